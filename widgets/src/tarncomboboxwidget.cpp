@@ -235,5 +235,5 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
             }
         }
     }
-    showPublisherStatus(publisherStatus);
+    showOwnElementStatus(publisherStatus);
 }

@@ -218,5 +218,5 @@ void TarnLineEditWidget::UserUpdate(const QString&, TarnVArray& array, int index
                 presentText(t, typing);
         }
     }
-    showPublisherStatus(publisherStatus);
+    showOwnElementStatus(publisherStatus);
 }

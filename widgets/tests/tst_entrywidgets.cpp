@@ -74,6 +74,8 @@ private slots:
     void entriesWriteOnlyAnElementHeld_data();
     void entriesWriteOnlyAnElementHeld();
     void lineEditWritesOnlyAnElementHeld();
+    void entriesShowAnElementNotHeld_data();
+    void entriesShowAnElementNotHeld();
 
 private:
     QString freshPublication(QVariant::Type type, const QVariantList& initial);
@@ -1234,6 +1236,62 @@ void TestEntryWidgets::entriesWriteOnlyAnElementHeld()
     emit combo.activated(2);
     QCOMPARE(fixture->settledWrites().size(), 0);
     QCOMPARE(fixture->stored(name), held);
+}
+
+void TestEntryWidgets::entriesShowAnElementNotHeld_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"numeric", "slider", "combo box", "line edit"})
+        QTest::newRow(kind) << QString(kind);
+}
+
+// The publication comes back without the entry's element: the value from before is not shown
+// as the element's, since an entry made there goes nowhere. Once the element comes, it is.
+void TestEntryWidgets::entriesShowAnElementNotHeld()
+{
+    QFETCH(QString, kind);
+    TarnNumericWidget numeric;
+    numeric.setRange(0, 100);
+    TarnSliderWidget slider;
+    TarnComboBoxWidget combo;
+    combo.insertItems(0, {"a", "b", "c", "d", "e", "f"});
+    TarnLineEditWidget edit;
+    TarnWidgetBase* base = kind == "numeric"     ? static_cast<TarnWidgetBase*>(&numeric)
+                           : kind == "slider"    ? static_cast<TarnWidgetBase*>(&slider)
+                           : kind == "combo box" ? static_cast<TarnWidgetBase*>(&combo)
+                                                 : static_cast<TarnWidgetBase*>(&edit);
+    QWidget* widget = kind == "numeric"     ? static_cast<QWidget*>(&numeric)
+                      : kind == "slider"    ? static_cast<QWidget*>(&slider)
+                      : kind == "combo box" ? static_cast<QWidget*>(&combo)
+                                            : static_cast<QWidget*>(&edit);
+    auto shown = [&] {
+        return kind == "numeric"     ? QString::number(numeric.value())
+               : kind == "slider"    ? QString::number(slider.value())
+               : kind == "combo box" ? QString::number(combo.currentIndex())
+                                     : edit.text();
+    };
+    base->setIndex(1);
+    const QString name = freshPublication(QVariant::Int, {0, 3});
+    fixture->bind(base, widget, name);
+    QCOMPARE(shown(), QStringLiteral("3"));
+    const QPalette normal = widget->palette();
+    auto showsRed = [&] {
+        return widget->palette().color(QPalette::Button) == QColor(Qt::red) ||
+               widget->palette().color(widget->backgroundRole()) == QColor(Qt::red);
+    };
+    QVERIFY(!showsRed());
+
+    fixture->withdraw(name);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("shorter"), 1, 1, QVariant::Int), {0});
+    QTRY_VERIFY_WITH_TIMEOUT(widget->toolTip().contains(QStringLiteral("holds no element 1")), 5000);
+    QVERIFY(showsRed());
+
+    // The publication grows to the element again.
+    fixture->update(name, {0, 4});
+    QCOMPARE(shown(), QStringLiteral("4"));
+    QVERIFY(!widget->toolTip().contains(QStringLiteral("holds no element")));
+    QVERIFY(widget->palette() == normal);
+    QCOMPARE(fixture->settledWrites().size(), 0);
 }
 
 QTEST_MAIN(TestEntryWidgets)
