@@ -189,6 +189,18 @@ void TarnAnalogPlotWidget::UserUpdate(const QString& name, TarnVArray& array, in
     showStatusAndReplot(publisherStatus);
 }
 
+// A curve holds every value of its publication, one element after the other, whatever shape
+// the publication's description declares (a column of values, no shape at all, several rows):
+// the bottom axis is moved and zoomed over the values drawn.
+int TarnAnalogPlotWidget::xElementCount() const
+{
+    int held = 0;
+    for (auto it = curves.cbegin(); it != curves.cend(); ++it)
+        if (it.key() != QLatin1String(DemoCurve))
+            held = qMax(held, it.value()->xValues.size());
+    return held > 0 ? held : TarnXYPlot::xElementCount();
+}
+
 void TarnAnalogPlotWidget::closeEvent(QCloseEvent* event)
 {
     deleteAll();

@@ -106,9 +106,13 @@ void TarnComboBoxWidget::focusOutEvent(QFocusEvent* event)
     // which follows the items publication (a refused name comes back there).
     if (isEditable() && items && item >= 0 && item < QComboBox::count() && t != itemText(item)) {
         // Names held as numbers take only a number of their own type; a typing error shows
-        // the name in force again instead of reaching the publication as text.
+        // the name in force again instead of reaching the publication as text. Names published
+        // without a declared type are of the type they came in.
+        QVariant::Type type = items->pubType();
+        if (type == QVariant::Invalid)
+            type = items->getInitialType();
         QVariant value = t;
-        if (items->pubType() != QVariant::Invalid && !typedEntry(t, items->pubType(), value)) {
+        if (type != QVariant::Invalid && !typedEntry(t, type, value)) {
             setEditText(itemText(item));
         }
         else {
@@ -231,5 +235,5 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
             }
         }
     }
-    showPublisherStatus(publisherStatus);
+    showOwnElementStatus(publisherStatus);
 }

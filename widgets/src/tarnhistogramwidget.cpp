@@ -374,6 +374,12 @@ int TarnHistogramWidget::shownColumns(int c) const
     return sub ? qBound(1, sub->pubNbrCols(), qMax(1, series[c].size())) : 1;
 }
 
+// The bottom axis is moved and zoomed over the bars drawn, not over columns only declared.
+int TarnHistogramWidget::xElementCount() const
+{
+    return shownColumns(0);
+}
+
 int TarnHistogramWidget::pickColumns() const
 {
     return shownColumns(0);

@@ -98,6 +98,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    int xElementCount() const override;
     void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                     QVariant updateSource) override;
 

@@ -75,6 +75,13 @@ void TarnLineEditWidget::presentText(const QString& text, bool typing)
     showText(text);
 }
 
+// Once a value has been held back, the entry stays pending even when it reads as that value:
+// it is what the operator typed.
+bool TarnLineEditWidget::entryPending() const
+{
+    return hasFocus() && isModified() && (arrivedWhileTyping || text() != shownText);
+}
+
 void TarnLineEditWidget::takeText(const QString& text)
 {
     lastText = text;
@@ -105,10 +112,15 @@ bool itemNumber(const QVariant& value, unsigned int& number)
 
 // Text goes into a text publication as it stands; a number publication takes only a number
 // of its own type, so that a typing error never reaches a device as 0 or as text.
+// A publication made without a type (by a telnet client, a peer or a link) still holds values
+// of one: the entry takes the type they came in, and the text as it stands while none came.
 bool TarnLineEditWidget::writeText(TarnWidgetSubscription* s, const QString& t)
 {
-    QVariant value;
-    if (!typedEntry(t, s->pubType(), value))
+    QVariant::Type type = s->pubType();
+    if (type == QVariant::Invalid)
+        type = s->getInitialType();
+    QVariant value = t;
+    if (type != QVariant::Invalid && !typedEntry(t, type, value))
         return false;
     s->RequestUpdate(value, getIndex());
     return true;
@@ -165,11 +177,13 @@ void TarnLineEditWidget::UpdateTarn()
 
 void TarnLineEditWidget::changeEvent(QEvent* event)
 {
+    // The value is named in the new language; an entry being typed stays the operator's, and
+    // Escape shows the value in its new name.
     if (event->type() == QEvent::LanguageChange && !items.isEmpty()) {
         if (itemsAsBitArray && lastNamesItems)
-            showText(setBitArrayItem(lastValue));
+            presentText(setBitArrayItem(lastValue), entryPending());
         else if (lastNamesItems && lastValue < unsigned(items.size()))
-            showText(items.at(int(lastValue)));
+            presentText(items.at(int(lastValue)), entryPending());
     }
     QLineEdit::changeEvent(event);
 }
@@ -188,9 +202,7 @@ void TarnLineEditWidget::UserUpdate(const QString&, TarnVArray& array, int index
     if (publisherStatus != -1 && pickValue(array, index, v)) {
         const QString t = valueText(v);
         if (t != lastText) {
-            // Once a value has been held back, the entry stays pending even when it reads as
-            // that value: it is what the operator typed.
-            const bool typing = hasFocus() && isModified() && (arrivedWhileTyping || text() != shownText);
+            const bool typing = entryPending();
             takeText(t);
             unsigned int number = 0;
             lastNamesItems = itemNumber(v, number);
@@ -206,5 +218,5 @@ void TarnLineEditWidget::UserUpdate(const QString&, TarnVArray& array, int index
                 presentText(t, typing);
         }
     }
-    showPublisherStatus(publisherStatus);
+    showOwnElementStatus(publisherStatus);
 }

@@ -48,6 +48,7 @@ private:
     QString setBitArrayItem(unsigned int bits);
     void showText(const QString& text);
     void presentText(const QString& text, bool typing);
+    bool entryPending() const;
     void takeText(const QString& text);
     bool writeText(TarnWidgetSubscription* s, const QString& t);
 

@@ -148,5 +148,5 @@ void TarnNumericWidget::UserUpdate(const QString&, TarnVArray& array, int index,
                 showReceived(x);
         }
     }
-    showPublisherStatus(publisherStatus);
+    showOwnElementStatus(publisherStatus);
 }

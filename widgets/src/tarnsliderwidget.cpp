@@ -127,5 +127,5 @@ void TarnSliderWidget::UserUpdate(const QString&, TarnVArray& array, int index, 
             showingReceived = false;
         }
     }
-    showPublisherStatus(publisherStatus);
+    showOwnElementStatus(publisherStatus);
 }

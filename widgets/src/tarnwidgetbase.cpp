@@ -251,6 +251,31 @@ void TarnWidgetBase::showPublisherStatus(int publisherStatus)
         owner->update();
 }
 
+void TarnWidgetBase::showOwnElementStatus(int publisherStatus)
+{
+    TarnWidgetSubscription* s = getTarnSubscription(0);
+    if (s && publisherStatus != -1) {
+        const bool held = holdsOwnElement();
+        if (!held && publisherStatus == 1) {
+            elementMissingShown = true;
+            showSubscriptionInvalid(QObject::tr("*** publisher <%1> holds no element %2 ***")
+                                        .arg(s->getName())
+                                        .arg(getIndex()));
+            if (owner)
+                owner->update();
+            return;
+        }
+        if (held && elementMissingShown) {
+            elementMissingShown = false;
+            showPublisherStatus(1);
+            return;
+        }
+    }
+    if (publisherStatus != 0)
+        elementMissingShown = false;
+    showPublisherStatus(publisherStatus);
+}
+
 bool TarnWidgetBase::isHelpKey(const QKeyEvent* event)
 {
     return event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier;

@@ -76,6 +76,11 @@ protected:
     bool holdsOwnElement() const;
     // The binding state shown through slot 0, then a repaint: the end of every update.
     void showPublisherStatus(int publisherStatus);
+    // As showPublisherStatus, for a widget that shows and writes one element it follows with
+    // noteOwnElement: a publication that joins without that element is shown as not serving
+    // the widget (its last value would pass for the element's, and an entry would go nowhere),
+    // until an update brings the element.
+    void showOwnElementStatus(int publisherStatus);
     // F1 without modifiers asks for help and goes no further.
     static bool isHelpKey(const QKeyEvent* event);
     // The element type the first subscription received from its publisher.
@@ -95,6 +100,8 @@ private:
     bool alarmShown = false;
     // The widget index whose element the publication was last seen to hold; -1 for none.
     int heldIndex = -1;
+    // Set while the status shows that the publication lacks the widget's element.
+    bool elementMissingShown = false;
 };
 
 // Write one value into a publication through a widget subscription, at element index.

@@ -229,10 +229,16 @@ void TarnXYPlot::mousePressEvent(QMouseEvent* event)
 {
     if (event) {
         if (TarnWidgetSubscription* s = getTarnSubscription(0))
-            initMouseScaling(this, event, s->pubNbrCols(), minimumX(), maximumX(), minimumY(), maximumY(), 0,
+            initMouseScaling(this, event, xElementCount(), minimumX(), maximumX(), minimumY(), maximumY(), 0,
                              0);
     }
     QwtPlot::mousePressEvent(event);
+}
+
+int TarnXYPlot::xElementCount() const
+{
+    TarnWidgetSubscription* s = getTarnSubscription(0);
+    return s ? s->pubNbrCols() : 1;
 }
 
 void TarnXYPlot::xScaleChange(double min, double max)

@@ -53,6 +53,9 @@ protected:
     explicit TarnXYPlot(QWidget* parent);
 
     void mousePressEvent(QMouseEvent* event) override;
+    // The elements along the bottom axis, over which it is moved and zoomed: as the first
+    // publication declares its columns, unless the widget draws another number of elements.
+    virtual int xElementCount() const;
 
     void xScaleChange(double min, double max) override;
     void yScaleChange(double min, double max) override;

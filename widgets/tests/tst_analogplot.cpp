@@ -45,6 +45,8 @@ private slots:
     void limitsThatLeaveNoAxis();
     void dragOnAxes();
     void xZoomLeftOfTheElements();
+    void xDragOverValuesOfAnotherDeclaredShape_data();
+    void xDragOverValuesOfAnotherDeclaredShape();
     void helpKey_data();
     void helpKey();
     void publisherDownKeepsCurves();
@@ -336,6 +338,70 @@ void TestAnalogPlot::dragOnAxes()
     const double yMin = plot.minimumY();
     send(QEvent::MouseMove, yPress, Qt::NoButton, Qt::LeftButton);
     QCOMPARE(plot.minimumY(), yMin);
+}
+
+void TestAnalogPlot::xDragOverValuesOfAnotherDeclaredShape_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("declared as one column") << 1 << 10;
+    QTest::newRow("no shape declared") << 0 << 0;
+    QTest::newRow("two rows of five") << 5 << 2;
+    QTest::newRow("more columns than values") << 40 << 1;
+}
+
+// The curve is drawn over the values the publication holds, whatever shape its description
+// declares: zooming and moving the element axis work over those values, as for a profile
+// declared with one column per value.
+void TestAnalogPlot::xDragOverValuesOfAnotherDeclaredShape()
+{
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    TarnAnalogPlotWidget plot;
+    plot.resize(500, 400);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    QVariantList ten;
+    for (int i = 0; i < 10; ++i)
+        ten.append(double(i * 10));
+    const QString p = QStringLiteral("wpub.Profile%1").arg(++publications);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("profile"), columns, rows, QVariant::Double), ten);
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    plot.setMinMaxX(0.5, 10.5);
+    plot.replot();
+    QApplication::processEvents();
+
+    auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, pos, plot.mapToGlobal(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&plot, &e);
+    };
+    const QRect x = plot.axisWidget(QwtPlot::xBottom)->geometry();
+    const QPoint press(x.left() + x.width() * 45 / 100, x.center().y());
+    send(QEvent::MouseButtonPress, press, Qt::RightButton, Qt::RightButton);
+    const int startPercent = plot.xDragState().startPercent;
+    QVERIFY(startPercent >= 0);
+    // Narrowed, then widened as far as the drag goes.
+    for (int step : {-x.width() / 5, x.width() / 2}) {
+        send(QEvent::MouseMove, press + QPoint(step, 0), Qt::NoButton, Qt::RightButton);
+        const TarnPlotMath::Limits zoomed =
+            TarnPlotMath::xZoom(0.5, 10.5, startPercent, plot.xDragState().lastDelta, 10);
+        QCOMPARE(plot.minimumX(), zoomed.min);
+        QCOMPARE(plot.maximumX(), zoomed.max);
+    }
+    QCOMPARE(plot.maximumX(), 10.5);
+    send(QEvent::MouseButtonRelease, press, Qt::RightButton, Qt::NoButton);
+
+    // A narrowed range moves along all the values, and no further.
+    plot.setMinMaxX(2.5, 6.5);
+    plot.replot();
+    QApplication::processEvents();
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, press - QPoint(x.width() * 2 / 5, 0), Qt::NoButton, Qt::LeftButton);
+    const TarnPlotMath::Limits moved = TarnPlotMath::xMove(2.5, 6.5, plot.xDragState().lastDelta, 10);
+    QCOMPARE(plot.minimumX(), moved.min);
+    QCOMPARE(plot.maximumX(), 10.5);
+    send(QEvent::MouseButtonRelease, press, Qt::LeftButton, Qt::NoButton);
 }
 
 void TestAnalogPlot::xZoomLeftOfTheElements()

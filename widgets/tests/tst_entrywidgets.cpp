@@ -68,10 +68,14 @@ private slots:
     void lineEditEntryOfThePublicationsType_data();
     void lineEditEntryOfThePublicationsType();
     void lineEditLanguageChange();
+    void lineEditLanguageChangeWhileTheOperatorTypes_data();
+    void lineEditLanguageChangeWhileTheOperatorTypes();
     void lineEditWritesOnlyAnElementHeld_data();
     void entriesWriteOnlyAnElementHeld_data();
     void entriesWriteOnlyAnElementHeld();
     void lineEditWritesOnlyAnElementHeld();
+    void entriesShowAnElementNotHeld_data();
+    void entriesShowAnElementNotHeld();
 
 private:
     QString freshPublication(QVariant::Type type, const QVariantList& initial);
@@ -517,25 +521,38 @@ void TestEntryWidgets::comboEditableCommit_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("byReturn");
     QTest::addColumn<QVariant>("written");
+    // The type the names publication declares, when it is not that of its names.
+    QTest::addColumn<int>("declared");
+    const int same = -1;
     QTest::newRow("text") << int(QVariant::String) << QVariantList{"A", "B", "C"} << "Beta" << true
-                          << QVariant(QStringLiteral("Beta"));
+                          << QVariant(QStringLiteral("Beta")) << same;
     QTest::newRow("number into number names") << int(QVariant::Int) << QVariantList{100, 120, 140} << "130"
-                                              << true << QVariant(130);
+                                              << true << QVariant(130) << same;
     // The start of another item's name is a new name for the item shown, not a pick of that item.
     QTest::newRow("beginning of another name") << int(QVariant::String) << QVariantList{"Alpha", "Beta", "Gamma"}
-                                               << "Gam" << true << QVariant(QStringLiteral("Gam"));
+                                               << "Gam" << true << QVariant(QStringLiteral("Gam")) << same;
     // So is another item's whole name, whether the entry ends with Return or by leaving the field.
     QTest::newRow("another item's name") << int(QVariant::String) << QVariantList{"Alpha", "Beta", "Gamma"}
-                                         << "Gamma" << true << QVariant(QStringLiteral("Gamma"));
+                                         << "Gamma" << true << QVariant(QStringLiteral("Gamma")) << same;
     QTest::newRow("another item's name, field left")
         << int(QVariant::String) << QVariantList{"Alpha", "Beta", "Gamma"} << "Gamma" << false
-        << QVariant(QStringLiteral("Gamma"));
+        << QVariant(QStringLiteral("Gamma")) << same;
     QTest::newRow("another item's name in other case")
         << int(QVariant::String) << QVariantList{"Alpha", "Beta", "Gamma"} << "gamma" << true
-        << QVariant(QStringLiteral("gamma"));
+        << QVariant(QStringLiteral("gamma")) << same;
     // A word is no name of a number publication: nothing is written, the name in force comes back.
     QTest::newRow("word into number names") << int(QVariant::Int) << QVariantList{100, 120, 140} << "Beta"
-                                            << true << QVariant();
+                                            << true << QVariant() << same;
+    // Names published without a declared type keep the type they came in.
+    QTest::newRow("number into names of no declared type")
+        << int(QVariant::Int) << QVariantList{100, 120, 140} << "130" << true << QVariant(130)
+        << int(QVariant::Invalid);
+    QTest::newRow("word into number names of no declared type")
+        << int(QVariant::Int) << QVariantList{100, 120, 140} << "Beta" << true << QVariant()
+        << int(QVariant::Invalid);
+    QTest::newRow("text into names of no declared type")
+        << int(QVariant::String) << QVariantList{"A", "B", "C"} << "Beta" << true
+        << QVariant(QStringLiteral("Beta")) << int(QVariant::Invalid);
 }
 
 void TestEntryWidgets::comboEditableCommit()
@@ -545,11 +562,14 @@ void TestEntryWidgets::comboEditableCommit()
     QFETCH(QString, typed);
     QFETCH(bool, byReturn);
     QFETCH(QVariant, written);
+    QFETCH(int, declared);
     TarnComboBoxWidget combo;
     combo.setEditable(true);
     combo.setInsertPolicy(QComboBox::NoInsert);
     const QString index = freshPublication(QVariant::Int, {1});
-    const QString texts = freshPublication(QVariant::Type(type), names);
+    const QString texts = declared < 0 ? freshPublication(QVariant::Type(type), names)
+                                       : fixture->publishFresh(QStringLiteral("Entry"), 1, names.size(),
+                                                               QVariant::Type(declared), names);
     combo.setNames(index + QLatin1Char(';') + texts);
     fixture->bind(&combo, &combo, index, 0);
     fixture->bind(&combo, &combo, texts, 1);
@@ -994,12 +1014,22 @@ void TestEntryWidgets::lineEditEntryOfThePublicationsType_data()
     QTest::addColumn<QString>("text");
     // Invalid: nothing may be written.
     QTest::addColumn<QVariant>("written");
-    QTest::newRow("integer") << int(QVariant::Int) << "12" << QVariant(12);
-    QTest::newRow("word into an integer") << int(QVariant::Int) << "abc" << QVariant();
-    QTest::newRow("fraction into an integer") << int(QVariant::Int) << "1.5" << QVariant();
-    QTest::newRow("double") << int(QVariant::Double) << "2.5" << QVariant(2.5);
-    QTest::newRow("NaN into a double") << int(QVariant::Double) << "nan" << QVariant();
-    QTest::newRow("text") << int(QVariant::String) << "abc" << QVariant(QStringLiteral("abc"));
+    // The type the publication's description declares, when it is not that of its values.
+    QTest::addColumn<int>("declared");
+    const int same = -1;
+    const int none = int(QVariant::Invalid);
+    QTest::newRow("integer") << int(QVariant::Int) << "12" << QVariant(12) << same;
+    QTest::newRow("word into an integer") << int(QVariant::Int) << "abc" << QVariant() << same;
+    QTest::newRow("fraction into an integer") << int(QVariant::Int) << "1.5" << QVariant() << same;
+    QTest::newRow("double") << int(QVariant::Double) << "2.5" << QVariant(2.5) << same;
+    QTest::newRow("NaN into a double") << int(QVariant::Double) << "nan" << QVariant() << same;
+    QTest::newRow("text") << int(QVariant::String) << "abc" << QVariant(QStringLiteral("abc")) << same;
+    // A publication made without a type (from a telnet client, a link) holds values of one:
+    // an entry takes the type its values came in.
+    QTest::newRow("no type declared, integers") << int(QVariant::Int) << "12" << QVariant(12) << none;
+    QTest::newRow("no type declared, word into integers") << int(QVariant::Int) << "abc" << QVariant() << none;
+    QTest::newRow("no type declared, text") << int(QVariant::String) << "abc" << QVariant(QStringLiteral("abc"))
+                                            << none;
 }
 
 void TestEntryWidgets::lineEditEntryOfThePublicationsType()
@@ -1007,11 +1037,14 @@ void TestEntryWidgets::lineEditEntryOfThePublicationsType()
     QFETCH(int, type);
     QFETCH(QString, text);
     QFETCH(QVariant, written);
+    QFETCH(int, declared);
     QVariant initial(7);
     initial.convert(type);
     for (bool commit : {false, true}) {
         TarnLineEditWidget edit;
-        const QString name = freshPublication(QVariant::Type(type), {initial});
+        const QString name = declared < 0 ? freshPublication(QVariant::Type(type), {initial})
+                                          : fixture->publishFresh(QStringLiteral("Entry"), 1, 1,
+                                                                  QVariant::Type(declared), {initial});
         fixture->bind(&edit, &edit, name);
         edit.setText(text);
         if (commit)
@@ -1067,6 +1100,58 @@ void TestEntryWidgets::lineEditLanguageChange()
     QCOMPARE(edit.text(), QStringLiteral("-1"));
     focusOut(&edit);
     QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::lineEditLanguageChangeWhileTheOperatorTypes_data()
+{
+    QTest::addColumn<bool>("bits");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QVariantList>("written");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("item, committed") << false << int(Qt::Key_Return) << QVariantList{2} << "2";
+    QTest::newRow("item, cancelled") << false << int(Qt::Key_Escape) << QVariantList() << "Ein";
+    QTest::newRow("bit names, cancelled") << true << int(Qt::Key_Escape) << QVariantList() << "Ein & Fehler";
+}
+
+// The form's texts change language while the operator types: the entry stays theirs. Escape
+// shows the value in force in the new language.
+void TestEntryWidgets::lineEditLanguageChangeWhileTheOperatorTypes()
+{
+    QFETCH(bool, bits);
+    QFETCH(int, key);
+    QFETCH(QVariantList, written);
+    QFETCH(QString, shown);
+    TarnLineEditWidget edit;
+    edit.setItemsStringList(QStringLiteral("Off;On;Fault"));
+    edit.setItemsAsBitArray(bits);
+    const QString name = freshPublication(QVariant::Int, {3});
+    fixture->bind(&edit, &edit, name);
+    QCOMPARE(edit.text(), bits ? QStringLiteral("On & Fault") : QStringLiteral("3"));
+    if (!bits) {
+        fixture->update(name, {1});
+        QCOMPARE(edit.text(), QStringLiteral("On"));
+    }
+    edit.show();
+    QApplication::setActiveWindow(&edit);
+    edit.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 2000);
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("2"));
+    edit.setItemsStringList(QStringLiteral("Aus;Ein;Fehler"));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&edit, &change);
+    QCOMPARE(edit.text(), QStringLiteral("2"));
+    QTest::keyClick(&edit, Qt::Key(key));
+    focusOut(&edit);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), written.size());
+    if (!written.isEmpty()) {
+        QCOMPARE(writes.at(0).values, written);
+        QCOMPARE(fixture->stored(name), written);
+    }
+    else {
+        QCOMPARE(edit.text(), shown);
+    }
 }
 
 void TestEntryWidgets::lineEditWritesOnlyAnElementHeld_data()
@@ -1151,6 +1236,62 @@ void TestEntryWidgets::entriesWriteOnlyAnElementHeld()
     emit combo.activated(2);
     QCOMPARE(fixture->settledWrites().size(), 0);
     QCOMPARE(fixture->stored(name), held);
+}
+
+void TestEntryWidgets::entriesShowAnElementNotHeld_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"numeric", "slider", "combo box", "line edit"})
+        QTest::newRow(kind) << QString(kind);
+}
+
+// The publication comes back without the entry's element: the value from before is not shown
+// as the element's, since an entry made there goes nowhere. Once the element comes, it is.
+void TestEntryWidgets::entriesShowAnElementNotHeld()
+{
+    QFETCH(QString, kind);
+    TarnNumericWidget numeric;
+    numeric.setRange(0, 100);
+    TarnSliderWidget slider;
+    TarnComboBoxWidget combo;
+    combo.insertItems(0, {"a", "b", "c", "d", "e", "f"});
+    TarnLineEditWidget edit;
+    TarnWidgetBase* base = kind == "numeric"     ? static_cast<TarnWidgetBase*>(&numeric)
+                           : kind == "slider"    ? static_cast<TarnWidgetBase*>(&slider)
+                           : kind == "combo box" ? static_cast<TarnWidgetBase*>(&combo)
+                                                 : static_cast<TarnWidgetBase*>(&edit);
+    QWidget* widget = kind == "numeric"     ? static_cast<QWidget*>(&numeric)
+                      : kind == "slider"    ? static_cast<QWidget*>(&slider)
+                      : kind == "combo box" ? static_cast<QWidget*>(&combo)
+                                            : static_cast<QWidget*>(&edit);
+    auto shown = [&] {
+        return kind == "numeric"     ? QString::number(numeric.value())
+               : kind == "slider"    ? QString::number(slider.value())
+               : kind == "combo box" ? QString::number(combo.currentIndex())
+                                     : edit.text();
+    };
+    base->setIndex(1);
+    const QString name = freshPublication(QVariant::Int, {0, 3});
+    fixture->bind(base, widget, name);
+    QCOMPARE(shown(), QStringLiteral("3"));
+    const QPalette normal = widget->palette();
+    auto showsRed = [&] {
+        return widget->palette().color(QPalette::Button) == QColor(Qt::red) ||
+               widget->palette().color(widget->backgroundRole()) == QColor(Qt::red);
+    };
+    QVERIFY(!showsRed());
+
+    fixture->withdraw(name);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("shorter"), 1, 1, QVariant::Int), {0});
+    QTRY_VERIFY_WITH_TIMEOUT(widget->toolTip().contains(QStringLiteral("holds no element 1")), 5000);
+    QVERIFY(showsRed());
+
+    // The publication grows to the element again.
+    fixture->update(name, {0, 4});
+    QCOMPARE(shown(), QStringLiteral("4"));
+    QVERIFY(!widget->toolTip().contains(QStringLiteral("holds no element")));
+    QVERIFY(widget->palette() == normal);
+    QCOMPARE(fixture->settledWrites().size(), 0);
 }
 
 QTEST_MAIN(TestEntryWidgets)

@@ -3,14 +3,19 @@
 // the centred baseline, growth on partial updates and the tracker text.
 
 #include "tarnhistogramwidget.h"
+#include "tarnplotmath.h"
 #include "tarnplotpicker.h"
 #include "widgetfixture.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
 #include <limits>
+
+#include <qwt_scale_widget.h>
 
 namespace {
 QVector<double> barsOf(const TarnHistogram* h)
@@ -50,6 +55,7 @@ private slots:
     void centredAxisAfterAFarMean();
     void seriesGrowsToTheUpdatesEnd();
     void declaredColumnsBeyondTheValues();
+    void xDragOverTheBarsShown();
     void nonFiniteBarsAreLeftOut();
     void barsFarBeyondTheScaleAreDrawnOnTheirSide_data();
     void barsFarBeyondTheScaleAreDrawnOnTheirSide();
@@ -332,6 +338,51 @@ void TestHistogram::declaredColumnsBeyondTheValues()
     fixture->bind(&w, &w, p);
     QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 2, 3}));
     QCOMPARE(w.maximumX(), 3.5);
+}
+
+// A description of more columns than the values held: the bottom axis is zoomed and moved
+// over the bars drawn, not flown off into columns that hold nothing.
+void TestHistogram::xDragOverTheBarsShown()
+{
+    QVariantList ten;
+    for (int i = 0; i < 10; ++i)
+        ten.append(double(i));
+    const QString p = publish(ten, 40, 1);
+    TarnHistogramWidget w;
+    w.resize(500, 400);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.setNames(p);
+    fixture->bind(&w, &w, p);
+    QCOMPARE(w.maximumX(), 10.5);
+    w.replot();
+    QApplication::processEvents();
+
+    auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, pos, w.mapToGlobal(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&w, &e);
+    };
+    const QRect x = w.axisWidget(QwtPlot::xBottom)->geometry();
+    const QPoint press(x.left() + x.width() * 45 / 100, x.center().y());
+    send(QEvent::MouseButtonPress, press, Qt::RightButton, Qt::RightButton);
+    const int startPercent = w.xDragState().startPercent;
+    QVERIFY(startPercent >= 0);
+    send(QEvent::MouseMove, press + QPoint(x.width() / 2, 0), Qt::NoButton, Qt::RightButton);
+    const TarnPlotMath::Limits zoomed = TarnPlotMath::xZoom(0.5, 10.5, startPercent, w.xDragState().lastDelta, 10);
+    QCOMPARE(w.minimumX(), zoomed.min);
+    QCOMPARE(w.maximumX(), 10.5);
+    send(QEvent::MouseButtonRelease, press, Qt::RightButton, Qt::NoButton);
+
+    w.setMinMaxX(2.5, 6.5);
+    w.replot();
+    QApplication::processEvents();
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, press - QPoint(x.width() / 20, 0), Qt::NoButton, Qt::LeftButton);
+    const TarnPlotMath::Limits moved = TarnPlotMath::xMove(2.5, 6.5, w.xDragState().lastDelta, 10);
+    QCOMPARE(w.minimumX(), moved.min);
+    QCOMPARE(w.maximumX(), moved.max);
+    QVERIFY(w.maximumX() <= 10.5);
+    send(QEvent::MouseButtonRelease, press, Qt::LeftButton, Qt::NoButton);
 }
 
 void TestHistogram::nonFiniteBarsAreLeftOut()
