@@ -1076,6 +1076,37 @@ private slots:
         QCOMPARE(trigger(), before + 2);
     }
 
+    // A server whose status was never read has shown no clock: no beat, and no state texts.
+    void heartBeatStandsWhileTheStatusCannotBeRead()
+    {
+        opcda::SimFaults f;
+        f.statusFails = true;
+        opcda::SimRegistry::instance().setFaults(Sim, f);
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcServerHeartBeat"));
+        runIn(client, [&] {
+            TOpcServer* server = client->connections().value(1)->opcServer();
+            QVERIFY(server);
+            QCOMPARE(server->ReadServerStatus(true), 2);
+            server->ServerStateTriggered();
+            server->ServerStateTriggered();
+            QCOMPARE(server->heartBeat(), 0);
+        });
+        QCOMPARE(h.waitForValue("opc1.Server1.OpcServerHeartBeat", [](const TarnVArray&, int) { return true; }),
+                 TarnVArray{0});
+        QCOMPARE(h.waitForValue("opc1.Server1.OpcServerState", [](const TarnVArray&, int) { return true; }),
+                 filledArray(10, QString()));
+        // Once it can be read, the clock beats.
+        opcda::SimRegistry::instance().setFaults(Sim, opcda::SimFaults());
+        runIn(client, [&] {
+            TOpcServer* server = client->connections().value(1)->opcServer();
+            server->ServerStateTriggered();
+            QCOMPARE(server->heartBeat(), 1);
+        });
+    }
+
     void withoutAsynchronousOperationTheRefreshTimerReads()
     {
         PlatformHarness h;
