@@ -75,6 +75,8 @@ private slots:
     void linksKeepTheirOwnSettings();
     void itemsWriteAndFetch();
     void writeJustBeforeUnloadIsSent();
+    void writeJustBeforeASettingChangeIsSent_data();
+    void writeJustBeforeASettingChangeIsSent();
     void statusMirrorsTheConnections();
     void replyJudgedInTheModeItWasAskedIn();
     void loopBackDemonstration();
@@ -476,6 +478,53 @@ void TestS7TcpLink::writeJustBeforeUnloadIsSent()
         TarnVArray values{258, 3};
         QCOMPARE(p->RequestUpdate(values, 0, QVariant(QStringLiteral("window"))), 2);
         plugin->Unload();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 02 FF 02 01 02 00 03")), WaitMs);
+}
+
+// A setting that remakes the WRITE connection, changed in the same turn as an item: the telegram
+// written just before still reaches the PLC, as the item's publication shows it taken.
+void TestS7TcpLink::writeJustBeforeASettingChangeIsSent_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("time-out") << ".Link.Timeout" << QVariant(7000);
+    QTest::newRow("address") << ".Write.Peer.Address" << QVariant(QStringLiteral("127.0.0.2"));
+}
+
+void TestS7TcpLink::writeJustBeforeASettingChangeIsSent()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariant, value);
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    pointAt(harness, plc);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB10", "4", "W", "2", ".Out", "int", "pub", "", "", ""}), 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Out")));
+    QList<tarl::Publication*> found;
+    for (const QString& name : {QStringLiteral("s7.S7TCP.Items.Out"), Link1 + setting}) {
+        tarl::PLUGINID pid = 0;
+        tarl::TARNID tid = 0;
+        tarl::UserDataProperty property;
+        QVERIFY(plugin->getPublicationInfo(name, pid, tid, property));
+        tarl::test::runIn(plugin, [&] {
+            tarl::Publication* p = plugin->getAndLockPublication(tid);
+            QVERIFY(p);
+            p->unlock();
+            found << p;
+        });
+    }
+    QCOMPARE(found.size(), 2);
+    tarl::test::runIn(plugin, [&] {
+        TarnVArray values{258, 3};
+        QCOMPARE(found[0]->RequestUpdate(values, 0, QVariant(QStringLiteral("window"))), 2);
+        TarnVArray changed{value};
+        QCOMPARE(found[1]->RequestUpdate(changed, 0, QVariant(QStringLiteral("window"))), 1);
     });
     QTRY_VERIFY_WITH_TIMEOUT(
         plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 02 FF 02 01 02 00 03")), WaitMs);
