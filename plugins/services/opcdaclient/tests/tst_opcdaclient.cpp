@@ -98,6 +98,7 @@ private slots:
         QTest::newRow("question") << "Random.Int?" << "Random.Int4" << true;
         QTest::newRow("whole text") << "Random.Int" << "Random.Int4" << false;
         QTest::newRow("set") << "Random.Int[12]" << "Random.Int2" << true;
+        QTest::newRow("a point is no wildcard") << "Matrikon.OPC.Sim*" << "MatrikonXOPCXSimulation" << false;
     }
     void wildcard()
     {
