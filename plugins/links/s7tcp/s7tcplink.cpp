@@ -264,7 +264,10 @@ void S7TcpLink::UpdateLinkLoopBack(PLUGINID, TARNID, const TarnVArray& values, i
     if (!isSingleUpdate(index, count) || values.isEmpty() || !finiteSetting(values, "tarl::S7TcpLink::UpdateLinkLoopBack", Takes::Switch))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateLinkLoopBack") << "update triggered..";
-    writePeer->loopBack = values.at(0).toBool();
+    // As checked: Qt's own reading makes " false" true.
+    bool on = false;
+    ToSwitch(values.at(0), on);
+    writePeer->loopBack = on;
     fetchPeer->loopBack = writePeer->loopBack;
 }
 

@@ -72,6 +72,8 @@ private slots:
     void numberOfLinks();
     void unusableSettingsRefused_data();
     void unusableSettingsRefused();
+    void loopBackTakesTheSwitchAsRead_data();
+    void loopBackTakesTheSwitchAsRead();
     void linksKeepTheirOwnSettings();
     void itemsWriteAndFetch();
     void writeJustBeforeUnloadIsSent();
@@ -292,6 +294,37 @@ void TestS7TcpLink::unusableSettingsRefused()
     QCOMPARE(tarl::test::observe(plugin, Link1 + setting).values.size(), 1);
     // An unusable value is said once while it repeats; a change outside the setting each time.
     QCOMPARE(lines.containing(line).size(), index == 0 ? 1 : 2);
+}
+
+// A switch is taken as it was read: a text that reads as off, blanks around it, switches loop-back
+// off, not on as Qt reads every text but "false" and "0".
+void TestS7TcpLink::loopBackTakesTheSwitchAsRead_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("false between blanks") << QVariant(QStringLiteral(" false ")) << false;
+    QTest::newRow("0 between blanks") << QVariant(QStringLiteral(" 0")) << false;
+    QTest::newRow("true between blanks") << QVariant(QStringLiteral("true ")) << true;
+    QTest::newRow("real 1") << QVariant(1.0) << true;
+}
+
+void TestS7TcpLink::loopBackTakesTheSwitchAsRead()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, on);
+    PlatformHarness harness;
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    const QString name = Link1 + QStringLiteral(".Link.LoopBack");
+    QVERIFY(harness.waitForPublication(name));
+    // From the other state, so that the change shows.
+    QVERIFY(harness.requestUpdate(name, one(!on), 0));
+    QVERIFY(waitFor(harness, name, !on));
+    QVERIFY(harness.requestUpdate(name, one(value), 0));
+    QVERIFY(waitFor(harness, name, value));
+    withLink(plugin, 0, [&](tarl::S7TcpLink* link) {
+        QCOMPARE(link->writeConnection()->loopBack, on);
+        QCOMPARE(link->fetchConnection()->loopBack, on);
+    });
 }
 
 // Two links keep their settings apart in the one database.
