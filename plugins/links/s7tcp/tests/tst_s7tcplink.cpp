@@ -72,6 +72,8 @@ private slots:
     void numberOfLinks();
     void unusableSettingsRefused_data();
     void unusableSettingsRefused();
+    void refusedSettingIsNotInForceAtTheNextLoad_data();
+    void refusedSettingIsNotInForceAtTheNextLoad();
     void loopBackTakesTheSwitchAsRead_data();
     void loopBackTakesTheSwitchAsRead();
     void linksKeepTheirOwnSettings();
@@ -294,6 +296,46 @@ void TestS7TcpLink::unusableSettingsRefused()
     QCOMPARE(tarl::test::observe(plugin, Link1 + setting).values.size(), 1);
     // An unusable value is said once while it repeats; a change outside the setting each time.
     QCOMPARE(lines.containing(line).size(), index == 0 ? 1 : 2);
+}
+
+// A refused value is not left standing in its publication: kept in the database, the next load
+// would read it, converted by Qt's rules, as the value in force ("off" as on, 2000.5 as 2001).
+void TestS7TcpLink::refusedSettingIsNotInForceAtTheNextLoad_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("inForce");
+    QTest::newRow("loop-back \"off\"") << ".Link.LoopBack" << QVariant(QStringLiteral("off")) << QVariant(false);
+    QTest::newRow("loop-back 2") << ".Link.LoopBack" << QVariant(2) << QVariant(false);
+    QTest::newRow("port with a fraction") << ".Write.Peer.Port" << QVariant(2000.5) << QVariant(7);
+    QTest::newRow("time-out NaN") << ".Link.Timeout" << QVariant(qQNaN()) << QVariant(5000);
+}
+
+void TestS7TcpLink::refusedSettingIsNotInForceAtTheNextLoad()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, inForce);
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    const QString name = Link1 + setting;
+    QVERIFY(harness.waitForPublication(name));
+    QVERIFY(harness.requestUpdate(name, one(value), 0));
+    // Requests are taken in turn: once this one is in, the refusal was made.
+    const QString marker = Link1 + QStringLiteral(".Fetch.Peer.Address");
+    QVERIFY(harness.requestUpdate(marker, one(QStringLiteral("127.0.0.9")), 0));
+    QVERIFY(waitFor(harness, marker, QStringLiteral("127.0.0.9")));
+    // The publication shows the value in force again.
+    QCOMPARE(valuesOf(harness, name), one(inForce));
+    harness.unload(id);
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    QVERIFY(waitFor(harness, name, inForce));
+    withLink(plugin, 0, [&](tarl::S7TcpLink* link) {
+        QCOMPARE(link->writeConnection()->loopBack, false);
+        QCOMPARE(int(link->writeConnection()->peerPort()), 7);
+        QCOMPARE(link->linkTimeout(), 5000);
+    });
 }
 
 // A switch is taken as it was read: a text that reads as off, blanks around it, switches loop-back
