@@ -28,6 +28,9 @@ const QString DefaultPeerAddress = QStringLiteral("127.0.0.1");
 constexpr quint16 DefaultPort = 7;
 constexpr int DefaultNbrItems = 2;
 
+// The source of a setting's value in force written back over a refused one.
+const char InForceTag[] = "s7tcp value in force";
+
 bool isSingleUpdate(int index, int count)
 {
     return index == 0 && count == 1;
@@ -238,8 +241,12 @@ BridgePublication* S7TcpLink::makeActual(const QString& suffix, const QVariant& 
     return p;
 }
 
-bool S7TcpLink::finiteSetting(const TarnVArray& values, const char* method, Takes takes)
+bool S7TcpLink::finiteSetting(const TarnVArray& values, const QVariant& source, const char* method,
+                              BridgePublication* publication, const QVariant& inForce, Takes takes)
 {
+    // The value in force written back below: it is in force already, and the refusal stands.
+    if (source.toString() == QLatin1String(InForceTag))
+        return false;
     const QString what = QString::fromLatin1(method);
     const QVariant& v = values.at(0);
     const char* why = nullptr;
@@ -255,23 +262,34 @@ bool S7TcpLink::finiteSetting(const TarnVArray& values, const char* method, Take
     }
     if (refusals.refuse(what))
         s7Warning(method) << linkPrefix << "refused" << v.toString() << why << "; the value in force is kept";
+    // Left standing, the refused value would be kept in the database and read at the next load,
+    // converted by Qt's rules ("off" as on, 2000.5 as 2001), as the value in force.
+    if (publication)
+        publication->UpdateChanges(TarnVArray{inForce}, 0, 1, QVariant(QLatin1String(InForceTag)), 2,
+                                   &S7SameValue);
     return false;
 }
 
 void S7TcpLink::UpdateLinkLoopBack(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
-                                   const QVariant&)
+                                   const QVariant& source)
 {
-    if (!isSingleUpdate(index, count) || values.isEmpty() || !finiteSetting(values, "tarl::S7TcpLink::UpdateLinkLoopBack", Takes::Switch))
+    if (!isSingleUpdate(index, count) || values.isEmpty() ||
+        !finiteSetting(values, source, "tarl::S7TcpLink::UpdateLinkLoopBack", linkLoopBack, writePeer->loopBack,
+                       Takes::Switch))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateLinkLoopBack") << "update triggered..";
-    writePeer->loopBack = values.at(0).toBool();
+    // As checked: Qt's own reading makes " false" true.
+    bool on = false;
+    ToSwitch(values.at(0), on);
+    writePeer->loopBack = on;
     fetchPeer->loopBack = writePeer->loopBack;
 }
 
 void S7TcpLink::UpdateLinkTimeout(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
-                                  const QVariant&)
+                                  const QVariant& source)
 {
-    if (!isSingleUpdate(index, count) || values.isEmpty() || !finiteSetting(values, "tarl::S7TcpLink::UpdateLinkTimeout"))
+    if (!isSingleUpdate(index, count) || values.isEmpty() ||
+        !finiteSetting(values, source, "tarl::S7TcpLink::UpdateLinkTimeout", linkTimeoutPub, timeout))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateLinkTimeout") << "update triggered..";
     timeout = S7LimitedInt(values.at(0), MinTimeoutMs, MaxTimeoutMs);
@@ -280,9 +298,10 @@ void S7TcpLink::UpdateLinkTimeout(PLUGINID, TARNID, const TarnVArray& values, in
 }
 
 void S7TcpLink::UpdateWritePeerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
-                                    const QVariant&)
+                                    const QVariant& source)
 {
-    if (!isSingleUpdate(index, count) || values.isEmpty() || !finiteSetting(values, "tarl::S7TcpLink::UpdateWritePeerPort"))
+    if (!isSingleUpdate(index, count) || values.isEmpty() ||
+        !finiteSetting(values, source, "tarl::S7TcpLink::UpdateWritePeerPort", writePeerPortPub, int(writePeerPort)))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateWritePeerPort") << "update triggered..";
     writePeerPort = quint16(values.at(0).toUInt() & 0xFFFF);
@@ -300,18 +319,20 @@ void S7TcpLink::UpdateWritePeerAddress(PLUGINID, TARNID, const TarnVArray& value
 }
 
 void S7TcpLink::UpdateWriteServerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
-                                      const QVariant&)
+                                      const QVariant& source)
 {
-    if (!isSingleUpdate(index, count) || values.isEmpty() || !finiteSetting(values, "tarl::S7TcpLink::UpdateWriteServerPort"))
+    if (!isSingleUpdate(index, count) || values.isEmpty() ||
+        !finiteSetting(values, source, "tarl::S7TcpLink::UpdateWriteServerPort", writeServerPortPub, int(writeServerPort)))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateWriteServerPort") << "update triggered..";
     writeServerPort = quint16(values.at(0).toUInt() & 0xFFFF);
 }
 
 void S7TcpLink::UpdateFetchPeerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
-                                    const QVariant&)
+                                    const QVariant& source)
 {
-    if (!isSingleUpdate(index, count) || values.isEmpty() || !finiteSetting(values, "tarl::S7TcpLink::UpdateFetchPeerPort"))
+    if (!isSingleUpdate(index, count) || values.isEmpty() ||
+        !finiteSetting(values, source, "tarl::S7TcpLink::UpdateFetchPeerPort", fetchPeerPortPub, int(fetchPeerPort)))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateFetchPeerPort") << "update triggered..";
     fetchPeerPort = quint16(values.at(0).toUInt() & 0xFFFF);
@@ -329,18 +350,20 @@ void S7TcpLink::UpdateFetchPeerAddress(PLUGINID, TARNID, const TarnVArray& value
 }
 
 void S7TcpLink::UpdateFetchServerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
-                                      const QVariant&)
+                                      const QVariant& source)
 {
-    if (!isSingleUpdate(index, count) || values.isEmpty() || !finiteSetting(values, "tarl::S7TcpLink::UpdateFetchServerPort"))
+    if (!isSingleUpdate(index, count) || values.isEmpty() ||
+        !finiteSetting(values, source, "tarl::S7TcpLink::UpdateFetchServerPort", fetchServerPortPub, int(fetchServerPort)))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateFetchServerPort") << "update triggered..";
     fetchServerPort = quint16(values.at(0).toUInt() & 0xFFFF);
 }
 
 void S7TcpLink::UpdateLinkNbrItems(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
-                                   const QVariant&)
+                                   const QVariant& source)
 {
-    if (!isSingleUpdate(index, count) || values.isEmpty() || !finiteSetting(values, "tarl::S7TcpLink::UpdateLinkNbrItems"))
+    if (!isSingleUpdate(index, count) || values.isEmpty() ||
+        !finiteSetting(values, source, "tarl::S7TcpLink::UpdateLinkNbrItems", linkNbrItemsPub, nbrItems))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateLinkNbrItems") << "update triggered..";
     nbrItems = S7LimitedInt(values.at(0), MinItems, MaxItems);

@@ -102,8 +102,9 @@ private:
     // What a setting takes: any finite value, a whole number, or a switch.
     enum class Takes { Finite, WholeNumber, Switch };
     // A setting value that is not finite, or not of the kind the setting takes, is refused (said
-    // once) and the value in force kept.
-    bool finiteSetting(const TarnVArray& values, const char* method, Takes takes = Takes::WholeNumber);
+    // once) and the value in force kept, and written back into the publication (when it is made).
+    bool finiteSetting(const TarnVArray& values, const QVariant& source, const char* method,
+                       BridgePublication* publication, const QVariant& inForce, Takes takes = Takes::WholeNumber);
 
     QString linkPrefix;
     S7TcpWrite* writePeer;

@@ -130,9 +130,13 @@ void S7TcpPeer::CheckConnection()
     checkTimer->stop();
     if (socket->state() != QAbstractSocket::UnconnectedState) {
         traceRepeated("S7TcpPeer::CheckConnection", QStringLiteral("aborting connection to: ") + PeerName());
-        // An attempt still under way is left to run; the timer looks again.
-        if (connected)
+        // An attempt still under way is left to run; the timer looks again. A telegram written
+        // in this same turn (an item changed with the setting) is still in the socket's buffer:
+        // dropped, the PLC would never get it while its publication shows it taken.
+        if (connected) {
+            tarl::SendWrittenBytes(socket, UnloadFlushMs);
             socket->abort();
+        }
     }
     else if (!host.isEmpty() && port != 0) {
         traceRepeated("S7TcpPeer::CheckConnection", QStringLiteral("trying to connect to: ") + PeerName());

@@ -1,6 +1,7 @@
 #include "opcclientcommon.h"
 
 #include "conversions/conversions.h"
+#include "conversions/finitenumber.h"
 #include "tarntrace.h"
 
 #include <cmath>
@@ -30,6 +31,40 @@ BridgePublication* makeOpcPublication(PluginInterface* plugin, const QString& na
     return new BridgePublication(plugin, nullptr, name, property, values, true, track, prefix,
                                  TarnQSqlDatabase::PropertyAction(propertyAction),
                                  TarnQSqlDatabase::ValueAction(valueAction));
+}
+
+namespace {
+
+class TypedSetting : public BridgePublication {
+public:
+    using BridgePublication::BridgePublication;
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        const int type = int(getDataProperty().type);
+        TarnVArray typed = values;
+        for (QVariant& v : typed) {
+            if (!ConvertWithoutLoss(v, type)) {
+                qCWarning(lcOpcDaClient).noquote()
+                    << getName() << "refuses" << v.toString() << "(no value of type"
+                    << QMetaType::typeName(type) << "); the value in force is kept";
+                return false;
+            }
+        }
+        values = typed;
+        return BridgePublication::UserRequestAutoUpdate(values, index, userData);
+    }
+};
+
+} // namespace
+
+BridgePublication* makeOpcTypedSetting(PluginInterface* plugin, const QString& name, const TarnVArray& defaults,
+                                       const QString& text, const QString& prefix)
+{
+    TarnVArray values = defaults;
+    const QVariant::Type type = defaults.isEmpty() ? QVariant::String : QVariant::Type(defaults[0].userType());
+    UserDataProperty property(opcDescription(text), defaults.size(), 1, type, true);
+    return new TypedSetting(plugin, nullptr, name, property, values, true, true, prefix,
+                            TarnQSqlDatabase::PropertyAction(1), TarnQSqlDatabase::ValueAction(1));
 }
 
 int clampSetting(BridgePublication* publication, int low, int high, int inForce)

@@ -25,6 +25,13 @@ BridgePublication* makeOpcPublication(PluginInterface* plugin, const QString& na
                                       const QString& text, const QString& prefix, bool track,
                                       int propertyAction, int valueAction, bool global = true);
 
+// A one-row setting of the defaults' element type, kept and global, that takes a requested change
+// only as a value of its own type: Qt would read a text as 0, round a fraction and read "off" as
+// on, and the stored row would hand that over at the next connect. A change of another kind is
+// refused with a line, and the value in force stays.
+BridgePublication* makeOpcTypedSetting(PluginInterface* plugin, const QString& name, const TarnVArray& defaults,
+                                       const QString& text, const QString& prefix);
+
 // Keeps element 0 within [low, high]: an outside value becomes the nearest limit and is written
 // back with "publisher"; a value that is no finite number is refused, said, and inForce written
 // back. Answers the value in force.

@@ -19,8 +19,8 @@ TOpcGroup::TOpcGroup(PluginInterface* plugin, TarnDBThread*, TOpcServer* opcServ
     const QString prefix = server->getObjectName();
     groupName = makeOpcPublication(plugin, QStringLiteral(".OpcGroupName"), {QStringLiteral("TarnGroup_") + prefix},
                                    QStringLiteral("group name of the client's group"), prefix, true, 1, 1);
-    refreshRatePub = makeOpcPublication(plugin, QStringLiteral(".OpcRefreshRate"), {QVariant(1000u)},
-                                        QStringLiteral("group refresh rate, default 1000 ms"), prefix, true, 1, 1);
+    refreshRatePub = makeOpcTypedSetting(plugin, QStringLiteral(".OpcRefreshRate"), {QVariant(1000u)},
+                                         QStringLiteral("group refresh rate, default 1000 ms"), prefix);
     QVariant nameValue;
     QVariant rateValue;
     groupName->RequestData(nameValue, 0);
@@ -34,10 +34,10 @@ TOpcGroup::TOpcGroup(PluginInterface* plugin, TarnDBThread*, TOpcServer* opcServ
     }
     if (rate != rateValue.toUInt())
         refreshRatePub->Update(QVariant(rate), 0, QVariant(QStringLiteral("publisher")));
-    enableAsynch = makeOpcPublication(plugin, QStringLiteral(".OpcEnableAsynch"), {true},
-                                      QStringLiteral("enable asynchronous operation"), prefix, true, 1, 1);
-    ignoreRefreshPub = makeOpcPublication(plugin, QStringLiteral(".OpcIgnoreRefresh"), {false},
-                                          QStringLiteral("ignore read refresh after write"), prefix, true, 1, 1);
+    enableAsynch = makeOpcTypedSetting(plugin, QStringLiteral(".OpcEnableAsynch"), {true},
+                                       QStringLiteral("enable asynchronous operation"), prefix);
+    ignoreRefreshPub = makeOpcTypedSetting(plugin, QStringLiteral(".OpcIgnoreRefresh"), {false},
+                                           QStringLiteral("ignore read refresh after write"), prefix);
     QVariant v;
     enableAsynch->RequestData(v, 0);
     asynch = v.toBool();

@@ -113,11 +113,18 @@ QDateTime TOpcServer::currentServerTime() const
 
 int TOpcServer::ReadServerStatus(bool publish)
 {
+    int state = 2;
+    readStatus(publish, state);
+    return state;
+}
+
+bool TOpcServer::readStatus(bool publish, int& state)
+{
     if (!opcServer || !opcServer->QueryStatus(lastStatus, vendor))
-        return 2;
-    const int state = int(lastStatus.dwServerState);
+        return false;
+    state = int(lastStatus.dwServerState);
     if (!publish || !serverState)
-        return state;
+        return true;
     TarnVArray texts;
     texts << isoText(lastStatus.ftStartTime) << isoText(lastStatus.ftCurrentTime)
           << isoText(lastStatus.ftLastUpdateTime) << QString::number(state)
@@ -125,12 +132,15 @@ int TOpcServer::ReadServerStatus(bool publish)
           << QString::number(lastStatus.wMajorVersion) << QString::number(lastStatus.wMinorVersion)
           << QString::number(lastStatus.wBuildNumber) << Conversions::CString2QString(vendor);
     serverState->Update(texts, 0, QVariant(QStringLiteral("publisher")));
-    return state;
+    return true;
 }
 
 void TOpcServer::ServerStateTriggered()
 {
-    if (ReadServerStatus(true) == 2 && !opcServer)
+    // A status that cannot be read tells nothing of the server's clock: before the first read
+    // the time held is no time of the server's at all, and would beat.
+    int state = 2;
+    if (!readStatus(true, state))
         return;
     const QDateTime now = currentServerTime();
     if (now == lastHeartBeatTime)

@@ -53,6 +53,9 @@ public slots:
     void ServerStateTriggered();
 
 private:
+    // Reads the status into lastStatus and its state; false, leaving both, when it cannot be read.
+    bool readStatus(bool publish, int& state);
+
     opcda::COPCServer* opcServer = nullptr;
     QString chosenProgId;
     opcda::OPCSERVERSTATUS lastStatus;

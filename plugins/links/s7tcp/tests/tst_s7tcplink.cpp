@@ -72,9 +72,15 @@ private slots:
     void numberOfLinks();
     void unusableSettingsRefused_data();
     void unusableSettingsRefused();
+    void refusedSettingIsNotInForceAtTheNextLoad_data();
+    void refusedSettingIsNotInForceAtTheNextLoad();
+    void loopBackTakesTheSwitchAsRead_data();
+    void loopBackTakesTheSwitchAsRead();
     void linksKeepTheirOwnSettings();
     void itemsWriteAndFetch();
     void writeJustBeforeUnloadIsSent();
+    void writeJustBeforeASettingChangeIsSent_data();
+    void writeJustBeforeASettingChangeIsSent();
     void statusMirrorsTheConnections();
     void replyJudgedInTheModeItWasAskedIn();
     void loopBackDemonstration();
@@ -292,6 +298,77 @@ void TestS7TcpLink::unusableSettingsRefused()
     QCOMPARE(lines.containing(line).size(), index == 0 ? 1 : 2);
 }
 
+// A refused value is not left standing in its publication: kept in the database, the next load
+// would read it, converted by Qt's rules, as the value in force ("off" as on, 2000.5 as 2001).
+void TestS7TcpLink::refusedSettingIsNotInForceAtTheNextLoad_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("inForce");
+    QTest::newRow("loop-back \"off\"") << ".Link.LoopBack" << QVariant(QStringLiteral("off")) << QVariant(false);
+    QTest::newRow("loop-back 2") << ".Link.LoopBack" << QVariant(2) << QVariant(false);
+    QTest::newRow("port with a fraction") << ".Write.Peer.Port" << QVariant(2000.5) << QVariant(7);
+    QTest::newRow("time-out NaN") << ".Link.Timeout" << QVariant(qQNaN()) << QVariant(5000);
+}
+
+void TestS7TcpLink::refusedSettingIsNotInForceAtTheNextLoad()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, inForce);
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    const QString name = Link1 + setting;
+    QVERIFY(harness.waitForPublication(name));
+    QVERIFY(harness.requestUpdate(name, one(value), 0));
+    // Requests are taken in turn: once this one is in, the refusal was made.
+    const QString marker = Link1 + QStringLiteral(".Fetch.Peer.Address");
+    QVERIFY(harness.requestUpdate(marker, one(QStringLiteral("127.0.0.9")), 0));
+    QVERIFY(waitFor(harness, marker, QStringLiteral("127.0.0.9")));
+    // The publication shows the value in force again.
+    QCOMPARE(valuesOf(harness, name), one(inForce));
+    harness.unload(id);
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    QVERIFY(waitFor(harness, name, inForce));
+    withLink(plugin, 0, [&](tarl::S7TcpLink* link) {
+        QCOMPARE(link->writeConnection()->loopBack, false);
+        QCOMPARE(int(link->writeConnection()->peerPort()), 7);
+        QCOMPARE(link->linkTimeout(), 5000);
+    });
+}
+
+// A switch is taken as it was read: a text that reads as off, blanks around it, switches loop-back
+// off, not on as Qt reads every text but "false" and "0".
+void TestS7TcpLink::loopBackTakesTheSwitchAsRead_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("false between blanks") << QVariant(QStringLiteral(" false ")) << false;
+    QTest::newRow("0 between blanks") << QVariant(QStringLiteral(" 0")) << false;
+    QTest::newRow("true between blanks") << QVariant(QStringLiteral("true ")) << true;
+    QTest::newRow("real 1") << QVariant(1.0) << true;
+}
+
+void TestS7TcpLink::loopBackTakesTheSwitchAsRead()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, on);
+    PlatformHarness harness;
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    const QString name = Link1 + QStringLiteral(".Link.LoopBack");
+    QVERIFY(harness.waitForPublication(name));
+    // From the other state, so that the change shows.
+    QVERIFY(harness.requestUpdate(name, one(!on), 0));
+    QVERIFY(waitFor(harness, name, !on));
+    QVERIFY(harness.requestUpdate(name, one(value), 0));
+    QVERIFY(waitFor(harness, name, value));
+    withLink(plugin, 0, [&](tarl::S7TcpLink* link) {
+        QCOMPARE(link->writeConnection()->loopBack, on);
+        QCOMPARE(link->fetchConnection()->loopBack, on);
+    });
+}
+
 // Two links keep their settings apart in the one database.
 void TestS7TcpLink::linksKeepTheirOwnSettings()
 {
@@ -476,6 +553,53 @@ void TestS7TcpLink::writeJustBeforeUnloadIsSent()
         TarnVArray values{258, 3};
         QCOMPARE(p->RequestUpdate(values, 0, QVariant(QStringLiteral("window"))), 2);
         plugin->Unload();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 02 FF 02 01 02 00 03")), WaitMs);
+}
+
+// A setting that remakes the WRITE connection, changed in the same turn as an item: the telegram
+// written just before still reaches the PLC, as the item's publication shows it taken.
+void TestS7TcpLink::writeJustBeforeASettingChangeIsSent_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("time-out") << ".Link.Timeout" << QVariant(7000);
+    QTest::newRow("address") << ".Write.Peer.Address" << QVariant(QStringLiteral("127.0.0.2"));
+}
+
+void TestS7TcpLink::writeJustBeforeASettingChangeIsSent()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariant, value);
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    pointAt(harness, plc);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB10", "4", "W", "2", ".Out", "int", "pub", "", "", ""}), 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Out")));
+    QList<tarl::Publication*> found;
+    for (const QString& name : {QStringLiteral("s7.S7TCP.Items.Out"), Link1 + setting}) {
+        tarl::PLUGINID pid = 0;
+        tarl::TARNID tid = 0;
+        tarl::UserDataProperty property;
+        QVERIFY(plugin->getPublicationInfo(name, pid, tid, property));
+        tarl::test::runIn(plugin, [&] {
+            tarl::Publication* p = plugin->getAndLockPublication(tid);
+            QVERIFY(p);
+            p->unlock();
+            found << p;
+        });
+    }
+    QCOMPARE(found.size(), 2);
+    tarl::test::runIn(plugin, [&] {
+        TarnVArray values{258, 3};
+        QCOMPARE(found[0]->RequestUpdate(values, 0, QVariant(QStringLiteral("window"))), 2);
+        TarnVArray changed{value};
+        QCOMPARE(found[1]->RequestUpdate(changed, 0, QVariant(QStringLiteral("window"))), 1);
     });
     QTRY_VERIFY_WITH_TIMEOUT(
         plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 02 FF 02 01 02 00 03")), WaitMs);

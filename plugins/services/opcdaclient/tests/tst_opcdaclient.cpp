@@ -98,6 +98,7 @@ private slots:
         QTest::newRow("question") << "Random.Int?" << "Random.Int4" << true;
         QTest::newRow("whole text") << "Random.Int" << "Random.Int4" << false;
         QTest::newRow("set") << "Random.Int[12]" << "Random.Int2" << true;
+        QTest::newRow("a point is no wildcard") << "Matrikon.OPC.Sim*" << "MatrikonXOPCXSimulation" << false;
     }
     void wildcard()
     {
@@ -1076,6 +1077,37 @@ private slots:
         QCOMPARE(trigger(), before + 2);
     }
 
+    // A server whose status was never read has shown no clock: no beat, and no state texts.
+    void heartBeatStandsWhileTheStatusCannotBeRead()
+    {
+        opcda::SimFaults f;
+        f.statusFails = true;
+        opcda::SimRegistry::instance().setFaults(Sim, f);
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcServerHeartBeat"));
+        runIn(client, [&] {
+            TOpcServer* server = client->connections().value(1)->opcServer();
+            QVERIFY(server);
+            QCOMPARE(server->ReadServerStatus(true), 2);
+            server->ServerStateTriggered();
+            server->ServerStateTriggered();
+            QCOMPARE(server->heartBeat(), 0);
+        });
+        QCOMPARE(h.waitForValue("opc1.Server1.OpcServerHeartBeat", [](const TarnVArray&, int) { return true; }),
+                 TarnVArray{0});
+        QCOMPARE(h.waitForValue("opc1.Server1.OpcServerState", [](const TarnVArray&, int) { return true; }),
+                 filledArray(10, QString()));
+        // Once it can be read, the clock beats.
+        opcda::SimRegistry::instance().setFaults(Sim, opcda::SimFaults());
+        runIn(client, [&] {
+            TOpcServer* server = client->connections().value(1)->opcServer();
+            server->ServerStateTriggered();
+            QCOMPARE(server->heartBeat(), 1);
+        });
+    }
+
     void withoutAsynchronousOperationTheRefreshTimerReads()
     {
         PlatformHarness h;
@@ -1105,6 +1137,64 @@ private slots:
             return v.value(0) != first;
         }, 5000, &ok);
         QVERIFY(ok);
+    }
+
+    // The group's settings, requested in another type and taken at the next connect: a value that is
+    // no whole number of ms, or no switch, is refused; the group keeps the default and shows it.
+    void groupSettingsTakenInTheirType_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QVariant>("requested");
+        QTest::addColumn<QVariant>("inForce");
+        const QString rate = QStringLiteral(".OpcRefreshRate");
+        const QString asynch = QStringLiteral(".OpcEnableAsynch");
+        const QString ignore = QStringLiteral(".OpcIgnoreRefresh");
+        // Read as 0, the rate asked the server for its fastest and refreshed without a pause.
+        QTest::newRow("rate text") << rate << QVariant("soon") << QVariant(1000u);
+        QTest::newRow("rate fraction") << rate << QVariant(2.7) << QVariant(1000u);
+        QTest::newRow("rate negative") << rate << QVariant(-5) << QVariant(1000u);
+        QTest::newRow("rate not a number") << rate << QVariant(qQNaN()) << QVariant(1000u);
+        QTest::newRow("rate beyond its type") << rate << QVariant(qlonglong(1) << 32) << QVariant(1000u);
+        QTest::newRow("rate as a whole-number text") << rate << QVariant("250") << QVariant(250u);
+        QTest::newRow("rate as a real") << rate << QVariant(300.0) << QVariant(300u);
+        QTest::newRow("asynchronous off as a text") << asynch << QVariant("off") << QVariant(true);
+        QTest::newRow("asynchronous not a number") << asynch << QVariant(qQNaN()) << QVariant(true);
+        QTest::newRow("asynchronous false") << asynch << QVariant("false") << QVariant(false);
+        QTest::newRow("asynchronous 0") << asynch << QVariant(0) << QVariant(false);
+        QTest::newRow("ignore refresh yes") << ignore << QVariant("yes") << QVariant(false);
+        QTest::newRow("ignore refresh 1") << ignore << QVariant(1) << QVariant(true);
+    }
+    void groupSettingsTakenInTheirType()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QVariant, requested);
+        QFETCH(QVariant, inForce);
+        const QString name = QStringLiteral("opc1.Server1") + setting;
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("Random.Int4"));
+        QVERIFY(h.requestUpdate(name, {requested}, 0));
+        // Requests are handled in turn: the change was taken or refused before the reconnect.
+        QVERIFY(reconnectWith(h, {}));
+        QVERIFY(h.waitForPublication("Random.Int4"));
+        // The value in force is what the publication shows, in its own type.
+        bool ok = false;
+        h.waitForValue(name, [&](const TarnVArray& v, int) {
+            return v.value(0) == inForce && v.value(0).userType() == inForce.userType();
+        }, 5000, &ok);
+        QVERIFY2(ok, qPrintable(setting));
+        runIn(client, [&] {
+            TOpcConnection* c = client->connections().value(1);
+            QVERIFY(c->isConnected());
+            const TOpcGroup* g = c->opcGroup();
+            if (setting == QLatin1String(".OpcRefreshRate"))
+                QCOMPARE(g->refreshRate(), inForce.toUInt());
+            else if (setting == QLatin1String(".OpcEnableAsynch"))
+                QCOMPARE(!g->usesRefreshTimer(), inForce.toBool());
+            else
+                QCOMPARE(g->ignoreRefresh(), inForce.toBool());
+        });
     }
 
     // A rate the server grants beyond what a timer counts in milliseconds (an unsigned setting at
