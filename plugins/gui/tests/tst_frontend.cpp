@@ -19,6 +19,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <cmath>
+
 using tarl::PluginInterface;
 using tarl::UserDataProperty;
 using tarl::test::FakeEntry;
@@ -167,6 +169,7 @@ private slots:
     void entryPendingWhileThePublicationChanges();
     void tableFollowsThePublicationShape_data();
     void tableFollowsThePublicationShape();
+    void windowsFollowAPublicationBackInAnotherShape();
     void plotAndTableWindowsAndTheirTitles();
     void openingAndClosingLeavesNothingAlive();
     void unloadingLeavesNoSubscription();
@@ -741,6 +744,74 @@ void TestFrontEnd::tableFollowsThePublicationShape()
     QVERIFY(window);
     QTRY_VERIFY_WITH_TIMEOUT(window->rowCount() == rows && window->columnCount() == columns, 5000);
     QCOMPARE(window->isTableEditable(), false);
+}
+
+// The publication the embedded table and plot and a plot and table window show comes back,
+// one after the other, in other shapes and types: each shows the new values only, laid out
+// for the new shape, and no cell or point of an earlier shape is left over.
+void TestFrontEnd::windowsFollowAPublicationBackInAnotherShape()
+{
+    auto* table = child<TarnTableWidget>(fe.window, "tarnTableValues");
+    auto* plot = child<TarnAnalogPlotWidget>(fe.window, "tarnAnalogPlot");
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    QWidgetList before = QApplication::topLevelWidgets();
+    QTest::mouseClick(child<QPushButton>(fe.window, "pushButtonDataTable"), Qt::LeftButton);
+    auto* tableWindow = qobject_cast<TarnTableWidget*>(newTopLevel(before, "tarl::DataTable"));
+    before = QApplication::topLevelWidgets();
+    QTest::mouseClick(child<QPushButton>(fe.window, "pushButtonDataPlot"), Qt::LeftButton);
+    auto* plotWindow = qobject_cast<TarnAnalogPlotWidget*>(newTopLevel(before, "tarl::DataPlot"));
+    QVERIFY(tableWindow && plotWindow);
+
+    struct Shape {
+        FakeEntry entry;
+        bool swapped;
+        QStringList cells; // row by row, columns joined by ","
+        QList<double> points; // NaN: a point left out
+    };
+    const double gap = qQNaN();
+    const QList<Shape> shapes{
+        {FakeEntry{".Profile", QVariant::Double, 2, 3, {11.0, 12.0, 13.0, 14.0, 15.0, 16.0}}, false,
+         {"11,12,13", "14,15,16"}, {11, 12, 13, 14, 15, 16}},
+        {FakeEntry{".Profile", QVariant::Double, 1, 2, {21.0, 22.0}}, true, {"21", "22"}, {21, 22}},
+        {FakeEntry{".Profile", QVariant::Double, 3, 1, {31.0, 32.0, 33.0}}, false, {"31", "32", "33"}, {31, 32, 33}},
+        {FakeEntry{".Profile", QVariant::Double, 1, 0, {}}, true, {}, {}},
+        {FakeEntry{".Profile", QVariant::String, 1, 2, {"x", "y"}}, true, {"x", "y"}, {gap, gap}},
+    };
+    const auto cellsOf = [](TarnTableWidget* t) {
+        QStringList rows;
+        for (int r = 0; r < t->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < t->columnCount(); ++c)
+                row << (t->item(r, c) ? t->item(r, c)->text() : QString());
+            rows << row.join(',');
+        }
+        return rows;
+    };
+    const auto pointsOf = [](TarnAnalogPlotWidget* p) {
+        QList<double> points;
+        if (auto* c = p->curve("fake.Profile"))
+            for (double y : c->yValues)
+                points << y;
+        return points;
+    };
+    const auto samePoints = [](const QList<double>& a, const QList<double>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (int i = 0; i < a.size(); ++i)
+            if (!(a.at(i) == b.at(i) || (std::isnan(a.at(i)) && std::isnan(b.at(i)))))
+                return false;
+        return true;
+    };
+    for (const Shape& shape : shapes) {
+        const QString label = QStringLiteral("%1x%2").arg(shape.entry.rows).arg(shape.entry.columns);
+        fake->addEntry(shape.entry);
+        for (TarnTableWidget* t : {table, tableWindow}) {
+            QTRY_COMPARE_WITH_TIMEOUT(cellsOf(t), shape.cells, 5000);
+            QVERIFY2(t->isSwapRowsAndColumns() == shape.swapped, qPrintable(label));
+        }
+        for (TarnAnalogPlotWidget* p : {plot, plotWindow})
+            QTRY_VERIFY2_WITH_TIMEOUT(samePoints(pointsOf(p), shape.points), qPrintable(label), 5000);
+    }
 }
 
 void TestFrontEnd::plotAndTableWindowsAndTheirTitles()
