@@ -164,6 +164,8 @@ private slots:
     void remoteEntryShowsItsSource();
     void chosenEntryWithdrawnKeepsTheSubscribedName_data();
     void chosenEntryWithdrawnKeepsTheSubscribedName();
+    void nameLongerThanTheFieldIsChosenWhole_data();
+    void nameLongerThanTheFieldIsChosenWhole();
     void tableEditReachesThePublisher();
     void entryPendingWhileThePublicationChanges_data();
     void entryPendingWhileThePublicationChanges();
@@ -517,9 +519,12 @@ void TestFrontEnd::valueTextFollowsThePublication()
     QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).startsWith("fake.Profile [0..3]"), 5000);
     // The new entry is current and its properties shown, without a new subscription (its report
     // travels apart from the values, so it may come a little later).
-    QTRY_COMPARE_WITH_TIMEOUT(
-        child<QListWidget>(fe.window, "listWidgetListOfPublications")->currentItem()->text(),
-        QStringLiteral("fake.Profile"), 5000);
+    // Until the report has come there is no current entry at all.
+    const auto currentText = [this] {
+        QListWidgetItem* current = child<QListWidget>(fe.window, "listWidgetListOfPublications")->currentItem();
+        return current ? current->text() : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(currentText(), QStringLiteral("fake.Profile"), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(fe.window, "lineEditColumns")->text(), QStringLiteral("4"), 5000);
 
     // Cancelled: "gone...", and an update that still arrives is an unsubscribed one.
@@ -616,6 +621,42 @@ void TestFrontEnd::chosenEntryWithdrawnKeepsTheSubscribedName()
                       list->visualItemRect(list->findItems(next, Qt::MatchExactly).first()).center());
     QCOMPARE(field->text(), next);
     QTRY_VERIFY_WITH_TIMEOUT(fe.window->windowTitle().contains("<" + next + ">  "), 5000);
+}
+
+void TestFrontEnd::nameLongerThanTheFieldIsChosenWhole_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("value");
+    // The subscription name field holds 32766 characters: a longer name is shown cut there,
+    // and the cut name is here another publication's.
+    const QString cut(32766, QLatin1Char('a'));
+    QTest::newRow("longer than the field") << cut + "X" << "2";
+    QTest::newRow("the name the longer one is cut to") << cut << "1";
+}
+
+void TestFrontEnd::nameLongerThanTheFieldIsChosenWhole()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, value);
+    const QString cut(32766, QLatin1Char('a'));
+    fake->addEntry(FakeEntry{cut, QVariant::Int, 1, 1, {1}});
+    fake->addEntry(FakeEntry{cut + "X", QVariant::Int, 1, 1, {2}});
+    auto* list = child<QListWidget>(fe.window, "listWidgetListOfPublications");
+    QTRY_VERIFY_WITH_TIMEOUT(list->findItems(cut + "X", Qt::MatchExactly).size() == 1, 5000);
+    QVERIFY(choose(fe.window, chosen));
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window), chosen + " [0..0] <\"publisher\"> = " + value, 5000);
+    // The plot and table windows open the publication chosen too.
+    for (const char* button : {"pushButtonDataTable", "pushButtonDataPlot"}) {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        QTest::mouseClick(child<QPushButton>(fe.window, button), Qt::LeftButton);
+        QWidget* window = newTopLevel(before, "QWidget");
+        QVERIFY(window);
+        auto* base = qobject_cast<TarnTableWidget*>(window)
+                         ? static_cast<TarnWidgetBase*>(qobject_cast<TarnTableWidget*>(window))
+                         : static_cast<TarnWidgetBase*>(qobject_cast<TarnAnalogPlotWidget*>(window));
+        QVERIFY(base && base->getTarnSubscription(0));
+        QCOMPARE(base->getTarnSubscription(0)->getName(), chosen);
+    }
 }
 
 void TestFrontEnd::tableEditReachesThePublisher()
