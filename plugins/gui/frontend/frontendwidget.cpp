@@ -46,6 +46,10 @@ FrontEndWidget::FrontEndWidget(FrontEnd* plugin, QWidget* parent)
             &FrontEndWidget::slot_remoteItemClicked);
     connect(form->listWidgetListOfPublications, &QListWidget::itemClicked, this,
             &FrontEndWidget::slot_itemClicked);
+    // The form hands the current entry's text to the subscription name field, which holds
+    // at most its maximum length; the whole text is kept beside it.
+    for (QListWidget* list : {form->listWidgetListOfPublications, form->listWidgetListOfRemotes})
+        connect(list, &QListWidget::currentTextChanged, this, [this](const QString& text) { entryText = text; });
     connect(form->pushButtonUnSubscribe, &QPushButton::pressed, this, &FrontEndWidget::CancelSubscribeToIt);
     connect(form->pushButtonDataPlot, &QPushButton::pressed, this, &FrontEndWidget::CreateDataPlot);
     connect(form->pushButtonDataTable, &QPushButton::pressed, this, &FrontEndWidget::CreateDataTable);
@@ -284,10 +288,21 @@ void FrontEndWidget::slot_remoteItemClicked(QListWidgetItem* item)
     SubscribeToIt();
 }
 
+QString FrontEndWidget::fieldName() const
+{
+    const QLineEdit* field = form->lineEditSubscription;
+    const QString shown = field->text();
+    // A name longer than the field is shown cut, and the cut name may well be another
+    // publication's: the one chosen is meant, not that one.
+    if (shown.size() == field->maxLength() && entryText.size() > shown.size() && entryText.startsWith(shown))
+        return entryText;
+    return shown;
+}
+
 void FrontEndWidget::SubscribeToIt()
 {
     CancelSubscribeToIt();
-    const QString name = form->lineEditSubscription->text();
+    const QString name = fieldName();
     titleBase = titlePrefix + QLatin1Char('<') + name + QStringLiteral(">  ");
     setWindowTitle(titleBase + timeText);
     if (!plugin || released) {
@@ -352,7 +367,7 @@ void FrontEndWidget::CreateDataPlot()
 {
     if (released)
         return;
-    auto* plot = new DataPlot(plugin, form->lineEditSubscription->text(), 0, 0, nullptr);
+    auto* plot = new DataPlot(plugin, fieldName(), 0, 0, nullptr);
     plots.append(plot);
     frontEndTrace("tarl::FrontEndWidget::CreateDataPlot") << "opening data plot:" << plot;
     connect(plot, &DataPlot::DataPlotClosingSignal, this, &FrontEndWidget::DataPlotClosingSlot);
@@ -366,7 +381,7 @@ void FrontEndWidget::CreateDataTable()
 {
     if (released)
         return;
-    auto* table = new DataTable(plugin, form->lineEditSubscription->text(), 0, 0, nullptr);
+    auto* table = new DataTable(plugin, fieldName(), 0, 0, nullptr);
     tables.append(table);
     frontEndTrace("tarl::FrontEndWidget::CreateDataTable") << "opening data table:" << table;
     connect(table, &DataTable::DataTableClosingSignal, this, &FrontEndWidget::DataTableClosingSlot);

@@ -79,6 +79,9 @@ private:
     void dropEntry(QListWidget* list, QListWidgetItem* entry);
     void removeLocal(QMap<LocalKey, PublQListWidgetItem*>::iterator it);
     bool matches(const QString& name) const;
+    // The name the subscription name field stands for: its text, or the whole name of the
+    // entry it was given where the field had to cut that name at its maximum length.
+    QString fieldName() const;
 
     Ui::FrontEndWidget* form;
     QPointer<FrontEnd> plugin;
@@ -94,6 +97,8 @@ private:
     QRegExp pattern;
     int matching = 0;
     QString countTemplate;
+    // The text of the list entry last handed to the subscription name field, whole.
+    QString entryText;
     TarnWidgetSubscription* subscription = nullptr;
     QMap<LocalKey, PublQListWidgetItem*> locals;
     QMap<QString, RemotePubQListWidgetItem*> remotes;

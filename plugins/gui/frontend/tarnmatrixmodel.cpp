@@ -115,14 +115,18 @@ void TarnMatrixModel::RenewTree(int, TarnVArray& src)
         // missing columns come first, empty.
         if (i > root->columnCount())
             insertColumns(root->columnCount(), i - root->columnCount());
+        // The columns for this element go after every column already there: inserted at
+        // position i of a table that an earlier list made wider, they would push that list's
+        // values right of i away from the columns they were set in.
+        const int at = root->columnCount();
         if (element.type() == QVariant::List) {
             const QVariantList list = element.toList();
-            insertColumns(i, list.size());
+            insertColumns(at, list.size());
             for (int j = 0; j < list.size(); ++j)
                 setData(index(i, j), list.at(j), Qt::EditRole);
         }
         else {
-            insertColumns(i, 1);
+            insertColumns(at, 1);
             setData(index(i, 0), element, Qt::EditRole);
         }
     }

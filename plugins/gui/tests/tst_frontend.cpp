@@ -19,6 +19,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <cmath>
+
 using tarl::PluginInterface;
 using tarl::UserDataProperty;
 using tarl::test::FakeEntry;
@@ -162,11 +164,14 @@ private slots:
     void remoteEntryShowsItsSource();
     void chosenEntryWithdrawnKeepsTheSubscribedName_data();
     void chosenEntryWithdrawnKeepsTheSubscribedName();
+    void nameLongerThanTheFieldIsChosenWhole_data();
+    void nameLongerThanTheFieldIsChosenWhole();
     void tableEditReachesThePublisher();
     void entryPendingWhileThePublicationChanges_data();
     void entryPendingWhileThePublicationChanges();
     void tableFollowsThePublicationShape_data();
     void tableFollowsThePublicationShape();
+    void windowsFollowAPublicationBackInAnotherShape();
     void plotAndTableWindowsAndTheirTitles();
     void openingAndClosingLeavesNothingAlive();
     void unloadingLeavesNoSubscription();
@@ -514,9 +519,12 @@ void TestFrontEnd::valueTextFollowsThePublication()
     QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).startsWith("fake.Profile [0..3]"), 5000);
     // The new entry is current and its properties shown, without a new subscription (its report
     // travels apart from the values, so it may come a little later).
-    QTRY_COMPARE_WITH_TIMEOUT(
-        child<QListWidget>(fe.window, "listWidgetListOfPublications")->currentItem()->text(),
-        QStringLiteral("fake.Profile"), 5000);
+    // Until the report has come there is no current entry at all.
+    const auto currentText = [this] {
+        QListWidgetItem* current = child<QListWidget>(fe.window, "listWidgetListOfPublications")->currentItem();
+        return current ? current->text() : QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(currentText(), QStringLiteral("fake.Profile"), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(fe.window, "lineEditColumns")->text(), QStringLiteral("4"), 5000);
 
     // Cancelled: "gone...", and an update that still arrives is an unsubscribed one.
@@ -613,6 +621,42 @@ void TestFrontEnd::chosenEntryWithdrawnKeepsTheSubscribedName()
                       list->visualItemRect(list->findItems(next, Qt::MatchExactly).first()).center());
     QCOMPARE(field->text(), next);
     QTRY_VERIFY_WITH_TIMEOUT(fe.window->windowTitle().contains("<" + next + ">  "), 5000);
+}
+
+void TestFrontEnd::nameLongerThanTheFieldIsChosenWhole_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("value");
+    // The subscription name field holds 32766 characters: a longer name is shown cut there,
+    // and the cut name is here another publication's.
+    const QString cut(32766, QLatin1Char('a'));
+    QTest::newRow("longer than the field") << cut + "X" << "2";
+    QTest::newRow("the name the longer one is cut to") << cut << "1";
+}
+
+void TestFrontEnd::nameLongerThanTheFieldIsChosenWhole()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, value);
+    const QString cut(32766, QLatin1Char('a'));
+    fake->addEntry(FakeEntry{cut, QVariant::Int, 1, 1, {1}});
+    fake->addEntry(FakeEntry{cut + "X", QVariant::Int, 1, 1, {2}});
+    auto* list = child<QListWidget>(fe.window, "listWidgetListOfPublications");
+    QTRY_VERIFY_WITH_TIMEOUT(list->findItems(cut + "X", Qt::MatchExactly).size() == 1, 5000);
+    QVERIFY(choose(fe.window, chosen));
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window), chosen + " [0..0] <\"publisher\"> = " + value, 5000);
+    // The plot and table windows open the publication chosen too.
+    for (const char* button : {"pushButtonDataTable", "pushButtonDataPlot"}) {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        QTest::mouseClick(child<QPushButton>(fe.window, button), Qt::LeftButton);
+        QWidget* window = newTopLevel(before, "QWidget");
+        QVERIFY(window);
+        auto* base = qobject_cast<TarnTableWidget*>(window)
+                         ? static_cast<TarnWidgetBase*>(qobject_cast<TarnTableWidget*>(window))
+                         : static_cast<TarnWidgetBase*>(qobject_cast<TarnAnalogPlotWidget*>(window));
+        QVERIFY(base && base->getTarnSubscription(0));
+        QCOMPARE(base->getTarnSubscription(0)->getName(), chosen);
+    }
 }
 
 void TestFrontEnd::tableEditReachesThePublisher()
@@ -741,6 +785,74 @@ void TestFrontEnd::tableFollowsThePublicationShape()
     QVERIFY(window);
     QTRY_VERIFY_WITH_TIMEOUT(window->rowCount() == rows && window->columnCount() == columns, 5000);
     QCOMPARE(window->isTableEditable(), false);
+}
+
+// The publication the embedded table and plot and a plot and table window show comes back,
+// one after the other, in other shapes and types: each shows the new values only, laid out
+// for the new shape, and no cell or point of an earlier shape is left over.
+void TestFrontEnd::windowsFollowAPublicationBackInAnotherShape()
+{
+    auto* table = child<TarnTableWidget>(fe.window, "tarnTableValues");
+    auto* plot = child<TarnAnalogPlotWidget>(fe.window, "tarnAnalogPlot");
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    QWidgetList before = QApplication::topLevelWidgets();
+    QTest::mouseClick(child<QPushButton>(fe.window, "pushButtonDataTable"), Qt::LeftButton);
+    auto* tableWindow = qobject_cast<TarnTableWidget*>(newTopLevel(before, "tarl::DataTable"));
+    before = QApplication::topLevelWidgets();
+    QTest::mouseClick(child<QPushButton>(fe.window, "pushButtonDataPlot"), Qt::LeftButton);
+    auto* plotWindow = qobject_cast<TarnAnalogPlotWidget*>(newTopLevel(before, "tarl::DataPlot"));
+    QVERIFY(tableWindow && plotWindow);
+
+    struct Shape {
+        FakeEntry entry;
+        bool swapped;
+        QStringList cells; // row by row, columns joined by ","
+        QList<double> points; // NaN: a point left out
+    };
+    const double gap = qQNaN();
+    const QList<Shape> shapes{
+        {FakeEntry{".Profile", QVariant::Double, 2, 3, {11.0, 12.0, 13.0, 14.0, 15.0, 16.0}}, false,
+         {"11,12,13", "14,15,16"}, {11, 12, 13, 14, 15, 16}},
+        {FakeEntry{".Profile", QVariant::Double, 1, 2, {21.0, 22.0}}, true, {"21", "22"}, {21, 22}},
+        {FakeEntry{".Profile", QVariant::Double, 3, 1, {31.0, 32.0, 33.0}}, false, {"31", "32", "33"}, {31, 32, 33}},
+        {FakeEntry{".Profile", QVariant::Double, 1, 0, {}}, true, {}, {}},
+        {FakeEntry{".Profile", QVariant::String, 1, 2, {"x", "y"}}, true, {"x", "y"}, {gap, gap}},
+    };
+    const auto cellsOf = [](TarnTableWidget* t) {
+        QStringList rows;
+        for (int r = 0; r < t->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < t->columnCount(); ++c)
+                row << (t->item(r, c) ? t->item(r, c)->text() : QString());
+            rows << row.join(',');
+        }
+        return rows;
+    };
+    const auto pointsOf = [](TarnAnalogPlotWidget* p) {
+        QList<double> points;
+        if (auto* c = p->curve("fake.Profile"))
+            for (double y : c->yValues)
+                points << y;
+        return points;
+    };
+    const auto samePoints = [](const QList<double>& a, const QList<double>& b) {
+        if (a.size() != b.size())
+            return false;
+        for (int i = 0; i < a.size(); ++i)
+            if (!(a.at(i) == b.at(i) || (std::isnan(a.at(i)) && std::isnan(b.at(i)))))
+                return false;
+        return true;
+    };
+    for (const Shape& shape : shapes) {
+        const QString label = QStringLiteral("%1x%2").arg(shape.entry.rows).arg(shape.entry.columns);
+        fake->addEntry(shape.entry);
+        for (TarnTableWidget* t : {table, tableWindow}) {
+            QTRY_COMPARE_WITH_TIMEOUT(cellsOf(t), shape.cells, 5000);
+            QVERIFY2(t->isSwapRowsAndColumns() == shape.swapped, qPrintable(label));
+        }
+        for (TarnAnalogPlotWidget* p : {plot, plotWindow})
+            QTRY_VERIFY2_WITH_TIMEOUT(samePoints(pointsOf(p), shape.points), qPrintable(label), 5000);
+    }
 }
 
 void TestFrontEnd::plotAndTableWindowsAndTheirTitles()

@@ -16,7 +16,23 @@ private slots:
     void renewTreeReplacesTheOldTree();
     void renewTreeAfterEmptyLists_data();
     void renewTreeAfterEmptyLists();
+    void renewTreeKeepsEarlierRows_data();
+    void renewTreeKeepsEarlierRows();
 };
+
+namespace {
+
+// Every (row, column, value) of held, flattened, is what the model holds there.
+void compareHeld(const TarnMatrixModel& model, const QVariantList& held)
+{
+    for (int k = 0; k + 2 < held.size(); k += 3) {
+        const QModelIndex at = model.index(held.at(k).toInt(), held.at(k + 1).toInt());
+        QVERIFY2(at.isValid(), qPrintable(QStringLiteral("held entry %1").arg(k / 3)));
+        QCOMPARE(model.data(at), held.at(k + 2));
+    }
+}
+
+} // namespace
 
 void TestFrontEndModel::renewTreeLaysOutValuesAndLists()
 {
@@ -94,11 +110,41 @@ void TestFrontEndModel::renewTreeAfterEmptyLists()
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.RenewTree(0, src);
     QCOMPARE(model.rowCount(), src.size());
-    for (int k = 0; k + 2 < held.size(); k += 3) {
-        const QModelIndex at = model.index(held.at(k).toInt(), held.at(k + 1).toInt());
-        QVERIFY2(at.isValid(), qPrintable(QStringLiteral("held entry %1").arg(k / 3)));
-        QCOMPARE(model.data(at), held.at(k + 2));
-    }
+    compareHeld(model, held);
+}
+
+void TestFrontEndModel::renewTreeKeepsEarlierRows_data()
+{
+    QTest::addColumn<tarl::TarnVArray>("src");
+    QTest::addColumn<int>("columns");
+    // (row, column, value) that must be held afterwards, flattened: each row holds its own
+    // element's values from column 0 on, whatever the elements after it.
+    QTest::addColumn<QVariantList>("held");
+    tarl::TarnVArray listThenValue;
+    listThenValue << QVariant(QVariantList{7, 8, 9}) << QVariant(5);
+    QTest::newRow("list, then a value") << listThenValue << 4 << QVariantList{0, 0, 7, 0, 1, 8, 0, 2, 9, 1, 0, 5};
+    tarl::TarnVArray listThenShorterList;
+    listThenShorterList << QVariant(QVariantList{1, 2, 3, 4}) << QVariant(QVariantList{5, 6});
+    QTest::newRow("list, then a shorter list")
+        << listThenShorterList << 6 << QVariantList{0, 0, 1, 0, 1, 2, 0, 2, 3, 0, 3, 4, 1, 0, 5, 1, 1, 6};
+    tarl::TarnVArray valueListValue;
+    valueListValue << QVariant(1) << QVariant(QVariantList{2, 3, 4}) << QVariant(5);
+    QTest::newRow("value, list, value")
+        << valueListValue << 5 << QVariantList{0, 0, 1, 1, 0, 2, 1, 1, 3, 1, 2, 4, 2, 0, 5};
+}
+
+void TestFrontEndModel::renewTreeKeepsEarlierRows()
+{
+    QFETCH(tarl::TarnVArray, src);
+    QFETCH(int, columns);
+    QFETCH(QVariantList, held);
+    TarnMatrixModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.RenewTree(0, src);
+    QCOMPARE(model.rowCount(), src.size());
+    // As many columns as the elements asked for, one for a value and one per value of a list.
+    QCOMPARE(model.columnCount(), columns);
+    compareHeld(model, held);
 }
 
 QTEST_MAIN(TestFrontEndModel)
