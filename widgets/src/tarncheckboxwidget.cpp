@@ -8,6 +8,9 @@
 TarnCheckBoxWidget::TarnCheckBoxWidget(QWidget* parent)
     : QCheckBox(parent), TarnWidgetBase(this, backgroundRole()), lastValue(isChecked() ? 1 : 0)
 {
+    // Qt toggles at the release: a value that came while the box was held down would turn
+    // the operator's click into its opposite, and write that over the value that came.
+    connect(this, &QAbstractButton::pressed, this, [this] { checkedAtPress = isChecked(); });
 }
 
 TarnCheckBoxWidget::~TarnCheckBoxWidget() = default;
@@ -103,7 +106,10 @@ void TarnCheckBoxWidget::nextCheckState()
     // A read-only box shows the publication only: the operator's click neither toggles nor writes.
     if (readOnly)
         return;
-    QCheckBox::nextCheckState();
+    if (isTristate())
+        QCheckBox::nextCheckState();
+    else
+        setChecked(!checkedAtPress);
     const bool shown = isChecked() != inverted;
     if (hasWatchdog()) {
         if (shown)

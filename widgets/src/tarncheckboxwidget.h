@@ -59,4 +59,6 @@ private:
     // integer received.
     int lastValue;
     QTimer* watchdogTimer = nullptr;
+    // Whether the box was checked when the operator pressed it: the click sets the other state.
+    bool checkedAtPress = false;
 };

@@ -28,6 +28,8 @@ private slots:
     void checkBoxSameValueNotSetAgain();
     void checkBoxReadOnlyNeitherTogglesNorWrites();
     void checkBoxHeartBeat();
+    void checkBoxValueArrivesDuringAClick_data();
+    void checkBoxValueArrivesDuringAClick();
 
     void pushButtonWritesWhileHeld();
     void pushButtonSpaceKey();
@@ -200,6 +202,50 @@ void TestButtonWidgets::checkBoxHeartBeat()
     box.setWatchdogTime(0);
     QCOMPARE(box.watchdogTime(), 0);
     QVERIFY(!box.findChild<QTimer*>());
+}
+
+void TestButtonWidgets::checkBoxValueArrivesDuringAClick_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("inverted");
+    QTest::addColumn<QVariantList>("arriving");
+    QTest::addColumn<QVariantList>("written");
+    // Pressed on an unchecked box to check it; another station's true came before the release.
+    QTest::newRow("mouse, true arrives") << "mouse" << false << QVariantList{true} << QVariantList{};
+    QTest::newRow("Space, true arrives") << "space" << false << QVariantList{true} << QVariantList{};
+    QTest::newRow("inverted, false arrives") << "mouse" << true << QVariantList{false} << QVariantList{};
+    // The value went and came back: the click still checks the box.
+    QTest::newRow("mouse, true and back") << "mouse" << false << QVariantList{true, false} << QVariantList{true};
+}
+
+// A click checks or unchecks the box as the operator saw it when pressing: a value that
+// arrives before the release does not turn the click into its opposite.
+void TestButtonWidgets::checkBoxValueArrivesDuringAClick()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, inverted);
+    QFETCH(QVariantList, arriving);
+    QFETCH(QVariantList, written);
+    TarnCheckBoxWidget box;
+    box.setInverted(inverted);
+    box.setIndex(1);
+    box.resize(80, 30);
+    const QString name = freshPublication({false, inverted});
+    fixture->bind(&box, &box, name);
+    QVERIFY(!box.isChecked());
+    if (way == "mouse")
+        QTest::mousePress(&box, Qt::LeftButton, {}, QPoint(5, 15));
+    else
+        QTest::keyPress(&box, Qt::Key_Space);
+    for (const QVariant& v : arriving)
+        fixture->update(name, {v}, 1);
+    if (way == "mouse")
+        QTest::mouseRelease(&box, Qt::LeftButton, {}, QPoint(5, 15));
+    else
+        QTest::keyRelease(&box, Qt::Key_Space);
+    QVERIFY(box.isChecked());
+    QCOMPARE(writtenValues(), written);
+    QCOMPARE(fixture->stored(name).value(1), QVariant(!inverted));
 }
 
 void TestButtonWidgets::pushButtonWritesWhileHeld()
