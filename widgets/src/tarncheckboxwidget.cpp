@@ -3,6 +3,7 @@
 #include "tarnsbitrace.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 
 TarnCheckBoxWidget::TarnCheckBoxWidget(QWidget* parent)
@@ -17,6 +18,8 @@ TarnCheckBoxWidget::~TarnCheckBoxWidget() = default;
 
 void TarnCheckBoxWidget::setIndex(const int& value)
 {
+    if (value != getIndex())
+        cancelClick();
     TarnWidgetBase::setIndex(value);
     update();
 }
@@ -92,12 +95,37 @@ void TarnCheckBoxWidget::watchdogTimeout()
     setChecked(inverted);
 }
 
+// The box is held down while it is moved to another element or publication: the click that
+// the release would make was meant for the element shown at the press, so it makes none.
+void TarnCheckBoxWidget::cancelClick()
+{
+    if (!isDown())
+        return;
+    setDown(false);
+    clickCancelled = true;
+}
+
+void TarnCheckBoxWidget::disconnectingFromSubscription(TarnWidgetSubscription* subscription)
+{
+    if (subscription && subscription == getTarnSubscription(0))
+        cancelClick();
+    TarnWidgetBase::disconnectingFromSubscription(subscription);
+}
+
+void TarnCheckBoxWidget::mousePressEvent(QMouseEvent* event)
+{
+    clickCancelled = false;
+    QCheckBox::mousePressEvent(event);
+}
+
 void TarnCheckBoxWidget::keyPressEvent(QKeyEvent* event)
 {
     if (isHelpKey(event)) {
         emit setHelpHyperLinkSignal(hyperLink());
         return;
     }
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+        clickCancelled = false;
     QCheckBox::keyPressEvent(event);
 }
 
@@ -106,6 +134,10 @@ void TarnCheckBoxWidget::nextCheckState()
     // A read-only box shows the publication only: the operator's click neither toggles nor writes.
     if (readOnly)
         return;
+    if (clickCancelled) {
+        clickCancelled = false;
+        return;
+    }
     if (isTristate())
         QCheckBox::nextCheckState();
     else

@@ -1,6 +1,7 @@
 #include "tarnradiobuttonwidget.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 TarnRadioButtonWidget::TarnRadioButtonWidget(QWidget* parent)
     : QRadioButton(parent), TarnWidgetBase(this, backgroundRole()), lastChecked(isChecked())
@@ -11,6 +12,8 @@ TarnRadioButtonWidget::~TarnRadioButtonWidget() = default;
 
 void TarnRadioButtonWidget::setIndex(const int& value)
 {
+    if (value != getIndex())
+        cancelClick();
     TarnWidgetBase::setIndex(value);
     update();
 }
@@ -27,17 +30,46 @@ void TarnRadioButtonWidget::setName(const QString& name, int i)
     update();
 }
 
+// The button is held down while it is moved to another element or publication: the click that
+// the release would make was meant for the element shown at the press, so it makes none.
+void TarnRadioButtonWidget::cancelClick()
+{
+    if (!isDown())
+        return;
+    setDown(false);
+    clickCancelled = true;
+}
+
+void TarnRadioButtonWidget::disconnectingFromSubscription(TarnWidgetSubscription* subscription)
+{
+    if (subscription && subscription == getTarnSubscription(0))
+        cancelClick();
+    TarnWidgetBase::disconnectingFromSubscription(subscription);
+}
+
+void TarnRadioButtonWidget::mousePressEvent(QMouseEvent* event)
+{
+    clickCancelled = false;
+    QRadioButton::mousePressEvent(event);
+}
+
 void TarnRadioButtonWidget::keyPressEvent(QKeyEvent* event)
 {
     if (isHelpKey(event)) {
         emit setHelpHyperLinkSignal(hyperLink());
         return;
     }
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+        clickCancelled = false;
     QRadioButton::keyPressEvent(event);
 }
 
 void TarnRadioButtonWidget::nextCheckState()
 {
+    if (clickCancelled) {
+        clickCancelled = false;
+        return;
+    }
     QAbstractButton::nextCheckState();
     const bool checked = isChecked();
     if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement()) {

@@ -30,6 +30,8 @@ private slots:
     void checkBoxHeartBeat();
     void checkBoxValueArrivesDuringAClick_data();
     void checkBoxValueArrivesDuringAClick();
+    void clickCutShortByAnotherElement_data();
+    void clickCutShortByAnotherElement();
 
     void pushButtonWritesWhileHeld();
     void pushButtonSpaceKey();
@@ -246,6 +248,72 @@ void TestButtonWidgets::checkBoxValueArrivesDuringAClick()
     QVERIFY(box.isChecked());
     QCOMPARE(writtenValues(), written);
     QCOMPARE(fixture->stored(name).value(1), QVariant(!inverted));
+}
+
+void TestButtonWidgets::clickCutShortByAnotherElement_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("check box, mouse, index") << "check box" << "mouse" << "index";
+    QTest::newRow("check box, Space, index") << "check box" << "space" << "index";
+    QTest::newRow("check box, mouse, rebound") << "check box" << "mouse" << "rebound";
+    QTest::newRow("radio button, mouse, index") << "radio button" << "mouse" << "index";
+    QTest::newRow("radio button, Space, rebound") << "radio button" << "space" << "rebound";
+}
+
+// A button pressed on one element and let go after the widget was moved to another element
+// or publication (a page or selection switched by another actor) writes nowhere: the click
+// was meant for the element shown when it was pressed.
+void TestButtonWidgets::clickCutShortByAnotherElement()
+{
+    QFETCH(QString, widget);
+    QFETCH(QString, way);
+    QFETCH(QString, change);
+    std::unique_ptr<QAbstractButton> button;
+    TarnWidgetBase* base = nullptr;
+    if (widget == "check box") {
+        auto* box = new TarnCheckBoxWidget;
+        base = box;
+        button.reset(box);
+    }
+    else {
+        auto* radio = new TarnRadioButtonWidget;
+        radio->setAutoExclusive(false);
+        base = radio;
+        button.reset(radio);
+    }
+    base->setIndex(1);
+    button->resize(80, 30);
+    const QString name = freshPublication({false, false});
+    fixture->bind(base, button.get(), name);
+    QVERIFY(!button->isChecked());
+    if (way == "mouse")
+        QTest::mousePress(button.get(), Qt::LeftButton, {}, QPoint(5, 15));
+    else
+        QTest::keyPress(button.get(), Qt::Key_Space);
+    QString other = name;
+    if (change == "index") {
+        base->setIndex(0);
+        fixture->update(name, {false}, 0);
+    }
+    else {
+        other = freshPublication({false, false});
+        fixture->bind(base, button.get(), other);
+    }
+    if (way == "mouse")
+        QTest::mouseRelease(button.get(), Qt::LeftButton, {}, QPoint(5, 15));
+    else
+        QTest::keyRelease(button.get(), Qt::Key_Space);
+    fixture->settle();
+    QCOMPARE(fixture->writes().size(), 0);
+    QCOMPARE(fixture->stored(name), (QVariantList{false, false}));
+    QCOMPARE(fixture->stored(other), (QVariantList{false, false}));
+    // The next click is the operator's own again.
+    QTest::mouseClick(button.get(), Qt::LeftButton, {}, QPoint(5, 15));
+    fixture->settle();
+    QCOMPARE(fixture->writes().size(), 1);
+    QCOMPARE(fixture->stored(other).value(base->getIndex()), QVariant(true));
 }
 
 void TestButtonWidgets::pushButtonWritesWhileHeld()
