@@ -56,7 +56,9 @@ void TarnCheckBoxWidget::setInverted(bool value)
     if (value == inverted)
         return;
     inverted = value;
-    setChecked(inverted != (lastValue != 0));
+    // A heart-beat box keeps a count, not a state: it beats while its watchdog runs.
+    const bool alive = hasWatchdog() ? watchdogTimer->isActive() : lastValue != 0;
+    setChecked(inverted != alive);
     update();
 }
 

@@ -28,6 +28,8 @@ private slots:
     void checkBoxSameValueNotSetAgain();
     void checkBoxReadOnlyNeitherTogglesNorWrites();
     void checkBoxHeartBeat();
+    void checkBoxInvertedDuringAHeartBeat_data();
+    void checkBoxInvertedDuringAHeartBeat();
     void checkBoxValueArrivesDuringAClick_data();
     void checkBoxValueArrivesDuringAClick();
     void clickCutShortByAnotherElement_data();
@@ -204,6 +206,41 @@ void TestButtonWidgets::checkBoxHeartBeat()
     box.setWatchdogTime(0);
     QCOMPARE(box.watchdogTime(), 0);
     QVERIFY(!box.findChild<QTimer*>());
+}
+
+void TestButtonWidgets::checkBoxInvertedDuringAHeartBeat_data()
+{
+    QTest::addColumn<QVariantList>("counts");
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("stopped at 6") << QVariantList{5, 6} << true;
+    QTest::newRow("beating at 6") << QVariantList{5, 6} << false;
+    QTest::newRow("beating, wrapped to 0") << QVariantList{5, 0} << false;
+}
+
+// Inverting a heart-beat box keeps showing whether the heart beats: a stopped counter is not
+// shown alive because its last count was not 0, nor a beating one dead at a count of 0.
+void TestButtonWidgets::checkBoxInvertedDuringAHeartBeat()
+{
+    QFETCH(QVariantList, counts);
+    QFETCH(bool, stopped);
+    TarnCheckBoxWidget box;
+    box.setIndex(1);
+    const QString name = fixture->publishFresh(QStringLiteral("Beat"), 1, 2, QVariant::Int, {0, 4});
+    box.setWatchdogTime(stopped ? 100 : 60000);
+    fixture->bind(&box, &box, name);
+    for (const QVariant& count : counts)
+        fixture->update(name, {count}, 1);
+    auto* timer = box.findChild<QTimer*>();
+    QVERIFY(timer);
+    if (stopped)
+        QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
+    // Not inverted: checked while alive.
+    QCOMPARE(box.isChecked(), !stopped);
+    box.setInverted(true);
+    QCOMPARE(box.isChecked(), stopped);
+    box.setInverted(false);
+    QCOMPARE(box.isChecked(), !stopped);
+    QCOMPARE(writtenValues(), QVariantList{});
 }
 
 void TestButtonWidgets::checkBoxValueArrivesDuringAClick_data()
