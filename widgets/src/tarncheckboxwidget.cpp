@@ -78,6 +78,9 @@ void TarnCheckBoxWidget::setWatchdogTime(int ms)
         disconnect(watchdogTimer, &QTimer::timeout, this, &TarnCheckBoxWidget::watchdogTimeout);
         delete watchdogTimer;
         watchdogTimer = nullptr;
+        // The count the heart beat stopped at is no state: the next value is compared with the
+        // state shown.
+        lastValue = isChecked() != inverted ? 1 : 0;
     }
     if (!watchdogTimer && ms != 0) {
         watchdogTimer = new QTimer(this);

@@ -30,6 +30,7 @@ private slots:
     void checkBoxHeartBeat();
     void checkBoxInvertedDuringAHeartBeat_data();
     void checkBoxInvertedDuringAHeartBeat();
+    void checkBoxBackToValueMode();
     void checkBoxValueArrivesDuringAClick_data();
     void checkBoxValueArrivesDuringAClick();
     void clickCutShortByAnotherElement_data();
@@ -240,6 +241,32 @@ void TestButtonWidgets::checkBoxInvertedDuringAHeartBeat()
     QCOMPARE(box.isChecked(), stopped);
     box.setInverted(false);
     QCOMPARE(box.isChecked(), !stopped);
+    QCOMPARE(writtenValues(), QVariantList{});
+}
+
+// A box switched from heart beat back to values shows the next value that arrives, whatever
+// count the heart beat stopped at.
+void TestButtonWidgets::checkBoxBackToValueMode()
+{
+    TarnCheckBoxWidget box;
+    box.setIndex(1);
+    const QString name = fixture->publishFresh(QStringLiteral("Beat"), 1, 2, QVariant::Int, {0, 4});
+    box.setWatchdogTime(60000);
+    fixture->bind(&box, &box, name);
+    fixture->update(name, {6}, 1);
+    QVERIFY(box.isChecked());
+    box.setWatchdogTime(0);
+    QVERIFY(box.isChecked());
+    fixture->update(name, {0}, 1);
+    QVERIFY(!box.isChecked());
+    box.setWatchdogTime(60000);
+    fixture->update(name, {7}, 1);
+    box.findChild<QTimer*>()->stop();
+    box.watchdogTimeout();
+    QVERIFY(!box.isChecked());
+    box.setWatchdogTime(0);
+    fixture->update(name, {1}, 1);
+    QVERIFY(box.isChecked());
     QCOMPARE(writtenValues(), QVariantList{});
 }
 
