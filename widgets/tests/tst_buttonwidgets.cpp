@@ -44,6 +44,8 @@ private slots:
     void pushButtonDownByTheValueOnly();
     void pushButtonLetGoOtherwise_data();
     void pushButtonLetGoOtherwise();
+    void pushButtonLetGoWhileItsPublicationIsAway_data();
+    void pushButtonLetGoWhileItsPublicationIsAway();
 
     void radioButtonShowsAndWrites();
     void checkBoxNegativeWatchdogTimeRefused();
@@ -592,6 +594,63 @@ void TestButtonWidgets::pushButtonLetGoOtherwise()
     QTest::keyPress(button, Qt::Key_Space);
     QTest::keyRelease(button, Qt::Key_Space);
     QCOMPARE(writtenValues(), (QVariantList{true, false, true, false}));
+}
+
+void TestButtonWidgets::pushButtonLetGoWhileItsPublicationIsAway_data()
+{
+    QTest::addColumn<bool>("backHeld");
+    QTest::addColumn<QString>("whileAway");
+    QTest::addColumn<QVariantList>("written");
+    // A publication of another instance, away while its link was down, comes back holding the press.
+    QTest::newRow("back holding the press") << true << "" << QVariantList{true, false};
+    QTest::newRow("back let go") << false << "" << QVariantList{true};
+    QTest::newRow("pressed and let go again") << true << "click" << QVariantList{true, false};
+    // Held again when it comes back: the release is written when the operator lets go.
+    QTest::newRow("held when back") << true << "hold" << QVariantList{true};
+    // Pressed only while it was away: the press standing when it comes back is another's.
+    QTest::newRow("pressed only while away") << true << "only" << QVariantList{};
+}
+
+// The release of a press that was written cannot be written while the publication is away; it
+// is written when the publication comes back still holding the press, so that nobody's press is
+// left standing.
+void TestButtonWidgets::pushButtonLetGoWhileItsPublicationIsAway()
+{
+    QFETCH(bool, backHeld);
+    QFETCH(QString, whileAway);
+    QFETCH(QVariantList, written);
+    TarnPushButtonWidget button;
+    button.setIndex(1);
+    button.resize(80, 30);
+    const QString name = freshPublication({false, false});
+    fixture->bind(&button, &button, name);
+    if (whileAway == "only") {
+        fixture->withdraw(name);
+        QTest::mouseClick(&button, Qt::LeftButton);
+    }
+    else {
+        QTest::mousePress(&button, Qt::LeftButton);
+        QCOMPARE(writtenValues(), QVariantList{true});
+        fixture->withdraw(name);
+        QTest::mouseRelease(&button, Qt::LeftButton);
+    }
+    if (whileAway == "click")
+        QTest::mouseClick(&button, Qt::LeftButton);
+    else if (whileAway == "hold")
+        QTest::mousePress(&button, Qt::LeftButton);
+    QCOMPARE(writtenValues(), whileAway == "only" ? QVariantList{} : QVariantList{true});
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("back"), 1, 2, QVariant::Bool), {false, backHeld});
+    QCOMPARE(writtenValues(), written);
+    QCOMPARE(fixture->stored(name).value(1), QVariant(backHeld && written.size() != 2));
+    if (whileAway == "hold") {
+        QTest::mouseRelease(&button, Qt::LeftButton);
+        written.append(false);
+        QCOMPARE(writtenValues(), written);
+    }
+    // Values arriving later are no press of the operator's.
+    fixture->update(name, {true}, 1);
+    fixture->update(name, {false}, 1);
+    QCOMPARE(writtenValues(), written);
 }
 
 void TestButtonWidgets::radioButtonShowsAndWrites()
