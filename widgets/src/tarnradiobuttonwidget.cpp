@@ -6,6 +6,9 @@
 TarnRadioButtonWidget::TarnRadioButtonWidget(QWidget* parent)
     : QRadioButton(parent), TarnWidgetBase(this, backgroundRole()), lastChecked(isChecked())
 {
+    // Qt toggles at the release: a value that came while the button was held down would turn
+    // the operator's click into its opposite, and write that over the value that came.
+    connect(this, &QAbstractButton::pressed, this, [this] { checkedAtPress = isChecked(); });
 }
 
 TarnRadioButtonWidget::~TarnRadioButtonWidget() = default;
@@ -70,7 +73,8 @@ void TarnRadioButtonWidget::nextCheckState()
         clickCancelled = false;
         return;
     }
-    QAbstractButton::nextCheckState();
+    // Qt's group rule still holds: a button of an exclusive group is not unchecked by its click.
+    setChecked(!checkedAtPress);
     const bool checked = isChecked();
     if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement()) {
         if (checked != lastChecked)

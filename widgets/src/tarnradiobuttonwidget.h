@@ -41,4 +41,6 @@ private:
     bool lastChecked;
     // Set when the button, held down, was moved to another element: the click it ends is none.
     bool clickCancelled = false;
+    // Whether the button was checked when the operator pressed it: the click sets the other state.
+    bool checkedAtPress = false;
 };

@@ -48,6 +48,8 @@ private slots:
     void pushButtonLetGoWhileItsPublicationIsAway();
 
     void radioButtonShowsAndWrites();
+    void radioButtonValueArrivesDuringAClick_data();
+    void radioButtonValueArrivesDuringAClick();
     void checkBoxNegativeWatchdogTimeRefused();
     void buttonsStayForNoNumber_data();
     void buttonsStayForNoNumber();
@@ -674,6 +676,48 @@ void TestButtonWidgets::radioButtonShowsAndWrites()
 
 // A negative watchdog time names no time: Qt never starts such a timer, so the box showed a
 // heart beat for good once one came. It is refused, and the mode in force stays.
+void TestButtonWidgets::radioButtonValueArrivesDuringAClick_data()
+{
+    QTest::addColumn<bool>("exclusive");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("before");
+    QTest::addColumn<bool>("arriving");
+    // A radio button that is no group's (the tuning window's actuator state buttons) toggles.
+    QTest::newRow("toggling, mouse, true arrives") << false << "mouse" << false << true;
+    QTest::newRow("toggling, Space, false arrives") << false << "space" << true << false;
+    // Pressed while checked, which in a group does nothing; another station's false came.
+    QTest::newRow("in a group, false arrives") << true << "mouse" << true << false;
+}
+
+// As for the check box: a click sets the state the operator saw at the press reversed (or
+// leaves it, in a group), not the reverse of a value that came before the release.
+void TestButtonWidgets::radioButtonValueArrivesDuringAClick()
+{
+    QFETCH(bool, exclusive);
+    QFETCH(QString, way);
+    QFETCH(bool, before);
+    QFETCH(bool, arriving);
+    TarnRadioButtonWidget radio;
+    radio.setAutoExclusive(exclusive);
+    radio.setIndex(1);
+    radio.resize(80, 30);
+    const QString name = freshPublication({false, before});
+    fixture->bind(&radio, &radio, name);
+    QCOMPARE(radio.isChecked(), before);
+    if (way == "mouse")
+        QTest::mousePress(&radio, Qt::LeftButton, {}, QPoint(5, 15));
+    else
+        QTest::keyPress(&radio, Qt::Key_Space);
+    fixture->update(name, {arriving}, 1);
+    if (way == "mouse")
+        QTest::mouseRelease(&radio, Qt::LeftButton, {}, QPoint(5, 15));
+    else
+        QTest::keyRelease(&radio, Qt::Key_Space);
+    QCOMPARE(radio.isChecked(), arriving);
+    QCOMPARE(writtenValues(), QVariantList{});
+    QCOMPARE(fixture->stored(name).value(1), QVariant(arriving));
+}
+
 void TestButtonWidgets::checkBoxNegativeWatchdogTimeRefused()
 {
     TarnCheckBoxWidget box;
