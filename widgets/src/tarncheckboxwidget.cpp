@@ -123,6 +123,27 @@ void TarnCheckBoxWidget::mousePressEvent(QMouseEvent* event)
     QCheckBox::mousePressEvent(event);
 }
 
+// A cancelled press ends with its release, or when the focus leaves before Space is let go:
+// a later click (also by a shortcut) is the operator's own.
+void TarnCheckBoxWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    QCheckBox::mouseReleaseEvent(event);
+    clickCancelled = false;
+}
+
+void TarnCheckBoxWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    QCheckBox::keyReleaseEvent(event);
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+        clickCancelled = false;
+}
+
+void TarnCheckBoxWidget::focusOutEvent(QFocusEvent* event)
+{
+    QCheckBox::focusOutEvent(event);
+    clickCancelled = false;
+}
+
 void TarnCheckBoxWidget::keyPressEvent(QKeyEvent* event)
 {
     if (isHelpKey(event)) {

@@ -56,6 +56,27 @@ void TarnRadioButtonWidget::mousePressEvent(QMouseEvent* event)
     QRadioButton::mousePressEvent(event);
 }
 
+// A cancelled press ends with its release, or when the focus leaves before Space is let go:
+// a later click (also by a shortcut) is the operator's own.
+void TarnRadioButtonWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    QRadioButton::mouseReleaseEvent(event);
+    clickCancelled = false;
+}
+
+void TarnRadioButtonWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    QRadioButton::keyReleaseEvent(event);
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+        clickCancelled = false;
+}
+
+void TarnRadioButtonWidget::focusOutEvent(QFocusEvent* event)
+{
+    QRadioButton::focusOutEvent(event);
+    clickCancelled = false;
+}
+
 void TarnRadioButtonWidget::keyPressEvent(QKeyEvent* event)
 {
     if (isHelpKey(event)) {

@@ -377,8 +377,8 @@ void TestButtonWidgets::clickCutShortByAnotherElement()
     QCOMPARE(fixture->writes().size(), 0);
     QCOMPARE(fixture->stored(name), (QVariantList{false, false}));
     QCOMPARE(fixture->stored(other), (QVariantList{false, false}));
-    // The next click is the operator's own again.
-    QTest::mouseClick(button.get(), Qt::LeftButton, {}, QPoint(5, 15));
+    // The next click is the operator's own again, also one by a shortcut, without a press event.
+    button->click();
     fixture->settle();
     QCOMPARE(fixture->writes().size(), 1);
     QCOMPARE(fixture->stored(other).value(base->getIndex()), QVariant(true));
