@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QSet>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,10 @@ void stopPlatform()
     qCInfo(lcMain) << "tarn: every plug-in unloaded, core shut down";
 }
 
+// Arguments whose bytes do not read as a name in the locale's encoding: decoded, they name
+// another file than the one given.
+QSet<QString> unreadableArguments;
+
 // The daemon and the window change into the program's folder while they run: a relative
 // settings folder is taken from where the program was started, before that happens.
 void setConfigPath(const QString& path)
@@ -53,6 +58,16 @@ void setConfigPath(const QString& path)
     // the operator asked for a folder, so there is no start without one.
     if (path.isEmpty()) {
         qCCritical(lcMain).noquote() << "tarn: the settings folder given with -c is empty; not started";
+        std::exit(2);
+    }
+    // A folder whose name does not read in the locale's encoding (a Latin-1 name under a UTF-8
+    // locale) would be taken as another, missing folder: its lists would not load, and a save
+    // would make that other folder.
+    if (unreadableArguments.contains(path) || unreadableArguments.contains(QStringLiteral("-c") + path)) {
+        qCCritical(lcMain).noquote()
+            << QStringLiteral("tarn: the settings folder given with -c (%1) does not read as a name in this "
+                              "system's encoding; not started")
+                   .arg(path);
         std::exit(2);
     }
     const QFileInfo folder(path);
@@ -113,8 +128,12 @@ int runGui(int& argc, char** argv, const StartOptions& options)
 int main(int argc, char** argv)
 {
     QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i) {
+        const QString arg = QFile::decodeName(argv[i]);
+        if (QFile::encodeName(arg) != QByteArray(argv[i]))
+            unreadableArguments.insert(arg);
+        args << arg;
+    }
     const StartOptions options =
         ParseCommandLine(args, setConfigPath);
     if (options.help) {

@@ -7,6 +7,9 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString program()
@@ -254,6 +257,59 @@ private slots:
         QFile f(store);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
+    }
+
+    // A settings folder whose name is no UTF-8 under a UTF-8 locale names no folder Qt can
+    // reach: the start is refused, rather than run on a missing folder whose lists are empty.
+    void settingsFolderNameOutsideTheLocaleEncoding_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("-c then folder") << "-c ";
+        QTest::newRow("-cfolder") << "-c";
+    }
+    void settingsFolderNameOutsideTheLocaleEncoding()
+    {
+        QFETCH(QString, option);
+        QTemporaryDir dir;
+        // "s" and the Latin-1 byte of a-ring.
+        const QByteArray folder = QFile::encodeName(dir.path()) + "/s\xe5";
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        const QByteArray list = "[DaemonPlugins]\n1\\plugin=" + QFile::encodeName(pluginFile("testpublisher")) +
+                                "<latin><" + QFile::encodeName(dir.filePath("l.db")) + ">\nsize=1\n";
+        FILE* f = std::fopen((folder + "/PlugPath").constData(), "wb");
+        QVERIFY(f);
+        QCOMPARE(std::fwrite(list.constData(), 1, size_t(list.size()), f), size_t(list.size()));
+        std::fclose(f);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", "C.UTF-8");
+        p.setProcessEnvironment(env);
+        // The shell hands the folder's bytes on as they are.
+        p.start("/bin/sh", {"-c", "exec \"$0\" -d " + option + "\"$(printf '%s/s\\345' \"$1\")\"", program(),
+                            dir.path()});
+        QByteArray out;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                out += p.readAll();
+                return out.contains("does not read as a name in this system's encoding; not started") ||
+                       out.contains("tarn daemon loader config path:");
+            },
+            10000));
+        if (p.state() != QProcess::NotRunning && !p.waitForFinished(5000)) {
+            ::kill(pid_t(p.processId()), SIGTERM);
+            QVERIFY(p.waitForFinished(5000));
+        }
+        out += p.readAll();
+        QVERIFY2(out.contains("does not read as a name in this system's encoding; not started"), out.constData());
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY(!out.contains("tarn daemon loader"));
+        // Nothing was made in the folder's place.
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("s") + QChar(QChar::ReplacementCharacter))));
+        QVERIFY(!QFile::exists(dir.filePath("l.db")));
+        // Qt cannot name the folder either, so it is removed here.
+        QCOMPARE(::unlink((folder + "/PlugPath").constData()), 0);
+        QCOMPARE(::rmdir(folder.constData()), 0);
     }
 
     // A list typed by hand is UTF-8: a database path with other letters than ASCII opens.

@@ -3,17 +3,23 @@
 #include "tarnsbitrace.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 
 TarnCheckBoxWidget::TarnCheckBoxWidget(QWidget* parent)
     : QCheckBox(parent), TarnWidgetBase(this, backgroundRole()), lastValue(isChecked() ? 1 : 0)
 {
+    // Qt toggles at the release: a value that came while the box was held down would turn
+    // the operator's click into its opposite, and write that over the value that came.
+    connect(this, &QAbstractButton::pressed, this, [this] { checkedAtPress = isChecked(); });
 }
 
 TarnCheckBoxWidget::~TarnCheckBoxWidget() = default;
 
 void TarnCheckBoxWidget::setIndex(const int& value)
 {
+    if (value != getIndex())
+        cancelClick();
     TarnWidgetBase::setIndex(value);
     update();
 }
@@ -50,7 +56,9 @@ void TarnCheckBoxWidget::setInverted(bool value)
     if (value == inverted)
         return;
     inverted = value;
-    setChecked(inverted != (lastValue != 0));
+    // A heart-beat box keeps a count, not a state: it beats while its watchdog runs.
+    const bool alive = hasWatchdog() ? watchdogTimer->isActive() : lastValue != 0;
+    setChecked(inverted != alive);
     update();
 }
 
@@ -70,6 +78,9 @@ void TarnCheckBoxWidget::setWatchdogTime(int ms)
         disconnect(watchdogTimer, &QTimer::timeout, this, &TarnCheckBoxWidget::watchdogTimeout);
         delete watchdogTimer;
         watchdogTimer = nullptr;
+        // The count the heart beat stopped at is no state: the next value is compared with the
+        // state shown.
+        lastValue = isChecked() != inverted ? 1 : 0;
     }
     if (!watchdogTimer && ms != 0) {
         watchdogTimer = new QTimer(this);
@@ -89,12 +100,58 @@ void TarnCheckBoxWidget::watchdogTimeout()
     setChecked(inverted);
 }
 
+// The box is held down while it is moved to another element or publication: the click that
+// the release would make was meant for the element shown at the press, so it makes none.
+void TarnCheckBoxWidget::cancelClick()
+{
+    if (!isDown())
+        return;
+    setDown(false);
+    clickCancelled = true;
+}
+
+void TarnCheckBoxWidget::disconnectingFromSubscription(TarnWidgetSubscription* subscription)
+{
+    if (subscription && subscription == getTarnSubscription(0))
+        cancelClick();
+    TarnWidgetBase::disconnectingFromSubscription(subscription);
+}
+
+void TarnCheckBoxWidget::mousePressEvent(QMouseEvent* event)
+{
+    clickCancelled = false;
+    QCheckBox::mousePressEvent(event);
+}
+
+// A cancelled press ends with its release, or when the focus leaves before Space is let go:
+// a later click (also by a shortcut) is the operator's own.
+void TarnCheckBoxWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    QCheckBox::mouseReleaseEvent(event);
+    clickCancelled = false;
+}
+
+void TarnCheckBoxWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    QCheckBox::keyReleaseEvent(event);
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+        clickCancelled = false;
+}
+
+void TarnCheckBoxWidget::focusOutEvent(QFocusEvent* event)
+{
+    QCheckBox::focusOutEvent(event);
+    clickCancelled = false;
+}
+
 void TarnCheckBoxWidget::keyPressEvent(QKeyEvent* event)
 {
     if (isHelpKey(event)) {
         emit setHelpHyperLinkSignal(hyperLink());
         return;
     }
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+        clickCancelled = false;
     QCheckBox::keyPressEvent(event);
 }
 
@@ -103,7 +160,14 @@ void TarnCheckBoxWidget::nextCheckState()
     // A read-only box shows the publication only: the operator's click neither toggles nor writes.
     if (readOnly)
         return;
-    QCheckBox::nextCheckState();
+    if (clickCancelled) {
+        clickCancelled = false;
+        return;
+    }
+    if (isTristate())
+        QCheckBox::nextCheckState();
+    else
+        setChecked(!checkedAtPress);
     const bool shown = isChecked() != inverted;
     if (hasWatchdog()) {
         if (shown)

@@ -46,12 +46,18 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void nextCheckState() override;
+    void disconnectingFromSubscription(TarnWidgetSubscription* subscription) override;
     virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                             QVariant updateSource);
 
 private:
     bool hasWatchdog() const;
+    void cancelClick();
 
     bool readOnly = false;
     bool inverted = false;
@@ -59,4 +65,8 @@ private:
     // integer received.
     int lastValue;
     QTimer* watchdogTimer = nullptr;
+    // Whether the box was checked when the operator pressed it: the click sets the other state.
+    bool checkedAtPress = false;
+    // Set when the box, held down, was moved to another element: the click it ends is none.
+    bool clickCancelled = false;
 };

@@ -27,10 +27,13 @@ TarnPushButtonWidget::~TarnPushButtonWidget()
 // element would keep true with nobody holding it.
 void TarnPushButtonWidget::endPressOn(TarnWidgetSubscription* subscription)
 {
+    // A release owed to the element or publication left is owed to nobody the button shows.
+    releaseOwed = false;
     if (!lastDown)
         return;
     if (subscription && holdsOwnElement())
         requestBoolUpdate(subscription, false, getIndex());
+    pressWritten = false;
     lastDown = false;
     setDown(false);
 }
@@ -83,8 +86,15 @@ void TarnPushButtonWidget::CheckPushButtonState()
         setDown(true);
     const bool down = isDown() && !downByValue;
     if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement()) {
-        if (down != lastDown)
+        if (down != lastDown) {
             requestBoolUpdate(s, down, getIndex());
+            pressWritten = down;
+            releaseOwed = false;
+        }
+    }
+    else if (lastDown && !down && pressWritten) {
+        pressWritten = false;
+        releaseOwed = true;
     }
     lastDown = down;
 }
@@ -128,6 +138,14 @@ void TarnPushButtonWidget::UserUpdate(const QString&, TarnVArray& array, int ind
 {
     noteOwnElement(array, index, publisherStatus);
     QVariant v;
+    // Back after a release that could not be written: a press still standing is nobody's.
+    if (releaseOwed && getTarnSubscription(0) && holdsOwnElement() && pickValue(array, index, v)) {
+        releaseOwed = false;
+        if (!lastDown && isNumber(v) && v.toBool()) {
+            requestBoolUpdate(getTarnSubscription(0), false, getIndex());
+            pressWritten = false;
+        }
+    }
     // NaN or an infinity names no state: the button stays as it is.
     if (downByData && publisherStatus != -1 && pickValue(array, index, v) && isNumber(v)) {
         const bool b = v.toBool();

@@ -49,4 +49,9 @@ private:
     bool downByData = false;
     // Drawn down by the bound value while the operator does not hold it.
     bool downByValue = false;
+    // A release of a written press that could not be written (the publication was away): it is
+    // written when the publication comes back still holding the press.
+    bool releaseOwed = false;
+    // The last press or release written was a press.
+    bool pressWritten = false;
 };

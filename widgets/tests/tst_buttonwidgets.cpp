@@ -28,6 +28,13 @@ private slots:
     void checkBoxSameValueNotSetAgain();
     void checkBoxReadOnlyNeitherTogglesNorWrites();
     void checkBoxHeartBeat();
+    void checkBoxInvertedDuringAHeartBeat_data();
+    void checkBoxInvertedDuringAHeartBeat();
+    void checkBoxBackToValueMode();
+    void checkBoxValueArrivesDuringAClick_data();
+    void checkBoxValueArrivesDuringAClick();
+    void clickCutShortByAnotherElement_data();
+    void clickCutShortByAnotherElement();
 
     void pushButtonWritesWhileHeld();
     void pushButtonSpaceKey();
@@ -37,8 +44,12 @@ private slots:
     void pushButtonDownByTheValueOnly();
     void pushButtonLetGoOtherwise_data();
     void pushButtonLetGoOtherwise();
+    void pushButtonLetGoWhileItsPublicationIsAway_data();
+    void pushButtonLetGoWhileItsPublicationIsAway();
 
     void radioButtonShowsAndWrites();
+    void radioButtonValueArrivesDuringAClick_data();
+    void radioButtonValueArrivesDuringAClick();
     void checkBoxNegativeWatchdogTimeRefused();
     void buttonsStayForNoNumber_data();
     void buttonsStayForNoNumber();
@@ -200,6 +211,177 @@ void TestButtonWidgets::checkBoxHeartBeat()
     box.setWatchdogTime(0);
     QCOMPARE(box.watchdogTime(), 0);
     QVERIFY(!box.findChild<QTimer*>());
+}
+
+void TestButtonWidgets::checkBoxInvertedDuringAHeartBeat_data()
+{
+    QTest::addColumn<QVariantList>("counts");
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("stopped at 6") << QVariantList{5, 6} << true;
+    QTest::newRow("beating at 6") << QVariantList{5, 6} << false;
+    QTest::newRow("beating, wrapped to 0") << QVariantList{5, 0} << false;
+}
+
+// Inverting a heart-beat box keeps showing whether the heart beats: a stopped counter is not
+// shown alive because its last count was not 0, nor a beating one dead at a count of 0.
+void TestButtonWidgets::checkBoxInvertedDuringAHeartBeat()
+{
+    QFETCH(QVariantList, counts);
+    QFETCH(bool, stopped);
+    TarnCheckBoxWidget box;
+    box.setIndex(1);
+    const QString name = fixture->publishFresh(QStringLiteral("Beat"), 1, 2, QVariant::Int, {0, 4});
+    box.setWatchdogTime(stopped ? 100 : 60000);
+    fixture->bind(&box, &box, name);
+    for (const QVariant& count : counts)
+        fixture->update(name, {count}, 1);
+    auto* timer = box.findChild<QTimer*>();
+    QVERIFY(timer);
+    if (stopped)
+        QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
+    // Not inverted: checked while alive.
+    QCOMPARE(box.isChecked(), !stopped);
+    box.setInverted(true);
+    QCOMPARE(box.isChecked(), stopped);
+    box.setInverted(false);
+    QCOMPARE(box.isChecked(), !stopped);
+    QCOMPARE(writtenValues(), QVariantList{});
+}
+
+// A box switched from heart beat back to values shows the next value that arrives, whatever
+// count the heart beat stopped at.
+void TestButtonWidgets::checkBoxBackToValueMode()
+{
+    TarnCheckBoxWidget box;
+    box.setIndex(1);
+    const QString name = fixture->publishFresh(QStringLiteral("Beat"), 1, 2, QVariant::Int, {0, 4});
+    box.setWatchdogTime(60000);
+    fixture->bind(&box, &box, name);
+    fixture->update(name, {6}, 1);
+    QVERIFY(box.isChecked());
+    box.setWatchdogTime(0);
+    QVERIFY(box.isChecked());
+    fixture->update(name, {0}, 1);
+    QVERIFY(!box.isChecked());
+    box.setWatchdogTime(60000);
+    fixture->update(name, {7}, 1);
+    box.findChild<QTimer*>()->stop();
+    box.watchdogTimeout();
+    QVERIFY(!box.isChecked());
+    box.setWatchdogTime(0);
+    fixture->update(name, {1}, 1);
+    QVERIFY(box.isChecked());
+    QCOMPARE(writtenValues(), QVariantList{});
+}
+
+void TestButtonWidgets::checkBoxValueArrivesDuringAClick_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("inverted");
+    QTest::addColumn<QVariantList>("arriving");
+    QTest::addColumn<QVariantList>("written");
+    // Pressed on an unchecked box to check it; another station's true came before the release.
+    QTest::newRow("mouse, true arrives") << "mouse" << false << QVariantList{true} << QVariantList{};
+    QTest::newRow("Space, true arrives") << "space" << false << QVariantList{true} << QVariantList{};
+    QTest::newRow("inverted, false arrives") << "mouse" << true << QVariantList{false} << QVariantList{};
+    // The value went and came back: the click still checks the box.
+    QTest::newRow("mouse, true and back") << "mouse" << false << QVariantList{true, false} << QVariantList{true};
+}
+
+// A click checks or unchecks the box as the operator saw it when pressing: a value that
+// arrives before the release does not turn the click into its opposite.
+void TestButtonWidgets::checkBoxValueArrivesDuringAClick()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, inverted);
+    QFETCH(QVariantList, arriving);
+    QFETCH(QVariantList, written);
+    TarnCheckBoxWidget box;
+    box.setInverted(inverted);
+    box.setIndex(1);
+    box.resize(80, 30);
+    const QString name = freshPublication({false, inverted});
+    fixture->bind(&box, &box, name);
+    QVERIFY(!box.isChecked());
+    if (way == "mouse")
+        QTest::mousePress(&box, Qt::LeftButton, {}, QPoint(5, 15));
+    else
+        QTest::keyPress(&box, Qt::Key_Space);
+    for (const QVariant& v : arriving)
+        fixture->update(name, {v}, 1);
+    if (way == "mouse")
+        QTest::mouseRelease(&box, Qt::LeftButton, {}, QPoint(5, 15));
+    else
+        QTest::keyRelease(&box, Qt::Key_Space);
+    QVERIFY(box.isChecked());
+    QCOMPARE(writtenValues(), written);
+    QCOMPARE(fixture->stored(name).value(1), QVariant(!inverted));
+}
+
+void TestButtonWidgets::clickCutShortByAnotherElement_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("check box, mouse, index") << "check box" << "mouse" << "index";
+    QTest::newRow("check box, Space, index") << "check box" << "space" << "index";
+    QTest::newRow("check box, mouse, rebound") << "check box" << "mouse" << "rebound";
+    QTest::newRow("radio button, mouse, index") << "radio button" << "mouse" << "index";
+    QTest::newRow("radio button, Space, rebound") << "radio button" << "space" << "rebound";
+}
+
+// A button pressed on one element and let go after the widget was moved to another element
+// or publication (a page or selection switched by another actor) writes nowhere: the click
+// was meant for the element shown when it was pressed.
+void TestButtonWidgets::clickCutShortByAnotherElement()
+{
+    QFETCH(QString, widget);
+    QFETCH(QString, way);
+    QFETCH(QString, change);
+    std::unique_ptr<QAbstractButton> button;
+    TarnWidgetBase* base = nullptr;
+    if (widget == "check box") {
+        auto* box = new TarnCheckBoxWidget;
+        base = box;
+        button.reset(box);
+    }
+    else {
+        auto* radio = new TarnRadioButtonWidget;
+        radio->setAutoExclusive(false);
+        base = radio;
+        button.reset(radio);
+    }
+    base->setIndex(1);
+    button->resize(80, 30);
+    const QString name = freshPublication({false, false});
+    fixture->bind(base, button.get(), name);
+    QVERIFY(!button->isChecked());
+    if (way == "mouse")
+        QTest::mousePress(button.get(), Qt::LeftButton, {}, QPoint(5, 15));
+    else
+        QTest::keyPress(button.get(), Qt::Key_Space);
+    QString other = name;
+    if (change == "index") {
+        base->setIndex(0);
+        fixture->update(name, {false}, 0);
+    }
+    else {
+        other = freshPublication({false, false});
+        fixture->bind(base, button.get(), other);
+    }
+    if (way == "mouse")
+        QTest::mouseRelease(button.get(), Qt::LeftButton, {}, QPoint(5, 15));
+    else
+        QTest::keyRelease(button.get(), Qt::Key_Space);
+    fixture->settle();
+    QCOMPARE(fixture->writes().size(), 0);
+    QCOMPARE(fixture->stored(name), (QVariantList{false, false}));
+    QCOMPARE(fixture->stored(other), (QVariantList{false, false}));
+    // The next click is the operator's own again, also one by a shortcut, without a press event.
+    button->click();
+    fixture->settle();
+    QCOMPARE(fixture->writes().size(), 1);
+    QCOMPARE(fixture->stored(other).value(base->getIndex()), QVariant(true));
 }
 
 void TestButtonWidgets::pushButtonWritesWhileHeld()
@@ -416,6 +598,63 @@ void TestButtonWidgets::pushButtonLetGoOtherwise()
     QCOMPARE(writtenValues(), (QVariantList{true, false, true, false}));
 }
 
+void TestButtonWidgets::pushButtonLetGoWhileItsPublicationIsAway_data()
+{
+    QTest::addColumn<bool>("backHeld");
+    QTest::addColumn<QString>("whileAway");
+    QTest::addColumn<QVariantList>("written");
+    // A publication of another instance, away while its link was down, comes back holding the press.
+    QTest::newRow("back holding the press") << true << "" << QVariantList{true, false};
+    QTest::newRow("back let go") << false << "" << QVariantList{true};
+    QTest::newRow("pressed and let go again") << true << "click" << QVariantList{true, false};
+    // Held again when it comes back: the release is written when the operator lets go.
+    QTest::newRow("held when back") << true << "hold" << QVariantList{true};
+    // Pressed only while it was away: the press standing when it comes back is another's.
+    QTest::newRow("pressed only while away") << true << "only" << QVariantList{};
+}
+
+// The release of a press that was written cannot be written while the publication is away; it
+// is written when the publication comes back still holding the press, so that nobody's press is
+// left standing.
+void TestButtonWidgets::pushButtonLetGoWhileItsPublicationIsAway()
+{
+    QFETCH(bool, backHeld);
+    QFETCH(QString, whileAway);
+    QFETCH(QVariantList, written);
+    TarnPushButtonWidget button;
+    button.setIndex(1);
+    button.resize(80, 30);
+    const QString name = freshPublication({false, false});
+    fixture->bind(&button, &button, name);
+    if (whileAway == "only") {
+        fixture->withdraw(name);
+        QTest::mouseClick(&button, Qt::LeftButton);
+    }
+    else {
+        QTest::mousePress(&button, Qt::LeftButton);
+        QCOMPARE(writtenValues(), QVariantList{true});
+        fixture->withdraw(name);
+        QTest::mouseRelease(&button, Qt::LeftButton);
+    }
+    if (whileAway == "click")
+        QTest::mouseClick(&button, Qt::LeftButton);
+    else if (whileAway == "hold")
+        QTest::mousePress(&button, Qt::LeftButton);
+    QCOMPARE(writtenValues(), whileAway == "only" ? QVariantList{} : QVariantList{true});
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("back"), 1, 2, QVariant::Bool), {false, backHeld});
+    QCOMPARE(writtenValues(), written);
+    QCOMPARE(fixture->stored(name).value(1), QVariant(backHeld && written.size() != 2));
+    if (whileAway == "hold") {
+        QTest::mouseRelease(&button, Qt::LeftButton);
+        written.append(false);
+        QCOMPARE(writtenValues(), written);
+    }
+    // Values arriving later are no press of the operator's.
+    fixture->update(name, {true}, 1);
+    fixture->update(name, {false}, 1);
+    QCOMPARE(writtenValues(), written);
+}
+
 void TestButtonWidgets::radioButtonShowsAndWrites()
 {
     TarnRadioButtonWidget radio;
@@ -437,6 +676,48 @@ void TestButtonWidgets::radioButtonShowsAndWrites()
 
 // A negative watchdog time names no time: Qt never starts such a timer, so the box showed a
 // heart beat for good once one came. It is refused, and the mode in force stays.
+void TestButtonWidgets::radioButtonValueArrivesDuringAClick_data()
+{
+    QTest::addColumn<bool>("exclusive");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("before");
+    QTest::addColumn<bool>("arriving");
+    // A radio button that is no group's (the tuning window's actuator state buttons) toggles.
+    QTest::newRow("toggling, mouse, true arrives") << false << "mouse" << false << true;
+    QTest::newRow("toggling, Space, false arrives") << false << "space" << true << false;
+    // Pressed while checked, which in a group does nothing; another station's false came.
+    QTest::newRow("in a group, false arrives") << true << "mouse" << true << false;
+}
+
+// As for the check box: a click sets the state the operator saw at the press reversed (or
+// leaves it, in a group), not the reverse of a value that came before the release.
+void TestButtonWidgets::radioButtonValueArrivesDuringAClick()
+{
+    QFETCH(bool, exclusive);
+    QFETCH(QString, way);
+    QFETCH(bool, before);
+    QFETCH(bool, arriving);
+    TarnRadioButtonWidget radio;
+    radio.setAutoExclusive(exclusive);
+    radio.setIndex(1);
+    radio.resize(80, 30);
+    const QString name = freshPublication({false, before});
+    fixture->bind(&radio, &radio, name);
+    QCOMPARE(radio.isChecked(), before);
+    if (way == "mouse")
+        QTest::mousePress(&radio, Qt::LeftButton, {}, QPoint(5, 15));
+    else
+        QTest::keyPress(&radio, Qt::Key_Space);
+    fixture->update(name, {arriving}, 1);
+    if (way == "mouse")
+        QTest::mouseRelease(&radio, Qt::LeftButton, {}, QPoint(5, 15));
+    else
+        QTest::keyRelease(&radio, Qt::Key_Space);
+    QCOMPARE(radio.isChecked(), arriving);
+    QCOMPARE(writtenValues(), QVariantList{});
+    QCOMPARE(fixture->stored(name).value(1), QVariant(arriving));
+}
+
 void TestButtonWidgets::checkBoxNegativeWatchdogTimeRefused()
 {
     TarnCheckBoxWidget box;
