@@ -124,6 +124,7 @@ private slots:
     void cutMidFrame();
     void longDataTaken();
     void routersKeptApart();
+    void namesOutsideTheLocalEncoding();
     void sameAliasSaid();
     void emptyAliasRefused_data();
     void emptyAliasRefused();
@@ -682,6 +683,31 @@ void TestStec::routersKeptApart()
     const Row kept = readRow(aliasFile(), QStringLiteral("/pm1/moist"), QString(""));
     QVERIFY(kept.found);
     QCOMPARE(kept.alias, QStringLiteral("PM1.Moist"));
+}
+
+// A router's names in Latin-1 bytes that the local 8-bit encoding cannot carry: each name keeps
+// its own row and is subscribed in the bytes the router announced, so its data arrive.
+void TestStec::namesOutsideTheLocalEncoding()
+{
+    const QString degree = QStringLiteral("/pm1/t") + QChar(0xB0);
+    const QString plusMinus = QStringLiteral("/pm1/t") + QChar(0xB1);
+    QVERIFY(QString::fromLocal8Bit(degree.toLatin1()) != degree);
+    router->addDoubles(degree, {21.5});
+    router->addDoubles(plusMinus, {0.5});
+    QVERIFY(writeRow(aliasFile(), degree, QStringLiteral("PM1.Degree"), 0));
+    QVERIFY(writeRow(aliasFile(), plusMinus, QStringLiteral("PM1.PlusMinus"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.Degree")));
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.PlusMinus")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.Degree")).value(0).toDouble(), 21.5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.PlusMinus")).value(0).toDouble(), 0.5, 5000);
+    QCOMPARE(router->log.filter(QStringLiteral("C ")).size(), 2);
+    // A change goes back under the name's own subscription.
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.Degree"), TarnVArray{22.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 5000);
+    QVERIFY(router->log.filter(QStringLiteral("D ")).first().startsWith(
+        QStringLiteral("D %1 ").arg(router->subscriptionOf(degree))));
+    QVERIFY(router->log.filter(QStringLiteral("? ")).isEmpty());
 }
 
 void TestStec::sameAliasSaid()
