@@ -147,6 +147,9 @@ void gds_codex::slot_disconnected()
 {
     reader.reset();
     emit sigSocketState(false);
+    // The router announces its names again on the next connection.
+    QMutexLocker lock(&namesMutex);
+    foreignNames.clear();
 }
 
 void gds_codex::slot_readyRead()
@@ -193,6 +196,28 @@ void gds_codex::malformed(const QByteArray& message, const char* why)
                      QLatin1Char(' ') + QLatin1String(why));
 }
 
+// A name is read in the local 8-bit encoding, as it is sent back. Bytes that this encoding
+// cannot carry (a router's Latin-1 name on a UTF-8 system) would read as replacement characters:
+// the name sent back would be another one, and names differing in such a byte would be one.
+// They are read as Latin-1, and the bytes are kept for the messages back.
+QString gds_codex::nameFromWire(const QByteArray& bytes)
+{
+    const QString local = QString::fromLocal8Bit(bytes);
+    if (local.toLocal8Bit() == bytes)
+        return local;
+    const QString name = QString::fromLatin1(bytes);
+    QMutexLocker lock(&namesMutex);
+    foreignNames.insert(name, bytes);
+    return name;
+}
+
+QByteArray gds_codex::nameBytes(const QString& name) const
+{
+    QMutexLocker lock(&namesMutex);
+    const auto it = foreignNames.constFind(name);
+    return it != foreignNames.constEnd() ? it.value() : name.toLocal8Bit();
+}
+
 void gds_codex::codex(QByteArray m)
 {
     if (m.isEmpty())
@@ -201,7 +226,7 @@ void gds_codex::codex(QByteArray m)
     switch (command) {
     case 'A':
     case 'X': {
-        const QString name = QString::fromLocal8Bit(textAt(m, 1, nullptr));
+        const QString name = nameFromWire(textAt(m, 1, nullptr));
         if (command == 'A')
             emit sigNameFound(name, PblHdr());
         else
@@ -217,7 +242,7 @@ void gds_codex::codex(QByteArray m)
         }
         PblHdr hdr;
         hdr.bytes = m.mid(end + 1, PblHdrSize);
-        emit sigNameFound(QString::fromLocal8Bit(name), hdr);
+        emit sigNameFound(nameFromWire(name), hdr);
         break;
     }
     case 'r': {
@@ -244,7 +269,7 @@ void gds_codex::codex(QByteArray m)
         h[274] = m.at(at + 17);
         PblHdr hdr;
         hdr.bytes = QByteArray(h, PblHdrSize);
-        emit sigNameFound(QString::fromLocal8Bit(name), hdr);
+        emit sigNameFound(nameFromWire(name), hdr);
         break;
     }
     case 'D':

@@ -13,6 +13,7 @@
 #include "stecwire.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMap>
 #include <QMutex>
 #include <QTcpSocket>
@@ -38,6 +39,8 @@ public:
     // Removes the id and tells the router ('K').
     void unregisterSubscriber(qint32 id);
     QMutex& sendLock() { return sendMutex; }
+    // The bytes of a publication name as the router announced it, for messages back to it.
+    QByteArray nameBytes(const QString& name) const;
 
     QString routerVersion() const;
     bool hasRouterVersion() const;
@@ -74,6 +77,7 @@ private:
     TQSubscriber* subscriber(qint32 id) const;
     void malformed(const QByteArray& message, const char* why);
     void decodeData(const QByteArray& m);
+    QString nameFromWire(const QByteArray& bytes);
 
     stec::FrameReader reader;
     mutable QMutex versionMutex;
@@ -88,6 +92,9 @@ private:
     QMutex encodeMutex;
     QMutex sendMutex;
     QElapsedTimer lastWarning;
+    // Names announced in bytes that the local 8-bit encoding cannot carry, for this connection.
+    mutable QMutex namesMutex;
+    QHash<QString, QByteArray> foreignNames;
 };
 
 } // namespace tarl

@@ -6,6 +6,7 @@
 #include "conversions/fittingrequest.h"
 #include "plugininterface.h"
 #include "publication.h"
+#include "safestorage.h"
 
 namespace tarl {
 
@@ -36,7 +37,21 @@ void StecSubscriber::deliver(TarnVArray& values, int index)
             return;
         }
         aliasTakenSaid = false;
-        const UserDataProperty property(name(), values.size(), 1, values.at(0).type(), global);
+        // The first data may start past element 0 (a router that sends only what changed): the
+        // publication is shaped to hold them where they belong, or data from element 0 on would
+        // never fit it. Data at no element the store can hold make no publication.
+        if (index < 0 || qint64(index) + values.size() > SafeStorage::MaxElements) {
+            if (!deliveryRefusedSaid)
+                stecWarning("tarl::StecSubscriber::deliver")
+                    << QStringLiteral("data of %1 not published as %2: %3 value(s) at index %4 lie beyond what a "
+                                      "publication holds")
+                           .arg(name(), alias)
+                           .arg(values.size())
+                           .arg(index);
+            deliveryRefusedSaid = true;
+            return;
+        }
+        const UserDataProperty property(name(), index + values.size(), 1, values.at(0).type(), global);
         publication = new Publication(false, plugin, alias, property);
         connect(publication, &Publication::RequestedUpdateRejected, this,
                 [this](const TarnVArray& v, int i, const QVariant& u) { SlotRequestedUpdateForward(v, i, u); });

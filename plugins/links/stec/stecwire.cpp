@@ -208,7 +208,11 @@ QByteArray encodeData(qint32 id, const PblId& pbl, ArticleType kind, const TarnV
 
 QByteArray encodeSubscribe(qint32 id, const QString& name, qint32 first, qint32 second)
 {
-    const QByteArray text = name.toLocal8Bit();
+    return encodeSubscribe(id, name.toLocal8Bit(), first, second);
+}
+
+QByteArray encodeSubscribe(qint32 id, const QByteArray& text, qint32 first, qint32 second)
+{
     QByteArray m(1, 'C');
     appendU32(m, quint32(id));
     appendU32(m, quint32(text.size()));

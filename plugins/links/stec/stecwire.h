@@ -63,6 +63,8 @@ bool sendsIntegers(ArticleType kind, const TarnVArray& values);
 QByteArray encodeData(qint32 id, const PblId& pbl, ArticleType kind, const TarnVArray& values, int index);
 // A 'C' and a 'K' message.
 QByteArray encodeSubscribe(qint32 id, const QString& name, qint32 first, qint32 second);
+// The same with the name's bytes as they go on the wire.
+QByteArray encodeSubscribe(qint32 id, const QByteArray& text, qint32 first, qint32 second);
 QByteArray encodeUnsubscribe(qint32 id);
 
 // Cuts a byte stream into messages.

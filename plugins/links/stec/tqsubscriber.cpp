@@ -15,7 +15,7 @@ TQSubscriber::TQSubscriber(gds_codex* codex, const QString& name, qint32 first, 
         QMutexLocker idLock(&idMutex);
         id = given;
     }
-    codec->sendFrame(stec::encodeSubscribe(given, name, first, second));
+    codec->sendFrame(stec::encodeSubscribe(given, codec->nameBytes(name), first, second));
 }
 
 TQSubscriber::~TQSubscriber()

@@ -114,6 +114,8 @@ private slots:
     void requestOutsideTheValuesNotSent();
     void deliveryKeepsTheFirstShape_data();
     void deliveryKeepsTheFirstShape();
+    void firstDataPastElementZero_data();
+    void firstDataPastElementZero();
     void publisherGone();
     void lostConnection();
     void heartBeatEchoed();
@@ -122,6 +124,7 @@ private slots:
     void cutMidFrame();
     void longDataTaken();
     void routersKeptApart();
+    void namesOutsideTheLocalEncoding();
     void sameAliasSaid();
     void emptyAliasRefused_data();
     void emptyAliasRefused();
@@ -452,6 +455,70 @@ void TestStec::deliveryKeepsTheFirstShape()
     QCOMPARE(lines.containing(QStringLiteral("data of /pm1/bw not published as PM1.BW:")).size(), 1);
 }
 
+// A router may send a subscription only what changed: the first data then begin past element 0.
+// The publication holds them where they belong, and data from element 0 on fit it later.
+void TestStec::firstDataPastElementZero_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("first"); // empty: no publication made from them
+    QTest::newRow("at element 2") << 2 << QStringList{"double 3.5", "double 4.5"};
+    QTest::newRow("past what a publication holds") << int(SafeStorage::MaxElements) << QStringList();
+}
+
+void TestStec::firstDataPastElementZero()
+{
+    QFETCH(int, index);
+    QFETCH(QStringList, first);
+    MessageCapture lines("tarn.stec");
+    const QString name = QStringLiteral("/pm1/bw");
+    router->announceName(name);
+    QVERIFY(writeRow(aliasFile(), name, QStringLiteral("PM1.BW"), 0));
+    connect(router.get(), &StecRouter::clientChanged, router.get(), [this, name](bool up) {
+        if (up)
+            router->announceName(name);
+    });
+    load();
+    QTRY_VERIFY_WITH_TIMEOUT(router->subscriptionOf(name) >= 0, 5000);
+    const auto shown = [this] {
+        QStringList out;
+        for (const QVariant& v : valuesOf(QStringLiteral("PM1.BW")))
+            out << QString::fromLatin1(v.typeName()) + QLatin1Char(' ') + v.toString();
+        return out;
+    };
+    const auto item = [](const QList<double>& list) {
+        StecRouter::Item it;
+        for (double d : list) {
+            quint64 raw;
+            std::memcpy(&raw, &d, 8);
+            char b[8];
+            qToLittleEndian<quint64>(raw, b);
+            it.elements.append(b, 8);
+        }
+        it.count = list.size();
+        return it;
+    };
+    const qint32 id = router->subscriptionOf(name);
+    router->sendMessage(StecRouter::dataMessage(id, name, index, item({3.5, 4.5})));
+    if (!first.isEmpty()) {
+        QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+        QTRY_COMPARE_WITH_TIMEOUT(shown().mid(index), first, 5000);
+        QCOMPARE(shown().size(), index + first.size());
+    }
+    // Data from element 0 on come through after them, over the whole shape the first data gave.
+    const int whole = first.isEmpty() ? 2 : index + first.size();
+    QList<double> zeroOn;
+    QStringList expected;
+    for (int k = 0; k < whole; ++k) {
+        zeroOn << 10.0 + k;
+        expected << QStringLiteral("double %1").arg(10 + k);
+    }
+    const StecRouter::Item all = item(zeroOn);
+    router->sendMessage(StecRouter::dataMessage(id, name, 0, all));
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), expected, 5000);
+    QCOMPARE(lines.containing(QStringLiteral("data of /pm1/bw not published")).size(), first.isEmpty() ? 1 : 0);
+}
+
 void TestStec::publisherGone()
 {
     router->addDoubles(QStringLiteral("/pm1/bw"), {1.0});
@@ -616,6 +683,31 @@ void TestStec::routersKeptApart()
     const Row kept = readRow(aliasFile(), QStringLiteral("/pm1/moist"), QString(""));
     QVERIFY(kept.found);
     QCOMPARE(kept.alias, QStringLiteral("PM1.Moist"));
+}
+
+// A router's names in Latin-1 bytes that the local 8-bit encoding cannot carry: each name keeps
+// its own row and is subscribed in the bytes the router announced, so its data arrive.
+void TestStec::namesOutsideTheLocalEncoding()
+{
+    const QString degree = QStringLiteral("/pm1/t") + QChar(0xB0);
+    const QString plusMinus = QStringLiteral("/pm1/t") + QChar(0xB1);
+    QVERIFY(QString::fromLocal8Bit(degree.toLatin1()) != degree);
+    router->addDoubles(degree, {21.5});
+    router->addDoubles(plusMinus, {0.5});
+    QVERIFY(writeRow(aliasFile(), degree, QStringLiteral("PM1.Degree"), 0));
+    QVERIFY(writeRow(aliasFile(), plusMinus, QStringLiteral("PM1.PlusMinus"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.Degree")));
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.PlusMinus")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.Degree")).value(0).toDouble(), 21.5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.PlusMinus")).value(0).toDouble(), 0.5, 5000);
+    QCOMPARE(router->log.filter(QStringLiteral("C ")).size(), 2);
+    // A change goes back under the name's own subscription.
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.Degree"), TarnVArray{22.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 5000);
+    QVERIFY(router->log.filter(QStringLiteral("D ")).first().startsWith(
+        QStringLiteral("D %1 ").arg(router->subscriptionOf(degree))));
+    QVERIFY(router->log.filter(QStringLiteral("? ")).isEmpty());
 }
 
 void TestStec::sameAliasSaid()
