@@ -644,31 +644,52 @@ void TestScannerController::wrongWayOverPresetTurnsBack()
 
 void TestScannerController::noCalibrationOnADamagedCount_data()
 {
-    QTest::addColumn<double>("count");
+    // The count the I/O plug-in holds; an invalid one: its array ends before the count.
+    QTest::addColumn<QVariant>("count");
     QTest::addColumn<bool>("atStart");
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    QTest::newRow("NaN on the switch") << nan << false;
-    QTest::newRow("-inf on the switch") << -inf << false;
-    QTest::newRow("NaN at start") << nan << true;
+    QTest::newRow("NaN on the switch") << QVariant(nan) << false;
+    QTest::newRow("-inf on the switch") << QVariant(-inf) << false;
+    QTest::newRow("NaN at start") << QVariant(nan) << true;
+    QTest::newRow("a text on the switch") << QVariant(QStringLiteral("many")) << false;
+    QTest::newRow("a text at start") << QVariant(QStringLiteral("many")) << true;
+    QTest::newRow("no count on the switch") << QVariant() << false;
+    QTest::newRow("no count at start") << QVariant() << true;
 }
 
-// The preset switch is reached while the count the I/O plug-in holds is NaN or infinite: that
-// count gives no offset. The head stays uncalibrated (so it turns back when it leaves the switch
+// The preset switch is reached while the count the I/O plug-in holds is NaN, infinite, a text or
+// missing (its array ends before it): that count gives no offset, where a text or a missing one
+// would read as the count 0. The head stays uncalibrated (so it turns back when it leaves the switch
 // and crosses it again), and the next good crossing calibrates as usual.
 void TestScannerController::noCalibrationOnADamagedCount()
 {
-    QFETCH(double, count);
+    QFETCH(QVariant, count);
     QFETCH(bool, atStart);
     tarl::test::MessageCapture said("tarn.scanner.controller");
+    if (!count.isValid()) {
+        // The controller is loaded against an I/O publication that holds the four voltages only.
+        harness->unload(ctlId);
+        runIn(harness->probe(), [&] {
+            delete ioPubs[SC::BeckhoffValues];
+            auto* p = new Publication(harness->probe(), full(SC::subscriptionName(SC::BeckhoffValues)),
+                                      UserDataProperty(QStringLiteral("io"), 4, 1, QVariant::Double, true));
+            TarnVArray four = array({0.0, 0.0, 0.0, 0.0});
+            p->Update(four, 0, QVariant(QStringLiteral("publisher")));
+            ioPubs[SC::BeckhoffValues] = p;
+        });
+        loadController();
+    }
     io(SC::MainPowerBtn, true);
-    input(1000.0);
-    const QVariant before = pub(SC::Position);
-    runIn(harness->probe(), [&] {
-        TarnVArray damaged = array({0.0, 0.0, 0.0, 0.0, count, count, false});
-        ioPubs[SC::BeckhoffValues]->Update(damaged, 0, QVariant(QStringLiteral("publisher")));
-    });
+    if (count.isValid()) {
+        input(1000.0);
+        runIn(harness->probe(), [&] {
+            TarnVArray damaged = array({0.0, 0.0, 0.0, 0.0, count, count, false});
+            ioPubs[SC::BeckhoffValues]->Update(damaged, 0, QVariant(QStringLiteral("publisher")));
+        });
+    }
     settle();
+    const QVariant before = pub(SC::Position);
     if (atStart) {
         io(SC::PresetSw, true);
         runIn(ctl, [this] {
@@ -689,8 +710,9 @@ void TestScannerController::noCalibrationOnADamagedCount()
     QCOMPARE(pub(SC::Position), before);
     QCOMPARE(command(SC::DrivePower).toBool(), !atStart);
     QCOMPARE(said.containing(QStringLiteral("not calibrated")).size(), 1);
+    // Uncalibrated: the resolution times the count, with no offset taken on the switch.
     input(1000.0);
-    QCOMPARE(pub(SC::Position), before);
+    QCOMPARE(pub(SC::Position).toDouble(), 240.0);
 
     // Off the switch and over it again with a good count, the calibrating way.
     calibrateAtCount200();
