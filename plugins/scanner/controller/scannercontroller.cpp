@@ -152,6 +152,10 @@ bool isOnValue(const QVariant& v)
     // Qt reads the infinities as true: a damaged contact would read as closed.
     if (HoldsNonFinite(v))
         return false;
+    // A real is on when it is not 0, as a switch reads it everywhere else: Qt rounds it first,
+    // so a crash switch of 0.4 would read as open and the drive would run on.
+    if (HoldsReal(v))
+        return v.toDouble() != 0.0;
     return v.toBool();
 }
 

@@ -495,6 +495,9 @@ void TestScannerController::events_data()
         "1/6/0 false true 0 false");
     row("crash cleared without power", 0, 6, 1, 1000, {}, SC::DriveEndCrashSw, false,
         "0/6/0 false true 0 false");
+    row("drive crash of 0.4", 7, 7, 0, 1000, {SC::DrivePower, true, SC::MainPowerBtn, true}, SC::DriveEndCrashSw,
+        0.4, "0/7/1 false true 0 false");
+    row("main power of -0.3", 0, 1, 1, 1000, {}, SC::MainPowerBtn, -0.3, "1/6/1 false false 0 false");
     row("distant vane", 7, 7, 0, 1000, {SC::CurrentDirection, true}, SC::DistantEndVaneSw, true,
         "7/7/0 false false 0 false");
     row("drive vane off", 7, 7, 0, 1000, {}, SC::DriveEndVaneSw, false, "7/7/0 false true 0 false");
@@ -1172,6 +1175,8 @@ void TestScannerController::databoxLine_data()
     // Qt reads an infinity as true.
     QTest::newRow("reverse flag infinite is no reversal: 250 mm is 1")
         << QVariant(std::numeric_limits<double>::infinity()) << 2500 << 250.0 << 1.0;
+    // Nor a fraction as its rounded whole number: 0.4 is not 0.
+    QTest::newRow("reverse flag 0.4 is a reversal: 250 mm is 512") << QVariant(0.4) << 2500 << 250.0 << 512.0;
 }
 
 void TestScannerController::databoxLine()
@@ -1190,8 +1195,11 @@ void TestScannerController::databoxLine()
             QCOMPARE(ctl->slope(), 1.0);
             QCOMPARE(ctl->intercept(), 0.0);
         });
-    else if (reverse.userType() != QMetaType::Bool || !reverse.toBool())
-        runIn(ctl, [this] { QCOMPARE(ctl->slope(), 511.0 / 2250.0); });
+    else {
+        // Reversed, the line runs down from databox 512 at distance A.
+        const bool reversed = (tac <= 250.0 && databox == 512.0) || (tac >= 2500.0 && databox == 1.0);
+        runIn(ctl, [&] { QCOMPARE(ctl->slope(), (reversed ? -511.0 : 511.0) / 2250.0); });
+    }
 }
 
 // Distances A and B so close (1e-307 apart) that the databoxes over them pass the largest double
