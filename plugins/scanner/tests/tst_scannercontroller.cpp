@@ -60,6 +60,7 @@ private slots:
     void publicationsAndDefaults();
     void slotsInOrder();
     void storedSettingsWin();
+    void refusedSettingKeepsTheStoredValue();
     void airProfileBesideTheDatabase_data();
     void airProfileBesideTheDatabase();
     void requestsOfOthers();
@@ -356,6 +357,29 @@ void TestScannerController::storedSettingsWin()
     QCOMPARE(valuesOf(ctl, full(".ScannerController.BW.NowProfile")).size(), 100);
     // Live values start from their defaults at every start.
     QCOMPARE(pub(SC::MajorStateTargetTXT).toString(), QStringLiteral("STDZ GOING OFFSHEET"));
+}
+
+// A stored setting is the one in force from the start, before anything has read it: a value that
+// is no number, requested then, leaves it in force and in the publication, and it is still stored
+// at the next start.
+void TestScannerController::refusedSettingKeepsTheStoredValue()
+{
+    const QString database = harness->tempPath() + QStringLiteral("/refused%1.db").arg(loads);
+    harness->unload(ctlId);
+    loadController(database);
+    setting(SC::DriveSpeedScanning, 3.0);
+    harness->unload(ctlId);
+    loadController(database);
+    setting(SC::DriveSpeedScanning, std::numeric_limits<double>::quiet_NaN());
+    QCOMPARE(pub(SC::DriveSpeedScanning), QVariant(3.0));
+    setting(SC::TacResolution, 0.1);
+    input(10000.0);
+    states(7, 7);
+    io(SC::RefBtn, true);
+    QCOMPARE(command(SC::DriveSpeed).toDouble(), 3.0);
+    harness->unload(ctlId);
+    loadController(database);
+    QCOMPARE(pub(SC::DriveSpeedScanning), QVariant(3.0));
 }
 
 void TestScannerController::airProfileBesideTheDatabase_data()
@@ -890,6 +914,7 @@ void TestScannerController::nonFiniteSettingMovesNothing_data()
     QTest::newRow("deadband NaN") << int(SC::DriveDeadband) << nan;
     QTest::newRow("crawl space inf") << int(SC::DriveCrawlSpace) << inf;
     QTest::newRow("tac resolution NaN") << int(SC::TacResolution) << nan;
+    QTest::newRow("direction A inf") << int(SC::DirectionA) << inf;
 }
 
 // A setting that is no finite number (from a client, a peer or the database) is never turned
@@ -903,7 +928,10 @@ void TestScannerController::nonFiniteSettingMovesNothing()
     states(7, 7);
     if (setting == SC::TacResolution)
         this->setting(SC::TacResolution, 0.1);
+    const QVariant inForce = pub(SC::Pub(setting));
     this->setting(SC::Pub(setting), value);
+    // The refused value does not stand in the publication: the one in force is written back.
+    QCOMPARE(pub(SC::Pub(setting)), inForce);
     // As arrivalAndCrawl's first rows: the head at 1000.0, then 218.0 (crawling) and 216.9.
     io(SC::RefBtn, true);
     runIn(ctl, [&] { QCOMPARE(ctl->targetPositionMm(), 220.0); });
