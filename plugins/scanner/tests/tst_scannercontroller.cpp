@@ -1442,6 +1442,8 @@ void TestScannerController::databoxCountThatIsNoNumber()
     QVERIFY2(last >= 100, qPrintable(QString::number(last)));
     input(2500.0);
     QCOMPARE(pub(SC::CurrentDataBox).toDouble(), 512.0);
+    // The count in force stands in the publication again.
+    QCOMPARE(pub(SC::NbrDataBoxes), QVariant(512));
 }
 
 void TestScannerController::airScanFlagWritesFile()
