@@ -387,7 +387,10 @@ void ScannerController::slot_offsheet(const TarnVArray&, int, const QVariant&)
     if (!isHeldOn(OffSheetBtn) || !pubs[MajorStatePub] || major() == Crash)
         return;
     setMajorStateTarget(OffSheet);
-    if (major() == Dumb) {
+    // As for the on-sheet button: no seeking while a crash switch holds the hardware disabled
+    // (main power came back with the head on it). Seeking goes by the vane switches alone and
+    // would run the head into the drive-end switch.
+    if (major() == Dumb && !(minor() & HardwareDisabled)) {
         seekDirection();
         drivePower(true);
     }

@@ -529,6 +529,13 @@ void TestScannerController::events_data()
     row("off-sheet while dumb at the distant vane", 1, 6, 0, 1000, {SC::DriveEndVaneSw, true},
         SC::OffSheetBtn, true, "1/4/0 true true 0 false");
     row("off-sheet while crashed", 0, 6, 1, 1000, {}, SC::OffSheetBtn, true, "0/6/1 false false 0 false");
+    // Main power came back while the head sits on a crash switch: DUMB with the hardware disabled.
+    // As the on-sheet button, the off-sheet button does not seek with the drive, which would run
+    // the head into the drive-end switch.
+    row("off-sheet while dumb on a crash switch", 1, 6, 1, 1000, {SC::DriveEndCrashSw, true}, SC::OffSheetBtn, true,
+        "1/4/1 false true 0 false");
+    row("on-sheet while dumb on a crash switch", 1, 6, 1, 1000, {SC::DriveEndCrashSw, true}, SC::OnSheetBtn, true,
+        "1/6/1 false true 0 false");
     row("off-sheet while scanning", 7, 7, 0, 1000, {SC::CurrentDirection, true}, SC::OffSheetBtn, true,
         "2/4/0 true false 5 false");
     row("off-sheet released", 7, 7, 0, 1000, {}, SC::OffSheetBtn, false, "7/7/0 false false 0 false");
