@@ -156,11 +156,11 @@ void TarnLabelWidget::UserUpdate(const QString&, TarnVArray& array, int index, i
         else {
             const int n = v.toInt();
             // NaN, an infinity or a number beyond int would be read as 0 or as its low bits,
-            // and a fraction rounded to a neighbour (2.5 as 3): each would show a state the
-            // value never named, so it matches no condition.
+            // a fraction rounded to a neighbour (2.5 as 3), and a text that is no whole number
+            // ("abc", "0.4") as 0: each would show a state the value never named, so it matches
+            // no condition.
             const bool whole =
-                isWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()) &&
-                (!tarl::HoldsReal(v) || std::trunc(v.toDouble()) == v.toDouble());
+                namesWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
             const Condition* match = nullptr;
             for (const Condition& c : conditions) {
                 if (whole && c.value == n) {

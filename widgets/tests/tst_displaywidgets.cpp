@@ -112,6 +112,14 @@ void TestDisplayWidgets::labelShows_data()
         << "" << 2 << int(QVariant::Double) << QVariant(2.0) << "Condition 2";
     QTest::newRow("long beyond int matches no condition")
         << "" << 2 << int(QVariant::LongLong) << QVariant(Q_INT64_C(4294967298)) << "4294967298";
+    // Read as an int, a text that is no whole number would be 0: with a condition of 0 (the
+    // scanner window's direction arrow) it would show a state the value never named.
+    QTest::newRow("text that is no number matches no condition")
+        << "" << 0 << int(QVariant::String) << QVariant(QStringLiteral("abc")) << "abc";
+    QTest::newRow("text of a fraction matches no condition")
+        << "" << 0 << int(QVariant::String) << QVariant(QStringLiteral("0.4")) << "0.4";
+    QTest::newRow("text of a whole number matches its condition")
+        << "" << 2 << int(QVariant::String) << QVariant(QStringLiteral("2")) << "Condition 2";
 }
 
 void TestDisplayWidgets::labelShows()

@@ -141,6 +141,36 @@ const char* const subscriptionNames[ScannerController::SubscriptionCount] = {
 
 const char* const PublisherTag = "publisher";
 
+// The settings read as numbers or flags when they are used, which refuse a value that is no finite
+// number: rows 1 to 22 and the two sensor flags. (The basis-weight table and the moisture settings
+// are read by their own slots.)
+const ScannerController::Pub settingsOfTheStateMachine[] = {
+    ScannerController::TacResolution,
+    ScannerController::NbrDataBoxes,
+    ScannerController::ReverseDataBoxes,
+    ScannerController::DistanceA,
+    ScannerController::DistanceB,
+    ScannerController::OffSheetPosition,
+    ScannerController::StandardizePosition,
+    ScannerController::StandardizationIntervalMinutes,
+    ScannerController::StandardizationTimeSeconds,
+    ScannerController::PartialProfileCycleTime,
+    ScannerController::SampleTimeSeconds,
+    ScannerController::BackgroundCountTimeSeconds,
+    ScannerController::DirectionA,
+    ScannerController::DriveSpeedScanning,
+    ScannerController::DriveSpeedCrawl,
+    ScannerController::DriveSpeedHigh,
+    ScannerController::DriveDeadband,
+    ScannerController::DriveCrawlSpace,
+    ScannerController::DistanceP,
+    ScannerController::DriveTurnAroundPosition,
+    ScannerController::DistantTurnAroundPosition,
+    ScannerController::SinglePointPosition,
+    ScannerController::AirScanCalibration,
+    ScannerController::SensorVoltageByPass,
+};
+
 // A value is "on" when it is true; a text only when it says "true" or "1". A publication not yet
 // written holds a placeholder text that a plain conversion would take for true.
 bool isOnValue(const QVariant& v)
@@ -152,6 +182,10 @@ bool isOnValue(const QVariant& v)
     // Qt reads the infinities as true: a damaged contact would read as closed.
     if (HoldsNonFinite(v))
         return false;
+    // A real is on when it is not 0, as a switch reads it everywhere else: Qt rounds it first,
+    // so a crash switch of 0.4 would read as open and the drive would run on.
+    if (HoldsReal(v))
+        return v.toDouble() != 0.0;
     return v.toBool();
 }
 
@@ -328,6 +362,10 @@ bool ScannerController::Load()
         createPublication(BwNowValue, instance);
         createPublication(MoiNowValue, instance);
         connectAll();
+        for (Pub p : settingsOfTheStateMachine) {
+            keepSettingInForce(p);
+            connect(pubs[p], &Publication::RequestedUpdateCompleted, this, [this, p] { keepSettingInForce(p); });
+        }
         const QVariant init(QStringLiteral("Dummy Init"));
         slot_computerSlopeIntercept(TarnVArray(), 0, init);
         slot_NbrDbxChanged(TarnVArray(), 0, init);
@@ -486,6 +524,39 @@ double ScannerController::setting(Pub pub) const
             << settingsInForce[pub];
     }
     return settingsInForce[pub];
+}
+
+void ScannerController::keepSettingInForce(Pub pub)
+{
+    if (!pubs[pub])
+        return;
+    const PublicationSpec& spec = publicationSpecs[pub];
+    const QVariant held = readValue(pub);
+    QVariant inForce;
+    if (pub == NbrDataBoxes) {
+        // The count refuses a text as well (databoxCount).
+        const int n = databoxCount();
+        double d = 0.0;
+        if (ToFiniteReal(held, d))
+            return;
+        inForce = QVariant(n);
+    }
+    else if (spec.form == Bool || pub == DirectionA) {
+        const bool on = isSet(pub);
+        if (!HoldsNonFinite(held))
+            return;
+        inForce = spec.form == Bool ? QVariant(on) : QVariant(int(on));
+    }
+    else {
+        const double v = setting(pub);
+        if (std::isfinite(held.toDouble()))
+            return;
+        // In the type it was made with where it is a whole number of that type.
+        const bool whole = spec.form == IntValue && v == std::trunc(v) &&
+                           std::fabs(v) <= double(std::numeric_limits<int>::max());
+        inForce = whole ? QVariant(int(v)) : QVariant(v);
+    }
+    publishIfChanged(pub, inForce);
 }
 
 bool ScannerController::isSet(Pub pub) const

@@ -223,6 +223,11 @@ private:
     // value in force before it (at first the default) stays, so it never becomes a drive command,
     // a target or a position.
     double setting(Pub pub) const;
+    // A setting (or flag) that holds no finite number is refused: the value in force goes back to
+    // its publication, so that the windows show what acts and the next start finds it stored.
+    // Run for every setting at Load (which also takes the stored values as those in force) and
+    // after every requested change of one.
+    void keepSettingInForce(Pub pub);
     // The number of databoxes in force, a whole number from 0 to MaxDataboxes. A value that is no
     // number is refused like a non-finite setting.
     int databoxCount() const;

@@ -2,7 +2,8 @@
 
 #include "scannercontroller.h"
 
-#include "algo/finitevalue.h"
+#include "conversions/finitenumber.h"
+#include "staticsubscription.h"
 #include "scannertrace.h"
 
 #include <cmath>
@@ -252,17 +253,21 @@ bool ScannerController::calibrate()
 {
     // An offset taken from a count that is no number would make every later position NaN, and the
     // head would run on with no position to arrive at; it stays uncalibrated instead, so it turns
-    // when it leaves the switch and crosses it again.
-    const QVariant count = readHeld(BeckhoffValues, CorrectedTac);
-    if (!IsFiniteValue(count)) {
+    // when it leaves the switch and crosses it again. So it does for a text, or an input array
+    // that ends before the count: either would read as the count 0, and every later position
+    // would be off by the distance the head had travelled from it.
+    TarnVArray input;
+    if (subs[BeckhoffValues])
+        subs[BeckhoffValues]->read(0, InputCount, input);
+    double t = 0.0;
+    if (input.size() <= CorrectedTac || !ToFiniteReal(input.at(CorrectedTac), t)) {
         if (!damagedCalibrationSaid)
             qCWarning(lcScannerController()).noquote()
                 << GetPluginInstanceName() + QLatin1String(subscriptionName(BeckhoffValues))
-                << "holds a count that is no finite number on the preset switch: the head is not calibrated";
+                << "holds no count that is a finite number on the preset switch: the head is not calibrated";
         damagedCalibrationSaid = true;
         return false;
     }
-    const double t = count.toDouble();
     const double resolution = setting(TacResolution);
     // Likewise a count that a finite but huge resolution carries past the largest double: its
     // offset would be infinite, and every position after it NaN.
@@ -382,7 +387,10 @@ void ScannerController::slot_offsheet(const TarnVArray&, int, const QVariant&)
     if (!isHeldOn(OffSheetBtn) || !pubs[MajorStatePub] || major() == Crash)
         return;
     setMajorStateTarget(OffSheet);
-    if (major() == Dumb) {
+    // As for the on-sheet button: no seeking while a crash switch holds the hardware disabled
+    // (main power came back with the head on it). Seeking goes by the vane switches alone and
+    // would run the head into the drive-end switch.
+    if (major() == Dumb && !(minor() & HardwareDisabled)) {
         seekDirection();
         drivePower(true);
     }

@@ -60,6 +60,7 @@ private slots:
     void publicationsAndDefaults();
     void slotsInOrder();
     void storedSettingsWin();
+    void refusedSettingKeepsTheStoredValue();
     void airProfileBesideTheDatabase_data();
     void airProfileBesideTheDatabase();
     void requestsOfOthers();
@@ -358,6 +359,29 @@ void TestScannerController::storedSettingsWin()
     QCOMPARE(pub(SC::MajorStateTargetTXT).toString(), QStringLiteral("STDZ GOING OFFSHEET"));
 }
 
+// A stored setting is the one in force from the start, before anything has read it: a value that
+// is no number, requested then, leaves it in force and in the publication, and it is still stored
+// at the next start.
+void TestScannerController::refusedSettingKeepsTheStoredValue()
+{
+    const QString database = harness->tempPath() + QStringLiteral("/refused%1.db").arg(loads);
+    harness->unload(ctlId);
+    loadController(database);
+    setting(SC::DriveSpeedScanning, 3.0);
+    harness->unload(ctlId);
+    loadController(database);
+    setting(SC::DriveSpeedScanning, std::numeric_limits<double>::quiet_NaN());
+    QCOMPARE(pub(SC::DriveSpeedScanning), QVariant(3.0));
+    setting(SC::TacResolution, 0.1);
+    input(10000.0);
+    states(7, 7);
+    io(SC::RefBtn, true);
+    QCOMPARE(command(SC::DriveSpeed).toDouble(), 3.0);
+    harness->unload(ctlId);
+    loadController(database);
+    QCOMPARE(pub(SC::DriveSpeedScanning), QVariant(3.0));
+}
+
 void TestScannerController::airProfileBesideTheDatabase_data()
 {
     QTest::addColumn<QString>("spelling");
@@ -495,6 +519,9 @@ void TestScannerController::events_data()
         "1/6/0 false true 0 false");
     row("crash cleared without power", 0, 6, 1, 1000, {}, SC::DriveEndCrashSw, false,
         "0/6/0 false true 0 false");
+    row("drive crash of 0.4", 7, 7, 0, 1000, {SC::DrivePower, true, SC::MainPowerBtn, true}, SC::DriveEndCrashSw,
+        0.4, "0/7/1 false true 0 false");
+    row("main power of -0.3", 0, 1, 1, 1000, {}, SC::MainPowerBtn, -0.3, "1/6/1 false false 0 false");
     row("distant vane", 7, 7, 0, 1000, {SC::CurrentDirection, true}, SC::DistantEndVaneSw, true,
         "7/7/0 false false 0 false");
     row("drive vane off", 7, 7, 0, 1000, {}, SC::DriveEndVaneSw, false, "7/7/0 false true 0 false");
@@ -502,6 +529,13 @@ void TestScannerController::events_data()
     row("off-sheet while dumb at the distant vane", 1, 6, 0, 1000, {SC::DriveEndVaneSw, true},
         SC::OffSheetBtn, true, "1/4/0 true true 0 false");
     row("off-sheet while crashed", 0, 6, 1, 1000, {}, SC::OffSheetBtn, true, "0/6/1 false false 0 false");
+    // Main power came back while the head sits on a crash switch: DUMB with the hardware disabled.
+    // As the on-sheet button, the off-sheet button does not seek with the drive, which would run
+    // the head into the drive-end switch.
+    row("off-sheet while dumb on a crash switch", 1, 6, 1, 1000, {SC::DriveEndCrashSw, true}, SC::OffSheetBtn, true,
+        "1/4/1 false true 0 false");
+    row("on-sheet while dumb on a crash switch", 1, 6, 1, 1000, {SC::DriveEndCrashSw, true}, SC::OnSheetBtn, true,
+        "1/6/1 false true 0 false");
     row("off-sheet while scanning", 7, 7, 0, 1000, {SC::CurrentDirection, true}, SC::OffSheetBtn, true,
         "2/4/0 true false 5 false");
     row("off-sheet released", 7, 7, 0, 1000, {}, SC::OffSheetBtn, false, "7/7/0 false false 0 false");
@@ -644,31 +678,52 @@ void TestScannerController::wrongWayOverPresetTurnsBack()
 
 void TestScannerController::noCalibrationOnADamagedCount_data()
 {
-    QTest::addColumn<double>("count");
+    // The count the I/O plug-in holds; an invalid one: its array ends before the count.
+    QTest::addColumn<QVariant>("count");
     QTest::addColumn<bool>("atStart");
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    QTest::newRow("NaN on the switch") << nan << false;
-    QTest::newRow("-inf on the switch") << -inf << false;
-    QTest::newRow("NaN at start") << nan << true;
+    QTest::newRow("NaN on the switch") << QVariant(nan) << false;
+    QTest::newRow("-inf on the switch") << QVariant(-inf) << false;
+    QTest::newRow("NaN at start") << QVariant(nan) << true;
+    QTest::newRow("a text on the switch") << QVariant(QStringLiteral("many")) << false;
+    QTest::newRow("a text at start") << QVariant(QStringLiteral("many")) << true;
+    QTest::newRow("no count on the switch") << QVariant() << false;
+    QTest::newRow("no count at start") << QVariant() << true;
 }
 
-// The preset switch is reached while the count the I/O plug-in holds is NaN or infinite: that
-// count gives no offset. The head stays uncalibrated (so it turns back when it leaves the switch
+// The preset switch is reached while the count the I/O plug-in holds is NaN, infinite, a text or
+// missing (its array ends before it): that count gives no offset, where a text or a missing one
+// would read as the count 0. The head stays uncalibrated (so it turns back when it leaves the switch
 // and crosses it again), and the next good crossing calibrates as usual.
 void TestScannerController::noCalibrationOnADamagedCount()
 {
-    QFETCH(double, count);
+    QFETCH(QVariant, count);
     QFETCH(bool, atStart);
     tarl::test::MessageCapture said("tarn.scanner.controller");
+    if (!count.isValid()) {
+        // The controller is loaded against an I/O publication that holds the four voltages only.
+        harness->unload(ctlId);
+        runIn(harness->probe(), [&] {
+            delete ioPubs[SC::BeckhoffValues];
+            auto* p = new Publication(harness->probe(), full(SC::subscriptionName(SC::BeckhoffValues)),
+                                      UserDataProperty(QStringLiteral("io"), 4, 1, QVariant::Double, true));
+            TarnVArray four = array({0.0, 0.0, 0.0, 0.0});
+            p->Update(four, 0, QVariant(QStringLiteral("publisher")));
+            ioPubs[SC::BeckhoffValues] = p;
+        });
+        loadController();
+    }
     io(SC::MainPowerBtn, true);
-    input(1000.0);
-    const QVariant before = pub(SC::Position);
-    runIn(harness->probe(), [&] {
-        TarnVArray damaged = array({0.0, 0.0, 0.0, 0.0, count, count, false});
-        ioPubs[SC::BeckhoffValues]->Update(damaged, 0, QVariant(QStringLiteral("publisher")));
-    });
+    if (count.isValid()) {
+        input(1000.0);
+        runIn(harness->probe(), [&] {
+            TarnVArray damaged = array({0.0, 0.0, 0.0, 0.0, count, count, false});
+            ioPubs[SC::BeckhoffValues]->Update(damaged, 0, QVariant(QStringLiteral("publisher")));
+        });
+    }
     settle();
+    const QVariant before = pub(SC::Position);
     if (atStart) {
         io(SC::PresetSw, true);
         runIn(ctl, [this] {
@@ -689,8 +744,9 @@ void TestScannerController::noCalibrationOnADamagedCount()
     QCOMPARE(pub(SC::Position), before);
     QCOMPARE(command(SC::DrivePower).toBool(), !atStart);
     QCOMPARE(said.containing(QStringLiteral("not calibrated")).size(), 1);
+    // Uncalibrated: the resolution times the count, with no offset taken on the switch.
     input(1000.0);
-    QCOMPARE(pub(SC::Position), before);
+    QCOMPARE(pub(SC::Position).toDouble(), 240.0);
 
     // Off the switch and over it again with a good count, the calibrating way.
     calibrateAtCount200();
@@ -865,6 +921,7 @@ void TestScannerController::nonFiniteSettingMovesNothing_data()
     QTest::newRow("deadband NaN") << int(SC::DriveDeadband) << nan;
     QTest::newRow("crawl space inf") << int(SC::DriveCrawlSpace) << inf;
     QTest::newRow("tac resolution NaN") << int(SC::TacResolution) << nan;
+    QTest::newRow("direction A inf") << int(SC::DirectionA) << inf;
 }
 
 // A setting that is no finite number (from a client, a peer or the database) is never turned
@@ -878,7 +935,10 @@ void TestScannerController::nonFiniteSettingMovesNothing()
     states(7, 7);
     if (setting == SC::TacResolution)
         this->setting(SC::TacResolution, 0.1);
+    const QVariant inForce = pub(SC::Pub(setting));
     this->setting(SC::Pub(setting), value);
+    // The refused value does not stand in the publication: the one in force is written back.
+    QCOMPARE(pub(SC::Pub(setting)), inForce);
     // As arrivalAndCrawl's first rows: the head at 1000.0, then 218.0 (crawling) and 216.9.
     io(SC::RefBtn, true);
     runIn(ctl, [&] { QCOMPARE(ctl->targetPositionMm(), 220.0); });
@@ -1150,6 +1210,8 @@ void TestScannerController::databoxLine_data()
     // Qt reads an infinity as true.
     QTest::newRow("reverse flag infinite is no reversal: 250 mm is 1")
         << QVariant(std::numeric_limits<double>::infinity()) << 2500 << 250.0 << 1.0;
+    // Nor a fraction as its rounded whole number: 0.4 is not 0.
+    QTest::newRow("reverse flag 0.4 is a reversal: 250 mm is 512") << QVariant(0.4) << 2500 << 250.0 << 512.0;
 }
 
 void TestScannerController::databoxLine()
@@ -1168,8 +1230,11 @@ void TestScannerController::databoxLine()
             QCOMPARE(ctl->slope(), 1.0);
             QCOMPARE(ctl->intercept(), 0.0);
         });
-    else if (reverse.userType() != QMetaType::Bool || !reverse.toBool())
-        runIn(ctl, [this] { QCOMPARE(ctl->slope(), 511.0 / 2250.0); });
+    else {
+        // Reversed, the line runs down from databox 512 at distance A.
+        const bool reversed = (tac <= 250.0 && databox == 512.0) || (tac >= 2500.0 && databox == 1.0);
+        runIn(ctl, [&] { QCOMPARE(ctl->slope(), (reversed ? -511.0 : 511.0) / 2250.0); });
+    }
 }
 
 // Distances A and B so close (1e-307 apart) that the databoxes over them pass the largest double
@@ -1384,6 +1449,8 @@ void TestScannerController::databoxCountThatIsNoNumber()
     QVERIFY2(last >= 100, qPrintable(QString::number(last)));
     input(2500.0);
     QCOMPARE(pub(SC::CurrentDataBox).toDouble(), 512.0);
+    // The count in force stands in the publication again.
+    QCOMPARE(pub(SC::NbrDataBoxes), QVariant(512));
 }
 
 void TestScannerController::airScanFlagWritesFile()
