@@ -1,6 +1,7 @@
 #include "scannercontroller.h"
 
 #include "beamdistalgo.h"
+#include "contact.h"
 #include "databasefileguard.h"
 #include "scannertrace.h"
 #include "sqlpublication.h"
@@ -170,24 +171,6 @@ const ScannerController::Pub settingsOfTheStateMachine[] = {
     ScannerController::AirScanCalibration,
     ScannerController::SensorVoltageByPass,
 };
-
-// A value is "on" when it is true; a text only when it says "true" or "1". A publication not yet
-// written holds a placeholder text that a plain conversion would take for true.
-bool isOnValue(const QVariant& v)
-{
-    if (v.userType() == QMetaType::QString) {
-        const QString text = v.toString().trimmed().toLower();
-        return text == QLatin1String("true") || text == QLatin1String("1");
-    }
-    // Qt reads the infinities as true: a damaged contact would read as closed.
-    if (HoldsNonFinite(v))
-        return false;
-    // A real is on when it is not 0, as a switch reads it everywhere else: Qt rounds it first,
-    // so a crash switch of 0.4 would read as open and the drive would run on.
-    if (HoldsReal(v))
-        return v.toDouble() != 0.0;
-    return v.toBool();
-}
 
 } // namespace
 
@@ -575,13 +558,13 @@ bool ScannerController::isSet(Pub pub) const
         return flagsInForce[pub];
     }
     settingRefused[pub] = false;
-    flagsInForce[pub] = isOnValue(v);
+    flagsInForce[pub] = ContactIsOn(v);
     return flagsInForce[pub];
 }
 
 bool ScannerController::isHeldOn(Sub sub) const
 {
-    return isOnValue(readHeld(sub));
+    return ContactIsOn(readHeld(sub));
 }
 
 double ScannerController::currentDatabox()

@@ -1,6 +1,7 @@
 #include "sensormain.h"
 
 #include "algo/finitevalue.h"
+#include "contact.h"
 #include "scannertrace.h"
 #include "sqlpublication.h"
 #include "staticsubscription.h"
@@ -23,20 +24,6 @@ QVariant heldValue(StaticSubscription* s, int index)
     if (!s || s->read(index, 1, one) == 0)
         return QVariant();
     return one.at(0);
-}
-
-// A contact is on only for a true value: a publication not yet written holds a placeholder text,
-// which a plain conversion would take for true.
-bool isOn(const QVariant& v)
-{
-    // NaN or an infinity says nothing about the contact; Qt would read it as true.
-    if (HoldsNonFinite(v))
-        return false;
-    if (v.userType() == QMetaType::QString) {
-        const QString text = v.toString().trimmed().toLower();
-        return text == QLatin1String("true") || text == QLatin1String("1");
-    }
-    return v.toBool();
 }
 
 double held(StaticSubscription* s, int index)
@@ -164,7 +151,7 @@ void SensorMain::deleteAll()
 
 void SensorMain::slot_adc_change(const TarnVArray&, int, const QVariant&)
 {
-    if (!isOn(heldValue(shutterIn, 0)))
+    if (!ContactIsOn(heldValue(shutterIn, 0)))
         return;
     const int state = stateOf(majorState);
     if (state == Standardize) {

@@ -1,6 +1,7 @@
 #include "scannersim.h"
 
 #include "algo/vmath.h"
+#include "contact.h"
 #include "conversions/finitenumber.h"
 #include "loaderregister.h"
 #include "scannersimulatordlg.h"
@@ -101,17 +102,6 @@ bool onSheet(int state)
 const QVariant publisherTag()
 {
     return QVariant(QStringLiteral("publisher"));
-}
-
-// A value is "on" when it is true; a text only when it says "true" or "1". A publication not yet
-// written holds a placeholder text that a plain conversion would take for true.
-bool isOn(const QVariant& v)
-{
-    if (v.userType() == QMetaType::QString) {
-        const QString text = v.toString().trimmed().toLower();
-        return text == QLatin1String("true") || text == QLatin1String("1");
-    }
-    return v.toBool();
 }
 
 QVariant heldBy(StaticSubscription* s)
@@ -344,7 +334,7 @@ QVariant ScannerSim::current(Row row) const
 
 bool ScannerSim::currentBool(Row row) const
 {
-    return isOn(current(row));
+    return ContactIsOn(current(row));
 }
 
 bool ScannerSim::commandSwitch(Row row, bool& inForce)
@@ -383,13 +373,13 @@ void ScannerSim::slot_timeout()
     if (ToFiniteReal(current(CurrentDirection), direction))
         forwardInForce = direction != 0.0;
     const bool forward = forwardInForce;
-    const bool a = isOn(heldBy(directionA));
+    const bool a = ContactIsOn(heldBy(directionA));
     const int p = position;
 
     TarnVArray values;
     for (int i = 0; i < ValuesCount; ++i)
         values.append(QVariant());
-    if (isOn(heldBy(airScan))) {
+    if (ContactIsOn(heldBy(airScan))) {
         for (int i = 0; i < AdcCount; ++i)
             values[i] = 7.5 + noise(0.02);
     }

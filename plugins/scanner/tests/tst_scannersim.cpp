@@ -256,20 +256,24 @@ void TestScannerSim::fullTraverse()
 
 void TestScannerSim::presetSwitch_data()
 {
-    QTest::addColumn<bool>("directionA");
+    QTest::addColumn<QVariant>("directionA");
     QTest::addColumn<int>("at");
     QTest::addColumn<bool>("preset");
     // Going towards the distant end (direction on).
-    QTest::newRow("same direction, 1330") << true << 1330 << true;
-    QTest::newRow("same direction, 1360") << true << 1360 << true;
-    QTest::newRow("same direction, 1365") << true << 1365 << false;
-    QTest::newRow("other direction, 1330") << false << 1330 << true;
-    QTest::newRow("other direction, 1335") << false << 1335 << false;
+    QTest::newRow("same direction, 1330") << QVariant(true) << 1330 << true;
+    QTest::newRow("same direction, 1360") << QVariant(true) << 1360 << true;
+    QTest::newRow("same direction, 1365") << QVariant(true) << 1365 << false;
+    QTest::newRow("other direction, 1330") << QVariant(false) << 1330 << true;
+    QTest::newRow("other direction, 1335") << QVariant(false) << 1335 << false;
+    // A linked direction may come as a real: any real but 0 is on, not rounded to off first.
+    QTest::newRow("direction 0.4 is on") << QVariant(0.4) << 1360 << true;
+    QTest::newRow("direction -0.3 is on") << QVariant(-0.3) << 1360 << true;
+    QTest::newRow("direction NaN is off") << QVariant(qQNaN()) << 1360 << false;
 }
 
 void TestScannerSim::presetSwitch()
 {
-    QFETCH(bool, directionA);
+    QFETCH(QVariant, directionA);
     QFETCH(int, at);
     QFETCH(bool, preset);
     send(this->directionA, directionA);

@@ -42,6 +42,8 @@ private slots:
     void standardisationNearTheLargestDouble();
     void shutterGate_data();
     void shutterGate();
+    void shutterOfAReal_data();
+    void shutterOfAReal();
     void basisWeight_data();
     void basisWeight();
     void stateOfAnotherType_data();
@@ -275,6 +277,27 @@ void TestSensorMain::shutterGate()
     QCOMPARE(inSensor([this] { return sensor->standardisationCount(); }), state == 8 ? 0.0 : 1.0);
     QCOMPARE(now(".ScannerController.BW.NowValue"), 0.0);
     QCOMPARE(now(".ScannerController.MOI.NowValue"), 0.0);
+}
+
+void TestSensorMain::shutterOfAReal_data()
+{
+    QTest::addColumn<QVariant>("shutter");
+    QTest::addColumn<double>("count");
+    // A linked shutter may come as a real: any real but 0 is open, not rounded to closed first.
+    QTest::newRow("0.4 is on") << QVariant(0.4) << 1.0;
+    QTest::newRow("-0.3 is on") << QVariant(-0.3) << 1.0;
+    QTest::newRow("1e-300 is on") << QVariant(1e-300) << 1.0;
+    QTest::newRow("0.0 is not on") << QVariant(0.0) << 0.0;
+}
+
+void TestSensorMain::shutterOfAReal()
+{
+    QFETCH(QVariant, shutter);
+    QFETCH(double, count);
+    sendState(SensorMain::Standardize);
+    send(shutterIn, array({shutter}));
+    sendAdc(2.0, 1.0, 1.0);
+    QCOMPARE(inSensor([this] { return sensor->standardisationCount(); }), count);
 }
 
 void TestSensorMain::basisWeight_data()
