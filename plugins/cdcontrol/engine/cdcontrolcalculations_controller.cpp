@@ -12,6 +12,19 @@
 
 namespace cdcontrol {
 
+namespace {
+
+// A controller output that is no number is no control action: the delta is cleared, and nothing
+// is published.
+void dropOutput(CdControlCalculations& e)
+{
+    CdControlCalculations::FillArray(e.CdControlPositionDeltaArray, 0.0);
+    if (e.VerboseLevel >= 1)
+        engineTrace("cdcontrol::CdControlCalculations::calculateCdControlOutput") << "invalid CD control output..";
+}
+
+} // namespace
+
 void CdControlCalculations::calculateCdControlOutput()
 {
     const int N = NbrZones;
@@ -67,9 +80,7 @@ void CdControlCalculations::calculateCdControlOutput()
 
     // A broken model or input must not reach the actuators.
     if (!allFinite(delta)) {
-        FillArray(delta, 0.0);
-        if (VerboseLevel >= 1)
-            engineTrace("cdcontrol::CdControlCalculations::calculateCdControlOutput") << "invalid CD control output..";
+        dropOutput(*this);
         return;
     }
 
@@ -116,15 +127,21 @@ void CdControlCalculations::calculateCdControlOutput()
         statsFirst = first + 1;
         statsLast = last + 1;
     }
-    tarl::ProfileStatistics::CalculateProfileStatistics(delta, CdControlPositionDeltaStats, range, 0, statsFirst,
-                                                        statsLast);
-    if (ActuatorFeedbackStats.size() > 3 && CdControlPositionDeltaStats.size() > 3) {
-        const double shift = CdControlPositionAverage - ActuatorFeedbackStats[3] - CdControlPositionDeltaStats[3];
+    // Feedbacks are taken as they come: a move to an off-sheet neighbour far away, or the shift
+    // that holds the average, may overflow, and is then no move either.
+    DoubleArray stats;
+    tarl::ProfileStatistics::CalculateProfileStatistics(delta, stats, range, 0, statsFirst, statsLast);
+    if (ActuatorFeedbackStats.size() > 3 && stats.size() > 3) {
+        const double shift = CdControlPositionAverage - ActuatorFeedbackStats[3] - stats[3];
         for (int k = from; k <= to; ++k)
             delta[k] += shift;
-        tarl::ProfileStatistics::CalculateProfileStatistics(delta, CdControlPositionDeltaStats, range, 0, statsFirst,
-                                                            statsLast);
+        tarl::ProfileStatistics::CalculateProfileStatistics(delta, stats, range, 0, statsFirst, statsLast);
     }
+    if (!allFinite(delta) || !allFinite(stats)) {
+        dropOutput(*this);
+        return;
+    }
+    CdControlPositionDeltaStats = stats;
     UpdateChangesCdControlPositionDeltaStats(CdControlPositionDeltaStats, 0, 0);
     UpdateChangesCdControlPositionDeltaArray(CdControlPositionDeltaArray, 0, 0);
 }

@@ -88,6 +88,8 @@ private slots:
     void controllerOutput();
     void offsheetZones_data();
     void offsheetZones();
+    void outputFromFarFeedbacks_data();
+    void outputFromFarFeedbacks();
     void newSetpoints_data();
     void newSetpoints();
     void positionDeltaNeedsAutoAndReadyActuators_data();
@@ -226,6 +228,54 @@ void TestCdController::offsheetZones()
         for (int k : {8, 9})
             QVERIFY(std::fabs(m.x[size_t(k)] + delta[k] - (m.x[7] + delta[7])) < 1e-9);
     }
+}
+
+// Feedbacks are taken as they come, up to the largest double. A move formed from them (to an
+// off-sheet neighbour, the average hold) may overflow, and such a move is no control action: it is
+// neither published nor kept, as a controller output that is not finite from the start.
+void TestCdController::outputFromFarFeedbacks_data()
+{
+    QTest::addColumn<int>("offsheetMode");
+    QTest::addColumn<double>("far");
+
+    QTest::newRow("to neighbour") << 2 << 1e308;
+    QTest::newRow("minimum, hold over the sheet") << 0 << 1.7e308;
+}
+
+void TestCdController::outputFromFarFeedbacks()
+{
+    QFETCH(int, offsheetMode);
+    QFETCH(double, far);
+
+    RecordingCalculations eng;
+    eng.VerboseLevel = 0;
+    eng.start(Zones, Databoxes);
+    SmallModel m;
+    m.load(eng);
+    // Zones 1, 2 and 9, 10 off the sheet, the outer ones far apart.
+    for (int i = 0; i < Zones; ++i)
+        eng.ActuatorFeedbackArray[i] = i < Zones / 2 ? -far : far;
+    eng.ActuatorFeedbackArray[2] = far;
+    eng.ActuatorFeedbackArray[7] = -far;
+    eng.AdaptiveGain = 1.0;
+    eng.CdControlOptimizationMode = 0;
+    eng.ActuatorOffsheetZonesMode = offsheetMode;
+    eng.MappedProfileStats = DoubleArray(13);
+    std::fill(eng.MappedProfileStats.begin(), eng.MappedProfileStats.end(), 0.0);
+    eng.MappedProfileStats[0] = 3.0;
+    eng.MappedProfileStats[1] = 8.0;
+    eng.ActuatorFeedbackStats = DoubleArray(13);
+    std::fill(eng.ActuatorFeedbackStats.begin(), eng.ActuatorFeedbackStats.end(), 0.0);
+    eng.ActuatorFeedbackStats[3] = -far;
+
+    eng.calculateCdControlOutput();
+    const QVector<double> delta = publishedDoubles(eng, "UpdateChangesCdControlPositionDeltaArray");
+    for (int k = 0; k < delta.size(); ++k)
+        QVERIFY2(std::isfinite(delta[k]), qPrintable(QString("zone %1: %2").arg(k + 1).arg(delta[k])));
+    for (double s : publishedDoubles(eng, "UpdateChangesCdControlPositionDeltaStats"))
+        QVERIFY(std::isfinite(s));
+    for (double d : eng.CdControlPositionDeltaArray)
+        QVERIFY(std::isfinite(d));
 }
 
 void TestCdController::newSetpoints_data()
