@@ -455,6 +455,13 @@ private slots:
                                                  << QVariant(-32768);
         QTest::newRow("highest of a 1-byte item") << "Bucket Brigade.UInt1" << QVariant(255) << 0
                                                   << QVariant(255u);
+        // A text that reads as no finite number is no value to drive a device with either.
+        QTest::newRow("not a number as text") << "Bucket Brigade.ArrayOfReal8" << QVariant("nan") << 0
+                                              << QVariant();
+        QTest::newRow("infinity as text into a single") << "Bucket Brigade.Real4" << QVariant("-inf") << 0
+                                                        << QVariant();
+        QTest::newRow("the text nan into a text item") << "Bucket Brigade.String" << QVariant("nan") << 0
+                                                       << QVariant("nan");
     }
     void writesOfTheItemsShapeAndType()
     {
