@@ -28,9 +28,14 @@ BridgePublication* makeOpcPublication(PluginInterface* plugin, const QString& na
     TarnVArray values = defaults;
     const QVariant::Type type = defaults.isEmpty() ? QVariant::String : QVariant::Type(defaults[0].userType());
     UserDataProperty property(opcDescription(text), defaults.size(), 1, type, global);
-    return new BridgePublication(plugin, nullptr, name, property, values, true, track, prefix,
-                                 TarnQSqlDatabase::PropertyAction(propertyAction),
-                                 TarnQSqlDatabase::ValueAction(valueAction));
+    auto* publication = new BridgePublication(plugin, nullptr, name, property, values, true, track, prefix,
+                                              TarnQSqlDatabase::PropertyAction(propertyAction),
+                                              TarnQSqlDatabase::ValueAction(valueAction));
+    // A setting or list holds the elements it was made with: a change reaching past them would
+    // show (and store) values that nothing reads, a second delay or a pattern beyond the counted
+    // ones. The elements inside are taken, a change that starts past them is refused.
+    publication->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
+    return publication;
 }
 
 namespace {

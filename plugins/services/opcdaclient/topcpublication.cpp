@@ -5,8 +5,6 @@
 #include "conversions/conversions.h"
 #include "conversions/fittingrequest.h"
 
-#include <QtNumeric>
-
 #include <cmath>
 #include <limits>
 
@@ -173,17 +171,6 @@ bool TOpcPublication::UserRequestAutoUpdate(TarnVArray& values, int index, QVari
     QMutexLocker lock(&OpcDataLock());
     if (!opcItem || quality < opcda::OpcQualityGood)
         return false;
-    // The server hands a written value on to its device: not a number is no value to drive it with.
-    // The values in force stay.
-    for (const QVariant& v : qAsConst(values)) {
-        const int type = v.userType();
-        if ((type == QMetaType::Double || type == QMetaType::Float) && !qIsFinite(v.toDouble())) {
-            if (!nonFiniteRefused)
-                qCWarning(lcOpcDaClient).noquote() << getName() << "refuses a write of" << v.toString();
-            nonFiniteRefused = true;
-            return false;
-        }
-    }
     // Only the elements the item holds, and only values of its own type: a write beyond them would
     // grow the publication past its shape and send the server an array its item never had, and a
     // value of another type would be published here as it came while the server got it converted,
@@ -196,6 +183,20 @@ bool TOpcPublication::UserRequestAutoUpdate(TarnVArray& values, int index, QVari
         || !FitsItemType(typed, VARTYPE(opcItem->dataType() & ~VT_ARRAY), why)) {
         qCWarning(lcOpcDaClient).noquote() << getName() << "refuses the write:" << why;
         return false;
+    }
+    // The server hands a written value on to its device: not a number is no value to drive it with,
+    // also when it came as a text ("nan", "-inf") and reads as one in the item's type. The values
+    // in force stay.
+    const bool textItem = VARTYPE(opcItem->dataType() & ~VT_ARRAY) == VT_BSTR;
+    for (int k = 0; k < typed.size(); ++k) {
+        const QVariant& v = typed.at(k);
+        const bool numberText = !textItem && v.userType() == QMetaType::QString;
+        if (HoldsNonFinite(v) || (numberText && HoldsNonFinite(QVariant(v.toDouble())))) {
+            if (!nonFiniteRefused)
+                qCWarning(lcOpcDaClient).noquote() << getName() << "refuses a write of" << values.at(k).toString();
+            nonFiniteRefused = true;
+            return false;
+        }
     }
     if (PublishChanges(typed, index, 0, userData) == 0)
         return false;

@@ -252,6 +252,46 @@ private slots:
         });
     }
 
+    // A setting or list of the plug-in holds what its table declares: a change reaching past it
+    // would show elements that nothing reads (a second delay, a selected item never added) and
+    // keep them in the stored row.
+    void requestsPastTheEndOfASetting_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariantList>("requested");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QVariant>("inForce"); // a value taken at index 0 afterwards
+        QTest::newRow("delay with a second value")
+            << "opc1.Server1.OpcReconnectDelay" << QVariantList{20000, 7} << 0 << QVariant(20000);
+        QTest::newRow("selected list far past its end")
+            << "opc1.Server1.OpcItemsSelected" << QVariantList{"Random.Real8"} << 5
+            << QVariant("Bucket Brigade.Int4");
+    }
+    void requestsPastTheEndOfASetting()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariantList, requested);
+        QFETCH(int, index);
+        QFETCH(QVariant, inForce);
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        QVERIFY(startSelecting(h, client, QStringLiteral("Bucket Brigade.Int4")));
+        QVERIFY(h.waitForPublication("Bucket Brigade.Int4"));
+        bool ok = false;
+        const TarnVArray before = h.waitForValue(name, [](const TarnVArray&, int) { return true; }, 5000, &ok);
+        QVERIFY(ok);
+        QVERIFY(h.requestUpdate(name, TarnVArray(requested.begin(), requested.end()), index));
+        // Requests are taken in order: once the next one is in force, the first has been decided.
+        if (index > 0)
+            QVERIFY(h.requestUpdate(name, {inForce}, 0));
+        h.waitForValue(name, [&](const TarnVArray& v, int i) { return i == 0 && v.value(0) == inForce; }, 5000, &ok);
+        QVERIFY(ok);
+        const TarnVArray after = h.waitForValue(name, [](const TarnVArray&, int) { return true; }, 5000, &ok);
+        QVERIFY(ok);
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.value(0), inForce);
+    }
+
     void serverFaultsDropTheConnection_data()
     {
         QTest::addColumn<int>("fault");
@@ -456,6 +496,13 @@ private slots:
                                                  << QVariant(-32768);
         QTest::newRow("highest of a 1-byte item") << "Bucket Brigade.UInt1" << QVariant(255) << 0
                                                   << QVariant(255u);
+        // A text that reads as no finite number is no value to drive a device with either.
+        QTest::newRow("not a number as text") << "Bucket Brigade.ArrayOfReal8" << QVariant("nan") << 0
+                                              << QVariant();
+        QTest::newRow("infinity as text into a single") << "Bucket Brigade.Real4" << QVariant("-inf") << 0
+                                                        << QVariant();
+        QTest::newRow("the text nan into a text item") << "Bucket Brigade.String" << QVariant("nan") << 0
+                                                       << QVariant("nan");
     }
     void writesOfTheItemsShapeAndType()
     {
