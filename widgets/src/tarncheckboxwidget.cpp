@@ -2,6 +2,8 @@
 
 #include "tarnsbitrace.h"
 
+#include "conversions/finitenumber.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -204,8 +206,10 @@ void TarnCheckBoxWidget::UserUpdate(const QString&, TarnVArray& array, int index
             }
         }
         else {
-            const bool b = v.toBool();
-            if (b != (lastValue != 0)) {
+            // A text other than true, false, 1 or 0 names no state; a real is on when it is
+            // not 0, as 0.4 is.
+            bool b = false;
+            if (tarl::ToSwitch(v, b) && b != (lastValue != 0)) {
                 lastValue = b ? 1 : 0;
                 setChecked(b != inverted);
             }

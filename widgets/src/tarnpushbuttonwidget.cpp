@@ -1,5 +1,7 @@
 #include "tarnpushbuttonwidget.h"
 
+#include "conversions/finitenumber.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -139,16 +141,18 @@ void TarnPushButtonWidget::UserUpdate(const QString&, TarnVArray& array, int ind
     noteOwnElement(array, index, publisherStatus);
     QVariant v;
     // Back after a release that could not be written: a press still standing is nobody's.
+    bool standing = false;
     if (releaseOwed && getTarnSubscription(0) && holdsOwnElement() && pickValue(array, index, v)) {
         releaseOwed = false;
-        if (!lastDown && isNumber(v) && v.toBool()) {
+        if (!lastDown && tarl::ToSwitch(v, standing) && standing) {
             requestBoolUpdate(getTarnSubscription(0), false, getIndex());
             pressWritten = false;
         }
     }
-    // NaN or an infinity names no state: the button stays as it is.
-    if (downByData && publisherStatus != -1 && pickValue(array, index, v) && isNumber(v)) {
-        const bool b = v.toBool();
+    // A value that names no state (NaN, an infinity, a text other than true, false, 1 or 0)
+    // leaves the button as it is; a real is on when it is not 0, as 0.4 is.
+    bool b = false;
+    if (downByData && publisherStatus != -1 && pickValue(array, index, v) && tarl::ToSwitch(v, b)) {
         if (b != isDown())
             setDown(b);
         // While the operator holds it, the down state stays the operator's.

@@ -1,5 +1,7 @@
 #include "tarnradiobuttonwidget.h"
 
+#include "conversions/finitenumber.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -115,9 +117,10 @@ void TarnRadioButtonWidget::UserUpdate(const QString&, TarnVArray& array, int in
 {
     noteOwnElement(array, index, publisherStatus);
     QVariant v;
-    // NaN or an infinity names no state: the button stays as it is.
-    if (publisherStatus != -1 && pickValue(array, index, v) && isNumber(v)) {
-        const bool b = v.toBool();
+    // A value that names no state (NaN, an infinity, a text other than true, false, 1 or 0)
+    // leaves the button as it is; a real is on when it is not 0, as 0.4 is.
+    bool b = false;
+    if (publisherStatus != -1 && pickValue(array, index, v) && tarl::ToSwitch(v, b)) {
         if (b != lastChecked) {
             lastChecked = b;
             // Qt keeps the checked button of an exclusive group checked; the publication

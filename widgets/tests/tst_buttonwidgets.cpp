@@ -53,6 +53,8 @@ private slots:
     void checkBoxNegativeWatchdogTimeRefused();
     void buttonsStayForNoNumber_data();
     void buttonsStayForNoNumber();
+    void buttonsOnForAFractionOfOne_data();
+    void buttonsOnForAFractionOfOne();
     void buttonsWriteOnlyAnElementHeld_data();
     void buttonsWriteOnlyAnElementHeld();
 
@@ -790,6 +792,37 @@ void TestButtonWidgets::buttonsStayForNoNumber_data()
     QTest::newRow("radio button inf") << "radio button" << 0.0 << QVariant(qInf());
     QTest::newRow("heart beat NaN") << "heart beat" << 1.0 << QVariant(qQNaN());
     QTest::newRow("heart beat word") << "heart beat" << 1.0 << QVariant(QStringLiteral("stopped"));
+    // Qt reads every text but "", "0" and "false" as true.
+    QTest::newRow("check box word") << "check box" << 0.0 << QVariant(QStringLiteral("abc"));
+    QTest::newRow("push button fraction text") << "push button" << 0.0 << QVariant(QStringLiteral("0.5"));
+    QTest::newRow("radio button word") << "radio button" << 0.0 << QVariant(QStringLiteral("on"));
+}
+
+void TestButtonWidgets::buttonsOnForAFractionOfOne_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("check box") << "check box" << QVariant(0.4);
+    QTest::newRow("push button") << "push button" << QVariant(-0.3);
+    QTest::newRow("radio button") << "radio button" << QVariant(0.4);
+}
+
+// A real is on when it is not 0, as every switch of the platform reads it: Qt would round 0.4
+// to 0 and show it off.
+void TestButtonWidgets::buttonsOnForAFractionOfOne()
+{
+    QFETCH(QString, kind);
+    QFETCH(QVariant, value);
+    AnyButton b = makeButton(kind);
+    b.base->setIndex(1);
+    const QString name = fixture->publishFresh(QStringLiteral("Flag"), 1, 2, QVariant::Double, {0.0, 0.0});
+    fixture->bind(b.base, b.widget.get(), name);
+    QVERIFY(!shownOn(b.widget.get()));
+    fixture->update(name, {value}, 1);
+    QVERIFY(shownOn(b.widget.get()));
+    fixture->update(name, {0.0}, 1);
+    QVERIFY(!shownOn(b.widget.get()));
+    QCOMPARE(writtenValues(), QVariantList{});
 }
 
 // A value that names no state leaves the button as it was; for a heart beat it is no beat,

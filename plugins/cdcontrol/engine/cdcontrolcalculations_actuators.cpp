@@ -107,8 +107,10 @@ void CdControlCalculations::CheckActuatorZoneStatus(const TarnVArray& values, in
         return;
     for (int k = 0; k < n; ++k) {
         const int i = start + k;
+        // A status word is a whole number: a fraction such as 1.5 or 0.7 names no bits, and cut
+        // to an int it would put a zone into local mode or report a failing one as OK.
         int r = 0;
-        if (!inputInt(values[k], r))
+        if (!tarl::ToWholeInt(values[k], r))
             continue;
         const int old = ActuatorZoneStatus[i];
         const int bits = ZoneDisabled | ZoneFailure | ZonePositioningError;

@@ -40,6 +40,8 @@ private slots:
     void globalMode();
     void realZoneStatus_data();
     void realZoneStatus();
+    void realZoneStatusNotAWholeNumber_data();
+    void realZoneStatusNotAWholeNumber();
     void impactZoneModes_data();
     void impactZoneModes();
     void impactFlagTexts_data();
@@ -192,6 +194,40 @@ void TestCdActuators::realZoneStatus_data()
     QTest::newRow("positioning") << QList<int>{4, 4, 0}
                                  << QStringList{"+++ actuator zone #3 positioning failure +++", "", ""};
     QTest::newRow("higher bits ignored") << QList<int>{0x100, 0} << QStringList{"", ""};
+}
+
+// A real status that is no whole number within int names no bits: the zone keeps its status
+// word, neither put into local mode nor reported OK while it is failing.
+void TestCdActuators::realZoneStatusNotAWholeNumber_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QVariant>("status");
+
+    QTest::newRow("fraction above local") << 0 << QVariant(1.5);
+    QTest::newRow("fraction below one on a failing zone") << 2 << QVariant(0.7);
+    QTest::newRow("fraction text") << 0 << QVariant("3.2");
+    QTest::newRow("nan") << 2 << QVariant(std::nan(""));
+    QTest::newRow("beyond int") << 0 << QVariant(4294967297.0);
+    QTest::newRow("word") << 2 << QVariant("abc");
+}
+
+void TestCdActuators::realZoneStatusNotAWholeNumber()
+{
+    QFETCH(int, before);
+    QFETCH(QVariant, status);
+
+    RecordingCalculations e;
+    startEngine(e, 3);
+    e.ActuatorNoRealFeedbacks = false;
+    e.ActuatorZoneStatus[1] = before;
+    e.CheckActuatorZoneStatus(vArray({0, status, 4}), 0);
+    QCOMPARE(e.ActuatorZoneStatus[1], before);
+    QVERIFY(!e.ActuatorZoneInLocal[1]);
+    QCOMPARE(e.logLines, QStringList{"+++ actuator zone #3 positioning failure +++"});
+    // A whole number given as a real or a text is a status word.
+    e.CheckActuatorZoneStatus(vArray({QVariant(1.0), QVariant("0")}), 0);
+    QCOMPARE(e.ActuatorZoneStatus[0], 1);
+    QCOMPARE(e.ActuatorZoneStatus[1], 0);
 }
 
 void TestCdActuators::realZoneStatus()
