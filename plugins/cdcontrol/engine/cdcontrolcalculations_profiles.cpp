@@ -229,6 +229,16 @@ void CdControlCalculations::CheckFilteredProfileArray(const TarnVArray& values, 
             for (int j = from; j <= to; ++j)
                 sum += FilteredProfileArray[j] - SensorReference[j] + offset;
             CdControlSensorDeltaArray[i] = sum / (to - from + 1);
+            // Changes near the largest double overflow the sum, though their mean lies among
+            // them: the wider type holds it. A mean beyond any double is no value to show.
+            if (!std::isfinite(CdControlSensorDeltaArray[i])) {
+                long double wide = 0.0L;
+                for (int j = from; j <= to; ++j)
+                    wide += static_cast<long double>(FilteredProfileArray[j]) - SensorReference[j]
+                            - static_cast<long double>(F[3]) + SensorReferenceStats[3];
+                const double mean = static_cast<double>(wide / (to - from + 1));
+                CdControlSensorDeltaArray[i] = std::isfinite(mean) ? mean : 0.0;
+            }
         }
         tarl::ProfileStatistics::CalculateProfileStatistics(CdControlSensorDeltaArray, CdControlSensorDeltaStats, F[3],
                                                             1, 0, 0);

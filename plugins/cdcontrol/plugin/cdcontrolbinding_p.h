@@ -234,15 +234,15 @@ inline bool applyWhole(CdControlPublication* publication, const QVariant& value,
 }
 
 // A switch setting. A real that is no finite number switches nothing (Qt would read an infinity
-// as true and NaN as false); the publication then shows the switch in force again.
+// as true and NaN as false); the publication then shows the switch in force again. One taken
+// from a number or a text (2, "true") is held in the publication as the switch it is.
 inline void applyBool(CdControlPublication* publication, const QVariant& value, bool& field)
 {
     bool v = false;
-    if (toSwitch(value, v)) {
+    if (toSwitch(value, v))
         field = v;
-        return;
-    }
-    traceNotFinite(publication, value);
+    else
+        traceNotFinite(publication, value);
     UpdateIfChanged(publication, field, ownSource());
 }
 

@@ -370,6 +370,9 @@ void CdControlInstance::UpdateScannerProfileMixing(const TarnVArray& values, int
     double v = 0.0;
     if (toReal(values.at(0), v) && v * 0.01 >= 0.0 && v * 0.01 <= 1.0) {
         ScannerProfileMixing = v * 0.01;
+        // The percentage stands as written; one given as a text or a switch ("50", true) is
+        // held in the publication as the number that is in force.
+        UpdateIfChanged(pub.ScannerProfileMixing, v, ownSource());
         return;
     }
     if (!(ScannerProfileMixing >= 0.0 && ScannerProfileMixing <= 1.0))

@@ -89,6 +89,7 @@ private slots:
     void zoneCentreFarOutside_data();
     void zoneCentreFarOutside();
     void sensorDeltaReachBeyondInt();
+    void sensorDeltaNearTheLargestDouble();
 };
 
 void TestCdProfiles::mapRampOntoZones()
@@ -526,6 +527,33 @@ void TestCdProfiles::sensorDeltaReachBeyondInt()
     // Averaged over the whole profile, every databox carries the same change.
     for (double d : far.CdControlSensorDeltaArray)
         QCOMPARE(d, far.CdControlSensorDeltaArray[0]);
+}
+
+// A profile written straight into the filtered profile may hold any finite values. Changes near
+// the largest double overflow the smoothing sum; the sensor delta still carries their mean, and
+// no databox is infinite.
+void TestCdProfiles::sensorDeltaNearTheLargestDouble()
+{
+    RecordingCalculations e;
+    startModel(e);
+    DoubleArray reference(100);
+    for (int i = 0; i < 100; ++i)
+        reference[i] = 45.0 + std::sin(0.2 * i);
+    e.CheckFilteredProfileArray(toVArray(reference), 0);
+    e.MachineRemainingDelayExpired();
+    DoubleArray profile(100);
+    for (int i = 0; i < 100; ++i)
+        profile[i] = (i < 50 ? 1.5e308 : -1.5e308) * (1.0 - 0.001 * (i % 7));
+    e.CheckFilteredProfileArray(toVArray(profile), 0);
+    QCOMPARE(e.callCount("UpdateChangesCdControlSensorDeltaArray"), 1);
+    const QVector<double> delta =
+        RecordingCalculations::toDoubles(e.lastCall("UpdateChangesCdControlSensorDeltaArray")->values);
+    QCOMPARE(delta.size(), 100);
+    for (int i = 0; i < 100; ++i)
+        QVERIFY2(std::isfinite(delta[i]), qPrintable(QString("databox %1: %2").arg(i + 1).arg(delta[i])));
+    // Far from the step the smoothed change is about the profile itself.
+    QVERIFY(std::fabs(delta[10] / 1.5e308 - 1.0) < 0.01);
+    QVERIFY(std::fabs(delta[90] / -1.5e308 - 1.0) < 0.01);
 }
 
 QTEST_GUILESS_MAIN(TestCdProfiles)

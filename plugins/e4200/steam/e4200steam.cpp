@@ -109,7 +109,9 @@ void E4200Steam::createActuatorPublications()
     setpointsPub =
         publish(QStringLiteral(".Actuator.Setpoints"), QStringLiteral("actuator setpoints (scaled values)"),
                 1, zones, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
-    takeStoredSetpoints(v, filledArray(zones, 0.0));
+    // Stored values that are refused or held to the range show as the setpoints in force at once.
+    if (takeStoredSetpoints(v, filledArray(zones, 0.0)))
+        publishWhole(setpointsPub, setpoints);
     setpointsStatus = filledArray(zones, int(moxa::MoxaStatus::StatusDisconnect));
     setpointsStatusPub =
         publish(QStringLiteral(".Actuator.SetpointsStatus"), QStringLiteral("actuator setpoint status"), 1,

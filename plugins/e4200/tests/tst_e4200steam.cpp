@@ -343,6 +343,21 @@ private slots:
         QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
     }
 
+    // Stored setpoints that are no finite number, or lie outside 0..100 %, are shown as the
+    // setpoints in force from Load on, not only from the first tick (which never comes while the
+    // poll cycle is below its limit).
+    void storedSetpointsShownAsInForceFromLoad()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name, {{".System.PollCycleTime", 1, 1, {5}},
+                                     {".Actuator.Setpoints", 1, 6,
+                                      {QStringLiteral("abc"), std::nan(""), 1e300, -5.0, 50.0, 60.0}}});
+        QVERIFY(!d->pollTimerActive());
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Setpoints")),
+                 (QVariantList{0.0, 0.0, 100.0, 0.0, 50.0, 60.0}));
+        Fixture::park(d);
+    }
+
     void invalidArrayFailsLoad()
     {
         TraceLog log;

@@ -754,6 +754,13 @@ void TestCdBindings::settingShownInItsOwnType_data()
     QTest::newRow("whole number as text") << ".Actuator.StepsForFullRange" << QVariant(QStringLiteral("101"))
                                           << QVariant(101);
     QTest::newRow("whole number as real") << ".Simulation.EdgeDataboxes" << QVariant(5.0) << QVariant(5);
+    QTest::newRow("switch as whole number") << ".Scanner.Profile.Reversed" << QVariant(2) << QVariant(true);
+    QTest::newRow("switch as real") << ".Actuator.NoRealStatus" << QVariant(1.0) << QVariant(true);
+    QTest::newRow("switch as text") << ".Actuator.WaitForPositioned" << QVariant(QStringLiteral("true"))
+                                    << QVariant(true);
+    QTest::newRow("mixing as text") << ".Scanner.Profile.Mixing" << QVariant(QStringLiteral("50"))
+                                    << QVariant(50.0);
+    QTest::newRow("mixing as whole number") << ".Scanner.Profile.Mixing" << QVariant(40) << QVariant(40.0);
 }
 
 // A setting another plug-in writes in another type than its own is taken when it converts; the
