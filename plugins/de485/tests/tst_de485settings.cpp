@@ -189,6 +189,15 @@ void TestDe485Settings::storedValues_data()
     QTest::newRow("D05:2 on a dilution system is kept")
         << QList<StoredRow>{row(".System.Type", {0}, "int"), row(".Actuator.Mapping", d05, "QString")}
         << ".Actuator.Mapping" << d05 << d05;
+    // A stored mapping naming one actuator for two zones: the first zone keeps it, and the store
+    // no longer names it twice, so no later start hands it to the other zone.
+    QVariantList twice = d05;
+    twice[6] = d05.at(0);
+    QVariantList twiceInForce = d05;
+    twiceInForce[6] = QString();
+    QTest::newRow("an actuator stored for two zones stays with the first")
+        << QList<StoredRow>{row(".System.Type", {0}, "int"), row(".Actuator.Mapping", twice, "QString")}
+        << ".Actuator.Mapping" << twiceInForce << twiceInForce;
 }
 
 void TestDe485Settings::storedValues()
