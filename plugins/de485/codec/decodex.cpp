@@ -474,8 +474,8 @@ QVarLengthArray<int, 16> DECodex::SetMapping(const TarnVArray& varray, int index
     const int end = qMin(zoneLimit, index + varray.size());
     if (mapping.size() < end)
         mapping.resize(end);
-    // Two zones on one actuator would drive it with both setpoints in turn, each zone showing
-    // the position the other asked for. Zones not written keep theirs, and of the zones written
+    // Two zones on one actuator (one ID on one line) would drive it with both setpoints in
+    // turn, each zone showing the position the other asked for. Zones not written keep theirs, and of the zones written
     // the first keeps it.
     QSet<QString> held;
     for (int j = 0; j < mapping.size(); ++j)
@@ -500,11 +500,9 @@ QVarLengthArray<int, 16> DECodex::SetMapping(const TarnVArray& varray, int index
 
 QString DECodex::ActuatorKey(const QString& entry) const
 {
-    if (!ValidMappingEntry(entry))
-        return QString();
-    // A line above the link count reaches the last line.
-    const int line = section(entry, 1).toInt();
-    return section(entry, 0) + QLatin1Char(':') + QString::number(qMin(linkCount, line));
+    // The line as written: a line above the link count reaches the last line only until the
+    // links are raised at a later start, and such an entry stays a mapping of its own.
+    return ValidMappingEntry(entry) ? entry : QString();
 }
 
 namespace {

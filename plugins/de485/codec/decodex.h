@@ -110,8 +110,7 @@ public:
     static bool ValidMappingEntry(const QString& entry);
     // The ID of a frame or answer: the text between its first "[" and the next ":" (or "]").
     static QString FrameId(const QString& frame);
-    // The actuator a mapping entry reaches, its ID and the line its requests go to; empty for
-    // an entry that reaches none.
+    // The actuator a mapping entry names, its ID on its line; empty for an entry that names none.
     QString ActuatorKey(const QString& entry) const;
 
 protected:

@@ -195,6 +195,14 @@ void TestDe485Settings::storedValues_data()
     twice[6] = d05.at(0);
     QVariantList twiceInForce = d05;
     twiceInForce[6] = QString();
+    // Bank 2 on line 2 while there is one link: line 2 reaches line 1 for now, and the entries
+    // stay for when the links are raised.
+    QVariantList twoBanks;
+    for (const QString& e : generated(QLatin1Char('D'), 2, 10))
+        twoBanks << e;
+    QTest::newRow("two banks on one link keep the generated mapping")
+        << QList<StoredRow>{row(".System.Type", {0}, "int"), row(".NbrBanks", {2}, "int")} << ".Actuator.Mapping"
+        << twoBanks << twoBanks;
     QTest::newRow("an actuator stored for two zones stays with the first")
         << QList<StoredRow>{row(".System.Type", {0}, "int"), row(".Actuator.Mapping", twice, "QString")}
         << ".Actuator.Mapping" << twiceInForce << twiceInForce;
