@@ -200,7 +200,10 @@ void VoithLvmWyland::WylandSimulateFeedbacks()
             if (actStatus[z] == ActuatorStatusRunning) {
                 actStatus[z] = ActuatorStatusOK;
                 const int r = std::rand() % 61;
-                actPosition[z] = t + (r - 30) * d / 10.0;
+                // Up to three dead bands off: with a dead band near the largest real that
+                // leaves the reals, and the zone then stands at its target.
+                const double settled = t + (r - 30) * (d / 10.0);
+                actPosition[z] = std::isfinite(settled) ? settled : t;
             }
         }
         if (actStatus[z] == ActuatorStatusInit && z < simCalibrationEnd.size() &&

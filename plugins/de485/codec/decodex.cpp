@@ -3,6 +3,7 @@
 #include "algo/vmath.h"
 #include "conversions/finitenumber.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <cmath>
@@ -473,10 +474,21 @@ QVarLengthArray<int, 16> DECodex::SetMapping(const TarnVArray& varray, int index
     const int end = qMin(zoneLimit, index + varray.size());
     if (mapping.size() < end)
         mapping.resize(end);
+    // Two zones on one actuator (one ID on one line) would drive it with both setpoints in
+    // turn, each zone showing the position the other asked for. Zones not written keep theirs, and of the zones written
+    // the first keeps it.
+    QSet<QString> held;
+    for (int j = 0; j < mapping.size(); ++j)
+        if (j < index || j >= end)
+            held.insert(ActuatorKey(mapping.at(j)));
+    held.remove(QString());
     for (int k = index; k < end; ++k) {
         const QString text = varray.at(k - index).toString();
-        if (text.isEmpty() || ValidMappingEntry(text)) {
+        const QString key = ActuatorKey(text);
+        if (text.isEmpty() || (!key.isEmpty() && !held.contains(key))) {
             mapping[k] = text;
+            if (!key.isEmpty())
+                held.insert(key);
         }
         else {
             mapping[k] = QString();
@@ -484,6 +496,13 @@ QVarLengthArray<int, 16> DECodex::SetMapping(const TarnVArray& varray, int index
         }
     }
     return refused;
+}
+
+QString DECodex::ActuatorKey(const QString& entry) const
+{
+    // The line as written: a line above the link count reaches the last line only until the
+    // links are raised at a later start, and such an entry stays a mapping of its own.
+    return ValidMappingEntry(entry) ? entry : QString();
 }
 
 namespace {

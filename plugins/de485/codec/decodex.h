@@ -83,7 +83,8 @@ public:
     static void FillBoolValues(TarnVArray& values, bool value);
 
     // Settings. Elements at or beyond zoneLimit() are ignored; the setters never grow an
-    // array past it. SetMapping returns the indexes of the entries it refused as malformed.
+    // array past it. SetMapping returns the indexes of the entries it refused: malformed, or
+    // naming the actuator of another zone.
     QVarLengthArray<int, 16> SetMapping(const TarnVArray& varray, int index);
     // Both return the indices of the elements that were no finite number and left unchanged.
     QVarLengthArray<int, 16> SetScalingSlopes(const TarnVArray& varray, int index);
@@ -109,6 +110,8 @@ public:
     static bool ValidMappingEntry(const QString& entry);
     // The ID of a frame or answer: the text between its first "[" and the next ":" (or "]").
     static QString FrameId(const QString& frame);
+    // The actuator a mapping entry names, its ID on its line; empty for an entry that names none.
+    QString ActuatorKey(const QString& entry) const;
 
 protected:
     TarnStringArray mapping;

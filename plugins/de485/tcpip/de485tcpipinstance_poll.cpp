@@ -252,11 +252,23 @@ void DE485TcpIpInstance::UpdateVerboseLevel(TarnVArray varray, int index, QVaria
 void DE485TcpIpInstance::UpdateActuatorMapping(TarnVArray varray, int index, QVariant)
 {
     const auto refused = SetMapping(varray, index);
-    for (int k : refused)
-        if (verboseLevel >= 1)
+    for (int k : refused) {
+        const QString text = varray.value(k - index).toString();
+        // Left standing, the entry would be read at the next load, and the zone that has the
+        // actuator now might then be the one refused.
+        if (ValidMappingEntry(text) && mappingSetting)
+            mappingSetting->Update(QVariant(Mapping().value(k)), k, QStringLiteral("publisher"));
+        if (verboseLevel < 1)
+            continue;
+        if (ValidMappingEntry(text))
+            deTrace(logHeader) << QStringLiteral("actuator mapping #%1 refused, '%2' is the actuator of another zone")
+                                      .arg(k + 1)
+                                      .arg(text);
+        else
             deTrace(logHeader) << QStringLiteral("actuator mapping #%1 refused, not ID:line (1 to 9): '%2'")
                                       .arg(k + 1)
-                                      .arg(varray.value(k - index).toString());
+                                      .arg(text);
+    }
 }
 
 void DE485TcpIpInstance::UpdateActuatorScalingSlopes(TarnVArray varray, int index, QVariant)

@@ -119,6 +119,12 @@ void TestDe485SettingChanges::requestedChanges_data()
         << ".Actuator.Mapping" << QVariantList{QStringLiteral("A]6:1")} << 5
         << QString(mapping).replace(QLatin1String("A06:1"), QLatin1String("A]6:1"))
         << QString(mapping).replace(QLatin1String("A06:1"), QString());
+    // Zone 3 has actuator A03 on line 1: a second zone on it would drive it with both setpoints.
+    // The entry in force, none, is shown again, so the next start cannot take it either.
+    QTest::newRow("mapping naming the actuator of another zone counts as no actuator")
+        << ".Actuator.Mapping" << QVariantList{QStringLiteral("A03:1")} << 5
+        << QString(mapping).replace(QLatin1String("A06:1"), QString())
+        << QString(mapping).replace(QLatin1String("A06:1"), QString());
 }
 
 void TestDe485SettingChanges::requestedChanges()

@@ -189,6 +189,23 @@ void TestDe485Settings::storedValues_data()
     QTest::newRow("D05:2 on a dilution system is kept")
         << QList<StoredRow>{row(".System.Type", {0}, "int"), row(".Actuator.Mapping", d05, "QString")}
         << ".Actuator.Mapping" << d05 << d05;
+    // A stored mapping naming one actuator for two zones: the first zone keeps it, and the store
+    // no longer names it twice, so no later start hands it to the other zone.
+    QVariantList twice = d05;
+    twice[6] = d05.at(0);
+    QVariantList twiceInForce = d05;
+    twiceInForce[6] = QString();
+    // Bank 2 on line 2 while there is one link: line 2 reaches line 1 for now, and the entries
+    // stay for when the links are raised.
+    QVariantList twoBanks;
+    for (const QString& e : generated(QLatin1Char('D'), 2, 10))
+        twoBanks << e;
+    QTest::newRow("two banks on one link keep the generated mapping")
+        << QList<StoredRow>{row(".System.Type", {0}, "int"), row(".NbrBanks", {2}, "int")} << ".Actuator.Mapping"
+        << twoBanks << twoBanks;
+    QTest::newRow("an actuator stored for two zones stays with the first")
+        << QList<StoredRow>{row(".System.Type", {0}, "int"), row(".Actuator.Mapping", twice, "QString")}
+        << ".Actuator.Mapping" << twiceInForce << twiceInForce;
 }
 
 void TestDe485Settings::storedValues()

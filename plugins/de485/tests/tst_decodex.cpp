@@ -198,6 +198,17 @@ void TestDECodex::codec_data()
         << QStringList{"D01:1", "D02:1", "D03:1", "D04:1", "D05:1", "D06:1", "D07:1"} << 1 << QVariantList()
         << QVariantList() << "mapping 5" << QVariantList{"X09:2"} << QVariantList()
         << "D01:1|D02:1|D03:1|D04:1|D05:1|X09:2|D07:1 refused ";
+    // One actuator named by two zones would get both setpoints in turn: the first zone keeps it.
+    // A line above the link count is a line of its own, for when the links are raised.
+    QTest::newRow("mapping: an actuator named twice in one write")
+        << QStringList{"", "", "", ""} << 2 << QVariantList() << QVariantList() << "mapping 0"
+        << QVariantList{"D01:1", "D02:3", "D01:1", "D02:2"} << QVariantList() << "D01:1|D02:3||D02:2 refused 2";
+    QTest::newRow("mapping: an actuator another zone holds")
+        << QStringList{"D01:1", "D02:1", "D03:1", "D04:1"} << 1 << QVariantList() << QVariantList() << "mapping 3"
+        << QVariantList{"D01:1"} << QVariantList() << "D01:1|D02:1|D03:1| refused 3";
+    QTest::newRow("mapping: one ID on two lines, and entries swapped in one write")
+        << QStringList{"D01:1", "D02:1", "D03:1"} << 2 << QVariantList() << QVariantList() << "mapping 0"
+        << QVariantList{"D02:1", "D01:1", "D02:2"} << QVariantList() << "D02:1|D01:1|D02:2 refused ";
     QTest::newRow("mapping: nothing beyond the zone count")
         << QStringList{"D01:1", "D02:1"} << 1 << QVariantList() << QVariantList() << "mapping 1"
         << QVariantList{"D08:1", "D09:1", "D10:1"} << QVariantList() << "D01:1|D08:1 refused ";

@@ -5,6 +5,8 @@
 
 #include "ringtestutil.h"
 
+#include <cmath>
+
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -125,6 +127,8 @@ void prepare(VoithLvmInstance* lvm, const QString& item)
         lvm->positionOffset = value.toDouble();
     else if (name == QLatin1String("nbrretries"))
         lvm->positionNbrRetries = value.toInt();
+    else if (name == QLatin1String("deadband"))
+        lvm->positionDeadBand = value.toDouble();
     else if (name == QLatin1String("confirmed"))
         lvm->positionsConfirmed = value.toInt() != 0;
     else if (name == QLatin1String("first"))
@@ -160,6 +164,12 @@ QString probe(VoithLvmInstance* lvm, const QString& key, const QStringList& sent
         return sectionOf(renderArray(lvm->actPosition), from, to);
     if (name == QLatin1String("raw"))
         return sectionOf(renderArray(lvm->actRawPosition), from, to);
+    if (name == QLatin1String("finite")) {
+        bool all = true;
+        for (int z = from; z <= to && z < lvm->actPosition.size(); ++z)
+            all = all && std::isfinite(lvm->actPosition[z]);
+        return all ? QStringLiteral("yes") : QStringLiteral("no");
+    }
     if (name == QLatin1String("set"))
         return sectionOf(renderArray(lvm->setPosition), from, to);
     if (name == QLatin1String("retries"))
@@ -529,6 +539,11 @@ void TestVoithLvmWyland::handlers_data()
     QTest::newRow("simulation reports the end of a calibration run")
         << QStringList{"status[9]=6", "pos[9]=200", "target[9]=220"} << QStringList{"!simulate"}
         << QStringList{"sent=? F01: Motorueberw.*11\\r\\n"};
+    // The arrival jitter is up to three dead bands: near the largest real it stays a position.
+    QTest::newRow("simulated arrival with the largest dead band")
+        << QStringList{"deadband=1e308", "status[0]=1", "status[1]=1", "status[2]=1", "status[3]=1",
+                       "status[4]=1", "status[5]=1", "status[6]=1", "status[7]=1"}
+        << QStringList{"!simulate"} << QStringList{"finite[0-7]=yes", "status[0-7]=2,2,2,2,2,2,2,2"};
     QTest::newRow("simulation reports the motors off")
         << QStringList{"status[0]=1", "pos[0]=20", "target[0]=25"} << QStringList{"!simulate"}
         << QStringList{"sent=Mot-AUS\\r\\n", "status[0]=2"};
