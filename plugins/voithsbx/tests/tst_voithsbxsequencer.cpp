@@ -162,6 +162,8 @@ void TestVoithSbxSequencer::steamSettleTime_data()
     QTest::newRow("no gain") << 1000 << 0.0 << 40.0 << 60.0 << 1000;
     QTest::newRow("negative delay taken as 0") << -300 << 0.0 << 40.0 << 60.0 << 0;
     QTest::newRow("negative delay, gain 1") << -300 << 1.0 << 40.0 << 60.0 << 20;
+    QTest::newRow("largest delay and a gain time: held at the largest")
+        << std::numeric_limits<int>::max() << 10.0 << 40.0 << 60.0 << std::numeric_limits<int>::max();
 }
 
 void TestVoithSbxSequencer::steamSettleTime()
