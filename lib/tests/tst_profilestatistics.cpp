@@ -345,6 +345,33 @@ private slots:
         QCOMPARE(reel.last().at(0).toULongLong(), quint64(8));
     }
 
+    void reelCountedOn_data()
+    {
+        QTest::addColumn<qint64>("reel");
+        QTest::addColumn<quint64>("next");
+        const qint64 last = (qint64(1) << 53) - 1; // the last whole number a real holds apart
+        QTest::newRow("an ordinary reel") << qint64(41) << quint64(42);
+        QTest::newRow("next to the last") << last - 1 << quint64(last);
+        QTest::newRow("the last counts from 1 again") << last << quint64(1);
+        QTest::newRow("beyond what a real holds") << (qint64(1) << 60) << quint64(1);
+    }
+
+    void reelCountedOn()
+    {
+        QFETCH(qint64, reel);
+        QFETCH(quint64, next);
+        ProfileStatistics s(3, 10, reel);
+        s.setProfileCountMin(1);
+        QSignalSpy reelGeneral(&s, &ProfileStatistics::UpdateReelGeneral2DStatistics);
+        QSignalSpy number(&s, qOverload<quint64>(&ProfileStatistics::reelNumber));
+        s.calculate2DStatistics(va({1, 2, 3}));
+        s.initialize2DStatistics(0, 0, 0);
+        QCOMPARE(reelGeneral.count(), 1);
+        QCOMPARE(s.reelNumber(), next);
+        QCOMPARE(number.last().at(0).toULongLong(), next);
+        QCOMPARE(quint64(general(reelGeneral, 0).toLongLong()), quint64(next == 1 ? quint64(reel) : next - 1));
+    }
+
     void shortReelEmitsNothingAndKeepsNumber()
     {
         ProfileStatistics s(3, 10, 42);

@@ -39,6 +39,15 @@ void widen(bool first, double x, double& maximum, double& minimum)
     minimum = first ? x : std::min(minimum, x);
 }
 
+// The rows carry the reel number as a real, which holds whole numbers apart only below 2^53:
+// the reel after the last of them counts from 1 again rather than share a number with another.
+constexpr qint64 kReelNumberLimit = qint64(1) << 53;
+
+qint64 nextReelNumber(qint64 reel)
+{
+    return reel < kReelNumberLimit - 1 ? reel + 1 : 1;
+}
+
 void resizeFilled(DoubleVArray& a, int n, double value)
 {
     a.resize(n);
@@ -124,7 +133,7 @@ void ProfileStatistics::initialize2DStatistics(int cdZones, int mdScans, qint64 
             emit UpdateReelCdProfile2DStatistics(m_cdMax, m_cdAverage, m_cdMin, m_cdTwoSigma);
             emit UpdateReelMdProfile2DStatistics(m_mdMax, m_mdAverage, m_mdMin, m_mdTwoSigma);
             if (reel == 0 && m_reelNumber != 0)
-                ++m_reelNumber;
+                m_reelNumber = nextReelNumber(m_reelNumber);
         }
         if (reel == 0 && m_reelNumber != 0)
             reel = m_reelNumber;

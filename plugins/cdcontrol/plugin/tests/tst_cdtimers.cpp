@@ -65,6 +65,7 @@ private slots:
     void reelMinimumHoldsWithoutAMaximum();
     void openReelOfAnInstanceGoneWithoutItsStop();
     void reelNumberAndTurnup();
+    void reelsCountedPastTheLargestReelNumber();
 
 private:
     int linesEndingWith(const QString& text) const
@@ -582,6 +583,47 @@ void TestCdTimers::reelNumberAndTurnup()
     write(QStringLiteral(".Machine.ReelTurnup"), true);
     QObject::disconnect(connection.connection);
     QCOMPARE(marks, 2);
+}
+
+void TestCdTimers::reelsCountedPastTheLargestReelNumber()
+{
+    // The largest reel number taken is 2^53 - 1, the last a real holds apart from its neighbours.
+    // The reels counted on from it must keep numbers of their own that the plug-in takes again.
+    const quint64 largest = (quint64(1) << 53) - 1;
+    write(QStringLiteral(".Machine.ReelTurnup"), false);
+    write(QStringLiteral(".Machine.ReelMinScans"), 1);
+    write(QStringLiteral(".Machine.ReelNumber"), QVariant(largest));
+    QCOMPARE(value(QStringLiteral(".Machine.ReelNumber")).toULongLong(), largest);
+    QList<quint64> shown{largest};
+    for (int reel = 0; reel < 2; ++reel) {
+        runIn(plugin, [&] {
+            for (int n = 0; n < 2; ++n) {
+                cdcontrol::DoubleArray profile;
+                for (int i = 0; i < 100; ++i)
+                    profile.append(45.0 + std::sin(0.2 * i + n + reel));
+                in()->UpdateChangesScannerProfileAdjusted(profile, 0, 0);
+                cdcontrol::DoubleArray mapped;
+                mapped.append(profile.constData(), in()->NbrZones);
+                in()->UpdateChangesMappedProfileAdjusted(mapped, 0, 0);
+            }
+        });
+        write(QStringLiteral(".Machine.ReelTurnup"), true);
+        write(QStringLiteral(".Machine.ReelTurnup"), false);
+        const quint64 now = value(QStringLiteral(".Machine.ReelNumber")).toULongLong();
+        QVERIFY2(!shown.contains(now), qPrintable(QString::number(now)));
+        shown << now;
+        // The reel that closed is the newest history row, under the number it had.
+        for (const char* history : {".Scanner.Profile.History2D", ".MappedProfile.History2D"})
+            QCOMPARE(quint64(values(QLatin1String(history)).value(0).toDouble()), shown.at(reel));
+        // (Read as a real: Qt rounds a real near 2^53 up when it turns it into a whole number.)
+        QCOMPARE(quint64(values(QStringLiteral(".Scanner.Profile.Stats2D")).value(0).toDouble()), shown.at(reel));
+        // What the plug-in counted is a reel number it takes again (as at the next start).
+        write(QStringLiteral(".Machine.ReelNumber"), QVariant(now));
+        quint64 inForce = 0;
+        runIn(plugin, [&] { inForce = in()->MachineReelNumber; });
+        QCOMPARE(inForce, now);
+    }
+    write(QStringLiteral(".Machine.ReelMinScans"), 20);
 }
 
 QTEST_MAIN(TestCdTimers)
