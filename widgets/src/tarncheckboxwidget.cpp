@@ -5,15 +5,11 @@
 #include "conversions/finitenumber.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QTimer>
 
 TarnCheckBoxWidget::TarnCheckBoxWidget(QWidget* parent)
-    : QCheckBox(parent), TarnWidgetBase(this, backgroundRole()), lastValue(isChecked() ? 1 : 0)
+    : TarnHeldClick<QCheckBox>(parent), TarnWidgetBase(this, backgroundRole()), lastValue(isChecked() ? 1 : 0)
 {
-    // Qt toggles at the release: a value that came while the box was held down would turn
-    // the operator's click into its opposite, and write that over the value that came.
-    connect(this, &QAbstractButton::pressed, this, [this] { checkedAtPress = isChecked(); });
 }
 
 TarnCheckBoxWidget::~TarnCheckBoxWidget() = default;
@@ -102,48 +98,11 @@ void TarnCheckBoxWidget::watchdogTimeout()
     setChecked(inverted);
 }
 
-// The box is held down while it is moved to another element or publication: the click that
-// the release would make was meant for the element shown at the press, so it makes none.
-void TarnCheckBoxWidget::cancelClick()
-{
-    if (!isDown())
-        return;
-    setDown(false);
-    clickCancelled = true;
-}
-
 void TarnCheckBoxWidget::disconnectingFromSubscription(TarnWidgetSubscription* subscription)
 {
     if (subscription && subscription == getTarnSubscription(0))
         cancelClick();
     TarnWidgetBase::disconnectingFromSubscription(subscription);
-}
-
-void TarnCheckBoxWidget::mousePressEvent(QMouseEvent* event)
-{
-    clickCancelled = false;
-    QCheckBox::mousePressEvent(event);
-}
-
-// A cancelled press ends with its release, or when the focus leaves before Space is let go:
-// a later click (also by a shortcut) is the operator's own.
-void TarnCheckBoxWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    QCheckBox::mouseReleaseEvent(event);
-    clickCancelled = false;
-}
-
-void TarnCheckBoxWidget::keyReleaseEvent(QKeyEvent* event)
-{
-    QCheckBox::keyReleaseEvent(event);
-    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
-        clickCancelled = false;
-}
-
-void TarnCheckBoxWidget::focusOutEvent(QFocusEvent* event)
-{
-    QCheckBox::focusOutEvent(event);
-    clickCancelled = false;
 }
 
 void TarnCheckBoxWidget::keyPressEvent(QKeyEvent* event)
@@ -152,9 +111,7 @@ void TarnCheckBoxWidget::keyPressEvent(QKeyEvent* event)
         emit setHelpHyperLinkSignal(hyperLink());
         return;
     }
-    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
-        clickCancelled = false;
-    QCheckBox::keyPressEvent(event);
+    TarnHeldClick<QCheckBox>::keyPressEvent(event);
 }
 
 void TarnCheckBoxWidget::nextCheckState()
@@ -162,14 +119,12 @@ void TarnCheckBoxWidget::nextCheckState()
     // A read-only box shows the publication only: the operator's click neither toggles nor writes.
     if (readOnly)
         return;
-    if (clickCancelled) {
-        clickCancelled = false;
+    if (takeCancelledClick())
         return;
-    }
     if (isTristate())
         QCheckBox::nextCheckState();
     else
-        setChecked(!checkedAtPress);
+        setChecked(!checkedAtPress());
     const bool shown = isChecked() != inverted;
     if (hasWatchdog()) {
         if (shown)

@@ -4,13 +4,14 @@
 // writes the operator's click back; with a watchdog time it is a heart-beat indicator
 // instead, alive while the element keeps changing.
 
+#include "tarnheldclick.h"
 #include "tarnwidgetbase.h"
 
 #include <QCheckBox>
 
 class QTimer;
 
-class TARNSBI_EXPORT TarnCheckBoxWidget : public QCheckBox, public TarnWidgetBase {
+class TARNSBI_EXPORT TarnCheckBoxWidget : public TarnHeldClick<QCheckBox>, public TarnWidgetBase {
     Q_OBJECT
     Q_PROPERTY(QString name READ getName WRITE setName)
     Q_PROPERTY(int index READ getIndex WRITE setIndex)
@@ -46,10 +47,6 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void nextCheckState() override;
     void disconnectingFromSubscription(TarnWidgetSubscription* subscription) override;
     virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
@@ -57,7 +54,6 @@ protected:
 
 private:
     bool hasWatchdog() const;
-    void cancelClick();
 
     bool readOnly = false;
     bool inverted = false;
@@ -65,8 +61,4 @@ private:
     // integer received.
     int lastValue;
     QTimer* watchdogTimer = nullptr;
-    // Whether the box was checked when the operator pressed it: the click sets the other state.
-    bool checkedAtPress = false;
-    // Set when the box, held down, was moved to another element: the click it ends is none.
-    bool clickCancelled = false;
 };

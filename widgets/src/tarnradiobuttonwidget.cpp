@@ -3,14 +3,10 @@
 #include "conversions/finitenumber.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 TarnRadioButtonWidget::TarnRadioButtonWidget(QWidget* parent)
-    : QRadioButton(parent), TarnWidgetBase(this, backgroundRole()), lastChecked(isChecked())
+    : TarnHeldClick<QRadioButton>(parent), TarnWidgetBase(this, backgroundRole()), lastChecked(isChecked())
 {
-    // Qt toggles at the release: a value that came while the button was held down would turn
-    // the operator's click into its opposite, and write that over the value that came.
-    connect(this, &QAbstractButton::pressed, this, [this] { checkedAtPress = isChecked(); });
 }
 
 TarnRadioButtonWidget::~TarnRadioButtonWidget() = default;
@@ -35,48 +31,11 @@ void TarnRadioButtonWidget::setName(const QString& name, int i)
     update();
 }
 
-// The button is held down while it is moved to another element or publication: the click that
-// the release would make was meant for the element shown at the press, so it makes none.
-void TarnRadioButtonWidget::cancelClick()
-{
-    if (!isDown())
-        return;
-    setDown(false);
-    clickCancelled = true;
-}
-
 void TarnRadioButtonWidget::disconnectingFromSubscription(TarnWidgetSubscription* subscription)
 {
     if (subscription && subscription == getTarnSubscription(0))
         cancelClick();
     TarnWidgetBase::disconnectingFromSubscription(subscription);
-}
-
-void TarnRadioButtonWidget::mousePressEvent(QMouseEvent* event)
-{
-    clickCancelled = false;
-    QRadioButton::mousePressEvent(event);
-}
-
-// A cancelled press ends with its release, or when the focus leaves before Space is let go:
-// a later click (also by a shortcut) is the operator's own.
-void TarnRadioButtonWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    QRadioButton::mouseReleaseEvent(event);
-    clickCancelled = false;
-}
-
-void TarnRadioButtonWidget::keyReleaseEvent(QKeyEvent* event)
-{
-    QRadioButton::keyReleaseEvent(event);
-    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
-        clickCancelled = false;
-}
-
-void TarnRadioButtonWidget::focusOutEvent(QFocusEvent* event)
-{
-    QRadioButton::focusOutEvent(event);
-    clickCancelled = false;
 }
 
 void TarnRadioButtonWidget::keyPressEvent(QKeyEvent* event)
@@ -85,19 +44,15 @@ void TarnRadioButtonWidget::keyPressEvent(QKeyEvent* event)
         emit setHelpHyperLinkSignal(hyperLink());
         return;
     }
-    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
-        clickCancelled = false;
-    QRadioButton::keyPressEvent(event);
+    TarnHeldClick<QRadioButton>::keyPressEvent(event);
 }
 
 void TarnRadioButtonWidget::nextCheckState()
 {
-    if (clickCancelled) {
-        clickCancelled = false;
+    if (takeCancelledClick())
         return;
-    }
     // Qt's group rule still holds: a button of an exclusive group is not unchecked by its click.
-    setChecked(!checkedAtPress);
+    setChecked(!checkedAtPress());
     const bool checked = isChecked();
     if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement()) {
         if (checked != lastChecked)

@@ -3,11 +3,12 @@
 // A radio button that shows one boolean element of a publication and writes the operator's
 // choice back.
 
+#include "tarnheldclick.h"
 #include "tarnwidgetbase.h"
 
 #include <QRadioButton>
 
-class TARNSBI_EXPORT TarnRadioButtonWidget : public QRadioButton, public TarnWidgetBase {
+class TARNSBI_EXPORT TarnRadioButtonWidget : public TarnHeldClick<QRadioButton>, public TarnWidgetBase {
     Q_OBJECT
     Q_PROPERTY(QString name READ getName WRITE setName)
     Q_PROPERTY(int index READ getIndex WRITE setIndex)
@@ -29,21 +30,12 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void nextCheckState() override;
     void disconnectingFromSubscription(TarnWidgetSubscription* subscription) override;
     virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                             QVariant updateSource);
 
 private:
-    void cancelClick();
 
     bool lastChecked;
-    // Set when the button, held down, was moved to another element: the click it ends is none.
-    bool clickCancelled = false;
-    // Whether the button was checked when the operator pressed it: the click sets the other state.
-    bool checkedAtPress = false;
 };

@@ -88,6 +88,23 @@ private:
         runIn(plugin, [&] { remaining = in()->timers().at(ActuatorWatchdog)->remainingTime(); });
         return remaining;
     }
+    // Two scans of a reel, each with its own profile, then the turn-up that closes the reel.
+    void scanAReel(int reel)
+    {
+        runIn(plugin, [&] {
+            for (int n = 0; n < 2; ++n) {
+                cdcontrol::DoubleArray profile;
+                for (int i = 0; i < 100; ++i)
+                    profile.append(45.0 + std::sin(0.2 * i + n + reel));
+                in()->UpdateChangesScannerProfileAdjusted(profile, 0, 0);
+                cdcontrol::DoubleArray mapped;
+                mapped.append(profile.constData(), in()->NbrZones);
+                in()->UpdateChangesMappedProfileAdjusted(mapped, 0, 0);
+            }
+        });
+        write(QStringLiteral(".Machine.ReelTurnup"), true);
+        write(QStringLiteral(".Machine.ReelTurnup"), false);
+    }
     static constexpr int ActuatorWatchdog = 5;
     static constexpr int WatchdogMs = 300;
 };
@@ -416,19 +433,7 @@ void TestCdTimers::reelAfterAGivenReelNumber()
     write(QStringLiteral(".Machine.ReelMinScans"), 1);
     write(QStringLiteral(".Machine.ReelNumber"), QVariant(quint64(5000)));
     for (int reel = 0; reel < 2; ++reel) {
-        runIn(plugin, [&] {
-            for (int n = 0; n < 2; ++n) {
-                cdcontrol::DoubleArray profile;
-                for (int i = 0; i < 100; ++i)
-                    profile.append(45.0 + std::sin(0.2 * i + n + reel));
-                in()->UpdateChangesScannerProfileAdjusted(profile, 0, 0);
-                cdcontrol::DoubleArray mapped;
-                mapped.append(profile.constData(), in()->NbrZones);
-                in()->UpdateChangesMappedProfileAdjusted(mapped, 0, 0);
-            }
-        });
-        write(QStringLiteral(".Machine.ReelTurnup"), true);
-        write(QStringLiteral(".Machine.ReelTurnup"), false);
+        scanAReel(reel);
         QCOMPARE(value(QStringLiteral(".Machine.ReelNumber")).toULongLong(), quint64(5001 + reel));
         for (const char* history : {".Scanner.Profile.History2D", ".MappedProfile.History2D"})
             QCOMPARE(values(QLatin1String(history)).value(0).toULongLong(), quint64(5000 + reel));
@@ -596,19 +601,7 @@ void TestCdTimers::reelsCountedPastTheLargestReelNumber()
     QCOMPARE(value(QStringLiteral(".Machine.ReelNumber")).toULongLong(), largest);
     QList<quint64> shown{largest};
     for (int reel = 0; reel < 2; ++reel) {
-        runIn(plugin, [&] {
-            for (int n = 0; n < 2; ++n) {
-                cdcontrol::DoubleArray profile;
-                for (int i = 0; i < 100; ++i)
-                    profile.append(45.0 + std::sin(0.2 * i + n + reel));
-                in()->UpdateChangesScannerProfileAdjusted(profile, 0, 0);
-                cdcontrol::DoubleArray mapped;
-                mapped.append(profile.constData(), in()->NbrZones);
-                in()->UpdateChangesMappedProfileAdjusted(mapped, 0, 0);
-            }
-        });
-        write(QStringLiteral(".Machine.ReelTurnup"), true);
-        write(QStringLiteral(".Machine.ReelTurnup"), false);
+        scanAReel(reel);
         const quint64 now = value(QStringLiteral(".Machine.ReelNumber")).toULongLong();
         QVERIFY2(!shown.contains(now), qPrintable(QString::number(now)));
         shown << now;

@@ -1,0 +1,75 @@
+#pragma once
+
+// What a check box or radio button does about the time between the operator's press and the
+// release at which Qt toggles it:
+// - a value that arrives meanwhile changes the state shown, so the click sets the reverse of the
+//   state shown at the press (checkedAtPress()), not of the value that came;
+// - a button moved to another element or publication meanwhile ends the press without a click
+//   (cancelClick()): the click was meant for the element shown at the press. nextCheckState()
+//   asks takeCancelledClick() before it toggles or writes.
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+template <typename Button> class TarnHeldClick : public Button {
+public:
+    explicit TarnHeldClick(QWidget* parent) : Button(parent)
+    {
+        QObject::connect(this, &QAbstractButton::pressed, this,
+                         [this] { pressedChecked = this->isChecked(); });
+    }
+
+protected:
+    bool checkedAtPress() const { return pressedChecked; }
+
+    void cancelClick()
+    {
+        if (!this->isDown())
+            return;
+        this->setDown(false);
+        clickCancelled = true;
+    }
+
+    // True once for the click that ends a cancelled press.
+    bool takeCancelledClick()
+    {
+        const bool cancelled = clickCancelled;
+        clickCancelled = false;
+        return cancelled;
+    }
+
+    // A cancelled press ends with its release, or when the focus leaves before Space is let go:
+    // a later click (also by a shortcut) is the operator's own.
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        clickCancelled = false;
+        Button::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        Button::mouseReleaseEvent(event);
+        clickCancelled = false;
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+            clickCancelled = false;
+        Button::keyPressEvent(event);
+    }
+    void keyReleaseEvent(QKeyEvent* event) override
+    {
+        Button::keyReleaseEvent(event);
+        if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
+            clickCancelled = false;
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        Button::focusOutEvent(event);
+        clickCancelled = false;
+    }
+
+private:
+    bool clickCancelled = false;
+    bool pressedChecked = false;
+};
