@@ -66,8 +66,18 @@ void TarnAnalogPlotWidget::alignScales()
 
 void TarnAnalogPlotWidget::disconnectingFromSubscription(TarnWidgetSubscription* subscription)
 {
-    if (subscription)
-        removeKey(subscription->getName());
+    if (!subscription)
+        return;
+    // One publication may be bound at several positions: its curve stays while another position
+    // still shows it (the position being unbound still holds its subscription here).
+    const QString name = subscription->getName();
+    int holding = 0;
+    for (int i = 0; i < getNamesSize(); ++i)
+        if (TarnWidgetSubscription* s = getTarnSubscription(i))
+            if (s->getName() == name)
+                ++holding;
+    if (holding <= 1)
+        removeKey(name);
 }
 
 void TarnAnalogPlotWidget::addKey(QPen pen, QString name, int n)

@@ -50,6 +50,7 @@ private slots:
     void helpKey_data();
     void helpKey();
     void publisherDownKeepsCurves();
+    void secondBindingOfAPublicationUnbound();
     void nonFiniteValuesAreNotDrawn();
     void oneValueIsShown();
     void publicationBackWithNoValues();
@@ -471,6 +472,32 @@ void TestAnalogPlot::publisherDownKeepsCurves()
     QCOMPARE(plot.canvasBackground().color(), QColor(Qt::red));
     QVERIFY(plot.toolTip().contains(QStringLiteral("*** publisher <") + p + QStringLiteral("> down ***")));
     QCOMPARE(yOf(plot.curve(p)), (QVector<double>{1, 2, 3}));
+}
+
+// One publication bound at two positions: the curve stays while a position still shows it, and
+// later values are drawn, when the other position is bound elsewhere.
+void TestAnalogPlot::secondBindingOfAPublicationUnbound()
+{
+    TarnAnalogPlotWidget plot;
+    const QString p = publishProfile({1.0, 2.0, 3.0});
+    const QString q = publishProfile({7.0, 8.0});
+    plot.setNames(p + QLatin1Char(';') + p);
+    fixture->bind(&plot, &plot, p, 0);
+    fixture->bind(&plot, &plot, p, 1);
+    QVERIFY(plot.curve(p));
+    plot.setTarnSubscription(nullptr, 1);
+    QVERIFY(plot.curve(p));
+    fixture->update(p, {4.0}, 1);
+    QVERIFY(plot.curve(p));
+    QCOMPARE(yOf(plot.curve(p)), (QVector<double>{1, 4, 3}));
+    // Bound elsewhere, the position draws its new publication; the first still has its curve.
+    plot.setNames(p + QLatin1Char(';') + q);
+    fixture->bind(&plot, &plot, q, 1);
+    QVERIFY(plot.curve(p));
+    QCOMPARE(yOf(plot.curve(q)), (QVector<double>{7, 8}));
+    // The last position showing it unbound: the curve goes.
+    plot.setTarnSubscription(nullptr, 0);
+    QVERIFY(!plot.curve(p));
 }
 
 void TestAnalogPlot::nonFiniteValuesAreNotDrawn()

@@ -103,8 +103,6 @@ private:
     QVector<bool> lockoutsInForce;
     bool calibrationRequested = false;
     bool displayInVolts = false;
-    // The display mode last refused, so that it is said once.
-    QString refusedDisplayMode;
     bool busy = false;
 };
 

@@ -439,10 +439,12 @@ void DE485TcpIpInstance::controlZones(const TarnVArray& positions, int valid)
     bool followed = false;
     bool lockoutRefused = false;
     for (int k = 0; k < p; ++k) {
-        if (tarl::HoldsNonFinite(service.value(k))) {
-            // NaN reads as false and would release the lockout: the lockout in force stays.
-            deTrace(logHeader) << QStringLiteral("service mode %1 of zone %2 refused: not a finite number, %3 kept")
-                                      .arg(service.value(k).toDouble())
+        bool locked = false;
+        if (service.value(k).isValid() && !tarl::ToSwitch(service.value(k), locked)) {
+            // NaN and an empty text read as false and would release the lockout, a text such as
+            // "off" as true: a value that is no switch leaves the lockout in force.
+            deTrace(logHeader) << QStringLiteral("service mode %1 of zone %2 refused: not a switch, %3 kept")
+                                      .arg(service.value(k).toString())
                                       .arg(k + 1)
                                       .arg(lockoutsInForce.value(k, true).toBool() ? "true" : "false");
             service[k] = lockoutsInForce.value(k, true);

@@ -439,6 +439,16 @@ void TestDe485Sequencer::sequencer()
         QCOMPARE(sent(QStringLiteral("SET POINT")), QStringList());
         QVERIFY(isBool(QStringLiteral(".Actuator.ServiceMode"), 2, true));
         QCOMPARE(zoneStatus(2), 1);
+        // Nor does a text that is no switch: an empty one (false to Qt) or "off" (true to Qt).
+        for (const QString& text : {QString(""), QStringLiteral("off")}) {
+            line->clearLog();
+            QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {50.0}, 2));
+            QVERIFY(request(QStringLiteral(".Actuator.ServiceMode"), {text}, 2));
+            QVERIFY(afterPolls());
+            QCOMPARE(sent(QStringLiteral("SET POINT")), QStringList());
+            QVERIFY2(isBool(QStringLiteral(".Actuator.ServiceMode"), 2, true), qPrintable(text));
+            QCOMPARE(zoneStatus(2), 1);
+        }
     }
     else if (situation == QLatin1String("auto adc")) {
         QVERIFY(waitForSent(QStringLiteral(":GETADCOFS\\]"), n));

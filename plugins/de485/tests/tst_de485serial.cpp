@@ -539,12 +539,15 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
     QCOMPARE(sim.requestTexts().filter(QStringLiteral("EDGE")).size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!valuesOf(harness, p + ".Actuator.StartCalibration").value(0).toBool(), 3000);
 
-    // A display mode that is no switch changes nothing: Qt reads "off" and NaN as true.
+    // A display mode that is no switch changes nothing: Qt reads "off" and NaN as true. The
+    // setting shows (and keeps for the next load) the mode in force again.
     for (const QVariant& notASwitch : {QVariant(QStringLiteral("off")), QVariant(std::numeric_limits<double>::quiet_NaN())}) {
         sim.clearLog();
         QVERIFY(harness.requestUpdate(p + ".System.DisplayInVolts", {notASwitch}, 0));
         threePolls();
         QCOMPARE(sim.requestTexts().filter(QStringLiteral(":VOLT:")), QStringList());
+        QVERIFY2(isBool(".System.DisplayInVolts", 0, false),
+                 qPrintable(valuesOf(harness, p + ".System.DisplayInVolts").value(0).toString()));
     }
 
     // The display changes to volts on every zone.

@@ -128,6 +128,8 @@ private slots:
     void perZoneWritesPastTheLastZone_data();
     void perZoneWritesPastTheLastZone();
     void storedValueThatIsNoNumber();
+    void storedFirstSettingBeyondInt_data();
+    void storedFirstSettingBeyondInt();
     void storedTableElementsThatAreNoNumbers();
     void loadedStoredSetpointsInRange();
     void unloadLeavesNoPublication();
@@ -658,6 +660,63 @@ void TestCdControlPlugin::storedValueThatIsNoNumber()
         QVERIFY2(!v.isNull() && v.toDouble() == c.inForce,
                  qPrintable(QStringLiteral("%1: %2").arg(c.name, v.toString())));
     }
+    unload(second);
+}
+
+void TestCdControlPlugin::storedFirstSettingBeyondInt_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("stored"); // as written into the store by another tool
+    QTest::addColumn<int>("inForce");
+    QTest::addColumn<QString>("sizedBy");
+    QTest::addColumn<int>("size");
+    // Qt keeps the low bits of a number beyond int (2^32 + 5 reads as 5, a dilution head box),
+    // reporting success.
+    QTest::newRow("actuator type beyond int") << "_CdControl_ActuatorType" << ".CdControl.ActuatorType"
+                                              << "4294967301" << 4 << QString() << 0;
+    QTest::newRow("control mode beyond int") << "_CdControl_ControlMode" << ".CdControl.ControlMode"
+                                             << "4294967298" << 0 << QString() << 0;
+    QTest::newRow("zones beyond int") << "_NbrZones" << ".NbrZones" << "4294967320" << 10
+                                      << ".Actuator.Setpoint.Array" << 10;
+    QTest::newRow("zones whole") << "_NbrZones" << ".NbrZones" << "24" << 24 << ".Actuator.Setpoint.Array" << 24;
+}
+
+// A first setting stored as a number beyond int (written by another tool or by hand) is outside
+// its range: the replacement is taken and shown, not the type or count of its low bits.
+void TestCdControlPlugin::storedFirstSettingBeyondInt()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, name);
+    QFETCH(QString, stored);
+    QFETCH(int, inForce);
+    QFETCH(QString, sizedBy);
+    QFETCH(int, size);
+
+    const QString instance = QStringLiteral("whole");
+    const QString database =
+        harness->tempPath() + QStringLiteral("/whole-%1.db").arg(QTest::currentDataTag()).replace(' ', '_');
+    tarl::PluginInterface* first = load(instance, database);
+    QVERIFY(first);
+    unload(first);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("edit"));
+        db.setDatabaseName(database);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY2(query.exec(QStringLiteral("UPDATE %1 SET I0 = %2").arg(table, stored)),
+                 qPrintable(query.lastError().text()));
+        QVERIFY(query.numRowsAffected() > 0);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("edit"));
+
+    tarl::PluginInterface* second = load(instance, database);
+    QVERIFY(second);
+    const QVariant v = observe(second, instance + name).values.value(0);
+    QVERIFY2(v.toString() == QString::number(inForce), qPrintable(v.toString()));
+    if (!sizedBy.isEmpty())
+        QCOMPARE(observe(second, instance + sizedBy).values.size(), size);
     unload(second);
 }
 
