@@ -272,6 +272,10 @@ private slots:
         QTest::newRow("count 0 from an index: to the end") << 5 << 0 << "1 5 [5 6 7] init";
         QTest::newRow("count 0 from the last element") << 7 << 0 << "1 7 [7] init";
         QTest::newRow("count 0 beyond the end") << 12 << 0 << "1 12 [] init";
+        QTest::newRow("count of the largest int") << 6 << std::numeric_limits<int>::max() << "1 6 [6 7] init";
+        QTest::newRow("window at the largest int")
+            << std::numeric_limits<int>::max() << std::numeric_limits<int>::max()
+            << QString("1 %1 [] init").arg(std::numeric_limits<int>::max());
     }
     void initialUpdateReadsTheWindow()
     {
@@ -879,6 +883,41 @@ private slots:
             delete a;
             delete b;
         });
+    }
+    // Subscribing again under the same name keeps one joining: each update arrives once, and
+    // a request goes out once, with the tag given last.
+    void subscribedTwiceUnderOneName()
+    {
+        DecidingPublication* p = nullptr;
+        runIn(pub, [&] {
+            p = new DecidingPublication(pub, "pub.twice", UserDataProperty("t"));
+            TarnVArray v = ints({1, 2});
+            p->Update(v, 0, "x");
+        });
+        Subscription s(sub, "pub.twice");
+        Received got(&s);
+        s.Subscribe("first");
+        s.Subscribe("second");
+        const int joined = got.get().size();
+        QVERIFY(joined >= 1);
+        runIn(pub, [&] {
+            TarnVArray v = ints({5});
+            p->Update(v, 1, "tick");
+            TarnVArray w = ints({6});
+            p->Update(w, 0, "tock");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), joined + 2, 5000);
+        QCOMPARE(got.get().mid(joined), QStringList({"0 1 [5] tick", "0 0 [6] tock"}));
+
+        s.RequestUpdate(QVariant(99), 1);
+        runIn(pub, [&] {
+            TarnVArray v = ints({7});
+            p->Update(v, 0, "after");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), joined + 4, 5000);
+        QCOMPARE(got.get().mid(joined + 2), QStringList({"0 1 [99] second", "0 0 [7] after"}));
+        QCOMPARE(p->source.toString(), QString("second"));
+        runIn(pub, [&] { delete p; });
     }
 };
 

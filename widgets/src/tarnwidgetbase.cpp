@@ -376,6 +376,10 @@ bool isWholeWithin(const QVariant& value, qint64 low, qint64 high)
         const double d = value.toDouble();
         return std::isfinite(d) && d >= double(low) && d <= double(high);
     }
+    // An unsigned number past the signed range would read back as a negative one.
+    if (value.userType() == QMetaType::ULongLong &&
+        value.toULongLong() > qulonglong(std::numeric_limits<qlonglong>::max()))
+        return false;
     bool whole = false;
     const qlonglong wide = value.toLongLong(&whole);
     return !whole || (wide >= low && wide <= high);

@@ -112,6 +112,10 @@ void TestDisplayWidgets::labelShows_data()
         << "" << 2 << int(QVariant::Double) << QVariant(2.0) << "Condition 2";
     QTest::newRow("long beyond int matches no condition")
         << "" << 2 << int(QVariant::LongLong) << QVariant(Q_INT64_C(4294967298)) << "4294967298";
+    // Read as a signed number, 2^64 - 2 is -2.
+    QTest::newRow("unsigned beyond the signed range matches no condition")
+        << "" << -2 << int(QVariant::ULongLong) << QVariant(Q_UINT64_C(18446744073709551614))
+        << "18446744073709551614";
     // Read as an int, a text that is no whole number would be 0: with a condition of 0 (the
     // scanner window's direction arrow) it would show a state the value never named.
     QTest::newRow("text that is no number matches no condition")
@@ -336,6 +340,9 @@ void TestDisplayWidgets::lcdAndProgressBarKeepWhatNoNumberShows_data()
     QTest::newRow("bar: long beyond int")
         << false << int(QVariant::LongLong) << QVariant(Q_INT64_C(4294967346));
     QTest::newRow("bar: far beyond int") << false << int(QVariant::Double) << QVariant(1e300);
+    // Read as a signed number, 2^64 - 50 is -50: a bar at its minimum.
+    QTest::newRow("bar: unsigned beyond the signed range")
+        << false << int(QVariant::ULongLong) << QVariant(Q_UINT64_C(18446744073709551566));
 }
 
 void TestDisplayWidgets::lcdAndProgressBarKeepWhatNoNumberShows()
