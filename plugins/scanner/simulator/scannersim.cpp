@@ -301,8 +301,12 @@ void ScannerSim::createPublications(const QString& instance)
             values.append(0);
             break;
         case CurrentDirection: {
+            // Direction A as the controller holds it. One not yet written holds a placeholder
+            // text, and NaN or an infinity is no direction: such a value would stand in this
+            // integer command as its start, so the start is what the contact reads, off.
             const QVariant held = heldBy(directionA);
-            values.append(held.isValid() ? held : QVariant(false));
+            const bool number = held.isValid() && held.userType() != QMetaType::QString && !HoldsNonFinite(held);
+            values.append(number ? held : QVariant(ContactIsOn(held)));
             break;
         }
         default:

@@ -3,6 +3,7 @@
 // positions, the speed rule, a full traverse with the encoder wrap, voltages from a scripted
 // random source, power off, the air scan, and real mode.
 
+#include "contact.h"
 #include "pluginfixture.h"
 #include "publication.h"
 #include "scannersim.h"
@@ -56,6 +57,8 @@ private slots:
     void powerOfNoNumberKeepsTheDrive();
     void directionOfNoNumberKeepsTheWay_data();
     void directionOfNoNumberKeepsTheWay();
+    void directionDefaultOfNoNumber_data();
+    void directionDefaultOfNoNumber();
     void voltages_data();
     void voltages();
     void powerOff();
@@ -372,6 +375,35 @@ void TestScannerSim::directionOfNoNumberKeepsTheWay()
     request(".ScanController.CurrentDirection", 0);
     step(20);
     QCOMPARE(position(), 1500);
+}
+
+// The direction command starts as the controller's direction A; one not yet written (a placeholder
+// text), NaN, an infinity or a text that is no switch starts it towards the drive end, as a number.
+void TestScannerSim::directionDefaultOfNoNumber_data()
+{
+    QTest::addColumn<QVariant>("directionA");
+    QTest::addColumn<QVariant>("start");
+    QTest::newRow("not written") << QVariant() << QVariant(false);
+    QTest::newRow("true") << QVariant(true) << QVariant(true);
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << QVariant(false);
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << QVariant(false);
+    QTest::newRow("text") << QVariant(QStringLiteral("out")) << QVariant(false);
+    QTest::newRow("text true") << QVariant(QStringLiteral("true")) << QVariant(true);
+}
+
+void TestScannerSim::directionDefaultOfNoNumber()
+{
+    QFETCH(QVariant, directionA);
+    QFETCH(QVariant, start);
+    if (directionA.isValid())
+        send(this->directionA, directionA);
+    load(instance);
+    const QVariant held = value(".ScanController.CurrentDirection");
+    QCOMPARE(held, start);
+    // The preset switch rule takes the same direction: with direction A off, the head resting at
+    // the drive-end vane (1330) is at the preset switch only when the direction equals it.
+    step();
+    QCOMPARE(value(".ScanController.PresetSw").toBool(), !ContactIsOn(directionA) || start.toBool());
 }
 
 void TestScannerSim::voltages_data()
