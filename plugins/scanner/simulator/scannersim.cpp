@@ -361,7 +361,10 @@ void ScannerSim::publishIfChanged(Row row, const QVariant& value)
         v = algo::vmath::Round(v.toDouble(), 6);
     QVariant held;
     p->RequestData(held, 0);
-    if (held != v)
+    // Variant equality takes a text "true" or "0", or a real 1.0, written by a client for the same
+    // value: it would stand in the contact or count in its own type. Only the simulator's own
+    // value in its own type counts as held.
+    if (held.userType() != v.userType() || held != v)
         p->Update(v, 0, publisherTag());
 }
 

@@ -71,6 +71,8 @@ private slots:
     void realMode();
     void requestPastTheElements_data();
     void requestPastTheElements();
+    void outputWrittenByAClientIsPutBack_data();
+    void outputWrittenByAClientIsPutBack();
 
 private:
     void load(const QString& name);
@@ -673,6 +675,40 @@ void TestScannerSim::requestPastTheElements()
     const tarl::test::Observed seen = tarl::test::observe(sim, name);
     QCOMPARE(seen.values.size(), 1);
     QCOMPARE(seen.values.value(0).toDouble(), held.toDouble());
+}
+
+// The contacts and counts are the simulator's own: a client's write is put back at the next step,
+// also where it reads as the same value in another type (a text standing in a count or a contact).
+void TestScannerSim::outputWrittenByAClientIsPutBack_data()
+{
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QVariant>("held");
+    QTest::newRow("count, other number") << ".ScanController.TacCount" << QVariant(0.4) << QVariant(qlonglong(0));
+    QTest::newRow("count, same as text") << ".ScanController.TacCount" << QVariant(QStringLiteral("0"))
+                                         << QVariant(qlonglong(0));
+    QTest::newRow("raw count, same as real") << ".ScanController.RawTacCount" << QVariant(-6167.0) << QVariant(-6167);
+    QTest::newRow("contact, other") << ".ScanController.DriveEndVaneSw" << QVariant(false) << QVariant(true);
+    QTest::newRow("contact, same as text") << ".ScanController.DriveEndVaneSw" << QVariant(QStringLiteral("true"))
+                                           << QVariant(true);
+    QTest::newRow("contact, same as number") << ".ScanController.PresetSw" << QVariant(1) << QVariant(true);
+}
+
+void TestScannerSim::outputWrittenByAClientIsPutBack()
+{
+    QFETCH(QString, publication);
+    QFETCH(QVariant, written);
+    QFETCH(QVariant, held);
+    load(instance);
+    step();
+    const QString name = instance + publication;
+    QVERIFY(harness->requestUpdate(name, array({written}), 0));
+    runIn(sim, [] {});
+    QTRY_VERIFY_WITH_TIMEOUT(valueOf(sim, name).userType() == written.userType(), 3000);
+    step();
+    const QVariant now = valueOf(sim, name);
+    QCOMPARE(now.userType(), held.userType());
+    QCOMPARE(now, held);
 }
 
 QTEST_GUILESS_MAIN(TestScannerSim)
