@@ -301,8 +301,12 @@ void ScannerSim::createPublications(const QString& instance)
             values.append(0);
             break;
         case CurrentDirection: {
+            // Direction A as the controller holds it. One not yet written holds a placeholder
+            // text, and NaN or an infinity is no direction: such a value would stand in this
+            // integer command as its start, so the start is what the contact reads, off.
             const QVariant held = heldBy(directionA);
-            values.append(held.isValid() ? held : QVariant(false));
+            const bool number = held.isValid() && held.userType() != QMetaType::QString && !HoldsNonFinite(held);
+            values.append(number ? held : QVariant(ContactIsOn(held)));
             break;
         }
         default:
@@ -357,7 +361,10 @@ void ScannerSim::publishIfChanged(Row row, const QVariant& value)
         v = algo::vmath::Round(v.toDouble(), 6);
     QVariant held;
     p->RequestData(held, 0);
-    if (held != v)
+    // Variant equality takes a text "true" or "0", or a real 1.0, written by a client for the same
+    // value: it would stand in the contact or count in its own type. Only the simulator's own
+    // value in its own type counts as held.
+    if (held.userType() != v.userType() || held != v)
         p->Update(v, 0, publisherTag());
 }
 

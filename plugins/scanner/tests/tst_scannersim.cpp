@@ -3,6 +3,7 @@
 // positions, the speed rule, a full traverse with the encoder wrap, voltages from a scripted
 // random source, power off, the air scan, and real mode.
 
+#include "contact.h"
 #include "pluginfixture.h"
 #include "publication.h"
 #include "scannersim.h"
@@ -56,6 +57,8 @@ private slots:
     void powerOfNoNumberKeepsTheDrive();
     void directionOfNoNumberKeepsTheWay_data();
     void directionOfNoNumberKeepsTheWay();
+    void directionDefaultOfNoNumber_data();
+    void directionDefaultOfNoNumber();
     void voltages_data();
     void voltages();
     void powerOff();
@@ -68,6 +71,8 @@ private slots:
     void realMode();
     void requestPastTheElements_data();
     void requestPastTheElements();
+    void outputWrittenByAClientIsPutBack_data();
+    void outputWrittenByAClientIsPutBack();
 
 private:
     void load(const QString& name);
@@ -374,6 +379,35 @@ void TestScannerSim::directionOfNoNumberKeepsTheWay()
     QCOMPARE(position(), 1500);
 }
 
+// The direction command starts as the controller's direction A; one not yet written (a placeholder
+// text), NaN, an infinity or a text that is no switch starts it towards the drive end, as a number.
+void TestScannerSim::directionDefaultOfNoNumber_data()
+{
+    QTest::addColumn<QVariant>("directionA");
+    QTest::addColumn<QVariant>("start");
+    QTest::newRow("not written") << QVariant() << QVariant(false);
+    QTest::newRow("true") << QVariant(true) << QVariant(true);
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << QVariant(false);
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << QVariant(false);
+    QTest::newRow("text") << QVariant(QStringLiteral("out")) << QVariant(false);
+    QTest::newRow("text true") << QVariant(QStringLiteral("true")) << QVariant(true);
+}
+
+void TestScannerSim::directionDefaultOfNoNumber()
+{
+    QFETCH(QVariant, directionA);
+    QFETCH(QVariant, start);
+    if (directionA.isValid())
+        send(this->directionA, directionA);
+    load(instance);
+    const QVariant held = value(".ScanController.CurrentDirection");
+    QCOMPARE(held, start);
+    // The preset switch rule takes the same direction: with direction A off, the head resting at
+    // the drive-end vane (1330) is at the preset switch only when the direction equals it.
+    step();
+    QCOMPARE(value(".ScanController.PresetSw").toBool(), !ContactIsOn(directionA) || start.toBool());
+}
+
 void TestScannerSim::voltages_data()
 {
     QTest::addColumn<QVariant>("state");
@@ -641,6 +675,40 @@ void TestScannerSim::requestPastTheElements()
     const tarl::test::Observed seen = tarl::test::observe(sim, name);
     QCOMPARE(seen.values.size(), 1);
     QCOMPARE(seen.values.value(0).toDouble(), held.toDouble());
+}
+
+// The contacts and counts are the simulator's own: a client's write is put back at the next step,
+// also where it reads as the same value in another type (a text standing in a count or a contact).
+void TestScannerSim::outputWrittenByAClientIsPutBack_data()
+{
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QVariant>("held");
+    QTest::newRow("count, other number") << ".ScanController.TacCount" << QVariant(0.4) << QVariant(qlonglong(0));
+    QTest::newRow("count, same as text") << ".ScanController.TacCount" << QVariant(QStringLiteral("0"))
+                                         << QVariant(qlonglong(0));
+    QTest::newRow("raw count, same as real") << ".ScanController.RawTacCount" << QVariant(-6167.0) << QVariant(-6167);
+    QTest::newRow("contact, other") << ".ScanController.DriveEndVaneSw" << QVariant(false) << QVariant(true);
+    QTest::newRow("contact, same as text") << ".ScanController.DriveEndVaneSw" << QVariant(QStringLiteral("true"))
+                                           << QVariant(true);
+    QTest::newRow("contact, same as number") << ".ScanController.PresetSw" << QVariant(1) << QVariant(true);
+}
+
+void TestScannerSim::outputWrittenByAClientIsPutBack()
+{
+    QFETCH(QString, publication);
+    QFETCH(QVariant, written);
+    QFETCH(QVariant, held);
+    load(instance);
+    step();
+    const QString name = instance + publication;
+    QVERIFY(harness->requestUpdate(name, array({written}), 0));
+    runIn(sim, [] {});
+    QTRY_VERIFY_WITH_TIMEOUT(valueOf(sim, name).userType() == written.userType(), 3000);
+    step();
+    const QVariant now = valueOf(sim, name);
+    QCOMPARE(now.userType(), held.userType());
+    QCOMPARE(now, held);
 }
 
 QTEST_GUILESS_MAIN(TestScannerSim)
