@@ -145,18 +145,7 @@ int tcpFlush(modbus_t* ctx)
         errno = EBADF;
         return -1;
     }
-    int flushed = 0;
-    uint8_t buf[MODBUS_MAX_MESSAGE_LENGTH];
-    for (;;) {
-        const ssize_t n = ::recv(ctx->s, buf, sizeof buf, MSG_DONTWAIT);
-        if (n > 0) {
-            flushed += int(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        return flushed;
-    }
+    return tcpDropInput(ctx);
 }
 
 int tcpDropInput(modbus_t* ctx)

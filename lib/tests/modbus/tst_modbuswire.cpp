@@ -7,6 +7,9 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <atomic>
+#include <future>
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -141,6 +144,8 @@ private slots:
     void lateReplyIsNotTheNextOne();
     void longResponseTimeoutIsKept_data();
     void longResponseTimeoutIsKept();
+    void flushTakesOnlyWhatHasArrived_data();
+    void flushTakesOnlyWhatHasArrived();
 };
 
 void TestModbusWire::rtuOverTcp_data()
@@ -361,6 +366,55 @@ void TestModbusWire::longResponseTimeoutIsKept()
     QCOMPARE(peer.request(), request.toHex().toUpper());
     QVERIFY2(rc == 2, modbus_strerror(error));
     QCOMPARE(regs[0], uint16_t(0x1234));
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+
+void TestModbusWire::flushTakesOnlyWhatHasArrived_data()
+{
+    QTest::addColumn<bool>("rtuOverTcp");
+    QTest::newRow("rtu over tcp") << true;
+    QTest::newRow("tcp") << false;
+}
+
+// A flush drops what has arrived when it is called; a peer that never stops sending does not
+// hold it reading (it took tens of megabytes here, and ended only when the senders paused).
+void TestModbusWire::flushTakesOnlyWhatHasArrived()
+{
+    QFETCH(bool, rtuOverTcp);
+
+    Peer peer;
+    modbus_t* ctx = connectTo(peer, rtuOverTcp);
+    QVERIFY(ctx);
+    std::atomic<bool> stop{false};
+    std::atomic<long long> sent{0};
+    // Several senders of large blocks, so the peer's side is never idle long enough to drain.
+    std::vector<std::thread> babblers;
+    for (int i = 0; i < 3; ++i) {
+        babblers.emplace_back([&] {
+            const QByteArray noise(65536, char(0x55));
+            while (!stop) {
+                const ssize_t n = ::send(peer.conn, noise.constData(), size_t(noise.size()), MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                sent += n;
+            }
+        });
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(sent > 0, 10000);
+
+    const long long sentBefore = sent;
+    auto flushed = std::async(std::launch::async, [ctx] { return modbus_flush(ctx); });
+    const bool ended = flushed.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    stop = true;
+    ::shutdown(peer.conn, SHUT_RDWR); // ends the senders, and a flush still reading
+    for (std::thread& b : babblers)
+        b.join();
+    const int rc = flushed.get();
+    QVERIFY2(ended, "the flush was still reading when the peer stopped");
+    QVERIFY(rc >= 0);
+    // What had arrived is at most what was sent, and the blocks each sender had under way.
+    QVERIFY2(rc <= sentBefore + 3 * 65536, qPrintable(QString("dropped %1 of %2 sent").arg(rc).arg(sentBefore)));
     modbus_close(ctx);
     modbus_free(ctx);
 }
