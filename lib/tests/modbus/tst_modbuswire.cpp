@@ -386,6 +386,12 @@ void TestModbusWire::flushTakesOnlyWhatHasArrived()
     Peer peer;
     modbus_t* ctx = connectTo(peer, rtuOverTcp);
     QVERIFY(ctx);
+    // A fixed receive buffer, so what can have arrived is known whatever the senders did since.
+    const int want = 256 * 1024;
+    QCOMPARE(::setsockopt(modbus_get_socket(ctx), SOL_SOCKET, SO_RCVBUF, &want, sizeof want), 0);
+    int receiveBuffer = 0;
+    socklen_t length = sizeof receiveBuffer;
+    QCOMPARE(::getsockopt(modbus_get_socket(ctx), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, &length), 0);
     std::atomic<bool> stop{false};
     std::atomic<long long> sent{0};
     // Several senders of large blocks, so the peer's side is never idle long enough to drain.
@@ -403,7 +409,6 @@ void TestModbusWire::flushTakesOnlyWhatHasArrived()
     }
     QTRY_VERIFY_WITH_TIMEOUT(sent > 0, 10000);
 
-    const long long sentBefore = sent;
     auto flushed = std::async(std::launch::async, [ctx] { return modbus_flush(ctx); });
     const bool ended = flushed.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     stop = true;
@@ -413,8 +418,10 @@ void TestModbusWire::flushTakesOnlyWhatHasArrived()
     const int rc = flushed.get();
     QVERIFY2(ended, "the flush was still reading when the peer stopped");
     QVERIFY(rc >= 0);
-    // What had arrived is at most what was sent, and the blocks each sender had under way.
-    QVERIFY2(rc <= sentBefore + 3 * 65536, qPrintable(QString("dropped %1 of %2 sent").arg(rc).arg(sentBefore)));
+    // What had arrived when the flush was called is at most what the receive buffer holds (the
+    // senders fill it in any case); reading on took tens of megabytes.
+    QVERIFY2(rc <= receiveBuffer + 3 * 65536,
+             qPrintable(QString("dropped %1 with a receive buffer of %2").arg(rc).arg(receiveBuffer)));
     modbus_close(ctx);
     modbus_free(ctx);
 }
