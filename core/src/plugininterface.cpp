@@ -32,6 +32,10 @@ PluginInterface::PluginInterface(QObject* parent)
     connect(this, &PluginInterface::signal_end, this, &PluginInterface::slot_end);
 }
 
+namespace {
+void handBack(const QString& name, const QPointer<QObject>& into);
+} // namespace
+
 PluginInterface::~PluginInterface()
 {
     {
@@ -58,6 +62,22 @@ PluginInterface::~PluginInterface()
     // A program that exits right after deleting the plug-in must not find its thread still ending.
     if (QThread::currentThread() != this)
         threadEnd.wait(QDeadlineTimer(kDestroyWaitMs));
+    {
+        // Subscriptions of this plug-in may outlive it (its Qt children go only after this
+        // destructor, others whenever their holders let them go): they must not call into
+        // it once it is gone, and the names they registered leave with it.
+        QList<Subscription*> left;
+        QHash<Subscription*, NameRegistration> names;
+        {
+            QWriteLocker locker(&mapClassLock);
+            left.swap(subscriptions);
+            names.swap(registeredNames);
+        }
+        for (Subscription* s : qAsConst(left))
+            static_cast<PSAbstract*>(s)->parent.set(nullptr);
+        for (const NameRegistration& registration : qAsConst(names))
+            handBack(registration.name, registration.registry);
+    }
     // Unloading closes the databases in slot_end; a plug-in destroyed without that (never
     // unloaded, or its thread ended before slot_end ran) would leave its SQLite connections
     // open until the process ends. Its thread has stopped, so nothing uses them any more.

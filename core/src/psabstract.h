@@ -83,6 +83,9 @@ protected:
     void setNameField(const QString& newName) { name.set(newName); }
 
 private:
+    // A plug-in that goes before its subscriptions leaves them without an owner to call.
+    friend class PluginInterface;
+
     // Runs the hook chain. A hook that (through whatever it calls) reaches the same chain
     // again in the same thread would wait for the lock it holds; that inner pass is refused
     // with one log line instead and runs no hooks.

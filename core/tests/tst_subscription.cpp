@@ -843,6 +843,32 @@ private slots:
     }
     // A subscription renamed and subscribed again takes the publication of its new name only:
     // the one it held before neither reaches it nor takes its requests.
+    // A plug-in destroyed while subscriptions of its own still live: those it owns as Qt
+    // children go after it, others later still. Neither calls back into the plug-in that is
+    // gone, and their names leave the registry with it.
+    void subscriptionsOutlivingTheirPlugin()
+    {
+        auto* owner = new RecordingPlugin;
+        owner->SetLocalPluginFileName("/p/tarnoutlived.so");
+        Subscription* child = nullptr;
+        Subscription* kept = nullptr;
+        runIn(owner, [&] {
+            child = new Subscription(owner, "outlived.child", 0, 0, owner);
+            kept = new Subscription(owner, "outlived.kept", 0, 0);
+            child->Subscribe("a");
+            kept->Subscribe("b");
+        });
+        QVERIFY(IsSubscriptionRegistered("outlived.child"));
+        QVERIFY(IsSubscriptionRegistered("outlived.kept"));
+        delete owner;
+        QVERIFY(!IsSubscriptionRegistered("outlived.child"));
+        QVERIFY(!IsSubscriptionRegistered("outlived.kept"));
+        QCOMPARE(kept->getParent(), static_cast<PluginInterface*>(nullptr));
+        kept->Subscribe("b"); // no plug-in to join it any more
+        QVERIFY(!IsSubscriptionRegistered("outlived.kept"));
+        delete kept;
+    }
+
     void subscribedAgainUnderANewName()
     {
         Publication* a = nullptr;
