@@ -503,9 +503,13 @@ ulong IbsG4Driver::writeOutputData(const QVarLengthArray<quint16, 256>& digital,
         const QString text = QStringLiteral("error writing output data, result: %1").arg(hexWord(result));
         if (writeGate.pass(text))
             IBS_TRACE(method, text);
+        // The words the board refused are still the ones in force: the next cycle with the bus
+        // running writes them again.
+        outputsPending = true;
     }
     else {
         writeGate.clear();
+        outputsPending = false;
     }
     return result;
 }

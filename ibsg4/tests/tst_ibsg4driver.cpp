@@ -27,6 +27,7 @@ private slots:
     void outputsOnlyWhileRunning();
     void outputsGivenDuringACommand();
     void refusedWrite();
+    void refusedWriteIsWrittenAgain();
     void repeatedFailureLogsOnChange();
     void inputsNotifiedOnlyOnChange();
     void wordCountsBeyondTheImage_data();
@@ -194,6 +195,26 @@ void TestIbsG4Driver::refusedWrite()
     QVERIFY((*board)("refuse-writes off"));
     driver->updateIbsAnalogOutputs(array({1, 2, 3, 5}));
     QCOMPARE(board->outputs(6), (Words{0, 0, 1, 2, 3, 5}));
+}
+
+// Outputs the board refused are not lost: the next cycle with the bus running writes them, without
+// waiting for the owner's next change, and once they are on the bus nothing more is written.
+void TestIbsG4Driver::refusedWriteIsWrittenAgain()
+{
+    startBus("0103 0101 047d");
+    driver->pump();
+    QVERIFY((*board)("refuse-writes on"));
+    driver->updateIbsDigitalOutputs(array({0x0101, 0x0202}));
+    driver->updateIbsAnalogOutputs(array({1, 2, 3, 4}));
+    const int before = board->writes();
+    driver->pump(3);
+    QCOMPARE(board->writes(), before);
+    QVERIFY((*board)("refuse-writes off"));
+    driver->pump();
+    QCOMPARE(board->writes(), before + 1);
+    QCOMPARE(board->outputs(6), (Words{0x0101, 0x0202, 1, 2, 3, 4}));
+    driver->pump(3);
+    QCOMPARE(board->writes(), before + 1);
 }
 
 // A read the board refuses every cycle is written once, and again when it comes back after a
