@@ -316,6 +316,10 @@ void TarnTableWidget::build(const TarnVArray& array)
                 cell->setFlags(cell->flags() | Qt::ItemIsSelectable | Qt::ItemIsEditable);
             else
                 cell->setFlags(cell->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEditable));
+            // A combo box left from the cells of the old values would show one of them.
+            // (An editor the operator has open is no such box, and stays.)
+            if ((!comboCells || e < first || e >= first + n) && qobject_cast<TarnTableComboBox*>(cellWidget(r, c)))
+                removeCellWidget(r, c);
             if (e < first || e >= first + n) {
                 cell->setText(QStringLiteral("???"));
                 setItem(r, c, cell);

@@ -118,6 +118,7 @@ private slots:
     void languageChangeKeepsSelection();
     void showsWithoutWriting();
     void closingUnloadsOnce();
+    void backWithNoZones();
 
 private:
     QWidget* openWith(const QString& instance, const QString& file, FakePublisher** fake);
@@ -771,6 +772,44 @@ void TestDe485Gui::showsWithoutWriting()
 void TestDe485Gui::closingUnloadsOnce()
 {
     windowtest::compareClosingUnloadsOnce(*gui, QStringLiteral("de485gui"));
+}
+
+
+// A link that comes back with no zones (or the link table with no lines): the tables show
+// "???" in their one cell, and the zone mode table no combo box with an old zone's mode.
+void TestDe485Gui::backWithNoZones()
+{
+    auto* modes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorZoneMode"));
+    auto* setpoints = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpointPositions"));
+    QTRY_COMPARE_WITH_TIMEOUT(modes->rowCount(), 10, 5000);
+    QVERIFY(qobject_cast<QComboBox*>(modes->cellWidget(0, 0)));
+    const QList<FakeEntry> held = fake->table();
+    fake->settle();
+    fake->clearRequests();
+    for (const char* name : {".Actuator.ServiceMode", ".Actuator.Setpoints"}) {
+        FakeEntry none;
+        none.name = QLatin1String(name);
+        none.type = QString(name).contains("Mode") ? QVariant::Bool : QVariant::Double;
+        none.rows = 0;
+        none.columns = 0;
+        fake->addEntry(none);
+    }
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(setpoints->item(0, 0)->text(), QStringLiteral("???"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(modes->rowCount(), 1, 5000);
+    QCOMPARE(modes->columnCount(), 1);
+    QVERIFY(!modes->cellWidget(0, 0));
+    QCOMPARE(modes->item(0, 0)->text(), QStringLiteral("???"));
+    QCOMPARE(fake->requests().size(), 0);
+    // Back with its zones: one combo box per zone again.
+    for (const FakeEntry& e : held)
+        if (e.name.endsWith(QLatin1String(".Actuator.ServiceMode"))
+            || e.name.endsWith(QLatin1String(".Actuator.Setpoints")))
+            fake->addEntry(e);
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(modes->rowCount(), 10, 5000);
+    QVERIFY(qobject_cast<QComboBox*>(modes->cellWidget(9, 1)));
+    QCOMPARE(fake->requests().size(), 0);
 }
 
 QTEST_MAIN(TestDe485Gui)
