@@ -228,7 +228,7 @@ void TarnXYPlot::loadWidgetProperties(QString properties)
 void TarnXYPlot::mousePressEvent(QMouseEvent* event)
 {
     if (event) {
-        if (TarnWidgetSubscription* s = getTarnSubscription(0))
+        if (getTarnSubscription(0))
             initMouseScaling(this, event, xElementCount(), minimumX(), maximumX(), minimumY(), maximumY(), 0,
                              0);
     }
