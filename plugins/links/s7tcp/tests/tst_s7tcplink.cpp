@@ -58,6 +58,34 @@ void pointAt(PlatformHarness& harness, const S7PlcSimulator& plc)
     harness.requestUpdate(Link1 + QStringLiteral(".Fetch.Peer.Port"), one(int(plc.fetchPort())), 0);
 }
 
+// The link pointed at the PLC, its WRITE connection up, and the item ".Out" (an int written to
+// DB10.DBW4) made.
+bool writesItemOut(PlatformHarness& harness, const S7PlcSimulator& plc)
+{
+    pointAt(harness, plc);
+    return waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true) &&
+           harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                 row({"DB10", "4", "W", "2", ".Out", "int", "pub", "", "", ""}), 0) &&
+           harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Out"));
+}
+
+// The plug-in's own publication of that name, to request updates on in its thread.
+tarl::Publication* publicationOf(tarl::S7Tcp* plugin, const QString& name)
+{
+    tarl::PLUGINID pid = 0;
+    tarl::TARNID tid = 0;
+    tarl::UserDataProperty property;
+    if (!plugin->getPublicationInfo(name, pid, tid, property))
+        return nullptr;
+    tarl::Publication* p = nullptr;
+    tarl::test::runIn(plugin, [&] {
+        p = plugin->getAndLockPublication(tid);
+        if (p)
+            p->unlock();
+    });
+    return p;
+}
+
 } // namespace
 
 class TestS7TcpLink : public QObject {
@@ -537,19 +565,10 @@ void TestS7TcpLink::writeJustBeforeUnloadIsSent()
     QVERIFY(plc.listen());
     PlatformHarness harness;
     tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
-    pointAt(harness, plc);
-    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
-    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
-                                  row({"DB10", "4", "W", "2", ".Out", "int", "pub", "", "", ""}), 0));
-    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Out")));
-    tarl::PLUGINID pid = 0;
-    tarl::TARNID tid = 0;
-    tarl::UserDataProperty property;
-    QVERIFY(plugin->getPublicationInfo(QStringLiteral("s7.S7TCP.Items.Out"), pid, tid, property));
+    QVERIFY(writesItemOut(harness, plc));
+    tarl::Publication* p = publicationOf(plugin, QStringLiteral("s7.S7TCP.Items.Out"));
+    QVERIFY(p);
     tarl::test::runIn(plugin, [&] {
-        tarl::Publication* p = plugin->getAndLockPublication(tid);
-        QVERIFY(p);
-        p->unlock();
         TarnVArray values{258, 3};
         QCOMPARE(p->RequestUpdate(values, 0, QVariant(QStringLiteral("window"))), 2);
         plugin->Unload();
@@ -576,25 +595,11 @@ void TestS7TcpLink::writeJustBeforeASettingChangeIsSent()
     QVERIFY(plc.listen());
     PlatformHarness harness;
     tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
-    pointAt(harness, plc);
-    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
-    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
-                                  row({"DB10", "4", "W", "2", ".Out", "int", "pub", "", "", ""}), 0));
-    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Out")));
+    QVERIFY(writesItemOut(harness, plc));
     QList<tarl::Publication*> found;
-    for (const QString& name : {QStringLiteral("s7.S7TCP.Items.Out"), Link1 + setting}) {
-        tarl::PLUGINID pid = 0;
-        tarl::TARNID tid = 0;
-        tarl::UserDataProperty property;
-        QVERIFY(plugin->getPublicationInfo(name, pid, tid, property));
-        tarl::test::runIn(plugin, [&] {
-            tarl::Publication* p = plugin->getAndLockPublication(tid);
-            QVERIFY(p);
-            p->unlock();
-            found << p;
-        });
-    }
-    QCOMPARE(found.size(), 2);
+    for (const QString& name : {QStringLiteral("s7.S7TCP.Items.Out"), Link1 + setting})
+        found << publicationOf(plugin, name);
+    QVERIFY(found[0] && found[1]);
     tarl::test::runIn(plugin, [&] {
         TarnVArray values{258, 3};
         QCOMPARE(found[0]->RequestUpdate(values, 0, QVariant(QStringLiteral("window"))), 2);
