@@ -25,6 +25,9 @@ using tarl::test::PlatformHarness;
 using tarl::test::runIn;
 
 namespace {
+// A bound for what the meter and its link do, generous for a busy machine: a wait ends as soon
+// as what it waits for is there.
+constexpr int WaitMs = 30000;
 
 // The link's trace lines, from initTestCase on.
 std::unique_ptr<MessageCapture> traces;
@@ -207,7 +210,7 @@ void TestLeicaDisto::infoWordsWhenPortOpens()
     QVERIFY(sim->openPty());
     load(sim->devicePath());
     command(8);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, WaitMs);
     QCOMPARE(value(QStringLiteral(".Info.SerialNumber")).toString(), QStringLiteral("1234567"));
     QCOMPARE(value(QStringLiteral(".Info.SoftwareVersion")).toString(), QStringLiteral("2.1.5"));
     QCOMPARE(value(QStringLiteral(".Info.HardwareVersion")).toString(), QStringLiteral("1.3"));
@@ -241,7 +244,7 @@ void TestLeicaDisto::commandFlow()
     QVERIFY(sim->openPty());
     load(sim->devicePath());
     command(cmd);
-    QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(sent), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(sent), WaitMs);
     // Past the 100 ms in which a carried-out command falls back to 0.
     QTest::qWait(400);
     flush();
@@ -310,13 +313,13 @@ void TestLeicaDisto::commandThatIsNoWholeNumberRefused()
     for (int i = 0; i < 2; ++i)
         QVERIFY(harness->requestUpdate(QStringLiteral("disto.Disto.Command"), TarnVArray{refused}, index,
                                        QStringLiteral("window")));
-    QTRY_COMPARE_WITH_TIMEOUT(logged(said), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(logged(said), 1, WaitMs);
     bool pending = true;
     runIn(plugin, [&] { pending = plugin->isPending(); });
     QVERIFY(!pending);
     QCOMPARE(values(QStringLiteral(".Disto.Command")), TarnVArray{0});
     command(3);
-    QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(QStringLiteral("p")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(QStringLiteral("p")), WaitMs);
     QCOMPARE(sim->commands.count(QStringLiteral("p")), 1);
     QCOMPARE(logged(QStringLiteral("command received for Leica Disto:")), 1);
 }
@@ -326,10 +329,10 @@ void TestLeicaDisto::tracking()
     QVERIFY(sim->openPty());
     load(sim->devicePath(), 600, 400);
     command(5);
-    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".RawData.Distance")).size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".RawData.Distance")).size(), 1, WaitMs);
     command(6);
-    QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(QStringLiteral("H")), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("distance tracking finished..")) == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(QStringLiteral("H")), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("distance tracking finished..")) == 1, WaitMs);
     QCOMPARE(sim->commands.mid(sim->commands.indexOf(QStringLiteral("H"))), (QStringList{"H", "c"}));
     QVERIFY(!sim->isTracking());
     // Command 6 emptied the buffer of the single reading before it.
@@ -340,11 +343,11 @@ void TestLeicaDisto::tracking()
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Disto.Command")).toInt(), 0, 3000);
     // The link is free again: the next command goes out.
     command(3);
-    QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(QStringLiteral("p")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(QStringLiteral("p")), WaitMs);
     // Command 7 appends.
     command(7);
     QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("distance tracking finished..")), 1, 100);
-    QTRY_VERIFY_WITH_TIMEOUT(sim->commands.count(QStringLiteral("c")) == 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->commands.count(QStringLiteral("c")) == 2, WaitMs);
     QVERIFY(values(QStringLiteral(".RawData.Distance")).size() > raw.size());
 }
 
@@ -356,12 +359,12 @@ void TestLeicaDisto::trackingStartsWithEmptyRawData()
     load(sim->devicePath(), 600, 0);
     for (int n = 1; n <= 4; ++n) {
         command(5);
-        QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".RawData.Distance")).size(), n, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Disto.Command")).toInt(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".RawData.Distance")).size(), n, WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Disto.Command")).toInt(), 0, WaitMs);
     }
     const QDateTime before = values(QStringLiteral(".RawData.Timestamp")).last().toDateTime();
     command(6);
-    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("distance tracking finished..")) == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("distance tracking finished..")) == 1, WaitMs);
     flush();
     const TarnVArray raw = values(QStringLiteral(".RawData.Distance"));
     const TarnVArray times = values(QStringLiteral(".RawData.Timestamp"));
@@ -379,7 +382,7 @@ void TestLeicaDisto::trackingLapseBeyondInt()
     load(sim->devicePath(), 600, std::numeric_limits<uint>::max());
     QCOMPARE(value(QStringLiteral(".Setup.TrackingLapse")).toUInt(), std::numeric_limits<uint>::max());
     command(6);
-    QTRY_VERIFY_WITH_TIMEOUT(sim->isTracking(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->isTracking(), WaitMs);
     const auto longestElapsed = [] {
         static const QRegularExpression elapsed(QStringLiteral("tracking time elapsed: (\\d+)"));
         qint64 longest = -1;
@@ -401,8 +404,8 @@ void TestLeicaDisto::unloadWhileTracking()
     QVERIFY(sim->openPty());
     load(sim->devicePath(), 600, 3600000);
     command(6);
-    QTRY_VERIFY_WITH_TIMEOUT(sim->isTracking(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(values(QStringLiteral(".RawData.Distance")).size() >= 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->isTracking(), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(values(QStringLiteral(".RawData.Distance")).size() >= 2, WaitMs);
     // The meter goes on streaming (this thread serves it) while another thread unloads.
     std::atomic<bool> unloaded{false};
     std::thread unloader([&] {
@@ -412,7 +415,7 @@ void TestLeicaDisto::unloadWhileTracking()
     const auto joined = qScopeGuard([&] { unloader.join(); });
     plugin = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(unloaded, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!sim->isTracking(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sim->isTracking(), WaitMs);
     QCOMPARE(sim->commands.mid(sim->commands.indexOf(QStringLiteral("H"))), (QStringList{"H", "c"}));
     QCOMPARE(logged(QStringLiteral("transceiver thread has terminated..")), 2);
 }
@@ -425,7 +428,7 @@ void TestLeicaDisto::stopNotHeardTimesOut()
     load(sim->devicePath(), 600, 400);
     sim->setFault(DistoSimulator::StopLost);
     command(6);
-    QTRY_VERIFY_WITH_TIMEOUT(sim->isTracking(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->isTracking(), WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E006: receive data timeout")) >= 1, 10000);
     QVERIFY(sim->isTracking());
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, 3000);
@@ -437,13 +440,13 @@ void TestLeicaDisto::noAnswerThenReopen()
     load(sim->devicePath(), 300);
     sim->setFault(DistoSimulator::Silent);
     command(5);
-    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E006: receive data timeout")) >= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E006: receive data timeout")) >= 1, WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, 3000);
     // The next exchange opens the port again and asks for the info words first.
     sim->setFault(DistoSimulator::NoFault);
     sim->commands.clear();
     command(8);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, WaitMs);
     QCOMPARE(sim->commands, (QStringList{"N00N", "N01N", "N02N", "N03N", "t"}));
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
 }
@@ -466,7 +469,7 @@ void TestLeicaDisto::lineFaults()
     load(sim->devicePath(), 1000);
     sim->setFault(DistoSimulator::Fault(fault));
     command(3);
-    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: ") + error) >= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: ") + error) >= 1, WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, 3000);
     QVERIFY(logged(QStringLiteral("received device closed signal from transceiver")) >= 1);
 }
@@ -479,7 +482,7 @@ void TestLeicaDisto::answersBeforeAFailureAreKept()
     load(sim->devicePath(), 300);
     sim->setAnswer(QStringLiteral("N02N"), QByteArray());
     command(8);
-    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E006: receive data timeout")) >= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E006: receive data timeout")) >= 1, WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, 3000);
     QCOMPARE(value(QStringLiteral(".Info.SerialNumber")).toString(), QStringLiteral("1234567"));
     QCOMPARE(value(QStringLiteral(".Info.SoftwareVersion")).toString(), QStringLiteral("2.1.5"));
@@ -503,7 +506,7 @@ void TestLeicaDisto::errorAnswers()
     load(sim->devicePath());
     sim->setError(QStringLiteral("G"), code);
     command(5);
-    QTRY_COMPARE_WITH_TIMEOUT(logged(text), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(logged(text), 1, WaitMs);
     // A meter's error answer leaves the line open.
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
     QCOMPARE(value(QStringLiteral(".Read.Distance")).toDouble(), 0.0);
@@ -521,9 +524,9 @@ void TestLeicaDisto::editedErrorTexts()
     sim->setError(QStringLiteral("G"), 255);
     sim->setError(QStringLiteral("p"), 999);
     command(5);
-    QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E255 - too far away")), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E255 - too far away")), 1, WaitMs);
     command(3);
-    QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E999 - something is wrong")), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E999 - something is wrong")), 1, WaitMs);
 }
 
 void TestLeicaDisto::damagedAnswerPublishesNothing_data()
@@ -546,12 +549,12 @@ void TestLeicaDisto::damagedAnswerPublishesNothing()
     QVERIFY(sim->openPty());
     load(sim->devicePath());
     command(5);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Distance")).toDouble(), 1.2345, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Distance")).toDouble(), 1.2345, WaitMs);
     command(8);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, WaitMs);
     sim->setAnswer(sent, answer);
     command(cmd);
-    QTRY_COMPARE_WITH_TIMEOUT(sim->commands.count(sent), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->commands.count(sent), 2, WaitMs);
     // The exchange that read the damaged answer has ended before this runs.
     flush();
     QCOMPARE(value(QStringLiteral(".Read.Distance")).toDouble(), 1.2345);
@@ -566,12 +569,12 @@ void TestLeicaDisto::leftOverInput()
     QVERIFY(sim->openPty());
     load(sim->devicePath());
     command(8);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, WaitMs);
     sim->sendUnsolicited(DistoSimulator::word(31, 99999));
     sim->temperature = 19.0;
     QTest::qWait(100);
     command(8);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 19.0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 19.0, WaitMs);
     QVERIFY(logged(QStringLiteral("<=== 31..00+00099999")) >= 1);
     QCOMPARE(value(QStringLiteral(".Read.Distance")).toDouble(), 0.0);
 }
@@ -587,16 +590,16 @@ void TestLeicaDisto::socatPair()
     socat.start(program, {QStringLiteral("PTY,raw,echo=0,link=") + meterSide,
                           QStringLiteral("PTY,raw,echo=0,link=") + linkSide});
     QVERIFY(socat.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(meterSide) && QFile::exists(linkSide), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(meterSide) && QFile::exists(linkSide), WaitMs);
     QVERIFY(sim->openDevice(meterSide));
     load(linkSide);
     command(8);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, WaitMs);
     QCOMPARE(value(QStringLiteral(".Info.SerialNumber")).toString(), QStringLiteral("1234567"));
     // The meter's side goes away: socat ends and the link sees its line closed.
     sim->setFault(DistoSimulator::CloseOnCommand);
     command(3);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, WaitMs);
 }
 
 QTEST_MAIN(TestLeicaDisto)
