@@ -2,8 +2,9 @@
 // simulated Beckhoff unit driven by its settings file. Test subscribers log what is published; a
 // test publisher's bridge, linked in its database to the raw encoder word, stands in for the
 // controller's major state, so editing the encoder word in the settings file walks the sensor
-// through standardising (8) and scanning (7). The grade change plug-in reads its template and
-// grade at start: the grade requests speed, power and shutter and saves a snapshot.
+// through standardising (8) and scanning (7). The grade change plug-in reads its template at
+// start; once the unit's first image is published, a grade loaded through the telnet service
+// requests speed, power and shutter and saves a snapshot.
 
 #include "scannerdaemon_p.h"
 #include <QProcess>
@@ -12,6 +13,8 @@
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -103,9 +106,15 @@ void TestScannerDaemon::scannerInTheDaemon()
     for (const auto& w : watched)
         plugins.append({"testsubscriber", w.first});
     plugins.append({"gdr", QStringLiteral("scan")});
+    plugins.append({"telnetd", QStringLiteral("tel")});
     scannertest::writePlugPath(d, plugins);
+    quint16 telnetPort = 0;
     {
         QSettings s(d + QStringLiteral("/TarnPlugins"), QSettings::IniFormat);
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        telnetPort = probe.serverPort();
+        s.setValue(QStringLiteral("telnetd/port"), QString::number(telnetPort));
         s.setValue(QStringLiteral("testpublisher/state/interval"), 1000000);
         for (const auto& w : watched)
             s.setValue(QStringLiteral("testsubscriber/%1/name").arg(w.first), w.second);
@@ -127,15 +136,14 @@ void TestScannerDaemon::scannerInTheDaemon()
     log.close();
     QVERIFY(QFile::remove(outputLog));
 
-    // Between the starts: the grade change plug-in gets its template and grade, and the test
+    // Between the starts: the grade change plug-in gets its template, and the test
     // publisher's bridge becomes the major state, following the raw encoder word.
     {
         auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("prep"));
         db.setDatabaseName(d + QStringLiteral("/scan.gdr.db"));
         QVERIFY(db.open());
         for (const auto& row :
-             {qMakePair(QStringLiteral("_GradeChange_MasterTemplateFile"), QStringLiteral("scanner.templ")),
-              qMakePair(QStringLiteral("_GradeChange_LoadFile"), QStringLiteral("start.gdr"))}) {
+             {qMakePair(QStringLiteral("_GradeChange_MasterTemplateFile"), QStringLiteral("scanner.templ"))}) {
             QSqlQuery q(db);
             q.prepare(QStringLiteral("INSERT INTO \"%1\" VALUES (?, ?, ?)").arg(row.first));
             q.addBindValue(QTime::currentTime().toString());
@@ -188,10 +196,31 @@ void TestScannerDaemon::scannerInTheDaemon()
     QVERIFY(daemon.waitFor(received(QStringLiteral("wValues"),
                                     QStringLiteral("5,-10,9.99969482421875,0,-6,65530,true"))) >= 0);
 
-    // The grade's requests reach the output image in order; its snapshot is written, the name
-    // outside the grade folder is refused.
+    // The grade is loaded once the plug-ins run: loaded at start, its requests and its snapshot
+    // would race the unit's first image. Its requests reach the output image in order; its
+    // snapshot is written, the name outside the grade folder is refused. The telnet service is
+    // the last plug-in loaded, so its port may open after the first image; the load is written
+    // once the service's subscription has joined (its first update line has come).
+    QTcpSocket telnet;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            telnet.abort();
+            telnet.connectToHost(QHostAddress::LocalHost, telnetPort);
+            return telnet.waitForConnected(5000);
+        },
+        30000));
+    QByteArray terminal;
+    telnet.write("sb scan.GradeChange.LoadFile\n");
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            terminal += telnet.readAll();
+            return terminal.contains(">scan.GradeChange.LoadFile[0]");
+        },
+        30000));
+    telnet.write("up scan.GradeChange.LoadFile 0 start.gdr\n");
+    QVERIFY(telnet.waitForBytesWritten(30000));
     QVERIFY(daemon.waitFor(QRegularExpression(QStringLiteral("Could not open \\.\\./escape\\.gdr"))) >= 0);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(d + QStringLiteral("/grades/snapshot.gdr")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(d + QStringLiteral("/grades/snapshot.gdr")), 30000);
     QVERIFY(!QFile::exists(d + QStringLiteral("/escape.gdr")));
     {
         QFile snapshot(d + QStringLiteral("/grades/snapshot.gdr"));
@@ -209,7 +238,7 @@ void TestScannerDaemon::scannerInTheDaemon()
             images = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
             return images.contains("00200000000000000a00");
         }(),
-        5000);
+        30000);
     const QRegularExpression order(QStringLiteral(" 00400000000000000000\n.* 00200000000000000000\n.*"
                                                   " 00200000000000000200\n.* 00200000000000000a00\n"),
                                    QRegularExpression::DotMatchesEverythingOption);
