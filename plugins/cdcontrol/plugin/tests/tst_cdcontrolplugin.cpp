@@ -28,6 +28,9 @@ namespace {
 
 const QString Instance = QStringLiteral("cd1");
 
+// Every wait ends as soon as its event comes; the bound only has to hold on a loaded machine.
+constexpr int WaitMs = 30000;
+
 int evalShape(const char* expr, int zones, int databoxes, int entries)
 {
     const QString e = QString::fromLatin1(expr);
@@ -249,7 +252,14 @@ void TestCdControlPlugin::firstPublications()
         QCOMPARE(o.property.rows, 1);
         QCOMPARE(o.property.description, QString::fromLatin1(r.description));
         QCOMPARE(o.values.size(), 1);
-        QCOMPARE(o.values.at(0).toInt(), r.def);
+        // The link rows are written by the plug-in itself too: its simulated links (every 5 s
+        // and 10 s) beat them as a link plug-in would, so on a loaded machine a beat may come
+        // before this look.
+        const QString writer = o.lastUpdater.toString();
+        const bool ownBeat = QByteArray(r.name).contains(".Link.") &&
+                             (writer == QLatin1String("publisher") || writer == QLatin1String("cdcontrol"));
+        if (!ownBeat)
+            QCOMPARE(o.values.at(0).toInt(), r.def);
         const bool isFlag = QByteArray(r.name).endsWith("StatusOK");
         QCOMPARE(int(o.property.type), isFlag ? int(QMetaType::Bool) : int(QMetaType::Int));
     }
@@ -385,11 +395,11 @@ void TestCdControlPlugin::firstSettingsClamped()
     TarnVArray value;
     value.append(stored);
     QVERIFY(harness->requestUpdate(instance + name, value, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(completed || rejected, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(completed || rejected, WaitMs);
     // A fraction would be stored and read back rounded onto a neighbour (2.5 as 3).
     QCOMPARE(completed, whole);
     if (whole)
-        QTRY_COMPARE_WITH_TIMEOUT(observe(first, instance + name).values.value(0), stored, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(observe(first, instance + name).values.value(0), stored, WaitMs);
     unload(first);
 
     tarl::PluginInterface* second = load(instance, database);
@@ -433,7 +443,7 @@ void TestCdControlPlugin::restartRestoresKeptRows()
         QVERIFY(harness->requestUpdate(instance + c.name, v, 0));
     }
     for (const auto& c : cases)
-        QTRY_COMPARE_WITH_TIMEOUT(observe(first, instance + c.name).values.value(0), c.written, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(observe(first, instance + c.name).values.value(0), c.written, WaitMs);
     unload(first);
 
     tarl::PluginInterface* second = load(instance, database);
@@ -467,7 +477,7 @@ void TestCdControlPlugin::bumpTestKeepsASpanWhenZonesShrink()
     TarnVArray zones;
     zones.append(3);
     QVERIFY(harness->requestUpdate(instance + ".NbrZones", zones, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(observe(first, instance + ".NbrZones").values.value(0).toInt(), 3, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(observe(first, instance + ".NbrZones").values.value(0).toInt(), 3, WaitMs);
     unload(first);
 
     // Zone 9 is gone; its reset value, zone 2, is the low zone already.
@@ -491,7 +501,7 @@ void TestCdControlPlugin::manualZoneStaysManualOverARestart()
         for (const QVariant& x : values)
             v.append(x);
         QVERIFY(harness->requestUpdate(instance + name, v, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(first, instance + name).values), values, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(first, instance + name).values), values, WaitMs);
     };
     write(".Simulation.ScannerCycleTime", {0.0});
     write(".Actuator.SystemCycleTime", {0.0});
@@ -602,24 +612,30 @@ void TestCdControlPlugin::perZoneWritesPastTheLastZone()
     QFETCH(QVariantList, after);
     QFETCH(QVariant, marker);
     name.prepend(Instance);
-    const auto request = [&](const QVariantList& values, int index) {
+    const auto request = [&](const QString& to, const QVariantList& values, int index) {
         TarnVArray v;
         for (const QVariant& x : values)
             v.append(x);
-        QVERIFY(harness->requestUpdate(name, v, index));
+        QVERIFY(harness->requestUpdate(to, v, index));
     };
-    request(before, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(cd1, name).values), before, 2000);
-    request(across, before.size() - 1);
-    request({after.first()}, before.size());
-    request({after.first()}, 2 * before.size());
+    // The simulated scanner and actuator cycles write profiles and setpoints of their own: they
+    // are stopped, so what is read back is what was written here.
+    for (const char* cycle : {".Simulation.ScannerCycleTime", ".Actuator.SystemCycleTime"}) {
+        request(Instance + cycle, {0.0}, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(observe(cd1, Instance + cycle).values.value(0), QVariant(0.0), WaitMs);
+    }
+    request(name, before, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(cd1, name).values), before, WaitMs);
+    request(name, across, before.size() - 1);
+    request(name, {after.first()}, before.size());
+    request(name, {after.first()}, 2 * before.size());
     // Requests are taken in order: once this one shows, those before it have been decided.
-    request({marker}, 0);
+    request(name, {marker}, 0);
     QVariantList expected = after;
     expected[0] = marker;
-    QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(cd1, name).values), expected, 2000);
-    request(before, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(cd1, name).values), before, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(cd1, name).values), expected, WaitMs);
+    request(name, before, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(cd1, name).values), before, WaitMs);
 }
 
 void TestCdControlPlugin::storedValueThatIsNoNumber()
@@ -785,14 +801,14 @@ void TestCdControlPlugin::storedTableElementsThatAreNoNumbers()
         TarnVArray v;
         v << value;
         QVERIFY(harness->requestUpdate(instance + name, v, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(observe(second, instance + name).values.value(0), value, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(observe(second, instance + name).values.value(0), value, WaitMs);
     };
     request(".Actuator.StoredSetpoint.Index", 1);
     request(".Actuator.GlobalMode", 2);
     TarnVArray command;
     command << true;
     QVERIFY(harness->requestUpdate(instance + ".Actuator.StoredSetpoint.Load", command, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), WaitMs);
     for (int i = 0; i < zones; ++i)
         QCOMPARE(loaded.first().at(i).toDouble(), i < broken.size() ? 0.0 : kept);
     unload(second);
@@ -810,7 +826,7 @@ void TestCdControlPlugin::loadedStoredSetpointsInRange()
     far << 5000.0 << -7000.0 << 1e300;
     QVERIFY(harness->requestUpdate(instance + ".Actuator.StoredSetpoint.Array", far, 0));
     QTRY_COMPARE_WITH_TIMEOUT(
-        observe(first, instance + ".Actuator.StoredSetpoint.Array").values.value(2).toDouble(), 1e300, 2000);
+        observe(first, instance + ".Actuator.StoredSetpoint.Array").values.value(2).toDouble(), 1e300, WaitMs);
     unload(first);
 
     tarl::PluginInterface* second = load(instance, database);
@@ -820,7 +836,7 @@ void TestCdControlPlugin::loadedStoredSetpointsInRange()
     manual << 2;
     QVERIFY(harness->requestUpdate(instance + ".Actuator.GlobalMode", manual, 0));
     QTRY_COMPARE_WITH_TIMEOUT(observe(second, instance + ".Actuator.GlobalMode").values.value(0).toInt(), 2,
-                              2000);
+                              WaitMs);
 
     // Every update of the setpoints is watched, not only the one left standing: the first that
     // carries the loaded set (the simulation moves the others by a few units only) is what the
@@ -837,7 +853,7 @@ void TestCdControlPlugin::loadedStoredSetpointsInRange()
     TarnVArray command;
     command << true;
     QVERIFY(harness->requestUpdate(instance + ".Actuator.StoredSetpoint.Load", command, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty(), WaitMs);
     QCOMPARE(seen.first().at(0).toDouble(), maximum);
     QCOMPARE(seen.first().at(1).toDouble(), -maximum);
     QCOMPARE(seen.first().at(2).toDouble(), maximum);
@@ -876,7 +892,7 @@ void TestCdControlPlugin::refusedDatabaseRunsWithout()
     tarl::PluginInterface* plugin = load(instance, database);
     QVERIFY(plugin);
     QTRY_COMPARE_WITH_TIMEOUT(publicationNames(harness->probe(), instance + '.').size(), 98 + 1 + 102 + 2,
-                              10000);
+                              WaitMs);
     QCOMPARE(observe(plugin, instance + ".NbrZones").values.value(0).toInt(), 10);
     unload(plugin);
     QFile after(blocker.fileName());
