@@ -241,8 +241,15 @@ void IbsG4Driver::ReconnectTimerTriggered()
 {
     static const char method[] = "ibsg4::IbsG4Driver::ReconnectTimerTriggered";
     IBS_TRACE(method, QStringLiteral("reconnection timer triggered.."));
+    const bool firstAttempt = firstReconnectPending;
     firstReconnectPending = false;
     setReconnectTimer(reconnectTime);
+    // The timer starts a bus that stopped. With a reconnect time at or below the poll cycle it can
+    // fire between two cycles of a running bus, before a cycle pushed it back: starting that bus
+    // again would stop it first and drop its outputs. The first attempt always runs, since it
+    // builds the actual configuration, also for a bus the board kept running.
+    if (!firstAttempt && busStatus == IbsBusRunning)
+        return;
     if (bothNodesOpen() && !runIbsBusCommand(IbsCmdStartBus))
         IBS_TRACE(method, QStringLiteral("unable to run start bus command.."));
 }

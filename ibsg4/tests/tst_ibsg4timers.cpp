@@ -18,6 +18,7 @@ class TestIbsG4Timers : public QObject {
 
 private slots:
     void reconnectStartsTheBus();
+    void runningBusIsNotStartedAgain();
 };
 
 void TestIbsG4Timers::reconnectStartsTheBus()
@@ -51,6 +52,52 @@ void TestIbsG4Timers::reconnectStartsTheBus()
     // Polling with a cycle of 0 stops everything the timer drives.
     driver.setPollCycleTimer(0);
     QVERIFY(!driver.pollTimer->isActive());
+    driver.stopIbsG4Driver();
+}
+
+// A reconnect time at or below the poll cycle lets the reconnect timer fire between two cycles of
+// a running bus, before a cycle could push it back. Each firing is called here by hand, as the
+// timer would: a running bus stays running, a stopped one is started again.
+void TestIbsG4Timers::runningBusIsNotStartedAgain()
+{
+    TestDriver driver;
+    BoardControl board(driver.libraryFileName());
+    QVERIFY(board.isValid());
+    QVERIFY(board("reset"));
+    driver.updateIbsModuleList(TestDriver::sbxModuleList());
+    driver.updateIbsBusConfigRef(TestDriver::reference({0, 3, 5, 4}));
+    driver.startPumped();
+
+    // The first firing starts the bus and builds the actual configuration.
+    driver.ReconnectTimerTriggered();
+    QCOMPARE(driver.busCommand, IbsG4Driver::IbsCmdStartBus);
+    QVERIFY(driver.pumpUntilIdle() > 0);
+    driver.pump();
+    QCOMPARE(driver.busStatus, IbsG4Driver::IbsBusRunning);
+    const QString act = driver.actRows();
+    QVERIFY(driver.outputWords > 0);
+
+    board.sent();
+    driver.log.clear();
+    driver.ReconnectTimerTriggered();
+    QCOMPARE(driver.busCommand, IbsG4Driver::IbsCmdNone);
+    driver.pump(3);
+    QCOMPARE(driver.busStatus, IbsG4Driver::IbsBusRunning);
+    QCOMPARE(board.sent(), QStringList());
+    QCOMPARE(driver.log, QStringList());
+    QCOMPARE(driver.actRows(), act);
+    // The timer still runs, for the bus that stops.
+    QVERIFY(driver.reconnectTimer->isActive());
+    driver.setReconnectTimer(0);
+
+    QVERIFY(board("stop"));
+    driver.pump();
+    QCOMPARE(driver.busStatus, IbsG4Driver::IbsBusStopped);
+    driver.ReconnectTimerTriggered();
+    QCOMPARE(driver.busCommand, IbsG4Driver::IbsCmdStartBus);
+    QVERIFY(driver.pumpUntilIdle() > 0);
+    driver.pump();
+    QCOMPARE(driver.busStatus, IbsG4Driver::IbsBusRunning);
     driver.stopIbsG4Driver();
 }
 
