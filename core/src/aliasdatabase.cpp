@@ -128,16 +128,33 @@ void AliasDataBase::defaultAlias(const QString& table, const QString& realName, 
             missing << QLatin1String(column);
             return false;
         };
-        // Any number but 0 enables: a fraction (0.4) is not cut to 0 first.
-        if (has("enabled"))
-            enabled = row->value(QStringLiteral("enabled")).toDouble() != 0.0;
-        if (has("alias"))
+        // A cell an installer left empty (NULL) holds nothing either: read as text it would
+        // give an empty alias, which names nothing, and as a number 0.
+        auto stored = [&](const char* column) {
+            return has(column) && !row->isNull(QLatin1String(column));
+        };
+        // Any number but 0 enables: a fraction (0.4) is not cut to 0 first. A text that is no
+        // number ("yes", "true") says neither: SQLite keeps it as text even in an INT column,
+        // and Qt would read it as 0.
+        if (has("enabled")) {
+            const QVariant flag = row->value(QStringLiteral("enabled"));
+            bool number = true;
+            // NULL reads as 0, disabled, as it always has.
+            const bool text = flag.userType() == QMetaType::QString && !flag.isNull();
+            const double value = text ? flag.toString().toDouble(&number) : flag.toDouble();
+            if (number)
+                enabled = value != 0.0;
+            else
+                qCWarning(lcTarnSql).noquote() << "AliasDatabase reads the enabled of" << realName << "as"
+                                               << enabled << ": the stored" << flag.toString() << "is no number";
+        }
+        if (stored("alias"))
             alias = row->value(QStringLiteral("alias")).toString();
-        if (has("publish_or_subscriber"))
+        if (stored("publish_or_subscriber"))
             kind = row->value(QStringLiteral("publish_or_subscriber")).toString();
-        if (has("user_data_string"))
+        if (stored("user_data_string"))
             userString = row->value(QStringLiteral("user_data_string")).toString();
-        if (has("user_data_int")) {
+        if (stored("user_data_int")) {
             // A text that is no number (SQLite keeps it as text even in an INT column) says
             // nothing about the number: Qt would read it as 0.
             const QVariant stored = row->value(QStringLiteral("user_data_int"));

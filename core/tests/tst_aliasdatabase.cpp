@@ -131,6 +131,9 @@ private slots:
         QTest::newRow("-0.5 enabled") << QVariant(-0.5) << true;
         QTest::newRow("0.0 disabled") << QVariant(0.0) << false;
         QTest::newRow("NULL disabled") << QVariant(QVariant::Int) << false;
+        // A text that is no number says nothing about the flag: the caller's stands.
+        QTest::newRow("text yes keeps the caller's") << QVariant("yes") << true;
+        QTest::newRow("text of a number") << QVariant(" 0 ") << false;
     }
     void storedEntryWins()
     {
@@ -258,6 +261,27 @@ private slots:
         QCOMPARE(got.userInt, 7);
         // Said once per table; the next look-up is as quiet as it is right.
         QCOMPARE(lookUp(db, "t", "Reel.Speed", {true, "RS2", "", "", 0}).alias, QString("RS2"));
+        AliasDataBase::Release(db);
+    }
+
+    // A row an installer added with only some cells filled: the empty (NULL) ones hold nothing,
+    // so the caller's values stand there, not an empty alias that names nothing and a 0.
+    void emptyCellsKeepTheCallersValues()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("alias.db");
+        AliasDataBase* db = openAlias(path);
+        lookUp(db, "t", "Reel.Speed", {true, "RS1", "publish", "", 0});
+        AliasDataBase::Release(db);
+        sqlOnFile(path, "insert into t (real_name, enabled) values ('Reel.Draw', 0)");
+
+        db = openAlias(path);
+        const Entry got = lookUp(db, "t", "Reel.Draw", {true, "RD1", "publish", "text", 7});
+        QCOMPARE(got.enabled, false);
+        QCOMPARE(got.alias, QString("RD1"));
+        QCOMPARE(got.kind, QString("publish"));
+        QCOMPARE(got.userString, QString("text"));
+        QCOMPARE(got.userInt, 7);
         AliasDataBase::Release(db);
     }
 

@@ -258,9 +258,9 @@ void TarnWidgetBase::showOwnElementStatus(int publisherStatus)
         const bool held = holdsOwnElement();
         if (!held && publisherStatus == 1) {
             elementMissingShown = true;
+            // One arg() for both: a name holding "%1" must not take the element's number.
             showSubscriptionInvalid(QObject::tr("*** publisher <%1> holds no element %2 ***")
-                                        .arg(s->getName())
-                                        .arg(getIndex()));
+                                        .arg(s->getName(), QString::number(getIndex())));
             if (owner)
                 owner->update();
             return;

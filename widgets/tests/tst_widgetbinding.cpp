@@ -1,6 +1,7 @@
 // The binding of widgets to publications: the widget subscription, the binding positions
 // and names, the window cut of an update, the status display and the write-back functions.
 
+#include "tarnnumericwidget.h"
 #include "widgetfixture.h"
 
 #include <QApplication>
@@ -110,6 +111,7 @@ private slots:
     void whatsThisHelpLinkSurvives();
     void repeatedAlarmRestoresNormalColours();
     void publisherPlugInUnloads();
+    void elementNotHeldNamesThePublicationAsItIs();
 
     void writeBackFunctions();
     void helpLinkAndViewSettingsSignals();
@@ -512,6 +514,20 @@ void TestWidgetBinding::publisherPlugInUnloads()
     QCOMPARE(w.whatsThis(), w.toolTip());
     QCOMPARE(w.palette().color(QPalette::Window), QColor(Qt::red));
     QCOMPARE(w.statusColor(), normal);
+}
+
+// The status text of a publication that lacks the widget's element names it as it is, also
+// when the name holds what reads as a place marker of the text.
+void TestWidgetBinding::elementNotHeldNamesThePublicationAsItIs()
+{
+    const QString name = QStringLiteral("wpub.Gain%1");
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("one element"), 1, 1, QVariant::Int), {5});
+    TarnNumericWidget w;
+    w.setIndex(1);
+    fixture->bind(&w, &w, name);
+    QTRY_VERIFY_WITH_TIMEOUT(w.toolTip().contains(QStringLiteral("holds no element")), 30000);
+    QCOMPARE(w.toolTip(), QStringLiteral("*** publisher <wpub.Gain%1> holds no element 1 ***"));
+    QCOMPARE(w.whatsThis(), w.toolTip());
 }
 
 void TestWidgetBinding::writeBackFunctions()

@@ -1,5 +1,6 @@
 #include "embeddingentry.h"
 
+#include "pluginentry.h"
 #include "standloader.h"
 #include "tarnsettings.h"
 
@@ -148,11 +149,13 @@ bool StartTarnThread(const char* settingsDirectory)
     }
 
     tarl::SetConfigurePath(QString::fromLocal8Bit(p.directory.c_str()));
+    // Counted as the platform's loader reads the list: Qt's own count reads a hand-edited
+    // "size" beyond int as 0, which would take a list that loads for an empty one, and so
+    // neither wait for its report nor need one.
     int entries = 0;
     {
         tarl::TarnSettings settings(QStringLiteral("PlugPath"));
-        entries = settings.scfg()->beginReadArray(QStringLiteral("SpecialPlugins"));
-        settings.scfg()->endArray();
+        entries = tarl::ReadPluginList(settings.scfg(), QStringLiteral("SpecialPlugins")).size();
     }
 
     try {

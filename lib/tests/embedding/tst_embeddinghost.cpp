@@ -22,7 +22,8 @@ QString pluginFile(const QString& name)
     return PluginDir + QStringLiteral("/tarn") + name + QStringLiteral(".so");
 }
 
-void writeSpecialPlugins(const QString& dir, const QStringList& entries)
+// size: the array's "size" as a hand edit left it; empty for the one Qt writes.
+void writeSpecialPlugins(const QString& dir, const QStringList& entries, const QString& size)
 {
     QSettings settings(dir + QStringLiteral("/PlugPath"), QSettings::IniFormat);
     settings.beginWriteArray(QStringLiteral("SpecialPlugins"));
@@ -31,6 +32,8 @@ void writeSpecialPlugins(const QString& dir, const QStringList& entries)
         settings.setValue(QStringLiteral("plugin"), entries.at(i));
     }
     settings.endArray();
+    if (!size.isEmpty())
+        settings.setValue(QStringLiteral("SpecialPlugins/size"), size);
     settings.sync();
 }
 
@@ -85,32 +88,38 @@ private slots:
         QTest::addColumn<int>("maxWaitMs");
         QTest::addColumn<bool>("served");     // the worker plug-in reached the host's object
         QTest::addColumn<QString>("refusal"); // why a later start was refused, when it says so
+        QTest::addColumn<QString>("size");    // the list's "size" as a hand edit left it
 
         // Nothing in an empty list can report the start: the full short wait, then the
         // running platform counts.
         QTest::newRow("empty list") << QStringList() << QStringList() << true << 2900 << 10000 << false
-                                    << QString();
+                                    << QString() << QString();
         // The worker reports the platform up after its Load: the wait ends at once.
         QTest::newRow("worker in list") << QStringList{"testpublisher", "embedtestworker"} << QStringList()
-                                        << true << 0 << 15000 << true << QString();
+                                        << true << 0 << 15000 << true << QString() << QString();
         // A second report that comes while the host is still waking from the first, from the
         // same worker or from a second one, neither keeps the host waiting nor fails its start.
         QTest::newRow("worker reports twice")
             << QStringList{"testpublisher", "embedtestworker@embedtestworkertwice"} << QStringList() << true
-            << 0 << 15000 << true << QString();
+            << 0 << 15000 << true << QString() << QString();
         QTest::newRow("two workers report")
             << QStringList{"testpublisher", "embedtestworker", "embedtestworker@embedtestworker2"}
-            << QStringList() << true << 0 << 15000 << true << QString();
+            << QStringList() << true << 0 << 15000 << true << QString() << QString();
         // Nobody reports: the full long wait, and the start counts as failed although the
         // platform runs; a report that comes late must not let a second platform start.
         QTest::newRow("no report from the list")
             << QStringList{"testpublisher"} << QStringList{"late-report"} << false << 29900 << 45000 << false
-            << QStringLiteral("the platform was started before");
+            << QStringLiteral("the platform was started before") << QString();
         // A process has one Qt application object: the host's own leaves no room for the
         // platform's, so nothing starts and nothing waits.
         QTest::newRow("host has its own application")
             << QStringList{"embedtestworker"} << QStringList{"own-application"} << false << 0 << 1000 << false
-            << QStringLiteral("the process has an application object already");
+            << QStringLiteral("the process has an application object already") << QString();
+        // A hand-edited "size" of 2^32, whose low bits are 0: the loader still loads the list, so the host waits
+        // for its report as for any list with entries, and nobody reporting is a failed start.
+        QTest::newRow("size beyond int, no report")
+            << QStringList{"testpublisher"} << QStringList() << false << 29900 << 45000 << false << QString()
+            << QStringLiteral("4294967296");
     }
 
     void startsThePlatform()
@@ -122,6 +131,7 @@ private slots:
         QFETCH(int, maxWaitMs);
         QFETCH(bool, served);
         QFETCH(QString, refusal);
+        QFETCH(QString, size);
 
         QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/embedding host XXXXXX"));
         QVERIFY(dir.isValid());
@@ -131,7 +141,7 @@ private slots:
             const QString instance = plugin.section(QLatin1Char('@'), -1);
             entries << pluginFile(name) + QStringLiteral("<%1><%2/%1.db>").arg(instance, dir.path());
         }
-        writeSpecialPlugins(dir.path(), entries);
+        writeSpecialPlugins(dir.path(), entries, size);
 
         const HostRun run = runHost(dir.path(), hostArguments);
         QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 0,
