@@ -89,6 +89,8 @@ private slots:
     void nonFiniteSettingMovesNothing_data();
     void nonFiniteSettingMovesNothing();
     void standardizeThenScanAndInterval();
+    void standardizationEndingInCrashMovesNothing_data();
+    void standardizationEndingInCrashMovesNothing();
     void scanningBeforeStandardizeStartsClock();
     void intervalOfAnotherValue_data();
     void intervalOfAnotherValue();
@@ -979,6 +981,43 @@ void TestScannerController::standardizeThenScanAndInterval()
     settle();
     QCOMPARE(pub(SC::MajorStateTarget).toInt(), 5);
     QCOMPARE(pub(SC::MajorStatePub).toInt(), 2);
+}
+
+// A standardization whose time ends while a crash switch is held, or main power is off, starts
+// nothing: the drive stays off and the shutter closed, as for every other event in CRASH.
+void TestScannerController::standardizationEndingInCrashMovesNothing_data()
+{
+    QTest::addColumn<int>("event");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("minor");
+    QTest::newRow("drive-end crash switch") << int(SC::DriveEndCrashSw) << QVariant(true) << 1;
+    QTest::newRow("distant-end crash switch") << int(SC::DistantEndCrashSw) << QVariant(true) << 1;
+    QTest::newRow("main power lost") << int(SC::MainPowerBtn) << QVariant(false) << 0;
+}
+
+void TestScannerController::standardizationEndingInCrashMovesNothing()
+{
+    QFETCH(int, event);
+    QFETCH(QVariant, value);
+    QFETCH(int, minor);
+    io(SC::MainPowerBtn, true);
+    setting(SC::TacResolution, 0.1);
+    input(10000.0);
+    states(7, 7);
+    io(SC::RefBtn, true);
+    input(2200.0);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 8);
+    QCOMPARE(shots, QStringList{QStringLiteral("stdzover 15000")});
+    io(SC::Sub(event), value);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 0);
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 5);
+    runIn(ctl, [this] { ctl->slot_stdzover(); });
+    settle();
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 0);
+    QCOMPARE(pub(SC::MajorStateTXT).toString(), QStringLiteral("CRASH"));
+    QCOMPARE(pub(SC::MinorState).toInt(), minor);
+    QCOMPARE(command(SC::DrivePower).toBool(), false);
+    QCOMPARE(command(SC::ShutterOut).toBool(), false);
 }
 
 void TestScannerController::scanningBeforeStandardizeStartsClock()
