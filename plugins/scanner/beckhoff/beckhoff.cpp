@@ -302,9 +302,7 @@ void Beckhoff::slot_timeout()
 
 void Beckhoff::slot_publisher_change(PLUGINID, TARNID, const TarnVArray&, int, int, const QVariant&)
 {
-    // A command put back by writeOutputImage itself changes nothing in the image just sent.
-    if (!puttingBack)
-        writeOutputImage();
+    writeOutputImage();
 }
 
 void Beckhoff::slot_subscriber_change(const TarnVArray&, int, const QVariant&)
@@ -358,13 +356,12 @@ void Beckhoff::writeOutputImage()
 
     // A refused command does not stand in its publication beside the bit that drives the output:
     // the windows, and the controller comparing its next request, read the bit in force.
+    // Its update comes back here once more and sends the same image.
     const QVector<Row> refused = std::exchange(refusedCommands, {});
-    puttingBack = true;
     for (Row row : refused) {
         if (SQLPublication* p = publications.at(row))
             p->Update(QVariant(bitsInForce[row]), 0, publisherTag());
     }
-    puttingBack = false;
 }
 
 void Beckhoff::sendOutputImage()

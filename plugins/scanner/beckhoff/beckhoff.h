@@ -109,7 +109,6 @@ private:
     bool bitsInForce[RowCount] = {};
     // The commands refused while the image was built, put back after it was sent.
     QVector<Row> refusedCommands;
-    bool puttingBack = false;
 };
 
 } // namespace tarl
