@@ -555,6 +555,12 @@ void TestScannerController::events_data()
     row("sample while scanning", 7, 7, 0, 1000, {}, SC::SampleBtn, true, "7/7/0 false false 0 false");
     row("single point off sheet", 4, 4, 0, 200, {}, SC::SinglePointBtn, true, "2/9/0 true true 5 false");
     row("single point near it", 4, 4, 0, 248, {}, SC::SinglePointBtn, true, "9/9/0 false false 0 true");
+    // The state passes through SMART (shutter closed) back to the state it had (shutter open)
+    // within one event: the shutter ends open, as the state says.
+    row("single point again at single point", 9, 9, 0, 248, {SC::ShutterOut, true}, SC::SinglePointBtn, true,
+        "9/9/0 false false 0 true");
+    row("reference while scanning at the standardize position", 7, 7, 0, 220, {SC::ShutterOut, true}, SC::RefBtn,
+        true, "8/5/0 false false 2 true");
     row("single point while dumb", 1, 6, 0, 200, {}, SC::SinglePointBtn, true, "1/6/0 false false 0 false");
 }
 
