@@ -559,6 +559,10 @@ void TestScannerController::events_data()
     // within one event: the shutter ends open, as the state says.
     row("single point again at single point", 9, 9, 0, 248, {SC::ShutterOut, true}, SC::SinglePointBtn, true,
         "9/9/0 false false 0 true");
+    // Aimed back at the off-sheet position from just past it, and arrived: the direction at rest is
+    // direction A, the last of the two requests.
+    row("off-sheet arriving from just past it", 2, 6, 0, 201, {SC::CurrentDirection, true}, SC::OffSheetBtn, true,
+        "4/4/0 false true 0 false");
     row("reference while scanning at the standardize position", 7, 7, 0, 220, {SC::ShutterOut, true}, SC::RefBtn,
         true, "8/5/0 false false 2 true");
     row("single point while dumb", 1, 6, 0, 200, {}, SC::SinglePointBtn, true, "1/6/0 false false 0 false");
