@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace tarl {
 
@@ -324,10 +325,12 @@ bool Beckhoff::commandBit(Row row)
         bitsInForce[row] = false;
     else if (number ? ToWholeInt(v, whole) : ConvertWithoutLoss(v, QMetaType::Bool))
         bitsInForce[row] = number ? whole != 0 : v.toBool();
-    else
+    else {
         scannerTrace(lcBeckhoff(), "tarl::Beckhoff::writeOutputImage")
             << QString::fromLatin1(publicationTable[row].name) << "is no on or off:" << currentValue(row)
             << "- keeps" << bitsInForce[row];
+        refusedCommands << row;
+    }
     return bitsInForce[row];
 }
 
@@ -350,6 +353,15 @@ void Beckhoff::writeOutputImage()
     std::memcpy(outputImage, image, OutputBytes);
     outputErrors = 0;
     sendOutputImage();
+
+    // A refused command does not stand in its publication beside the bit that drives the output:
+    // the windows, and the controller comparing its next request, read the bit in force.
+    // Its update comes back here once more and sends the same image.
+    const QVector<Row> refused = std::exchange(refusedCommands, {});
+    for (Row row : refused) {
+        if (SQLPublication* p = publications.at(row))
+            p->Update(QVariant(bitsInForce[row]), 0, publisherTag());
+    }
 }
 
 void Beckhoff::sendOutputImage()

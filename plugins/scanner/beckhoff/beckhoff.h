@@ -107,6 +107,8 @@ private:
     // The direction, power and shutter bits last sent, indexed by Row: a command that is no
     // clear on or off leaves its bit as it was.
     bool bitsInForce[RowCount] = {};
+    // The commands refused while the image was built, put back after it was sent.
+    QVector<Row> refusedCommands;
 };
 
 } // namespace tarl

@@ -393,6 +393,10 @@ void ScannerController::connectAll()
     };
     for (const auto& in : inputs)
         connect(subs[in.sub], &SubscriberAbstract::UserUpdateSignal, this, in.slot);
+    // Any update of a command, the answer to a request or not, is what the command holds now.
+    for (Sub command : {CurrentDirection, DrivePower, DriveSpeed, ShutterOut})
+        connect(subs[command], &SubscriberAbstract::UserUpdateSignal, this,
+                [this, command] { requestInFlight[command] = false; });
     connect(pubs[ReverseDataBoxes], &Publication::RequestedUpdateCompleted, this,
             &ScannerController::slot_computerSlopeIntercept);
     connect(pubs[NbrDataBoxes], &Publication::RequestedUpdateCompleted, this,
@@ -440,6 +444,8 @@ void ScannerController::deleteAll()
         delete s;
         s = nullptr;
     }
+    for (bool& f : requestInFlight)
+        f = false;
     for (SQLPublication*& p : pubs) {
         delete p;
         p = nullptr;
@@ -485,10 +491,17 @@ void ScannerController::requestHeld(Sub sub, QVariant value, int index)
         return;
     if (value.userType() == QMetaType::Double)
         value = QVariant(algo::vmath::Round(value.toDouble(), PublishDecimals));
-    if (readHeld(sub, index) != value) {
+    // The held value changes only when the I/O plug-in's update comes back. Until then a request
+    // already sent is what the command becomes: compared with the held value alone, a second
+    // request that returns to it (the shutter closed by SMART and opened again by STDZ or SINGLE
+    // PT within one event) would not be sent, and the command would end as the first one left it.
+    const QVariant reference = requestInFlight[sub] ? requestedValue[sub] : readHeld(sub, index);
+    if (reference != value) {
         TarnVArray one;
         one.append(value);
         subs[sub]->RequestUpdate(one, 0);
+        requestInFlight[sub] = true;
+        requestedValue[sub] = value;
     }
 }
 

@@ -271,6 +271,9 @@ private:
 
     SQLPublication* pubs[PublicationCount] = {};
     StaticSubscription* subs[SubscriptionCount] = {};
+    // A command requested and not yet answered by an update of it, and the value requested.
+    bool requestInFlight[SubscriptionCount] = {};
+    QVariant requestedValue[SubscriptionCount];
     BeamDistAlgo* beamDist = nullptr;
     SQLPublication* bwPartialProfile = nullptr;
     SQLPublication* moiPartialProfile = nullptr;

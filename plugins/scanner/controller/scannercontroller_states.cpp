@@ -445,7 +445,9 @@ void ScannerController::slot_timeout()
 
 void ScannerController::slot_stdzover()
 {
-    const int t = target();
+    // A crash switch or the loss of main power ended the standardization: nothing moves on its
+    // own in CRASH, so its time running out neither powers the drive nor opens the shutter.
+    const int t = major() == Crash ? NoState : target();
     if (pubs[MajorStatePub] && t == StdzGoingOffSheet) {
         goOffSheet();
     }

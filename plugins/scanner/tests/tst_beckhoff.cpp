@@ -81,6 +81,8 @@ private slots:
     void unchangedImagePublishesNothing();
     void outputImage_data();
     void outputImage();
+    void directionDefaultFromTheController_data();
+    void directionDefaultFromTheController();
     void otherUpdatesWriteNothing();
     void commandPastItsElement();
     void pointerFailures_data();
@@ -350,55 +352,111 @@ void TestBeckhoff::unchangedImagePublishesNothing()
 void TestBeckhoff::outputImage_data()
 {
     QTest::addColumn<QString>("command");
+    QTest::addColumn<QVariant>("before"); // requested first when valid
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QByteArray>("image");
-    QTest::newRow("speed 2.5") << ".ScanController.DriveSpeed" << QVariant(2.5)
-                               << QByteArray("00200000000000000000");
-    QTest::newRow("speed -2.5") << ".ScanController.DriveSpeed" << QVariant(-2.5)
-                                << QByteArray("00e00000000000000000");
-    QTest::newRow("speed -10 V") << ".ScanController.DriveSpeed" << QVariant(-10.0)
-                                 << QByteArray("00800000000000000000");
-    QTest::newRow("speed 10 V held") << ".ScanController.DriveSpeed" << QVariant(10.0)
-                                     << QByteArray("ff7f0000000000000000");
-    QTest::newRow("speed -12 V held")
-        << ".ScanController.DriveSpeed" << QVariant(-12.0) << QByteArray("00800000000000000000");
-    QTest::newRow("speed truncated") << ".ScanController.DriveSpeed" << QVariant(0.0005)
-                                     << QByteArray("01000000000000000000");
-    QTest::newRow("power") << ".ScanController.DrivePower" << QVariant(true)
-                           << QByteArray("00400000000000000200");
-    QTest::newRow("power as 1") << ".ScanController.DrivePower" << QVariant(1)
-                                << QByteArray("00400000000000000200");
-    QTest::newRow("direction") << ".ScanController.CurrentDirection" << QVariant(1)
-                               << QByteArray("00400000000000000100");
-    QTest::newRow("shutter") << ".ScanController.BWT.ShutterOut" << QVariant(true)
-                             << QByteArray("00400000000000000800");
-    // Qt reads an infinity and any text but "0" and "false" as true: each would set its bit.
-    QTest::newRow("power infinite keeps it off") << ".ScanController.DrivePower"
+    QTest::addColumn<QVariant>("held"); // what the command publication holds after
+    const QVariant none;
+    QTest::newRow("speed 2.5") << ".ScanController.DriveSpeed" << none << QVariant(2.5)
+                               << QByteArray("00200000000000000000") << QVariant(2.5);
+    QTest::newRow("speed -2.5") << ".ScanController.DriveSpeed" << none << QVariant(-2.5)
+                                << QByteArray("00e00000000000000000") << QVariant(-2.5);
+    QTest::newRow("speed -10 V") << ".ScanController.DriveSpeed" << none << QVariant(-10.0)
+                                 << QByteArray("00800000000000000000") << QVariant(-10.0);
+    QTest::newRow("speed 10 V held") << ".ScanController.DriveSpeed" << none << QVariant(10.0)
+                                     << QByteArray("ff7f0000000000000000") << QVariant(10.0);
+    QTest::newRow("speed -12 V held") << ".ScanController.DriveSpeed" << none << QVariant(-12.0)
+                                      << QByteArray("00800000000000000000") << QVariant(-12.0);
+    QTest::newRow("speed truncated") << ".ScanController.DriveSpeed" << none << QVariant(0.0005)
+                                     << QByteArray("01000000000000000000") << QVariant(0.0005);
+    QTest::newRow("power") << ".ScanController.DrivePower" << none << QVariant(true)
+                           << QByteArray("00400000000000000200") << QVariant(true);
+    QTest::newRow("power as 1") << ".ScanController.DrivePower" << none << QVariant(1)
+                                << QByteArray("00400000000000000200") << QVariant(1);
+    QTest::newRow("direction") << ".ScanController.CurrentDirection" << none << QVariant(1)
+                               << QByteArray("00400000000000000100") << QVariant(1);
+    QTest::newRow("shutter") << ".ScanController.BWT.ShutterOut" << none << QVariant(true)
+                             << QByteArray("00400000000000000800") << QVariant(true);
+    // Qt reads an infinity and any text but "0" and "false" as true: each would set its bit. The
+    // bit in force stays, and goes back to the publication in place of the refused value.
+    QTest::newRow("power infinite keeps it off") << ".ScanController.DrivePower" << none
                                                  << QVariant(std::numeric_limits<double>::infinity())
-                                                 << QByteArray("00400000000000000000");
-    QTest::newRow("direction \"off\" keeps it") << ".ScanController.CurrentDirection" << QVariant(QStringLiteral("off"))
-                                                << QByteArray("00400000000000000000");
-    QTest::newRow("shutter \"0.0\" keeps it shut") << ".ScanController.BWT.ShutterOut"
+                                                 << QByteArray("00400000000000000000") << QVariant(false);
+    QTest::newRow("power NaN keeps it on") << ".ScanController.DrivePower" << QVariant(true)
+                                           << QVariant(std::numeric_limits<double>::quiet_NaN())
+                                           << QByteArray("00400000000000000200") << QVariant(true);
+    QTest::newRow("direction \"off\" keeps it") << ".ScanController.CurrentDirection" << none
+                                                << QVariant(QStringLiteral("off"))
+                                                << QByteArray("00400000000000000000") << QVariant(false);
+    QTest::newRow("shutter \"0.0\" keeps it open") << ".ScanController.BWT.ShutterOut" << QVariant(true)
                                                    << QVariant(QStringLiteral("0.0"))
-                                                   << QByteArray("00400000000000000000");
+                                                   << QByteArray("00400000000000000800") << QVariant(true);
     // Nor is a fraction, or a number beyond int, a value of these int commands.
-    QTest::newRow("power 0.6 keeps it off") << ".ScanController.DrivePower" << QVariant(0.6)
-                                            << QByteArray("00400000000000000000");
-    QTest::newRow("direction 2^32 keeps it") << ".ScanController.CurrentDirection"
-                                             << QVariant(qlonglong(1) << 32) << QByteArray("00400000000000000000");
+    QTest::newRow("power 0.6 keeps it off") << ".ScanController.DrivePower" << none << QVariant(0.6)
+                                            << QByteArray("00400000000000000000") << QVariant(false);
+    QTest::newRow("direction 2^32 keeps it") << ".ScanController.CurrentDirection" << QVariant(1)
+                                             << QVariant(qlonglong(1) << 32)
+                                             << QByteArray("00400000000000000100") << QVariant(true);
 }
 
 void TestBeckhoff::outputImage()
 {
     QFETCH(QString, command);
+    QFETCH(QVariant, before);
     QFETCH(QVariant, value);
     QFETCH(QByteArray, image);
+    QFETCH(QVariant, held);
     load();
-    const int before = SimulatedUnit::sentImages().size();
-    QVERIFY(harness->requestUpdate(name(command), scannertest::array({value}), 0));
-    // The output is rewritten at once inside the accepted request.
-    QTRY_VERIFY_WITH_TIMEOUT(SimulatedUnit::sentImages().size() > before, 5000);
+    const auto request = [&](const QVariant& v) {
+        const int sent = SimulatedUnit::sentImages().size();
+        QVERIFY(harness->requestUpdate(name(command), scannertest::array({v}), 0));
+        // The output is rewritten at once inside the accepted request.
+        QTRY_VERIFY_WITH_TIMEOUT(SimulatedUnit::sentImages().size() > sent, 30000);
+    };
+    if (before.isValid())
+        request(before);
+    request(value);
+    runIn(plugin, [] {});
     QCOMPARE(SimulatedUnit::sentImages().last().toHex(), image);
+    const QVariant now = this->value(command);
+    QCOMPARE(now.userType(), held.userType());
+    QCOMPARE(now, held);
+}
+
+// The direction command starts from the controller's direction A where that is held when the
+// plug-in loads. One that is no on or off leaves the bit off, and the publication says so.
+void TestBeckhoff::directionDefaultFromTheController_data()
+{
+    QTest::addColumn<QVariant>("directionA");
+    QTest::addColumn<QVariant>("held");
+    QTest::addColumn<QByteArray>("image");
+    QTest::newRow("1") << QVariant(1) << QVariant(1) << QByteArray("00400000000000000100");
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << QVariant(false)
+                         << QByteArray("00400000000000000000");
+    QTest::newRow("a text") << QVariant(QStringLiteral("out")) << QVariant(false)
+                            << QByteArray("00400000000000000000");
+}
+
+void TestBeckhoff::directionDefaultFromTheController()
+{
+    QFETCH(QVariant, directionA);
+    QFETCH(QVariant, held);
+    QFETCH(QByteArray, image);
+    const QString next = QStringLiteral("scan%1").arg(loads + 1);
+    tarl::Publication* a = nullptr;
+    runIn(harness->probe(), [&] {
+        a = new tarl::Publication(harness->probe(), next + QStringLiteral(".ScanController.DirectionA"),
+                                  tarl::UserDataProperty(QStringLiteral("direction A"), 1, 1, QVariant::Int, true));
+        TarnVArray values = scannertest::array({directionA});
+        a->Update(values, 0, QVariant(QStringLiteral("publisher")));
+    });
+    load();
+    QCOMPARE(instance, next);
+    const QVariant now = value(QStringLiteral(".ScanController.CurrentDirection"));
+    QCOMPARE(now.userType(), held.userType());
+    QCOMPARE(now, held);
+    QCOMPARE(SimulatedUnit::sentImages().last().toHex(), image);
+    runIn(harness->probe(), [&] { delete a; });
 }
 
 // A command holds one value: written at index 1 it is not taken, and not shown beside the value

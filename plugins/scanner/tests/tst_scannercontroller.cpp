@@ -89,6 +89,8 @@ private slots:
     void nonFiniteSettingMovesNothing_data();
     void nonFiniteSettingMovesNothing();
     void standardizeThenScanAndInterval();
+    void standardizationEndingInCrashMovesNothing_data();
+    void standardizationEndingInCrashMovesNothing();
     void scanningBeforeStandardizeStartsClock();
     void intervalOfAnotherValue_data();
     void intervalOfAnotherValue();
@@ -553,6 +555,16 @@ void TestScannerController::events_data()
     row("sample while scanning", 7, 7, 0, 1000, {}, SC::SampleBtn, true, "7/7/0 false false 0 false");
     row("single point off sheet", 4, 4, 0, 200, {}, SC::SinglePointBtn, true, "2/9/0 true true 5 false");
     row("single point near it", 4, 4, 0, 248, {}, SC::SinglePointBtn, true, "9/9/0 false false 0 true");
+    // The state passes through SMART (shutter closed) back to the state it had (shutter open)
+    // within one event: the shutter ends open, as the state says.
+    row("single point again at single point", 9, 9, 0, 248, {SC::ShutterOut, true}, SC::SinglePointBtn, true,
+        "9/9/0 false false 0 true");
+    // Aimed back at the off-sheet position from just past it, and arrived: the direction at rest is
+    // direction A, the last of the two requests.
+    row("off-sheet arriving from just past it", 2, 6, 0, 201, {SC::CurrentDirection, true}, SC::OffSheetBtn, true,
+        "4/4/0 false true 0 false");
+    row("reference while scanning at the standardize position", 7, 7, 0, 220, {SC::ShutterOut, true}, SC::RefBtn,
+        true, "8/5/0 false false 2 true");
     row("single point while dumb", 1, 6, 0, 200, {}, SC::SinglePointBtn, true, "1/6/0 false false 0 false");
 }
 
@@ -979,6 +991,43 @@ void TestScannerController::standardizeThenScanAndInterval()
     settle();
     QCOMPARE(pub(SC::MajorStateTarget).toInt(), 5);
     QCOMPARE(pub(SC::MajorStatePub).toInt(), 2);
+}
+
+// A standardization whose time ends while a crash switch is held, or main power is off, starts
+// nothing: the drive stays off and the shutter closed, as for every other event in CRASH.
+void TestScannerController::standardizationEndingInCrashMovesNothing_data()
+{
+    QTest::addColumn<int>("event");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("minor");
+    QTest::newRow("drive-end crash switch") << int(SC::DriveEndCrashSw) << QVariant(true) << 1;
+    QTest::newRow("distant-end crash switch") << int(SC::DistantEndCrashSw) << QVariant(true) << 1;
+    QTest::newRow("main power lost") << int(SC::MainPowerBtn) << QVariant(false) << 0;
+}
+
+void TestScannerController::standardizationEndingInCrashMovesNothing()
+{
+    QFETCH(int, event);
+    QFETCH(QVariant, value);
+    QFETCH(int, minor);
+    io(SC::MainPowerBtn, true);
+    setting(SC::TacResolution, 0.1);
+    input(10000.0);
+    states(7, 7);
+    io(SC::RefBtn, true);
+    input(2200.0);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 8);
+    QCOMPARE(shots, QStringList{QStringLiteral("stdzover 15000")});
+    io(SC::Sub(event), value);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 0);
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 5);
+    runIn(ctl, [this] { ctl->slot_stdzover(); });
+    settle();
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 0);
+    QCOMPARE(pub(SC::MajorStateTXT).toString(), QStringLiteral("CRASH"));
+    QCOMPARE(pub(SC::MinorState).toInt(), minor);
+    QCOMPARE(command(SC::DrivePower).toBool(), false);
+    QCOMPARE(command(SC::ShutterOut).toBool(), false);
 }
 
 void TestScannerController::scanningBeforeStandardizeStartsClock()
