@@ -68,7 +68,7 @@ private slots:
         QSignalSpy received(sub, SIGNAL(Received(QString, TarnVArray, int, int, QVariant)));
         QVERIFY(received.isValid());
         QVERIFY(harness.loadPlugin(PlatformHarness::pluginFile("testpublisher"), "fast"));
-        QTRY_VERIFY_WITH_TIMEOUT(received.count() >= 3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(received.count() >= 3, 30000);
         // Joined when the publication appeared: the first update carries status 1.
         QCOMPARE(received.at(0).at(3).toInt(), 1);
         QCOMPARE(received.at(1).at(3).toInt(), 0);

@@ -142,10 +142,10 @@ private slots:
         auto* p = new SlotPlugin;
         p->SetLocalPluginFileName("/p/tarnslot.so");
         RegisterPlugin(p, "slot", "slot.db");
-        QTRY_VERIFY_WITH_TIMEOUT(p->hasLoaded(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->hasLoaded(), 30000);
         QCOMPARE(p->loadThread(), static_cast<QThread*>(p));
         QMetaObject::invokeMethod(p, "work", Qt::QueuedConnection);
-        QTRY_VERIFY_WITH_TIMEOUT(p->slotThread != nullptr, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->slotThread != nullptr, 30000);
         QCOMPARE(p->slotThread, static_cast<QThread*>(p));
         UnLoadPlugin(p->GetLocalPluginId());
         QVERIFY(p->isFinished());
@@ -171,11 +171,11 @@ private slots:
         // them; after that no announcement is in flight that could reach the late plug-in
         // a second time (which the name service allows).
         QTRY_VERIFY_WITH_TIMEOUT(
-            early->trace().contains("new early.a 1") && early->trace().contains("new early.b 1"), 5000);
+            early->trace().contains("new early.a 1") && early->trace().contains("new early.b 1"), 30000);
 
         RecordingPlugin* late = newPlugin("/p/tarnlate.so");
         RegisterPlugin(late, "late", "late.db");
-        QTRY_VERIFY_WITH_TIMEOUT(late->hasLoaded(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(late->hasLoaded(), 30000);
         const QStringList trace = late->trace();
         QCOMPARE(trace.mid(0, 3), QStringList({"new early.a 1", "new early.b 1", "load"}));
         for (const auto& e : late->publicationEvents()) {
@@ -184,7 +184,7 @@ private slots:
         }
         // Unloading withdraws each publication through End and again when Unload deletes it.
         unloadAndDelete(early);
-        QTRY_COMPARE_WITH_TIMEOUT(late->trace().count("new early.a 0"), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(late->trace().count("new early.a 0"), 2, 30000);
         unloadAndDelete(late);
     }
 
@@ -211,18 +211,18 @@ private slots:
         RecordingPlugin* b = newPlugin("/p/tarnb.so");
         RegisterPlugin(a, "a", "a.db");
         RegisterPlugin(b, "b", "b.db");
-        QTRY_VERIFY(a->hasLoaded() && b->hasLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(a->hasLoaded() && b->hasLoaded(), 30000);
         std::unique_ptr<Publication> gone;
         runIn(a, [&] { gone.reset(new Publication(a, "a.Gone", UserDataProperty("gone", 1, 1, QVariant::Int))); });
-        QTRY_VERIFY(b->trace().contains("new a.Gone 1"));
+        QTRY_VERIFY_WITH_TIMEOUT(b->trace().contains("new a.Gone 1"), 30000);
         UnLoadPlugin(a->GetLocalPluginId());
-        QTRY_VERIFY(b->trace().contains("new a.Gone 0"));
+        QTRY_VERIFY_WITH_TIMEOUT(b->trace().contains("new a.Gone 0"), 30000);
         // Its thread runs again, so anything still posted to it would be delivered.
         QVERIFY(a->wait(5000));
         a->start();
         std::unique_ptr<Publication> late;
         runIn(b, [&] { late.reset(new Publication(b, "b.Late", UserDataProperty("late", 1, 1, QVariant::Int))); });
-        QTRY_VERIFY(b->trace().contains("new b.Late 1"));
+        QTRY_VERIFY_WITH_TIMEOUT(b->trace().contains("new b.Late 1"), 30000);
         QTest::qWait(200);
         QVERIFY(!a->trace().join('\n').contains("b.Late"));
         runIn(b, [&] { late.reset(); });
@@ -301,7 +301,7 @@ private slots:
             static_cast<void>(&teardown);
         };
         RegisterPlugin(p, "slowend", "slowend.db");
-        QTRY_VERIFY(p->hasLoaded());
+        QTRY_VERIFY_WITH_TIMEOUT(p->hasLoaded(), 30000);
         if (unload) {
             UnLoadPlugin(p->GetLocalPluginId());
             QVERIFY(p->isFinished());

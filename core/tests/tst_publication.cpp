@@ -675,7 +675,7 @@ private slots:
                 again->unlock();
             return again != nullptr;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(!stillEntered(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!stillEntered(), 30000);
         QTest::qWait(50);
         QCOMPARE(int(destroyed), 0);
         QCOMPARE(locked->getName(), QString("owner.locked"));

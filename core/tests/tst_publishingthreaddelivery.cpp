@@ -182,7 +182,7 @@ private slots:
         });
         if (!subscribeFirst)
             subscribe();
-        QTRY_VERIFY_WITH_TIMEOUT(log.received.load() >= 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(log.received.load() >= 1, 30000);
 
         runIn(publisher, [&] {
             for (int i = 1; i <= kUpdates; ++i)

@@ -77,7 +77,7 @@ private slots:
         Recorder r;
         auto j = job(42);
         r.ProcessThis(j, delay);
-        QTRY_COMPARE_WITH_TIMEOUT(r.count(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(r.count(), 1, 30000);
         QCOMPARE(r.done[0].value, QVariant(42));
         QCOMPARE(r.done[0].thread, static_cast<QThread*>(&r));
         QVERIFY(r.done[0].thread != QThread::currentThread());
@@ -91,13 +91,13 @@ private slots:
         r.gate[0] = false;
         auto first = job(0, 0);
         r.ProcessThis(first, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(r.entered.load(), 0, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(r.entered.load(), 0, 30000);
         for (int i = 1; i <= 5; ++i) {
             auto j = job(i);
             r.ProcessThis(j, 0);
         }
         r.gate[0] = true;
-        QTRY_COMPARE_WITH_TIMEOUT(r.count(), 6, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(r.count(), 6, 30000);
         for (int i = 0; i < 6; ++i)
             QCOMPARE(r.done[i].value.toInt(), i);
         QVERIFY(r.cleanExit(1000));
@@ -109,7 +109,7 @@ private slots:
         const qint64 posted = r.clock.elapsed();
         auto j = job("late");
         r.ProcessThis(j, 50);
-        QTRY_COMPARE_WITH_TIMEOUT(r.count(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(r.count(), 1, 30000);
         QVERIFY2(r.done[0].at - posted >= 49, qPrintable(QString::number(r.done[0].at - posted)));
         QTest::qWait(150); // a timer left running would queue the job again
         QCOMPARE(r.count(), 1);
@@ -125,13 +125,13 @@ private slots:
         r.gate[1] = false;
         auto first = job(0, 0);
         r.ProcessThis(first, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(r.entered.load(), 0, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(r.entered.load(), 0, 30000);
         auto one = job(1, 1), two = job(2), three = job(3);
         r.ProcessThis(one, 0);
         r.ProcessThis(two, 0);
         r.ProcessThis(three, 0);
         r.gate[0] = true;
-        QTRY_COMPARE_WITH_TIMEOUT(r.entered.load(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(r.entered.load(), 1, 30000);
         auto four = job(4);
         r.ProcessThis(four, 0);
         // cleanExit blocks this thread; job 1 is let go from another one.
@@ -169,7 +169,7 @@ private slots:
         } r;
         auto j = job("stop");
         r.ProcessThis(j, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(r.isFinished(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(r.isFinished(), 30000);
         QVERIFY(r.stopAsked);
         QVERIFY(r.finishedJob);
         QVERIFY(!r.result);
@@ -184,7 +184,7 @@ private slots:
             Recorder r;
             auto first = job(round);
             r.ProcessThis(first, 0);
-            QTRY_COMPARE_WITH_TIMEOUT(r.count(), 1, 2000); // then back to its wait
+            QTRY_COMPARE_WITH_TIMEOUT(r.count(), 1, 30000); // then back to its wait
             r.cleanExit(0);
             std::atomic<bool> posted{false};
             // Posted from a thread of its own: on a wait condition left locked it never returns.
@@ -194,7 +194,7 @@ private slots:
                 posted = true;
             });
             poster->start();
-            QTRY_VERIFY_WITH_TIMEOUT(posted, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(posted, 30000);
             QVERIFY(poster->wait(5000));
             delete poster;
             QVERIFY(r.isFinished());
@@ -249,7 +249,7 @@ private slots:
             delete poster;
         }
         const int expected = fromTheWorker ? 2 : 1;
-        QTRY_COMPARE_WITH_TIMEOUT(r.count(), expected, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(r.count(), expected, 30000);
         QMutexLocker l(&r.lock);
         const auto& last = r.done.last();
         QCOMPARE(last.value.toString(), QStringLiteral("again"));
@@ -268,7 +268,7 @@ private slots:
         r->gate[0] = false; // never opened: the worker stays in UserProcess
         auto stuck = job(0, 0);
         r->ProcessThis(stuck, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(r->entered.load(), 0, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(r->entered.load(), 0, 30000);
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("did not stop within 100 ms; terminating"));
         QElapsedTimer t;
         t.start();

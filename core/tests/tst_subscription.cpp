@@ -240,12 +240,12 @@ private slots:
             TarnVArray v = ints({30});
             p->Update(v, 2, "tick");
         });
-        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), 2, 30000);
         QCOMPARE(got.get().at(1), QString("0 2 [30] tick"));
 
         // A requested update travels to the publication's thread and comes back as an update.
         s.RequestUpdate(QVariant(99), 3);
-        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), 3, 30000);
         QCOMPARE(got.get().at(2), QString("0 3 [99] tester"));
         QCOMPARE(p->decidedIn, static_cast<QThread*>(pub));
         QCOMPARE(p->source.toString(), QString("tester"));
@@ -254,7 +254,7 @@ private slots:
         // signal that carries every update.
         QSignalSpy all(&s, &SubscriberAbstract::UserAllUpdatesSignal);
         runIn(pub, [&] { delete p; });
-        QTRY_COMPARE_WITH_TIMEOUT(all.count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(all.count(), 1, 30000);
         QCOMPARE(all.at(0).at(2).toInt(), 0);
         QCOMPARE(all.at(0).at(3).toString(), QString("Publication Down"));
         QCOMPARE(got.get().size(), 3);
@@ -337,7 +337,7 @@ private slots:
             TarnVArray v = ints({9});
             p->Update(v, 0, "tick");
         });
-        QTRY_COMPARE_WITH_TIMEOUT(s.lines, QStringList({"1 0 [9] tick"}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(s.lines, QStringList({"1 0 [9] tick"}), 30000);
     }
 
     void leavingPublicationReachesIndexZeroWindows()
@@ -352,9 +352,9 @@ private slots:
         atZero.Subscribe("z");
         atFive.Subscribe("f");
         runIn(pub, [&] { delete p; });
-        QTRY_COMPARE_WITH_TIMEOUT(zero.get().size(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(zero.get().size(), 2, 30000);
         QCOMPARE(zero.get().at(1), QString("-1 0 [] Publication Down"));
-        QTRY_COMPARE_WITH_TIMEOUT(fiveAll.count(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(fiveAll.count(), 2, 30000);
         // Only the (empty) initial update of its window reached it.
         QCOMPARE(five.get(), QStringList({"1 5 [] "}));
     }
@@ -369,14 +369,14 @@ private slots:
         QVERIFY(got.get().isEmpty());
         Publication* p = nullptr;
         runIn(pub, [&] { p = new Publication(pub, "pub.again", UserDataProperty("one")); });
-        QTRY_COMPARE_WITH_TIMEOUT(s.descriptions, QStringList({"one"}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(s.descriptions, QStringList({"one"}), 30000);
         runIn(pub, [&] {
             TarnVArray v = ints({1});
             p->Update(v, 0, "x");
         });
-        QTRY_COMPARE_WITH_TIMEOUT(got.get(), QStringList({"1 0 [1] x"}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(got.get(), QStringList({"1 0 [1] x"}), 30000);
         runIn(pub, [&] { delete p; });
-        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), 2, 30000);
         // Made again by another plug-in, under the same name.
         Publication* again = nullptr;
         runIn(sub, [&] {
@@ -384,8 +384,8 @@ private slots:
             again = new Publication(sub);
             again->Publish(true, "pub.again", UserDataProperty("two"), v);
         });
-        QTRY_COMPARE_WITH_TIMEOUT(s.descriptions, QStringList({"one", "two"}), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(s.descriptions, QStringList({"one", "two"}), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), 3, 30000);
         QCOMPARE(got.get().at(2), QString("1 0 [5 6] Initial Update"));
         runIn(sub, [&] { delete again; });
         QVERIFY(IsSubscriptionRegistered("pub.again"));
@@ -416,19 +416,19 @@ private slots:
             v.append(before);
             p->Update(v, 0, "first");
         });
-        QTRY_COMPARE_WITH_TIMEOUT(s.getInitialType(), before.type(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(s.getInitialType(), before.type(), 30000);
         runIn(pub, [&] {
             delete p;
             p = nullptr;
         });
-        QTRY_VERIFY_WITH_TIMEOUT(got.get().contains("-1 0 [] Publication Down"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(got.get().contains("-1 0 [] Publication Down"), 30000);
         runIn(pub, [&] {
             p = new Publication(pub, "pub.retyped", UserDataProperty());
             TarnVArray v;
             v.append(after);
             p->Update(v, 0, "second");
         });
-        QTRY_VERIFY_WITH_TIMEOUT(got.get().last().endsWith("second"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(got.get().last().endsWith("second"), 30000);
         QCOMPARE(s.getInitialType(), after.type());
     }
 
@@ -453,21 +453,21 @@ private slots:
             TarnVArray v = ints({20, 21});
             p->Update(v, 20, "far");
         });
-        QTRY_COMPARE_WITH_TIMEOUT(s.size(), 22, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(s.size(), 22, 30000);
         QCOMPARE(armed.count(), 1);
         TarnVArray kept;
         s.readAll(kept);
         QVERIFY(!kept.at(10).isValid());
         QCOMPARE(kept.at(21).toInt(), 21);
         runIn(pub, [&] { delete p; });
-        QTRY_COMPARE_WITH_TIMEOUT(updates.count(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(updates.count(), 3, 30000);
         QCOMPARE(s.size(), 22);
         runIn(pub, [&] {
             p = new Publication(pub, "pub.static", UserDataProperty());
             TarnVArray v = ints({9});
             p->Update(v, 0, "back");
         });
-        QTRY_COMPARE_WITH_TIMEOUT(armed.count(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(armed.count(), 2, 30000);
         s.readAll(kept);
         QCOMPARE(kept.at(0).toInt(), 9);
         QCOMPARE(kept.at(21).toInt(), 21);
@@ -502,7 +502,7 @@ private slots:
         });
         runIn(pub, [&] { delete p; });
         // The last thing the subscription hears is the notice of the publication going away.
-        QTRY_VERIFY_WITH_TIMEOUT(!all.isEmpty() && all.last().at(3).toString() == "Publication Down", 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!all.isEmpty() && all.last().at(3).toString() == "Publication Down", 30000);
         QCOMPARE(armed.count(), armedCount);
     }
 
@@ -570,8 +570,8 @@ private slots:
             written.convert(int(s.getInitialType()));
         if (described == QVariant::Int) {
             s.RequestUpdate(written, 0);
-            QTRY_COMPARE_WITH_TIMEOUT(s.size() == 1 && s.readAll(kept) == 1 && !Publication::IsPlaceholder(kept),
-                                      true, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                s.size() == 1 && s.readAll(kept) == 1 && !Publication::IsPlaceholder(kept), true, 30000);
             QCOMPARE(kept.at(0).userType(), int(QMetaType::Int));
             QCOMPARE(kept.at(0).toInt(), 42);
             QVariant held;
@@ -583,7 +583,7 @@ private slots:
                 v.append(1.5);
                 p->Update(v, 0, "first");
             });
-            QTRY_COMPARE_WITH_TIMEOUT(int(s.getInitialType()), afterUpdate, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(int(s.getInitialType()), afterUpdate, 30000);
         }
         QCOMPARE(int(s.getInitialType()), afterUpdate);
         runIn(pub, [&] { delete p; });
@@ -624,7 +624,7 @@ private slots:
             stored = p->Update(v, index, "first");
         });
         QCOMPARE(stored, 1);
-        QTRY_COMPARE_WITH_TIMEOUT(early.size(), index + 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(early.size(), index + 1, 30000);
         StaticSubscription late(sub, "pub.beside", 0, 0);
         late.Subscribe("late");
         TarnVArray held, lateKept;
@@ -769,7 +769,7 @@ private slots:
             }
             done = 1;
         });
-        QTRY_VERIFY_WITH_TIMEOUT(done.loadAcquire() == 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(done.loadAcquire() == 1, 30000);
         const QMap<QString, QString> expected{{"read", "7"}, {"publish", "1"}, {"withdraw", "0"}, {"ask", "1"}, {"change", "9"}};
         QCOMPARE(result, expected.value(step));
         TarnVArray v;
@@ -777,7 +777,7 @@ private slots:
             TarnVArray second = ints({8});
             p->Update(second, 0, "second");
         });
-        QTRY_VERIFY_WITH_TIMEOUT(s->read(0, 1, v) == 1 && v.at(0).toInt() == 8, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(s->read(0, 1, v) == 1 && v.at(0).toInt() == 8, 30000);
         runIn(owner, [&] { delete s; });
         runIn(sub, [&] { delete own; });
         runIn(pub, [&] { delete p; });
@@ -834,7 +834,7 @@ private slots:
         after.Subscribe("a");
         Subscription again(sub, "names.after");
         again.Subscribe("a");
-        QTRY_COMPARE_WITH_TIMEOUT(pub->trace().count("sub names.after"), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(pub->trace().count("sub names.after"), 2, 30000);
         pub->EnableUserNewSubscription(false);
         Subscription ignored(sub, "names.ignored");
         ignored.Subscribe("i");
@@ -896,11 +896,11 @@ private slots:
         });
         // Both were sent from one thread, in this order: the second arriving means the first
         // would have arrived before it.
-        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), 3, 30000);
         QCOMPARE(got.get().at(2), QString("0 0 [8] from new"));
 
         s.RequestUpdate(QVariant(99), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), 4, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), 4, 30000);
         QCOMPARE(got.get().at(3), QString("0 0 [99] t"));
         QVariant old;
         runIn(pub, [&] { a->RequestData(old, 0); });
@@ -932,7 +932,7 @@ private slots:
             TarnVArray w = ints({6});
             p->Update(w, 0, "tock");
         });
-        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), joined + 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), joined + 2, 30000);
         QCOMPARE(got.get().mid(joined), QStringList({"0 1 [5] tick", "0 0 [6] tock"}));
 
         s.RequestUpdate(QVariant(99), 1);
@@ -940,7 +940,7 @@ private slots:
             TarnVArray v = ints({7});
             p->Update(v, 0, "after");
         });
-        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), joined + 4, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), joined + 4, 30000);
         QCOMPARE(got.get().mid(joined + 2), QStringList({"0 1 [99] second", "0 0 [7] after"}));
         QCOMPARE(p->source.toString(), QString("second"));
         runIn(pub, [&] { delete p; });

@@ -178,7 +178,7 @@ private slots:
                                          QMutexLocker locker(&mutex);
                                          return seen[who].contains(requested) && seen[who].contains(inForce);
                                      }()),
-                                     5000);
+                                     30000);
             QMutexLocker locker(&mutex);
             QCOMPARE(seen[who].last(), inForce);
         }
@@ -285,7 +285,7 @@ private slots:
         auto* p = new RecordingPlugin;
         p->SetLocalPluginFileName(h.tempPath() + "/tarnrude.so");
         RegisterPlugin(p, "rude", h.tempPath() + "/rude.db");
-        QTRY_VERIFY_WITH_TIMEOUT(p->hasLoaded(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->hasLoaded(), 30000);
         const QString path = p->GetPluginDatabaseName();
         const QString aliasPath = p->GetPluginAliasDatabaseName();
         bool created = false, aliased = false;
@@ -346,7 +346,7 @@ private slots:
         });
         QSignalSpy completed(pub, &Publication::RequestedUpdateCompleted);
         QVERIFY(h.requestUpdate("req.Set", range(42, 1), 1));
-        QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, 30000);
         // Committed before the request was reported complete.
         QCOMPARE(sql(path, "select I1 from _Set").value(0).toDouble(), 42.0);
         runIn(p, [&] { delete pub; });

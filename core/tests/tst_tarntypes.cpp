@@ -149,9 +149,9 @@ private slots:
         TarnVArray v;
         v.append(QString("x"));
         emit sender.send(7, 11, v, UserDataProperty("d"));
-        QTRY_VERIFY_WITH_TIMEOUT(receiver.done, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.done, 30000);
         worker.quit();
-        QVERIFY(worker.wait(5000));
+        QVERIFY(worker.wait(30000));
         QCOMPARE(receiver.pluginId, 7);
         QCOMPARE(receiver.entryId, 11);
         QCOMPARE(receiver.values.at(0).toString(), QString("x"));
@@ -171,9 +171,9 @@ private slots:
         for (int i = 0; i < 300; ++i)
             v.append(i * 0.5);
         emit sender.send(v, UserDataProperty("desc", 300, 1, QVariant::Double, true));
-        QTRY_VERIFY_WITH_TIMEOUT(receiver.thread == &worker, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(receiver.thread == &worker, 30000);
         worker.quit();
-        QVERIFY(worker.wait(5000));
+        QVERIFY(worker.wait(30000));
         QCOMPARE(receiver.values.size(), 300);
         for (int i = 0; i < 300; ++i)
             QCOMPARE(receiver.values[i].toDouble(), i * 0.5);

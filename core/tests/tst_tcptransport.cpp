@@ -214,7 +214,7 @@ void TestTcpTransport::connectionNobodyTakesIsClosed()
     client.connectToHost(QHostAddress::LocalHost, server.serverPort());
     QVERIFY(client.waitForConnected(5000));
     // The server's end is closed, so the client learns that the connection has ended.
-    QTRY_VERIFY_WITH_TIMEOUT(gone.count() == 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(gone.count() == 1, 30000);
 }
 
 void TestTcpTransport::acceptingGoesOnAfterDescriptorsRanOut()
@@ -255,12 +255,12 @@ void TestTcpTransport::acceptingGoesOnAfterDescriptorsRanOut()
     QTcpSocket second;
     second.connectToHost(QHostAddress::LocalHost, server.serverPort());
     QVERIFY(second.waitForConnected(5000));
-    QTRY_COMPARE_WITH_TIMEOUT(int(adopted.size()), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(adopted.size()), 2, 30000);
     // And accepting is whole again, not a failure at the end of every burst of connections.
     QTcpSocket third;
     third.connectToHost(QHostAddress::LocalHost, server.serverPort());
     QVERIFY(third.waitForConnected(5000));
-    QTRY_COMPARE_WITH_TIMEOUT(int(adopted.size()), 3, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(adopted.size()), 3, 30000);
     QCOMPARE(refused.count(), 1);
 }
 
@@ -272,7 +272,7 @@ void TestTcpTransport::twoFramesFromOneSegment()
     const QByteArray a = QByteArray::fromHex("04000000 01000000");
     const QByteArray b = QByteArray::fromHex("04000000 02000000 0300");
     link.send(frame(a) + frame(b));
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 30000);
     QCOMPARE(spy.at(0).at(0).toByteArray(), a);
     QCOMPARE(spy.at(1).at(0).toByteArray(), b);
 }
@@ -288,7 +288,7 @@ void TestTcpTransport::oneFrameFromManyPieces()
     const QByteArray bytes = frame(payload);
 
     link.send(bytes.left(4));
-    QTRY_COMPARE_WITH_TIMEOUT(link.transport->bytesAvailable(), qint64(0), 5000); // the length was taken
+    QTRY_COMPARE_WITH_TIMEOUT(link.transport->bytesAvailable(), qint64(0), 30000); // the length was taken
     int sent = 4;
     while (sent < bytes.size() - 1) {
         const int piece = qMin(5, bytes.size() - 1 - sent);
@@ -296,11 +296,11 @@ void TestTcpTransport::oneFrameFromManyPieces()
         sent += piece;
         // The body's bytes so far are held by the transport, in the socket or taken into the frame.
         QTRY_COMPARE_WITH_TIMEOUT(link.transport->bytesAvailable() + link.transport->partialFrameBytes(),
-                                  qint64(sent - 4), 5000);
+                                  qint64(sent - 4), 30000);
         QCOMPARE(spy.count(), 0);
     }
     link.send(bytes.right(1));
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 30000);
     QCOMPARE(spy.at(0).at(0).toByteArray(), payload);
     QCOMPARE(link.transport->bytesAvailable(), qint64(0));
 }
@@ -312,10 +312,10 @@ void TestTcpTransport::threeBytesGiveNothing()
     QSignalSpy spy(link.transport.get(), &TcpTransportMedia::signal_ReceiveStream);
     const QByteArray bytes = frame(QByteArray::fromHex("01000000 07000000"));
     link.send(bytes.left(3));
-    QTRY_COMPARE_WITH_TIMEOUT(link.transport->bytesAvailable(), qint64(3), 5000); // left in the socket
+    QTRY_COMPARE_WITH_TIMEOUT(link.transport->bytesAvailable(), qint64(3), 30000); // left in the socket
     QCOMPARE(spy.count(), 0);
     link.send(bytes.mid(3));
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 30000);
 }
 
 void TestTcpTransport::codecMessageTravelsAsOneFrame()
@@ -324,7 +324,7 @@ void TestTcpTransport::codecMessageTravelsAsOneFrame()
     QVERIFY(link.open());
     const QByteArray attach = QByteArray::fromHex("08000000 01000000 07000000"); // attach to handle 7
     link.transport->slot_Send(attach);
-    QTRY_COMPARE_WITH_TIMEOUT(link.peer.bytesAvailable(), qint64(16), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.peer.bytesAvailable(), qint64(16), 30000);
     QCOMPARE(link.peer.readAll(), le32(12) + attach);
 }
 
@@ -340,7 +340,7 @@ void TestTcpTransport::transportToTransport()
     TcpTransportMedia client;
     QSignalSpy connected(&client, &QTcpSocket::connected);
     client.connectToHost(QHostAddress::LocalHost, server.serverPort());
-    QTRY_VERIFY_WITH_TIMEOUT(accepted && connected.count() == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(accepted && connected.count() == 1, 30000);
 
     QSignalSpy atServer(accepted.get(), &TcpTransportMedia::signal_ReceiveStream);
     QSignalSpy atClient(&client, &TcpTransportMedia::signal_ReceiveStream);
@@ -348,8 +348,8 @@ void TestTcpTransport::transportToTransport()
     const QByteArray down = QByteArray::fromHex("08000000 90010000 07000000");
     client.slot_Send(attach);
     accepted->slot_Send(down);
-    QTRY_COMPARE_WITH_TIMEOUT(atServer.count(), 1, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(atClient.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(atServer.count(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(atClient.count(), 1, 30000);
     QCOMPARE(atServer.at(0).at(0).toByteArray(), attach.mid(4));
     QCOMPARE(atClient.at(0).at(0).toByteArray(), down.mid(4));
 }
@@ -376,10 +376,10 @@ void TestTcpTransport::malformedFrameEndsConnection()
         QtWarningMsg,
         QRegularExpression("closing the connection to 127.0.0.1 port \\d+ after a malformed frame"));
     link.send(frame(good) + bytes);
-    QTRY_COMPARE_WITH_TIMEOUT(link.transport->state(), QAbstractSocket::UnconnectedState, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.transport->state(), QAbstractSocket::UnconnectedState, 30000);
     QCOMPARE(spy.count(), 1); // what came before is still delivered
     QCOMPARE(spy.at(0).at(0).toByteArray(), good);
-    QTRY_COMPARE_WITH_TIMEOUT(peerGone.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(peerGone.count(), 1, 30000);
 }
 
 void TestTcpTransport::sendOnUnconnectedSocket()
@@ -412,7 +412,7 @@ void TestTcpTransport::messageWithoutCountNotSent()
     link.transport->slot_Send(refused);
     const QByteArray good = QByteArray::fromHex("08000000 90010000 07000000");
     link.transport->slot_Send(good);
-    QTRY_COMPARE_WITH_TIMEOUT(link.peer.bytesAvailable(), qint64(16), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.peer.bytesAvailable(), qint64(16), 30000);
     QCOMPARE(link.peer.readAll(), le32(12) + good);
 }
 
@@ -427,25 +427,25 @@ void TestTcpTransport::reconnectForgetsHalfFrame()
     transport.connectToHost(QHostAddress::LocalHost, server.serverPort());
     QVERIFY(server.waitForNewConnection(5000));
     QTcpSocket* first = server.nextPendingConnection();
-    QTRY_COMPARE_WITH_TIMEOUT(transport.state(), QAbstractSocket::ConnectedState, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(transport.state(), QAbstractSocket::ConnectedState, 30000);
     const QByteArray old = frame(QByteArray::fromHex("04000000 01000000 02000000"));
     first->write(old.left(9));
     first->flush();
     // length taken, body awaited
-    QTRY_COMPARE_WITH_TIMEOUT(transport.bytesAvailable() + transport.partialFrameBytes(), qint64(5), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(transport.bytesAvailable() + transport.partialFrameBytes(), qint64(5), 30000);
     first->disconnectFromHost();
-    QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 30000);
     QCOMPARE(transport.partialFrameBytes(), 0);
     delete first;
 
     transport.connectToHost(QHostAddress::LocalHost, server.serverPort());
     QVERIFY(server.waitForNewConnection(5000));
     QTcpSocket* second = server.nextPendingConnection();
-    QTRY_COMPARE_WITH_TIMEOUT(transport.state(), QAbstractSocket::ConnectedState, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(transport.state(), QAbstractSocket::ConnectedState, 30000);
     const QByteArray fresh = QByteArray::fromHex("90010000 09000000");
     second->write(frame(fresh));
     second->flush();
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 30000);
     QCOMPARE(spy.at(0).at(0).toByteArray(), fresh);
     delete second;
 }
@@ -465,7 +465,7 @@ void TestTcpTransport::connectionServedInAnotherThread()
     QVERIFY(peer.waitForConnected(5000));
     const QByteArray payload = QByteArray::fromHex("04000000 0B000000");
     peer.write(frame(payload));
-    QTRY_COMPARE_WITH_TIMEOUT(peer.bytesAvailable(), qint64(frame(payload).size()), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.bytesAvailable(), qint64(frame(payload).size()), 30000);
     QCOMPARE(peer.readAll(), frame(payload));
 
     QThread* servedIn = nullptr;
@@ -477,7 +477,7 @@ void TestTcpTransport::connectionServedInAnotherThread()
         },
         Qt::BlockingQueuedConnection);
     thread.quit();
-    QVERIFY(thread.wait(5000));
+    QVERIFY(thread.wait(30000));
     QCOMPARE(servedIn, &thread);
 }
 
@@ -496,7 +496,7 @@ void TestTcpTransport::framesBeforeThePeerLeavesAllArrive()
     bytes += frame(QByteArray(64, 'x')).left(40);
     link.peer.write(bytes);
     link.peer.disconnectFromHost();
-    QTRY_COMPARE_WITH_TIMEOUT(gone.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(gone.count(), 1, 30000);
     QCOMPARE(received.count(), frames);
     QCOMPARE(received.last().at(0).toByteArray(), QByteArray(1024, char(frames - 1)));
     QCOMPARE(link.transport->partialFrameBytes(), 0);

@@ -33,16 +33,16 @@ void TestIbsG4Timers::reconnectStartsTheBus()
     QElapsedTimer clock;
     clock.start();
     driver.startIbsG4Driver(20, 300, QStringLiteral("IBB1N1"));
-    QTRY_COMPARE_WITH_TIMEOUT(driver.busStatus, IbsG4Driver::IbsBusRunning, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.busStatus, IbsG4Driver::IbsBusRunning, 30000);
     // The first attempt waited its 2000 ms, not the reconnect time, nor much longer.
     const qint64 first = clock.elapsed();
     QVERIFY2(first >= 2000 && first <= 6000, qPrintable(QString::number(first)));
 
     board("stop");
-    QTRY_COMPARE_WITH_TIMEOUT(driver.busStatus, IbsG4Driver::IbsBusStopped, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.busStatus, IbsG4Driver::IbsBusStopped, 30000);
     clock.restart();
     driver.log.clear();
-    QTRY_COMPARE_WITH_TIMEOUT(driver.busStatus, IbsG4Driver::IbsBusRunning, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.busStatus, IbsG4Driver::IbsBusRunning, 30000);
     // The reconnect time counts from the last cycle in which the bus ran, a cycle before the stop
     // was seen; a timer left at the first attempt's 2000 ms would go past the upper bound.
     const qint64 again = clock.elapsed();

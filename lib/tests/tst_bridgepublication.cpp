@@ -326,7 +326,7 @@ private slots:
             late->Update(v, 0, QStringLiteral("src"));
         });
         f.settle();
-        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues().value(0), 700.0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues().value(0), 700.0, 30000);
         QCOMPARE(f.bridgeValues().value(19), 719.0);
         runIn(f.pm, [&] { delete f.bridge; f.bridge = nullptr; });
         runIn(f.src, [&] { delete late; });
@@ -505,7 +505,7 @@ private slots:
             typed->RequestData(v, 0);
             return v;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(sourceValue(), sourceHolds, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(sourceValue(), sourceHolds, 30000);
         QCOMPARE(sourceValue().userType(), sourceHolds.userType());
         // The bridge keeps its own change in any case.
         f.bridge->RequestData(held, 0);
@@ -539,7 +539,7 @@ private slots:
         f.sourceCompleted.clear();
         f.sourceUpdates.clear();
         QVERIFY(f.h.requestUpdate("PM1.Bridge", range(42, 1), 3));
-        QTRY_COMPARE_WITH_TIMEOUT(f.sourceCompleted.size(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sourceCompleted.size(), 1, 30000);
         f.settle();
         QCOMPARE(f.sourceCompleted.size(), 1);
         QCOMPARE(f.sourceUpdates.size(), 1);
@@ -594,7 +594,7 @@ private slots:
         QVERIFY(h.loadPlugin(PlatformHarness::pluginFile("testpublisher"), "pub2", path));
         QVERIFY(h.waitForPublication("pub2.Bridge"));
         // Counter ticks reach the bridge.
-        QTRY_VERIFY_WITH_TIMEOUT(!bridge.isEmpty() && bridge.last().values.value(0) >= 3, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!bridge.isEmpty() && bridge.last().values.value(0) >= 3, 30000);
 
         QVERIFY(h.requestUpdate("pub2.Bridge", range(1000, 1), 0));
         auto follows = [&](const QList<Seen>& seen) {
@@ -603,7 +603,7 @@ private slots:
                     return true;
             return false;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(follows(counter) && follows(bridge), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(follows(counter) && follows(bridge), 30000);
         int marked = 0;
         for (const Seen& s : qAsConst(counter))
             marked += s.userData == "testpublisher-bridge-update" ? 1 : 0;
@@ -634,10 +634,10 @@ private slots:
         QVERIFY(h.waitForPublication("pub.Bridge"));
         QCOMPARE(log.containing("linked to itself").size(), 1);
         QVERIFY(log.containing("linked to itself").first().contains("pub.Bridge"));
-        QTRY_COMPARE_WITH_TIMEOUT(bridgeSub.getDataProperty().description, QString("bridge"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(bridgeSub.getDataProperty().description, QString("bridge"), 30000);
 
         QVERIFY(h.requestUpdate("pub.Bridge", range(5, 1), 0));
-        QTRY_VERIFY_WITH_TIMEOUT(!bridge.isEmpty() && bridge.last().values == QList<double>{5}, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!bridge.isEmpty() && bridge.last().values == QList<double>{5}, 30000);
         // The counter goes on: the plug-in's thread is not stuck.
         QVERIFY(h.waitForValue("pub.Counter", [](const TarnVArray& v, int) { return v.value(0).toInt() >= 3; })
                     .size() == 1);
@@ -726,7 +726,7 @@ private slots:
                 }
                 return true;
             };
-            QTRY_VERIFY_WITH_TIMEOUT(everywhere(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(everywhere(), 30000);
             ring.settle();
             const int settled = ring.totalUpdates();
             ring.settle();
@@ -757,7 +757,7 @@ private slots:
             QVERIFY(ring.h.requestUpdate("r0.Bridge", range(a, 1), 1, "operator 0"));
             QVERIFY(ring.h.requestUpdate("r1.Bridge", range(b, 1), 1, "operator 1"));
             auto taken = [&](int k) { return ring.valueAt(k, 1) == a || ring.valueAt(k, 1) == b; };
-            QTRY_VERIFY_WITH_TIMEOUT(taken(0) && taken(1), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(taken(0) && taken(1), 30000);
             ring.settle();
             const int settled = ring.totalUpdates();
             ring.settle();

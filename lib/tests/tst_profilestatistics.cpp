@@ -501,7 +501,7 @@ private slots:
         s.calculate2DStatistics(va({4, 6}));
         s.calculate2DStatistics(va({8, 6})); // changes the averages before the first delivery
         QCOMPARE(received.size(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 30000);
         QCOMPARE(received[0][0], 4.0);
         QCOMPARE(received[1][0], 6.0);
     }

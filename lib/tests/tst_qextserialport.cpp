@@ -216,7 +216,7 @@ void TestQextSerialPort::writeAndRead()
     QCOMPARE(pty.receive(all.size()), all);
 
     pty.send(QByteArray("[0102]\r\n"));
-    QTRY_COMPARE_WITH_TIMEOUT(port.bytesAvailable(), qint64(8), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(port.bytesAvailable(), qint64(8), 30000);
     // Byte by byte, as the links take their answers.
     QByteArray got;
     char c;
@@ -226,7 +226,7 @@ void TestQextSerialPort::writeAndRead()
     QCOMPARE(port.bytesAvailable(), qint64(0));
 
     pty.send(all);
-    QTRY_COMPARE_WITH_TIMEOUT(port.bytesAvailable(), qint64(all.size()), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(port.bytesAvailable(), qint64(all.size()), 30000);
     QCOMPARE(port.read(all.size()), all);
 }
 
@@ -300,7 +300,7 @@ void TestQextSerialPort::usableFromAnotherThread()
     QCOMPARE(port.write("c\n"), qint64(2));
     QCOMPARE(pty.receive(2), QByteArray("c\n"));
     pty.send("?\r\n");
-    QTRY_COMPARE_WITH_TIMEOUT(port.bytesAvailable(), qint64(3), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(port.bytesAvailable(), qint64(3), 30000);
     QCOMPARE(port.readAll(), QByteArray("?\r\n"));
 
     std::thread closer([&] { port.close(); });

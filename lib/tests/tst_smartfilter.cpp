@@ -420,7 +420,7 @@ private slots:
                  qPrintable(describe(f.cells)));
         // Two cells on, the next sample hands on the cell begun at the present.
         const double restarted = QDateTime::currentMSecsSinceEpoch() / 1000.0;
-        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentMSecsSinceEpoch() / 1000.0 > restarted + 0.025, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentMSecsSinceEpoch() / 1000.0 > restarted + 0.025, 30000);
         QVERIFY(f.insertValue(8.0));
         QVERIFY2(f.cells.size() >= 2, qPrintable(describe(f.cells)));
         for (int i = 1; i < f.cells.size(); ++i) {

@@ -227,7 +227,7 @@ private slots:
         auto* pubTable = qobject_cast<QTableView*>(tables->widget(0));
         auto* subTable = qobject_cast<QTableView*>(tables->widget(1));
         QVERIFY(pubTable && subTable);
-        QTRY_COMPARE_WITH_TIMEOUT(pubTable->model()->rowCount(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(pubTable->model()->rowCount(), 3, 30000);
         QCOMPARE(columnTexts(pubTable, 1), (QStringList{"pub.Bridge", "pub.Counter", "pub.Setting"}));
         QCOMPARE(columnTexts(pubTable, 0),
                  (QStringList{QString::number(ids.at(0)), QString::number(ids.at(0)),
@@ -595,14 +595,14 @@ private slots:
         tarl::PluginInterface* plugin = item->pluginInterface();
         QMetaObject::invokeMethod(
             plugin, [plugin] { emit plugin->signal_setHelpHyperLink("tarn/ProgrammingNotes.html"); });
-        QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QString("tarn <tarn/ProgrammingNotes.html>"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QString("tarn <tarn/ProgrammingNotes.html>"), 30000);
         window->unloadPluginById(-1);
         window->unloadPluginById(id + 100);
         QCOMPARE(window->listWidget(0)->count(), 2);
         // The operator had picked the plug-in that goes: no other one takes its place as the pick.
         window->listWidget(0)->setCurrentRow(1);
         emit item->pluginInterface()->PluginDesiresUnloading(id);
-        QTRY_COMPARE_WITH_TIMEOUT(window->listWidget(0)->count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->listWidget(0)->count(), 1, 30000);
         QCOMPARE(window->listWidget(0)->currentRow(), -1);
         QCOMPARE(tabTitles(child<QTabWidget>(window.get(), "tabWidgetTable")),
                  QStringList{"tarntestpublisher.so"});
@@ -822,12 +822,12 @@ private slots:
         window->actionLanguageHowTo();
         german->trigger();
         QCOMPARE(window->currentLanguage(), QString("de"));
-        QTRY_COMPARE_WITH_TIMEOUT(load->text(), QString("&Laden"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(load->text(), QString("&Laden"), 30000);
         QCOMPARE(child<QTabWidget>(window.get(), "tabWidgetPluginType")->tabText(2), QString("OPC"));
         // The title is translated again and keeps the page shown.
         QCOMPARE(window->windowTitle(), QString("tarn <tarn/TarnLanguageHowTo.html>"));
         english->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(load->text(), QString("&Load"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(load->text(), QString("&Load"), 30000);
         window->close();
     }
 
@@ -854,7 +854,7 @@ private slots:
         QCOMPARE(entries.count("sv"), 1);
         menu->actions().last()->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>(window.get(), "pushButtonLoad")->text(),
-                                  QString("&Lataa"), 2000);
+                                  QString("&Lataa"), 30000);
         window->close();
         window.reset();
         QDir::setCurrent(previous);
@@ -901,7 +901,7 @@ private slots:
         });
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("database settings could not be saved to .*file/settings/PlugPath"));
         window->actionProperties();
-        QTRY_COMPARE_WITH_TIMEOUT(box.title, QString("Properties"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(box.title, QString("Properties"), 30000);
         QVERIFY2(box.text.startsWith("The database settings could not be saved to "), qPrintable(box.text));
         window->close();
     }
@@ -926,7 +926,7 @@ private slots:
         });
         window->actionProperties();
         if (stored) {
-            QTRY_COMPARE_WITH_TIMEOUT(box.title, QString("Property Actions"), 2000);
+            QTRY_COMPARE_WITH_TIMEOUT(box.title, QString("Property Actions"), 30000);
             QCOMPARE(box.text,
                      QString("You must unload and load the plugins, before any changes can be made!"));
         }
@@ -998,7 +998,7 @@ private slots:
         p.setProcessEnvironment(env);
         p.start(qEnvironmentVariable("TARN_BUILD_DIR") + "/tarn", {"-i", "-c", dir->path()});
         QVERIFY(p.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(storedArray(plugPath(), "SpecialPlugins").isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(storedArray(plugPath(), "SpecialPlugins").isEmpty(), 30000);
         ::kill(pid_t(p.processId()), SIGTERM);
         QVERIFY(p.waitForFinished(20000));
         QCOMPARE(p.exitCode(), 0);

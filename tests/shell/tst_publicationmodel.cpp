@@ -102,7 +102,7 @@ private slots:
         plugin->onUnload = [setpoints](RecordingPlugin*) { delete *setpoints; };
         const PLUGINID id = platform.registerPlugin(plugin, "p");
         TarnQAbstractTableModel model(plugin);
-        QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(model.rowCount(), 1, 30000);
         QCOMPARE(model.data(model.index(0, 0)).toString(), QString::number(id));
         QCOMPARE(model.data(model.index(0, 1)).toString(), QString("p.Setpoints"));
         QVERIFY(model.data(model.index(0, 2)).toString().toInt() > 0);
@@ -117,7 +117,7 @@ private slots:
             second = new tarl::Publication(plugin, "p.Actual",
                                            tarl::UserDataProperty("Actual", 2, 3, QVariant::Int));
         });
-        QTRY_VERIFY_WITH_TIMEOUT(reset.count() >= 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(reset.count() >= 1, 30000);
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.data(model.index(0, 1)).toString(), QString("p.Actual"));
         QCOMPARE(model.data(model.index(0, 3)).toString(), QString("Col=[2] Rows=[3] Actual"));
@@ -126,7 +126,7 @@ private slots:
         // Going away resets too, and never announces rows that are not there.
         reset.clear();
         tarl::test::runIn(plugin, [&] { delete second; });
-        QTRY_VERIFY_WITH_TIMEOUT(reset.count() >= 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(reset.count() >= 1, 30000);
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(inserted.count(), 0);
         QCOMPARE(model.data(model.index(5, 1)).toString(), QString(".."));

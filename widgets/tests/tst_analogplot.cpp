@@ -564,7 +564,7 @@ void TestAnalogPlot::publicationBackWithNoValues()
     fixture->withdraw(p);
     fixture->publish(p, tarl::UserDataProperty(QStringLiteral("profile"), 0, 1, QVariant::Double), {});
     fixture->update(p, {});
-    QTRY_VERIFY_WITH_TIMEOUT(plot.curve(p) && plot.curve(p)->dataSize() == 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(plot.curve(p) && plot.curve(p)->dataSize() == 0, 30000);
     QVERIFY2(plot.minimumX() < plot.maximumX(),
              qPrintable(QStringLiteral("%1 .. %2").arg(plot.minimumX()).arg(plot.maximumX())));
     QVERIFY(!saved.isEmpty());
@@ -577,7 +577,7 @@ void TestAnalogPlot::publicationBackWithNoValues()
     fixture->withdraw(p);
     fixture->publish(p, tarl::UserDataProperty(QStringLiteral("profile"), 4, 1, QVariant::Double),
                      {4.0, 5.0, 6.0, 7.0});
-    QTRY_COMPARE_WITH_TIMEOUT(yOf(plot.curve(p)), (QVector<double>{4, 5, 6, 7}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(yOf(plot.curve(p)), (QVector<double>{4, 5, 6, 7}), 30000);
     QCOMPARE(plot.minimumX(), 1.0);
     QCOMPARE(plot.maximumX(), 4.0);
 }

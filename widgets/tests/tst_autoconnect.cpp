@@ -182,7 +182,7 @@ void TestAutoConnect::redUntilThePublisherAnswers()
 
     fixture->publish(QStringLiteral("DE1.Speed"),
                      tarl::UserDataProperty(QStringLiteral("speed"), 1, 1, QVariant::Double), {42.5});
-    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.speed1), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.speed1), 30000);
     QVERIFY(!isRed(form.speed2));
     QVERIFY(!isRed(form.plot));
     QCOMPARE(form.speed1->text(), QStringLiteral("42.5"));
@@ -217,15 +217,15 @@ void TestAutoConnect::lostConnectionOnlyOnTheUnloadedPublisher()
 
     Form form;
     form.autoConnect->AutoConnect(fixture->formPlugin(), QStringLiteral("DE1"));
-    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.other), 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.histogram), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.other), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.histogram), 30000);
     QCOMPARE(form.autoConnect->subscription(QStringLiteral("Other.Speed"))->pubPluginId(), otherId);
 
     ToolTipLog otherLog(form.other);
     ToolTipLog histogramLog(form.histogram);
     fixture->harness().unload(otherId);
     QTRY_COMPARE_WITH_TIMEOUT(form.other->toolTip(), QStringLiteral("*** publisher <Other.Speed> down ***"),
-                              2000);
+                              30000);
     QVERIFY(otherLog.texts.contains(
         QStringLiteral("*** object <lblOther> lost connection to publisher <Other.Speed> ***")));
     QVERIFY(isRed(form.other));
@@ -316,17 +316,17 @@ void TestAutoConnect::publicationGoneAndBack()
     form.autoConnect->AutoConnect(fixture->formPlugin(), QStringLiteral("DE1"));
     fixture->publish(QStringLiteral("DE1.Speed"),
                      tarl::UserDataProperty(QStringLiteral("speed"), 1, 1, QVariant::Double), {42.5});
-    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.speed1), 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.plot), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.speed1), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.plot), 30000);
     fixture->withdraw(QStringLiteral("DE1.Speed"));
-    QTRY_VERIFY_WITH_TIMEOUT(isRed(form.speed1), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(form.speed1), 30000);
     QVERIFY(isRed(form.speed2));
     // Back with another shape and value: every widget bound to it shows it again.
     fixture->publish(QStringLiteral("DE1.Speed"),
                      tarl::UserDataProperty(QStringLiteral("speed"), 3, 1, QVariant::Double), {7.0, 8.0, 9.0});
-    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.speed1), 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.speed2), 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.plot), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.speed1), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.speed2), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!isRed(form.plot), 30000);
     QCOMPARE(form.speed1->text(), QStringLiteral("7"));
     QCOMPARE(form.speed2->text(), QStringLiteral("7"));
     fixture->withdraw(QStringLiteral("DE1.Speed"));

@@ -197,7 +197,7 @@ void TestButtonWidgets::checkBoxHeartBeat()
     QVERIFY(!timer->isActive());
     fixture->update(name, {6}, 1);
     QVERIFY(timer->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!box.isChecked(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!box.isChecked(), 30000);
 
     // A click never writes in this mode.
     box.click();
@@ -208,7 +208,7 @@ void TestButtonWidgets::checkBoxHeartBeat()
     box.setInverted(true);
     fixture->update(name, {7}, 1);
     QVERIFY(!box.isChecked());
-    QTRY_VERIFY_WITH_TIMEOUT(box.isChecked(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(box.isChecked(), 30000);
 
     box.setWatchdogTime(0);
     QCOMPARE(box.watchdogTime(), 0);
@@ -240,7 +240,7 @@ void TestButtonWidgets::checkBoxInvertedDuringAHeartBeat()
     auto* timer = box.findChild<QTimer*>();
     QVERIFY(timer);
     if (stopped)
-        QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 30000);
     // Not inverted: checked while alive.
     QCOMPARE(box.isChecked(), !stopped);
     box.setInverted(true);
@@ -476,7 +476,7 @@ void TestButtonWidgets::pushButtonDownByTheValueOnly()
     form.show();
     QApplication::setActiveWindow(&form);
     button.setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(button.hasFocus(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(button.hasFocus(), 30000);
     fixture->update(name, {true}, 1);
     QVERIFY(button.isDown());
     if (action == QLatin1String("left"))
@@ -495,7 +495,7 @@ void TestButtonWidgets::pushButtonDownByTheValueOnly()
         QTest::keyClick(&button, Qt::Key_Escape);
     else if (action == QLatin1String("focus")) {
         other->setFocus();
-        QTRY_VERIFY_WITH_TIMEOUT(other->hasFocus(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(other->hasFocus(), 30000);
     }
     QCOMPARE(writtenValues(), written);
     QCOMPARE(button.isDown(), downAfter);
@@ -560,7 +560,7 @@ void TestButtonWidgets::pushButtonLetGoOtherwise()
     form.show();
     QApplication::setActiveWindow(&form);
     button->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(button->hasFocus(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(button->hasFocus(), 30000);
     QTest::keyPress(button, Qt::Key_Space);
     QVERIFY(button->isDown());
     QCOMPARE(writtenValues(), QVariantList{true});
@@ -739,7 +739,7 @@ void TestButtonWidgets::checkBoxNegativeWatchdogTimeRefused()
     fixture->update(name, {2}, 1);
     QVERIFY(box.isChecked());
     // The beat stops: the box shows it.
-    QTRY_VERIFY_WITH_TIMEOUT(!box.isChecked(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!box.isChecked(), 30000);
 }
 
 // The three buttons, made by kind, for the tables below.

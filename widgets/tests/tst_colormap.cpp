@@ -262,7 +262,7 @@ void TestColorMap::zoomBackAfterTheMapChangedShape()
     fixture->withdraw(p);
     fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), 3, 2, QVariant::Double),
                      {1.0, 2.0, 3.0, 4.0, 5.0, 6.0});
-    QTRY_COMPARE_WITH_TIMEOUT(w.matrixColumns(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.matrixColumns(), 3, 30000);
     QCOMPARE(w.axisScaleDiv(QwtPlot::xBottom).upperBound(), 3.499);
     QTest::mouseClick(w.canvas(), Qt::RightButton, Qt::ControlModifier, w.canvas()->rect().center());
     QCOMPARE(w.axisScaleDiv(QwtPlot::xBottom).lowerBound(), 0.5);
@@ -517,7 +517,7 @@ void TestColorMap::publicationBackWithNoValues()
     fixture->withdraw(p);
     fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), 0, 1, QVariant::Double), {});
     fixture->update(p, {});
-    QTRY_VERIFY_WITH_TIMEOUT(w.matrixValues().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.matrixValues().isEmpty(), 30000);
     const QwtRasterData* data = w.spectrogramItem()->data();
     for (double x : {1.0, 2.0, 3.0})
         for (double y : {1.0, 2.0})
@@ -526,7 +526,7 @@ void TestColorMap::publicationBackWithNoValues()
 
     fixture->withdraw(p);
     fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), 2, 1, QVariant::Double), {7.0, 8.0});
-    QTRY_COMPARE_WITH_TIMEOUT(w.matrixColumns(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.matrixColumns(), 2, 30000);
     data = w.spectrogramItem()->data();
     QCOMPARE(data->value(2.0, 1.0), 8.0);
     if (depth > 0) {

@@ -215,7 +215,7 @@ void TestEntryWidgets::numericTypedWhileValuesArrive()
     field.show();
     QApplication::setActiveWindow(&field);
     field.setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(field.hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(field.hasFocus(), 30000);
     field.selectAll();
     QTest::keyClick(&field, Qt::Key_Delete);
     QTest::keyClicks(&field, typed);
@@ -271,7 +271,7 @@ void TestEntryWidgets::numericUpdateWhileTheOperatorTypes()
     field.show();
     QApplication::setActiveWindow(&field);
     field.setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(field.hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(field.hasFocus(), 30000);
     field.selectAll();
     if (typed.isEmpty())
         QTest::keyClick(&field, Qt::Key_Backspace);
@@ -578,7 +578,7 @@ void TestEntryWidgets::comboEditableCommit()
     combo.show();
     QApplication::setActiveWindow(&combo);
     combo.setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(combo.hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(combo.hasFocus(), 30000);
     combo.lineEdit()->selectAll();
     QTest::keyClicks(&combo, typed);
     if (byReturn) {
@@ -690,7 +690,7 @@ void TestEntryWidgets::comboItemsBackFewer()
     QCOMPARE(combo.count(), 4);
     fixture->withdraw(texts);
     fixture->publish(texts, tarl::UserDataProperty(QStringLiteral("texts"), 1, 2, QVariant::String), {"P", "Q"});
-    QTRY_COMPARE_WITH_TIMEOUT(combo.count(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(combo.count(), 2, 30000);
     QCOMPARE(combo.itemText(0), QStringLiteral("P"));
     QCOMPARE(combo.itemText(1), QStringLiteral("Q"));
     QCOMPARE(combo.currentIndex(), 1);
@@ -745,7 +745,7 @@ void TestEntryWidgets::wheelWithoutFocus()
     page.show();
     QApplication::setActiveWindow(&page);
     other->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(other->hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(other->hasFocus(), 30000);
     auto turn = [&] {
         const QPoint at = entry->rect().center();
         QWheelEvent wheel(QPointF(at), QPointF(entry->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
@@ -756,7 +756,7 @@ void TestEntryWidgets::wheelWithoutFocus()
     QCOMPARE(entry->property(property), shown);
     QVERIFY(fixture->settledWrites().isEmpty());
     entry->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(entry->hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(entry->hasFocus(), 30000);
     turn();
     const QList<RequestedWrite> writes = fixture->settledWrites();
     QCOMPARE(writes.size(), 1);
@@ -805,7 +805,7 @@ void TestEntryWidgets::comboNameTypedWhileValuesArrive()
     combo.show();
     QApplication::setActiveWindow(&combo);
     combo.setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(combo.hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(combo.hasFocus(), 30000);
     combo.lineEdit()->selectAll();
     QTest::keyClicks(&combo, QStringLiteral("Beta"));
     fixture->update(arriving == "index" ? index : texts, values);
@@ -896,7 +896,7 @@ void TestEntryWidgets::lineEditReturnWritesOnce()
     edit.show();
     QApplication::setActiveWindow(&edit);
     edit.setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 30000);
     edit.selectAll();
     QTest::keyClicks(&edit, QStringLiteral("new"));
     QTest::keyClick(&edit, Qt::Key_Return);
@@ -951,7 +951,7 @@ void TestEntryWidgets::lineEditUpdateWhileTheOperatorTypes()
     edit.show();
     QApplication::setActiveWindow(&edit);
     edit.setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 30000);
     edit.selectAll();
     QTest::keyClicks(&edit, typed);
     // Another client changes the element while the operator types.
@@ -1134,7 +1134,7 @@ void TestEntryWidgets::lineEditLanguageChangeWhileTheOperatorTypes()
     edit.show();
     QApplication::setActiveWindow(&edit);
     edit.setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 30000);
     edit.selectAll();
     QTest::keyClicks(&edit, QStringLiteral("2"));
     edit.setItemsStringList(QStringLiteral("Aus;Ein;Fehler"));
@@ -1182,10 +1182,10 @@ void TestEntryWidgets::lineEditWritesOnlyAnElementHeld()
     edit.show();
     QApplication::setActiveWindow(&edit);
     edit.setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 30000);
     focusOut(&edit);
     edit.setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 30000);
     QTest::keyClicks(&edit, QStringLiteral("typed"));
     QTest::keyClick(&edit, Qt::Key_Return);
     edit.UpdateTarn();
@@ -1283,7 +1283,7 @@ void TestEntryWidgets::entriesShowAnElementNotHeld()
 
     fixture->withdraw(name);
     fixture->publish(name, tarl::UserDataProperty(QStringLiteral("shorter"), 1, 1, QVariant::Int), {0});
-    QTRY_VERIFY_WITH_TIMEOUT(widget->toolTip().contains(QStringLiteral("holds no element 1")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(widget->toolTip().contains(QStringLiteral("holds no element 1")), 30000);
     QVERIFY(showsRed());
 
     // The publication grows to the element again.

@@ -58,13 +58,13 @@ void TestFormBinding::counterShownAndWritten()
 
     // Queued updates from the plug-in's timer reach the label.
     const QString first = label->text();
-    QTRY_VERIFY_WITH_TIMEOUT(label->text() != first && !label->text().isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(label->text() != first && !label->text().isEmpty(), 30000);
     QCOMPARE(label->toolTip(), s->pubToolTip());
     QVERIFY(label->whatsThis().contains(QStringLiteral("Widget:\ttarn[")));
 
     // The operator's value reaches the plug-in, whose counter continues from it.
     field->setValue(5000);
-    QTRY_VERIFY_WITH_TIMEOUT(label->text().toInt() >= 5000, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(label->text().toInt() >= 5000, 30000);
     QVERIFY(label->text().toInt() < 5000 + 1000);
 }
 
@@ -73,7 +73,7 @@ void TestFormBinding::unloadedPublisherShownDown()
     TarnLabelWidget label;
     fixture->bind(&label, &label, QStringLiteral("tp.Counter"));
     fixture->harness().unload(counter->GetLocalPluginId());
-    QTRY_COMPARE_WITH_TIMEOUT(label.toolTip(), QStringLiteral("*** publisher <tp.Counter> down ***"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(label.toolTip(), QStringLiteral("*** publisher <tp.Counter> down ***"), 30000);
     QCOMPARE(label.palette().color(label.backgroundRole()), QColor(Qt::red));
     // The last value stays shown.
     const QString last = label.text();

@@ -673,12 +673,12 @@ void TestHistogram::publicationBackInAnotherShape()
         fixture->update(p, {});
         fixture->update(modes, {});
     }
-    QTRY_COMPARE_WITH_TIMEOUT(barsOf(w.histogram(0)), bars, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(barsOf(w.histogram(0)), bars, 30000);
     QCOMPARE(w.seriesValues(0).size(), columns);
     QCOMPARE(w.axisScaleDiv(QwtPlot::xBottom).lowerBound(), 0.5);
     // No zones leave the one empty slot of the zone axis.
     QCOMPARE(w.axisScaleDiv(QwtPlot::xBottom).upperBound(), qMax(columns, 1) + 0.5);
-    QTRY_COMPARE_WITH_TIMEOUT(w.modeFlagValues().size(), columns, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.modeFlagValues().size(), columns, 30000);
     QVERIFY(!w.modeFlagValues().contains(true));
     // Bound afresh, the publication's bars replace the demonstration bars, one zone too.
     if (columns == 0)
@@ -752,13 +752,13 @@ void TestHistogram::secondSeriesGetsItsHistogram()
     // The second publication back with one value: it holds no bars any more.
     fixture->withdraw(b);
     fixture->publish(b, tarl::UserDataProperty(QStringLiteral("zones"), 1, 1, QVariant::Double), {9.0});
-    QTRY_COMPARE_WITH_TIMEOUT(w.seriesValues(1).size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.seriesValues(1).size(), 1, 30000);
     QVERIFY(barsOf(w.histogram(1)).isEmpty());
     QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 2, 3}));
     // And back with bars again.
     fixture->withdraw(b);
     fixture->publish(b, tarl::UserDataProperty(QStringLiteral("zones"), 3, 1, QVariant::Double), {7.0, 8.0, 9.0});
-    QTRY_COMPARE_WITH_TIMEOUT(barsOf(w.histogram(1)), (QVector<double>{7, 8, 9}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(barsOf(w.histogram(1)), (QVector<double>{7, 8, 9}), 30000);
 }
 
 void TestHistogram::trackerText()

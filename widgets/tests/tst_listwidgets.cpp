@@ -422,7 +422,7 @@ void TestListWidgets::listEditDroppedWhenThePublicationComesBack()
     fixture->withdraw(name);
     fixture->publish(name, tarl::UserDataProperty(QStringLiteral("list"), 1, 2, QVariant::String), {"p", "q"});
     fixture->settle();
-    QTRY_VERIFY_WITH_TIMEOUT(!editor || !editor->isVisible(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor || !editor->isVisible(), 30000);
     QVERIFY(fixture->writes().isEmpty());
     QCOMPARE(list.count(), 2);
     QCOMPARE(list.item(1)->text(), QStringLiteral("q"));

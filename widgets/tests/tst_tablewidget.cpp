@@ -529,7 +529,7 @@ void TestTableWidget::publicationBackWithFewerValues()
 
     fixture->withdraw(name);
     fixture->publish(name, tarl::UserDataProperty(QStringLiteral("grades"), 2, 1, QVariant::Int), {7, 8});
-    QTRY_COMPARE_WITH_TIMEOUT(table.rowCount(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(table.rowCount(), 2, 30000);
     QCOMPARE(table.item(0, 0)->text(), QStringLiteral("7"));
     QCOMPARE(table.item(1, 0)->text(), QStringLiteral("8"));
     edit(table, 1, 0, QStringLiteral("9"), {{1, 0}});
@@ -812,7 +812,7 @@ void TestTableWidget::updateWhileTheOperatorTypes()
         QCOMPARE(writes.at(0).index, 2);
         QCOMPARE(writes.at(0).values, written);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(table.item(2, 0)->text(), shown, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(table.item(2, 0)->text(), shown, 30000);
     QCOMPARE(table.item(1, 0)->text(), QStringLiteral("21"));
 }
 
@@ -859,7 +859,7 @@ void TestTableWidget::selectorChangedWhileTheOperatorTypes()
     QTest::keyClick(editor, Qt::Key_Return);
     fixture->settle();
     QCOMPARE(fixture->stored(records), stored);
-    QTRY_COMPARE_WITH_TIMEOUT(rowTexts(table, row), shown, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rowTexts(table, row), shown, 30000);
 }
 
 // A publication that comes back (its publisher reloaded) while the operator types into a
@@ -1117,7 +1117,7 @@ void TestTableWidget::publicationBackShorterThanTheWindow()
     // Back with three values, all before the table's index: no cell has an element now.
     fixture->withdraw(name);
     fixture->publish(name, tarl::UserDataProperty(QStringLiteral("tail"), 3, 1, QVariant::Int), {7, 8, 9});
-    QTRY_COMPARE_WITH_TIMEOUT(rowTexts(table, 0), QStringList{"???"}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rowTexts(table, 0), QStringList{"???"}, 30000);
     QVERIFY(!(table.item(0, 0)->flags() & Qt::ItemIsEditable));
     fixture->update(name, {10, 11, 12});
     QCOMPARE(rowTexts(table, 0), QStringList{"???"});

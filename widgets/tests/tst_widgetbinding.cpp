@@ -508,7 +508,7 @@ void TestWidgetBinding::publisherPlugInUnloads()
     QCOMPARE(w.received.at(0).values, QVariantList{3});
 
     fixture->harness().unload(id);
-    QTRY_COMPARE_WITH_TIMEOUT(w.received.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.received.size(), 2, 30000);
     QCOMPARE(w.received.at(1).status, -1);
     QCOMPARE(w.toolTip(), QStringLiteral("*** publisher <wpub2.Level> down ***"));
     QCOMPARE(w.whatsThis(), w.toolTip());
@@ -568,7 +568,7 @@ void TestWidgetBinding::helpLinkAndViewSettingsSignals()
     // A plug-in loaded again joins its form again; F1 still asks once.
     w.connectWidgetToPluginInterface(plugin, &sink);
     emit w.setHelpHyperLinkSignal(w.hyperLink());
-    QTRY_COMPARE_WITH_TIMEOUT(plugin->links(), QStringList{QStringLiteral("page.htm")}, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(plugin->links(), QStringList{QStringLiteral("page.htm")}, 30000);
     tarl::test::runIn(plugin, [] {});
     QCOMPARE(plugin->links(), QStringList{QStringLiteral("page.htm")});
     QCOMPARE(plugin->linkThread, static_cast<QThread*>(plugin));

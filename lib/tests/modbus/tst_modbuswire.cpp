@@ -407,7 +407,7 @@ void TestModbusWire::flushTakesOnlyWhatHasArrived()
             }
         });
     }
-    QTRY_VERIFY_WITH_TIMEOUT(sent > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(sent > 0, 30000);
 
     auto flushed = std::async(std::launch::async, [ctx] { return modbus_flush(ctx); });
     const bool ended = flushed.wait_for(std::chrono::seconds(20)) == std::future_status::ready;

@@ -201,7 +201,7 @@ void TestDe485Daemon::pollsTwoLinesAndFollowsThem()
     Daemon daemon(dir.path());
     QVERIFY2(daemon.waitReceived("lc", "de1.DE485.Link.Connected", 1, "true", 1, 20000),
              daemon.output.constData());
-    QTRY_VERIFY_WITH_TIMEOUT(line1.requests().size() >= 9 && line2.requests().size() >= 9, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(line1.requests().size() >= 9 && line2.requests().size() >= 9, 30000);
     const QStringList bank{"[A01:STATUS]", "[A02:STATUS]", "[A03:STATUS]"};
     for (DeLineSimulator* line : {&line1, &line2}) {
         const QStringList texts = line->requestTexts();
@@ -232,13 +232,13 @@ void TestDe485Daemon::pollsTwoLinesAndFollowsThem()
     QTest::qWait(2500);
     QCOMPARE(line1.requests().size(), sent1);
     line2.setRefusing(false);
-    QTRY_COMPARE_WITH_TIMEOUT(line2.connectionCount(), 2, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(line2.connectionCount(), 2, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(line1.requests().size() >= sent1 + 3 && line2.requests().size() >= sent2 + 3,
-                             5000);
+                             30000);
     QVERIFY(daemon.waitReceived("lc", "de1.DE485.Link.Connected", 1, "true", 2, 3000));
     // The heart beat goes on once both lines answer again.
     const int beats = daemon.count("received de1.DE485.Link.HeartBeat");
-    QTRY_VERIFY_WITH_TIMEOUT(daemon.count("received de1.DE485.Link.HeartBeat") > beats, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(daemon.count("received de1.DE485.Link.HeartBeat") > beats, 30000);
 
     QVERIFY2(daemon.stop(), daemon.output.right(2000).constData());
 }
@@ -287,7 +287,7 @@ void TestDe485Daemon::startUpChainPerSystemType()
     Daemon daemon(dir.path());
     QVERIFY2(daemon.waitReceived("nz", "de1.DE485.Actuator.NbrZones", 0, "3", 1, 20000),
              daemon.output.right(3000).constData());
-    QTRY_VERIFY_WITH_TIMEOUT(line.requests().size() >= 3 * chain.size(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(line.requests().size() >= 3 * chain.size(), 30000);
     QStringList expected;
     for (const QString& command : chain)
         for (int z = 1; z <= 3; ++z)
@@ -364,13 +364,13 @@ void TestDe485Daemon::operatorWritesReachTheActuators()
 
     Daemon daemon(dir.path());
     // Raw 110 of zone 2, bank 2 reads as 55; the setpoint 150 goes out as raw 300, on line 2.
-    QTRY_VERIFY_WITH_TIMEOUT(line2.requestTexts().contains(QStringLiteral("[D02:SET POINT:300]")), 25000);
+    QTRY_VERIFY_WITH_TIMEOUT(line2.requestTexts().contains(QStringLiteral("[D02:SET POINT:300]")), 30000);
     QVERIFY(line1.requestTexts().filter(QStringLiteral("SET POINT")).isEmpty());
     QCOMPARE(line2.requestTexts().filter(QStringLiteral("SET POINT")), QStringList{"[D02:SET POINT:300]"});
     QCOMPARE(line2.actuator(QStringLiteral("D02"))->position, 300);
 
     // The calibration is taken once, on the zone's line, and its request and selection reset.
-    QTRY_VERIFY_WITH_TIMEOUT(line2.requestTexts().contains(QStringLiteral("[D02:EDGE]")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(line2.requestTexts().contains(QStringLiteral("[D02:EDGE]")), 30000);
     QVERIFY(line1.requestTexts().filter(QStringLiteral("EDGE")).isEmpty());
     QVERIFY2(daemon.waitReceived("sc", "de1.DE485.Actuator.StartCalibration", 0, "true", 1, 3000),
              daemon.output.right(3000).constData());

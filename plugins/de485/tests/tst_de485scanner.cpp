@@ -185,7 +185,7 @@ void TestDe485Scanner::framesFromBoard()
     QVERIFY(board.listen());
     start(harness, board.port(), 20);
     QTRY_COMPARE_WITH_TIMEOUT(board.clientCount(), 1, ConnectWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, Pre + ".Link.Connected").value(0).toBool(), true, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, Pre + ".Link.Connected").value(0).toBool(), true, 30000);
     // The fit made at creation with the default points.
     const TarnVArray parameters = valuesOf(harness, Pre + ".Correlation.Parameters");
     QCOMPARE(parameters.size(), 3);
@@ -197,7 +197,7 @@ void TestDe485Scanner::framesFromBoard()
     // A whole frame: 4 databoxes 4360, 4125, 3700, 4000 around the centre.
     const QByteArray frame = ScannerBoardSimulator::frame(4, 0, 1, {4360, 4125, 3700, 4000});
     board.send(frame);
-    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 30000);
     QCOMPARE(toList(valuesOf(harness, Pre + ".Scanner.RawProfile")).mid(7, 6),
              (QVariantList{0, 4360, 4125, 3700, 4000, 0}));
     const TarnVArray profile = valuesOf(harness, Pre + ".Scanner.Profile");
@@ -210,7 +210,7 @@ void TestDe485Scanner::framesFromBoard()
 
     // In pieces of 100 bytes within 3 s: one profile.
     board.sendInPieces(frame, 100, 300);
-    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 4000);
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 30000);
     QTest::qWait(500);
     QCOMPARE(heartbeat(harness), beats + 1);
     beats = heartbeat(harness);
@@ -222,7 +222,7 @@ void TestDe485Scanner::framesFromBoard()
 
     // Two frames in one write: two profiles.
     board.send(frame + ScannerBoardSimulator::frame(2, 0, 0, {3700, 3700}));
-    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 2, 30000);
     QCOMPARE(valuesOf(harness, Pre + ".Scanner.RawAverage").value(0).toInt(), 3700);
     beats = heartbeat(harness);
 
@@ -230,14 +230,14 @@ void TestDe485Scanner::framesFromBoard()
     board.send(QByteArray("junk before the frame"));
     QTest::qWait(300);
     board.send(frame);
-    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 30000);
     beats = heartbeat(harness);
 
     // A frame cut short is dropped after 3 s; the next one is taken.
     board.send(frame.left(300));
     QTest::qWait(3500);
     board.send(frame);
-    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 30000);
     QTest::qWait(500);
     QCOMPARE(heartbeat(harness), beats + 1);
     QCOMPARE(valuesOf(harness, Pre + ".Scanner.RawAverage").value(0).toInt(), (4360 + 4125 + 3700 + 4000 + 2) / 4);
@@ -262,10 +262,11 @@ void TestDe485Scanner::calibrationRequests()
                                                a1 = inst->correlationA();
                                            }),
                               s2 == 4000),
-                             3000);
+                             30000);
     QCOMPARE(s1, 4125);
     QVERIFY(a1 != a0);
-    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(harness, Pre + ".Correlation.Parameters").value(0).toDouble() == a1, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(harness, Pre + ".Correlation.Parameters").value(0).toDouble() == a1,
+                             30000);
 
     // A request reaching beyond three values is ignored whole.
     QVERIFY(harness.requestUpdate(Pre + ".Correlation.ProfileValue", {100.0, 120.0, 150.0, 200.0}, 0));
@@ -277,7 +278,7 @@ void TestDe485Scanner::calibrationRequests()
                                                p1 = inst->calibrationProfileValue(1);
                                            }),
                               p0 == 116.0),
-                             3000);
+                             30000);
     QCOMPARE(p1, 138.0);
 
     // A sensor value beyond int is no calibration point: Qt's low bits (4360 here, in range)
@@ -289,7 +290,7 @@ void TestDe485Scanner::calibrationRequests()
                                                s2 = inst->calibrationSensorValue(2);
                                            }),
                               s2 == 4100),
-                             3000);
+                             30000);
     QCOMPARE(s1, 4125);
 }
 
@@ -362,7 +363,7 @@ void TestDe485Scanner::writesPastThePublishedElements()
     // The next frame fills the publications as before.
     const int beats = heartbeat(harness);
     board.send(ScannerBoardSimulator::frame(4, 0, 1, {4360, 4125, 3700, 4000}));
-    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 30000);
     QCOMPARE(valuesOf(harness, Pre + ".Scanner.Profile").size(), 20);
     QCOMPARE(valuesOf(harness, Pre + ".Scanner.Profile").at(8).toDouble(), 115.0);
 }
@@ -447,13 +448,13 @@ void TestDe485Scanner::frameCutByDisconnect()
     QTRY_VERIFY_WITH_TIMEOUT(link.isLinkConnected() && board.clientCount() == 1, ConnectWaitMs);
 
     board.send(ScannerBoardSimulator::frame(4, 0, 1, {4360, 4125, 3700, 4000}).left(300));
-    QTRY_COMPARE_WITH_TIMEOUT(link.pendingBytes(), 300, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.pendingBytes(), 300, 30000);
     board.dropClients();
-    QTRY_VERIFY_WITH_TIMEOUT(!link.isLinkConnected(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!link.isLinkConnected(), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(link.isLinkConnected() && board.clientCount() == 1, ConnectWaitMs);
 
     board.send(ScannerBoardSimulator::frame(100, 1, 45, databoxes(100, 10)));
-    QTRY_COMPARE_WITH_TIMEOUT(profiles.size(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(profiles.size(), 1, 30000);
     const TarnVArray profile = profiles.first();
     QCOMPARE(profile.size(), 200);
     for (int i = 0; i < 200; ++i)

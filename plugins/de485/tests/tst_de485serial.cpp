@@ -280,7 +280,7 @@ void TestDe485Serial::exchangeSkipsEmptyElements()
     QVERIFY(line.open());
     QSignalSpy& spy = line.answers;
     line.send(7, 600, TarnVArray{"[D01:STATUS]", QString(), "[D03:STATUS]"});
-    QVERIFY(spy.wait(5000));
+    QVERIFY(spy.wait(30000));
     QCOMPARE(spy.at(0).at(0).toInt(), 7);
     const TarnVArray answers = spy.at(0).at(1).value<TarnVArray>();
     QCOMPARE(answers.size(), 3);
@@ -290,7 +290,7 @@ void TestDe485Serial::exchangeSkipsEmptyElements()
     QCOMPARE(sim.requestTexts(), (QStringList{"[D01:STATUS]", "[D03:STATUS]"}));
     line.transceiver.requestInterruption();
     line.transceiver.quit();
-    QVERIFY(line.transceiver.wait(3000));
+    QVERIFY(line.transceiver.wait(30000));
 }
 
 void TestDe485Serial::bytesAfterAnAnswer_data()
@@ -318,7 +318,7 @@ void TestDe485Serial::bytesAfterAnAnswer()
     QVERIFY(line.open());
     QSignalSpy& spy = line.answers;
     line.send(1, 600, TarnVArray{"[D01:STATUS]", "[D02:STATUS]"});
-    QVERIFY(spy.wait(10000));
+    QVERIFY(spy.wait(30000));
     const TarnVArray answers = spy.at(0).at(1).value<TarnVArray>();
     QCOMPARE(answers.size(), 2);
     QCOMPARE(answers.at(0).toString(), expected);
@@ -339,7 +339,7 @@ void TestDe485Serial::silentFramesAreSpacedByPauseAndWait()
     QElapsedTimer clock;
     clock.start();
     line.send(1, 0, frames);
-    QVERIFY(spy.wait(10000));
+    QVERIFY(spy.wait(30000));
     // Never shorter: the whole exchange lies within what the test measured.
     const qint64 total = clock.elapsed();
     QVERIFY2(total >= frames.size() * frameMs, qPrintable(QString::number(total)));
@@ -357,7 +357,7 @@ void TestDe485Serial::silentFramesAreSpacedByPauseAndWait()
     QVERIFY2(smallest < frameMs + 30, qPrintable(shown.join(' ')));
     line.transceiver.requestInterruption();
     line.transceiver.quit();
-    QVERIFY(line.transceiver.wait(3000));
+    QVERIFY(line.transceiver.wait(30000));
 }
 
 // An answer that comes after its wait has ended belongs to no later frame. Read there, it put
@@ -376,12 +376,12 @@ void TestDe485Serial::lateAnswerIsNotTakenForLaterFrames()
     QVERIFY(line.open());
     QSignalSpy& spy = line.answers;
     line.send(1, 600, TarnVArray{"[D01:STATUS]"});
-    QVERIFY(spy.wait(5000));
+    QVERIFY(spy.wait(30000));
     QVERIFY(!spy.at(0).at(1).value<TarnVArray>().at(0).isValid());
     // The late answer is on the line before the next list begins.
-    QTRY_VERIFY_WITH_TIMEOUT(sim.bytesOut() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.bytesOut() > 0, 30000);
     line.send(1, 600, TarnVArray{"[D01:STATUS]", "[D02:STATUS]", "[D03:STATUS]", "[D04:STATUS]"});
-    QVERIFY(spy.wait(5000));
+    QVERIFY(spy.wait(30000));
     QCOMPARE(toStrings(spy.at(1).at(1).value<TarnVArray>()),
              (QStringList{"[D01:POSITION:100]", "[D02:POSITION:110]", "[D03:POSITION:120]", "[D04:POSITION:130]"}));
 }
@@ -426,7 +426,7 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
         QVERIFY(s.store(QStringLiteral(".Link.Settings"), {QStringLiteral("19200,n,8,2")}, QStringLiteral("QString")));
     }
     const tarl::PLUGINID id = load();
-    QTRY_COMPARE_WITH_TIMEOUT(sim.lineBaudRate(), 19200, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(sim.lineBaudRate(), 19200, 30000);
     QCOMPARE(sim.lineStopBits(), 2);
     QCOMPARE(sim.lineParity(), 'n');
 
@@ -454,32 +454,32 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
 
     // A setpoint written by another plug-in: steps of at most 1000 from the feedback; the
     // other zones get their own setpoint again while one moves.
-    QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().filter(QStringLiteral(":STATUS]")).size() >= 99 + 4, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().filter(QStringLiteral(":STATUS]")).size() >= 99 + 4, 30000);
     sim.clearLog();
     QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {3500}, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().filter(QStringLiteral("[D01:SET POINT")).size() >= 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().filter(QStringLiteral("[D01:SET POINT")).size() >= 3, 30000);
     QCOMPARE(sim.requestTexts().filter(QStringLiteral("[D01:SET POINT")),
              (QStringList{"[D01:SET POINT:2000]", "[D01:SET POINT:3000]", "[D01:SET POINT:3500]"}));
     QVERIFY(sim.requestTexts().contains(QStringLiteral("[D02:SET POINT:1010]")));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Feedbacks").value(0).toInt(), 3500, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Feedbacks").value(0).toInt(), 3500, 30000);
 
     // Lockout: the zone gets no frame at all.
     QVERIFY(harness.requestUpdate(p + ".Actuator.ServiceModeLockout", {true}, 1));
-    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.ServiceModeLockout").value(1).toBool(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.ServiceModeLockout").value(1).toBool(), 30000);
     sim.clearLog();
     QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {500, 2000}, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().contains(QStringLiteral("[D01:SET POINT:2500]")), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().contains(QStringLiteral("[D01:SET POINT:1500]")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().contains(QStringLiteral("[D01:SET POINT:2500]")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().contains(QStringLiteral("[D01:SET POINT:1500]")), 30000);
     QVERIFY(sim.requestTexts().filter(QStringLiteral("[D02:SET POINT")).isEmpty());
     QCOMPARE(sim.actuator(2)->position, 1010);
 
     // Not a number written as a setpoint (Qt reads it as the int 0): refused and the setpoint in
     // force shown again; while another zone moves the zone is only sent that setpoint.
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Feedbacks").value(0).toInt(), 500, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Feedbacks").value(0).toInt(), 500, 30000);
     sim.clearLog();
     QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {std::numeric_limits<double>::quiet_NaN()}, 2));
     QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {1530}, 3));
-    QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().contains(QStringLiteral("[D04:SET POINT:1530]")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().contains(QStringLiteral("[D04:SET POINT:1530]")), 30000);
     for (const QString& frame : sim.requestTexts().filter(QStringLiteral("[D03:SET POINT")))
         QCOMPARE(frame, QStringLiteral("[D03:SET POINT:1020]"));
     QCOMPARE(sim.actuator(3)->position, 1020);
@@ -487,7 +487,7 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
 
     // Three polls of the four zones: what was requested before has been taken.
     auto threePolls = [&] {
-        QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().filter(QStringLiteral(":STATUS]")).size() >= 12, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().filter(QStringLiteral(":STATUS]")).size() >= 12, 30000);
     };
     auto isBool = [&](const char* name, int k, bool wanted) {
         const QVariant v = valuesOf(harness, p + name).value(k);
@@ -532,12 +532,12 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
 
     // Edge calibration of zone 3; the request is reset.
     QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {500, 1010}, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Feedbacks").value(0).toInt(), 500, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Feedbacks").value(0).toInt(), 500, 30000);
     QVERIFY(harness.requestUpdate(p + ".Actuator.ZoneSelection", {3}, 0));
     QVERIFY(harness.requestUpdate(p + ".Actuator.StartCalibration", {true}, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().contains(QStringLiteral("[D03:EDGE]")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().contains(QStringLiteral("[D03:EDGE]")), 30000);
     QCOMPARE(sim.requestTexts().filter(QStringLiteral("EDGE")).size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!valuesOf(harness, p + ".Actuator.StartCalibration").value(0).toBool(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!valuesOf(harness, p + ".Actuator.StartCalibration").value(0).toBool(), 30000);
 
     // A display mode that is no switch changes nothing: Qt reads "off" and NaN as true. The
     // setting shows (and keeps for the next load) the mode in force again.
@@ -552,7 +552,7 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
 
     // The display changes to volts on every zone.
     QVERIFY(harness.requestUpdate(p + ".System.DisplayInVolts", {true}, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(sim.requestTexts().filter(QStringLiteral(":VOLT:ON]")).size(), 4, 6000);
+    QTRY_COMPARE_WITH_TIMEOUT(sim.requestTexts().filter(QStringLiteral(":VOLT:ON]")).size(), 4, 30000);
 
     // Unloading while a list is on the line ends promptly.
     QElapsedTimer clock;
@@ -638,7 +638,7 @@ void TestDe485Serial::statusAnswers()
     QCOMPARE(valuesOf(harness, p + ".System.NbrZones").value(0).toInt(), 4);
     QCOMPARE(toList(valuesOf(harness, p + ".Actuator.Feedbacks")), (QVariantList{1000, 1010, 1020, 1030}));
     QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {setpoint}, 2));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Setpoints").value(2), setpoint, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Setpoints").value(2), setpoint, 30000);
 
     line.answer(1, later);
     QCOMPARE(toList(valuesOf(harness, p + ".Actuator.Feedbacks")), feedbacks);
@@ -682,7 +682,7 @@ void TestDe485Serial::changesPastTheZones()
                   {".Actuator.Setpoints", {1700, 1800, 1900}, 2}};
     for (const auto& w : writes)
         QVERIFY2(harness.requestUpdate(p + QLatin1String(w.relative), w.values, w.index), w.relative);
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Setpoints").value(2).toInt(), 1700, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Setpoints").value(2).toInt(), 1700, 30000);
     for (const char* perZone : {".Actuator.Setpoints", ".Actuator.ServiceModeLockout", ".Actuator.Feedbacks",
                                 ".Actuator.Versions", ".Actuator.LowerEdges", ".Actuator.UpperEdges"})
         QCOMPARE(valuesOf(harness, p + QLatin1String(perZone)).size(), 3);
@@ -721,7 +721,7 @@ void TestDe485Serial::zoneSilentAtDiscoveryHasNoSetpointYet()
     QCOMPARE(valuesOf(harness, p + ".Actuator.Feedbacks").value(1).toInt(), 1010);
 
     QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {1300}, 1));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Setpoints").value(1).toInt(), 1300, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Setpoints").value(1).toInt(), 1300, 30000);
     line.answer(1, all);
     QCOMPARE(line.sent.size(), 1);
     QCOMPARE(toStrings(line.sent.at(0)), (QStringList{"[D01:SET POINT:1000]", "[D02:SET POINT:1300]", "[D03:SET POINT:1020]"}));

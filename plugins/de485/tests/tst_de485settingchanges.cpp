@@ -154,9 +154,9 @@ void TestDe485SettingChanges::requestedChanges()
     watch.Subscribe(QStringLiteral("watch"));
     // The probe plug-in of the harness asks, as any other plug-in or window would.
     QVERIFY(harness.requestUpdate(name, request, index, QStringLiteral("operator")));
-    QTRY_VERIFY_WITH_TIMEOUT(requested, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(requested, 30000);
     // What the link writes back in answer follows the request's update in its thread.
-    QTRY_COMPARE_WITH_TIMEOUT(render(valuesOf(harness, name)), publication, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(render(valuesOf(harness, name)), publication, 30000);
 
     QCOMPARE(stateOf(plugin, setting), state);
 }

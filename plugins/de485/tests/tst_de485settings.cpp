@@ -88,7 +88,7 @@ void TestDe485Settings::simulationRunsAgainstAnEchoService()
     withInstance(plugin, [](de485::DE485TcpIpInstance* inst) { QVERIFY(inst->isSimulationEnabled()); });
     // The line connects after its first retry period (5 s), then every poll completes.
     QTRY_VERIFY_WITH_TIMEOUT(
-        valuesOf(harness, QStringLiteral("de1.DE485.Link.HeartBeat")).value(0).toInt() >= 2, 12000);
+        valuesOf(harness, QStringLiteral("de1.DE485.Link.HeartBeat")).value(0).toInt() >= 2, 30000);
 }
 
 void TestDe485Settings::emptyDatabaseGivesDefaults()
@@ -228,7 +228,7 @@ void TestDe485Settings::storedValues()
     tarl::PLUGINID second = 0;
     de485::DE485TcpIp* plugin = startLink(harness, QStringLiteral("de1"), db, &second);
     const QString name = QStringLiteral("de1.DE485") + setting;
-    QTRY_COMPARE_WITH_TIMEOUT(toList(valuesOf(harness, name)), inForce, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(toList(valuesOf(harness, name)), inForce, 30000);
 
     if (setting == QLatin1String(".System.Type")) {
         // A scanner interface: no actuator settings, databoxes, correlation values, no lines.

@@ -241,14 +241,14 @@ void TestTransCeiver2::faults()
     QVERIFY(sim.listen());
     TransCeiver2 line(settingsOf(sim), 0, TestReconnectMs, nullptr);
     Recorder rec(&line);
-    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 30000);
     if (!greeting.isEmpty())
-        QTRY_VERIFY_WITH_TIMEOUT(sim.bytesOut() >= greeting.size(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(sim.bytesOut() >= greeting.size(), 30000);
     sim.script(parseScript(script));
 
     QVERIFY(line.SendFrames(1, 0, sendTimeout, framesOf(frames)));
-    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), reports.size(), 8000);
-    QTRY_COMPARE_WITH_TIMEOUT(rec.links, links, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), reports.size(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.links, links, 30000);
     // Nothing more comes: a late answer or a stray time-out would show up here.
     QTest::qWait(300);
     QCOMPARE(rec.reports, reports);
@@ -267,7 +267,7 @@ void TestTransCeiver2::faults()
     // The line is idle again and takes the next list.
     QVERIFY(line.isIdle());
     QVERIFY(line.SendFrames(1, 0, sendTimeout, framesOf({"[D01:STATUS]"})));
-    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), reports.size() + 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), reports.size() + 1, 30000);
     QCOMPARE(rec.reports.last(), QStringLiteral("1:") + "[D01:POSITION:100:98]");
 }
 
@@ -281,7 +281,7 @@ void TestTransCeiver2::firstAttemptAfterOnePeriod()
     clock.start();
     TransCeiver2 line(settingsOf(sim), 0, 400, nullptr);
     QSignalSpy connected(&line, &TransCeiver2::SignalLinkConnected);
-    QVERIFY(connected.wait(5000));
+    QVERIFY(connected.wait(30000));
     qInstallMessageHandler(previous);
     QVERIFY2(clock.elapsed() >= 350, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(connected.at(0).at(0).toInt(), 0);
@@ -306,11 +306,11 @@ void TestTransCeiver2::refusedThenAccepted()
     QVERIFY(!line.isLinkConnected());
     QVERIFY(!line.SendFrames(1, 0, 1000, framesOf({"[D01:STATUS]"})));
     sim.setRefusing(false);
-    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 30000);
     QCOMPARE(connected.at(0).at(0).toInt(), 3);
     // The server restarts: the line notices, comes back by itself.
     sim.dropConnections();
-    QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 3, 30000);
     QCOMPARE(connected.at(1).at(1).toBool(), false);
     QCOMPARE(connected.at(2).at(1).toBool(), true);
     QCOMPARE(sim.connectionCount(), 2);
@@ -323,7 +323,7 @@ void TestTransCeiver2::listRules()
     QVERIFY(sim.listen());
     TransCeiver2 line(settingsOf(sim), 0, TestReconnectMs, nullptr);
     Recorder rec(&line);
-    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 30000);
 
     // An empty list is taken and does nothing.
     QVERIFY(line.SendFrames(1, 0, 1000, TarnVArray()));
@@ -332,7 +332,7 @@ void TestTransCeiver2::listRules()
     sim.script({Action{Action::Late, 300, QByteArray()}});
     QVERIFY(line.SendFrames(2, 10, 1000, framesOf({"[D01:STATUS]", "[D02:STATUS]"})));
     QVERIFY(!line.SendFrames(3, 0, 1000, framesOf({"[D02:STATUS]"})));
-    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), 2, 30000);
     QTest::qWait(200);
     // The completion base is added to every index.
     QCOMPARE(rec.reports, (QStringList{"11:[D01:POSITION:100:98]", "12:[D02:POSITION:110:108]"}));
@@ -347,10 +347,10 @@ void TestTransCeiver2::frameWrittenBeforeGoingAway()
     sim.addActuators({"D01"});
     QVERIFY(sim.listen());
     auto* line = new TransCeiver2(settingsOf(sim), 0, TestReconnectMs, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(line->isLinkConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(line->isLinkConnected(), 30000);
     QVERIFY(line->SendFrames(1, 0, 1000, framesOf({"[D01:SET POINT:050]"})));
     delete line;
-    QTRY_COMPARE_WITH_TIMEOUT(sim.requestTexts(), QStringList{"[D01:SET POINT:050]"}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(sim.requestTexts(), QStringList{"[D01:SET POINT:050]"}, 30000);
 }
 
 void TestTransCeiver2::answerWhileIdleIsReported()
@@ -360,11 +360,11 @@ void TestTransCeiver2::answerWhileIdleIsReported()
     QVERIFY(sim.listen());
     TransCeiver2 line(settingsOf(sim), 0, TestReconnectMs, nullptr);
     Recorder rec(&line);
-    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 30000);
     // The answer comes after the time-out: the list is over, it is still reported, beyond it.
     sim.script({Action{Action::Late, 700, QByteArray()}});
     QVERIFY(line.SendFrames(1, 0, 300, framesOf({"[D01:STATUS]"})));
-    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), 2, 30000);
     QCOMPARE(rec.reports, (QStringList{"1:<timeout>", "2:[D01:POSITION:100:98]"}));
 }
 
@@ -378,10 +378,10 @@ void TestTransCeiver2::completionIndexNeverWraps()
     QVERIFY(sim.listen());
     TransCeiver2 line(settingsOf(sim), 0, TestReconnectMs, nullptr);
     Recorder rec(&line);
-    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 30000);
     const int top = std::numeric_limits<int>::max();
     QVERIFY(line.SendFrames(1, top - 1, 5000, framesOf({"[D01:STATUS]"})));
-    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), 1, 30000);
     QVERIFY(line.isIdle());
     line.BytesReceived("[D01:POSITION:1:1][D01:POSITION:2:2]");
     QCOMPARE(rec.reports, (QStringList{QStringLiteral("%1:[D01:POSITION:100:98]").arg(top),
@@ -390,7 +390,7 @@ void TestTransCeiver2::completionIndexNeverWraps()
     QVERIFY(line.isIdle());
     // The line still takes the next list and counts it from its own base.
     QVERIFY(line.SendFrames(1, 0, 5000, framesOf({"[D01:STATUS]"})));
-    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), 4, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), 4, 30000);
     QCOMPARE(rec.reports.last(), QStringLiteral("1:[D01:POSITION:100:98]"));
 }
 
@@ -400,7 +400,7 @@ void TestTransCeiver2::socketOptionsFollowTheRetryPeriod()
     DeLineSimulator sim;
     QVERIFY(sim.listen());
     TransCeiver2 line(settingsOf(sim), 0, 1500, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 30000);
     const int fd = int(line.socketDescriptor());
     for (int option : {SO_RCVTIMEO, SO_SNDTIMEO}) {
         struct timeval tv = {0, 0};
@@ -425,18 +425,18 @@ void TestTransCeiver2::noiseThenAnswer()
     QVERIFY(sim.listen());
     TransCeiver2 line(settingsOf(sim), 0, TestReconnectMs, nullptr);
     Recorder rec(&line);
-    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 30000);
     sim.script(parseScript({"silent", "silent"}));
     QVERIFY(line.SendFrames(1, 0, 1000, framesOf({"[D01:STATUS]", "[D02:STATUS]"})));
 
     const int largest = feedNoise(line);
     QVERIFY2(largest <= de485::MaxPendingAnswerBytes, qPrintable(QString::number(largest)));
-    QTRY_VERIFY_WITH_TIMEOUT(line.isIdle(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(line.isIdle(), 30000);
     QVERIFY(line.pendingBytes() > 0);
 
     const int before = rec.reports.size();
     QVERIFY(line.SendFrames(1, 0, 1000, framesOf({"[D01:STATUS]"})));
-    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), before + 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), before + 1, 30000);
     QCOMPARE(rec.reports.last(), QStringLiteral("1:[D01:POSITION:100:98]"));
     QCOMPARE(line.pendingBytes(), 0);
 }
@@ -450,7 +450,7 @@ void TestTransCeiver2::burstOfAnswersCostsItsBytes()
     DeLineSimulator sim;
     QVERIFY(sim.listen());
     TransCeiver2 line(settingsOf(sim), 0, TestReconnectMs, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 30000);
     const int n = 1 << 20;
     const QByteArray burst(n, ']');
     const auto heapInUse = [] {

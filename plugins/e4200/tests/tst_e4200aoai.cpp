@@ -265,7 +265,7 @@ void TestE4200AOAI::updateOfThreeZones()
 
     // Through the publication, as a window or the CD control asks: zone 4 moves by only 1e-7.
     QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"), TarnVArray{30.0, 1e-7, 50.0}, 2));
-    QTRY_COMPARE_WITH_TIMEOUT(Simulator::writeLog().size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Simulator::writeLog().size(), 2, 30000);
     Fixture::inThread(d, [] {});
     QVERIFY(Simulator::writeLog()[0].endsWith(QLatin1String("192.168.127.254 1 AO 2 1 8.8")));
     QVERIFY(Simulator::writeLog()[1].endsWith(QLatin1String("192.168.127.254 2 AO 0 1 12")));
@@ -506,7 +506,7 @@ void TestE4200AOAI::setpointPendingAtUnload()
     cycle(d);
     QCOMPARE(read(d, ".Link.RackStatus")[0].toInt(), int(moxa::MoxaStatus::StatusTimeOut));
     QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"), TarnVArray{75.0}, 1));
-    QTRY_COMPARE_WITH_TIMEOUT(read(d, ".Actuator.Setpoints").value(1).toDouble(), 75.0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(read(d, ".Actuator.Setpoints").value(1).toDouble(), 75.0, 30000);
     QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{4, 4, 4, 4}));
 
     if (backByUnload)

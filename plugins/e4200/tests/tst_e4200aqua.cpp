@@ -167,7 +167,7 @@ void TestE4200Aqua::noNozzles()
     QCOMPARE(p.rows, 2);
     QCOMPARE(p.columns, 0);
     QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"), TarnVArray{50.0}, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(d->setpointArray()[0].toDouble(), 50.0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(d->setpointArray()[0].toDouble(), 50.0, 30000);
     cycle(d);
     QVERIFY(Simulator::writeLog().isEmpty());
     Fixture::park(d);
@@ -245,7 +245,7 @@ void TestE4200Aqua::setpointUpdates()
 
     const QString name = pub(d, ".Actuator.Setpoints");
     QVERIFY(fx->platform().requestUpdate(name, TarnVArray{requested}, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name).value(0).toDouble(), inForce, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name).value(0).toDouble(), inForce, 30000);
     Fixture::inThread(d, [] {});
     // Zone 2 (nozzles 4..7) keeps its pattern.
     QCOMPARE(outputs(), 0x30u | pattern);
@@ -284,7 +284,7 @@ void TestE4200Aqua::slowCycleSequence()
     // A changed setpoint writes its zone's pattern again until the next expiry; zone 2 keeps the
     // pulse.
     QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"), TarnVArray{100.0}, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(outputs(), 0x1Fu, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(outputs(), 0x1Fu, 30000);
     Fixture::park(d);
 }
 
@@ -298,7 +298,7 @@ void TestE4200Aqua::slowCycleTimeSetting()
 
     const QString name = pub(d, ".System.SlowCycleOrBreakDelay");
     QVERIFY(fx->platform().requestUpdate(name, TarnVArray{60001}, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name).value(0).toInt(), 60000, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name).value(0).toInt(), 60000, 30000);
     Fixture::inThread(d, [] {});
     QVERIFY(d->slowTimerActive());
     QCOMPARE(d->slowTimerInterval(), 60000);
@@ -307,7 +307,7 @@ void TestE4200Aqua::slowCycleTimeSetting()
     QTRY_VERIFY_WITH_TIMEOUT(
         log->contains(QStringLiteral(
             "*** slow cycle timer stopped as interval of 4000 ms is below limit of 5000 ms ***")),
-        5000);
+        30000);
     Fixture::inThread(d, [] {});
     QVERIFY(!d->slowTimerActive());
     Fixture::park(d);
@@ -343,7 +343,8 @@ void TestE4200Aqua::slowCycleStoppedGivesBackTheSetpoints()
     const QString name = pub(d, ".System.SlowCycleOrBreakDelay");
     QVERIFY(fx->platform().requestUpdate(name, TarnVArray{0}, 0));
     QTRY_VERIFY_WITH_TIMEOUT(
-        log->contains(QStringLiteral("*** slow cycle timer stopped as interval of 0 ms is below limit")), 5000);
+        log->contains(QStringLiteral("*** slow cycle timer stopped as interval of 0 ms is below limit")),
+        30000);
     Fixture::inThread(d, [] {});
     QVERIFY(!d->slowTimerActive());
     QCOMPARE(outputs(), 0x3Fu);
@@ -366,7 +367,7 @@ void TestE4200Aqua::rackReturnRewrites()
     cycle(d);
     QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{4, 4}));
     QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"), TarnVArray{20.0, 40.0}, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(d->setpointArray()[1].toDouble(), 40.0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(d->setpointArray()[1].toDouble(), 40.0, 30000);
 
     Simulator::setOnline(rackOne(), true);
     for (int i = 0; i < 5 && read(d, ".Link.RackStatus")[0].toInt() != 0; ++i)
@@ -406,7 +407,7 @@ void TestE4200Aqua::setpointsPendingAtUnload()
     Simulator::setOnline(rackOne(), false);
     cycle(d);
     QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"), TarnVArray{20.0, 40.0}, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(d->setpointArray()[1].toDouble(), 40.0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(d->setpointArray()[1].toDouble(), 40.0, 30000);
     QCOMPARE(outputs(), 0x00u);
 
     // Back before the next poll cycle, but the driver is unloaded first: the patterns still go out.

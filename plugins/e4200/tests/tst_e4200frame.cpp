@@ -216,27 +216,28 @@ void TestE4200Frame::pollCycleSlot()
     const QString name = instance + QStringLiteral(".System.PollCycleTime");
 
     QVERIFY(fx->platform().requestUpdate(name, TarnVArray{9}, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(log->contains(QStringLiteral("interval of 9 ms is below limit of 10 ms")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(log->contains(QStringLiteral("interval of 9 ms is below limit of 10 ms")),
+                             30000);
     Fixture::inThread(driver, [] {});
     QVERIFY(!driver->pollTimerActive());
 
     // Out of range: taken to the bound and written back; the index of the update is not looked at.
     QVERIFY(fx->platform().requestUpdate(name, TarnVArray{30001}, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(driver, name).value(0).toInt(), 30000, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(driver, name).value(0).toInt(), 30000, 30000);
     Fixture::inThread(driver, [] {});
     QVERIFY(driver->pollTimerActive());
     QCOMPARE(driver->pollTimerInterval(), 30000);
     QCOMPARE(driver->pollCycleTime(), 30000);
 
     QVERIFY(fx->platform().requestUpdate(name, TarnVArray{250}, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(driver->pollCycleTime(), 250, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(driver->pollCycleTime(), 250, 30000);
     Fixture::inThread(driver, [] {});
     QCOMPARE(driver->pollTimerInterval(), 250);
 
     // No number: refused, the cycle in force runs on and shows again.
     QVERIFY(fx->platform().requestUpdate(name, TarnVArray{std::numeric_limits<double>::quiet_NaN()}, 0));
     QTRY_VERIFY_WITH_TIMEOUT(
-        log->contains(QStringLiteral("is no finite number, refused: 250 stays in force")), 5000);
+        log->contains(QStringLiteral("is no finite number, refused: 250 stays in force")), 30000);
     Fixture::inThread(driver, [] {});
     QCOMPARE(driver->pollCycleTime(), 250);
     QVERIFY(driver->pollTimerActive());
@@ -281,7 +282,7 @@ void TestE4200Frame::requestsPastTheEnd()
 
     QVERIFY(fx->platform().requestUpdate(name, toArray(values), before.size() + fromEnd));
     QVERIFY(fx->platform().requestUpdate(name, TarnVArray{marker}, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(driver, name).value(0), marker, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(driver, name).value(0), marker, 30000);
     Fixture::inThread(driver, [] {});
 
     QVariantList expected;

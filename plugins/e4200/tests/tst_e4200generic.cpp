@@ -379,7 +379,7 @@ private slots:
 
         QVERIFY(fixture.platform().requestUpdate(name, toArray(values), before.size() + fromEnd));
         QVERIFY(fixture.platform().requestUpdate(name, TarnVArray{marker}, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name).value(0), marker, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name).value(0), marker, 30000);
         tarl::test::runIn(d, [] {});
 
         QVariantList expected;

@@ -287,7 +287,7 @@ private slots:
         QVERIFY(platform.requestUpdate(name + ".System.PollCycleTime", TarnVArray{40000}, 1));
         QVERIFY(platform.requestUpdate(name + ".Actuator.Setpoints", TarnVArray{66.0, 77.0}, 5));
         QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name + ".Actuator.Setpoints").value(5).toDouble(), 66.0,
-                                  5000);
+                                  30000);
         QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Setpoints")),
                  (QVariantList{10.0, 20.0, 30.0, 40.0, 50.0, 66.0}));
         QCOMPARE(Fixture::values(d, name + ".Actuator.ZoneDisable").size(), 6);

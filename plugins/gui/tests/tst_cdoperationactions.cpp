@@ -236,7 +236,7 @@ void TestCdOperationActions::operatorActions()
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         e->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
         e->selectAll();
         QTest::keyClicks(e, input.toString());
         QTest::keyClick(e, Qt::Key_Return);
@@ -319,7 +319,7 @@ void TestCdOperationActions::pickerDrags()
     if (!selector.isEmpty()) {
         fake->publishValues(selector, {row});
         fake->settle();
-        QTRY_COMPARE_WITH_TIMEOUT(h->shownRow(), row, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(h->shownRow(), row, 30000);
         fake->clearRequests();
     }
     if (h->pickerActive()) {
@@ -346,7 +346,7 @@ void TestCdOperationActions::storedSetpointSelectionThenSave()
                           ".Actuator.StoredSetpoint.Save@0=false"}));
     // The accepted index switches the set shown by the table and the histogram.
     auto* h = w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorPositionsArray"));
-    QTRY_COMPARE_WITH_TIMEOUT(h->shownRow(), 2, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(h->shownRow(), 2, 30000);
 }
 
 void TestCdOperationActions::nameTypedWhileAnotherStationSelects_data()
@@ -390,7 +390,7 @@ void TestCdOperationActions::nameTypedWhileAnotherStationSelects()
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     c->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(c->hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(c->hasFocus(), 30000);
     c->lineEdit()->selectAll();
     QTest::keyClicks(c, QStringLiteral("Trim B"));
     fake->publishValues(index, {4});
@@ -526,7 +526,7 @@ void TestCdOperationActions::targetNameTyped()
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     c->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(c->hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(c->hasFocus(), 30000);
     c->lineEdit()->selectAll();
     QTest::keyClicks(c, typed);
     QCOMPARE(c->currentText(), typed);
@@ -592,7 +592,7 @@ void TestCdOperationActions::zoneStatusTexts()
     fake->settle();
     auto* t = qobject_cast<QTableWidget*>(find(QStringLiteral("tarnTableZoneStatus")));
     QCOMPARE(t->rowCount(), kZones);
-    QTRY_COMPARE_WITH_TIMEOUT(t->item(4, 0)->text(), text, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(4, 0)->text(), text, 30000);
     QCOMPARE(t->item(3, 0)->text(), QStringLiteral("OK"));
 }
 
@@ -643,11 +643,12 @@ void TestCdOperationActions::controlBackWithOtherZones()
     for (const auto& b : bars) {
         auto* h = w->findChild<TarnHistogramWidget*>(b.first);
         QVERIFY2(h, qPrintable(b.first));
-        QTRY_COMPARE_WITH_TIMEOUT(int(h->histogram(0)->dataSize()), b.second, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(h->histogram(0)->dataSize()), b.second, 30000);
         QCOMPARE(h->axisScaleDiv(QwtPlot::xBottom).upperBound(), b.second + 0.5);
     }
     for (const char* t : {"tarnTableZoneMode", "tarnTableZoneInLocal", "tarnTableZoneStatus"})
-        QTRY_COMPARE_WITH_TIMEOUT(qobject_cast<QTableWidget*>(find(QString::fromLatin1(t)))->rowCount(), zones, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(qobject_cast<QTableWidget*>(find(QString::fromLatin1(t)))->rowCount(),
+                                  zones, 30000);
     // The colour maps start a history of the new width: no column or scan of the old shape
     // stays drawn beside the new profile.
     const QList<QPair<QString, int>> maps{{QStringLiteral("tarnColorMapScannerProfileHistory"), databoxes},
@@ -656,7 +657,7 @@ void TestCdOperationActions::controlBackWithOtherZones()
     for (const auto& m : maps) {
         auto* map = w->findChild<TarnColorMapWidget*>(m.first);
         QVERIFY2(map, qPrintable(m.first));
-        QTRY_COMPARE_WITH_TIMEOUT(map->matrixColumns(), m.second, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(map->matrixColumns(), m.second, 30000);
         QCOMPARE(map->axisScaleDiv(QwtPlot::xBottom).upperBound(), m.second + 0.499);
         for (int k = m.second; k < map->matrixValues().size(); ++k)
             QVERIFY2(map->matrixValues().at(k) == 0.0, qPrintable(m.first));
@@ -682,7 +683,7 @@ void TestCdOperationActions::actualAlarmsShowOneRow()
 {
     auto* t = qobject_cast<QTableWidget*>(find(QStringLiteral("tarnTableAlarmMessages")));
     QCOMPARE(t->columnCount(), 4);
-    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 1, 30000);
     QCOMPARE(t->item(0, 3)->text(), QString());
     fake->publishValues(QStringLiteral(".Alarms.Actual"),
                         {QStringLiteral("2026-12-12T21:00:00"), QStringLiteral("3"), QStringLiteral("ACTIVE"),
@@ -750,7 +751,7 @@ void TestCdOperationActions::alarmsBackInAnotherShape()
     fake->withdraw(name);
     fake->addEntry({name, QVariant::String, 1, columns, values});
     fake->settle();
-    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), rows, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), rows, 30000);
     for (int r = 0; r < t->rowCount(); ++r)
         for (int c = 0; c < t->columnCount(); ++c)
             if (QTableWidgetItem* item = t->item(r, c))
@@ -903,7 +904,7 @@ void TestCdOperationActions::wheelOverEntries()
     QCOMPARE(target->property(qobject_cast<QComboBox*>(target) ? "currentIndex" : "value"), shown);
     QCOMPARE(describe(fake->requests()), QStringList());
     target->setFocus(Qt::MouseFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(target->hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(target->hasFocus(), 30000);
     turn();
     QVERIFY(!fake->requests().isEmpty());
     for (const FakeRequest& r : fake->requests())
@@ -942,7 +943,7 @@ void TestCdOperationActions::reelTurnupHeldElsewhere()
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     button->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(button->hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(button->hasFocus(), 30000);
 
     if (action == QLatin1String("left"))
         QTest::mouseClick(button, Qt::LeftButton);

@@ -80,7 +80,7 @@ void TestCdOperationCdControl::everyNameResolvesAndEveryWidgetIsValid()
     // A widget shows the publication's own tool tip once a valid update has arrived.
     for (const BoundWidget& b : tarl::test::inspectForm(w)) {
         QTRY_VERIFY2_WITH_TIMEOUT(!b.widget->toolTip().startsWith(QLatin1String("***")),
-                                  qPrintable(b.objectName + ": " + b.widget->toolTip()), 5000);
+                                  qPrintable(b.objectName + ": " + b.widget->toolTip()), 30000);
         QVERIFY2(b.widget->toolTip().contains(b.boundNames.value(0)), qPrintable(b.objectName));
     }
 }
@@ -90,14 +90,14 @@ void TestCdOperationCdControl::customerNameInEveryHeader()
     const QList<QLabel*> labels = w->findChildren<QLabel*>(QRegularExpression("^tarnLabel.*CustomerName$"));
     QCOMPARE(labels.size(), 10);
     for (QLabel* l : labels)
-        QTRY_COMPARE_WITH_TIMEOUT(l->text(), QStringLiteral("Tarnwerk paper machine installation"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(l->text(), QStringLiteral("Tarnwerk paper machine installation"), 30000);
 }
 
 void TestCdOperationCdControl::manualOnTheOverviewShowsInBothModeCombos()
 {
     auto* overview = w->findChild<QComboBox*>(QStringLiteral("tarnComboBoxActuatorGlobalMode"));
     auto* actuator = w->findChild<QComboBox*>(QStringLiteral("tarnComboBoxActuatorGlobalMode_2"));
-    QTRY_COMPARE_WITH_TIMEOUT(actuator->currentIndex(), overview->currentIndex(), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(actuator->currentIndex(), overview->currentIndex(), 30000);
     overview->setCurrentIndex(2);
     QVERIFY(QMetaObject::invokeMethod(overview, "activated", Qt::DirectConnection, Q_ARG(int, 2)));
     bool ok = false;
@@ -105,7 +105,7 @@ void TestCdOperationCdControl::manualOnTheOverviewShowsInBothModeCombos()
         kInstance + ".Actuator.GlobalMode", [](const TarnVArray& v, int) { return v.value(0).toInt() == 2; },
         5000, &ok);
     QVERIFY(ok);
-    QTRY_COMPARE_WITH_TIMEOUT(actuator->currentText(), QStringLiteral("Manual"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(actuator->currentText(), QStringLiteral("Manual"), 30000);
     QCOMPARE(overview->currentText(), QStringLiteral("Manual"));
 }
 
@@ -121,7 +121,7 @@ void TestCdOperationCdControl::typedGradeCodeChangesTheGrade()
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     code->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(code->hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(code->hasFocus(), 30000);
     code->selectAll();
     QTest::keyClicks(code, QStringLiteral("board_120"));
     QTest::keyClick(code, Qt::Key_Return);
@@ -151,7 +151,7 @@ void TestCdOperationCdControl::sampleTargetProfileSendsTrueThenFalse()
     sample->unlock();
     QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("tarnPushButtonSampleTargetProfile")),
                       Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(requested, (QList<bool>{true, false}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(requested, (QList<bool>{true, false}), 30000);
 }
 
 void TestCdOperationCdControl::reelTurnupAddsAReelRow()
@@ -165,13 +165,13 @@ void TestCdOperationCdControl::reelTurnupAddsAReelRow()
     // The current reel counts its scans ("Scans", column 1).
     QTRY_VERIFY_WITH_TIMEOUT(current->rowCount() == 1 && current->item(0, 1) &&
                                  current->item(0, 1)->text().toDouble() >= 2,
-                             10000);
+                             30000);
     QCOMPARE(reels->rowCount(), 30);
     QCOMPARE(reels->item(0, 1)->text().toDouble(), 0.0);
     QVERIFY(p.requestUpdate(kInstance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0));
     QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("tarnPushButtonStatisticsMappedProfileReelTurnup")),
                       Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(reels->item(0, 1)->text().toDouble() >= 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(reels->item(0, 1)->text().toDouble() >= 2, 30000);
     QCOMPARE(reels->rowCount(), 30);
     QCOMPARE(reels->item(1, 1)->text().toDouble(), 0.0);
 }

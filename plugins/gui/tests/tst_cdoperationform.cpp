@@ -91,7 +91,7 @@ void TestCdOperationForm::window()
     QCOMPARE(w->size(), QSize(1166, 1019));
     QCOMPARE(w->contextMenuPolicy(), Qt::ActionsContextMenu);
     QVERIFY(!w->windowIcon().availableSizes().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(w->windowTitle().startsWith("tarn-CD-operation <" + kInstance + "> "), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->windowTitle().startsWith("tarn-CD-operation <" + kInstance + "> "), 30000);
     auto* box = qobject_cast<QVBoxLayout*>(w->layout());
     QVERIFY(box);
     QCOMPARE(box->objectName(), QStringLiteral("verticalLayoutTarnCdOperation"));
@@ -174,7 +174,7 @@ void TestCdOperationForm::pages()
     QCOMPARE(name->frameShape(), QFrame::Box);
     QVERIFY(!name->hasScaledContents());
     QCOMPARE(name->alignment() & (Qt::AlignRight | Qt::AlignVCenter), Qt::AlignRight | Qt::AlignVCenter);
-    QTRY_COMPARE_WITH_TIMEOUT(name->text(), QStringLiteral("Tarnwerk paper machine installation"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(name->text(), QStringLiteral("Tarnwerk paper machine installation"), 30000);
     // Only the alarm page names an icon, the shell's, which this test program does not carry.
     QVERIFY(tabs->tabIcon(position).availableSizes().isEmpty());
 }

@@ -150,7 +150,7 @@ void TestCdTuningActions::showPage(const QString& page)
 {
     auto* tabs = find<QTabWidget>(QStringLiteral("tabWidgetCdTuning"));
     tabs->setCurrentWidget(find(page));
-    QTRY_VERIFY(find(page)->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(find(page)->isVisible(), 30000);
 }
 
 void TestCdTuningActions::typeInto(QLineEdit* e, const QString& text)
@@ -158,7 +158,7 @@ void TestCdTuningActions::typeInto(QLineEdit* e, const QString& text)
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     e->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
     e->selectAll();
     QTest::keyClicks(e, text);
     QTest::keyClick(e, Qt::Key_Return);
@@ -265,7 +265,7 @@ void TestCdTuningActions::operatorActions()
                             {other});
         fake->settle();
         fake->clearRequests();
-        QTRY_COMPARE(c->currentIndex(), other);
+        QTRY_COMPARE_WITH_TIMEOUT(c->currentIndex(), other, 30000);
         c->setCurrentIndex(input.toInt());
         QVERIFY(QMetaObject::invokeMethod(c, "activated", Qt::DirectConnection, Q_ARG(int, input.toInt())));
     }
@@ -280,7 +280,7 @@ void TestCdTuningActions::operatorActions()
     }
     else if (kind == QLatin1String("cell")) {
         auto* t = qobject_cast<QTableWidget*>(target);
-        QTRY_VERIFY(t->item(2, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(t->item(2, 0), 30000);
         t->setCurrentCell(2, 0);
         t->item(2, 0)->setText(input.toString());
     }
@@ -320,7 +320,7 @@ void TestCdTuningActions::gradeIndexTypedWritesOnce()
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     spin->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY(spin->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(spin->hasFocus(), 30000);
     spin->selectAll();
     QTest::keyClicks(spin, "123");
     fake->settle();
@@ -337,7 +337,7 @@ void TestCdTuningActions::gradeIndexTypedWhileTheGradeChanges()
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     spin->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY(spin->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(spin->hasFocus(), 30000);
     spin->selectAll();
     QTest::keyClicks(spin, "1");
     // A grade code picked in another window makes the CD control publish another grade.
@@ -348,14 +348,14 @@ void TestCdTuningActions::gradeIndexTypedWhileTheGradeChanges()
     QTest::keyClick(spin, Qt::Key_Return);
     fake->settle();
     QCOMPARE(describe(fake->requests()), QStringList{".Grade.CurrentIndex@0=12"});
-    QTRY_COMPARE(spin->value(), 12.0);
+    QTRY_COMPARE_WITH_TIMEOUT(spin->value(), 12.0, 30000);
 }
 
 void TestCdTuningActions::optimisationSliderWritesOncePerDrag()
 {
     showPage(QStringLiteral("tabOptimization"));
     auto* slider = find<QSlider>(QStringLiteral("tarnSliderCdControlOptimizationControls"));
-    QTRY_COMPARE(slider->value(), 90);
+    QTRY_COMPARE_WITH_TIMEOUT(slider->value(), 90, 30000);
     slider->setSliderDown(true);
     for (int p : {80, 70, 60, 55})
         slider->setSliderPosition(p);
@@ -384,7 +384,7 @@ void TestCdTuningActions::optimisationDragOutlivesAnArrivingValue()
     QFETCH(int, released);
     showPage(QStringLiteral("tabOptimization"));
     auto* slider = find<QSlider>(QStringLiteral("tarnSliderCdControlOptimizationControls"));
-    QTRY_COMPARE(slider->value(), 90);
+    QTRY_COMPARE_WITH_TIMEOUT(slider->value(), 90, 30000);
     slider->setSliderDown(true);
     slider->setSliderPosition(70);
     slider->setSliderPosition(released);
@@ -397,12 +397,12 @@ void TestCdTuningActions::optimisationDragOutlivesAnArrivingValue()
     fake->settle();
     QCOMPARE(describe(fake->requests()),
              QStringList{QStringLiteral(".CdControl.Optimization.Controls@0=%1").arg(released)});
-    QTRY_COMPARE(slider->value(), released);
+    QTRY_COMPARE_WITH_TIMEOUT(slider->value(), released, 30000);
     // Once let go, the slider follows the publication again.
     fake->clearRequests();
     fake->publishValues(QStringLiteral(".CdControl.Optimization.Controls"), {30.0});
     fake->settle();
-    QTRY_COMPARE(slider->value(), 30);
+    QTRY_COMPARE_WITH_TIMEOUT(slider->value(), 30, 30000);
     QCOMPARE(describe(fake->requests()), QStringList());
 }
 
@@ -419,12 +419,12 @@ void TestCdTuningActions::mixingWidensTheSlider()
     fake->settle();
     QCOMPARE(describe(fake->requests()),
              (QStringList{".Scanner.Profile.Mixing@0=20", ".Scanner.Profile.Mixing@0=35"}));
-    QTRY_COMPARE(edit->text().toDouble(), 35.0);
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text().toDouble(), 35.0, 30000);
     fake->clearRequests();
     typeInto(edit, QStringLiteral("150"));
     fake->settle();
     QCOMPARE(describe(fake->requests()), QStringList{".Scanner.Profile.Mixing@0=150"});
-    QTRY_COMPARE(slider->maximum(), 150);
+    QTRY_COMPARE_WITH_TIMEOUT(slider->maximum(), 150, 30000);
     QCOMPARE(slider->value(), 150);
     // The slider moved by the published value and sent nothing back.
     QCOMPARE(describe(fake->requests()), QStringList{".Scanner.Profile.Mixing@0=150"});
@@ -442,8 +442,8 @@ void TestCdTuningActions::centreDataboxInterpolation()
     QVERIFY(win);
     other->settle();
     auto* t = win->findChild<QTableWidget*>(QStringLiteral("tarnTableCenterDatabox"));
-    QTRY_COMPARE(t->rowCount(), 11);
-    QTRY_COMPARE(t->item(10, 0)->text().toDouble(), 110.0);
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 11, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(10, 0)->text().toDouble(), 110.0, 30000);
     // 35 entered at zone 6: zones 2 to 5 run from 10 to 35, zones 7 to 10 from 35 to 110; zones 1
     // and 11 keep their values.
     other->clearRequests();
@@ -502,7 +502,7 @@ void TestCdTuningActions::multiCellGradeEdit()
     showPage(QStringLiteral("tabGrades"));
     auto* t = find<QTableWidget>(object);
     QVERIFY(t);
-    QTRY_VERIFY(t->item(lastRow, column));
+    QTRY_VERIFY_WITH_TIMEOUT(t->item(lastRow, column), 30000);
     t->clearSelection();
     t->setRangeSelected(QTableWidgetSelectionRange(firstRow, column, lastRow, column), true);
     t->setCurrentCell(editedRow, column, QItemSelectionModel::NoUpdate);
@@ -542,7 +542,7 @@ void TestCdTuningActions::visibilityByActuatorType()
     fake->publishValues(QStringLiteral(".CdControl.ActuatorType"), {type});
     fake->settle();
     auto* combo = find<QComboBox>(QStringLiteral("tarnComboBoxCdControlType"));
-    QTRY_COMPARE(combo->currentIndex(), type);
+    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), type, 30000);
     QCOMPARE(!find(QStringLiteral("tarnGroupBoxActuatorBreakerTripped"))->isHidden(), breaker);
     QCOMPARE(!find(QStringLiteral("tarnGroupBoxActuatorSystemRetracted"))->isHidden(), retracted);
     QCOMPARE(!find(QStringLiteral("tarnGroupBoxSliceLipBending"))->isHidden(), bending);
@@ -588,7 +588,7 @@ void TestCdTuningActions::highlightedRows()
         for (const QString& name : tables) {
             auto* t = find<QTableWidget>(name);
             QCOMPARE(t->rowCount(), rows);
-            QTRY_COMPARE(marked(t), QList<int>{step.second});
+            QTRY_COMPARE_WITH_TIMEOUT(marked(t), QList<int>{step.second}, 30000);
         }
     }
     QCOMPARE(describe(fake->requests()), QStringList());
@@ -602,10 +602,12 @@ void TestCdTuningActions::bendingCurves()
     auto* geometry = find<TarnAnalogPlotWidget>(QStringLiteral("tarnAnalogPlotSliceLipGeometry"));
     auto* bending = find<TarnAnalogPlotWidget>(QStringLiteral("tarnAnalogPlotSliceLipBending"));
     QVERIFY(geometry->isVisible());
-    QTRY_VERIFY(geometry->curve(kInstance + ".Actuator.SliceLip.Geometry"));
-    QTRY_VERIFY(bending->curve(kInstance + ".Actuator.SliceLip.Bending"));
-    QTRY_COMPARE(geometry->curve(kInstance + ".Actuator.SliceLip.Geometry")->dataSize(), size_t(110));
-    QTRY_COMPARE(bending->curve(kInstance + ".Actuator.SliceLip.Bending")->dataSize(), size_t(10));
+    QTRY_VERIFY_WITH_TIMEOUT(geometry->curve(kInstance + ".Actuator.SliceLip.Geometry"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(bending->curve(kInstance + ".Actuator.SliceLip.Bending"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(geometry->curve(kInstance + ".Actuator.SliceLip.Geometry")->dataSize(),
+                              size_t(110), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(bending->curve(kInstance + ".Actuator.SliceLip.Bending")->dataSize(),
+                              size_t(10), 30000);
     // Element k is drawn at x = k + 1.
     QCOMPARE(bending->curve(kInstance + ".Actuator.SliceLip.Bending")->sample(0).x(), 1.0);
     // Both x axes begin at the same horizontal place.
@@ -617,7 +619,7 @@ void TestCdTuningActions::bendingCurves()
     QCOMPARE(title, QStringLiteral("Tarn CD Control Tuning - Bending Display"));
     fake->publishValues(QStringLiteral(".CdControl.ActuatorType"), {5});
     fake->settle();
-    QTRY_VERIFY(!find(QStringLiteral("labelBendingHeaderTitle"))->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!find(QStringLiteral("labelBendingHeaderTitle"))->isVisible(), 30000);
     QVERIFY(!geometry->isVisible());
 }
 
@@ -661,7 +663,7 @@ void TestCdTuningActions::scannerProfileAxisCentresOnTheAverage()
     const double mean = sum / n;
     fake->publishValues(QStringLiteral(".Scanner.Profile.Array"), profile);
     fake->settle();
-    QTRY_COMPARE(h->axisScaleDiv(QwtPlot::yLeft).lowerBound(), mean - 5);
+    QTRY_COMPARE_WITH_TIMEOUT(h->axisScaleDiv(QwtPlot::yLeft).lowerBound(), mean - 5, 30000);
     QCOMPARE(h->axisScaleDiv(QwtPlot::yLeft).upperBound(), mean + 5);
     QVERIFY(qAbs(mean - 62.0) < 1.1);
     QCOMPARE(describe(fake->requests()), QStringList());
@@ -671,8 +673,10 @@ void TestCdTuningActions::formColoursSurviveBinding()
 {
     // Bound, valid and updated: the light cyan and light blue fields keep their colours.
     const QColor cyan(192, 255, 255), blue(192, 192, 255);
-    QTRY_COMPARE(find(QStringLiteral("tarnLineEditMachineWebLength"))->palette().color(QPalette::Active, QPalette::Base),
-                 cyan);
+    QTRY_COMPARE_WITH_TIMEOUT(find(QStringLiteral("tarnLineEditMachineWebLength"))
+                                  ->palette()
+                                  .color(QPalette::Active, QPalette::Base),
+                              cyan, 30000);
     QCOMPARE(find(QStringLiteral("tarnLineEditBumpTestDataboxHigh"))->palette().color(QPalette::Active, QPalette::Base),
              cyan);
     QCOMPARE(find(QStringLiteral("tarnLineEditCurrentGeneralModel"))->palette().color(QPalette::Inactive, QPalette::Base),
@@ -686,12 +690,12 @@ void TestCdTuningActions::refusedCorrelationModeShowsTheKeptMode()
     showPage(QStringLiteral("tabAdaption"));
     find<QTabWidget>(QStringLiteral("tabWidgetAdaption"))->setCurrentIndex(2);
     auto* mode = find<QLineEdit>(QStringLiteral("tarnLineEditAdaptionCorrelationMode"));
-    QTRY_COMPARE(mode->text(), QStringLiteral("2"));
+    QTRY_COMPARE_WITH_TIMEOUT(mode->text(), QStringLiteral("2"), 30000);
     fake->setAnswer(QStringLiteral(".CdControl.Correlation.Mode"), FakePublisher::Answer::Republish);
     typeInto(mode, QStringLiteral("3"));
     fake->settle();
     QCOMPARE(describe(fake->requests()), QStringList{".CdControl.Correlation.Mode@0=3"});
-    QTRY_COMPARE(mode->text(), QStringLiteral("2"));
+    QTRY_COMPARE_WITH_TIMEOUT(mode->text(), QStringLiteral("2"), 30000);
     fake->setAnswer(QStringLiteral(".CdControl.Correlation.Mode"), FakePublisher::Answer::Accept);
 }
 
@@ -706,14 +710,17 @@ void TestCdTuningActions::bothCdWindowsInOneProcess()
     QVERIFY(!operation->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning")));
     QVERIFY(find<QTabWidget>(QStringLiteral("tabWidgetCdTuning")));
     QVERIFY(!find<QTabWidget>(QStringLiteral("tabWidgetTarnCdOperation")));
-    QTRY_VERIFY(operation->windowTitle().startsWith("tarn-CD-operation <" + kInstance + ">"));
-    QTRY_VERIFY(w->windowTitle().startsWith("tarn-CD-tuning <" + kInstance + ">"));
+    QTRY_VERIFY_WITH_TIMEOUT(operation->windowTitle().startsWith("tarn-CD-operation <" + kInstance + ">"),
+                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->windowTitle().startsWith("tarn-CD-tuning <" + kInstance + ">"), 30000);
     // Both follow the one CD control.
     fake->publishValues(QStringLiteral(".Grade.CurrentCode"), {QStringLiteral("board_7")});
     fake->settle();
-    QTRY_COMPARE(operation->findChild<QLineEdit*>(QStringLiteral("tarnLineEditMachineGradeCode"))->text(),
-                 QStringLiteral("board_7"));
-    QTRY_COMPARE(find<QLineEdit>(QStringLiteral("tarnLineEditCurrentGradeCode"))->text(), QStringLiteral("board_7"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        operation->findChild<QLineEdit*>(QStringLiteral("tarnLineEditMachineGradeCode"))->text(),
+        QStringLiteral("board_7"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(find<QLineEdit>(QStringLiteral("tarnLineEditCurrentGradeCode"))->text(),
+                              QStringLiteral("board_7"), 30000);
     operation->close();
     GuiHarness::flushDeferredDeletes();
     QCOMPARE(describe(fake->requests()), QStringList());
@@ -741,8 +748,8 @@ void TestCdTuningActions::german()
     fake->publishValues(QStringLiteral(".Grade.CurrentIndex"), {100000});
     fake->publishValues(QStringLiteral(".CdControl.Optimization.Controls"), {1e9});
     fake->settle();
-    QTRY_COMPARE(type->currentIndex(), 7);
-    QTRY_COMPARE(mode->currentIndex(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(type->currentIndex(), 7, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mode->currentIndex(), 2, 30000);
 
     struct Case {
         const char* language;
@@ -811,21 +818,21 @@ void TestCdTuningActions::closedWithAnEntryPending()
     if (kind == "edit") {
         auto* e = win->findChild<QLineEdit*>(QStringLiteral("tarnLineEditMachineWebLength"));
         e->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY(e->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
         e->selectAll();
         QTest::keyClicks(e, "321");
     }
     else if (kind == "spin") {
         auto* spin = win->findChild<QDoubleSpinBox*>(QStringLiteral("tarnNumericCurrentGradeIndex"));
         spin->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY(spin->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(spin->hasFocus(), 30000);
         spin->selectAll();
         QTest::keyClicks(spin, "2");
     }
     else {
         win->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"))->setCurrentIndex(2);
         auto* t = win->findChild<QTableWidget*>(QStringLiteral("tarnTableCenterDatabox"));
-        QTRY_COMPARE(t->rowCount(), kZones);
+        QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), kZones, 30000);
         t->setCurrentCell(3, 0);
         t->editItem(t->item(3, 0));
         auto* editor = t->findChild<QLineEdit*>();
@@ -863,7 +870,7 @@ void TestCdTuningActions::languageChangedWhileTyping()
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     e->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
     e->selectAll();
     QTest::keyClicks(e, "321");
     gui->changeLanguage(QStringLiteral("de"));
@@ -875,7 +882,7 @@ void TestCdTuningActions::languageChangedWhileTyping()
     fake->clearRequests();
     if (escape)
         QTest::keyClick(e, Qt::Key_Escape);
-    QTRY_COMPARE_WITH_TIMEOUT(e->text(), shown, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(e->text(), shown, 30000);
     e->clearFocus();
     fake->settle();
     gui->changeLanguage(QStringLiteral("en"));

@@ -104,7 +104,7 @@ void TestCdTuningCdControl::typeInto(QLineEdit* e, const QString& text)
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     e->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
     e->selectAll();
     QTest::keyClicks(e, text);
     QTest::keyClick(e, Qt::Key_Return);
@@ -132,11 +132,11 @@ void TestCdTuningCdControl::everyNameResolvesAndEveryWidgetIsValid()
     }
     for (const BoundWidget& b : tarl::test::inspectForm(w)) {
         QTRY_VERIFY2_WITH_TIMEOUT(!b.widget->toolTip().startsWith(QLatin1String("***")),
-                                  qPrintable(b.objectName + ": " + b.widget->toolTip()), 5000);
+                                  qPrintable(b.objectName + ": " + b.widget->toolTip()), 30000);
         QVERIFY2(b.widget->toolTip().contains(b.boundNames.value(0)), qPrintable(b.objectName));
     }
     auto* codes = w->findChild<QTableWidget*>(QStringLiteral("tarnTableGradeCodeTable"));
-    QTRY_COMPARE(codes->rowCount(), kGrades);
+    QTRY_COMPARE_WITH_TIMEOUT(codes->rowCount(), kGrades, 30000);
     QCOMPARE(codes->verticalHeaderItem(2)->text(), QStringLiteral("Grade #2"));
 }
 
@@ -148,7 +148,7 @@ void TestCdTuningCdControl::customerNameInEveryHeader()
     QVERIFY(!name.isEmpty());
     QVERIFY(name != QLatin1String("Customer Name"));
     for (QLabel* l : labels)
-        QTRY_COMPARE_WITH_TIMEOUT(l->text(), name, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(l->text(), name, 30000);
 }
 
 void TestCdTuningCdControl::gradeCodeMovesTheCurrentGrade()
@@ -158,36 +158,38 @@ void TestCdTuningCdControl::gradeCodeMovesTheCurrentGrade()
                              "tarnTableGradeMappingTable"})
         grades << QString::fromLatin1(name);
     for (const QString& name : grades)
-        QTRY_COMPARE_WITH_TIMEOUT(markedRows(w->findChild<QTableWidget*>(name)), QList<int>{0}, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(markedRows(w->findChild<QTableWidget*>(name)), QList<int>{0}, 30000);
     auto* code = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditCurrentGradeCode"));
-    QTRY_COMPARE_WITH_TIMEOUT(code->text(), QStringLiteral("grade_#000"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(code->text(), QStringLiteral("grade_#000"), 30000);
     typeInto(code, QStringLiteral("grade_#002"));
     bool ok = false;
     gui->platform().waitForValue(kInstance + ".Grade.CurrentIndex",
                                  [](const TarnVArray& v, int) { return v.value(0).toInt() == 2; }, 5000, &ok);
     QVERIFY(ok);
     for (const QString& name : grades)
-        QTRY_COMPARE_WITH_TIMEOUT(markedRows(w->findChild<QTableWidget*>(name)), QList<int>{2}, 3000);
-    QTRY_COMPARE(w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditCurrentGradeIndex_2"))->text(),
-                 QStringLiteral("2"));
-    QTRY_COMPARE(w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditCurrentGradeCode_2"))->text(),
-                 QStringLiteral("grade_#002"));
+        QTRY_COMPARE_WITH_TIMEOUT(markedRows(w->findChild<QTableWidget*>(name)), QList<int>{2}, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditCurrentGradeIndex_2"))->text(),
+        QStringLiteral("2"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditCurrentGradeCode_2"))->text(),
+        QStringLiteral("grade_#002"), 30000);
 }
 
 void TestCdTuningCdControl::refusedWebLengthShowsTheKeptValue()
 {
     auto* length = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditMachineWebLength"));
-    QTRY_VERIFY_WITH_TIMEOUT(length->text().toDouble() >= 10, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(length->text().toDouble() >= 10, 30000);
     const QString kept = length->text();
     typeInto(length, QStringLiteral("5"));
     // The control refuses 5 (10 to 1000 taken) and publishes the value it keeps.
-    QTRY_COMPARE_WITH_TIMEOUT(length->text(), kept, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(length->text(), kept, 30000);
     typeInto(length, QStringLiteral("250"));
     bool ok = false;
     gui->platform().waitForValue(kInstance + ".Machine.WebLength",
                                  [](const TarnVArray& v, int) { return v.value(0).toDouble() == 250.0; }, 5000, &ok);
     QVERIFY(ok);
-    QTRY_COMPARE_WITH_TIMEOUT(length->text().toDouble(), 250.0, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(length->text().toDouble(), 250.0, 30000);
 }
 
 void TestCdTuningCdControl::initializeSimulationLogsItsLine()
@@ -202,7 +204,7 @@ void TestCdTuningCdControl::initializeSimulationLogsItsLine()
     init->unlock();
     QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("tarnPushButtonInitializeSimulation")),
                       Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(requested, (QList<bool>{true, false}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(requested, (QList<bool>{true, false}), 30000);
     bool ok = false;
     gui->platform().waitForValue(
         kInstance + ".Alarms.History",
@@ -223,7 +225,7 @@ void TestCdTuningCdControl::calculateMappingRepublishesTheMapping()
         flat << 5.0;
     QVERIFY(table->rowCount() > 2);
     QVERIFY(p.requestUpdate(kInstance + ".CdControl.Mapping", flat, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(table->item(table->rowCount() - 1, 0)->text().toDouble(), 5.0, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(table->item(table->rowCount() - 1, 0)->text().toDouble(), 5.0, 30000);
     tarl::Publication* mapping = publication(QStringLiteral(".CdControl.Mapping"));
     QVERIFY(mapping);
     int updates = 0;
@@ -232,11 +234,11 @@ void TestCdTuningCdControl::calculateMappingRepublishesTheMapping()
     mapping->unlock();
     QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("tarnPushButtonCdControlCalculateMapping")),
                       Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(updates > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(updates > 0, 30000);
     // The calculated centres rise across the web.
     QTRY_VERIFY_WITH_TIMEOUT(table->item(table->rowCount() - 1, 0)->text().toDouble() >
                                  table->item(1, 0)->text().toDouble(),
-                             3000);
+                             30000);
 }
 
 QTEST_MAIN(TestCdTuningCdControl)

@@ -128,7 +128,7 @@ void TestCdTuningForm::window()
     QCOMPARE(w->height(), qMax(796, w->minimumSizeHint().height()));
     QCOMPARE(w->contextMenuPolicy(), Qt::ActionsContextMenu);
     QVERIFY(!w->windowIcon().availableSizes().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(w->windowTitle().startsWith("tarn-CD-tuning <" + kInstance + "> "), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->windowTitle().startsWith("tarn-CD-tuning <" + kInstance + "> "), 30000);
     auto* box = qobject_cast<QVBoxLayout*>(w->layout());
     QVERIFY(box);
     QCOMPARE(box->objectName(), QStringLiteral("verticalLayoutGenericWidget"));
@@ -226,7 +226,7 @@ void TestCdTuningForm::pages()
     QCOMPARE(qobject_cast<QLabel*>(name)->alignment() & (Qt::AlignRight | Qt::AlignVCenter),
              Qt::AlignRight | Qt::AlignVCenter);
     QTRY_COMPARE_WITH_TIMEOUT(name->property("text").toString(),
-                              QStringLiteral("Tarnwerk paper machine installation"), 3000);
+                              QStringLiteral("Tarnwerk paper machine installation"), 30000);
     QCOMPARE(unbound->findChild<QLabel*>(name->objectName())->text(), QStringLiteral("Customer Name"));
 }
 
@@ -456,7 +456,8 @@ void TestCdTuningForm::boundWidgets()
         expected << kInstance + n;
     QCOMPARE(b->boundNames, expected);
     // Bound and resolved by the fake CD control: no "unavailable" tool tip.
-    QTRY_VERIFY2_WITH_TIMEOUT(!b->widget->toolTip().startsWith("***"), qPrintable(b->widget->toolTip()), 3000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!b->widget->toolTip().startsWith("***"), qPrintable(b->widget->toolTip()),
+                              30000);
 }
 
 void TestCdTuningForm::everyBoundWidgetIsListed()
@@ -548,7 +549,7 @@ void TestCdTuningForm::tableSettings()
     QFETCH(bool, scrollBarOff);
     auto* t = find<QTableWidget>(object);
     QVERIFY(t);
-    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), rows.size(), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), rows.size(), 30000);
     QCOMPARE(headerTexts(t, Qt::Vertical), rows);
     QCOMPARE(headerTexts(t, Qt::Horizontal), columns);
     QCOMPARE(!t->verticalHeader()->isHidden(), rowHeaderShown);

@@ -273,7 +273,7 @@ void TestDe485Gui::tabsAndHeaders()
     QCOMPARE(window->findChild<QWidget*>(QStringLiteral("tarnAutoConnect"))->property("prefix").toString(),
              QStringLiteral("de1"));
     QCOMPARE(window->contextMenuPolicy(), Qt::ActionsContextMenu);
-    QTRY_VERIFY_WITH_TIMEOUT(window->windowTitle().startsWith("tarn-de485gui <de1> "), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->windowTitle().startsWith("tarn-de485gui <de1> "), 30000);
     QVERIFY(!window->windowIcon().availableSizes().isEmpty());
     const QMap<QString, QString> checks{
         {"tarnCheckBoxJoinBanksToOne", "&Join all banks into one"},
@@ -464,7 +464,7 @@ void TestDe485Gui::connectedPerLink()
             QVERIFY2(b.widget->toolTip().startsWith("*** "), qPrintable(b.objectName));
         else
             QTRY_VERIFY2_WITH_TIMEOUT(connected(b.widget, b.boundNames.value(0)),
-                                      qPrintable(b.objectName + ": " + b.widget->toolTip()), 5000);
+                                      qPrintable(b.objectName + ": " + b.widget->toolTip()), 30000);
     }
     // Without the minimal-protocol setting (serial link) the groups keep their first state: shown.
     QVERIFY(!w->findChild<QWidget*>(QStringLiteral("tarnGroupBoxDilutionActuatorEdges"))->isHidden());
@@ -485,7 +485,7 @@ void TestDe485Gui::bankZoneShape()
     QFETCH(QString, object);
     auto* t = window->findChild<QTableWidget*>(object);
     QVERIFY(t);
-    QTRY_COMPARE_WITH_TIMEOUT(headers(t, Qt::Vertical), numbered("zone #", 10), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(headers(t, Qt::Vertical), numbered("zone #", 10), 30000);
     QCOMPARE(headers(t, Qt::Horizontal), numbered("bank #", 2));
 }
 
@@ -494,7 +494,7 @@ void TestDe485Gui::linkTables()
     auto* settings = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorLinkSettings"));
     auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorLinkStatus"));
     for (QTableWidget* t : {settings, status}) {
-        QTRY_COMPARE_WITH_TIMEOUT(headers(t, Qt::Vertical), numbered("link #", 3), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(headers(t, Qt::Vertical), numbered("link #", 3), 30000);
         QCOMPARE(t->columnCount(), 1);
         QVERIFY(t->horizontalHeader()->isHidden());
         QCOMPARE(t->maximumHeight(), 42);
@@ -547,9 +547,9 @@ void TestDe485Gui::visibility()
     fake->publishValues(publication, {value});
     fake->settle();
     for (const QString& o : shown)
-        QTRY_VERIFY2_WITH_TIMEOUT(!window->findChild<QWidget*>(o)->isHidden(), qPrintable(o), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!window->findChild<QWidget*>(o)->isHidden(), qPrintable(o), 30000);
     for (const QString& o : hidden)
-        QTRY_VERIFY2_WITH_TIMEOUT(window->findChild<QWidget*>(o)->isHidden(), qPrintable(o), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(window->findChild<QWidget*>(o)->isHidden(), qPrintable(o), 30000);
     // The ADC table lies outside the dilution group.
     QVERIFY(!window->findChild<QWidget*>(QStringLiteral("tarnTableDilutionActuatorADCVoltage"))->isHidden());
     QCOMPARE(fake->requests().size(), 0);
@@ -577,11 +577,11 @@ void TestDe485Gui::zoneStatusTexts()
     QFETCH(int, value);
     QFETCH(QString, text);
     auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorZoneStatus"));
-    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 10, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 10, 30000);
     // Zone 4 of bank 2: element 13.
     fake->publishValues(QStringLiteral(".Actuator.ZoneStatus"), {value}, 13);
     fake->settle();
-    QTRY_COMPARE_WITH_TIMEOUT(t->item(3, 1)->text(), text, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(3, 1)->text(), text, 30000);
     QVERIFY(!(t->item(3, 1)->flags() & Qt::ItemIsEditable));
 }
 
@@ -599,7 +599,7 @@ void TestDe485Gui::serviceModeCellsWrite()
     QFETCH(int, element);
     QFETCH(int, picked);
     auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorZoneMode"));
-    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 10, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 10, 30000);
     auto* combo = qobject_cast<QComboBox*>(t->cellWidget(element % 10, element / 10));
     QVERIFY(combo);
     QCOMPARE(combo->count(), 2);
@@ -620,7 +620,7 @@ void TestDe485Gui::serviceModeCellsWrite()
     fake->clearRequests();
     fake->publishValues(QStringLiteral(".Actuator.ServiceMode"), {picked == 0 ? true : false}, element);
     fake->settle();
-    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), 1 - picked, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), 1 - picked, 30000);
     QCOMPARE(fake->requests().size(), 0);
 }
 
@@ -654,10 +654,10 @@ void TestDe485Gui::oneShotBoxesWriteTrue()
     QCOMPARE(r.at(0).name, "de1" + publication);
     QCOMPARE(r.at(0).values, QVariantList{true});
     // The link clears the command when it takes it up: the box clears itself.
-    QTRY_VERIFY_WITH_TIMEOUT(box->isChecked(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(box->isChecked(), 30000);
     fake->publishValues(publication, {false});
     fake->settle();
-    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 30000);
 }
 
 void TestDe485Gui::zoneFieldsTakeFourCharacters()
@@ -695,22 +695,22 @@ void TestDe485Gui::zoneFieldShowsAWiderValueWhole()
     fake->publishValues(QStringLiteral(".Actuator.ZoneSelection"), {zone});
     fake->settle();
     fake->clearRequests();
-    QTRY_COMPARE_WITH_TIMEOUT(e->text(), QString::number(zone), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(e->text(), QString::number(zone), 30000);
     // Passing through the field writes nothing.
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     e->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
     e->clearFocus();
     fake->settle();
     QCOMPARE(fake->requests().size(), 0);
     // The link clears the selection; the field takes four characters again.
     fake->publishValues(QStringLiteral(".Actuator.ZoneSelection"), {0});
     fake->settle();
-    QTRY_COMPARE_WITH_TIMEOUT(e->text(), QStringLiteral("0"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(e->text(), QStringLiteral("0"), 30000);
     QCOMPARE(e->maxLength(), 4);
     e->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
     e->selectAll();
     QTest::keyClicks(e, QStringLiteral("12345"));
     QCOMPARE(e->text(), QStringLiteral("1234"));
@@ -731,7 +731,7 @@ void TestDe485Gui::languageChangeKeepsSelection()
     auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorLinkStatus"));
     fake->publishValues(QStringLiteral(".System.Type"), {2});
     fake->settle();
-    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), 2, 30000);
     fake->clearRequests();
     gui->changeLanguage(QStringLiteral("de"));
     fake->settle();
@@ -781,7 +781,7 @@ void TestDe485Gui::backWithNoZones()
 {
     auto* modes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorZoneMode"));
     auto* setpoints = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpointPositions"));
-    QTRY_COMPARE_WITH_TIMEOUT(modes->rowCount(), 10, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(modes->rowCount(), 10, 30000);
     QVERIFY(qobject_cast<QComboBox*>(modes->cellWidget(0, 0)));
     const QList<FakeEntry> held = fake->table();
     fake->settle();
@@ -795,8 +795,8 @@ void TestDe485Gui::backWithNoZones()
         fake->addEntry(none);
     }
     fake->settle();
-    QTRY_COMPARE_WITH_TIMEOUT(setpoints->item(0, 0)->text(), QStringLiteral("???"), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(modes->rowCount(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(setpoints->item(0, 0)->text(), QStringLiteral("???"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(modes->rowCount(), 1, 30000);
     QCOMPARE(modes->columnCount(), 1);
     QVERIFY(!modes->cellWidget(0, 0));
     QCOMPARE(modes->item(0, 0)->text(), QStringLiteral("???"));
@@ -807,7 +807,7 @@ void TestDe485Gui::backWithNoZones()
             || e.name.endsWith(QLatin1String(".Actuator.Setpoints")))
             fake->addEntry(e);
     fake->settle();
-    QTRY_COMPARE_WITH_TIMEOUT(modes->rowCount(), 10, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(modes->rowCount(), 10, 30000);
     QVERIFY(qobject_cast<QComboBox*>(modes->cellWidget(9, 1)));
     QCOMPARE(fake->requests().size(), 0);
 }

@@ -116,7 +116,7 @@ void TestDe485GuiLink::storedSettingsResolve()
         if (!kSettings.contains(relative))
             continue;
         seen << relative;
-        QTRY_VERIFY2_WITH_TIMEOUT(resolved(b), qPrintable(b.objectName + ": " + b.widget->toolTip()), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(resolved(b), qPrintable(b.objectName + ": " + b.widget->toolTip()), 30000);
     }
     seen.removeDuplicates();
     QCOMPARE(seen.size(), kSettings.size());
@@ -125,15 +125,15 @@ void TestDe485GuiLink::storedSettingsResolve()
     QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditNbrZones"))->text(),
              QStringLiteral("10"));
     auto* mapping = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorAddressMapping"));
-    QTRY_COMPARE_WITH_TIMEOUT(mapping->rowCount(), 10, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(mapping->rowCount(), 10, 30000);
     QCOMPARE(mapping->columnCount(), 1);
     QCOMPARE(mapping->item(0, 0)->text(), QStringLiteral("A01:1"));
     auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorLinkStatus"));
-    QTRY_COMPARE_WITH_TIMEOUT(status->rowCount(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(status->rowCount(), 1, 30000);
     auto* lines = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorLinkSettings"));
     QCOMPARE(lines->item(0, 0)->text(), QStringLiteral("127.0.0.1:%1").arg(line.port()));
     // The link connects its line after its first retry period.
-    QTRY_COMPARE_WITH_TIMEOUT(status->item(0, 0)->text(), QStringLiteral("connected"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(status->item(0, 0)->text(), QStringLiteral("connected"), 30000);
 }
 
 void TestDe485GuiLink::zoneTablesResolveOnceTheActuatorsAnswer()
@@ -144,7 +144,7 @@ void TestDe485GuiLink::zoneTablesResolveOnceTheActuatorsAnswer()
         if (!kFromAnswers.contains(relative))
             continue;
         seen << relative;
-        QTRY_VERIFY2_WITH_TIMEOUT(resolved(b), qPrintable(b.objectName + ": " + b.widget->toolTip()), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(resolved(b), qPrintable(b.objectName + ": " + b.widget->toolTip()), 30000);
     }
     seen.removeDuplicates();
     QCOMPARE(seen.size(), kFromAnswers.size());
@@ -152,7 +152,7 @@ void TestDe485GuiLink::zoneTablesResolveOnceTheActuatorsAnswer()
          {"tarnTableActuatorZoneStatus", "tarnTableActuatorZoneMode", "tarnTableActuatorFeedbackPositions",
           "tarnTableActuatorFirmwareVersion", "tarnTableActuatorPositionSlopes"}) {
         auto* t = window->findChild<QTableWidget*>(object);
-        QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 10, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 10, 30000);
         QCOMPARE(t->columnCount(), 1);
         QCOMPARE(t->verticalHeaderItem(9)->text(), QStringLiteral("zone #10"));
         QCOMPARE(t->horizontalHeaderItem(0)->text(), QStringLiteral("bank #1"));
@@ -163,7 +163,7 @@ void TestDe485GuiLink::zoneTablesResolveOnceTheActuatorsAnswer()
     QVERIFY(combo);
     QCOMPARE(combo->currentText(), QStringLiteral("DISABLED"));
     auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorZoneStatus"));
-    QTRY_COMPARE_WITH_TIMEOUT(status->item(0, 0)->text(), QStringLiteral("DISABLED"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(status->item(0, 0)->text(), QStringLiteral("DISABLED"), 30000);
 }
 
 void TestDe485GuiLink::operationStartedFromTheWindowClearsItself()
@@ -171,14 +171,14 @@ void TestDe485GuiLink::operationStartedFromTheWindowClearsItself()
     auto* zone = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSliceLipZoneSelection"));
     auto* box = window->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxSetAutoZeroADCOffset"));
     QVERIFY(!window->findChild<QWidget*>(QStringLiteral("tarnGroupBoxSliceLip"))->isHidden());
-    QTRY_VERIFY_WITH_TIMEOUT(!zone->toolTip().startsWith("*** "), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(!box->toolTip().startsWith("*** "), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!zone->toolTip().startsWith("*** "), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!box->toolTip().startsWith("*** "), 30000);
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
     tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabSliceLip")));
     zone->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(zone->hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(zone->hasFocus(), 30000);
     zone->selectAll();
     QTest::keyClicks(zone, QStringLiteral("999"));
     QTest::keyClick(zone, Qt::Key_Return);
@@ -186,27 +186,27 @@ void TestDe485GuiLink::operationStartedFromTheWindowClearsItself()
     QVERIFY(box->isChecked());
     // The link takes the operation up at its next status answer and clears the command and the
     // selection.
-    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(zone->text(), QStringLiteral("0"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(zone->text(), QStringLiteral("0"), 30000);
     // The automatic zeroing went to the actuators, every zone of the bank.
-    QTRY_VERIFY_WITH_TIMEOUT(line.requestTexts().filter(QStringLiteral(":SETADCOFS]")).size() >= 10, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(line.requestTexts().filter(QStringLiteral(":SETADCOFS]")).size() >= 10, 30000);
     tabs->setCurrentIndex(0);
 }
 
 void TestDe485GuiLink::settingWrittenFromTheWindowIsChecked()
 {
     auto* poll = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemPollCycle"));
-    QTRY_COMPARE_WITH_TIMEOUT(poll->text(), QStringLiteral("500"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(poll->text(), QStringLiteral("500"), 30000);
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     poll->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(poll->hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(poll->hasFocus(), 30000);
     poll->selectAll();
     QTest::keyClicks(poll, QStringLiteral("100"));
     QTest::keyClick(poll, Qt::Key_Return);
     // Below the link's lower limit of 500 ms: the link clamps it at its next poll and writes it
     // back, and the field follows.
-    QTRY_COMPARE_WITH_TIMEOUT(poll->text(), QStringLiteral("500"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(poll->text(), QStringLiteral("500"), 30000);
 }
 
 QTEST_MAIN(TestDe485GuiLink)

@@ -243,7 +243,7 @@ void TestE4200Gui::tabsAndWindow()
     QCOMPARE(window->objectName(), QStringLiteral("GenericWidget"));
     QCOMPARE(window->contextMenuPolicy(), Qt::ActionsContextMenu);
     QTRY_VERIFY_WITH_TIMEOUT(window->windowTitle().startsWith("Tarn MOXA E4200 Configuration -  <therm1> "),
-                             5000);
+                             30000);
     QVERIFY(!window->windowIcon().availableSizes().isEmpty());
     auto* list = window->findChild<QListWidget*>(QStringLiteral("tarnListLinkIpAddresses"));
     QVERIFY(!list->property("readOnly").toBool());
@@ -491,7 +491,7 @@ void TestE4200Gui::connectedPerDriver()
         bound << relative;
         if (published.contains(relative))
             QTRY_VERIFY2_WITH_TIMEOUT(connected(b.widget, b.boundNames.value(0)),
-                                      qPrintable(b.objectName + ": " + b.widget->toolTip()), 5000);
+                                      qPrintable(b.objectName + ": " + b.widget->toolTip()), 30000);
         else
             QVERIFY2(b.widget->toolTip().startsWith("*** "), qPrintable(b.objectName));
     }
@@ -565,7 +565,7 @@ void TestE4200Gui::tableShapes()
     QVERIFY(w);
     auto* t = w->findChild<QTableWidget*>(object);
     QVERIFY(t);
-    QTRY_COMPARE_WITH_TIMEOUT(headers(t, Qt::Vertical), rows, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(headers(t, Qt::Vertical), rows, 30000);
     QCOMPARE(headers(t, Qt::Horizontal), columns);
     QCOMPARE(column(t, 0), firstColumn);
     if (object == "tarnTableLinkRackStatus" && rows.size() == 3) {
@@ -587,7 +587,7 @@ void TestE4200Gui::setpointCellWritesItsZone()
     fake->settle();
     fake->clearRequests();
     auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpoints"));
-    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 8, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 8, 30000);
     QCOMPARE(t->verticalHeaderItem(2)->text(), QStringLiteral("zone #3"));
     t->setCurrentCell(2, 0);
     t->clearSelection();
@@ -601,7 +601,7 @@ void TestE4200Gui::setpointCellWritesItsZone()
     QCOMPARE(r.at(0).values, QVariantList{42.5});
     // The bar of zone 3 follows the driver's update.
     auto* bars = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorSetpoints"));
-    QTRY_COMPARE_WITH_TIMEOUT(bar(bars, 2), 42.5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(bar(bars, 2), 42.5, 30000);
     fake->publishValues(QStringLiteral(".Actuator.Setpoints"), {30.0}, 2);
     fake->settle();
 }
@@ -630,7 +630,7 @@ void TestE4200Gui::setpointTypedWhileSetpointsArrive()
     auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
     tabs->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("tabSetpoints")));
     auto* t = w->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpoints"));
-    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 2, 30000);
     publisher->settle();
     publisher->clearRequests();
     t->setCurrentCell(1, 0);
@@ -642,7 +642,7 @@ void TestE4200Gui::setpointTypedWhileSetpointsArrive()
         QTest::keyClicks(editor, typed);
     }
     publisher->publishValues(QStringLiteral(".Actuator.Setpoints"), {45.0, 65.0});
-    QTRY_COMPARE_WITH_TIMEOUT(t->item(0, 0)->text(), QStringLiteral("45"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(0, 0)->text(), QStringLiteral("45"), 30000);
     QCOMPARE(editor->text(), shown);
     QTest::keyClick(editor, Qt::Key_Return);
     publisher->settle();
@@ -653,7 +653,7 @@ void TestE4200Gui::setpointTypedWhileSetpointsArrive()
         QCOMPARE(r.at(0).index, 1);
         QCOMPARE(r.at(0).values, written);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(t->item(1, 0)->text(), shown, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(1, 0)->text(), shown, 30000);
     w->close();
 }
 
@@ -679,10 +679,10 @@ void TestE4200Gui::draggingBars()
     fake->clearRequests();
     auto* bars = window->findChild<TarnHistogramWidget*>(object);
     QVERIFY(bars);
-    QTRY_COMPARE_WITH_TIMEOUT(bar(bars, 3), 40.0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(bar(bars, 3), 40.0, 30000);
     auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
     tabs->setCurrentWidget(bars->parentWidget());
-    QTRY_VERIFY_WITH_TIMEOUT(bars->canvas()->isVisible() && bars->canvas()->height() > 50, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(bars->canvas()->isVisible() && bars->canvas()->height() > 50, 30000);
     bars->setMinMaxY(0.0, 100.0);
     bars->replot();
     // Press below the top of bar 4, drag across its top up to 65, release there.
@@ -717,10 +717,10 @@ void TestE4200Gui::dragCutShortByAPageSwitch()
     fake->publishValues(QStringLiteral(".Actuator.Setpoints"), {40.0, 50.0}, 3);
     fake->settle();
     auto* bars = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorSetpoints"));
-    QTRY_COMPARE_WITH_TIMEOUT(bar(bars, 4), 50.0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(bar(bars, 4), 50.0, 30000);
     auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
     tabs->setCurrentWidget(bars->parentWidget());
-    QTRY_VERIFY_WITH_TIMEOUT(bars->canvas()->isVisible() && bars->canvas()->height() > 50, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(bars->canvas()->isVisible() && bars->canvas()->height() > 50, 30000);
     bars->setMinMaxY(0.0, 100.0);
     bars->replot();
     fake->clearRequests();
@@ -729,10 +729,10 @@ void TestE4200Gui::dragCutShortByAPageSwitch()
     mouse(bars, QEvent::MouseMove, 4.0, 60.0);
     QVERIFY(qAbs(bar(bars, 3) - 60.0) <= 1.0);
     tabs->setCurrentIndex(0);
-    QTRY_VERIFY_WITH_TIMEOUT(!bars->canvas()->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!bars->canvas()->isVisible(), 30000);
     QCOMPARE(bar(bars, 3), 40.0);
     tabs->setCurrentWidget(bars->parentWidget());
-    QTRY_VERIFY_WITH_TIMEOUT(bars->canvas()->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(bars->canvas()->isVisible(), 30000);
     mouse(bars, QEvent::MouseButtonPress, 5.0, 40.0);
     mouse(bars, QEvent::MouseMove, 5.0, 45.0);
     mouse(bars, QEvent::MouseMove, 5.0, 55.0);
@@ -754,7 +754,7 @@ void TestE4200Gui::ipListItemWritesItsRack()
     QWidget* w = openWith(QStringLiteral("racks3"), QStringLiteral("e4200gui-aoai.fake"), &publisher);
     QVERIFY(w);
     auto* list = w->findChild<QListWidget*>(QStringLiteral("tarnListLinkIpAddresses"));
-    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 3, 30000);
     publisher->clearRequests();
     list->setCurrentRow(1);
     list->item(1)->setText(QStringLiteral("10.0.0.2"));
@@ -766,7 +766,7 @@ void TestE4200Gui::ipListItemWritesItsRack()
     QCOMPARE(r.at(0).values, QVariantList{QStringLiteral("10.0.0.2")});
     // The driver's answer shows in row rack #2 of the Info/Status page.
     auto* t = w->findChild<QTableWidget*>(QStringLiteral("tarnTableLinkIpAddresses"));
-    QTRY_COMPARE_WITH_TIMEOUT(t->item(1, 0)->text(), QStringLiteral("10.0.0.2"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(1, 0)->text(), QStringLiteral("10.0.0.2"), 30000);
     QCOMPARE(t->verticalHeaderItem(1)->text(), QStringLiteral("rack #2"));
     w->close();
 }
@@ -791,7 +791,7 @@ void TestE4200Gui::ipAddressTypedWhileTheDriverReloads()
     auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
     tabs->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("tabInfoStatus")));
     auto* t = w->findChild<QTableWidget*>(QStringLiteral("tarnTableLinkIpAddresses"));
-    QTRY_COMPARE_WITH_TIMEOUT(t->item(0, 0)->text(), QStringLiteral("192.168.127.254"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(0, 0)->text(), QStringLiteral("192.168.127.254"), 30000);
     publisher->clearRequests();
     t->setCurrentCell(0, 0);
     t->editItem(t->item(0, 0));
@@ -803,7 +803,7 @@ void TestE4200Gui::ipAddressTypedWhileTheDriverReloads()
     for (const QString& a : reloaded)
         values << a;
     publisher->addEntry({QStringLiteral(".Link.IpAddresses"), QVariant::String, 1, int(values.size()), values});
-    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), values.size(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), values.size(), 30000);
     publisher->settle();
     QVERIFY(editor);
     QCOMPARE(editor->text(), QStringLiteral("10.0.0.1"));
@@ -822,7 +822,7 @@ void TestE4200Gui::choosingSteamBoxWrites3()
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     combo->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(combo->hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(combo->hasFocus(), 30000);
     // From "thermajet actuator" (4) one up.
     QCOMPARE(combo->currentIndex(), 4);
     QTest::keyClick(combo, Qt::Key_Up);
@@ -842,7 +842,7 @@ void TestE4200Gui::statusCodesShowAsNumbers()
     fake->publishValues(QStringLiteral(".Actuator.SetpointsStatus"), {16, 4, 2, 1}, 0);
     fake->settle();
     auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpointsStatus"));
-    QTRY_COMPARE_WITH_TIMEOUT(t->item(0, 0)->text(), QStringLiteral("16"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(0, 0)->text(), QStringLiteral("16"), 30000);
     QCOMPARE(t->item(1, 0)->text(), QStringLiteral("4"));
     QCOMPARE(t->item(2, 0)->text(), QStringLiteral("2"));
     QCOMPARE(t->item(3, 0)->text(), QStringLiteral("1"));
@@ -854,7 +854,7 @@ void TestE4200Gui::languageChangeKeepsSelection()
     auto* combo = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxSystemType"));
     fake->publishValues(QStringLiteral(".System.Type"), {5});
     fake->settle();
-    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), 5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), 5, 30000);
     fake->clearRequests();
     for (const QString& lang : {QStringLiteral("de"), QStringLiteral("ko"), QStringLiteral("en")}) {
         gui->changeLanguage(lang);

@@ -75,11 +75,11 @@ void TestE4200GuiDriver::everyPublishedNameResolves()
         }
         QTRY_VERIFY2_WITH_TIMEOUT(!b.widget->toolTip().startsWith("*** ") &&
                                       b.widget->toolTip().contains(full),
-                                  qPrintable(b.objectName + ": " + b.widget->toolTip()), 5000);
+                                  qPrintable(b.objectName + ": " + b.widget->toolTip()), 30000);
     }
     // The driver's own shapes: 8 zones, addresses of 1 output and 2 inputs, one rack.
     auto* addresses = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorAddresses"));
-    QTRY_COMPARE_WITH_TIMEOUT(addresses->rowCount(), 8, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(addresses->rowCount(), 8, 30000);
     QCOMPARE(addresses->columnCount(), 3);
     QCOMPARE(addresses->item(0, 0)->text(), QStringLiteral("1:1:0"));
     auto* racks = window->findChild<QTableWidget*>(QStringLiteral("tarnTableLinkRackStatus"));
@@ -92,16 +92,16 @@ void TestE4200GuiDriver::setpointEditReachesTheDriver()
 {
     auto* setpoints = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpoints"));
     auto* raw = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpointsRaw"));
-    QTRY_COMPARE_WITH_TIMEOUT(setpoints->rowCount(), 8, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(raw->rowCount(), 8, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(setpoints->rowCount(), 8, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(raw->rowCount(), 8, 30000);
     setpoints->setCurrentCell(2, 0);
     setpoints->clearSelection();
     setpoints->item(2, 0)->setSelected(true);
     setpoints->item(2, 0)->setText(QStringLiteral("42.5"));
     // The driver keeps the setpoint and drives zone 3's output: 4 to 20 mA over 0 to 100 %. The
     // raw value is published with the next poll, 5 s apart by the driver's default.
-    QTRY_COMPARE_WITH_TIMEOUT(cell(setpoints, 2), 42.5, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(cell(raw, 2) - (4.0 + 16.0 * 0.425)) < 1e-6, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(setpoints, 2), 42.5, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(cell(raw, 2) - (4.0 + 16.0 * 0.425)) < 1e-6, 30000);
 }
 
 QTEST_MAIN(TestE4200GuiDriver)

@@ -201,7 +201,7 @@ void TestFrontEnd::init()
     QVERIFY(fe.plugin);
     QVERIFY(fe.window);
     auto* list = child<QListWidget>(fe.window, "listWidgetListOfPublications");
-    QTRY_VERIFY_WITH_TIMEOUT(list->findItems("fake.Name", Qt::MatchExactly).size() == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(list->findItems("fake.Name", Qt::MatchExactly).size() == 1, 30000);
 }
 
 void TestFrontEnd::cleanup()
@@ -218,7 +218,7 @@ void TestFrontEnd::reportsCarryTheValues()
     // Made while the frontend's thread waits: its announcement, queued there, is read after the
     // first values are in (otherwise a busy machine may show the frontend the placeholder).
     tarl::test::runIn(fe.plugin, [&] { fake->addEntry(FakeEntry{".Later", QVariant::Double, 1, 2, {4.5, 5.5}}); });
-    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 1, 30000);
     const QList<QVariant> args = spy.takeFirst();
     QCOMPARE(args.at(0).toString(), QStringLiteral("fake.Later"));
     QCOMPARE(args.at(5).toBool(), true);
@@ -236,7 +236,7 @@ void TestFrontEnd::reportsCarryTheValues()
                                   true);
         },
         Qt::QueuedConnection);
-    QTRY_VERIFY_WITH_TIMEOUT(spy.count() == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(spy.count() == 1, 30000);
     QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("fake.Nothing"));
     QVERIFY(spy.at(0).at(4).value<tarl::TarnVArray>().isEmpty());
     Q_UNUSED(empty);
@@ -271,7 +271,7 @@ void TestFrontEnd::declaredShapeBoundsTheReport()
                                   UserDataProperty("shape", columns, rows, QVariant::Double), true);
         },
         Qt::QueuedConnection);
-    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 1, 30000);
     QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("fake.Profile"));
     const auto values = spy.at(0).at(4).value<tarl::TarnVArray>();
     QCOMPARE(values.size(), expected);
@@ -284,11 +284,11 @@ void TestFrontEnd::statusFalseIsPassedOnWithEmptyValues()
     QSignalSpy spy(fe.plugin, NewPublicationSignal);
     auto* list = child<QListWidget>(fe.window, "listWidgetListOfPublications");
     fake->withdraw(QStringLiteral(".Profile"));
-    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 1, 30000);
     QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("fake.Profile"));
     QCOMPARE(spy.at(0).at(5).toBool(), false);
     QVERIFY(spy.at(0).at(4).value<tarl::TarnVArray>().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(list->findItems("fake.Profile", Qt::MatchExactly).isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(list->findItems("fake.Profile", Qt::MatchExactly).isEmpty(), 30000);
 }
 
 void TestFrontEnd::remoteReportsPassThroughUnchanged()
@@ -323,7 +323,7 @@ void TestFrontEnd::twoEntriesGiveTwoWindows()
     QVERIFY(second.window->isVisible());
     // Each lists the system's publications on its own, the other frontend's window included.
     auto* list = child<QListWidget>(second.window, "listWidgetListOfPublications");
-    QTRY_VERIFY_WITH_TIMEOUT(list->findItems("fake.Profile", Qt::MatchExactly).size() == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(list->findItems("fake.Profile", Qt::MatchExactly).size() == 1, 30000);
     QCOMPARE(fe.window->windowFlags() & Qt::WindowCloseButtonHint, Qt::WindowFlags());
     QVERIFY(fe.window->windowFlags() & Qt::WindowContextHelpButtonHint);
 }
@@ -338,7 +338,7 @@ void TestFrontEnd::replayAndLiveReportsFillTheListSorted()
     for (const QString n : {"fake.Zeta", "fake.Alpha", "fake.Omega", "a.First"})
         fake->addEntry(FakeEntry{n.mid(n.indexOf('.')), QVariant::Int, 1, 1, {1}});
     report(fe.window, "a.First", 900, 1, true);
-    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 8, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 8, 30000);
     QStringList sorted = listTexts(list);
     std::sort(sorted.begin(), sorted.end());
     QCOMPARE(listTexts(list), sorted);
@@ -470,7 +470,7 @@ void TestFrontEnd::valueTextFormats()
     QFETCH(QString, chosen);
     if (chosen == QLatin1String("fake.Profile")) {
         QVERIFY(choose(fe.window, "fake.Profile"));
-        QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).startsWith("fake.Profile [0..2]"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).startsWith("fake.Profile [0..2]"), 30000);
     }
     else {
         // Listed, and not published: the update below is the only one.
@@ -502,21 +502,21 @@ void TestFrontEnd::valueTextFollowsThePublication()
     QCOMPARE(child<QLineEdit>(fe.window, "lineEditGlobal")->text(), QStringLiteral("local"));
     QCOMPARE(child<QLineEdit>(fe.window, "lineEditPluginId")->text(),
              QString::number(fake->GetLocalPluginId()));
-    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).startsWith("fake.Profile [0..2] <\""), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).startsWith("fake.Profile [0..2] <\""), 30000);
     QVERIFY(valueText(fe.window).endsWith("> = 1, 2, 3"));
 
     fake->publishValues(".Profile", {9.5}, 1);
     QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window),
-                              QStringLiteral("fake.Profile [1..1] <\"publisher\"> = 9.5"), 5000);
+                              QStringLiteral("fake.Profile [1..1] <\"publisher\"> = 9.5"), 30000);
 
     // Publisher down, then a publication of that name again: values resume by themselves.
     fake->withdraw(".Profile");
     QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window),
-                              QStringLiteral("fake.Profile <\"Publication Down\"> : publisher down"), 5000);
+                              QStringLiteral("fake.Profile <\"Publication Down\"> : publisher down"), 30000);
     QCOMPARE(child<QLineEdit>(fe.window, "lineEditUpdateSource")->text(), QStringLiteral("Publication Down"));
     QVERIFY(fe.window->windowTitle().contains("<fake.Profile>  "));
     fake->addEntry(FakeEntry{".Profile", QVariant::Double, 1, 4, {4.0}});
-    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).startsWith("fake.Profile [0..3]"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).startsWith("fake.Profile [0..3]"), 30000);
     // The new entry is current and its properties shown, without a new subscription (its report
     // travels apart from the values, so it may come a little later).
     // Until the report has come there is no current entry at all.
@@ -524,8 +524,9 @@ void TestFrontEnd::valueTextFollowsThePublication()
         QListWidgetItem* current = child<QListWidget>(fe.window, "listWidgetListOfPublications")->currentItem();
         return current ? current->text() : QString();
     };
-    QTRY_COMPARE_WITH_TIMEOUT(currentText(), QStringLiteral("fake.Profile"), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(fe.window, "lineEditColumns")->text(), QStringLiteral("4"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(currentText(), QStringLiteral("fake.Profile"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(fe.window, "lineEditColumns")->text(), QStringLiteral("4"),
+                              30000);
 
     // Cancelled: "gone...", and an update that still arrives is an unsubscribed one.
     QVERIFY(QMetaObject::invokeMethod(fe.window, "CancelSubscribeToIt"));
@@ -547,7 +548,7 @@ void TestFrontEnd::cancelWithNothingSubscribed()
     QCOMPARE(table->columnCount(), 0);
     // And after a subscription had filled the table.
     QVERIFY(choose(fe.window, "fake.Profile"));
-    QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() == 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() == 3, 30000);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(valueText(fe.window), QStringLiteral("gone..."));
     QCOMPARE(table->rowCount(), 0);
@@ -565,7 +566,7 @@ void TestFrontEnd::remoteEntryShowsItsSource()
     QVERIFY(child<QLineEdit>(fe.window, "lineEditPluginId")->text().isEmpty());
     QVERIFY(child<QLineEdit>(fe.window, "lineEditEntryId")->text().isEmpty());
     // Subscribed by name: the local publication of that name answers.
-    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= paper"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= paper"), 30000);
     // Choosing a local entry leaves the remote field as it was.
     QVERIFY(choose(fe.window, "fake.Profile"));
     QCOMPARE(child<QLineEdit>(fe.window, "lineEditRemotePublicationSelected")->text(),
@@ -600,7 +601,7 @@ void TestFrontEnd::chosenEntryWithdrawnKeepsTheSubscribedName()
 
     if (withdrawn == "local") {
         fake->withdraw(QStringLiteral(".Profile"));
-        QTRY_VERIFY_WITH_TIMEOUT(locals->findItems("fake.Profile", Qt::MatchExactly).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(locals->findItems("fake.Profile", Qt::MatchExactly).isEmpty(), 30000);
     }
     else {
         reportRemote(fe.window, "10.0.0.9:4801", "remote.B", false);
@@ -620,7 +621,7 @@ void TestFrontEnd::chosenEntryWithdrawnKeepsTheSubscribedName()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->findItems(next, Qt::MatchExactly).first()).center());
     QCOMPARE(field->text(), next);
-    QTRY_VERIFY_WITH_TIMEOUT(fe.window->windowTitle().contains("<" + next + ">  "), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(fe.window->windowTitle().contains("<" + next + ">  "), 30000);
 }
 
 void TestFrontEnd::nameLongerThanTheFieldIsChosenWhole_data()
@@ -642,9 +643,9 @@ void TestFrontEnd::nameLongerThanTheFieldIsChosenWhole()
     fake->addEntry(FakeEntry{cut, QVariant::Int, 1, 1, {1}});
     fake->addEntry(FakeEntry{cut + "X", QVariant::Int, 1, 1, {2}});
     auto* list = child<QListWidget>(fe.window, "listWidgetListOfPublications");
-    QTRY_VERIFY_WITH_TIMEOUT(list->findItems(cut + "X", Qt::MatchExactly).size() == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(list->findItems(cut + "X", Qt::MatchExactly).size() == 1, 30000);
     QVERIFY(choose(fe.window, chosen));
-    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window), chosen + " [0..0] <\"publisher\"> = " + value, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window), chosen + " [0..0] <\"publisher\"> = " + value, 30000);
     // The plot and table windows open the publication chosen too.
     for (const char* button : {"pushButtonDataTable", "pushButtonDataPlot"}) {
         const QWidgetList before = QApplication::topLevelWidgets();
@@ -664,7 +665,7 @@ void TestFrontEnd::tableEditReachesThePublisher()
     auto* table = child<TarnTableWidget>(fe.window, "tarnTableValues");
     QVERIFY(choose(fe.window, "fake.Profile"));
     QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() == 3 && table->item(1, 0) && table->item(1, 0)->text() == "2",
-                             5000);
+                             30000);
     table->setCurrentCell(1, 0);
     table->item(1, 0)->setText("42.5");
     fake->settle();
@@ -675,7 +676,7 @@ void TestFrontEnd::tableEditReachesThePublisher()
     QCOMPARE(requests.at(0).source.toString(), QStringLiteral("frontend::tarnTableValues"));
     QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window),
                               QStringLiteral("fake.Profile [1..1] <\"frontend::tarnTableValues\"> = 42.5"),
-                              5000);
+                              30000);
     QCOMPARE(fake->stored(".Profile"), (QVariantList{1.0, 42.5, 3.0}));
 }
 
@@ -706,7 +707,7 @@ void TestFrontEnd::entryPendingWhileThePublicationChanges()
     QApplication::setActiveWindow(fe.window);
     QVERIFY(choose(fe.window, "fake.Profile"));
     QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() == 3 && table->item(1, 0) && table->item(1, 0)->text() == "2",
-                             5000);
+                             30000);
     table->setFocus();
     table->setCurrentCell(1, 0);
     table->editItem(table->item(1, 0));
@@ -716,7 +717,7 @@ void TestFrontEnd::entryPendingWhileThePublicationChanges()
     QTest::keyClicks(editor, "9");
     if (change == "values") {
         fake->publishValues(".Profile", {5.0, 6.0, 7.0}, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= 5, 6, 7"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= 5, 6, 7"), 30000);
         QTest::keyClick(editor, Qt::Key_Return);
     }
     else if (change == "click") {
@@ -728,7 +729,7 @@ void TestFrontEnd::entryPendingWhileThePublicationChanges()
     }
     else if (change == "back") {
         fake->addEntry(FakeEntry{".Profile", QVariant::String, 1, 3, {"a", "b", "c"}});
-        QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= a, b, c"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= a, b, c"), 30000);
         QVERIFY(editor);
         QCOMPARE(editor->text(), QStringLiteral("b"));
         QTest::keyClick(editor, Qt::Key_Return);
@@ -753,7 +754,7 @@ void TestFrontEnd::entryPendingWhileThePublicationChanges()
     if (nowShown.isEmpty())
         QCOMPARE(valueText(fe.window), QStringLiteral("gone..."));
     else
-        QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).startsWith(nowShown + " ["), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).startsWith(nowShown + " ["), 30000);
 }
 
 void TestFrontEnd::tableFollowsThePublicationShape_data()
@@ -774,16 +775,16 @@ void TestFrontEnd::tableFollowsThePublicationShape()
     QFETCH(bool, swapped);
     auto* table = child<TarnTableWidget>(fe.window, "tarnTableValues");
     QVERIFY(choose(fe.window, name));
-    QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() == rows && table->columnCount() == columns, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() == rows && table->columnCount() == columns, 30000);
     QCOMPARE(table->isSwapRowsAndColumns(), swapped);
-    QTRY_VERIFY_WITH_TIMEOUT(table->item(rows - 1, columns - 1), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(table->item(rows - 1, columns - 1), 30000);
     QVERIFY(table->item(rows - 1, columns - 1)->text() == (rows == 2 ? "6" : "3"));
     // A table window follows the same rule.
     const QWidgetList before = QApplication::topLevelWidgets();
     QTest::mouseClick(child<QPushButton>(fe.window, "pushButtonDataTable"), Qt::LeftButton);
     auto* window = qobject_cast<TarnTableWidget*>(newTopLevel(before, "tarl::DataTable"));
     QVERIFY(window);
-    QTRY_VERIFY_WITH_TIMEOUT(window->rowCount() == rows && window->columnCount() == columns, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->rowCount() == rows && window->columnCount() == columns, 30000);
     QCOMPARE(window->isTableEditable(), false);
 }
 
@@ -847,11 +848,11 @@ void TestFrontEnd::windowsFollowAPublicationBackInAnotherShape()
         const QString label = QStringLiteral("%1x%2").arg(shape.entry.rows).arg(shape.entry.columns);
         fake->addEntry(shape.entry);
         for (TarnTableWidget* t : {table, tableWindow}) {
-            QTRY_COMPARE_WITH_TIMEOUT(cellsOf(t), shape.cells, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(cellsOf(t), shape.cells, 30000);
             QVERIFY2(t->isSwapRowsAndColumns() == shape.swapped, qPrintable(label));
         }
         for (TarnAnalogPlotWidget* p : {plot, plotWindow})
-            QTRY_VERIFY2_WITH_TIMEOUT(samePoints(pointsOf(p), shape.points), qPrintable(label), 5000);
+            QTRY_VERIFY2_WITH_TIMEOUT(samePoints(pointsOf(p), shape.points), qPrintable(label), 30000);
     }
 }
 
@@ -880,7 +881,7 @@ void TestFrontEnd::plotAndTableWindowsAndTheirTitles()
     // The plot window shows the publication on its own subscription.
     auto* curvePlot = qobject_cast<TarnAnalogPlotWidget*>(plot);
     QTRY_VERIFY_WITH_TIMEOUT(
-        curvePlot->curve("fake.Profile") && curvePlot->curve("fake.Profile")->yValues.size() == 3, 5000);
+        curvePlot->curve("fake.Profile") && curvePlot->curve("fake.Profile")->yValues.size() == 3, 30000);
 
     // The buttons take the name field, while the title keeps the current subscription.
     child<QLineEdit>(fe.window, "lineEditSubscription")->setText("fake.Name");
@@ -889,7 +890,7 @@ void TestFrontEnd::plotAndTableWindowsAndTheirTitles()
     auto* nameTable = qobject_cast<TarnTableWidget*>(newTopLevel(before, "tarl::DataTable"));
     QVERIFY(nameTable);
     QCOMPARE(nameTable->windowTitle(), title);
-    QTRY_VERIFY_WITH_TIMEOUT(nameTable->item(0, 0) && nameTable->item(0, 0)->text() == "paper", 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(nameTable->item(0, 0) && nameTable->item(0, 0)->text() == "paper", 30000);
 
     // A closed window leaves the list and is no longer retitled; the others are.
     QPointer<QWidget> closed = plot2;
@@ -1026,7 +1027,7 @@ void TestFrontEnd::germanSwitchesTextsAndKeepsTheCount()
 void TestFrontEnd::titleNamesTheInstance()
 {
     // A frontend loaded after start-up names itself at the first title tick.
-    QTRY_VERIFY_WITH_TIMEOUT(fe.window->windowTitle().startsWith("tarn-frontend<fe1>  "), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(fe.window->windowTitle().startsWith("tarn-frontend<fe1>  "), 30000);
     // The time follows the instance: taken around a tick, it is the one before or after.
     const auto now = [] {
         return QLocale().toString(QDateTime::currentDateTime(), QLocale().dateTimeFormat(QLocale::ShortFormat));

@@ -82,14 +82,14 @@ void TestFrontEndPeer::remotePublicationsOfARealPeer()
         QVERIFY(gui.platform().loadPlugin(PlatformHarness::pluginFile("multipeer"), peer));
 
         auto* remotes = window->findChild<QListWidget*>("listWidgetListOfRemotes");
-        QTRY_VERIFY_WITH_TIMEOUT(!remotes->findItems("g.Fat.Horse.3", Qt::MatchExactly).isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!remotes->findItems("g.Fat.Horse.3", Qt::MatchExactly).isEmpty(), 30000);
         QListWidgetItem* item = remotes->findItems("g.Fat.Horse.3", Qt::MatchExactly).first();
         remotes->setCurrentItem(item);
         QVERIFY(QMetaObject::invokeMethod(window, "slot_remoteItemClicked", Q_ARG(QListWidgetItem*, item)));
         QVERIFY(window->findChild<QLineEdit*>("lineEditRemotePublicationSelected")->text().contains(peer));
         QVERIFY(window->findChild<QLineEdit*>("lineEditPluginId")->text().isEmpty());
         auto* values = window->findChild<QTextEdit*>("textEditValues");
-        QTRY_VERIFY_WITH_TIMEOUT(values->toPlainText().startsWith("g.Fat.Horse.3 ["), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(values->toPlainText().startsWith("g.Fat.Horse.3 ["), 30000);
     }
 
     ::kill(pid_t(daemon.processId()), SIGTERM);

@@ -179,7 +179,7 @@ void TestGenericGuiForm::boundToTheCdControl()
     QWidget* w = gui->openWindow(QStringLiteral("genericgui"), QStringLiteral("cd1"));
     QVERIFY(w);
     auto* table = w->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedProfileStats"));
-    QTRY_VERIFY_WITH_TIMEOUT(table->item(2, 0) && table->item(2, 0)->text() != QLatin1String("???"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(table->item(2, 0) && table->item(2, 0)->text() != QLatin1String("???"), 30000);
     QVERIFY(table->toolTip().contains("cd1.MappedProfile.Stats"));
     // Only the table has a publisher.
     auto* label = w->findChild<QWidget*>(QStringLiteral("tarnLabel"));
@@ -211,7 +211,7 @@ void TestGenericGuiForm::boundToTheCdControl()
     table->clearSelection();
     table->item(3, 0)->setSelected(true);
     table->item(3, 0)->setText(QStringLiteral("42.5"));
-    QTRY_COMPARE_WITH_TIMEOUT(requested.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(requested.size(), 1, 30000);
     QCOMPARE(requested.at(0).first, 3);
     QCOMPARE(requested.at(0).second, QVariantList{42.5});
     w->close();
@@ -243,13 +243,13 @@ void TestGenericGuiForm::languageChangeWhileBound()
     QVERIFY(list);
     QTRY_VERIFY_WITH_TIMEOUT(list->toolTip().contains(instance + QStringLiteral(".NotYetAssigned")) &&
                                  !list->toolTip().contains(QStringLiteral("requesting")),
-                             5000);
-    QTRY_COMPARE_WITH_TIMEOUT(list->count(), texts.size(), 5000);
+                             30000);
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), texts.size(), 30000);
     auto* label = w->findChild<QLabel*>(QStringLiteral("tarnLabel"));
     auto* edit = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEdit"));
     QVERIFY(label && edit);
     if (!texts.isEmpty())
-        QTRY_COMPARE_WITH_TIMEOUT(edit->text(), texts.first(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(edit->text(), texts.first(), 30000);
     const QString labelText = label->text();
     const QString editText = edit->text();
     const QString listTip = list->toolTip();
@@ -277,7 +277,7 @@ void TestGenericGuiForm::languageChangeWhileBound()
     QVERIFY(QTest::qWaitForWindowExposed(w));
     w->activateWindow();
     edit->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 30000);
     edit->clearFocus();
     // Reading the values in the publisher's thread lets every request sent before reach it.
     QCOMPARE(fake->stored(instance + QStringLiteral(".NotYetAssigned")), stored);

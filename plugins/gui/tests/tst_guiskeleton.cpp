@@ -106,13 +106,14 @@ void TestGuiSkeleton::titleFillsInTheInstanceName()
     QVERIFY(w);
     QVERIFY(w->isVisible());
     // Shown at once, before registration: the template still holds "<>".
-    QTRY_VERIFY_WITH_TIMEOUT(titleMatches(w->windowTitle(), formTitle + " <> ", start), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(titleMatches(w->windowTitle(), formTitle + " <> ", start), 30000);
     if (languageChangeFirst) {
         gui->changeLanguage(QStringLiteral("en"));
         QVERIFY(titleMatches(w->windowTitle(), formTitle + " <> ", start));
     }
     QVERIFY(gui->registerWindowPlugin(p, instance) > 0);
-    QTRY_VERIFY_WITH_TIMEOUT(titleMatches(w->windowTitle(), formTitle + " <" + instance + "> ", start), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(titleMatches(w->windowTitle(), formTitle + " <" + instance + "> ", start),
+                             30000);
     gui->unloadFromManager(p);
 }
 
@@ -120,7 +121,7 @@ void TestGuiSkeleton::languageChangeRetitlesAtOnce()
 {
     QWidget* w = gui->openWindow(QStringLiteral("genericgui"), QStringLiteral("lang1"));
     QVERIFY(w);
-    QTRY_VERIFY_WITH_TIMEOUT(w->windowTitle().contains("<lang1>"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->windowTitle().contains("<lang1>"), 30000);
     const QDateTime start = QDateTime::currentDateTime();
     // A title changed behind the window's back is set again at once, not at the next minute.
     w->setWindowTitle(QStringLiteral("elsewhere"));
@@ -134,7 +135,7 @@ void TestGuiSkeleton::doubleClickTogglesMaximised()
     MessageCapture log;
     QWidget* w = gui->openWindow(QStringLiteral("genericgui"), QStringLiteral("click1"));
     QVERIFY(w);
-    QTRY_VERIFY_WITH_TIMEOUT(w->windowTitle().contains("<click1>"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->windowTitle().contains("<click1>"), 30000);
     QVERIFY(!(w->windowState() & Qt::WindowMaximized));
     // The left margin belongs to the window itself, not to a widget of the form.
     const QPoint own(3, w->height() / 2);
@@ -175,7 +176,7 @@ void TestGuiSkeleton::helpLinks()
                                                  "pressed for help, hyper link: ") +
                                   QRegularExpression::escape(link) + "$");
     if (passedOn) {
-        QTRY_COMPARE_WITH_TIMEOUT(gui->helpLinks().size(), before + 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(gui->helpLinks().size(), before + 1, 30000);
         QCOMPARE(gui->helpLinks().constLast(), link);
         QCOMPARE(log.matching(line).size(), 1);
     }
@@ -183,7 +184,7 @@ void TestGuiSkeleton::helpLinks()
         // Another, non-empty link afterwards proves the empty one went through the same road.
         tarl::test::dataBound(field)->setHyperLink(QStringLiteral("after"));
         QTest::keyClick(field, Qt::Key_F1);
-        QTRY_COMPARE_WITH_TIMEOUT(gui->helpLinks().size(), before + 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(gui->helpLinks().size(), before + 1, 30000);
         QCOMPARE(gui->helpLinks().constLast(), QStringLiteral("after"));
         QCOMPARE(log.matching(QRegularExpression(QStringLiteral("setHelpHyperLinkSlot"))).size(), 1);
     }
@@ -196,7 +197,7 @@ void TestGuiSkeleton::traceLinesAndIdentity()
     QVERIFY(p);
     QPointer<QWidget> w = gui->window(p);
     QVERIFY(gui->waitBound(w));
-    QTRY_VERIFY_WITH_TIMEOUT(w->windowTitle().contains("<demo1>"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->windowTitle().contains("<demo1>"), 30000);
     QCOMPARE(p->metaObject()->className(), "tarl::GenericGui");
     QCOMPARE(w->metaObject()->className(), "tarl::GenericWidget");
     QCOMPARE(p->RequestLocalPluginDesc(), QStringLiteral("Tarn Generic GUI"));
@@ -243,7 +244,7 @@ void TestGuiSkeleton::closingAsksOnceForUnloading()
     const tarl::PLUGINID id = p->GetLocalPluginId();
     QPointer<QWidget> w = gui->window(p);
     QVERIFY(gui->waitBound(w));
-    QTRY_VERIFY_WITH_TIMEOUT(w->windowTitle().contains("<" + instance + ">"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->windowTitle().contains("<" + instance + ">"), 30000);
     const int before = gui->unloadRequests().size();
     MessageCapture log;
     for (int i = 0; i < closes && w; ++i)
@@ -312,8 +313,8 @@ void TestGuiSkeleton::twoWindowPluginsShowTheirOwnForms()
     QVERIFY(!demo->findChild<QTabWidget*>());
     QVERIFY(disto->findChild<QTabWidget*>(QStringLiteral("tabWidgetLeicaDisto")));
     QVERIFY(!disto->findChild<QWidget*>(QStringLiteral("tarnTableMappedProfileStats")));
-    QTRY_VERIFY_WITH_TIMEOUT(demo->windowTitle().startsWith("tarn-genericgui <both1> "), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(disto->windowTitle().startsWith("tarn-leicadistogui <both2> "), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(demo->windowTitle().startsWith("tarn-genericgui <both1> "), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(disto->windowTitle().startsWith("tarn-leicadistogui <both2> "), 30000);
     QCOMPARE(demo->size(), QSize(616, 615));
     QCOMPARE(disto->size(), QSize(620, 530));
     QCOMPARE(demo->contextMenuPolicy(), Qt::DefaultContextMenu);

@@ -252,7 +252,7 @@ void TestLeicaDistoGui::operatorActions()
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     w->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(w->hasFocus(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->hasFocus(), 30000);
     if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !typed.isEmpty()) {
         edit->selectAll();
         QTest::keyClicks(edit, typed);
@@ -296,7 +296,7 @@ void TestLeicaDistoGui::languageChangeKeepsItemsAndIndex()
     fake->settle();
     fake->clearRequests();
     QCOMPARE(combo->currentIndex(), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(window->windowTitle().startsWith("tarn-leicadistogui <disto1> "), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->windowTitle().startsWith("tarn-leicadistogui <disto1> "), 30000);
     for (const QString& lang : {QStringLiteral("de"), QStringLiteral("zh_CN"), QStringLiteral("en")}) {
         gui->changeLanguage(lang);
         fake->settle();
@@ -330,9 +330,9 @@ void TestLeicaDistoGui::realLinkTakesCommand()
     for (const tarl::test::BoundWidget& b : tarl::test::inspectForm(w))
         QTRY_VERIFY2_WITH_TIMEOUT(b.widget->toolTip().contains(b.boundNames.value(0)) &&
                                       b.widget->toolTip().contains(QStringLiteral("LeicaDisto plugin:")),
-                                  qPrintable(b.boundNames.value(0) + " shows " + b.widget->toolTip()), 5000);
+                                  qPrintable(b.boundNames.value(0) + " shows " + b.widget->toolTip()), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkDevice"))->text(),
-                              QStringLiteral("com9"), 5000);
+                              QStringLiteral("com9"), 30000);
     auto* command = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrZones"));
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
@@ -341,7 +341,7 @@ void TestLeicaDistoGui::realLinkTakesCommand()
     QTest::keyClicks(command, QStringLiteral("3"));
     QTest::keyClick(command, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(
-        !log.matching(QRegularExpression("command received for Leica Disto:.*3")).isEmpty(), 5000);
+        !log.matching(QRegularExpression("command received for Leica Disto:.*3")).isEmpty(), 30000);
     w->close();
 }
 

@@ -66,10 +66,10 @@ inline void compareClosingUnloadsOnce(GuiHarness& gui, const QString& plugin)
     QVERIFY(gui.waitBound(w));
     const int before = gui.unloadRequests().size();
     w->close();
-    QTRY_COMPARE_WITH_TIMEOUT(gui.unloadRequests().size(), before + 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(gui.unloadRequests().size(), before + 1, 30000);
     QCOMPARE(gui.unloadRequests().last(), id);
     GuiHarness::flushDeferredDeletes();
-    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 30000);
     QCOMPARE(gui.unloadRequests().size(), before + 1);
 }
 

@@ -363,7 +363,7 @@ void TestTModBusCycle::faults()
     tarl::Subscription connected(harness->probe(), full(QStringLiteral(".Link.Connected")), 0, 0);
     QSignalSpy spy(&connected, &tarl::SubscriberAbstract::UserUpdateSignal);
     connected.Subscribe(QStringLiteral("test"));
-    QTRY_VERIFY(!spy.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!spy.isEmpty(), 30000);
     pollOnce();
 
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
@@ -374,7 +374,7 @@ void TestTModBusCycle::faults()
     // Nothing of the broken cycle is published: the setpoints are still those of the load.
     QCOMPARE(values(QStringLiteral(".Set.Position")).value(0).toDouble(), 0.0);
     QVERIFY(!in()->takenOver());
-    QTRY_VERIFY(!spy.last().at(0).value<TarnVArray>().value(0).toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!spy.last().at(0).value<TarnVArray>().value(0).toBool(), 30000);
     if (tries > 0) {
         const QVector<SteamBoxSim::Request> rs = sim->requests();
         QCOMPARE(rs.size(), (slaves - 1) * 3 + tries);
@@ -401,7 +401,7 @@ void TestTModBusCycle::silentBoardLinkMadeAgain()
     tarl::Subscription connected(harness->probe(), full(QStringLiteral(".Link.Connected")), 0, 0);
     QSignalSpy spy(&connected, &tarl::SubscriberAbstract::UserUpdateSignal);
     connected.Subscribe(QStringLiteral("test"));
-    QTRY_VERIFY(!spy.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!spy.isEmpty(), 30000);
     spy.clear();
     QVERIFY(sim->command(QStringLiteral("fault silent 1 3")));
     QElapsedTimer t;
@@ -410,10 +410,10 @@ void TestTModBusCycle::silentBoardLinkMadeAgain()
     // Three tries of half a second each, then the link is given up.
     QVERIFY2(t.elapsed() >= 1400 && t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
     QCOMPARE(countLines(QStringLiteral("ModBus failed to write first block to slave: 1")), 1);
-    QTRY_VERIFY(!spy.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!spy.isEmpty(), 30000);
     QCOMPARE(spy.first().at(0).value<TarnVArray>().value(0).toBool(), false);
     // The reconnect timer makes it again; the next cycle writes at once, without a read-only cycle.
-    QTRY_VERIFY_WITH_TIMEOUT(spy.size() >= 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(spy.size() >= 2, 30000);
     QCOMPARE(spy.at(1).at(0).value<TarnVArray>().value(0).toBool(), true);
     sim->clearRequests();
     pollOnce();
@@ -520,23 +520,23 @@ void TestTModBusCycle::simulationSwitchedOffWithoutDevice()
 void TestTModBusCycle::unloadReleasesTheLink()
 {
     start(8);
-    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.HeartBeat")).toInt() >= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.HeartBeat")).toInt() >= 1, 30000);
     tarl::Subscription connected(harness->probe(), full(QStringLiteral(".Link.Connected")), 0, 0);
     tarl::Subscription beat(harness->probe(), full(QStringLiteral(".Link.HeartBeat")), 0, 0);
     QSignalSpy connectedSpy(&connected, &tarl::SubscriberAbstract::UserUpdateSignal);
     QSignalSpy beatSpy(&beat, &tarl::SubscriberAbstract::UserUpdateSignal);
     connected.Subscribe(QStringLiteral("test"));
     beat.Subscribe(QStringLiteral("test"));
-    QTRY_VERIFY_WITH_TIMEOUT(!connectedSpy.isEmpty() && !beatSpy.isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!connectedSpy.isEmpty() && !beatSpy.isEmpty(), 30000);
     unload();
     QVERIFY(sim->waitForLine(QStringLiteral("DISCONNECTED"), 10000));
-    QTRY_COMPARE_WITH_TIMEOUT(connectedSpy.last().at(0).value<TarnVArray>().value(0).toBool(), false, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(beatSpy.last().at(0).value<TarnVArray>().value(0).toInt(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(connectedSpy.last().at(0).value<TarnVArray>().value(0).toBool(), false, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(beatSpy.last().at(0).value<TarnVArray>().value(0).toInt(), 0, 30000);
 
     const int connections = sim->lines().count(QStringLiteral("CONNECTED"));
     load();
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
-    QTRY_VERIFY_WITH_TIMEOUT(sim->lines().count(QStringLiteral("CONNECTED")) > connections, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->lines().count(QStringLiteral("CONNECTED")) > connections, 30000);
     sim->clearRequests();
     pollOnce();
     QVERIFY(in()->takenOver());

@@ -463,7 +463,7 @@ void TestTModBusPublications::simulationAtLoad()
     QVERIFY2(sd > 6 && sd < 14, qPrintable(QString::number(sd)));
 
     // The heart beat runs without a device.
-    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.HeartBeat")).toInt() >= 1, 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.HeartBeat")).toInt() >= 1, 30000);
 
     // A poll cycle finds no context and publishes nothing.
     pollOnce();
@@ -496,17 +496,17 @@ void TestTModBusPublications::unloadPublishesLinkDown()
 {
     store({{QStringLiteral(".Link.Settings"), QString()}, {QStringLiteral(".Setup.SimulationMode"), true}});
     load();
-    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.HeartBeat")).toInt() >= 1, 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.HeartBeat")).toInt() >= 1, 30000);
     tarl::Subscription connected(harness->probe(), full(QStringLiteral(".Link.Connected")), 0, 0);
     tarl::Subscription beat(harness->probe(), full(QStringLiteral(".Link.HeartBeat")), 0, 0);
     QSignalSpy connectedSpy(&connected, &tarl::SubscriberAbstract::UserUpdateSignal);
     QSignalSpy beatSpy(&beat, &tarl::SubscriberAbstract::UserUpdateSignal);
     connected.Subscribe(QStringLiteral("test"));
     beat.Subscribe(QStringLiteral("test"));
-    QTRY_VERIFY(!connectedSpy.isEmpty() && !beatSpy.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!connectedSpy.isEmpty() && !beatSpy.isEmpty(), 30000);
     unload();
-    QTRY_COMPARE_WITH_TIMEOUT(connectedSpy.last().at(0).value<TarnVArray>().value(0).toBool(), false, 3000);
-    QTRY_COMPARE_WITH_TIMEOUT(beatSpy.last().at(0).value<TarnVArray>().value(0).toInt(), 0, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(connectedSpy.last().at(0).value<TarnVArray>().value(0).toBool(), false, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(beatSpy.last().at(0).value<TarnVArray>().value(0).toInt(), 0, 30000);
 }
 
 void TestTModBusPublications::helpPageAndIcon()

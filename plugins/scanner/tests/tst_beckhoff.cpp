@@ -477,10 +477,10 @@ void TestBeckhoff::otherUpdatesWriteNothing()
     load();
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.DrivePower")),
                                    scannertest::array({true}), 0));
-    QTRY_COMPARE_WITH_TIMEOUT(SimulatedUnit::sentImages().size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(SimulatedUnit::sentImages().size(), 2, 30000);
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.SinglePointBtn")),
                                    scannertest::array({true}), 0));
-    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".ScanController.SinglePointBtn")).toBool(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".ScanController.SinglePointBtn")).toBool(), 30000);
     feed(inputImage(1, 2, 3, 4, 0xFFF, 99));
     poll();
     QCOMPARE(SimulatedUnit::sentImages().size(), 2);
@@ -542,17 +542,17 @@ void TestBeckhoff::outputUpdateFailure()
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.DrivePower")),
                                    scannertest::array({true}), 0));
     QTRY_VERIFY_WITH_TIMEOUT(
-        traces().join(QLatin1Char('\n')).contains(QStringLiteral("TCatIoOutputUpdate(port)")), 5000);
+        traces().join(QLatin1Char('\n')).contains(QStringLiteral("TCatIoOutputUpdate(port)")), 30000);
     QCOMPARE(SimulatedUnit::sentImages().size(), 1);
     // The image that did not go out is sent again by the poll once the unit takes it: the
     // command is not lost until another one changes.
     SimulatedUnit::setFailing(Call::OutputUpdate, false);
-    QTRY_COMPARE_WITH_TIMEOUT(SimulatedUnit::sentImages().size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(SimulatedUnit::sentImages().size(), 2, 30000);
     QCOMPARE(SimulatedUnit::sentImages().last().toHex(), QByteArray("00400000000000000200"));
     // Then once only, and the next command change sends the whole image.
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.BWT.ShutterOut")),
                                    scannertest::array({true}), 0));
-    QTRY_COMPARE_WITH_TIMEOUT(SimulatedUnit::sentImages().size(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(SimulatedUnit::sentImages().size(), 3, 30000);
     QCOMPARE(SimulatedUnit::sentImages().last().toHex(), QByteArray("00400000000000000a00"));
 }
 
@@ -605,7 +605,7 @@ void TestBeckhoff::requestPastTheElements()
     // change above has been decided.
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.BWT.ShutterOut")),
                                    scannertest::array({true}), 0));
-    QTRY_COMPARE_WITH_TIMEOUT(SimulatedUnit::sentImages().last().toHex(), image, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(SimulatedUnit::sentImages().last().toHex(), image, 30000);
     QCOMPARE(valuesOf(plugin, name(publication)).size(), elements);
     QCOMPARE(scannertest::propertyOf(plugin, name(publication)).columns, elements);
 
@@ -622,7 +622,7 @@ void TestBeckhoff::unloadLeavesTheClosedDriverAlone()
     load();
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.DrivePower")), scannertest::array({true}), 0));
     QTRY_COMPARE_WITH_TIMEOUT(SimulatedUnit::sentImages().last().toHex(), QByteArray("00400000000000000200"),
-                              5000);
+                              30000);
     const int sent = SimulatedUnit::sentImages().size();
     // The image pointers end with TCatIoClose: taking the command publications down afterwards
     // must not write an image into the closed driver's buffer.

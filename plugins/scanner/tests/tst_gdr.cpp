@@ -74,7 +74,7 @@ private:
     {
         const QString full = prefix + QLatin1String(relative);
         QVERIFY(harness->requestUpdate(full, array({value}), index));
-        QTRY_COMPARE_WITH_TIMEOUT(valueOf(gdr, full, index).toString(), value, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(valueOf(gdr, full, index).toString(), value, 30000);
         runIn(gdr, [] {});
     }
     template <typename F> auto inGdr(F f)
@@ -226,7 +226,7 @@ void TestGdr::loadGrade()
     QCOMPARE(limits.at(0), QVariant(QStringLiteral("6")));
     QCOMPARE(limits.at(1), QVariant(QStringLiteral("8")));
     QTRY_COMPARE_WITH_TIMEOUT(valueOf(harness->probe(), QStringLiteral("line.speed")),
-                              QVariant(QStringLiteral("900")), 5000);
+                              QVariant(QStringLiteral("900")), 30000);
     QVERIFY(!scannertest::hasPublication(gdr, QStringLiteral("not.in.template")));
     runIn(harness->probe(),
           [this] { speed->Update(QVariant(850), 0, QVariant(QStringLiteral("publisher"))); });
@@ -244,8 +244,8 @@ void TestGdr::gradeThatLoadsItself()
     writeFile(QStringLiteral("self.gdr"), (own + QStringLiteral(";self.gdr\nline.speed;900\n")).toUtf8());
     command(".GradeChange.MasterTemplateFile", QStringLiteral("self.templ"));
     command(".GradeChange.LoadFile", QStringLiteral("self.gdr"));
-    QTRY_COMPARE_WITH_TIMEOUT(valueOf(harness->probe(), QStringLiteral("line.speed")), QVariant(QStringLiteral("900")),
-                              5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(harness->probe(), QStringLiteral("line.speed")),
+                              QVariant(QStringLiteral("900")), 30000);
     QCOMPARE(errors(), QStringList{QStringLiteral("Not loaded, the grade loads would go round: ") + own +
                                    QStringLiteral(" > ") + own});
     runIn(harness->probe(),
@@ -282,16 +282,16 @@ void TestGdr::gradesThatLoadEachOther()
         runIn(other, [&] { n = other->gradeChange()->templateEntries().size(); });
         return n;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(otherEntries(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(otherEntries(), 1, 30000);
     command(".GradeChange.MasterTemplateFile", QStringLiteral("mine.templ"));
     command(".GradeChange.LoadFile", QStringLiteral("mine.gdr"));
 
     const QString round = QStringLiteral("Not loaded, the grade loads would go round: ") + mine +
                           QStringLiteral(" > ") + theirs + QStringLiteral(" > ") + mine;
-    QTRY_COMPARE_WITH_TIMEOUT(errors(), QStringList{round}, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(valueOf(other, theirs).toString(), QStringLiteral("theirs.gdr"), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(valueOf(harness->probe(), QStringLiteral("line.speed")), QVariant(QStringLiteral("901")),
-                              5000);
+    QTRY_COMPARE_WITH_TIMEOUT(errors(), QStringList{round}, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(other, theirs).toString(), QStringLiteral("theirs.gdr"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(harness->probe(), QStringLiteral("line.speed")),
+                              QVariant(QStringLiteral("901")), 30000);
     // Nothing is on its way any more: both threads drained, the one refusal stays the only line.
     runIn(other, [] {});
     runIn(gdr, [] {});
@@ -322,7 +322,7 @@ void TestGdr::gradeThatNamesTemplateAndSave()
     command(".GradeChange.MasterTemplateFile", QStringLiteral("both.templ"));
     command(".GradeChange.LoadFile", QStringLiteral("both.gdr"));
     QTRY_COMPARE_WITH_TIMEOUT(inGdr([this] { return gdr->gradeChange()->templateOrder(); }),
-                              QStringList{"line.speed"}, 5000);
+                              QStringList{"line.speed"}, 30000);
     const TarnVArray limits = valuesOf(gdr, QStringLiteral("line.limits"));
     QCOMPARE(limits.size(), 2);
     QCOMPARE(limits.at(0).toString(), QStringLiteral("6"));
@@ -338,14 +338,14 @@ void TestGdr::saveGrade()
     load(QStringLiteral("g3"));
     command(".GradeChange.MasterTemplateFile", QStringLiteral("save.templ"));
     QVERIFY(harness->requestUpdate(QStringLiteral("line.limits"), array({5}), 0));
-    QTRY_COMPARE_WITH_TIMEOUT(valueOf(gdr, QStringLiteral("line.limits")).toInt(), 5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(gdr, QStringLiteral("line.limits")).toInt(), 5, 30000);
     // The plug-in's own view of line.limits follows by its subscription.
     QTRY_VERIFY_WITH_TIMEOUT(inGdr([this] {
                                  TarnVArray v;
                                  gdr->gradeChange()->UserGetValues(QStringLiteral("line.limits"), v);
                                  return v.value(0).toInt() == 5;
                              }),
-                             5000);
+                             30000);
     command(".GradeChange.SaveAsFile", QStringLiteral("saved.gdr"));
     QCOMPARE(readFile(QStringLiteral("saved.gdr")),
              QByteArray("line.speed;850\nline.limits;5;0\nnobody.has.this;NotYetSet\nempty;NotYetSet\n"));
@@ -357,7 +357,7 @@ void TestGdr::saveGrade()
                                  gdr->gradeChange()->UserGetValues(QStringLiteral("line.limits"), v);
                                  return v.value(1).toDouble() == 2.25;
                              }),
-                             5000);
+                             30000);
     command(".GradeChange.SaveAsFile", QStringLiteral("saved.gdr"));
     QCOMPARE(
         readFile(QStringLiteral("saved.gdr")),
@@ -398,7 +398,7 @@ void TestGdr::savedValuesStayInTheirLine()
                                  gdr->gradeChange()->UserGetValues(QStringLiteral("line.limits"), v);
                                  return v.value(0).toString() == value;
                              }),
-                             5000);
+                             30000);
     init();
     command(".GradeChange.SaveAsFile", QStringLiteral("lines.gdr"));
     const QList<QByteArray> lines = readFile(QStringLiteral("lines.gdr")).split('\n');

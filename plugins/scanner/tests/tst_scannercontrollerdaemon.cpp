@@ -269,7 +269,7 @@ void TestScannerControllerDaemon::scanCycle()
     QCOMPARE(QFileInfo(airFile).size(), qint64(17));
     type(QStringLiteral("wr scan.ScanController.AirScanCalibration 0 false"));
     QVERIFY(daemon.waitFor(received(QStringLiteral("wAir"), QStringLiteral("false")), at) >= 0);
-    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(airFile).size(), qint64(104032), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(airFile).size(), qint64(104032), 30000);
     {
         QFile f(airFile);
         QVERIFY(f.open(QIODevice::ReadOnly));

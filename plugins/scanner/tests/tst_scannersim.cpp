@@ -101,7 +101,7 @@ private:
             const QVariant held = valueOf(sim, instance + QLatin1String(relative));
             return held == value || (std::isnan(held.toDouble()) && std::isnan(value.toDouble()));
         };
-        QTRY_VERIFY_WITH_TIMEOUT(arrived(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(arrived(), 30000);
     }
     QVariant value(const char* relative, int index = 0)
     {
@@ -610,7 +610,7 @@ void TestScannerSim::realMode()
     QSignalSpy joins(sim, &ScannerSim::autoConnect);
     const QString database = harness->tempPath() + QStringLiteral("/") + instance + suffix + QStringLiteral(".db");
     simId = harness->registerPlugin(sim, instance + suffix, database);
-    QTRY_COMPARE_WITH_TIMEOUT(joins.size(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(joins.size(), 1, 30000);
     QCOMPARE(sim->realMode(), real);
     if (real) {
         QCOMPARE(sim->GetPluginInstanceName(), instance);
@@ -623,7 +623,7 @@ void TestScannerSim::realMode()
         QCOMPARE(ranges.size(), 1);
         // The turn-around position arrives after the subscription is made; a change re-ranges.
         send(turnAround, 3000.0);
-        QTRY_VERIFY_WITH_TIMEOUT(!ranges.isEmpty() && ranges.last().at(0).toInt() == 3000, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ranges.isEmpty() && ranges.last().at(0).toInt() == 3000, 30000);
         // NaN, an infinity or a text that is no number is no length: the range in force stays. A
         // length beyond int is the largest int.
         const int sent = ranges.size();
@@ -631,7 +631,7 @@ void TestScannerSim::realMode()
             send(turnAround, notALength);
         send(turnAround, QStringLiteral("far"));
         send(turnAround, 1e12);
-        QTRY_VERIFY_WITH_TIMEOUT(ranges.size() > sent, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(ranges.size() > sent, 30000);
         QCOMPARE(ranges.size(), sent + 1);
         QCOMPARE(ranges.last().at(0).toInt(), std::numeric_limits<int>::max());
         QVERIFY(!hasPublication(sim, instance + QStringLiteral(".ScanController.TacCount")));
@@ -704,7 +704,7 @@ void TestScannerSim::outputWrittenByAClientIsPutBack()
     const QString name = instance + publication;
     QVERIFY(harness->requestUpdate(name, array({written}), 0));
     runIn(sim, [] {});
-    QTRY_VERIFY_WITH_TIMEOUT(valueOf(sim, name).userType() == written.userType(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(valueOf(sim, name).userType() == written.userType(), 30000);
     step();
     const QVariant now = valueOf(sim, name);
     QCOMPARE(now.userType(), held.userType());

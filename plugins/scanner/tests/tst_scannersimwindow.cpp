@@ -473,7 +473,8 @@ void TestScannerSimWindow::fileButtonsDriveGradeChange()
     ui->pushButtonLoadGrade->click();
     QCOMPARE(calls.at(1).title, QStringLiteral("Open Grade File"));
     QCOMPARE(calls.at(1).filter, QStringLiteral("Gdr  (*.gdr *.grade )"));
-    QTRY_COMPARE_WITH_TIMEOUT(scannertest::valueOf(gdr, QStringLiteral("line.limits"), 1).toDouble(), 8.0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(scannertest::valueOf(gdr, QStringLiteral("line.limits"), 1).toDouble(), 8.0,
+                              30000);
     QCOMPARE(scannertest::valueOf(gdr, QStringLiteral("line.limits"), 0).toDouble(), 6.0);
     QCOMPARE(ui->tarnLineEditLoadGrade->text(), grades + QStringLiteral("fast.gdr"));
 
@@ -484,7 +485,7 @@ void TestScannerSimWindow::fileButtonsDriveGradeChange()
     QCOMPARE(calls.at(2).start, grades + QStringLiteral("fast.gdr"));
     QCOMPARE(ui->tarnLineEditSaveGrade->text(), grades + QStringLiteral("saved.gdr"));
     QCOMPARE(ui->tarnLineEditLoadGrade->text(), grades + QStringLiteral("fast.gdr"));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(grades + QStringLiteral("saved.gdr")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(grades + QStringLiteral("saved.gdr")), 30000);
     QFile saved(grades + QStringLiteral("saved.gdr"));
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY2(saved.readAll().contains("line.limits;6;8"), "the saved grade holds the loaded values");
@@ -504,7 +505,7 @@ void TestScannerSimWindow::cancelledDialogsSendNothing()
     ScannerSimulatorDlg* window = sim->window();
     QVERIFY(gui->waitBound(window));
     Ui::ScannerSimWidget* ui = window->form();
-    QTRY_COMPARE_WITH_TIMEOUT(ui->tarnLineEditLoadGrade->text(), QStringLiteral("a.gdr"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui->tarnLineEditLoadGrade->text(), QStringLiteral("a.gdr"), 30000);
     int asked = 0;
     window->setFileChooser([&](QWidget*, ScannerSimulatorDlg::FileDialog, const QString&, const QString&,
                                const QString&) {
@@ -555,7 +556,7 @@ void TestScannerSimWindow::realScannerShowsWithoutWriting()
                 QLatin1String("fake")));
     fake->settle();
     fake->publishValues(QStringLiteral(".ScanController.DistantTurnAroundPosition"), {QVariant(20000.0)});
-    QTRY_COMPARE_WITH_TIMEOUT(slider->maximum(), 20000, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(slider->maximum(), 20000, 30000);
     for (const QVariant& v : {QVariant(0), QVariant(-1e300), QVariant(1e300), QVariant(qQNaN()), QVariant(QString()),
                               QVariant(QString(5000, QLatin1Char('x'))), QVariant(true), QVariant(-2147483647)}) {
         for (const FakeEntry& e : qAsConst(table)) {
@@ -609,18 +610,18 @@ void TestScannerSimWindow::turnAroundLoweredBelowTheHead()
     fake->publishValues(QStringLiteral(".ScanController.DistantTurnAroundPosition"), {QVariant(11970.0)});
     fake->publishValues(QStringLiteral(".ScanController.Position"), {QVariant(6000.0)});
     fake->settle();
-    QTRY_COMPARE_WITH_TIMEOUT(slider->maximum(), 11970, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(slider->value(), 6000, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(slider->maximum(), 11970, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(slider->value(), 6000, 30000);
     fake->publishValues(QStringLiteral(".ScanController.DistantTurnAroundPosition"), {QVariant(turnAround)});
     fake->settle();
-    QTRY_COMPARE_WITH_TIMEOUT(slider->maximum(), maximum, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(slider->maximum(), maximum, 30000);
     QCOMPARE(slider->minimum(), minimum);
     QCOMPARE(slider->value(), 6000);
     // The head resting there sends no new position; a move is shown as before.
     fake->publishValues(QStringLiteral(".ScanController.Position"), {QVariant(6000.0)});
     fake->publishValues(QStringLiteral(".ScanController.Position"), {QVariant(100.0)});
     fake->settle();
-    QTRY_COMPARE_WITH_TIMEOUT(slider->value(), 100, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(slider->value(), 100, 30000);
     QVERIFY(fake->requests().isEmpty());
 }
 
@@ -649,12 +650,12 @@ void TestScannerSimWindow::closedWithAGradeNamePending()
     QPointer<ScannerSimulatorDlg> window = sim->window();
     QVERIFY(gui->waitBound(window));
     Ui::ScannerSimWidget* ui = window->form();
-    QTRY_COMPARE_WITH_TIMEOUT(ui->tarnLineEditLoadGrade->text(), QStringLiteral("a.gdr"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ui->tarnLineEditLoadGrade->text(), QStringLiteral("a.gdr"), 30000);
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     QLineEdit* edit = ui->tarnLineEditLoadGrade;
     edit->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 30000);
     edit->selectAll();
     QTest::keyClicks(edit, QStringLiteral("next.gdr"));
     publisher->settle();

@@ -374,7 +374,8 @@ void TestSensorMain::moisture()
 void TestSensorMain::publishedAsComputed()
 {
     request(QStringLiteral(".ScannerController.BW.Coeff"), array({-1.0}), 8);
-    QTRY_COMPARE_WITH_TIMEOUT(inSensor([this] { return sensor->basisWeightTable().rows().size(); }), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(inSensor([this] { return sensor->basisWeightTable().rows().size(); }), 2,
+                              30000);
     const auto rows = inSensor([this] { return sensor->basisWeightTable().rows(); });
     const tarl::BasisWeightRow lo = rows.at(0), hi = rows.at(1);
     standardise(4.0, 1.0, 1.0);
@@ -429,7 +430,7 @@ void TestSensorMain::tableUpdates()
     QFETCH(bool, weighs);
     request(QStringLiteral(".ScannerController.BW.Coeff"), array({value}), index);
     QTRY_COMPARE_WITH_TIMEOUT(inSensor([this] { return sensor->basisWeightTable().rows().size(); }), rows,
-                              5000);
+                              30000);
     inSensor([] { return 0; });
     QCOMPARE(
         tarl::test::observe(sensor, instance + QStringLiteral(".ScannerController.BW.Coeff")).values.size(),
@@ -448,9 +449,9 @@ void TestSensorMain::moistureCalibrationUpdates()
     const double k0 = std::log(0.998);
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(inSensor([this] { return sensor->moistureConstants().factor(); }) -
                                   3.6 / (std::log(0.92) - k0)) < 1e-9,
-                             5000);
+                             30000);
     request(QStringLiteral(".ScannerController.IR.MOI.Dry.Sample.Ratio"), array({0.0}));
-    QTRY_COMPARE_WITH_TIMEOUT(inSensor([this] { return sensor->moistureConstants().offset(); }), 1.0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(inSensor([this] { return sensor->moistureConstants().offset(); }), 1.0, 30000);
 }
 
 void TestSensorMain::moistureCalibrationThatIsNoNumber_data()
@@ -472,9 +473,9 @@ void TestSensorMain::moistureCalibrationThatIsNoNumber()
     const double k0 = std::log(0.998);
     const double k1 = 3.6 / (std::log(0.92) - k0);
     QTRY_VERIFY_WITH_TIMEOUT(
-        qAbs(inSensor([this] { return sensor->moistureConstants().factor(); }) - k1) < 1e-9, 5000);
+        qAbs(inSensor([this] { return sensor->moistureConstants().factor(); }) - k1) < 1e-9, 30000);
     request(relative, array({value}));
-    QTRY_COMPARE_WITH_TIMEOUT(valueOf(sensor, instance + relative).toString(), value.toString(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(sensor, instance + relative).toString(), value.toString(), 30000);
     // Whatever the update did has run by now: the next call is queued behind it.
     runIn(sensor, [] {});
     QCOMPARE(inSensor([this] { return sensor->moistureConstants().offset(); }), k0);

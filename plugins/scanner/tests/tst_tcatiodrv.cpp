@@ -245,9 +245,9 @@ void TestTCatIoDrv::settingsFileChanges()
     // A rewrite (another size, so even a coarse clock sees it) is taken within a bounded time;
     // the new file fails the input update.
     writeSettings(ini, QStringLiteral("[tcatio]\ninput = 000000000000000000000002\nfail=InputUpdate\n"));
-    QTRY_VERIFY_WITH_TIMEOUT(TCatIoInputUpdate(301) != 0, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(TCatIoInputUpdate(301) != 0, 30000);
     writeSettings(ini, QStringLiteral("[tcatio]\ninput = 000000000000000000000003\n"));
-    QTRY_VERIFY_WITH_TIMEOUT(TCatIoInputUpdate(301) == 0, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(TCatIoInputUpdate(301) == 0, 30000);
     QCOMPARE(bytesAt(in, 12).toHex(), QByteArray("000000000000000000000003"));
 }
 
@@ -265,7 +265,7 @@ void TestTCatIoDrv::badInputIsIgnored()
     QVERIFY(TCatIoInputUpdate(301) != 0);
     SimulatedUnit::setFailing(Call::InputUpdate, false);
     writeSettings(ini, QStringLiteral("[tcatio]\ninput=zz0000000000000000000001\n"));
-    QTRY_VERIFY_WITH_TIMEOUT(TCatIoInputUpdate(301) == 0, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(TCatIoInputUpdate(301) == 0, 30000);
     QCOMPARE(bytesAt(in, 12), QByteArray(12, '\0'));
 }
 

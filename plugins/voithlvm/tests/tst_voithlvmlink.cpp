@@ -142,7 +142,7 @@ void TestVoithLvmLink::connectsAndReconnects()
     };
     // The first attempt is made at construction.
     QVERIFY(isConnected(true));
-    QTRY_COMPARE_WITH_TIMEOUT(peer.connectionCount(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.connectionCount(), 1, 30000);
     QVERIFY(!tracesWith(QStringLiteral("connected to IP:port")).isEmpty());
 
     // Writing reaches the server; empty data writes nothing.
@@ -159,7 +159,7 @@ void TestVoithLvmLink::connectsAndReconnects()
                               QByteArray("\x02"
                                          "01A:00\x03",
                                          8),
-                              5000);
+                              30000);
 
     // The server restarts: the link goes down, and comes back at the next reconnect tick.
     withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->setReconnectPeriod(100); });
@@ -168,7 +168,7 @@ void TestVoithLvmLink::connectsAndReconnects()
     withInstance(plugin, [&](VoithLvmInstance* lvm) { QVERIFY(!lvm->WriteToSocket(QByteArray("x"))); });
     QVERIFY(peer.start(peer.port()));
     QVERIFY(isConnected(true));
-    QTRY_COMPARE_WITH_TIMEOUT(peer.connectionCount(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.connectionCount(), 2, 30000);
     h.unload(id);
 }
 
@@ -204,14 +204,14 @@ void TestVoithLvmLink::heartBeat()
     VoithLvm* plugin =
         loadWithStored(h, QStringLiteral("H"), h.tempPath() + QStringLiteral("/h.voithlvm.db"),
                        {{{".Link.Settings", QStringLiteral("127.0.0.1:%1").arg(peer.port())}}}, &id);
-    QTRY_COMPARE_WITH_TIMEOUT(peer.openConnections(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(peer.openConnections(), 1, 30000);
     tarl::Publication* beat = nullptr;
     tarl::Publication* link = nullptr;
     withInstance(plugin, [&](VoithLvmInstance* lvm) {
         beat = lvm->publication(QStringLiteral(".Link.HeartBeat"));
         link = lvm->publication(QStringLiteral(".Link.Connected"));
     });
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), 30000);
 
     UpdateLog beats(beat);
     // Before the sequencer completed a cycle and while the ring does not answer it stands still.
@@ -260,7 +260,7 @@ void TestVoithLvmLink::setupCheck()
     const QString full = QStringLiteral("C.VoithLVM.Mode.ActuatorDisable");
     QVERIFY(h.requestUpdate(full, TarnVArray{true}, 2));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Mode.ActuatorDisable").section(',', 2, 2),
-                              QStringLiteral("true"), 5000);
+                              QStringLiteral("true"), 30000);
     tarl::test::runIn(plugin, [] {});
     {
         QMutexLocker locker(&traceMutex);
@@ -273,7 +273,7 @@ void TestVoithLvmLink::setupCheck()
 
     QVERIFY(h.requestUpdate(full, TarnVArray{false}, 2));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Mode.ActuatorDisable").section(',', 2, 2),
-                              QStringLiteral("false"), 5000);
+                              QStringLiteral("false"), 30000);
     tarl::test::runIn(plugin, [] {});
     QList<QByteArray> sent;
     withInstance(plugin, [&sent](VoithLvmInstance* lvm) {

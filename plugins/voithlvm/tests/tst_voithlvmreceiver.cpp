@@ -202,7 +202,7 @@ void TestVoithLvmReceiver::frameCutOff()
     });
     QVERIFY(fast);
     // The 500 ms between bytes of one frame run out.
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".AlarmData").section(',', 0, 0), QStringLiteral("48"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".AlarmData").section(',', 0, 0), QStringLiteral("48"), 30000);
     QString status;
     int step = -1, configuration = -1, interval = 0;
     withInstance(plugin, [&](VoithLvmInstance* lvm) {

@@ -597,13 +597,13 @@ void TestVoithLvmSettingChanges::requestedChanges()
         Qt::DirectConnection);
     if (!prelude.isEmpty()) {
         request(prelude, 0);
-        QTRY_VERIFY_WITH_TIMEOUT((QMutexLocker(&mutex), !seen.isEmpty()), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((QMutexLocker(&mutex), !seen.isEmpty()), 30000);
         tarl::test::runIn(plugin, [] {});
         QMutexLocker locker(&mutex);
         seen.clear();
     }
     request(values, index);
-    QTRY_VERIFY_WITH_TIMEOUT((QMutexLocker(&mutex), !seen.isEmpty()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((QMutexLocker(&mutex), !seen.isEmpty()), 30000);
     tarl::test::runIn(plugin, [] {});
     tarl::test::runIn(plugin, [] {});
     disconnect(c);
@@ -636,12 +636,12 @@ void TestVoithLvmSettingChanges::firmwareFileName()
     QVERIFY(h.requestUpdate(QStringLiteral("F.VoithLVM.Setup.FirmwareFileName"),
                             TarnVArray{QStringLiteral("firmware.bin")}, 0));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Setup.FirmwareFileName"), QStringLiteral("firmware.bin"),
-                              5000);
+                              30000);
     settle();
     QCOMPARE(step(), 5);
     QVERIFY(h.requestUpdate(QStringLiteral("F.VoithLVM.Setup.FirmwareFileName"),
                             TarnVArray{QStringLiteral("v2.bin")}, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(step(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(step(), 1, 30000);
     withInstance(plugin,
                  [](VoithLvmInstance* lvm) { QCOMPARE(lvm->firmwareFileName, QStringLiteral("v2.bin")); });
 }

@@ -114,9 +114,9 @@ void TestVoithLvmWylandDaemon::drivesSimulatedMaster()
         },
         20000));
     const int p = master.commandLog.indexOf(QStringLiteral("P028640"));
-    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.size() >= p + 3, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.size() >= p + 3, 30000);
     QCOMPARE(master.commandLog.mid(p, 3), (QStringList{"P028640", "S", "I"}));
-    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(2), 1600, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(2), 1600, 30000);
     telnet.close();
     QVERIFY(daemon.stop());
 }

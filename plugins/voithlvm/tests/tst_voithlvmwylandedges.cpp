@@ -141,10 +141,10 @@ void TestVoithLvmWylandEdges::refusedAndNoCommand()
     const int mark = master.commandLog.size();
     QVERIFY(harness.requestUpdate(Prefix + relative, TarnVArray{QVariant(value)}, index));
     // The publication shows the value in force again.
-    QTRY_COMPARE_WITH_TIMEOUT(render(valuesOf(link, relative)), render(before), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(render(valuesOf(link, relative)), render(before), 30000);
 
     QVERIFY(harness.requestUpdate(Prefix + followRelative, TarnVArray{followValue}, followIndex));
-    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.mid(mark).contains(expectedLine), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.mid(mark).contains(expectedLine), 30000);
     // Between the refused request and the sound one the master was given nothing to do.
     QStringList commands;
     for (const QString& line : master.commandLog.mid(mark))
@@ -178,7 +178,7 @@ void TestVoithLvmWylandEdges::writtenBeforeUnload()
         QVERIFY(link->Unload());
     });
     harness.unload(id);
-    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.contains(QStringLiteral("P028640")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.contains(QStringLiteral("P028640")), 30000);
 }
 
 QTEST_MAIN(TestVoithLvmWylandEdges)

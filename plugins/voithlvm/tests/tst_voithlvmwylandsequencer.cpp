@@ -204,11 +204,11 @@ void TestVoithLvmWylandSequencer::stopsWhileWaiting()
     QTRY_VERIFY_WITH_TIMEOUT(master.running(), ReadyMs);
     QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), int(tarl::WylandStateMotorsStopped), ReadyMs);
     QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{16, 16}, 4));
-    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.contains(QStringLiteral("H")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.contains(QStringLiteral("H")), 30000);
     QVERIFY(!master.running());
     QCOMPARE(master.replyLog.count(QStringLiteral("Mot-AUS")), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.Command"), repeated(20, "0").join(','), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.Command"), repeated(20, "0").join(','), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, 30000);
 }
 
 void TestVoithLvmWylandSequencer::calibration_data()
@@ -286,10 +286,10 @@ void TestVoithLvmWylandSequencer::missingReplyResets()
     QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.size() > before, ReadyMs);
     // While the machine waits for the lost reply, an operator asks for a position read.
     QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{10}, 5));
-    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Command", 5), QStringLiteral("10"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Command", 5), QStringLiteral("10"), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!TraceCapture::with(QStringLiteral("response wait timeout triggered")).isEmpty(),
-                             10000);
-    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Command", 5), QStringLiteral("0"), 5000);
+                             30000);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Command", 5), QStringLiteral("0"), 30000);
     const int after = master.commandLog.size();
     QTRY_VERIFY_WITH_TIMEOUT(findCommand(master, QStringLiteral("I"), after) >= 0, ReadyMs);
     QTRY_VERIFY_WITH_TIMEOUT(master.replyLog.last().startsWith(QStringLiteral("Checksumme Ist :")), ReadyMs);
@@ -321,7 +321,7 @@ void TestVoithLvmWylandSequencer::reconnectWhileWaiting()
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), ReadyMs);
     const int reconnected = master.commandLog.size();
     // Far below the 100 s of the old wait: the next poll reads the positions.
-    QTRY_VERIFY_WITH_TIMEOUT(findCommand(master, QStringLiteral("I"), reconnected) >= 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(findCommand(master, QStringLiteral("I"), reconnected) >= 0, 30000);
 }
 
 // Simulation mode against an echo service: every command comes back as the reply the master

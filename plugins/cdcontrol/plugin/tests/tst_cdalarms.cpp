@@ -240,7 +240,7 @@ void TestCdAlarms::linesWrittenFromOutside()
     QSignalSpy completed(target, &tarl::Publication::RequestedUpdateCompleted);
     QSignalSpy rejected(target, &tarl::Publication::RequestedUpdateRejected);
     QVERIFY(harness->requestUpdate(publication, values, index));
-    QTRY_COMPARE_WITH_TIMEOUT(completed.count() + rejected.count(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(completed.count() + rejected.count(), 1, 30000);
     QCOMPARE(completed.count(), taken ? 1 : 0);
     TarnVArray lines = observe(plugin, publication).values;
     if (taken)

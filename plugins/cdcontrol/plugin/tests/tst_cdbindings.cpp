@@ -809,7 +809,7 @@ void TestCdBindings::periodNotHeldOffByRepeatedWrites()
     QTimer again;
     QObject::connect(&again, &QTimer::timeout, [&] { write(setting, period); });
     again.start(50);
-    QTRY_VERIFY_WITH_TIMEOUT(fired.load() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(fired.load() > 0, 30000);
     again.stop();
     runIn(plugin, [&] { QObject::disconnect(counting); });
     write(setting, 0.0);

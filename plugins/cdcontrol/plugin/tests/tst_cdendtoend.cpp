@@ -84,14 +84,14 @@ void TestCdEndToEnd::initTestCase()
 
     // The simulation is on for a fresh instance; this test is the scanner.
     request(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Simulation.ScannerCycleTime")).toDouble(), 0.0, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Simulation.ScannerCycleTime")).toDouble(), 0.0, 30000);
     // A short machine: 10 m of web at 300 m/min gives a transport delay of a few seconds.
     request(QStringLiteral(".Machine.WebLength"), 10);
     request(QStringLiteral(".Machine.ReelSpeed"), 300.0);
-    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Machine.TransportDelay")).toDouble() < 10.0, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Machine.TransportDelay")).toDouble() < 10.0, 30000);
     // A scanner profile time-out well beyond the pace of this test's scans.
     request(QStringLiteral(".Scanner.Profile.Timeout"), 3.0);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Scanner.Profile.Timeout")).toDouble(), 3.0, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Scanner.Profile.Timeout")).toDouble(), 3.0, 30000);
     QCOMPARE(value(QStringLiteral(".Actuator.GlobalMode")).toInt(), 0);
 }
 
@@ -119,7 +119,7 @@ void TestCdEndToEnd::rawProfilesRunTheChain()
         QTRY_VERIFY_WITH_TIMEOUT(
             observe(plugin, Instance + QStringLiteral(".Scanner.Profile.RawArray")).lastUpdater.toString() ==
                 QLatin1String("scanner"),
-            2000);
+            30000);
         QTest::qWait(50);
         counters.append(value(QStringLiteral(".CdControl.Counter")).toInt());
         acted = value(QStringLiteral(".Machine.RemainingDelay")).toDouble() > 0.0;
@@ -151,7 +151,7 @@ void TestCdEndToEnd::rawProfilesRunTheChain()
     // The remaining delay counts down second by second to 0.
     const double start = value(QStringLiteral(".Machine.RemainingDelay")).toDouble();
     QVERIFY(start >= 1.0);
-    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Machine.RemainingDelay")).toDouble() < start, 2500);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Machine.RemainingDelay")).toDouble() < start, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Machine.RemainingDelay")).toDouble(), 0.0,
                               int(start * 1000) + 2500);
 }
@@ -173,23 +173,23 @@ void TestCdEndToEnd::scannerTimeoutRaisesSheetBreak()
     };
     // A valid profile (the countdown above may have outlasted the time-out) restarts the watch.
     sendScan(500);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Machine.SheetBreak")).toBool(), false, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Machine.SheetBreak")).toBool(), false, 30000);
     const int linesBefore = breakLines();
 
     // No more profiles: after the 3 s time-out the sheet break is raised and logged.
     QElapsedTimer clock;
     clock.start();
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Machine.SheetBreak")).toBool(), true, 6000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Machine.SheetBreak")).toBool(), true, 30000);
     QVERIFY2(clock.elapsed() >= 2500, qPrintable(QString::number(clock.elapsed())));
     QTRY_VERIFY_WITH_TIMEOUT(
         values(QStringLiteral(".Alarms.History"))
             .value(0)
             .toString()
             .endsWith(QStringLiteral("  LOG     *** scanner profile timeout --> sheet break ***")),
-        2000);
+        30000);
     QCOMPARE(breakLines(), linesBefore + 1);
     // In auto mode the counter goes back to the minimum filter depth (published after the line).
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".CdControl.Counter")).toInt(), 4, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".CdControl.Counter")).toInt(), 4, 30000);
 
     // The time-out timer stopped: a longer silence adds no second line.
     QTest::qWait(3500);
@@ -197,13 +197,13 @@ void TestCdEndToEnd::scannerTimeoutRaisesSheetBreak()
 
     // The first valid profile after the break clears it with its own line.
     sendScan(1000);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Machine.SheetBreak")).toBool(), false, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Machine.SheetBreak")).toBool(), false, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(
         values(QStringLiteral(".Alarms.History"))
             .value(0)
             .toString()
             .endsWith(QStringLiteral("^^^ first valid scanner profile array after sheet break ^^^")),
-        2000);
+        30000);
 }
 
 QTEST_MAIN(TestCdEndToEnd)

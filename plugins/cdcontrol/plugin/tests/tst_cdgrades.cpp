@@ -304,8 +304,8 @@ void TestCdGrades::linkedSettingFollowsItsSource()
         runIn(linked.first, [&] { v = cd->MachineReelSpeed; });
         return v;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, reelSpeed).values.value(0).toDouble(), 777.0, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(speedInForce(), 777.0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, reelSpeed).values.value(0).toDouble(), 777.0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(speedInForce(), 777.0, 30000);
 
     // An edit of the active general row loads its web length; the speed stays the source's.
     CdControlPublication* model = nullptr;
@@ -327,7 +327,7 @@ void TestCdGrades::linkedSettingFollowsItsSource()
     QVERIFY(machine->requests().isEmpty());
 
     machine->publishValues(QStringLiteral(".Speed"), {888.0});
-    QTRY_COMPARE_WITH_TIMEOUT(speedInForce(), 888.0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(speedInForce(), 888.0, 30000);
     QCOMPARE(observe(linked.first, reelSpeed).values.value(0).toDouble(), 888.0);
 
     harness->unload(linked.second);
@@ -376,7 +376,7 @@ void TestCdGrades::linkedCodeStaysItsSources()
     const tarl::PLUGINID millId = harness->registerPlugin(mill, QStringLiteral("mill"));
     const auto millCd = startAs(QStringLiteral("millcd"), millLinked);
     mill->publishValues(QStringLiteral(".GradeCode"), {QStringLiteral("Q10")});
-    QTRY_COMPARE_WITH_TIMEOUT(unknownLines(millCd.first, QStringLiteral("Q10")), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(unknownLines(millCd.first, QStringLiteral("Q10")), 1, 30000);
     mill->settle();
     QCOMPARE(mill->requests().size(), 0);
     QCOMPARE(mill->stored(QStringLiteral(".GradeCode")), QVariantList{QStringLiteral("Q10")});
@@ -397,7 +397,7 @@ void TestCdGrades::linkedCodeStaysItsSources()
     const auto a = startAs(QStringLiteral("codeA"), first);
     const auto b = startAs(QStringLiteral("codeB"), second);
     request(a.first, QStringLiteral(".Grade.CurrentCode"), QStringLiteral("A1"));
-    QTRY_COMPARE_WITH_TIMEOUT(unknownLines(b.first, QStringLiteral("A1")), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(unknownLines(b.first, QStringLiteral("A1")), 1, 30000);
     // Every request already sent has reached the first control.
     for (int round = 0; round < 3; ++round) {
         runIn(b.first, [] {});

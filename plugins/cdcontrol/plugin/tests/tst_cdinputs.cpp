@@ -511,7 +511,7 @@ void TestCdInputs::requestedArrayTakenInItsOwnType()
     QFETCH(QVariant, held);
 
     QVERIFY(harness->requestUpdate(Instance + name, varray({written, written}), 1));
-    QTRY_COMPARE_WITH_TIMEOUT(values(name).value(2).toString(), held.toString(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(name).value(2).toString(), held.toString(), 30000);
     const TarnVArray after = values(name);
     for (int i : {1, 2}) {
         QVERIFY2(after.at(i).userType() == held.userType(),

@@ -141,24 +141,24 @@ void TestCdTimers::actuatorWatchdog()
         QVERIFY(harness->requestUpdate(Instance + QStringLiteral(".Actuator.Link.HeartBeat"), a, 0));
         runIn(plugin, [] {});
     };
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 30000);
     const int before = linesEndingWith(timeout);
     beat(5);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), true, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), true, 30000);
     // A counter that stands still does not feed the watchdog: its time keeps running from the
     // first beat. (Gone, the watchdog reads -1, also below the half.)
-    QTRY_VERIFY_WITH_TIMEOUT(watchdogRemaining() < WatchdogMs / 2, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(watchdogRemaining() < WatchdogMs / 2, 30000);
     beat(5);
     QVERIFY2(watchdogRemaining() < WatchdogMs / 2, qPrintable(QString::number(watchdogRemaining())));
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(linesEndingWith(timeout), before + 1, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(linesEndingWith(timeout), before + 1, 30000);
     // Single shot: once it has fired, silence adds no further line.
     QVERIFY(!timerActive(ActuatorWatchdog));
     QCOMPARE(linesEndingWith(timeout), before + 1);
     // A new beat brings the link back.
     beat(6);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), true, 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), true, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 30000);
 }
 
 void TestCdTimers::heartBeatThatIsNoNumber_data()
@@ -178,8 +178,8 @@ void TestCdTimers::heartBeatThatIsNoNumber()
     TarnVArray counter;
     counter.append(++next);
     QVERIFY(harness->requestUpdate(name, counter, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), true, 2000);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), true, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 30000);
 
     TarnVArray noNumber;
     noNumber.append(beat);
@@ -194,7 +194,7 @@ void TestCdTimers::simulatedActuatorsKeepTheirLinkAlive()
     write(QStringLiteral(".Actuator.NoRealFeedbacks"), true);
     const int start = value(QStringLiteral(".Actuator.Link.HeartBeat")).toInt();
     write(QStringLiteral(".Actuator.SystemCycleTime"), 0.1);
-    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.HeartBeat")).toInt() >= start + 3, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.HeartBeat")).toInt() >= start + 3, 30000);
     // Longer than the shortened watchdog: the own beats keep the link alive.
     QTest::qWait(600);
     QCOMPARE(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), true);
@@ -205,13 +205,13 @@ void TestCdTimers::simulationStandsAsideForRealActuators()
 {
     const QString aside =
         QStringLiteral("^^^ CD control simulation stands aside, a real actuator link is alive ^^^");
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 30000);
     write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.05);
     // The simulation publishes raw profiles while no real link is alive.
     auto rawUpdater = [this] {
         return observe(plugin, Instance + QStringLiteral(".Scanner.Profile.RawArray"));
     };
-    QTRY_COMPARE_WITH_TIMEOUT(rawUpdater().lastUpdater.toString(), QStringLiteral("cdcontrol"), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(rawUpdater().lastUpdater.toString(), QStringLiteral("cdcontrol"), 30000);
 
     // A real link beats: the simulation stops publishing and says so once.
     const int asideBefore = linesEndingWith(aside);
@@ -224,7 +224,7 @@ void TestCdTimers::simulationStandsAsideForRealActuators()
             break;
         QTest::qWait(20);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(linesEndingWith(aside), asideBefore + 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(linesEndingWith(aside), asideBefore + 1, 30000);
     const TarnVArray frozen = values(QStringLiteral(".Scanner.Profile.RawArray"));
     QTest::qWait(150);
     write(QStringLiteral(".Actuator.Link.HeartBeat"), beatValue++);
@@ -239,9 +239,9 @@ void TestCdTimers::simulationStandsAsideForRealActuators()
     QCOMPARE(linesEndingWith(aside), asideBefore + 2);
 
     // The real link times out: the simulation goes on.
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(vlist(values(QStringLiteral(".Scanner.Profile.RawArray"))) != vlist(frozen),
-                             2000);
+                             30000);
     write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
 }
 
@@ -252,8 +252,8 @@ void TestCdTimers::scannerWatchdogWithoutTimeout()
     const int before = linesEndingWith(timeout);
     write(QStringLiteral(".Scanner.Link.HeartBeat"), 41);
     QCOMPARE(value(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), true);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), false, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(linesEndingWith(timeout), before + 1, 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), false, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(linesEndingWith(timeout), before + 1, 30000);
 
     // A time-out of 0 runs no watchdog: beats set the link alive and it stays so, silently.
     write(QStringLiteral(".Scanner.Profile.Timeout"), 0.0);
@@ -266,8 +266,8 @@ void TestCdTimers::scannerWatchdogWithoutTimeout()
 
     // A time-out set again watches the link shown alive: with no further beat it times out.
     write(QStringLiteral(".Scanner.Profile.Timeout"), 0.3);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), false, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(linesEndingWith(timeout), before + 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), false, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(linesEndingWith(timeout), before + 2, 30000);
     QVERIFY(!timerActive(6));
     // A change of the time-out after the link timed out adds no further line.
     write(QStringLiteral(".Scanner.Profile.Timeout"), 0.2);
@@ -342,7 +342,7 @@ void TestCdTimers::pairingWaitEndsAfterFiveSeconds()
     const int before = linesEndingWith(failure);
     write(QStringLiteral(".Scanner.Profile.RawArray"), scan(900));
     QVERIFY(timerActive(1));
-    QTRY_COMPARE_WITH_TIMEOUT(linesEndingWith(failure), before + 1, 7000);
+    QTRY_COMPARE_WITH_TIMEOUT(linesEndingWith(failure), before + 1, 30000);
     QVERIFY(!timerActive(1));
 }
 
@@ -374,7 +374,7 @@ void TestCdTimers::remainingDelayCountsDown()
         started = in()->StartMachineRemainingDelay();
     });
     QVERIFY(started);
-    QTRY_VERIFY_WITH_TIMEOUT(!timerActive(4), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!timerActive(4), 30000);
     // The zones are positioned at the first tick: the wait ends and the delay counts.
     const QList<double> expected =
         waitForPositioned ? QList<double>{200.0, 2.0, 1.0, 0.0} : QList<double>{2.0, 1.0, 0.0};

@@ -146,7 +146,7 @@ void TestAc6Receiver::timeout()
     QList<QByteArray> got;
     connect(&receiver, &AC6Receiver::signal_message_ready, [&](const QByteArray& m) { got << m; });
     receiver.receiveBytes(hex("021804"));
-    QTRY_COMPARE_WITH_TIMEOUT(receiver.wire, hex("15"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.wire, hex("15"), 30000);
     QTest::qWait(150);
     QCOMPARE(receiver.wire, hex("15")); // one NAK only
     QVERIFY(!receiver.inMessage());

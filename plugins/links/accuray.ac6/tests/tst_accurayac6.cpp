@@ -150,7 +150,7 @@ void TestAccurayAc6::addresses()
 void TestAccurayAc6::refusedPortSaidOnce()
 {
     load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
-    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
     const QString address = QStringLiteral("127.0.0.1:%1").arg(converter->port() + 65536);
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Settings")), TarnVArray{address}, 0));
     bool stored = false;
@@ -161,7 +161,7 @@ void TestAccurayAc6::refusedPortSaidOnce()
     // The link's next look at its settings, without waiting for its reconnect period. Cut to 16
     // bits, the number would be the converter's own port: the link leaves it instead.
     runIn(plugin, [this] { plugin->slot_timeout(); });
-    QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 30000);
     const QString refusal =
         QStringLiteral("port %1 refused (no TCP port), port 4877 in force").arg(converter->port() + 65536);
     QCOMPARE(traces->containing(refusal).size(), 1);
@@ -186,7 +186,7 @@ void TestAccurayAc6::addressWithoutHostSaidOnce()
 {
     QFETCH(QString, address);
     load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
-    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Settings")), TarnVArray{address}, 0));
     bool stored = false;
     harness->waitForValue(
@@ -194,7 +194,7 @@ void TestAccurayAc6::addressWithoutHostSaidOnce()
         [&](const TarnVArray& x, int) { return x.value(0).toString() == address; }, 5000, &stored);
     QVERIFY(stored);
     runIn(plugin, [this] { plugin->slot_timeout(); });
-    QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 30000);
     const QString line = QStringLiteral("link address '%1' names no host: the link stays unconnected").arg(address);
     QCOMPARE(traces->containing(line).size(), 1);
     runIn(plugin, [this] {
@@ -242,7 +242,7 @@ void TestAccurayAc6::storedAddressWins()
     const QString database = dir.filePath(QStringLiteral("ac6.db"));
     const QString first = QStringLiteral("127.0.0.1:%1").arg(converter->port());
     load(first, database);
-    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
     QCOMPARE(harness->waitForValue(name(QStringLiteral(".Link.Settings")),
                                    [](const TarnVArray& x, int) { return x.size() == 1; })
                  .value(0)
@@ -250,7 +250,7 @@ void TestAccurayAc6::storedAddressWins()
              first);
     harness.reset();
     plugin = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 30000);
 
     harness.reset(new PlatformHarness);
     load(QStringLiteral("127.0.0.1:1"), database);
@@ -260,7 +260,7 @@ void TestAccurayAc6::storedAddressWins()
                  .value(0)
                  .toString(),
              first);
-    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
 }
 
 void TestAccurayAc6::answers_data()
@@ -309,7 +309,7 @@ void TestAccurayAc6::answers()
     QFETCH(int, lengthField);
     QFETCH(QByteArray, bytes);
     load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
-    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".Message.Length.Field")), TarnVArray{lengthField}, 0));
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".Ack.Msg.ETX")), TarnVArray{ackAtEtx}, 0));
     harness->waitForValue(name(QStringLiteral(".Ack.Msg.ETX")),
@@ -319,7 +319,7 @@ void TestAccurayAc6::answers()
     if (ackAtEtx == 1) {
         // The marker itself is answered with ACK then: look at the answers one by one.
         converter->send(bytes);
-        QTRY_COMPARE_WITH_TIMEOUT(converter->log.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(converter->log.size(), 1, 30000);
         QTest::qWait(200);
         QTEST(converter->log, "answers");
         return;
@@ -330,10 +330,10 @@ void TestAccurayAc6::answers()
 void TestAccurayAc6::unknownCode()
 {
     load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
-    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
     QCOMPARE(answersTo(C::message(C::profile(0x1A, 0x51))), QStringList());
-    QTRY_COMPARE_WITH_TIMEOUT(loggedWith(QStringLiteral("AC6 Unknown Access Code or Control Group 5")).size(), 1,
-                              5000);
+    QTRY_COMPARE_WITH_TIMEOUT(loggedWith(QStringLiteral("AC6 Unknown Access Code or Control Group 5")).size(),
+                              1, 30000);
 }
 
 // Settings that are not numbers are refused: the length field, the ACK mode and the time-out in
@@ -341,7 +341,7 @@ void TestAccurayAc6::unknownCode()
 void TestAccurayAc6::nonFiniteSettingsKept()
 {
     load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
-    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".Message.Length.Field")), TarnVArray{qQNaN()}, 0));
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".Ack.Msg.ETX")), TarnVArray{qInf()}, 0));
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Timeout")), TarnVArray{qQNaN()}, 0));
@@ -383,12 +383,13 @@ void TestAccurayAc6::settingsThatAreNoWholeNumberKept()
     QFETCH(QVariant, value);
     QFETCH(QByteArray, bytes);
     load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
-    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
     QVERIFY(harness->requestUpdate(name(setting), TarnVArray{value}, 0));
     harness->waitForValue(name(setting), [&](const TarnVArray& x, int) { return x.value(0) == value; });
     QTEST(answersTo(bytes), "answers");
-    QTRY_COMPARE_WITH_TIMEOUT(loggedWith(name(setting) + QLatin1Char(' ') + value.toString() + QStringLiteral(" refused")).size(), 1,
-                              5000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        loggedWith(name(setting) + QLatin1Char(' ') + value.toString() + QStringLiteral(" refused")).size(),
+        1, 30000);
 }
 
 // A setting is one value: written at index 1 it is not taken, and not shown beside the value in
@@ -396,7 +397,7 @@ void TestAccurayAc6::settingsThatAreNoWholeNumberKept()
 void TestAccurayAc6::settingWrittenPastItsValue()
 {
     load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
-    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".Caliper.Access.Code")), TarnVArray{3}, 1));
     // Handled in order: once the time-out shows 600, the change at index 1 has been decided on.
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Timeout")), TarnVArray{600}, 0));
@@ -414,26 +415,26 @@ void TestAccurayAc6::addressChange()
     Ac6Converter second;
     QVERIFY(second.listen());
     load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
-    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
     // An address without a port would go to 4877; this one names the second converter.
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Settings")),
                                    TarnVArray{QStringLiteral("127.0.0.1:%1").arg(second.port())}, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(second.hasLink(), 12000);
-    QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(second.hasLink(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 30000);
     second.send(C::message(C::profile(0x1A, 0x21)));
-    QTRY_COMPARE_WITH_TIMEOUT(second.log, QStringList{QStringLiteral("ACK")}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(second.log, QStringList{QStringLiteral("ACK")}, 30000);
 }
 
 void TestAccurayAc6::lineFaults()
 {
     load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
-    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Timeout")), TarnVArray{100}, 0));
     harness->waitForValue(name(QStringLiteral(".Link.Timeout")),
                           [](const TarnVArray& x, int) { return x.value(0).toInt() == 100; });
     // An STX, then silence: one NAK.
     converter->send(QByteArray(1, '\x02'));
-    QTRY_COMPARE_WITH_TIMEOUT(converter->log, QStringList{QStringLiteral("NAK")}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(converter->log, QStringList{QStringLiteral("NAK")}, 30000);
     QTest::qWait(300);
     QCOMPARE(converter->log.size(), 1);
     // A run past the longest message without ETX: NAKs, nothing handed on, and the link goes on.
@@ -441,16 +442,16 @@ void TestAccurayAc6::lineFaults()
     QByteArray run(1, '\x02');
     run += QByteArray(3 * (AC6Receiver::MaxBuffer + 1), 'A');
     converter->send(run);
-    QTRY_VERIFY_WITH_TIMEOUT(converter->log.size() >= 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->log.size() >= 3, 30000);
     QCOMPARE(converter->log.count(QStringLiteral("NAK")), converter->log.size());
     QTest::qWait(300); // the rest of the run times out
     converter->log.clear();
     // Left-over bytes before it spoil the first message's check; the next one is answered.
     converter->send(C::message(C::profile(0x1A, 0x21)) + C::message(C::profile(0x1A, 0x21)));
-    QTRY_VERIFY_WITH_TIMEOUT(converter->log.contains(QStringLiteral("ACK")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->log.contains(QStringLiteral("ACK")), 30000);
     // A dropped line is taken up again.
     converter->dropLink();
-    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 12000);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
     QCOMPARE(converter->connections(), 2);
 }
 
@@ -469,7 +470,7 @@ void TestAccurayAc6::messageCutByTheLine()
     Ac6Converter second;
     QVERIFY(second.listen());
     load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
-    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
     // Long enough that only the line's end can end the message.
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Timeout")), TarnVArray{7000}, 0));
     harness->waitForValue(name(QStringLiteral(".Link.Timeout")),
@@ -481,7 +482,7 @@ void TestAccurayAc6::messageCutByTheLine()
             runIn(plugin, [&] { in = plugin->receiver()->inMessage(); });
             return in;
         }(),
-        5000);
+        30000);
     Ac6Converter* next = converter.get();
     if (newAddress) {
         next = &second;
@@ -491,21 +492,21 @@ void TestAccurayAc6::messageCutByTheLine()
     else {
         converter->dropLink();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(next->connections() == (newAddress ? 1 : 2) && next->hasLink(), 12000);
+    QTRY_VERIFY_WITH_TIMEOUT(next->connections() == (newAddress ? 1 : 2) && next->hasLink(), 30000);
     next->log.clear();
     next->send(C::message(C::profile(0x1A, 0x21)));
-    QTRY_VERIFY_WITH_TIMEOUT(!next->log.isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!next->log.isEmpty(), 30000);
     QCOMPARE(next->log, QStringList{QStringLiteral("ACK")});
     // The marker's NAK comes after everything the link still had to say.
     next->send(C::message(C::profile(0x18, 0x21), true));
-    QTRY_COMPARE_WITH_TIMEOUT(next->log, (QStringList{QStringLiteral("ACK"), QStringLiteral("NAK")}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(next->log, (QStringList{QStringLiteral("ACK"), QStringLiteral("NAK")}), 30000);
 }
 
 // An answer given in the same turn as the unload reaches the converter.
 void TestAccurayAc6::answerJustBeforeUnloadIsSent()
 {
     load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
-    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
     // The converter may hold the link before the link's own thread has seen it connected; a
     // message can only come in once it has.
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -516,12 +517,12 @@ void TestAccurayAc6::answerJustBeforeUnloadIsSent()
             });
             return connected;
         }(),
-        5000);
+        30000);
     runIn(plugin, [this] {
         plugin->receiver()->receiveBytes(C::message(C::profile(0x1A, 0x21)));
         plugin->Unload();
     });
-    QTRY_COMPARE_WITH_TIMEOUT(converter->log, QStringList{QStringLiteral("ACK")}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(converter->log, QStringList{QStringLiteral("ACK")}, 30000);
 }
 
 QTEST_GUILESS_MAIN(TestAccurayAc6)

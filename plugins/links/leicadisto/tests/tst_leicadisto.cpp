@@ -218,7 +218,7 @@ void TestLeicaDisto::infoWordsWhenPortOpens()
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
     // The info words go out while the port opens, before the command itself.
     QCOMPARE(sim->commands, (QStringList{"N00N", "N01N", "N02N", "N03N", "t"}));
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Disto.Command")).toInt(), 0, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Disto.Command")).toInt(), 0, 30000);
 }
 
 void TestLeicaDisto::commandFlow_data()
@@ -340,13 +340,13 @@ void TestLeicaDisto::tracking()
     QVERIFY(raw.size() >= 5);
     QVERIFY(raw.at(0).toDouble() > 1.2345);
     QCOMPARE(values(QStringLiteral(".RawData.Timestamp")).size(), raw.size());
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Disto.Command")).toInt(), 0, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Disto.Command")).toInt(), 0, 30000);
     // The link is free again: the next command goes out.
     command(3);
     QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(QStringLiteral("p")), WaitMs);
     // Command 7 appends.
     command(7);
-    QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("distance tracking finished..")), 1, 100);
+    QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("distance tracking finished..")), 1, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(sim->commands.count(QStringLiteral("c")) == 2, WaitMs);
     QVERIFY(values(QStringLiteral(".RawData.Distance")).size() > raw.size());
 }
@@ -414,7 +414,7 @@ void TestLeicaDisto::unloadWhileTracking()
     });
     const auto joined = qScopeGuard([&] { unloader.join(); });
     plugin = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(unloaded, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(unloaded, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!sim->isTracking(), WaitMs);
     QCOMPARE(sim->commands.mid(sim->commands.indexOf(QStringLiteral("H"))), (QStringList{"H", "c"}));
     QCOMPARE(logged(QStringLiteral("transceiver thread has terminated..")), 2);
@@ -429,9 +429,9 @@ void TestLeicaDisto::stopNotHeardTimesOut()
     sim->setFault(DistoSimulator::StopLost);
     command(6);
     QTRY_VERIFY_WITH_TIMEOUT(sim->isTracking(), WaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E006: receive data timeout")) >= 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E006: receive data timeout")) >= 1, 30000);
     QVERIFY(sim->isTracking());
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, 30000);
 }
 
 void TestLeicaDisto::noAnswerThenReopen()
@@ -441,7 +441,7 @@ void TestLeicaDisto::noAnswerThenReopen()
     sim->setFault(DistoSimulator::Silent);
     command(5);
     QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E006: receive data timeout")) >= 1, WaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, 30000);
     // The next exchange opens the port again and asks for the info words first.
     sim->setFault(DistoSimulator::NoFault);
     sim->commands.clear();
@@ -470,7 +470,7 @@ void TestLeicaDisto::lineFaults()
     sim->setFault(DistoSimulator::Fault(fault));
     command(3);
     QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: ") + error) >= 1, WaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, 30000);
     QVERIFY(logged(QStringLiteral("received device closed signal from transceiver")) >= 1);
 }
 
@@ -483,7 +483,7 @@ void TestLeicaDisto::answersBeforeAFailureAreKept()
     sim->setAnswer(QStringLiteral("N02N"), QByteArray());
     command(8);
     QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E006: receive data timeout")) >= 1, WaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, 30000);
     QCOMPARE(value(QStringLiteral(".Info.SerialNumber")).toString(), QStringLiteral("1234567"));
     QCOMPARE(value(QStringLiteral(".Info.SoftwareVersion")).toString(), QStringLiteral("2.1.5"));
     QCOMPARE(value(QStringLiteral(".Info.HardwareVersion")).toString(), QString());

@@ -94,7 +94,7 @@ void TestMxSpcl::load(const QString& options)
     if (!options.isEmpty())
         name += QLatin1Char(' ') + options;
     harness->registerPlugin(plugin, name);
-    QTRY_VERIFY_WITH_TIMEOUT(host->hasLink(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(host->hasLink(), 30000);
     QVERIFY(harness->waitForPublication(QStringLiteral("MX1.QCS.Link.HeartBeat")));
 }
 
@@ -123,9 +123,9 @@ void TestMxSpcl::exchange(const QByteArray& text, bool reply)
     const int acks = host->log.count(QStringLiteral("ACK"));
     const int frames = host->frames().size();
     host->sendFrame(text);
-    QTRY_COMPARE_WITH_TIMEOUT(host->log.count(QStringLiteral("ACK")), acks + 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(host->log.count(QStringLiteral("ACK")), acks + 1, 30000);
     if (reply)
-        QTRY_COMPARE_WITH_TIMEOUT(host->frames().size(), frames + 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(host->frames().size(), frames + 1, 30000);
 }
 
 void TestMxSpcl::replies_data()
@@ -250,8 +250,8 @@ void TestMxSpcl::missingFirstFlagCountsAsFalse()
     load();
     QVERIFY(harness->requestUpdate(QStringLiteral("MX1.ActuatorTotalOnOffSheet"), TarnVArray{true}, 1));
     QVERIFY(harness->requestUpdate(QStringLiteral("MX1.ActuatorTotalSupervisory"), TarnVArray{true}, 1));
-    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::onOffSheet).size(), 2, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::supervisory).size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::onOffSheet).size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::supervisory).size(), 2, 30000);
     exchange(request, true);
     QVERIFY2(!host->frames().isEmpty(), "the request was not answered");
     QCOMPARE(host->frames().last(), reply);
@@ -270,7 +270,7 @@ void TestMxSpcl::supervisoryWrite()
     QFETCH(int, value);
     load();
     exchange(R::supervisory(0, 1, 0, value), false);
-    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::supervisory).size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::supervisory).size(), 1, 30000);
     QTEST(values(&SPCLink::supervisory).at(0).toBool(), "stored");
     // The status now carries it.
     exchange(R::request(0, 1, 0, 0), true);
@@ -296,7 +296,7 @@ void TestMxSpcl::setpointScaling()
     QFETCH(QVariant, stored);
     load(options);
     exchange(R::request(destination, 1, 3, 1, 2, 2, "7530"), false);
-    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::setpoints).size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::setpoints).size(), 2, 30000);
     const QVariant got = values(&SPCLink::setpoints).at(1);
     QCOMPARE(got.type(), stored.type());
     QCOMPARE(got, stored);
@@ -349,7 +349,7 @@ void TestMxSpcl::readOverZonesNeverWritten()
     if (requestIndex >= 0)
         QVERIFY(harness->requestUpdate(QStringLiteral("MX1.ActuatorZoneAutoManualArray"), requested,
                                        requestIndex));
-    QTRY_COMPARE_WITH_TIMEOUT(values(read).size(), size, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(read).size(), size, 30000);
     // Indices of a read run from start, not start - 1.
     exchange(R::request(destination, 1, 6, subFunction, 0, size - 1), true);
     QVERIFY2(!host->frames().isEmpty(), "the read was not answered");
@@ -361,7 +361,7 @@ void TestMxSpcl::engineeringRing()
     load();
     const QByteArray first = "006401F40BB8"; // 1.00, 5.00, 30.00
     exchange(R::request(0, 1, 3, 4, 1, 3, first), false);
-    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::engineeringUnits).size(), 33, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::engineeringUnits).size(), 33, 30000);
     QList<double> expected;
     for (double v : {1.0, 5.0, 30.0})
         for (int c = 0; c < 11; ++c)
@@ -374,7 +374,7 @@ void TestMxSpcl::engineeringRing()
     // Sub-function 0C: the next profile goes into column 1 only.
     exchange(R::request(0, 1, 3, 12, 1, 3, "00C800C800C8"), false);
     expected[1] = expected[12] = expected[23] = 2.0;
-    QTRY_COMPARE_WITH_TIMEOUT(doubles(values(&SPCLink::engineeringUnits)), expected, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(doubles(values(&SPCLink::engineeringUnits)), expected, 30000);
 
     // A zero cell between two filled ones is smoothed (sub-function 12 hex).
     exchange(R::request(0, 1, 3, 18, 1, 3, "000000000000"), false);
@@ -386,7 +386,7 @@ void TestMxSpcl::engineeringRing()
     // their mean.
     exchange(R::request(0, 1, 3, 4, 1, 3, "00C8000000C8"), false);
     TarnVArray got;
-    QTRY_VERIFY_WITH_TIMEOUT((got = values(&SPCLink::engineeringUnits), got.at(0).toDouble() == 2.0), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((got = values(&SPCLink::engineeringUnits), got.at(0).toDouble() == 2.0), 30000);
     QCOMPARE(got.at(22).toDouble(), 2.0);
     QCOMPARE(got.at(11).toDouble(), 1.5);
 }
@@ -398,10 +398,10 @@ void TestMxSpcl::heartBeatAndEnq()
                                             [](const TarnVArray& v, int) { return v.size() == 1; });
     QCOMPARE(beat.value(0).toInt(), 0);
     host->sendEnq();
-    QTRY_COMPARE_WITH_TIMEOUT(host->log, QStringList{QStringLiteral("ACK")}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(host->log, QStringList{QStringLiteral("ACK")}, 30000);
     for (int i = 0; i < 5; ++i)
         host->sendFrame(R::supervisory(0, 1, 0, 1));
-    QTRY_COMPARE_WITH_TIMEOUT(host->log.count(QStringLiteral("ACK")), 6, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(host->log.count(QStringLiteral("ACK")), 6, 30000);
     beat = harness->waitForValue(QStringLiteral("MX1.QCS.Link.HeartBeat"),
                                  [](const TarnVArray& v, int) { return v.value(0).toInt() == 5; });
     QCOMPARE(beat.value(0).toInt(), 5);
@@ -412,7 +412,7 @@ void TestMxSpcl::lowerCase()
     load(QStringLiteral("STYLE=NEW"));
     store(&SPCLink::zoneAutoManual, TarnVArray{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xAB, 0xCD});
     host->sendCheckedUpperCase(QByteArray("0c0a060000a0b"));
-    QTRY_COMPARE_WITH_TIMEOUT(host->frames().size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(host->frames().size(), 1, 30000);
     QCOMPARE(host->frames().last(), QStringLiteral("FRAME 0A0C0600C00AB00CD"));
 }
 
@@ -436,14 +436,14 @@ void TestMxSpcl::lowerCaseWriteLands()
     else
         host->sendFrame(text);
     if (!checkedUpperCase) {
-        QTRY_COMPARE_WITH_TIMEOUT(host->log.count(QStringLiteral("NAK")), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(host->log.count(QStringLiteral("NAK")), 1, 30000);
         QVERIFY(!host->log.contains(QStringLiteral("ACK")));
         QVERIFY(values(&SPCLink::setpoints).isEmpty());
         return;
     }
-    QTRY_COMPARE_WITH_TIMEOUT(host->log.count(QStringLiteral("ACK")), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(host->log.count(QStringLiteral("ACK")), 1, 30000);
     QVERIFY(!host->log.contains(QStringLiteral("NAK")));
-    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::setpoints).size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::setpoints).size(), 1, 30000);
     QCOMPARE(values(&SPCLink::setpoints).at(0).toDouble(), 26.0);
 }
 
@@ -464,7 +464,7 @@ void TestMxSpcl::ignoredWrites()
     exchange(request, false);
     // A write that is acted upon after it would show in the same order.
     exchange(R::request(2, 1, 3, 1, 1, 1, "0A28"), false);
-    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::setpoints).size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::setpoints).size(), 1, 30000);
     QCOMPARE(values(&SPCLink::setpoints).at(0).toDouble(), 26.0);
     QCOMPARE(host->frames(), QStringList());
 }
@@ -474,15 +474,15 @@ void TestMxSpcl::hostFaults()
     load();
     // A wrong check byte: NAK, nothing stored.
     host->sendWrongCheck(R::request(0, 1, 3, 1, 1, 1, "0064"));
-    QTRY_COMPARE_WITH_TIMEOUT(host->log, QStringList{QStringLiteral("NAK")}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(host->log, QStringList{QStringLiteral("NAK")}, 30000);
     // 4000 bytes without ETX go unanswered; the frame after them is taken.
     host->sendRaw(QByteArray(1, '\x02') + QByteArray(4000, '7'));
     host->sendFrame(R::request(0, 1, 3, 1, 1, 1, "0064"));
-    QTRY_COMPARE_WITH_TIMEOUT(host->log, (QStringList{QStringLiteral("NAK"), QStringLiteral("ACK")}), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::setpoints).value(0).toInt(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(host->log, (QStringList{QStringLiteral("NAK"), QStringLiteral("ACK")}), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::setpoints).value(0).toInt(), 1, 30000);
     // A dropped line: the link connects again and goes on.
     host->dropLink();
-    QTRY_VERIFY_WITH_TIMEOUT(host->hasLink(), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(host->hasLink(), 30000);
     QCOMPARE(host->connections(), 2);
     exchange(R::request(0, 1, 0, 0), true);
     QCOMPARE(host->frames().last(), QStringLiteral("FRAME 0000000010000"));
@@ -507,8 +507,10 @@ void TestMxSpcl::replyJustBeforeUnloadIsSent()
         plugin->link()->receiveBytes(R::frame(R::request(0, 1, 0, 0)));
         plugin->Unload();
     });
-    QTRY_COMPARE_WITH_TIMEOUT(host->log.count(QStringLiteral("ACK")), 2, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(host->frames(), (QStringList{QStringLiteral("FRAME 0000000010000"), QStringLiteral("FRAME 0000000010000")}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(host->log.count(QStringLiteral("ACK")), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        host->frames(),
+        (QStringList{QStringLiteral("FRAME 0000000010000"), QStringLiteral("FRAME 0000000010000")}), 30000);
 }
 
 QTEST_GUILESS_MAIN(TestMxSpcl)

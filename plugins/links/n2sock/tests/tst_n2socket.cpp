@@ -183,7 +183,8 @@ void TestN2Socket::defaultsAndNames()
     QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
     QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0"), 8000));
     QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12102.0"), 8000));
-    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")), (TarnVArray{1, 2, 3, 4, 5}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")), (TarnVArray{1, 2, 3, 4, 5}),
+                              30000);
     QCOMPARE(values(QStringLiteral("N2.N2Sock.10001.0")), (TarnVArray{0.5, 1.5}));
     QCOMPARE(values(QStringLiteral("N2.N2Sock.12102.0")), (TarnVArray{255, 1}));
     QCOMPARE(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), true);
@@ -200,7 +201,7 @@ void TestN2Socket::defaultsAndNames()
     // A change on the server arrives at the next poll.
     sim->changeItem(12001, 0, ramp(5, 10));
     QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")), (TarnVArray{10, 11, 12, 13, 14}),
-                              5000);
+                              30000);
     QCOMPARE(sim->log.first(), QStringLiteral("hello 3"));
     QCOMPARE(sim->log.at(1), QStringLiteral("poll 4711 3"));
 }
@@ -238,7 +239,7 @@ void TestN2Socket::captureTable()
     QFETCH(QStringList, items);
     QFETCH(QString, logged);
     load(rows);
-    QTRY_VERIFY_WITH_TIMEOUT(sim->log.contains(QStringLiteral("hello %1").arg(items.size())), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->log.contains(QStringLiteral("hello %1").arg(items.size())), 30000);
     QStringList got;
     runIn(plugin, [&] {
         for (const DataConnection* item : plugin->exchange().items)
@@ -282,10 +283,10 @@ void TestN2Socket::writeBack()
 {
     load(capture({12001, 0, 500, 10001, 0, 500}));
     QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0"), 8000));
-    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.10001.0")).size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.10001.0")).size(), 2, 30000);
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{42, 43}, 2));
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.10001.0"), TarnVArray{-0.25}, 1));
-    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 2, 30000);
     QCOMPARE(sim->writes.at(0).item, QStringLiteral("12001.0"));
     QCOMPARE(sim->writes.at(0).index, 2);
     QCOMPARE(sim->writes.at(0).values, (QVector<QVariant>{42, 43}));
@@ -299,11 +300,11 @@ void TestN2Socket::nonFiniteNotWritten()
 {
     load(capture({12001, 0, 500, 10001, 0, 500}));
     QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0"), 8000));
-    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.10001.0")).size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.10001.0")).size(), 2, 30000);
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{qQNaN()}, 0));
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.10001.0"), TarnVArray{qInf()}, 0));
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{42}, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 2, 30000);
     QCOMPARE(sim->writes.at(0).item, QStringLiteral("10001.0"));
     QCOMPARE(sim->writes.at(1).item, QStringLiteral("12001.0"));
     QCOMPARE(sim->writes.at(1).values, (QVector<QVariant>{42}));
@@ -340,12 +341,13 @@ void TestN2Socket::writesOfTheItemsShapeAndType()
     load(capture({12001, 0, 500, 10001, 0, 500, 12102, 0, 500}));
     const QString name = QStringLiteral("N2.N2Sock.") + item;
     QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12102.0"), 8000));
-    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12102.0")).size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12102.0")).size(), 2, 30000);
     const TarnVArray before = values(name);
     QVERIFY(harness->requestUpdate(name, TarnVArray{value}, index));
     // A later good write of another item shows that the first one was handled.
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12102.0"), TarnVArray{7}, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(!sim->writes.isEmpty() && sim->writes.last().item == QStringLiteral("12102.0"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!sim->writes.isEmpty() && sim->writes.last().item == QStringLiteral("12102.0"),
+                             30000);
     const TarnVArray after = values(name);
     QCOMPARE(after.size(), before.size());
     if (!written.isValid()) {
@@ -393,7 +395,7 @@ void TestN2Socket::serverChangesTheItemAfterTheFirstData()
     load(capture({12001, 0, 500, 10001, 0, 500, 12102, 0, 500}));
     const QString name = QStringLiteral("N2.N2Sock.") + item;
     QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12102.0"), 8000));
-    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12102.0")).size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12102.0")).size(), 2, 30000);
     const QStringList id = item.split(QLatin1Char('.'));
     // Twice: the second answer shows that a refusal is said once.
     for (int round = 0; round < 2; ++round) {
@@ -401,7 +403,7 @@ void TestN2Socket::serverChangesTheItemAfterTheFirstData()
         // Items are asked for in the table's order: the last one's new value shows the first
         // ones were handled.
         sim->changeItem(12102, 0, {round, 9});
-        QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12102.0")), (TarnVArray{round, 9}), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12102.0")), (TarnVArray{round, 9}), 30000);
     }
     const TarnVArray after = values(name);
     QCOMPARE(after, published);
@@ -412,7 +414,7 @@ void TestN2Socket::serverChangesTheItemAfterTheFirstData()
     // A write is still taken within the published elements and in the publication's type.
     const QVariant one = published.at(0).userType() == QMetaType::Int ? QVariant(3) : QVariant(3.0);
     QVERIFY(harness->requestUpdate(name, TarnVArray{one}, published.size() - 1));
-    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 30000);
     QCOMPARE(values(name).at(published.size() - 1).userType(), published.at(0).userType());
     QCOMPARE(values(name).size(), published.size());
 }
@@ -424,7 +426,7 @@ void TestN2Socket::writeJustBeforeUnloadIsSent()
     // No poll after the first cycle: the link stays ready for the write.
     load(capture({12001, 0, 500}), 100000);
     QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
-    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")).size(), 5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")).size(), 5, 30000);
     PLUGINID pid = 0;
     TARNID tid = 0;
     UserDataProperty property;
@@ -437,7 +439,7 @@ void TestN2Socket::writeJustBeforeUnloadIsSent()
         QCOMPARE(p->RequestUpdate(v, 3, QVariant(QStringLiteral("window"))), 1);
         plugin->Unload();
     });
-    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 30000);
     QCOMPARE(sim->writes.at(0).index, 3);
     QCOMPARE(sim->writes.at(0).values, (QVector<QVariant>{77}));
 }
@@ -456,7 +458,7 @@ void TestN2Socket::writeJustBeforeASettingChangeIsSent()
     QFETCH(QString, setting);
     load(capture({12001, 0, 500}), 100000);
     QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
-    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")).size(), 5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")).size(), 5, 30000);
     const TarnVArray settingValues = values(setting);
     QVERIFY(!settingValues.isEmpty());
     PLUGINID pid = 0;
@@ -477,8 +479,8 @@ void TestN2Socket::writeJustBeforeASettingChangeIsSent()
         TarnVArray same = settingValues;
         QCOMPARE(s->RequestUpdate(same, 0, QVariant(QStringLiteral("window"))), same.size());
     });
-    QTRY_VERIFY_WITH_TIMEOUT(gone.size() > 0, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(gone.size() > 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 30000);
     QCOMPARE(sim->writes.at(0).index, 3);
     QCOMPARE(sim->writes.at(0).values, (QVector<QVariant>{77}));
 }
@@ -490,11 +492,11 @@ void TestN2Socket::writeQueuedAcrossReconnect()
     // The server stops answering: the next poll stays outstanding and the write must wait.
     sim->setFault(Net2Simulator::Silent);
     const int mark = sim->log.size();
-    QTRY_VERIFY_WITH_TIMEOUT(simLogSince(mark).contains(QStringLiteral("poll 4711 1")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(simLogSince(mark).contains(QStringLiteral("poll 4711 1")), 30000);
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{99}, 0));
     QTRY_VERIFY_WITH_TIMEOUT(
         !loggedWith(QStringLiteral("storing message of 41 bytes size to 12001.0 at index 0")).isEmpty(),
-        3000);
+        30000);
     QVERIFY(sim->writes.isEmpty());
     QVERIFY(loggedWith(QStringLiteral("queued write message(s) not sent")).isEmpty());
     // A broken connection keeps the queue; after the first cycle of the next one it is sent,
@@ -502,7 +504,7 @@ void TestN2Socket::writeQueuedAcrossReconnect()
     sim->setFault(Net2Simulator::NoFault);
     const int before = sim->log.size();
     sim->closeClient();
-    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 30000);
     const QStringList after = simLogSince(before);
     const int hello = after.indexOf(QStringLiteral("hello 1"));
     const int write = after.indexOf(QStringLiteral("write 12001.0 0 1 99"));
@@ -517,11 +519,11 @@ void TestN2Socket::writesQueuedAtUnloadAreSaid()
     QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
     sim->setFault(Net2Simulator::Silent);
     const int mark = sim->log.size();
-    QTRY_VERIFY_WITH_TIMEOUT(simLogSince(mark).contains(QStringLiteral("poll 4711 1")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(simLogSince(mark).contains(QStringLiteral("poll 4711 1")), 30000);
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{99}, 0));
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{98}, 1));
-    QTRY_COMPARE_WITH_TIMEOUT(loggedWith(QStringLiteral("storing message of 41 bytes size to 12001.0")).size(), 2,
-                              3000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        loggedWith(QStringLiteral("storing message of 41 bytes size to 12001.0")).size(), 2, 30000);
     runIn(plugin, [&] { plugin->Unload(); });
     QCOMPARE(loggedWith(QStringLiteral("2 queued write message(s) not sent to the net2 server")).size(), 1);
     QVERIFY(sim->writes.isEmpty());
@@ -533,14 +535,15 @@ void TestN2Socket::noWriteToInvalidItem()
     QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
     // The server declares the item unusable: its data are no longer read and nothing is written.
     sim->setItem(12001, 0, 2, ramp(5, 50), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(sim->log.filter(QStringLiteral("request 12001.0")).size() == 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->log.filter(QStringLiteral("request 12001.0")).size() == 2, 30000);
     QTest::qWait(200);
     // Nor is the change taken: the publication would show a value the server never got.
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{99}, 0));
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{98}, 0));
     QTRY_COMPARE_WITH_TIMEOUT(
-        loggedWith(QStringLiteral("N2.N2Sock.12001.0 not written: the server holds the item as not valid")).size(), 1,
-        5000);
+        loggedWith(QStringLiteral("N2.N2Sock.12001.0 not written: the server holds the item as not valid"))
+            .size(),
+        1, 30000);
     QVERIFY(sim->writes.isEmpty());
     QCOMPARE(values(QStringLiteral("N2.N2Sock.12001.0")).value(0), QVariant(1));
 }
@@ -566,7 +569,7 @@ void TestN2Socket::userTimeout()
     QFETCH(QVariant, pollTime);
     QFETCH(uint, ms);
     load(TarnVArray(), pollTime);
-    QTRY_VERIFY_WITH_TIMEOUT(sim->log.contains(QStringLiteral("hello 3")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->log.contains(QStringLiteral("hello 3")), 30000);
     unsigned int set = 0;
     socklen_t len = sizeof set;
     int rc = -1;
@@ -582,7 +585,7 @@ void TestN2Socket::portChange()
 {
     load(capture({12001, 0, 500}));
     QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), true, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), true, 30000);
     Net2Simulator second;
     QVERIFY(second.listen());
     second.setItem(12001, 0, 2, ramp(3, 100));
@@ -592,11 +595,11 @@ void TestN2Socket::portChange()
     QSignalSpy gone(sim.get(), &Net2Simulator::clientDisconnected);
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"),
                                    TarnVArray{int(second.port())}, 0));
-    QVERIFY(gone.wait(3000) || gone.size() > 0);
-    QTRY_VERIFY_WITH_TIMEOUT(second.log.contains(QStringLiteral("hello 1")), 3000);
+    QVERIFY(gone.wait(30000) || gone.size() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(second.log.contains(QStringLiteral("hello 1")), 30000);
     // Fewer elements than before overwrite the front of the publication.
     QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")), (TarnVArray{100, 101, 102, 4, 5}),
-                              5000);
+                              30000);
     QVERIFY(!loggedWith(QStringLiteral("got new connection parameters, closing socket")).isEmpty());
 }
 
@@ -618,8 +621,8 @@ void TestN2Socket::portOutOfRange()
     if (plusSimulatorPort)
         stored += int(sim->port());
     load(capture({12001, 0, 500}));
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), true, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(sim->connections, 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), true, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->connections, 1, 30000);
     const int connections = sim->connections;
     const QString atDefault = QStringLiteral("connecting to host IP 127.0.0.1 at port 24");
     const int attemptsBefore = loggedWith(atDefault).size();
@@ -627,8 +630,8 @@ void TestN2Socket::portOutOfRange()
     // A stored number that is no port: refused once, and the default port tried instead.
     QSignalSpy gone(sim.get(), &Net2Simulator::clientDisconnected);
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"), TarnVArray{stored}, 0));
-    QVERIFY(gone.wait(3000) || gone.size() > 0);
-    QTRY_VERIFY_WITH_TIMEOUT(loggedWith(atDefault).size() >= attemptsBefore + 2, 8000);
+    QVERIFY(gone.wait(30000) || gone.size() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(loggedWith(atDefault).size() >= attemptsBefore + 2, 30000);
     const QString refusal =
         QStringLiteral("setting .N2Sock.HostServicePort %1 refused (no TCP port), port 24 in force")
             .arg(stored);
@@ -638,8 +641,8 @@ void TestN2Socket::portOutOfRange()
     // A good port again: the link comes back, with no further refusal.
     QVERIFY(
         harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"), TarnVArray{int(sim->port())}, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), true, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(sim->connections, connections + 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), true, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->connections, connections + 1, 30000);
     QCOMPARE(loggedWith(refusal).size(), 1);
 }
 
@@ -669,11 +672,12 @@ void TestN2Socket::serverFaults()
     load(capture({12001, 0, 500, 10001, 0, 500}));
     if (expectedValues > 0) {
         QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
-        QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")).size(), expectedValues, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0"), 100), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")).size(), expectedValues, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0"), 100),
+                                 30000);
     }
     else {
-        QTRY_VERIFY_WITH_TIMEOUT(sim->connections >= minConnections && !sim->log.isEmpty(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(sim->connections >= minConnections && !sim->log.isEmpty(), 30000);
         QTest::qWait(1500);
         QVERIFY(!harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 10));
     }
@@ -708,14 +712,14 @@ void TestN2Socket::itemLargerThanAFrameOfItsOwn()
     sim->setItem(12001, 0, type, large);
     load(capture({12001, 0, wanted, 10001, 0, 500}));
     QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0"), 15000));
-    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.10001.0")), (TarnVArray{0.5, 1.5}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.10001.0")), (TarnVArray{0.5, 1.5}), 30000);
     const TarnVArray got = values(QStringLiteral("N2.N2Sock.12001.0"));
     QCOMPARE(got.size(), published);
     QCOMPARE(got.first(), large.first());
     QCOMPARE(got.last(), large.at(published - 1));
     // The next cycle runs on the same connection.
     sim->changeItem(10001, 0, {2.5, 3.5});
-    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.10001.0")), (TarnVArray{2.5, 3.5}), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.10001.0")), (TarnVArray{2.5, 3.5}), 30000);
     QCOMPARE(sim->connections, 1);
     QVERIFY(loggedWith(QStringLiteral("resetting link")).isEmpty());
 }

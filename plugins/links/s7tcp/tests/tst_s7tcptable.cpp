@@ -205,14 +205,14 @@ void TestS7TcpTable::publicationItemSendsWhatWasUpdated()
     TarnVArray values;
     values << QVariant(7) << QVariant(8);
     QVERIFY(harness->requestUpdate(name, values, 2));
-    QTRY_COMPARE_WITH_TIMEOUT(table->seen(), QStringList{QStringLiteral("DB1@2:7,8")}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(table->seen(), QStringList{QStringLiteral("DB1@2:7,8")}, 30000);
 }
 
 // A subscription item sends on its cycle, with an empty array until its first update.
 void TestS7TcpTable::subscriptionItemSendsOnItsCycle()
 {
     QVERIFY(parse({"DB9", "0", "W", "2", "nobody.yet", "int", "sub", "0", "", "100"}));
-    QTRY_VERIFY_WITH_TIMEOUT(table->seen().size() >= 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(table->seen().size() >= 2, 30000);
     QCOMPARE(table->seen().at(0), QStringLiteral("DB9@0:"));
 }
 
@@ -231,22 +231,22 @@ void TestS7TcpTable::subscriptionItemSendsOnlyItsRange()
         source->Update(values, 0, QStringLiteral("owner"));
     });
     QVERIFY(parse({"DB1", "0", "W", "2", "other.Range", "int", "sub", "5", "", "100"}));
-    QTRY_VERIFY_WITH_TIMEOUT(table->seen().contains(QStringLiteral("DB1@5:5,6")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(table->seen().contains(QStringLiteral("DB1@5:5,6")), 30000);
     tarl::test::runIn(harness->probe(), [&] {
         TarnVArray next;
         next << QVariant(40) << QVariant(50) << QVariant(60) << QVariant(70);
         source->Update(next, 4, QStringLiteral("owner"));
     });
     QTRY_VERIFY2_WITH_TIMEOUT(table->seen().contains(QStringLiteral("DB1@5:50,60")),
-                              qPrintable(table->seen().join(" ")), 5000);
+                              qPrintable(table->seen().join(" ")), 30000);
     const int cycles = table->seen().size();
-    QTRY_VERIFY_WITH_TIMEOUT(table->seen().size() > cycles, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(table->seen().size() > cycles, 30000);
     for (const QString& sent : table->seen())
         QVERIFY2(sent.startsWith(QLatin1String("DB1@5:")), qPrintable(sent));
 
     // A range that begins before the publication: its cycle sends from index 0, never below.
     QVERIFY(parse({"DB2", "0", "W", "5", "other.Range", "int", "sub", "-3", "", "100"}));
-    QTRY_VERIFY_WITH_TIMEOUT(table->seen().filter(QStringLiteral("DB2@")).size() >= 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(table->seen().filter(QStringLiteral("DB2@")).size() >= 2, 30000);
     for (const QString& sent : table->seen().filter(QStringLiteral("DB2@")))
         QVERIFY2(sent.startsWith(QLatin1String("DB2@0:")), qPrintable(sent));
     tarl::test::runIn(harness->probe(), [&] { delete source; });

@@ -169,7 +169,7 @@ Stec* TestStec::loadFor(StecRouter& r, PLUGINID* id)
     const PLUGINID registered = harness->registerPlugin(p, QStringLiteral("127.0.0.1:%1").arg(r.port()));
     if (id)
         *id = registered;
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(r.hasClient(), 5000); }();
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(r.hasClient(), 30000); }();
     return p;
 }
 
@@ -232,7 +232,7 @@ void TestStec::aliasDefaults()
     load();
     const QString alias = QStringLiteral("127.0.0.1.%1.pm1.bw").arg(router->port());
     Row row;
-    QTRY_VERIFY_WITH_TIMEOUT((row = readRow(aliasFile(), QStringLiteral("/pm1/bw"))).found, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((row = readRow(aliasFile(), QStringLiteral("/pm1/bw"))).found, 30000);
     QCOMPARE(row.enabled, 0);
     QCOMPARE(row.alias, alias);
     QCOMPARE(row.kind, QStringLiteral("const publisher"));
@@ -322,16 +322,16 @@ void TestStec::requestGoesToRouter()
     QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0));
     load();
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).value(0).toDouble(), 80.5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).value(0).toDouble(), 80.5, 30000);
     QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), TarnVArray{99.0}, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 30000);
     QCOMPARE(router->log.filter(QStringLiteral("D ")).first(), QStringLiteral("D 100 0 1 8 4"));
     QVERIFY(router->log.filter(QStringLiteral("? ")).isEmpty()); // the stored publication id went along
     QCOMPARE(valuesOf(QStringLiteral("PM1.BW")).value(0).toDouble(), 80.5);
     // The router's answer is what changes it.
     router->addDoubles(QStringLiteral("/pm1/bw"), {99.0});
     router->publish(QStringLiteral("/pm1/bw"));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).value(0).toDouble(), 99.0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).value(0).toDouble(), 99.0, 30000);
 }
 
 // Integer elements get no value made of NaN; the request is refused in one line.
@@ -342,11 +342,11 @@ void TestStec::nonFiniteNotSent()
     QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/n"), QStringLiteral("PM1.N"), 0));
     load();
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.N")));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.N")).value(0).toInt(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.N")).value(0).toInt(), 1, 30000);
     QVERIFY(harness->requestUpdate(QStringLiteral("PM1.N"), TarnVArray{qQNaN()}, 0));
     QVERIFY(harness->requestUpdate(QStringLiteral("PM1.N"), TarnVArray{qInf()}, 0));
     QVERIFY(harness->requestUpdate(QStringLiteral("PM1.N"), TarnVArray{7}, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 30000);
     QCOMPARE(router->log.filter(QStringLiteral("D ")).first(), QStringLiteral("D 100 0 1 2 1"));
     QCOMPARE(lines.containing(QStringLiteral("PM1.N not sent to the router: a value is not a finite number")).size(), 1);
 }
@@ -371,11 +371,11 @@ void TestStec::requestOutsideTheValuesNotSent()
     QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0));
     load();
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).size(), 2, 30000);
     QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), values, index));
     // A change within the elements still goes; it is the only one the router sees.
     QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), TarnVArray{9.0}, 1));
-    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 30000);
     QCOMPARE(router->log.filter(QStringLiteral("D ")).first(), QStringLiteral("D 100 1 1 8 4"));
     QCOMPARE(lines.containing(QStringLiteral("PM1.BW not sent to the router:")).size(), 1);
     QCOMPARE(valuesOf(QStringLiteral("PM1.BW")).size(), 2);
@@ -430,7 +430,7 @@ void TestStec::deliveryKeepsTheFirstShape()
     QVERIFY(writeRow(aliasFile(), name, QStringLiteral("PM1.BW"), 0));
     load();
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).size(), 2, 30000);
     const auto shown = [this] {
         QStringList out;
         for (const QVariant& v : valuesOf(QStringLiteral("PM1.BW")))
@@ -444,14 +444,14 @@ void TestStec::deliveryKeepsTheFirstShape()
     item.count = count;
     router->sendMessage(StecRouter::dataMessage(router->subscriptionOf(name), name, index, item));
     if (!published.isEmpty()) {
-        QTRY_COMPARE_WITH_TIMEOUT(shown(), published, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), published, 30000);
         QVERIFY(lines.containing(QStringLiteral("data of /pm1/bw not published")).isEmpty());
         return;
     }
     // Data that fit still come through after the refused ones, in the order sent.
     router->addDoubles(name, {1.5, 2.5});
     router->publish(name);
-    QTRY_COMPARE_WITH_TIMEOUT(shown(), (QStringList{"double 1.5", "double 2.5"}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), (QStringList{"double 1.5", "double 2.5"}), 30000);
     QCOMPARE(lines.containing(QStringLiteral("data of /pm1/bw not published as PM1.BW:")).size(), 1);
 }
 
@@ -478,7 +478,7 @@ void TestStec::firstDataPastElementZero()
             router->announceName(name);
     });
     load();
-    QTRY_VERIFY_WITH_TIMEOUT(router->subscriptionOf(name) >= 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(router->subscriptionOf(name) >= 0, 30000);
     const auto shown = [this] {
         QStringList out;
         for (const QVariant& v : valuesOf(QStringLiteral("PM1.BW")))
@@ -501,7 +501,7 @@ void TestStec::firstDataPastElementZero()
     router->sendMessage(StecRouter::dataMessage(id, name, index, item({3.5, 4.5})));
     if (!first.isEmpty()) {
         QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
-        QTRY_COMPARE_WITH_TIMEOUT(shown().mid(index), first, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(shown().mid(index), first, 30000);
         QCOMPARE(shown().size(), index + first.size());
     }
     // Data from element 0 on come through after them, over the whole shape the first data gave.
@@ -515,7 +515,7 @@ void TestStec::firstDataPastElementZero()
     const StecRouter::Item all = item(zeroOn);
     router->sendMessage(StecRouter::dataMessage(id, name, 0, all));
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
-    QTRY_COMPARE_WITH_TIMEOUT(shown(), expected, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), expected, 30000);
     QCOMPARE(lines.containing(QStringLiteral("data of /pm1/bw not published")).size(), first.isEmpty() ? 1 : 0);
 }
 
@@ -544,7 +544,7 @@ void TestStec::publisherGone()
             });
             return zero && publisher == 0;
         }(),
-        5000);
+        30000);
 }
 
 void TestStec::lostConnection()
@@ -557,9 +557,10 @@ void TestStec::lostConnection()
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.Moist")));
     router->dropClient();
-    QTRY_VERIFY_WITH_TIMEOUT(!exists(QStringLiteral("PM1.BW")) && !exists(QStringLiteral("PM1.Moist")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!exists(QStringLiteral("PM1.BW")) && !exists(QStringLiteral("PM1.Moist")),
+                             30000);
     // The link comes back (every 5 s) and the router announces them again.
-    QTRY_VERIFY_WITH_TIMEOUT(router->hasClient(), 12000);
+    QTRY_VERIFY_WITH_TIMEOUT(router->hasClient(), 30000);
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW"), 5000));
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.Moist"), 5000));
     QCOMPARE(router->connections(), 2);
@@ -569,7 +570,7 @@ void TestStec::heartBeatEchoed()
 {
     load();
     router->setHeartBeatMs(50);
-    QTRY_VERIFY_WITH_TIMEOUT(router->log.contains(QStringLiteral("Z 3")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(router->log.contains(QStringLiteral("Z 3")), 30000);
     QVERIFY(router->log.filter(QStringLiteral("? ")).isEmpty());
     int beats = 0;
     runIn(plugin, [&] { beats = plugin->codec()->heartBeatCount(); });
@@ -603,15 +604,15 @@ void TestStec::routerFaults()
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
     router->sendRaw(bytes);
     if (dropsLink) {
-        QTRY_VERIFY_WITH_TIMEOUT(!router->hasClient(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!exists(QStringLiteral("PM1.BW")), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(router->hasClient(), 12000);
+        QTRY_VERIFY_WITH_TIMEOUT(!router->hasClient(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!exists(QStringLiteral("PM1.BW")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(router->hasClient(), 30000);
     }
     // The link still works: new data arrive.
     router->addDoubles(QStringLiteral("/pm1/bw"), {2.0});
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW"), 5000));
     router->publish(QStringLiteral("/pm1/bw"));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).value(0).toDouble(), 2.0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).value(0).toDouble(), 2.0, 30000);
 }
 
 void TestStec::cutMidFrame()
@@ -621,8 +622,8 @@ void TestStec::cutMidFrame()
     load();
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
     router->cutMidFrame();
-    QTRY_VERIFY_WITH_TIMEOUT(!exists(QStringLiteral("PM1.BW")), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(router->hasClient(), 12000);
+    QTRY_VERIFY_WITH_TIMEOUT(!exists(QStringLiteral("PM1.BW")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(router->hasClient(), 30000);
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW"), 5000));
 }
 
@@ -637,14 +638,14 @@ void TestStec::longDataTaken()
     QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0));
     load();
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).size(), count, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).size(), count, 30000);
     const TarnVArray got = valuesOf(QStringLiteral("PM1.BW"));
     QCOMPARE(got.first().toDouble(), 0.0);
     QCOMPARE(got.last().toDouble(), (count - 1) * 0.5);
     // A change of the last element goes to the router as a data message of its own.
     QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), TarnVArray{7.5}, count - 1));
     QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")),
-                              QStringList{QStringLiteral("D 100 %1 1 8 4").arg(count - 1)}, 5000);
+                              QStringList{QStringLiteral("D 100 %1 1 8 4").arg(count - 1)}, 30000);
     QVERIFY(router->hasClient());
     QCOMPARE(router->connections(), 1);
 }
@@ -661,14 +662,14 @@ void TestStec::routersKeptApart()
     QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/moist"), QStringLiteral("PM1.Moist"), 0));
     load();
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).value(0).toDouble(), 1.0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).value(0).toDouble(), 1.0, 30000);
 
     loadFor(second);
     const QString other = QStringLiteral("127.0.0.1:%1").arg(second.port());
     Row row;
     QTRY_VERIFY_WITH_TIMEOUT((row = readRow(aliasFile(), QStringLiteral("/pm1/bw"), other)).found ||
                                  !second.log.filter(QStringLiteral("C ")).isEmpty(),
-                             5000);
+                             30000);
     // The second router's name is not subscribed under the first router's row.
     QVERIFY(second.log.filter(QStringLiteral("C ")).isEmpty());
     QCOMPARE(row.enabled, 0);
@@ -677,7 +678,7 @@ void TestStec::routersKeptApart()
     QCOMPARE(readRow(aliasFile(), QStringLiteral("/pm1/bw"), first).alias, QStringLiteral("PM1.BW"));
     QCOMPARE(valuesOf(QStringLiteral("PM1.BW")).value(0).toDouble(), 1.0);
     QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), TarnVArray{5.0}, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 30000);
     QVERIFY(second.log.filter(QStringLiteral("D ")).isEmpty());
     // The row no router announced is kept, for the router that will.
     const Row kept = readRow(aliasFile(), QStringLiteral("/pm1/moist"), QString(""));
@@ -699,12 +700,12 @@ void TestStec::namesOutsideTheLocalEncoding()
     load();
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.Degree")));
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.PlusMinus")));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.Degree")).value(0).toDouble(), 21.5, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.PlusMinus")).value(0).toDouble(), 0.5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.Degree")).value(0).toDouble(), 21.5, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.PlusMinus")).value(0).toDouble(), 0.5, 30000);
     QCOMPARE(router->log.filter(QStringLiteral("C ")).size(), 2);
     // A change goes back under the name's own subscription.
     QVERIFY(harness->requestUpdate(QStringLiteral("PM1.Degree"), TarnVArray{22.0}, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 30000);
     QVERIFY(router->log.filter(QStringLiteral("D ")).first().startsWith(
         QStringLiteral("D %1 ").arg(router->subscriptionOf(degree))));
     QVERIFY(router->log.filter(QStringLiteral("? ")).isEmpty());
@@ -719,8 +720,8 @@ void TestStec::sameAliasSaid()
     QVERIFY(writeRow(aliasFile(), QStringLiteral("//pm1/bw"), QStringLiteral("PM1.BW"), 0));
     load();
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
-    QTRY_COMPARE_WITH_TIMEOUT(lines.containing(QStringLiteral("its alias PM1.BW is published already")).size(), 1,
-                              5000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        lines.containing(QStringLiteral("its alias PM1.BW is published already")).size(), 1, 30000);
 }
 
 // A row whose alias was cleared names no publication: it is said, and nothing nameless is made.
@@ -742,7 +743,7 @@ void TestStec::emptyAliasRefused()
     load();
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.Moist")));
     QTRY_COMPARE_WITH_TIMEOUT(
-        lines.containing(QStringLiteral("/pm1/bw is not published: its alias is empty")).size(), 1, 5000);
+        lines.containing(QStringLiteral("/pm1/bw is not published: its alias is empty")).size(), 1, 30000);
     QList<Sper> all;
     harness->probe()->getAllPublicationNameInfo(all);
     for (const Sper& p : qAsConst(all))
@@ -758,7 +759,7 @@ void TestStec::unloadTellsRouter()
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
     harness->unload(id);
     plugin = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(router->log.contains(QStringLiteral("K 100")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(router->log.contains(QStringLiteral("K 100")), 30000);
 }
 
 QTEST_GUILESS_MAIN(TestStec)

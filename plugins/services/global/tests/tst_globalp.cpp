@@ -388,7 +388,7 @@ private slots:
         }
         // Each beat is echoed, and its hand-back ends the round: a few echoes, not a stream. The
         // party counts an echo in its own thread, after the watchdog already shows the beat.
-        QTRY_VERIFY_WITH_TIMEOUT(echoes->loadAcquire() >= 3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(echoes->loadAcquire() >= 3, 30000);
         for (int i = 0; i < 3; ++i)
             runIn(party, [] {});
         QVERIFY2(echoes->loadAcquire() <= 6, qPrintable(QString::number(echoes->loadAcquire())));

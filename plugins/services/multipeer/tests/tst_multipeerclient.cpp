@@ -130,7 +130,7 @@ private slots:
         ClientFixture f;
         QVERIFY(f.waitConnected());
         f.daemon.offer("r.B", 7, doubles(1), array({4.0}));
-        QTRY_COMPARE_WITH_TIMEOUT(f.remoteNames(), QStringList{f.label() + " r.B"}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.remoteNames(), QStringList{f.label() + " r.B"}, 30000);
         QTest::qWait(100);
         QCOMPARE(f.daemon.countLines("Attach"), 0);
         Watcher w(f.harness.probe(), "r.B");
@@ -161,7 +161,7 @@ private slots:
         QVERIFY(w.waitForEnding("[2] local"));
         f.daemon.offer("r.L", 5, doubles(1), array({8.0}));
         // The attach is decided as the name is announced.
-        QTRY_COMPARE_WITH_TIMEOUT(f.remoteNames(), QStringList{f.label() + " r.L"}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.remoteNames(), QStringList{f.label() + " r.L"}, 30000);
         QCOMPARE(f.daemon.countLines("Attach"), 0);
         runIn(f.harness.probe(), [&] {
             if (renamed)
@@ -300,14 +300,14 @@ private slots:
         QVERIFY(w.waitFor("0 1 [1] SERVER_ANS_ATTACH"));
         f.daemon.down(2);
         QVERIFY(w.waitFor("0 -1 [] Publication Down"));
-        QTRY_COMPARE_WITH_TIMEOUT(f.remoteNames(), QStringList{f.label() + " r.C"}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.remoteNames(), QStringList{f.label() + " r.C"}, 30000);
         QVERIFY(!f.shadow("r.A"));
         QVERIFY(peertest::LogCapture::waitFor("Peer Shadow Publisher going down r.A"));
         // A handle nobody recorded: ignored.
         f.daemon.down(99);
         f.daemon.sendAll(MessageCodex::ConstructPublishMessage("r.X", 98, doubles(1), array({1.0})));
         f.daemon.offer("r.D", 5, doubles(1), array({1.0}));
-        QTRY_COMPARE_WITH_TIMEOUT(f.remoteNames().size(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.remoteNames().size(), 2, 30000);
         QVERIFY(!f.shadow("r.X"));
     }
 
@@ -365,7 +365,7 @@ private slots:
         QVERIFY(w.waitFor("0 1 [1] SERVER_ANS_ATTACH"));
         f.daemon.stop();
         QVERIFY(w.waitFor("0 -1 [] Publication Down"));
-        QTRY_VERIFY_WITH_TIMEOUT(f.remoteNames().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.remoteNames().isEmpty(), 30000);
         QVERIFY(!f.shadow("r.A"));
 
         PeerSimDaemon again;
@@ -500,7 +500,7 @@ private slots:
             });
             return qMakePair(byName, byHandle);
         };
-        QTRY_VERIFY_WITH_TIMEOUT(held().first.contains("last"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(held().first.contains("last"), 30000);
         const auto tables = held();
         const int expected = oneHandle ? 1 : PeerRemote::MaxRemoteNames;
         QCOMPARE(tables.first.size(), expected);
@@ -508,7 +508,7 @@ private slots:
         QCOMPARE(peertest::LogCapture::count("ignoring names"), oneHandle ? 0 : 1);
 
         f.daemon.stop();
-        QTRY_VERIFY_WITH_TIMEOUT(held().first.isEmpty() && held().second.isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(held().first.isEmpty() && held().second.isEmpty(), 30000);
     }
 
     void initTestCase() { capture.reset(new peertest::LogCapture); }

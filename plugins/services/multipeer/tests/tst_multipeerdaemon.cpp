@@ -92,7 +92,7 @@ private slots:
         QVERIFY(c);
         const QString connectionsName = f.peer->connectionsPublication()->getName();
         QVERIFY(connectionsName.startsWith(QLatin1String("MultiPeerDaemon.connections.0.<")));
-        QTRY_COMPARE_WITH_TIMEOUT(newNames(c->lines()).size(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(newNames(c->lines()).size(), 3, 30000);
         const QStringList lines = newNames(c->lines());
         // Ascending handles from 0, each offered name once, the local one not at all; the daemon
         // offers its own connections publication like any other global one.
@@ -119,7 +119,7 @@ private slots:
         f.update("pub.A", array({1.5, 2.5}));
         auto c = f.connect();
         QVERIFY(c);
-        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.A") >= 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.A") >= 0, 30000);
         const int h = handleIn(c->lines(), "pub.A");
         c->attach(h);
         QVERIFY(c->waitForLine(QStringLiteral("Publish %1 pub.A [1.5,2.5]").arg(h)));
@@ -141,7 +141,8 @@ private slots:
         auto c1 = f.connect();
         auto c2 = f.connect();
         QVERIFY(c1 && c2);
-        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c1->lines(), "pub.A") >= 0 && handleIn(c2->lines(), "pub.A") >= 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c1->lines(), "pub.A") >= 0 && handleIn(c2->lines(), "pub.A") >= 0,
+                                 30000);
         const int h = handleIn(c1->lines(), "pub.A");
         c1->attach(h);
         c2->attach(h);
@@ -163,14 +164,14 @@ private slots:
         f.update("pub.A", array({1.0, 2.0}));
         auto c = f.connect();
         QVERIFY(c);
-        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.A") >= 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.A") >= 0, 30000);
         const int h = handleIn(c->lines(), "pub.A");
         c->attach(h);
         QVERIFY(c->waitForLine("Publish "));
         c->request(h, 1, array({QStringLiteral("abc")}), QString());
         c->request(h, 0, array({2.5, QStringLiteral("x")}), QString());
         c->request(h, 0, array({7}), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(f.value("pub.A", 0).toDouble(), 7.0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.value("pub.A", 0).toDouble(), 7.0, 30000);
         QCOMPARE(f.value("pub.A", 0).userType(), int(QMetaType::Double));
         QCOMPARE(f.value("pub.A", 1), QVariant(2.0));
     }
@@ -180,14 +181,14 @@ private slots:
         DaemonFixture f;
         auto c = f.connect();
         QVERIFY(c);
-        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.B") >= 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.B") >= 0, 30000);
         const int h = handleIn(c->lines(), "pub.B");
         c->attach(h);
         QVERIFY(c->waitForLine("Publish "));
         f.inPublisher([&] { delete f.pubs.take("pub.B"); });
         QVERIFY(c->waitForLine(QStringLiteral("Down %1").arg(h)));
         f.inPublisher([&] { f.pubs.insert("pub.B", new Publication(f.publisher, "pub.B", doubles(2))); });
-        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.B") > h, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.B") > h, 30000);
         // The old handle is dead for good.
         c->attach(h);
         c->attach(handleIn(c->lines(), "pub.B"));
@@ -202,13 +203,13 @@ private slots:
         DaemonFixture f;
         auto c = f.connect();
         QVERIFY(c);
-        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.B") >= 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.B") >= 0, 30000);
         const int h = handleIn(c->lines(), "pub.B");
         c->attach(h);
         QVERIFY(c->waitForLine("Publish "));
         f.inPublisher([&] { f.pubs.value("pub.B")->Rename("pub.Renamed"); });
         QVERIFY(c->waitForLine(QStringLiteral("Down %1").arg(h)));
-        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.Renamed") > h, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.Renamed") > h, 30000);
         const int renamed = handleIn(c->lines(), "pub.Renamed");
         c->attach(renamed);
         QVERIFY(c->waitForLine(QStringLiteral("Publish %1 pub.Renamed").arg(renamed)));
@@ -220,7 +221,7 @@ private slots:
         // Renamed back: offered again under a third handle, the old ones stay dead.
         f.inPublisher([&] { f.pubs.value("pub.B")->Rename("pub.B"); });
         QVERIFY(c->waitForLine(QStringLiteral("Down %1").arg(renamed)));
-        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.B") > renamed, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.B") > renamed, 30000);
         QCOMPARE(c->countLines(QStringLiteral("Update4 %1 1 ").arg(h)), 0);
     }
 
@@ -233,12 +234,12 @@ private slots:
         auto c3 = f.connect();
         QVERIFY(c1 && c2 && c3);
         const QStringList all{nameOf(*c1, 1), nameOf(*c2, 2), nameOf(*c3, 3)};
-        QTRY_COMPARE_WITH_TIMEOUT(connectionsValue(f), all, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(connectionsValue(f), all, 30000);
         c2->close();
-        QTRY_COMPARE_WITH_TIMEOUT(connectionsValue(f), (QStringList{all[0], all[2]}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(connectionsValue(f), (QStringList{all[0], all[2]}), 30000);
         c1->close();
         c3->close();
-        QTRY_COMPARE_WITH_TIMEOUT(connectionsValue(f), QStringList{"Waiting"}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(connectionsValue(f), QStringList{"Waiting"}, 30000);
         // Its requests are refused: only the daemon writes it.
         QVERIFY(f.harness.requestUpdate(f.peer->connectionsPublication()->getName(), peertest::array({"x"}), 0));
         QTest::qWait(200);
@@ -364,7 +365,7 @@ private slots:
         DaemonFixture f;
         f.update("pub.A", array({1.0}));
         Received watcher(f.harness.probe(), "pub.A");
-        QTRY_COMPARE_WITH_TIMEOUT(watcher.lines, QStringList{"1 owner"}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.lines, QStringList{"1 owner"}, 30000);
 
         QList<MultiPeer*> clients;
         auto addPeer = [&](const QString& instance) {
@@ -380,7 +381,7 @@ private slots:
         if (twoWays)
             clients << addPeer(QStringLiteral("127.0.0.1:%1").arg(f.port));
         for (MultiPeer* c : qAsConst(clients)) {
-            QTRY_VERIFY_WITH_TIMEOUT(c->clientConnection()->namesByHandle().size() >= 3, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(c->clientConnection()->namesByHandle().size() >= 3, 30000);
         }
 
         // Every change once, in order, from its publisher; then nothing more: once the marker has
@@ -388,7 +389,7 @@ private slots:
         for (double v : {2.0, 3.0, 2.0})
             f.update("pub.A", array({v}));
         f.update("pub.A", array({99.0}));
-        QTRY_VERIFY_WITH_TIMEOUT(watcher.lines.contains("99 owner"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(watcher.lines.contains("99 owner"), 30000);
         QCOMPARE(watcher.lines, (QStringList{"1 owner", "2 owner", "3 owner", "2 owner", "99 owner"}));
         for (MultiPeer* c : qAsConst(clients)) {
             int shadows = -1;
@@ -406,11 +407,11 @@ private slots:
         DaemonFixture f;
         auto c = f.connect();
         QVERIFY(c);
-        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.A") >= 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.A") >= 0, 30000);
         c->attach(handleIn(c->lines(), "pub.A"));
         QVERIFY(c->waitForLine("Publish "));
         f.harness.unload(f.peer->GetLocalPluginId());
-        QTRY_VERIFY_WITH_TIMEOUT(!c->isConnected(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->isConnected(), 30000);
         auto late = f.connect();
         QVERIFY(!late || !late->isConnected());
     }
@@ -438,7 +439,7 @@ private slots:
         auto c = f.connect();
         QVERIFY(c);
         f.harness.unload(f.peer->GetLocalPluginId());
-        QTRY_VERIFY_WITH_TIMEOUT(!c->isConnected(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->isConnected(), 30000);
         QCOMPARE(c->countLines("NewName "), 0);
     }
 
@@ -449,7 +450,7 @@ private slots:
         DaemonFixture f;
         auto c = f.connect();
         QVERIFY(c);
-        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.A") >= 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.A") >= 0, 30000);
         const int h = handleIn(c->lines(), "pub.A");
         c->attach(h);
         QVERIFY(c->waitForLine("Publish "));

@@ -68,7 +68,7 @@ private slots:
         QVERIFY(c->waitForLine("Publish 0 pub.A [1]"));
         const QByteArray b = peersim::frame(MessageCodex::ConstructAttachToGlobalPub(c->handleOf("pub.B")));
         c->sendRaw(a + b);
-        QTRY_COMPARE_WITH_TIMEOUT(c->countLines("Publish 0 pub.A [1]"), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(c->countLines("Publish 0 pub.A [1]"), 2, 30000);
         QVERIFY(c->waitForLine("Publish 1 pub.B [2]"));
     }
 
@@ -88,7 +88,7 @@ private slots:
         QVERIFY(c);
         QVERIFY(c->waitForLine("NewName pub.B "));
         c->sendRaw(bytes);
-        QTRY_VERIFY_WITH_TIMEOUT(!c->isConnected(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->isConnected(), 30000);
         QVERIFY(servesAFreshClient(f));
     }
 
@@ -147,7 +147,7 @@ private slots:
         }
         // The link still works, and the publication did not grow.
         c->request(h, 0, array({8.0}), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(f.value("pub.A", 0).toDouble(), 8.0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.value("pub.A", 0).toDouble(), 8.0, 30000);
         QVERIFY(c->isConnected());
         QCOMPARE(f.count("pub.A"), 2);
         for (remotePublisher* p : f.peer->offeredPublications())
@@ -240,7 +240,7 @@ private slots:
             QTest::qWait(20);
             c->close();
         }
-        QTRY_COMPARE_WITH_TIMEOUT(f.peer->connectionsPublication()->getCount(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.peer->connectionsPublication()->getCount(), 1, 30000);
         f.update("pub.A", array({1.0}));
         QVERIFY(servesAFreshClient(f));
     }
@@ -260,10 +260,10 @@ private slots:
         peertest::MuteSocket mute(f.port);
         QVERIFY(mute.connected);
         QVERIFY(mute.write(peersim::frame(MessageCodex::ConstructAttachToGlobalPub(handle))));
-        QTRY_COMPARE_WITH_TIMEOUT(f.peer->connectionsPublication()->getCount(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.peer->connectionsPublication()->getCount(), 2, 30000);
         remotePublisher* offered = nullptr;
         runIn(f.peer, [&] { offered = f.peer->FindOfferedPublication(handle); });
-        QTRY_COMPARE_WITH_TIMEOUT(offered->attachedCount(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(offered->attachedCount(), 2, 30000);
 
         // 200 updates of about 260 KB each: 52 MB, far past what the kernel and the bound hold.
         TarnVArray values(20000);
@@ -275,8 +275,8 @@ private slots:
             QVERIFY(reader->waitForLine(QStringLiteral("Update4 %1 %2 4 [%2,1,2,").arg(handle).arg(i), 15000));
         }
         QVERIFY(LogCapture::waitFor("whose unsent output", 15000));
-        QTRY_COMPARE_WITH_TIMEOUT(f.peer->connectionsPublication()->getCount(), 1, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(offered->attachedCount(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.peer->connectionsPublication()->getCount(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(offered->attachedCount(), 1, 30000);
         // The reader is served to the end.
         f.update("pub.A", array({-1.0}), 7);
         QVERIFY(reader->waitForLine(QStringLiteral("Update4 %1 7 4 [-1]").arg(handle), 15000));

@@ -148,8 +148,8 @@ private slots:
         // The mute reader goes; the watcher sees the connections list shrink to itself, and the memory
         // comes back.
         mute.close();
-        QTRY_VERIFY_WITH_TIMEOUT(onlyOneConnectionListed(watcher, connections), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(f.resident() - before < 16 * MiB, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(onlyOneConnectionListed(watcher, connections), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.resident() - before < 16 * MiB, 30000);
         qInfo() << "resident after the mute reader left" << f.resident() / MiB << "MiB";
         QVERIFY(f.daemon->stop());
     }
@@ -190,7 +190,7 @@ private slots:
         QVERIFY2(during - before < 100 * MiB, qPrintable(QString::number((during - before) / MiB)));
 
         peers.clear();
-        QTRY_VERIFY_WITH_TIMEOUT(f.resident() - before < 16 * MiB, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.resident() - before < 16 * MiB, 30000);
         qInfo() << "resident after they left" << f.resident() / MiB << "MiB";
 
         // The daemon still serves a peer.

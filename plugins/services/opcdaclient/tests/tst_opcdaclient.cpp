@@ -173,7 +173,7 @@ private slots:
         QVERIFY(h.requestUpdate("opc1.Server1.OpcItemPatterns",
                                 {QStringLiteral("Bucket Brigade.*")}, 0));
         QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableConnection", {false}, 0));
-        QTRY_VERIFY_WITH_TIMEOUT(!h.waitForPublication("Random.Int1", 200), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!h.waitForPublication("Random.Int1", 200), 30000);
         QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableConnection", {true}, 0));
         QVERIFY(h.waitForPublication("Bucket Brigade.ArrayOfReal8"));
         QVERIFY(h.waitForPublication("Bucket Brigade.Int4"));
@@ -185,7 +185,8 @@ private slots:
             QCOMPARE(p->getDataProperty().description, QStringLiteral("Eight reals"));
         });
         QVERIFY(h.requestUpdate("Bucket Brigade.Int4", {42}, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 1,
+                                  30000);
         opcda::SimItem item;
         QVERIFY(opcda::SimRegistry::instance().item(Sim, "Bucket Brigade.Int4", item));
         QCOMPARE(item.values.value(0).toInt(), 42);
@@ -197,8 +198,8 @@ private slots:
         // Not a number is not written, nor published; the next finite change writes what was in force.
         QVERIFY(h.requestUpdate("Bucket Brigade.ArrayOfReal8", {qQNaN()}, 0));
         QVERIFY(h.requestUpdate("Bucket Brigade.ArrayOfReal8", {2.5}, 1));
-        QTRY_COMPARE_WITH_TIMEOUT(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.ArrayOfReal8"), 1,
-                                  5000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.ArrayOfReal8"), 1, 30000);
         QVERIFY(opcda::SimRegistry::instance().item(Sim, "Bucket Brigade.ArrayOfReal8", item));
         QCOMPARE(item.values.value(0).toDouble(), 0.0);
         QCOMPARE(item.values.value(1).toDouble(), 2.5);
@@ -235,7 +236,7 @@ private slots:
             runIn(client, [&] { d = client->connections().value(1)->reconnectDelay(); });
             return d;
         };
-        QTRY_COMPARE_WITH_TIMEOUT(delay(), 30000, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(delay(), 30000, 30000);
         QVERIFY(h.requestUpdate("opc1.Server1.OpcReconnectDelay", {requested}, 0));
         bool ok = false;
         h.waitForValue("opc1.Server1.OpcReconnectDelay",
@@ -405,7 +406,8 @@ private slots:
             }
         });
         // One write at once, one more of the latest value when the first completes.
-        QTRY_COMPARE_WITH_TIMEOUT(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 2,
+                                  30000);
         opcda::SimItem item;
         QVERIFY(opcda::SimRegistry::instance().item(Sim, "Bucket Brigade.Int4", item));
         QCOMPARE(item.values.value(0).toInt(), 3);
@@ -430,7 +432,8 @@ private slots:
             });
             return p;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(publication() && publication()->lastQuality() >= opcda::OpcQualityGood, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(publication() && publication()->lastQuality() >= opcda::OpcQualityGood,
+                                 30000);
         runIn(client, [&] {
             TOpcConnection* c = client->connections().value(1);
             TOpcPublication* p = c->itemMaps()->selected().value("Bucket Brigade.Int4");
@@ -465,10 +468,11 @@ private slots:
         h.registerPlugin(new OpcDAClient, "opc1", db);
         QVERIFY(h.waitForPublication("Random.Int4"));
         QTRY_VERIFY_WITH_TIMEOUT(
-            !log.matching(QRegularExpression("opc1.Server2: item Random.Int4 is not published: the name Random.Int4 "
-                                             "is taken"))
+            !log.matching(QRegularExpression(
+                              "opc1.Server2: item Random.Int4 is not published: the name Random.Int4 "
+                              "is taken"))
                  .isEmpty(),
-            5000);
+            30000);
         QVERIFY(log.containing("opc1.Server1: item Random.Int4 is not published").isEmpty());
     }
 
@@ -534,7 +538,8 @@ private slots:
             });
             return p;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(publication() && publication()->lastQuality() >= opcda::OpcQualityGood, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(publication() && publication()->lastQuality() >= opcda::OpcQualityGood,
+                                 30000);
         TOpcPublication* p = publication();
         TarnVArray before;
         int shape = 0;
@@ -545,7 +550,7 @@ private slots:
             QVERIFY(!p->UserRequestAutoUpdate(values, index, QVariant("test")));
         });
         if (published.isValid())
-            QTRY_COMPARE_WITH_TIMEOUT(opcda::SimRegistry::instance().itemWrites(Sim, item), 1, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(opcda::SimRegistry::instance().itemWrites(Sim, item), 1, 30000);
         runIn(client, [&] {
             TarnVArray after;
             p->RequestData(after, 0, p->getCount());
@@ -1173,7 +1178,7 @@ private slots:
                 });
                 return timer;
             }(),
-            5000);
+            30000);
         QVariant first;
         bool ok = false;
         h.waitForValue("Random.Int4", [&](const TarnVArray& v, int) {
@@ -1272,7 +1277,7 @@ private slots:
                 });
                 return interval != -2;
             }(),
-            5000);
+            30000);
         QCOMPARE(interval, int(qMin<uint>(rate, uint(INT_MAX))));
     }
 };

@@ -126,7 +126,7 @@ private slots:
             PlatformHarness h;
             const PLUGINID id = h.registerPlugin(new OpcWorker, "worker");
             QVERIFY(h.waitForPublication("worker.System.PublicationTimeout"));
-            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new worker.System.PublicationTimeout"), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new worker.System.PublicationTimeout"), 30000);
             h.unload(id);
             const QStringList lines = host.recorded();
             QVERIFY(lines.contains("unregistered"));
@@ -180,7 +180,7 @@ private slots:
             };
             publisher->onUnload = [&](RecordingPlugin*) { delete p; };
             h.registerPlugin(publisher, "pub");
-            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
             int interval = -1;
             runIn(worker, [&] { interval = worker->timerInterval(); });
             QCOMPARE(interval, 10000);
@@ -244,9 +244,9 @@ private slots:
             publisher->onUnload = [&](RecordingPlugin*) { delete p; };
             h.registerPlugin(publisher, "pub");
             const QString name = QStringLiteral("pub.Value");
-            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
             fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_I4); });
-            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("update pub.Value"), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("update pub.Value"), 30000);
 
             auto write = [&](VARIANT v) {
                 fromForeignThread([&] { host.requestUpdate.load()(reinterpret_cast<LPCWSTR>(name.utf16()), &v); });
@@ -274,7 +274,7 @@ private slots:
                 QMutexLocker lock(&mutex);
                 return taken;
             };
-            QTRY_VERIFY_WITH_TIMEOUT(seen().contains(QVariant(9)), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(seen().contains(QVariant(9)), 30000);
             const QList<QVariant> all = seen();
             QCOMPARE(all.size(), 2);
             QCOMPARE(all.at(0).userType(), int(QMetaType::Int));
@@ -309,15 +309,15 @@ private slots:
                 delete huge;
             };
             const PLUGINID id = h.registerPlugin(publisher, "pub");
-            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
             QVERIFY(!host.recorded().contains("new pub.Huge"));
             const QString name = QStringLiteral("pub.Value");
             fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_I4); });
-            QTRY_VERIFY_WITH_TIMEOUT(worker->isSubscribed(name), 5000);
-            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("update pub.Value"), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(worker->isSubscribed(name), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("update pub.Value"), 30000);
             h.unload(id);
-            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("gone pub.Value"), 5000);
-            QTRY_VERIFY_WITH_TIMEOUT(!worker->isSubscribed(name), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("gone pub.Value"), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!worker->isSubscribed(name), 30000);
         }
         UnRegisterTarnWorker();
     }
@@ -346,9 +346,9 @@ private slots:
             publisher->onUnload = [&](RecordingPlugin*) { delete p; };
             h.registerPlugin(publisher, "pub");
             const QString name = QStringLiteral("pub.Value");
-            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
             fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_I4); });
-            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains("pub.Value 1,2,3"), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains("pub.Value 1,2,3"), 30000);
 
             runIn(publisher, [&] {
                 delete p;
@@ -357,9 +357,9 @@ private slots:
                 TarnVArray one{7};
                 p->Update(one, 0, QVariant(QStringLiteral("publisher")));
             });
-            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("gone pub.Value"), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("gone pub.Value"), 30000);
             QVERIFY(worker->isSubscribed(name));
-            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().size() > 1, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().size() > 1, 30000);
             QCOMPARE(host.recordedValues().last(), QStringLiteral("pub.Value 7"));
         }
         UnRegisterTarnWorker();

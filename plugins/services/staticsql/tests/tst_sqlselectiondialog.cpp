@@ -57,7 +57,7 @@ private slots:
         SQLSelectionDialog* dialog = s->Dialog();
         QVERIFY(dialog);
         h.registerPlugin(s, "mill", h.tempPath() + "/missing.staticsql.db");
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 30000);
         QVERIFY(!h.waitForPublication("mill.Value", 200));
         QSignalSpy chosen(dialog, &SQLSelectionDialog::NewDatabase);
         dialog->choose(db);

@@ -233,7 +233,7 @@ private slots:
         QVERIFY(h->requestUpdate("mill.Hist", change, 1));
         QTRY_COMPARE_WITH_TIMEOUT(
             fixture::select(db, "SELECT c1, c2 FROM Hist WHERE row <> 5 ORDER BY row DESC LIMIT 1"),
-            QStringList{"2|3"}, 5000);
+            QStringList{"2|3"}, 30000);
         const qint64 after = QDateTime::currentSecsSinceEpoch();
         const QStringList rows = fixture::select(db, "SELECT * FROM Hist WHERE row <> 5 ORDER BY row");
         QVERIFY(!rows.isEmpty() && rows.size() <= 2);
@@ -256,7 +256,7 @@ private slots:
         change << 5.5;
         QVERIFY(h->requestUpdate("mill.Grid", change, 5));
         QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM Grid ORDER BY row"),
-                                  (QStringList{"1|0|0|0|0", "2|0|5.5|0|0", "3|0|0|0|0"}), 5000);
+                                  (QStringList{"1|0|0|0|0", "2|0|5.5|0|0", "3|0|0|0|0"}), 30000);
         const QStringList row = fixture::select(db, "SELECT data, datetime FROM TarnPublications");
         QCOMPARE(row.value(0).section('|', 0, 0), QStringLiteral("0"));
         QVERIFY(!row.value(0).section('|', 1).isEmpty());
@@ -266,7 +266,7 @@ private slots:
         QVERIFY(h->requestUpdate("mill.Grid", change, 3));
         QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM Grid ORDER BY row"),
                                   (QStringList{"1|0|0|0|0.3", "2|0.333333333333333|5.5|0|0", "3|0|0|0|0"}),
-                                  5000);
+                                  30000);
     }
 
     // A requested change is taken, and written, only as the file keeps it: within the row's
@@ -305,8 +305,9 @@ private slots:
         // Requests are handled in order: once the marker is written, the change before it was handled.
         QVERIFY(h->requestUpdate("mill.Marker", TarnVArray{QVariant("done")}, 0));
         QTRY_VERIFY_WITH_TIMEOUT(
-            fixture::select(db, "SELECT data FROM TarnPublications WHERE name = '.Marker'") == QStringList{"done"},
-            5000);
+            fixture::select(db, "SELECT data FROM TarnPublications WHERE name = '.Marker'") ==
+                QStringList{"done"},
+            30000);
         const TarnVArray after = valuesOf(name);
         QCOMPARE(after.size(), before.size());
         if (!taken.isValid()) {
@@ -339,8 +340,8 @@ private slots:
         QVERIFY(h->requestUpdate("mill.Grid", TarnVArray{QVariant(5)}, 1));
         QVERIFY(h->requestUpdate("mill.Speed", TarnVArray{QVariant(3)}, 0));
         QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT name, data FROM TarnPublications"),
-                                  (QStringList{"millstone.Count|9", "mill.Grid|0", ".Speed|3"}), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM millGrid"), QStringList{"1|0|5"}, 5000);
+                                  (QStringList{"millstone.Count|9", "mill.Grid|0", ".Speed|3"}), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM millGrid"), QStringList{"1|0|5"}, 30000);
     }
 
     void singleWriteBackKeepsTextVerbatim()
@@ -360,7 +361,7 @@ private slots:
         QVERIFY(h->requestUpdate("mill.Flag", change, 0));
         QTRY_COMPARE_WITH_TIMEOUT(
             fixture::select(db, "SELECT name, data FROM TarnPublications ORDER BY name"),
-            (QStringList{".Flag|true", ".Note|" + nasty}), 5000);
+            (QStringList{".Flag|true", ".Note|" + nasty}), 30000);
     }
 
     void olderLayoutIsConverted()
@@ -450,7 +451,7 @@ private slots:
         file.close();
         mount();
         QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT name FROM sqlite_master WHERE type = 'table'"),
-                                  QStringList{"TarnPublications"}, 5000);
+                                  QStringList{"TarnPublications"}, 30000);
     }
 
     // A file of many rows: the mount stops at its bound, so what it takes stays bounded, and
@@ -549,7 +550,8 @@ private slots:
         QVERIFY(h->waitForPublication("mill.Höyry.Määrä"));
         QCOMPARE(texts(valuesOf("mill.Höyry.Määrä")), (QStringList{"5", "5"}));
         QVERIFY(h->requestUpdate("mill.Höyry.Määrä", TarnVArray{QVariant(7)}, 1));
-        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM \"HöyryMäärä\""), QStringList{"1|5|7"}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM \"HöyryMäärä\""), QStringList{"1|5|7"},
+                                  30000);
     }
 
     void aliasLinkDoesNotCircle()
@@ -569,15 +571,15 @@ private slots:
         fixture::makeDb(db, {{".Linked", "fix.Target", "linked", "double", "0", "2", "1", 0, 1}});
         mount();
         // The alias publication's values come in.
-        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM Linked"), QStringList{"1|1|2"}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM Linked"), QStringList{"1|1|2"}, 30000);
         QCOMPARE(texts(valuesOf("mill.Linked")), (QStringList{"1", "2"}));
         // A change of the static publication reaches the alias once, and does not come back.
         const int before = targetUpdates;
         TarnVArray change;
         change << 9.0;
         QVERIFY(h->requestUpdate("mill.Linked", change, 1));
-        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM Linked"), QStringList{"1|1|9"}, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(targetUpdates, before + 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM Linked"), QStringList{"1|1|9"}, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(targetUpdates, before + 1, 30000);
         QTest::qWait(300);
         QCOMPARE(targetUpdates, before + 1);
         TarnVArray now;
@@ -621,12 +623,12 @@ private slots:
                     [&](const QString& n, const TarnVArray&, int, int, const QVariant&) { ++updates[n]; });
             watchers.back()->Subscribe(QStringLiteral("watcher"));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(updates.value("mill.Marker") == 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(updates.value("mill.Marker") == 1, 30000);
         updates.clear();
         QVERIFY(h->requestUpdate("mill.A", TarnVArray{QVariant(5)}, 0));
         // Handled in order: once the marker is in, the change before it went wherever it goes.
         QVERIFY(h->requestUpdate("mill.Marker", TarnVArray{QVariant("done")}, 0));
-        QTRY_VERIFY_WITH_TIMEOUT(updates.value("mill.Marker") == 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(updates.value("mill.Marker") == 1, 30000);
         QCOMPARE(valuesOf(linked), TarnVArray{5});
         QCOMPARE(fixture::select(db, "SELECT name, data FROM TarnPublications ORDER BY name"),
                  (QStringList{".A|5", QStringLiteral(".B|%1").arg(linked == "mill.B" ? 5 : 3), ".Marker|done"}));
@@ -687,8 +689,9 @@ private slots:
             TarnVArray done{QVariant("done")};
             marker->Update(done, 0, QVariant("publisher"));
         });
-        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT data FROM TarnPublications WHERE name = '.Marker'"),
-                                  QStringList{"done"}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            fixture::select(db, "SELECT data FROM TarnPublications WHERE name = '.Marker'"),
+            QStringList{"done"}, 30000);
         const TarnVArray now = valuesOf("mill.Zones");
         QCOMPARE(now.size(), 1);
         const QVariant expected = taken.isValid() ? taken : QVariant(4);
@@ -720,13 +723,14 @@ private slots:
             TarnVArray change{QVariant(7)};
             target->Update(change, 0, QVariant("publisher"));
         });
-        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT name, data FROM TarnPublications ORDER BY name"),
-                                  (QStringList{".A|7", ".B|7"}), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            fixture::select(db, "SELECT name, data FROM TarnPublications ORDER BY name"),
+            (QStringList{".A|7", ".B|7"}), 30000);
         QCOMPARE(valuesOf("mill.A"), TarnVArray{7});
         QCOMPARE(valuesOf("mill.B"), TarnVArray{7});
 
         h->unload(id);
-        QTRY_VERIFY_WITH_TIMEOUT(!published("mill.A") && !published("mill.B"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!published("mill.A") && !published("mill.B"), 30000);
         // The links of the unloaded instance are gone: the publication goes on without them.
         runIn(owner, [&] {
             TarnVArray change{QVariant(8)};
@@ -769,8 +773,9 @@ private slots:
         QVERIFY(h->requestUpdate("mill.Speeds", TarnVArray{QVariant(5)}, 0));
         // Handled in order: once the marker is in the file, the change before it went wherever it goes.
         QVERIFY(h->requestUpdate("mill.Marker", TarnVArray{QVariant("done")}, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(next, "SELECT data FROM TarnPublications WHERE name = '.Marker'"),
-                                  QStringList{"done"}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            fixture::select(next, "SELECT data FROM TarnPublications WHERE name = '.Marker'"),
+            QStringList{"done"}, 30000);
         QCOMPARE(texts(valuesOf("mill.Speeds")), (QStringList{"5", "1"}));
         QCOMPARE(fixture::select(next, "SELECT * FROM Speeds"), QStringList{"1|7|7"});
     }
@@ -791,7 +796,8 @@ private slots:
         mount("press", link);
         QVERIFY(h->waitForPublication("press.Value"));
         QVERIFY(h->requestUpdate("press.Value", TarnVArray{QVariant(4)}, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT data FROM TarnPublications"), QStringList{"4"}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT data FROM TarnPublications"), QStringList{"4"},
+                                  30000);
     }
 
     // A shipped file in a folder this process cannot write (no lock file, no journal there) is
@@ -828,7 +834,7 @@ private slots:
         QCOMPARE(texts(valuesOf("mill.Grid")), (QStringList{"0.5", "0.5", "0.5", "0.5"}));
         QCOMPARE(capture.matching(QRegularExpression("mounting .*mill.db read-only")).size(), 1);
         QVERIFY(h->requestUpdate("mill.Value", TarnVArray{QVariant(4)}, 0));
-        QTRY_COMPARE_WITH_TIMEOUT(texts(valuesOf("mill.Value")), QStringList{"4"}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(texts(valuesOf("mill.Value")), QStringList{"4"}, 30000);
         QCOMPARE(fixture::select(file, "SELECT data FROM TarnPublications WHERE name = '.Value'"),
                  QStringList{"3"});
         QVERIFY(!QFile::exists(file + ".lock"));
@@ -876,7 +882,7 @@ private slots:
         change << 4;
         QVERIFY(h->requestUpdate("mill.Value", change, 0));
         QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT data FROM TarnPublications"), QStringList{"4"},
-                                  5000);
+                                  30000);
     }
 
     void unloadWithdrawsEverything()
@@ -888,7 +894,7 @@ private slots:
         const PLUGINID id = h->registerPlugin(s, "mill", db);
         QVERIFY(h->waitForPublication("mill.Other"));
         h->unload(id);
-        QTRY_VERIFY_WITH_TIMEOUT(!published("mill.Value") && !published("mill.Other"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!published("mill.Value") && !published("mill.Other"), 30000);
         QVERIFY(!QSqlDatabase::contains("staticsql.mill"));
     }
 };

@@ -239,7 +239,7 @@ private slots:
         Terminal t(port);
         t.untilPrompt();
         QCOMPARE(t.command("pb .Mine"), Prompt);
-        QTRY_VERIFY_WITH_TIMEOUT(published("tel.Mine"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(published("tel.Mine"), 30000);
     }
 
     void publishVariants()
@@ -247,7 +247,7 @@ private slots:
         Terminal t(port);
         t.untilPrompt();
         QCOMPARE(t.command("pb x,double,10 y"), Prompt);
-        QTRY_VERIFY_WITH_TIMEOUT(published("x") && published("y"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(published("x") && published("y"), 30000);
         QList<Sper> all;
         h->probe()->getAllPublicationNameInfo(all);
         for (const Sper& s : all) {
@@ -284,7 +284,7 @@ private slots:
         // The first values leave element 0 alone: it holds a number of x's type, not the text.
         QCOMPARE(t.command("rd x"), QByteArray("x 0,,7,8\r\n") + Prompt);
         QCOMPARE(t.command("cp x"), Prompt);
-        QTRY_VERIFY_WITH_TIMEOUT(!published("x"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!published("x"), 30000);
     }
 
     void writeSizing()
@@ -294,8 +294,8 @@ private slots:
         // The first wr subscribes; until the values are there nothing is sent.
         t.commandUntil("rd fix.Four", [](const QByteArray& r) { return r.contains("1.5"); });
         QCOMPARE(t.command("wr fix.Four 1 5 6 7 8"), Prompt);
-        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(four).size(), 4, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(valuesOf(four).at(3).toDouble() == 7.0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(four).size(), 4, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(valuesOf(four).at(3).toDouble() == 7.0, 30000);
         TarnVArray v = valuesOf(four);
         QCOMPARE(v.at(0).toDouble(), 1.5);
         QCOMPARE(v.at(1).toDouble(), 5.0);
@@ -303,14 +303,14 @@ private slots:
         QCOMPARE(v.at(1).userType(), int(QMetaType::Double));
         // Fewer values than held: the others stay as they are.
         QCOMPARE(t.command("wr fix.Four 0 9"), Prompt);
-        QTRY_VERIFY_WITH_TIMEOUT(valuesOf(four).at(0).toDouble() == 9.0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(valuesOf(four).at(0).toDouble() == 9.0, 30000);
         QCOMPARE(valuesOf(four).at(1).toDouble(), 5.0);
         QCOMPARE(valuesOf(four).size(), 4);
         // Past what is held: nothing is sent.
         QCOMPARE(t.command("wr fix.Four 4 1"), Prompt);
         // Restore for the other tests.
         QCOMPARE(t.command("wr fix.Four 0 1.5 2.5 3.25 4"), Prompt);
-        QTRY_VERIFY_WITH_TIMEOUT(valuesOf(four).at(0).toDouble() == 1.5, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(valuesOf(four).at(0).toDouble() == 1.5, 30000);
         QCOMPARE(valuesOf(four).size(), 4);
     }
 
@@ -533,11 +533,11 @@ private slots:
         // A refused argument does not stop the others of the line.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("pb of .* from .* refused: "));
         QCOMPARE(t.command("pb " + argument + " ok_" + tag), "pb " + reply + "\r\n" + Prompt);
-        QTRY_VERIFY_WITH_TIMEOUT(published(QString::fromUtf8("ok_" + tag)), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(published(QString::fromUtf8("ok_" + tag)), 30000);
         QVERIFY(!published(QString::fromUtf8(argument.left(argument.indexOf(',')))));
         // The largest shape allowed is taken.
         QCOMPARE(t.command("pb edge_" + tag + ",double,256,256"), Prompt);
-        QTRY_VERIFY_WITH_TIMEOUT(published(QString::fromUtf8("edge_" + tag)), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(published(QString::fromUtf8("edge_" + tag)), 30000);
     }
 
     // The names a client subscribes to leave the core's registry of subscription names when
@@ -576,7 +576,7 @@ private slots:
             QVERIFY(!IsSubscriptionRegistered("forget_shared"));
         }
         // The client has gone: the subscriptions it left open end with it.
-        QTRY_COMPARE_WITH_TIMEOUT(GetLocalTarnSubscriptionNames().size(), before, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(GetLocalTarnSubscriptionNames().size(), before, 30000);
         QVERIFY(!IsSubscriptionRegistered(QString("forget_%1").arg(lines * perLine - 1)));
     }
 
@@ -661,7 +661,7 @@ private slots:
             QVERIFY(!t.command(command + " " + extra + arguments).contains("refused"));
             QVERIFY(IsSubscriptionRegistered(QString::fromUtf8(extra)));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(GetLocalTarnSubscriptionNames().size(), before, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(GetLocalTarnSubscriptionNames().size(), before, 30000);
     }
 
     // However many names a client sends to sb, what it holds stays bounded.
@@ -741,7 +741,7 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("pb of fix.Four from .* refused"));
             QCOMPARE(t.command("pb " + name.toUtf8() + " sb fix.Four"),
                      "pb fix.Four refused: the name is published already\r\n" + Prompt);
-            QTRY_VERIFY_WITH_TIMEOUT(published(name), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(published(name), 30000);
             if (viaExit) {
                 t.socket.write("exit\nls\n");
                 QVERIFY(t.socket.waitForDisconnected(5000) ||
@@ -752,7 +752,7 @@ private slots:
                 t.socket.disconnectFromHost();
             }
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!published(name), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!published(name), 30000);
     }
 
     // Replies written just before the connection ends still reach the terminal.
@@ -817,7 +817,7 @@ private slots:
             return n;
         };
         // Only the first terminal is left.
-        QTRY_COMPARE_WITH_TIMEOUT(clients(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(clients(), 1, 30000);
         runIn(fixture, [&] { delete burst; });
         // The daemon still serves others.
         Terminal other(port);

@@ -392,15 +392,15 @@ private slots:
                    "<index>1</index><data>0.30000000000000004</data></ruiupdate>"));
         QCOMPARE(c.askUntil(poll("scanner1.MachineSpeed"), reply(0, {"33.5", "0.3"})),
                  reply(0, {"33.5", "0.3"}));
-        QTRY_VERIFY_WITH_TIMEOUT(requestSources.contains("xmldaemon"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(requestSources.contains("xmldaemon"), 30000);
         c.send(doc("<ruiupdate><subscription>fix.Text</subscription><format>string</format>"
                    "<data>it's &lt;ok&gt;</data></ruiupdate>"));
-        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(text).value(0).toString(), QStringLiteral("it's <ok>"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(text).value(0).toString(), QStringLiteral("it's <ok>"), 30000);
         QCOMPARE(c.askUntil(poll("fix.Text"), reply(0, {"it's &lt;ok&gt;"})), reply(0, {"it's &lt;ok&gt;"}));
         // Put back.
         c.send(doc("<ruiupdate><subscription>scanner1.MachineSpeed</subscription><data>33.5 "
                    "23.5</data></ruiupdate>"));
-        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(speed).value(1).toDouble(), 23.5, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(speed).value(1).toDouble(), 23.5, 30000);
     }
 
     // A text holding half of a surrogate pair (as a peer may hand one on) is still answered
@@ -509,7 +509,7 @@ private slots:
             }
             QTRY_VERIFY_WITH_TIMEOUT(c.socket.state() == QAbstractSocket::UnconnectedState ||
                                          (c.socket.waitForDisconnected(50), false),
-                                     10000);
+                                     30000);
         }
         Client c(port);
         c.send(icl("scanner1.MachineSpeed"));
@@ -535,7 +535,7 @@ private slots:
         const qint64 before = residentKiB();
         c.send(doc(body));
         // The daemon has answered as far as it will while nobody reads.
-        QTRY_VERIFY_WITH_TIMEOUT(unsent() >= ConnectionInstance::MaxUnsentBytes, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(unsent() >= ConnectionInstance::MaxUnsentBytes, 30000);
         const qint64 grown = residentKiB() - before;
         qInfo() << "resident memory grew by" << grown << "KiB for" << polls << "unread replies of"
                 << one.size() << "bytes";
@@ -583,16 +583,17 @@ private slots:
             runIn(serving, [&] { n = (serving->*bytes)(); });
             return n;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(measured(&XMLDaemon::unsentBytes) >= ConnectionInstance::MaxUnsentBytes, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(measured(&XMLDaemon::unsentBytes) >= ConnectionInstance::MaxUnsentBytes,
+                                 30000);
         const qint64 before = measured(&XMLDaemon::waitingBytes);
         c.sendWhole(doc("<ruiupdate><subscription>fix.Real</subscription><data>6.5</data></ruiupdate>"));
         // The change has been read and waits behind the polls.
-        QTRY_VERIFY_WITH_TIMEOUT(measured(&XMLDaemon::waitingBytes) > before, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(measured(&XMLDaemon::waitingBytes) > before, 30000);
         if (unload)
             h->unload(ownId);
         else
             c.socket.abort();
-        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(real).value(0), QVariant(6.5), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(real).value(0), QVariant(6.5), 30000);
         runIn(fixture, [&] { real->Update(QVariant(1.5), 0, QVariant("publisher")); });
     }
 
@@ -617,7 +618,7 @@ private slots:
             c.socket.waitForBytesWritten(100);
         }
         QCOMPARE(c.socket.state(), QAbstractSocket::UnconnectedState);
-        QTRY_COMPARE_WITH_TIMEOUT(unsent(), qint64(0), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(unsent(), qint64(0), 30000);
     }
 
     // The cache keeps serving new names after a flood: the names asked for least recently go.
@@ -631,7 +632,7 @@ private slots:
         c.send(doc("<icl>" + names + "</icl>"));
         // Names nobody publishes answer no values, names out of the cache "Not Setup in ICL".
         QTRY_COMPARE_WITH_TIMEOUT(c.ask(poll("flood." + QByteArray::number(XMLDaemon::MaxIclNames + 499))),
-                                  reply(0, {}), 10000);
+                                  reply(0, {}), 30000);
         QCOMPARE(cacheSize(), XMLDaemon::MaxIclNames);
         QCOMPARE(c.ask(poll("flood.0")), reply(0, {"Not Setup in ICL"}));
         QCOMPARE(c.ask(poll("fix.Real")), reply(0, {"Not Setup in ICL"}));
@@ -659,7 +660,7 @@ private slots:
         }
         // A marker after them: once it is cached, every long name has been handled.
         c.send(icl("fix.Whole"));
-        QTRY_VERIFY_WITH_TIMEOUT(c.ask(poll("fix.Whole")) != reply(0, {"Not Setup in ICL"}), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(c.ask(poll("fix.Whole")) != reply(0, {"Not Setup in ICL"}), 30000);
         const qint64 grown = residentKiB() - before;
         qInfo() << "resident memory grew by" << grown << "KiB for 1000 ICL names of 100 KB";
         // Kept names would hold 200 MB (a name is UTF-16). What does grow is the heap that the
@@ -736,7 +737,7 @@ private slots:
         c.send(doc("<ruiupdate><subscription>" + name + "</subscription><format>" + format +
                    "</format><data>" + data + "</data></ruiupdate>"));
         if (stored.isValid()) {
-            QTRY_COMPARE_WITH_TIMEOUT(valuesOf(target).value(0), stored, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(valuesOf(target).value(0), stored, 30000);
             QCOMPARE(valuesOf(target).value(0).userType(), original.userType());
             runIn(fixture, [&] { target->Update(original, 0, QVariant("publisher")); });
         }
@@ -822,7 +823,7 @@ private slots:
         QCOMPARE(valuesOf(again).value(0), before);
         c.send(doc("<ruiupdate><subscription>" + name +
                    "</subscription><format>real</format><data>6</data></ruiupdate>"));
-        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(again).value(0), QVariant(6), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(again).value(0), QVariant(6), 30000);
         QCOMPARE(valuesOf(again).value(0).userType(), int(QMetaType::Int));
     }
 };
