@@ -134,6 +134,42 @@ private slots:
         QCOMPARE(c->countLines(QStringLiteral("Update4 %1 0 4 [7]").arg(h)), 1);
     }
 
+    // A publication emptied (which tells no subscriber) and filled again with fewer values: the
+    // elements it no longer holds are neither handed to a peer that attaches nor left with the peers
+    // attached, which are sent the values in force whole.
+    void publicationFilledAgainWithFewerValues()
+    {
+        DaemonFixture f;
+        f.update("pub.A", array({1.0, 2.0, 3.0}));
+        auto c1 = f.connect();
+        QVERIFY(c1);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c1->lines(), "pub.A") >= 0, 30000);
+        const int h = handleIn(c1->lines(), "pub.A");
+        c1->attach(h);
+        QVERIFY(c1->waitForLine(QStringLiteral("Publish %1 pub.A [1,2,3]").arg(h), 30000));
+        f.inPublisher([&] {
+            Publication* p = f.pubs.value("pub.A");
+            p->Clear();
+            TarnVArray v = array({7.0});
+            p->Update(v, 0, QStringLiteral("owner"));
+        });
+        QVERIFY(c1->waitForLine(QStringLiteral("Publish %1 pub.A [7]").arg(h), 30000));
+        auto c2 = f.connect();
+        QVERIFY(c2);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c2->lines(), "pub.A") == h, 30000);
+        c2->attach(h);
+        QVERIFY(c2->waitForLine(QStringLiteral("Publish %1 pub.A [7]").arg(h), 30000));
+        QCOMPARE(c2->countLines(QStringLiteral("Publish %1 ").arg(h)), 1);
+
+        // An update that leaves elements after it, which the publication still holds, is forwarded
+        // as it is.
+        f.update("pub.A", array({8.0, 9.0}), 1);
+        QVERIFY(c2->waitForLine(QStringLiteral("Update4 %1 1 4 [8,9]").arg(h), 30000));
+        f.update("pub.A", array({6.0}), 0);
+        QVERIFY(c2->waitForLine(QStringLiteral("Update4 %1 0 4 [6]").arg(h), 30000));
+        QCOMPARE(c2->countLines(QStringLiteral("Publish %1 ").arg(h)), 1);
+    }
+
     void requestedChangeReachesDaemonAndOthersNotTheRequester()
     {
         DaemonFixture f;
