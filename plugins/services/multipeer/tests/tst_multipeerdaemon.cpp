@@ -170,6 +170,42 @@ private slots:
         QCOMPARE(c2->countLines(QStringLiteral("Publish %1 ").arg(h)), 1);
     }
 
+    // Two plug-ins may each publish a global publication of one name: the one that goes does not
+    // take the name from the peers while the other still publishes it.
+    void nameStaysOfferedWhileAnotherPluginPublishesIt()
+    {
+        DaemonFixture f;
+        f.update("pub.A", array({1.0, 2.0}));
+        auto* second = new tarl::test::RecordingPlugin;
+        Publication* other = nullptr;
+        second->onLoad = [&](tarl::test::RecordingPlugin* p) {
+            other = new Publication(p, "pub.A", doubles(2));
+            TarnVArray v = array({5.0, 6.0});
+            other->Update(v, 0, QStringLiteral("second"));
+        };
+        f.harness.registerPlugin(second, QStringLiteral("second"));
+        auto c = f.connect();
+        QVERIFY(c);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.A") >= 0, 30000);
+        const int h = handleIn(c->lines(), "pub.A");
+        c->attach(h);
+        const QString offered = QStringLiteral("Publish %1 pub.A ").arg(h);
+        QVERIFY(c->waitForLine(offered, 30000));
+        // The one whose values the peer sees goes.
+        const bool secondsMirrored = c->countLines(offered + "[5,6]") == 1;
+        if (secondsMirrored)
+            runIn(second, [&] { delete other; });
+        else
+            f.inPublisher([&] { delete f.pubs.take("pub.A"); });
+        QVERIFY(c->waitForLine(QStringLiteral("Down %1").arg(h), 30000));
+        // The name is offered again, now from the plug-in that still publishes it.
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.A") > h, 30000);
+        const int again = handleIn(c->lines(), "pub.A");
+        c->attach(again);
+        QVERIFY(c->waitForLine(QStringLiteral("Publish %1 pub.A %2").arg(again).arg(secondsMirrored ? "[1,2]" : "[5,6]"),
+                               30000));
+    }
+
     void requestedChangeReachesDaemonAndOthersNotTheRequester()
     {
         DaemonFixture f;
