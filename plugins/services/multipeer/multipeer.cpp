@@ -320,6 +320,16 @@ void MultiPeer::UserNewPublication(QString name, PLUGINID pluginId, TARNID entry
         return;
     offeredByHandle.remove(offered->Handle());
     delete offered;
+    // Two plug-ins may each publish the name: while one of them still does, the name stays offered,
+    // under a new handle as any publication that comes up again.
+    QList<Sper> all;
+    getAllPublicationNameInfo(all);
+    for (const Sper& s : qAsConst(all)) {
+        if (s.name == name && s.property.global && !IsPeerShadow(s.name, -2, s.id)) {
+            UserNewPublication(s.name, -2, s.id, s.property, true);
+            return;
+        }
+    }
 }
 
 void MultiPeer::UserNewSubscription(QString) {}

@@ -149,10 +149,13 @@ void PeerRemote::onPublish(const QByteArray& message)
             return;
         record = it.value();
     }
-    // A second answer for the same handle (two attaches crossed the first answer) refreshes the
-    // shadow that is there: one name never gets two publications.
+    // A second answer for the same handle (two attaches crossed the first answer, or the daemon's
+    // publication now holds fewer values) refreshes the shadow that is there, to exactly the values
+    // sent: one name never gets two publications.
     Publication* existing = shadowsByHandle.value(m.handle, nullptr);
-    if (!existing) {
+    if (existing) {
+        existing->Clear();
+    } else {
         if (!mayMirror(record.first))
             return;
         auto* created = new remoteSubsriber(m.handle, owner, record.first, record.second, this);

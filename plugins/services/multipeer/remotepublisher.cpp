@@ -2,6 +2,7 @@
 
 #include "messagecodex.h"
 #include "peerclient.h"
+#include "plugininterface.h"
 #include "publishingthreaddelivery.h"
 
 namespace tarl {
@@ -32,10 +33,36 @@ void remotePublisher::UserInitialUpdate(PLUGINID pluginId, TARNID entryId, UserD
     property = p;
 }
 
-void remotePublisher::UserNotification(PLUGINID, TARNID, const TarnVArray& values, int index,
+bool remotePublisher::heldValuesWhenFewer(PLUGINID pluginId, TARNID entryId, TarnVArray& inForce)
+{
+    PluginInterface* plugin = getParent();
+    if (!plugin)
+        return false;
+    TarnVArray last;
+    if (!plugin->RequestData(last, pluginId, entryId, size() - 1, 1) || !last.isEmpty())
+        return false;
+    return plugin->RequestData(inForce, pluginId, entryId, 0, 0);
+}
+
+void remotePublisher::UserNotification(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
                                        QVariant userData)
 {
     store(index, values);
+    // A publication emptied (which tells no subscriber) and filled again holds fewer values than kept
+    // here: the elements past its end would reach every peer that attaches as its values, and stay in
+    // the shadows of those attached. Where an update leaves elements after it, the publication is asked
+    // whether it still holds them; when not, the store takes what it holds and every attached peer is
+    // sent it whole, as at an attach (an Update cannot say that elements are gone).
+    TarnVArray inForce;
+    if (index >= 0 && qint64(index) + values.size() < size() && heldValuesWhenFewer(pluginId, entryId, inForce)) {
+        QMutexLocker locker(&attachedLock);
+        SafeStorage::clear();
+        store(0, inForce);
+        const QByteArray whole = MessageCodex::ConstructPublishMessage(getName(), Handle(), Property(), inForce);
+        for (PeerClient* c : qAsConst(attached))
+            c->SendMessage(whole, PeerOutbox::publish(Handle()));
+        return;
+    }
     const QByteArray forward =
         MessageCodex::ConstructUpdate(Handle(), index, values, QVariant(int(PeerUpdateForward)), PeerUpdateForward);
     const QString requester = userData.toString();

@@ -9,7 +9,11 @@
 // senders). The attached list is
 // guarded by a mutex, the description by a reader/writer lock of its own, the values by the store's
 // lock; they are taken one at a time, except in Attach, which holds the mutex while it takes the
-// store's and the description's lock one after the other. The handle never changes and needs none.
+// store's and the description's lock one after the other, and an update after which the publication
+// holds fewer values than the store, which holds the mutex while it replaces the store. That update
+// first asks the name service for the publication's values, with none of these locks held, so an
+// offered publication is deleted from a name-service call-back only in the thread that updates its
+// publication (the peer plug-in's own connections publication). The handle never changes and needs none.
 
 #include "safestorage.h"
 #include "subscription.h"
@@ -41,6 +45,9 @@ public:
     int attachedCount() const;
 
 private:
+    // The values the publication holds, when it holds fewer than the store.
+    bool heldValuesWhenFewer(PLUGINID pluginId, TARNID entryId, TarnVArray& inForce);
+
     mutable QMutex attachedLock;
     QList<PeerClient*> attached;
     mutable QReadWriteLock propertyLock;

@@ -316,15 +316,22 @@ private slots:
         ClientFixture f;
         QVERIFY(f.waitConnected());
         Watcher w(f.harness.probe(), "r.A");
-        f.daemon.offer("r.A", 2, doubles(1), array({1.0}));
-        QVERIFY(w.waitFor("0 1 [1] SERVER_ANS_ATTACH"));
+        f.daemon.offer("r.A", 2, doubles(3), array({1.0, 2.0, 3.0}));
+        QVERIFY(w.waitFor("0 1 [1,2,3] SERVER_ANS_ATTACH"));
         Publication* first = f.shadow("r.A");
-        f.daemon.sendAll(MessageCodex::ConstructPublishMessage("r.A", 2, doubles(1), array({6.0})));
-        QVERIFY(w.waitFor("0 0 [6] SERVER_ANS_ATTACH"));
+        // The answer holds every value of the daemon's publication, which now holds fewer: the shadow
+        // holds what it holds, nothing of what it held before.
+        f.daemon.sendAll(MessageCodex::ConstructPublishMessage("r.A", 2, doubles(3), array({6.0})));
+        QVERIFY(w.waitFor("0 0 [6] SERVER_ANS_ATTACH", 30000));
         QCOMPARE(f.shadow("r.A"), first);
         int shadows = 0;
-        runIn(f.peer, [&] { shadows = f.peer->clientConnection()->shadowCount(); });
+        int held = 0;
+        runIn(f.peer, [&] {
+            shadows = f.peer->clientConnection()->shadowCount();
+            held = first->getCount();
+        });
         QCOMPARE(shadows, 1);
+        QCOMPARE(held, 1);
     }
 
     void forwardsOutsideThePublicationAreRefused_data()

@@ -134,6 +134,78 @@ private slots:
         QCOMPARE(c->countLines(QStringLiteral("Update4 %1 0 4 [7]").arg(h)), 1);
     }
 
+    // A publication emptied (which tells no subscriber) and filled again with fewer values: the
+    // elements it no longer holds are neither handed to a peer that attaches nor left with the peers
+    // attached, which are sent the values in force whole.
+    void publicationFilledAgainWithFewerValues()
+    {
+        DaemonFixture f;
+        f.update("pub.A", array({1.0, 2.0, 3.0}));
+        auto c1 = f.connect();
+        QVERIFY(c1);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c1->lines(), "pub.A") >= 0, 30000);
+        const int h = handleIn(c1->lines(), "pub.A");
+        c1->attach(h);
+        QVERIFY(c1->waitForLine(QStringLiteral("Publish %1 pub.A [1,2,3]").arg(h), 30000));
+        f.inPublisher([&] {
+            Publication* p = f.pubs.value("pub.A");
+            p->Clear();
+            TarnVArray v = array({7.0});
+            p->Update(v, 0, QStringLiteral("owner"));
+        });
+        QVERIFY(c1->waitForLine(QStringLiteral("Publish %1 pub.A [7]").arg(h), 30000));
+        auto c2 = f.connect();
+        QVERIFY(c2);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c2->lines(), "pub.A") == h, 30000);
+        c2->attach(h);
+        QVERIFY(c2->waitForLine(QStringLiteral("Publish %1 pub.A [7]").arg(h), 30000));
+        QCOMPARE(c2->countLines(QStringLiteral("Publish %1 ").arg(h)), 1);
+
+        // An update that leaves elements after it, which the publication still holds, is forwarded
+        // as it is.
+        f.update("pub.A", array({8.0, 9.0}), 1);
+        QVERIFY(c2->waitForLine(QStringLiteral("Update4 %1 1 4 [8,9]").arg(h), 30000));
+        f.update("pub.A", array({6.0}), 0);
+        QVERIFY(c2->waitForLine(QStringLiteral("Update4 %1 0 4 [6]").arg(h), 30000));
+        QCOMPARE(c2->countLines(QStringLiteral("Publish %1 ").arg(h)), 1);
+    }
+
+    // Two plug-ins may each publish a global publication of one name: the one that goes does not
+    // take the name from the peers while the other still publishes it.
+    void nameStaysOfferedWhileAnotherPluginPublishesIt()
+    {
+        DaemonFixture f;
+        f.update("pub.A", array({1.0, 2.0}));
+        auto* second = new tarl::test::RecordingPlugin;
+        Publication* other = nullptr;
+        second->onLoad = [&](tarl::test::RecordingPlugin* p) {
+            other = new Publication(p, "pub.A", doubles(2));
+            TarnVArray v = array({5.0, 6.0});
+            other->Update(v, 0, QStringLiteral("second"));
+        };
+        f.harness.registerPlugin(second, QStringLiteral("second"));
+        auto c = f.connect();
+        QVERIFY(c);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.A") >= 0, 30000);
+        const int h = handleIn(c->lines(), "pub.A");
+        c->attach(h);
+        const QString offered = QStringLiteral("Publish %1 pub.A ").arg(h);
+        QVERIFY(c->waitForLine(offered, 30000));
+        // The one whose values the peer sees goes.
+        const bool secondsMirrored = c->countLines(offered + "[5,6]") == 1;
+        if (secondsMirrored)
+            runIn(second, [&] { delete other; });
+        else
+            f.inPublisher([&] { delete f.pubs.take("pub.A"); });
+        QVERIFY(c->waitForLine(QStringLiteral("Down %1").arg(h), 30000));
+        // The name is offered again, now from the plug-in that still publishes it.
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.A") > h, 30000);
+        const int again = handleIn(c->lines(), "pub.A");
+        c->attach(again);
+        QVERIFY(c->waitForLine(QStringLiteral("Publish %1 pub.A %2").arg(again).arg(secondsMirrored ? "[1,2]" : "[5,6]"),
+                               30000));
+    }
+
     void requestedChangeReachesDaemonAndOthersNotTheRequester()
     {
         DaemonFixture f;

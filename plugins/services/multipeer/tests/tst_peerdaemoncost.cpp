@@ -87,14 +87,16 @@ QString connectionsPublicationName(quint16 port)
     return text;
 }
 
-// Whether the latest update of the connections publication the watcher received lists one name.
+// Whether the latest values of the connections publication the watcher received list one name: an
+// update, or the whole list when it became shorter.
 bool onlyOneConnectionListed(const peersim::PeerSimClient& watcher, int handle)
 {
-    const QString start = QStringLiteral("Update4 %1 0 ").arg(handle);
+    const QString update = QStringLiteral("Update4 %1 0 ").arg(handle);
+    const QString whole = QStringLiteral("Publish %1 ").arg(handle);
     const QStringList lines = watcher.lines();
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-        if (it->startsWith(start))
-            return !it->contains(QLatin1Char(','));
+        if (it->startsWith(update) || it->startsWith(whole))
+            return !it->mid(it->lastIndexOf(QLatin1Char('['))).contains(QLatin1Char(','));
     }
     return false;
 }
