@@ -296,8 +296,10 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
                                     .arg(hex8(feedbackChecksum), hex8(received));
             break;
         }
-        if (ofList)
+        if (ofList) {
             positionsConfirmed = true;
+            positionsSimulated = simulationMode;
+        }
         publishChanges(QStringLiteral(".Act.RawPosition"));
         publishChanges(QStringLiteral(".Act.Position"));
         if (!simulationMode && firstFeedbacks) {

@@ -36,7 +36,7 @@ bool VoithLvmWyland::WylandWriteSetpoints()
     lvmTrace(method) << "writing setpoints started..";
     // Every move starts from the position last read; the next poll reads the positions and
     // writes the setpoints then.
-    if (!positionsConfirmed && !simulationMode) {
+    if (!PositionsToMoveFrom()) {
         lvmTrace(method) << "no confirmed positions yet, setpoints not written..";
         return false;
     }
