@@ -164,7 +164,8 @@ public:
     // the first such list, and from a list on until its check sum matches, they are not: a move
     // worked out from them would send the actuators to a target nobody asked for.
     bool positionsConfirmed = false;
-    // The confirmed positions are the simulation's: no actuator stands there once it is off.
+    // The positions held were confirmed or moved while simulating: no actuator stands there once
+    // the simulation is off, until a position list read from the actuators confirms theirs.
     bool positionsSimulated = false;
     // A position list was read and its check sum line is still to come (a preset's check sum
     // line confirms the preset zones only).

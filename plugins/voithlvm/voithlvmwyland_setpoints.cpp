@@ -164,6 +164,7 @@ void VoithLvmWyland::WylandSimulateFeedbacks()
 {
     const char* method = "tarl::VoithLvmWyland::WylandSimulateFeedbacks";
     const double step = SimulatedSpeed * simulationPollCycle / 1000.0;
+    positionsSimulated = true;
     const int zones = qMin(nbrZones, actStatus.size());
     int stopped = 0;
     QString faults;

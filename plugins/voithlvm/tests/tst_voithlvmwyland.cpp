@@ -515,6 +515,14 @@ void TestVoithLvmWyland::handlers_data()
         << QStringList{"Istpos :8000:8FA0\\r\\n", "Checksumme Ist :00010FA0\\r\\n", "!simulation 0", "!write"}
         << QStringList{"sent=Checksumme Ist :00010FA0\\r\\n", "result=0",
                        "log[no confirmed positions yet, setpoints not written..]=yes"};
+    QTest::newRow("a simulated move leaves no position to move from once the simulation is off")
+        << QStringList{"sim=1", "status[0]=1", "pos[0]=20", "target[0]=50", "set[0]=50"}
+        << QStringList{"!simulate", "!simulation 0", "!write"}
+        << QStringList{"pos[0]=30", "sent=", "result=0", "log[no confirmed positions yet, setpoints not written..]=yes"};
+    QTest::newRow("simulated positions opened by O.K. are none once the simulation is off")
+        << QStringList{"sim=1", "set[0]=50"} << QStringList{"O.K.\\r\\n", "!simulation 0", "!write"}
+        << QStringList{"pos[0]=102", "sent=", "result=0",
+                       "log[no confirmed positions yet, setpoints not written..]=yes"};
     QTest::newRow("a position list read after the simulation confirms them")
         << QStringList{"sim=1", "confirmed=0", "first=0", "set[0]=-15", "set[1]=20"}
         << QStringList{"Istpos :9000:8FA0\\r\\n", "Checksumme Ist :00011FA0\\r\\n", "!simulation 0",
