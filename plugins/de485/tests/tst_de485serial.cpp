@@ -124,6 +124,7 @@ private slots:
     void silentFramesAreSpacedByPauseAndWait();
     void lateAnswerIsNotTakenForLaterFrames();
     void lineThatKeepsSendingEndsItsWait();
+    void secondLinkOnTheSameLineGetsNoPort_data();
     void secondLinkOnTheSameLineGetsNoPort();
     void drivesActuatorsOnPseudoTerminal();
     void statusAnswers_data();
@@ -366,8 +367,16 @@ void TestDe485Serial::silentFramesAreSpacedByPauseAndWait()
 // the first frame of the next list, and no zone was read as itself again.
 // Two links on one line would each take the other's answers and send their own setpoints: the
 // line is one link's, and a second one gets no port, its settings leaving the line as it is.
+void TestDe485Serial::secondLinkOnTheSameLineGetsNoPort_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("same name") << false;
+    QTest::newRow("through a symbolic link") << true;
+}
+
 void TestDe485Serial::secondLinkOnTheSameLineGetsNoPort()
 {
+    QFETCH(bool, throughLink);
     DeSerialSimulator sim;
     QVERIFY(sim.open());
     sim.addActuators(1, 2);
@@ -375,7 +384,13 @@ void TestDe485Serial::secondLinkOnTheSameLineGetsNoPort()
     QVERIFY(first.open());
     QCOMPARE(sim.lineBaudRate(), 9600);
 
-    TransCeiver second(sim.slavePath(), TransCeiver::ParsePortSettings(QStringLiteral("19200,n,8,2")));
+    QTemporaryDir dir;
+    QString name = sim.slavePath();
+    if (throughLink) {
+        name = dir.filePath(QStringLiteral("line"));
+        QVERIFY(QFile::link(sim.slavePath(), name));
+    }
+    TransCeiver second(name, TransCeiver::ParsePortSettings(QStringLiteral("19200,n,8,2")));
     EndsWithTest end{second};
     QSignalSpy secondAnswers(&second, &TransCeiver::SignalSendInputs);
     second.start();
