@@ -149,6 +149,9 @@ public:
     quint32 WireRaw(double position) const;
     // Whether a position has a raw value of its own on the wire (WireRaw bounds the others).
     bool WireRawFits(double position) const;
+    // Whether a move may start from the positions held: read and confirmed from the actuators,
+    // or any in simulation mode.
+    bool PositionsToMoveFrom() const { return simulationMode || (positionsConfirmed && !positionsSimulated); }
     static QString StateName(int state);
 
     VoithLvmInstance* owner;
@@ -161,6 +164,9 @@ public:
     // the first such list, and from a list on until its check sum matches, they are not: a move
     // worked out from them would send the actuators to a target nobody asked for.
     bool positionsConfirmed = false;
+    // The positions held were confirmed or moved while simulating: no actuator stands there once
+    // the simulation is off, until a position list read from the actuators confirms theirs.
+    bool positionsSimulated = false;
     // A position list was read and its check sum line is still to come (a preset's check sum
     // line confirms the preset zones only).
     bool positionListPending = false;

@@ -131,6 +131,9 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
     };
 
     replyReceived = true;
+    // In simulation every line is the link's own echo: what it does to the positions is simulated.
+    if (simulationMode)
+        positionsSimulated = true;
     // A zone an operator enabled again is no longer the link's to re-enable.
     for (int z = 0; z < linkDisabled.size() && z < modeActuatorDisable.size(); ++z)
         if (!modeActuatorDisable[z])
@@ -296,8 +299,10 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
                                     .arg(hex8(feedbackChecksum), hex8(received));
             break;
         }
-        if (ofList)
+        if (ofList) {
             positionsConfirmed = true;
+            positionsSimulated = simulationMode;
+        }
         publishChanges(QStringLiteral(".Act.RawPosition"));
         publishChanges(QStringLiteral(".Act.Position"));
         if (!simulationMode && firstFeedbacks) {

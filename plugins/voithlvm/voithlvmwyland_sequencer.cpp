@@ -329,7 +329,7 @@ void VoithLvmWyland::WylandStateMachine()
                 state = WylandStateWaitForEvent;
         }
         else if (r == WylandStateWriteSetpoints) {
-            const bool unconfirmed = !positionsConfirmed && !simulationMode;
+            const bool unconfirmed = !PositionsToMoveFrom();
             if (WylandWriteSetpoints()) {
                 calibrationPositionsRead = false;
                 WylandSetWaitCondition(WriteWaitMs, ReplySetChecksum, ReplyUnknown);

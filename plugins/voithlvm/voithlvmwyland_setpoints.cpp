@@ -36,7 +36,7 @@ bool VoithLvmWyland::WylandWriteSetpoints()
     lvmTrace(method) << "writing setpoints started..";
     // Every move starts from the position last read; the next poll reads the positions and
     // writes the setpoints then.
-    if (!positionsConfirmed && !simulationMode) {
+    if (!PositionsToMoveFrom()) {
         lvmTrace(method) << "no confirmed positions yet, setpoints not written..";
         return false;
     }
@@ -164,6 +164,7 @@ void VoithLvmWyland::WylandSimulateFeedbacks()
 {
     const char* method = "tarl::VoithLvmWyland::WylandSimulateFeedbacks";
     const double step = SimulatedSpeed * simulationPollCycle / 1000.0;
+    positionsSimulated = true;
     const int zones = qMin(nbrZones, actStatus.size());
     int stopped = 0;
     QString faults;

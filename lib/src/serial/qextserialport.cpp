@@ -81,7 +81,9 @@ bool QextSerialPort::open(OpenMode mode)
         return false;
 
     const QByteArray path = QFile::encodeName(devicePath(m_name));
-    m_fd = tarl::serialline::openLine(path.constData(), access, lineSettings(m_settings), m_saved.get());
+    // A serial port is one owner's: a second port object on the same line (another link, another
+    // process) would read the first one's answers and write between its frames.
+    m_fd = tarl::serialline::openLine(path.constData(), access, lineSettings(m_settings), m_saved.get(), true);
     if (m_fd < 0) {
         setErrorString(QString::fromLocal8Bit(strerror(errno)));
         return false;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace tarl {
@@ -105,11 +106,18 @@ bool configureTermios(struct termios* tios, const LineSettings& s)
     return true;
 }
 
-int openLine(const char* path, int accessFlags, const LineSettings& settings, struct termios* saved)
+int openLine(const char* path, int accessFlags, const LineSettings& settings, struct termios* saved,
+             bool exclusive)
 {
     const int fd = ::open(path, accessFlags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
+    // The lock goes with the descriptor: closing it, or the process ending, frees the line.
+    if (exclusive && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        errno = EBUSY;
+        return -1;
+    }
     struct termios tios;
     if (tcgetattr(fd, &tios) != 0) {
         const int e = errno;

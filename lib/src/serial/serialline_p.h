@@ -29,8 +29,10 @@ bool configureTermios(struct termios* tios, const LineSettings& settings);
 // Opens a serial device non-blocking and puts it into raw mode with the given
 // line settings; the configuration found at opening goes to *saved so that
 // closeLine can put it back. Returns the descriptor, or -1 with errno set
-// (EINVAL for settings termios cannot express).
-int openLine(const char* path, int accessFlags, const LineSettings& settings, struct termios* saved);
+// (EINVAL for settings termios cannot express). With exclusive set, a line that another
+// exclusive opening holds is refused (EBUSY) before its settings are touched.
+int openLine(const char* path, int accessFlags, const LineSettings& settings, struct termios* saved,
+             bool exclusive = false);
 
 // Puts back the saved configuration and closes the descriptor.
 void closeLine(int fd, const struct termios* saved);

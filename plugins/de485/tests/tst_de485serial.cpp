@@ -124,6 +124,8 @@ private slots:
     void silentFramesAreSpacedByPauseAndWait();
     void lateAnswerIsNotTakenForLaterFrames();
     void lineThatKeepsSendingEndsItsWait();
+    void secondLinkOnTheSameLineGetsNoPort_data();
+    void secondLinkOnTheSameLineGetsNoPort();
     void drivesActuatorsOnPseudoTerminal();
     void statusAnswers_data();
     void statusAnswers();
@@ -363,6 +365,51 @@ void TestDe485Serial::silentFramesAreSpacedByPauseAndWait()
 // An answer that comes after its wait has ended belongs to no later frame. Read there, it put
 // every later answer one frame behind, for good: the last zone's answer waited on the line for
 // the first frame of the next list, and no zone was read as itself again.
+// Two links on one line would each take the other's answers and send their own setpoints: the
+// line is one link's, and a second one gets no port, its settings leaving the line as it is.
+void TestDe485Serial::secondLinkOnTheSameLineGetsNoPort_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("same name") << false;
+    QTest::newRow("through a symbolic link") << true;
+}
+
+void TestDe485Serial::secondLinkOnTheSameLineGetsNoPort()
+{
+    QFETCH(bool, throughLink);
+    DeSerialSimulator sim;
+    QVERIFY(sim.open());
+    sim.addActuators(1, 2);
+    TransceiverOnLine first(sim);
+    QVERIFY(first.open());
+    QCOMPARE(sim.lineBaudRate(), 9600);
+
+    QTemporaryDir dir;
+    QString name = sim.slavePath();
+    if (throughLink) {
+        name = dir.filePath(QStringLiteral("line"));
+        QVERIFY(QFile::link(sim.slavePath(), name));
+    }
+    TransCeiver second(name, TransCeiver::ParsePortSettings(QStringLiteral("19200,n,8,2")));
+    EndsWithTest end{second};
+    QSignalSpy secondAnswers(&second, &TransCeiver::SignalSendInputs);
+    second.start();
+    // Its thread answers a list only once it has tried its port.
+    QMetaObject::invokeMethod(&second, "SlotSendOutputs", Qt::QueuedConnection, Q_ARG(int, 1), Q_ARG(int, 600),
+                              Q_ARG(tarl::TarnVArray, TarnVArray{"[D02:STATUS]"}));
+    QVERIFY(secondAnswers.wait(30000));
+    QVERIFY(!second.isPortOpen());
+    QVERIFY(!secondAnswers.at(0).at(1).value<TarnVArray>().at(0).isValid());
+    QCOMPARE(sim.lineBaudRate(), 9600);
+
+    first.send(1, 600, TarnVArray{"[D01:STATUS]", "[D02:STATUS]"});
+    QVERIFY(first.answers.wait(30000));
+    const TarnVArray answers = first.answers.at(0).at(1).value<TarnVArray>();
+    QCOMPARE(answers.at(0).toString(), QStringLiteral("[D01:POSITION:100]"));
+    QCOMPARE(answers.at(1).toString(), QStringLiteral("[D02:POSITION:110]"));
+    QCOMPARE(sim.requestTexts(), (QStringList{"[D01:STATUS]", "[D02:STATUS]"}));
+}
+
 void TestDe485Serial::lateAnswerIsNotTakenForLaterFrames()
 {
     DeSerialSimulator sim;

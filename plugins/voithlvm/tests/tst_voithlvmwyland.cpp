@@ -53,6 +53,7 @@ void reset(VoithLvmInstance* lvm)
     lvm->firstFeedbacks = true;
     // The positions set below stand for positions read and confirmed.
     lvm->positionsConfirmed = true;
+    lvm->positionsSimulated = false;
     lvm->positionListPending = false;
     lvm->feedbackChecksum = 0;
     lvm->setpointChecksum = 0;
@@ -286,6 +287,8 @@ void TestVoithLvmWyland::run(const QStringList& prep, const QStringList& steps, 
                 lvm->UpdateSetupPositionOffset(TarnVArray{step.mid(8).toDouble()}, 0, QVariant());
             else if (step.startsWith(QLatin1String("!slope ")))
                 lvm->UpdateSetupPositionSlope(TarnVArray{step.mid(7).toDouble()}, 0, QVariant());
+            else if (step.startsWith(QLatin1String("!simulation ")))
+                lvm->UpdateSetupSimulationMode(TarnVArray{step.mid(12).toInt() != 0}, 0, QVariant());
             else if (step == QLatin1String("!connected"))
                 lvm->ConnectedSlot();
             else if (step == QLatin1String("!interbyte"))
@@ -506,6 +509,25 @@ void TestVoithLvmWyland::handlers_data()
     QTest::newRow("the scale set again to its value keeps the positions")
         << QStringList{"set[0]=-15"} << QStringList{"!offset 20", "!slope 100", "!write"}
         << QStringList{"sent=P0083E8\\r", "result=1"};
+    // Simulated positions are no actuator's: once the simulation is off, a move starts from a read.
+    QTest::newRow("positions confirmed in simulation are none once it is off")
+        << QStringList{"sim=1", "confirmed=0", "first=0", "set[0]=50"}
+        << QStringList{"Istpos :8000:8FA0\\r\\n", "Checksumme Ist :00010FA0\\r\\n", "!simulation 0", "!write"}
+        << QStringList{"sent=Checksumme Ist :00010FA0\\r\\n", "result=0",
+                       "log[no confirmed positions yet, setpoints not written..]=yes"};
+    QTest::newRow("a simulated move leaves no position to move from once the simulation is off")
+        << QStringList{"sim=1", "status[0]=1", "pos[0]=20", "target[0]=50", "set[0]=50"}
+        << QStringList{"!simulate", "!simulation 0", "!write"}
+        << QStringList{"pos[0]=30", "sent=", "result=0", "log[no confirmed positions yet, setpoints not written..]=yes"};
+    QTest::newRow("simulated positions opened by O.K. are none once the simulation is off")
+        << QStringList{"sim=1", "set[0]=50"} << QStringList{"O.K.\\r\\n", "!simulation 0", "!write"}
+        << QStringList{"pos[0]=102", "sent=", "result=0",
+                       "log[no confirmed positions yet, setpoints not written..]=yes"};
+    QTest::newRow("a position list read after the simulation confirms them")
+        << QStringList{"sim=1", "confirmed=0", "first=0", "set[0]=-15", "set[1]=20"}
+        << QStringList{"Istpos :9000:8FA0\\r\\n", "Checksumme Ist :00011FA0\\r\\n", "!simulation 0",
+                       "Istpos :8000:8FA0\\r\\n", "Checksumme Ist :00010FA0\\r\\n", "!write"}
+        << QStringList{"sent=Checksumme Ist :00011FA0\\r\\n|P0081F4\\r", "result=1"};
     QTest::newRow("raw values are clamped to four digits")
         << QStringList{"pos[0]=400", "set[0]=420"} << QStringList{"!write"} << QStringList{"sent=P00FFFF\\r"};
     QTest::newRow("simulation sends the check sum in place of P")
