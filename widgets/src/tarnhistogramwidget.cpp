@@ -205,6 +205,12 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
     if (t < 0 || !getTarnSubscription(t))
         return;
 
+    // The publication whose bar the operator holds went away, or came back (its publisher
+    // loaded again, perhaps in another shape): the bar grabbed was the old publication's. The
+    // drag ends unwritten, and only a new press picks a bar again.
+    if (t == 0 && (publisherStatus == -1 || publisherStatus == 1) && pickBar != -1)
+        cancelPick();
+
     bool use = publisherStatus != -1;
     if (use && publisherStatus != 1 && checkTarnUpdate(array, index) == 0)
         use = false;
@@ -503,11 +509,16 @@ void TarnHistogramWidget::selected(const QPointF& pos)
 // carrying this one on and writing its value into the bar grabbed before.
 void TarnHistogramWidget::hideEvent(QHideEvent* event)
 {
+    cancelPick();
+    QwtPlot::hideEvent(event);
+}
+
+void TarnHistogramWidget::cancelPick()
+{
     if (picker && picker->isActive())
         picker->cancel();
     if (pickBar != -1)
         endPick();
-    QwtPlot::hideEvent(event);
 }
 
 void TarnHistogramWidget::closeEvent(QCloseEvent* event)

@@ -26,6 +26,17 @@ QVector<double> barsOf(const TarnHistogram* h)
     return v;
 }
 
+// The operator's mouse on the chart's canvas, at plot coordinates.
+void mouse(TarnHistogramWidget& w, QEvent::Type type, double x, double y)
+{
+    QWidget* canvas = w.canvas();
+    const QPoint at(qRound(w.transform(QwtPlot::xBottom, x)), qRound(w.transform(QwtPlot::yLeft, y)));
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, canvas->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &e);
+}
+
 void pointer(TarnHistogramWidget& w, const char* slot, double x, double y)
 {
     QVERIFY(QMetaObject::invokeMethod(&w, slot, Qt::DirectConnection, Q_ARG(QPointF, QPointF(x, y))));
@@ -46,6 +57,8 @@ private slots:
     void rowChangedDuringADrag();
     void rowSelection_data();
     void rowSelection();
+    void publicationReshapedDuringADrag_data();
+    void publicationReshapedDuringADrag();
     void modeAndStateColouring_data();
     void modeAndStateColouring();
     void flagsGrowOnPartialUpdates();
@@ -282,6 +295,76 @@ void TestHistogram::rowChangedDuringADrag()
     QCOMPARE(fixture->stored(p).at(2).toDouble(), 2.0);
     QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{5, 6, 7, 8, 9}));
     QCOMPARE(w.barPicker()->pickedBar, -1);
+}
+
+void TestHistogram::publicationReshapedDuringADrag_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("back in its shape") << 10 << 1;
+    QTest::newRow("back as two rows") << 5 << 2;
+    QTest::newRow("away at the release") << 0 << 0;
+}
+
+// The operator holds bar 8 (element 7) when its publication goes away (its publisher reloads),
+// perhaps to come back in another shape: the bar grabbed was the old publication's, so the
+// drag ends there unwritten, and only a new press picks a bar again.
+void TestHistogram::publicationReshapedDuringADrag()
+{
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QVariantList initial;
+    for (int i = 0; i < 10; ++i)
+        initial.append(double(i * 10));
+    const QString p = publish(initial, 10, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    fixture->bind(&w, &w, p);
+    w.setMinMaxY(0.0, 100.0);
+    w.setPickerActive(true);
+    w.resize(600, 400);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w, 30000));
+    w.replot();
+    fixture->clearWrites();
+    mouse(w, QEvent::MouseButtonPress, 8.0, 70.0);
+    mouse(w, QEvent::MouseMove, 8.0, 70.0);
+    mouse(w, QEvent::MouseMove, 8.0, 30.0);
+    QVERIFY(qAbs(w.seriesValues(0)[7] - 30.0) <= 1.0);
+
+    fixture->withdraw(p);
+    QVector<double> shown;
+    if (columns > 0) {
+        QVariantList back;
+        for (int i = 0; i < columns * rows; ++i)
+            back.append(double(i * 10 + 5));
+        for (int i = 0; i < columns; ++i)
+            shown.append(i * 10 + 5);
+        fixture->publish(p, tarl::UserDataProperty(QStringLiteral("zones"), columns, rows, QVariant::Double), back);
+    }
+    else {
+        for (const QVariant& v : initial)
+            shown.append(v.toDouble());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(barsOf(w.histogram(0)), shown, 30000);
+    mouse(w, QEvent::MouseMove, 8.0, 20.0);
+    mouse(w, QEvent::MouseButtonRelease, 8.0, 20.0);
+    fixture->settle();
+    QVERIFY(fixture->writes().isEmpty());
+    QCOMPARE(barsOf(w.histogram(0)), shown);
+    if (columns == 0)
+        return;
+    QCOMPARE(fixture->stored(p).at(7).toDouble(), 75.0);
+
+    // A new press picks the bar under it: bar 3 (element 2) dragged from its top to 60.
+    mouse(w, QEvent::MouseButtonPress, 3.0, 25.0);
+    mouse(w, QEvent::MouseMove, 3.0, 25.0);
+    mouse(w, QEvent::MouseMove, 3.0, 60.0);
+    mouse(w, QEvent::MouseButtonRelease, 3.0, 60.0);
+    fixture->settle();
+    QCOMPARE(fixture->writes().size(), 1);
+    QCOMPARE(fixture->writes().at(0).index, 2);
+    QVERIFY(qAbs(fixture->stored(p).at(2).toDouble() - 60.0) <= 1.0);
 }
 
 void TestHistogram::rowSelection_data()
