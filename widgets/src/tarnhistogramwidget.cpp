@@ -282,8 +282,13 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
                     makeHistogram(2);
             }
         }
-        for (int k = 0; k < n; ++k)
-            s[index + k] = array.at(k).toDouble();
+        // A text that reads as no number is no bar of 0: it is left out like NaN, from the
+        // bars and from the mean a centred row hangs from.
+        for (int k = 0; k < n; ++k) {
+            bool number = false;
+            const double v = array.at(k).toDouble(&number);
+            s[index + k] = number ? v : std::numeric_limits<double>::quiet_NaN();
+        }
         // A row selector that is no number (a text Qt reads as 0) names no row, as NaN does.
         if (t > 0 && n == 1 && index == 0 && !namesARow(array.at(0)))
             s[0] = std::numeric_limits<double>::quiet_NaN();

@@ -643,6 +643,9 @@ void TestHistogram::centredBaseline_data()
         << QVector<double>{5, 4, 5, 6, 5} << -45.0;
     QTest::newRow("NaN inside") << QVariantList{0.0, 4.0, std::numeric_limits<double>::quiet_NaN(), 6.0, 0.0}
                                 << false << 2.5 << QVector<double>{0, 4, 2.5, 6, 0} << -47.5;
+    // A text that reads as no number is no measurement of 0 either.
+    QTest::newRow("text inside") << QVariantList{0.0, 4.0, QStringLiteral("abc"), 6.0, 0.0} << false << 2.5
+                                 << QVector<double>{0, 4, 2.5, 6, 0} << -47.5;
 }
 
 void TestHistogram::centredBaseline()
