@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <cmath>
@@ -70,6 +71,7 @@ private slots:
     void declaredColumnsBeyondTheValues();
     void xDragOverTheBarsShown();
     void nonFiniteBarsAreLeftOut();
+    void barsOfALargePublicationAreDrawn();
     void barsFarBeyondTheScaleAreDrawnOnTheirSide_data();
     void barsFarBeyondTheScaleAreDrawnOnTheirSide();
     void spreadBeyondADoubleWithAutomaticScale_data();
@@ -478,6 +480,40 @@ void TestHistogram::nonFiniteBarsAreLeftOut()
     QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 0, 0, 4}));
     const QRectF bounds = w.histogram(0)->boundingRect();
     QVERIFY(std::isfinite(bounds.top()) && std::isfinite(bounds.bottom()));
+}
+
+// A publication as large as the core holds is drawn bar by bar, each bar found at once: a
+// search of the bars for every bar drawn held the window for minutes at each update.
+void TestHistogram::barsOfALargePublicationAreDrawn()
+{
+    const int n = 1 << 18;
+    QVariantList values;
+    values.reserve(n);
+    for (int i = 0; i < n; ++i)
+        values.append(double(i % 100));
+    const QString p = publish(values, n, 1);
+    // A mode flag on the last bar: it is drawn in the mode brush.
+    const QString modes = publish({}, n, 1);
+    fixture->update(modes, {true}, n - 1);
+    TarnHistogramWidget w;
+    w.setNames(p + QLatin1Char(';') + modes);
+    w.setModeName(modes);
+    w.setModeBrush(QBrush(Qt::red));
+    w.setColor1(Qt::blue);
+    fixture->bind(&w, &w, p, 0);
+    fixture->bind(&w, &w, modes, 1);
+    QCOMPARE(w.histogram(0)->dataSize(), size_t(n));
+    // The last bar alone in view, its value 43 on a scale of 0 to 100.
+    w.setMinMaxX(n - 0.5, n + 0.5);
+    w.setMinMaxY(0.0, 100.0);
+    w.resize(400, 300);
+    QElapsedTimer drawing;
+    drawing.start();
+    const QImage picture = w.grab().toImage();
+    QVERIFY2(drawing.elapsed() < 30000, qPrintable(QStringLiteral("%1 ms").arg(drawing.elapsed())));
+    const QRect canvas = w.canvas()->geometry();
+    const QColor inside = picture.pixelColor(canvas.center().x(), canvas.bottom() - 10);
+    QCOMPARE(inside, QColor(Qt::red));
 }
 
 void TestHistogram::barsFarBeyondTheScaleAreDrawnOnTheirSide_data()
