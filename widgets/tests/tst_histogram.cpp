@@ -60,6 +60,7 @@ private slots:
     void rowSelection();
     void publicationReshapedDuringADrag_data();
     void publicationReshapedDuringADrag();
+    void rebindDuringADrag();
     void modeAndStateColouring_data();
     void modeAndStateColouring();
     void flagsGrowOnPartialUpdates();
@@ -367,6 +368,36 @@ void TestHistogram::publicationReshapedDuringADrag()
     QCOMPARE(fixture->writes().size(), 1);
     QCOMPARE(fixture->writes().at(0).index, 2);
     QVERIFY(qAbs(fixture->stored(p).at(2).toDouble() - 60.0) <= 1.0);
+}
+
+// The chart is bound to another publication (the form's instance renamed) while the operator
+// holds a bar: the release is not written into the publication bound now, whose first values
+// have not even been shown.
+void TestHistogram::rebindDuringADrag()
+{
+    QVariantList initial;
+    for (int i = 0; i < 10; ++i)
+        initial.append(double(i * 10));
+    const QString p = publish(initial, 10, 1);
+    const QString q = publish(initial, 10, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    fixture->bind(&w, &w, p);
+    w.setMinMaxY(0.0, 100.0);
+    w.setPickerActive(true);
+    fixture->clearWrites();
+    pointer(w, "moved", 8.0, 70.0);
+    pointer(w, "moved", 8.0, 30.0);
+    QCOMPARE(w.seriesValues(0)[7], 30.0);
+    auto* other = new TarnWidgetSubscription(fixture->formPlugin(), w.objectName(), q, 0, 0, &w);
+    w.setTarnSubscription(other, 0);
+    other->Subscribe(QStringLiteral("form<test>::") + w.objectName());
+    pointer(w, "moved", 8.0, 20.0);
+    pointer(w, "selected", 8.0, 20.0);
+    fixture->settle();
+    QVERIFY(fixture->writes().isEmpty());
+    QCOMPARE(fixture->stored(q).at(7).toDouble(), 70.0);
+    QCOMPARE(fixture->stored(p).at(7).toDouble(), 70.0);
 }
 
 void TestHistogram::rowSelection_data()
