@@ -106,7 +106,13 @@ void TarnHistogram::drawColumn(QPainter* painter, const QwtColumnRect& rect,
                                const QwtIntervalSample& sample) const
 {
     const int n = int(dataSize());
-    for (int k = 0; k < n; ++k) {
+    // Bar k covers k + 0.5 to k + 1.5, so the bar drawn is found at once; searched for, every
+    // bar of a large publication would cost a pass over all of them.
+    const double at = std::floor(sample.interval.minValue());
+    int k = at >= 0.0 && at < n ? int(at) : 0;
+    if (k >= n || this->sample(k).interval != sample.interval)
+        k = 0;
+    for (; k < n; ++k) {
         if (this->sample(k).interval == sample.interval) {
             // A bar far beyond the scale ends at a pixel position past what the painter's integer
             // coordinates hold, and would wrap to the other side: it is cut to a band well wider

@@ -205,6 +205,12 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
     if (t < 0 || !getTarnSubscription(t))
         return;
 
+    // The publication whose bar the operator holds went away, or came back (its publisher
+    // loaded again, perhaps in another shape): the bar grabbed was the old publication's. The
+    // drag ends unwritten, and only a new press picks a bar again.
+    if (t == 0 && (publisherStatus == -1 || publisherStatus == 1) && pickBar != -1)
+        cancelPick();
+
     bool use = publisherStatus != -1;
     if (use && publisherStatus != 1 && checkTarnUpdate(array, index) == 0)
         use = false;
@@ -276,8 +282,13 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
                     makeHistogram(2);
             }
         }
-        for (int k = 0; k < n; ++k)
-            s[index + k] = array.at(k).toDouble();
+        // A text that reads as no number is no bar of 0: it is left out like NaN, from the
+        // bars and from the mean a centred row hangs from.
+        for (int k = 0; k < n; ++k) {
+            bool number = false;
+            const double v = array.at(k).toDouble(&number);
+            s[index + k] = number ? v : std::numeric_limits<double>::quiet_NaN();
+        }
         // A row selector that is no number (a text Qt reads as 0) names no row, as NaN does.
         if (t > 0 && n == 1 && index == 0 && !namesARow(array.at(0)))
             s[0] = std::numeric_limits<double>::quiet_NaN();
@@ -503,11 +514,16 @@ void TarnHistogramWidget::selected(const QPointF& pos)
 // carrying this one on and writing its value into the bar grabbed before.
 void TarnHistogramWidget::hideEvent(QHideEvent* event)
 {
+    cancelPick();
+    QwtPlot::hideEvent(event);
+}
+
+void TarnHistogramWidget::cancelPick()
+{
     if (picker && picker->isActive())
         picker->cancel();
     if (pickBar != -1)
         endPick();
-    QwtPlot::hideEvent(event);
 }
 
 void TarnHistogramWidget::closeEvent(QCloseEvent* event)

@@ -123,6 +123,9 @@ private:
     int pickRowOffset() const;
     // Ends a pick under way without writing: the picked element shows its start value again.
     void endPick();
+    // Ends the pick and the picker's selection under way: moves before the next press pick
+    // nothing.
+    void cancelPick();
 
     QCursor savedCursor;
     TarnHistogram* histograms[SeriesCount] = {nullptr, nullptr, nullptr};

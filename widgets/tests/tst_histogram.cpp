@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <cmath>
@@ -24,6 +25,17 @@ QVector<double> barsOf(const TarnHistogram* h)
     for (size_t k = 0; k < h->dataSize(); ++k)
         v.append(h->sample(int(k)).value);
     return v;
+}
+
+// The operator's mouse on the chart's canvas, at plot coordinates.
+void mouse(TarnHistogramWidget& w, QEvent::Type type, double x, double y)
+{
+    QWidget* canvas = w.canvas();
+    const QPoint at(qRound(w.transform(QwtPlot::xBottom, x)), qRound(w.transform(QwtPlot::yLeft, y)));
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, canvas->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &e);
 }
 
 void pointer(TarnHistogramWidget& w, const char* slot, double x, double y)
@@ -46,6 +58,9 @@ private slots:
     void rowChangedDuringADrag();
     void rowSelection_data();
     void rowSelection();
+    void publicationReshapedDuringADrag_data();
+    void publicationReshapedDuringADrag();
+    void rebindDuringADrag();
     void modeAndStateColouring_data();
     void modeAndStateColouring();
     void flagsGrowOnPartialUpdates();
@@ -57,6 +72,7 @@ private slots:
     void declaredColumnsBeyondTheValues();
     void xDragOverTheBarsShown();
     void nonFiniteBarsAreLeftOut();
+    void barsOfALargePublicationAreDrawn();
     void barsFarBeyondTheScaleAreDrawnOnTheirSide_data();
     void barsFarBeyondTheScaleAreDrawnOnTheirSide();
     void spreadBeyondADoubleWithAutomaticScale_data();
@@ -284,6 +300,106 @@ void TestHistogram::rowChangedDuringADrag()
     QCOMPARE(w.barPicker()->pickedBar, -1);
 }
 
+void TestHistogram::publicationReshapedDuringADrag_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("back in its shape") << 10 << 1;
+    QTest::newRow("back as two rows") << 5 << 2;
+    QTest::newRow("away at the release") << 0 << 0;
+}
+
+// The operator holds bar 8 (element 7) when its publication goes away (its publisher reloads),
+// perhaps to come back in another shape: the bar grabbed was the old publication's, so the
+// drag ends there unwritten, and only a new press picks a bar again.
+void TestHistogram::publicationReshapedDuringADrag()
+{
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QVariantList initial;
+    for (int i = 0; i < 10; ++i)
+        initial.append(double(i * 10));
+    const QString p = publish(initial, 10, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    fixture->bind(&w, &w, p);
+    w.setMinMaxY(0.0, 100.0);
+    w.setPickerActive(true);
+    w.resize(600, 400);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w, 30000));
+    w.replot();
+    fixture->clearWrites();
+    mouse(w, QEvent::MouseButtonPress, 8.0, 70.0);
+    mouse(w, QEvent::MouseMove, 8.0, 70.0);
+    mouse(w, QEvent::MouseMove, 8.0, 30.0);
+    QVERIFY(qAbs(w.seriesValues(0)[7] - 30.0) <= 1.0);
+
+    fixture->withdraw(p);
+    QVector<double> shown;
+    if (columns > 0) {
+        QVariantList back;
+        for (int i = 0; i < columns * rows; ++i)
+            back.append(double(i * 10 + 5));
+        for (int i = 0; i < columns; ++i)
+            shown.append(i * 10 + 5);
+        fixture->publish(p, tarl::UserDataProperty(QStringLiteral("zones"), columns, rows, QVariant::Double), back);
+    }
+    else {
+        for (const QVariant& v : initial)
+            shown.append(v.toDouble());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(barsOf(w.histogram(0)), shown, 30000);
+    mouse(w, QEvent::MouseMove, 8.0, 20.0);
+    mouse(w, QEvent::MouseButtonRelease, 8.0, 20.0);
+    fixture->settle();
+    QVERIFY(fixture->writes().isEmpty());
+    QCOMPARE(barsOf(w.histogram(0)), shown);
+    if (columns == 0)
+        return;
+    QCOMPARE(fixture->stored(p).at(7).toDouble(), 75.0);
+
+    // A new press picks the bar under it: bar 3 (element 2) dragged from its top to 60.
+    mouse(w, QEvent::MouseButtonPress, 3.0, 25.0);
+    mouse(w, QEvent::MouseMove, 3.0, 25.0);
+    mouse(w, QEvent::MouseMove, 3.0, 60.0);
+    mouse(w, QEvent::MouseButtonRelease, 3.0, 60.0);
+    fixture->settle();
+    QCOMPARE(fixture->writes().size(), 1);
+    QCOMPARE(fixture->writes().at(0).index, 2);
+    QVERIFY(qAbs(fixture->stored(p).at(2).toDouble() - 60.0) <= 1.0);
+}
+
+// The chart is bound to another publication (the form's instance renamed) while the operator
+// holds a bar: the release is not written into the publication bound now, whose first values
+// have not even been shown.
+void TestHistogram::rebindDuringADrag()
+{
+    QVariantList initial;
+    for (int i = 0; i < 10; ++i)
+        initial.append(double(i * 10));
+    const QString p = publish(initial, 10, 1);
+    const QString q = publish(initial, 10, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    fixture->bind(&w, &w, p);
+    w.setMinMaxY(0.0, 100.0);
+    w.setPickerActive(true);
+    fixture->clearWrites();
+    pointer(w, "moved", 8.0, 70.0);
+    pointer(w, "moved", 8.0, 30.0);
+    QCOMPARE(w.seriesValues(0)[7], 30.0);
+    auto* other = new TarnWidgetSubscription(fixture->formPlugin(), w.objectName(), q, 0, 0, &w);
+    w.setTarnSubscription(other, 0);
+    other->Subscribe(QStringLiteral("form<test>::") + w.objectName());
+    pointer(w, "moved", 8.0, 20.0);
+    pointer(w, "selected", 8.0, 20.0);
+    fixture->settle();
+    QVERIFY(fixture->writes().isEmpty());
+    QCOMPARE(fixture->stored(q).at(7).toDouble(), 70.0);
+    QCOMPARE(fixture->stored(p).at(7).toDouble(), 70.0);
+}
+
 void TestHistogram::rowSelection_data()
 {
     QTest::addColumn<double>("selector");
@@ -395,6 +511,40 @@ void TestHistogram::nonFiniteBarsAreLeftOut()
     QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 0, 0, 4}));
     const QRectF bounds = w.histogram(0)->boundingRect();
     QVERIFY(std::isfinite(bounds.top()) && std::isfinite(bounds.bottom()));
+}
+
+// A publication as large as the core holds is drawn bar by bar, each bar found at once: a
+// search of the bars for every bar drawn held the window for minutes at each update.
+void TestHistogram::barsOfALargePublicationAreDrawn()
+{
+    const int n = 1 << 18;
+    QVariantList values;
+    values.reserve(n);
+    for (int i = 0; i < n; ++i)
+        values.append(double(i % 100));
+    const QString p = publish(values, n, 1);
+    // A mode flag on the last bar: it is drawn in the mode brush.
+    const QString modes = publish({}, n, 1);
+    fixture->update(modes, {true}, n - 1);
+    TarnHistogramWidget w;
+    w.setNames(p + QLatin1Char(';') + modes);
+    w.setModeName(modes);
+    w.setModeBrush(QBrush(Qt::red));
+    w.setColor1(Qt::blue);
+    fixture->bind(&w, &w, p, 0);
+    fixture->bind(&w, &w, modes, 1);
+    QCOMPARE(w.histogram(0)->dataSize(), size_t(n));
+    // The last bar alone in view, its value 43 on a scale of 0 to 100.
+    w.setMinMaxX(n - 0.5, n + 0.5);
+    w.setMinMaxY(0.0, 100.0);
+    w.resize(400, 300);
+    QElapsedTimer drawing;
+    drawing.start();
+    const QImage picture = w.grab().toImage();
+    QVERIFY2(drawing.elapsed() < 30000, qPrintable(QStringLiteral("%1 ms").arg(drawing.elapsed())));
+    const QRect canvas = w.canvas()->geometry();
+    const QColor inside = picture.pixelColor(canvas.center().x(), canvas.bottom() - 10);
+    QCOMPARE(inside, QColor(Qt::red));
 }
 
 void TestHistogram::barsFarBeyondTheScaleAreDrawnOnTheirSide_data()
@@ -560,6 +710,9 @@ void TestHistogram::centredBaseline_data()
         << QVector<double>{5, 4, 5, 6, 5} << -45.0;
     QTest::newRow("NaN inside") << QVariantList{0.0, 4.0, std::numeric_limits<double>::quiet_NaN(), 6.0, 0.0}
                                 << false << 2.5 << QVector<double>{0, 4, 2.5, 6, 0} << -47.5;
+    // A text that reads as no number is no measurement of 0 either.
+    QTest::newRow("text inside") << QVariantList{0.0, 4.0, QStringLiteral("abc"), 6.0, 0.0} << false << 2.5
+                                 << QVector<double>{0, 4, 2.5, 6, 0} << -47.5;
 }
 
 void TestHistogram::centredBaseline()
