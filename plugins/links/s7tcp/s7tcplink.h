@@ -26,7 +26,8 @@ class BridgePublication;
 
 // A finite setting as a whole number limited to low ... high. The limit is taken on the number
 // itself: a number beyond int (3e9, 4294967297) is above high, not the low bits Qt's toInt
-// leaves of it. A text that is no number reads as 0, as toInt has it.
+// leaves of it. A text is read as the number it holds ("2e3" is 2000); a text that is no number
+// reads as 0, as toInt has it.
 int S7LimitedInt(const QVariant& value, int low, int high);
 
 // A real, or a text that reads as one, with a fraction: Qt would round it onto another port or

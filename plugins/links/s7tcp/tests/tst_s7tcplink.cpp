@@ -100,6 +100,8 @@ private slots:
     void numberOfLinks();
     void unusableSettingsRefused_data();
     void unusableSettingsRefused();
+    void wholeNumbersWrittenAsText_data();
+    void wholeNumbersWrittenAsText();
     void refusedSettingIsNotInForceAtTheNextLoad_data();
     void refusedSettingIsNotInForceAtTheNextLoad();
     void loopBackTakesTheSwitchAsRead_data();
@@ -324,6 +326,44 @@ void TestS7TcpLink::unusableSettingsRefused()
     QCOMPARE(tarl::test::observe(plugin, Link1 + setting).values.size(), 1);
     // An unusable value is said once while it repeats; a change outside the setting each time.
     QCOMPARE(lines.containing(line).size(), index == 0 ? 1 : 2);
+}
+
+// A text that holds a whole number is taken as that number, as the checks read it: Qt's integer
+// reading of "2001.0" is 0, which would stop the connection, and "3.0" items would be one.
+void TestS7TcpLink::wholeNumbersWrittenAsText_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("applied");
+    QTest::newRow("time-out in exponent form") << ".Link.Timeout" << "2e3" << 2000;
+    QTest::newRow("port with a point") << ".Write.Peer.Port" << "2001.0" << 2001;
+    QTest::newRow("items with a point") << ".Link.NbrItems" << "3.0" << 3;
+}
+
+void TestS7TcpLink::wholeNumbersWrittenAsText()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, text);
+    QFETCH(int, applied);
+    PlatformHarness harness;
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    QVERIFY(harness.waitForPublication(Link1 + setting));
+    QVERIFY(harness.requestUpdate(Link1 + setting, one(text), 0));
+    QVERIFY(waitFor(harness, Link1 + setting, text));
+    int inForce = -1;
+    withLink(plugin, 0, [&](tarl::S7TcpLink* link) {
+        if (setting == QLatin1String(".Link.Timeout")) {
+            QCOMPARE(link->writeConnection()->timeoutMs(), link->linkTimeout());
+            inForce = link->linkTimeout();
+        }
+        else if (setting == QLatin1String(".Write.Peer.Port")) {
+            inForce = link->writeConnection()->peerPort();
+        }
+        else {
+            inForce = link->numberOfItems();
+        }
+    });
+    QCOMPARE(inForce, applied);
 }
 
 // A refused value is not left standing in its publication: kept in the database, the next load
