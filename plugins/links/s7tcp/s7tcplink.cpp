@@ -273,7 +273,7 @@ bool S7TcpLink::finiteSetting(const TarnVArray& values, const QVariant& source, 
     const QString what = QString::fromLatin1(method);
     const QVariant& v = values.at(0);
     const char* why = nullptr;
-    if (!IsFiniteValue(v))
+    if (takes == Takes::Text ? HoldsNonFinite(v) : !IsFiniteValue(v))
         why = "(not a finite number)";
     else if (takes == Takes::WholeNumber && S7HasFraction(v))
         why = "(not a whole number)";
@@ -332,9 +332,11 @@ void S7TcpLink::UpdateWritePeerPort(PLUGINID, TARNID, const TarnVArray& values, 
 }
 
 void S7TcpLink::UpdateWritePeerAddress(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
-                                       const QVariant&)
+                                       const QVariant& source)
 {
-    if (!isSingleUpdate(index, count) || values.isEmpty())
+    // NaN as an address would drop the connection to the PLC for a host named "nan".
+    if (!isSingleUpdate(index, count) || values.isEmpty() ||
+        !finiteSetting(values, source, "tarl::S7TcpLink::UpdateWritePeerAddress", writePeerAddressPub, writePeerAddress, Takes::Text))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateWritePeerAddress") << "update triggered..";
     writePeerAddress = values.at(0).toString();
@@ -363,9 +365,11 @@ void S7TcpLink::UpdateFetchPeerPort(PLUGINID, TARNID, const TarnVArray& values, 
 }
 
 void S7TcpLink::UpdateFetchPeerAddress(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
-                                       const QVariant&)
+                                       const QVariant& source)
 {
-    if (!isSingleUpdate(index, count) || values.isEmpty())
+    // NaN as an address would drop the connection to the PLC for a host named "nan".
+    if (!isSingleUpdate(index, count) || values.isEmpty() ||
+        !finiteSetting(values, source, "tarl::S7TcpLink::UpdateFetchPeerAddress", fetchPeerAddressPub, fetchPeerAddress, Takes::Text))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateFetchPeerAddress") << "update triggered..";
     fetchPeerAddress = values.at(0).toString();

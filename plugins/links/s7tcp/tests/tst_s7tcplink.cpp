@@ -274,6 +274,7 @@ void TestS7TcpLink::unusableSettingsRefused_data()
     QTest::newRow("write port infinite") << ".Write.Peer.Port" << QVariant(qInf()) << notFinite << 0;
     QTest::newRow("items minus infinite") << ".Link.NbrItems" << QVariant(-qInf()) << notFinite << 0;
     QTest::newRow("loop-back NaN") << ".Link.LoopBack" << QVariant(qQNaN()) << notFinite << 0;
+    QTest::newRow("address NaN") << ".Write.Peer.Address" << QVariant(qQNaN()) << notFinite << 0;
     // Qt would read these as true, or round them onto the next port or count.
     const QString neither = QStringLiteral("neither true nor false");
     const QString fraction = QStringLiteral("not a whole number");
@@ -303,11 +304,12 @@ void TestS7TcpLink::unusableSettingsRefused()
     auto state = [&] {
         QString s;
         withLink(plugin, 0, [&](tarl::S7TcpLink* link) {
-            s = QStringLiteral("%1 %2 %3 %4")
+            s = QStringLiteral("%1 %2 %3 %4 %5")
                     .arg(link->linkTimeout())
                     .arg(link->writeConnection()->peerPort())
                     .arg(link->numberOfItems())
-                    .arg(link->writeConnection()->loopBack);
+                    .arg(link->writeConnection()->loopBack)
+                    .arg(link->writeConnection()->peerHost());
         });
         return s;
     };
@@ -377,6 +379,8 @@ void TestS7TcpLink::refusedSettingIsNotInForceAtTheNextLoad_data()
     QTest::newRow("loop-back 2") << ".Link.LoopBack" << QVariant(2) << QVariant(false);
     QTest::newRow("port with a fraction") << ".Write.Peer.Port" << QVariant(2000.5) << QVariant(7);
     QTest::newRow("time-out NaN") << ".Link.Timeout" << QVariant(qQNaN()) << QVariant(5000);
+    QTest::newRow("address NaN") << ".Write.Peer.Address" << QVariant(qQNaN())
+                                 << QVariant(QStringLiteral("127.0.0.1"));
 }
 
 void TestS7TcpLink::refusedSettingIsNotInForceAtTheNextLoad()
