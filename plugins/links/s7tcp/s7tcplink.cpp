@@ -50,6 +50,28 @@ bool isSwitch(const QVariant& v)
     return ok && (d == 0.0 || d == 1.0);
 }
 
+// A text that reads as a number stands for that number. Qt's integer reading gives 0 for
+// "2001.0" or "2e3", which the checks take as the whole numbers they are: the link would stop
+// connecting (port 0), or keep one item. A text that is no number is left as it is.
+QVariant numberOf(const QVariant& v)
+{
+    if (v.userType() != QMetaType::QString)
+        return v;
+    const QString text = v.toString().trimmed();
+    bool ok = false;
+    const qlonglong whole = text.toLongLong(&ok);
+    if (ok)
+        return QVariant(whole);
+    const double d = text.toDouble(&ok);
+    return ok ? QVariant(d) : v;
+}
+
+// A port setting keeps the low 16 bits of the number.
+quint16 portOf(const QVariant& v)
+{
+    return quint16(numberOf(v).toUInt() & 0xFFFF);
+}
+
 } // namespace
 
 bool S7HasFraction(const QVariant& v)
@@ -70,8 +92,9 @@ bool S7HasFraction(const QVariant& v)
     return std::isfinite(d) && d != std::floor(d);
 }
 
-int S7LimitedInt(const QVariant& value, int low, int high)
+int S7LimitedInt(const QVariant& given, int low, int high)
 {
+    const QVariant value = numberOf(given);
     qint64 whole = 0;
     if (HoldsReal(value)) {
         const double d = value.toDouble();
@@ -250,7 +273,7 @@ bool S7TcpLink::finiteSetting(const TarnVArray& values, const QVariant& source, 
     const QString what = QString::fromLatin1(method);
     const QVariant& v = values.at(0);
     const char* why = nullptr;
-    if (!IsFiniteValue(v))
+    if (takes == Takes::Text ? HoldsNonFinite(v) : !IsFiniteValue(v))
         why = "(not a finite number)";
     else if (takes == Takes::WholeNumber && S7HasFraction(v))
         why = "(not a whole number)";
@@ -304,14 +327,16 @@ void S7TcpLink::UpdateWritePeerPort(PLUGINID, TARNID, const TarnVArray& values, 
         !finiteSetting(values, source, "tarl::S7TcpLink::UpdateWritePeerPort", writePeerPortPub, int(writePeerPort)))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateWritePeerPort") << "update triggered..";
-    writePeerPort = quint16(values.at(0).toUInt() & 0xFFFF);
+    writePeerPort = portOf(values.at(0));
     writePeer->SetPeer(writePeerAddress, writePeerPort);
 }
 
 void S7TcpLink::UpdateWritePeerAddress(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
-                                       const QVariant&)
+                                       const QVariant& source)
 {
-    if (!isSingleUpdate(index, count) || values.isEmpty())
+    // NaN as an address would drop the connection to the PLC for a host named "nan".
+    if (!isSingleUpdate(index, count) || values.isEmpty() ||
+        !finiteSetting(values, source, "tarl::S7TcpLink::UpdateWritePeerAddress", writePeerAddressPub, writePeerAddress, Takes::Text))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateWritePeerAddress") << "update triggered..";
     writePeerAddress = values.at(0).toString();
@@ -325,7 +350,7 @@ void S7TcpLink::UpdateWriteServerPort(PLUGINID, TARNID, const TarnVArray& values
         !finiteSetting(values, source, "tarl::S7TcpLink::UpdateWriteServerPort", writeServerPortPub, int(writeServerPort)))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateWriteServerPort") << "update triggered..";
-    writeServerPort = quint16(values.at(0).toUInt() & 0xFFFF);
+    writeServerPort = portOf(values.at(0));
 }
 
 void S7TcpLink::UpdateFetchPeerPort(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
@@ -335,14 +360,16 @@ void S7TcpLink::UpdateFetchPeerPort(PLUGINID, TARNID, const TarnVArray& values, 
         !finiteSetting(values, source, "tarl::S7TcpLink::UpdateFetchPeerPort", fetchPeerPortPub, int(fetchPeerPort)))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateFetchPeerPort") << "update triggered..";
-    fetchPeerPort = quint16(values.at(0).toUInt() & 0xFFFF);
+    fetchPeerPort = portOf(values.at(0));
     fetchPeer->SetPeer(fetchPeerAddress, fetchPeerPort);
 }
 
 void S7TcpLink::UpdateFetchPeerAddress(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
-                                       const QVariant&)
+                                       const QVariant& source)
 {
-    if (!isSingleUpdate(index, count) || values.isEmpty())
+    // NaN as an address would drop the connection to the PLC for a host named "nan".
+    if (!isSingleUpdate(index, count) || values.isEmpty() ||
+        !finiteSetting(values, source, "tarl::S7TcpLink::UpdateFetchPeerAddress", fetchPeerAddressPub, fetchPeerAddress, Takes::Text))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateFetchPeerAddress") << "update triggered..";
     fetchPeerAddress = values.at(0).toString();
@@ -356,7 +383,7 @@ void S7TcpLink::UpdateFetchServerPort(PLUGINID, TARNID, const TarnVArray& values
         !finiteSetting(values, source, "tarl::S7TcpLink::UpdateFetchServerPort", fetchServerPortPub, int(fetchServerPort)))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateFetchServerPort") << "update triggered..";
-    fetchServerPort = quint16(values.at(0).toUInt() & 0xFFFF);
+    fetchServerPort = portOf(values.at(0));
 }
 
 void S7TcpLink::UpdateLinkNbrItems(PLUGINID, TARNID, const TarnVArray& values, int index, int count,

@@ -26,7 +26,8 @@ class BridgePublication;
 
 // A finite setting as a whole number limited to low ... high. The limit is taken on the number
 // itself: a number beyond int (3e9, 4294967297) is above high, not the low bits Qt's toInt
-// leaves of it. A text that is no number reads as 0, as toInt has it.
+// leaves of it. A text is read as the number it holds ("2e3" is 2000); a text that is no number
+// reads as 0, as toInt has it.
 int S7LimitedInt(const QVariant& value, int low, int high);
 
 // A real, or a text that reads as one, with a fraction: Qt would round it onto another port or
@@ -99,8 +100,9 @@ private:
     static constexpr int PubSubColumn = 6;
     // The link's part of the name (".S7TCP.Link<n>" and the suffix), which keys the stored rows.
     QString storedName(const QString& suffix) const;
-    // What a setting takes: any finite value, a whole number, or a switch.
-    enum class Takes { Finite, WholeNumber, Switch };
+    // What a setting takes: any finite value, a whole number, a switch, or a text (which may name
+    // a host "inf"; only a real that is not finite is refused).
+    enum class Takes { Finite, WholeNumber, Switch, Text };
     // A setting value that is not finite, or not of the kind the setting takes, is refused (said
     // once) and the value in force kept, and written back into the publication (when it is made).
     bool finiteSetting(const TarnVArray& values, const QVariant& source, const char* method,

@@ -91,8 +91,10 @@ bool StecAliasTable::select(const QString& name, Row& row)
     q.addBindValue(name);
     if (!q.exec() || !q.next())
         return false;
-    // Any number but 0 enables; as a whole number 2^32 would be cut to 0 first.
-    row.enabled = q.value(0).toDouble() != 0.0;
+    // Any number but 0 enables; as a whole number 2^32 would be cut to 0 first. A tool that
+    // edits the table may store the switch as the text true or false, which reads as 0.
+    bool on = false;
+    row.enabled = ToSwitch(q.value(0), on) ? on : q.value(0).toDouble() != 0.0;
     row.alias = q.value(1).toString();
     row.kind = q.value(2).toString();
     row.note = q.value(3).toString();

@@ -100,6 +100,8 @@ private slots:
     void numberOfLinks();
     void unusableSettingsRefused_data();
     void unusableSettingsRefused();
+    void wholeNumbersWrittenAsText_data();
+    void wholeNumbersWrittenAsText();
     void refusedSettingIsNotInForceAtTheNextLoad_data();
     void refusedSettingIsNotInForceAtTheNextLoad();
     void loopBackTakesTheSwitchAsRead_data();
@@ -272,6 +274,7 @@ void TestS7TcpLink::unusableSettingsRefused_data()
     QTest::newRow("write port infinite") << ".Write.Peer.Port" << QVariant(qInf()) << notFinite << 0;
     QTest::newRow("items minus infinite") << ".Link.NbrItems" << QVariant(-qInf()) << notFinite << 0;
     QTest::newRow("loop-back NaN") << ".Link.LoopBack" << QVariant(qQNaN()) << notFinite << 0;
+    QTest::newRow("address NaN") << ".Write.Peer.Address" << QVariant(qQNaN()) << notFinite << 0;
     // Qt would read these as true, or round them onto the next port or count.
     const QString neither = QStringLiteral("neither true nor false");
     const QString fraction = QStringLiteral("not a whole number");
@@ -301,11 +304,12 @@ void TestS7TcpLink::unusableSettingsRefused()
     auto state = [&] {
         QString s;
         withLink(plugin, 0, [&](tarl::S7TcpLink* link) {
-            s = QStringLiteral("%1 %2 %3 %4")
+            s = QStringLiteral("%1 %2 %3 %4 %5")
                     .arg(link->linkTimeout())
                     .arg(link->writeConnection()->peerPort())
                     .arg(link->numberOfItems())
-                    .arg(link->writeConnection()->loopBack);
+                    .arg(link->writeConnection()->loopBack)
+                    .arg(link->writeConnection()->peerHost());
         });
         return s;
     };
@@ -326,6 +330,44 @@ void TestS7TcpLink::unusableSettingsRefused()
     QCOMPARE(lines.containing(line).size(), index == 0 ? 1 : 2);
 }
 
+// A text that holds a whole number is taken as that number, as the checks read it: Qt's integer
+// reading of "2001.0" is 0, which would stop the connection, and "3.0" items would be one.
+void TestS7TcpLink::wholeNumbersWrittenAsText_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("applied");
+    QTest::newRow("time-out in exponent form") << ".Link.Timeout" << "2e3" << 2000;
+    QTest::newRow("port with a point") << ".Write.Peer.Port" << "2001.0" << 2001;
+    QTest::newRow("items with a point") << ".Link.NbrItems" << "3.0" << 3;
+}
+
+void TestS7TcpLink::wholeNumbersWrittenAsText()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, text);
+    QFETCH(int, applied);
+    PlatformHarness harness;
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    QVERIFY(harness.waitForPublication(Link1 + setting));
+    QVERIFY(harness.requestUpdate(Link1 + setting, one(text), 0));
+    QVERIFY(waitFor(harness, Link1 + setting, text));
+    int inForce = -1;
+    withLink(plugin, 0, [&](tarl::S7TcpLink* link) {
+        if (setting == QLatin1String(".Link.Timeout")) {
+            QCOMPARE(link->writeConnection()->timeoutMs(), link->linkTimeout());
+            inForce = link->linkTimeout();
+        }
+        else if (setting == QLatin1String(".Write.Peer.Port")) {
+            inForce = link->writeConnection()->peerPort();
+        }
+        else {
+            inForce = link->numberOfItems();
+        }
+    });
+    QCOMPARE(inForce, applied);
+}
+
 // A refused value is not left standing in its publication: kept in the database, the next load
 // would read it, converted by Qt's rules, as the value in force ("off" as on, 2000.5 as 2001).
 void TestS7TcpLink::refusedSettingIsNotInForceAtTheNextLoad_data()
@@ -337,6 +379,8 @@ void TestS7TcpLink::refusedSettingIsNotInForceAtTheNextLoad_data()
     QTest::newRow("loop-back 2") << ".Link.LoopBack" << QVariant(2) << QVariant(false);
     QTest::newRow("port with a fraction") << ".Write.Peer.Port" << QVariant(2000.5) << QVariant(7);
     QTest::newRow("time-out NaN") << ".Link.Timeout" << QVariant(qQNaN()) << QVariant(5000);
+    QTest::newRow("address NaN") << ".Write.Peer.Address" << QVariant(qQNaN())
+                                 << QVariant(QStringLiteral("127.0.0.1"));
 }
 
 void TestS7TcpLink::refusedSettingIsNotInForceAtTheNextLoad()

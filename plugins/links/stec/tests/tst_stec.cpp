@@ -293,6 +293,8 @@ void TestStec::storedNumbersOfARow_data()
     QTest::newRow("user number beyond int") << QVariant(1) << QVariant(qlonglong(4294967297LL)) << false;
     // 2^32 is not 0: the row is enabled.
     QTest::newRow("enabled beyond int") << QVariant(qlonglong(4294967296LL)) << QVariant(0) << false;
+    // As a tool that edits the table may store the switch.
+    QTest::newRow("enabled as the text true") << QVariant(QStringLiteral("True")) << QVariant(0) << false;
 }
 
 void TestStec::storedNumbersOfARow()
