@@ -507,8 +507,11 @@ void ScannerController::requestHeld(Sub sub, QVariant value, int index)
 
 double ScannerController::setting(Pub pub) const
 {
-    const double v = readValue(pub).toDouble();
-    if (std::isfinite(v)) {
+    // Qt reads a text that is no number ("abc", "1,5") as 0: a tac resolution or a distance of 0
+    // would put the head at 0 mm, or the databox line anywhere. Such a value is refused like NaN.
+    const QVariant held = readValue(pub);
+    double v = 0.0;
+    if (ToFiniteReal(held, v)) {
         settingsInForce[pub] = v;
         settingRefused[pub] = false;
         return v;
@@ -516,8 +519,8 @@ double ScannerController::setting(Pub pub) const
     if (!settingRefused[pub]) {
         settingRefused[pub] = true;
         qCWarning(lcScannerController()).noquote()
-            << QString::fromLatin1(publicationSpecs[pub].name) << "is no finite number:" << v << "- keeps"
-            << settingsInForce[pub];
+            << QString::fromLatin1(publicationSpecs[pub].name) << "is no finite number:" << held.toString()
+            << "- keeps" << settingsInForce[pub];
     }
     return settingsInForce[pub];
 }
@@ -545,7 +548,8 @@ void ScannerController::keepSettingInForce(Pub pub)
     }
     else {
         const double v = setting(pub);
-        if (std::isfinite(held.toDouble()))
+        double d = 0.0;
+        if (ToFiniteReal(held, d))
             return;
         // In the type it was made with where it is a whole number of that type.
         const bool whole = spec.form == IntValue && v == std::trunc(v) &&
