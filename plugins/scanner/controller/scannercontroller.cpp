@@ -542,7 +542,8 @@ void ScannerController::keepSettingInForce(Pub pub)
     }
     else if (spec.form == Bool || pub == DirectionA) {
         const bool on = isSet(pub);
-        if (!HoldsNonFinite(held))
+        bool flag = false;
+        if (ToSwitch(held, flag))
             return;
         inForce = spec.form == Bool ? QVariant(on) : QVariant(int(on));
     }
@@ -564,18 +565,21 @@ bool ScannerController::isSet(Pub pub) const
     // Qt reads the infinities as true (and NaN as false): a damaged flag would reverse the
     // databoxes or start an air scan whose ratios, taken over the sheet, end up in the
     // calibration file, or end one and save it half done. The flag in force stays.
+    // Nor is a text other than true, false, 1 or 0 ("on", "yes") read as off: it would end an air
+    // scan and save it half done.
     const QVariant v = readValue(pub);
-    if (HoldsNonFinite(v)) {
+    bool on = false;
+    if (!ToSwitch(v, on)) {
         if (!settingRefused[pub]) {
             settingRefused[pub] = true;
             qCWarning(lcScannerController()).noquote()
-                << QString::fromLatin1(publicationSpecs[pub].name) << "is no on or off:" << v.toDouble() << "- keeps"
+                << QString::fromLatin1(publicationSpecs[pub].name) << "is no on or off:" << v.toString() << "- keeps"
                 << flagsInForce[pub];
         }
         return flagsInForce[pub];
     }
     settingRefused[pub] = false;
-    flagsInForce[pub] = ContactIsOn(v);
+    flagsInForce[pub] = on;
     return flagsInForce[pub];
 }
 

@@ -1526,6 +1526,10 @@ void TestScannerController::airScanFlagWritesFile()
     // Nor does an infinite flag end the air scan and save it half done.
     setting(SC::AirScanCalibration, std::numeric_limits<double>::infinity());
     QVERIFY(!QFile::exists(file));
+    // Nor a text that is no switch, which Qt would read as off.
+    setting(SC::AirScanCalibration, QStringLiteral("on"));
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(pub(SC::AirScanCalibration), QVariant(true));
     // An air scan: standardize at 220 mm with 4 V, scan with 2 V.
     setting(SC::TacResolution, 1.0);
     states(8, 5);
