@@ -170,6 +170,10 @@ const ScannerController::Pub settingsOfTheStateMachine[] = {
     ScannerController::SinglePointPosition,
     ScannerController::AirScanCalibration,
     ScannerController::SensorVoltageByPass,
+    // Not of the state machine, but refused and written back alike: the moisture calibration.
+    ScannerController::MoiWaterWeight,
+    ScannerController::MoiSampleRatio,
+    ScannerController::MoiDrySampleRatio,
 };
 
 } // namespace

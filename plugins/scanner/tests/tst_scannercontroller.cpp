@@ -104,6 +104,8 @@ private slots:
     void databoxLine();
     void databoxLineBeyondADouble();
     void basisWeightAndMoisture();
+    void refusedMoistureSettingKeepsTheCalibration_data();
+    void refusedMoistureSettingKeepsTheCalibration();
     void passAndTurnPublishProfile();
     void partialCycleTime_data();
     void partialCycleTime();
@@ -1350,6 +1352,45 @@ void TestScannerController::basisWeightAndMoisture()
     runIn(ctl, [this] {
         QCOMPARE(ctl->standardizationReference(), 3.0);
         QCOMPARE(ctl->standardizationRatio(), 1.0);
+    });
+}
+
+void TestScannerController::refusedMoistureSettingKeepsTheCalibration_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity());
+    QTest::newRow("text") << QVariant(QStringLiteral("0,9"));
+}
+
+// A moisture sample setting that is no number is refused, and does not stand in the publication
+// either: stored there, the next start would read it and fall back to the default calibration.
+void TestScannerController::refusedMoistureSettingKeepsTheCalibration()
+{
+    QFETCH(QVariant, value);
+    const QString database = harness->tempPath() + QStringLiteral("/moisture%1.db").arg(loads);
+    harness->unload(ctlId);
+    loadController(database);
+    setting(SC::MoiDrySampleRatio, 0.9);
+    double offset = 0.0;
+    double factor = 0.0;
+    runIn(ctl, [&] {
+        offset = ctl->moistureConstants().offset();
+        factor = ctl->moistureConstants().factor();
+    });
+    QCOMPARE(offset, std::log(0.9));
+    setting(SC::MoiDrySampleRatio, value);
+    QCOMPARE(pub(SC::MoiDrySampleRatio), QVariant(0.9));
+    runIn(ctl, [&] {
+        QCOMPARE(ctl->moistureConstants().offset(), offset);
+        QCOMPARE(ctl->moistureConstants().factor(), factor);
+    });
+    harness->unload(ctlId);
+    loadController(database);
+    QCOMPARE(pub(SC::MoiDrySampleRatio), QVariant(0.9));
+    runIn(ctl, [&] {
+        QCOMPARE(ctl->moistureConstants().offset(), offset);
+        QCOMPARE(ctl->moistureConstants().factor(), factor);
     });
 }
 
