@@ -107,6 +107,7 @@ private slots:
     void refusedMoistureSettingKeepsTheCalibration_data();
     void refusedMoistureSettingKeepsTheCalibration();
     void passAndTurnPublishProfile();
+    void sameDataboxCountKeepsTheScan();
     void partialCycleTime_data();
     void partialCycleTime();
     void newDataboxCountRecreatesProfiles_data();
@@ -1417,6 +1418,31 @@ void TestScannerController::passAndTurnPublishProfile()
     QCOMPARE(partial.at(50).toDouble(), 663.229978);
 }
 
+// The count the profiles already have, written again (a window writing back what it shows), keeps
+// the profiles: made anew in mid-pass, the complete profile would lack the first half of the scan.
+void TestScannerController::sameDataboxCountKeepsTheScan()
+{
+    setting(SC::TacResolution, 1.0);
+    states(7, 7);
+    runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+    for (double mm = 300.0; mm <= 500.0; mm += 2.0)
+        input(mm, 0.5, 1.0, 1.0, true);
+    const Publication* profileBefore = ctl->bwProfile();
+    setting(SC::NbrDataBoxes, 512);
+    setting(SC::NbrDataBoxes, 512.0);
+    QCOMPARE(ctl->bwProfile(), profileBefore);
+    QSignalSpy profileUpdates(ctl->bwProfile(), &Publication::NotifyUpdateSignal);
+    for (double mm = 502.0; mm <= 700.0; mm += 2.0)
+        input(mm, 0.5, 1.0, 1.0, true);
+    input(698.0, 0.5, 1.0, 1.0, true);
+    QCOMPARE(profileUpdates.count(), 1);
+    const TarnVArray profile = profileUpdates.first().at(2).value<TarnVArray>();
+    QCOMPARE(profile.size(), 512);
+    // Databox 51 lies at about 470 mm, before the count was written.
+    QCOMPARE(profile.at(50).toDouble(), 663.229978);
+    QCOMPARE(profile.at(80).toDouble(), 663.229978);
+}
+
 void TestScannerController::partialCycleTime_data()
 {
     QTest::addColumn<QVariant>("cycle");
@@ -1599,3 +1625,4 @@ void TestScannerController::airScanFlagWritesFile()
 
 QTEST_GUILESS_MAIN(TestScannerController)
 #include "tst_scannercontroller.moc"
+
