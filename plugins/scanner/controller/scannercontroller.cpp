@@ -170,6 +170,10 @@ const ScannerController::Pub settingsOfTheStateMachine[] = {
     ScannerController::SinglePointPosition,
     ScannerController::AirScanCalibration,
     ScannerController::SensorVoltageByPass,
+    // Not of the state machine, but refused and written back alike: the moisture calibration.
+    ScannerController::MoiWaterWeight,
+    ScannerController::MoiSampleRatio,
+    ScannerController::MoiDrySampleRatio,
 };
 
 } // namespace
@@ -507,8 +511,11 @@ void ScannerController::requestHeld(Sub sub, QVariant value, int index)
 
 double ScannerController::setting(Pub pub) const
 {
-    const double v = readValue(pub).toDouble();
-    if (std::isfinite(v)) {
+    // Qt reads a text that is no number ("abc", "1,5") as 0: a tac resolution or a distance of 0
+    // would put the head at 0 mm, or the databox line anywhere. Such a value is refused like NaN.
+    const QVariant held = readValue(pub);
+    double v = 0.0;
+    if (ToFiniteReal(held, v)) {
         settingsInForce[pub] = v;
         settingRefused[pub] = false;
         return v;
@@ -516,8 +523,8 @@ double ScannerController::setting(Pub pub) const
     if (!settingRefused[pub]) {
         settingRefused[pub] = true;
         qCWarning(lcScannerController()).noquote()
-            << QString::fromLatin1(publicationSpecs[pub].name) << "is no finite number:" << v << "- keeps"
-            << settingsInForce[pub];
+            << QString::fromLatin1(publicationSpecs[pub].name) << "is no finite number:" << held.toString()
+            << "- keeps" << settingsInForce[pub];
     }
     return settingsInForce[pub];
 }
@@ -539,13 +546,15 @@ void ScannerController::keepSettingInForce(Pub pub)
     }
     else if (spec.form == Bool || pub == DirectionA) {
         const bool on = isSet(pub);
-        if (!HoldsNonFinite(held))
+        bool flag = false;
+        if (ToSwitch(held, flag))
             return;
         inForce = spec.form == Bool ? QVariant(on) : QVariant(int(on));
     }
     else {
         const double v = setting(pub);
-        if (std::isfinite(held.toDouble()))
+        double d = 0.0;
+        if (ToFiniteReal(held, d))
             return;
         // In the type it was made with where it is a whole number of that type.
         const bool whole = spec.form == IntValue && v == std::trunc(v) &&
@@ -560,18 +569,21 @@ bool ScannerController::isSet(Pub pub) const
     // Qt reads the infinities as true (and NaN as false): a damaged flag would reverse the
     // databoxes or start an air scan whose ratios, taken over the sheet, end up in the
     // calibration file, or end one and save it half done. The flag in force stays.
+    // Nor is a text other than true, false, 1 or 0 ("on", "yes") read as off: it would end an air
+    // scan and save it half done.
     const QVariant v = readValue(pub);
-    if (HoldsNonFinite(v)) {
+    bool on = false;
+    if (!ToSwitch(v, on)) {
         if (!settingRefused[pub]) {
             settingRefused[pub] = true;
             qCWarning(lcScannerController()).noquote()
-                << QString::fromLatin1(publicationSpecs[pub].name) << "is no on or off:" << v.toDouble() << "- keeps"
+                << QString::fromLatin1(publicationSpecs[pub].name) << "is no on or off:" << v.toString() << "- keeps"
                 << flagsInForce[pub];
         }
         return flagsInForce[pub];
     }
     settingRefused[pub] = false;
-    flagsInForce[pub] = ContactIsOn(v);
+    flagsInForce[pub] = on;
     return flagsInForce[pub];
 }
 

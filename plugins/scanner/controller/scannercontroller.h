@@ -278,6 +278,7 @@ private:
     SQLPublication* bwPartialProfile = nullptr;
     SQLPublication* moiPartialProfile = nullptr;
     SmartProfile* bwNowProfile = nullptr;
+    int profileDataboxes = -1; // the databoxes the profiles were made with
     SmartProfile* moiNowProfile = nullptr;
     SmartProfile* adcProfiles[4] = {};
     QTimer* timer = nullptr;

@@ -298,12 +298,17 @@ void ScannerController::slot_NbrDbxChanged(const TarnVArray&, int, const QVarian
     // A count that is no number changes nothing: the profiles keep their size and readings.
     if (settingRefused[NbrDataBoxes] && bwNowProfile)
         return;
-    deleteProfiles();
     // A count beyond what a profile holds, below 0 or with a fraction is shown as the count in
     // force.
     double held = 0.0;
     if (ToFiniteReal(readValue(NbrDataBoxes), held) && held != n)
         publishIfChanged(NbrDataBoxes, QVariant(n));
+    // Nor does the count the profiles already have (a window writing back what it shows): made
+    // anew, they would lose the scan under way.
+    if (bwNowProfile && n == profileDataboxes)
+        return;
+    deleteProfiles();
+    profileDataboxes = n;
     const QString instance = GetPluginInstanceName();
     auto publish = [&](SQLPublication* p, const char* name, const char* description) {
         TarnVArray zeros;

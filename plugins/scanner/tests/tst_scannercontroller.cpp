@@ -104,7 +104,10 @@ private slots:
     void databoxLine();
     void databoxLineBeyondADouble();
     void basisWeightAndMoisture();
+    void refusedMoistureSettingKeepsTheCalibration_data();
+    void refusedMoistureSettingKeepsTheCalibration();
     void passAndTurnPublishProfile();
+    void sameDataboxCountKeepsTheScan();
     void partialCycleTime_data();
     void partialCycleTime();
     void newDataboxCountRecreatesProfiles_data();
@@ -923,17 +926,21 @@ void TestScannerController::arrivalAndCrawl()
 void TestScannerController::nonFiniteSettingMovesNothing_data()
 {
     QTest::addColumn<int>("setting");
-    QTest::addColumn<double>("value");
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double inf = std::numeric_limits<double>::infinity();
+    QTest::addColumn<QVariant>("value");
+    const QVariant nan(std::numeric_limits<double>::quiet_NaN());
+    const QVariant inf(std::numeric_limits<double>::infinity());
+    const QVariant minusInf(-std::numeric_limits<double>::infinity());
     QTest::newRow("scanning speed NaN") << int(SC::DriveSpeedScanning) << nan;
     QTest::newRow("scanning speed inf") << int(SC::DriveSpeedScanning) << inf;
-    QTest::newRow("crawl speed -inf") << int(SC::DriveSpeedCrawl) << -inf;
+    QTest::newRow("crawl speed -inf") << int(SC::DriveSpeedCrawl) << minusInf;
     QTest::newRow("standardize position NaN") << int(SC::StandardizePosition) << nan;
     QTest::newRow("deadband NaN") << int(SC::DriveDeadband) << nan;
     QTest::newRow("crawl space inf") << int(SC::DriveCrawlSpace) << inf;
     QTest::newRow("tac resolution NaN") << int(SC::TacResolution) << nan;
     QTest::newRow("direction A inf") << int(SC::DirectionA) << inf;
+    // Qt reads a text that is no number as 0: the head would stand at 0 mm whatever the count.
+    QTest::newRow("tac resolution text") << int(SC::TacResolution) << QVariant(QStringLiteral("fine"));
+    QTest::newRow("crawl speed text") << int(SC::DriveSpeedCrawl) << QVariant(QStringLiteral("1,5"));
 }
 
 // A setting that is no finite number (from a client, a peer or the database) is never turned
@@ -941,7 +948,7 @@ void TestScannerController::nonFiniteSettingMovesNothing_data()
 void TestScannerController::nonFiniteSettingMovesNothing()
 {
     QFETCH(int, setting);
-    QFETCH(double, value);
+    QFETCH(QVariant, value);
     this->setting(SC::TacResolution, 0.1);
     input(10000.0);
     states(7, 7);
@@ -961,6 +968,9 @@ void TestScannerController::nonFiniteSettingMovesNothing()
     if (setting != SC::TacResolution) {
         QCOMPARE(pub(SC::MajorStatePub).toInt(), 8);
         QCOMPARE(command(SC::DriveSpeed).toDouble(), 2.0);
+    }
+    else {
+        QCOMPARE(pub(SC::Position).toDouble(), 1000.0);
     }
     QVERIFY(std::isfinite(pub(SC::Position).toDouble()));
 }
@@ -1246,35 +1256,42 @@ void TestScannerController::damagedInputIsSkipped()
 void TestScannerController::databoxLine_data()
 {
     QTest::addColumn<QVariant>("reverse");
-    QTest::addColumn<int>("b");
+    QTest::addColumn<QVariant>("b");
     QTest::addColumn<double>("tac");
     QTest::addColumn<double>("databox");
-    QTest::newRow("200 mm is outside") << QVariant(false) << 2500 << 200.0 << 0.0;
-    QTest::newRow("250 mm is databox 1") << QVariant(false) << 2500 << 250.0 << 1.0;
-    QTest::newRow("2500 mm is databox 512") << QVariant(false) << 2500 << 2500.0 << 512.0;
-    QTest::newRow("3000 mm is held at 512") << QVariant(false) << 2500 << 3000.0 << 512.0;
-    QTest::newRow("reversed: 250 mm is 512") << QVariant(true) << 2500 << 250.0 << 512.0;
-    QTest::newRow("reversed: 2500 mm is 1") << QVariant(true) << 2500 << 2500.0 << 1.0;
-    QTest::newRow("A equal to B: the position itself") << QVariant(false) << 250 << 300.0 << 300.0;
+    const QVariant b2500(2500);
+    QTest::newRow("200 mm is outside") << QVariant(false) << b2500 << 200.0 << 0.0;
+    QTest::newRow("250 mm is databox 1") << QVariant(false) << b2500 << 250.0 << 1.0;
+    QTest::newRow("2500 mm is databox 512") << QVariant(false) << b2500 << 2500.0 << 512.0;
+    QTest::newRow("3000 mm is held at 512") << QVariant(false) << b2500 << 3000.0 << 512.0;
+    QTest::newRow("reversed: 250 mm is 512") << QVariant(true) << b2500 << 250.0 << 512.0;
+    QTest::newRow("reversed: 2500 mm is 1") << QVariant(true) << b2500 << 2500.0 << 1.0;
+    QTest::newRow("A equal to B: the position itself") << QVariant(false) << QVariant(250) << 300.0 << 300.0;
     // Qt reads an infinity as true.
     QTest::newRow("reverse flag infinite is no reversal: 250 mm is 1")
-        << QVariant(std::numeric_limits<double>::infinity()) << 2500 << 250.0 << 1.0;
+        << QVariant(std::numeric_limits<double>::infinity()) << b2500 << 250.0 << 1.0;
     // Nor a fraction as its rounded whole number: 0.4 is not 0.
-    QTest::newRow("reverse flag 0.4 is a reversal: 250 mm is 512") << QVariant(0.4) << 2500 << 250.0 << 512.0;
+    QTest::newRow("reverse flag 0.4 is a reversal: 250 mm is 512") << QVariant(0.4) << b2500 << 250.0 << 512.0;
+    // Nor a text that is no number as 0 mm: distance B stays 2500.
+    QTest::newRow("distance B as text is refused: 2500 mm is 512")
+        << QVariant(false) << QVariant(QStringLiteral("far")) << 2500.0 << 512.0;
 }
 
 void TestScannerController::databoxLine()
 {
     QFETCH(QVariant, reverse);
-    QFETCH(int, b);
+    QFETCH(QVariant, b);
     QFETCH(double, tac);
     QFETCH(double, databox);
     setting(SC::TacResolution, 1.0);
     setting(SC::ReverseDataBoxes, reverse);
     setting(SC::DistanceB, b);
+    // A distance that is no number is not left standing: the one in force is written back.
+    if (b.userType() == QMetaType::QString)
+        QCOMPARE(pub(SC::DistanceB).toDouble(), 2500.0);
     input(tac);
     QCOMPARE(pub(SC::CurrentDataBox).toDouble(), databox);
-    if (b == 250)
+    if (b == QVariant(250))
         runIn(ctl, [this] {
             QCOMPARE(ctl->slope(), 1.0);
             QCOMPARE(ctl->intercept(), 0.0);
@@ -1339,6 +1356,45 @@ void TestScannerController::basisWeightAndMoisture()
     });
 }
 
+void TestScannerController::refusedMoistureSettingKeepsTheCalibration_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity());
+    QTest::newRow("text") << QVariant(QStringLiteral("0,9"));
+}
+
+// A moisture sample setting that is no number is refused, and does not stand in the publication
+// either: stored there, the next start would read it and fall back to the default calibration.
+void TestScannerController::refusedMoistureSettingKeepsTheCalibration()
+{
+    QFETCH(QVariant, value);
+    const QString database = harness->tempPath() + QStringLiteral("/moisture%1.db").arg(loads);
+    harness->unload(ctlId);
+    loadController(database);
+    setting(SC::MoiDrySampleRatio, 0.9);
+    double offset = 0.0;
+    double factor = 0.0;
+    runIn(ctl, [&] {
+        offset = ctl->moistureConstants().offset();
+        factor = ctl->moistureConstants().factor();
+    });
+    QCOMPARE(offset, std::log(0.9));
+    setting(SC::MoiDrySampleRatio, value);
+    QCOMPARE(pub(SC::MoiDrySampleRatio), QVariant(0.9));
+    runIn(ctl, [&] {
+        QCOMPARE(ctl->moistureConstants().offset(), offset);
+        QCOMPARE(ctl->moistureConstants().factor(), factor);
+    });
+    harness->unload(ctlId);
+    loadController(database);
+    QCOMPARE(pub(SC::MoiDrySampleRatio), QVariant(0.9));
+    runIn(ctl, [&] {
+        QCOMPARE(ctl->moistureConstants().offset(), offset);
+        QCOMPARE(ctl->moistureConstants().factor(), factor);
+    });
+}
+
 void TestScannerController::passAndTurnPublishProfile()
 {
     setting(SC::TacResolution, 1.0);
@@ -1360,6 +1416,31 @@ void TestScannerController::passAndTurnPublishProfile()
     // The partial profile followed the head.
     const TarnVArray partial = valuesOf(ctl, full(".ScannerController.BW.PartialProfile"));
     QCOMPARE(partial.at(50).toDouble(), 663.229978);
+}
+
+// The count the profiles already have, written again (a window writing back what it shows), keeps
+// the profiles: made anew in mid-pass, the complete profile would lack the first half of the scan.
+void TestScannerController::sameDataboxCountKeepsTheScan()
+{
+    setting(SC::TacResolution, 1.0);
+    states(7, 7);
+    runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+    for (double mm = 300.0; mm <= 500.0; mm += 2.0)
+        input(mm, 0.5, 1.0, 1.0, true);
+    const Publication* profileBefore = ctl->bwProfile();
+    setting(SC::NbrDataBoxes, 512);
+    setting(SC::NbrDataBoxes, 512.0);
+    QCOMPARE(ctl->bwProfile(), profileBefore);
+    QSignalSpy profileUpdates(ctl->bwProfile(), &Publication::NotifyUpdateSignal);
+    for (double mm = 502.0; mm <= 700.0; mm += 2.0)
+        input(mm, 0.5, 1.0, 1.0, true);
+    input(698.0, 0.5, 1.0, 1.0, true);
+    QCOMPARE(profileUpdates.count(), 1);
+    const TarnVArray profile = profileUpdates.first().at(2).value<TarnVArray>();
+    QCOMPARE(profile.size(), 512);
+    // Databox 51 lies at about 470 mm, before the count was written.
+    QCOMPARE(profile.at(50).toDouble(), 663.229978);
+    QCOMPARE(profile.at(80).toDouble(), 663.229978);
 }
 
 void TestScannerController::partialCycleTime_data()
@@ -1512,6 +1593,10 @@ void TestScannerController::airScanFlagWritesFile()
     // Nor does an infinite flag end the air scan and save it half done.
     setting(SC::AirScanCalibration, std::numeric_limits<double>::infinity());
     QVERIFY(!QFile::exists(file));
+    // Nor a text that is no switch, which Qt would read as off.
+    setting(SC::AirScanCalibration, QStringLiteral("on"));
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(pub(SC::AirScanCalibration), QVariant(true));
     // An air scan: standardize at 220 mm with 4 V, scan with 2 V.
     setting(SC::TacResolution, 1.0);
     states(8, 5);
@@ -1540,3 +1625,4 @@ void TestScannerController::airScanFlagWritesFile()
 
 QTEST_GUILESS_MAIN(TestScannerController)
 #include "tst_scannercontroller.moc"
+
