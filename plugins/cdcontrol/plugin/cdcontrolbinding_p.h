@@ -199,10 +199,18 @@ inline bool applyInt(CdControlPublication* publication, const QVariant& value, i
     return accepted;
 }
 
+// An input that an installer linked to another plug-in's publication follows that source: what
+// the CD control writes into it goes on to the source, over the machine's own value. Such an
+// input is never written back; a value it does not take stays as its source holds it.
+inline bool followsItsSource(CdControlPublication* publication)
+{
+    return publication && publication->getSubscription();
+}
+
 // An input from the plant has no value to fall back to: a finite real in [low, high] is taken, any
 // other leaves the field as it was. Either way the publication shows the value in force as a real:
 // one taken from a text or a whole number ("500", 12) is held in the publication's own type.
-// Returns whether the value was taken.
+// A linked input is left to its source. Returns whether the value was taken.
 inline bool takeInput(CdControlPublication* publication, const QVariant& value, double& field,
                       double low = -std::numeric_limits<double>::infinity(),
                       double high = std::numeric_limits<double>::infinity())
@@ -213,7 +221,8 @@ inline bool takeInput(CdControlPublication* publication, const QVariant& value, 
         field = v;
     else
         traceNotFinite(publication, value);
-    UpdateIfChanged(publication, field, ownSource());
+    if (!followsItsSource(publication))
+        UpdateIfChanged(publication, field, ownSource());
     return taken;
 }
 

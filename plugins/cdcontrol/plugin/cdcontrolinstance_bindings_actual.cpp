@@ -1,7 +1,8 @@
 // Bindings of the actual data: machine and actuator inputs, stored setpoint sets, the raw scanner
 // profiles that start the control chain, the later stages of the chain, the target profiles and
 // the impact interface. A value that the engine does not take is written back as the value in
-// force, so that no window shows a value that is not in force.
+// force, so that no window shows a value that is not in force; a machine input linked to another
+// plug-in's publication is left to that source.
 
 #include "cdcontrolinstance.h"
 
@@ -102,13 +103,16 @@ void CdControlInstance::UpdateMachineReelNumber(const TarnVArray& values, int in
     if (!singleValue(values, index))
         return;
     quint64 v = 0;
+    const bool shown = !followsItsSource(pub.MachineReelNumber);
     if (!toReelNumber(values.at(0), v)) {
         traceNotFinite(pub.MachineReelNumber, values.at(0));
-        UpdateIfChanged(pub.MachineReelNumber, MachineReelNumber, ownSource());
+        if (shown)
+            UpdateIfChanged(pub.MachineReelNumber, MachineReelNumber, ownSource());
         return;
     }
     // The number taken (from a text or a real too) is held as the publication's own type.
-    UpdateIfChanged(pub.MachineReelNumber, v, ownSource());
+    if (shown)
+        UpdateIfChanged(pub.MachineReelNumber, v, ownSource());
     if (v == MachineReelNumber)
         return;
     MachineReelNumber = v;
@@ -144,7 +148,8 @@ void CdControlInstance::UpdateMachineReelMaxScans(const TarnVArray& values, int 
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    applyInt(pub.MachineReelMaxScans, values.at(0), MachineReelMaxScans, 0, 400, 200);
+    applyInt(pub.MachineReelMaxScans, values.at(0), MachineReelMaxScans, 0, 400, 200, Conversion::Tested,
+             !followsItsSource(pub.MachineReelMaxScans));
     // The statistics hold their minimum down to the maximum: a maximum widened again lets the
     // minimum set return, or reels shorter than the minimum shown would enter the history.
     forBothStatistics(ScannerProfileStatistics, MappedProfileStatistics, [this](tarl::ProfileStatistics& s) {
@@ -159,7 +164,8 @@ void CdControlInstance::UpdateMachineReelMinScans(const TarnVArray& values, int 
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    applyInt(pub.MachineReelMinScans, values.at(0), MachineReelMinScans, 0, 400, 20);
+    applyInt(pub.MachineReelMinScans, values.at(0), MachineReelMinScans, 0, 400, 20, Conversion::Tested,
+             !followsItsSource(pub.MachineReelMinScans));
     forBothStatistics(ScannerProfileStatistics, MappedProfileStatistics,
                       [this](tarl::ProfileStatistics& s) { s.setProfileCountMin(MachineReelMinScans); });
 }

@@ -4,8 +4,11 @@
 // shows the value in force again.
 
 #include "cdplugintestfixture.h"
+#include "fakepublisher.h"
 
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <cmath>
@@ -17,6 +20,26 @@ using namespace cdtest;
 namespace {
 
 const QString Instance = QStringLiteral("cd1");
+
+// Links the publication alias of the database at path to source, as an installer does.
+bool linkRow(const QString& path, const QString& alias, const QString& source)
+{
+    bool linked = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("installer"));
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        linked = db.open() &&
+                 query.exec(QStringLiteral(
+                                "UPDATE TarnPublications SET subscriber = '%1', subindex = 0, subcount = 1 "
+                                "WHERE alias = '%2'")
+                                .arg(source, alias)) &&
+                 query.numRowsAffected() == 1;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("installer"));
+    return linked;
+}
 
 } // namespace
 
@@ -48,6 +71,8 @@ private slots:
     void impactInputs();
     void requestedArrayTakenInItsOwnType_data();
     void requestedArrayTakenInItsOwnType();
+    void linkedInputLeftToItsSource_data();
+    void linkedInputLeftToItsSource();
 };
 
 void TestCdInputs::initTestCase()
@@ -519,6 +544,75 @@ void TestCdInputs::requestedArrayTakenInItsOwnType()
         QCOMPARE(after.at(i), held);
     }
     write(name, varray({0, 0}), 1);
+}
+
+void TestCdInputs::linkedInputLeftToItsSource_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("sourceType");
+    QTest::addColumn<QVariant>("accepted");
+    QTest::addColumn<QVariant>("refused");
+
+    QTest::newRow("reel speed") << ".Machine.ReelSpeed" << int(QVariant::Double) << QVariant(650.0)
+                                << QVariant(20000.0);
+    QTest::newRow("pressure difference") << ".Machine.PressureDiff" << int(QVariant::Double) << QVariant(15.0)
+                                         << QVariant(2000.5);
+    QTest::newRow("flow ratio") << ".Machine.FlowRatio.LcHc" << int(QVariant::Double) << QVariant(12.0)
+                                << QVariant(4.9);
+    QTest::newRow("reel number") << ".Machine.ReelNumber" << int(QVariant::Int) << QVariant(12) << QVariant(0);
+    QTest::newRow("reel maximum scans") << ".Machine.ReelMaxScans" << int(QVariant::Int) << QVariant(150)
+                                        << QVariant(401);
+}
+
+// An input that an installer linked to the machine's own publication follows that source. A
+// value the CD control does not take is left to its source: writing the value in force back
+// would send it on to the source, over the machine's value (and through a PLC link, to the PLC).
+void TestCdInputs::linkedInputLeftToItsSource()
+{
+    QFETCH(QString, name);
+    QFETCH(int, sourceType);
+    QFETCH(QVariant, accepted);
+    QFETCH(QVariant, refused);
+
+    const QString tag =
+        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString instance = QStringLiteral("linked_") + tag;
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    auto startLinked = [&] {
+        auto* cd = new CdControl;
+        cd->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
+        const tarl::PLUGINID id = harness->registerPlugin(cd, instance, database);
+        return std::make_pair(cd, id);
+    };
+    harness->unload(startLinked().second);
+    const QString source = QStringLiteral("machine_") + tag;
+    QVERIFY(linkRow(database, name, source + QStringLiteral(".Value")));
+
+    tarl::test::FakeEntry entry;
+    entry.name = QStringLiteral(".Value");
+    entry.type = QVariant::Type(sourceType);
+    entry.values = {accepted};
+    auto* machine = new tarl::test::FakePublisher({entry});
+    machine->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
+    const tarl::PLUGINID machineId = harness->registerPlugin(machine, source);
+    const auto linked = startLinked();
+    QVERIFY(linked.first->instance());
+    const QString full = instance + name;
+    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, full).values.value(0).toDouble(), accepted.toDouble(), 30000);
+
+    machine->publishValues(QStringLiteral(".Value"), {refused});
+    // The source's value stands in the linked input, as the source holds it.
+    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, full).values.value(0).toDouble(), refused.toDouble(), 30000);
+    runIn(linked.first, [] {});
+    machine->settle(30000);
+    QCOMPARE(observe(linked.first, full).values.value(0).toDouble(), refused.toDouble());
+    const QList<tarl::test::FakeRequest> requests = machine->requests();
+    QVERIFY2(requests.isEmpty(), qPrintable(QStringLiteral("%1 written back into its source")
+                                                .arg(requests.value(0).values.value(0).toString())));
+    QCOMPARE(machine->stored(QStringLiteral(".Value")).value(0).toDouble(), refused.toDouble());
+
+    harness->unload(linked.second);
+    harness->unload(machineId);
 }
 
 QTEST_MAIN(TestCdInputs)
