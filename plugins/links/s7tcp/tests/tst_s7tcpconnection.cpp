@@ -19,6 +19,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 using s7sim::S7PlcSimulator;
 using tarl::TarnVArray;
@@ -422,18 +423,25 @@ void TestS7TcpConnection::socketOptions()
 // once, not at every attempt; the partner that comes up is found.
 void TestS7TcpConnection::repeatedFailureLinesThrottled()
 {
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::AnyIPv4));
-        port = probe.serverPort();
-    }
+    // A port bound but not listening refuses every attempt, and while it is held no other
+    // socket of the machine can take it: neither a server of another test nor the attempt's
+    // own end (a connect to a free local port can meet itself and succeed).
+    const int refusing = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(refusing >= 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t length = sizeof(address);
+    QVERIFY(::bind(refusing, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0);
+    QVERIFY(::getsockname(refusing, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+    const quint16 port = ntohs(address.sin_port);
     auto capture = std::make_unique<MessageCapture>("tarn.s7tcp");
     S7TcpWrite write(LinkTimeoutMs);
     write.SetPeer(QStringLiteral("127.0.0.1"), port);
     QTest::qWait(3 * LinkTimeoutMs + 500);
     const QStringList traced = capture->lines();
     capture.reset();
+    ::close(refusing);
     QCOMPARE(traced.filter(QStringLiteral("trying to connect to:")).size(), 1);
     QCOMPARE(traced.filter(QStringLiteral("connection state: 2")).size(), 1);
     QCOMPARE(traced.filter(QStringLiteral("connection state: 0")).size(), 1);
