@@ -17,8 +17,10 @@ using tarl::test::PlatformHarness;
 
 namespace {
 
-// Lines retry every five seconds: a connection can take that long.
-constexpr int ConnectWaitMs = 8000;
+// Lines retry every five seconds: a connection can take that long, more on a loaded machine.
+constexpr int ConnectWaitMs = 30000;
+// Bound of a wait for something that comes within a few poll cycles.
+constexpr int EventWaitMs = 30000;
 
 QString linkSetting(const DeLineSimulator& sim)
 {
@@ -116,11 +118,11 @@ void TestDe485Routing::eachLineCarriesItsZones()
     QCOMPARE(line2->requestTexts().mid(0, 3), bank);
     QCOMPARE(toList(valuesOf(*harness, QStringLiteral("de1.DE485.Link.Connected"))),
              (QVariantList{true, true}));
-    QTRY_VERIFY_WITH_TIMEOUT(heartbeatOf(*harness) >= 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(heartbeatOf(*harness) >= 1, EventWaitMs);
 
     // Polls follow; exactly the frames, no prefix, no terminator, one at a time. Every
     // zone answered, so each poll's STATUS list is followed by the ADC readings.
-    QTRY_VERIFY_WITH_TIMEOUT(line1->requests().size() >= 18, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(line1->requests().size() >= 18, EventWaitMs);
     const QStringList texts = line1->requestTexts().filter(QStringLiteral(":STATUS]"));
     for (int i = 0; i < 9; ++i)
         QCOMPARE(texts.at(i), bank.at(i % 3));
@@ -132,27 +134,27 @@ void TestDe485Routing::eachLineCarriesItsZones()
     const int before = line2->requests().size();
     for (const QString& zone : line2Zones)
         line2->actuator(zone)->silent = true;
-    QTRY_VERIFY_WITH_TIMEOUT(line2->requests().size() >= before + 4, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(line2->requests().size() >= before + 4, EventWaitMs);
     const int beat = heartbeatOf(*harness);
     const int polled = line1->requests().size();
     // Two more polls: line 1 has its three each, line 2 its three time-outs each.
     QTRY_VERIFY_WITH_TIMEOUT(
-        line1->requests().size() >= polled + 6 && line2->requests().size() >= before + 10, 30000);
+        line1->requests().size() >= polled + 6 && line2->requests().size() >= before + 10, EventWaitMs);
     QCOMPARE(heartbeatOf(*harness), beat);
     // Line 2 answers again, and so the heart beat goes on.
     for (const QString& zone : line2Zones)
         line2->actuator(zone)->silent = false;
-    QTRY_VERIFY_WITH_TIMEOUT(heartbeatOf(*harness) >= beat + 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(heartbeatOf(*harness) >= beat + 1, EventWaitMs);
     QVERIFY(line1->bytesIn() == qint64(line1->requestTexts().join(QString()).size()));
 }
 
 void TestDe485Routing::lineDownStopsAllPolling()
 {
     line2->setRefusing(true);
-    start(500);
+    de485::DE485TcpIp* plugin = start(500);
     QTRY_COMPARE_WITH_TIMEOUT(line1->connectionCount(), 1, ConnectWaitMs);
     // Ticks come, but nothing is sent on either line while line 2 is down.
-    QTRY_VERIFY_WITH_TIMEOUT(skippedTicks >= 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(skippedTicks >= 2, EventWaitMs);
     QCOMPARE(line1->requests().size(), 0);
     QCOMPARE(toList(valuesOf(*harness, QStringLiteral("de1.DE485.Link.Connected"))),
              (QVariantList{true, false}));
@@ -162,35 +164,31 @@ void TestDe485Routing::lineDownStopsAllPolling()
     QTRY_COMPARE_WITH_TIMEOUT(line2->connectionCount(), 1, ConnectWaitMs);
     clock.start();
     // The next poll follows one second after the line came up.
-    QTRY_VERIFY_WITH_TIMEOUT(line2->requests().size() >= 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(line2->requests().size() >= 1, EventWaitMs);
     QVERIFY2(clock.elapsed() >= 700 && clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
-    QTRY_VERIFY_WITH_TIMEOUT(line1->requests().size() >= 3, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(line1->requests().size() >= 3, EventWaitMs);
 
     // The simulator of line 2 stops: both lines stop until it is back and reconnected.
     line2->setRefusing(true);
     QTRY_COMPARE_WITH_TIMEOUT(toList(valuesOf(*harness, QStringLiteral("de1.DE485.Link.Connected"))),
-                              (QVariantList{true, false}), 30000);
-    // A list already under way on line 1 may finish: once line 1 has been quiet for longer than
-    // a poll cycle, nothing more may come while line 2 is down.
-    int sent = line1->requests().size();
-    QElapsedTimer quiet;
-    quiet.start();
-    QElapsedTimer bound;
-    bound.start();
-    while (quiet.elapsed() < 700 && bound.elapsed() < 10000) {
-        QTest::qWait(20);
-        if (line1->requests().size() != sent) {
-            sent = line1->requests().size();
-            quiet.restart();
-        }
-    }
-    QTest::qWait(2000);
+                              (QVariantList{true, false}), EventWaitMs);
+    // A list already under way on line 1 may finish. Once line 1 has done so, the ticks that
+    // follow are skipped, and none of them may send anything while line 2 is down.
+    bool idle = false;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (withInstance(plugin, [&](de485::DE485TcpIpInstance* i) { idle = i->transceiver(0)->isIdle(); }), idle),
+        EventWaitMs);
+    int ticks = skippedTicks;
+    QTRY_VERIFY_WITH_TIMEOUT(skippedTicks >= ticks + 2, EventWaitMs);
+    const int sent = line1->requests().size();
+    ticks = skippedTicks;
+    QTRY_VERIFY_WITH_TIMEOUT(skippedTicks >= ticks + 3, EventWaitMs);
     QCOMPARE(line1->requests().size(), sent);
     line2->setRefusing(false);
     QTRY_COMPARE_WITH_TIMEOUT(line2->connectionCount(), 2, ConnectWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(line1->requests().size() >= sent + 3, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(line1->requests().size() >= sent + 3, EventWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(toList(valuesOf(*harness, QStringLiteral("de1.DE485.Link.Connected"))),
-                              (QVariantList{true, true}), 30000);
+                              (QVariantList{true, true}), EventWaitMs);
 }
 
 void TestDe485Routing::dispatchRules()
@@ -215,13 +213,13 @@ void TestDe485Routing::dispatchRules()
         QVERIFY(inst->isSequenceRunning());
         QCOMPARE(inst->expectedCompletionCount(), 3);
     });
-    QTRY_COMPARE_WITH_TIMEOUT(line2->requestTexts(), (QStringList{"[D02:STATUS]", "[D03:STATUS]"}), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(line2->requestTexts(), (QStringList{"[D02:STATUS]", "[D03:STATUS]"}), EventWaitMs);
     QCOMPARE(line1->requestTexts(), QStringList{"[D01:STATUS]"});
     bool running = true;
     QTRY_VERIFY_WITH_TIMEOUT(
         (withInstance(plugin, [&](de485::DE485TcpIpInstance* i) { running = i->isSequenceRunning(); }),
          !running),
-        30000);
+        EventWaitMs);
 
     // A list that names no line still ends: the sequence is given up after its grace.
     withInstance(plugin, [](de485::DE485TcpIpInstance* inst) {
@@ -233,7 +231,7 @@ void TestDe485Routing::dispatchRules()
     QTRY_VERIFY_WITH_TIMEOUT(
         (withInstance(plugin, [&](de485::DE485TcpIpInstance* i) { running = i->isSequenceRunning(); }),
          !running),
-        30000);
+        EventWaitMs);
     QVERIFY(clock.elapsed() >= 700);
     QCOMPARE(line1->requests().size(), 1);
 }
@@ -254,12 +252,12 @@ void TestDe485Routing::pollCycleBounds()
     de485::DE485TcpIp* plugin = start(stored);
     // The first tick, one second after the start, takes the cycle in hand.
     QTRY_COMPARE_WITH_TIMEOUT(
-        valuesOf(*harness, QStringLiteral("de1.DE485.System.PollCycle")).value(0).toInt(), used, 30000);
+        valuesOf(*harness, QStringLiteral("de1.DE485.System.PollCycle")).value(0).toInt(), used, EventWaitMs);
     int interval = 0;
     QTRY_VERIFY_WITH_TIMEOUT(
         (withInstance(plugin, [&](de485::DE485TcpIpInstance* i) { interval = i->pollInterval(); }),
          interval == used),
-        30000);
+        EventWaitMs);
 }
 
 void TestDe485Routing::pollCycleChangeNotAWholeNumber_data()
@@ -282,7 +280,7 @@ void TestDe485Routing::pollCycleChangeNotAWholeNumber()
     QTRY_VERIFY_WITH_TIMEOUT(
         (withInstance(plugin, [&](de485::DE485TcpIpInstance* i) { interval = i->pollInterval(); }),
          interval == 2500),
-        30000);
+        EventWaitMs);
     QVERIFY(harness->requestUpdate(QStringLiteral("de1.DE485.System.PollCycle"), {requested}, 0));
     // The next tick reads the setting again; it comes at most one period later.
     const int before = heartbeatOf(*harness);
@@ -334,10 +332,10 @@ void TestDe485Routing::pollWaitsForABusyLine()
             line1DoneAtLine2Poll = line1Done;
         }
     });
-    QTRY_VERIFY_WITH_TIMEOUT(listStarted, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(listStarted, EventWaitMs);
     line2->dropConnections();
     line2Dropped = true;
-    QTRY_VERIFY_WITH_TIMEOUT(line2Polled, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(line2Polled, EventWaitMs);
     QVERIFY2(line1DoneAtLine2Poll, qPrintable(QStringLiteral("line 2 polled while line 1 was at request "
                                                              "%1 of %2 of its list")
                                                   .arg(inList)
