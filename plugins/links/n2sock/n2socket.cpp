@@ -124,8 +124,19 @@ int N2Socket::pollSeconds()
                        .arg(pollInForce);
         return pollInForce;
     }
+    // Nor is a fraction: Qt rounds a real and reads a text such as "2.5" as 0, a poll every
+    // second without a TCP user time-out.
+    if (number && seconds != std::floor(seconds)) {
+        if (refusals.refuse(what))
+            n2Warning("tarl::N2Socket::pollSeconds")
+                << QStringLiteral("setting .N2Sock.PollTime %1 refused (not a whole number of seconds); %2 kept")
+                       .arg(v.toString())
+                       .arg(pollInForce);
+        return pollInForce;
+    }
     refusals.accepted(what);
-    pollInForce = v.toInt();
+    // A text that is no number still reads as 0.
+    pollInForce = number ? int(seconds) : v.toInt();
     return pollInForce;
 }
 

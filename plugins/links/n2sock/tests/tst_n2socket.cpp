@@ -562,6 +562,11 @@ void TestN2Socket::userTimeout_data()
     // no user time-out) and a poll every 5 s: refused like NaN.
     QTest::newRow("poll time beyond int") << QVariant(3e9) << 10000u;
     QTest::newRow("poll time text beyond int") << QVariant(QStringLiteral("4294967298")) << 10000u;
+    // A fraction is no whole number of seconds: rounded it would be another poll time, and as
+    // a text it read as 0, a poll every second without a user time-out. Refused like NaN.
+    QTest::newRow("poll time fraction") << QVariant(2.7) << 10000u;
+    QTest::newRow("poll time text fraction") << QVariant(QStringLiteral("2.5")) << 10000u;
+    QTest::newRow("poll time whole text") << QVariant(QStringLiteral("3.0")) << 6000u;
 }
 
 void TestN2Socket::userTimeout()
