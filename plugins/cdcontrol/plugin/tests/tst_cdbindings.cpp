@@ -118,6 +118,8 @@ private slots:
     void derivedDataboxWidth_data();
     void derivedDataboxWidth();
     void positionRangeCannotCollapse();
+    void positionRangesComeBackAfterARestart_data();
+    void positionRangesComeBackAfterARestart();
     void initializeSimulation();
     void settingLandsInActiveModelRow();
     void profileLevelTakenAsGainReference_data();
@@ -542,6 +544,91 @@ void TestCdBindings::positionRangeCannotCollapse()
     write(QStringLiteral(".Actuator.Position.Maximum"), 2000.0);
     write(QStringLiteral(".Actuator.Position.Minimum"), -2000.0);
     QCOMPARE(in()->ActuatorPositionMinimum, -2000.0);
+}
+
+// The five position settings are restored one after the other, each checked against the others.
+// A range that lies wholly outside the defaults it meets on the way comes back as it was stored:
+// the CD control may not move the actuators beyond what the operator set before the restart.
+void TestCdBindings::positionRangesComeBackAfterARestart_data()
+{
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<QVariantList>("written");
+    // In force after the restart: actuator minimum and maximum, CD minimum, average and maximum.
+    QTest::addColumn<QVariantList>("inForce");
+
+    const QString aMax = QStringLiteral(".Actuator.Position.Maximum");
+    const QString aMin = QStringLiteral(".Actuator.Position.Minimum");
+    const QString cMax = QStringLiteral(".CdControl.Position.Maximum");
+    const QString cMin = QStringLiteral(".CdControl.Position.Minimum");
+    const QString cAvg = QStringLiteral(".CdControl.Position.Average");
+    QTest::newRow("CD range below the CD minimum's default")
+        << QStringList{cMin, cAvg, cMax} << QVariantList{-1800.0, -1600.0, -1500.0}
+        << QVariantList{-2000.0, 2000.0, -1800.0, -1600.0, -1500.0};
+    QTest::newRow("CD range above the CD maximum's default")
+        << QStringList{cMax, cAvg, cMin} << QVariantList{1900.0, 1600.0, 1500.0}
+        << QVariantList{-2000.0, 2000.0, 1500.0, 1600.0, 1900.0};
+    QTest::newRow("actuator range below the actuator minimum's default")
+        << QStringList{aMin, aMax} << QVariantList{-5000.0, -3000.0}
+        << QVariantList{-5000.0, -3000.0, -5000.0, -3000.0, -3000.0};
+    QTest::newRow("actuator range above the actuator maximum's default")
+        << QStringList{aMax, aMin, cAvg, cMin} << QVariantList{8000.0, 5000.0, 6000.0, 5500.0}
+        << QVariantList{5000.0, 8000.0, 5500.0, 6000.0, 8000.0};
+    QTest::newRow("a stored pair out of order keeps the defaults")
+        << QStringList{aMin, aMax} << QVariantList{-100.0, 100.0}
+        << QVariantList{-2000.0, 2000.0, -100.0, 0.0, 100.0};
+}
+
+void TestCdBindings::positionRangesComeBackAfterARestart()
+{
+    QFETCH(QStringList, order);
+    QFETCH(QVariantList, written);
+    QFETCH(QVariantList, inForce);
+
+    const QStringList shown{QStringLiteral(".Actuator.Position.Minimum"),
+                            QStringLiteral(".Actuator.Position.Maximum"),
+                            QStringLiteral(".CdControl.Position.Minimum"),
+                            QStringLiteral(".CdControl.Position.Average"),
+                            QStringLiteral(".CdControl.Position.Maximum")};
+    // An instance of its own, started twice on one database.
+    CdControl* const shared = plugin;
+    const tarl::PLUGINID sharedId = pluginId;
+    const QString database =
+        harness->tempPath() + QStringLiteral("/ranges-%1.cdcontrol.db").arg(QTest::currentDataTag()).replace(' ', '-');
+    load(QStringLiteral("cdr"), database);
+    QVERIFY(in());
+    for (int i = 0; i < order.size(); ++i)
+        write(order.at(i), written.at(i));
+    if (QTest::currentDataTag() == QLatin1String("a stored pair out of order keeps the defaults")) {
+        // An older installation's rows: a minimum above its maximum.
+        runIn(plugin, [&] {
+            find(QStringLiteral(".Actuator.Position.Minimum"))->Update(QVariant(300.0), 0, QVariant());
+            find(QStringLiteral(".Actuator.Position.Maximum"))->Update(QVariant(200.0), 0, QVariant());
+        });
+    }
+    QVariantList before;
+    for (const QString& name : shown)
+        before << value(name);
+    unload();
+
+    load(QStringLiteral("cdr"), database);
+    QVERIFY(in());
+    QVariantList engine;
+    QVariantList after;
+    runIn(plugin, [&] {
+        engine << in()->ActuatorPositionMinimum << in()->ActuatorPositionMaximum << in()->CdControlPositionMinimum
+               << in()->CdControlPositionAverage << in()->CdControlPositionMaximum;
+    });
+    for (const QString& name : shown)
+        after << value(name);
+    unload();
+    plugin = shared;
+    pluginId = sharedId;
+    instanceName = Instance;
+
+    if (QTest::currentDataTag() != QLatin1String("a stored pair out of order keeps the defaults"))
+        QCOMPARE(before, inForce); // what the operator set before the restart
+    QCOMPARE(engine, inForce);
+    QCOMPARE(after, inForce);
 }
 
 void TestCdBindings::initializeSimulation()
