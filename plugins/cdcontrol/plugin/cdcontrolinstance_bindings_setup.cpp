@@ -526,6 +526,41 @@ void publishPositionRanges(CdControlInstance& self)
     UpdateIfChanged(pub.CdControlPositionAverage, self.CdControlPositionAverage, ownSource());
 }
 
+// A position the publication holds, when it is a finite number inside +-10000.
+bool storedPosition(CdControlPublication* publication, double& position)
+{
+    QVariant held;
+    double v = 0.0;
+    if (!publication || publication->RequestData(held, 0) < 1 || !toReal(held, v) || v < -10000.0 || v > 10000.0)
+        return false;
+    position = v;
+    return true;
+}
+
+// At start the five positions come back one after the other. Checked one by one against the
+// defaults of those not restored yet, a stored range that lies wholly outside them (a CD maximum
+// below the default CD minimum, an actuator range below -2000) would be refused and replaced by a
+// default, the stored limit lost for good. So they are taken together once the last one is
+// there: the actuator range first, then the CD range inside it; a stored set out of order keeps
+// the defaults of the range it breaks.
+void restorePositionRanges(CdControlInstance& self)
+{
+    const CdControlPublications& pub = self.publications();
+    double actuatorMinimum = self.ActuatorPositionMinimum;
+    double actuatorMaximum = self.ActuatorPositionMaximum;
+    storedPosition(pub.ActuatorPositionMinimum, actuatorMinimum);
+    storedPosition(pub.ActuatorPositionMaximum, actuatorMaximum);
+    self.SetActuatorPositionRange(actuatorMinimum, actuatorMaximum);
+    double cdMinimum = self.CdControlPositionMinimum;
+    double cdAverage = self.CdControlPositionAverage;
+    double cdMaximum = self.CdControlPositionMaximum;
+    storedPosition(pub.CdControlPositionMinimum, cdMinimum);
+    storedPosition(pub.CdControlPositionAverage, cdAverage);
+    storedPosition(pub.CdControlPositionMaximum, cdMaximum);
+    self.SetCdControlPositionRange(cdMinimum, cdAverage, cdMaximum);
+    publishPositionRanges(self);
+}
+
 // A position inside +-10000 goes to setRange, which refuses a range that would break the order;
 // the ranges in force are shown afterwards in any case.
 template <typename SetRange>
@@ -533,6 +568,13 @@ void updatePosition(CdControlInstance& self, const TarnVArray& values, int index
 {
     if (!singleValue(values, index))
         return;
+    if (!self.Started) {
+        const CdControlPublications& pub = self.publications();
+        if (pub.ActuatorPositionMaximum && pub.ActuatorPositionMinimum && pub.CdControlPositionMaximum &&
+            pub.CdControlPositionMinimum && pub.CdControlPositionAverage)
+            restorePositionRanges(self);
+        return;
+    }
     double v = 0.0;
     if (toReal(values.at(0), v) && v >= -10000.0 && v <= 10000.0)
         setRange(v);

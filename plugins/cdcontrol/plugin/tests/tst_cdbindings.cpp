@@ -118,6 +118,8 @@ private slots:
     void derivedDataboxWidth_data();
     void derivedDataboxWidth();
     void positionRangeCannotCollapse();
+    void settingsOfOneRangeComeBackAfterARestart_data();
+    void settingsOfOneRangeComeBackAfterARestart();
     void initializeSimulation();
     void settingLandsInActiveModelRow();
     void profileLevelTakenAsGainReference_data();
@@ -542,6 +544,120 @@ void TestCdBindings::positionRangeCannotCollapse()
     write(QStringLiteral(".Actuator.Position.Maximum"), 2000.0);
     write(QStringLiteral(".Actuator.Position.Minimum"), -2000.0);
     QCOMPARE(in()->ActuatorPositionMinimum, -2000.0);
+}
+
+// Settings that are checked against each other (the five positions, the two ends of the bump
+// test) are restored one after the other. A stored set must not be checked against the defaults
+// of those not restored yet: a range wholly outside them, or a bump test reversed onto the last
+// zone or databox, would be refused and its stored limit lost for good. The CD control may not
+// move the actuators beyond what the operator set before the restart, nor map the zones mirrored.
+void TestCdBindings::settingsOfOneRangeComeBackAfterARestart_data()
+{
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<QVariantList>("written");
+    QTest::addColumn<QVariantList>("stored"); // put into the rows directly (none: empty)
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QVariantList>("inForce"); // after the restart, in the order of shown
+
+    const QString aMax = QStringLiteral(".Actuator.Position.Maximum");
+    const QString aMin = QStringLiteral(".Actuator.Position.Minimum");
+    const QString cMax = QStringLiteral(".CdControl.Position.Maximum");
+    const QString cMin = QStringLiteral(".CdControl.Position.Minimum");
+    const QString cAvg = QStringLiteral(".CdControl.Position.Average");
+    const QStringList positions{aMin, aMax, cMin, cAvg, cMax};
+    QTest::newRow("CD range below the CD minimum's default")
+        << QStringList{cMin, cAvg, cMax} << QVariantList{-1800.0, -1600.0, -1500.0} << QVariantList() << positions
+        << QVariantList{-2000.0, 2000.0, -1800.0, -1600.0, -1500.0};
+    QTest::newRow("CD range above the CD maximum's default")
+        << QStringList{cMax, cAvg, cMin} << QVariantList{1900.0, 1600.0, 1500.0} << QVariantList() << positions
+        << QVariantList{-2000.0, 2000.0, 1500.0, 1600.0, 1900.0};
+    QTest::newRow("actuator range below the actuator minimum's default")
+        << QStringList{aMin, aMax} << QVariantList{-5000.0, -3000.0} << QVariantList() << positions
+        << QVariantList{-5000.0, -3000.0, -5000.0, -3000.0, -3000.0};
+    QTest::newRow("actuator range above the actuator maximum's default")
+        << QStringList{aMax, aMin, cAvg, cMin} << QVariantList{8000.0, 5000.0, 6000.0, 5500.0} << QVariantList()
+        << positions << QVariantList{5000.0, 8000.0, 5500.0, 6000.0, 8000.0};
+    // An older installation's rows: an actuator minimum above its maximum.
+    QTest::newRow("a stored pair out of order keeps the defaults")
+        << QStringList{aMin, aMax} << QVariantList{-100.0, 100.0} << QVariantList{300.0, 200.0} << positions
+        << QVariantList{-2000.0, 2000.0, -100.0, 0.0, 100.0};
+
+    const QString zLow = QStringLiteral(".BumpTest.ZoneLow");
+    const QString zHigh = QStringLiteral(".BumpTest.ZoneHigh");
+    const QString dLow = QStringLiteral(".BumpTest.DataboxLow");
+    const QString dHigh = QStringLiteral(".BumpTest.DataboxHigh");
+    const QStringList bumpTest{zLow, zHigh, dLow, dHigh};
+    // 10 zones and 100 databoxes: the defaults are zones 2 .. 9 and databoxes 1 .. 100.
+    QTest::newRow("bump test from the last zone but one")
+        << QStringList{zHigh, zLow} << QVariantList{10, 9} << QVariantList() << bumpTest
+        << QVariantList{9, 10, 1.0, 100.0};
+    QTest::newRow("bump test reversed from the last databox")
+        << QStringList{dLow, dHigh, dLow} << QVariantList{50.0, 1.0, 100.0} << QVariantList() << bumpTest
+        << QVariantList{2, 9, 100.0, 1.0};
+}
+
+void TestCdBindings::settingsOfOneRangeComeBackAfterARestart()
+{
+    QFETCH(QStringList, order);
+    QFETCH(QVariantList, written);
+    QFETCH(QVariantList, stored);
+    QFETCH(QStringList, shown);
+    QFETCH(QVariantList, inForce);
+
+    // The engine's value behind each publication compared.
+    auto engineValue = [this](const QString& name) -> QVariant {
+        CdControlInstance* c = in();
+        const QVariant values[] = {c->ActuatorPositionMinimum, c->ActuatorPositionMaximum,
+                                   c->CdControlPositionMinimum, c->CdControlPositionAverage,
+                                   c->CdControlPositionMaximum, c->BumpTestZoneLow, c->BumpTestZoneHigh,
+                                   c->BumpTestDataboxLow, c->BumpTestDataboxHigh};
+        const char* names[] = {".Actuator.Position.Minimum", ".Actuator.Position.Maximum",
+                               ".CdControl.Position.Minimum", ".CdControl.Position.Average",
+                               ".CdControl.Position.Maximum", ".BumpTest.ZoneLow", ".BumpTest.ZoneHigh",
+                               ".BumpTest.DataboxLow", ".BumpTest.DataboxHigh"};
+        for (int i = 0; i < 9; ++i)
+            if (name == QLatin1String(names[i]))
+                return values[i];
+        return QVariant();
+    };
+
+    // An instance of its own, started twice on one database.
+    CdControl* const shared = plugin;
+    const tarl::PLUGINID sharedId = pluginId;
+    const QString database = harness->tempPath() +
+                             QStringLiteral("/range-%1.cdcontrol.db").arg(QTest::currentDataTag()).replace(' ', '-');
+    load(QStringLiteral("cdr"), database);
+    QVERIFY(in());
+    for (int i = 0; i < order.size(); ++i)
+        write(order.at(i), written.at(i));
+    QVariantList before;
+    for (const QString& name : shown)
+        before << value(name);
+    runIn(plugin, [&] {
+        for (int i = 0; i < stored.size(); ++i)
+            find(order.at(i))->Update(stored.at(i), 0, QVariant());
+    });
+    unload();
+
+    load(QStringLiteral("cdr"), database);
+    QVERIFY(in());
+    QVariantList engine;
+    runIn(plugin, [&] {
+        for (const QString& name : shown)
+            engine << engineValue(name);
+    });
+    QVariantList after;
+    for (const QString& name : shown)
+        after << value(name);
+    unload();
+    plugin = shared;
+    pluginId = sharedId;
+    instanceName = Instance;
+
+    if (stored.isEmpty())
+        QCOMPARE(before, inForce); // what the operator set before the restart
+    QCOMPARE(engine, inForce);
+    QCOMPARE(after, inForce);
 }
 
 void TestCdBindings::initializeSimulation()
