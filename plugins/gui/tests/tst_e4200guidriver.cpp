@@ -6,6 +6,8 @@
 #include "guiharness.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -30,6 +32,8 @@ private slots:
     void cleanupTestCase();
     void everyPublishedNameResolves();
     void setpointEditReachesTheDriver();
+    void settingTypedIsShownAsTheDriverKeepsIt_data();
+    void settingTypedIsShownAsTheDriverKeepsIt();
 
 private:
     QTemporaryDir dir;
@@ -102,6 +106,40 @@ void TestE4200GuiDriver::setpointEditReachesTheDriver()
     // raw value is published with the next poll, 5 s apart by the driver's default.
     QTRY_COMPARE_WITH_TIMEOUT(cell(setpoints, 2), 42.5, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(cell(raw, 2) - (4.0 + 16.0 * 0.425)) < 1e-6, 30000);
+}
+
+// A setting typed on the General page travels to the driver, which keeps it, takes it to its
+// range or refuses it; the field then shows what the driver keeps, not what was typed.
+void TestE4200GuiDriver::settingTypedIsShownAsTheDriverKeepsIt_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("in range") << "250" << "250";
+    QTest::newRow("no number") << "abc" << "250";
+    QTest::newRow("no number again") << "xyz" << "250";
+    QTest::newRow("above the range") << "30001" << "30000";
+    QTest::newRow("back in range") << "5000" << "5000";
+}
+
+void TestE4200GuiDriver::settingTypedIsShownAsTheDriverKeepsIt()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    auto* edit = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemPollCycleTime"));
+    QVERIFY(edit);
+    auto* other = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkTimeout"));
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    tabs->setCurrentIndex(0);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_VERIFY_WITH_TIMEOUT(!edit->toolTip().startsWith("*** "), 30000);
+    edit->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 30000);
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    other->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), shown, 30000);
 }
 
 QTEST_MAIN(TestE4200GuiDriver)
