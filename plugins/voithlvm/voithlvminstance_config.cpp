@@ -7,6 +7,7 @@
 #include "voithlvmtrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "databasefileguard.h"
 #include "plugininterface.h"
 
 #include <QCryptographicHash>
@@ -263,8 +264,17 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
             return 0;
         };
         QString path = firmwareFileName;
-        if (!path.isEmpty() && QFileInfo(path).isRelative())
-            path = QFileInfo(plugin->GetPluginDatabaseName()).absoluteDir().filePath(path);
+        if (!path.isEmpty() && QFileInfo(path).isRelative()) {
+            // Beside the database file the core opened. A "file:" name is a URI: taken as a path
+            // it would name a folder "file:" below the working folder.
+            QString database = plugin->GetPluginDatabaseName();
+            if (database.startsWith(QLatin1String("file:"))) {
+                const QString opened = DatabaseFileGuard::FilePath(database);
+                if (!opened.isEmpty())
+                    database = opened;
+            }
+            path = QFileInfo(database).absoluteDir().filePath(path);
+        }
         const QFileInfo info(path);
         const qint64 size = info.exists() ? info.size() : -1;
         if (path.isEmpty() || size < FirmwareMinSize || size > FirmwareMaxSize || size % FirmwareBlock != 0) {

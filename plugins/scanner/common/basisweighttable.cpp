@@ -67,10 +67,26 @@ void BasisWeightTable::refreshSegmentLine()
     const BasisWeightRow& lo = table.at(currentSegment);
     const BasisWeightRow& hi = table.at(currentSegment + 1);
     double dx = lo.x - hi.x;
+    const double dy = lo.y - hi.y;
+    // Rows near the largest double lie further apart than a double holds: the slope from these
+    // differences would be infinite or 0, and the coefficient infinite or that of the upper row.
+    farApart = !std::isfinite(dx) || !std::isfinite(dy);
     if (dx == 0.0)
         dx = 1.0;
-    slope = (lo.y - hi.y) / dx;
+    slope = dy / dx;
     cachedSegment = currentSegment;
+}
+
+double BasisWeightTable::coefficientBetweenFarRows(double ratio) const
+{
+    // The same line through the two rows, in halves (exact) and as a weighted mean of the two
+    // coefficients, which stays finite between them.
+    const BasisWeightRow& lo = table.at(currentSegment);
+    const BasisWeightRow& hi = table.at(currentSegment + 1);
+    const double halfDx = lo.x / 2 - hi.x / 2;
+    const double halfFromHi = ratio / 2 - hi.x / 2;
+    const double t = halfDx == 0.0 ? halfFromHi * 2 : halfFromHi / halfDx;
+    return hi.y * (1.0 - t) + lo.y * t;
 }
 
 bool BasisWeightTable::weight(double ratio, double* out)
@@ -95,7 +111,8 @@ bool BasisWeightTable::weight(double ratio, double* out)
         refreshSegmentLine();
     const BasisWeightRow& lo = table.at(i);
     const BasisWeightRow& hi = table.at(i + 1);
-    const double mu = -std::fabs((ratio - hi.x) * slope + hi.y);
+    const double mu =
+        -std::fabs(farApart ? coefficientBetweenFarRows(ratio) : (ratio - hi.x) * slope + hi.y);
     const double w = lo.a * std::log(ratio) * mu + lo.b;
     if (!std::isfinite(w))
         return false;

@@ -45,11 +45,13 @@ public:
 
 private:
     void refreshSegmentLine();
+    double coefficientBetweenFarRows(double ratio) const;
 
     QVector<BasisWeightRow> table;
     int currentSegment = -1;
     int cachedSegment = -1;
     double slope = 1.0;
+    bool farApart = false;
 };
 
 } // namespace tarl

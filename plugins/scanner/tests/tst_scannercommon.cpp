@@ -39,6 +39,8 @@ private slots:
     void tableRows();
     void weight_data();
     void weight();
+    void weightBetweenFarRows_data();
+    void weightBetweenFarRows();
     void searchFollowsTheRatio();
     void noWeight_data();
     void noWeight();
@@ -145,6 +147,43 @@ void TestScannerCommon::weight()
     QVERIFY(table.weight(ratio, &w));
     QCOMPARE(table.segment(), segment);
     QVERIFY2(qAbs(w - expected) < 1e-3, qPrintable(QString::number(w, 'g', 12)));
+}
+
+void TestScannerCommon::weightBetweenFarRows_data()
+{
+    QTest::addColumn<QList<double>>("xy");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<double>("coefficient");
+    // Between y -1e308 and 1e308, a quarter of the way from x 0.6 down to 0.4.
+    QTest::newRow("coefficients at both ends of a double")
+        << QList<double>{0.4, -1e308, 0.6, 1e308} << 0.55 << 1e308 * 0.75 - 1e308 * 0.25;
+    // Halfway between x -1e308 and 1e308, a ratio of 2 takes the mean of 100 and 200.
+    QTest::newRow("ratios at both ends of a double")
+        << QList<double>{-1e308, 100.0, 1e308, 200.0} << 2.0 << 150.0;
+    QTest::newRow("one ratio, coefficients at both ends")
+        << QList<double>{0.5, -1e308, 0.5, 1e308} << 0.75 << 1e308 * 0.75 - 1e308 * 0.25;
+}
+
+// Rows whose differences pass the largest double still give the coefficient on the line between
+// them, as nearer rows do.
+void TestScannerCommon::weightBetweenFarRows()
+{
+    QFETCH(QList<double>, xy);
+    QFETCH(double, ratio);
+    QFETCH(double, coefficient);
+    QVector<BasisWeightRow> rows(2);
+    for (int r = 0; r < 2; ++r) {
+        rows[r].x = xy.at(2 * r);
+        rows[r].y = xy.at(2 * r + 1);
+        rows[r].a = 1.0;
+    }
+    BasisWeightTable table;
+    table.load(rows);
+    double w = 0.0;
+    QVERIFY(table.weight(ratio, &w));
+    const double expected = std::log(ratio) * -std::fabs(coefficient);
+    QVERIFY2(qAbs(w - expected) <= 1e-9 * qAbs(expected),
+             qPrintable(QStringLiteral("%1 for %2").arg(w, 0, 'g', 17).arg(expected, 0, 'g', 17)));
 }
 
 void TestScannerCommon::searchFollowsTheRatio()

@@ -71,6 +71,8 @@ private slots:
     void configurationSteps();
     void firmwareFiles_data();
     void firmwareFiles();
+    void firmwareBesideAFileUriDatabase_data();
+    void firmwareBesideAFileUriDatabase();
 
 private:
     PlatformHarness* harness = nullptr;
@@ -640,6 +642,45 @@ void TestVoithLvmChecks::firmwareFiles()
         QVERIFY2(!said.isEmpty(),
                  qPrintable(TraceCapture::with(QStringLiteral("DownLoadFirmwareToRAM")).join(QLatin1Char('\n'))));
     }
+}
+
+void TestVoithLvmChecks::firmwareBesideAFileUriDatabase_data()
+{
+    QTest::addColumn<QString>("spelling");
+    QTest::newRow("file: name") << QStringLiteral("file:%1");
+    QTest::newRow("file: URI with a query") << QStringLiteral("file://%1?cache=private");
+}
+
+// A relative firmware name is found beside the database file the core opened, however the
+// database is named, not below a folder "file:" of the working folder.
+void TestVoithLvmChecks::firmwareBesideAFileUriDatabase()
+{
+    QFETCH(QString, spelling);
+    const QString folder = harness->tempPath() + QStringLiteral("/uri-%1").arg(spelling.contains('?') ? 2 : 1);
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray image(0x20, '\x5a');
+    {
+        QFile f(folder + QStringLiteral("/fwuri.bin"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(image);
+    }
+    tarl::PLUGINID id = -1;
+    VoithLvm* uriLink =
+        loadLink(*harness, QStringLiteral("U"), spelling.arg(folder + QStringLiteral("/u.voithlvm.db")), &id);
+    QVERIFY(uriLink);
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/u.voithlvm.db")));
+    int got = -1;
+    QByteArray taken;
+    withInstance(uriLink, [&](VoithLvmInstance* lvm) {
+        lvm->firmwareFileName = QStringLiteral("fwuri.bin");
+        lvm->firmwareRequested = true;
+        lvm->firmwareAttempts = 0;
+        got = lvm->DownLoadFirmwareToRAM(1);
+        taken = lvm->firmwareData;
+    });
+    harness->unload(id);
+    QCOMPARE(got, 2);
+    QCOMPARE(taken.toHex(), image.toHex());
 }
 
 QTEST_GUILESS_MAIN(TestVoithLvmChecks)
