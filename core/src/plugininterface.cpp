@@ -68,13 +68,21 @@ PluginInterface::~PluginInterface()
         // it once it is gone, and the names they registered leave with it.
         QList<Subscription*> left;
         QHash<Subscription*, NameRegistration> names;
+        // Publications still entered (its Qt children go only after this destructor, others
+        // whenever their holders let them go) would withdraw their entries from a directory
+        // that no longer exists when they are destroyed.
+        QMap<QString, Publication*> entered;
         {
             QWriteLocker locker(&mapClassLock);
             left.swap(subscriptions);
             names.swap(registeredNames);
+            entered.swap(publicationsByName);
+            publicationsById.clear();
         }
         for (Subscription* s : qAsConst(left))
             static_cast<PSAbstract*>(s)->parent.set(nullptr);
+        for (Publication* p : qAsConst(entered))
+            static_cast<PSAbstract*>(p)->parent.set(nullptr);
         for (const NameRegistration& registration : qAsConst(names))
             handBack(registration.name, registration.registry);
     }

@@ -357,6 +357,24 @@ private slots:
         unloadAndDelete(next);
     }
 
+    void publicationsOutlivingTheirPlugin()
+    {
+        auto* owner = new RecordingPlugin;
+        owner->SetLocalPluginFileName("/p/tarnoutlivedpub.so");
+        Publication* child = nullptr;
+        Publication* kept = nullptr;
+        runIn(owner, [&] {
+            child = new Publication(owner, "outlived.child", UserDataProperty("c"), owner);
+            kept = new Publication(owner, "outlived.kept", UserDataProperty("k"));
+        });
+        QCOMPARE(owner->NbrPublications(), 2);
+        QPointer<Publication> childGone(child);
+        delete owner; // its Qt child goes after it: it must not reach the directory of the dead plug-in
+        QVERIFY(childGone.isNull());
+        QCOMPARE(kept->getParent(), static_cast<PluginInterface*>(nullptr));
+        delete kept;
+    }
+
     void destructorStopsAThreadThatStillRuns()
     {
         auto* p = new RecordingPlugin;
