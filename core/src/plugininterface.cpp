@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QMetaMethod>
+#include <QMutex>
 
 #include <limits>
 
@@ -34,6 +35,16 @@ PluginInterface::PluginInterface(QObject* parent)
 
 namespace {
 void handBack(const QString& name, const QPointer<QObject>& into);
+
+// Publications a plug-in refused in its directory (a name it already holds) still name it as
+// their owner and withdraw their entry from it when they go; the plug-in lets go of them when
+// it is destroyed first, as of those it holds.
+QMutex refusedLock;
+QHash<PluginInterface*, QHash<TARNID, Publication*>>& refusedEntries()
+{
+    static QHash<PluginInterface*, QHash<TARNID, Publication*>> refused;
+    return refused;
+}
 } // namespace
 
 PluginInterface::~PluginInterface()
@@ -79,6 +90,13 @@ PluginInterface::~PluginInterface()
             entered.swap(publicationsByName);
             publicationsById.clear();
         }
+        QHash<TARNID, Publication*> refused;
+        {
+            QMutexLocker locker(&refusedLock);
+            refused = refusedEntries().take(this);
+        }
+        for (Publication* p : qAsConst(refused))
+            static_cast<PSAbstract*>(p)->parent.set(nullptr);
         for (Subscription* s : qAsConst(left))
             static_cast<PSAbstract*>(s)->parent.set(nullptr);
         for (Publication* p : qAsConst(entered))
@@ -221,6 +239,8 @@ TARNID PluginInterface::AddEntry(QString& name, Publication* publication)
             qCWarning(lcTarnCore).noquote()
                 << "tarl::PluginInterface::AddEntry:" << GetPluginInstanceName()
                 << "already holds a publication named" << name << "- the second one stays out of the directory";
+            QMutexLocker refusedLocker(&refusedLock);
+            refusedEntries()[this].insert(publication->getTARNID(), publication);
             return -1;
         }
         publicationsByName.insert(name, publication);
@@ -241,8 +261,13 @@ void PluginInterface::RemoveEntry(TARNID entryId)
             publicationsById.erase(it);
         }
     }
-    if (!removed)
+    if (!removed) {
+        QMutexLocker locker(&refusedLock);
+        auto refused = refusedEntries().find(this);
+        if (refused != refusedEntries().end() && refused->remove(entryId) && refused->isEmpty())
+            refusedEntries().erase(refused);
         return;
+    }
     // Out of the maps, nobody can find it any more; wait for those who found it before
     // (they hold its objectLock), then announce without holding it.
     removed->lock();

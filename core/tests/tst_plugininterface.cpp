@@ -363,16 +363,21 @@ private slots:
         owner->SetLocalPluginFileName("/p/tarnoutlivedpub.so");
         Publication* child = nullptr;
         Publication* kept = nullptr;
+        Publication* refused = nullptr; // a name the plug-in holds already: kept out of its directory
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("already holds a publication named"));
         runIn(owner, [&] {
             child = new Publication(owner, "outlived.child", UserDataProperty("c"), owner);
             kept = new Publication(owner, "outlived.kept", UserDataProperty("k"));
+            refused = new Publication(owner, "outlived.kept", UserDataProperty("r"));
         });
         QCOMPARE(owner->NbrPublications(), 2);
         QPointer<Publication> childGone(child);
         delete owner; // its Qt child goes after it: it must not reach the directory of the dead plug-in
         QVERIFY(childGone.isNull());
         QCOMPARE(kept->getParent(), static_cast<PluginInterface*>(nullptr));
+        QCOMPARE(refused->getParent(), static_cast<PluginInterface*>(nullptr));
         delete kept;
+        delete refused;
     }
 
     void destructorStopsAThreadThatStillRuns()
