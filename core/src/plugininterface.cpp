@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMetaMethod>
 #include <QMutex>
+#include <QPointer>
 
 #include <limits>
 
@@ -38,11 +39,12 @@ void handBack(const QString& name, const QPointer<QObject>& into);
 
 // Publications a plug-in refused in its directory (a name it already holds) still name it as
 // their owner and withdraw their entry from it when they go; the plug-in lets go of them when
-// it is destroyed first, as of those it holds.
+// it is destroyed first, as of those it holds. One that was never armed does not withdraw
+// its entry, so it may go without a word: the record follows it by a guarded pointer.
 QMutex refusedLock;
-QHash<PluginInterface*, QHash<TARNID, Publication*>>& refusedEntries()
+QHash<PluginInterface*, QHash<TARNID, QPointer<Publication>>>& refusedEntries()
 {
-    static QHash<PluginInterface*, QHash<TARNID, Publication*>> refused;
+    static QHash<PluginInterface*, QHash<TARNID, QPointer<Publication>>> refused;
     return refused;
 }
 } // namespace
@@ -90,13 +92,14 @@ PluginInterface::~PluginInterface()
             entered.swap(publicationsByName);
             publicationsById.clear();
         }
-        QHash<TARNID, Publication*> refused;
         {
             QMutexLocker locker(&refusedLock);
-            refused = refusedEntries().take(this);
+            const auto refused = refusedEntries().take(this);
+            for (const QPointer<Publication>& p : refused) {
+                if (p)
+                    static_cast<PSAbstract*>(p.data())->parent.set(nullptr);
+            }
         }
-        for (Publication* p : qAsConst(refused))
-            static_cast<PSAbstract*>(p)->parent.set(nullptr);
         for (Subscription* s : qAsConst(left))
             static_cast<PSAbstract*>(s)->parent.set(nullptr);
         for (Publication* p : qAsConst(entered))
@@ -240,7 +243,14 @@ TARNID PluginInterface::AddEntry(QString& name, Publication* publication)
                 << "tarl::PluginInterface::AddEntry:" << GetPluginInstanceName()
                 << "already holds a publication named" << name << "- the second one stays out of the directory";
             QMutexLocker refusedLocker(&refusedLock);
-            refusedEntries()[this].insert(publication->getTARNID(), publication);
+            auto& refused = refusedEntries()[this];
+            for (auto it = refused.begin(); it != refused.end();) {
+                if (it->isNull())
+                    it = refused.erase(it);
+                else
+                    ++it;
+            }
+            refused.insert(publication->getTARNID(), publication);
             return -1;
         }
         publicationsByName.insert(name, publication);

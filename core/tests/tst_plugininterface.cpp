@@ -365,10 +365,15 @@ private slots:
         Publication* kept = nullptr;
         Publication* refused = nullptr; // a name the plug-in holds already: kept out of its directory
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("already holds a publication named"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("already holds a publication named"));
         runIn(owner, [&] {
             child = new Publication(owner, "outlived.child", UserDataProperty("c"), owner);
             kept = new Publication(owner, "outlived.kept", UserDataProperty("k"));
             refused = new Publication(owner, "outlived.kept", UserDataProperty("r"));
+            // Never armed, it goes without withdrawing anything; the plug-in must not reach it later.
+            Publication unarmed(owner);
+            QString held = "outlived.kept";
+            owner->AddEntry(held, &unarmed);
         });
         QCOMPARE(owner->NbrPublications(), 2);
         QPointer<Publication> childGone(child);
