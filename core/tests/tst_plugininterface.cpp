@@ -371,9 +371,10 @@ private slots:
             kept = new Publication(owner, "outlived.kept", UserDataProperty("k"));
             refused = new Publication(owner, "outlived.kept", UserDataProperty("r"));
             // Never armed, it goes without withdrawing anything; the plug-in must not reach it later.
-            Publication unarmed(owner);
+            auto* unarmed = new Publication(owner);
             QString held = "outlived.kept";
-            owner->AddEntry(held, &unarmed);
+            owner->AddEntry(held, unarmed);
+            delete unarmed;
         });
         QCOMPARE(owner->NbrPublications(), 2);
         QPointer<Publication> childGone(child);
