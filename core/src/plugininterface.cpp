@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 #include <QMetaMethod>
+#include <QMutex>
+#include <QPointer>
 
 #include <limits>
 
@@ -34,6 +36,17 @@ PluginInterface::PluginInterface(QObject* parent)
 
 namespace {
 void handBack(const QString& name, const QPointer<QObject>& into);
+
+// Publications a plug-in refused in its directory (a name it already holds) still name it as
+// their owner and withdraw their entry from it when they go; the plug-in lets go of them when
+// it is destroyed first, as of those it holds. One that was never armed does not withdraw
+// its entry, so it may go without a word: the record follows it by a guarded pointer.
+QMutex refusedLock;
+QHash<PluginInterface*, QHash<TARNID, QPointer<Publication>>>& refusedEntries()
+{
+    static QHash<PluginInterface*, QHash<TARNID, QPointer<Publication>>> refused;
+    return refused;
+}
 } // namespace
 
 PluginInterface::~PluginInterface()
@@ -68,13 +81,29 @@ PluginInterface::~PluginInterface()
         // it once it is gone, and the names they registered leave with it.
         QList<Subscription*> left;
         QHash<Subscription*, NameRegistration> names;
+        // Publications still entered (its Qt children go only after this destructor, others
+        // whenever their holders let them go) would withdraw their entries from a directory
+        // that no longer exists when they are destroyed.
+        QMap<QString, Publication*> entered;
         {
             QWriteLocker locker(&mapClassLock);
             left.swap(subscriptions);
             names.swap(registeredNames);
+            entered.swap(publicationsByName);
+            publicationsById.clear();
+        }
+        {
+            QMutexLocker locker(&refusedLock);
+            const auto refused = refusedEntries().take(this);
+            for (const QPointer<Publication>& p : refused) {
+                if (p)
+                    static_cast<PSAbstract*>(p.data())->parent.set(nullptr);
+            }
         }
         for (Subscription* s : qAsConst(left))
             static_cast<PSAbstract*>(s)->parent.set(nullptr);
+        for (Publication* p : qAsConst(entered))
+            static_cast<PSAbstract*>(p)->parent.set(nullptr);
         for (const NameRegistration& registration : qAsConst(names))
             handBack(registration.name, registration.registry);
     }
@@ -213,6 +242,15 @@ TARNID PluginInterface::AddEntry(QString& name, Publication* publication)
             qCWarning(lcTarnCore).noquote()
                 << "tarl::PluginInterface::AddEntry:" << GetPluginInstanceName()
                 << "already holds a publication named" << name << "- the second one stays out of the directory";
+            QMutexLocker refusedLocker(&refusedLock);
+            auto& refused = refusedEntries()[this];
+            for (auto it = refused.begin(); it != refused.end();) {
+                if (it->isNull())
+                    it = refused.erase(it);
+                else
+                    ++it;
+            }
+            refused.insert(publication->getTARNID(), publication);
             return -1;
         }
         publicationsByName.insert(name, publication);
@@ -233,8 +271,13 @@ void PluginInterface::RemoveEntry(TARNID entryId)
             publicationsById.erase(it);
         }
     }
-    if (!removed)
+    if (!removed) {
+        QMutexLocker locker(&refusedLock);
+        auto refused = refusedEntries().find(this);
+        if (refused != refusedEntries().end() && refused->remove(entryId) && refused->isEmpty())
+            refusedEntries().erase(refused);
         return;
+    }
     // Out of the maps, nobody can find it any more; wait for those who found it before
     // (they hold its objectLock), then announce without holding it.
     removed->lock();
