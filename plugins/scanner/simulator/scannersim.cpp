@@ -124,6 +124,14 @@ bool asRange(const QVariant& v, int& range)
     return true;
 }
 
+// A number for an integer command: in its own type where it is a whole number within int.
+QVariant wholeOrReal(double v)
+{
+    if (v == std::trunc(v) && std::fabs(v) <= double(std::numeric_limits<int>::max()))
+        return QVariant(int(v));
+    return QVariant(v);
+}
+
 bool windowsPossible()
 {
     return LoaderRegister::getType() == LoaderRegister::GuiType && qobject_cast<QApplication*>(qApp) &&
@@ -348,7 +356,20 @@ bool ScannerSim::commandSwitch(Row row, bool& inForce)
     bool on = false;
     if (ToSwitch(current(row), on))
         inForce = on;
+    else
+        putBack(row, inForce);
     return inForce;
+}
+
+void ScannerSim::putBack(Row row, const QVariant& inForce)
+{
+    SQLPublication* p = publications.at(row);
+    if (!p)
+        return;
+    QVariant held;
+    p->RequestData(held, 0);
+    if (held.userType() != inForce.userType() || held != inForce)
+        p->Update(inForce, 0, publisherTag());
 }
 
 void ScannerSim::publishIfChanged(Row row, const QVariant& value)
@@ -376,9 +397,21 @@ void ScannerSim::updateValues(TarnVArray values)
 
 void ScannerSim::slot_timeout()
 {
-    double direction = 0;
-    if (ToFiniteReal(current(CurrentDirection), direction))
-        forwardInForce = direction != 0.0;
+    if (ToFiniteReal(current(CurrentDirection), directionCommand))
+        forwardInForce = directionCommand != 0.0;
+    else
+        putBack(CurrentDirection, wholeOrReal(directionCommand));
+    // Only a whole number commands the drive: rounded, 0.6 would start it.
+    if (ToWholeInt(current(DrivePower), powerCommand))
+        powerInForce = powerCommand != 0;
+    else
+        putBack(DrivePower, powerCommand);
+    if (ToFiniteReal(current(DriveSpeed), speedCommand))
+        // Held where the rule is the same (10 and above move at every step), so that rounding stays
+        // inside int.
+        speedInForce = qRound(qBound(-1e9, speedCommand, 10.0));
+    else
+        putBack(DriveSpeed, speedCommand);
     const bool forward = forwardInForce;
     const bool a = ContactIsOn(heldBy(directionA));
     const int p = position;
@@ -440,16 +473,7 @@ void ScannerSim::slot_timeout()
         return;
     }
 
-    // Only a whole number commands the drive: rounded, 0.6 would start it.
-    int power = 0;
-    if (ToWholeInt(current(DrivePower), power))
-        powerInForce = power != 0;
     if (powerInForce) {
-        // Held where the rule is the same (10 and above move at every step), so that rounding stays
-        // inside int.
-        double commanded = 0;
-        if (ToFiniteReal(current(DriveSpeed), commanded))
-            speedInForce = qRound(qBound(-1e9, commanded, 10.0));
         const int speed = speedInForce;
         if (++stepCounter > 10 - speed) {
             stepCounter = 0;

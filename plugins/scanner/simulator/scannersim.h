@@ -113,6 +113,7 @@ private:
     // A command switch as read, or the one in force when it holds no switch; false when the
     // publication does not exist.
     bool commandSwitch(Row row, bool& inForce);
+    void putBack(Row row, const QVariant& inForce);
     void updateValues(TarnVArray values);
     // Re-ranges the window's position slider to the distant turn-around position held.
     void sendPositionRange();
@@ -132,6 +133,11 @@ private:
     bool powerInForce = false;
     int speedInForce = 5;
     bool forwardInForce = false;
+    // The commands as last taken, written back over one that is refused so that the controller
+    // and the windows read what the head runs with.
+    int powerCommand = 0;
+    double speedCommand = 5.1;
+    double directionCommand = 0.0;
     // Main power and shutter as last commanded: NaN, an infinity or a text that is no switch
     // (Qt reads some of them as true) leaves them as they were.
     bool mainPowerInForce = true;

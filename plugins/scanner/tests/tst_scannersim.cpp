@@ -297,20 +297,24 @@ void TestScannerSim::speedRule_data()
 {
     QTest::addColumn<QVariant>("speed");
     QTest::addColumn<int>("stepsPerMove");
-    QTest::newRow("10.4 reads 10") << QVariant(10.4) << 1;
-    QTest::newRow("5.1 reads 5") << QVariant(5.1) << 6;
-    QTest::newRow("1") << QVariant(1.0) << 10;
-    QTest::newRow("-3") << QVariant(-3.0) << 14;
-    QTest::newRow("1e300 reads as 10 or more") << QVariant(1e300) << 1;
-    QTest::newRow("NaN keeps 5.1") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 6;
-    QTest::newRow("-inf keeps 5.1") << QVariant(-std::numeric_limits<double>::infinity()) << 6;
-    QTest::newRow("a text that is no number keeps 5.1") << QVariant(QStringLiteral("fast")) << 6;
+    // What the speed publication holds afterwards: a speed that is refused is written over with
+    // the one in force.
+    QTest::addColumn<double>("held");
+    QTest::newRow("10.4 reads 10") << QVariant(10.4) << 1 << 10.4;
+    QTest::newRow("5.1 reads 5") << QVariant(5.1) << 6 << 5.1;
+    QTest::newRow("1") << QVariant(1.0) << 10 << 1.0;
+    QTest::newRow("-3") << QVariant(-3.0) << 14 << -3.0;
+    QTest::newRow("1e300 reads as 10 or more") << QVariant(1e300) << 1 << 1e300;
+    QTest::newRow("NaN keeps 5.1") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 6 << 5.1;
+    QTest::newRow("-inf keeps 5.1") << QVariant(-std::numeric_limits<double>::infinity()) << 6 << 5.1;
+    QTest::newRow("a text that is no number keeps 5.1") << QVariant(QStringLiteral("fast")) << 6 << 5.1;
 }
 
 void TestScannerSim::speedRule()
 {
     QFETCH(QVariant, speed);
     QFETCH(int, stepsPerMove);
+    QFETCH(double, held);
     load(instance);
     request(".ScanController.DriveSpeed", speed);
     request(".ScanController.CurrentDirection", 1);
@@ -319,6 +323,7 @@ void TestScannerSim::speedRule()
     runTo(1335);
     QCOMPARE(runTo(1340), stepsPerMove);
     QCOMPARE(runTo(1345), stepsPerMove);
+    QCOMPARE(value(".ScanController.DriveSpeed"), QVariant(held));
 }
 
 void TestScannerSim::powerOfNoNumberKeepsTheDrive_data()
@@ -352,6 +357,7 @@ void TestScannerSim::powerOfNoNumberKeepsTheDrive()
     const int before = position();
     step(20);
     QCOMPARE(position(), moves ? before + 100 : before);
+    QCOMPARE(value(".ScanController.DrivePower"), QVariant(power));
 }
 
 void TestScannerSim::directionOfNoNumberKeepsTheWay_data()
@@ -373,6 +379,7 @@ void TestScannerSim::directionOfNoNumberKeepsTheWay()
     request(".ScanController.CurrentDirection", direction);
     step(20);
     QCOMPARE(position(), 1600);
+    QCOMPARE(value(".ScanController.CurrentDirection"), QVariant(1));
     // A number again turns the head.
     request(".ScanController.CurrentDirection", 0);
     step(20);
@@ -563,6 +570,7 @@ void TestScannerSim::powerOrShutterOfNoSwitchKeepsWhatIsInForce()
     const int before = position();
     request(relative.constData(), given);
     step(20);
+    QCOMPARE(value(relative.constData()), QVariant(inForce));
     if (power) {
         QCOMPARE(position(), inForce ? before + 100 : before);
     }
