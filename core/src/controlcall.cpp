@@ -4,6 +4,8 @@
 #include <QMap>
 #include <QReadWriteLock>
 
+#include <limits>
+
 namespace tarl {
 
 int IOCTRL::ioctl(int, int, void*, void*)
@@ -65,6 +67,25 @@ Registry& registry()
 // Under supplierLock. The id comes first: a client that makes a control call from inside its
 // notification must reach the supplier it is told of, not find none, or still hold the id of
 // the supplier it named before.
+// Under supplierLock. Ids are new while any are left; once the largest int has been handed out,
+// the count goes round from 1 and skips the ids of registered suppliers, so that an id is never
+// held twice, never runs negative and never becomes -1, the id of no supplier.
+int takeSupplierId(Registry& r)
+{
+    for (;;) {
+        const int id = r.nextSupplierId;
+        if (id == std::numeric_limits<int>::max()) {
+            r.nextSupplierId = 1;
+            qWarning("tarl: every control-call supplier id has been handed out; ids not in use are "
+                     "handed out again");
+        } else {
+            r.nextSupplierId = id + 1;
+        }
+        if (!r.supplierIds.contains(id))
+            return id;
+    }
+}
+
 void tellClients(Registry& r, const QString& name, int supplierId)
 {
     QReadLocker clientLocker(&r.clientLock);
@@ -111,7 +132,7 @@ bool RegisterIOCTLSupplier(const QString& name, IOCTRL* supplier)
     QWriteLocker supplierLocker(&r.supplierLock);
     if (!supplier || r.suppliers.contains(name))
         return false;
-    supplier->setID(r.nextSupplierId++);
+    supplier->setID(takeSupplierId(r));
     r.suppliers.insert(name, Entry{supplier, supplier->getID()});
     r.supplierIds.insert(supplier->getID(), supplier);
     tellClients(r, name, supplier->getID());
@@ -170,5 +191,14 @@ int ioctrl(IOCTLClient* client, int code, int argument, void* in, void* out)
     }
     return -1;
 }
+
+namespace detail {
+void SetSupplierIdCounter(int next)
+{
+    Registry& r = registry();
+    QWriteLocker supplierLocker(&r.supplierLock);
+    r.nextSupplierId = qMax(1, next);
+}
+} // namespace detail
 
 } // namespace tarl

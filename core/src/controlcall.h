@@ -77,4 +77,10 @@ TARNCORE_EXPORT bool UnRegisterIOCTLClUser(IOCTLClient* client);
 // -1 when the client's supplier is not registered.
 TARNCORE_EXPORT int ioctrl(IOCTLClient* client, int code, int argument, void* in, void* out);
 
+namespace detail {
+// For tests: the id the next supplier is given (1 for a fresh process; past the largest int,
+// the ids not held by a registered supplier are handed out again from 1).
+TARNCORE_EXPORT void SetSupplierIdCounter(int next);
+} // namespace detail
+
 } // namespace tarl

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 
 #include <atomic>
+#include <limits>
 #include <QtTest>
 
 using namespace tarl;
@@ -296,6 +297,39 @@ private slots:
         QCOMPARE(spy.count(), 3);
         QCOMPARE(spy.at(1).at(0), QVariant(5));
         QCOMPARE(spy.at(2).at(0), QVariant(QString("x")));
+    }
+
+    // Past the largest int the ids go round: a new supplier never takes a negative id, -1, or
+    // the id of a supplier still registered, whose clients would then call the newcomer.
+    void idsPastTheLargest()
+    {
+        constexpr int largest = std::numeric_limits<int>::max();
+        Doubler held, last, after;
+        QVERIFY(RegisterIOCTLSupplier("ctl.held", &held));
+        IOCTLClient heldClient("ctl.held");
+        RegisterIOCTLClUser(&heldClient);
+        detail::SetSupplierIdCounter(largest);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("every control-call supplier id"));
+        QVERIFY(RegisterIOCTLSupplier("ctl.last", &last));
+        QCOMPARE(last.getID(), largest);
+
+        IOCTLClient afterClient("ctl.after");
+        RegisterIOCTLClUser(&afterClient);
+        // Round again until past the held supplier's id.
+        for (int id = 0; id <= held.getID();) {
+            QVERIFY(RegisterIOCTLSupplier("ctl.after", &after));
+            id = after.getID();
+            QVERIFY2(id > 0 && id != held.getID() && id != largest, qPrintable(QString::number(id)));
+            QCOMPARE(afterClient.getID(), id);
+            UnRegisterIOCTLSupplier("ctl.after");
+        }
+        ioctrl(&heldClient, 0, 0, nullptr, nullptr);
+        QCOMPARE(held.calls, 1);
+        QCOMPARE(after.calls, 0);
+        UnRegisterIOCTLSupplier("ctl.held");
+        UnRegisterIOCTLSupplier("ctl.last");
+        UnRegisterIOCTLClUser(&heldClient);
+        UnRegisterIOCTLClUser(&afterClient);
     }
 };
 
