@@ -163,6 +163,12 @@ public:
 
     // ---- Actuator movement model and adaptive gain.
     void CalculateActuatorSystemCycle();
+    // Whether the movement model stands between the real feedbacks and the feedbacks (a time
+    // constant above 100 and a cycle time).
+    bool ActuatorMovementModelled() const;
+    // After the time constant or the cycle time switched the movement model off: the feedbacks
+    // become the real feedbacks and the real setpoints follow the setpoints again at once.
+    void LeaveActuatorMovementModel();
     void QuantizeToSteps(DoubleArray& values);
     void CalculateCdControlAdaptiveGain(bool takeReference);
 

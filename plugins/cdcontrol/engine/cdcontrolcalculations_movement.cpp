@@ -117,6 +117,29 @@ void CdControlCalculations::CalculateActuatorSystemCycle()
         engineTrace("cdcontrol::CdControlCalculations::CalculateActuatorSystemCycle") << "actuator update..";
 }
 
+bool CdControlCalculations::ActuatorMovementModelled() const
+{
+    return !(std::fabs(ActuatorSystemCycleTime) <= 1e-6 || ActuatorTimeConstant <= 100.0);
+}
+
+// While modelled, the feedbacks lag behind the real feedbacks and the real setpoints are the
+// model's commands (beyond the setpoint with acceleration). Without the model nothing else
+// brings them back: a settled actuator reports no new feedback, and the real setpoints are only
+// derived again at the next setpoint change. Until then the control would work from lagged
+// positions and the actuators would be held at an old or overshooting command.
+void CdControlCalculations::LeaveActuatorMovementModel()
+{
+    if (!Started || NbrZones <= 0 || ActuatorMovementModelled())
+        return;
+    if (ActuatorFeedbackRealArray.size() < NbrZones)
+        return;
+    DoubleArray real = ActuatorFeedbackRealArray;
+    real.resize(NbrZones);
+    UpdateChangesActuatorFeedbackArray(real, 0, 0);
+    UpdateChangesImpactFeedbacks(real, 0, 0);
+    UpdateRealSetpointsFromBending();
+}
+
 void CdControlCalculations::CalculateCdControlAdaptiveGain(bool takeReference)
 {
     static const char* method = "cdcontrol::CdControlCalculations::CalculateCdControlAdaptiveGain";

@@ -705,8 +705,12 @@ void CdControlInstance::UpdateActuatorTimeConstant(const TarnVArray& values, int
                                                    const QVariant& userData)
 {
     Q_UNUSED(userData)
-    if (singleValue(values, index))
-        applyReal(pub.ActuatorTimeConstant, values.at(0), ActuatorTimeConstant, 0.0, 10000.0, 20.0);
+    if (!singleValue(values, index))
+        return;
+    const bool modelled = ActuatorMovementModelled();
+    applyReal(pub.ActuatorTimeConstant, values.at(0), ActuatorTimeConstant, 0.0, 10000.0, 20.0);
+    if (modelled)
+        LeaveActuatorMovementModel();
 }
 
 void CdControlInstance::UpdateActuatorSystemCycleTime(PLUGINID plugin, TARNID entry, const TarnVArray& values,
@@ -717,8 +721,11 @@ void CdControlInstance::UpdateActuatorSystemCycleTime(PLUGINID plugin, TARNID en
     Q_UNUSED(userData)
     if (!singleValue(values, index, count))
         return;
+    const bool modelled = ActuatorMovementModelled();
     applyReal(pub.ActuatorSystemCycleTime, values.at(0), ActuatorSystemCycleTime, 0.0, 1000.0, 5.0);
     runAtPeriod(ActuatorSystemCycleTimer, ActuatorSystemCycleTime);
+    if (modelled)
+        LeaveActuatorMovementModel();
 }
 
 void CdControlInstance::UpdateActuatorStepsForFullRange(const TarnVArray& values, int index,

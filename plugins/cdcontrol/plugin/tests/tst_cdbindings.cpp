@@ -136,6 +136,9 @@ private slots:
     void periodNotHeldOffByRepeatedWrites();
     void optimisationFrequencyElements_data();
     void optimisationFrequencyElements();
+    // Writes real feedbacks, which count as the actuator link's beat: after the simulation test.
+    void movementModelSwitchedOff_data();
+    void movementModelSwitchedOff();
 };
 
 void TestCdBindings::initTestCase()
@@ -544,6 +547,59 @@ void TestCdBindings::positionRangeCannotCollapse()
     write(QStringLiteral(".Actuator.Position.Maximum"), 2000.0);
     write(QStringLiteral(".Actuator.Position.Minimum"), -2000.0);
     QCOMPARE(in()->ActuatorPositionMinimum, -2000.0);
+}
+
+void TestCdBindings::movementModelSwitchedOff_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<double>("written");
+    QTest::addColumn<double>("real");
+    QTest::addColumn<double>("setpoint");
+    QTest::newRow("time constant into the direct regime") << ".Actuator.TimeConstant" << 20.0 << 50.0 << 100.0;
+    QTest::newRow("cycle time 0") << ".Actuator.SystemCycleTime" << 0.0 << 60.0 << 120.0;
+}
+
+// While the movement model runs, the feedbacks lag behind the real feedbacks and the real
+// setpoints are its commands. Switched off, it no longer moves either of them: the feedbacks must
+// be the real feedbacks and the real setpoints follow the setpoints at once, not only at the
+// next setpoint change (with actuators at rest, no feedback update ever comes).
+void TestCdBindings::movementModelSwitchedOff()
+{
+    QFETCH(QString, setting);
+    QFETCH(double, written);
+    QFETCH(double, real);
+    QFETCH(double, setpoint);
+    write(QStringLiteral(".Actuator.NoRealFeedbacks"), false);
+    write(QStringLiteral(".Actuator.TimeConstant"), 150.0);
+    write(QStringLiteral(".Actuator.SystemCycleTime"), 5.0);
+    const int zones = in()->NbrZones;
+    QVERIFY(zones > 0);
+    TarnVArray reals, setpoints;
+    for (int i = 0; i < zones; ++i) {
+        reals.append(real);
+        setpoints.append(setpoint);
+    }
+    write(QStringLiteral(".Actuator.FeedbackReal.Array"), reals);
+    write(QStringLiteral(".Actuator.Setpoint.Array"), setpoints);
+    // Still modelled: neither followed yet.
+    QVERIFY(values(QStringLiteral(".Actuator.Feedback.Array")).value(0).toDouble() != real);
+    QVERIFY(values(QStringLiteral(".Actuator.SetpointReal.Array")).value(0).toDouble() != setpoint);
+
+    write(setting, written);
+    const TarnVArray feedbacks = values(QStringLiteral(".Actuator.Feedback.Array"));
+    const TarnVArray commands = values(QStringLiteral(".Actuator.SetpointReal.Array"));
+    QCOMPARE(feedbacks.size(), zones);
+    QCOMPARE(commands.size(), zones);
+    for (int i = 0; i < zones; ++i) {
+        QCOMPARE(feedbacks.at(i).toDouble(), real);
+        QCOMPARE(commands.at(i).toDouble(), setpoint);
+    }
+    QCOMPARE(in()->ActuatorFeedbackArray.value(zones - 1), real);
+    QCOMPARE(in()->ActuatorSetpointRealArray.value(zones - 1), setpoint);
+
+    write(QStringLiteral(".Actuator.TimeConstant"), 20.0);
+    write(QStringLiteral(".Actuator.SystemCycleTime"), 5.0);
+    write(QStringLiteral(".Actuator.NoRealFeedbacks"), true);
 }
 
 // Settings that are checked against each other (the five positions, the two ends of the bump
