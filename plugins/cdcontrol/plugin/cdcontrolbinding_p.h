@@ -3,7 +3,7 @@
 // The common pattern of the CD control's setting bindings: take the one value of an update,
 // convert and range-check it, keep the engine field or reset it when the value is refused, and
 // write the value in force back to the publication so that no window shows a value that is not
-// in force. Non-finite numbers are always refused: NaN passes every comparison with a limit and
+// in force (a setting linked to another plug-in's publication is left to that source). Non-finite numbers are always refused: NaN passes every comparison with a limit and
 // would otherwise travel down the chain to the actuators.
 
 #include "cdcontrolpublication.h"
@@ -59,6 +59,22 @@ inline int reelScansMaximum(int maximum)
 inline QVariant ownSource()
 {
     return QVariant(QString());
+}
+
+// An input that an installer linked to another plug-in's publication follows that source: what
+// the CD control writes into it goes on to the source, over the machine's own value. Such an
+// input is never written back; a value it does not take stays as its source holds it. The same
+// holds for a setting so linked (a web length or a gain from the mill's system).
+inline bool followsItsSource(CdControlPublication* publication)
+{
+    return publication && publication->getSubscription();
+}
+
+// Shows the value in force in a setting's publication, unless the setting follows its source.
+template <typename T> inline void showInForce(CdControlPublication* publication, const T& value)
+{
+    if (!followsItsSource(publication))
+        UpdateIfChanged(publication, value, ownSource());
 }
 
 // A short-form binding acts on exactly one value at index 0.
@@ -184,7 +200,7 @@ inline bool applyReal(CdControlPublication* publication, const QVariant& value, 
     if (!accepted)
         traceNotFinite(publication, value);
     if (writeBack)
-        UpdateIfChanged(publication, field, ownSource());
+        showInForce(publication, field);
     return accepted;
 }
 
@@ -195,16 +211,8 @@ inline bool applyInt(CdControlPublication* publication, const QVariant& value, i
     if (!accepted)
         traceNotFinite(publication, value);
     if (writeBack)
-        UpdateIfChanged(publication, field, ownSource());
+        showInForce(publication, field);
     return accepted;
-}
-
-// An input that an installer linked to another plug-in's publication follows that source: what
-// the CD control writes into it goes on to the source, over the machine's own value. Such an
-// input is never written back; a value it does not take stays as its source holds it.
-inline bool followsItsSource(CdControlPublication* publication)
-{
-    return publication && publication->getSubscription();
 }
 
 // An input from the plant has no value to fall back to: a finite real in [low, high] is taken, any
@@ -238,7 +246,7 @@ inline bool applyWhole(CdControlPublication* publication, const QVariant& value,
         field = double(reset);
     if (!accepted)
         traceNotFinite(publication, value);
-    UpdateIfChanged(publication, field, ownSource());
+    showInForce(publication, field);
     return accepted;
 }
 
@@ -252,7 +260,7 @@ inline void applyBool(CdControlPublication* publication, const QVariant& value, 
         field = v;
     else
         traceNotFinite(publication, value);
-    UpdateIfChanged(publication, field, ownSource());
+    showInForce(publication, field);
 }
 
 // A trigger setting fires on true; a real that is no finite number is no true.

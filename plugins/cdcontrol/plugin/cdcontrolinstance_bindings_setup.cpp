@@ -1,7 +1,8 @@
 // Setting bindings of the machine, bump-test, actuator geometry and response, scanner profile
 // check, simulation, mapping, position, mode, optimisation, filter and correlation settings. Each
 // takes one value, range-checks it, keeps or resets the engine's value when it is refused, writes
-// the value in force back and starts the computations that depend on the setting. During the
+// the value in force back (a setting linked to another plug-in's publication is left to that
+// source) and starts the computations that depend on the setting. During the
 // start sequence each runs once with its restored value; computations that need publications of
 // later rows are skipped then.
 
@@ -119,7 +120,7 @@ void CdControlInstance::UpdateBumpTestZoneLow(const TarnVArray& values, int inde
         return;
     takeInRange(values.at(0), BumpTestZoneLow, 1, NbrZones, BumpTestZoneHigh == 2 ? 1 : 2,
                 [this](int v) { return v != BumpTestZoneHigh; });
-    UpdateIfChanged(pub.BumpTestZoneLow, BumpTestZoneLow, ownSource());
+    showInForce(pub.BumpTestZoneLow, BumpTestZoneLow);
     CalculateZoneToDataboxRatio();
     copyToModelRow(*this, 2, 0, BumpTestZoneLow);
 }
@@ -132,7 +133,7 @@ void CdControlInstance::UpdateBumpTestZoneHigh(const TarnVArray& values, int ind
     takeInRange(values.at(0), BumpTestZoneHigh, 1, NbrZones,
                 BumpTestZoneLow == NbrZones - 1 ? NbrZones : NbrZones - 1,
                 [this](int v) { return v != BumpTestZoneLow; });
-    UpdateIfChanged(pub.BumpTestZoneHigh, BumpTestZoneHigh, ownSource());
+    showInForce(pub.BumpTestZoneHigh, BumpTestZoneHigh);
     CalculateZoneToDataboxRatio();
     copyToModelRow(*this, 2, 2, BumpTestZoneHigh);
 }
@@ -147,7 +148,8 @@ void CdControlInstance::UpdateBumpTestDataboxLow(PLUGINID plugin, TARNID entry, 
         return;
     takeInRange(values.at(0), BumpTestDataboxLow, 1.0, double(NbrDataboxes),
                 BumpTestDataboxHigh == 1.0 ? 2.0 : 1.0, [this](double v) { return v != BumpTestDataboxHigh; });
-    UpdateChangesBumpTestDataboxLow(BumpTestDataboxLow);
+    if (!followsItsSource(pub.BumpTestDataboxLow))
+        UpdateChangesBumpTestDataboxLow(BumpTestDataboxLow);
     CalculateZoneToDataboxRatio();
     copyToModelRow(*this, 2, 1, BumpTestDataboxLow);
 }
@@ -164,7 +166,8 @@ void CdControlInstance::UpdateBumpTestDataboxHigh(PLUGINID plugin, TARNID entry,
     takeInRange(values.at(0), BumpTestDataboxHigh, 1.0, databoxes,
                 BumpTestDataboxLow == databoxes ? databoxes - 1.0 : databoxes,
                 [this](double v) { return v != BumpTestDataboxLow; });
-    UpdateChangesBumpTestDataboxHigh(BumpTestDataboxHigh);
+    if (!followsItsSource(pub.BumpTestDataboxHigh))
+        UpdateChangesBumpTestDataboxHigh(BumpTestDataboxHigh);
     CalculateZoneToDataboxRatio();
     copyToModelRow(*this, 2, 3, BumpTestDataboxHigh);
 }
@@ -250,7 +253,8 @@ void CdControlInstance::UpdateDataboxPhysicalWidth(const TarnVArray& values, int
         if (std::isfinite(derived))
             DataboxPhysicalWidth = derived;
     }
-    UpdateChangesDataboxPhysicalWidth(DataboxPhysicalWidth);
+    if (!followsItsSource(pub.DataboxPhysicalWidth))
+        UpdateChangesDataboxPhysicalWidth(DataboxPhysicalWidth);
     RecalculateModel(0);
 }
 
@@ -372,13 +376,12 @@ void CdControlInstance::UpdateScannerProfileMixing(const TarnVArray& values, int
         ScannerProfileMixing = v * 0.01;
         // The percentage stands as written; one given as a text or a switch ("50", true) is
         // held in the publication as the number that is in force.
-        UpdateIfChanged(pub.ScannerProfileMixing, v, ownSource());
+        showInForce(pub.ScannerProfileMixing, v);
         return;
     }
     if (!(ScannerProfileMixing >= 0.0 && ScannerProfileMixing <= 1.0))
         ScannerProfileMixing = 0.0;
-    UpdateIfChanged(pub.ScannerProfileMixing, tarl::algo::vmath::Round(ScannerProfileMixing * 100.0, 9),
-                    ownSource());
+    showInForce(pub.ScannerProfileMixing, tarl::algo::vmath::Round(ScannerProfileMixing * 100.0, 9));
 }
 
 // ---- Simulation.
@@ -434,7 +437,8 @@ void CdControlInstance::UpdateSimulationLowerOffset(const TarnVArray& values, in
     if (!singleValue(values, index))
         return;
     applyReal(nullptr, values.at(0), SimulationLowerOffset, -10.0, 10.0, 0.0, Conversion::Tested, false);
-    UpdateChangesSimulationLowerOffset(SimulationLowerOffset);
+    if (!followsItsSource(pub.SimulationLowerOffset))
+        UpdateChangesSimulationLowerOffset(SimulationLowerOffset);
 }
 
 void CdControlInstance::UpdateSimulationUpperOffset(const TarnVArray& values, int index,
@@ -444,7 +448,8 @@ void CdControlInstance::UpdateSimulationUpperOffset(const TarnVArray& values, in
     if (!singleValue(values, index))
         return;
     applyReal(nullptr, values.at(0), SimulationUpperOffset, -10.0, 10.0, 0.0, Conversion::Tested, false);
-    UpdateChangesSimulationUpperOffset(SimulationUpperOffset);
+    if (!followsItsSource(pub.SimulationUpperOffset))
+        UpdateChangesSimulationUpperOffset(SimulationUpperOffset);
 }
 
 void CdControlInstance::UpdateSimulationScannerCycleTime(PLUGINID plugin, TARNID entry,
@@ -519,11 +524,11 @@ namespace {
 void publishPositionRanges(CdControlInstance& self)
 {
     const CdControlPublications& pub = self.publications();
-    UpdateIfChanged(pub.ActuatorPositionMaximum, self.ActuatorPositionMaximum, ownSource());
-    UpdateIfChanged(pub.ActuatorPositionMinimum, self.ActuatorPositionMinimum, ownSource());
-    UpdateIfChanged(pub.CdControlPositionMaximum, self.CdControlPositionMaximum, ownSource());
-    UpdateIfChanged(pub.CdControlPositionMinimum, self.CdControlPositionMinimum, ownSource());
-    UpdateIfChanged(pub.CdControlPositionAverage, self.CdControlPositionAverage, ownSource());
+    showInForce(pub.ActuatorPositionMaximum, self.ActuatorPositionMaximum);
+    showInForce(pub.ActuatorPositionMinimum, self.ActuatorPositionMinimum);
+    showInForce(pub.CdControlPositionMaximum, self.CdControlPositionMaximum);
+    showInForce(pub.CdControlPositionMinimum, self.CdControlPositionMinimum);
+    showInForce(pub.CdControlPositionAverage, self.CdControlPositionAverage);
 }
 
 // A position the publication holds, when it is a finite number inside +-10000.
@@ -634,7 +639,7 @@ void CdControlInstance::UpdateActuatorPositionDeadband(const TarnVArray& values,
         return;
     takeInRange(values.at(0), ActuatorPositionDeadband, 0.0, 1000.0, 1.0,
                 [this](double v) { return v < ActuatorPositionMaximum - ActuatorPositionMinimum; });
-    UpdateIfChanged(pub.ActuatorPositionDeadband, ActuatorPositionDeadband, ownSource());
+    showInForce(pub.ActuatorPositionDeadband, ActuatorPositionDeadband);
 }
 
 void CdControlInstance::UpdateActuatorDifferenceMaximum(const TarnVArray& values, int index,
@@ -748,7 +753,7 @@ void CdControlInstance::UpdateActuatorGlobalMode(const TarnVArray& values, int i
     if (singleValue(values, index))
         applyInt(pub.ActuatorGlobalMode, values.at(0), ActuatorGlobalMode, 0, 3, 0);
     else
-        UpdateIfChanged(pub.ActuatorGlobalMode, ActuatorGlobalMode, ownSource());
+        showInForce(pub.ActuatorGlobalMode, ActuatorGlobalMode);
     if (ActuatorGlobalMode != before) {
         CheckActuatorGlobalMode();
         CheckActuatorZoneInLocal();
@@ -874,9 +879,9 @@ void CdControlInstance::UpdateFilteredProfileParameter(const TarnVArray& values,
              FilterDepthMaximum < FilterDepthMinimum) {
         FilterDepthMaximum = FilterDepthMinimum;
         FilteredProfileAdaption = FilterDepthMinimum;
-        UpdateIfChanged(pub.FilteredProfileAdaption, FilteredProfileAdaption, ownSource());
+        showInForce(pub.FilteredProfileAdaption, FilteredProfileAdaption);
     }
-    UpdateIfChanged(pub.FilteredProfileParameter, FilteredProfileParameter, ownSource());
+    showInForce(pub.FilteredProfileParameter, FilteredProfileParameter);
     ControlCounter = ActuatorGlobalMode == 0 ? FilterDepth : 0;
     if (pub.CdControlCounter)
         UpdateChangesCdControlCounter(ControlCounter);
@@ -911,7 +916,7 @@ void CdControlInstance::UpdateFilteredProfileAdaption(const TarnVArray& values, 
         FilterDepthMaximum = FilterDepthMinimum;
         FilteredProfileAdaption = FilterDepthMinimum;
     }
-    UpdateIfChanged(pub.FilteredProfileAdaption, FilteredProfileAdaption, ownSource());
+    showInForce(pub.FilteredProfileAdaption, FilteredProfileAdaption);
     ControlCounter = ActuatorGlobalMode == 0 ? qMin(ControlCounter, FilterDepth) : 0;
     if (pub.CdControlCounter)
         UpdateChangesCdControlCounter(ControlCounter);

@@ -282,10 +282,10 @@ void CdControlInstance::updateModelIndex(int model, const TarnVArray& values, in
                 BumpTestDataboxHigh = r[3];
             }
         }
-        changed |= UpdateIfChanged(pub.BumpTestZoneLow, BumpTestZoneLow, ownSource()) != 0;
-        changed |= UpdateIfChanged(pub.BumpTestDataboxLow, BumpTestDataboxLow, ownSource()) != 0;
-        changed |= UpdateIfChanged(pub.BumpTestZoneHigh, BumpTestZoneHigh, ownSource()) != 0;
-        changed |= UpdateIfChanged(pub.BumpTestDataboxHigh, BumpTestDataboxHigh, ownSource()) != 0;
+        changed |= loadable(pub.BumpTestZoneLow) && UpdateIfChanged(pub.BumpTestZoneLow, BumpTestZoneLow, ownSource()) != 0;
+        changed |= loadable(pub.BumpTestDataboxLow) && UpdateIfChanged(pub.BumpTestDataboxLow, BumpTestDataboxLow, ownSource()) != 0;
+        changed |= loadable(pub.BumpTestZoneHigh) && UpdateIfChanged(pub.BumpTestZoneHigh, BumpTestZoneHigh, ownSource()) != 0;
+        changed |= loadable(pub.BumpTestDataboxHigh) && UpdateIfChanged(pub.BumpTestDataboxHigh, BumpTestDataboxHigh, ownSource()) != 0;
         if (loadable(pub.ShrinkageOrder) && gradeValueAccepted(".Shrinkage.Order", std::trunc(r[4]), 1, 9)) {
             ShrinkageOrder = int(r[4]);
             changed |= UpdateIfChanged(pub.ShrinkageOrder, ShrinkageOrder, ownSource()) != 0;

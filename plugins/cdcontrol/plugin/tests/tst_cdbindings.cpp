@@ -6,7 +6,10 @@
 // copy into the active grade model row.
 
 #include "cdplugintestfixture.h"
+#include "fakepublisher.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -21,6 +24,26 @@ using namespace cdtest;
 namespace {
 
 const QString Instance = QStringLiteral("cd1");
+
+// Links the publication alias of the database at path to source, as an installer does.
+bool linkRow(const QString& path, const QString& alias, const QString& source)
+{
+    bool linked = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("installer"));
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        linked = db.open() &&
+                 query.exec(QStringLiteral(
+                                "UPDATE TarnPublications SET subscriber = '%1', subindex = 0, subcount = 1 "
+                                "WHERE alias = '%2'")
+                                .arg(source, alias)) &&
+                 query.numRowsAffected() == 1;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("installer"));
+    return linked;
+}
 constexpr double None = std::numeric_limits<double>::quiet_NaN();
 
 using Setter = void (*)(CdControlInstance*, double);
@@ -136,6 +159,8 @@ private slots:
     void periodNotHeldOffByRepeatedWrites();
     void optimisationFrequencyElements_data();
     void optimisationFrequencyElements();
+    void linkedSettingLeftToItsSource_data();
+    void linkedSettingLeftToItsSource();
     // Writes real feedbacks, which count as the actuator link's beat: after the simulation test.
     void movementModelSwitchedOff_data();
     void movementModelSwitchedOff();
@@ -1031,6 +1056,82 @@ void TestCdBindings::optimisationFrequencyElements()
     QCOMPARE(shown.at(1), QVariant(inForce));
     QCOMPARE(shown.at(2), QVariant(0.4));
     write(name, varray({0.0, 0.0, 0.0}), 0);
+}
+
+void TestCdBindings::linkedSettingLeftToItsSource_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("sourceType");
+    QTest::addColumn<QVariant>("accepted");
+    QTest::addColumn<QVariant>("refused");
+
+    QTest::newRow("web length") << ".Machine.WebLength" << int(QVariant::Int) << QVariant(200) << QVariant(5000);
+    QTest::newRow("response width") << ".Actuator.Response.Width" << int(QVariant::Double) << QVariant(4.0)
+                                    << QVariant(20.0);
+    QTest::newRow("bump-test zone") << ".BumpTest.ZoneLow" << int(QVariant::Int) << QVariant(3) << QVariant(0);
+    QTest::newRow("bump-test databox") << ".BumpTest.DataboxLow" << int(QVariant::Double) << QVariant(5.0)
+                                       << QVariant(-3.0);
+    QTest::newRow("mixing") << ".Scanner.Profile.Mixing" << int(QVariant::Double) << QVariant(50.0)
+                            << QVariant(150.0);
+    QTest::newRow("position deadband") << ".Actuator.Position.Deadband" << int(QVariant::Double) << QVariant(2.0)
+                                       << QVariant(5000.0);
+    QTest::newRow("optimisation controls") << ".CdControl.Optimization.Controls" << int(QVariant::Double)
+                                           << QVariant(40.0) << QVariant(500.0);
+    QTest::newRow("filter parameter") << ".FilteredProfile.Parameter" << int(QVariant::Double) << QVariant(6.0)
+                                      << QVariant(3.0);
+    QTest::newRow("correlation mode") << ".CdControl.Correlation.Mode" << int(QVariant::Int) << QVariant(1)
+                                      << QVariant(7);
+}
+
+// A setting that an installer linked to another plug-in's publication (the mill's web length, a
+// gain from the process system) follows that source. A value the CD control does not take is left
+// to its source: writing the value in force back would send it on, over the source's own value.
+void TestCdBindings::linkedSettingLeftToItsSource()
+{
+    QFETCH(QString, name);
+    QFETCH(int, sourceType);
+    QFETCH(QVariant, accepted);
+    QFETCH(QVariant, refused);
+
+    const QString tag =
+        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString instance = QStringLiteral("linked_") + tag;
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    auto startLinked = [&] {
+        auto* cd = new CdControl;
+        cd->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
+        const tarl::PLUGINID id = harness->registerPlugin(cd, instance, database);
+        return std::make_pair(cd, id);
+    };
+    harness->unload(startLinked().second);
+    const QString source = QStringLiteral("mill_") + tag;
+    QVERIFY(linkRow(database, name, source + QStringLiteral(".Value")));
+
+    tarl::test::FakeEntry entry;
+    entry.name = QStringLiteral(".Value");
+    entry.type = QVariant::Type(sourceType);
+    entry.values = {accepted};
+    auto* mill = new tarl::test::FakePublisher({entry});
+    mill->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
+    const tarl::PLUGINID millId = harness->registerPlugin(mill, source);
+    const auto linked = startLinked();
+    QVERIFY(linked.first->instance());
+    const QString full = instance + name;
+    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, full).values.value(0).toDouble(), accepted.toDouble(), 30000);
+
+    mill->publishValues(QStringLiteral(".Value"), {refused});
+    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, full).values.value(0).toDouble(), refused.toDouble(), 30000);
+    runIn(linked.first, [] {});
+    mill->settle(30000);
+    // The source's value stands, in the source and in the linked setting.
+    QCOMPARE(observe(linked.first, full).values.value(0).toDouble(), refused.toDouble());
+    const QList<tarl::test::FakeRequest> requests = mill->requests();
+    QVERIFY2(requests.isEmpty(), qPrintable(QStringLiteral("%1 written back into its source")
+                                                .arg(requests.value(0).values.value(0).toString())));
+    QCOMPARE(mill->stored(QStringLiteral(".Value")).value(0).toDouble(), refused.toDouble());
+
+    harness->unload(linked.second);
+    harness->unload(millId);
 }
 
 QTEST_MAIN(TestCdBindings)

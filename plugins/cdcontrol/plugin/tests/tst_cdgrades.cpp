@@ -62,6 +62,7 @@ private slots:
     void restartLoadsRowsAgain();
     void linkedSettingFollowsItsSource();
     void linkedCodeStaysItsSources();
+    void linkedBumpTestPointLeftToItsSource();
 
 private:
     void start();
@@ -422,6 +423,69 @@ void TestCdGrades::restartLoadsRowsAgain()
     QCOMPARE(in()->ShrinkageEdges, 2.5);
     QCOMPARE(in()->MachineReelSpeed, 520.0);
     QCOMPARE(values(QStringLiteral(".Grade.MappingTable")).value(1).toInt(), 1);
+}
+
+// A bump-test zone linked to another plug-in's publication: a zone the CD control refused stands
+// in the source, and loading the active mapping row (whose zones it leaves to the source) sends
+// the zone in force nowhere.
+void TestCdGrades::linkedBumpTestPointLeftToItsSource()
+{
+    const QString linkedDatabase = harness->tempPath() + QStringLiteral("/linkedzone.cdcontrol.db");
+    auto startLinked = [&] {
+        auto* cd = new CdControl;
+        cd->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
+        const tarl::PLUGINID id = harness->registerPlugin(cd, QStringLiteral("linkedzone"), linkedDatabase);
+        return std::make_pair(cd, id);
+    };
+    harness->unload(startLinked().second);
+    QVERIFY(linkRow(linkedDatabase, QStringLiteral(".BumpTest.ZoneLow"), QStringLiteral("bumps.Zone")));
+
+    tarl::test::FakeEntry zone;
+    zone.name = QStringLiteral(".Zone");
+    zone.type = QVariant::Int;
+    zone.values = {3};
+    auto* bumps = new tarl::test::FakePublisher({zone});
+    bumps->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
+    const tarl::PLUGINID bumpsId = harness->registerPlugin(bumps, QStringLiteral("bumps"));
+
+    const auto linked = startLinked();
+    CdControlInstance* cd = linked.first->instance();
+    QVERIFY(cd);
+    const QString zoneLow = QStringLiteral("linkedzone.BumpTest.ZoneLow");
+    auto zoneInForce = [&] {
+        int v = 0;
+        runIn(linked.first, [&] { v = cd->BumpTestZoneLow; });
+        return v;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(zoneInForce(), 3, 30000);
+    bumps->publishValues(QStringLiteral(".Zone"), {0});
+    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, zoneLow).values.value(0).toInt(), 0, 30000);
+    QCOMPARE(zoneInForce(), 3);
+
+    CdControlPublication* model = nullptr;
+    for (CdControlPublication* p : cd->ownedPublications())
+        if (p->getName() == QLatin1String("linkedzone.Grade.MappingModel"))
+            model = p;
+    QVERIFY(model);
+    runIn(linked.first, [model] {
+        TarnVArray row;
+        for (double v : {2.0, 1.0, 9.0, 100.0, 5.0, 2.0})
+            row.append(v);
+        model->Update(row, 0, QVariant(QStringLiteral("test")));
+        emit model->RequestedUpdateCompleted(row, 0, QVariant(QStringLiteral("test")));
+    });
+    // The row's other points are loaded; the linked zone stays the source's.
+    QCOMPARE(observe(linked.first, QStringLiteral("linkedzone.Shrinkage.Order")).values.value(0).toInt(), 5);
+    bumps->settle(30000);
+    QCOMPARE(zoneInForce(), 3);
+    QCOMPARE(observe(linked.first, zoneLow).values.value(0).toInt(), 0);
+    const QList<tarl::test::FakeRequest> requests = bumps->requests();
+    QVERIFY2(requests.isEmpty(), qPrintable(QStringLiteral("%1 written into the source")
+                                                .arg(requests.value(0).values.value(0).toString())));
+    QCOMPARE(bumps->stored(QStringLiteral(".Zone")).value(0).toInt(), 0);
+
+    harness->unload(linked.second);
+    harness->unload(bumpsId);
 }
 
 QTEST_MAIN(TestCdGrades)
