@@ -65,16 +65,20 @@ void VoithLvmInstance::simulatedSetpoints(TarnVArray& values) const
     }
 }
 
+// A setting that an installer linked to another plug-in's publication follows that source: what is
+// written into it goes on to the source, over the source's own value. Such a setting is never
+// written back; a value the link refuses stays as its source holds it.
 template <typename T> void VoithLvmInstance::writeBack(const QString& name, const ZoneArray<T>& array)
 {
-    if (BridgePublication* p = publication(name))
+    BridgePublication* p = publication(name);
+    if (p && !p->getSubscription())
         p->UpdateChanges(array, 0, 0, QVariant(), 2);
 }
 
 void VoithLvmInstance::writeBackSingle(const QString& name, const QVariant& value)
 {
     BridgePublication* p = publication(name);
-    if (!p)
+    if (!p || p->getSubscription())
         return;
     TarnVArray v{value};
     p->UpdateChanges(v, 0, 0, QVariant(), 2);

@@ -1,6 +1,7 @@
 // The change slots of the setup, set and mode publications: each takes a new value into the
 // instance, once at creation with the stored value and then for every accepted request.
-// A value that cannot work is refused and the value in force is written back.
+// A value that cannot work is refused and the value in force is written back, except into a
+// setting linked to another plug-in's publication: that one is left to its source.
 
 #include "voithlvminstance.h"
 
@@ -192,7 +193,8 @@ void VoithLvmInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QV
     }
     if (std::fabs(positionSlope) < SlopeMinimum) {
         positionSlope = SlopeReset;
-        if (BridgePublication* p = publication(QStringLiteral(".Setup.PositionSlope")))
+        BridgePublication* p = publication(QStringLiteral(".Setup.PositionSlope"));
+        if (p && !p->getSubscription())
             p->Update(QVariant(positionSlope), 0, QStringLiteral("publisher"));
     }
     if (positionSlope != slopeBefore)
@@ -348,7 +350,8 @@ void VoithLvmInstance::UpdateSetupFirmwareFileName(TarnVArray values, int index,
             traceNotFinite("tarl::VoithLvmInstance::" #method, values[0]);                                   \
         else if (member < (low) || member > (high))                                                          \
             member = (fallback);                                                                             \
-        if (BridgePublication* p = publication(QStringLiteral(name)))                                        \
+        BridgePublication* p = publication(QStringLiteral(name));                                            \
+        if (p && !p->getSubscription())                                                                      \
             p->UpdateChanges(member, QVariant());                                                            \
     }
 
@@ -374,7 +377,8 @@ void VoithLvmInstance::UpdateSetupSupplyFrequency(TarnVArray values, int index, 
     const bool changed = frequency != supplyFrequency;
     supplyFrequency = frequency;
     // Also a refused request: the publication shows the frequency in force.
-    if (BridgePublication* p = publication(QStringLiteral(".Setup.SupplyFrequency")))
+    BridgePublication* p = publication(QStringLiteral(".Setup.SupplyFrequency"));
+    if (p && !p->getSubscription())
         p->UpdateChanges(supplyFrequency, QVariant());
     if (!changed)
         return;

@@ -124,42 +124,42 @@ S7TcpLink::S7TcpLink(PluginInterface* owner, int linkNumber)
     linkTimeoutPub = makeSetting(QStringLiteral(".Link.Timeout"), DefaultTimeoutMs,
                                  QStringLiteral("S7TCP plugin: link timeout of S7TCP link [ms], default 10s"),
                                  &S7TcpLink::UpdateLinkTimeout);
-    S7UpdateChanges(linkTimeoutPub, timeout);
+    S7ShowSetting(linkTimeoutPub, timeout);
     writePeerPortPub = makeSetting(
         QStringLiteral(".Write.Peer.Port"), int(DefaultPort),
         portHint.arg(QStringLiteral("peer service port"), QStringLiteral("write"), QStringLiteral("2001")),
         &S7TcpLink::UpdateWritePeerPort);
-    S7UpdateChanges(writePeerPortPub, int(writePeerPort));
+    S7ShowSetting(writePeerPortPub, int(writePeerPort));
     writePeerAddressPub = makeSetting(
         QStringLiteral(".Write.Peer.Address"), DefaultPeerAddress,
         portHint.arg(QStringLiteral("peer IP address"), QStringLiteral("write"), DefaultPeerAddress),
         &S7TcpLink::UpdateWritePeerAddress);
-    S7UpdateChanges(writePeerAddressPub, writePeerAddress);
+    S7ShowSetting(writePeerAddressPub, writePeerAddress);
     writeServerPortPub =
         makeSetting(QStringLiteral(".Write.Server.Port"), int(DefaultPort),
                     QStringLiteral("S7TCP plugin: server port for a S7TCP write link, e.g. \"2001\""),
                     &S7TcpLink::UpdateWriteServerPort);
-    S7UpdateChanges(writeServerPortPub, int(writeServerPort));
+    S7ShowSetting(writeServerPortPub, int(writeServerPort));
     fetchPeerPortPub = makeSetting(
         QStringLiteral(".Fetch.Peer.Port"), int(DefaultPort),
         portHint.arg(QStringLiteral("peer service port"), QStringLiteral("fetch"), QStringLiteral("2000")),
         &S7TcpLink::UpdateFetchPeerPort);
-    S7UpdateChanges(fetchPeerPortPub, int(fetchPeerPort));
+    S7ShowSetting(fetchPeerPortPub, int(fetchPeerPort));
     fetchPeerAddressPub = makeSetting(
         QStringLiteral(".Fetch.Peer.Address"), DefaultPeerAddress,
         portHint.arg(QStringLiteral("peer IP address"), QStringLiteral("fetch"), DefaultPeerAddress),
         &S7TcpLink::UpdateFetchPeerAddress);
-    S7UpdateChanges(fetchPeerAddressPub, fetchPeerAddress);
+    S7ShowSetting(fetchPeerAddressPub, fetchPeerAddress);
     fetchServerPortPub =
         makeSetting(QStringLiteral(".Fetch.Server.Port"), int(DefaultPort),
                     QStringLiteral("S7TCP plugin: server port for a S7TCP fetch link, e.g. \"2000\""),
                     &S7TcpLink::UpdateFetchServerPort);
-    S7UpdateChanges(fetchServerPortPub, int(fetchServerPort));
+    S7ShowSetting(fetchServerPortPub, int(fetchServerPort));
     linkNbrItemsPub =
         makeSetting(QStringLiteral(".Link.NbrItems"), DefaultNbrItems,
                     QStringLiteral("S7TCP plugin: link's number of items in the link's items table"),
                     &S7TcpLink::UpdateLinkNbrItems);
-    S7UpdateChanges(linkNbrItemsPub, nbrItems);
+    S7ShowSetting(linkNbrItemsPub, nbrItems);
 
     linkItemsTablePub =
         makeSetting(QStringLiteral(".Link.ItemsTable"), QString(),
@@ -286,8 +286,10 @@ bool S7TcpLink::finiteSetting(const TarnVArray& values, const QVariant& source, 
     if (refusals.refuse(what))
         s7Warning(method) << linkPrefix << "refused" << v.toString() << why << "; the value in force is kept";
     // Left standing, the refused value would be kept in the database and read at the next load,
-    // converted by Qt's rules ("off" as on, 2000.5 as 2001), as the value in force.
-    if (publication)
+    // converted by Qt's rules ("off" as on, 2000.5 as 2001), as the value in force. A setting
+    // that an installer linked to another plug-in's publication is left to that source: written
+    // back, the value in force would go on to the source, over the source's own value.
+    if (publication && !publication->getSubscription())
         publication->UpdateChanges(TarnVArray{inForce}, 0, 1, QVariant(QLatin1String(InForceTag)), 2,
                                    &S7SameValue);
     return false;

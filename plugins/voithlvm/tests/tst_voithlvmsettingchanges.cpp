@@ -4,6 +4,9 @@
 
 #include "voithlvmtestutil.h"
 
+#include "fakepublisher.h"
+#include "linkedrow.h"
+
 #include <QMutex>
 
 #include <limits>
@@ -108,6 +111,8 @@ private slots:
     void requestedChanges();
     void firmwareFileName();
     void guards();
+    void linkedSettingLeftToItsSource_data();
+    void linkedSettingLeftToItsSource();
 };
 
 void TestVoithLvmSettingChanges::requestedChanges_data()
@@ -672,6 +677,69 @@ void TestVoithLvmSettingChanges::guards()
         lvm->UpdateSetupPositionSlope(TarnVArray{50.0});
         QCOMPARE(lvm->positionSlope, 50.0);
     });
+}
+
+void TestVoithLvmSettingChanges::linkedSettingLeftToItsSource_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("sourceType");
+    QTest::addColumn<QVariant>("accepted");
+    QTest::addColumn<QVariant>("refused");
+
+    QTest::newRow("single setting") << QVariantMap() << ".Setup.PositionDeadBand" << int(QVariant::Double) << QVariant(2.5)
+                                    << QVariant(-1.0);
+    QTest::newRow("whole-number setting") << QVariantMap{{".Setup.ActuatorSystem", 10}} << ".Setup.HeatingUpTime" << int(QVariant::Int) << QVariant(20)
+                                          << QVariant(101);
+    QTest::newRow("position slope reset") << QVariantMap() << ".Setup.PositionSlope" << int(QVariant::Double) << QVariant(80.0)
+                                          << QVariant(0.0);
+    QTest::newRow("per-zone setting") << QVariantMap() << ".Set.LaggingMax" << int(QVariant::Double) << QVariant(3.0)
+                                      << QVariant(-2.0);
+}
+
+// A setting that an installer linked to another plug-in's publication follows that source. A
+// value the link refuses is left there: writing the value in force back would send it on to the
+// source, over the value the source holds.
+void TestVoithLvmSettingChanges::linkedSettingLeftToItsSource()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(QString, setting);
+    QFETCH(int, sourceType);
+    QFETCH(QVariant, accepted);
+    QFETCH(QVariant, refused);
+
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/l.voithlvm.db");
+    tarl::PLUGINID id = -1;
+    loadWithStored(h, QStringLiteral("L"), db, stored.isEmpty() ? QList<QVariantMap>{} : QList<QVariantMap>{stored},
+                   &id);
+    h.unload(id);
+    QVERIFY(tarl::test::linkRow(db, setting, QStringLiteral("machine.Value")));
+
+    tarl::test::FakeEntry entry;
+    entry.name = QStringLiteral(".Value");
+    entry.type = QVariant::Type(sourceType);
+    entry.values = {accepted};
+    auto* machine = new tarl::test::FakePublisher({entry});
+    machine->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
+    const tarl::PLUGINID machineId = h.registerPlugin(machine, QStringLiteral("machine"));
+    VoithLvm* plugin = loadLink(h, QStringLiteral("L"), db, &id);
+    const QString first = accepted.toString();
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, setting).section(QLatin1Char(','), 0, 0), first, 30000);
+
+    machine->publishValues(QStringLiteral(".Value"), {refused});
+    // The source's value stands in the linked setting as the source holds it.
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, setting).section(QLatin1Char(','), 0, 0), refused.toString(),
+                              30000);
+    tarl::test::runIn(plugin, [] {});
+    machine->settle(30000);
+    const QList<tarl::test::FakeRequest> requests = machine->requests();
+    QVERIFY2(requests.isEmpty(), qPrintable(QStringLiteral("%1 written back into its source")
+                                                .arg(requests.value(0).values.value(0).toString())));
+    QCOMPARE(machine->stored(QStringLiteral(".Value")).value(0).toString(), refused.toString());
+
+    h.unload(id);
+    h.unload(machineId);
 }
 
 QTEST_MAIN(TestVoithLvmSettingChanges)

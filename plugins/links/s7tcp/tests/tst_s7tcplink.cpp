@@ -2,6 +2,8 @@
 // limited and published at the next load, settings applied at once, the number of links,
 // items that write and fetch against the PLC simulator, and the loop-back demonstration.
 
+#include "fakepublisher.h"
+#include "linkedrow.h"
 #include "s7plcsimulator.h"
 #include "s7tcpfetch.h"
 #include "s7tcpwrite.h"
@@ -104,6 +106,8 @@ private slots:
     void wholeNumbersWrittenAsText();
     void refusedSettingIsNotInForceAtTheNextLoad_data();
     void refusedSettingIsNotInForceAtTheNextLoad();
+    void linkedSettingLeftToItsSource_data();
+    void linkedSettingLeftToItsSource();
     void loopBackTakesTheSwitchAsRead_data();
     void loopBackTakesTheSwitchAsRead();
     void linksKeepTheirOwnSettings();
@@ -412,6 +416,60 @@ void TestS7TcpLink::refusedSettingIsNotInForceAtTheNextLoad()
 
 // A switch is taken as it was read: a text that reads as off, blanks around it, switches loop-back
 // off, not on as Qt reads every text but "false" and "0".
+void TestS7TcpLink::linkedSettingLeftToItsSource_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("sourceType");
+    QTest::addColumn<QVariant>("accepted");
+    QTest::addColumn<QVariant>("refused");
+    // The whole-number settings are held as int: the link itself passes on no value that is none.
+    QTest::newRow("address") << ".Write.Peer.Address" << int(QVariant::String)
+                             << QVariant(QStringLiteral("127.0.0.5")) << QVariant(QStringLiteral("nan"));
+}
+
+// A setting that an installer linked to another plug-in's publication follows that source. A
+// value the link refuses is left there: the value in force written back would go on to the
+// source, over the value the source holds.
+void TestS7TcpLink::linkedSettingLeftToItsSource()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, sourceType);
+    QFETCH(QVariant, accepted);
+    QFETCH(QVariant, refused);
+    PlatformHarness harness;
+    tarl::PLUGINID id = -1;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(harness.waitForPublication(Link1 + setting));
+    harness.unload(id);
+    QVERIFY(tarl::test::linkRow(db(harness), QStringLiteral(".S7TCP.Link1") + setting,
+                                QStringLiteral("machine.Value")));
+
+    tarl::test::FakeEntry entry;
+    entry.name = QStringLiteral(".Value");
+    entry.type = QVariant::Type(sourceType);
+    entry.values = {accepted};
+    auto* machine = new tarl::test::FakePublisher({entry});
+    machine->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
+    const tarl::PLUGINID machineId = harness.registerPlugin(machine, QStringLiteral("machine"));
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    const QString full = Link1 + setting;
+    auto shown = [&] { return tarl::test::observe(plugin, full).values.value(0).toString(); };
+    QVERIFY(harness.waitForPublication(full));
+    machine->publishValues(QStringLiteral(".Value"), {accepted});
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), accepted.toString(), 30000);
+
+    machine->publishValues(QStringLiteral(".Value"), {refused});
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), refused.toString(), 30000);
+    tarl::test::runIn(plugin, [] {});
+    machine->settle(30000);
+    const QList<tarl::test::FakeRequest> requests = machine->requests();
+    QVERIFY2(requests.isEmpty(), qPrintable(QStringLiteral("%1 written back into its source")
+                                                .arg(requests.value(0).values.value(0).toString())));
+    QCOMPARE(machine->stored(QStringLiteral(".Value")).value(0).toString(), refused.toString());
+    harness.unload(id);
+    harness.unload(machineId);
+}
+
 void TestS7TcpLink::loopBackTakesTheSwitchAsRead_data()
 {
     QTest::addColumn<QVariant>("value");
