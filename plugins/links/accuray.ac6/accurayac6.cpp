@@ -3,6 +3,7 @@
 #include "ac6receiver.h"
 #include "ac6trace_p.h"
 
+#include "conversions/finitenumber.h"
 #include "sqlpublication.h"
 #include "tarnplugin.h"
 #include "tcpport.h"
@@ -10,6 +11,8 @@
 #include <QCoreApplication>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <utility>
 
 namespace tarl {
 
@@ -21,6 +24,8 @@ const char DefaultHost[] = "127.0.0.1";
 constexpr int WarningGapMs = 1000;
 // How long an unload waits for answers still in the socket's buffer.
 constexpr int UnloadFlushMs = 1000;
+// The default of ".Link.Timeout", as the receiver also takes it.
+constexpr int DefaultLinkTimeoutMs = 500;
 constexpr quint8 TypeProfile = 0x18;
 constexpr quint8 TypeProfileAck = 0x1A;
 
@@ -73,6 +78,17 @@ SQLPublication* AccurayAc6::makeSetting(const QString& suffix, const QVariant& v
     return p;
 }
 
+void AccurayAc6::keepInForce(SQLPublication* setting, int fallback)
+{
+    QVariant v;
+    if (!setting || setting->RequestData(v, 0) <= 0)
+        return;
+    const int inForce = settings.value(setting, fallback);
+    int whole = 0;
+    if (!ToWholeInt(v, whole))
+        setting->Update(QVariant(inForce), 0, QVariant(GetLocalPluginName()));
+}
+
 bool AccurayAc6::Load()
 {
     const QString instance = GetPluginInstanceName();
@@ -89,7 +105,7 @@ bool AccurayAc6::Load()
     ackMsgEtx = makeSetting(QStringLiteral(".Ack.Msg.ETX"), 0,
                             QStringLiteral("Ack Messages at ETX,  0 = No(Default), 1 = Yes"));
     linkTimeout = makeSetting(
-        QStringLiteral(".Link.Timeout"), 500,
+        QStringLiteral(".Link.Timeout"), DefaultLinkTimeoutMs,
         QStringLiteral("Timeout in msec, message ACK to End, if this is exceeded, messages is NAKed and ignored"));
     caliperCode =
         makeSetting(QStringLiteral(".Caliper.Access.Code"), 2,
@@ -120,11 +136,19 @@ bool AccurayAc6::Load()
                           names, false, true, instance, TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
 
     // The stored values are the values in force from the start: a later change that is refused
-    // keeps them, not the fallbacks.
-    settings.value(lengthField, 1);
-    settings.value(ackMsgEtx, 0);
-    for (SQLPublication* p : {caliperCode, weightCode, moisture1Code, moisture2Code})
-        settings.value(p, -1);
+    // keeps them, not the fallbacks. Every change is judged as it comes: a refused one, left
+    // standing, would be stored and read at the next load, and a valid one not yet used would
+    // not be the one kept.
+    const std::pair<SQLPublication*, int> judged[] = {
+        {lengthField, 1},         {ackMsgEtx, 0},           {linkTimeout, DefaultLinkTimeoutMs},
+        {caliperCode, 2},         {weightCode, 8},          {moisture1Code, 11},
+        {moisture2Code, 12}};
+    for (const auto& setting : judged) {
+        SQLPublication* p = setting.first;
+        const int fallback = setting.second;
+        keepInForce(p, fallback);
+        connect(p, &Publication::NotifyUpdatePluginsSignal, this, [this, p, fallback] { keepInForce(p, fallback); });
+    }
 
     CreateAliasTable(QStringLiteral("Connections"), GetPluginAliasDatabaseName());
 

@@ -49,6 +49,8 @@ bool S7Tcp::Load()
     nbrLinks = new BridgePublication(this, nullptr, QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"),
                                      property, values, true, true, GetPluginInstanceName(),
                                      TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+    // One value: a change that reaches past it takes only its first element.
+    nbrLinks->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     int count = 1;
     if (!values.isEmpty() && !IsFiniteValue(values.at(0)))
         s7Warning("tarl::S7Tcp::Load") << "number of links" << values.at(0).toString()

@@ -58,6 +58,8 @@ private slots:
     void settingsThatAreNoWholeNumberKept_data();
     void settingsThatAreNoWholeNumberKept();
     void settingWrittenPastItsValue();
+    void refusedSettingNotReadAtTheNextLoad_data();
+    void refusedSettingNotReadAtTheNextLoad();
     void addressChange();
     void lineFaults();
     void messageCutByTheLine_data();
@@ -345,8 +347,8 @@ void TestAccurayAc6::nonFiniteSettingsKept()
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".Message.Length.Field")), TarnVArray{qQNaN()}, 0));
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".Ack.Msg.ETX")), TarnVArray{qInf()}, 0));
     QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Timeout")), TarnVArray{qQNaN()}, 0));
-    harness->waitForValue(name(QStringLiteral(".Link.Timeout")),
-                          [](const TarnVArray& x, int) { return std::isnan(x.value(0).toDouble()); });
+    QTRY_COMPARE_WITH_TIMEOUT(loggedWith(QStringLiteral(".Link.Timeout nan refused")).size(), 1, 30000);
+    QCOMPARE(tarl::test::observe(plugin, name(QStringLiteral(".Link.Timeout"))).values.value(0), QVariant(500));
     QCOMPARE(answersTo(C::message(C::profile(0x1A, 0x21))), QStringList{QStringLiteral("ACK")});
     QCOMPARE(answersTo(C::message(C::profile(0x1A, 0x81))), QStringList{QStringLiteral("ACK")});
     QCOMPARE(loggedWith(QStringLiteral(".Message.Length.Field nan refused (not a finite number); 1 kept")).size(), 1);
@@ -385,11 +387,12 @@ void TestAccurayAc6::settingsThatAreNoWholeNumberKept()
     load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
     QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
     QVERIFY(harness->requestUpdate(name(setting), TarnVArray{value}, 0));
-    harness->waitForValue(name(setting), [&](const TarnVArray& x, int) { return x.value(0) == value; });
-    QTEST(answersTo(bytes), "answers");
     QTRY_COMPARE_WITH_TIMEOUT(
         loggedWith(name(setting) + QLatin1Char(' ') + value.toString() + QStringLiteral(" refused")).size(),
         1, 30000);
+    QTEST(answersTo(bytes), "answers");
+    // Not left standing as if it were in force.
+    QVERIFY(tarl::test::observe(plugin, name(setting)).values.value(0) != value);
 }
 
 // A setting is one value: written at index 1 it is not taken, and not shown beside the value in
@@ -408,6 +411,52 @@ void TestAccurayAc6::settingWrittenPastItsValue()
     QCOMPARE(code.values.size(), 1);
     QCOMPARE(code.values.value(0).toInt(), 2);
     QCOMPARE(answersTo(C::message(C::profile(0x1A, 0x21))), QStringList{QStringLiteral("ACK")});
+}
+
+void TestAccurayAc6::refusedSettingNotReadAtTheNextLoad_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("inForce");
+    QTest::addColumn<QVariant>("refused");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("length field") << ".Message.Length.Field" << 2 << QVariant(2.4)
+                                  << C::message(C::profile(0x1A, 0x21, 2));
+    QTest::newRow("access code") << ".Weight.Access.Code" << 9 << QVariant(QStringLiteral("abc"))
+                                 << C::message(C::profile(0x1A, 0x91));
+}
+
+// A refused change leaves the value in force in the setting, so the next load, which reads the
+// stored value, goes on with it.
+void TestAccurayAc6::refusedSettingNotReadAtTheNextLoad()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, inForce);
+    QFETCH(QVariant, refused);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("ac6.db"));
+    const QString instance = QStringLiteral("127.0.0.1:%1").arg(converter->port());
+    load(instance, database);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
+    QVERIFY(harness->requestUpdate(name(setting), TarnVArray{inForce}, 0));
+    bool ok = false;
+    harness->waitForValue(
+        name(setting), [&](const TarnVArray& x, int) { return x.value(0) == QVariant(inForce); }, 30000, &ok);
+    QVERIFY(ok);
+    QVERIFY(harness->requestUpdate(name(setting), TarnVArray{refused}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        loggedWith(name(setting) + QLatin1Char(' ') + refused.toString() + QStringLiteral(" refused")).size(), 1,
+        30000);
+    QCOMPARE(answersTo(bytes), QStringList{QStringLiteral("ACK")});
+    QTRY_COMPARE_WITH_TIMEOUT(tarl::test::observe(plugin, name(setting)).values.value(0), QVariant(inForce), 30000);
+    harness.reset();
+    plugin = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 30000);
+
+    harness.reset(new PlatformHarness);
+    load(instance, database);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
+    QCOMPARE(answersTo(bytes), QStringList{QStringLiteral("ACK")});
 }
 
 void TestAccurayAc6::addressChange()

@@ -100,6 +100,7 @@ private slots:
     void timeoutAppliedAtOnce();
     void numberOfLinks_data();
     void numberOfLinks();
+    void numberOfLinksHoldsOneValue();
     void unusableSettingsRefused_data();
     void unusableSettingsRefused();
     void wholeNumbersWrittenAsText_data();
@@ -265,6 +266,24 @@ void TestS7TcpLink::numberOfLinks()
     tarl::test::runIn(plugin, [&] { made = plugin->linkList().size(); });
     QCOMPARE(made, links);
     QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Link%1.Link.Timeout").arg(links)));
+}
+
+// The number of links is one value: a change written past it is not kept beside it, to be
+// stored and shown to every reader as part of the setting.
+void TestS7TcpLink::numberOfLinksHoldsOneValue()
+{
+    PlatformHarness harness;
+    const QString name = QStringLiteral("s7.S7TCP.Common.ActuatorNbrLinks");
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    QVERIFY(waitFor(harness, name, 1));
+    QVERIFY(harness.requestUpdate(name, one(4), 1));
+    QVERIFY(harness.requestUpdate(name, TarnVArray{3, 5}, 0));
+    QVERIFY(waitFor(harness, name, 3));
+    tarl::Publication* p = publicationOf(plugin, name);
+    QVERIFY(p);
+    int count = 0;
+    tarl::test::runIn(plugin, [&] { count = p->getCount(); });
+    QCOMPARE(count, 1);
 }
 
 void TestS7TcpLink::unusableSettingsRefused_data()
