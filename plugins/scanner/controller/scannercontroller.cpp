@@ -451,6 +451,9 @@ void ScannerController::deleteAll()
     for (bool& f : requestInFlight)
         f = false;
     for (SQLPublication*& p : pubs) {
+        // A publication announces its end to its watchers; this object is not to read it then.
+        if (p)
+            disconnect(p, nullptr, this, nullptr);
         delete p;
         p = nullptr;
     }

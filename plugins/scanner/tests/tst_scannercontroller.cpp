@@ -60,6 +60,8 @@ private slots:
     void publicationsAndDefaults();
     void slotsInOrder();
     void storedSettingsWin();
+    void withoutItsDatabase();
+    void unloadReadsNoSetting();
     void refusedSettingKeepsTheStoredValue();
     void airProfileBesideTheDatabase_data();
     void airProfileBesideTheDatabase();
@@ -362,6 +364,41 @@ void TestScannerController::storedSettingsWin()
     QCOMPARE(valuesOf(ctl, full(".ScannerController.BW.NowProfile")).size(), 100);
     // Live values start from their defaults at every start.
     QCOMPARE(pub(SC::MajorStateTargetTXT).toString(), QStringLiteral("STDZ GOING OFFSHEET"));
+}
+
+// A database that cannot be made leaves the controller loaded with nothing of its own: inputs
+// and its timer find no publication to act on, and it unloads cleanly.
+void TestScannerController::withoutItsDatabase()
+{
+    harness->unload(ctlId);
+    const QString database = harness->tempPath() + QStringLiteral("/missing%1/none/scan.db").arg(loads);
+    loadController(database);
+    QVERIFY(!QFile::exists(database));
+    QVERIFY(pub(SC::MajorStatePub).isNull());
+    io(SC::MainPowerBtn, true);
+    io(SC::OnSheetBtn, true);
+    io(SC::PresetSw, true);
+    input(500.0, 1.0, 2.0, 3.0);
+    io(SC::DriveEndCrashSw, true);
+    runIn(ctl, [this] {
+        ctl->startUp();
+        ctl->slot_timeout();
+        ctl->slot_stdzover();
+        ctl->slot_sampleover();
+    });
+    QVERIFY(command(SC::DrivePower).toDouble() == 0.0);
+}
+
+// The settings taken down at unload are no values written to them: nothing reads them as refused.
+void TestScannerController::unloadReadsNoSetting()
+{
+    {
+        tarl::test::MessageCapture lines("tarn.scanner.controller");
+        harness->unload(ctlId);
+        QVERIFY(!lines.containing(QStringLiteral("Unload")).isEmpty());
+        QCOMPARE(lines.containing(QStringLiteral("no finite number")), QStringList());
+    }
+    loadController();
 }
 
 // A stored setting is the one in force from the start, before anything has read it: a value that

@@ -178,7 +178,7 @@ void TestLeicaDisto::publicationsAtLoad()
         ".Setup.DataboxWidth",   ".RawData.Distance",  ".RawData.Timestamp",   ".Profile.Distance",
         ".Link.Connected",       ".Link.Timeout",      ".Link.Device",         ".Link.Settings"};
     for (const QString& n : names)
-        QVERIFY2(harness->waitForPublication(QStringLiteral("disto") + n, 1000), qPrintable(n));
+        QVERIFY2(harness->waitForPublication(QStringLiteral("disto") + n, WaitMs), qPrintable(n));
     QCOMPARE(value(QStringLiteral(".Link.Device")).toString(), QStringLiteral("com9"));
     QCOMPARE(value(QStringLiteral(".Link.Settings")).toString(), QStringLiteral("9600,n,8,1"));
     QCOMPARE(value(QStringLiteral(".Link.Timeout")).toInt(), 2000);
@@ -198,7 +198,7 @@ void TestLeicaDisto::settingWrittenPastItsValue()
     plugin = new LeicaDisto;
     plugin->SetLocalPluginFileName(QStringLiteral("tarnleicadisto.so"));
     harness->registerPlugin(plugin, QStringLiteral("disto"));
-    QVERIFY(harness->waitForPublication(QStringLiteral("disto.Link.Timeout"), 1000));
+    QVERIFY(harness->waitForPublication(QStringLiteral("disto.Link.Timeout"), WaitMs));
     QVERIFY(harness->requestUpdate(QStringLiteral("disto.Link.Timeout"), TarnVArray{900}, 1));
     flush();
     QCOMPARE(values(QStringLiteral(".Link.Timeout")).size(), 1);
