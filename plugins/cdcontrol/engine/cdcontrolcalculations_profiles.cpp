@@ -317,7 +317,6 @@ void CdControlCalculations::CheckCdControlErrorProfileArray(const TarnVArray& va
 void CdControlCalculations::CheckMappedTargetProfileArray(const TarnVArray& values, int start)
 {
     const int Z = NbrZones;
-    const int N = NbrDataboxes;
     const qint64 k = MappedTargetProfileIndex;
     const int count = values.size();
     if (VerboseLevel >= 1)

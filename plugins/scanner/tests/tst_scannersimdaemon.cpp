@@ -179,16 +179,36 @@ void TestScannerSimDaemon::scansWithoutHardware()
     QVERIFY2(!corrected.isEmpty(), qPrintable(daemon.output().right(3000)));
     QVERIFY2(corrected.toLongLong() >= StartCount && corrected.toLongLong() <= DistantCount, qPrintable(corrected));
 
+    // The telnet service is loaded after the controller: its port may open a little later.
     QTcpSocket telnet;
-    telnet.connectToHost(QHostAddress::LocalHost, telnetPort);
-    QVERIFY(telnet.waitForConnected(5000));
-    auto type = [&](const QString& line) {
-        telnet.write(line.toUtf8() + '\n');
-        QVERIFY(telnet.waitForBytesWritten(5000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            telnet.abort();
+            telnet.connectToHost(QHostAddress::LocalHost, telnetPort);
+            return telnet.waitForConnected(5000);
+        },
+        30000));
+    QByteArray terminal;
+    auto seen = [&](const QByteArray& text, int from) {
+        return QTest::qWaitFor(
+            [&] {
+                terminal += telnet.readAll();
+                return terminal.indexOf(text, from) >= 0;
+            },
+            30000);
     };
-    type(QStringLiteral("wr scan.ScanController.OnSheetBtn 0 true"));
-    QTest::qWait(200);
-    type(QStringLiteral("wr scan.ScanController.OnSheetBtn 0 false"));
+    // A first "wr" of a name the service does not hold yet goes nowhere until its subscription has
+    // joined: the button is watched first, and the press and the release are each written once
+    // the one before has come back.
+    const QByteArray button = ">scan.ScanController.OnSheetBtn[0] ";
+    telnet.write("sb scan.ScanController.OnSheetBtn\n");
+    QVERIFY(seen(button, 0));
+    int from = terminal.size();
+    telnet.write("up scan.ScanController.OnSheetBtn 0 true\n");
+    QVERIFY(seen(button + "true", from));
+    from = terminal.size();
+    telnet.write("up scan.ScanController.OnSheetBtn 0 false\n");
+    QVERIFY(seen(button + "false", from));
 
     // SMART (2), then STDZ (8) and SCANNING (7), within 30 s. The head starts on the preset switch,
     // so the controller may calibrate and set out for the standardize position before the press,
