@@ -260,7 +260,10 @@ bool ScannerController::calibrate()
     if (subs[BeckhoffValues])
         subs[BeckhoffValues]->read(0, InputCount, input);
     double t = 0.0;
-    if (input.size() <= CorrectedTac || !ToFiniteReal(input.at(CorrectedTac), t)) {
+    // Nor does an element the I/O plug-in has not filled yet (its first image still to come):
+    // read as 0, it gives an offset as far off as the head stands from the count's zero.
+    if (input.size() <= CorrectedTac || input.at(CorrectedTac).isNull() ||
+        !ToFiniteReal(input.at(CorrectedTac), t)) {
         if (!damagedCalibrationSaid)
             qCWarning(lcScannerController()).noquote()
                 << GetPluginInstanceName() + QLatin1String(subscriptionName(BeckhoffValues))

@@ -742,11 +742,14 @@ void TestScannerController::noCalibrationOnADamagedCount_data()
     QTest::newRow("a text at start") << QVariant(QStringLiteral("many")) << true;
     QTest::newRow("no count on the switch") << QVariant() << false;
     QTest::newRow("no count at start") << QVariant() << true;
+    // The I/O plug-in's first image still to come: the elements are there, without values.
+    QTest::newRow("count not yet filled on the switch") << QVariant(QVariant::Double) << false;
+    QTest::newRow("count not yet filled at start") << QVariant(QVariant::Double) << true;
 }
 
-// The preset switch is reached while the count the I/O plug-in holds is NaN, infinite, a text or
-// missing (its array ends before it): that count gives no offset, where a text or a missing one
-// would read as the count 0. The head stays uncalibrated (so it turns back when it leaves the switch
+// The preset switch is reached while the count the I/O plug-in holds is NaN, infinite, a text,
+// not yet filled or missing (its array ends before it): that count gives no offset, where a text,
+// an empty element or a missing one would read as the count 0. The head stays uncalibrated (so it turns back when it leaves the switch
 // and crosses it again), and the next good crossing calibrates as usual.
 void TestScannerController::noCalibrationOnADamagedCount()
 {
