@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <csignal>
@@ -40,6 +41,30 @@ inline void writePlugPath(const QString& dir, const QList<QPair<const char*, QSt
                                                  QLatin1String(e.first) + QStringLiteral(".db>"));
     }
     s.endArray();
+}
+
+// Connects telnet to the telnet service at port: the service is loaded among the last plug-ins,
+// so its port may open after the others have started.
+inline bool connectTelnet(QTcpSocket& telnet, quint16 port)
+{
+    return QTest::qWaitFor(
+        [&] {
+            telnet.abort();
+            telnet.connectToHost(QHostAddress::LocalHost, port);
+            return telnet.waitForConnected(5000);
+        },
+        30000);
+}
+
+// Reads what the service writes into terminal until it holds text at or after from.
+inline bool waitForTerminal(QTcpSocket& telnet, QByteArray& terminal, const QByteArray& text, int from = 0)
+{
+    return QTest::qWaitFor(
+        [&] {
+            terminal += telnet.readAll();
+            return terminal.indexOf(text, from) >= 0;
+        },
+        30000);
 }
 
 class Daemon {

@@ -246,8 +246,7 @@ void TestScannerControllerDaemon::scanCycle()
     // layout replaces the crafted one: 1000 ratios a list, the loaded 2.0 first.
     const QString airFile = controllerDb + QStringLiteral(".airprofile");
     QTcpSocket telnet;
-    telnet.connectToHost(QHostAddress::LocalHost, telnetPort);
-    QVERIFY(telnet.waitForConnected(5000));
+    QVERIFY(scannertest::connectTelnet(telnet, telnetPort));
     auto type = [&](const QString& line) {
         telnet.write(line.toUtf8() + '\n');
         QVERIFY(telnet.waitForBytesWritten(5000));

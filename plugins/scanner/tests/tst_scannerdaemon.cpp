@@ -202,21 +202,10 @@ void TestScannerDaemon::scannerInTheDaemon()
     // the last plug-in loaded, so its port may open after the first image; the load is written
     // once the service's subscription has joined (its first update line has come).
     QTcpSocket telnet;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            telnet.abort();
-            telnet.connectToHost(QHostAddress::LocalHost, telnetPort);
-            return telnet.waitForConnected(5000);
-        },
-        30000));
+    QVERIFY(scannertest::connectTelnet(telnet, telnetPort));
     QByteArray terminal;
     telnet.write("sb scan.GradeChange.LoadFile\n");
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            terminal += telnet.readAll();
-            return terminal.contains(">scan.GradeChange.LoadFile[0]");
-        },
-        30000));
+    QVERIFY(scannertest::waitForTerminal(telnet, terminal, ">scan.GradeChange.LoadFile[0]"));
     telnet.write("up scan.GradeChange.LoadFile 0 start.gdr\n");
     QVERIFY(telnet.waitForBytesWritten(30000));
     QVERIFY(daemon.waitFor(QRegularExpression(QStringLiteral("Could not open \\.\\./escape\\.gdr"))) >= 0);

@@ -179,23 +179,11 @@ void TestScannerSimDaemon::scansWithoutHardware()
     QVERIFY2(!corrected.isEmpty(), qPrintable(daemon.output().right(3000)));
     QVERIFY2(corrected.toLongLong() >= StartCount && corrected.toLongLong() <= DistantCount, qPrintable(corrected));
 
-    // The telnet service is loaded after the controller: its port may open a little later.
     QTcpSocket telnet;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            telnet.abort();
-            telnet.connectToHost(QHostAddress::LocalHost, telnetPort);
-            return telnet.waitForConnected(5000);
-        },
-        30000));
+    QVERIFY(scannertest::connectTelnet(telnet, telnetPort));
     QByteArray terminal;
     auto seen = [&](const QByteArray& text, int from) {
-        return QTest::qWaitFor(
-            [&] {
-                terminal += telnet.readAll();
-                return terminal.indexOf(text, from) >= 0;
-            },
-            30000);
+        return scannertest::waitForTerminal(telnet, terminal, text, from);
     };
     // A first "wr" of a name the service does not hold yet goes nowhere until its subscription has
     // joined: the button is watched first, and the press and the release are each written once

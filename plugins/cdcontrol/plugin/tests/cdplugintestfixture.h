@@ -9,6 +9,8 @@
 #include "cdcontrolinstance.h"
 #include "cdcontrolpublication.h"
 #include "cdtestutil.h"
+#include "fakepublisher.h"
+#include "linkedrow.h"
 #include "testsupport.h"
 
 #include <QString>
@@ -83,6 +85,56 @@ protected:
     TarnVArray values(const QString& relative) const
     {
         return observe(plugin, instanceName + relative).values;
+    }
+
+    // A CD control instance whose publication name (relative) an installer linked to another
+    // plug-in's publication, a source of sourceType that holds accepted and then publishes
+    // refused. The CD control follows the source and does not write the refused value back: that
+    // write would go on to the source, over its own value. One instance and source per data row.
+    void linkedLeftToItsSource(const QString& name, int sourceType, const QVariant& accepted,
+                               const QVariant& refused)
+    {
+        const QString tag =
+            QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        const QString instance = QStringLiteral("linked_") + tag;
+        const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+        auto startLinked = [&] {
+            auto* cd = new CdControl;
+            cd->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
+            const tarl::PLUGINID id = harness->registerPlugin(cd, instance, database);
+            return std::make_pair(cd, id);
+        };
+        harness->unload(startLinked().second);
+        const QString source = QStringLiteral("source_") + tag;
+        QVERIFY(tarl::test::linkRow(database, name, source + QStringLiteral(".Value")));
+
+        tarl::test::FakeEntry entry;
+        entry.name = QStringLiteral(".Value");
+        entry.type = QVariant::Type(sourceType);
+        entry.values = {accepted};
+        auto* publisher = new tarl::test::FakePublisher({entry});
+        publisher->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
+        const tarl::PLUGINID publisherId = harness->registerPlugin(publisher, source);
+        const auto linked = startLinked();
+        QVERIFY(linked.first->instance());
+        const QString full = instance + name;
+        QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, full).values.value(0).toDouble(), accepted.toDouble(),
+                                  30000);
+
+        publisher->publishValues(QStringLiteral(".Value"), {refused});
+        QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, full).values.value(0).toDouble(), refused.toDouble(),
+                                  30000);
+        runIn(linked.first, [] {});
+        publisher->settle(30000);
+        // The source's value stands, in the source and in the linked publication.
+        QCOMPARE(observe(linked.first, full).values.value(0).toDouble(), refused.toDouble());
+        const QList<tarl::test::FakeRequest> requests = publisher->requests();
+        QVERIFY2(requests.isEmpty(), qPrintable(QStringLiteral("%1 written back into its source")
+                                                    .arg(requests.value(0).values.value(0).toString())));
+        QCOMPARE(publisher->stored(QStringLiteral(".Value")).value(0).toDouble(), refused.toDouble());
+
+        harness->unload(linked.second);
+        harness->unload(publisherId);
     }
 
     std::unique_ptr<PlatformHarness> harness;

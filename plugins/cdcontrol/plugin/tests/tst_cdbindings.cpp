@@ -25,25 +25,6 @@ namespace {
 
 const QString Instance = QStringLiteral("cd1");
 
-// Links the publication alias of the database at path to source, as an installer does.
-bool linkRow(const QString& path, const QString& alias, const QString& source)
-{
-    bool linked = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("installer"));
-        db.setDatabaseName(path);
-        QSqlQuery query(db);
-        linked = db.open() &&
-                 query.exec(QStringLiteral(
-                                "UPDATE TarnPublications SET subscriber = '%1', subindex = 0, subcount = 1 "
-                                "WHERE alias = '%2'")
-                                .arg(source, alias)) &&
-                 query.numRowsAffected() == 1;
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("installer"));
-    return linked;
-}
 constexpr double None = std::numeric_limits<double>::quiet_NaN();
 
 using Setter = void (*)(CdControlInstance*, double);
@@ -1092,46 +1073,7 @@ void TestCdBindings::linkedSettingLeftToItsSource()
     QFETCH(int, sourceType);
     QFETCH(QVariant, accepted);
     QFETCH(QVariant, refused);
-
-    const QString tag =
-        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
-    const QString instance = QStringLiteral("linked_") + tag;
-    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
-    auto startLinked = [&] {
-        auto* cd = new CdControl;
-        cd->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
-        const tarl::PLUGINID id = harness->registerPlugin(cd, instance, database);
-        return std::make_pair(cd, id);
-    };
-    harness->unload(startLinked().second);
-    const QString source = QStringLiteral("mill_") + tag;
-    QVERIFY(linkRow(database, name, source + QStringLiteral(".Value")));
-
-    tarl::test::FakeEntry entry;
-    entry.name = QStringLiteral(".Value");
-    entry.type = QVariant::Type(sourceType);
-    entry.values = {accepted};
-    auto* mill = new tarl::test::FakePublisher({entry});
-    mill->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
-    const tarl::PLUGINID millId = harness->registerPlugin(mill, source);
-    const auto linked = startLinked();
-    QVERIFY(linked.first->instance());
-    const QString full = instance + name;
-    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, full).values.value(0).toDouble(), accepted.toDouble(), 30000);
-
-    mill->publishValues(QStringLiteral(".Value"), {refused});
-    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, full).values.value(0).toDouble(), refused.toDouble(), 30000);
-    runIn(linked.first, [] {});
-    mill->settle(30000);
-    // The source's value stands, in the source and in the linked setting.
-    QCOMPARE(observe(linked.first, full).values.value(0).toDouble(), refused.toDouble());
-    const QList<tarl::test::FakeRequest> requests = mill->requests();
-    QVERIFY2(requests.isEmpty(), qPrintable(QStringLiteral("%1 written back into its source")
-                                                .arg(requests.value(0).values.value(0).toString())));
-    QCOMPARE(mill->stored(QStringLiteral(".Value")).value(0).toDouble(), refused.toDouble());
-
-    harness->unload(linked.second);
-    harness->unload(millId);
+    linkedLeftToItsSource(name, sourceType, accepted, refused);
 }
 
 QTEST_MAIN(TestCdBindings)

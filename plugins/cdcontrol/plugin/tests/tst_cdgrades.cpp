@@ -4,6 +4,7 @@
 // settings, edits of the active row reload it, refused values keep the value in force, and after
 // a restart the rows are loaded again.
 
+#include "linkedrow.h"
 #include "cdplugintestfixture.h"
 #include "fakepublisher.h"
 
@@ -22,25 +23,7 @@ namespace {
 
 const QString Instance = QStringLiteral("g1");
 
-// Links the publication alias of the database at path to source, as an installer does.
-bool linkRow(const QString& path, const QString& alias, const QString& source)
-{
-    bool linked = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("installer"));
-        db.setDatabaseName(path);
-        QSqlQuery query(db);
-        linked = db.open() &&
-                 query.exec(QStringLiteral(
-                                "UPDATE TarnPublications SET subscriber = '%1', subindex = 0, subcount = 1 "
-                                "WHERE alias = '%2'")
-                                .arg(source, alias)) &&
-                 query.numRowsAffected() == 1;
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("installer"));
-    return linked;
-}
+using tarl::test::linkRow;
 
 } // namespace
 

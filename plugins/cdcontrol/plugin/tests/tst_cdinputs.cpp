@@ -21,26 +21,6 @@ namespace {
 
 const QString Instance = QStringLiteral("cd1");
 
-// Links the publication alias of the database at path to source, as an installer does.
-bool linkRow(const QString& path, const QString& alias, const QString& source)
-{
-    bool linked = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("installer"));
-        db.setDatabaseName(path);
-        QSqlQuery query(db);
-        linked = db.open() &&
-                 query.exec(QStringLiteral(
-                                "UPDATE TarnPublications SET subscriber = '%1', subindex = 0, subcount = 1 "
-                                "WHERE alias = '%2'")
-                                .arg(source, alias)) &&
-                 query.numRowsAffected() == 1;
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("installer"));
-    return linked;
-}
-
 } // namespace
 
 class TestCdInputs : public QObject, private PluginFixture {
@@ -573,46 +553,7 @@ void TestCdInputs::linkedInputLeftToItsSource()
     QFETCH(int, sourceType);
     QFETCH(QVariant, accepted);
     QFETCH(QVariant, refused);
-
-    const QString tag =
-        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
-    const QString instance = QStringLiteral("linked_") + tag;
-    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
-    auto startLinked = [&] {
-        auto* cd = new CdControl;
-        cd->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
-        const tarl::PLUGINID id = harness->registerPlugin(cd, instance, database);
-        return std::make_pair(cd, id);
-    };
-    harness->unload(startLinked().second);
-    const QString source = QStringLiteral("machine_") + tag;
-    QVERIFY(linkRow(database, name, source + QStringLiteral(".Value")));
-
-    tarl::test::FakeEntry entry;
-    entry.name = QStringLiteral(".Value");
-    entry.type = QVariant::Type(sourceType);
-    entry.values = {accepted};
-    auto* machine = new tarl::test::FakePublisher({entry});
-    machine->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
-    const tarl::PLUGINID machineId = harness->registerPlugin(machine, source);
-    const auto linked = startLinked();
-    QVERIFY(linked.first->instance());
-    const QString full = instance + name;
-    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, full).values.value(0).toDouble(), accepted.toDouble(), 30000);
-
-    machine->publishValues(QStringLiteral(".Value"), {refused});
-    // The source's value stands in the linked input, as the source holds it.
-    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, full).values.value(0).toDouble(), refused.toDouble(), 30000);
-    runIn(linked.first, [] {});
-    machine->settle(30000);
-    QCOMPARE(observe(linked.first, full).values.value(0).toDouble(), refused.toDouble());
-    const QList<tarl::test::FakeRequest> requests = machine->requests();
-    QVERIFY2(requests.isEmpty(), qPrintable(QStringLiteral("%1 written back into its source")
-                                                .arg(requests.value(0).values.value(0).toString())));
-    QCOMPARE(machine->stored(QStringLiteral(".Value")).value(0).toDouble(), refused.toDouble());
-
-    harness->unload(linked.second);
-    harness->unload(machineId);
+    linkedLeftToItsSource(name, sourceType, accepted, refused);
 }
 
 QTEST_MAIN(TestCdInputs)
