@@ -716,13 +716,9 @@ void TestVoithLvmSettingChanges::linkedSettingLeftToItsSource()
     h.unload(id);
     QVERIFY(tarl::test::linkRow(db, setting, QStringLiteral("machine.Value")));
 
-    tarl::test::FakeEntry entry;
-    entry.name = QStringLiteral(".Value");
-    entry.type = QVariant::Type(sourceType);
-    entry.values = {accepted};
-    auto* machine = new tarl::test::FakePublisher({entry});
-    machine->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
-    const tarl::PLUGINID machineId = h.registerPlugin(machine, QStringLiteral("machine"));
+    tarl::PLUGINID machineId = -1;
+    auto* machine =
+        tarl::test::startLinkSource(h, QStringLiteral("machine"), sourceType, accepted, &machineId);
     VoithLvm* plugin = loadLink(h, QStringLiteral("L"), db, &id);
     const QString first = accepted.toString();
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, setting).section(QLatin1Char(','), 0, 0), first, 30000);
@@ -731,12 +727,8 @@ void TestVoithLvmSettingChanges::linkedSettingLeftToItsSource()
     // The source's value stands in the linked setting as the source holds it.
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, setting).section(QLatin1Char(','), 0, 0), refused.toString(),
                               30000);
-    tarl::test::runIn(plugin, [] {});
-    machine->settle(30000);
-    const QList<tarl::test::FakeRequest> requests = machine->requests();
-    QVERIFY2(requests.isEmpty(), qPrintable(QStringLiteral("%1 written back into its source")
-                                                .arg(requests.value(0).values.value(0).toString())));
-    QCOMPARE(machine->stored(QStringLiteral(".Value")).value(0).toString(), refused.toString());
+    const QString written = tarl::test::writtenIntoSource(plugin, machine, refused);
+    QVERIFY2(written.isEmpty(), qPrintable(written));
 
     h.unload(id);
     h.unload(machineId);

@@ -9,7 +9,6 @@
 #include "cdcontrolinstance.h"
 #include "cdcontrolpublication.h"
 #include "cdtestutil.h"
-#include "fakepublisher.h"
 #include "linkedrow.h"
 #include "testsupport.h"
 
@@ -108,13 +107,8 @@ protected:
         const QString source = QStringLiteral("source_") + tag;
         QVERIFY(tarl::test::linkRow(database, name, source + QStringLiteral(".Value")));
 
-        tarl::test::FakeEntry entry;
-        entry.name = QStringLiteral(".Value");
-        entry.type = QVariant::Type(sourceType);
-        entry.values = {accepted};
-        auto* publisher = new tarl::test::FakePublisher({entry});
-        publisher->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
-        const tarl::PLUGINID publisherId = harness->registerPlugin(publisher, source);
+        tarl::PLUGINID publisherId = -1;
+        auto* publisher = tarl::test::startLinkSource(*harness, source, sourceType, accepted, &publisherId);
         const auto linked = startLinked();
         QVERIFY(linked.first->instance());
         const QString full = instance + name;
@@ -124,14 +118,10 @@ protected:
         publisher->publishValues(QStringLiteral(".Value"), {refused});
         QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, full).values.value(0).toDouble(), refused.toDouble(),
                                   30000);
-        runIn(linked.first, [] {});
-        publisher->settle(30000);
         // The source's value stands, in the source and in the linked publication.
+        const QString written = tarl::test::writtenIntoSource(linked.first, publisher, refused);
+        QVERIFY2(written.isEmpty(), qPrintable(written));
         QCOMPARE(observe(linked.first, full).values.value(0).toDouble(), refused.toDouble());
-        const QList<tarl::test::FakeRequest> requests = publisher->requests();
-        QVERIFY2(requests.isEmpty(), qPrintable(QStringLiteral("%1 written back into its source")
-                                                    .arg(requests.value(0).values.value(0).toString())));
-        QCOMPARE(publisher->stored(QStringLiteral(".Value")).value(0).toDouble(), refused.toDouble());
 
         harness->unload(linked.second);
         harness->unload(publisherId);

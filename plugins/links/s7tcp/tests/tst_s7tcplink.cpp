@@ -463,13 +463,9 @@ void TestS7TcpLink::linkedSettingLeftToItsSource()
     QVERIFY(tarl::test::linkRow(db(harness), QStringLiteral(".S7TCP.Link1") + setting,
                                 QStringLiteral("machine.Value")));
 
-    tarl::test::FakeEntry entry;
-    entry.name = QStringLiteral(".Value");
-    entry.type = QVariant::Type(sourceType);
-    entry.values = {accepted};
-    auto* machine = new tarl::test::FakePublisher({entry});
-    machine->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
-    const tarl::PLUGINID machineId = harness.registerPlugin(machine, QStringLiteral("machine"));
+    tarl::PLUGINID machineId = -1;
+    auto* machine =
+        tarl::test::startLinkSource(harness, QStringLiteral("machine"), sourceType, accepted, &machineId);
     tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness), &id);
     const QString full = Link1 + setting;
     auto shown = [&] { return tarl::test::observe(plugin, full).values.value(0).toString(); };
@@ -479,12 +475,8 @@ void TestS7TcpLink::linkedSettingLeftToItsSource()
 
     machine->publishValues(QStringLiteral(".Value"), {refused});
     QTRY_COMPARE_WITH_TIMEOUT(shown(), refused.toString(), 30000);
-    tarl::test::runIn(plugin, [] {});
-    machine->settle(30000);
-    const QList<tarl::test::FakeRequest> requests = machine->requests();
-    QVERIFY2(requests.isEmpty(), qPrintable(QStringLiteral("%1 written back into its source")
-                                                .arg(requests.value(0).values.value(0).toString())));
-    QCOMPARE(machine->stored(QStringLiteral(".Value")).value(0).toString(), refused.toString());
+    const QString written = tarl::test::writtenIntoSource(plugin, machine, refused);
+    QVERIFY2(written.isEmpty(), qPrintable(written));
     harness.unload(id);
     harness.unload(machineId);
 }
