@@ -245,10 +245,17 @@ void TestLeicaDisto::commandFlow()
     load(sim->devicePath());
     command(cmd);
     QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(sent), WaitMs);
-    // Past the 100 ms in which a carried-out command falls back to 0.
-    QTest::qWait(400);
-    flush();
-    QCOMPARE(value(QStringLiteral(".Disto.Command")).toInt(), after);
+    // The exchange has ended; until then the publication holds the command as requested.
+    QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("command processed for Leica Disto:")), 1, WaitMs);
+    if (after == 0) {
+        QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Disto.Command")).toInt(), 0, WaitMs);
+    }
+    else {
+        // Past the 100 ms in which a carried-out command falls back to 0: this one stays.
+        QTest::qWait(400);
+        flush();
+        QCOMPARE(value(QStringLiteral(".Disto.Command")).toInt(), after);
+    }
     bool pending = false;
     bool busy = true;
     runIn(plugin, [&] {
@@ -359,6 +366,9 @@ void TestLeicaDisto::trackingStartsWithEmptyRawData()
     load(sim->devicePath(), 600, 0);
     for (int n = 1; n <= 4; ++n) {
         command(5);
+        // The request reaches the publication and the plug-in's thread a moment later: the
+        // command's 0 and the buffer's size are judged once this command was carried out.
+        QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("command processed for Leica Disto: 5")), n, WaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".RawData.Distance")).size(), n, WaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Disto.Command")).toInt(), 0, WaitMs);
     }
