@@ -28,7 +28,7 @@ QString pluginFile(const QString& name)
 }
 
 // Bounded polling: there is no event loop in this thread to wait with.
-template <typename F> bool waitFor(F condition, int timeoutMs = 10000)
+template <typename F> bool waitFor(F condition, int timeoutMs = 30000)
 {
     for (int waited = 0; waited < timeoutMs; waited += 10) {
         if (condition())

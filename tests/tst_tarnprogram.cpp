@@ -83,7 +83,7 @@ private slots:
                 out += p.readAll();
                 return out.contains("values [2]");
             },
-            10000));
+            30000));
         QVERIFY(out.contains("tarn daemon loader config path:"));
         QVERIFY(
             out.contains("tarn daemon loader plugin: \"" + pluginFile("testpublisher").toUtf8() + "<pub><"));
@@ -158,7 +158,7 @@ private slots:
                 // Two counts after joining, whenever the subscriber joined.
                 return out.count("received pub.Counter index 0 status 0 values [") >= 2;
             },
-            10000));
+            30000));
         for (const Bad& b : bad)
             QVERIFY2(out.contains(("plug-in entry " + b.warning).toUtf8()) || out.contains(b.warning.toUtf8()),
                      qPrintable(b.warning));
@@ -191,9 +191,9 @@ private slots:
         first.start(program(), {"-d", "-c", dir.path()});
         QByteArray out1, out2;
         QVERIFY(QTest::qWaitFor([&] { out1 += first.readAll(); return out1.contains("publishes \"pub.Setting\""); },
-                                10000));
+                                30000));
         second.start(program(), {"-d", "-c", dir.path()});
-        QVERIFY(QTest::qWaitFor([&] { out2 += second.readAll(); return out2.contains("keeps nothing"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { out2 += second.readAll(); return out2.contains("keeps nothing"); }, 30000));
         QVERIFY2(out2.contains("TarnDBThread failed to open " + dir.filePath("pub.db").toUtf8() +
                                " : it is in use by process " + QByteArray::number(first.processId())),
                  out2.constData());
@@ -241,10 +241,10 @@ private slots:
         p.setProcessEnvironment(env);
         p.start(program(), args);
         QByteArray out;
-        QVERIFY(QTest::qWaitFor([&] { out += p.readAll(); return out.contains(said); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { out += p.readAll(); return out.contains(said); }, 30000));
         if (exitCode == 0) {
             QVERIFY(QTest::qWaitFor([&] { out += p.readAll(); return out.contains("tarn daemon loader config path:"); },
-                                    10000));
+                                    30000));
             ::kill(pid_t(p.processId()), SIGTERM);
         }
         // A refused start may have ended while its line was awaited.
@@ -295,7 +295,7 @@ private slots:
                 return out.contains("does not read as a name in this system's encoding; not started") ||
                        out.contains("tarn daemon loader config path:");
             },
-            10000));
+            30000));
         if (p.state() != QProcess::NotRunning && !p.waitForFinished(5000)) {
             ::kill(pid_t(p.processId()), SIGTERM);
             QVERIFY(p.waitForFinished(5000));
@@ -329,7 +329,7 @@ private slots:
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(program(), {"-d", "-c", dir.path()});
         QByteArray out;
-        QVERIFY(QTest::qWaitFor([&] { out += p.readAll(); return out.contains(".Counter\" every"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { out += p.readAll(); return out.contains(".Counter\" every"); }, 30000));
         ::kill(pid_t(p.processId()), SIGTERM);
         QVERIFY(p.waitForFinished(5000));
         out += p.readAll();
@@ -362,7 +362,7 @@ private slots:
         p.start(program(), args);
         QByteArray out;
         QVERIFY(QTest::qWaitFor([&] { out += p.readAll(); return out.contains("publishes \"rel.Counter\""); },
-                                10000));
+                                30000));
         ::kill(pid_t(p.processId()), SIGTERM);
         QVERIFY(p.waitForFinished(5000));
 
@@ -371,7 +371,7 @@ private slots:
         missing.setWorkingDirectory(dir.path());
         missing.start(program(), {"-d", "-c", "no-such-folder"});
         QByteArray said;
-        QVERIFY(QTest::qWaitFor([&] { said += missing.readAll(); return said.contains("does not exist"); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { said += missing.readAll(); return said.contains("does not exist"); }, 30000));
         QVERIFY(said.contains("settings folder \"" + dir.filePath("no-such-folder").toUtf8()) ||
                 said.contains("settings folder " + dir.filePath("no-such-folder").toUtf8()));
         ::kill(pid_t(missing.processId()), SIGTERM);

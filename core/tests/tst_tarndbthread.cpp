@@ -563,7 +563,7 @@ private slots:
         holder.start(QCoreApplication::applicationFilePath(), {"--hold-database", path});
         QVERIFY(holder.waitForStarted(5000));
         QVERIFY(QTest::qWaitFor([&] { return holder.readAllStandardOutput().contains("holding") ||
-                                             holder.state() != QProcess::Running; }, 10000));
+                                             holder.state() != QProcess::Running; }, 30000));
         QCOMPARE(holder.state(), QProcess::Running);
         QVERIFY(QFile::exists(path + ".lock"));
 

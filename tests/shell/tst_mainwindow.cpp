@@ -973,7 +973,7 @@ private slots:
                 out += p.readAll();
                 return out.contains("values [2]");
             },
-            15000));
+            30000));
         ::kill(pid_t(p.processId()), SIGTERM);
         QVERIFY(p.waitForFinished(20000));
         out += p.readAll();

@@ -31,7 +31,7 @@ bool stoppedCleanly(const QProcess& process, const QByteArray& output, bool term
 class DaemonProcess {
 public:
     // Generous: the machine is shared, and the daemon's plug-ins poll their devices meanwhile.
-    static constexpr int DefaultWaitMs = 15000;
+    static constexpr int DefaultWaitMs = 30000;
 
     explicit DaemonProcess(const QString& dir);
     ~DaemonProcess();

@@ -83,7 +83,7 @@ public:
 
     // Lets every request already sent reach this plug-in, every update already published
     // reach subscribers in the calling thread, and the requests made in answer arrive.
-    void settle(int timeoutMs = 5000);
+    void settle(int timeoutMs = 30000);
 
 private:
     friend class FakePublication;

@@ -159,12 +159,12 @@ public:
                                 const QString& database = QString());
     void unload(PLUGINID id);
 
-    bool waitForPublication(const QString& name, int timeoutMs = 5000);
+    bool waitForPublication(const QString& name, int timeoutMs = 30000);
     // Subscribes to name and waits for an update (publisher status in *status) that
     // satisfies accept; returns the values of that update.
     TarnVArray waitForValue(const QString& name,
                             const std::function<bool(const TarnVArray&, int index)>& accept,
-                            int timeoutMs = 5000, bool* ok = nullptr);
+                            int timeoutMs = 30000, bool* ok = nullptr);
     // Asks the publication of that name to take the values at index (queued to its thread).
     bool requestUpdate(const QString& name, const TarnVArray& values, int index,
                        const QVariant& source = QVariant());

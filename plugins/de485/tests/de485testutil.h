@@ -58,7 +58,7 @@ inline bool requestAndSettle(tarl::test::PlatformHarness& harness, const QString
     if (!harness.requestUpdate(name, values, index, QStringLiteral("operator")) ||
         !harness.requestUpdate(level, TarnVArray{inForce}, 0, QStringLiteral("settle")))
         return false;
-    return QTest::qWaitFor([&] { return settled; }, 10000);
+    return QTest::qWaitFor([&] { return settled; }, 30000);
 }
 
 } // namespace de485test

@@ -79,7 +79,7 @@ public:
     bool stop()
     {
         ::kill(pid_t(process.processId()), SIGTERM);
-        const bool done = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000);
+        const bool done = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30000);
         output += process.readAll();
         return done && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }

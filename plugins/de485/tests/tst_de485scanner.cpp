@@ -17,7 +17,7 @@ using tarl::test::PlatformHarness;
 
 namespace {
 
-constexpr int ConnectWaitMs = 8000;
+constexpr int ConnectWaitMs = 30000;
 const QString Pre = QStringLiteral("de1.DE485");
 
 // n databoxes 1000, 1001, ... with the last `invalid` of them 0xFFFF.

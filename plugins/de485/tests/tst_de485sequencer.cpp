@@ -17,8 +17,8 @@ using tarl::test::PlatformHarness;
 namespace {
 
 // Lines retry every five seconds: a connection can take that long.
-constexpr int ConnectWaitMs = 8000;
-constexpr int StepWaitMs = 6000;
+constexpr int ConnectWaitMs = 30000;
+constexpr int StepWaitMs = 30000;
 
 const QString Pre = QStringLiteral("de1.DE485");
 

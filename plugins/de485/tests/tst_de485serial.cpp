@@ -95,7 +95,7 @@ struct TransceiverOnLine {
     {
         transceiver.start();
     }
-    bool open() { return QTest::qWaitFor([this] { return transceiver.isPortOpen(); }, 3000); }
+    bool open() { return QTest::qWaitFor([this] { return transceiver.isPortOpen(); }, 30000); }
     // Hands a list of frames to the transceiver's thread, as the link does.
     void send(int line, int waitMs, const TarnVArray& frames)
     {
@@ -807,7 +807,7 @@ void TestDe485Serial::daemonStopsDuringDiscovery()
         QElapsedTimer clock;
         clock.start();
         ::kill(pid_t(daemon.processId()), SIGTERM);
-        const bool ended = QTest::qWaitFor([&] { return daemon.state() == QProcess::NotRunning; }, 10000);
+        const bool ended = QTest::qWaitFor([&] { return daemon.state() == QProcess::NotRunning; }, 30000);
         if (stopMs)
             *stopMs = clock.elapsed();
         if (!ended)

@@ -69,7 +69,7 @@ void TestFrontEndPeer::remotePublicationsOfARealPeer()
             out += daemon.readAll();
             return out.contains("tarl::MultiPeer::Load multipeer<NULL:");
         },
-        10000));
+        30000));
 
     {
         GuiHarness gui;

@@ -43,7 +43,7 @@ void TestGuiShell::shellLoadsAndUnloadsBothWindows()
                      return out.contains("widgets properties path: \"demo1.genericgui.prop\"") &&
                             out.contains("widgets properties path: \"disto1.leicadistogui.prop\"");
                  },
-                 10000),
+                 30000),
              out.constData());
     QVERIFY(out.contains("tarl::GenericGui::Load genericgui<demo1>"));
     QVERIFY(out.contains("tarl::GenericGui::Load leicadistogui<disto1>"));

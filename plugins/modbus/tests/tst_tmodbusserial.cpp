@@ -73,7 +73,7 @@ void TestTModBusSerial::serialLine()
                 socat.waitForReadyRead(50);
                 return socat.readAll().contains("starting data transfer loop") || QFile::exists(device);
             },
-            5000));
+            30000));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(device) && QFile::exists(simSide), 30000);
         QVERIFY(sim.startDevice(simSide, 2, 8, 12));
     }

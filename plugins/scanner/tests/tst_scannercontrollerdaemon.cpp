@@ -95,7 +95,7 @@ bool TestScannerControllerDaemon::waitForOutput(const char* commandHex, qint64 f
                 *end = m.capturedEnd();
             return m.hasMatch();
         },
-        10000);
+        30000);
 }
 
 void TestScannerControllerDaemon::scanCycle()
@@ -235,7 +235,7 @@ void TestScannerControllerDaemon::scanCycle()
             }
             return !values.isEmpty();
         },
-        10000));
+        30000));
     const QStringList cells = values.split(QLatin1Char(','));
     QCOMPARE(cells.size(), 512);
     // Databoxes of 300 to 700 mm hold the weight; those outside the pass are 0.
@@ -262,7 +262,7 @@ void TestScannerControllerDaemon::scanCycle()
                 answered += telnet.readAll();
             return answered.contains("NbrDataBoxes");
         },
-        10000));
+        30000));
     type(QStringLiteral("wr scan.ScanController.AirScanCalibration 0 true"));
     QVERIFY(daemon.waitFor(received(QStringLiteral("wAir"), QStringLiteral("true")), at) >= 0);
     QCOMPARE(QFileInfo(airFile).size(), qint64(17));

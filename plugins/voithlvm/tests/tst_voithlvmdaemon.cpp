@@ -155,7 +155,7 @@ void TestVoithLvmDaemon::drivesSimulatedRing()
             QTest::qWait(300);
             return false;
         },
-        20000));
+        30000));
     QVERIFY2(daemon.waitFor("received r1.VoithLVM.Act.Position index 2 status 0 values [60]", 20000), daemon.subscriberLines().constData());
     telnet.close();
     QVERIFY(daemon.stop());

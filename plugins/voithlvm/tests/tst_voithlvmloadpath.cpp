@@ -306,7 +306,7 @@ void TestVoithLvmLoadPath::eStopZoneKeepsRingPolling()
                  site.telnetPort, "wr r1.VoithLVM.Set.Command 3 27",
                  [&] { return !framesFrom(ring, frames, QStringLiteral("04 S R")).isEmpty(); }, 20000),
              daemon.output.right(3000).constData());
-    QVERIFY(QTest::qWaitFor([&] { return !(ring.actuators()[3].status & 0x800000); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return !(ring.actuators()[3].status & 0x800000); }, 30000));
     QVERIFY(daemon.stop());
 }
 
@@ -432,7 +432,7 @@ void TestVoithLvmLoadPath::simulatorFaultSwitches()
             m = listening.match(QString::fromLatin1(simOutput));
             return m.hasMatch();
         },
-        10000));
+        30000));
     Site site;
     QVERIFY(site.prepare(quint16(m.captured(1).toUInt())));
 

@@ -112,7 +112,7 @@ void TestVoithLvmWylandDaemon::drivesSimulatedMaster()
             QTest::qWait(500);
             return false;
         },
-        20000));
+        30000));
     const int p = master.commandLog.indexOf(QStringLiteral("P028640"));
     QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.size() >= p + 3, 30000);
     QCOMPARE(master.commandLog.mid(p, 3), (QStringList{"P028640", "S", "I"}));

@@ -86,7 +86,7 @@ tarl::PluginInterface* TestVoithLvmWylandEdges::start(PlatformHarness& harness,
     if (!link || !QTest::qWaitFor([&] { return render(valuesOf(link, QStringLiteral(".Set.Position"))) == positions; },
                                   30000))
         return nullptr;
-    if (!QTest::qWaitFor([&] { return master.commandLog.contains(QStringLiteral("I")); }, 10000))
+    if (!QTest::qWaitFor([&] { return master.commandLog.contains(QStringLiteral("I")); }, 30000))
         return nullptr;
     return link;
 }

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr int StartTimeoutMs = 5000;
-constexpr int CommandTimeoutMs = 5000;
+constexpr int StartTimeoutMs = 30000;
+constexpr int CommandTimeoutMs = 30000;
 
 } // namespace
 

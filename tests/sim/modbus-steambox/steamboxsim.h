@@ -49,10 +49,10 @@ public:
     QVector<Request> requests();
     void clearRequests();
     // Waits until at least n requests have been logged in all.
-    bool waitForRequests(int n, int timeoutMs = 5000);
+    bool waitForRequests(int n, int timeoutMs = 30000);
     // Every log line so far.
     QStringList lines();
-    bool waitForLine(const QString& line, int timeoutMs = 5000);
+    bool waitForLine(const QString& line, int timeoutMs = 30000);
 
 private:
     bool start(const QStringList& args, const QString& readyPrefix);

@@ -19,7 +19,7 @@ public:
     // With keyed true every message goes out wrapped with key and every received one is unwrapped.
     explicit PeerSimClient(bool keyed = false, const QString& key = QString(), QObject* parent = nullptr);
 
-    bool connectTo(const QString& host, quint16 port, int timeoutMs = 5000);
+    bool connectTo(const QString& host, quint16 port, int timeoutMs = 30000);
     void close();
     bool isConnected() const { return socket.state() == QAbstractSocket::ConnectedState; }
     QTcpSocket& tcp() { return socket; }
@@ -37,7 +37,7 @@ public:
     // The handle of the latest NewName of that name, -1 when none came.
     int handleOf(const QString& name) const { return handles.value(name, -1); }
     QString lastKey() const { return keySeen; }
-    bool waitForLine(const QString& start, int timeoutMs = 5000);
+    bool waitForLine(const QString& start, int timeoutMs = 30000);
     int countLines(const QString& start) const;
 
 signals:

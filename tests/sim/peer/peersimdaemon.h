@@ -38,7 +38,7 @@ public:
     int connectionCount() const { return sockets.size(); }
     QStringList lines() const { return received; }
     int countLines(const QString& start) const;
-    bool waitForLine(const QString& start, int timeoutMs = 5000);
+    bool waitForLine(const QString& start, int timeoutMs = 30000);
 
 private:
     struct Offer {

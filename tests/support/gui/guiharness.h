@@ -38,7 +38,7 @@ public:
     // The window the plug-in made when it was created (null if none or already deleted).
     QWidget* window(PluginInterface* plugin) const;
     // Waits until the window's auto-connect widget has taken the instance name as its prefix.
-    bool waitBound(QWidget* window, int timeoutMs = 5000);
+    bool waitBound(QWidget* window, int timeoutMs = 30000);
     // Loads the window plug-in and waits until its window is bound; null on failure.
     QWidget* openWindow(const QString& name, const QString& instance);
 

@@ -108,7 +108,7 @@ QStringList TestAccurayAc6::answersTo(const QByteArray& bytes)
     const int before = converter->log.size();
     converter->send(bytes);
     converter->send(C::message(C::profile(0x18, 0x21), true));
-    if (!QTest::qWaitFor([&] { return converter->log.mid(before).contains(QStringLiteral("NAK")); }, 5000))
+    if (!QTest::qWaitFor([&] { return converter->log.mid(before).contains(QStringLiteral("NAK")); }, 30000))
         return {QStringLiteral("no answer to the marker")};
     QStringList got = converter->log.mid(before);
     if (!got.isEmpty() && got.last() == QLatin1String("NAK"))

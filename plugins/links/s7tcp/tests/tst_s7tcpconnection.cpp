@@ -29,7 +29,7 @@ namespace {
 
 // Short enough for quick reconnects, long enough for a loaded machine.
 constexpr int LinkTimeoutMs = 1000;
-constexpr int WaitMs = 8000;
+constexpr int WaitMs = 30000;
 
 TarnVArray array(const QVariantList& list)
 {

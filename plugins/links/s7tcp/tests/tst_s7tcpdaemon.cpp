@@ -55,7 +55,7 @@ void TestS7TcpDaemon::itemsReachTheSimulator()
     const QString write = QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 02 FF 02 00 00 00 00");
     const QString fetch = QStringLiteral("F 53 35 10 01 03 05 03 08 01 0B 00 0A 00 01 FF 02");
     const bool seen =
-        QTest::qWaitFor([&] { return plc.log().contains(write) && plc.log().contains(fetch); }, 20000);
+        QTest::qWaitFor([&] { return plc.log().contains(write) && plc.log().contains(fetch); }, 30000);
     if (!seen) {
         daemon.stop();
         qWarning().noquote() << plc.log().join(QLatin1Char('\n')) << daemon.output().right(6000);

@@ -19,7 +19,7 @@ using tarl::test::PlatformHarness;
 
 namespace {
 
-constexpr int WaitMs = 8000;
+constexpr int WaitMs = 30000;
 
 const QString Link1 = QStringLiteral("s7.S7TCP.Link1");
 

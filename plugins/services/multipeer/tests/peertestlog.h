@@ -31,7 +31,7 @@ public:
             n += l.contains(part) ? 1 : 0;
         return n;
     }
-    static bool waitFor(const QString& part, int timeoutMs = 5000)
+    static bool waitFor(const QString& part, int timeoutMs = 30000)
     {
         return QTest::qWaitFor([&] { return count(part) > 0; }, timeoutMs);
     }

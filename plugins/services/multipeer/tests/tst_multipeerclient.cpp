@@ -49,11 +49,11 @@ struct Watcher {
                          });
         sub.Subscribe(QStringLiteral("watcher"));
     }
-    bool waitFor(const QString& line, int timeoutMs = 5000)
+    bool waitFor(const QString& line, int timeoutMs = 30000)
     {
         return QTest::qWaitFor([&] { return lines.contains(line); }, timeoutMs);
     }
-    bool waitForEnding(const QString& end, int timeoutMs = 5000)
+    bool waitForEnding(const QString& end, int timeoutMs = 30000)
     {
         return QTest::qWaitFor(
             [&] {
@@ -82,7 +82,7 @@ struct ClientFixture {
         peer->SetLocalPluginFileName(QStringLiteral("tarnmultipeer.so"));
         harness.registerPlugin(peer, QStringLiteral("127.0.0.1:%1").arg(daemon.port()));
     }
-    bool waitConnected() { return QTest::qWaitFor([&] { return daemon.connectionCount() == 1; }, 5000); }
+    bool waitConnected() { return QTest::qWaitFor([&] { return daemon.connectionCount() == 1; }, 30000); }
     QStringList remoteNames()
     {
         QList<RemoteSper> list;

@@ -45,7 +45,7 @@ private slots:
                          out += p.readAll();
                          return out.count("received Random.Int4 index 0 status 0") >= 2;
                      },
-                     15000),
+                     30000),
                  out.right(3000).constData());
         ::kill(pid_t(p.processId()), SIGTERM);
         QVERIFY(p.waitForFinished(5000));

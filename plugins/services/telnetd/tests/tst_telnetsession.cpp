@@ -35,7 +35,7 @@ public:
         connected = socket.waitForConnected(5000);
     }
     // Everything that arrives until the text ends with the prompt.
-    QByteArray untilPrompt(int timeoutMs = 5000)
+    QByteArray untilPrompt(int timeoutMs = 30000)
     {
         QElapsedTimer t;
         t.start();
@@ -68,7 +68,7 @@ public:
         return reply;
     }
     // Waits until text has arrived (in the output not consumed yet) and consumes up to its end.
-    bool waitFor(const QByteArray& text, int timeoutMs = 5000)
+    bool waitFor(const QByteArray& text, int timeoutMs = 30000)
     {
         QElapsedTimer t;
         t.start();

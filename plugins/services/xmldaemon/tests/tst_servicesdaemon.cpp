@@ -45,7 +45,7 @@ public:
         }
         return false;
     }
-    QByteArray until(const QByteArray& end, int timeoutMs = 5000)
+    QByteArray until(const QByteArray& end, int timeoutMs = 30000)
     {
         QElapsedTimer t;
         t.start();

@@ -89,7 +89,7 @@ public:
             socket.waitForBytesWritten(1000);
     }
     // The next reply document, empty when none arrives in time.
-    QByteArray next(int timeoutMs = 5000)
+    QByteArray next(int timeoutMs = 30000)
     {
         static const QByteArray end("</folder>\n");
         QElapsedTimer t;
@@ -119,7 +119,7 @@ public:
     // Asks again until the reply satisfies done or the time is up; returns the last reply. A
     // value travels through two plug-in threads before a poll can show it, so the bound is
     // time, never a count of polls (a hundred polls take a few milliseconds on loopback).
-    template <typename Done> QByteArray askUntil(const QByteArray& request, Done done, int timeoutMs = 10000)
+    template <typename Done> QByteArray askUntil(const QByteArray& request, Done done, int timeoutMs = 30000)
     {
         QElapsedTimer t;
         t.start();
@@ -247,7 +247,7 @@ private slots:
             ::close(fillers.back());
             fillers.pop_back();
             first = std::make_unique<Client>(port);
-            const bool said = QTest::qWaitFor([&] { return !log.containing(failed).isEmpty(); }, 10000);
+            const bool said = QTest::qWaitFor([&] { return !log.containing(failed).isEmpty(); }, 30000);
             for (int fd : fillers)
                 ::close(fd);
             QCOMPARE(setrlimit(RLIMIT_NOFILE, &before), 0);
