@@ -735,6 +735,15 @@ void PluginInterface::End()
     const PLUGINID myId = GetLocalPluginId();
     for (const Sper& s : qAsConst(withdrawn))
         emit NotifyValidityPluginsSignal(myId, s.id, s.name, s.property, false);
+    {
+        // Like the others' announcements, new subscription names no longer reach a plug-in that
+        // goes: posted to it from now on, they would run after its Unload. Those posted before
+        // still run before it.
+        RegistryUse use;
+        if (SubscriberRegistryClass* registry = use.registry())
+            disconnect(registry, &SubscriberRegistryClass::Signal_NameAdded, this,
+                       &PluginInterface::slot_SubNameAdded);
+    }
     ReleasePlugin();
     emit signal_end();
 }

@@ -2,6 +2,7 @@
 #include "pluginregistry.h"
 #include "publication.h"
 #include "subscriberregistry.h"
+#include "subscription.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
@@ -203,8 +204,9 @@ private slots:
         unloadAndDelete(b);
     }
 
-    // A plug-in that is unloaded hears no more of the others' publications (its thread may be
-    // ending), while the others still hear its own go invalid.
+    // A plug-in that is unloaded hears no more of the others' publications nor of new
+    // subscription names (its thread may be ending, its Unload has run), while the others
+    // still hear its own publications go invalid.
     void unloadedPluginHearsNoMoreAnnouncements()
     {
         RecordingPlugin* a = newPlugin("/p/tarna.so");
@@ -212,6 +214,8 @@ private slots:
         RegisterPlugin(a, "a", "a.db");
         RegisterPlugin(b, "b", "b.db");
         QTRY_VERIFY_WITH_TIMEOUT(a->hasLoaded() && b->hasLoaded(), 30000);
+        a->EnableUserNewSubscription(true);
+        b->EnableUserNewSubscription(true);
         std::unique_ptr<Publication> gone;
         runIn(a, [&] { gone.reset(new Publication(a, "a.Gone", UserDataProperty("gone", 1, 1, QVariant::Int))); });
         QTRY_VERIFY_WITH_TIMEOUT(b->trace().contains("new a.Gone 1"), 30000);
@@ -223,7 +227,12 @@ private slots:
         std::unique_ptr<Publication> late;
         runIn(b, [&] { late.reset(new Publication(b, "b.Late", UserDataProperty("late", 1, 1, QVariant::Int))); });
         QTRY_VERIFY_WITH_TIMEOUT(b->trace().contains("new b.Late 1"), 30000);
+        Subscription lateName(b, "b.LateName");
+        lateName.Subscribe("late");
+        QTRY_VERIFY_WITH_TIMEOUT(b->trace().contains("sub b.LateName"), 30000);
         QTest::qWait(200);
+        // Whatever was posted to it before b heard the name has run once this has.
+        runIn(a, [] {});
         QVERIFY(!a->trace().join('\n').contains("b.Late"));
         runIn(b, [&] { late.reset(); });
         runIn(a, [&] { gone.reset(); });
