@@ -384,7 +384,8 @@ public:
         // Only the type travels in the third field; its value is whatever the sender's null variant held.
         p.type = static_cast<QVariant::Type>(fields[2].userType());
         p.description = fields[3].toString();
-        p.global = fields[4].toInt() != 0;
+        // Any number but 0 sets the flag; one beyond int must not be read by its low 32 bits.
+        p.global = fields[4].toLongLong() != 0;
         return shapeFits(fields[0], fields[1]);
     }
 

@@ -474,6 +474,11 @@ void TestMessageCodex::globalFlagIsNonZero_data()
     QTest::newRow("int 2") << QVariant(2) << true;
     QTest::newRow("int 0") << QVariant(0) << false;
     QTest::newRow("text 1") << QVariant(QStringLiteral("1")) << true;
+    // A number beyond int is no less set than 2: it must not read as its low 32 bits.
+    QTest::newRow("64-bit 2^32") << QVariant(qlonglong(1) << 32) << true;
+    QTest::newRow("unsigned 64-bit 2^63") << QVariant(qulonglong(1) << 63) << true;
+    QTest::newRow("double 2^32") << QVariant(4294967296.0) << true;
+    QTest::newRow("text 2^32") << QVariant(QStringLiteral("4294967296")) << true;
 }
 
 void TestMessageCodex::globalFlagIsNonZero()
