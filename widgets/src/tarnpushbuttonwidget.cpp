@@ -12,8 +12,13 @@ TarnPushButtonWidget::TarnPushButtonWidget(QWidget* parent)
     // the focus while Space holds it. The publication must not keep a press nobody holds.
     connect(this, &QAbstractButton::released, this, &TarnPushButtonWidget::CheckPushButtonState);
     // A press of the operator's own (left button, Space) takes over a button the value holds
-    // down, so that the press is written.
-    connect(this, &QAbstractButton::pressed, this, [this] { downByValue = false; });
+    // down, so that the press is written. Qt also presses and lets go of the button by itself,
+    // without a mouse or key event of the button's own: for its shortcut (the underlined
+    // letter of its text) and for Return on a dialog's button. That click is written as well.
+    connect(this, &QAbstractButton::pressed, this, [this] {
+        downByValue = false;
+        CheckPushButtonState();
+    });
 }
 
 TarnPushButtonWidget::~TarnPushButtonWidget()

@@ -7,6 +7,7 @@
 #include "widgetfixture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -38,6 +39,8 @@ private slots:
 
     void pushButtonWritesWhileHeld();
     void pushButtonSpaceKey();
+    void pushButtonClickedWithoutBeingHeld_data();
+    void pushButtonClickedWithoutBeingHeld();
     void pushButtonDownByData();
     void pushButtonF1WritesNothing();
     void pushButtonDownByTheValueOnly_data();
@@ -413,6 +416,47 @@ void TestButtonWidgets::pushButtonSpaceKey()
     QTest::keyPress(&button, Qt::Key_Space);
     QTest::keyRelease(&button, Qt::Key_Space);
     QCOMPARE(writtenValues(), (QVariantList{true, false}));
+}
+
+void TestButtonWidgets::pushButtonClickedWithoutBeingHeld_data()
+{
+    // Qt clicks a button by itself, pressing it and letting it go: for its shortcut (the
+    // underlined letter of "&Initialize Simulation"), and for Return on a dialog's button.
+    QTest::addColumn<QString>("way");
+    QTest::newRow("shortcut") << "shortcut";
+    QTest::newRow("Return in a dialog") << "return";
+}
+
+// A click is a press and a release, however the operator makes it.
+void TestButtonWidgets::pushButtonClickedWithoutBeingHeld()
+{
+    QFETCH(QString, way);
+    QDialog form;
+    auto* other = new QLineEdit(&form);
+    other->move(0, 40);
+    auto* button = new TarnPushButtonWidget(&form);
+    button->setText(QStringLiteral("&Initialize"));
+    button->setIndex(1);
+    button->resize(80, 30);
+    const QString name = freshPublication({false, false});
+    fixture->bind(button, button, name);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QSignalSpy released(button, &QAbstractButton::released);
+    if (way == QLatin1String("shortcut")) {
+        other->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(other->hasFocus(), 30000);
+        QTest::keyClick(other, Qt::Key_I, Qt::AltModifier);
+    }
+    else {
+        button->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(button->hasFocus(), 30000);
+        QTest::keyClick(button, Qt::Key_Return);
+    }
+    QVERIFY(released.count() == 1 || released.wait(30000));
+    QCOMPARE(writtenValues(), (QVariantList{true, false}));
+    QCOMPARE(fixture->stored(name).value(1), QVariant(false));
 }
 
 void TestButtonWidgets::pushButtonDownByData()

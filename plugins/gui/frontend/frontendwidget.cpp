@@ -9,6 +9,7 @@
 #include "tarnwidgetsubscription.h"
 #include "ui_frontendwidget.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QLocale>
@@ -323,6 +324,13 @@ void FrontEndWidget::SubscribeToIt()
 void FrontEndWidget::CancelSubscribeToIt()
 {
     if (subscription) {
+        // A value the operator is typing into the value table is committed as leaving the cell
+        // would commit it, while the table still serves the publication it was typed for: a
+        // click on the close button takes the focus and so commits it, the button's shortcut
+        // leaves the focus in the cell, and emptying the table below would drop the entry.
+        QWidget* typing = QApplication::focusWidget();
+        if (typing && form->tarnTableValues->isAncestorOf(typing))
+            typing->clearFocus();
         frontEndTrace("tarl::FrontEndWidget::CancelSubscribeToIt")
             << "deleting subscription:" << subscription;
         form->tarnTableValues->setTarnSubscription(nullptr, 0);

@@ -690,6 +690,8 @@ void TestFrontEnd::entryPendingWhileThePublicationChanges_data()
     QTest::newRow("values arrive, then Return") << "values" << QVariantList{9.0} << "fake.Profile";
     QTest::newRow("another entry clicked") << "click" << QVariantList{9.0} << "fake.Matrix";
     QTest::newRow("subscription closed") << "close" << QVariantList{9.0} << "";
+    // Its shortcut leaves the focus in the cell; the entry is written all the same.
+    QTest::newRow("subscription closed by its shortcut") << "shortcut" << QVariantList{9.0} << "";
     // Back from a reloaded publisher, as texts: the cells are new, the editor shows what the
     // cell now holds, and Return writes nothing.
     QTest::newRow("publication back, then Return") << "back" << QVariantList() << "fake.Profile";
@@ -723,6 +725,13 @@ void TestFrontEnd::entryPendingWhileThePublicationChanges()
     else if (change == "click") {
         const QPoint at = list->visualItemRect(list->findItems("fake.Matrix", Qt::MatchExactly).first()).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+    else if (change == "shortcut") {
+        fe.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(fe.window));
+        QVERIFY(editor && editor->hasFocus());
+        QTest::keyClick(editor, Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window), QStringLiteral("gone..."), 30000);
     }
     else if (change == "close") {
         QTest::mouseClick(child<QPushButton>(fe.window, "pushButtonUnSubscribe"), Qt::LeftButton);
