@@ -123,6 +123,19 @@ void TestS7TcpTable::rows_data()
     QTest::newRow("subscribed index beyond int")
         << QStringList{"DB1", "0", "W", "3", "other.X", "int", "sub", "4294967296", "", ""} << false
         << QString() << true;
+    // A fraction or a number in exponent form names no word either: read as 0, it would too.
+    QTest::newRow("DB number a fraction")
+        << QStringList{"DB1.5", "0", "W", "1", ".A", "int", "pub", "", "", ""} << false << QString() << false;
+    QTest::newRow("s7-offset a fraction")
+        << QStringList{"DB1", "10.5", "W", "1", ".A", "int", "pub", "", "", ""} << false << QString() << false;
+    QTest::newRow("s7-offset in exponent form")
+        << QStringList{"DB1", "1e3", "W", "1", ".A", "int", "pub", "", "", ""} << false << QString() << false;
+    QTest::newRow("subscribed index a fraction")
+        << QStringList{"DB1", "0", "W", "3", "other.X", "int", "sub", "2.5", "", ""} << false << QString()
+        << true;
+    QTest::newRow("s7-offset no number reads 0")
+        << QStringList{"DB1", "nan", "W", "1", ".A", "int", "pub", "", "", ""} << true << ".S7TCP.Items.A"
+        << false;
     // Read as 0, a cycle of 3e9 ms would be no cycle at all.
     QTest::newRow("cycle-time beyond int")
         << QStringList{"DB1", "0", "W", "1", ".A", "int", "pub", "", "", "3000000000"} << false << QString()
