@@ -1,7 +1,8 @@
 // The setting slots of the Voith SBX instance: a request accepted by one of its publications (or
 // the stored value at construction) is copied into the fields the driver and the sequencers
 // read. The link timing, the slope, the delta gain and the clear mask are checked and written
-// back; negative sequence delays are taken as 0, so a sequencer never stalls.
+// back (not into a setting an installer linked to a source, which keeps the source's value);
+// negative sequence delays are taken as 0, so a sequencer never stalls.
 
 #include "voithsbxinstance.h"
 
