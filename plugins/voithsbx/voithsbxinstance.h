@@ -199,6 +199,13 @@ private:
     int updateIfChanged(Pub id, const QVariant& value, const QString& source = QString());
     int publishArray(Pub id, const TarnVArray& values, const QString& source = QString());
     void publishScalar(Pub id, const QVariant& value);
+    // Writes a setting's value in force back over a value the slot put aside (the first with
+    // "publisher", the second only when it differs, as updateIfChanged). A setting that an installer linked to another
+    // plug-in's publication is left to that source: written back, the value would go on to the
+    // source, over the value the source holds.
+    bool linkedToASource(Pub id) const;
+    void writeBack(Pub id, const QVariant& value);
+    void writeBackIfChanged(Pub id, const QVariant& value);
     // Counts converter c's call and answers whether every converter that serves zones has now had
     // its turn.
     bool completeTurn(QVector<int>& counters, int c);

@@ -1,7 +1,8 @@
 // The setting slots of the Voith SBX instance: a request accepted by one of its publications (or
 // the stored value at construction) is copied into the fields the driver and the sequencers
 // read. The link timing, the slope, the delta gain and the clear mask are checked and written
-// back; negative sequence delays are taken as 0, so a sequencer never stalls.
+// back (not into a setting an installer linked to a source, which keeps the source's value);
+// negative sequence delays are taken as 0, so a sequencer never stalls.
 
 #include "voithsbxinstance.h"
 
@@ -114,6 +115,24 @@ bool scalarArgument(const TarnVArray& values, int index)
 
 } // namespace
 
+bool VoithSbxInstance::linkedToASource(Pub id) const
+{
+    const BridgePublication* p = pubs[id];
+    return p && p->getSubscription();
+}
+
+void VoithSbxInstance::writeBack(Pub id, const QVariant& value)
+{
+    if (!linkedToASource(id))
+        publishScalar(id, value);
+}
+
+void VoithSbxInstance::writeBackIfChanged(Pub id, const QVariant& value)
+{
+    if (!linkedToASource(id))
+        updateIfChanged(id, value);
+}
+
 template <typename T>
 bool VoithSbxInstance::takeTable(Pub id, QVarLengthArray<T, 256>& table, const TarnVArray& values, int index,
                                  const char* method)
@@ -122,7 +141,7 @@ bool VoithSbxInstance::takeTable(Pub id, QVarLengthArray<T, 256>& table, const T
     if (!storeTable(table, values, index, method, notFinite))
         return false;
     // The publication holds the refused value: it shows the table in force again.
-    if (notFinite >= 0)
+    if (notFinite >= 0 && !linkedToASource(id))
         publishArray(id, arrayOf(table));
     return true;
 }
@@ -133,7 +152,7 @@ bool VoithSbxInstance::takeReal(Pub id, const QVariant& value, double& field, co
         return true;
     if (HoldsNonFinite(value)) {
         traceNotFinite(method, value);
-        publishScalar(id, field);
+        writeBack(id, field);
     }
     return false;
 }
@@ -146,14 +165,14 @@ bool VoithSbxInstance::takeLinkTiming(const TarnVArray& values, int index, Pub i
     if (HoldsNonFinite(values.at(0))) {
         // Neither a timing nor a request for the fallback: the timer runs on as it is.
         traceNotFinite("tarl::VoithSbxInstance::takeLinkTiming", values.at(0));
-        publishScalar(id, field);
+        writeBack(id, field);
         return false;
     }
     // A number beyond int lies outside the range too (Qt would keep its low bits).
     const bool ok = ToFiniteInt(values.at(0), field);
     if (!ok || field < 0 || field > maximum) {
         field = fallback;
-        publishScalar(id, field);
+        writeBack(id, field);
     }
     return true;
 }
@@ -200,7 +219,7 @@ void VoithSbxInstance::UpdateSetupSimulationMode(TarnVArray values, int index, Q
     }
     if (HoldsNonFinite(values.at(0))) {
         traceNotFinite("tarl::VoithSbxInstance::UpdateSetupSimulationMode", values.at(0));
-        publishScalar(SetupSimulationMode, simulationMode);
+        writeBack(SetupSimulationMode, simulationMode);
     }
 }
 
@@ -211,7 +230,7 @@ void VoithSbxInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QV
     takeReal(SetupPositionSlope, values.at(0), positionSlope, "tarl::VoithSbxInstance::UpdateSetupPositionSlope");
     if (std::fabs(positionSlope) < SlopeMinimum) {
         positionSlope = SlopeFallback;
-        publishScalar(SetupPositionSlope, SlopeFallback);
+        writeBack(SetupPositionSlope, SlopeFallback);
     }
 }
 
@@ -250,7 +269,7 @@ void VoithSbxInstance::UpdateSetupPositionDeltaGain(TarnVArray values, int index
         positionDeltaGain = gain;
     else if (positionDeltaGain < 0.0 || positionDeltaGain > DeltaGainMax)
         positionDeltaGain = 0.0;
-    updateIfChanged(SetupPositionDeltaGain, positionDeltaGain);
+    writeBackIfChanged(SetupPositionDeltaGain, positionDeltaGain);
 }
 
 void VoithSbxInstance::UpdateSetupPositionClearMask(TarnVArray values, int index, QVariant)
@@ -266,7 +285,7 @@ void VoithSbxInstance::UpdateSetupPositionClearMask(TarnVArray values, int index
         mask = 0;
     }
     positionClearMask = mask;
-    updateIfChanged(SetupPositionClearMask, QVariant::fromValue(positionClearMask));
+    writeBackIfChanged(SetupPositionClearMask, QVariant::fromValue(positionClearMask));
 }
 
 // A negative delay cannot start a timer and would stop the sequencer for good: it is taken as 0.
@@ -278,7 +297,7 @@ void VoithSbxInstance::takeDelay(Pub id, const TarnVArray& values, int index, in
     if (!ToFiniteInt(values.at(0), ms)) {
         if (HoldsNonFinite(values.at(0))) {
             traceNotFinite(method, values.at(0));
-            publishScalar(id, delay);
+            writeBack(id, delay);
         }
         return;
     }
@@ -315,7 +334,7 @@ void VoithSbxInstance::UpdateSetupSteamValveSettleDelay(TarnVArray values, int i
     if (!convert(values.at(0), ms)) {
         if (HoldsNonFinite(values.at(0))) {
             traceNotFinite(method, values.at(0));
-            publishScalar(SetupSteamValveSettleDelay, steamValveSettleDelay);
+            writeBack(SetupSteamValveSettleDelay, steamValveSettleDelay);
         }
         return;
     }

@@ -60,7 +60,8 @@ bool S7Tcp::Load()
                                        << "refused (not a whole number); one link is made";
     else
         count = values.isEmpty() ? 1 : S7LimitedInt(values.at(0), 1, MaxLinks);
-    S7UpdateChanges(nbrLinks, count);
+    // The number in force is shown; one that an installer linked to a source is left to it.
+    S7ShowSetting(nbrLinks, count);
     S7TRACE("tarl::S7Tcp::Load") << "common: S7TCP number of connections:" << count;
     for (int n = 1; n <= count; ++n)
         links.append(new S7TcpLink(this, n));

@@ -204,6 +204,10 @@ void S7TcpItem::UpdateSubscription(const TarnVArray& values, int index, const QV
 {
     if (index < 0 || values.isEmpty())
         return;
+    // A publication that has had no values yet holds only the platform's text saying so: it is
+    // no value for the PLC, nor one for the cycle to repeat. The first values follow.
+    if (Publication::IsPlaceholder(values))
+        return;
     // An update reaches the item when it touches the item's elements, with all its values: those
     // before or after them would go to PLC words of other data.
     auto* subscription = static_cast<Subscription*>(pubSub);

@@ -5,6 +5,8 @@
 
 #include "plugininterface.h"
 
+#include <cmath>
+
 namespace tarl {
 
 namespace {
@@ -37,6 +39,22 @@ bool NumberBeyondInt(const QString& text)
         if (digits.at(i) < QLatin1Char('0') || digits.at(i) > QLatin1Char('9'))
             return false;
     return true;
+}
+
+// A number that names no whole int: beyond int, a fraction, or a whole number toInt cannot read
+// ("1e3"). toInt would give 0 for it, as for a text, and so name word 0 or element 0. A text that
+// is no number at all ("abc", "nan") still reads as 0.
+bool NumberThatIsNoInt(const QString& text)
+{
+    if (NumberBeyondInt(text))
+        return true;
+    bool isInt = false;
+    text.toInt(&isInt);
+    if (isInt)
+        return false;
+    bool isNumber = false;
+    const double d = text.toDouble(&isNumber);
+    return isNumber && !std::isnan(d);
 }
 
 } // namespace
@@ -83,14 +101,14 @@ bool S7TcpTable::ParseItemsTable(const QStringList& cells, int)
             << key << "rejected: tarn-count" << cells.value(TarnCount) << "is more than" << MaxTarnCount;
         return false;
     }
-    // Read as 0, such a number would name DB 0, word 0 or the first subscribed element, and a
-    // cycle time would switch the cycle off.
+    // Read as 0, such a number would name DB 0, word 0 or the first subscribed element: values
+    // would reach other PLC data. A cycle time beyond int would switch the cycle off.
     const bool subscribes = cells.value(PubSubType).startsWith(QLatin1String("sub"));
     for (const QString& number : {cells.value(S7Name).mid(2), cells.value(S7Offset),
                                   subscribes ? cells.value(OffsetDesc) : QString()}) {
-        if (NumberBeyondInt(number)) {
+        if (NumberThatIsNoInt(number)) {
             s7Warning("tarl::S7TcpTable::ParseItemsTable")
-                << key << "rejected:" << number << "is beyond the numbers of an address";
+                << key << "rejected:" << number << "is no whole number of an address";
             return false;
         }
     }

@@ -3,6 +3,7 @@
 
 #include "voithsbxfixture.h"
 
+#include "linkedrow.h"
 #include "messagecapture.h"
 
 #include <QtTest>
@@ -64,6 +65,8 @@ private slots:
     void busStatus_data();
     void busStatus();
     void simulationSwitchedOffWithoutBus();
+    void linkedSettingLeftToItsSource_data();
+    void linkedSettingLeftToItsSource();
     void busTables();
 };
 
@@ -457,6 +460,54 @@ void TestVoithSbxSlots::busStatus()
 // Loaded in simulation mode with no board, then switched off: the bus never ran, so no change of
 // its status comes to end the connection that simulation mode set up. The link is not shown
 // connected, the beam not shown in, and the watchdog stands still.
+void TestVoithSbxSlots::linkedSettingLeftToItsSource_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("sourceType");
+    QTest::addColumn<QVariant>("stored"); // before the link was made
+    QTest::addColumn<QVariant>("held");   // what the source holds
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("taken"); // what the link works with
+    QTest::newRow("poll cycle outside") << ".Link.PollCycle" << int(QVariant::Int) << QVariant(50)
+                                        << QVariant(1001) << "pollCycle" << QVariant(20);
+    QTest::newRow("timeout outside") << ".Link.Timeout" << int(QVariant::Int) << QVariant(500)
+                                     << QVariant(70000) << "linkTimeout" << QVariant(10000);
+    QTest::newRow("slope too small") << ".Setup.PositionSlope" << int(QVariant::Double) << QVariant(200.0)
+                                     << QVariant(0.0005) << "positionSlope" << QVariant(327.67);
+}
+
+// A setting that an installer linked to another plug-in's publication follows that source. The
+// link works with the value it puts in place of one it cannot take, but does not write it back:
+// it would go on to the source, over the value the source holds.
+void TestVoithSbxSlots::linkedSettingLeftToItsSource()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, sourceType);
+    QFETCH(QVariant, stored);
+    QFETCH(QVariant, held);
+    QFETCH(QString, field);
+    QFETCH(QVariant, taken);
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(suffix, stored);
+    store(settings);
+    QVERIFY(tarl::test::linkRow(database, suffix, QStringLiteral("machine.Value")));
+    tarl::PLUGINID machineId = -1;
+    auto* machine = tarl::test::startLinkSource(*harness, QStringLiteral("machine"), sourceType, held, &machineId);
+    load();
+    // The source's value has reached the slot once the link works with the value put in its place.
+    QTRY_COMPARE_WITH_TIMEOUT(([&] {
+                                  QVariant got;
+                                  inPlugin([&](VoithSbxInstance* i) { got = fields.value(field)(i); });
+                                  return got.toString();
+                              }()),
+                              taken.toString(), 30000);
+    const QString written = tarl::test::writtenIntoSource(plugin, machine, held);
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+    QCOMPARE(value(suffix).toString(), held.toString());
+    unload();
+    harness->unload(machineId);
+}
+
 void TestVoithSbxSlots::simulationSwitchedOffWithoutBus()
 {
     QMap<QString, QVariant> settings = noBoard;

@@ -147,8 +147,10 @@ void TestAc6Receiver::timeout()
     connect(&receiver, &AC6Receiver::signal_message_ready, [&](const QByteArray& m) { got << m; });
     receiver.receiveBytes(hex("021804"));
     QTRY_COMPARE_WITH_TIMEOUT(receiver.wire, hex("15"), 30000);
-    QTest::qWait(150);
-    QCOMPARE(receiver.wire, hex("15")); // one NAK only
+    // One NAK only: no message is timed any more, so none can follow.
+    QCOMPARE(receiver.messageTimeoutInForce(), -1);
+    QCoreApplication::processEvents();
+    QCOMPARE(receiver.wire, hex("15"));
     QVERIFY(!receiver.inMessage());
     // The next STX starts a new message.
     receiver.receiveBytes(hex("021804213F03"));

@@ -101,6 +101,7 @@ private slots:
     void numberOfLinks_data();
     void numberOfLinks();
     void numberOfLinksHoldsOneValue();
+    void linkedNumberOfLinksLeftToItsSource();
     void unusableSettingsRefused_data();
     void unusableSettingsRefused();
     void wholeNumbersWrittenAsText_data();
@@ -284,6 +285,35 @@ void TestS7TcpLink::numberOfLinksHoldsOneValue()
     int count = 0;
     tarl::test::runIn(plugin, [&] { count = p->getCount(); });
     QCOMPARE(count, 1);
+}
+
+// A number of links that an installer linked to another plug-in's publication follows that
+// source. Limited at the load, the number in force is not written back: it would go on to the
+// source, over the value the source holds.
+void TestS7TcpLink::linkedNumberOfLinksLeftToItsSource()
+{
+    const QString relative = QStringLiteral(".S7TCP.Common.ActuatorNbrLinks");
+    PlatformHarness harness;
+    tarl::PLUGINID id = -1;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7") + relative));
+    harness.unload(id);
+    QVERIFY(storeSetting(db(harness), relative, {12}, QStringLiteral("int")));
+    QVERIFY(tarl::test::linkRow(db(harness), relative, QStringLiteral("machine.Value")));
+
+    tarl::PLUGINID machineId = -1;
+    auto* machine =
+        tarl::test::startLinkSource(harness, QStringLiteral("machine"), int(QVariant::Int), 12, &machineId);
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    // The stored 12 gives the most links there are.
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Link9.Link.Timeout"), 30000));
+    int made = 0;
+    tarl::test::runIn(plugin, [&] { made = plugin->linkList().size(); });
+    QCOMPARE(made, 9);
+    const QString written = tarl::test::writtenIntoSource(plugin, machine, 12);
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+    harness.unload(id);
+    harness.unload(machineId);
 }
 
 void TestS7TcpLink::unusableSettingsRefused_data()

@@ -55,6 +55,7 @@ private slots:
     void publicationItemSendsWhatWasUpdated();
     void subscriptionItemSendsOnItsCycle();
     void subscriptionItemSendsOnlyItsRange();
+    void subscriptionItemSendsNothingBeforeTheFirstValues();
 
 private:
     bool parse(const QStringList& cells);
@@ -123,6 +124,19 @@ void TestS7TcpTable::rows_data()
     QTest::newRow("subscribed index beyond int")
         << QStringList{"DB1", "0", "W", "3", "other.X", "int", "sub", "4294967296", "", ""} << false
         << QString() << true;
+    // A fraction or a number in exponent form names no word either: read as 0, it would too.
+    QTest::newRow("DB number a fraction")
+        << QStringList{"DB1.5", "0", "W", "1", ".A", "int", "pub", "", "", ""} << false << QString() << false;
+    QTest::newRow("s7-offset a fraction")
+        << QStringList{"DB1", "10.5", "W", "1", ".A", "int", "pub", "", "", ""} << false << QString() << false;
+    QTest::newRow("s7-offset in exponent form")
+        << QStringList{"DB1", "1e3", "W", "1", ".A", "int", "pub", "", "", ""} << false << QString() << false;
+    QTest::newRow("subscribed index a fraction")
+        << QStringList{"DB1", "0", "W", "3", "other.X", "int", "sub", "2.5", "", ""} << false << QString()
+        << true;
+    QTest::newRow("s7-offset no number reads 0")
+        << QStringList{"DB1", "nan", "W", "1", ".A", "int", "pub", "", "", ""} << true << ".S7TCP.Items.A"
+        << false;
     // Read as 0, a cycle of 3e9 ms would be no cycle at all.
     QTest::newRow("cycle-time beyond int")
         << QStringList{"DB1", "0", "W", "1", ".A", "int", "pub", "", "", "3000000000"} << false << QString()
@@ -249,6 +263,31 @@ void TestS7TcpTable::subscriptionItemSendsOnlyItsRange()
     QTRY_VERIFY_WITH_TIMEOUT(table->seen().filter(QStringLiteral("DB2@")).size() >= 2, 30000);
     for (const QString& sent : table->seen().filter(QStringLiteral("DB2@")))
         QVERIFY2(sent.startsWith(QLatin1String("DB2@0:")), qPrintable(sent));
+    tarl::test::runIn(harness->probe(), [&] { delete source; });
+}
+
+// A publication that has had no values yet holds only the platform's text saying so: joined to
+// it, a text item would write that text to the PLC, and its cycle would repeat it. The first
+// values are sent when they come.
+void TestS7TcpTable::subscriptionItemSendsNothingBeforeTheFirstValues()
+{
+    tarl::Publication* source = nullptr;
+    tarl::test::runIn(harness->probe(), [&] {
+        source = new tarl::Publication(harness->probe(), QStringLiteral("other.Text"),
+                                       tarl::UserDataProperty(QStringLiteral("text"), 1, 1, QVariant::String, true));
+    });
+    QVERIFY(parse({"DB3", "0", "S", "1", "other.Text", "QString", "sub", "0", "", "100"}));
+    tarl::test::runIn(harness->probe(), [&] {
+        TarnVArray first;
+        first << QVariant(QStringLiteral("first"));
+        source->Update(first, 0, QStringLiteral("owner"));
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(table->seen().contains(QStringLiteral("DB3@0:first")), 30000);
+    // A cycle after the first values: every one before them would have come earlier.
+    const int cycles = table->seen().size();
+    QTRY_VERIFY_WITH_TIMEOUT(table->seen().size() > cycles, 30000);
+    for (const QString& sent : table->seen())
+        QVERIFY2(sent == QLatin1String("DB3@0:") || sent == QLatin1String("DB3@0:first"), qPrintable(sent));
     tarl::test::runIn(harness->probe(), [&] { delete source; });
 }
 
