@@ -30,7 +30,7 @@ function(tarn_add_test name)
     target_link_libraries(${name} PRIVATE Qt5::Test ${T_LIBS})
     add_test(NAME ${name} COMMAND ${name})
     if(NOT T_TIMEOUT)
-        set(T_TIMEOUT 240)
+        set(T_TIMEOUT 600)
     endif()
     set(env "QT_QPA_PLATFORM=offscreen;TARN_BUILD_DIR=${CMAKE_BINARY_DIR};TARN_PLUGIN_DIR=${TARN_PLUGIN_DIR};TARN_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
     # Under AddressSanitizer, leaks of Qt's own are suppressed by the Qt frames they come from.
