@@ -21,14 +21,15 @@ void onSignal(int number)
     // Loaders still working through a list stop at the next entry.
     tarl::RequestLoadingStop();
     const char byte = char(number);
-    // Nothing else is async-signal-safe here; a full pipe only loses a repeated signal.
+    // Nothing else is async-signal-safe here. The channel does not block: once it is full
+    // (signals keep coming while no loop reads it), a repeated signal is dropped.
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
 }
 } // namespace
 
 SignalQuitter::SignalQuitter(QObject* parent) : QObject(parent)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0) {
         qCWarning(lcSignals) << "cannot watch for SIGTERM/SIGINT/SIGHUP: no socket pair";
         return;
     }

@@ -241,6 +241,22 @@ private slots:
         QCOMPARE(f.filterWidth(), 3);
     }
 
+    void profileAfterFillFilter()
+    {
+        // Filled as values, the history holds two profiles of two zones, not four.
+        ProfileFilter f;
+        DoubleVArray out;
+        QVERIFY(f.calculateFilteredProfile(da({4, 6}), out, 2));
+        f.fillFilter(5, 4);
+        out = da({5, 5});
+        QVERIFY(f.calculateFilteredProfile(da({8, 10}), out, 2));
+        QCOMPARE(listOf(out), (QList<double>{6.5, 7.5}));
+        QCOMPARE(f.filterDepth(), 2);
+        // The filled 5 leaves next.
+        QVERIFY(f.calculateFilteredProfile(da({8, 10}), out, 2));
+        QCOMPARE(listOf(out), (QList<double>{8, 10}));
+    }
+
     void callerArrayOfOtherSize()
     {
         ProfileFilter f;

@@ -44,8 +44,11 @@ int ProfileFilter::averageLength(double factor, int rowWidth)
 // Rows that were never written (a new object has depth 1 but no history) read as 0.
 void ProfileFilter::sizeHistory(int n, int rowWidth)
 {
-    if (history.size() == n * rowWidth)
+    if (history.size() == n * rowWidth) {
+        // The history may have been filled as values (fillFilter): its depth counts rows here.
+        depth = std::min(depth, n);
         return;
+    }
     const int written = std::min(depth, history.size() / rowWidth);
     history.resize(n * rowWidth);
     depth = std::min(depth, n);

@@ -429,6 +429,10 @@ public:
     double UpperDataboxReference = 0.0;
     tarl::ProfileFilter LowerDataboxFilter;
     tarl::ProfileFilter UpperDataboxFilter;
+    // The bump-test databoxes whose identifications the two filters hold. Databoxes set since
+    // by anyone but the correlation (an operator, a grade change) start the filters again.
+    int LowerDataboxFilterBase = 0;
+    int UpperDataboxFilterBase = 0;
 
     // ---- Matrices (storage shared through the handles).
     ComplexMatrix ModelMatrix;

@@ -310,10 +310,24 @@ void CdControlCalculations::calculateCorrelationCoefficients()
     if (LowerDataboxFilter.filterDepth() <= 1) {
         LowerDataboxReference = startingDatabox(CdControlCorrelationTrendLower, L);
         LowerDataboxFilter.fillFilter(LowerDataboxReference, depth);
+        LowerDataboxFilterBase = L;
+    }
+    else if (LowerDataboxFilterBase != L) {
+        // Averaged on with the history of other databoxes, the identification would pull the
+        // databox just set back towards the old one.
+        LowerDataboxReference = L;
+        LowerDataboxFilter.fillFilter(LowerDataboxReference, depth);
+        LowerDataboxFilterBase = L;
     }
     if (UpperDataboxFilter.filterDepth() <= 1) {
         UpperDataboxReference = startingDatabox(CdControlCorrelationTrendUpper, H);
         UpperDataboxFilter.fillFilter(UpperDataboxReference, depth);
+        UpperDataboxFilterBase = H;
+    }
+    else if (UpperDataboxFilterBase != H) {
+        UpperDataboxReference = H;
+        UpperDataboxFilter.fillFilter(UpperDataboxReference, depth);
+        UpperDataboxFilterBase = H;
     }
     if (best >= CdControlCorrelationLimit && std::abs(L - bestLow) <= CdControlCorrelationRange
         && std::abs(H - bestHigh) <= CdControlCorrelationRange) {
@@ -343,6 +357,8 @@ void CdControlCalculations::calculateCorrelationCoefficients()
         if ((lo != L || hi != H) && lo < hi) {
             BumpTestDataboxLow = lo;
             BumpTestDataboxHigh = hi;
+            LowerDataboxFilterBase = lo;
+            UpperDataboxFilterBase = hi;
             UpdateChangesBumpTestDataboxLow(BumpTestDataboxLow);
             UpdateChangesBumpTestDataboxHigh(BumpTestDataboxHigh);
             RecalculateModel(0);

@@ -181,6 +181,8 @@ void CdControlCalculations::ResetBumpTestDataboxFilters()
     LowerDataboxFilter.fillFilter(LowerDataboxReference, CdControlCorrelationDepth);
     UpperDataboxReference = tarl::algo::vmath::Round(BumpTestDataboxHigh, 0);
     UpperDataboxFilter.fillFilter(UpperDataboxReference, CdControlCorrelationDepth);
+    LowerDataboxFilterBase = int(LowerDataboxReference);
+    UpperDataboxFilterBase = int(UpperDataboxReference);
 }
 
 } // namespace cdcontrol

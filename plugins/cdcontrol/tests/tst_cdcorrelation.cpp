@@ -80,6 +80,9 @@ private slots:
     void restoredTrendOffTheProfile_data();
     void restoredTrendOffTheProfile();
     void clearTrends();
+    void bumpTestDataboxesSetMeanwhile_data();
+    void bumpTestDataboxesSetMeanwhile();
+    void writtenBackDataboxesFilterOn();
     void correlationWeights();
     void correlationWeightsOfFarValues_data();
     void correlationWeightsOfFarValues();
@@ -423,6 +426,69 @@ void TestCdCorrelation::clearTrends()
              (QStringList{"UpdateChangesCdControlCorrelationTrendTime", "UpdateChangesCdControlCorrelationTrendCoeff",
                           "UpdateChangesCdControlCorrelationTrendLowerRaw", "UpdateChangesCdControlCorrelationTrendLower",
                           "UpdateChangesCdControlCorrelationTrendUpperRaw", "UpdateChangesCdControlCorrelationTrendUpper"}));
+}
+
+void TestCdCorrelation::bumpTestDataboxesSetMeanwhile_data()
+{
+    QTest::addColumn<bool>("enable");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::newRow("within the range, written back") << true << 23.0 << 177.0;
+    QTest::newRow("far, written back") << true << 60.0 << 150.0;
+    QTest::newRow("far, trend only") << false << 60.0 << 150.0;
+}
+
+void TestCdCorrelation::bumpTestDataboxesSetMeanwhile()
+{
+    QFETCH(bool, enable);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    RecordingCalculations e;
+    prepareCorrelation(e);
+    e.CdControlCorrelationEnable = enable;
+    e.CdControlSensorDeltaFiltered = measuredChange(e, 20, 180);
+    for (int run = 0; run < 3; ++run)
+        e.calculateCorrelationCoefficients();
+    QCOMPARE(e.CdControlCorrelationTrendLower[0], 20.0);
+
+    // An operator or a grade change sets other bump-test databoxes, and the plant confirms them:
+    // the filters held for the old ones must not pull the new ones back.
+    e.BumpTestDataboxLow = low;
+    e.BumpTestDataboxHigh = high;
+    e.RecalculateModel(0);
+    e.CdControlSensorDeltaFiltered = measuredChange(e, low, high);
+    e.clearCalls();
+    e.calculateCorrelationCoefficients();
+    QCOMPARE(e.CdControlCorrelationTrendLowerRaw[0], low);
+    QCOMPARE(e.CdControlCorrelationTrendUpperRaw[0], high);
+    QCOMPARE(e.CdControlCorrelationTrendLower[0], low);
+    QCOMPARE(e.CdControlCorrelationTrendUpper[0], high);
+    QCOMPARE(e.BumpTestDataboxLow, low);
+    QCOMPARE(e.BumpTestDataboxHigh, high);
+    QCOMPARE(e.callCount("UpdateChangesBumpTestDataboxLow"), 0);
+
+    // Identifications go on filtering from there.
+    e.CdControlSensorDeltaFiltered = measuredChange(e, low + 2, high);
+    e.calculateCorrelationCoefficients();
+    QVERIFY(std::fabs(e.CdControlCorrelationTrendLower[0] - (low + 0.2)) < 1e-9);
+}
+
+void TestCdCorrelation::writtenBackDataboxesFilterOn()
+{
+    // Databoxes the correlation wrote itself are no reason to start the filters again.
+    RecordingCalculations e;
+    prepareCorrelation(e);
+    e.CdControlCorrelationEnable = true;
+    e.CdControlCorrelationRange = 10;
+    e.CdControlSensorDeltaFiltered = measuredChange(e, 26, 180);
+    e.calculateCorrelationCoefficients();
+    QVERIFY(std::fabs(e.CdControlCorrelationTrendLower[0] - 20.6) < 1e-9);
+    QCOMPARE(e.BumpTestDataboxLow, 21.0);
+    e.CdControlSensorDeltaFiltered = measuredChange(e, 26, 180);
+    e.calculateCorrelationCoefficients();
+    QCOMPARE(e.CdControlCorrelationTrendLowerRaw[0], 26.0);
+    QVERIFY2(std::fabs(e.CdControlCorrelationTrendLower[0] - 21.2) < 1e-9,
+             qPrintable(QString::number(e.CdControlCorrelationTrendLower[0])));
 }
 
 void TestCdCorrelation::correlationWeights()
