@@ -54,19 +54,25 @@ void TModBus::UserNewPublication(QString name, PLUGINID pluginId, TARNID entryId
     // Only the per-instance prefix words are of interest, each by the latest announcement of it.
     if (!name.endsWith(QLatin1String(".TModBus.Prefix")))
         return;
+    const auto holder = qMakePair(pluginId, entryId);
+    auto found = prefixPublications.find(name);
+    if (found != prefixPublications.end()) {
+        // A withdrawal names the publication that went away: another one of that name stays.
+        found->removeAll(holder);
+        if (!status && found->isEmpty())
+            prefixPublications.erase(found);
+    }
     if (status)
-        prefixPublications.insert(name, qMakePair(pluginId, entryId));
-    else
-        prefixPublications.remove(name);
+        prefixPublications[name].append(holder);
 }
 
 bool TModBus::prefixPublication(const QString& name, PLUGINID& pluginId, TARNID& entryId) const
 {
     const auto found = prefixPublications.constFind(name);
-    if (name.isEmpty() || found == prefixPublications.constEnd())
+    if (name.isEmpty() || found == prefixPublications.constEnd() || found->isEmpty())
         return false;
-    pluginId = found->first;
-    entryId = found->second;
+    pluginId = found->last().first;
+    entryId = found->last().second;
     return true;
 }
 

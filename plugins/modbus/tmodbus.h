@@ -6,6 +6,7 @@
 #include "plugininterface.h"
 
 #include <QHash>
+#include <QList>
 #include <QMap>
 #include <QPair>
 
@@ -38,8 +39,10 @@ public:
 private:
     QMap<int, TModBusInstance*> instances;
     // Every instance's prefix word publication by name: several links may run in one process,
-    // and the announcement of another instance's word must not hide this one's.
-    QHash<QString, QPair<PLUGINID, TARNID>> prefixPublications;
+    // and the announcement of another instance's word must not hide this one's. Several plug-ins
+    // may hold a publication of one name; each is kept, in the order announced, until it is
+    // withdrawn itself, and the latest announced still there is the one found.
+    QHash<QString, QList<QPair<PLUGINID, TARNID>>> prefixPublications;
 };
 
 } // namespace tarl

@@ -186,6 +186,8 @@ private slots:
     void shapeFollowsZoneCount();
     void prefixWord_data();
     void prefixWord();
+    void prefixWordOfTwoHolders_data();
+    void prefixWordOfTwoHolders();
     void simulationAtLoad();
     void simulationAtTheLargestRange();
     void unloadPublishesLinkDown();
@@ -436,6 +438,54 @@ void TestTModBusPublications::prefixWord()
     load();
     QCOMPARE(in()->GetPublicationPrefix(), prefix);
     QVERIFY(harness->waitForPublication(prefix + QStringLiteral(".Link.Settings"), 1000));
+}
+
+void TestTModBusPublications::prefixWordOfTwoHolders_data()
+{
+    QTest::addColumn<bool>("inForceGoes");
+    QTest::newRow("the holder found goes") << true;
+    QTest::newRow("the other holder goes") << false;
+}
+
+// Two plug-ins may each hold a publication of the instance's prefix-word name. When one of them
+// goes away, the other one's word is still there to be found.
+void TestTModBusPublications::prefixWordOfTwoHolders()
+{
+    QFETCH(bool, inForceGoes);
+    const QString name = QStringLiteral("steam.TModBus.Prefix");
+    tarl::PLUGINID holders[2] = {0, 0};
+    const QString words[2] = {QStringLiteral("Old"), QStringLiteral("Box")};
+    for (int k = 0; k < 2; ++k) {
+        auto* holder = new tarl::test::RecordingPlugin;
+        const QString word = words[k];
+        holder->onLoad = [name, word](tarl::test::RecordingPlugin* p) {
+            auto* pub = new tarl::Publication(
+                p, name, tarl::UserDataProperty(QStringLiteral("prefix"), 1, 1, QVariant::String));
+            TarnVArray v{word};
+            pub->Update(v, 0, QStringLiteral("test"));
+        };
+        holders[k] = harness->registerPlugin(holder, QStringLiteral("prefixholder%1").arg(k));
+    }
+    load();
+    tarl::PLUGINID found = 0;
+    tarl::TARNID entry = 0;
+    bool known = false;
+    inPlugin([&](TModBusInstance* i) { known = i->GetOwnerPlugin()->prefixPublication(name, found, entry); });
+    QVERIFY(known);
+
+    // The remaining holder's publication is the one found; the call below runs in the plug-in's
+    // thread after the withdrawal that the unload sent there.
+    const int inForce = found == holders[0] ? 0 : 1;
+    const int gone = inForceGoes ? inForce : 1 - inForce;
+    harness->unload(holders[gone]);
+    inPlugin([&](TModBusInstance* i) { known = i->GetOwnerPlugin()->prefixPublication(name, found, entry); });
+    QVERIFY(known);
+    QCOMPARE(found, holders[1 - gone]);
+
+    // With both gone, nothing is left to find.
+    harness->unload(holders[1 - gone]);
+    inPlugin([&](TModBusInstance* i) { known = i->GetOwnerPlugin()->prefixPublication(name, found, entry); });
+    QVERIFY(!known);
 }
 
 void TestTModBusPublications::simulationAtLoad()
