@@ -9,10 +9,21 @@ int MatrixItem::row() const
 
 bool MatrixItem::setValue(int column, const QVariant& value)
 {
-    if (column < 0 || column >= data.size())
+    if (column < 0)
         return false;
+    if (column >= data.size()) {
+        data.resize(column + 1);
+        if (up)
+            up->noteChildWidth(data.size());
+    }
     data[column] = value;
     return true;
+}
+
+void MatrixItem::noteChildWidth(int width)
+{
+    if (width > widest)
+        widest = width;
 }
 
 bool MatrixItem::insertChildren(int position, int count)
@@ -29,21 +40,22 @@ bool MatrixItem::insertColumns(int position, int count)
     if (position < 0 || position > data.size() || count < 0)
         return false;
     data.insert(position, count, QVariant());
-    // Every row keeps the width of the table: values right of position move along.
-    for (MatrixItem* child : qAsConst(children)) {
-        if (child->columnCount() >= position)
-            child->insertColumns(position, count);
-        child->widen(data.size());
-    }
+    shiftRowsBelow(position, count);
     return true;
 }
 
-void MatrixItem::widen(int columns)
+void MatrixItem::shiftRowsBelow(int position, int count)
 {
-    if (data.size() < columns)
-        data.resize(columns);
-    for (MatrixItem* child : qAsConst(children))
-        child->widen(columns);
+    // Rows that hold nothing at or right of position keep their values where they are.
+    if (widest <= position || count <= 0)
+        return;
+    widest = 0;
+    for (MatrixItem* child : qAsConst(children)) {
+        if (child->data.size() > position)
+            child->data.insert(position, count, QVariant());
+        child->shiftRowsBelow(position, count);
+        noteChildWidth(child->data.size());
+    }
 }
 
 } // namespace tarl

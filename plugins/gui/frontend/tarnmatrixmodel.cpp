@@ -82,7 +82,6 @@ bool TarnMatrixModel::insertRows(int row, int count, const QModelIndex& parent)
         return false;
     beginInsertRows(parent, row, row + count - 1);
     up->insertChildren(row, count);
-    up->widen(root->columnCount());
     endInsertRows();
     return true;
 }

@@ -18,6 +18,7 @@ private slots:
     void renewTreeAfterEmptyLists();
     void renewTreeKeepsEarlierRows_data();
     void renewTreeKeepsEarlierRows();
+    void renewTreeOfALargeArray();
 };
 
 namespace {
@@ -145,6 +146,35 @@ void TestFrontEndModel::renewTreeKeepsEarlierRows()
     // As many columns as the elements asked for, one for a value and one per value of a list.
     QCOMPARE(model.columnCount(), columns);
     compareHeld(model, held);
+}
+
+// A long profile gives as many rows and as many columns, one value a row: the model holds
+// those values, not a cell for every row and column, so it is built at once and in little
+// memory (as a square it would take tens of gigabytes).
+void TestFrontEndModel::renewTreeOfALargeArray()
+{
+    const int n = 200000;
+    tarl::TarnVArray src;
+    for (int i = 0; i < n; ++i)
+        src << QVariant(double(i));
+    src << QVariant(QVariantList{7, 8, 9});
+    TarnMatrixModel model;
+    model.RenewTree(0, src);
+    QCOMPARE(model.rowCount(), n + 1);
+    QCOMPARE(model.columnCount(), n + 3);
+    compareHeld(model, QVariantList{0, 0, 0.0, n / 2, 0, double(n / 2), n - 1, 0, double(n - 1), n, 0, 7, n, 1, 8,
+                                    n, 2, 9});
+    // The cells right of a row's own values are there, and empty.
+    for (const QPair<int, int>& at : QList<QPair<int, int>>{{0, 1}, {n - 1, n + 2}, {n, 3}}) {
+        QVERIFY(model.index(at.first, at.second).isValid());
+        QCOMPARE(model.data(model.index(at.first, at.second)), QVariant());
+    }
+    // A second array replaces the whole model.
+    tarl::TarnVArray small;
+    small << QVariant(1);
+    model.RenewTree(0, small);
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.columnCount(), 1);
 }
 
 QTEST_MAIN(TestFrontEndModel)
