@@ -353,8 +353,9 @@ private slots:
         c3->close();
         QTRY_COMPARE_WITH_TIMEOUT(connectionsValue(f), QStringList{"Waiting"}, 30000);
         // Its requests are refused: only the daemon writes it.
+        QSignalSpy rejected(f.peer->connectionsPublication(), &Publication::RequestedUpdateRejected);
         QVERIFY(f.harness.requestUpdate(f.peer->connectionsPublication()->getName(), peertest::array({"x"}), 0));
-        QTest::qWait(200);
+        QTRY_COMPARE_WITH_TIMEOUT(rejected.count(), 1, 30000);
         QCOMPARE(connectionsValue(f), QStringList{"Waiting"});
     }
 
