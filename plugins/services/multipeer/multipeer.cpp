@@ -17,6 +17,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <limits>
+
 #include <unistd.h>
 
 namespace tarl {
@@ -307,7 +309,7 @@ void MultiPeer::UserNewPublication(QString name, PLUGINID pluginId, TARNID entry
     if (status) {
         if (offeredByName.contains(name))
             return;
-        auto* offered = new remotePublisher(nextHandle++, this, name, 0, 0, this);
+        auto* offered = new remotePublisher(takeHandle(), this, name, 0, 0, this);
         offered->Subscribe(QVariant(kDaemonTag));
         offeredByName.insert(name, offered);
         offeredByHandle.insert(offered->Handle(), offered);
@@ -330,6 +332,24 @@ void MultiPeer::UserNewPublication(QString name, PLUGINID pluginId, TARNID entry
             return;
         }
     }
+}
+
+int MultiPeer::takeHandle()
+{
+    // A handle is 32 bits on the wire. Past the largest the count starts again at 0 and passes over
+    // the handles still offered: a client must never find two publications under one handle.
+    constexpr int largest = std::numeric_limits<int>::max();
+    const auto after = [](int h) { return h == largest ? 0 : h + 1; };
+    if (nextHandle < 0)
+        nextHandle = 0;
+    while (offeredByHandle.contains(nextHandle))
+        nextHandle = after(nextHandle);
+    const int handle = nextHandle;
+    nextHandle = after(handle);
+    if (handle == largest)
+        peerWarning("tarl::MultiPeer::UserNewPublication")
+            << "every publication handle has been given out; the next ones are those no longer offered";
+    return handle;
 }
 
 void MultiPeer::UserNewSubscription(QString) {}

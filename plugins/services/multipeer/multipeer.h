@@ -80,6 +80,9 @@ public:
     PeerRemote* clientConnection() const { return client; }
     Publication* connectionsPublication() const { return connectionsPub; }
     QList<remotePublisher*> offeredPublications() const { return offeredByHandle.values(); }
+    // The handle the next offered publication is given (a count of 2^31 offers is not reached in a
+    // test otherwise). In the plug-in's thread.
+    void SetNextHandle(int handle) { nextHandle = handle; }
 
     // Whether the publication is a shadow of a peer client of this process: a shadow mirrors what
     // another instance offers and is not this process's to offer (offering it would send every
@@ -98,6 +101,7 @@ private:
     void startClient();
     void republishConnections();
     QString connectionsPublicationName() const;
+    int takeHandle();
 
     bool loaded = false;
     QReadWriteLock timerLock;

@@ -12,6 +12,7 @@
 
 #include <QTcpServer>
 #include <QtTest>
+#include <limits>
 
 using namespace peertest;
 using namespace tarl;
@@ -268,6 +269,45 @@ private slots:
         QCOMPARE(c->countLines(QStringLiteral("Publish %1 ").arg(h)), 1);
     }
 
+    // A handle is 32 bits on the wire: after the largest, the count starts again and passes over the
+    // handles still offered, so no handle is negative and no two offered publications share one.
+    void handlesPastTheLargestStayDistinct()
+    {
+        DaemonFixture f;
+        auto c = f.connect();
+        QVERIFY(c);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.B") >= 0, 30000);
+        const auto offered = [&f] {
+            QMap<QString, int> byName;
+            runIn(f.peer, [&] {
+                for (remotePublisher* p : f.peer->offeredPublications())
+                    byName.insert(p->getName(), p->Handle());
+            });
+            return byName;
+        };
+        const QMap<QString, int> before = offered();
+        constexpr int largest = std::numeric_limits<int>::max();
+        runIn(f.peer, [&] { f.peer->SetNextHandle(largest); });
+        for (const char* name : {"pub.Last", "pub.Next"}) {
+            f.inPublisher([&] { f.pubs.insert(name, new Publication(f.publisher, name, doubles(2))); });
+            QTRY_VERIFY_WITH_TIMEOUT(offered().contains(name), 30000);
+        }
+        const QMap<QString, int> after = offered();
+        QCOMPARE(after.size(), before.size() + 2);
+        QCOMPARE(after.value("pub.Last"), largest);
+        const int next = after.value("pub.Next");
+        QVERIFY2(next >= 0, qPrintable(QString::number(next)));
+        const QList<int> handles = after.values();
+        QCOMPARE(QSet<int>(handles.begin(), handles.end()).size(), after.size());
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QCOMPARE(after.value(it.key()), it.value());
+        // Each handle still answers with its own publication.
+        for (const QString& name : {QStringLiteral("pub.Next"), QStringLiteral("pub.A")}) {
+            c->attach(after.value(name));
+            QVERIFY(c->waitForLine(QStringLiteral("Publish %1 %2").arg(after.value(name)).arg(name)));
+        }
+    }
+
     // A renamed publication is a publication gone and another come: the old handle goes down,
     // the new name is offered under a new handle and carries the values and updates.
     void renamedPublicationIsOfferedUnderItsNewName()
@@ -313,8 +353,9 @@ private slots:
         c3->close();
         QTRY_COMPARE_WITH_TIMEOUT(connectionsValue(f), QStringList{"Waiting"}, 30000);
         // Its requests are refused: only the daemon writes it.
+        QSignalSpy rejected(f.peer->connectionsPublication(), &Publication::RequestedUpdateRejected);
         QVERIFY(f.harness.requestUpdate(f.peer->connectionsPublication()->getName(), peertest::array({"x"}), 0));
-        QTest::qWait(200);
+        QTRY_COMPARE_WITH_TIMEOUT(rejected.count(), 1, 30000);
         QCOMPARE(connectionsValue(f), QStringList{"Waiting"});
     }
 
