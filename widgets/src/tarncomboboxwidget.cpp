@@ -99,8 +99,9 @@ void TarnComboBoxWidget::focusOutEvent(QFocusEvent* event)
 {
     const QString t = currentText();
     TarnWidgetSubscription* items = getTarnSubscription(1);
-    // The entry names the item it was typed over, even when another was selected meanwhile.
-    const int item = editedItem >= 0 ? editedItem : lastIndex;
+    // The entry names the item it was typed over, even when another was selected meanwhile;
+    // a selection that names none of the items leaves the box, and the entry, on the item shown.
+    const int item = editedItem >= 0 ? editedItem : currentIndex();
     // Without a selected item there is no element to rename; index -1 would be taken for a
     // publication going away. The text counts as edited when it differs from the item shown,
     // which follows the items publication (a refused name comes back there).

@@ -83,6 +83,8 @@ private slots:
     void dragEndsWhenAnotherRowIsSelected();
     void targetNameTyped_data();
     void targetNameTyped();
+    void nameTypedWhileTheSelectionNamesNoItem_data();
+    void nameTypedWhileTheSelectionNamesNoItem();
     void groupBoxesFollowTheActuatorType_data();
     void groupBoxesFollowTheActuatorType();
     void zoneStatusTexts_data();
@@ -534,6 +536,55 @@ void TestCdOperationActions::targetNameTyped()
     fake->settle();
     QCOMPARE(describe(fake->requests()), requested);
     QCOMPARE(c->currentIndex(), selected);
+}
+
+void TestCdOperationActions::nameTypedWhileTheSelectionNamesNoItem_data()
+{
+    QTest::addColumn<QVariant>("selected");
+    QTest::addColumn<bool>("whileTyping"); // the selection arrives once typing has begun
+    QTest::newRow("row 9, before typing") << QVariant(9) << false;
+    QTest::newRow("row 9, while typing") << QVariant(9) << true;
+    QTest::newRow("-1, while typing") << QVariant(-1) << true;
+    QTest::newRow("a text, before typing") << QVariant(QStringLiteral("abc")) << false;
+    QTest::newRow("a fraction, while typing") << QVariant(2.5) << true;
+}
+
+// The selection names no item of the box (the box stays on the item it showed): a name typed
+// over that item and left is written for it, the item the operator saw and renamed.
+void TestCdOperationActions::nameTypedWhileTheSelectionNamesNoItem()
+{
+    QFETCH(QVariant, selected);
+    QFETCH(bool, whileTyping);
+    const QString index = QStringLiteral(".MappedTargetProfile.Index");
+    fake->publishValues(index, {1});
+    fake->settle();
+    auto* c = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxMappedTargetProfileIndex")));
+    QCOMPARE(c->currentIndex(), 1);
+    if (!whileTyping) {
+        fake->publishValues(index, {selected});
+        fake->settle();
+    }
+    fake->clearRequests();
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetTarnCdOperation")))
+        ->setCurrentWidget(find(QStringLiteral("tabOperationProfiles")));
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetMappedTargetProfile")))
+        ->setCurrentWidget(find(QStringLiteral("tabMappedTargetProfileOperation")));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    c->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(c->hasFocus(), 30000);
+    QCOMPARE(c->currentIndex(), 1);
+    c->lineEdit()->selectAll();
+    QTest::keyClicks(c, QStringLiteral("Trim D"));
+    if (whileTyping) {
+        fake->publishValues(index, {selected});
+        fake->settle();
+    }
+    QCOMPARE(c->currentText(), QStringLiteral("Trim D"));
+    QTest::keyClick(c, Qt::Key_Return);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{QStringLiteral(".MappedTargetProfile.Texts@1=Trim D")});
+    QCOMPARE(c->currentIndex(), 1);
 }
 
 void TestCdOperationActions::groupBoxesFollowTheActuatorType_data()
