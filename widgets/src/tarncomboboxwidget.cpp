@@ -121,6 +121,11 @@ void TarnComboBoxWidget::focusOutEvent(QFocusEvent* event)
             lastText = t;
         }
     }
+    else if (isEditable() && items && !(item >= 0 && item < QComboBox::count())) {
+        // The item the entry was typed for has gone with the names that came back: nothing is
+        // written, and the entry must not stand as the name of the item shown in its place.
+        setEditText(currentIndex() >= 0 ? itemText(currentIndex()) : QString());
+    }
     settleEntry();
     // Qt takes a finished entry that equals another item's name for a pick of that item: the
     // name typed for the item shown would also switch the selection to the item bearing it.

@@ -9,6 +9,8 @@
 
 #include "tarncolormapwidget.h"
 #include "tarnhistogramwidget.h"
+#include "tarnanalogplotwidget.h"
+#include <qwt_scale_div.h>
 #include "tarntablecombobox.h"
 
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -85,6 +88,8 @@ private slots:
     void targetNameTyped();
     void nameTypedWhileTheSelectionNamesNoItem_data();
     void nameTypedWhileTheSelectionNamesNoItem();
+    void nameTypedForAnItemThatGoes_data();
+    void nameTypedForAnItemThatGoes();
     void groupBoxesFollowTheActuatorType_data();
     void groupBoxesFollowTheActuatorType();
     void zoneStatusTexts_data();
@@ -585,6 +590,63 @@ void TestCdOperationActions::nameTypedWhileTheSelectionNamesNoItem()
     fake->settle();
     QCOMPARE(describe(fake->requests()), QStringList{QStringLiteral(".MappedTargetProfile.Texts@1=Trim D")});
     QCOMPARE(c->currentIndex(), 1);
+}
+
+void TestCdOperationActions::nameTypedForAnItemThatGoes_data()
+{
+    QTest::addColumn<int>("namesBack"); // the number of names the texts come back with
+    QTest::addColumn<QStringList>("requested");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("three names: item 5 gone") << 3 << QStringList{} << "Back #0";
+    QTest::newRow("no names") << 0 << QStringList{} << "";
+    QTest::newRow("six names: item 5 still there")
+        << 6 << QStringList{".MappedTargetProfile.Texts@4=Trim F"} << "Trim F";
+}
+
+// The operator types a new name for the fifth target profile while the names come back with
+// another count. Where that profile is gone, nothing is written, and the entry does not stay
+// on show as the name of the item shown in its place.
+void TestCdOperationActions::nameTypedForAnItemThatGoes()
+{
+    QFETCH(int, namesBack);
+    QFETCH(QStringList, requested);
+    QFETCH(QString, shown);
+    const QString texts = QStringLiteral(".MappedTargetProfile.Texts");
+    const auto restore = qScopeGuard([&] {
+        for (const FakeEntry& e : table)
+            if (e.name == texts)
+                fake->addEntry(e);
+        fake->settle();
+    });
+    fake->publishValues(QStringLiteral(".MappedTargetProfile.Index"), {4});
+    fake->settle();
+    auto* c = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxMappedTargetProfileIndex")));
+    QCOMPARE(c->currentIndex(), 4);
+    fake->clearRequests();
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetTarnCdOperation")))
+        ->setCurrentWidget(find(QStringLiteral("tabOperationProfiles")));
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetMappedTargetProfile")))
+        ->setCurrentWidget(find(QStringLiteral("tabMappedTargetProfileOperation")));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    c->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(c->hasFocus(), 30000);
+    c->lineEdit()->selectAll();
+    QTest::keyClicks(c, QStringLiteral("Trim F"));
+    FakeEntry back;
+    back.name = texts;
+    back.type = QVariant::String;
+    back.columns = namesBack;
+    for (int i = 0; i < namesBack; ++i)
+        back.values << QStringLiteral("Back #%1").arg(i);
+    fake->addEntry(back);
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(c->count(), namesBack, 30000);
+    QCOMPARE(c->currentText(), QStringLiteral("Trim F"));
+    QTest::keyClick(c, Qt::Key_Return);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), requested);
+    QCOMPARE(c->currentText(), shown);
 }
 
 void TestCdOperationActions::groupBoxesFollowTheActuatorType_data()
