@@ -105,7 +105,8 @@ void TarnComboBoxWidget::focusOutEvent(QFocusEvent* event)
     // Without a selected item there is no element to rename; index -1 would be taken for a
     // publication going away. The text counts as edited when it differs from the item shown,
     // which follows the items publication (a refused name comes back there).
-    if (isEditable() && items && item >= 0 && item < QComboBox::count() && t != itemText(item)) {
+    const bool named = items && namesServed && item >= 0 && item < QComboBox::count();
+    if (isEditable() && named && t != itemText(item)) {
         // Names held as numbers take only a number of their own type; a typing error shows
         // the name in force again instead of reaching the publication as text. Names published
         // without a declared type are of the type they came in.
@@ -121,9 +122,10 @@ void TarnComboBoxWidget::focusOutEvent(QFocusEvent* event)
             lastText = t;
         }
     }
-    else if (isEditable() && items && !(item >= 0 && item < QComboBox::count())) {
-        // The item the entry was typed for has gone with the names that came back: nothing is
-        // written, and the entry must not stand as the name of the item shown in its place.
+    else if (isEditable() && items && !named) {
+        // The item the entry was typed for has gone with the names that came back, or the names
+        // are away: nothing is written, and the entry must not stand as the name of the item
+        // shown (in its place).
         setEditText(currentIndex() >= 0 ? itemText(currentIndex()) : QString());
     }
     settleEntry();
@@ -210,6 +212,7 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
             }
         }
         else if (p == 1) {
+            namesServed = true;
             // The entry field edits the name of the item shown. Qt completes what is typed to
             // the first item that begins with it, and Return then picks that item: the typed
             // name would select another item instead of renaming this one.
@@ -241,5 +244,7 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
             }
         }
     }
+    if (p == 1 && publisherStatus == -1)
+        namesServed = false;
     showOwnElementStatus(publisherStatus);
 }

@@ -594,25 +594,27 @@ void TestCdOperationActions::nameTypedWhileTheSelectionNamesNoItem()
 
 void TestCdOperationActions::nameTypedForAnItemThatGoes_data()
 {
-    QTest::addColumn<int>("namesBack"); // the number of names the texts come back with
+    // The number of names the texts come back with; -1: they go away until after the Return.
+    QTest::addColumn<int>("namesBack");
     QTest::addColumn<QStringList>("requested");
     QTest::addColumn<QString>("shown");
+    QTest::newRow("names away") << -1 << QStringList{} << "Target Profile #4";
     QTest::newRow("three names: item 5 gone") << 3 << QStringList{} << "Back #0";
     QTest::newRow("no names") << 0 << QStringList{} << "";
     QTest::newRow("six names: item 5 still there")
         << 6 << QStringList{".MappedTargetProfile.Texts@4=Trim F"} << "Trim F";
 }
 
-// The operator types a new name for the fifth target profile while the names come back with
-// another count. Where that profile is gone, nothing is written, and the entry does not stay
-// on show as the name of the item shown in its place.
+// The operator types a new name for the fifth target profile while the names go away or come
+// back with another count. Where nothing can be written for that profile, the entry does not
+// stay on show as its name, or as the name of the item shown in its place.
 void TestCdOperationActions::nameTypedForAnItemThatGoes()
 {
     QFETCH(int, namesBack);
     QFETCH(QStringList, requested);
     QFETCH(QString, shown);
     const QString texts = QStringLiteral(".MappedTargetProfile.Texts");
-    const auto restore = qScopeGuard([&] {
+    auto restore = qScopeGuard([&] {
         for (const FakeEntry& e : table)
             if (e.name == texts)
                 fake->addEntry(e);
@@ -633,20 +635,33 @@ void TestCdOperationActions::nameTypedForAnItemThatGoes()
     QTRY_VERIFY_WITH_TIMEOUT(c->hasFocus(), 30000);
     c->lineEdit()->selectAll();
     QTest::keyClicks(c, QStringLiteral("Trim F"));
-    FakeEntry back;
-    back.name = texts;
-    back.type = QVariant::String;
-    back.columns = namesBack;
-    for (int i = 0; i < namesBack; ++i)
-        back.values << QStringLiteral("Back #%1").arg(i);
-    fake->addEntry(back);
+    if (namesBack < 0) {
+        fake->withdraw(texts);
+    }
+    else {
+        FakeEntry back;
+        back.name = texts;
+        back.type = QVariant::String;
+        back.columns = namesBack;
+        for (int i = 0; i < namesBack; ++i)
+            back.values << QStringLiteral("Back #%1").arg(i);
+        fake->addEntry(back);
+    }
     fake->settle();
-    QTRY_COMPARE_WITH_TIMEOUT(c->count(), namesBack, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(c->count(), namesBack < 0 ? 6 : namesBack, 30000);
     QCOMPARE(c->currentText(), QStringLiteral("Trim F"));
     QTest::keyClick(c, Qt::Key_Return);
     fake->settle();
     QCOMPARE(describe(fake->requests()), requested);
     QCOMPARE(c->currentText(), shown);
+    // The names as the publication keeps them once it is back.
+    restore.dismiss();
+    for (const FakeEntry& e : table)
+        if (e.name == texts)
+            fake->addEntry(e);
+    fake->settle();
+    QCOMPARE(c->currentIndex(), 4);
+    QCOMPARE(c->currentText(), fake->stored(texts).value(4).toString());
 }
 
 void TestCdOperationActions::groupBoxesFollowTheActuatorType_data()
