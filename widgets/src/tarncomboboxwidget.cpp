@@ -87,9 +87,16 @@ void TarnComboBoxWidget::CurrentIndexChanged(int i)
     TarnWidgetSubscription* indexSubscription = getTarnSubscription(0);
     if (!indexSubscription || (getNamesSize() > 1 && !getTarnSubscription(1)))
         return;
-    // Without its element the publication would be made longer.
-    if (i == -1 || i == lastIndex || !holdsOwnElement())
+    if (i == -1 || i == lastIndex)
         return;
+    // Without its element the publication would be made longer; while the publication is away
+    // the request would go nowhere. The pick is not written, and the box shows again the item
+    // in force, not one that the publication, coming back with its own value, never took.
+    if (!holdsOwnElement()) {
+        if (lastIndex >= 0 && lastIndex < QComboBox::count())
+            setCurrentIndex(lastIndex);
+        return;
+    }
     lastIndex = i;
     lastText = currentText();
     requestIntUpdate(indexSubscription, i, getIndex());

@@ -90,6 +90,7 @@ private slots:
     void nameTypedWhileTheSelectionNamesNoItem();
     void nameTypedForAnItemThatGoes_data();
     void nameTypedForAnItemThatGoes();
+    void profilePickedWhileTheSelectionIsAway();
     void groupBoxesFollowTheActuatorType_data();
     void groupBoxesFollowTheActuatorType();
     void zoneStatusTexts_data();
@@ -662,6 +663,40 @@ void TestCdOperationActions::nameTypedForAnItemThatGoes()
     fake->settle();
     QCOMPARE(c->currentIndex(), 4);
     QCOMPARE(c->currentText(), fake->stored(texts).value(4).toString());
+}
+
+// The operator picks the fourth target profile while the selection publication is away: the
+// pick goes nowhere, so the box shows again the profile in force, also once the selection is
+// back with it; a pick made then is written.
+void TestCdOperationActions::profilePickedWhileTheSelectionIsAway()
+{
+    const QString index = QStringLiteral(".MappedTargetProfile.Index");
+    fake->publishValues(index, {1});
+    fake->settle();
+    auto* c = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxMappedTargetProfileIndex")));
+    QCOMPARE(c->currentIndex(), 1);
+    fake->clearRequests();
+    fake->withdraw(index);
+    fake->settle();
+    c->setCurrentIndex(3);
+    QVERIFY(QMetaObject::invokeMethod(c, "activated", Qt::DirectConnection, Q_ARG(int, 3)));
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{});
+    QCOMPARE(c->currentIndex(), 1);
+    for (FakeEntry e : table) {
+        if (e.name == index) {
+            e.values = {1};
+            fake->addEntry(e);
+        }
+    }
+    fake->settle();
+    auto* h = w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedTargetProfileArray"));
+    QTRY_COMPARE_WITH_TIMEOUT(h->shownRow(), 1, 30000);
+    QCOMPARE(c->currentIndex(), 1);
+    c->setCurrentIndex(3);
+    QVERIFY(QMetaObject::invokeMethod(c, "activated", Qt::DirectConnection, Q_ARG(int, 3)));
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{QStringLiteral(".MappedTargetProfile.Index@0=3")});
 }
 
 void TestCdOperationActions::groupBoxesFollowTheActuatorType_data()
