@@ -87,9 +87,16 @@ void TarnComboBoxWidget::CurrentIndexChanged(int i)
     TarnWidgetSubscription* indexSubscription = getTarnSubscription(0);
     if (!indexSubscription || (getNamesSize() > 1 && !getTarnSubscription(1)))
         return;
-    // Without its element the publication would be made longer.
-    if (i == -1 || i == lastIndex || !holdsOwnElement())
+    if (i == -1 || i == lastIndex)
         return;
+    // Without its element the publication would be made longer; while the publication is away
+    // the request would go nowhere. The pick is not written, and the box shows again the item
+    // in force, not one that the publication, coming back with its own value, never took.
+    if (!holdsOwnElement()) {
+        if (lastIndex >= 0 && lastIndex < QComboBox::count())
+            setCurrentIndex(lastIndex);
+        return;
+    }
     lastIndex = i;
     lastText = currentText();
     requestIntUpdate(indexSubscription, i, getIndex());
@@ -99,12 +106,14 @@ void TarnComboBoxWidget::focusOutEvent(QFocusEvent* event)
 {
     const QString t = currentText();
     TarnWidgetSubscription* items = getTarnSubscription(1);
-    // The entry names the item it was typed over, even when another was selected meanwhile.
-    const int item = editedItem >= 0 ? editedItem : lastIndex;
+    // The entry names the item it was typed over, even when another was selected meanwhile;
+    // a selection that names none of the items leaves the box, and the entry, on the item shown.
+    const int item = editedItem >= 0 ? editedItem : currentIndex();
     // Without a selected item there is no element to rename; index -1 would be taken for a
     // publication going away. The text counts as edited when it differs from the item shown,
     // which follows the items publication (a refused name comes back there).
-    if (isEditable() && items && item >= 0 && item < QComboBox::count() && t != itemText(item)) {
+    const bool named = items && namesServed && item >= 0 && item < QComboBox::count();
+    if (isEditable() && named && t != itemText(item)) {
         // Names held as numbers take only a number of their own type; a typing error shows
         // the name in force again instead of reaching the publication as text. Names published
         // without a declared type are of the type they came in.
@@ -119,6 +128,12 @@ void TarnComboBoxWidget::focusOutEvent(QFocusEvent* event)
             items->RequestUpdate(value, item);
             lastText = t;
         }
+    }
+    else if (isEditable() && items && !named) {
+        // The item the entry was typed for has gone with the names that came back, or the names
+        // are away: nothing is written, and the entry must not stand as the name of the item
+        // shown (in its place).
+        setEditText(currentIndex() >= 0 ? itemText(currentIndex()) : QString());
     }
     settleEntry();
     // Qt takes a finished entry that equals another item's name for a pick of that item: the
@@ -204,6 +219,7 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
             }
         }
         else if (p == 1) {
+            namesServed = true;
             // The entry field edits the name of the item shown. Qt completes what is typed to
             // the first item that begins with it, and Return then picks that item: the typed
             // name would select another item instead of renaming this one.
@@ -235,5 +251,7 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
             }
         }
     }
+    if (p == 1 && publisherStatus == -1)
+        namesServed = false;
     showOwnElementStatus(publisherStatus);
 }

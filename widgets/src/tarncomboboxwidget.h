@@ -54,6 +54,9 @@ private:
     // they typed (-1: none). The entry stays theirs and names that item until it is committed
     // or cancelled; only then is what arrived shown.
     int editedItem = -1;
+    // The names publication is there to take a new name: a request made while it is away is
+    // lost, and it comes back with the names it kept.
+    bool namesServed = false;
 
     bool entryPending() const;
     template <typename Change> void keepEntry(Change change);

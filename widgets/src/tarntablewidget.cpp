@@ -145,7 +145,7 @@ void TarnTableWidget::setColumnHeaders(QStringList labels)
 {
     if (labels.isEmpty() || columnCount() == 0)
         return;
-    setHorizontalHeaderLabels(numberedLabels(labels, columnCount()));
+    labelHeaders(Qt::Horizontal, numberedLabels(labels, columnCount()));
     setAlignment(alignment);
 }
 
@@ -153,7 +153,27 @@ void TarnTableWidget::setRowHeaders(QStringList labels)
 {
     if (labels.isEmpty() || rowCount() == 0)
         return;
-    setVerticalHeaderLabels(numberedLabels(labels, rowCount()));
+    labelHeaders(Qt::Vertical, numberedLabels(labels, rowCount()));
+}
+
+// Qt's own header label setters give each label to a header item already in the table, which
+// then looks itself up among all the headers of its direction: the labels of a table with a
+// row for each of many thousand zones took minutes. Each item here is labelled while it is out
+// of the table, and put back in its place.
+void TarnTableWidget::labelHeaders(Qt::Orientation orientation, const QStringList& labels)
+{
+    const bool rows = orientation == Qt::Vertical;
+    const int n = qMin(rows ? rowCount() : columnCount(), labels.size());
+    for (int i = 0; i < n; ++i) {
+        QTableWidgetItem* header = rows ? takeVerticalHeaderItem(i) : takeHorizontalHeaderItem(i);
+        if (!header)
+            header = itemPrototype() ? itemPrototype()->clone() : new QTableWidgetItem;
+        header->setText(labels.at(i));
+        if (rows)
+            setVerticalHeaderItem(i, header);
+        else
+            setHorizontalHeaderItem(i, header);
+    }
 }
 
 // Item texts and bit names stand for whole numbers; negative ints give their bits, as in a

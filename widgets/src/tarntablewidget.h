@@ -77,6 +77,7 @@ protected:
 private:
     void setColumnHeaders(QStringList labels);
     void setRowHeaders(QStringList labels);
+    void labelHeaders(Qt::Orientation orientation, const QStringList& labels);
     QStringList numberedLabels(QStringList labels, int sections) const;
     QString setBitArrayItem(unsigned int bits);
     void build(const TarnVArray& array);

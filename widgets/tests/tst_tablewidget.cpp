@@ -6,6 +6,7 @@
 #include "widgetfixture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 
@@ -59,6 +60,7 @@ private slots:
     void headerTemplates_data();
     void headerTemplates();
     void templatesGoneWithTheirHeaders();
+    void zoneLabelsOfALargePublication();
     void recordSelector();
     void selectorNamedLikeTheValues();
     void renamedWhileBound();
@@ -307,6 +309,32 @@ void TestTableWidget::templatesGoneWithTheirHeaders()
     fixture->update(name, sequence(3, 5));
     QCOMPARE(table.columnCount(), 3);
     QCOMPARE(rowTexts(table, 0), (QStringList{"5", "6", "7"}));
+}
+
+// One row for each of very many zones: the row labels are made in time proportional to the
+// rows, also again on a language change.
+void TestTableWidget::zoneLabelsOfALargePublication()
+{
+    const int n = 1 << 19;
+    TarnTableWidget table;
+    table.setSwapRowsAndColumns(true);
+    table.setColumnCount(1);
+    table.setRowCount(1);
+    table.setVerticalHeaderItem(0, new QTableWidgetItem(QStringLiteral("zone #")));
+    const QString name = freshPublication(n, 1, QVariant::Int, sequence(n));
+    QElapsedTimer labelling;
+    labelling.start();
+    fixture->bind(&table, &table, name);
+    QVERIFY2(labelling.elapsed() < 30000, qPrintable(QStringLiteral("%1 ms").arg(labelling.elapsed())));
+    QCOMPARE(table.rowCount(), n);
+    QCOMPARE(table.verticalHeaderItem(0)->text(), QStringLiteral("zone #1"));
+    QCOMPARE(table.verticalHeaderItem(n - 1)->text(), QStringLiteral("zone #%1").arg(n));
+    QCOMPARE(table.item(n - 1, 0)->text(), QString::number(n - 1));
+    labelling.restart();
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&table, &change);
+    QVERIFY2(labelling.elapsed() < 30000, qPrintable(QStringLiteral("%1 ms").arg(labelling.elapsed())));
+    QCOMPARE(table.verticalHeaderItem(n - 1)->text(), QStringLiteral("zone #%1").arg(n));
 }
 
 void TestTableWidget::recordSelector()

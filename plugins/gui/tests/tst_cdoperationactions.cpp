@@ -9,6 +9,8 @@
 
 #include "tarncolormapwidget.h"
 #include "tarnhistogramwidget.h"
+#include "tarnanalogplotwidget.h"
+#include <qwt_scale_div.h>
 #include "tarntablecombobox.h"
 
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -83,6 +86,11 @@ private slots:
     void dragEndsWhenAnotherRowIsSelected();
     void targetNameTyped_data();
     void targetNameTyped();
+    void nameTypedWhileTheSelectionNamesNoItem_data();
+    void nameTypedWhileTheSelectionNamesNoItem();
+    void nameTypedForAnItemThatGoes_data();
+    void nameTypedForAnItemThatGoes();
+    void profilePickedWhileTheSelectionIsAway();
     void groupBoxesFollowTheActuatorType_data();
     void groupBoxesFollowTheActuatorType();
     void zoneStatusTexts_data();
@@ -534,6 +542,161 @@ void TestCdOperationActions::targetNameTyped()
     fake->settle();
     QCOMPARE(describe(fake->requests()), requested);
     QCOMPARE(c->currentIndex(), selected);
+}
+
+void TestCdOperationActions::nameTypedWhileTheSelectionNamesNoItem_data()
+{
+    QTest::addColumn<QVariant>("selected");
+    QTest::addColumn<bool>("whileTyping"); // the selection arrives once typing has begun
+    QTest::newRow("row 9, before typing") << QVariant(9) << false;
+    QTest::newRow("row 9, while typing") << QVariant(9) << true;
+    QTest::newRow("-1, while typing") << QVariant(-1) << true;
+    QTest::newRow("a text, before typing") << QVariant(QStringLiteral("abc")) << false;
+    QTest::newRow("a fraction, while typing") << QVariant(2.5) << true;
+}
+
+// The selection names no item of the box (the box stays on the item it showed): a name typed
+// over that item and left is written for it, the item the operator saw and renamed.
+void TestCdOperationActions::nameTypedWhileTheSelectionNamesNoItem()
+{
+    QFETCH(QVariant, selected);
+    QFETCH(bool, whileTyping);
+    const QString index = QStringLiteral(".MappedTargetProfile.Index");
+    fake->publishValues(index, {1});
+    fake->settle();
+    auto* c = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxMappedTargetProfileIndex")));
+    QCOMPARE(c->currentIndex(), 1);
+    if (!whileTyping) {
+        fake->publishValues(index, {selected});
+        fake->settle();
+    }
+    fake->clearRequests();
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetTarnCdOperation")))
+        ->setCurrentWidget(find(QStringLiteral("tabOperationProfiles")));
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetMappedTargetProfile")))
+        ->setCurrentWidget(find(QStringLiteral("tabMappedTargetProfileOperation")));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    c->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(c->hasFocus(), 30000);
+    QCOMPARE(c->currentIndex(), 1);
+    c->lineEdit()->selectAll();
+    QTest::keyClicks(c, QStringLiteral("Trim D"));
+    if (whileTyping) {
+        fake->publishValues(index, {selected});
+        fake->settle();
+    }
+    QCOMPARE(c->currentText(), QStringLiteral("Trim D"));
+    QTest::keyClick(c, Qt::Key_Return);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{QStringLiteral(".MappedTargetProfile.Texts@1=Trim D")});
+    QCOMPARE(c->currentIndex(), 1);
+}
+
+void TestCdOperationActions::nameTypedForAnItemThatGoes_data()
+{
+    // The number of names the texts come back with; -1: they go away until after the Return.
+    QTest::addColumn<int>("namesBack");
+    QTest::addColumn<QStringList>("requested");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("names away") << -1 << QStringList{} << "Target Profile #4";
+    QTest::newRow("three names: item 5 gone") << 3 << QStringList{} << "Back #0";
+    QTest::newRow("no names") << 0 << QStringList{} << "";
+    QTest::newRow("six names: item 5 still there")
+        << 6 << QStringList{".MappedTargetProfile.Texts@4=Trim F"} << "Trim F";
+}
+
+// The operator types a new name for the fifth target profile while the names go away or come
+// back with another count. Where nothing can be written for that profile, the entry does not
+// stay on show as its name, or as the name of the item shown in its place.
+void TestCdOperationActions::nameTypedForAnItemThatGoes()
+{
+    QFETCH(int, namesBack);
+    QFETCH(QStringList, requested);
+    QFETCH(QString, shown);
+    const QString texts = QStringLiteral(".MappedTargetProfile.Texts");
+    auto restore = qScopeGuard([&] {
+        for (const FakeEntry& e : table)
+            if (e.name == texts)
+                fake->addEntry(e);
+        fake->settle();
+    });
+    fake->publishValues(QStringLiteral(".MappedTargetProfile.Index"), {4});
+    fake->settle();
+    auto* c = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxMappedTargetProfileIndex")));
+    QCOMPARE(c->currentIndex(), 4);
+    fake->clearRequests();
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetTarnCdOperation")))
+        ->setCurrentWidget(find(QStringLiteral("tabOperationProfiles")));
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetMappedTargetProfile")))
+        ->setCurrentWidget(find(QStringLiteral("tabMappedTargetProfileOperation")));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    c->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(c->hasFocus(), 30000);
+    c->lineEdit()->selectAll();
+    QTest::keyClicks(c, QStringLiteral("Trim F"));
+    if (namesBack < 0) {
+        fake->withdraw(texts);
+    }
+    else {
+        FakeEntry back;
+        back.name = texts;
+        back.type = QVariant::String;
+        back.columns = namesBack;
+        for (int i = 0; i < namesBack; ++i)
+            back.values << QStringLiteral("Back #%1").arg(i);
+        fake->addEntry(back);
+    }
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(c->count(), namesBack < 0 ? 6 : namesBack, 30000);
+    QCOMPARE(c->currentText(), QStringLiteral("Trim F"));
+    QTest::keyClick(c, Qt::Key_Return);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), requested);
+    QCOMPARE(c->currentText(), shown);
+    // The names as the publication keeps them once it is back.
+    restore.dismiss();
+    for (const FakeEntry& e : table)
+        if (e.name == texts)
+            fake->addEntry(e);
+    fake->settle();
+    QCOMPARE(c->currentIndex(), 4);
+    QCOMPARE(c->currentText(), fake->stored(texts).value(4).toString());
+}
+
+// The operator picks the fourth target profile while the selection publication is away: the
+// pick goes nowhere, so the box shows again the profile in force, also once the selection is
+// back with it; a pick made then is written.
+void TestCdOperationActions::profilePickedWhileTheSelectionIsAway()
+{
+    const QString index = QStringLiteral(".MappedTargetProfile.Index");
+    fake->publishValues(index, {1});
+    fake->settle();
+    auto* c = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxMappedTargetProfileIndex")));
+    QCOMPARE(c->currentIndex(), 1);
+    fake->clearRequests();
+    fake->withdraw(index);
+    fake->settle();
+    c->setCurrentIndex(3);
+    QVERIFY(QMetaObject::invokeMethod(c, "activated", Qt::DirectConnection, Q_ARG(int, 3)));
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{});
+    QCOMPARE(c->currentIndex(), 1);
+    for (FakeEntry e : table) {
+        if (e.name == index) {
+            e.values = {1};
+            fake->addEntry(e);
+        }
+    }
+    fake->settle();
+    auto* h = w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedTargetProfileArray"));
+    QTRY_COMPARE_WITH_TIMEOUT(h->shownRow(), 1, 30000);
+    QCOMPARE(c->currentIndex(), 1);
+    c->setCurrentIndex(3);
+    QVERIFY(QMetaObject::invokeMethod(c, "activated", Qt::DirectConnection, Q_ARG(int, 3)));
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{QStringLiteral(".MappedTargetProfile.Index@0=3")});
 }
 
 void TestCdOperationActions::groupBoxesFollowTheActuatorType_data()
