@@ -351,13 +351,15 @@ namespace {
 constexpr int StoredRows = 6;
 
 // The row index of a six-row table: a refused value keeps the index in force. The selected row
-// is shown as in force and its stored values go through the table's check as if just written.
+// is shown as in force (unless the index follows a source it is linked to, such as a panel of the
+// mill's system: the write would go on to that source, over its own choice) and its stored values
+// go through the table's check as if just written.
 template <typename Check>
 void selectRow(int& selected, const QVariant& value, CdControlPublication* indexPublication,
                CdControlPublication* table, int zones, Check check)
 {
     takeInRange(value, selected, 0, StoredRows - 1, 0);
-    UpdateIfChanged(indexPublication, selected, ownSource());
+    showInForce(indexPublication, selected);
     if (!table)
         return;
     TarnVArray row;

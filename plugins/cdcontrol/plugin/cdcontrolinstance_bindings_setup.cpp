@@ -775,7 +775,9 @@ void CdControlInstance::UpdateActuatorZoneMode(const TarnVArray& values, int ind
     }
     if (pub.ImpactZoneModes)
         UpdateChangesImpactZoneModes(ImpactZoneModes, 0, 0);
-    if (pub.ImpactZoneStatus)
+    // Modes linked to a source (a panel of the mill's system) are left to it: a refused mode
+    // written back would go on to the source, over its own value.
+    if (pub.ImpactZoneStatus && !followsItsSource(pub.ActuatorZoneMode))
         UpdateChangesActuatorZoneMode(ActuatorZoneMode, 0, 0);
     CheckActuatorZoneInLocal();
 }

@@ -1062,6 +1062,8 @@ void TestCdBindings::linkedSettingLeftToItsSource_data()
                                       << QVariant(3.0);
     QTest::newRow("correlation mode") << ".CdControl.Correlation.Mode" << int(QVariant::Int) << QVariant(1)
                                       << QVariant(7);
+    // An array: the source feeds the first zone.
+    QTest::newRow("zone mode") << ".Actuator.ZoneMode" << int(QVariant::Int) << QVariant(1) << QVariant(7);
 }
 
 // A setting that an installer linked to another plug-in's publication (the mill's web length, a

@@ -542,6 +542,9 @@ void TestCdInputs::linkedInputLeftToItsSource_data()
     QTest::newRow("reel number") << ".Machine.ReelNumber" << int(QVariant::Int) << QVariant(12) << QVariant(0);
     QTest::newRow("reel maximum scans") << ".Machine.ReelMaxScans" << int(QVariant::Int) << QVariant(150)
                                         << QVariant(401);
+    // A set chosen on a panel of the mill's system: the CD selects only sets it has.
+    QTest::newRow("stored set index") << ".Actuator.StoredSetpoint.Index" << int(QVariant::Int) << QVariant(2)
+                                      << QVariant(7);
 }
 
 // An input that an installer linked to the machine's own publication follows that source. A
