@@ -187,8 +187,11 @@ void VoithLvmInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QV
     if (ToFiniteReal(values[0], v)) {
         positionSlope = v;
     }
-    else if (HoldsNonFinite(values[0])) {
-        traceNotFinite("tarl::VoithLvmInstance::UpdateSetupPositionSlope", values[0]);
+    else {
+        // Left standing, a text would be stored and give the default slope at the next load
+        // instead of the slope in force.
+        if (HoldsNonFinite(values[0]))
+            traceNotFinite("tarl::VoithLvmInstance::UpdateSetupPositionSlope", values[0]);
         writeBackSingle(QStringLiteral(".Setup.PositionSlope"), positionSlope);
     }
     if (std::fabs(positionSlope) < SlopeMinimum) {

@@ -180,6 +180,12 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "-0.002"
         << "-0.002"
         << "harness";
+    QTest::newRow("slope that is no number keeps the slope in force")
+        << lvm3 << ".Setup.PositionSlope" << QVariantList{80.0} << QVariantList{QStringLiteral("abc")} << 0
+        << "positionSlope"
+        << "80"
+        << "80"
+        << "harness,voithlvm";
     QTest::newRow("single value at index 1 is refused")
         << lvm3 << ".Setup.PositionSlope" << QVariantList{} << QVariantList{0.0005} << 1 << "positionSlope"
         << "100"
