@@ -338,15 +338,16 @@ void VoithLvmInstance::UpdateSetupFirmwareFileName(TarnVArray values, int index,
 }
 
 // An int setting in [low, high]; a refused value keeps the value in use, or the default when
-// that is out of range too; the value in force is always written back.
-#define LVM_INT_RANGE_SETTING(method, name, member, low, high, fallback)                                     \
+// that is out of range too; the value in force is always written back. A setting that names a
+// mode takes whole numbers only (convert ToWholeInt): Qt would round 1.6 onto mode 2.
+#define LVM_INT_RANGE_SETTING(method, name, member, low, high, fallback, convert)                            \
     void VoithLvmInstance::method(TarnVArray values, int index, QVariant)                                    \
     {                                                                                                        \
         if (!singleGuard(values, index))                                                                     \
             return;                                                                                          \
         LVM_TRIGGERED(#method);                                                                              \
         int v = 0;                                                                                           \
-        const bool ok = ToFiniteInt(values[0], v);                                                           \
+        const bool ok = convert(values[0], v);                                                               \
         if (ok && v >= (low) && v <= (high))                                                                 \
             member = v;                                                                                      \
         else if (HoldsNonFinite(values[0]))                                                                  \
@@ -358,11 +359,11 @@ void VoithLvmInstance::UpdateSetupFirmwareFileName(TarnVArray values, int index,
             p->UpdateChanges(member, QVariant());                                                            \
     }
 
-LVM_INT_RANGE_SETTING(UpdateSetupOperationMode, ".Setup.OperationMode", operationMode, 1, 2, 1)
+LVM_INT_RANGE_SETTING(UpdateSetupOperationMode, ".Setup.OperationMode", operationMode, 1, 2, 1, ToWholeInt)
 LVM_INT_RANGE_SETTING(UpdateSetupCurrentSenseCycles, ".Setup.CurrentSenseCycles", currentSenseCycles, 0, 100,
-                      10)
-LVM_INT_RANGE_SETTING(UpdateSetupHeatingUpTime, ".Setup.HeatingUpTime", heatingUpTime, 0, 100, 10)
-LVM_INT_RANGE_SETTING(UpdateSetupTimeConstant, ".Setup.TimeConstant", timeConstant, 0, 3600, 600)
+                      10, ToFiniteInt)
+LVM_INT_RANGE_SETTING(UpdateSetupHeatingUpTime, ".Setup.HeatingUpTime", heatingUpTime, 0, 100, 10, ToFiniteInt)
+LVM_INT_RANGE_SETTING(UpdateSetupTimeConstant, ".Setup.TimeConstant", timeConstant, 0, 3600, 600, ToFiniteInt)
 
 void VoithLvmInstance::UpdateSetupSupplyFrequency(TarnVArray values, int index, QVariant)
 {

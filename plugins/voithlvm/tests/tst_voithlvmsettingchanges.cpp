@@ -241,6 +241,11 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "2"
         << "2"
         << "harness,voithlvm";
+    QTest::newRow("operation mode 1.6 keeps mode 1 in use")
+        << spray << ".Setup.OperationMode" << QVariantList{} << QVariantList{1.6} << 0 << "operationMode"
+        << "1"
+        << "1"
+        << "harness,voithlvm";
     QTest::newRow("current sense cycles 101 keeps 10")
         << spray << ".Setup.CurrentSenseCycles" << QVariantList{} << QVariantList{101} << 0
         << "currentSenseCycles"
