@@ -136,16 +136,17 @@ void VoithLvmInstance::UpdateSetupAddressTable(TarnVArray values, int index, QVa
     const ZoneArray<int> before = addressTable;
     QList<int> requested;
     for (int k = from; k < to; ++k) {
-        // A number beyond int is no address (Qt would keep its low bits: another zone's).
+        // Only a whole number within int is an address: Qt would keep the low bits of a larger
+        // one and round a fraction, either way another zone's address.
         int v = 0;
-        const bool ok = ToFiniteInt(values[k - index], v);
+        const bool ok = ToWholeInt(values[k - index], v);
         if (ok && v >= 1 && v <= nbrZones) {
             addressTable[k] = v;
             requested << k;
         }
         else {
             lvmTrace("tarl::VoithLvmInstance::UpdateSetupAddressTable")
-                << QStringLiteral("address %1 of actuator #%2 refused: outside 1 to %3")
+                << QStringLiteral("address %1 of actuator #%2 refused: not a whole number from 1 to %3")
                        .arg(values[k - index].toString())
                        .arg(k + 1)
                        .arg(nbrZones);

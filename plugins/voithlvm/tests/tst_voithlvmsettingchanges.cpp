@@ -404,6 +404,12 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "1,2,3,4,5,6,7,8,9,10/1,2,3,4,5,6,7,8,9,10"
         << "1,2,3,4,5,6,7,8,9,10"
         << "harness,voithlvm";
+    // Rounded, the first would be 2: the swap would be taken.
+    QTest::newRow("address that is no whole number is refused")
+        << lvm3 << ".Setup.AddressTable" << QVariantList{} << QVariantList{1.6, 1} << 0 << "addressTable"
+        << "1,2,3,4,5,6,7,8,9,10/1,2,3,4,5,6,7,8,9,10"
+        << "1,2,3,4,5,6,7,8,9,10"
+        << "harness,voithlvm";
     QTest::newRow("set position from index 8 with 5 values")
         << QVariantMap{{".Setup.SimulationMode", false}} << ".Set.Position" << QVariantList{}
         << QVariantList{1.0, 2.0, 3.0, 4.0, 5.0} << 8 << "setPosition"
