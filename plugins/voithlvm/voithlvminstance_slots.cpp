@@ -136,16 +136,17 @@ void VoithLvmInstance::UpdateSetupAddressTable(TarnVArray values, int index, QVa
     const ZoneArray<int> before = addressTable;
     QList<int> requested;
     for (int k = from; k < to; ++k) {
-        // A number beyond int is no address (Qt would keep its low bits: another zone's).
+        // Only a whole number within int is an address: Qt would keep the low bits of a larger
+        // one and round a fraction, either way another zone's address.
         int v = 0;
-        const bool ok = ToFiniteInt(values[k - index], v);
+        const bool ok = ToWholeInt(values[k - index], v);
         if (ok && v >= 1 && v <= nbrZones) {
             addressTable[k] = v;
             requested << k;
         }
         else {
             lvmTrace("tarl::VoithLvmInstance::UpdateSetupAddressTable")
-                << QStringLiteral("address %1 of actuator #%2 refused: outside 1 to %3")
+                << QStringLiteral("address %1 of actuator #%2 refused: not a whole number from 1 to %3")
                        .arg(values[k - index].toString())
                        .arg(k + 1)
                        .arg(nbrZones);
@@ -187,8 +188,11 @@ void VoithLvmInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QV
     if (ToFiniteReal(values[0], v)) {
         positionSlope = v;
     }
-    else if (HoldsNonFinite(values[0])) {
-        traceNotFinite("tarl::VoithLvmInstance::UpdateSetupPositionSlope", values[0]);
+    else {
+        // Left standing, a text would be stored and give the default slope at the next load
+        // instead of the slope in force.
+        if (HoldsNonFinite(values[0]))
+            traceNotFinite("tarl::VoithLvmInstance::UpdateSetupPositionSlope", values[0]);
         writeBackSingle(QStringLiteral(".Setup.PositionSlope"), positionSlope);
     }
     if (std::fabs(positionSlope) < SlopeMinimum) {
@@ -335,15 +339,16 @@ void VoithLvmInstance::UpdateSetupFirmwareFileName(TarnVArray values, int index,
 }
 
 // An int setting in [low, high]; a refused value keeps the value in use, or the default when
-// that is out of range too; the value in force is always written back.
-#define LVM_INT_RANGE_SETTING(method, name, member, low, high, fallback)                                     \
+// that is out of range too; the value in force is always written back. A setting that names a
+// mode takes whole numbers only (convert ToWholeInt): Qt would round 1.6 onto mode 2.
+#define LVM_INT_RANGE_SETTING(method, name, member, low, high, fallback, convert)                            \
     void VoithLvmInstance::method(TarnVArray values, int index, QVariant)                                    \
     {                                                                                                        \
         if (!singleGuard(values, index))                                                                     \
             return;                                                                                          \
         LVM_TRIGGERED(#method);                                                                              \
         int v = 0;                                                                                           \
-        const bool ok = ToFiniteInt(values[0], v);                                                           \
+        const bool ok = convert(values[0], v);                                                               \
         if (ok && v >= (low) && v <= (high))                                                                 \
             member = v;                                                                                      \
         else if (HoldsNonFinite(values[0]))                                                                  \
@@ -355,11 +360,11 @@ void VoithLvmInstance::UpdateSetupFirmwareFileName(TarnVArray values, int index,
             p->UpdateChanges(member, QVariant());                                                            \
     }
 
-LVM_INT_RANGE_SETTING(UpdateSetupOperationMode, ".Setup.OperationMode", operationMode, 1, 2, 1)
+LVM_INT_RANGE_SETTING(UpdateSetupOperationMode, ".Setup.OperationMode", operationMode, 1, 2, 1, ToWholeInt)
 LVM_INT_RANGE_SETTING(UpdateSetupCurrentSenseCycles, ".Setup.CurrentSenseCycles", currentSenseCycles, 0, 100,
-                      10)
-LVM_INT_RANGE_SETTING(UpdateSetupHeatingUpTime, ".Setup.HeatingUpTime", heatingUpTime, 0, 100, 10)
-LVM_INT_RANGE_SETTING(UpdateSetupTimeConstant, ".Setup.TimeConstant", timeConstant, 0, 3600, 600)
+                      10, ToFiniteInt)
+LVM_INT_RANGE_SETTING(UpdateSetupHeatingUpTime, ".Setup.HeatingUpTime", heatingUpTime, 0, 100, 10, ToFiniteInt)
+LVM_INT_RANGE_SETTING(UpdateSetupTimeConstant, ".Setup.TimeConstant", timeConstant, 0, 3600, 600, ToFiniteInt)
 
 void VoithLvmInstance::UpdateSetupSupplyFrequency(TarnVArray values, int index, QVariant)
 {

@@ -180,6 +180,12 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "-0.002"
         << "-0.002"
         << "harness";
+    QTest::newRow("slope that is no number keeps the slope in force")
+        << lvm3 << ".Setup.PositionSlope" << QVariantList{80.0} << QVariantList{QStringLiteral("abc")} << 0
+        << "positionSlope"
+        << "80"
+        << "80"
+        << "harness,voithlvm";
     QTest::newRow("single value at index 1 is refused")
         << lvm3 << ".Setup.PositionSlope" << QVariantList{} << QVariantList{0.0005} << 1 << "positionSlope"
         << "100"
@@ -234,6 +240,11 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << spray << ".Setup.OperationMode" << QVariantList{2} << QVariantList{3} << 0 << "operationMode"
         << "2"
         << "2"
+        << "harness,voithlvm";
+    QTest::newRow("operation mode 1.6 keeps mode 1 in use")
+        << spray << ".Setup.OperationMode" << QVariantList{} << QVariantList{1.6} << 0 << "operationMode"
+        << "1"
+        << "1"
         << "harness,voithlvm";
     QTest::newRow("current sense cycles 101 keeps 10")
         << spray << ".Setup.CurrentSenseCycles" << QVariantList{} << QVariantList{101} << 0
@@ -390,6 +401,12 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
     QTest::newRow("address beyond int is refused")
         << lvm3 << ".Setup.AddressTable" << QVariantList{} << QVariantList{QStringLiteral("4294967298"), 1} << 0
         << "addressTable"
+        << "1,2,3,4,5,6,7,8,9,10/1,2,3,4,5,6,7,8,9,10"
+        << "1,2,3,4,5,6,7,8,9,10"
+        << "harness,voithlvm";
+    // Rounded, the first would be 2: the swap would be taken.
+    QTest::newRow("address that is no whole number is refused")
+        << lvm3 << ".Setup.AddressTable" << QVariantList{} << QVariantList{1.6, 1} << 0 << "addressTable"
         << "1,2,3,4,5,6,7,8,9,10/1,2,3,4,5,6,7,8,9,10"
         << "1,2,3,4,5,6,7,8,9,10"
         << "harness,voithlvm";
