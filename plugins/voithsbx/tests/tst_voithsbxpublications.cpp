@@ -7,6 +7,7 @@
 
 #include "voithsbxsequencer.h"
 
+#include "linkedrow.h"
 #include "messagecapture.h"
 #include "storedsetting.h"
 
@@ -155,6 +156,8 @@ private slots:
     void rangeSettings();
     void storedRowOfAnotherType_data();
     void storedRowOfAnotherType();
+    void linkedRangeSettingLeftToItsSource_data();
+    void linkedRangeSettingLeftToItsSource();
     void converters_data();
     void converters();
     void simulationMode();
@@ -355,6 +358,44 @@ void TestVoithSbxPublications::storedRowOfAnotherType()
     QCOMPARE(value(setting).toDouble(), double(settled));
     if (setting == QLatin1String(".Setup.NbrZones"))
         QCOMPARE(values(QStringLiteral(".Set.Position")).size(), settled);
+}
+
+void TestVoithSbxPublications::linkedRangeSettingLeftToItsSource_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariant>("stored"); // before the link was made, or the source's last value
+    QTest::addColumn<QVariant>("held");   // what the source holds now
+    QTest::addColumn<int>("settled");     // what the link works with
+    QTest::newRow("source's zones taken") << ".Setup.NbrZones" << QVariant(0) << QVariant(12) << 12;
+    QTest::newRow("source's zones outside") << ".Setup.NbrZones" << QVariant(600) << QVariant(600) << 10;
+    QTest::newRow("source's group outside") << ".Setup.ZoneGroupSize" << QVariant(40) << QVariant(40) << 16;
+}
+
+// A range setting that an installer linked to another plug-in's publication follows that source.
+// The link takes the source's value at load, or the default in place of one outside the range,
+// which it does not write back: it would go on to the source, over the value the source holds.
+void TestVoithSbxPublications::linkedRangeSettingLeftToItsSource()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariant, stored);
+    QFETCH(QVariant, held);
+    QFETCH(int, settled);
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(setting, stored);
+    store(settings);
+    QVERIFY(tarl::test::linkRow(database, setting, QStringLiteral("machine.Value")));
+    tarl::PLUGINID machineId = -1;
+    auto* machine = tarl::test::startLinkSource(*harness, QStringLiteral("machine"), QVariant::Int, held, &machineId);
+    load();
+    const QString written = tarl::test::writtenIntoSource(plugin, machine, held);
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+    QTRY_COMPARE_WITH_TIMEOUT(value(setting).toString(), held.toString(), 30000);
+    if (setting == QLatin1String(".Setup.NbrZones"))
+        QCOMPARE(in()->nbrZones, settled);
+    else
+        QCOMPARE(in()->zoneGroupSize, settled);
+    unload();
+    harness->unload(machineId);
 }
 
 void TestVoithSbxPublications::converters_data()
