@@ -347,7 +347,9 @@ int VoithSbxInstance::settleRange(Pub id, int value, int low, int high, int fall
 {
     if (value < low || value > high)
         value = fallback;
-    updateIfChanged(id, value);
+    // A setting linked to a source keeps the source's value; the default only stands in for it
+    // until the next load.
+    writeBackIfChanged(id, value);
     return value;
 }
 

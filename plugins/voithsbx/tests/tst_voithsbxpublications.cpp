@@ -7,6 +7,7 @@
 
 #include "voithsbxsequencer.h"
 
+#include "linkedrow.h"
 #include "messagecapture.h"
 #include "storedsetting.h"
 
@@ -155,6 +156,8 @@ private slots:
     void rangeSettings();
     void storedRowOfAnotherType_data();
     void storedRowOfAnotherType();
+    void linkedRangeSettingLeftToItsSource_data();
+    void linkedRangeSettingLeftToItsSource();
     void converters_data();
     void converters();
     void simulationMode();
@@ -355,6 +358,62 @@ void TestVoithSbxPublications::storedRowOfAnotherType()
     QCOMPARE(value(setting).toDouble(), double(settled));
     if (setting == QLatin1String(".Setup.NbrZones"))
         QCOMPARE(values(QStringLiteral(".Set.Position")).size(), settled);
+}
+
+void TestVoithSbxPublications::linkedRangeSettingLeftToItsSource_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariant>("stored"); // before the link was made, or the source's last value
+    QTest::addColumn<QString>("source");  // "machine" (running), "absent" or "own" (a setting of the link)
+    QTest::addColumn<QVariant>("held");   // what a running source holds
+    QTest::addColumn<int>("settled");     // what the link works with
+    QTest::addColumn<QVariant>("shown");  // what the setting shows
+    QTest::newRow("source's zones taken") << ".Setup.NbrZones" << QVariant(0) << "machine" << QVariant(12) << 12
+                                          << QVariant(12);
+    QTest::newRow("source's zones outside") << ".Setup.NbrZones" << QVariant(600) << "machine" << QVariant(600)
+                                            << 10 << QVariant(600);
+    QTest::newRow("source's group outside") << ".Setup.ZoneGroupSize" << QVariant(40) << "machine" << QVariant(40)
+                                            << 16 << QVariant(40);
+    // No source to reach: the setting shows the value in force.
+    QTest::newRow("source absent") << ".Setup.NbrZones" << QVariant(0) << "absent" << QVariant() << 10 << QVariant(10);
+    QTest::newRow("linked to its own plug-in") << ".Setup.NbrZones" << QVariant(0) << "own" << QVariant() << 10
+                                               << QVariant(10);
+}
+
+// A range setting that an installer linked to another plug-in's publication follows that source.
+// The link takes the source's value at load, or the default in place of one outside the range,
+// which it does not write back: it would go on to the source, over the value the source holds.
+void TestVoithSbxPublications::linkedRangeSettingLeftToItsSource()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, source);
+    QFETCH(QVariant, held);
+    QFETCH(int, settled);
+    QFETCH(QVariant, shown);
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(setting, stored);
+    store(settings);
+    const QString linked = source == QLatin1String("own") ? full(QStringLiteral(".Setup.ZoneGroupSize"))
+                                                          : source + QStringLiteral(".Value");
+    QVERIFY(tarl::test::linkRow(database, setting, linked));
+    tarl::PLUGINID machineId = -1;
+    tarl::test::FakePublisher* machine = nullptr;
+    if (source == QLatin1String("machine"))
+        machine = tarl::test::startLinkSource(*harness, source, QVariant::Int, held, &machineId);
+    load();
+    if (machine) {
+        const QString written = tarl::test::writtenIntoSource(plugin, machine, held);
+        QVERIFY2(written.isEmpty(), qPrintable(written));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(value(setting).toString(), shown.toString(), 30000);
+    if (setting == QLatin1String(".Setup.NbrZones"))
+        QCOMPARE(in()->nbrZones, settled);
+    else
+        QCOMPARE(in()->zoneGroupSize, settled);
+    unload();
+    if (machine)
+        harness->unload(machineId);
 }
 
 void TestVoithSbxPublications::converters_data()

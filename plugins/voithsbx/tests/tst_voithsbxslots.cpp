@@ -67,6 +67,8 @@ private slots:
     void simulationSwitchedOffWithoutBus();
     void linkedSettingLeftToItsSource_data();
     void linkedSettingLeftToItsSource();
+    void linkedSettingWithoutItsSource_data();
+    void linkedSettingWithoutItsSource();
     void busTables();
 };
 
@@ -457,9 +459,35 @@ void TestVoithSbxSlots::busStatus()
     QCOMPARE(taken, connected);
 }
 
-// Loaded in simulation mode with no board, then switched off: the bus never ran, so no change of
-// its status comes to end the connection that simulation mode set up. The link is not shown
-// connected, the beam not shown in, and the watchdog stands still.
+void TestVoithSbxSlots::linkedSettingWithoutItsSource_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QVariant>("shown");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("poll cycle outside") << ".Link.PollCycle" << QVariant(1001) << QVariant(20) << "pollCycle";
+    QTest::newRow("slope too small") << ".Setup.PositionSlope" << QVariant(0.0005) << QVariant(327.67)
+                                     << "positionSlope";
+}
+
+// Linked to a source that is not there: nothing reaches a source, so a refused value does not
+// stand in the setting; it shows the value in force again.
+void TestVoithSbxSlots::linkedSettingWithoutItsSource()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QVariant, written);
+    QFETCH(QVariant, shown);
+    QFETCH(QString, field);
+    store(noBoard);
+    QVERIFY(tarl::test::linkRow(database, suffix, QStringLiteral("absent.Value")));
+    load();
+    request(suffix, TarnVArray{written});
+    QVariant got;
+    inPlugin([&](VoithSbxInstance* i) { got = fields.value(field)(i); });
+    QCOMPARE(got.toString(), shown.toString());
+    QCOMPARE(value(suffix).toString(), shown.toString());
+}
+
 void TestVoithSbxSlots::linkedSettingLeftToItsSource_data()
 {
     QTest::addColumn<QString>("suffix");
@@ -508,6 +536,9 @@ void TestVoithSbxSlots::linkedSettingLeftToItsSource()
     harness->unload(machineId);
 }
 
+// Loaded in simulation mode with no board, then switched off: the bus never ran, so no change of
+// its status comes to end the connection that simulation mode set up. The link is not shown
+// connected, the beam not shown in, and the watchdog stands still.
 void TestVoithSbxSlots::simulationSwitchedOffWithoutBus()
 {
     QMap<QString, QVariant> settings = noBoard;
