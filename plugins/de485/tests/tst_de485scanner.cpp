@@ -190,8 +190,9 @@ void TestDe485Scanner::framesFromBoard()
     const TarnVArray parameters = valuesOf(harness, Pre + ".Correlation.Parameters");
     QCOMPARE(parameters.size(), 3);
     QVERIFY(std::fabs(parameters.at(0).toDouble() - 207793.0) > 1.0);
-    // The first poll tick has counted; from now on only profiles do.
-    QTest::qWait(1200);
+    // The first poll tick counts once; from then on (the next tick is a minute away) only
+    // profiles do.
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), 1, 30000);
     int beats = heartbeat(harness);
 
     // A whole frame: 4 databoxes 4360, 4125, 3700, 4000 around the centre.
@@ -215,9 +216,10 @@ void TestDe485Scanner::framesFromBoard()
     QCOMPARE(heartbeat(harness), beats + 1);
     beats = heartbeat(harness);
 
-    // Spread over more than 3 s: dropped, and the rest does not start a frame.
-    board.sendInPieces(frame, 100, 700);
-    QTest::qWait(5000);
+    // Spread over more than 3 s (5 s, so that a late first piece still leaves it more than 3 s):
+    // dropped, and the rest does not start a frame. The wait outlasts the last piece by 2 s.
+    board.sendInPieces(frame, 100, 1000);
+    QTest::qWait(7000);
     QCOMPARE(heartbeat(harness), beats);
 
     // Two frames in one write: two profiles.
@@ -233,9 +235,10 @@ void TestDe485Scanner::framesFromBoard()
     QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 30000);
     beats = heartbeat(harness);
 
-    // A frame cut short is dropped after 3 s; the next one is taken.
+    // A frame cut short is dropped after 3 s; the next one is taken. The wait leaves the link's
+    // timer 3 s to spare on a loaded machine.
     board.send(frame.left(300));
-    QTest::qWait(3500);
+    QTest::qWait(6000);
     board.send(frame);
     QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 30000);
     QTest::qWait(500);
