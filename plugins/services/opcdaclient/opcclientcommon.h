@@ -20,7 +20,8 @@ QMutex& OpcDataLock();
 // The words every description of this plug-in begins with.
 QString opcDescription(const QString& text);
 
-// A one-row bridge publication of the defaults' element type and size.
+// A one-row bridge publication of the defaults' element type and size. A setting of a connection
+// other than the first is stored in a row of its own (see storedRow in the source).
 BridgePublication* makeOpcPublication(PluginInterface* plugin, const QString& name, const TarnVArray& defaults,
                                       const QString& text, const QString& prefix, bool track,
                                       int propertyAction, int valueAction, bool global = true);

@@ -691,6 +691,52 @@ private slots:
         QVERIFY(h.waitForPublication("Random.Int4"));
     }
 
+    // Every connection keeps its own settings across a restart: stored under the relative name
+    // alone, the rows of all connections were one, and each connection came back with the values
+    // the last one had written (the same host, server and items for all of them).
+    void connectionsKeepTheirOwnSettings_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QVariant>("first");
+        QTest::addColumn<QVariant>("second");
+        QTest::newRow("connection: host") << ".OpcHostName" << QVariant("hostA") << QVariant("hostB");
+        QTest::newRow("group: refresh rate") << ".OpcRefreshRate" << QVariant(500u) << QVariant(700u);
+        QTest::newRow("items: name prefix") << ".OpcItemNamePrefix" << QVariant("one") << QVariant("two");
+    }
+    void connectionsKeepTheirOwnSettings()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QVariant, first);
+        QFETCH(QVariant, second);
+        const QString one = QStringLiteral("opc1.Server1") + setting;
+        const QString two = QStringLiteral("opc1.Server2") + setting;
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        PLUGINID id = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.requestUpdate("opc1.System.OpcNbrConnections", {2}, 0));
+        QVERIFY(waitForSetting(h, "opc1.System.OpcNbrConnections", 2));
+        h.unload(id);
+        id = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication(one, 30000));
+        QVERIFY(h.waitForPublication(two, 30000));
+        QVERIFY(h.requestUpdate(one, {first}, 0));
+        QVERIFY(waitForSetting(h, one, first));
+        QVERIFY(h.requestUpdate(two, {second}, 0));
+        QVERIFY(waitForSetting(h, two, second));
+        h.unload(id);
+        h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication(one, 30000));
+        QVERIFY(h.waitForPublication(two, 30000));
+        bool ok = false;
+        const auto held = [&](const QString& name) {
+            return h.waitForValue(name, [](const TarnVArray&, int) { return true; }, 30000, &ok).value(0);
+        };
+        QCOMPARE(held(one), first);
+        QVERIFY(ok);
+        QCOMPARE(held(two), second);
+        QVERIFY(ok);
+    }
+
     // Settings read once at start-up, stored out of range: the nearest limit is taken and written
     // back into the publication (and so into the database).
     void storedSettingsAreLimited_data()
