@@ -102,8 +102,11 @@ BridgePublication* makeOpcTypedSetting(PluginInterface* plugin, const QString& r
     TarnVArray values = defaults;
     const QVariant::Type type = defaults.isEmpty() ? QVariant::String : QVariant::Type(defaults[0].userType());
     UserDataProperty property(opcDescription(text), defaults.size(), 1, type, true);
-    return new TypedSetting(plugin, nullptr, name, property, values, true, true, prefix,
-                            TarnQSqlDatabase::PropertyAction(1), TarnQSqlDatabase::ValueAction(1));
+    auto* publication = new TypedSetting(plugin, nullptr, name, property, values, true, true, prefix,
+                                         TarnQSqlDatabase::PropertyAction(1), TarnQSqlDatabase::ValueAction(1));
+    // Like every other setting: one value, and a second one is not kept beside it.
+    publication->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
+    return publication;
 }
 
 int clampSetting(BridgePublication* publication, int low, int high, int inForce)

@@ -264,6 +264,8 @@ private slots:
         QTest::addColumn<QVariant>("inForce"); // a value taken at index 0 afterwards
         QTest::newRow("delay with a second value")
             << "opc1.Server1.OpcReconnectDelay" << QVariantList{20000, 7} << 0 << QVariant(20000);
+        QTest::newRow("refresh rate with a second value")
+            << "opc1.Server1.OpcRefreshRate" << QVariantList{2000u, 7u} << 0 << QVariant(2000u);
         QTest::newRow("selected list far past its end")
             << "opc1.Server1.OpcItemsSelected" << QVariantList{"Random.Real8"} << 5
             << QVariant("Bucket Brigade.Int4");
