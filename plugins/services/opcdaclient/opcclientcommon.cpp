@@ -136,6 +136,12 @@ int clampSetting(BridgePublication* publication, int low, int high, int inForce)
     return taken;
 }
 
+void keepInForce(BridgePublication* publication, const QVariant& inForce)
+{
+    if (publication && !publication->getSubscription())
+        publication->Update(inForce, 0, QVariant(QStringLiteral("publisher")));
+}
+
 int readVariantValues(VARIANT* value, TarnVArray& values, int& lowerBound)
 {
     if (!value || !(value->vt & VT_ARRAY) || !value->parray || value->parray->cDims != 1)

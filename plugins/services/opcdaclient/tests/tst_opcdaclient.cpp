@@ -3,6 +3,7 @@
 // reconnect rules.
 
 #include "messagecapture.h"
+#include "storedsetting.h"
 #include "opcclientcommon.h"
 #include "opcdaclient.h"
 #include "opcsimregistry.h"
@@ -1135,6 +1136,63 @@ private slots:
             QCOMPARE(c->isConnected(), before);
             c->UpdateEnableConnection(filledArray(1, value), 0, QVariant());
             QCOMPARE(c->isConnected(), connected);
+        });
+    }
+
+    // The pattern matching and enable switches, changed by a request or found stored, are taken
+    // only as a switch. "off" was read as on, and it stood in the publication and its stored row
+    // while the switch in force was on.
+    void connectionSwitchesTakenInTheirType_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("inForce");
+        const QString matching = QStringLiteral(".OpcPatternMatching");
+        const QString enable = QStringLiteral(".OpcEnableConnection");
+        QTest::newRow("matching off requested") << matching << false << QVariant("off") << true;
+        QTest::newRow("matching not a number requested") << matching << false << QVariant(qQNaN()) << true;
+        QTest::newRow("matching off stored") << matching << true << QVariant("off") << true;
+        QTest::newRow("matching false requested") << matching << false << QVariant("false") << false;
+        QTest::newRow("enable off requested") << enable << false << QVariant("off") << true;
+        QTest::newRow("enable off stored") << enable << true << QVariant("off") << true;
+        QTest::newRow("enable 0 requested") << enable << false << QVariant(0) << false;
+    }
+    void connectionSwitchesTakenInTheirType()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, stored);
+        QFETCH(QVariant, value);
+        QFETCH(bool, inForce);
+        const QString name = QStringLiteral("opc1.Server1") + setting;
+        const QString delay = QStringLiteral("opc1.Server1.OpcReconnectDelay");
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        const PLUGINID id = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication(name, 30000));
+        if (!stored) {
+            QVERIFY(h.requestUpdate(name, {value}, 0));
+            // Requests are handled in turn: once the delay is in force, the switch was decided.
+            QVERIFY(h.requestUpdate(delay, {12345}, 0));
+            QVERIFY(waitForSetting(h, delay, 12345));
+        }
+        h.unload(id);
+        if (stored)
+            QVERIFY(storeSetting(db, setting, {value}, QStringLiteral("QString")));
+        // The next start reads the switch from its stored row.
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        bool ok = false;
+        h.waitForValue(name, [&](const TarnVArray& v, int) {
+            return v.value(0).userType() == QMetaType::Bool && v.value(0).toBool() == inForce;
+        }, 30000, &ok);
+        QVERIFY(ok);
+        runIn(client, [&] {
+            TOpcConnection* c = client->connections().value(1);
+            if (setting == QLatin1String(".OpcPatternMatching"))
+                QCOMPARE(c->patternMatches(), inForce);
+            else
+                QCOMPARE(c->isConnected(), inForce);
         });
     }
 
