@@ -132,7 +132,7 @@ int clampSetting(BridgePublication* publication, int low, int high, int inForce)
     else
         taken = int(d);
     if (!ok || value.userType() != QMetaType::Int || value.toInt() != taken)
-        publication->Update(QVariant(taken), 0, QVariant(QStringLiteral("publisher")));
+        keepInForce(publication, QVariant(taken));
     return taken;
 }
 

@@ -35,7 +35,7 @@ BridgePublication* makeOpcTypedSetting(PluginInterface* plugin, const QString& n
 
 // Keeps element 0 within [low, high]: an outside value becomes the nearest limit and is written
 // back with "publisher"; a value that is no finite number is refused, said, and inForce written
-// back. Answers the value in force.
+// back (neither is written into a linked source, see keepInForce). Answers the value in force.
 int clampSetting(BridgePublication* publication, int low, int high, int inForce);
 
 // Writes the value in force back over a refused one (with "publisher"), so that neither the

@@ -3,6 +3,7 @@
 // reconnect rules.
 
 #include "messagecapture.h"
+#include "linkedrow.h"
 #include "storedsetting.h"
 #include "opcclientcommon.h"
 #include "opcdaclient.h"
@@ -252,6 +253,31 @@ private slots:
             QCOMPARE(client->connections().value(1)->reconnectDelay(), kept);
             QCOMPARE(client->connections().value(1)->reconnectPeriod(), period);
         });
+    }
+
+    // A setting that an installer linked to another plug-in's publication follows that source. A
+    // value the connection limits is taken at its limit, but not written back: it would go on to
+    // the source, over the value the source holds.
+    void linkedSettingLeftToItsSource()
+    {
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        const QString name = QStringLiteral("opc1.Server1.OpcReconnectDelay");
+        PLUGINID id = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication(name, 30000));
+        h.unload(id);
+        QVERIFY(linkRow(db, QStringLiteral(".OpcReconnectDelay"), QStringLiteral("machine.Value")));
+        PLUGINID machineId = -1;
+        auto* machine = startLinkSource(h, QStringLiteral("machine"), int(QVariant::Int), 20000, &machineId);
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        QVERIFY(waitForSetting(h, name, 20000));
+        machine->publishValues(QStringLiteral(".Value"), {400000});
+        QVERIFY(waitForSetting(h, name, 400000));
+        runIn(client, [&] { client->connections().value(1)->ReconnectTimerTriggered(); });
+        runIn(client, [&] { QCOMPARE(client->connections().value(1)->reconnectDelay(), 300000); });
+        const QString written = writtenIntoSource(client, machine, 400000);
+        QVERIFY2(written.isEmpty(), qPrintable(written));
     }
 
     // A setting or list of the plug-in holds what its table declares: a change reaching past it
