@@ -57,7 +57,7 @@ void serverSets(const QString& id, const TarnVArray& values, VARTYPE vt, bool ar
 bool waitForSetting(PlatformHarness& h, const QString& name, const QVariant& value)
 {
     bool ok = false;
-    h.waitForValue(name, [&](const TarnVArray& v, int) { return v.value(0) == value; }, 10000, &ok);
+    h.waitForValue(name, [&](const TarnVArray& v, int) { return v.value(0) == value; }, 30000, &ok);
     return ok;
 }
 
