@@ -449,8 +449,11 @@ void ScannerController::slot_timeout()
 void ScannerController::slot_stdzover()
 {
     // A crash switch or the loss of main power ended the standardization: nothing moves on its
-    // own in CRASH, so its time running out neither powers the drive nor opens the shutter.
-    const int t = major() == Crash ? NoState : target();
+    // own in CRASH, so its time running out neither powers the drive nor opens the shutter. Nor
+    // in DUMB, where a cleared crash switch leaves the controller: there every move waits for the
+    // operator and a main-power update, and the head would set off scanning by itself.
+    const int m = major();
+    const int t = m == Crash || m == Dumb ? NoState : target();
     if (pubs[MajorStatePub] && t == StdzGoingOffSheet) {
         goOffSheet();
     }

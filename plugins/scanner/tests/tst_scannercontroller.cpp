@@ -1049,16 +1049,23 @@ void TestScannerController::standardizationEndingInCrashMovesNothing_data()
 {
     QTest::addColumn<int>("event");
     QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("cleared");
+    QTest::addColumn<int>("major");
     QTest::addColumn<int>("minor");
-    QTest::newRow("drive-end crash switch") << int(SC::DriveEndCrashSw) << QVariant(true) << 1;
-    QTest::newRow("distant-end crash switch") << int(SC::DistantEndCrashSw) << QVariant(true) << 1;
-    QTest::newRow("main power lost") << int(SC::MainPowerBtn) << QVariant(false) << 0;
+    QTest::newRow("drive-end crash switch") << int(SC::DriveEndCrashSw) << QVariant(true) << false << 0 << 1;
+    QTest::newRow("distant-end crash switch") << int(SC::DistantEndCrashSw) << QVariant(true) << false << 0 << 1;
+    QTest::newRow("main power lost") << int(SC::MainPowerBtn) << QVariant(false) << false << 0 << 0;
+    // Cleared before the time is over: DUMB, where nothing starts on its own either; the head
+    // began to scan, drive powered, right after the crash.
+    QTest::newRow("crash switch cleared again") << int(SC::DriveEndCrashSw) << QVariant(true) << true << 1 << 0;
 }
 
 void TestScannerController::standardizationEndingInCrashMovesNothing()
 {
     QFETCH(int, event);
     QFETCH(QVariant, value);
+    QFETCH(bool, cleared);
+    QFETCH(int, major);
     QFETCH(int, minor);
     io(SC::MainPowerBtn, true);
     setting(SC::TacResolution, 0.1);
@@ -1071,10 +1078,13 @@ void TestScannerController::standardizationEndingInCrashMovesNothing()
     io(SC::Sub(event), value);
     QCOMPARE(pub(SC::MajorStatePub).toInt(), 0);
     QCOMPARE(pub(SC::MajorStateTarget).toInt(), 5);
+    if (cleared)
+        io(SC::Sub(event), !value.toBool());
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), major);
     runIn(ctl, [this] { ctl->slot_stdzover(); });
     settle();
-    QCOMPARE(pub(SC::MajorStatePub).toInt(), 0);
-    QCOMPARE(pub(SC::MajorStateTXT).toString(), QStringLiteral("CRASH"));
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), major);
+    QCOMPARE(pub(SC::MajorStateTXT).toString(), SC::majorStateText(major));
     QCOMPARE(pub(SC::MinorState).toInt(), minor);
     QCOMPARE(command(SC::DrivePower).toBool(), false);
     QCOMPARE(command(SC::ShutterOut).toBool(), false);

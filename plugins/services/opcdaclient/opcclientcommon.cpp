@@ -4,6 +4,8 @@
 #include "conversions/finitenumber.h"
 #include "tarntrace.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcOpcDaClient, "tarn.opcdaclient")
@@ -21,10 +23,38 @@ QString opcDescription(const QString& text)
     return QStringLiteral("Tarn OPC client plugin: ") + text;
 }
 
-BridgePublication* makeOpcPublication(PluginInterface* plugin, const QString& name, const TarnVArray& defaults,
-                                      const QString& text, const QString& prefix, bool track,
-                                      int propertyAction, int valueAction, bool global)
+namespace {
+
+// The row a publication is stored under is named by its relative name alone, so the settings of
+// every connection (instance + ".Server" + n) would share one row and one value table: at the
+// next start each connection would read what the last one wrote, its host, server and items
+// included. The first connection keeps the row of the relative name, as databases hold it; every
+// other one stores its settings under ".Server" + n + the relative name, with the instance as
+// prefix. The full name is the same either way.
+void storedRow(PluginInterface* plugin, QString& name, QString& prefix)
 {
+    static const QRegularExpression connection(QStringLiteral("^\\.Server([1-9][0-9]*)$"));
+    const QString instance = plugin ? plugin->GetPluginInstanceName() : QString();
+    if (!name.startsWith(QLatin1Char('.')) || !prefix.startsWith(instance))
+        return;
+    const QString tail = prefix.mid(instance.size());
+    const QRegularExpressionMatch m = connection.match(tail);
+    if (!m.hasMatch() || m.captured(1) == QLatin1String("1"))
+        return;
+    name.prepend(tail);
+    prefix = instance;
+}
+
+} // namespace
+
+BridgePublication* makeOpcPublication(PluginInterface* plugin, const QString& relativeName,
+                                      const TarnVArray& defaults, const QString& text,
+                                      const QString& connectionPrefix, bool track, int propertyAction,
+                                      int valueAction, bool global)
+{
+    QString name = relativeName;
+    QString prefix = connectionPrefix;
+    storedRow(plugin, name, prefix);
     TarnVArray values = defaults;
     const QVariant::Type type = defaults.isEmpty() ? QVariant::String : QVariant::Type(defaults[0].userType());
     UserDataProperty property(opcDescription(text), defaults.size(), 1, type, global);
@@ -62,14 +92,21 @@ public:
 
 } // namespace
 
-BridgePublication* makeOpcTypedSetting(PluginInterface* plugin, const QString& name, const TarnVArray& defaults,
-                                       const QString& text, const QString& prefix)
+BridgePublication* makeOpcTypedSetting(PluginInterface* plugin, const QString& relativeName,
+                                       const TarnVArray& defaults, const QString& text,
+                                       const QString& connectionPrefix)
 {
+    QString name = relativeName;
+    QString prefix = connectionPrefix;
+    storedRow(plugin, name, prefix);
     TarnVArray values = defaults;
     const QVariant::Type type = defaults.isEmpty() ? QVariant::String : QVariant::Type(defaults[0].userType());
     UserDataProperty property(opcDescription(text), defaults.size(), 1, type, true);
-    return new TypedSetting(plugin, nullptr, name, property, values, true, true, prefix,
-                            TarnQSqlDatabase::PropertyAction(1), TarnQSqlDatabase::ValueAction(1));
+    auto* publication = new TypedSetting(plugin, nullptr, name, property, values, true, true, prefix,
+                                         TarnQSqlDatabase::PropertyAction(1), TarnQSqlDatabase::ValueAction(1));
+    // Like every other setting: one value, and a second one is not kept beside it.
+    publication->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
+    return publication;
 }
 
 int clampSetting(BridgePublication* publication, int low, int high, int inForce)
@@ -95,8 +132,14 @@ int clampSetting(BridgePublication* publication, int low, int high, int inForce)
     else
         taken = int(d);
     if (!ok || value.userType() != QMetaType::Int || value.toInt() != taken)
-        publication->Update(QVariant(taken), 0, QVariant(QStringLiteral("publisher")));
+        keepInForce(publication, QVariant(taken));
     return taken;
+}
+
+void keepInForce(BridgePublication* publication, const QVariant& inForce)
+{
+    if (publication && !publication->getSubscription())
+        publication->Update(inForce, 0, QVariant(QStringLiteral("publisher")));
 }
 
 int readVariantValues(VARIANT* value, TarnVArray& values, int& lowerBound)

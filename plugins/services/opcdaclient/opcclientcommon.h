@@ -20,7 +20,8 @@ QMutex& OpcDataLock();
 // The words every description of this plug-in begins with.
 QString opcDescription(const QString& text);
 
-// A one-row bridge publication of the defaults' element type and size.
+// A one-row bridge publication of the defaults' element type and size. A setting of a connection
+// other than the first is stored in a row of its own (see storedRow in the source).
 BridgePublication* makeOpcPublication(PluginInterface* plugin, const QString& name, const TarnVArray& defaults,
                                       const QString& text, const QString& prefix, bool track,
                                       int propertyAction, int valueAction, bool global = true);
@@ -34,8 +35,14 @@ BridgePublication* makeOpcTypedSetting(PluginInterface* plugin, const QString& n
 
 // Keeps element 0 within [low, high]: an outside value becomes the nearest limit and is written
 // back with "publisher"; a value that is no finite number is refused, said, and inForce written
-// back. Answers the value in force.
+// back (neither is written into a linked source, see keepInForce). Answers the value in force.
 int clampSetting(BridgePublication* publication, int low, int high, int inForce);
+
+// Writes the value in force back over a refused one (with "publisher"), so that neither the
+// publication nor the stored row shows what is not in force. A setting an installer linked to
+// another plug-in's publication is left alone: written back, the value would go on to the source,
+// over the source's own value.
+void keepInForce(BridgePublication* publication, const QVariant& inForce);
 
 // The values of a scalar or a vector and the vector's lower bound. The shared conversion reads a
 // vector at the indices 0 to n - 1 whatever its bounds; this reads its own n elements.

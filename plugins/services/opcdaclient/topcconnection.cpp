@@ -32,17 +32,27 @@ TOpcConnection::TOpcConnection(PluginInterface* owner, const QString& connection
     itemPatternCountPub = makeOpcPublication(plugin, QStringLiteral(".OpcNbrItemPatterns"), {1},
                                              QStringLiteral("number of item patterns"), name, true, 1, 1);
     nbrItemPatterns = clampSetting(itemPatternCountPub, 1, MaxItemPatterns, nbrItemPatterns);
-    patternMatchingPub = makeOpcPublication(plugin, QStringLiteral(".OpcPatternMatching"), {true},
-                                            QStringLiteral("pattern matching enabled"), name, true, 1, 1);
+    // The two switches take a change only as a switch: Qt reads every text but "false" and "0"
+    // ("off", "no") and NaN as on, and the refused text would stand in the publication.
+    patternMatchingPub = makeOpcTypedSetting(plugin, QStringLiteral(".OpcPatternMatching"), {true},
+                                             QStringLiteral("pattern matching enabled"), name);
     QVariant v;
     patternMatchingPub->RequestData(v, 0);
-    patternMatching = v.toBool();
+    const QVariant stored = v;
+    if (ConvertWithoutLoss(v, QMetaType::Bool)) {
+        patternMatching = v.toBool();
+    } else {
+        qCWarning(lcOpcDaClient).noquote()
+            << logPrefix + QStringLiteral("pattern matching %1 refused (not true, false, 1 or 0); it stays on")
+                               .arg(stored.toString());
+        keepInForce(patternMatchingPub, QVariant(patternMatching));
+    }
     TarnVArray patterns = filledArray(nbrItemPatterns, QString());
     patterns[0] = QStringLiteral("Random*");
     itemPatterns = makeOpcPublication(plugin, QStringLiteral(".OpcItemPatterns"), patterns,
                                       QStringLiteral("list of OPC item patterns"), name, true, 2, 1);
-    enableConnection = makeOpcPublication(plugin, QStringLiteral(".OpcEnableConnection"), {true},
-                                          QStringLiteral("enable OPC connection"), name, true, 1, 1);
+    enableConnection = makeOpcTypedSetting(plugin, QStringLiteral(".OpcEnableConnection"), {true},
+                                           QStringLiteral("enable OPC connection"), name);
     if (enableConnection) {
         opcTrace("tarl::TOpcConnection::TOpcConnection",
                  logPrefix + QStringLiteral("setting update callback for: ") + enableConnection->getName());
@@ -98,9 +108,11 @@ void TOpcConnection::UpdateEnableConnection(TarnVArray values, int index, QVaria
                                                               .arg(values[0].toString(),
                                                                    enabled ? QStringLiteral("enabled")
                                                                            : QStringLiteral("disabled"));
-        return;
+        keepInForce(enableConnection, QVariant(enabled));
+    } else {
+        enabled = on.toBool();
     }
-    enabled = on.toBool();
+    // The switch in force acts: at construction a refused stored value leaves it on.
     if (!server && enabled)
         Connect();
     else if (server && !enabled)

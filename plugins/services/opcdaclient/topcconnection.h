@@ -41,6 +41,7 @@ public:
     TOpcGroup* opcGroup() const { return group; }
     TOpcItemMaps* itemMaps() const { return maps; }
     int itemPatternCount() const { return nbrItemPatterns; }
+    bool patternMatches() const { return patternMatching; }
     int reconnectDelay() const { return reconnectDelayMs; }
     int reconnectPeriod() const;
 

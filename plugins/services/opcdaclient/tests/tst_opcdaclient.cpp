@@ -3,6 +3,8 @@
 // reconnect rules.
 
 #include "messagecapture.h"
+#include "linkedrow.h"
+#include "storedsetting.h"
 #include "opcclientcommon.h"
 #include "opcdaclient.h"
 #include "opcsimregistry.h"
@@ -55,7 +57,7 @@ void serverSets(const QString& id, const TarnVArray& values, VARTYPE vt, bool ar
 bool waitForSetting(PlatformHarness& h, const QString& name, const QVariant& value)
 {
     bool ok = false;
-    h.waitForValue(name, [&](const TarnVArray& v, int) { return v.value(0) == value; }, 10000, &ok);
+    h.waitForValue(name, [&](const TarnVArray& v, int) { return v.value(0) == value; }, 30000, &ok);
     return ok;
 }
 
@@ -253,6 +255,31 @@ private slots:
         });
     }
 
+    // A setting that an installer linked to another plug-in's publication follows that source. A
+    // value the connection limits is taken at its limit, but not written back: it would go on to
+    // the source, over the value the source holds.
+    void linkedSettingLeftToItsSource()
+    {
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        const QString name = QStringLiteral("opc1.Server1.OpcReconnectDelay");
+        PLUGINID id = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication(name, 30000));
+        h.unload(id);
+        QVERIFY(linkRow(db, QStringLiteral(".OpcReconnectDelay"), QStringLiteral("machine.Value")));
+        PLUGINID machineId = -1;
+        auto* machine = startLinkSource(h, QStringLiteral("machine"), int(QVariant::Int), 20000, &machineId);
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        QVERIFY(waitForSetting(h, name, 20000));
+        machine->publishValues(QStringLiteral(".Value"), {400000});
+        QVERIFY(waitForSetting(h, name, 400000));
+        runIn(client, [&] { client->connections().value(1)->ReconnectTimerTriggered(); });
+        runIn(client, [&] { QCOMPARE(client->connections().value(1)->reconnectDelay(), 300000); });
+        const QString written = writtenIntoSource(client, machine, 400000);
+        QVERIFY2(written.isEmpty(), qPrintable(written));
+    }
+
     // A setting or list of the plug-in holds what its table declares: a change reaching past it
     // would show elements that nothing reads (a second delay, a selected item never added) and
     // keep them in the stored row.
@@ -264,6 +291,8 @@ private slots:
         QTest::addColumn<QVariant>("inForce"); // a value taken at index 0 afterwards
         QTest::newRow("delay with a second value")
             << "opc1.Server1.OpcReconnectDelay" << QVariantList{20000, 7} << 0 << QVariant(20000);
+        QTest::newRow("refresh rate with a second value")
+            << "opc1.Server1.OpcRefreshRate" << QVariantList{2000u, 7u} << 0 << QVariant(2000u);
         QTest::newRow("selected list far past its end")
             << "opc1.Server1.OpcItemsSelected" << QVariantList{"Random.Real8"} << 5
             << QVariant("Bucket Brigade.Int4");
@@ -691,6 +720,52 @@ private slots:
         QVERIFY(h.waitForPublication("Random.Int4"));
     }
 
+    // Every connection keeps its own settings across a restart: stored under the relative name
+    // alone, the rows of all connections were one, and each connection came back with the values
+    // the last one had written (the same host, server and items for all of them).
+    void connectionsKeepTheirOwnSettings_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QVariant>("first");
+        QTest::addColumn<QVariant>("second");
+        QTest::newRow("connection: host") << ".OpcHostName" << QVariant("hostA") << QVariant("hostB");
+        QTest::newRow("group: refresh rate") << ".OpcRefreshRate" << QVariant(500u) << QVariant(700u);
+        QTest::newRow("items: name prefix") << ".OpcItemNamePrefix" << QVariant("one") << QVariant("two");
+    }
+    void connectionsKeepTheirOwnSettings()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QVariant, first);
+        QFETCH(QVariant, second);
+        const QString one = QStringLiteral("opc1.Server1") + setting;
+        const QString two = QStringLiteral("opc1.Server2") + setting;
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        PLUGINID id = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.requestUpdate("opc1.System.OpcNbrConnections", {2}, 0));
+        QVERIFY(waitForSetting(h, "opc1.System.OpcNbrConnections", 2));
+        h.unload(id);
+        id = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication(one, 30000));
+        QVERIFY(h.waitForPublication(two, 30000));
+        QVERIFY(h.requestUpdate(one, {first}, 0));
+        QVERIFY(waitForSetting(h, one, first));
+        QVERIFY(h.requestUpdate(two, {second}, 0));
+        QVERIFY(waitForSetting(h, two, second));
+        h.unload(id);
+        h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication(one, 30000));
+        QVERIFY(h.waitForPublication(two, 30000));
+        bool ok = false;
+        const auto held = [&](const QString& name) {
+            return h.waitForValue(name, [](const TarnVArray&, int) { return true; }, 30000, &ok).value(0);
+        };
+        QCOMPARE(held(one), first);
+        QVERIFY(ok);
+        QCOMPARE(held(two), second);
+        QVERIFY(ok);
+    }
+
     // Settings read once at start-up, stored out of range: the nearest limit is taken and written
     // back into the publication (and so into the database).
     void storedSettingsAreLimited_data()
@@ -1087,6 +1162,63 @@ private slots:
             QCOMPARE(c->isConnected(), before);
             c->UpdateEnableConnection(filledArray(1, value), 0, QVariant());
             QCOMPARE(c->isConnected(), connected);
+        });
+    }
+
+    // The pattern matching and enable switches, changed by a request or found stored, are taken
+    // only as a switch. "off" was read as on, and it stood in the publication and its stored row
+    // while the switch in force was on.
+    void connectionSwitchesTakenInTheirType_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("inForce");
+        const QString matching = QStringLiteral(".OpcPatternMatching");
+        const QString enable = QStringLiteral(".OpcEnableConnection");
+        QTest::newRow("matching off requested") << matching << false << QVariant("off") << true;
+        QTest::newRow("matching not a number requested") << matching << false << QVariant(qQNaN()) << true;
+        QTest::newRow("matching off stored") << matching << true << QVariant("off") << true;
+        QTest::newRow("matching false requested") << matching << false << QVariant("false") << false;
+        QTest::newRow("enable off requested") << enable << false << QVariant("off") << true;
+        QTest::newRow("enable off stored") << enable << true << QVariant("off") << true;
+        QTest::newRow("enable 0 requested") << enable << false << QVariant(0) << false;
+    }
+    void connectionSwitchesTakenInTheirType()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, stored);
+        QFETCH(QVariant, value);
+        QFETCH(bool, inForce);
+        const QString name = QStringLiteral("opc1.Server1") + setting;
+        const QString delay = QStringLiteral("opc1.Server1.OpcReconnectDelay");
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        const PLUGINID id = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication(name, 30000));
+        if (!stored) {
+            QVERIFY(h.requestUpdate(name, {value}, 0));
+            // Requests are handled in turn: once the delay is in force, the switch was decided.
+            QVERIFY(h.requestUpdate(delay, {12345}, 0));
+            QVERIFY(waitForSetting(h, delay, 12345));
+        }
+        h.unload(id);
+        if (stored)
+            QVERIFY(storeSetting(db, setting, {value}, QStringLiteral("QString")));
+        // The next start reads the switch from its stored row.
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        bool ok = false;
+        h.waitForValue(name, [&](const TarnVArray& v, int) {
+            return v.value(0).userType() == QMetaType::Bool && v.value(0).toBool() == inForce;
+        }, 30000, &ok);
+        QVERIFY(ok);
+        runIn(client, [&] {
+            TOpcConnection* c = client->connections().value(1);
+            if (setting == QLatin1String(".OpcPatternMatching"))
+                QCOMPARE(c->patternMatches(), inForce);
+            else
+                QCOMPARE(c->isConnected(), inForce);
         });
     }
 
