@@ -69,6 +69,8 @@ private slots:
     void stepsBeyondADoubleKeepTheLastLimits();
     void dragDownNarrowsARangeBeyondADouble_data();
     void dragDownNarrowsARangeBeyondADouble();
+    void zoomBeyondWhatAScaleSpansKeepsTheLastLimits_data();
+    void zoomBeyondWhatAScaleSpansKeepsTheLastLimits();
 
 private:
     QPoint onAxis(int axis, int percentAlong) const;
@@ -276,6 +278,32 @@ void TestMouseScaling::dragDownNarrowsARangeBeyondADouble()
     const double half = big * (1.0 + delta / 20.0);
     QCOMPARE(r.last.min, -half);
     QCOMPARE(r.last.max, half);
+}
+
+void TestMouseScaling::zoomBeyondWhatAScaleSpansKeepsTheLastLimits_data()
+{
+    QTest::addColumn<int>("axis");
+    QTest::newRow("y") << int(QwtPlot::yLeft);
+    QTest::newRow("z") << int(QwtPlot::yRight);
+}
+
+// The widest range the plots scale to by themselves is a quarter of the largest double on each
+// side; widened by a drag, each limit is still a number but their distance is not, and a scale
+// set to them would be divided from 0 to 0: the last limits stay.
+void TestMouseScaling::zoomBeyondWhatAScaleSpansKeepsTheLastLimits()
+{
+    QFETCH(int, axis);
+    const double quarter = std::numeric_limits<double>::max() / 4;
+    Recorder r;
+    const QRect area = plot->axisWidget(axis)->geometry();
+    const QPoint at = onAxis(axis, 80);
+    QMouseEvent p = press(at, Qt::RightButton);
+    r.initMouseScaling(plot, &p, 10, 0.5, 10.5, -quarter, quarter, -quarter, quarter);
+    QMouseEvent up = move(at - QPoint(0, area.height() * 2 / 5), Qt::RightButton);
+    r.moveMouseScaling(&up);
+    QVERIFY2(!r.calls.isEmpty() && r.calls.last().endsWith(QLatin1String("Change")), qPrintable(r.calls.join(',')));
+    QCOMPARE(r.last.min, -quarter);
+    QCOMPARE(r.last.max, quarter);
 }
 
 QTEST_MAIN(TestMouseScaling)
