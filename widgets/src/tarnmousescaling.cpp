@@ -127,8 +127,9 @@ void TarnMouseScaling::moveVertical(AxisDrag& d, bool isZ, Qt::MouseButtons butt
         l = TarnPlotMath::yMove(d.startMin, d.startMax, delta);
     }
     // A range near the ends of a double (values scaled automatically) can give a step beyond
-    // them: an infinite limit would leave the axis without a scale, so the last one stays.
-    if (std::isfinite(l.min) && std::isfinite(l.max)) {
+    // them: an infinite limit, or limits further apart than a double holds, would leave the
+    // axis without a scale (divided from 0 to 0), so the last ones stay.
+    if (std::isfinite(l.min) && std::isfinite(l.max) && std::isfinite(l.max - l.min)) {
         d.newMin = l.min;
         d.newMax = l.max;
     }

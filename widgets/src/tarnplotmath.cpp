@@ -51,15 +51,30 @@ Limits yZoom(double startMin, double startMax, const Limits& last, int delta)
     // a 64-bit integer holds (values of 1e20 scaled automatically) must still move and zoom.
     const double span = startMax - startMin;
     const double width = std::floor(span + 0.5);
-    const double newSpan = qMax(1.0, span + std::trunc(width * delta / 20.0));
-    const double centre = (last.min + last.max) / 2;
-    return {centre - newSpan / 2, centre + newSpan / 2};
+    const double step = std::trunc(width * delta / 20.0);
+    // Two limits near the largest double add up beyond it: their centre is taken in halves.
+    double centre = (last.min + last.max) / 2;
+    if (!std::isfinite(centre))
+        centre = last.min / 2 + last.max / 2;
+    if (std::isfinite(span) && std::isfinite(step)) {
+        const double newSpan = qMax(1.0, span + step);
+        return {centre - newSpan / 2, centre + newSpan / 2};
+    }
+    // Limits near the ends of a double (values scaled automatically): the span, or the step of
+    // it, is beyond a double, so both are taken in halves. Taken whole, the infinite step made
+    // the new span no number, and a drag down collapsed the axis to a span of 1.
+    const double half = startMax / 2 - startMin / 2;
+    const double newHalf = qMax(0.5, half + half / 20.0 * delta);
+    return {centre - newHalf, centre + newHalf};
 }
 
 Limits yMove(double startMin, double startMax, int delta)
 {
     const double width = std::floor(startMax - startMin + 0.5);
-    const double shift = std::trunc(delta * width / 10.0) * 0.5;
+    double shift = std::trunc(delta * width / 10.0) * 0.5;
+    // A width near the largest double times the drag is beyond it: the same shift in halves.
+    if (!std::isfinite(shift))
+        shift = (startMax / 2 - startMin / 2) / 10.0 * delta;
     return {startMin - shift, startMax - shift};
 }
 

@@ -67,6 +67,10 @@ private slots:
     void xAreaLeavesTheCorners();
     void stepsBeyondADoubleKeepTheLastLimits_data();
     void stepsBeyondADoubleKeepTheLastLimits();
+    void dragDownNarrowsARangeBeyondADouble_data();
+    void dragDownNarrowsARangeBeyondADouble();
+    void zoomBeyondWhatAScaleSpansKeepsTheLastLimits_data();
+    void zoomBeyondWhatAScaleSpansKeepsTheLastLimits();
 
 private:
     QPoint onAxis(int axis, int percentAlong) const;
@@ -245,6 +249,61 @@ void TestMouseScaling::stepsBeyondADoubleKeepTheLastLimits()
              qPrintable(QStringLiteral("%1 %2").arg(r.last.min).arg(r.last.max)));
     QCOMPARE(r.last.min, -big);
     QCOMPARE(r.last.max, big);
+}
+
+void TestMouseScaling::dragDownNarrowsARangeBeyondADouble_data()
+{
+    QTest::addColumn<int>("axis");
+    QTest::newRow("y") << int(QwtPlot::yLeft);
+    QTest::newRow("z") << int(QwtPlot::yRight);
+}
+
+// The span of the range is beyond a double, the narrowed one is not: a right drag down
+// narrows the range around its centre by the drag, instead of collapsing it to a span of 1.
+void TestMouseScaling::dragDownNarrowsARangeBeyondADouble()
+{
+    QFETCH(int, axis);
+    const double big = std::numeric_limits<double>::max() / 2 * 1.5;
+    Recorder r;
+    const QRect area = plot->axisWidget(axis)->geometry();
+    const QPoint at = onAxis(axis, 20);
+    QMouseEvent p = press(at, Qt::RightButton);
+    r.initMouseScaling(plot, &p, 10, 0.5, 10.5, -big, big, -big, big);
+    QMouseEvent down = move(at + QPoint(0, area.height() / 10), Qt::RightButton);
+    r.moveMouseScaling(&down);
+    QVERIFY2(!r.calls.isEmpty() && r.calls.last().endsWith(QLatin1String("Change")), qPrintable(r.calls.join(',')));
+    const int delta = (axis == QwtPlot::yLeft ? r.yDragState() : r.zDragState()).lastDelta;
+    QVERIFY2(delta <= -5 && delta > -20, qPrintable(QString::number(delta)));
+    // half the span, less a twentieth of it for every percent dragged down
+    const double half = big * (1.0 + delta / 20.0);
+    QCOMPARE(r.last.min, -half);
+    QCOMPARE(r.last.max, half);
+}
+
+void TestMouseScaling::zoomBeyondWhatAScaleSpansKeepsTheLastLimits_data()
+{
+    QTest::addColumn<int>("axis");
+    QTest::newRow("y") << int(QwtPlot::yLeft);
+    QTest::newRow("z") << int(QwtPlot::yRight);
+}
+
+// The widest range the plots scale to by themselves is a quarter of the largest double on each
+// side; widened by a drag, each limit is still a number but their distance is not, and a scale
+// set to them would be divided from 0 to 0: the last limits stay.
+void TestMouseScaling::zoomBeyondWhatAScaleSpansKeepsTheLastLimits()
+{
+    QFETCH(int, axis);
+    const double quarter = std::numeric_limits<double>::max() / 4;
+    Recorder r;
+    const QRect area = plot->axisWidget(axis)->geometry();
+    const QPoint at = onAxis(axis, 80);
+    QMouseEvent p = press(at, Qt::RightButton);
+    r.initMouseScaling(plot, &p, 10, 0.5, 10.5, -quarter, quarter, -quarter, quarter);
+    QMouseEvent up = move(at - QPoint(0, area.height() * 2 / 5), Qt::RightButton);
+    r.moveMouseScaling(&up);
+    QVERIFY2(!r.calls.isEmpty() && r.calls.last().endsWith(QLatin1String("Change")), qPrintable(r.calls.join(',')));
+    QCOMPARE(r.last.min, -quarter);
+    QCOMPARE(r.last.max, quarter);
 }
 
 QTEST_MAIN(TestMouseScaling)

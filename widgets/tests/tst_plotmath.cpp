@@ -116,6 +116,19 @@ void TestPlotMath::yZoomAndMove_data()
     // a range wider than a 64-bit integer holds still moves and zooms by the same rule
     QTest::newRow("zoom a range of 2e20") << true << -1e20 << 1e20 << -1e20 << 1e20 << 10 << -1.5e20 << 1.5e20;
     QTest::newRow("move a range of 2e20") << false << -1e20 << 1e20 << -1e20 << 1e20 << 10 << -2e20 << 0.0;
+    // values near the largest double: the step of the width (or the width itself) is beyond a
+    // double, the new range is not; a drag down narrows it and never collapses it to a span of 1
+    QTest::newRow("zoom down a range of 1e308")
+        << true << 0.0 << 1e308 << 0.0 << 1e308 << -2 << 0.05e308 << 0.95e308;
+    QTest::newRow("zoom up a range of 1e308")
+        << true << 0.0 << 1e308 << 0.0 << 1e308 << 2 << -0.05e308 << 1.05e308;
+    QTest::newRow("zoom down a range wider than a double")
+        << true << -1.35e308 << 1.35e308 << -1.35e308 << 1.35e308 << -10 << -0.675e308 << 0.675e308;
+    QTest::newRow("zoom with a centre beyond a double")
+        << true << 1e308 << 1.6e308 << 1e308 << 1.6e308 << -2 << 1.03e308 << 1.57e308;
+    QTest::newRow("move a range of 1e308") << false << 0.0 << 1e308 << 0.0 << 1e308 << 2 << -1e307 << 0.9e308;
+    QTest::newRow("move a range wider than a double")
+        << false << -1.35e308 << 1.35e308 << -1.35e308 << 1.35e308 << -2 << -1.08e308 << 1.62e308;
 }
 
 void TestPlotMath::yZoomAndMove()
