@@ -52,6 +52,8 @@ private slots:
     void comboValueNamingNoItem_data();
     void comboValueNamingNoItem();
     void comboItemsBackFewer();
+    void comboItemsGrowPastTheEnd_data();
+    void comboItemsGrowPastTheEnd();
     void comboNameTypedWhileValuesArrive_data();
     void comboNameTypedWhileValuesArrive();
     void wheelWithoutFocus_data();
@@ -693,6 +695,37 @@ void TestEntryWidgets::comboItemsBackFewer()
     QTRY_COMPARE_WITH_TIMEOUT(combo.count(), 2, 30000);
     QCOMPARE(combo.itemText(0), QStringLiteral("P"));
     QCOMPARE(combo.itemText(1), QStringLiteral("Q"));
+    QCOMPARE(combo.currentIndex(), 1);
+    QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::comboItemsGrowPastTheEnd_data()
+{
+    QTest::addColumn<QVariantList>("added");
+    QTest::newRow("fewer names than held") << QVariantList{"C"};
+    QTest::newRow("more names than held") << QVariantList{"C", "D", "E"};
+}
+
+// Names added behind the last one (the publication grows) take the positions they were
+// written to: the names held keep theirs, so each item still names the index it writes.
+void TestEntryWidgets::comboItemsGrowPastTheEnd()
+{
+    QFETCH(QVariantList, added);
+    TarnComboBoxWidget combo;
+    const QString index = freshPublication(QVariant::Int, {1});
+    const QString texts = freshPublication(QVariant::String, {"A", "B"});
+    combo.setNames(index + QLatin1Char(';') + texts);
+    fixture->bind(&combo, &combo, index, 0);
+    fixture->bind(&combo, &combo, texts, 1);
+    QCOMPARE(combo.count(), 2);
+    fixture->update(texts, added, 2);
+    QStringList expected{"A", "B"};
+    for (const QVariant& v : qAsConst(added))
+        expected << v.toString();
+    QStringList shown;
+    for (int i = 0; i < combo.count(); ++i)
+        shown << combo.itemText(i);
+    QCOMPARE(shown, expected);
     QCOMPARE(combo.currentIndex(), 1);
     QVERIFY(fixture->settledWrites().isEmpty());
 }
