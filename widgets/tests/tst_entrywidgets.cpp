@@ -750,8 +750,11 @@ void TestEntryWidgets::comboItemsBackFewer()
 void TestEntryWidgets::comboItemsGrowPastTheEnd_data()
 {
     QTest::addColumn<QVariantList>("added");
-    QTest::newRow("fewer names than held") << QVariantList{"C"};
-    QTest::newRow("more names than held") << QVariantList{"C", "D", "E"};
+    QTest::addColumn<int>("selected");
+    QTest::newRow("fewer names than held") << QVariantList{"C"} << 1;
+    QTest::newRow("more names than held") << QVariantList{"C", "D", "E"} << 1;
+    // The index came before the name it selects.
+    QTest::newRow("selection of a name to come") << QVariantList{"C", "D"} << 3;
 }
 
 // Names added behind the last one (the publication grows) take the positions they were
@@ -759,8 +762,9 @@ void TestEntryWidgets::comboItemsGrowPastTheEnd_data()
 void TestEntryWidgets::comboItemsGrowPastTheEnd()
 {
     QFETCH(QVariantList, added);
+    QFETCH(int, selected);
     TarnComboBoxWidget combo;
-    const QString index = freshPublication(QVariant::Int, {1});
+    const QString index = freshPublication(QVariant::Int, {selected});
     const QString texts = freshPublication(QVariant::String, {"A", "B"});
     combo.setNames(index + QLatin1Char(';') + texts);
     fixture->bind(&combo, &combo, index, 0);
@@ -774,7 +778,7 @@ void TestEntryWidgets::comboItemsGrowPastTheEnd()
     for (int i = 0; i < combo.count(); ++i)
         shown << combo.itemText(i);
     QCOMPARE(shown, expected);
-    QCOMPARE(combo.currentIndex(), 1);
+    QCOMPARE(combo.currentIndex(), selected);
     QVERIFY(fixture->settledWrites().isEmpty());
 }
 
