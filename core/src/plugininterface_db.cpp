@@ -60,12 +60,16 @@ bool PluginInterface::CreateDatabaseFile(QString databaseName)
     }
 
     QMutexLocker setupLocker(&setupLock);
+    // The publications tracked so far go on being stored through the new object.
+    TarnDBThread::TrackedList tracked;
     if (setupData) {
+        tracked = setupData->TrackedPublications();
         stopAndDelete(setupData);
         setupData = nullptr;
     }
     // No password: SQLite has none, and none is built into the code.
     setupData = new TarnDBThread(databaseName, QString(), QSysInfo::machineHostName(), sqlUser, sqlDriver);
+    setupData->TakeOverTracking(tracked);
     // The object stays even when the file did not open (its SQL publications are still
     // published, storing nothing), but the caller learns of the failure, which was logged
     // with the file's absolute path and the driver's error.

@@ -128,7 +128,33 @@ bool TarnDBThread::AutoTrackPublication(Publication* publication, QString name)
 {
     if (!publication)
         return false;
-    const QString key = TarnQSqlDatabase::KeyOf(name);
+    return trackKey(publication, TarnQSqlDatabase::KeyOf(name));
+}
+
+TarnDBThread::TrackedList TarnDBThread::TrackedPublications()
+{
+    TrackedList held;
+    QMutexLocker locker(&lock);
+    for (Tracked* t : qAsConst(tracking))
+        if (t->publication)
+            held.append({t->publication, t->key});
+    return held;
+}
+
+void TarnDBThread::TakeOverTracking(const TrackedList& tracked)
+{
+    for (const auto& h : tracked) {
+        Publication* publication = h.first.data();
+        if (!publication)
+            continue;
+        if (!trackKey(publication, h.second))
+            qCWarning(lcTarnSql).noquote() << "TarnDBThread: the new database has no value table" << h.second
+                                           << "; updates of" << publication->getName() << "are no longer stored";
+    }
+}
+
+bool TarnDBThread::trackKey(Publication* publication, const QString& key)
+{
     QMutexLocker locker(&lock);
     // The table of publication rows is no value table, whatever the spelling of the name.
     if (!connection || connection->isPublicationTable(key) || !connection->hasTable(key))

@@ -10,6 +10,7 @@
 
 #include <QMap>
 #include <QMutex>
+#include <QPointer>
 #include <QThread>
 
 namespace tarl {
@@ -30,6 +31,12 @@ public:
                                   TarnQSqlDatabase::ValueAction valueAction);
     // Only a publication whose value table exists can be tracked.
     bool AutoTrackPublication(Publication* publication, QString name);
+    // The publications tracked here, with the keys of their value tables, for the object
+    // that replaces this one; TakeOverTracking tracks those that still exist there. One
+    // without a value table in the new file is left untracked, with a line.
+    using TrackedList = QList<QPair<QPointer<Publication>, QString>>;
+    TrackedList TrackedPublications();
+    void TakeOverTracking(const TrackedList& tracked);
 
     // Whether the file opened; when it did not, every statement fails and nothing is stored.
     // A file that is held by another process or is no SQLite database is not opened.
@@ -43,6 +50,7 @@ private:
     struct Tracked;
     void forgetStatements(const QString& key);
     void followEntryId(Publication* publication, TARNID entryId);
+    bool trackKey(Publication* publication, const QString& key);
 
     QMutex lock;
     TarnQSqlDatabase* connection = nullptr;

@@ -278,6 +278,66 @@ private slots:
         QCOMPARE(sql(path, "PRAGMA journal_mode").value(0).toString(), QString("wal"));
     }
 
+    // A plug-in that creates its database again (the same file, or one of another name that
+    // holds the same publication) keeps storing the tracked publications made before: the
+    // new database object takes over their tracking from the one it replaces.
+    void trackingGoesOnAfterCreatingTheDatabaseAgain_data()
+    {
+        QTest::addColumn<bool>("otherFile");
+        QTest::addColumn<bool>("heldThere");
+        QTest::newRow("same file") << false << true;
+        QTest::newRow("another file with the publication") << true << true;
+        QTest::newRow("another file without it") << true << false;
+    }
+    void trackingGoesOnAfterCreatingTheDatabaseAgain()
+    {
+        QFETCH(bool, otherFile);
+        QFETCH(bool, heldThere);
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        const PLUGINID id = h.registerPlugin(p, "again");
+        const QString path = p->GetPluginDatabaseName();
+        const QString second = otherFile ? h.tempPath() + "/again-other.db" : path;
+        if (otherFile && heldThere) {
+            // The other file already holds the publication's row and value table.
+            auto* q = new RecordingPlugin;
+            const PLUGINID prep = h.registerPlugin(q, "prep", second);
+            runIn(q, [&] {
+                q->CreateDatabaseFile(second);
+                TarnVArray values = range(1, 3);
+                SQLPublication pub(q, ".Set", UserDataProperty("s", 3, 1), values, true, true, "prep",
+                                   TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            });
+            h.unload(prep);
+        }
+        SQLPublication* pub = nullptr;
+        bool again = false;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(path);
+            TarnVArray values = range(1, 3);
+            pub = new SQLPublication(p, ".Set", UserDataProperty("s", 3, 1), values, true, true, "again",
+                                     TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            if (!heldThere)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no value table _Set .*again.Set"));
+            again = p->CreateDatabaseFile(second);
+            TarnVArray update = range(70, 2);
+            pub->Update(update, 1, QStringLiteral("test"));
+        });
+        QVERIFY(again);
+        if (!heldThere) {
+            // Said once, and nothing written into a table the new file lacks.
+            QVERIFY(sql(second, "select * from _Set").isEmpty());
+            runIn(p, [&] { delete pub; });
+            return;
+        }
+        const QSqlRecord stored = sql(second, "select I0, I1, I2 from _Set");
+        QCOMPARE(stored.value(0).toDouble(), 1.0);
+        QCOMPARE(stored.value(1).toDouble(), 70.0);
+        QCOMPARE(stored.value(2).toDouble(), 71.0);
+        runIn(p, [&] { delete pub; });
+        h.unload(id);
+    }
+
     // Without slot_end the plug-in object itself must close what it owns.
     void destroyedWithoutUnloadingClosesItsDatabases()
     {

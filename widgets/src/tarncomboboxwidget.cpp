@@ -228,7 +228,26 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
             const int n = array.size();
             // The first update after joining carries the whole publication, which may have
             // come back with fewer names: items beyond them would write indices it lacks.
-            if (QComboBox::count() < n || (publisherStatus == 1 && QComboBox::count() != n)) {
+            // Names written behind the last one held (the publication grew) take their own
+            // positions, after the names held: a refill would put them at the first positions,
+            // each item then naming another index than the one it writes.
+            if (index > 0 && publisherStatus != 1 && qint64(index) + n > QComboBox::count() &&
+                index <= QComboBox::count()) {
+                keepEntry([&] {
+                    const int held = QComboBox::count();
+                    for (int j = index; j < held; ++j) {
+                        const QString text = array.at(j - index).toString();
+                        if (itemText(j) != text)
+                            setItemText(j, text);
+                    }
+                    for (int j = held; j - index < n; ++j)
+                        addItem(array.at(j - index).toString());
+                    if (lastIndex >= held && lastIndex < QComboBox::count() &&
+                        (getNamesSize() == 1 || getTarnSubscription(1)) && !entryPending())
+                        setCurrentIndex(lastIndex);
+                });
+            }
+            else if (QComboBox::count() < n || (publisherStatus == 1 && QComboBox::count() != n)) {
                 keepEntry([&] {
                     const int selected = lastIndex;
                     clear();

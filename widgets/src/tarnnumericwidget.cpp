@@ -80,9 +80,13 @@ void TarnNumericWidget::focusOutEvent(QFocusEvent* event)
 // show the value from before; the value that arrived is shown instead.
 void TarnNumericWidget::commitTyped()
 {
+    const bool wasTyped = typed;
     typed = false;
-    if (!arrivedWhileTyping)
+    if (!arrivedWhileTyping) {
+        if (wasTyped && boundShown)
+            commitBound();
         return;
+    }
     arrivedWhileTyping = false;
     QString t = text();
     int position = lineEdit()->cursorPosition();
@@ -98,11 +102,30 @@ void TarnNumericWidget::commitTyped()
     }
 }
 
+// The spin box takes no entry of the value it shows for a change: the bound typed over a value
+// beyond it is written here.
+void TarnNumericWidget::commitBound()
+{
+    QString t = text();
+    int position = lineEdit()->cursorPosition();
+    if (validate(t, position) != QValidator::Acceptable)
+        return;
+    const double v = valueFromText(cleanText());
+    if (v != value())
+        return; // a change: the spin box writes it
+    if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement()) {
+        requestDoubleUpdate(s, v, getIndex());
+        boundShown = false;
+    }
+    lastValue = v;
+}
+
 void TarnNumericWidget::showReceived(double v)
 {
     showingReceived = true;
     setValue(v);
     showingReceived = false;
+    boundShown = value() != v;
 }
 
 void TarnNumericWidget::valueChangedSlot(double v)
@@ -118,6 +141,7 @@ void TarnNumericWidget::valueChangedSlot(double v)
     if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement())
         requestDoubleUpdate(s, v, getIndex());
     lastValue = v;
+    boundShown = false;
     // A step or a committed entry is written: nothing the operator typed is pending any more.
     arrivedWhileTyping = false;
     typed = false;

@@ -39,6 +39,7 @@ protected:
 
 private:
     void commitTyped();
+    void commitBound();
     void showReceived(double value);
 
     double lastValue;
@@ -49,4 +50,7 @@ private:
     // The operator typed into the field since the last commit; the text may still read as the
     // value shown.
     bool typed = false;
+    // The element holds a value beyond the range, shown as the bound: the bound typed by the
+    // operator is an entry although the field shows it already.
+    bool boundShown = false;
 };

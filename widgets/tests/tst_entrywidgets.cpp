@@ -28,6 +28,8 @@ private slots:
     void numericTruncates();
     void numericClampShownNotWritten();
     void numericOperatorWrites();
+    void numericBoundTypedOverAValueBeyondIt_data();
+    void numericBoundTypedOverAValueBeyondIt();
     void numericUpdateWhileTheOperatorTypes_data();
     void numericUpdateWhileTheOperatorTypes();
     void numericTypedWhileValuesArrive_data();
@@ -52,6 +54,8 @@ private slots:
     void comboValueNamingNoItem_data();
     void comboValueNamingNoItem();
     void comboItemsBackFewer();
+    void comboItemsGrowPastTheEnd_data();
+    void comboItemsGrowPastTheEnd();
     void comboNameTypedWhileValuesArrive_data();
     void comboNameTypedWhileValuesArrive();
     void wheelWithoutFocus_data();
@@ -151,6 +155,52 @@ void TestEntryWidgets::numericClampShownNotWritten()
     fixture->update(name, {-3.0});
     QCOMPARE(field.value(), 0.0);
     QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::numericBoundTypedOverAValueBeyondIt_data()
+{
+    QTest::addColumn<double>("received");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    const int leave = 0; // no key: the focus moves away
+    QTest::newRow("maximum, Return") << 150.0 << "99" << int(Qt::Key_Return);
+    QTest::newRow("maximum, left") << 150.0 << "99" << leave;
+    QTest::newRow("minimum, Return") << -3.0 << "0" << int(Qt::Key_Return);
+}
+
+// A value beyond the field's range shows as its bound; the operator who types that bound sets
+// the element to it, although the field showed it already: the element holds another value.
+void TestEntryWidgets::numericBoundTypedOverAValueBeyondIt()
+{
+    QFETCH(double, received);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    TarnNumericWidget field;
+    field.setDecimals(0);
+    field.setRange(0, 99);
+    const QString name = freshPublication(QVariant::Double, {10.0});
+    fixture->bind(&field, &field, name);
+    fixture->update(name, {received});
+    QCOMPARE(field.text(), typed);
+    QVERIFY(fixture->settledWrites().isEmpty());
+    field.show();
+    QApplication::setActiveWindow(&field);
+    field.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(field.hasFocus(), 30000);
+    field.selectAll();
+    QTest::keyClick(&field, Qt::Key_Delete);
+    QTest::keyClicks(&field, typed);
+    if (key == 0)
+        focusOut(&field);
+    else
+        QTest::keyClick(&field, Qt::Key(key));
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).values, QVariantList{typed.toDouble()});
+    QCOMPARE(fixture->stored(name), QVariantList{typed.toDouble()});
+    // Committed again without typing, it writes nothing more.
+    focusOut(&field);
+    QCOMPARE(fixture->settledWrites().size(), 1);
 }
 
 void TestEntryWidgets::numericOperatorWrites()
@@ -694,6 +744,41 @@ void TestEntryWidgets::comboItemsBackFewer()
     QCOMPARE(combo.itemText(0), QStringLiteral("P"));
     QCOMPARE(combo.itemText(1), QStringLiteral("Q"));
     QCOMPARE(combo.currentIndex(), 1);
+    QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::comboItemsGrowPastTheEnd_data()
+{
+    QTest::addColumn<QVariantList>("added");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("fewer names than held") << QVariantList{"C"} << 1;
+    QTest::newRow("more names than held") << QVariantList{"C", "D", "E"} << 1;
+    // The index came before the name it selects.
+    QTest::newRow("selection of a name to come") << QVariantList{"C", "D"} << 3;
+}
+
+// Names added behind the last one (the publication grows) take the positions they were
+// written to: the names held keep theirs, so each item still names the index it writes.
+void TestEntryWidgets::comboItemsGrowPastTheEnd()
+{
+    QFETCH(QVariantList, added);
+    QFETCH(int, selected);
+    TarnComboBoxWidget combo;
+    const QString index = freshPublication(QVariant::Int, {selected});
+    const QString texts = freshPublication(QVariant::String, {"A", "B"});
+    combo.setNames(index + QLatin1Char(';') + texts);
+    fixture->bind(&combo, &combo, index, 0);
+    fixture->bind(&combo, &combo, texts, 1);
+    QCOMPARE(combo.count(), 2);
+    fixture->update(texts, added, 2);
+    QStringList expected{"A", "B"};
+    for (const QVariant& v : qAsConst(added))
+        expected << v.toString();
+    QStringList shown;
+    for (int i = 0; i < combo.count(); ++i)
+        shown << combo.itemText(i);
+    QCOMPARE(shown, expected);
+    QCOMPARE(combo.currentIndex(), selected);
     QVERIFY(fixture->settledWrites().isEmpty());
 }
 
