@@ -300,8 +300,11 @@ void MultiPeer::UserNewPublication(QString name, PLUGINID pluginId, TARNID entry
 {
     if (!loaded || IsPeerShadow(name, pluginId, entryId))
         return;
-    if (client && !status) {
-        client->PublicationGone(name);
+    if (client) {
+        if (status)
+            client->PublicationCame(name);
+        else
+            client->PublicationGone(name);
         return;
     }
     if (!server || !property.global)

@@ -213,6 +213,24 @@ void PeerRemote::PublicationGone(const QString& name)
         NameAdded(name);
 }
 
+void PeerRemote::PublicationCame(const QString& name)
+{
+    Publication* shadow = shadowsByName.take(name);
+    if (!shadow)
+        return;
+    for (auto it = shadowsByHandle.begin(); it != shadowsByHandle.end(); ++it) {
+        if (it.value() == shadow) {
+            shadowsByHandle.erase(it);
+            break;
+        }
+    }
+    // The name stays recorded: when the publication of this process goes, the daemon's is mirrored
+    // again (PublicationGone).
+    peerDebug() << "peer client: no longer mirroring" << name << "from" << peerText()
+                << "- this process publishes it itself";
+    delete shadow;
+}
+
 void PeerRemote::SendRemoteRequest(int handle, TarnVArray values, int index, QVariant userData)
 {
     SendMessage(MessageCodex::ConstructUpdate(handle, index, values, userData, PeerUpdateRequest));

@@ -175,6 +175,57 @@ private slots:
             runIn(f.harness.probe(), [&] { delete local; });
     }
 
+    // A publication this process makes under a name it already mirrors takes the name over, as when
+    // it had come first: its subscribers get its values alone, and their changes go to it alone, not
+    // to the daemon as well. Once it is gone, the daemon's is mirrored again.
+    void ownPublicationAfterTheShadowTakesTheName()
+    {
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        Watcher w(f.harness.probe(), "r.L");
+        // A second mirrored name, whose updates and changes show that those of r.L had their turn.
+        Watcher marker(f.harness.probe(), "r.M");
+        f.daemon.offer("r.L", 5, doubles(1), array({8.0}));
+        f.daemon.offer("r.M", 6, doubles(1), array({1.0}));
+        QVERIFY(w.waitForEnding("[8] SERVER_ANS_ATTACH"));
+        QVERIFY(marker.waitForEnding("[1] SERVER_ANS_ATTACH"));
+        Publication* local = nullptr;
+        runIn(f.harness.probe(), [&] {
+            local = new Publication(f.harness.probe(), QStringLiteral("r.L"), doubles(1));
+            TarnVArray v = array({2.0});
+            local->Update(v, 0, QStringLiteral("local"));
+        });
+        QVERIFY(w.waitFor("0 1 [2] local"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.shadow("r.L") == nullptr, 30000);
+        QVERIFY(f.shadow("r.M"));
+        QCOMPARE(f.remoteNames().size(), 2);
+
+        w.lines.clear();
+        f.daemon.forward(5, 0, array({9.0}), 4);
+        f.daemon.forward(6, 0, array({3.0}), 4);
+        QVERIFY(marker.waitFor("0 0 [3] 4"));
+        QVERIFY2(!w.lines.join('|').contains("[9]"), qPrintable(w.lines.join('|')));
+
+        TarnVArray change = array({7.0});
+        w.sub.RequestUpdate(change, 0);
+        QVERIFY(w.waitFor("0 0 [7] watcher"));
+        TarnVArray next = array({4.0});
+        marker.sub.RequestUpdate(next, 0);
+        QVERIFY(f.daemon.waitForLine("Update3 6 0 watcher [4]"));
+        QCOMPARE(f.daemon.countLines("Update3 5"), 0);
+        QCOMPARE(w.lines.count("0 0 [7] watcher"), 1);
+        TarnVArray held;
+        runIn(f.harness.probe(), [&] { local->RequestData(held, 0, 0); });
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(held.at(0).toDouble(), 7.0);
+
+        w.lines.clear();
+        runIn(f.harness.probe(), [&] { delete local; });
+        QTRY_COMPARE_WITH_TIMEOUT(f.daemon.countLines("Attach 5"), 2, 30000);
+        QVERIFY(w.waitForEnding("SERVER_ANS_ATTACH"));
+        QVERIFY(f.shadow("r.L"));
+    }
+
     void forwardsArriveAndRequestsGoBack()
     {
         ClientFixture f;
