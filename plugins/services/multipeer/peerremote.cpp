@@ -129,7 +129,7 @@ bool PeerRemote::mayMirror(const QString& name, bool say)
     // this process itself, or a loop of links, would pass every change round for ever.
     if (say)
         peerDebug() << "peer client: not mirroring" << name << "from" << peerText()
-                << "- this process publishes it itself";
+                << "- a publication of this process holds the name already";
     return false;
 }
 

@@ -226,6 +226,49 @@ private slots:
         QVERIFY(f.shadow("r.L"));
     }
 
+    // Two links of one process whose daemons offer one name: one of them mirrors it. When that mirror
+    // goes while the other daemon still offers the name, the other link serves its subscribers.
+    void aNameLeftByOneLinkIsServedByAnother_data()
+    {
+        QTest::addColumn<bool>("linkLost");
+        QTest::newRow("link lost") << true;
+        QTest::newRow("name withdrawn") << false;
+    }
+    void aNameLeftByOneLinkIsServedByAnother()
+    {
+        QFETCH(bool, linkLost);
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        PeerSimDaemon second;
+        QVERIFY(second.listen());
+        auto* other = new MultiPeer;
+        other->SetLocalPluginFileName(QStringLiteral("tarnmultipeer.so"));
+        f.harness.registerPlugin(other, QStringLiteral("127.0.0.1:%1").arg(second.port()));
+        QVERIFY(QTest::qWaitFor([&] { return second.connectionCount() == 1; }, 30000));
+        Watcher w(f.harness.probe(), "r.X");
+        f.daemon.offer("r.X", 1, doubles(1), array({1.0}));
+        QVERIFY(w.waitForEnding("[1] SERVER_ANS_ATTACH"));
+        second.offer("r.X", 7, doubles(1), array({2.0}));
+        const QString secondLabel = QStringLiteral("Remote 127.0.0.1:%1").arg(second.port());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QList<RemoteSper> names;
+                other->getRemotePublicationNameInfo(names);
+                for (const RemoteSper& r : names)
+                    if (r.ip_port == secondLabel && r.name == "r.X")
+                        return true;
+                return false;
+            }(),
+            30000);
+        if (linkLost)
+            f.daemon.stop();
+        else
+            f.daemon.down(1);
+        QVERIFY(w.waitForEnding("Publication Down"));
+        QVERIFY(second.waitForLine("Attach 7"));
+        QVERIFY(w.waitForEnding("[2] SERVER_ANS_ATTACH"));
+    }
+
     void forwardsArriveAndRequestsGoBack()
     {
         ClientFixture f;
