@@ -6,10 +6,21 @@
 #include "remotesubsriber.h"
 #include "subscriberregistry.h"
 
+#include <QMutex>
+
 namespace tarl {
 
 namespace {
 const QString kAttachAnswer = QStringLiteral("SERVER_ANS_ATTACH");
+
+// Two links of one process may be answered for one name at the same moment, each in its own thread:
+// whether the name is held already and the making of the mirror are one step for all links together,
+// so that one name never gets two mirrors.
+QMutex& mirrorLock()
+{
+    static QMutex lock;
+    return lock;
+}
 } // namespace
 
 PeerRemote::PeerRemote(MultiPeer* o, int socketDescriptor, QObject* parent)
@@ -153,7 +164,9 @@ void PeerRemote::onPublish(const QByteArray& message)
     // publication now holds fewer values) refreshes the shadow that is there, to exactly the values
     // sent: one name never gets two publications.
     Publication* existing = shadowsByHandle.value(m.handle, nullptr);
+    QMutexLocker making(&mirrorLock());
     if (existing) {
+        making.unlock();
         existing->Clear();
     } else {
         if (!mayMirror(record.first))
@@ -164,6 +177,7 @@ void PeerRemote::onPublish(const QByteArray& message)
         shadowsByHandle.insert(m.handle, created);
         shadowsByName.insert(record.first, created);
         existing = created;
+        making.unlock();
     }
     existing->Update(m.values, 0, QVariant(kAttachAnswer));
 }

@@ -269,6 +269,62 @@ private slots:
         QVERIFY(w.waitForEnding("[2] SERVER_ANS_ATTACH"));
     }
 
+    // Two links of one process answered for the same names at the same moment, each in its own
+    // thread: every name gets one mirror, never one from each link.
+    void linksAnsweredAtOnceMakeOneMirrorAName()
+    {
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        PeerSimDaemon second;
+        QVERIFY(second.listen());
+        auto* other = new MultiPeer;
+        other->SetLocalPluginFileName(QStringLiteral("tarnmultipeer.so"));
+        f.harness.registerPlugin(other, QStringLiteral("127.0.0.1:%1").arg(second.port()));
+        QVERIFY(QTest::qWaitFor([&] { return second.connectionCount() == 1; }, 30000));
+        // The two answers for one name meet in time only now and then: enough names that some do.
+        constexpr int names = 4000;
+        std::vector<std::unique_ptr<Watcher>> watchers;
+        for (int i = 0; i < names; ++i)
+            watchers.push_back(std::make_unique<Watcher>(f.harness.probe(), QStringLiteral("r.X%1").arg(i)));
+        Watcher firstDone(f.harness.probe(), "r.End1");
+        Watcher secondDone(f.harness.probe(), "r.End2");
+        for (int i = 0; i < names; ++i) {
+            f.daemon.offer(QStringLiteral("r.X%1").arg(i), i, doubles(1), array({1.0}));
+            second.offer(QStringLiteral("r.X%1").arg(i), i, doubles(1), array({2.0}));
+        }
+        // Each daemon answers attaches in order: once the last name's answer has arrived on a link, so
+        // have those before it.
+        f.daemon.offer("r.End1", names, doubles(1), array({0.0}));
+        second.offer("r.End2", names, doubles(1), array({0.0}));
+        QVERIFY(firstDone.waitForEnding("SERVER_ANS_ATTACH"));
+        QVERIFY(secondDone.waitForEnding("SERVER_ANS_ATTACH"));
+        const auto mirrored = [](MultiPeer* link) {
+            QSet<QString> held;
+            runIn(link, [&] {
+                for (int i = 0; i < names; ++i) {
+                    const QString name = QStringLiteral("r.X%1").arg(i);
+                    if (link->clientConnection()->shadow(name))
+                        held.insert(name);
+                }
+            });
+            return held;
+        };
+        const QSet<QString> byFirst = mirrored(f.peer);
+        const QSet<QString> bySecond = mirrored(other);
+        QStringList twice;
+        QStringList none;
+        for (int i = 0; i < names; ++i) {
+            const QString name = QStringLiteral("r.X%1").arg(i);
+            const int mirrors = int(byFirst.contains(name)) + int(bySecond.contains(name));
+            if (mirrors > 1)
+                twice << name;
+            if (mirrors == 0)
+                none << name;
+        }
+        QVERIFY2(twice.isEmpty(), qPrintable(twice.join(' ')));
+        QVERIFY2(none.isEmpty(), qPrintable(none.join(' ')));
+    }
+
     void forwardsArriveAndRequestsGoBack()
     {
         ClientFixture f;
