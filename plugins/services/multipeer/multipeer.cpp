@@ -298,10 +298,20 @@ bool MultiPeer::Unload()
 void MultiPeer::UserNewPublication(QString name, PLUGINID pluginId, TARNID entryId, UserDataProperty property,
                                    bool status)
 {
-    if (!loaded || IsPeerShadow(name, pluginId, entryId))
+    if (!loaded)
         return;
-    if (client && !status) {
-        client->PublicationGone(name);
+    if (IsPeerShadow(name, pluginId, entryId)) {
+        // Another link of this process mirrored the name, so this one did not; now that its mirror
+        // has gone (its link was lost, or its daemon withdrew the name), this link may serve it.
+        if (client && !status && pluginId != GetLocalPluginId())
+            client->PublicationGone(name);
+        return;
+    }
+    if (client) {
+        if (status)
+            client->PublicationCame(name);
+        else
+            client->PublicationGone(name);
         return;
     }
     if (!server || !property.global)

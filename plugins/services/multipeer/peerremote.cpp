@@ -6,10 +6,21 @@
 #include "remotesubsriber.h"
 #include "subscriberregistry.h"
 
+#include <QMutex>
+
 namespace tarl {
 
 namespace {
 const QString kAttachAnswer = QStringLiteral("SERVER_ANS_ATTACH");
+
+// Two links of one process may be answered for one name at the same moment, each in its own thread:
+// whether the name is held already and the making of the mirror are one step for all links together,
+// so that one name never gets two mirrors.
+QMutex& mirrorLock()
+{
+    static QMutex lock;
+    return lock;
+}
 } // namespace
 
 PeerRemote::PeerRemote(MultiPeer* o, int socketDescriptor, QObject* parent)
@@ -129,7 +140,7 @@ bool PeerRemote::mayMirror(const QString& name, bool say)
     // this process itself, or a loop of links, would pass every change round for ever.
     if (say)
         peerDebug() << "peer client: not mirroring" << name << "from" << peerText()
-                << "- this process publishes it itself";
+                << "- a publication of this process holds the name already";
     return false;
 }
 
@@ -153,7 +164,9 @@ void PeerRemote::onPublish(const QByteArray& message)
     // publication now holds fewer values) refreshes the shadow that is there, to exactly the values
     // sent: one name never gets two publications.
     Publication* existing = shadowsByHandle.value(m.handle, nullptr);
+    QMutexLocker making(&mirrorLock());
     if (existing) {
+        making.unlock();
         existing->Clear();
     } else {
         if (!mayMirror(record.first))
@@ -164,6 +177,7 @@ void PeerRemote::onPublish(const QByteArray& message)
         shadowsByHandle.insert(m.handle, created);
         shadowsByName.insert(record.first, created);
         existing = created;
+        making.unlock();
     }
     existing->Update(m.values, 0, QVariant(kAttachAnswer));
 }
@@ -211,6 +225,24 @@ void PeerRemote::PublicationGone(const QString& name)
 {
     if (IsSubscriptionRegistered(name))
         NameAdded(name);
+}
+
+void PeerRemote::PublicationCame(const QString& name)
+{
+    Publication* shadow = shadowsByName.take(name);
+    if (!shadow)
+        return;
+    for (auto it = shadowsByHandle.begin(); it != shadowsByHandle.end(); ++it) {
+        if (it.value() == shadow) {
+            shadowsByHandle.erase(it);
+            break;
+        }
+    }
+    // The name stays recorded: when the publication of this process goes, the daemon's is mirrored
+    // again (PublicationGone).
+    peerDebug() << "peer client: no longer mirroring" << name << "from" << peerText()
+                << "- this process publishes it itself";
+    delete shadow;
 }
 
 void PeerRemote::SendRemoteRequest(int handle, TarnVArray values, int index, QVariant userData)

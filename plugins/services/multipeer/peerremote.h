@@ -38,6 +38,9 @@ public:
     // A publication of this process has gone: subscribers of its name left without one may now
     // have the daemon's, which was not mirrored while the name was published here.
     void PublicationGone(const QString& name);
+    // A publication of this process has come under a name mirrored here: its subscribers would be
+    // joined to both and its writers would change both, so the shadow gives way to it.
+    void PublicationCame(const QString& name);
     void ConnectionLost() override;
 
     // A copy of the names-by-handle table, from any thread.

@@ -175,6 +175,156 @@ private slots:
             runIn(f.harness.probe(), [&] { delete local; });
     }
 
+    // A publication this process makes under a name it already mirrors takes the name over, as when
+    // it had come first: its subscribers get its values alone, and their changes go to it alone, not
+    // to the daemon as well. Once it is gone, the daemon's is mirrored again.
+    void ownPublicationAfterTheShadowTakesTheName()
+    {
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        Watcher w(f.harness.probe(), "r.L");
+        // A second mirrored name, whose updates and changes show that those of r.L had their turn.
+        Watcher marker(f.harness.probe(), "r.M");
+        f.daemon.offer("r.L", 5, doubles(1), array({8.0}));
+        f.daemon.offer("r.M", 6, doubles(1), array({1.0}));
+        QVERIFY(w.waitForEnding("[8] SERVER_ANS_ATTACH"));
+        QVERIFY(marker.waitForEnding("[1] SERVER_ANS_ATTACH"));
+        Publication* local = nullptr;
+        runIn(f.harness.probe(), [&] {
+            local = new Publication(f.harness.probe(), QStringLiteral("r.L"), doubles(1));
+            TarnVArray v = array({2.0});
+            local->Update(v, 0, QStringLiteral("local"));
+        });
+        QVERIFY(w.waitFor("0 1 [2] local"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.shadow("r.L") == nullptr, 30000);
+        QVERIFY(f.shadow("r.M"));
+        QCOMPARE(f.remoteNames().size(), 2);
+
+        w.lines.clear();
+        f.daemon.forward(5, 0, array({9.0}), 4);
+        f.daemon.forward(6, 0, array({3.0}), 4);
+        QVERIFY(marker.waitFor("0 0 [3] 4"));
+        QVERIFY2(!w.lines.join('|').contains("[9]"), qPrintable(w.lines.join('|')));
+
+        TarnVArray change = array({7.0});
+        w.sub.RequestUpdate(change, 0);
+        QVERIFY(w.waitFor("0 0 [7] watcher"));
+        TarnVArray next = array({4.0});
+        marker.sub.RequestUpdate(next, 0);
+        QVERIFY(f.daemon.waitForLine("Update3 6 0 watcher [4]"));
+        QCOMPARE(f.daemon.countLines("Update3 5"), 0);
+        QCOMPARE(w.lines.count("0 0 [7] watcher"), 1);
+        TarnVArray held;
+        runIn(f.harness.probe(), [&] { local->RequestData(held, 0, 0); });
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(held.at(0).toDouble(), 7.0);
+
+        w.lines.clear();
+        runIn(f.harness.probe(), [&] { delete local; });
+        QTRY_COMPARE_WITH_TIMEOUT(f.daemon.countLines("Attach 5"), 2, 30000);
+        QVERIFY(w.waitForEnding("SERVER_ANS_ATTACH"));
+        QVERIFY(f.shadow("r.L"));
+    }
+
+    // Two links of one process whose daemons offer one name: one of them mirrors it. When that mirror
+    // goes while the other daemon still offers the name, the other link serves its subscribers.
+    void aNameLeftByOneLinkIsServedByAnother_data()
+    {
+        QTest::addColumn<bool>("linkLost");
+        QTest::newRow("link lost") << true;
+        QTest::newRow("name withdrawn") << false;
+    }
+    void aNameLeftByOneLinkIsServedByAnother()
+    {
+        QFETCH(bool, linkLost);
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        PeerSimDaemon second;
+        QVERIFY(second.listen());
+        auto* other = new MultiPeer;
+        other->SetLocalPluginFileName(QStringLiteral("tarnmultipeer.so"));
+        f.harness.registerPlugin(other, QStringLiteral("127.0.0.1:%1").arg(second.port()));
+        QVERIFY(QTest::qWaitFor([&] { return second.connectionCount() == 1; }, 30000));
+        Watcher w(f.harness.probe(), "r.X");
+        f.daemon.offer("r.X", 1, doubles(1), array({1.0}));
+        QVERIFY(w.waitForEnding("[1] SERVER_ANS_ATTACH"));
+        second.offer("r.X", 7, doubles(1), array({2.0}));
+        const QString secondLabel = QStringLiteral("Remote 127.0.0.1:%1").arg(second.port());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QList<RemoteSper> names;
+                other->getRemotePublicationNameInfo(names);
+                for (const RemoteSper& r : names)
+                    if (r.ip_port == secondLabel && r.name == "r.X")
+                        return true;
+                return false;
+            }(),
+            30000);
+        if (linkLost)
+            f.daemon.stop();
+        else
+            f.daemon.down(1);
+        QVERIFY(w.waitForEnding("Publication Down"));
+        QVERIFY(second.waitForLine("Attach 7"));
+        QVERIFY(w.waitForEnding("[2] SERVER_ANS_ATTACH"));
+    }
+
+    // Two links of one process answered for the same names at the same moment, each in its own
+    // thread: every name gets one mirror, never one from each link.
+    void linksAnsweredAtOnceMakeOneMirrorAName()
+    {
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        PeerSimDaemon second;
+        QVERIFY(second.listen());
+        auto* other = new MultiPeer;
+        other->SetLocalPluginFileName(QStringLiteral("tarnmultipeer.so"));
+        f.harness.registerPlugin(other, QStringLiteral("127.0.0.1:%1").arg(second.port()));
+        QVERIFY(QTest::qWaitFor([&] { return second.connectionCount() == 1; }, 30000));
+        // The two answers for one name meet in time only now and then: enough names that some do.
+        constexpr int names = 4000;
+        std::vector<std::unique_ptr<Watcher>> watchers;
+        for (int i = 0; i < names; ++i)
+            watchers.push_back(std::make_unique<Watcher>(f.harness.probe(), QStringLiteral("r.X%1").arg(i)));
+        Watcher firstDone(f.harness.probe(), "r.End1");
+        Watcher secondDone(f.harness.probe(), "r.End2");
+        for (int i = 0; i < names; ++i) {
+            f.daemon.offer(QStringLiteral("r.X%1").arg(i), i, doubles(1), array({1.0}));
+            second.offer(QStringLiteral("r.X%1").arg(i), i, doubles(1), array({2.0}));
+        }
+        // Each daemon answers attaches in order: once the last name's answer has arrived on a link, so
+        // have those before it.
+        f.daemon.offer("r.End1", names, doubles(1), array({0.0}));
+        second.offer("r.End2", names, doubles(1), array({0.0}));
+        QVERIFY(firstDone.waitForEnding("SERVER_ANS_ATTACH"));
+        QVERIFY(secondDone.waitForEnding("SERVER_ANS_ATTACH"));
+        const auto mirrored = [](MultiPeer* link) {
+            QSet<QString> held;
+            runIn(link, [&] {
+                for (int i = 0; i < names; ++i) {
+                    const QString name = QStringLiteral("r.X%1").arg(i);
+                    if (link->clientConnection()->shadow(name))
+                        held.insert(name);
+                }
+            });
+            return held;
+        };
+        const QSet<QString> byFirst = mirrored(f.peer);
+        const QSet<QString> bySecond = mirrored(other);
+        QStringList twice;
+        QStringList none;
+        for (int i = 0; i < names; ++i) {
+            const QString name = QStringLiteral("r.X%1").arg(i);
+            const int mirrors = int(byFirst.contains(name)) + int(bySecond.contains(name));
+            if (mirrors > 1)
+                twice << name;
+            if (mirrors == 0)
+                none << name;
+        }
+        QVERIFY2(twice.isEmpty(), qPrintable(twice.join(' ')));
+        QVERIFY2(none.isEmpty(), qPrintable(none.join(' ')));
+    }
+
     void forwardsArriveAndRequestsGoBack()
     {
         ClientFixture f;
