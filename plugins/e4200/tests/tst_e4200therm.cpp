@@ -493,6 +493,45 @@ private slots:
         Fixture::park(d);
     }
 
+    // A wake-up held up for several cycles (a rack call that waits for its time-out) keeps a pulse
+    // on past the end of its cycle. The duty measured for a cycle is at most the whole cycle: the
+    // raw feedback and the filtered feedback never read above 100 %.
+    void dutyOfAHeldUpCycle_data()
+    {
+        QTest::addColumn<double>("setpoint");
+        QTest::newRow("whole cycle") << 100.0;
+        QTest::newRow("half cycle, held in its pulse") << 50.0;
+    }
+    void dutyOfAHeldUpCycle()
+    {
+        QFETCH(double, setpoint);
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        E4200Therm* d = start(name, settings(1, {setpoint}, {1}));
+        runFor(d, 2200); // 200 ms into the third cycle, in the pulse
+        step(d, 3500);
+        const int cycles = cycleStarts.size();
+        double highestRaw = 0;
+        double highest = 0;
+        while (cycleStarts.size() < cycles + 3) {
+            const int before = cycleStarts.size();
+            step(d);
+            if (cycleStarts.size() == before)
+                continue;
+            const auto first = [&](const char* relative) {
+                return Fixture::values(d, name + QLatin1String(relative)).value(0).toDouble();
+            };
+            highestRaw = std::max(highestRaw, first(".Actuator.FeedbacksRaw"));
+            highest = std::max(highest, first(".Actuator.Feedbacks"));
+        }
+        // The hold-up did keep the output on past its cycle.
+        if (setpoint < 100.0)
+            QVERIFY(pulseLengths(0).value(1) > 1000);
+        QVERIFY2(highestRaw <= 100.0, qPrintable(QString::number(highestRaw)));
+        QVERIFY2(highest <= 100.0, qPrintable(QString::number(highest)));
+        QCOMPARE(highestRaw, 100.0);
+        Fixture::park(d);
+    }
+
     // The real-time request: granted, refused (logged with the reason, the driver runs all the
     // same) or turned off by the setting (never asked).
     void realTimeRequest_data()

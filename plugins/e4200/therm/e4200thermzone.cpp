@@ -125,8 +125,10 @@ bool E4200ThermZone::restartCycle(int cycleLength, QVariant* rawSetpoint, QVaria
                         .arg(start));
     switchedOn = false;
 
-    // A cycle of no length measures no duty (it cannot be divided by).
-    const double share = cycleLength > 0 ? double(onMs) / cycleLength : 0.0;
+    // A cycle of no length measures no duty (it cannot be divided by). A pulse held on past its
+    // cycle (the thread kept waiting by a rack call) was on for the whole cycle and no more: the
+    // duty of a cycle is never above 100 %.
+    const double share = cycleLength > 0 ? double(std::min(onMs, cycleLength)) / cycleLength : 0.0;
     const double countedShare = cycleLength > 0 ? double(countedMs) / cycleLength : 0.0;
     measured = std::floor(share * 1000.0 + 0.5) / 10.0;
     if (rawFeedback)
