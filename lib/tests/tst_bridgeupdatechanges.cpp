@@ -341,6 +341,27 @@ void TestBridgeUpdateChanges::otherUpdatesAreSeen()
     runIn(plugin, [p] { p->Clear(); });
     QCOMPARE(published(p, call, &result), QStringList{"0:1,2,3,4:x"});
 
+    // A receiver that answers the change-only update with an update of its own (a slot writing
+    // the value in force back) leaves that value held: the next call compares against it.
+    auto answer = connect(
+        p, &Publication::NotifyUpdatePluginsSignal, this,
+        [p](PLUGINID, TARNID, const TarnVArray&, int index, int, const QVariant& u) {
+            if (u.toString() == QLatin1String("y") && index == 1)
+                p->Update(QVariant(5), 1, QStringLiteral("slot"));
+        },
+        Qt::DirectConnection);
+    auto callY = [&] { return p->UpdateChanges(typed, 0, 0, QStringLiteral("y"), 2); };
+    typed[1] = 6;
+    QStringList both = published(p, callY, &result);
+    both.sort();
+    QCOMPARE(both, (QStringList{"1:5:slot", "1:6:y"}));
+    disconnect(answer);
+    QVariant held;
+    runIn(plugin, [&] { p->RequestData(held, 1); });
+    QCOMPARE(held, QVariant(5));
+    QCOMPARE(published(p, callY, &result), QStringList{"1:6:y"});
+    QCOMPARE(published(p, callY, &result), QStringList());
+
     // Texts alike.
     BridgePublication* t =
         make(TarnVArray{QStringLiteral("a"), QStringLiteral("b")}, TarnQSqlDatabase::ValueRead);

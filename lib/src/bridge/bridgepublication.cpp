@@ -209,6 +209,7 @@ void BridgePublication::window(int& start, int& size)
 void BridgePublication::pre_update(TarnVArray& values, int index, QVariant& userData)
 {
     // Only the change-only publishing itself keeps its record of the values valid.
+    ++updatesSeen;
     if (!ownChangeUpdate)
         changeCache.valid = false;
     // A negative index stores nothing, so there is nothing to forward either.

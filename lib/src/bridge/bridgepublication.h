@@ -106,6 +106,10 @@ private:
     template <typename T> void rememberCall(const T* values, int index, int count);
     ChangeCache changeCache;
     bool ownChangeUpdate = false;
+    // Every update of the publication counts here, so that a change-only call can tell whether
+    // a receiver of its own update wrote the publication again meanwhile (the values remembered
+    // would then not be what it holds).
+    quint64 updatesSeen = 0;
     // Set while a change that the partner forwarded is stored: it is not sent back.
     bool fromPartner = false;
     bool copyingIn = false;
@@ -157,6 +161,8 @@ int BridgePublication::UpdateChanges(const Array& values, int index, int count, 
     if (unchangedSinceLastCall<T>(values.constData(), index, count))
         return 0;
 
+    const quint64 updatesBefore = updatesSeen;
+    quint64 ownUpdates = 0;
     TarnVArray current;
     const int got = RequestData(current, index, count);
     const int end = index + count;
@@ -176,6 +182,7 @@ int BridgePublication::UpdateChanges(const Array& values, int index, int count, 
                 last = qMax(last, i);
         } else if (mode == 3 && first < end) {
             stored += publishRun(pending, first, userData);
+            ++ownUpdates;
             pending.clear();
             first = end;
         }
@@ -186,8 +193,12 @@ int BridgePublication::UpdateChanges(const Array& values, int index, int count, 
                 pending.append(QVariant(values[i - index]));
         }
         stored += publishRun(pending, first, userData);
+        ++ownUpdates;
     }
-    rememberCall<T>(values.constData(), index, count);
+    if (updatesSeen - updatesBefore == ownUpdates)
+        rememberCall<T>(values.constData(), index, count);
+    else
+        changeCache.valid = false;
     return stored;
 }
 
