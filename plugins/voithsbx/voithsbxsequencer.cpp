@@ -101,8 +101,13 @@ double VoithSbxSequencer::positionOf(quint16 value) const
 void VoithSbxSequencer::setAnalog(quint16 value)
 {
     analog = value;
-    if (converterNumber >= 0 && converterNumber < instance->ioAnalogOutputs.size())
+    if (hasAnalogWord())
         instance->ioAnalogOutputs[converterNumber] = value;
+}
+
+bool VoithSbxSequencer::hasAnalogWord() const
+{
+    return converterNumber >= 0 && converterNumber < instance->ioAnalogOutputs.size();
 }
 
 void VoithSbxSequencer::setValve(int zone, bool open)
@@ -184,7 +189,11 @@ void VoithSbxSequencer::SequencerTimerTriggered()
             setAnalog(value);
             instance->WriteAnalogOutputs(converterNumber);
         }
-        if (zoneCheck(value))
+        // A converter without an analog output word sets no pressure at all: its zone gets no
+        // value, as above, and is marked so.
+        if (!hasAnalogWord())
+            analog = NoValue;
+        if (zoneCheck(analog))
             instance->PublishZoneStatus(converterNumber);
         stepState = 2;
         break;

@@ -55,6 +55,7 @@ private:
     void startTimer(int ms);
     int servedZone() const;
     void setAnalog(quint16 value);
+    bool hasAnalogWord() const;
     void setValve(int zone, bool open);
     // Sets the served zone's status from the analog value; false when the position names no zone.
     bool zoneCheck(quint16 value);

@@ -170,10 +170,16 @@ void S7TcpPeer::CheckConnection(QAbstractSocket::SocketState socketState)
             S7TRACE("S7TcpPeer::CheckConnection")
                 << "connected to a partner no longer set, aborting connection to:" << PeerName();
             // Not from within the socket's own notification: the abort takes its engine down.
+            // The partner may have been set back meanwhile: the connection is then the one
+            // wanted and is taken, else nothing would ever end or use it.
             QMetaObject::invokeMethod(
                 this,
                 [this] {
-                    if (socket->state() == QAbstractSocket::ConnectedState && !connected && !isSetPartner())
+                    if (socket->state() != QAbstractSocket::ConnectedState || connected)
+                        return;
+                    if (isSetPartner())
+                        CheckConnection(QAbstractSocket::ConnectedState);
+                    else
                         socket->abort();
                 },
                 Qt::QueuedConnection);

@@ -48,6 +48,7 @@ private slots:
     void watchdog();
     void restartsAfterLinkDown();
     void valveMovedWhileOpenIsClosed();
+    void converterWithoutAnalogWord();
 
 private:
     // Stops the sequencers' timers and takes them to state 1 at their first zone, as the first
@@ -462,6 +463,52 @@ void TestVoithSbxSequencer::valveMovedWhileOpenIsClosed()
             QCOMPARE(i->ioDigitalOutputs[word] & ~0x0001, 0);
         QCOMPARE(i->ioDigitalOutputs[1], quint16(0));
     });
+}
+
+void TestVoithSbxSequencer::converterWithoutAnalogWord()
+{
+    // Two converters of ten zones each, but one analog output word: the second converter's
+    // pressure is set by nothing, so its zones must not be opened onto it nor reported as served.
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.NbrZones"), 20);
+    settings.insert(QStringLiteral(".Setup.ZoneGroupSize"), 10);
+    settings.insert(QStringLiteral(".Setup.NbrAOChannels"), 1);
+    settings.insert(QStringLiteral(".Setup.NbrDOModules"), 3);
+    store(settings);
+    load();
+    int zone = -1;
+    inPlugin([&](VoithSbxInstance* i) {
+        QCOMPARE(i->sequencers().size(), 2);
+        QCOMPARE(i->ioAnalogOutputs.size(), 1);
+        QVERIFY(!i->sequencers().at(1)->zones().isEmpty());
+        zone = i->sequencers().at(1)->zones().first();
+    });
+    QVERIFY(zone >= 0);
+    set(QStringLiteral(".Set.Position"), 50.0, zone);
+    set(QStringLiteral(".Setup.PositionDeltaGain"), 10.0);
+    takeOver();
+    QList<quint16> digital;
+    QList<int> status;
+    double feedback = -1.0;
+    for (int n = 0; n < 4; ++n)
+        inPlugin([&](VoithSbxInstance* i) {
+            VoithSbxSequencer* s = i->sequencers().at(1);
+            s->SequencerTimerTriggered();
+            s->findChild<QTimer*>()->stop();
+            const int word = i->addressTable[zone * 3 + 1];
+            QVERIFY(word > 0 && word < i->ioDigitalOutputs.size());
+            digital.append(i->ioDigitalOutputs[word]);
+            status.append(i->actStatus[zone]);
+            feedback = i->actPosition[zone];
+            // The one analog word belongs to converter 0 and stays its own.
+            QCOMPARE(i->ioAnalogOutputs[0], quint16(0));
+        });
+    for (quint16 word : qAsConst(digital))
+        QCOMPARE(word, quint16(0));
+    // No value reached the zone: marked so, and its feedback stays what it was.
+    QCOMPARE(status.first(), 9);
+    QCOMPARE(status.last(), 9);
+    QCOMPARE(feedback, 0.0);
 }
 
 QTEST_GUILESS_MAIN(TestVoithSbxSequencer)

@@ -65,6 +65,7 @@ private slots:
     void hangingConnect();
     void partnerChangedWhileConnected();
     void partnerChangedWhileConnecting();
+    void partnerSetBackAsTheConnectionIsMade();
     void restartedPartner();
     void itemDeletedWhileQueued();
     void socketOptions();
@@ -353,6 +354,36 @@ void TestS7TcpConnection::partnerChangedWhileConnecting()
     QVERIFY(writeReplies.wait(WaitMs));
     QCOMPARE(newPlc.dataBlock(10).mid(8, 4).toHex(), QByteArray("01020003"));
     QVERIFY(oldPlc.log().isEmpty());
+}
+
+// The partner is changed while a connection is being made and set back just as that connection
+// comes up: the connection is to the partner now set again and is taken.
+void TestS7TcpConnection::partnerSetBackAsTheConnectionIsMade()
+{
+    S7PlcSimulator plc;
+    S7PlcSimulator otherPlc;
+    QVERIFY(plc.listen());
+    QVERIFY(otherPlc.listen());
+    S7TcpWrite write(LinkTimeoutMs);
+    auto* socket = write.findChild<QTcpSocket*>();
+    QVERIFY(socket);
+    bool setBack = false;
+    connect(socket, &QAbstractSocket::stateChanged, &write, [&](QAbstractSocket::SocketState state) {
+        if (state == QAbstractSocket::ConnectedState && !setBack) {
+            setBack = true;
+            write.SetPeer(QStringLiteral("127.0.0.1"), plc.writePort());
+        }
+    });
+    write.SetPeer(QStringLiteral("127.0.0.1"), plc.writePort());
+    QVERIFY(write.socketState() != QAbstractSocket::UnconnectedState);
+    write.SetPeer(QStringLiteral("127.0.0.1"), otherPlc.writePort());
+    QVERIFY(waitConnected(write));
+    QVERIFY(setBack);
+    QCOMPARE(write.PeerName(), QStringLiteral("127.0.0.1:%1").arg(plc.writePort()));
+    QSignalSpy writeReplies(&write, &S7TcpPeer::ReadCompletedSignal);
+    QVERIFY(write.writeRequest(item(QStringLiteral("DB10"), 4, QStringLiteral("W")), array({258, 3}), 0));
+    QVERIFY(writeReplies.wait(WaitMs));
+    QCOMPARE(plc.dataBlock(10).mid(8, 4).toHex(), QByteArray("01020003"));
 }
 
 void TestS7TcpConnection::restartedPartner()
