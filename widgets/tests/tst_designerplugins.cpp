@@ -9,7 +9,9 @@
 #include <QPluginLoader>
 #include <QBuffer>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QUiLoader>
 #include <QWidget>
@@ -130,6 +132,7 @@ private slots:
     void sameInstanceEveryTime();
     void formLoaderBuildsEachWidget_data();
     void formLoaderBuildsEachWidget();
+    void opensADrawnForm();
 
 private:
     QPluginLoader loader;
@@ -287,6 +290,39 @@ void TestDesignerPlugins::formLoaderBuildsEachWidget()
         QCOMPARE(label->text(), QStringLiteral("tarnLabel"));
     if (auto* combo = qobject_cast<QComboBox*>(w))
         QCOMPARE(combo->itemText(0), QStringLiteral("tarnComboBox"));
+}
+
+// Designer opens a drawn form in a process where the platform never started: every bound
+// widget is built with its names and texts, and none of them needs a publication to exist.
+void TestDesignerPlugins::opensADrawnForm()
+{
+    const QString file = QFINDTESTDATA("../../plugins/gui/leicadistogui/leicadistogui.ui");
+    QVERIFY(!file.isEmpty());
+    QFile ui(file);
+    QVERIFY(ui.open(QIODevice::ReadOnly));
+    QUiLoader uiLoader;
+    uiLoader.clearPluginPaths();
+    uiLoader.addPluginPath(QFileInfo(loader.fileName()).absolutePath());
+    QScopedPointer<QWidget> built(uiLoader.load(&ui));
+    QVERIFY2(built, qPrintable(uiLoader.errorString()));
+    auto* device = built->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkDevice"));
+    QVERIFY(device);
+    QCOMPARE(QString::fromLatin1(device->metaObject()->className()), QStringLiteral("TarnLineEditWidget"));
+    QCOMPARE(device->text(), QStringLiteral("/dev/rfcomm0"));
+    QCOMPARE(device->property("name").toString(), QStringLiteral(".Link.Device"));
+    auto* type = built->findChild<QComboBox*>(QStringLiteral("tarnComboBoxSystemType"));
+    QVERIFY(type);
+    QCOMPARE(type->count(), 3);
+    QCOMPARE(type->itemText(2), QStringLiteral("Leica Disto D8"));
+    built->show();
+    QVERIFY(QTest::qWaitForWindowExposed(built.data()));
+    device->setFocus();
+    device->selectAll();
+    QTest::keyClicks(device, QStringLiteral("/dev/rfcomm1"));
+    QTest::keyClick(device, Qt::Key_Return);
+    QCOMPARE(device->text(), QStringLiteral("/dev/rfcomm1"));
+    type->setCurrentIndex(2);
+    QCOMPARE(type->currentIndex(), 2);
 }
 
 QTEST_MAIN(TestDesignerPlugins)
