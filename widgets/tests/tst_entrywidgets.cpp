@@ -84,6 +84,7 @@ private slots:
 private:
     QString freshPublication(QVariant::Type type, const QVariantList& initial);
     void focusOut(QWidget* widget);
+    bool focusIn(TarnNumericWidget* field);
     WidgetFixture* fixture = nullptr;
 };
 
@@ -111,6 +112,19 @@ void TestEntryWidgets::focusOut(QWidget* widget)
 {
     QFocusEvent event(QEvent::FocusOut, Qt::OtherFocusReason);
     QApplication::sendEvent(widget, &event);
+}
+
+// Shows the field and gives it the focus with its text selected, as the operator's click into it
+// before typing over the value does.
+bool TestEntryWidgets::focusIn(TarnNumericWidget* field)
+{
+    field->show();
+    QApplication::setActiveWindow(field);
+    field->setFocus();
+    if (!QTest::qWaitFor([field] { return field->hasFocus(); }, 30000))
+        return false;
+    field->selectAll();
+    return true;
 }
 
 void TestEntryWidgets::numericTruncates_data()
@@ -183,11 +197,7 @@ void TestEntryWidgets::numericBoundTypedOverAValueBeyondIt()
     fixture->update(name, {received});
     QCOMPARE(field.text(), typed);
     QVERIFY(fixture->settledWrites().isEmpty());
-    field.show();
-    QApplication::setActiveWindow(&field);
-    field.setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(field.hasFocus(), 30000);
-    field.selectAll();
+    QVERIFY(focusIn(&field));
     QTest::keyClick(&field, Qt::Key_Delete);
     QTest::keyClicks(&field, typed);
     if (key == 0)
@@ -262,11 +272,7 @@ void TestEntryWidgets::numericTypedWhileValuesArrive()
     field.setIndex(1);
     const QString name = freshPublication(QVariant::Double, {0.0, 10.0});
     fixture->bind(&field, &field, name);
-    field.show();
-    QApplication::setActiveWindow(&field);
-    field.setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(field.hasFocus(), 30000);
-    field.selectAll();
+    QVERIFY(focusIn(&field));
     QTest::keyClick(&field, Qt::Key_Delete);
     QTest::keyClicks(&field, typed);
     if (arrives.isValid()) {
@@ -318,11 +324,7 @@ void TestEntryWidgets::numericUpdateWhileTheOperatorTypes()
     field.setIndex(1);
     const QString name = freshPublication(QVariant::Double, {0.0, 10.0});
     fixture->bind(&field, &field, name);
-    field.show();
-    QApplication::setActiveWindow(&field);
-    field.setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(field.hasFocus(), 30000);
-    field.selectAll();
+    QVERIFY(focusIn(&field));
     if (typed.isEmpty())
         QTest::keyClick(&field, Qt::Key_Backspace);
     QTest::keyClicks(&field, typed.left(1));

@@ -115,6 +115,20 @@ private slots:
 
 private:
     QWidget* find(const QString& name) const { return w->findChild<QWidget*>(name); }
+    // Shows the target profile page and gives its selection box the focus, as the operator's
+    // click into it does.
+    bool focusOnTheTargetProfilePage(QComboBox* c)
+    {
+        qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetTarnCdOperation")))
+            ->setCurrentWidget(find(QStringLiteral("tabOperationProfiles")));
+        qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetMappedTargetProfile")))
+            ->setCurrentWidget(find(QStringLiteral("tabMappedTargetProfileOperation")));
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w))
+            return false;
+        c->setFocus(Qt::OtherFocusReason);
+        return QTest::qWaitFor([c] { return c->hasFocus(); }, 30000);
+    }
     GuiHarness* gui = nullptr;
     FakePublisher* fake = nullptr;
     QWidget* w = nullptr;
@@ -527,14 +541,7 @@ void TestCdOperationActions::targetNameTyped()
     fake->settle();
     fake->clearRequests();
     auto* c = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxMappedTargetProfileIndex")));
-    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetTarnCdOperation")))
-        ->setCurrentWidget(find(QStringLiteral("tabOperationProfiles")));
-    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetMappedTargetProfile")))
-        ->setCurrentWidget(find(QStringLiteral("tabMappedTargetProfileOperation")));
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
-    c->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(c->hasFocus(), 30000);
+    QVERIFY(focusOnTheTargetProfilePage(c));
     c->lineEdit()->selectAll();
     QTest::keyClicks(c, typed);
     QCOMPARE(c->currentText(), typed);
@@ -571,14 +578,7 @@ void TestCdOperationActions::nameTypedWhileTheSelectionNamesNoItem()
         fake->settle();
     }
     fake->clearRequests();
-    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetTarnCdOperation")))
-        ->setCurrentWidget(find(QStringLiteral("tabOperationProfiles")));
-    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetMappedTargetProfile")))
-        ->setCurrentWidget(find(QStringLiteral("tabMappedTargetProfileOperation")));
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
-    c->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(c->hasFocus(), 30000);
+    QVERIFY(focusOnTheTargetProfilePage(c));
     QCOMPARE(c->currentIndex(), 1);
     c->lineEdit()->selectAll();
     QTest::keyClicks(c, QStringLiteral("Trim D"));
@@ -626,14 +626,7 @@ void TestCdOperationActions::nameTypedForAnItemThatGoes()
     auto* c = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxMappedTargetProfileIndex")));
     QCOMPARE(c->currentIndex(), 4);
     fake->clearRequests();
-    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetTarnCdOperation")))
-        ->setCurrentWidget(find(QStringLiteral("tabOperationProfiles")));
-    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetMappedTargetProfile")))
-        ->setCurrentWidget(find(QStringLiteral("tabMappedTargetProfileOperation")));
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
-    c->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(c->hasFocus(), 30000);
+    QVERIFY(focusOnTheTargetProfilePage(c));
     c->lineEdit()->selectAll();
     QTest::keyClicks(c, QStringLiteral("Trim F"));
     if (namesBack < 0) {
