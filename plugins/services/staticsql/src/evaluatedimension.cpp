@@ -2,6 +2,9 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+#include <limits>
+
 namespace tarl {
 
 namespace {
@@ -11,15 +14,24 @@ int atLeastOne(qint64 n)
     return n < 2 ? 1 : int(qMin<qint64>(n, std::numeric_limits<int>::max()));
 }
 
+} // namespace
+
 // Within int, so that one operation on two of them cannot overflow.
-bool wholeNumber(const QString& text, qint64& out)
+bool EvaluateDimension::wholeNumber(const QString& text, qint64& out)
 {
     bool ok = false;
-    out = text.toInt(&ok, 10);
-    return ok;
+    const int n = text.toInt(&ok, 10);
+    if (ok) {
+        out = n;
+        return true;
+    }
+    const double d = text.toDouble(&ok);
+    if (!ok || !std::isfinite(d) || d != std::floor(d) || d < double(std::numeric_limits<int>::min()) ||
+        d > double(std::numeric_limits<int>::max()))
+        return false;
+    out = qint64(d);
+    return true;
 }
-
-} // namespace
 
 int EvaluateDimension::evaluate(const QVariant& cols, const Lookup& lookup)
 {

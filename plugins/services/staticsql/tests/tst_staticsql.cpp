@@ -88,6 +88,9 @@ private slots:
                                 {".Early", "", "early", "int", "1", ".Later", "", 0, 0},
                                 {".Later", "", "later", "int", "5", "1", "1", 0, 1},
                                 {".Unknown", "", "unknown type", "nosuch", "5", "1", "1", 0, 1},
+                                // A tool that stores the shape as reals leaves these texts.
+                                {".Grid", "", "grid", "int", "3", "4.0", "2.0", 0, 0},
+                                {".Strip", "", "strip", "int", "3", "2", "2.5", 0, 0},
                             });
         mount();
         QVERIFY(h->waitForPublication("mill.NbrZones"));
@@ -103,6 +106,10 @@ private slots:
         QCOMPARE(info("mill.Profile").property.description, QStringLiteral("profile"));
         QCOMPARE(info("mill.Early").property.columns, 1);
         QCOMPARE(info("mill.Early").property.rows, 1);
+        QCOMPARE(info("mill.Grid").property.columns, 4);
+        QCOMPARE(info("mill.Grid").property.rows, 2);
+        QCOMPARE(texts(valuesOf("mill.Grid")), (QStringList{"3", "3", "3", "3", "3", "3", "3", "3"}));
+        QCOMPARE(info("mill.Strip").property.rows, 1);
         QCOMPARE(int(info("mill.Unknown").property.type), int(QVariant::Invalid));
         QVERIFY(!valuesOf("mill.Unknown").at(0).isValid());
         // The file is remembered for the instance.
