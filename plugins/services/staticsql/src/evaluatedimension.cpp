@@ -16,20 +16,22 @@ int atLeastOne(qint64 n)
 
 } // namespace
 
-// Within int, so that one operation on two of them cannot overflow.
+// Held to int, so that one operation on two of them cannot overflow; a size beyond int stays
+// beyond any that is taken, rather than reading as 1.
 bool EvaluateDimension::wholeNumber(const QString& text, qint64& out)
 {
+    constexpr qint64 low = std::numeric_limits<int>::min();
+    constexpr qint64 high = std::numeric_limits<int>::max();
     bool ok = false;
-    const int n = text.toInt(&ok, 10);
+    const qlonglong n = text.toLongLong(&ok, 10);
     if (ok) {
-        out = n;
+        out = qBound(low, qint64(n), high);
         return true;
     }
     const double d = text.toDouble(&ok);
-    if (!ok || !std::isfinite(d) || d != std::floor(d) || d < double(std::numeric_limits<int>::min()) ||
-        d > double(std::numeric_limits<int>::max()))
+    if (!ok || !std::isfinite(d) || d != std::floor(d))
         return false;
-    out = qint64(d);
+    out = d < double(low) ? low : d > double(high) ? high : qint64(d);
     return true;
 }
 

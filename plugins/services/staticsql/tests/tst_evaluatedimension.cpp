@@ -33,6 +33,9 @@ private slots:
         QTest::newRow("written as a real") << QVariant("8.0") << 8;
         QTest::newRow("written with an exponent") << QVariant("8e0") << 8;
         QTest::newRow("a fraction") << QVariant("2.5") << 1;
+        QTest::newRow("beyond int") << QVariant("4294967298") << std::numeric_limits<int>::max();
+        QTest::newRow("real beyond int") << QVariant("1e300") << std::numeric_limits<int>::max();
+        QTest::newRow("below int") << QVariant("-4294967298") << 1;
         QTest::newRow("times a real") << QVariant(".NbrZones*2.0") << 120;
         QTest::newRow("empty") << QVariant("") << 1;
         QTest::newRow("null") << QVariant() << 1;

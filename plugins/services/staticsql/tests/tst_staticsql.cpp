@@ -518,6 +518,9 @@ private slots:
                                 {".Bad-Name", "", "", "int", "1", "2", "1", 0, 1},
                                 {".Bad-Single", "", "", "int", "1", "1", "1", 0, 1},
                                 {".Huge", "", "", "int", "1", "1000000", "2", 0, 0},
+                                // Sizes beyond int, typed by hand: not a single value.
+                                {".RowsBeyondInt", "", "", "int", "1", "1", "4294967298", 0, 0},
+                                {".ColsBeyondInt", "", "", "int", "1", "4294967298", "1", 0, 0},
                                 {".Good", "", "", "int", "1", "2", "1", 0, 1},
                             });
         mount();
@@ -525,6 +528,8 @@ private slots:
         QVERIFY(published("mill.Bad-Single"));
         QVERIFY(!published("mill.Bad-Name"));
         QVERIFY(!published("mill.Huge"));
+        QVERIFY(!published("mill.RowsBeyondInt"));
+        QVERIFY(!published("mill.ColsBeyondInt"));
     }
 
     // An array whose value table would be the file's own table, or the table another array's
