@@ -102,6 +102,10 @@ struct StaticSql::Row {
 void StaticSql::NewDatabase(QString dbName)
 {
     QMutexLocker locker(&mutex);
+    if (unloaded) {
+        staticSqlWarning("tarl::StaticSql::NewDatabase") << "not mounting" << dbName << ": the plug-in is unloaded";
+        return;
+    }
     const QString mountedBefore = databaseName;
     databaseName = dbName;
     const QString sourceTag =

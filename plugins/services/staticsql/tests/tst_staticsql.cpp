@@ -897,6 +897,24 @@ private slots:
                                   30000);
     }
 
+    // A file picked in the dialog just before the unload reaches the plug-in queued, while its
+    // thread still runs for the unload: nothing is mounted, published or remembered then.
+    void fileChosenDuringTheUnloadIsNotMounted()
+    {
+        fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1}});
+        StaticSql* s = mount();
+        QVERIFY(h->waitForPublication("mill.Value"));
+        const QString late = h->tempPath() + "/late.db";
+        fixture::makeDb(late, {{".Late", "", "late", "int", "4", "1", "1", 0, 1}});
+        runIn(s, [s] { s->Unload(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!published("mill.Value"), 30000);
+        QMetaObject::invokeMethod(s, "NewDatabase", Qt::QueuedConnection, Q_ARG(QString, late));
+        runIn(s, [] {});
+        QVERIFY(!published("mill.Late"));
+        QSettings settings(h->tempPath() + "/TarnPlugins", QSettings::IniFormat);
+        QCOMPARE(settings.value("mill.sqldatabase/database").toString(), db);
+    }
+
     void unloadWithdrawsEverything()
     {
         fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1},
