@@ -139,6 +139,7 @@ void TarnLabelWidget::showValueText()
 
 void TarnLabelWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
 {
+    noteOwnElement(array, index, publisherStatus);
     QVariant v;
     if (publisherStatus != -1 && pickValue(array, index, v)) {
         if (!format.isEmpty()) {
@@ -190,5 +191,6 @@ void TarnLabelWidget::UserUpdate(const QString&, TarnVArray& array, int index, i
             }
         }
     }
-    showPublisherStatus(publisherStatus);
+    // A publication back without the element: the value shown is no longer the element's.
+    showOwnElementStatus(publisherStatus);
 }

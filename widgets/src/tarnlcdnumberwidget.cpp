@@ -47,6 +47,7 @@ void TarnLCDNumberWidget::userUpdate(QString name, TarnVArray array, int index, 
 void TarnLCDNumberWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus,
                                      QVariant)
 {
+    noteOwnElement(array, index, publisherStatus);
     QVariant v;
     if (publisherStatus != -1 && pickValue(array, index, v)) {
         // The segments have no NaN or infinity: they would show "A" or "F", a digit of another
@@ -65,5 +66,6 @@ void TarnLCDNumberWidget::UserUpdate(const QString&, TarnVArray& array, int inde
                 display(received);
         }
     }
-    showPublisherStatus(publisherStatus);
+    // A publication back without the element: the value shown is no longer the element's.
+    showOwnElementStatus(publisherStatus);
 }

@@ -47,6 +47,7 @@ void TarnProgressBarWidget::userUpdate(QString name, TarnVArray array, int index
 void TarnProgressBarWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus,
                                        QVariant)
 {
+    noteOwnElement(array, index, publisherStatus);
     QVariant v;
     // A value beyond int would be set as its low bits, a length it never had: the bar stays.
     if (publisherStatus != -1 && pickValue(array, index, v) &&
@@ -61,5 +62,6 @@ void TarnProgressBarWidget::UserUpdate(const QString&, TarnVArray& array, int in
             setValue(busyIndicator ? received : qBound(minimum(), received, maximum()));
         }
     }
-    showPublisherStatus(publisherStatus);
+    // A publication back without the element: the value shown is no longer the element's.
+    showOwnElementStatus(publisherStatus);
 }

@@ -36,6 +36,8 @@ private slots:
     void labelKeepsValueWhenPublisherDown();
     void labelIgnoresUpdatesOutsideItsElement();
     void labelF1AsksForHelp();
+    void displaysShowAnElementNotHeld_data();
+    void displaysShowAnElementNotHeld();
 
     void lcdAndProgressBar_data();
     void lcdAndProgressBar();
@@ -273,6 +275,52 @@ void TestDisplayWidgets::labelF1AsksForHelp()
     QTest::keyClick(&label, Qt::Key_F1, Qt::ShiftModifier);
     QCOMPARE(help.count(), 1);
     QCOMPARE(help.at(0).at(0).toString(), QStringLiteral("label.htm"));
+}
+
+void TestDisplayWidgets::displaysShowAnElementNotHeld_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"label", "LCD number", "progress bar"})
+        QTest::newRow(kind) << QString(kind);
+}
+
+// The publication comes back without the widget's element: the value from before is not shown
+// as if it were still the element's. Once the element comes, it is shown as in force again.
+void TestDisplayWidgets::displaysShowAnElementNotHeld()
+{
+    QFETCH(QString, kind);
+    TarnLabelWidget label;
+    TarnLCDNumberWidget number;
+    TarnProgressBarWidget bar;
+    TarnWidgetBase* base = kind == "label"        ? static_cast<TarnWidgetBase*>(&label)
+                           : kind == "LCD number" ? static_cast<TarnWidgetBase*>(&number)
+                                                  : static_cast<TarnWidgetBase*>(&bar);
+    QWidget* widget = kind == "label"        ? static_cast<QWidget*>(&label)
+                      : kind == "LCD number" ? static_cast<QWidget*>(&number)
+                                             : static_cast<QWidget*>(&bar);
+    auto shown = [&] {
+        return kind == "label"        ? label.text()
+               : kind == "LCD number" ? QString::number(number.value())
+                                      : QString::number(bar.value());
+    };
+    auto showsRed = [&] { return widget->palette().color(widget->backgroundRole()) == QColor(Qt::red); };
+    base->setIndex(1);
+    const QString name = publicationOf(QVariant::Int, {5, 30});
+    fixture->bind(base, widget, name);
+    QCOMPARE(shown(), QStringLiteral("30"));
+    QVERIFY(!showsRed());
+
+    fixture->withdraw(name);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("shorter"), 1, 1, QVariant::Int), {5});
+    QTRY_VERIFY_WITH_TIMEOUT(widget->toolTip().contains(QStringLiteral("holds no element 1")), 30000);
+    QVERIFY(showsRed());
+    QCOMPARE(shown(), QStringLiteral("30"));
+
+    // The publication grows to the element again.
+    fixture->update(name, {5, 40});
+    QCOMPARE(shown(), QStringLiteral("40"));
+    QVERIFY(!widget->toolTip().contains(QStringLiteral("holds no element")));
+    QVERIFY(!showsRed());
 }
 
 void TestDisplayWidgets::lcdAndProgressBar_data()

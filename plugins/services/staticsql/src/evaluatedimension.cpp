@@ -2,6 +2,9 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+#include <limits>
+
 namespace tarl {
 
 namespace {
@@ -11,15 +14,26 @@ int atLeastOne(qint64 n)
     return n < 2 ? 1 : int(qMin<qint64>(n, std::numeric_limits<int>::max()));
 }
 
-// Within int, so that one operation on two of them cannot overflow.
-bool wholeNumber(const QString& text, qint64& out)
-{
-    bool ok = false;
-    out = text.toInt(&ok, 10);
-    return ok;
-}
-
 } // namespace
+
+// Held to int, so that one operation on two of them cannot overflow; a size beyond int stays
+// beyond any that is taken, rather than reading as 1.
+bool EvaluateDimension::wholeNumber(const QString& text, qint64& out)
+{
+    constexpr qint64 low = std::numeric_limits<int>::min();
+    constexpr qint64 high = std::numeric_limits<int>::max();
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok, 10);
+    if (ok) {
+        out = qBound(low, qint64(n), high);
+        return true;
+    }
+    const double d = text.toDouble(&ok);
+    if (!ok || !std::isfinite(d) || d != std::floor(d))
+        return false;
+    out = d < double(low) ? low : d > double(high) ? high : qint64(d);
+    return true;
+}
 
 int EvaluateDimension::evaluate(const QVariant& cols, const Lookup& lookup)
 {

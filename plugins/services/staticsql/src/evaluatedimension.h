@@ -17,6 +17,10 @@ public:
     using Lookup = std::function<bool(const QString& rowName, QVariant& value)>;
 
     static int evaluate(const QVariant& cols, const Lookup& lookup);
+    // A whole number within int as a file may hold it: "4", or written as a real ("4.0", "4e0"),
+    // as a column of type TEXT keeps a number that was stored as a real. One beyond int is held
+    // to int's range. False for a fraction, an infinity and a text that is no number.
+    static bool wholeNumber(const QString& text, qint64& out);
 };
 
 } // namespace tarl

@@ -75,6 +75,7 @@ bool StaticSql::Load()
     prefix = GetPluginInstanceName();
     staticSqlTrace("tarl::StaticSql::Load") << GetLocalPluginName() + "<" + prefix + ">";
     QMutexLocker locker(&mutex);
+    unloaded = false;
     QString name = GetPluginDatabaseName();
 
     if (prefix.contains(QLatin1String(" setup")) && name.contains(QLatin1String(" setup.staticsql.db"))) {
@@ -112,6 +113,7 @@ bool StaticSql::Unload()
 {
     staticSqlTrace("tarl::StaticSql::Unload") << GetLocalPluginName() + "<" + prefix + ">";
     QMutexLocker locker(&mutex);
+    unloaded = true;
     for (const StaticEntry& e : qAsConst(entriesByAlias)) {
         disconnect(e.publication, &Publication::NotifyUpdatePluginsSignal, this,
                    &StaticSql::AliasNotifyUpdatePluginsSlot);

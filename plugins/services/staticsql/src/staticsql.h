@@ -108,6 +108,9 @@ private:
     QHash<QString, QString> valueTables;
     QRecursiveMutex mutex;
     SQLSelectionDialog* dialog = nullptr;
+    // Set by Unload: a file chosen in the dialog just before may still reach NewDatabase, queued,
+    // while the thread runs on for the unload; it is not mounted.
+    bool unloaded = false;
 };
 
 } // namespace tarl

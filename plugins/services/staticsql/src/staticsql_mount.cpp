@@ -5,6 +5,7 @@
 #include "conversions/finitenumber.h"
 #include "conversions/fittingrequest.h"
 #include "databasefileguard.h"
+#include "evaluatedimension.h"
 #include "publication.h"
 #include "sqltext_p.h"
 #include "staticsqltrace_p.h"
@@ -53,6 +54,14 @@ int wholeOrZero(const QVariant& v)
     return v.toString().toInt();
 }
 
+// The rows of a row: a whole number, also one written as a real ("2.0"); anything else, and
+// any number below 1, counts as 1.
+int rowsOf(const QVariant& v)
+{
+    qint64 n = 0;
+    return EvaluateDimension::wholeNumber(v.toString(), n) && n > 1 ? int(n) : 1;
+}
+
 // A row's publication takes a requested change only as the file keeps it: within the row's
 // elements and in the row's type. Anything else would be published as it came while the file got
 // it converted (a text as 0, a fraction rounded), or not at all.
@@ -93,6 +102,10 @@ struct StaticSql::Row {
 void StaticSql::NewDatabase(QString dbName)
 {
     QMutexLocker locker(&mutex);
+    if (unloaded) {
+        staticSqlWarning("tarl::StaticSql::NewDatabase") << "not mounting" << dbName << ": the plug-in is unloaded";
+        return;
+    }
     const QString mountedBefore = databaseName;
     databaseName = dbName;
     const QString sourceTag =
@@ -206,7 +219,7 @@ void StaticSql::NewDatabase(QString dbName)
 
     qint64 elements = 0;
     for (const Row& r : qAsConst(rows)) {
-        const qint64 size = qint64(EvaluateDimension(r.colsText)) * qMax(1, r.rowsText.toString().toInt());
+        const qint64 size = qint64(EvaluateDimension(r.colsText)) * rowsOf(r.rowsText);
         if (elements + size > MaxMountElements) {
             staticSqlWarning("tarl::StaticSql::NewDatabase")
                 << "row" << r.name << "skipped: the rows of" << dbName << "would hold more than"
@@ -346,7 +359,7 @@ bool StaticSql::publishRow(const Row& r, const QString& sourceTag)
 {
     const QVariant::Type type = r.type;
     const int cols = EvaluateDimension(r.colsText);
-    const int rows = qMax(1, r.rowsText.toString().toInt());
+    const int rows = rowsOf(r.rowsText);
     const qint64 size = qint64(cols) * rows;
     if (size > MaxElements) {
         staticSqlWarning("tarl::StaticSql::NewDatabase")

@@ -30,6 +30,13 @@ private slots:
         QTest::newRow("text value") << QVariant(".Text*2") << 1;
         QTest::newRow("minus to below 2") << QVariant(".NbrZones-59") << 1;
         QTest::newRow("times huge") << QVariant(".NbrZones*2000000000") << std::numeric_limits<int>::max();
+        QTest::newRow("written as a real") << QVariant("8.0") << 8;
+        QTest::newRow("written with an exponent") << QVariant("8e0") << 8;
+        QTest::newRow("a fraction") << QVariant("2.5") << 1;
+        QTest::newRow("beyond int") << QVariant("4294967298") << std::numeric_limits<int>::max();
+        QTest::newRow("real beyond int") << QVariant("1e300") << std::numeric_limits<int>::max();
+        QTest::newRow("below int") << QVariant("-4294967298") << 1;
+        QTest::newRow("times a real") << QVariant(".NbrZones*2.0") << 120;
         QTest::newRow("empty") << QVariant("") << 1;
         QTest::newRow("null") << QVariant() << 1;
     }

@@ -88,6 +88,9 @@ private slots:
                                 {".Early", "", "early", "int", "1", ".Later", "", 0, 0},
                                 {".Later", "", "later", "int", "5", "1", "1", 0, 1},
                                 {".Unknown", "", "unknown type", "nosuch", "5", "1", "1", 0, 1},
+                                // A tool that stores the shape as reals leaves these texts.
+                                {".Grid", "", "grid", "int", "3", "4.0", "2.0", 0, 0},
+                                {".Strip", "", "strip", "int", "3", "2", "2.5", 0, 0},
                             });
         mount();
         QVERIFY(h->waitForPublication("mill.NbrZones"));
@@ -103,6 +106,10 @@ private slots:
         QCOMPARE(info("mill.Profile").property.description, QStringLiteral("profile"));
         QCOMPARE(info("mill.Early").property.columns, 1);
         QCOMPARE(info("mill.Early").property.rows, 1);
+        QCOMPARE(info("mill.Grid").property.columns, 4);
+        QCOMPARE(info("mill.Grid").property.rows, 2);
+        QCOMPARE(texts(valuesOf("mill.Grid")), (QStringList{"3", "3", "3", "3", "3", "3", "3", "3"}));
+        QCOMPARE(info("mill.Strip").property.rows, 1);
         QCOMPARE(int(info("mill.Unknown").property.type), int(QVariant::Invalid));
         QVERIFY(!valuesOf("mill.Unknown").at(0).isValid());
         // The file is remembered for the instance.
@@ -511,6 +518,9 @@ private slots:
                                 {".Bad-Name", "", "", "int", "1", "2", "1", 0, 1},
                                 {".Bad-Single", "", "", "int", "1", "1", "1", 0, 1},
                                 {".Huge", "", "", "int", "1", "1000000", "2", 0, 0},
+                                // Sizes beyond int, typed by hand: not a single value.
+                                {".RowsBeyondInt", "", "", "int", "1", "1", "4294967298", 0, 0},
+                                {".ColsBeyondInt", "", "", "int", "1", "4294967298", "1", 0, 0},
                                 {".Good", "", "", "int", "1", "2", "1", 0, 1},
                             });
         mount();
@@ -518,6 +528,8 @@ private slots:
         QVERIFY(published("mill.Bad-Single"));
         QVERIFY(!published("mill.Bad-Name"));
         QVERIFY(!published("mill.Huge"));
+        QVERIFY(!published("mill.RowsBeyondInt"));
+        QVERIFY(!published("mill.ColsBeyondInt"));
     }
 
     // An array whose value table would be the file's own table, or the table another array's
@@ -883,6 +895,24 @@ private slots:
         QVERIFY(h->requestUpdate("mill.Value", change, 0));
         QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT data FROM TarnPublications"), QStringList{"4"},
                                   30000);
+    }
+
+    // A file picked in the dialog just before the unload reaches the plug-in queued, while its
+    // thread still runs for the unload: nothing is mounted, published or remembered then.
+    void fileChosenDuringTheUnloadIsNotMounted()
+    {
+        fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1}});
+        StaticSql* s = mount();
+        QVERIFY(h->waitForPublication("mill.Value"));
+        const QString late = h->tempPath() + "/late.db";
+        fixture::makeDb(late, {{".Late", "", "late", "int", "4", "1", "1", 0, 1}});
+        runIn(s, [s] { s->Unload(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!published("mill.Value"), 30000);
+        QMetaObject::invokeMethod(s, "NewDatabase", Qt::QueuedConnection, Q_ARG(QString, late));
+        runIn(s, [] {});
+        QVERIFY(!published("mill.Late"));
+        QSettings settings(h->tempPath() + "/TarnPlugins", QSettings::IniFormat);
+        QCOMPARE(settings.value("mill.sqldatabase/database").toString(), db);
     }
 
     void unloadWithdrawsEverything()

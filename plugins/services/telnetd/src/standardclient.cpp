@@ -78,7 +78,8 @@ void StandardClient::send(const QByteArray& bytes)
     if (state() != QAbstractSocket::ConnectedState)
         return;
     write(bytes);
-    if (bytesToWrite() > MaxPendingOutput) {
+    largestMessage = qMax<qint64>(largestMessage, bytes.size());
+    if (bytesToWrite() > qMax(MaxPendingOutput, PendingMessages * largestMessage)) {
         telnetWarning("tarl::StandardClient::send")
             << "client" << peerAddress().toString() << "reads too slowly:" << bytesToWrite()
             << "bytes unsent; disconnected";

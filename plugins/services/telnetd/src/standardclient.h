@@ -23,6 +23,9 @@ public:
     // A reader this far behind (a slow client of sb) is not reading: it is disconnected
     // rather than letting its unsent output grow without end.
     static constexpr qint64 MaxPendingOutput = 1 << 20;
+    // A reply larger than that (rd of a large publication) is no sign of a slow reader: the
+    // bound is this many times the largest message written, where that is more.
+    static constexpr qint64 PendingMessages = 4;
     // Writes to a publication that declares no shape may reach this far beyond what it holds.
     static constexpr int MinWritableElements = TelnetCommandReader::MaxPublishedElements;
     // Publications one client may hold at a time (each up to MaxPublishedElements elements).
@@ -76,6 +79,7 @@ private:
     QMap<QString, UVSubs*> subscriptions;
     QMap<QString, Publication*> publications;
     bool ended = false;
+    qint64 largestMessage = 0;
 };
 
 } // namespace tarl

@@ -784,6 +784,33 @@ private slots:
         h->unload(id);
     }
 
+    // A reply larger than the bound of unsent output, to a client that reads it at once: the
+    // client gets it whole and stays connected.
+    void readOfALargePublication()
+    {
+        constexpr int Elements = 200000;
+        Publication* large = nullptr;
+        runIn(fixture, [&] {
+            large = new Publication(fixture, "fix.Large",
+                                    UserDataProperty("large", Elements, 1, QVariant::Double));
+            TarnVArray v;
+            for (int i = 0; i < Elements; ++i)
+                v.append(1.0 / 3 + i);
+            large->Update(v, 0, QVariant("publisher"));
+        });
+        Terminal t(port);
+        t.untilPrompt();
+        // The kept subscription is filled a moment after it joins.
+        t.commandUntil("rd fix.Large 199999 1", [](const QByteArray& r) { return r.contains("199999"); });
+        const QByteArray reply = t.command("rd fix.Large");
+        QVERIFY(reply.size() > StandardClient::MaxPendingOutput);
+        QVERIFY(reply.startsWith("fix.Large 0.333333,1.33333,"));
+        QVERIFY(reply.endsWith("199999\r\n" + Prompt));
+        // Still served.
+        QCOMPARE(t.command("rd fix.Large 5 1"), QByteArray("fix.Large[5] 5.33333\r\n") + Prompt);
+        runIn(fixture, [&] { delete large; });
+    }
+
     void longLineAndSlowReader()
     {
         Terminal t(port);
