@@ -164,6 +164,8 @@ void SCLBASE::Run()
     timer = nullptr;
     if (tcp) {
         tcp->disconnect(this);
+        // An ACK or a reply written in this same turn goes out before the restart, as at unload.
+        SendWrittenBytes(tcp, mx::UnloadFlushMs);
         tcp->abort();
         delete tcp;
         tcp = nullptr;

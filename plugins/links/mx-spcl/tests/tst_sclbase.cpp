@@ -8,6 +8,8 @@
 #include "spclink.h"
 
 #include <QtTest>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <memory>
 
@@ -110,6 +112,8 @@ private slots:
     void smoothing();
     void replyFields_data();
     void replyFields();
+    void answerJustBeforeARestartIsSent_data();
+    void answerJustBeforeARestartIsSent();
 };
 
 void TestSclBase::frameCheck_data()
@@ -415,6 +419,37 @@ void TestSclBase::replyFields()
 {
     QFETCH(double, value);
     QTEST(SPCLink::replyField(value), "field");
+}
+
+void TestSclBase::answerJustBeforeARestartIsSent_data()
+{
+    QTest::addColumn<int>("restart");
+    QTest::newRow("link type changed") << 0;
+    QTest::newRow("destination changed") << 1;
+}
+
+void TestSclBase::answerJustBeforeARestartIsSent()
+{
+    QFETCH(int, restart);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
+    SCLBASE link(nullptr, QString(), QStringList{address});
+    link.Run();
+    QVERIFY(server.waitForNewConnection(30000));
+    std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+    QTRY_VERIFY_WITH_TIMEOUT(!traces->containing(QStringLiteral("TCP link connected..")).isEmpty(), 30000);
+
+    // A frame answered, and in the same turn the link restarts on a new setting: the host
+    // must still get its ACK, or it waits and sends the frame again to a link that took it.
+    link.receiveBytes(framed("00000000"));
+    if (restart == 0)
+        link.SlotSetToScl();
+    else
+        link.SlotChangeDestination(address);
+    QByteArray received;
+    QTRY_VERIFY_WITH_TIMEOUT((received += peer->readAll()).contains(mx::ACK), 30000);
+    QCOMPARE(received, QByteArray(1, mx::ACK));
 }
 
 QTEST_GUILESS_MAIN(TestSclBase)
