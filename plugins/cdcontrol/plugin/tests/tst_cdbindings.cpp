@@ -1064,6 +1064,10 @@ void TestCdBindings::linkedSettingLeftToItsSource_data()
                                       << QVariant(7);
     // An array: the source feeds the first zone.
     QTest::newRow("zone mode") << ".Actuator.ZoneMode" << int(QVariant::Int) << QVariant(1) << QVariant(7);
+    // The zone centres: one that is no number is not taken, and the centres in force are the
+    // control's own, not the source's.
+    QTest::newRow("mapping") << ".CdControl.Mapping" << int(QVariant::Double) << QVariant(2.5)
+                             << QVariant(std::numeric_limits<double>::infinity());
 }
 
 // A setting that an installer linked to another plug-in's publication (the mill's web length, a
