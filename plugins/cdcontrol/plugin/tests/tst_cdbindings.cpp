@@ -130,6 +130,8 @@ private slots:
     void profileLevelTakenAsGainReference();
     void writtenMappingShowsTheMappingInForce_data();
     void writtenMappingShowsTheMappingInForce();
+    void realSettingThatIsNoNumber_data();
+    void realSettingThatIsNoNumber();
     void switchSettingThatIsNoNumber_data();
     void switchSettingThatIsNoNumber();
     void triggerThatIsNoNumber_data();
@@ -813,6 +815,34 @@ void TestCdBindings::writtenMappingShowsTheMappingInForce()
     QCOMPARE(shown.size(), in()->NbrZones);
     QCOMPARE(shown.at(3).toDouble(), third);
     QCOMPARE(shown.at(4).toDouble(), fourth);
+}
+
+void TestCdBindings::realSettingThatIsNoNumber_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("before");
+    QTest::addColumn<double>("written");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("web length NaN") << ".Machine.WebLength" << 150.0 << nan;
+    QTest::newRow("lower offset NaN") << ".Simulation.LowerOffset" << -2.5 << nan;
+    QTest::newRow("upper offset inf") << ".Simulation.UpperOffset" << 3.5 << -inf;
+}
+
+// A real setting written as NaN or an infinity is refused, said once in the trace, and the
+// publication shows the value in force again.
+void TestCdBindings::realSettingThatIsNoNumber()
+{
+    QFETCH(QString, name);
+    QFETCH(double, before);
+    QFETCH(double, written);
+
+    write(name, before);
+    QCOMPARE(value(name).toDouble(), before);
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QRegularExpression::escape(Instance + name) +
+                                                       ": (nan|-?inf) is no finite number, refused"));
+    write(name, written);
+    QCOMPARE(value(name).toDouble(), before);
 }
 
 using SwitchField = bool CdControlInstance::*;
