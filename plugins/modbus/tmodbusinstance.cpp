@@ -403,7 +403,8 @@ int TModBusInstance::settleRange(Pub id, int value, int low, int high, int fallb
 {
     if (value < low || value > high)
         value = fallback;
-    updateChanges(id, value);
+    if (!followsItsSource(id))
+        updateChanges(id, value);
     return value;
 }
 
@@ -438,7 +439,8 @@ void TModBusInstance::createSetupAndSetPublications()
     createScalar(SetupSimulationMode, simulationMode,
                  "TModBus actuator setup data: simulation mode for actuator communication [false]");
     connectSlot(SetupSimulationMode, &TModBusInstance::UpdateSetupSimulationMode, true);
-    updateChanges(SetupSimulationMode, simulationMode);
+    if (!followsItsSource(SetupSimulationMode))
+        updateChanges(SetupSimulationMode, simulationMode);
 
     struct ScalarRow {
         Pub id;

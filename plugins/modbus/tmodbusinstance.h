@@ -318,6 +318,11 @@ private:
 
     // Publishing.
     void publishScalar(Pub id, const QVariant& value);
+    // A publication an installer linked to another plug-in's publication follows that source:
+    // what the link writes into it goes on to the source. The value in force is therefore not
+    // written back into it after a refused or replaced value; the source keeps its own.
+    bool followsItsSource(Pub id) const;
+    void showInForce(Pub id, const QVariant& value);
     // Change-only publishing through the bridge (the plug-in's name as source, numbers equal by
     // value); nothing while the publication does not exist.
     template <typename T> int updateChanges(Pub id, const T& value);

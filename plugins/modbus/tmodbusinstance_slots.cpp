@@ -7,6 +7,7 @@
 #include "tmodbustrace_p.h"
 
 #include "conversions/finitenumber.h"
+#include "bridge/bridgepublication.h"
 #include "publication.h"
 
 #include <QTimer>
@@ -88,6 +89,18 @@ bool scalarArgument(const TarnVArray& values, int index, const char* method)
 
 } // namespace
 
+bool TModBusInstance::followsItsSource(Pub id) const
+{
+    const BridgePublication* p = id >= 0 && id < PubCount ? pubs[id] : nullptr;
+    return p && p->getSubscription();
+}
+
+void TModBusInstance::showInForce(Pub id, const QVariant& value)
+{
+    if (!followsItsSource(id))
+        publishScalar(id, value);
+}
+
 bool TModBusInstance::takeReal(Pub id, const QVariant& value, double& field, const char* method)
 {
     if (convert(value, field))
@@ -98,7 +111,7 @@ bool TModBusInstance::takeReal(Pub id, const QVariant& value, double& field, con
         mbTrace(method) << "value" << value.toString() << "refused: not a number, value in force kept";
     // The publication, and with it the stored row, shows the value in force again: the refused
     // one would be read in the publication's type at the next load ("abc" as 0).
-    publishScalar(id, field);
+    showInForce(id, field);
     return false;
 }
 
@@ -109,7 +122,7 @@ bool TModBusInstance::takeTiming(Pub id, const QVariant& value, int& field, cons
 {
     if (HoldsNonFinite(value)) {
         traceNotFinite(method, value);
-        publishScalar(id, field);
+        showInForce(id, field);
         return false;
     }
     bool aNumber = false;
@@ -126,7 +139,8 @@ bool TModBusInstance::takeTiming(Pub id, const QVariant& value, int& field, cons
     void TModBusInstance::Slot(TarnVArray values, int index, QVariant)                                       \
     {                                                                                                        \
         int refused = -1;                                                                                    \
-        if (storeTable(table, values, index, "tarl::TModBusInstance::" #Slot, refused) && refused >= 0)      \
+        if (storeTable(table, values, index, "tarl::TModBusInstance::" #Slot, refused) && refused >= 0 &&    \
+            !followsItsSource(id))                                                                           \
             updateChanges(id, table);                                                                        \
     }
 
@@ -158,7 +172,7 @@ void TModBusInstance::UpdateSetPosition(TarnVArray values, int index, QVariant)
     QWriteLocker lock(&setPositionLock);
     int refused = -1;
     if (storeTable(setPosition, values, index, "tarl::TModBusInstance::UpdateSetPosition", refused) &&
-        refused >= 0)
+        refused >= 0 && !followsItsSource(SetPosition))
         updateChanges(SetPosition, setPosition);
 }
 
@@ -192,7 +206,7 @@ void TModBusInstance::UpdateSetupSimulationMode(TarnVArray values, int index, QV
     else
         mbTrace(method) << "value" << values.at(0).toString() << "refused: not a switch, value in force kept";
     // Shown, and so stored, again: a refused text would be read as true at the next load.
-    publishScalar(SetupSimulationMode, simulationMode);
+    showInForce(SetupSimulationMode, simulationMode);
 }
 
 void TModBusInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QVariant)
@@ -202,7 +216,7 @@ void TModBusInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QVa
     takeReal(SetupPositionSlope, values.at(0), positionSlope, "tarl::TModBusInstance::UpdateSetupPositionSlope");
     if (std::fabs(positionSlope) < SlopeMinimum) {
         positionSlope = SlopeFallback;
-        publishScalar(SetupPositionSlope, SlopeFallback);
+        showInForce(SetupPositionSlope, SlopeFallback);
     }
 }
 
@@ -242,7 +256,7 @@ void TModBusInstance::UpdateLinkPollCycle(TarnVArray values, int index, QVariant
         return;
     if (pollCycle < PollCycleMin || pollCycle > PollCycleMax) {
         pollCycle = TimingFallback;
-        publishScalar(LinkPollCycle, pollCycle);
+        showInForce(LinkPollCycle, pollCycle);
     }
     if (pollTimer)
         pollTimer->start(pollCycle);
@@ -261,7 +275,7 @@ void TModBusInstance::UpdateLinkTimeout(TarnVArray values, int index, QVariant)
         return;
     if (linkTimeout < LinkTimeoutMin || linkTimeout > LinkTimeoutMax) {
         linkTimeout = TimingFallback;
-        publishScalar(LinkTimeout, linkTimeout);
+        showInForce(LinkTimeout, linkTimeout);
     }
     if (reconnectTimer) {
         if (linkTimeout > 0)

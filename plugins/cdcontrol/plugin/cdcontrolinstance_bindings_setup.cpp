@@ -436,7 +436,8 @@ void CdControlInstance::UpdateSimulationLowerOffset(const TarnVArray& values, in
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    applyReal(nullptr, values.at(0), SimulationLowerOffset, -10.0, 10.0, 0.0, Conversion::Tested, false);
+    applyReal(pub.SimulationLowerOffset, values.at(0), SimulationLowerOffset, -10.0, 10.0, 0.0, Conversion::Tested,
+              false);
     if (!followsItsSource(pub.SimulationLowerOffset))
         UpdateChangesSimulationLowerOffset(SimulationLowerOffset);
 }
@@ -447,7 +448,8 @@ void CdControlInstance::UpdateSimulationUpperOffset(const TarnVArray& values, in
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
-    applyReal(nullptr, values.at(0), SimulationUpperOffset, -10.0, 10.0, 0.0, Conversion::Tested, false);
+    applyReal(pub.SimulationUpperOffset, values.at(0), SimulationUpperOffset, -10.0, 10.0, 0.0, Conversion::Tested,
+              false);
     if (!followsItsSource(pub.SimulationUpperOffset))
         UpdateChangesSimulationUpperOffset(SimulationUpperOffset);
 }

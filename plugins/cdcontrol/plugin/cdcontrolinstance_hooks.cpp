@@ -148,7 +148,16 @@ int CdControlInstance::publishAdjustedHook(CdControlPublication* target, tarl::P
         return publishScalarHook(pub.Target, value, "cdcontrol::CdControlInstance::" #Hook, Missing);        \
     }
 
-CD_ARRAY_HOOK(UpdateChangesCdControlMapping, DoubleArray, CdControlMapping, Silent)
+// Zone centres that an installer linked to another plug-in's publication come from that source:
+// the engine's own centres (a calculated mapping, the default put in place of an unset one, the
+// centres in force after a refused write) would go on to the source, over its own values.
+int CdControlInstance::UpdateChangesCdControlMapping(const DoubleArray& values, int index, int count)
+{
+    if (pub.CdControlMapping && pub.CdControlMapping->getSubscription())
+        return 0;
+    return publishArrayHook(pub.CdControlMapping, values, index, count,
+                            "cdcontrol::CdControlInstance::UpdateChangesCdControlMapping", Silent);
+}
 CD_SCALAR_HOOK(UpdateChangesMachineTransportDelay, double, MachineTransportDelay, Silent)
 CD_SCALAR_HOOK(UpdateChangesMachineFlowRatioLcHc, double, MachineFlowRatioLcHc, Silent)
 CD_SCALAR_HOOK(UpdateChangesMachineFlowRatioReference, double, MachineFlowRatioReference, Silent)

@@ -4,6 +4,7 @@
 
 #include "tmodbusfixture.h"
 
+#include "linkedrow.h"
 #include "publication.h"
 #include "storedsetting.h"
 #include "subscription.h"
@@ -194,6 +195,8 @@ private slots:
     void helpPageAndIcon();
     void refusedValueNotStored_data();
     void refusedValueNotStored();
+    void linkedSettingLeftToItsSource_data();
+    void linkedSettingLeftToItsSource();
 };
 
 void TestTModBusPublications::initTestCase()
@@ -577,6 +580,58 @@ void TestTModBusPublications::helpPageAndIcon()
 }
 
 QTEST_MAIN(TestTModBusPublications)
+void TestTModBusPublications::linkedSettingLeftToItsSource_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("sourceType");
+    QTest::addColumn<QVariant>("accepted");
+    QTest::addColumn<QVariant>("refused");
+    const QVariant inf(std::numeric_limits<double>::infinity());
+    QTest::newRow("poll cycle out of range") << ".Link.PollCycle" << int(QVariant::Int) << QVariant(2000)
+                                             << QVariant(500);
+    QTest::newRow("link timeout out of range") << ".Link.Timeout" << int(QVariant::Int) << QVariant(5000)
+                                               << QVariant(70000);
+    QTest::newRow("slope too small") << ".Setup.PositionSlope" << int(QVariant::Double) << QVariant(50.0)
+                                     << QVariant(0.0);
+    QTest::newRow("maximum not finite") << ".Setup.PositionMaximum" << int(QVariant::Double) << QVariant(80.0)
+                                        << inf;
+    // A table: the source feeds the first zone.
+    QTest::newRow("hysteresis not finite") << ".Set.Hysteresis" << int(QVariant::Double) << QVariant(1.5) << inf;
+    // Settled at construction only: the source holds the value at the load (none accepted before).
+    QTest::newRow("zone count at the load") << ".Setup.NbrZones" << int(QVariant::Int) << QVariant() << QVariant(500);
+}
+
+// A setting that an installer linked to another plug-in's publication follows that source. A value
+// the link does not take is left to its source: the value in force written back would go on to
+// the source, over its own value.
+void TestTModBusPublications::linkedSettingLeftToItsSource()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, sourceType);
+    QFETCH(QVariant, accepted);
+    QFETCH(QVariant, refused);
+
+    store({{QStringLiteral(".Link.Settings"), QString()}});
+    const QString source = QStringLiteral("source_") +
+                           QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    QVERIFY(tarl::test::linkRow(database, suffix, source + QStringLiteral(".Value")));
+    tarl::PLUGINID publisherId = -1;
+    auto* publisher = tarl::test::startLinkSource(*harness, source, sourceType,
+                                                  accepted.isValid() ? accepted : refused, &publisherId);
+    load();
+    if (accepted.isValid()) {
+        QTRY_COMPARE_WITH_TIMEOUT(value(suffix).toDouble(), accepted.toDouble(), 30000);
+        publisher->publishValues(QStringLiteral(".Value"), {refused});
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(value(suffix).toDouble(), refused.toDouble(), 30000);
+    const QString written = tarl::test::writtenIntoSource(plugin, publisher, refused);
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+    QCOMPARE(value(suffix).toDouble(), refused.toDouble());
+
+    unload();
+    harness->unload(publisherId);
+}
+
 #include "tst_tmodbuspublications.moc"
 
 

@@ -130,6 +130,8 @@ private slots:
     void profileLevelTakenAsGainReference();
     void writtenMappingShowsTheMappingInForce_data();
     void writtenMappingShowsTheMappingInForce();
+    void realSettingThatIsNoNumber_data();
+    void realSettingThatIsNoNumber();
     void switchSettingThatIsNoNumber_data();
     void switchSettingThatIsNoNumber();
     void triggerThatIsNoNumber_data();
@@ -815,6 +817,34 @@ void TestCdBindings::writtenMappingShowsTheMappingInForce()
     QCOMPARE(shown.at(4).toDouble(), fourth);
 }
 
+void TestCdBindings::realSettingThatIsNoNumber_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("before");
+    QTest::addColumn<double>("written");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("web length NaN") << ".Machine.WebLength" << 150.0 << nan;
+    QTest::newRow("lower offset NaN") << ".Simulation.LowerOffset" << -2.5 << nan;
+    QTest::newRow("upper offset inf") << ".Simulation.UpperOffset" << 3.5 << -inf;
+}
+
+// A real setting written as NaN or an infinity is refused, said once in the trace, and the
+// publication shows the value in force again.
+void TestCdBindings::realSettingThatIsNoNumber()
+{
+    QFETCH(QString, name);
+    QFETCH(double, before);
+    QFETCH(double, written);
+
+    write(name, before);
+    QCOMPARE(value(name).toDouble(), before);
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QRegularExpression::escape(Instance + name) +
+                                                       ": (nan|-?inf) is no finite number, refused"));
+    write(name, written);
+    QCOMPARE(value(name).toDouble(), before);
+}
+
 using SwitchField = bool CdControlInstance::*;
 Q_DECLARE_METATYPE(SwitchField)
 
@@ -1064,6 +1094,10 @@ void TestCdBindings::linkedSettingLeftToItsSource_data()
                                       << QVariant(7);
     // An array: the source feeds the first zone.
     QTest::newRow("zone mode") << ".Actuator.ZoneMode" << int(QVariant::Int) << QVariant(1) << QVariant(7);
+    // The zone centres: one that is no number is not taken, and the centres in force are the
+    // control's own, not the source's.
+    QTest::newRow("mapping") << ".CdControl.Mapping" << int(QVariant::Double) << QVariant(2.5)
+                             << QVariant(std::numeric_limits<double>::infinity());
 }
 
 // A setting that an installer linked to another plug-in's publication (the mill's web length, a
