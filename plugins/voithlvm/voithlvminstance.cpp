@@ -402,7 +402,9 @@ void VoithLvmInstance::UpdateLinkPollCycle(TarnVArray values, int index, QVarian
     }
     if (IsWylandSystem())
         simulationPollCycle = pollCycle;
-    if (pollTimer)
+    // Setting the interval restarts the timer: the period in force written again (by a window
+    // or a script, over and over) would hold the poll back for as long as the writes come.
+    if (pollTimer && pollTimer->interval() != pollCycle)
         pollTimer->setInterval(pollCycle);
     lvmTrace("tarl::VoithLvmInstance::UpdateLinkPollCycle")
         << QStringLiteral("Voith LVM actuator: link poll cycle: %1").arg(pollCycle);
