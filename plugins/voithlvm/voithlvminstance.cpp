@@ -122,9 +122,10 @@ void VoithLvmInstance::createLinkPublications()
     if (p) {
         QVariant now;
         p->RequestData(now, 0);
-        // A stored number beyond int is outside the range too: Qt would keep its low bits.
+        // A stored number beyond int is outside the range too: Qt would keep its low bits. So is
+        // a fraction: rounded, 9.6 would name another actuator system with its own commands.
         int system = 0;
-        const bool ok = ToFiniteInt(now, system);
+        const bool ok = ToWholeInt(now, system);
         actuatorSystem =
             (ok && system >= LVM46ModuleJet && system <= WylandSystem2) ? system : LVM47ModuleJet;
         p->UpdateChanges(actuatorSystem, QVariant());
@@ -167,8 +168,9 @@ void VoithLvmInstance::createLinkPublications()
     if (p) {
         QVariant now;
         p->RequestData(now, 0);
+        // Only a whole number counts zones: a fraction is no count, rounded it would add one.
         int zones = 0;
-        const bool ok = ToFiniteInt(now, zones);
+        const bool ok = ToWholeInt(now, zones);
         const int max = IsRackSystem() ? MaxRackZones : MaxZones;
         nbrZones = (ok && zones >= 1 && zones <= max) ? zones : 10;
         // A Wyland master has 16 slaves of 8 zones; a larger count is cut to what it can serve.
