@@ -399,7 +399,10 @@ void VoithLvmInstance::UpdateLinkPollCycle(TarnVArray values, int index, QVarian
         pollCycle = 0;
     if (pollCycle < PollCycleMin || pollCycle > PollCycleMax) {
         pollCycle = PollCycleDefault;
-        if (BridgePublication* p = publication(QStringLiteral(".Link.PollCycle")))
+        // A setting linked to another plug-in's publication is left to that source: the value
+        // written back would be sent on to it, over the value the source holds.
+        BridgePublication* p = publication(QStringLiteral(".Link.PollCycle"));
+        if (p && !p->getSubscription())
             p->Update(QVariant(pollCycle), 0, QStringLiteral("publisher"));
     }
     if (IsWylandSystem())
@@ -425,7 +428,10 @@ void VoithLvmInstance::UpdateLinkTimeout(TarnVArray values, int index, QVariant)
         linkTimeout = 0;
     if (linkTimeout < LinkTimeoutMin || linkTimeout > LinkTimeoutMax) {
         linkTimeout = LinkTimeoutDefault;
-        if (BridgePublication* p = publication(QStringLiteral(".Link.Timeout")))
+        // A setting linked to another plug-in's publication is left to that source: the value
+        // written back would be sent on to it, over the value the source holds.
+        BridgePublication* p = publication(QStringLiteral(".Link.Timeout"));
+        if (p && !p->getSubscription())
             p->Update(QVariant(linkTimeout), 0, QStringLiteral("publisher"));
     }
     lvmTrace("tarl::VoithLvmInstance::UpdateLinkTimeout")
