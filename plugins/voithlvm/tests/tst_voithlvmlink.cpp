@@ -263,10 +263,7 @@ void TestVoithLvmLink::pollCycleWrittenAgainKeepsPolling()
     VoithLvm* plugin = loadWithStored(h, QStringLiteral("P"), h.tempPath() + QStringLiteral("/p.voithlvm.db"),
                                       {{{".Link.Settings", QString()}, {".Link.PollCycle", 500}}}, &id);
     const QString full = QStringLiteral("P.VoithLVM.Link.PollCycle");
-    withInstance(plugin, [](VoithLvmInstance* lvm) {
-        QCOMPARE(lvm->pollCycle, 500);
-        lvm->pollDue.Set(false);
-    });
+    withInstance(plugin, [](VoithLvmInstance* lvm) { QCOMPARE(lvm->pollCycle, 500); });
     QTimer again;
     int writes = 0;
     QObject::connect(&again, &QTimer::timeout, [&] {
@@ -274,11 +271,13 @@ void TestVoithLvmLink::pollCycleWrittenAgainKeepsPolling()
         h.requestUpdate(full, TarnVArray{500}, 0);
     });
     again.start(100);
+    // The writes are coming; from now on a tick must still set the flag.
+    QTRY_VERIFY_WITH_TIMEOUT(writes >= 2, 30000);
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->pollDue.Set(false); });
     bool due = false;
     QTRY_VERIFY_WITH_TIMEOUT((withInstance(plugin, [&](VoithLvmInstance* lvm) { due = lvm->pollDue.Get(); }), due),
                              30000);
     again.stop();
-    QVERIFY(writes > 0);
     // A new period still takes effect at once.
     QVERIFY(h.requestUpdate(full, TarnVArray{700}, 0));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.PollCycle"), QStringLiteral("700"), 30000);
