@@ -122,9 +122,10 @@ void VoithLvmInstance::createLinkPublications()
     if (p) {
         QVariant now;
         p->RequestData(now, 0);
-        // A stored number beyond int is outside the range too: Qt would keep its low bits.
+        // A stored number beyond int is outside the range too: Qt would keep its low bits. So is
+        // a fraction: rounded, 9.6 would name another actuator system with its own commands.
         int system = 0;
-        const bool ok = ToFiniteInt(now, system);
+        const bool ok = ToWholeInt(now, system);
         actuatorSystem =
             (ok && system >= LVM46ModuleJet && system <= WylandSystem2) ? system : LVM47ModuleJet;
         p->UpdateChanges(actuatorSystem, QVariant());
@@ -167,8 +168,9 @@ void VoithLvmInstance::createLinkPublications()
     if (p) {
         QVariant now;
         p->RequestData(now, 0);
+        // Only a whole number counts zones: a fraction is no count, rounded it would add one.
         int zones = 0;
-        const bool ok = ToFiniteInt(now, zones);
+        const bool ok = ToWholeInt(now, zones);
         const int max = IsRackSystem() ? MaxRackZones : MaxZones;
         nbrZones = (ok && zones >= 1 && zones <= max) ? zones : 10;
         // A Wyland master has 16 slaves of 8 zones; a larger count is cut to what it can serve.
@@ -397,12 +399,17 @@ void VoithLvmInstance::UpdateLinkPollCycle(TarnVArray values, int index, QVarian
         pollCycle = 0;
     if (pollCycle < PollCycleMin || pollCycle > PollCycleMax) {
         pollCycle = PollCycleDefault;
-        if (BridgePublication* p = publication(QStringLiteral(".Link.PollCycle")))
+        // A setting linked to another plug-in's publication is left to that source: the value
+        // written back would be sent on to it, over the value the source holds.
+        BridgePublication* p = publication(QStringLiteral(".Link.PollCycle"));
+        if (p && !p->getSubscription())
             p->Update(QVariant(pollCycle), 0, QStringLiteral("publisher"));
     }
     if (IsWylandSystem())
         simulationPollCycle = pollCycle;
-    if (pollTimer)
+    // Setting the interval restarts the timer: the period in force written again (by a window
+    // or a script, over and over) would hold the poll back for as long as the writes come.
+    if (pollTimer && pollTimer->interval() != pollCycle)
         pollTimer->setInterval(pollCycle);
     lvmTrace("tarl::VoithLvmInstance::UpdateLinkPollCycle")
         << QStringLiteral("Voith LVM actuator: link poll cycle: %1").arg(pollCycle);
@@ -421,7 +428,10 @@ void VoithLvmInstance::UpdateLinkTimeout(TarnVArray values, int index, QVariant)
         linkTimeout = 0;
     if (linkTimeout < LinkTimeoutMin || linkTimeout > LinkTimeoutMax) {
         linkTimeout = LinkTimeoutDefault;
-        if (BridgePublication* p = publication(QStringLiteral(".Link.Timeout")))
+        // A setting linked to another plug-in's publication is left to that source: the value
+        // written back would be sent on to it, over the value the source holds.
+        BridgePublication* p = publication(QStringLiteral(".Link.Timeout"));
+        if (p && !p->getSubscription())
             p->Update(QVariant(linkTimeout), 0, QStringLiteral("publisher"));
     }
     lvmTrace("tarl::VoithLvmInstance::UpdateLinkTimeout")

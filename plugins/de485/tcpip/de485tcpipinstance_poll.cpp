@@ -42,7 +42,10 @@ void DE485TcpIpInstance::SlotPollCycleTriggered()
                                           .arg(value.toString())
                                           .arg(pollCycleInForce);
         }
-        UpdateIfChanged(pollCycleSetting, pollCycleInForce, QVariant());
+        // A setting an installer linked to another plug-in's publication is left to that source:
+        // the value written back would be sent on to it, over the value the source holds.
+        if (!pollCycleSetting->getSubscription())
+            UpdateIfChanged(pollCycleSetting, pollCycleInForce, QVariant());
         if (pollTimer->interval() != pollCycleInForce)
             pollTimer->setInterval(pollCycleInForce);
     }

@@ -4,6 +4,7 @@
 
 #include "de485testutil.h"
 #include "delinesimulator.h"
+#include "linkedrow.h"
 #include "transceiver2.h"
 
 #include <QElapsedTimer>
@@ -47,10 +48,13 @@ private slots:
     void pollCycleChangeNotAWholeNumber_data();
     void pollCycleChangeNotAWholeNumber();
     void pollWaitsForABusyLine();
+    void linkedPollCycleLeftToItsSource();
 
 private:
-    // Stores 2 banks of `zones` zones on two lines pointing at the simulators and loads the link.
-    de485::DE485TcpIp* start(int pollCycle, int zones = 3);
+    // Stores 2 banks of `zones` zones on two lines pointing at the simulators and loads the link
+    // (its id to *loaded); beforeLoad runs on the database just before that load.
+    de485::DE485TcpIp* start(int pollCycle, int zones = 3, tarl::PLUGINID* loaded = nullptr,
+                             const std::function<void(const QString&)>& beforeLoad = {});
 
     PlatformHarness* harness = nullptr;
     DeLineSimulator* line1 = nullptr;
@@ -77,7 +81,8 @@ void TestDe485Routing::cleanup()
     delete line2;
 }
 
-de485::DE485TcpIp* TestDe485Routing::start(int pollCycle, int zones)
+de485::DE485TcpIp* TestDe485Routing::start(int pollCycle, int zones, tarl::PLUGINID* loaded,
+                                           const std::function<void(const QString&)>& beforeLoad)
 {
     const QString db = harness->tempPath() + QStringLiteral("/de1.de485tcpip.db");
     tarl::PLUGINID id = 0;
@@ -100,7 +105,11 @@ de485::DE485TcpIp* TestDe485Routing::start(int pollCycle, int zones)
         // No start-up chain: the polls' STATUS lists are what these tests look at.
         s.store(QStringLiteral(".MinimalProtocolOnly"), {true}, QStringLiteral("bool"));
     }
+    if (beforeLoad)
+        beforeLoad(db);
     de485::DE485TcpIp* plugin = startLink(*harness, QStringLiteral("de1"), db, &id);
+    if (loaded)
+        *loaded = id;
     withInstance(plugin, [this](de485::DE485TcpIpInstance* inst) {
         connect(
             inst, &de485::DE485TcpIpInstance::SignalTimeoutConnect, inst, [this] { ++skippedTicks; },
@@ -340,6 +349,36 @@ void TestDe485Routing::pollWaitsForABusyLine()
                                                              "%1 of %2 of its list")
                                                   .arg(inList)
                                                   .arg(Zones)));
+}
+
+// An installer may link the poll cycle to another plug-in's publication. A cycle out of bounds
+// there is clamped for the poll, but not written back: that would send it on to the source, over
+// the value the source holds, at every tick.
+void TestDe485Routing::linkedPollCycleLeftToItsSource()
+{
+    tarl::PLUGINID machineId = -1;
+    tarl::test::FakePublisher* machine = tarl::test::startLinkSource(
+        *harness, QStringLiteral("machine"), int(QVariant::Int), QVariant(100), &machineId);
+    tarl::PLUGINID id = -1;
+    de485::DE485TcpIp* plugin = start(2500, 3, &id, [](const QString& db) {
+        QVERIFY(tarl::test::linkRow(db, QStringLiteral(".System.PollCycle"), QStringLiteral("machine.Value")));
+    });
+    // The first tick, one second after the start, takes the source's cycle, clamped.
+    int interval = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (withInstance(plugin, [&](de485::DE485TcpIpInstance* i) { interval = i->pollInterval(); }),
+         interval == 500),
+        EventWaitMs);
+    // Some more ticks: each reads the setting again.
+    const int ticks = skippedTicks;
+    const int before = heartbeatOf(*harness);
+    QTRY_VERIFY_WITH_TIMEOUT(skippedTicks + heartbeatOf(*harness) >= ticks + before + 2, ConnectWaitMs + 8000);
+    const QString written = tarl::test::writtenIntoSource(plugin, machine, QVariant(100));
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+    QCOMPARE(valuesOf(*harness, QStringLiteral("de1.DE485.System.PollCycle")).value(0).toString(),
+             QStringLiteral("100"));
+    harness->unload(id);
+    harness->unload(machineId);
 }
 
 QTEST_MAIN(TestDe485Routing)

@@ -79,6 +79,7 @@ private slots:
     void connectsAndReconnects();
     void emptySettingsNeverConnect();
     void heartBeat();
+    void pollCycleWrittenAgainKeepsPolling();
     void setupCheck();
 };
 
@@ -250,6 +251,40 @@ void TestVoithLvmLink::heartBeat()
     QVERIFY(!down.isEmpty());
     QCOMPARE(down.last(), QStringLiteral("false"));
     QCOMPARE(beats.take(), QStringList{"0"});
+}
+
+void TestVoithLvmLink::pollCycleWrittenAgainKeepsPolling()
+{
+    // A client that writes the poll cycle in force again and again (a window, a script) must
+    // not hold the poll back: only a new period restarts the poll timer.
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    // Without a link the sequencer never takes the poll, so the flag shows each tick.
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("P"), h.tempPath() + QStringLiteral("/p.voithlvm.db"),
+                                      {{{".Link.Settings", QString()}, {".Link.PollCycle", 500}}}, &id);
+    const QString full = QStringLiteral("P.VoithLVM.Link.PollCycle");
+    withInstance(plugin, [](VoithLvmInstance* lvm) { QCOMPARE(lvm->pollCycle, 500); });
+    QTimer again;
+    int writes = 0;
+    QObject::connect(&again, &QTimer::timeout, [&] {
+        ++writes;
+        h.requestUpdate(full, TarnVArray{500}, 0);
+    });
+    again.start(100);
+    // The writes are coming; from now on a tick must still set the flag.
+    QTRY_VERIFY_WITH_TIMEOUT(writes >= 2, 30000);
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->pollDue.Set(false); });
+    bool due = false;
+    QTRY_VERIFY_WITH_TIMEOUT((withInstance(plugin, [&](VoithLvmInstance* lvm) { due = lvm->pollDue.Get(); }), due),
+                             30000);
+    again.stop();
+    // A new period still takes effect at once.
+    QVERIFY(h.requestUpdate(full, TarnVArray{700}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.PollCycle"), QStringLiteral("700"), 30000);
+    int cycle = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((withInstance(plugin, [&](VoithLvmInstance* lvm) { cycle = lvm->pollCycle; }), cycle == 700),
+                             30000);
+    h.unload(id);
 }
 
 void TestVoithLvmLink::setupCheck()

@@ -261,6 +261,12 @@ void TestVoithLvmPublications::storedSettings_data()
     QTest::newRow("system beyond int becomes 3")
         << QList<QVariantMap>{{{".Setup.ActuatorSystem", Q_INT64_C(4294967305)}}} << ".Setup.ActuatorSystem"
         << "3";
+    QTest::newRow("system 9.6 becomes 3")
+        << QList<QVariantMap>{{{".Setup.ActuatorSystem", 9.6}}} << ".Setup.ActuatorSystem"
+        << "3";
+    QTest::newRow("zones 12.5 become 10")
+        << QList<QVariantMap>{{{".Setup.NbrZones", 12.5}}} << ".Setup.NbrZones"
+        << "10";
     QTest::newRow("system 0 becomes 3")
         << QList<QVariantMap>{{{".Setup.ActuatorSystem", 0}}} << ".Setup.ActuatorSystem"
         << "3";

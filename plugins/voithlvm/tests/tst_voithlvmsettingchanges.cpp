@@ -712,6 +712,10 @@ void TestVoithLvmSettingChanges::linkedSettingLeftToItsSource_data()
                                           << QVariant(0.0);
     QTest::newRow("per-zone setting") << QVariantMap() << ".Set.LaggingMax" << int(QVariant::Double) << QVariant(3.0)
                                       << QVariant(-2.0);
+    QTest::newRow("poll cycle") << QVariantMap() << ".Link.PollCycle" << int(QVariant::Int) << QVariant(600)
+                                << QVariant(100);
+    QTest::newRow("link time-out") << QVariantMap() << ".Link.Timeout" << int(QVariant::Int) << QVariant(2000)
+                                   << QVariant(999);
 }
 
 // A setting that an installer linked to another plug-in's publication follows that source. A
