@@ -21,14 +21,23 @@ private slots:
     void runningBusIsNotStartedAgain();
 };
 
+namespace {
+// A reset board of the SBX modules, with the driver's module list and reference configuration.
+bool prepare(TestDriver& driver, BoardControl& board)
+{
+    if (!board.isValid() || !board("reset"))
+        return false;
+    driver.updateIbsModuleList(TestDriver::sbxModuleList());
+    driver.updateIbsBusConfigRef(TestDriver::reference({0, 3, 5, 4}));
+    return true;
+}
+} // namespace
+
 void TestIbsG4Timers::reconnectStartsTheBus()
 {
     TestDriver driver;
     BoardControl board(driver.libraryFileName());
-    QVERIFY(board.isValid());
-    QVERIFY(board("reset"));
-    driver.updateIbsModuleList(TestDriver::sbxModuleList());
-    driver.updateIbsBusConfigRef(TestDriver::reference({0, 3, 5, 4}));
+    QVERIFY(prepare(driver, board));
 
     QElapsedTimer clock;
     clock.start();
@@ -62,10 +71,7 @@ void TestIbsG4Timers::runningBusIsNotStartedAgain()
 {
     TestDriver driver;
     BoardControl board(driver.libraryFileName());
-    QVERIFY(board.isValid());
-    QVERIFY(board("reset"));
-    driver.updateIbsModuleList(TestDriver::sbxModuleList());
-    driver.updateIbsBusConfigRef(TestDriver::reference({0, 3, 5, 4}));
+    QVERIFY(prepare(driver, board));
     driver.startPumped();
 
     // The first firing starts the bus and builds the actual configuration.

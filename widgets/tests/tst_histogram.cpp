@@ -87,6 +87,14 @@ private slots:
 
 private:
     QString publish(const QVariantList& values, int columns, int rows);
+    // Ten bars of 0, 10, ... 90.
+    static QVariantList tens()
+    {
+        QVariantList values;
+        for (int i = 0; i < 10; ++i)
+            values.append(double(i * 10));
+        return values;
+    }
     void dragBarOfShownRow(TarnHistogramWidget& w, const QString& p, int element, bool writable,
                            const QVector<double>& shown);
     WidgetFixture* fixture = nullptr;
@@ -164,9 +172,7 @@ void TestHistogram::picker()
     QFETCH(bool, written);
     QFETCH(double, value);
     QFETCH(bool, inverted);
-    QVariantList initial;
-    for (int i = 0; i < 10; ++i)
-        initial.append(double(i * 10));
+    const QVariantList initial = tens();
     const QString p = publish(initial, 10, 1);
     TarnHistogramWidget w;
     w.setNames(p);
@@ -316,9 +322,7 @@ void TestHistogram::publicationReshapedDuringADrag()
 {
     QFETCH(int, columns);
     QFETCH(int, rows);
-    QVariantList initial;
-    for (int i = 0; i < 10; ++i)
-        initial.append(double(i * 10));
+    const QVariantList initial = tens();
     const QString p = publish(initial, 10, 1);
     TarnHistogramWidget w;
     w.setNames(p);
@@ -375,9 +379,7 @@ void TestHistogram::publicationReshapedDuringADrag()
 // have not even been shown.
 void TestHistogram::rebindDuringADrag()
 {
-    QVariantList initial;
-    for (int i = 0; i < 10; ++i)
-        initial.append(double(i * 10));
+    const QVariantList initial = tens();
     const QString p = publish(initial, 10, 1);
     const QString q = publish(initial, 10, 1);
     TarnHistogramWidget w;

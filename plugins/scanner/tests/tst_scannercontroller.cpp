@@ -152,6 +152,16 @@ private:
         QVERIFY(harness->requestUpdate(pubName(p), array({v}), 0));
         settle();
     }
+    // The head scans at 1000 mm; the reference button sends it to the standardize position,
+    // where it arrives (220 mm): the controller standardizes.
+    void standardizeWhileScanning()
+    {
+        setting(SC::TacResolution, 0.1);
+        input(10000.0);
+        states(7, 7);
+        io(SC::RefBtn, true);
+        input(2200.0);
+    }
     void states(int major, int target, int minor = 0)
     {
         runIn(ctl, [&] {
@@ -1017,11 +1027,7 @@ void TestScannerController::nonFiniteSettingMovesNothing()
 
 void TestScannerController::standardizeThenScanAndInterval()
 {
-    setting(SC::TacResolution, 0.1);
-    input(10000.0);
-    states(7, 7);
-    io(SC::RefBtn, true);
-    input(2200.0);
+    standardizeWhileScanning();
     QCOMPARE(pub(SC::MajorStatePub).toInt(), 8);
     runIn(ctl, [this] { ctl->slot_stdzover(); });
     settle();
@@ -1068,11 +1074,7 @@ void TestScannerController::standardizationEndingInCrashMovesNothing()
     QFETCH(int, major);
     QFETCH(int, minor);
     io(SC::MainPowerBtn, true);
-    setting(SC::TacResolution, 0.1);
-    input(10000.0);
-    states(7, 7);
-    io(SC::RefBtn, true);
-    input(2200.0);
+    standardizeWhileScanning();
     QCOMPARE(pub(SC::MajorStatePub).toInt(), 8);
     QCOMPARE(shots, QStringList{QStringLiteral("stdzover 15000")});
     io(SC::Sub(event), value);
@@ -1169,11 +1171,7 @@ void TestScannerController::timerLengths()
     }
     else {
         setting(SC::StandardizationTimeSeconds, seconds);
-        setting(SC::TacResolution, 0.1);
-        input(10000.0);
-        states(7, 7);
-        io(SC::RefBtn, true);
-        input(2200.0);
+        standardizeWhileScanning();
         QCOMPARE(pub(SC::MajorStatePub).toInt(), 8);
     }
     QCOMPARE(shots, QStringList{shot});
