@@ -716,7 +716,8 @@ void PluginInterface::EnableUserNewSubscription(bool enable)
 
 void PluginInterface::slot_SubNameAdded(const QString& subname)
 {
-    UserNewSubscription(subname);
+    if (!ending)
+        UserNewSubscription(subname);
 }
 
 // ---- life ----
@@ -772,6 +773,15 @@ void PluginInterface::slot_begin()
 
 void PluginInterface::slot_end()
 {
+    // End let go of the names already; a Load that still ran then (unloaded right after
+    // loading) may have asked for them again since, and Unload is the end of hearing them.
+    ending = true;
+    {
+        RegistryUse use;
+        if (SubscriberRegistryClass* registry = use.registry())
+            disconnect(registry, &SubscriberRegistryClass::Signal_NameAdded, this,
+                       &PluginInterface::slot_SubNameAdded);
+    }
     QList<RemoteSper> remote;
     getRemotePublicationNameInfo(remote);
     for (const RemoteSper& r : qAsConst(remote))

@@ -200,6 +200,9 @@ private:
     DRWLock<QString> instanceName;
     DRWLock<QString> databaseName;
     DRWLock<QString> fileName;
+    // Set in the plug-in's thread as its end begins: from then on it hears no more
+    // subscription names, also those posted to it before the connection went.
+    bool ending = false;
     detail::ThreadEnd threadEnd;
 };
 

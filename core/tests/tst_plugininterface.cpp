@@ -282,6 +282,49 @@ private slots:
         delete p;
     }
 
+    // The same shut-down, where the Load that still runs asks for subscription names after the
+    // unloader has begun: a name that another thread registers while Unload runs must not reach
+    // the plug-in once its Unload has run.
+    void namesAskedForDuringALongLoadStopAtUnload()
+    {
+        struct LateListener : RecordingPlugin {
+            QSemaphore released;
+            void ReleasePlugin() override
+            {
+                RecordingPlugin::ReleasePlugin();
+                released.release();
+            }
+        };
+        auto* p = new LateListener;
+        p->SetLocalPluginFileName("/p/tarnlatelistener.so");
+        p->endThreadInUnload = false;
+        RegisterSubscription("early.Name");
+        QSemaphore unloading, registered;
+        p->onLoad = [p](RecordingPlugin*) {
+            if (p->released.tryAcquire(1, 30000))
+                p->EnableUserNewSubscription(true);
+        };
+        p->onUnload = [&](RecordingPlugin*) {
+            unloading.release();
+            registered.tryAcquire(1, 30000);
+        };
+        std::unique_ptr<QThread> other(QThread::create([&] {
+            if (unloading.tryAcquire(1, 30000))
+                RegisterSubscription("late.Name");
+            registered.release();
+        }));
+        other->start();
+        RegisterPlugin(p, "latelistener", "latelistener.db");
+        UnLoadPlugin(p->GetLocalPluginId());
+        QVERIFY(other->wait(30000));
+        QVERIFY(p->isFinished());
+        const QStringList trace = p->trace();
+        QVERIFY2(trace.contains("sub early.Name"), qPrintable(trace.join(", ")));
+        QVERIFY2(trace.contains("unload"), qPrintable(trace.join(", ")));
+        QVERIFY2(!trace.contains("sub late.Name"), qPrintable(trace.join(", ")));
+        delete p;
+    }
+
     // A plug-in thread that is slow to end after its run (preempted on a busy machine; here a
     // thread-local object whose destructor takes its time): wait() returns before that end, and
     // a daemon that exits then leaves Qt's record of the thread behind. Unloading, and deleting
