@@ -73,6 +73,7 @@ private slots:
     void startupAdoption_data();
     void startupAdoption();
     void openWire();
+    void inputBeyondAPercentage();
     void updateOfThreeZones();
     void indexAndCountGuard();
     void setpointsHeldInRange_data();
@@ -252,6 +253,25 @@ void TestE4200AOAI::openWire()
     QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")).mid(0, 4), (QVariantList{0, 1, 0, 0}));
     QCOMPARE(doubles(read(d, ".Actuator.FeedbacksRaw"))[1], QVariant(32768.0));
     QCOMPARE(doubles(read(d, ".Actuator.Feedbacks"))[1], QVariant(75.0));
+    Fixture::park(d);
+}
+
+// A finite input so far off the scale that its percentage is beyond what a double holds would
+// reach the control as an infinite feedback with the status of a good one. It says no more of the
+// actuator than an open wire does, and is reported as one: the raw value follows, the feedback stays.
+void TestE4200AOAI::inputBeyondAPercentage()
+{
+    standardRack();
+    Simulator::setAnalogInputs(rackOne(), 2, {4, 16, 12, 20});
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("beyond")));
+    Fixture::quiet(d);
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")).mid(0, 4), (QVariantList{0.0, 75.0, 50.0, 100.0}));
+
+    Simulator::setAnalogInputs(rackOne(), 2, {4, 1e307, -1e307, 20});
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")).mid(0, 4), (QVariantList{0, 1, 1, 0}));
+    QCOMPARE(doubles(read(d, ".Actuator.FeedbacksRaw")).mid(0, 4), (QVariantList{4.0, 1e307, -1e307, 20.0}));
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")).mid(0, 4), (QVariantList{0.0, 75.0, 50.0, 100.0}));
     Fixture::park(d);
 }
 
