@@ -75,6 +75,7 @@ private slots:
     void openWire();
     void inputBeyondAPercentage();
     void updateOfThreeZones();
+    void outputBetweenZonesReadBackAsNoNumber();
     void indexAndCountGuard();
     void setpointsHeldInRange_data();
     void setpointsHeldInRange();
@@ -295,6 +296,31 @@ void TestE4200AOAI::updateOfThreeZones()
                           "Actuator setpoint zone #5 at <1:2:0>: 50% = 12mA"}));
     QCOMPARE(doubles(read(d, ".Actuator.Setpoints")),
              (QVariantList{0.0, 0.0, 30.0, 1e-7, 50.0, 0.0, 0.0, 0.0}));
+    Fixture::park(d);
+}
+
+// Two zones on channels 0 and 2 of one output module, whose channel 1 read back as no number at
+// start: the setpoints still reach both outputs, and channel 1 is left as the rack holds it.
+void TestE4200AOAI::outputBetweenZonesReadBackAsNoNumber()
+{
+    standardRack();
+    Simulator::setAnalogOutputs(rackOne(), 1, {4, qQNaN(), 4, 4});
+    const QString instance = fx->nextInstance(QStringLiteral("gap"));
+    fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {2}},
+                         {QStringLiteral(".Actuator.Addresses"), 2, 3,
+                          {"1:1:0", "1:2:0", "1:3:0", "1:1:2", "1:2:1", "1:3:1"}}});
+    E4200AOAI* d = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(d);
+    update(d, TarnVArray{50.0, 75.0}, 0, 2);
+    const QVector<double> outputs = Simulator::analogOutputs(rackOne(), 1);
+    QCOMPARE(outputs.size(), 4);
+    QCOMPARE(outputs[0], 12.0);
+    QVERIFY(std::isnan(outputs[1]));
+    QCOMPARE(outputs[2], 16.0);
+    // Nothing stays pending for the next flush.
+    Simulator::clearWriteLog();
+    update(d, TarnVArray{50.0}, 0, 1);
+    QVERIFY(Simulator::writeLog().isEmpty());
     Fixture::park(d);
 }
 
