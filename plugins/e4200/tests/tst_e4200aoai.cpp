@@ -306,9 +306,9 @@ void TestE4200AOAI::outputBetweenZonesReadBackAsNoNumber()
     standardRack();
     Simulator::setAnalogOutputs(rackOne(), 1, {4, qQNaN(), 4, 4});
     const QString instance = fx->nextInstance(QStringLiteral("gap"));
+    const QVariantList stored{"1:1:0", "1:2:0", "1:3:0", "1:1:2", "1:2:1", "1:3:1"};
     fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {2}},
-                         {QStringLiteral(".Actuator.Addresses"), 2, 3,
-                          {"1:1:0", "1:2:0", "1:3:0", "1:1:2", "1:2:1", "1:3:1"}}});
+                         {QStringLiteral(".Actuator.Addresses"), 2, 3, stored}});
     E4200AOAI* d = fx->load<E4200AOAI>(instance);
     Fixture::quiet(d);
     update(d, TarnVArray{50.0, 75.0}, 0, 2);
