@@ -7,6 +7,7 @@
 #include <QWriteLocker>
 
 #include <algorithm>
+#include <cmath>
 
 namespace moxa {
 namespace moduleio {
@@ -214,7 +215,27 @@ bool flushAnalog(MoxaModule& m)
     int count = 0;
     if (!m.writeCache(values, first, count))
         return true;
-    return writeAnalog(m, values, first, count);
+    if (MoxaModule::allFinite(values, count))
+        return writeAnalog(m, values, first, count);
+    // A channel between pending ones can still hold a read-back that was no number (a driver
+    // cannot cache one). The rack refuses such a write whole, so the pending outputs would never
+    // go out: the runs around it are written one call each and that channel is left as it is.
+    bool ok = true;
+    for (int i = 0; i < count;) {
+        if (!std::isfinite(values[i])) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < count && std::isfinite(values[end]))
+            ++end;
+        ok = writeAnalog(m, values + i, first + i, end - i) && ok;
+        i = end;
+    }
+    // Every run written: nothing of the range is pending any more.
+    if (ok)
+        m.updateWriteCache(values, first, count);
+    return ok;
 }
 
 void traceInit(const char* method, int slot, quint16 type, const QString& description)

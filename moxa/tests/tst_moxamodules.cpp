@@ -15,6 +15,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 using namespace moxa;
 using mxiosim::Simulator;
 
@@ -645,6 +647,33 @@ private slots:
         int count = 4;
         QVERIFY(module.readAIO(read, count, 0));
         QCOMPARE(read[1], 8.0);
+    }
+
+    // A channel whose output read back as no number at start holds that in the write cache; a
+    // flush over it (pending channels on both sides) would be refused by the rack, for good.
+    // The channels cached go out, the one between keeps what the rack holds.
+    void readBackNotFiniteBetweenPendingOutputs()
+    {
+        Simulator::addRack(kRack, {0x4402});
+        Simulator::setAnalogOutputs(kRack, 1, {4.0, qQNaN(), 12.0, 16.0});
+        Simulator::setRecordWrites(true);
+        MoxaEthernet link(kRack, 5000, 502);
+        MoxaM4xxxAO module(1, &link, 0x4402, 0, false);
+        const double five = 5.0;
+        const double ten = 10.0;
+        QVERIFY(module.cacheAO(&five, 0, 1));
+        QVERIFY(module.cacheAO(&ten, 2, 1));
+        QVERIFY(module.flush());
+        const QVector<double> outputs = Simulator::analogOutputs(kRack, 1);
+        QCOMPARE(outputs.size(), 4);
+        QCOMPARE(outputs[0], 5.0);
+        QVERIFY(std::isnan(outputs[1]));
+        QCOMPARE(outputs[2], 10.0);
+        QCOMPARE(outputs[3], 16.0);
+        // Nothing stays pending: the next flush writes nothing.
+        Simulator::clearWriteLog();
+        QVERIFY(module.flush());
+        QVERIFY(Simulator::writeLog().isEmpty());
     }
 
     void cpu()

@@ -205,11 +205,14 @@ void E4200AOAI::processZones()
             continue;
         }
         feedbacksRaw[k] = round3(value);
-        if (racks->isOpen(input)) {
+        // An input so far off the scale that no double holds its percentage says no more of
+        // the actuator than an open wire: the feedback keeps its last value.
+        const double percent = percentOf(value);
+        if (racks->isOpen(input) || !std::isfinite(percent)) {
             feedbacksStatus[k] = int(moxa::MoxaStatus::StatusOpenLoop);
         }
         else {
-            feedbacks[k] = percentOf(value);
+            feedbacks[k] = percent;
             feedbacksStatus[k] = int(moxa::MoxaStatus::StatusOK);
         }
     }

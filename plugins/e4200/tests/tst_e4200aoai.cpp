@@ -73,7 +73,9 @@ private slots:
     void startupAdoption_data();
     void startupAdoption();
     void openWire();
+    void inputBeyondAPercentage();
     void updateOfThreeZones();
+    void outputBetweenZonesReadBackAsNoNumber();
     void indexAndCountGuard();
     void setpointsHeldInRange_data();
     void setpointsHeldInRange();
@@ -255,6 +257,25 @@ void TestE4200AOAI::openWire()
     Fixture::park(d);
 }
 
+// A finite input so far off the scale that its percentage is beyond what a double holds would
+// reach the control as an infinite feedback with the status of a good one. It says no more of the
+// actuator than an open wire does, and is reported as one: the raw value follows, the feedback stays.
+void TestE4200AOAI::inputBeyondAPercentage()
+{
+    standardRack();
+    Simulator::setAnalogInputs(rackOne(), 2, {4, 16, 12, 20});
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("beyond")));
+    Fixture::quiet(d);
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")).mid(0, 4), (QVariantList{0.0, 75.0, 50.0, 100.0}));
+
+    Simulator::setAnalogInputs(rackOne(), 2, {4, 1e307, -1e307, 20});
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")).mid(0, 4), (QVariantList{0, 1, 1, 0}));
+    QCOMPARE(doubles(read(d, ".Actuator.FeedbacksRaw")).mid(0, 4), (QVariantList{4.0, 1e307, -1e307, 20.0}));
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")).mid(0, 4), (QVariantList{0.0, 75.0, 50.0, 100.0}));
+    Fixture::park(d);
+}
+
 void TestE4200AOAI::updateOfThreeZones()
 {
     standardRack({AO4, AO4, AI4, AI4});
@@ -275,6 +296,31 @@ void TestE4200AOAI::updateOfThreeZones()
                           "Actuator setpoint zone #5 at <1:2:0>: 50% = 12mA"}));
     QCOMPARE(doubles(read(d, ".Actuator.Setpoints")),
              (QVariantList{0.0, 0.0, 30.0, 1e-7, 50.0, 0.0, 0.0, 0.0}));
+    Fixture::park(d);
+}
+
+// Two zones on channels 0 and 2 of one output module, whose channel 1 read back as no number at
+// start: the setpoints still reach both outputs, and channel 1 is left as the rack holds it.
+void TestE4200AOAI::outputBetweenZonesReadBackAsNoNumber()
+{
+    standardRack();
+    Simulator::setAnalogOutputs(rackOne(), 1, {4, qQNaN(), 4, 4});
+    const QString instance = fx->nextInstance(QStringLiteral("gap"));
+    const QVariantList stored{"1:1:0", "1:2:0", "1:3:0", "1:1:2", "1:2:1", "1:3:1"};
+    fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {2}},
+                         {QStringLiteral(".Actuator.Addresses"), 2, 3, stored}});
+    E4200AOAI* d = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(d);
+    update(d, TarnVArray{50.0, 75.0}, 0, 2);
+    const QVector<double> outputs = Simulator::analogOutputs(rackOne(), 1);
+    QCOMPARE(outputs.size(), 4);
+    QCOMPARE(outputs[0], 12.0);
+    QVERIFY(std::isnan(outputs[1]));
+    QCOMPARE(outputs[2], 16.0);
+    // Nothing stays pending for the next flush.
+    Simulator::clearWriteLog();
+    update(d, TarnVArray{50.0}, 0, 1);
+    QVERIFY(Simulator::writeLog().isEmpty());
     Fixture::park(d);
 }
 
