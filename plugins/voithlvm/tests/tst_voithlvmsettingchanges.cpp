@@ -771,6 +771,8 @@ void TestVoithLvmSettingChanges::linkedSettingWithoutItsSource_data()
     const QVariantMap therm{{".Setup.ActuatorSystem", 10}};
     QTest::newRow("mode setting") << therm << absent << ".Setup.OperationMode" << QVariant(3) << "1";
     QTest::newRow("supply frequency") << therm << absent << ".Setup.SupplyFrequency" << QVariant(55) << "50";
+    QTest::newRow("position slope reset") << QVariantMap() << absent << ".Setup.PositionSlope" << QVariant(0.0)
+                                          << "100";
     QTest::newRow("per-zone setting") << QVariantMap() << absent << ".Set.LaggingMax" << QVariant(-2.0)
                                       << QStringLiteral("0.1,").repeated(9) + QStringLiteral("0.1");
     // The link names the plug-in's own publication, which the link itself does not follow.
