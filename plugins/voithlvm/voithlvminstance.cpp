@@ -402,7 +402,7 @@ void VoithLvmInstance::UpdateLinkPollCycle(TarnVArray values, int index, QVarian
         // A setting linked to another plug-in's publication is left to that source: the value
         // written back would be sent on to it, over the value the source holds.
         BridgePublication* p = publication(QStringLiteral(".Link.PollCycle"));
-        if (p && !p->getSubscription())
+        if (p && !linkedToASource(p))
             p->Update(QVariant(pollCycle), 0, QStringLiteral("publisher"));
     }
     if (IsWylandSystem())
@@ -431,7 +431,7 @@ void VoithLvmInstance::UpdateLinkTimeout(TarnVArray values, int index, QVariant)
         // A setting linked to another plug-in's publication is left to that source: the value
         // written back would be sent on to it, over the value the source holds.
         BridgePublication* p = publication(QStringLiteral(".Link.Timeout"));
-        if (p && !p->getSubscription())
+        if (p && !linkedToASource(p))
             p->Update(QVariant(linkTimeout), 0, QStringLiteral("publisher"));
     }
     lvmTrace("tarl::VoithLvmInstance::UpdateLinkTimeout")

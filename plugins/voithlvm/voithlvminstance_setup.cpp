@@ -7,6 +7,7 @@
 
 #include "bridge/bridgepublication.h"
 #include "conversions/finitenumber.h"
+#include "subscription.h"
 
 #include <QtMath>
 
@@ -67,18 +68,30 @@ void VoithLvmInstance::simulatedSetpoints(TarnVArray& values) const
 
 // A setting that an installer linked to another plug-in's publication follows that source: what is
 // written into it goes on to the source, over the source's own value. Such a setting is never
-// written back; a value the link refuses stays as its source holds it.
+// written back; a value the link refuses stays as its source holds it. A link whose source has
+// not answered (not loaded, or one of this plug-in's own publications, which the link does not
+// follow) takes nothing on: the setting shows the value in force, as an unlinked one does, and
+// does not keep a refused value for the next load.
+bool VoithLvmInstance::linkedToASource(const BridgePublication* p) const
+{
+    const Subscription* link = p ? p->getSubscription() : nullptr;
+    if (!link)
+        return false;
+    const PLUGINID source = link->getPublisherId();
+    return source >= 0 && source != plugin->GetLocalPluginId();
+}
+
 template <typename T> void VoithLvmInstance::writeBack(const QString& name, const ZoneArray<T>& array)
 {
     BridgePublication* p = publication(name);
-    if (p && !p->getSubscription())
+    if (p && !linkedToASource(p))
         p->UpdateChanges(array, 0, 0, QVariant(), 2);
 }
 
 void VoithLvmInstance::writeBackSingle(const QString& name, const QVariant& value)
 {
     BridgePublication* p = publication(name);
-    if (!p || p->getSubscription())
+    if (!p || linkedToASource(p))
         return;
     TarnVArray v{value};
     p->UpdateChanges(v, 0, 0, QVariant(), 2);

@@ -198,7 +198,7 @@ void VoithLvmInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QV
     if (std::fabs(positionSlope) < SlopeMinimum) {
         positionSlope = SlopeReset;
         BridgePublication* p = publication(QStringLiteral(".Setup.PositionSlope"));
-        if (p && !p->getSubscription())
+        if (p && !linkedToASource(p))
             p->Update(QVariant(positionSlope), 0, QStringLiteral("publisher"));
     }
     if (positionSlope != slopeBefore)
@@ -356,7 +356,7 @@ void VoithLvmInstance::UpdateSetupFirmwareFileName(TarnVArray values, int index,
         else if (member < (low) || member > (high))                                                          \
             member = (fallback);                                                                             \
         BridgePublication* p = publication(QStringLiteral(name));                                            \
-        if (p && !p->getSubscription())                                                                      \
+        if (p && !linkedToASource(p))                                                                        \
             p->UpdateChanges(member, QVariant());                                                            \
     }
 
@@ -383,7 +383,7 @@ void VoithLvmInstance::UpdateSetupSupplyFrequency(TarnVArray values, int index, 
     supplyFrequency = frequency;
     // Also a refused request: the publication shows the frequency in force.
     BridgePublication* p = publication(QStringLiteral(".Setup.SupplyFrequency"));
-    if (p && !p->getSubscription())
+    if (p && !linkedToASource(p))
         p->UpdateChanges(supplyFrequency, QVariant());
     if (!changed)
         return;

@@ -113,6 +113,8 @@ private slots:
     void guards();
     void linkedSettingLeftToItsSource_data();
     void linkedSettingLeftToItsSource();
+    void linkedSettingWithoutItsSource_data();
+    void linkedSettingWithoutItsSource();
 };
 
 void TestVoithLvmSettingChanges::requestedChanges_data()
@@ -753,6 +755,65 @@ void TestVoithLvmSettingChanges::linkedSettingLeftToItsSource()
 
     h.unload(id);
     h.unload(machineId);
+}
+
+void TestVoithLvmSettingChanges::linkedSettingWithoutItsSource_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariant>("refused");
+    QTest::addColumn<QString>("inForce");
+
+    const QString absent = QStringLiteral("absent.Value");
+    QTest::newRow("single setting") << QVariantMap() << absent << ".Setup.PositionDeadBand" << QVariant(-1.0)
+                                    << "0.1";
+    const QVariantMap therm{{".Setup.ActuatorSystem", 10}};
+    QTest::newRow("mode setting") << therm << absent << ".Setup.OperationMode" << QVariant(3) << "1";
+    QTest::newRow("supply frequency") << therm << absent << ".Setup.SupplyFrequency" << QVariant(55) << "50";
+    QTest::newRow("position slope reset") << QVariantMap() << absent << ".Setup.PositionSlope" << QVariant(0.0)
+                                          << "100";
+    QTest::newRow("per-zone setting") << QVariantMap() << absent << ".Set.LaggingMax" << QVariant(-2.0)
+                                      << QStringLiteral("0.1,").repeated(9) + QStringLiteral("0.1");
+    // The link names the plug-in's own publication, which the link itself does not follow.
+    QTest::newRow("linked to itself") << QVariantMap() << "L2.VoithLVM.Setup.PositionDeadBand"
+                                      << ".Setup.PositionDeadBand" << QVariant(-1.0) << "0.1";
+}
+
+// A setting linked to a source that is not there (or to a publication of the link itself) sends
+// nothing on to a source: a refused value must not stand in it, where the next load would read
+// it, but show the value in force again.
+void TestVoithLvmSettingChanges::linkedSettingWithoutItsSource()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(QString, link);
+    QFETCH(QString, setting);
+    QFETCH(QVariant, refused);
+    QFETCH(QString, inForce);
+
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/l2.voithlvm.db");
+    tarl::PLUGINID id = -1;
+    loadWithStored(h, QStringLiteral("L2"), db, stored.isEmpty() ? QList<QVariantMap>{} : QList<QVariantMap>{stored},
+                   &id);
+    h.unload(id);
+    QVERIFY(tarl::test::linkRow(db, setting, link));
+    VoithLvm* plugin = loadLink(h, QStringLiteral("L2"), db, &id);
+
+    tarl::BridgePublication* p = nullptr;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) { p = lvm->publication(setting); });
+    QVERIFY(p);
+    QSignalSpy completed(p, &tarl::Publication::RequestedUpdateCompleted);
+    TarnVArray request;
+    for (int i = 0; i < (setting.startsWith(QLatin1String(".Set.")) ? 10 : 1); ++i)
+        request.append(refused);
+    QVERIFY(h.requestUpdate(QStringLiteral("L2.VoithLVM") + setting, request, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty(), 30000);
+    // The slot runs in the plug-in's thread after the request was taken.
+    tarl::test::runIn(plugin, [] {});
+    tarl::test::runIn(plugin, [] {});
+    QCOMPARE(valuesOf(plugin, setting), inForce);
+    h.unload(id);
 }
 
 QTEST_MAIN(TestVoithLvmSettingChanges)
