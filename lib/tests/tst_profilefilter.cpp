@@ -178,6 +178,47 @@ private slots:
         QCOMPARE(listOf(out), (QList<double>{2, 3, 4}));
     }
 
+    // The depth of a moving average drops (the CD control falls back to its shortest filter when
+    // the profile moves): from then on the average is that of the newest values. Moved on from
+    // the longer average, the difference between the two stayed in it for good.
+    void shorterAverage_data()
+    {
+        QTest::addColumn<bool>("profile");
+        QTest::newRow("values") << false;
+        QTest::newRow("profiles") << true;
+    }
+    void shorterAverage()
+    {
+        QFETCH(bool, profile);
+        ProfileFilter f;
+        double value = 0.0;
+        DoubleVArray out;
+        QList<double> inputs;
+        for (int i = 0; i < 20; ++i)
+            inputs << 100.0 + 5.0 * i; // a ramp, so that the last 10 and the last 4 differ
+        for (int i = 0; i < 12; ++i)
+            inputs << 10.0 + i % 3;
+        auto feed = [&](int i, double factor) {
+            if (!profile)
+                return f.calculateFilteredValue(inputs[i], value, factor);
+            const bool done = f.calculateFilteredProfile(da({inputs[i], 2.0 * inputs[i], 3.0 * inputs[i]}), out,
+                                                         factor);
+            value = out.value(1) / 2.0;
+            return done;
+        };
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(feed(i, 10));
+        QCOMPARE(value, 172.5); // the mean of 145 .. 190
+        for (int i = 20; i < inputs.size(); ++i) {
+            QVERIFY(feed(i, 4));
+            const double mean = (inputs[i] + inputs[i - 1] + inputs[i - 2] + inputs[i - 3]) / 4.0;
+            QVERIFY2(qFuzzyCompare(value, mean), qPrintable(QString("value %1: %2, not %3").arg(i).arg(value).arg(mean)));
+            if (profile)
+                QVERIFY(qFuzzyCompare(out[2], 3.0 * mean));
+        }
+        QCOMPARE(f.filterDepth(), 4);
+    }
+
     void profileMovingAverageNearTheLargestDouble()
     {
         ProfileFilter f;
