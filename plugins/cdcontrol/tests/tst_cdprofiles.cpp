@@ -91,6 +91,8 @@ private slots:
     void sensorDeltaReachBeyondInt();
     void sensorDeltaNearTheLargestDouble();
     void errorProfileNearTheLargestDouble();
+    void targetNearTheLargestDouble_data();
+    void targetNearTheLargestDouble();
 };
 
 void TestCdProfiles::mapRampOntoZones()
@@ -582,6 +584,50 @@ void TestCdProfiles::errorProfileNearTheLargestDouble()
     // The far-below part keeps its deviation from the average.
     QVERIFY(std::fabs(error[10] / (profile[10] - e.FilteredProfileStats[3]) - 1.0) < 1e-9);
     QVERIFY(std::isfinite(e.CdControlErrorProfileStats[6]));
+}
+
+void TestCdProfiles::targetNearTheLargestDouble_data()
+{
+    QTest::addColumn<QString>("way");
+    // Every zone's target near the largest double: where neighbouring zones overlap, their
+    // shares add up past it.
+    QTest::newRow("written row") << "write";
+    // A mapped profile spread wider than a double holds: its deviation from the average is
+    // beyond one.
+    QTest::newRow("sampled profile") << "sample";
+}
+
+void TestCdProfiles::targetNearTheLargestDouble()
+{
+    QFETCH(QString, way);
+
+    RecordingCalculations e;
+    startModel(e);
+    e.routes.insert("UpdateChangesMappedTargetProfileArray", [&e](const TarnVArray& v, int i) {
+        e.CheckMappedTargetProfileArray(v, i + e.NbrZones * e.MappedTargetProfileIndex);
+    });
+    e.routes.insert("UpdateChangesCdControlTargetProfileArray",
+                    [&e](const TarnVArray& v, int i) { e.CheckCdControlTargetProfileArray(v, i); });
+    if (way == QLatin1String("write")) {
+        TarnVArray row;
+        for (int i = 0; i < 10; ++i)
+            row.append(1.7e308);
+        e.CheckMappedTargetProfileArray(row, 0);
+    } else {
+        DoubleArray profile(100);
+        for (int i = 0; i < 100; ++i)
+            profile[i] = (i >= 40 && i < 50 ? 1.5e308 : -1.5e308) * (1.0 - 0.001 * (i % 7));
+        e.CheckFilteredProfileArray(toVArray(profile), 0);
+        e.SampleMappedTargetProfile();
+    }
+    QVERIFY(maxAbs(e.MappedTargetProfileArray) > 1e307);
+    for (int i = 0; i < 10; ++i)
+        QVERIFY2(std::isfinite(e.MappedTargetProfileArray[i]), qPrintable(QString("zone %1").arg(i + 1)));
+    QCOMPARE(e.CdControlTargetProfileArray.size(), 100);
+    for (int j = 0; j < 100; ++j)
+        QVERIFY2(std::isfinite(e.CdControlTargetProfileArray[j]),
+                 qPrintable(QString("databox %1: %2").arg(j + 1).arg(e.CdControlTargetProfileArray[j])));
+    QVERIFY(maxAbs(e.CdControlTargetProfileArray) > 1e307);
 }
 
 QTEST_GUILESS_MAIN(TestCdProfiles)
