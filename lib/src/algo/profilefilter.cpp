@@ -57,6 +57,16 @@ bool ProfileFilter::sizeHistory(int n, int rowWidth)
     return shortened;
 }
 
+// The exponential filter keeps no history: what the moving average held before describes values
+// long gone, and moved on from the exponential result the difference to their mean would stay in
+// the average for good. The result stands in for one past input instead.
+void ProfileFilter::holdAsOnlyEntry(const double* row, int rowWidth)
+{
+    history.resize(rowWidth);
+    std::copy(row, row + rowWidth, history.begin());
+    depth = 1;
+}
+
 double ProfileFilter::meanOfNewest(int n, int rowWidth, int z) const
 {
     double sum = 0.0;
@@ -80,6 +90,7 @@ bool ProfileFilter::calculateFilteredValue(double value, double& filtered, doubl
         filtered = 0.0; // starts afresh
     if (isExponential(factor)) {
         filtered = std::fabs(filtered) < kEpsilon ? value : (1.0 - factor) * filtered + factor * value;
+        holdAsOnlyEntry(&filtered, 1);
         return true;
     }
     const int n = averageLength(factor, 1);
@@ -150,6 +161,7 @@ bool ProfileFilter::calculateFilteredProfile(const DoubleVArray& profile, Double
                 continue;
             filtered[z] = startsAfresh(z) ? profile[z] : (1.0 - factor) * filtered[z] + factor * profile[z];
         }
+        holdAsOnlyEntry(filtered.constData(), width);
         return true;
     }
 

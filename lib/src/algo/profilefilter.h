@@ -35,6 +35,7 @@ private:
     static int averageLength(double factor, int rowWidth);
     // True when the average became shorter while the history held at least its new length.
     bool sizeHistory(int n, int rowWidth);
+    void holdAsOnlyEntry(const double* row, int rowWidth);
     // Mean of the newest n entries of column z.
     double meanOfNewest(int n, int rowWidth, int z) const;
 
