@@ -425,8 +425,16 @@ void CdControlCalculations::SampleMappedTargetProfile()
         const int from = std::max(0, int(MappedProfileStats[0]) - 1);
         const int to = std::min({int(MappedProfileStats[1]), int(MappedTargetProfileArray.size()),
                                  int(MappedProfileArray.size())});
-        for (int i = from; i < to; ++i)
+        for (int i = from; i < to; ++i) {
             MappedTargetProfileArray[i] = MappedProfileArray[i] - MappedProfileStats[3];
+            // A mapped profile spread wider than a double holds: the wider type takes the
+            // difference, and one beyond any double is no target to control to.
+            if (!std::isfinite(MappedTargetProfileArray[i])) {
+                const double wide = static_cast<double>(static_cast<long double>(MappedProfileArray[i])
+                                                        - MappedProfileStats[3]);
+                MappedTargetProfileArray[i] = std::isfinite(wide) ? wide : 0.0;
+            }
+        }
     }
     publishClearedOrSampledTarget();
 }

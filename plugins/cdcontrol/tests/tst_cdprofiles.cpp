@@ -616,7 +616,7 @@ void TestCdProfiles::targetNearTheLargestDouble()
     } else {
         DoubleArray profile(100);
         for (int i = 0; i < 100; ++i)
-            profile[i] = (i >= 40 && i < 50 ? 1.5e308 : -1.5e308) * (1.0 - 0.001 * (i % 7));
+            profile[i] = (i >= 30 && i < 60 ? 1.5e308 : -1.5e308) * (1.0 - 0.001 * (i % 7));
         e.CheckFilteredProfileArray(toVArray(profile), 0);
         e.SampleMappedTargetProfile();
     }
