@@ -178,6 +178,59 @@ private slots:
         QCOMPARE(listOf(out), (QList<double>{2, 3, 4}));
     }
 
+    // The moving average takes over from another filter: the CD control falls back to its
+    // shortest average when the profile moves, and an operator may switch from the exponential
+    // filter to an average. From then on the result is the mean of the newest values; moved on
+    // from the other filter's result, the difference to that mean stayed in it for good.
+    void averageAfterAnotherFilter_data()
+    {
+        QTest::addColumn<bool>("profile");
+        QTest::addColumn<double>("before");
+        QTest::addColumn<int>("meanFrom"); // the first of the later inputs that ends a plain mean
+        QTest::newRow("values, from a longer average") << false << 10.0 << 0;
+        QTest::newRow("profiles, from a longer average") << true << 10.0 << 0;
+        // The exponential result counts as one past input until the history is full.
+        QTest::newRow("values, from the exponential filter") << false << 0.5 << 3;
+        QTest::newRow("profiles, from the exponential filter") << true << 0.5 << 3;
+    }
+    void averageAfterAnotherFilter()
+    {
+        QFETCH(bool, profile);
+        QFETCH(double, before);
+        QFETCH(int, meanFrom);
+        ProfileFilter f;
+        double value = 0.0;
+        DoubleVArray out;
+        QList<double> inputs;
+        // Before: a ramp through a moving average of 4, then the other filter, so that what
+        // each filter holds differs from the mean of the newest values.
+        for (int i = 0; i < 20; ++i)
+            inputs << 100.0 + 5.0 * i;
+        const int later = inputs.size();
+        for (int i = 0; i < 12; ++i)
+            inputs << 10.0 + i % 3;
+        auto feed = [&](int i, double factor) {
+            if (!profile)
+                return f.calculateFilteredValue(inputs[i], value, factor);
+            const bool done = f.calculateFilteredProfile(da({inputs[i], 2.0 * inputs[i], 3.0 * inputs[i]}), out,
+                                                         factor);
+            value = out.value(1) / 2.0;
+            return done;
+        };
+        for (int i = 0; i < later; ++i)
+            QVERIFY(feed(i, i < 8 ? 4.0 : before));
+        for (int i = later; i < inputs.size(); ++i) {
+            QVERIFY(feed(i, 4));
+            if (i < later + meanFrom)
+                continue;
+            const double mean = (inputs[i] + inputs[i - 1] + inputs[i - 2] + inputs[i - 3]) / 4.0;
+            QVERIFY2(qFuzzyCompare(value, mean), qPrintable(QString("value %1: %2, not %3").arg(i).arg(value).arg(mean)));
+            if (profile)
+                QVERIFY(qFuzzyCompare(out[2], 3.0 * mean));
+        }
+        QCOMPARE(f.filterDepth(), 4);
+    }
+
     void profileMovingAverageNearTheLargestDouble()
     {
         ProfileFilter f;

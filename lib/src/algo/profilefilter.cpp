@@ -42,17 +42,43 @@ int ProfileFilter::averageLength(double factor, int rowWidth)
 }
 
 // Rows that were never written (a new object has depth 1 but no history) read as 0.
-void ProfileFilter::sizeHistory(int n, int rowWidth)
+bool ProfileFilter::sizeHistory(int n, int rowWidth)
 {
     if (history.size() == n * rowWidth) {
         // The history may have been filled as values (fillFilter): its depth counts rows here.
         depth = std::min(depth, n);
-        return;
+        return false;
     }
     const int written = std::min(depth, history.size() / rowWidth);
+    const bool shortened = depth > n && written >= n;
     history.resize(n * rowWidth);
     depth = std::min(depth, n);
     std::fill(history.begin() + std::min(written, depth) * rowWidth, history.end(), 0.0);
+    return shortened;
+}
+
+// The exponential filter keeps no history: what the moving average held before describes values
+// long gone, and moved on from the exponential result the difference to their mean would stay in
+// the average for good. The result stands in for one past input instead.
+void ProfileFilter::holdAsOnlyEntry(const double* row, int rowWidth)
+{
+    history.resize(rowWidth);
+    std::copy(row, row + rowWidth, history.begin());
+    depth = 1;
+}
+
+double ProfileFilter::meanOfNewest(int n, int rowWidth, int z) const
+{
+    double sum = 0.0;
+    for (int r = 0; r < n; ++r)
+        sum += history[r * rowWidth + z];
+    if (std::isfinite(sum))
+        return sum / n;
+    // Near the largest double the sum passes it although the mean does not.
+    double mean = 0.0;
+    for (int r = 0; r < n; ++r)
+        mean += history[r * rowWidth + z] / n;
+    return mean;
 }
 
 bool ProfileFilter::calculateFilteredValue(double value, double& filtered, double factor)
@@ -64,12 +90,16 @@ bool ProfileFilter::calculateFilteredValue(double value, double& filtered, doubl
         filtered = 0.0; // starts afresh
     if (isExponential(factor)) {
         filtered = std::fabs(filtered) < kEpsilon ? value : (1.0 - factor) * filtered + factor * value;
+        holdAsOnlyEntry(&filtered, 1);
         return true;
     }
     const int n = averageLength(factor, 1);
     if (n <= 1)
         return false;
-    sizeHistory(n, 1);
+    // The average of the longer filter is not that of the newest n values; moved on from it,
+    // the difference would stay in the average for good.
+    if (sizeHistory(n, 1) && std::fabs(filtered) >= kEpsilon)
+        filtered = meanOfNewest(n, 1, 0);
 
     if (std::fabs(filtered) < kEpsilon) {
         filtered = value;
@@ -131,13 +161,20 @@ bool ProfileFilter::calculateFilteredProfile(const DoubleVArray& profile, Double
                 continue;
             filtered[z] = startsAfresh(z) ? profile[z] : (1.0 - factor) * filtered[z] + factor * profile[z];
         }
+        holdAsOnlyEntry(filtered.constData(), width);
         return true;
     }
 
     const int n = averageLength(factor, width);
     if (n <= 1)
         return false;
-    sizeHistory(n, width);
+    // A shorter average starts from the mean of the newest n profiles, as for single values.
+    if (sizeHistory(n, width)) {
+        for (int z = 0; z < width; ++z) {
+            if (!startsAfresh(z))
+                filtered[z] = meanOfNewest(n, width, z);
+        }
+    }
 
     const int d = depth;
     const int lastRow = std::min(n - 1, d);

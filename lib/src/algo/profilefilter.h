@@ -33,7 +33,11 @@ private:
     // Moving-average length for the factor, limited to what the history may hold; 1 or less
     // when the factor asks for no moving average.
     static int averageLength(double factor, int rowWidth);
-    void sizeHistory(int n, int rowWidth);
+    // True when the average became shorter while the history held at least its new length.
+    bool sizeHistory(int n, int rowWidth);
+    void holdAsOnlyEntry(const double* row, int rowWidth);
+    // Mean of the newest n entries of column z.
+    double meanOfNewest(int n, int rowWidth, int z) const;
 
     int width = 1;
     int depth = 1;

@@ -173,8 +173,16 @@ void CdControlCalculations::CheckFilteredProfileArray(const TarnVArray& values, 
     const double targetAverage = hasStats(targetStats) ? targetStats[3] : 0.0;
     DoubleArray error(N);
     std::fill(error.begin(), error.end(), 0.0);
-    for (int i = fFirst; i <= fLast; ++i)
+    for (int i = fFirst; i <= fLast; ++i) {
         error[i] = FilteredProfileArray[i] - F[3] - CdControlTargetProfileArray[i] + targetAverage;
+        // A profile spread wider than a double holds overflows the difference from its average:
+        // the wider type takes it, and a deviation beyond any double is no value to control on.
+        if (!std::isfinite(error[i])) {
+            const double wide = static_cast<double>(static_cast<long double>(FilteredProfileArray[i]) - F[3]
+                                                    - CdControlTargetProfileArray[i] + targetAverage);
+            error[i] = std::isfinite(wide) ? wide : 0.0;
+        }
+    }
     UpdateChangesCdControlErrorProfileArray(error, 0, 0);
 
     int lo = fFirst;
@@ -417,8 +425,16 @@ void CdControlCalculations::SampleMappedTargetProfile()
         const int from = std::max(0, int(MappedProfileStats[0]) - 1);
         const int to = std::min({int(MappedProfileStats[1]), int(MappedTargetProfileArray.size()),
                                  int(MappedProfileArray.size())});
-        for (int i = from; i < to; ++i)
+        for (int i = from; i < to; ++i) {
             MappedTargetProfileArray[i] = MappedProfileArray[i] - MappedProfileStats[3];
+            // A mapped profile spread wider than a double holds: the wider type takes the
+            // difference, and one beyond any double is no target to control to.
+            if (!std::isfinite(MappedTargetProfileArray[i])) {
+                const double wide = static_cast<double>(static_cast<long double>(MappedProfileArray[i])
+                                                        - MappedProfileStats[3]);
+                MappedTargetProfileArray[i] = std::isfinite(wide) ? wide : 0.0;
+            }
+        }
     }
     publishClearedOrSampledTarget();
 }

@@ -90,6 +90,9 @@ private slots:
     void zoneCentreFarOutside();
     void sensorDeltaReachBeyondInt();
     void sensorDeltaNearTheLargestDouble();
+    void errorProfileNearTheLargestDouble();
+    void targetNearTheLargestDouble_data();
+    void targetNearTheLargestDouble();
 };
 
 void TestCdProfiles::mapRampOntoZones()
@@ -554,6 +557,77 @@ void TestCdProfiles::sensorDeltaNearTheLargestDouble()
     // Far from the step the smoothed change is about the profile itself.
     QVERIFY(std::fabs(delta[10] / 1.5e308 - 1.0) < 0.01);
     QVERIFY(std::fabs(delta[90] / -1.5e308 - 1.0) < 0.01);
+}
+
+// Most of the sheet far below and a few databoxes far above: the deviation of those few from the
+// average lies beyond any double, though the profile and its statistics are finite.
+void TestCdProfiles::errorProfileNearTheLargestDouble()
+{
+    RecordingCalculations e;
+    startModel(e);
+    e.routes.insert("UpdateChangesCdControlErrorProfileArray",
+                    [&](const TarnVArray& v, int i) { e.CheckCdControlErrorProfileArray(v, i); });
+    DoubleArray profile(100);
+    for (int i = 0; i < 100; ++i)
+        profile[i] = (i >= 40 && i < 50 ? 1.5e308 : -1.5e308) * (1.0 - 0.001 * (i % 7));
+    e.CheckFilteredProfileArray(toVArray(profile), 0);
+    QVERIFY(std::isfinite(e.FilteredProfileStats[3]) && e.FilteredProfileStats[6] > 1e-6);
+    QCOMPARE(e.callCount("UpdateChangesCdControlErrorProfileArray"), 1);
+    const QVector<double> error =
+        RecordingCalculations::toDoubles(e.lastCall("UpdateChangesCdControlErrorProfileArray")->values);
+    QCOMPARE(error.size(), 100);
+    for (int i = 0; i < 100; ++i) {
+        QVERIFY2(std::isfinite(error[i]), qPrintable(QString("databox %1: %2").arg(i + 1).arg(error[i])));
+        // What the engine works on is what was published.
+        QCOMPARE(e.CdControlErrorProfileArray[i], error[i]);
+    }
+    // The far-below part keeps its deviation from the average.
+    QVERIFY(std::fabs(error[10] / (profile[10] - e.FilteredProfileStats[3]) - 1.0) < 1e-9);
+    QVERIFY(std::isfinite(e.CdControlErrorProfileStats[6]));
+}
+
+void TestCdProfiles::targetNearTheLargestDouble_data()
+{
+    QTest::addColumn<QString>("way");
+    // Every zone's target near the largest double: where neighbouring zones overlap, their
+    // shares add up past it.
+    QTest::newRow("written row") << "write";
+    // A mapped profile spread wider than a double holds: its deviation from the average is
+    // beyond one.
+    QTest::newRow("sampled profile") << "sample";
+}
+
+void TestCdProfiles::targetNearTheLargestDouble()
+{
+    QFETCH(QString, way);
+
+    RecordingCalculations e;
+    startModel(e);
+    e.routes.insert("UpdateChangesMappedTargetProfileArray", [&e](const TarnVArray& v, int i) {
+        e.CheckMappedTargetProfileArray(v, i + e.NbrZones * e.MappedTargetProfileIndex);
+    });
+    e.routes.insert("UpdateChangesCdControlTargetProfileArray",
+                    [&e](const TarnVArray& v, int i) { e.CheckCdControlTargetProfileArray(v, i); });
+    if (way == QLatin1String("write")) {
+        TarnVArray row;
+        for (int i = 0; i < 10; ++i)
+            row.append(1.7e308);
+        e.CheckMappedTargetProfileArray(row, 0);
+    } else {
+        DoubleArray profile(100);
+        for (int i = 0; i < 100; ++i)
+            profile[i] = (i >= 30 && i < 60 ? 1.5e308 : -1.5e308) * (1.0 - 0.001 * (i % 7));
+        e.CheckFilteredProfileArray(toVArray(profile), 0);
+        e.SampleMappedTargetProfile();
+    }
+    QVERIFY(maxAbs(e.MappedTargetProfileArray) > 1e307);
+    for (int i = 0; i < 10; ++i)
+        QVERIFY2(std::isfinite(e.MappedTargetProfileArray[i]), qPrintable(QString("zone %1").arg(i + 1)));
+    QCOMPARE(e.CdControlTargetProfileArray.size(), 100);
+    for (int j = 0; j < 100; ++j)
+        QVERIFY2(std::isfinite(e.CdControlTargetProfileArray[j]),
+                 qPrintable(QString("databox %1: %2").arg(j + 1).arg(e.CdControlTargetProfileArray[j])));
+    QVERIFY(maxAbs(e.CdControlTargetProfileArray) > 1e307);
 }
 
 QTEST_GUILESS_MAIN(TestCdProfiles)
