@@ -78,6 +78,8 @@ private slots:
     void entriesWriteOnlyAnElementHeld_data();
     void entriesWriteOnlyAnElementHeld();
     void lineEditWritesOnlyAnElementHeld();
+    void lineEditEntryWhileThePublicationIsAway_data();
+    void lineEditEntryWhileThePublicationIsAway();
     void entriesShowAnElementNotHeld_data();
     void entriesShowAnElementNotHeld();
 
@@ -1278,6 +1280,43 @@ void TestEntryWidgets::lineEditWritesOnlyAnElementHeld()
     edit.UpdateTarn();
     QCOMPARE(fixture->settledWrites().size(), 0);
     QCOMPARE(fixture->stored(name), held);
+}
+
+// An entry committed while its publication is away is not written, and must not stay on show
+// as if it had been taken: the publication comes back with the value it kept.
+void TestEntryWidgets::lineEditEntryWhileThePublicationIsAway_data()
+{
+    QTest::addColumn<QString>("commit");
+    QTest::newRow("Return") << QStringLiteral("Return");
+    QTest::newRow("UpdateTarn") << QStringLiteral("UpdateTarn");
+}
+
+void TestEntryWidgets::lineEditEntryWhileThePublicationIsAway()
+{
+    QFETCH(QString, commit);
+    TarnLineEditWidget edit;
+    const QString name = freshPublication(QVariant::Int, {5});
+    fixture->bind(&edit, &edit, name);
+    QCOMPARE(edit.text(), QStringLiteral("5"));
+    edit.show();
+    QApplication::setActiveWindow(&edit);
+    edit.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 30000);
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("7"));
+    fixture->withdraw(name);
+    if (commit == QLatin1String("Return"))
+        QTest::keyClick(&edit, Qt::Key_Return);
+    else
+        edit.UpdateTarn();
+    QCOMPARE(edit.text(), QStringLiteral("5"));
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("back"), 1, 1, QVariant::Int), {5});
+    const QColor alarm(Qt::red);
+    QTRY_VERIFY_WITH_TIMEOUT(edit.palette().color(edit.backgroundRole()) != alarm, 30000);
+    QCOMPARE(edit.text(), QStringLiteral("5"));
+    focusOut(&edit);
+    QCOMPARE(fixture->settledWrites().size(), 0);
+    QCOMPARE(fixture->stored(name), QVariantList({5}));
 }
 
 void TestEntryWidgets::entriesWriteOnlyAnElementHeld_data()
