@@ -51,6 +51,8 @@ private slots:
     void comboEditableCommit();
     void comboInsertItemsKeepsSelection();
     void comboIndexAtWidgetIndex();
+    void comboUpdateOfOtherElements_data();
+    void comboUpdateOfOtherElements();
     void comboValueNamingNoItem_data();
     void comboValueNamingNoItem();
     void comboItemsBackFewer();
@@ -687,6 +689,42 @@ void TestEntryWidgets::comboIndexAtWidgetIndex()
     QCOMPARE(combo.currentIndex(), 2);
     fixture->update(name, {1, 1, 1});
     QCOMPARE(combo.currentIndex(), 1);
+}
+
+void TestEntryWidgets::comboUpdateOfOtherElements_data()
+{
+    QTest::addColumn<int>("widgetIndex");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("updateIndex");
+    QTest::newRow("index 0, an element behind it") << 0 << 0 << 2;
+    QTest::newRow("index 1, an element behind it") << 1 << 0 << 3;
+    QTest::newRow("index 1, count 3, an element inside the count") << 1 << 3 << 2;
+}
+
+// An index publication updated at other elements than the widget's leaves the selection alone:
+// the update's first value names another element's item.
+void TestEntryWidgets::comboUpdateOfOtherElements()
+{
+    QFETCH(int, widgetIndex);
+    QFETCH(int, count);
+    QFETCH(int, updateIndex);
+    TarnComboBoxWidget combo;
+    const QString name = freshPublication(QVariant::Int, {1, 1, 0, 0});
+    combo.setIndex(widgetIndex);
+    combo.setCount(count);
+    combo.setNames(name);
+    combo.insertItems(0, {"a", "b", "c", "d"});
+    fixture->bind(&combo, &combo, name);
+    QCOMPARE(combo.currentIndex(), 1);
+    fixture->update(name, {3}, updateIndex);
+    QCOMPARE(combo.currentIndex(), 1);
+    // The item shown is still the one held: picking another is written at the widget's index.
+    combo.setCurrentIndex(3);
+    emit combo.activated(3);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, widgetIndex);
+    QCOMPARE(writes.at(0).values, QVariantList({3}));
 }
 
 void TestEntryWidgets::comboValueNamingNoItem_data()
