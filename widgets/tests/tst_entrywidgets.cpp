@@ -440,6 +440,7 @@ void TestEntryWidgets::sliderValueBeyondInt_data()
     QTest::newRow("-1e10") << QVariant(-1e10);
     QTest::newRow("1e300") << QVariant(1e300);
     QTest::newRow("a word") << QVariant(QStringLiteral("abc"));
+    QTest::newRow("a text with a fraction") << QVariant(QStringLiteral("12.7"));
 }
 
 // A real beyond what an int holds, or a word, names no slider position; Qt would read it as its
