@@ -152,7 +152,12 @@ void TarnLineEditWidget::focusOutEvent(QFocusEvent* event)
     if (s && t != lastText && t != shownText) {
         // An entry that cannot be written must not stand in the field as if it had been taken:
         // the publication, back with the value it kept, would leave it on show as in force.
-        if (!holdsOwnElement() || (!isReadOnly() && !writeText(s, t)))
+        if (!holdsOwnElement()) {
+            // A form's own text (the publication not there yet) stays.
+            if (isModified())
+                showText(shownText);
+        }
+        else if (!isReadOnly() && !writeText(s, t))
             showText(shownText);
         else
             takeText(t);
@@ -167,7 +172,12 @@ void TarnLineEditWidget::UpdateTarn()
 {
     const QString t = text();
     if (TarnWidgetSubscription* s = getTarnSubscription(0)) {
-        if (!holdsOwnElement() || !writeText(s, t)) {
+        if (!holdsOwnElement()) {
+            if (isModified())
+                showText(shownText);
+            return;
+        }
+        if (!writeText(s, t)) {
             showText(shownText);
             return;
         }

@@ -82,6 +82,7 @@ private slots:
     void lineEditWritesOnlyAnElementHeld();
     void lineEditEntryWhileThePublicationIsAway_data();
     void lineEditEntryWhileThePublicationIsAway();
+    void lineEditFormTextStaysWhileThePublicationIsAway();
     void entriesShowAnElementNotHeld_data();
     void entriesShowAnElementNotHeld();
 
@@ -1356,6 +1357,25 @@ void TestEntryWidgets::lineEditEntryWhileThePublicationIsAway()
     focusOut(&edit);
     QCOMPARE(fixture->settledWrites().size(), 0);
     QCOMPARE(fixture->stored(name), QVariantList({5}));
+}
+
+// The text a form put into the field is no entry of the operator's: passing through the field
+// while the publication is away leaves it.
+void TestEntryWidgets::lineEditFormTextStaysWhileThePublicationIsAway()
+{
+    TarnLineEditWidget edit;
+    const QString name = freshPublication(QVariant::Int, {5});
+    fixture->withdraw(name);
+    edit.setText(QStringLiteral("---"));
+    fixture->bind(&edit, &edit, name);
+    edit.show();
+    QApplication::setActiveWindow(&edit);
+    edit.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 30000);
+    focusOut(&edit);
+    edit.UpdateTarn();
+    QCOMPARE(edit.text(), QStringLiteral("---"));
+    QCOMPARE(fixture->settledWrites().size(), 0);
 }
 
 void TestEntryWidgets::entriesWriteOnlyAnElementHeld_data()
