@@ -143,6 +143,15 @@ void TarnComboBoxWidget::focusOutEvent(QFocusEvent* event)
     QComboBox::focusOutEvent(event);
 }
 
+// The names came through the subscription let go of; the one bound in its place serves none
+// until its publication brings them, and a name typed meanwhile would be requested of nothing.
+void TarnComboBoxWidget::disconnectingFromSubscription(TarnWidgetSubscription* subscription)
+{
+    if (subscription == getTarnSubscription(1))
+        namesServed = false;
+    TarnWidgetBase::disconnectingFromSubscription(subscription);
+}
+
 // A wheel turned over the box while the operator scrolls its page is no choice: it changes
 // the item only once the operator has given the box the focus, and otherwise scrolls the page.
 void TarnComboBoxWidget::wheelEvent(QWheelEvent* event)

@@ -56,6 +56,7 @@ private slots:
     void comboValueNamingNoItem_data();
     void comboValueNamingNoItem();
     void comboItemsBackFewer();
+    void comboNamesReboundToAPublicationNotThere();
     void comboItemsGrowPastTheEnd_data();
     void comboItemsGrowPastTheEnd();
     void comboNameTypedWhileValuesArrive_data();
@@ -727,6 +728,46 @@ void TestEntryWidgets::comboUpdateOfOtherElements()
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).index, widgetIndex);
     QCOMPARE(writes.at(0).values, QVariantList({3}));
+}
+
+// Names bound anew to a publication that is not there yet take no name: the entry is not
+// requested of nothing, and does not stay as if it had been taken. Once the publication comes,
+// a name is written there.
+void TestEntryWidgets::comboNamesReboundToAPublicationNotThere()
+{
+    TarnComboBoxWidget combo;
+    combo.setEditable(true);
+    const QString index = freshPublication(QVariant::Int, {1});
+    const QString names = freshPublication(QVariant::String, {"a", "b", "c"});
+    combo.setNames(index + QLatin1Char(';') + names);
+    fixture->bind(&combo, &combo, index, 0);
+    fixture->bind(&combo, &combo, names, 1);
+    QCOMPARE(combo.currentText(), QStringLiteral("b"));
+    const QString later = names + QStringLiteral("Later");
+    combo.setName(later, 1);
+    fixture->bind(&combo, &combo, later, 1);
+    combo.show();
+    QApplication::setActiveWindow(&combo);
+    combo.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(combo.hasFocus(), 30000);
+    combo.lineEdit()->selectAll();
+    QTest::keyClicks(&combo, QStringLiteral("zz"));
+    QTest::keyClick(&combo, Qt::Key_Return);
+    QCOMPARE(combo.currentText(), QStringLiteral("b"));
+    QCOMPARE(fixture->settledWrites().size(), 0);
+
+    fixture->publish(later, tarl::UserDataProperty(QStringLiteral("later"), 1, 3, QVariant::String), {"x", "y", "z"});
+    QTRY_COMPARE_WITH_TIMEOUT(combo.currentText(), QStringLiteral("y"), 30000);
+    combo.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(combo.hasFocus(), 30000);
+    combo.lineEdit()->selectAll();
+    QTest::keyClicks(&combo, QStringLiteral("zz"));
+    QTest::keyClick(&combo, Qt::Key_Return);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).name, later);
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(writes.at(0).values, QVariantList({QStringLiteral("zz")}));
 }
 
 void TestEntryWidgets::comboValueNamingNoItem_data()
