@@ -143,6 +143,15 @@ void TarnComboBoxWidget::focusOutEvent(QFocusEvent* event)
     QComboBox::focusOutEvent(event);
 }
 
+// The names came through the subscription let go of; the one bound in its place serves none
+// until its publication brings them, and a name typed meanwhile would be requested of nothing.
+void TarnComboBoxWidget::disconnectingFromSubscription(TarnWidgetSubscription* subscription)
+{
+    if (subscription == getTarnSubscription(1))
+        namesServed = false;
+    TarnWidgetBase::disconnectingFromSubscription(subscription);
+}
+
 // A wheel turned over the box while the operator scrolls its page is no choice: it changes
 // the item only once the operator has given the box the focus, and otherwise scrolls the page.
 void TarnComboBoxWidget::wheelEvent(QWheelEvent* event)
@@ -197,13 +206,16 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
         noteOwnElement(array, index, publisherStatus);
     if (publisherStatus != -1) {
         if (p == 0) {
-            // The first update after joining carries the whole publication too: the selected
-            // position is the element at the widget's index in either case.
-            if (checkTarnUpdate(array, index) > 0) {
+            // The selected position is the element at the widget's index, in the first update
+            // after joining and in later ones alike. An update of other elements only (one that
+            // begins behind the widget's index, or lies beside it) leaves the selection alone:
+            // its first value belongs to another element.
+            QVariant selected;
+            if (pickValue(array, index, selected)) {
                 // Qt would read NaN or a word as 0 and a real beyond int by its low bits, an
                 // item the value never named.
                 int d = NoItemNamed;
-                if (!tarl::ToWholeInt(array.at(0), d))
+                if (!tarl::ToWholeInt(selected, d))
                     d = NoItemNamed;
                 if (d != lastIndex && d >= 0 && d < QComboBox::count() &&
                     (getNamesSize() == 1 || getTarnSubscription(1))) {

@@ -149,8 +149,15 @@ void TarnLineEditWidget::focusOutEvent(QFocusEvent* event)
     TarnWidgetSubscription* s = getTarnSubscription(0);
     // Without its element (past the publication's end, or not received yet) the text is the
     // form's or a guess: written, it would lengthen the publication.
-    if (s && holdsOwnElement() && t != lastText && t != shownText) {
-        if (!isReadOnly() && !writeText(s, t))
+    if (s && t != lastText && t != shownText) {
+        // An entry that cannot be written must not stand in the field as if it had been taken:
+        // the publication, back with the value it kept, would leave it on show as in force.
+        if (!holdsOwnElement()) {
+            // A form's own text (the publication not there yet) stays.
+            if (isModified())
+                showText(shownText);
+        }
+        else if (!isReadOnly() && !writeText(s, t))
             showText(shownText);
         else
             takeText(t);
@@ -165,8 +172,11 @@ void TarnLineEditWidget::UpdateTarn()
 {
     const QString t = text();
     if (TarnWidgetSubscription* s = getTarnSubscription(0)) {
-        if (!holdsOwnElement())
+        if (!holdsOwnElement()) {
+            if (isModified())
+                showText(shownText);
             return;
+        }
         if (!writeText(s, t)) {
             showText(shownText);
             return;

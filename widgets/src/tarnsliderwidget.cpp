@@ -1,5 +1,7 @@
 #include "tarnsliderwidget.h"
 
+#include "conversions/finitenumber.h"
+
 #include <QKeyEvent>
 #include <QWheelEvent>
 
@@ -105,8 +107,13 @@ void TarnSliderWidget::UserUpdate(const QString&, TarnVArray& array, int index, 
     noteOwnElement(array, index, publisherStatus);
     QVariant v;
     // NaN, an infinity, a real beyond int or a word is no position: Qt would read it as 0 or by
-    // its low bits and move the slider there.
-    if (publisherStatus != -1 && pickValue(array, index, v) && isFiniteNumber(v) &&
+    // its low bits and move the slider there. A text reads as a position only when it is a
+    // whole number: Qt reads "12.7" as 0 too.
+    bool readsWhole = true;
+    const bool picked = publisherStatus != -1 && pickValue(array, index, v);
+    if (picked && !tarl::HoldsReal(v))
+        v.toLongLong(&readsWhole);
+    if (picked && readsWhole && isFiniteNumber(v) &&
         isWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())) {
         const int n = v.toInt();
         if (n != lastValue) {

@@ -51,9 +51,12 @@ private slots:
     void comboEditableCommit();
     void comboInsertItemsKeepsSelection();
     void comboIndexAtWidgetIndex();
+    void comboUpdateOfOtherElements_data();
+    void comboUpdateOfOtherElements();
     void comboValueNamingNoItem_data();
     void comboValueNamingNoItem();
     void comboItemsBackFewer();
+    void comboNamesReboundToAPublicationNotThere();
     void comboItemsGrowPastTheEnd_data();
     void comboItemsGrowPastTheEnd();
     void comboNameTypedWhileValuesArrive_data();
@@ -78,6 +81,9 @@ private slots:
     void entriesWriteOnlyAnElementHeld_data();
     void entriesWriteOnlyAnElementHeld();
     void lineEditWritesOnlyAnElementHeld();
+    void lineEditEntryWhileThePublicationIsAway_data();
+    void lineEditEntryWhileThePublicationIsAway();
+    void lineEditFormTextStaysWhileThePublicationIsAway();
     void entriesShowAnElementNotHeld_data();
     void entriesShowAnElementNotHeld();
 
@@ -436,6 +442,7 @@ void TestEntryWidgets::sliderValueBeyondInt_data()
     QTest::newRow("-1e10") << QVariant(-1e10);
     QTest::newRow("1e300") << QVariant(1e300);
     QTest::newRow("a word") << QVariant(QStringLiteral("abc"));
+    QTest::newRow("a text with a fraction") << QVariant(QStringLiteral("12.7"));
 }
 
 // A real beyond what an int holds, or a word, names no slider position; Qt would read it as its
@@ -685,6 +692,82 @@ void TestEntryWidgets::comboIndexAtWidgetIndex()
     QCOMPARE(combo.currentIndex(), 2);
     fixture->update(name, {1, 1, 1});
     QCOMPARE(combo.currentIndex(), 1);
+}
+
+void TestEntryWidgets::comboUpdateOfOtherElements_data()
+{
+    QTest::addColumn<int>("widgetIndex");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("updateIndex");
+    QTest::newRow("index 0, an element behind it") << 0 << 0 << 2;
+    QTest::newRow("index 1, an element behind it") << 1 << 0 << 3;
+    QTest::newRow("index 1, count 3, an element inside the count") << 1 << 3 << 2;
+}
+
+// An index publication updated at other elements than the widget's leaves the selection alone:
+// the update's first value names another element's item.
+void TestEntryWidgets::comboUpdateOfOtherElements()
+{
+    QFETCH(int, widgetIndex);
+    QFETCH(int, count);
+    QFETCH(int, updateIndex);
+    TarnComboBoxWidget combo;
+    const QString name = freshPublication(QVariant::Int, {1, 1, 0, 0});
+    combo.setIndex(widgetIndex);
+    combo.setCount(count);
+    combo.setNames(name);
+    combo.insertItems(0, {"a", "b", "c", "d"});
+    fixture->bind(&combo, &combo, name);
+    QCOMPARE(combo.currentIndex(), 1);
+    fixture->update(name, {3}, updateIndex);
+    QCOMPARE(combo.currentIndex(), 1);
+    // The item shown is still the one held: picking another is written at the widget's index.
+    combo.setCurrentIndex(3);
+    emit combo.activated(3);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, widgetIndex);
+    QCOMPARE(writes.at(0).values, QVariantList({3}));
+}
+
+// Names bound anew to a publication that is not there yet take no name: the entry is not
+// requested of nothing, and does not stay as if it had been taken. Once the publication comes,
+// a name is written there.
+void TestEntryWidgets::comboNamesReboundToAPublicationNotThere()
+{
+    TarnComboBoxWidget combo;
+    combo.setEditable(true);
+    const QString index = freshPublication(QVariant::Int, {1});
+    const QString names = freshPublication(QVariant::String, {"a", "b", "c"});
+    combo.setNames(index + QLatin1Char(';') + names);
+    fixture->bind(&combo, &combo, index, 0);
+    fixture->bind(&combo, &combo, names, 1);
+    QCOMPARE(combo.currentText(), QStringLiteral("b"));
+    const QString later = names + QStringLiteral("Later");
+    combo.setName(later, 1);
+    fixture->bind(&combo, &combo, later, 1);
+    combo.show();
+    QApplication::setActiveWindow(&combo);
+    combo.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(combo.hasFocus(), 30000);
+    combo.lineEdit()->selectAll();
+    QTest::keyClicks(&combo, QStringLiteral("zz"));
+    QTest::keyClick(&combo, Qt::Key_Return);
+    QCOMPARE(combo.currentText(), QStringLiteral("b"));
+    QCOMPARE(fixture->settledWrites().size(), 0);
+
+    fixture->publish(later, tarl::UserDataProperty(QStringLiteral("later"), 1, 3, QVariant::String), {"x", "y", "z"});
+    QTRY_COMPARE_WITH_TIMEOUT(combo.currentText(), QStringLiteral("y"), 30000);
+    combo.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(combo.hasFocus(), 30000);
+    combo.lineEdit()->selectAll();
+    QTest::keyClicks(&combo, QStringLiteral("zz"));
+    QTest::keyClick(&combo, Qt::Key_Return);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).name, later);
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(writes.at(0).values, QVariantList({QStringLiteral("zz")}));
 }
 
 void TestEntryWidgets::comboValueNamingNoItem_data()
@@ -1278,6 +1361,62 @@ void TestEntryWidgets::lineEditWritesOnlyAnElementHeld()
     edit.UpdateTarn();
     QCOMPARE(fixture->settledWrites().size(), 0);
     QCOMPARE(fixture->stored(name), held);
+}
+
+// An entry committed while its publication is away is not written, and must not stay on show
+// as if it had been taken: the publication comes back with the value it kept.
+void TestEntryWidgets::lineEditEntryWhileThePublicationIsAway_data()
+{
+    QTest::addColumn<QString>("commit");
+    QTest::newRow("Return") << QStringLiteral("Return");
+    QTest::newRow("UpdateTarn") << QStringLiteral("UpdateTarn");
+}
+
+void TestEntryWidgets::lineEditEntryWhileThePublicationIsAway()
+{
+    QFETCH(QString, commit);
+    TarnLineEditWidget edit;
+    const QString name = freshPublication(QVariant::Int, {5});
+    fixture->bind(&edit, &edit, name);
+    QCOMPARE(edit.text(), QStringLiteral("5"));
+    edit.show();
+    QApplication::setActiveWindow(&edit);
+    edit.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 30000);
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("7"));
+    fixture->withdraw(name);
+    if (commit == QLatin1String("Return"))
+        QTest::keyClick(&edit, Qt::Key_Return);
+    else
+        edit.UpdateTarn();
+    QCOMPARE(edit.text(), QStringLiteral("5"));
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("back"), 1, 1, QVariant::Int), {5});
+    const QColor alarm(Qt::red);
+    QTRY_VERIFY_WITH_TIMEOUT(edit.palette().color(edit.backgroundRole()) != alarm, 30000);
+    QCOMPARE(edit.text(), QStringLiteral("5"));
+    focusOut(&edit);
+    QCOMPARE(fixture->settledWrites().size(), 0);
+    QCOMPARE(fixture->stored(name), QVariantList({5}));
+}
+
+// The text a form put into the field is no entry of the operator's: passing through the field
+// while the publication is away leaves it.
+void TestEntryWidgets::lineEditFormTextStaysWhileThePublicationIsAway()
+{
+    TarnLineEditWidget edit;
+    const QString name = freshPublication(QVariant::Int, {5});
+    fixture->withdraw(name);
+    edit.setText(QStringLiteral("---"));
+    fixture->bind(&edit, &edit, name);
+    edit.show();
+    QApplication::setActiveWindow(&edit);
+    edit.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 30000);
+    focusOut(&edit);
+    edit.UpdateTarn();
+    QCOMPARE(edit.text(), QStringLiteral("---"));
+    QCOMPARE(fixture->settledWrites().size(), 0);
 }
 
 void TestEntryWidgets::entriesWriteOnlyAnElementHeld_data()
