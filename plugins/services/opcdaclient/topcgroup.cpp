@@ -32,8 +32,11 @@ TOpcGroup::TOpcGroup(PluginInterface* plugin, TarnDBThread*, TOpcServer* opcServ
                                                  granted, 0.0f);
         rate = granted;
     }
+    // The rate the server granted is the one in force. A rate an installer linked to another
+    // plug-in's publication is left to that source: written back, the granted rate would go on
+    // to the source, over its own value.
     if (rate != rateValue.toUInt())
-        refreshRatePub->Update(QVariant(rate), 0, QVariant(QStringLiteral("publisher")));
+        keepInForce(refreshRatePub, QVariant(rate));
     enableAsynch = makeOpcTypedSetting(plugin, QStringLiteral(".OpcEnableAsynch"), {true},
                                        QStringLiteral("enable asynchronous operation"), prefix);
     ignoreRefreshPub = makeOpcTypedSetting(plugin, QStringLiteral(".OpcIgnoreRefresh"), {false},

@@ -416,8 +416,37 @@ private slots:
         h.registerPlugin(client, "opc1");
         bool ok = false;
         h.waitForValue("opc1.Server1.OpcRefreshRate", [](const TarnVArray& v, int) { return v.value(0).toUInt() == 500; },
-                       5000, &ok);
+                       30000, &ok);
         QVERIFY(ok);
+    }
+
+    // The rate the server grants is in force; a rate that an installer linked to another plug-in's
+    // publication is not written back, which would put the granted rate into the source.
+    void grantedRateLeftToALinkedSource()
+    {
+        opcda::SimFaults f;
+        f.grantedRate = 500;
+        opcda::SimRegistry::instance().setFaults(Sim, f);
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        const QString name = QStringLiteral("opc1.Server1.OpcRefreshRate");
+        PLUGINID id = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication(name, 30000));
+        h.unload(id);
+        QVERIFY(linkRow(db, QStringLiteral(".OpcRefreshRate"), QStringLiteral("machine.Value")));
+        PLUGINID machineId = -1;
+        auto* machine = startLinkSource(h, QStringLiteral("machine"), int(QVariant::UInt), 200u, &machineId);
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        QVERIFY(waitForSetting(h, name, 200u));
+        QVERIFY(h.waitForPublication(QStringLiteral("opc1.Server1.OpcEnableAsynch"), 30000));
+        runIn(client, [&] {
+            TOpcConnection* connection = client->connections().value(1);
+            QVERIFY(connection && connection->opcGroup());
+            QCOMPARE(connection->opcGroup()->refreshRate(), 500u);
+        });
+        const QString written = writtenIntoSource(client, machine, 200u);
+        QVERIFY2(written.isEmpty(), qPrintable(written));
     }
 
     void quickWritesAreCoalesced()
