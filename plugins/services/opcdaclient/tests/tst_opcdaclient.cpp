@@ -1410,6 +1410,61 @@ private slots:
         });
     }
 
+    // The group's settings found stored in another type (by hand, or by an older program) are taken
+    // as a requested change is: "yes" switched the read-back after a write off, and a text rate
+    // asked the server for its fastest. A refused value leaves the default in force, shown in its type.
+    void groupSettingsStoredInAnotherType_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("inForce");
+        QTest::addColumn<bool>("refused");
+        const QString rate = QStringLiteral(".OpcRefreshRate");
+        const QString asynch = QStringLiteral(".OpcEnableAsynch");
+        const QString ignore = QStringLiteral(".OpcIgnoreRefresh");
+        QTest::newRow("rate text") << rate << QVariant("soon") << QVariant(1000u) << true;
+        QTest::newRow("rate whole-number text") << rate << QVariant("250") << QVariant(250u) << false;
+        QTest::newRow("asynchronous off") << asynch << QVariant("off") << QVariant(true) << true;
+        QTest::newRow("asynchronous false") << asynch << QVariant("false") << QVariant(false) << false;
+        QTest::newRow("ignore refresh yes") << ignore << QVariant("yes") << QVariant(false) << true;
+        QTest::newRow("ignore refresh 1") << ignore << QVariant("1") << QVariant(true) << false;
+    }
+    void groupSettingsStoredInAnotherType()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, inForce);
+        QFETCH(bool, refused);
+        const QString name = QStringLiteral("opc1.Server1") + setting;
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        const PLUGINID id = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication(name, 30000));
+        h.unload(id);
+        QVERIFY(storeSetting(db, setting, {stored}, QStringLiteral("QString")));
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        QVERIFY(h.waitForPublication("Random.Int4", 30000));
+        if (refused) {
+            bool ok = false;
+            h.waitForValue(name, [&](const TarnVArray& v, int) {
+                return v.value(0) == inForce && v.value(0).userType() == inForce.userType();
+            }, 30000, &ok);
+            QVERIFY2(ok, "the refused value stands in the publication");
+        }
+        runIn(client, [&] {
+            TOpcConnection* c = client->connections().value(1);
+            QVERIFY(c->isConnected());
+            const TOpcGroup* g = c->opcGroup();
+            if (setting == QLatin1String(".OpcRefreshRate"))
+                QCOMPARE(g->refreshRate(), inForce.toUInt());
+            else if (setting == QLatin1String(".OpcEnableAsynch"))
+                QCOMPARE(!g->usesRefreshTimer(), inForce.toBool());
+            else
+                QCOMPARE(g->ignoreRefresh(), inForce.toBool());
+        });
+    }
+
     // A rate the server grants beyond what a timer counts in milliseconds (an unsigned setting at
     // its largest) still refreshes, at the longest interval a timer holds, instead of never.
     void refreshTimerAtTheLargestRates_data()
