@@ -121,6 +121,7 @@ private slots:
     void replyJudgedInTheModeItWasAskedIn();
     void loopBackDemonstration();
     void readTextSubscribedToItselfRefused();
+    void readTextsOfTwoInstancesInALoopRefused();
     void updateWhileDownIsDropped();
     void cellsReparseTheirRows();
     void helpPage();
@@ -866,6 +867,59 @@ void TestS7TcpLink::readTextSubscribedToItselfRefused()
     // The WRITE connection was never dropped and made again.
     QCOMPARE(plc.acceptedFrom().filter(QRegularExpression(QStringLiteral("^W "))).size(), 1);
     QCOMPARE(lines.containing(QStringLiteral("whose replies it shows")).size(), 1);
+}
+
+// Two instances of the plug-in in loop-back mode, each writing the other's read text: every
+// write comes back as two replies, each changing the read text the other instance writes again.
+// The loop closes through another instance as it does through another link.
+void TestS7TcpLink::readTextsOfTwoInstancesInALoopRefused()
+{
+    tarl::test::MessageCapture lines("tarn.s7tcp");
+    S7PlcSimulator plc;
+    plc.echo = true;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    startWith(harness, {{QStringLiteral(".S7TCP.Link1.Link.LoopBack"), true, "bool"}});
+    pointAt(harness, plc);
+    const QString dbB = harness.tempPath() + QStringLiteral("/s7b.s7tcp.db");
+    tarl::PLUGINID idB = 0;
+    startS7(harness, QStringLiteral("s7b"), dbB, &idB);
+    harness.unload(idB);
+    storeSetting(dbB, QStringLiteral(".S7TCP.Link1.Link.LoopBack"), {true}, QStringLiteral("bool"));
+    startS7(harness, QStringLiteral("s7b"), dbB);
+    const QString linkB = QStringLiteral("s7b.S7TCP.Link1");
+    harness.requestUpdate(linkB + QStringLiteral(".Write.Peer.Port"), one(int(plc.writePort())), 0);
+    harness.requestUpdate(linkB + QStringLiteral(".Fetch.Peer.Port"), one(int(plc.fetchPort())), 0);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(waitFor(harness, linkB + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(harness.requestUpdate(
+        linkB + QStringLiteral(".Link.ItemsTable"),
+        row({"DB1", "0", "S", "1", Link1 + QStringLiteral(".String.Read"), "QString", "sub", "0", "", ""}), 0));
+    QVERIFY(harness.requestUpdate(
+        Link1 + QStringLiteral(".Link.ItemsTable"),
+        row({"DB1", "0", "S", "1", linkB + QStringLiteral(".String.Read"), "QString", "sub", "0", "", "",
+             "DB2", "0", "S", "1", Link1 + QStringLiteral(".String.Write"), "QString", "sub", "0", "", ""}),
+        0));
+    // The demonstration's text, written once a second and read back, is the clock.
+    auto nextDemonstration = [&](const QString& after) {
+        bool ok = false;
+        const TarnVArray read = harness.waitForValue(
+            Link1 + QStringLiteral(".String.Read"),
+            [&](const TarnVArray& v, int) {
+                return !v.isEmpty() && v.at(0).toString().startsWith(QLatin1String("write: ")) &&
+                       v.at(0).toString() != after;
+            },
+            WaitMs, &ok);
+        return ok ? read.at(0).toString() : QString();
+    };
+    const QString first = nextDemonstration(QString());
+    QVERIFY(!first.isEmpty());
+    const int before = plc.log().size();
+    QVERIFY(!nextDemonstration(first).isEmpty());
+    const QStringList sent = plc.log().mid(before);
+    QVERIFY2(sent.size() <= 4, qPrintable(QString::number(sent.size()) + QLatin1String(" writes in a second")));
+    QCOMPARE(plc.acceptedFrom().filter(QRegularExpression(QStringLiteral("^W "))).size(), 2);
+    QCOMPARE(lines.containing(QStringLiteral("whose replies it shows")).size(), 2);
 }
 
 // Values for a connection that is down are not kept for later.
