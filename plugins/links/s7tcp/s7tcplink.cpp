@@ -275,6 +275,9 @@ bool S7TcpLink::finiteSetting(const TarnVArray& values, const QVariant& source, 
     const char* why = nullptr;
     if (takes == Takes::Text ? HoldsNonFinite(v) : !IsFiniteValue(v))
         why = "(not a finite number)";
+    else if (takes == Takes::WholeNumber && numberOf(v).userType() == QMetaType::QString)
+        // Qt reads such a text as 0: port 0 stops the connection, and one item drops the table.
+        why = "(not a number)";
     else if (takes == Takes::WholeNumber && S7HasFraction(v))
         why = "(not a whole number)";
     else if (takes == Takes::Switch && !isSwitch(v))

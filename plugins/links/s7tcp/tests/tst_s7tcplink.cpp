@@ -337,6 +337,11 @@ void TestS7TcpLink::unusableSettingsRefused_data()
     QTest::newRow("write port with a fraction") << ".Write.Peer.Port" << QVariant(2000.5) << fraction << 0;
     QTest::newRow("items as a text with a fraction")
         << ".Link.NbrItems" << QVariant(QStringLiteral("2.5")) << fraction << 0;
+    // Qt would read these as 0: no connection at port 0, one item at the next load.
+    const QString noNumber = QStringLiteral("(not a number)");
+    QTest::newRow("write port as a text") << ".Write.Peer.Port" << QVariant(QStringLiteral("abc")) << noNumber << 0;
+    QTest::newRow("time-out as a text") << ".Link.Timeout" << QVariant(QStringLiteral("soon")) << noNumber << 0;
+    QTest::newRow("items as an empty text") << ".Link.NbrItems" << QVariant(QString()) << noNumber << 0;
     // A setting is one value: written at index 1 it would be shown beside the value in force.
     QTest::newRow("time-out at index 1")
         << ".Link.Timeout" << QVariant(500) << QStringLiteral(".Link.Timeout refuses the change: elements 2 to 2") << 1;
@@ -433,6 +438,7 @@ void TestS7TcpLink::refusedSettingIsNotInForceAtTheNextLoad_data()
     QTest::newRow("loop-back 2") << ".Link.LoopBack" << QVariant(2) << QVariant(false);
     QTest::newRow("port with a fraction") << ".Write.Peer.Port" << QVariant(2000.5) << QVariant(7);
     QTest::newRow("time-out NaN") << ".Link.Timeout" << QVariant(qQNaN()) << QVariant(5000);
+    QTest::newRow("items as a text") << ".Link.NbrItems" << QVariant(QStringLiteral("abc")) << QVariant(2);
     QTest::newRow("address NaN") << ".Write.Peer.Address" << QVariant(qQNaN())
                                  << QVariant(QStringLiteral("127.0.0.1"));
 }
