@@ -275,6 +275,9 @@ bool S7TcpLink::finiteSetting(const TarnVArray& values, const QVariant& source, 
     const char* why = nullptr;
     if (takes == Takes::Text ? HoldsNonFinite(v) : !IsFiniteValue(v))
         why = "(not a finite number)";
+    else if (takes == Takes::WholeNumber && numberOf(v).userType() == QMetaType::QString)
+        // Qt reads such a text as 0: port 0 stops the connection, and one item drops the table.
+        why = "(not a number)";
     else if (takes == Takes::WholeNumber && S7HasFraction(v))
         why = "(not a whole number)";
     else if (takes == Takes::Switch && !isSwitch(v))
@@ -433,14 +436,12 @@ bool S7TcpLink::readsBackAReadText(const QStringList& row) const
 {
     // In loop-back mode every write comes back as two replies, its header and its data, and each
     // changes the read text: written again, each change made two more writes, without end, until
-    // the reply stream broke and the connection was dropped. Any link of this plug-in, this one
-    // or one that closes the loop with it, feeds its read text so.
-    static const QRegularExpression readText(QStringLiteral("^\\.S7TCP\\.Link\\d+\\.String\\.Read$"));
+    // the reply stream broke and the connection was dropped. Any link, of this plug-in or of
+    // another instance of it, this one or one that closes the loop with it, feeds its read text so.
+    static const QRegularExpression readText(QStringLiteral("\\.S7TCP\\.Link\\d+\\.String\\.Read$"));
     if (!row.value(PubSubColumn).startsWith(QLatin1String("sub")))
         return false;
-    const QString name = FullName(row.value(TarnNameColumn));
-    const QString instance = plugin->GetPluginInstanceName();
-    return name.startsWith(instance) && readText.match(name.mid(instance.size())).hasMatch();
+    return readText.match(FullName(row.value(TarnNameColumn))).hasMatch();
 }
 
 void S7TcpLink::itemTriggered(S7TcpItem* item, const TarnVArray& values, int index)

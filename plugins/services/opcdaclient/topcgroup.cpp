@@ -6,12 +6,34 @@
 #include "topcserver.h"
 
 #include "conversions/conversions.h"
+#include "conversions/finitenumber.h"
 
 #include <QTimer>
 
 #include <limits>
 
 namespace tarl {
+
+namespace {
+
+// A stored value (written by hand, or stored in another type) is taken only in the setting's own
+// type, as a requested change is: read loosely, "yes" or "off" switched on, and a text rate asked
+// the server for its fastest. A value refused keeps the default in force, shown in its place.
+QVariant storedInForce(BridgePublication* publication, const QVariant& byDefault)
+{
+    QVariant value;
+    publication->RequestData(value, 0);
+    QVariant typed = value;
+    if (ConvertWithoutLoss(typed, byDefault.userType()))
+        return typed;
+    qCWarning(lcOpcDaClient).noquote() << publication->getName() << "refuses the stored" << value.toString()
+                                       << "(no value of type" << byDefault.typeName() << ");"
+                                       << byDefault.toString() << "is in force";
+    keepInForce(publication, byDefault);
+    return byDefault;
+}
+
+} // namespace
 
 TOpcGroup::TOpcGroup(PluginInterface* plugin, TarnDBThread*, TOpcServer* opcServer, int number, QObject* parent)
     : QObject(parent), server(opcServer)
@@ -22,9 +44,8 @@ TOpcGroup::TOpcGroup(PluginInterface* plugin, TarnDBThread*, TOpcServer* opcServ
     refreshRatePub = makeOpcTypedSetting(plugin, QStringLiteral(".OpcRefreshRate"), {QVariant(1000u)},
                                          QStringLiteral("group refresh rate, default 1000 ms"), prefix);
     QVariant nameValue;
-    QVariant rateValue;
     groupName->RequestData(nameValue, 0);
-    refreshRatePub->RequestData(rateValue, 0);
+    const QVariant rateValue = storedInForce(refreshRatePub, QVariant(rate));
     if (server->server()) {
         const QString fullName = nameValue.toString() + QLatin1Char('_') + QString::number(number);
         quint32 granted = rate;
@@ -32,17 +53,17 @@ TOpcGroup::TOpcGroup(PluginInterface* plugin, TarnDBThread*, TOpcServer* opcServ
                                                  granted, 0.0f);
         rate = granted;
     }
+    // The rate the server granted is the one in force. A rate an installer linked to another
+    // plug-in's publication is left to that source: written back, the granted rate would go on
+    // to the source, over its own value.
     if (rate != rateValue.toUInt())
-        refreshRatePub->Update(QVariant(rate), 0, QVariant(QStringLiteral("publisher")));
+        keepInForce(refreshRatePub, QVariant(rate));
     enableAsynch = makeOpcTypedSetting(plugin, QStringLiteral(".OpcEnableAsynch"), {true},
                                        QStringLiteral("enable asynchronous operation"), prefix);
     ignoreRefreshPub = makeOpcTypedSetting(plugin, QStringLiteral(".OpcIgnoreRefresh"), {false},
                                            QStringLiteral("ignore read refresh after write"), prefix);
-    QVariant v;
-    enableAsynch->RequestData(v, 0);
-    asynch = v.toBool();
-    ignoreRefreshPub->RequestData(v, 0);
-    ignoreAfterWrite = v.toBool();
+    asynch = storedInForce(enableAsynch, QVariant(asynch)).toBool();
+    ignoreAfterWrite = storedInForce(ignoreRefreshPub, QVariant(ignoreAfterWrite)).toBool();
 }
 
 TOpcGroup::~TOpcGroup()

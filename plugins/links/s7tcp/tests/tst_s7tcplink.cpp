@@ -121,6 +121,7 @@ private slots:
     void replyJudgedInTheModeItWasAskedIn();
     void loopBackDemonstration();
     void readTextSubscribedToItselfRefused();
+    void readTextsOfTwoInstancesInALoopRefused();
     void updateWhileDownIsDropped();
     void cellsReparseTheirRows();
     void helpPage();
@@ -336,6 +337,11 @@ void TestS7TcpLink::unusableSettingsRefused_data()
     QTest::newRow("write port with a fraction") << ".Write.Peer.Port" << QVariant(2000.5) << fraction << 0;
     QTest::newRow("items as a text with a fraction")
         << ".Link.NbrItems" << QVariant(QStringLiteral("2.5")) << fraction << 0;
+    // Qt would read these as 0: no connection at port 0, one item at the next load.
+    const QString noNumber = QStringLiteral("(not a number)");
+    QTest::newRow("write port as a text") << ".Write.Peer.Port" << QVariant(QStringLiteral("abc")) << noNumber << 0;
+    QTest::newRow("time-out as a text") << ".Link.Timeout" << QVariant(QStringLiteral("soon")) << noNumber << 0;
+    QTest::newRow("items as an empty text") << ".Link.NbrItems" << QVariant(QString()) << noNumber << 0;
     // A setting is one value: written at index 1 it would be shown beside the value in force.
     QTest::newRow("time-out at index 1")
         << ".Link.Timeout" << QVariant(500) << QStringLiteral(".Link.Timeout refuses the change: elements 2 to 2") << 1;
@@ -432,6 +438,7 @@ void TestS7TcpLink::refusedSettingIsNotInForceAtTheNextLoad_data()
     QTest::newRow("loop-back 2") << ".Link.LoopBack" << QVariant(2) << QVariant(false);
     QTest::newRow("port with a fraction") << ".Write.Peer.Port" << QVariant(2000.5) << QVariant(7);
     QTest::newRow("time-out NaN") << ".Link.Timeout" << QVariant(qQNaN()) << QVariant(5000);
+    QTest::newRow("items as a text") << ".Link.NbrItems" << QVariant(QStringLiteral("abc")) << QVariant(2);
     QTest::newRow("address NaN") << ".Write.Peer.Address" << QVariant(qQNaN())
                                  << QVariant(QStringLiteral("127.0.0.1"));
 }
@@ -866,6 +873,59 @@ void TestS7TcpLink::readTextSubscribedToItselfRefused()
     // The WRITE connection was never dropped and made again.
     QCOMPARE(plc.acceptedFrom().filter(QRegularExpression(QStringLiteral("^W "))).size(), 1);
     QCOMPARE(lines.containing(QStringLiteral("whose replies it shows")).size(), 1);
+}
+
+// Two instances of the plug-in in loop-back mode, each writing the other's read text: every
+// write comes back as two replies, each changing the read text the other instance writes again.
+// The loop closes through another instance as it does through another link.
+void TestS7TcpLink::readTextsOfTwoInstancesInALoopRefused()
+{
+    tarl::test::MessageCapture lines("tarn.s7tcp");
+    S7PlcSimulator plc;
+    plc.echo = true;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    startWith(harness, {{QStringLiteral(".S7TCP.Link1.Link.LoopBack"), true, "bool"}});
+    pointAt(harness, plc);
+    const QString dbB = harness.tempPath() + QStringLiteral("/s7b.s7tcp.db");
+    tarl::PLUGINID idB = 0;
+    startS7(harness, QStringLiteral("s7b"), dbB, &idB);
+    harness.unload(idB);
+    storeSetting(dbB, QStringLiteral(".S7TCP.Link1.Link.LoopBack"), {true}, QStringLiteral("bool"));
+    startS7(harness, QStringLiteral("s7b"), dbB);
+    const QString linkB = QStringLiteral("s7b.S7TCP.Link1");
+    harness.requestUpdate(linkB + QStringLiteral(".Write.Peer.Port"), one(int(plc.writePort())), 0);
+    harness.requestUpdate(linkB + QStringLiteral(".Fetch.Peer.Port"), one(int(plc.fetchPort())), 0);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(waitFor(harness, linkB + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(harness.requestUpdate(
+        linkB + QStringLiteral(".Link.ItemsTable"),
+        row({"DB1", "0", "S", "1", Link1 + QStringLiteral(".String.Read"), "QString", "sub", "0", "", ""}), 0));
+    QVERIFY(harness.requestUpdate(
+        Link1 + QStringLiteral(".Link.ItemsTable"),
+        row({"DB1", "0", "S", "1", linkB + QStringLiteral(".String.Read"), "QString", "sub", "0", "", "",
+             "DB2", "0", "S", "1", Link1 + QStringLiteral(".String.Write"), "QString", "sub", "0", "", ""}),
+        0));
+    // The demonstration's text, written once a second and read back, is the clock.
+    auto nextDemonstration = [&](const QString& after) {
+        bool ok = false;
+        const TarnVArray read = harness.waitForValue(
+            Link1 + QStringLiteral(".String.Read"),
+            [&](const TarnVArray& v, int) {
+                return !v.isEmpty() && v.at(0).toString().startsWith(QLatin1String("write: ")) &&
+                       v.at(0).toString() != after;
+            },
+            WaitMs, &ok);
+        return ok ? read.at(0).toString() : QString();
+    };
+    const QString first = nextDemonstration(QString());
+    QVERIFY(!first.isEmpty());
+    const int before = plc.log().size();
+    QVERIFY(!nextDemonstration(first).isEmpty());
+    const QStringList sent = plc.log().mid(before);
+    QVERIFY2(sent.size() <= 4, qPrintable(QString::number(sent.size()) + QLatin1String(" writes in a second")));
+    QCOMPARE(plc.acceptedFrom().filter(QRegularExpression(QStringLiteral("^W "))).size(), 2);
+    QCOMPARE(lines.containing(QStringLiteral("whose replies it shows")).size(), 2);
 }
 
 // Values for a connection that is down are not kept for later.

@@ -416,8 +416,37 @@ private slots:
         h.registerPlugin(client, "opc1");
         bool ok = false;
         h.waitForValue("opc1.Server1.OpcRefreshRate", [](const TarnVArray& v, int) { return v.value(0).toUInt() == 500; },
-                       5000, &ok);
+                       30000, &ok);
         QVERIFY(ok);
+    }
+
+    // The rate the server grants is in force; a rate that an installer linked to another plug-in's
+    // publication is not written back, which would put the granted rate into the source.
+    void grantedRateLeftToALinkedSource()
+    {
+        opcda::SimFaults f;
+        f.grantedRate = 500;
+        opcda::SimRegistry::instance().setFaults(Sim, f);
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        const QString name = QStringLiteral("opc1.Server1.OpcRefreshRate");
+        PLUGINID id = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication(name, 30000));
+        h.unload(id);
+        QVERIFY(linkRow(db, QStringLiteral(".OpcRefreshRate"), QStringLiteral("machine.Value")));
+        PLUGINID machineId = -1;
+        auto* machine = startLinkSource(h, QStringLiteral("machine"), int(QVariant::UInt), 200u, &machineId);
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        QVERIFY(waitForSetting(h, name, 200u));
+        QVERIFY(h.waitForPublication(QStringLiteral("opc1.Server1.OpcEnableAsynch"), 30000));
+        runIn(client, [&] {
+            TOpcConnection* connection = client->connections().value(1);
+            QVERIFY(connection && connection->opcGroup());
+            QCOMPARE(connection->opcGroup()->refreshRate(), 500u);
+        });
+        const QString written = writtenIntoSource(client, machine, 200u);
+        QVERIFY2(written.isEmpty(), qPrintable(written));
     }
 
     void quickWritesAreCoalesced()
@@ -1368,6 +1397,61 @@ private slots:
             return v.value(0) == inForce && v.value(0).userType() == inForce.userType();
         }, 5000, &ok);
         QVERIFY2(ok, qPrintable(setting));
+        runIn(client, [&] {
+            TOpcConnection* c = client->connections().value(1);
+            QVERIFY(c->isConnected());
+            const TOpcGroup* g = c->opcGroup();
+            if (setting == QLatin1String(".OpcRefreshRate"))
+                QCOMPARE(g->refreshRate(), inForce.toUInt());
+            else if (setting == QLatin1String(".OpcEnableAsynch"))
+                QCOMPARE(!g->usesRefreshTimer(), inForce.toBool());
+            else
+                QCOMPARE(g->ignoreRefresh(), inForce.toBool());
+        });
+    }
+
+    // The group's settings found stored in another type (by hand, or by an older program) are taken
+    // as a requested change is: "yes" switched the read-back after a write off, and a text rate
+    // asked the server for its fastest. A refused value leaves the default in force, shown in its type.
+    void groupSettingsStoredInAnotherType_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("inForce");
+        QTest::addColumn<bool>("refused");
+        const QString rate = QStringLiteral(".OpcRefreshRate");
+        const QString asynch = QStringLiteral(".OpcEnableAsynch");
+        const QString ignore = QStringLiteral(".OpcIgnoreRefresh");
+        QTest::newRow("rate text") << rate << QVariant("soon") << QVariant(1000u) << true;
+        QTest::newRow("rate whole-number text") << rate << QVariant("250") << QVariant(250u) << false;
+        QTest::newRow("asynchronous off") << asynch << QVariant("off") << QVariant(true) << true;
+        QTest::newRow("asynchronous false") << asynch << QVariant("false") << QVariant(false) << false;
+        QTest::newRow("ignore refresh yes") << ignore << QVariant("yes") << QVariant(false) << true;
+        QTest::newRow("ignore refresh 1") << ignore << QVariant("1") << QVariant(true) << false;
+    }
+    void groupSettingsStoredInAnotherType()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, inForce);
+        QFETCH(bool, refused);
+        const QString name = QStringLiteral("opc1.Server1") + setting;
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        const PLUGINID id = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication(name, 30000));
+        h.unload(id);
+        QVERIFY(storeSetting(db, setting, {stored}, QStringLiteral("QString")));
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        QVERIFY(h.waitForPublication("Random.Int4", 30000));
+        if (refused) {
+            bool ok = false;
+            h.waitForValue(name, [&](const TarnVArray& v, int) {
+                return v.value(0) == inForce && v.value(0).userType() == inForce.userType();
+            }, 30000, &ok);
+            QVERIFY2(ok, "the refused value stands in the publication");
+        }
         runIn(client, [&] {
             TOpcConnection* c = client->connections().value(1);
             QVERIFY(c->isConnected());
