@@ -8,12 +8,24 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cmath>
+
 namespace tarl {
 
 namespace {
 // Tracked writes come as few shapes (index, count) per publication; a plug-in that writes
 // ever new shapes must not grow the statement cache without end.
 constexpr int MaxCachedStatements = 32;
+
+// SQLite keeps no NaN: bound as a number it becomes NULL, which the next load reads as 0, a value
+// that passes for a reading. Its text is read back in the publication's type as NaN again.
+QVariant storable(const QVariant& value)
+{
+    const int type = value.userType();
+    if ((type == QMetaType::Double || type == QMetaType::Float) && std::isnan(value.toDouble()))
+        return QVariant(QStringLiteral("nan"));
+    return value;
+}
 } // namespace
 
 struct TarnDBThread::Tracked {
@@ -236,7 +248,7 @@ void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& 
             written = &inForce;
     }
     for (int i = 0; i < n; ++i)
-        query->bindValue(i, written->at(i));
+        query->bindValue(i, storable(written->at(i)));
     if (query->exec()) {
         t->failureLogged = false;
     } else if (!t->failureLogged) {
