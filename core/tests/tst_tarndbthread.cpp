@@ -421,17 +421,21 @@ private slots:
     {
         QTest::addColumn<QVariant>("first");
         QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("expected");
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const double inf = std::numeric_limits<double>::infinity();
-        QTest::newRow("NaN") << QVariant(1.0) << QVariant(nan);
-        QTest::newRow("-inf") << QVariant(1.0) << QVariant(-inf);
-        QTest::newRow("largest unsigned") << QVariant(quint64(1))
+        QTest::newRow("NaN") << QVariant(1.0) << QVariant(nan) << QVariant(nan);
+        QTest::newRow("-inf") << QVariant(1.0) << QVariant(-inf) << QVariant(-inf);
+        QTest::newRow("largest unsigned") << QVariant(quint64(1)) << QVariant(std::numeric_limits<quint64>::max() - 4)
                                           << QVariant(std::numeric_limits<quint64>::max() - 4);
+        // No number is no switch's "on".
+        QTest::newRow("NaN into a switch") << QVariant(true) << QVariant(nan) << QVariant(false);
     }
     void trackedValuesComeBackAsGiven()
     {
         QFETCH(QVariant, first);
         QFETCH(QVariant, value);
+        QFETCH(QVariant, expected);
         PlatformHarness h;
         auto* p = new RecordingPlugin;
         h.registerPlugin(p, "nf");
@@ -460,11 +464,11 @@ private slots:
         });
         QCOMPARE(loaded.size(), 3);
         QCOMPARE(loaded.at(0), first);
-        QCOMPARE(loaded.at(1).userType(), value.userType());
-        if (std::isnan(value.toDouble()))
+        QCOMPARE(loaded.at(1).userType(), expected.userType());
+        if (std::isnan(expected.toDouble()))
             QVERIFY(std::isnan(loaded.at(1).toDouble()));
         else
-            QCOMPARE(loaded.at(1), value);
+            QCOMPARE(loaded.at(1), expected);
         QCOMPARE(loaded.at(2), first);
     }
 
