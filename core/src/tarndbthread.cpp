@@ -8,12 +8,38 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cmath>
+
 namespace tarl {
 
 namespace {
 // Tracked writes come as few shapes (index, count) per publication; a plug-in that writes
 // ever new shapes must not grow the statement cache without end.
 constexpr int MaxCachedStatements = 32;
+
+// SQLite keeps no NaN: bound as a number it becomes NULL, which the next load reads as 0, a value
+// that passes for a reading. In a table of reals its text is read back as NaN again; elsewhere
+// (a NaN handed to a switch) NULL stays, which reads as off rather than as the text's "on".
+QVariant storable(const QVariant& value, bool realTable)
+{
+    const int type = value.userType();
+    if (realTable && (type == QMetaType::Double || type == QMetaType::Float) && std::isnan(value.toDouble()))
+        return QVariant(QStringLiteral("nan"));
+    return value;
+}
+
+// Whether the last row of a value table says it holds reals (its "datatype").
+bool holdsReals(const QSqlDatabase& connection, const QString& quotedTable)
+{
+    QSqlQuery query(connection);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT datatype FROM ") + quotedTable +
+                    QStringLiteral(" ORDER BY rowid DESC LIMIT 1")) ||
+        !query.next())
+        return false;
+    const int type = QMetaType::type(query.value(0).toString().toLatin1().constData());
+    return type == QMetaType::Double || type == QMetaType::Float;
+}
 } // namespace
 
 struct TarnDBThread::Tracked {
@@ -22,6 +48,7 @@ struct TarnDBThread::Tracked {
     QStringList valueNames; // quoted, in column order from the third column on
     QHash<quint64, QSqlQuery*> statements;
     bool failureLogged = false;
+    bool realTable = false; // its datatype is double or float
     // Whose row this is, across new entry ids (cleared when the publication goes).
     QPointer<Publication> publication;
 
@@ -118,6 +145,7 @@ void TarnDBThread::forgetStatements(const QString& key)
         qDeleteAll(t->statements);
         t->statements.clear();
         t->valueNames.clear();
+        t->realTable = holdsReals(*connection, t->table);
         const QStringList columns = connection->columnsOf(key);
         for (int c = 2; c < columns.size(); ++c)
             t->valueNames << TarnGlobalSql::QuoteIdentifier(columns.at(c));
@@ -162,6 +190,7 @@ bool TarnDBThread::trackKey(Publication* publication, const QString& key)
     auto* t = new Tracked;
     t->key = key;
     t->table = TarnGlobalSql::QuoteIdentifier(key);
+    t->realTable = holdsReals(*connection, t->table);
     const QStringList columns = connection->columnsOf(key);
     for (int c = 2; c < columns.size(); ++c)
         t->valueNames << TarnGlobalSql::QuoteIdentifier(columns.at(c));
@@ -236,7 +265,7 @@ void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& 
             written = &inForce;
     }
     for (int i = 0; i < n; ++i)
-        query->bindValue(i, written->at(i));
+        query->bindValue(i, storable(written->at(i), t->realTable));
     if (query->exec()) {
         t->failureLogged = false;
     } else if (!t->failureLogged) {

@@ -12,7 +12,9 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+#include <cmath>
 #include <csignal>
+#include <limits>
 #include <thread>
 #include <unistd.h>
 
@@ -410,6 +412,64 @@ private slots:
         // Committed before the request was reported complete.
         QCOMPARE(sql(path, "select I1 from _Set").value(0).toDouble(), 42.0);
         runIn(p, [&] { delete pub; });
+    }
+
+    // A tracked value comes back at the next load as it was given: a value that is no number (a
+    // gauge's missing reading) is no 0 that would pass for a reading, and a whole number keeps
+    // every bit of its type.
+    void trackedValuesComeBackAsGiven_data()
+    {
+        QTest::addColumn<QVariant>("first");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("expected");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("NaN") << QVariant(1.0) << QVariant(nan) << QVariant(nan);
+        QTest::newRow("-inf") << QVariant(1.0) << QVariant(-inf) << QVariant(-inf);
+        QTest::newRow("largest unsigned") << QVariant(quint64(1)) << QVariant(std::numeric_limits<quint64>::max() - 4)
+                                          << QVariant(std::numeric_limits<quint64>::max() - 4);
+        // No number is no switch's "on".
+        QTest::newRow("NaN into a switch") << QVariant(true) << QVariant(nan) << QVariant(false);
+    }
+    void trackedValuesComeBackAsGiven()
+    {
+        QFETCH(QVariant, first);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, expected);
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        h.registerPlugin(p, "nf");
+        const QString path = p->GetPluginDatabaseName();
+        SQLPublication* pub = nullptr;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(path);
+            TarnVArray values;
+            values << first << first << first;
+            pub = new SQLPublication(p, ".Reading", UserDataProperty("r", 3, 1), values, true, true, "nf",
+                                     TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            TarnVArray update;
+            update.append(value);
+            pub->Update(update, 1, QStringLiteral("test"));
+            delete pub;
+        });
+        TarnVArray loaded;
+        runIn(p, [&] {
+            QVERIFY(p->CreateDatabaseFile(path));
+            TarnVArray values;
+            values << first << first << first;
+            pub = new SQLPublication(p, ".Reading", UserDataProperty("r", 3, 1), values, true, true, "nf",
+                                     TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            pub->RequestData(loaded, 0, 3);
+            delete pub;
+        });
+        QCOMPARE(loaded.size(), 3);
+        QCOMPARE(loaded.at(0), first);
+        QCOMPARE(loaded.at(1).userType(), expected.userType());
+        if (std::isnan(expected.toDouble()))
+            QVERIFY(std::isnan(loaded.at(1).toDouble()));
+        else
+            QCOMPARE(loaded.at(1), expected);
+        QCOMPARE(loaded.at(2), first);
     }
 
     // A publication announced again under its own name (as a bridge does when its source brings

@@ -197,19 +197,29 @@ void XtarnReader::readUpdate(QXmlStreamReader& reader)
                 return;
             int index = 0;
             QString refusedIndex;
+            // An index cut short by an error in the document names an element that cannot be
+            // read, and the 0 in its place would have the values written at element 0.
+            bool indexCut = false;
             QString format = QStringLiteral("real");
             TarnVArray values;
             while (reader.readNextStartElement()) {
-                if (reader.name() == QLatin1String("index"))
+                if (reader.name() == QLatin1String("index")) {
                     completeText(reader, [&](const QString& t) {
                         refusedIndex = writeIndex(t, index) ? QString() : t;
                     });
+                    indexCut = reader.hasError();
+                }
                 else if (reader.name() == QLatin1String("format"))
                     completeText(reader, [&](const QString& t) { format = t; });
                 else if (reader.name() == QLatin1String("data"))
                     completeText(reader, [&](const QString& t) { values = valuesFromText(t, format); });
                 else
                     reader.skipCurrentElement();
+            }
+            if (indexCut && !values.isEmpty()) {
+                qCWarning(lcXmlDaemon) << "ruiupdate of" << name
+                                       << "refused: its index is cut short by an error in the document";
+                return;
             }
             if (!refusedIndex.isNull() && !values.isEmpty()) {
                 qCWarning(lcXmlDaemon)

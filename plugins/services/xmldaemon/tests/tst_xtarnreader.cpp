@@ -184,6 +184,9 @@ private slots:
         QTest::newRow("update read whole, then malformed")
             << doc("<ruiupdate><subscription>A</subscription><index>1</index><data>5</data><bad></ruiupdate>")
             << true << QStringList{"request A 1 double:5"};
+        QTest::newRow("update data read whole, then its index cut by malformed")
+            << doc("<ruiupdate><subscription>A</subscription><data>5</data><index>3</Index></ruiupdate>") << true
+            << QStringList{};
         QTest::newRow("update data cut by malformed")
             << doc("<ruiupdate><subscription>A</subscription><data>5<bad></data></ruiupdate>") << true
             << QStringList{};
