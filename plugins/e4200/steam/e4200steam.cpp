@@ -301,12 +301,17 @@ void E4200Steam::closeValves()
                 continue;
             cacheValve(aoEntry(k) + valve, false);
             const moxa::MoxaAddress ao = addresses.value(aoEntry(k));
-            double mA = 0.0;
-            if (!ao.isValid())
+            if (!ao.isValid()) {
                 setpointsStatus[z - 1] = int(moxa::MoxaStatus::StatusInvalid);
-            else if (racks->dataAIO(ao, &mA, 1)) {
+                continue;
+            }
+            double mA = 0.0;
+            const double percent = racks->dataAIO(ao, &mA, 1) ? percentOf(mA) : qQNaN();
+            // A read-back that is no number, or so far off the scale that no double holds its
+            // percentage, tells no more than a refused one: the zone's feedback stays.
+            if (std::isfinite(percent)) {
                 setpointsStatus[z - 1] = int(moxa::MoxaStatus::StatusOK);
-                feedbacks[z - 1] = percentOf(mA);
+                feedbacks[z - 1] = percent;
             }
             else {
                 setpointsStatus[z - 1] = unreadStatus(ao);

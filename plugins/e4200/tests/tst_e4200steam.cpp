@@ -212,6 +212,38 @@ private slots:
         Fixture::park(d);
     }
 
+    // An I/P read-back that is no number, or so far off the scale that no double holds its
+    // percentage, says nothing of the steam the zone got: it is reported as a read that failed on
+    // a rack that answers, and the zone keeps its last feedback, never an infinite or blank one
+    // with the status of a good read.
+    void readBackWithoutAPercentage_data()
+    {
+        QTest::addColumn<double>("bankZero");
+        QTest::addColumn<double>("bankOne");
+        QTest::newRow("beyond the scale") << 1e307 << -1e307;
+        QTest::newRow("no number") << std::nan("") << qInf();
+    }
+    void readBackWithoutAPercentage()
+    {
+        QFETCH(double, bankZero);
+        QFETCH(double, bankOne);
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name, setpoints({50.0, 25.0, 0.0, 100.0, 12.5, 33.3333}));
+        for (int k = 0; k < 5; ++k)
+            tick(d);
+        QCOMPARE(d->valvePosition(), 1);
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Feedbacks")),
+                 (QVariantList{50.0, 25.0, 0.0, 100.0, 12.5, 33.331}));
+        // The I/P outputs that served zones 1 and 5 read back as these values at the next tick.
+        Simulator::setAnalogOutputs(rackOne(), 2, {bankZero, bankOne, 4, 4});
+        tick(d);
+        QCOMPARE(ints(Fixture::values(d, name + ".Actuator.SetpointsStatus")),
+                 (QVariantList{2, 0, 0, 0, 2, 0}));
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Feedbacks")),
+                 (QVariantList{50.0, 25.0, 0.0, 100.0, 12.5, 33.331}));
+        Fixture::park(d);
+    }
+
     // Over eight ticks: valves 1, 2, 3, 4, 1, …; bank 1 serves nothing at 3 and 4; and no I/P
     // output is written while a valve of its bank is open.
     void rotationNeverWritesUnderAnOpenValve()
