@@ -465,8 +465,10 @@ void TestAnalogPlot::yZoomFarFromZeroKeepsTheProfileInView()
     QVERIFY(plot.yDragState().startPercent >= 0);
     for (int k = 1; k < 10; ++k) {
         send(QEvent::MouseMove, press + QPoint(0, y.height() * k / 10), Qt::NoButton, Qt::RightButton);
+        const QString shown =
+            QStringLiteral("%1 .. %2").arg(plot.minimumY(), 0, 'f', 1).arg(plot.maximumY(), 0, 'f', 1);
         QVERIFY2(plot.minimumY() >= 1e17 && plot.maximumY() <= 1e17 + 1024 && plot.minimumY() < plot.maximumY(),
-                 qPrintable(QStringLiteral("%1 .. %2").arg(plot.minimumY(), 0, 'f', 1).arg(plot.maximumY(), 0, 'f', 1)));
+                 qPrintable(shown));
     }
     send(QEvent::MouseButtonRelease, press, Qt::RightButton, Qt::NoButton);
     QVERIFY(plot.maximumY() - plot.minimumY() < 1024);

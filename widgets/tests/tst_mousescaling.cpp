@@ -339,7 +339,8 @@ void TestMouseScaling::zoomNarrowerThanADoubleTellsApartKeepsTheLastLimits()
     r.moveMouseScaling(&far);
     QVERIFY2(drag.lastDelta <= -60, qPrintable(QString::number(drag.lastDelta)));
     QVERIFY2(r.calls.last().endsWith(QLatin1String("Change")), qPrintable(r.calls.join(',')));
-    QVERIFY2(r.last.min < r.last.max, qPrintable(QStringLiteral("%1 .. %2").arg(r.last.min, 0, 'f', 1).arg(r.last.max, 0, 'f', 1)));
+    QVERIFY2(r.last.min < r.last.max,
+             qPrintable(QStringLiteral("%1 .. %2").arg(r.last.min, 0, 'f', 1).arg(r.last.max, 0, 'f', 1)));
     QCOMPARE(r.last.min, narrowed.min);
     QCOMPARE(r.last.max, narrowed.max);
 }
