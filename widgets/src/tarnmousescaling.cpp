@@ -128,8 +128,11 @@ void TarnMouseScaling::moveVertical(AxisDrag& d, bool isZ, Qt::MouseButtons butt
     }
     // A range near the ends of a double (values scaled automatically) can give a step beyond
     // them: an infinite limit, or limits further apart than a double holds, would leave the
-    // axis without a scale (divided from 0 to 0), so the last ones stay.
-    if (std::isfinite(l.min) && std::isfinite(l.max) && std::isfinite(l.max - l.min)) {
+    // axis without a scale (divided from 0 to 0), so the last ones stay. So do limits that meet:
+    // far from zero (1e17) a narrow span is less than a double can tell apart there, and both
+    // limits round to one value.
+    const double span = l.max - l.min;
+    if (std::isfinite(l.min) && std::isfinite(l.max) && std::isfinite(span) && span != 0.0) {
         d.newMin = l.min;
         d.newMax = l.max;
     }

@@ -45,6 +45,7 @@ private slots:
     void limitsThatLeaveNoAxis();
     void dragOnAxes();
     void xZoomLeftOfTheElements();
+    void yZoomFarFromZeroKeepsTheProfileInView();
     void xDragOverValuesOfAnotherDeclaredShape_data();
     void xDragOverValuesOfAnotherDeclaredShape();
     void helpKey_data();
@@ -436,6 +437,41 @@ void TestAnalogPlot::xZoomLeftOfTheElements()
         QVERIFY(plot.minimumX() >= 0.5 && plot.maximumX() <= 10.5);
     }
     send(QEvent::MouseButtonRelease, press, Qt::RightButton, Qt::NoButton);
+}
+
+// A profile far from zero (1e17, where doubles lie 16 apart), scaled automatically: the operator
+// zooms the y axis in as far as the drag goes. The narrowest span of 1 cannot be told apart
+// there; the axis keeps the narrowest range it could show instead of a range of no width,
+// which the plot showed as 0 to 0 with the profile gone, for this drag and the next.
+void TestAnalogPlot::yZoomFarFromZeroKeepsTheProfileInView()
+{
+    TarnAnalogPlotWidget plot;
+    plot.resize(500, 400);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    const QString p = publishProfile(QVariantList{1e17, 1e17 + 512, 1e17 + 1024, 1e17 + 256});
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    plot.replot();
+    QApplication::processEvents();
+    QVERIFY(plot.minimumY() >= 1e17 - 4096 && plot.maximumY() <= 1e17 + 8192);
+    auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, pos, plot.mapToGlobal(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&plot, &e);
+    };
+    const QRect y = plot.axisWidget(QwtPlot::yLeft)->geometry();
+    const QPoint press(y.center().x(), y.top() + 2);
+    send(QEvent::MouseButtonPress, press, Qt::RightButton, Qt::RightButton);
+    QVERIFY(plot.yDragState().startPercent >= 0);
+    for (int k = 1; k < 10; ++k) {
+        send(QEvent::MouseMove, press + QPoint(0, y.height() * k / 10), Qt::NoButton, Qt::RightButton);
+        const QString shown =
+            QStringLiteral("%1 .. %2").arg(plot.minimumY(), 0, 'f', 1).arg(plot.maximumY(), 0, 'f', 1);
+        QVERIFY2(plot.minimumY() >= 1e17 && plot.maximumY() <= 1e17 + 1024 && plot.minimumY() < plot.maximumY(),
+                 qPrintable(shown));
+    }
+    send(QEvent::MouseButtonRelease, press, Qt::RightButton, Qt::NoButton);
+    QVERIFY(plot.maximumY() - plot.minimumY() < 1024);
 }
 
 void TestAnalogPlot::helpKey_data()

@@ -71,6 +71,8 @@ private slots:
     void dragDownNarrowsARangeBeyondADouble();
     void zoomBeyondWhatAScaleSpansKeepsTheLastLimits_data();
     void zoomBeyondWhatAScaleSpansKeepsTheLastLimits();
+    void zoomNarrowerThanADoubleTellsApartKeepsTheLastLimits_data();
+    void zoomNarrowerThanADoubleTellsApartKeepsTheLastLimits();
 
 private:
     QPoint onAxis(int axis, int percentAlong) const;
@@ -304,6 +306,43 @@ void TestMouseScaling::zoomBeyondWhatAScaleSpansKeepsTheLastLimits()
     QVERIFY2(!r.calls.isEmpty() && r.calls.last().endsWith(QLatin1String("Change")), qPrintable(r.calls.join(',')));
     QCOMPARE(r.last.min, -quarter);
     QCOMPARE(r.last.max, quarter);
+}
+
+void TestMouseScaling::zoomNarrowerThanADoubleTellsApartKeepsTheLastLimits_data()
+{
+    QTest::addColumn<int>("axis");
+    QTest::newRow("y") << int(QwtPlot::yLeft);
+    QTest::newRow("z") << int(QwtPlot::yRight);
+}
+
+// Values far from zero (1e17, where doubles lie 16 apart) scaled automatically: a right drag
+// down narrows the range, but the narrowest span of 1 is less than a double tells apart there,
+// and both limits would round to one value, an axis the plot cannot divide (shown as 0 to 0).
+void TestMouseScaling::zoomNarrowerThanADoubleTellsApartKeepsTheLastLimits()
+{
+    QFETCH(int, axis);
+    const double low = 1e17;
+    const double high = 1e17 + 1024;
+    Recorder r;
+    const QRect area = plot->axisWidget(axis)->geometry();
+    const QPoint at = onAxis(axis, 5);
+    QMouseEvent p = press(at, Qt::RightButton);
+    r.initMouseScaling(plot, &p, 10, 0.5, 10.5, low, high, low, high);
+    const auto& drag = axis == QwtPlot::yLeft ? r.yDragState() : r.zDragState();
+    QMouseEvent some = move(at + QPoint(0, area.height() / 10), Qt::RightButton);
+    r.moveMouseScaling(&some);
+    const TarnPlotMath::Limits narrowed = TarnPlotMath::yZoom(low, high, {low, high}, drag.lastDelta);
+    QVERIFY(narrowed.min < narrowed.max);
+    QCOMPARE(r.last.min, narrowed.min);
+    QCOMPARE(r.last.max, narrowed.max);
+    QMouseEvent far = move(at + QPoint(0, area.height() * 4 / 5), Qt::RightButton);
+    r.moveMouseScaling(&far);
+    QVERIFY2(drag.lastDelta <= -60, qPrintable(QString::number(drag.lastDelta)));
+    QVERIFY2(r.calls.last().endsWith(QLatin1String("Change")), qPrintable(r.calls.join(',')));
+    QVERIFY2(r.last.min < r.last.max,
+             qPrintable(QStringLiteral("%1 .. %2").arg(r.last.min, 0, 'f', 1).arg(r.last.max, 0, 'f', 1)));
+    QCOMPARE(r.last.min, narrowed.min);
+    QCOMPARE(r.last.max, narrowed.max);
 }
 
 QTEST_MAIN(TestMouseScaling)
