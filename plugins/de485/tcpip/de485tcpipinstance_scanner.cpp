@@ -172,6 +172,14 @@ void DE485TcpIpInstance::FitCorrelationParameters()
                                   .arg(profileValues[1])
                                   .arg(profileValues[2]);
     }
+    // A point the link has not taken yet still holds the 0 it starts with, which is no calibration
+    // point: a curve through it (a raw value of 0, a profile value of 0.0) would be far off. Every
+    // point taken lies within the bounds of a request.
+    for (int i = 0; i < 3; ++i) {
+        if (sensorValues[i] < MinCalibrationRaw || sensorValues[i] > MaxCalibrationRaw ||
+            !(profileValues[i] >= MinCalibrationProfile && profileValues[i] <= MaxCalibrationProfile))
+            return;
+    }
     const int s0 = sensorValues[0], s1 = sensorValues[1], s2 = sensorValues[2];
     const double p0 = profileValues[0], p1 = profileValues[1], p2 = profileValues[2];
     const bool ordered = s0 > s1 && s1 > s2 && p1 >= p0 + 1 && p2 >= p1 + 1;

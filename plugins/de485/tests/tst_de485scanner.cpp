@@ -65,6 +65,7 @@ private slots:
     void skippedPointsShownAsInForce();
     void linkedPointsTakenAndLeftToTheirSource_data();
     void linkedPointsTakenAndLeftToTheirSource();
+    void pointNotYetTakenMakesNoCurve();
 
 private:
     // beforeLoad runs on the database just before the last load.
@@ -460,6 +461,36 @@ void TestDe485Scanner::linkedPointsTakenAndLeftToTheirSource()
     QVERIFY2(written.isEmpty(), qPrintable(written));
     QCOMPARE(pointsInForce(plugin).at(place), held.toDouble());
     QCOMPARE(pointsInForce(plugin).at(6), a);
+    harness.unload(plugin->GetLocalPluginId());
+    harness.unload(machineId);
+}
+
+// The first profile point is linked to a publication its source has not filled yet: it holds 0.0,
+// which the link skips. Until a point is taken there is no third point to fit through (the 0 the
+// link starts with is none): the curve it starts with stays; once the source fills the point in,
+// the curve is fitted through it.
+void TestDe485Scanner::pointNotYetTakenMakesNoCurve()
+{
+    PlatformHarness harness;
+    tarl::PLUGINID machineId = -1;
+    tarl::test::FakePublisher* machine =
+        tarl::test::startLinkSource(harness, QStringLiteral("machine"), int(QVariant::Double), 0.0, &machineId);
+    const QString setting = QStringLiteral(".Correlation.ProfileValue");
+    de485::DE485TcpIp* plugin = start(harness, 1, 10, [&](const QString& db) {
+        QVERIFY(tarl::test::linkRow(db, setting, QStringLiteral("machine.Value")));
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, Pre + setting).value(0).toDouble(), 0.0, 30000);
+    QVector<double> inForce = pointsInForce(plugin);
+    QCOMPARE(inForce.at(1), 0.0);
+    QCOMPARE(inForce.mid(6), (QVector<double>{207793.0, 5707.13, 269.26}));
+
+    machine->publishValues(QStringLiteral(".Value"), {110.0});
+    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 30000));
+    QTRY_COMPARE_WITH_TIMEOUT(pointsInForce(plugin).at(1), 110.0, 30000);
+    inForce = pointsInForce(plugin);
+    const double parameters[3] = {inForce.at(6), inForce.at(7), inForce.at(8)};
+    QCOMPARE(de485::correlate(4360, parameters[0], parameters[1], parameters[2]), 110.0);
+    QCOMPARE(de485::correlate(3700, parameters[0], parameters[1], parameters[2]), 170.0);
     harness.unload(plugin->GetLocalPluginId());
     harness.unload(machineId);
 }
