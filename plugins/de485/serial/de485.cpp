@@ -396,7 +396,9 @@ void DE485::handleStatus(const TarnVArray& answers)
         startCalibrationPublication->Update(QVariant(false), 0, AutoSet);
         start = false;
     }
-    if (start != calibrationRequested) {
+    // The flag read true again after the link cleared it is a new tick, made before this poll saw
+    // the cleared one: taken as the first was, or the box would stay ticked and nothing be done.
+    if (start || start != calibrationRequested) {
         calibrationRequested = start;
         if (start) {
             if (startCalibrationPublication)

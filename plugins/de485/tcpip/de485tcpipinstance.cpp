@@ -481,6 +481,14 @@ void DE485TcpIpInstance::createSettings()
             3, 1, QVariant::Double, true);
         profileValueSetting =
             makeSetting(QStringLiteral(".Correlation.ProfileValue"), profiles, property, StoredCodeDims);
+        // A setting an installer linked to another plug-in's publication takes the source's values
+        // while it is made, before the link listens to its changes: the points start from what the
+        // settings hold by now.
+        TarnVArray held;
+        if (sensorValueSetting && sensorValueSetting->RequestData(held, 0, 3) == 3)
+            sensors = held;
+        if (profileValueSetting && profileValueSetting->RequestData(held, 0, 3) == 3)
+            profiles = held;
         // Sensor values first: the fit needs both, so it runs with the profile values.
         UpdateCorrelationSensorValue(sensors, 0, QString());
         UpdateCorrelationProfileValue(profiles, 0, QString());

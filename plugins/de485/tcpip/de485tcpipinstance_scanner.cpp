@@ -153,8 +153,10 @@ void DE485TcpIpInstance::UpdateCorrelationProfileValue(TarnVArray varray, int in
 void DE485TcpIpInstance::showCalibrationInForce(BridgePublication* setting, TarnVArray inForce)
 {
     // The setting took the request as it came; what the link did not take would be stored and read
-    // back as points at the next start.
-    if (setting)
+    // back as points at the next start. A setting an installer linked to another plug-in's
+    // publication is left to that source: the points written back would be sent on to it, over the
+    // values the source holds.
+    if (setting && !setting->getSubscription())
         setting->Update(inForce, 0, Publisher);
 }
 
@@ -169,6 +171,14 @@ void DE485TcpIpInstance::FitCorrelationParameters()
                                   .arg(profileValues[0])
                                   .arg(profileValues[1])
                                   .arg(profileValues[2]);
+    }
+    // A point the link has not taken yet still holds the 0 it starts with, which is no calibration
+    // point: a curve through it (a raw value of 0, a profile value of 0.0) would be far off. Every
+    // point taken lies within the bounds of a request.
+    for (int i = 0; i < 3; ++i) {
+        if (sensorValues[i] < MinCalibrationRaw || sensorValues[i] > MaxCalibrationRaw ||
+            !(profileValues[i] >= MinCalibrationProfile && profileValues[i] <= MaxCalibrationProfile))
+            return;
     }
     const int s0 = sensorValues[0], s1 = sensorValues[1], s2 = sensorValues[2];
     const double p0 = profileValues[0], p1 = profileValues[1], p2 = profileValues[2];

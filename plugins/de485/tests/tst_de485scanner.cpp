@@ -3,11 +3,13 @@
 // simulated board arriving whole, in pieces, too slowly, back to back or after junk.
 
 #include "de485testutil.h"
+#include "linkedrow.h"
 #include "noisefeed.h"
 #include "scannerboardsimulator.h"
 #include "scannerframe.h"
 #include "scannerinterface.h"
 
+#include <functional>
 #include <limits>
 
 using namespace de485test;
@@ -61,9 +63,14 @@ private slots:
     void writesPastThePublishedElements();
     void skippedPointsShownAsInForce_data();
     void skippedPointsShownAsInForce();
+    void linkedPointsTakenAndLeftToTheirSource_data();
+    void linkedPointsTakenAndLeftToTheirSource();
+    void pointNotYetTakenMakesNoCurve();
 
 private:
-    de485::DE485TcpIp* start(PlatformHarness& harness, quint16 boardPort, int databoxCount);
+    // beforeLoad runs on the database just before the last load.
+    de485::DE485TcpIp* start(PlatformHarness& harness, quint16 boardPort, int databoxCount,
+                             const std::function<void(const QString&)>& beforeLoad = {});
     int heartbeat(PlatformHarness& harness) { return valuesOf(harness, Pre + ".Link.HeartBeat").value(0).toInt(); }
 };
 
@@ -156,7 +163,8 @@ void TestDe485Scanner::unfittablePoints()
     QCOMPARE(c, 3.0);
 }
 
-de485::DE485TcpIp* TestDe485Scanner::start(PlatformHarness& harness, quint16 boardPort, int databoxCount)
+de485::DE485TcpIp* TestDe485Scanner::start(PlatformHarness& harness, quint16 boardPort, int databoxCount,
+                                           const std::function<void(const QString&)>& beforeLoad)
 {
     const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
     tarl::PLUGINID id = 0;
@@ -175,6 +183,8 @@ de485::DE485TcpIp* TestDe485Scanner::start(PlatformHarness& harness, quint16 boa
         s.store(QStringLiteral(".Link.Settings"), {QStringLiteral("127.0.0.1:%1").arg(boardPort)},
                 QStringLiteral("QString"));
     }
+    if (beforeLoad)
+        beforeLoad(db);
     return startLink(harness, QStringLiteral("de1"), db, &id);
 }
 
@@ -409,6 +419,80 @@ void TestDe485Scanner::skippedPointsShownAsInForce()
         startLink(harness, QStringLiteral("de1"), harness.tempPath() + QStringLiteral("/de1.de485tcpip.db"));
     QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 3000));
     QCOMPARE(pointsInForce(again), inForce);
+}
+
+void TestDe485Scanner::linkedPointsTakenAndLeftToTheirSource_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("held");
+    QTest::addColumn<QVariant>("skipped");
+    QTest::newRow("sensor value") << ".Correlation.SensorValue" << int(QVariant::Int) << QVariant(4400)
+                                  << QVariant(200);
+    QTest::newRow("profile value") << ".Correlation.ProfileValue" << int(QVariant::Double) << QVariant(110.0)
+                                   << QVariant(5000.0);
+}
+
+// An installer linked the first calibration point to another plug-in's publication, loaded before
+// the link. The point the source holds is in force from the start, not only from its next change.
+// A value the link then skips leaves that point in force; the setting shows what the source holds,
+// since written back it would be sent on to the source and replace its own value.
+void TestDe485Scanner::linkedPointsTakenAndLeftToTheirSource()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, type);
+    QFETCH(QVariant, held);
+    QFETCH(QVariant, skipped);
+    const int place = setting.endsWith(QLatin1String("SensorValue")) ? 0 : 1;
+    PlatformHarness harness;
+    tarl::PLUGINID machineId = -1;
+    tarl::test::FakePublisher* machine =
+        tarl::test::startLinkSource(harness, QStringLiteral("machine"), type, held, &machineId);
+    de485::DE485TcpIp* plugin = start(harness, 1, 10, [&](const QString& db) {
+        QVERIFY(tarl::test::linkRow(db, setting, QStringLiteral("machine.Value")));
+    });
+    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 3000));
+    QTRY_COMPARE_WITH_TIMEOUT(pointsInForce(plugin).at(place), held.toDouble(), 30000);
+    const double a = pointsInForce(plugin).at(6);
+
+    machine->publishValues(QStringLiteral(".Value"), {skipped});
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, Pre + setting).value(0).toDouble(), skipped.toDouble(), 30000);
+    const QString written = tarl::test::writtenIntoSource(plugin, machine, skipped);
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+    QCOMPARE(pointsInForce(plugin).at(place), held.toDouble());
+    QCOMPARE(pointsInForce(plugin).at(6), a);
+    harness.unload(plugin->GetLocalPluginId());
+    harness.unload(machineId);
+}
+
+// The first profile point is linked to a publication its source has not filled yet: it holds 0.0,
+// which the link skips. Until a point is taken there is no third point to fit through (the 0 the
+// link starts with is none): the curve it starts with stays; once the source fills the point in,
+// the curve is fitted through it.
+void TestDe485Scanner::pointNotYetTakenMakesNoCurve()
+{
+    PlatformHarness harness;
+    tarl::PLUGINID machineId = -1;
+    tarl::test::FakePublisher* machine =
+        tarl::test::startLinkSource(harness, QStringLiteral("machine"), int(QVariant::Double), 0.0, &machineId);
+    const QString setting = QStringLiteral(".Correlation.ProfileValue");
+    de485::DE485TcpIp* plugin = start(harness, 1, 10, [&](const QString& db) {
+        QVERIFY(tarl::test::linkRow(db, setting, QStringLiteral("machine.Value")));
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, Pre + setting).value(0).toDouble(), 0.0, 30000);
+    QVector<double> inForce = pointsInForce(plugin);
+    QCOMPARE(inForce.at(1), 0.0);
+    QCOMPARE(inForce.mid(6), (QVector<double>{207793.0, 5707.13, 269.26}));
+
+    machine->publishValues(QStringLiteral(".Value"), {110.0});
+    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 30000));
+    QTRY_COMPARE_WITH_TIMEOUT(pointsInForce(plugin).at(1), 110.0, 30000);
+    inForce = pointsInForce(plugin);
+    const double parameters[3] = {inForce.at(6), inForce.at(7), inForce.at(8)};
+    QCOMPARE(de485::correlate(4360, parameters[0], parameters[1], parameters[2]), 110.0);
+    QCOMPARE(de485::correlate(3700, parameters[0], parameters[1], parameters[2]), 170.0);
+    harness.unload(plugin->GetLocalPluginId());
+    harness.unload(machineId);
 }
 
 // 100 KB of random bytes in random reads, then a stray byte, then a good frame: at most one

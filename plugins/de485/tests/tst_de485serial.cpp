@@ -131,6 +131,7 @@ private slots:
     void statusAnswers();
     void changesPastTheZones();
     void zoneSilentAtDiscoveryHasNoSetpointYet();
+    void calibrationTickedAgainBeforeTheNextPoll();
     void daemonStopsDuringDiscovery();
 };
 
@@ -772,6 +773,33 @@ void TestDe485Serial::zoneSilentAtDiscoveryHasNoSetpointYet()
     line.answer(1, all);
     QCOMPARE(line.sent.size(), 1);
     QCOMPARE(toStrings(line.sent.at(0)), (QStringList{"[D01:SET POINT:1000]", "[D02:SET POINT:1300]", "[D03:SET POINT:1020]"}));
+    harness.unload(line.id);
+}
+
+// The link clears the start flag when it takes a calibration up. The operator, seeing the box
+// clear, picks the next zone and ticks it again before the next poll: that is a new request,
+// carried out and cleared, not mistaken for the one already taken.
+void TestDe485Serial::calibrationTickedAgainBeforeTheNextPoll()
+{
+    PlatformHarness harness;
+    HandedAnswers line(harness);
+    const QVariantList all{"[D01:POSITION:1000]", "[D02:POSITION:1010]", "[D03:POSITION:1020]"};
+    line.discover(all);
+    const QString p = QStringLiteral("de1");
+    QVERIFY(harness.waitForPublication(p + ".Actuator.UpperEdges", 5000));
+    const QString flag = p + ".Actuator.StartCalibration";
+
+    for (int zone : {2, 3}) {
+        QVERIFY(harness.requestUpdate(p + ".Actuator.ZoneSelection", {zone}, 0));
+        QVERIFY(harness.requestUpdate(flag, {true}, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.ZoneSelection").value(0).toInt() == zone &&
+                                     valuesOf(harness, flag).value(0).toBool(),
+                                 30000);
+        line.answer(1, all);
+        QCOMPARE(line.sent.size(), 1);
+        QCOMPARE(toStrings(line.sent.at(0)), QStringList{QStringLiteral("[D%1:EDGE]").arg(zone, 2, 10, QLatin1Char('0'))});
+        QVERIFY(!valuesOf(harness, flag).value(0).toBool());
+    }
     harness.unload(line.id);
 }
 
