@@ -807,6 +807,8 @@ void TestCdTuningActions::closedWithAnEntryPending_data()
     QTest::newRow("line edit, unloaded") << "edit" << true << QStringList{".Machine.WebLength@0=321"};
     QTest::newRow("spin box, unloaded") << "spin" << true << QStringList{".Grade.CurrentIndex@0=2"};
     QTest::newRow("table cell, unloaded") << "cell" << true << QStringList{".CdControl.Mapping@3=77"};
+    // A field that only has the focus holds no entry: nothing goes out at shut-down.
+    QTest::newRow("field focused, nothing typed, unloaded") << "focus" << true << QStringList();
 }
 
 void TestCdTuningActions::closedWithAnEntryPending()
@@ -824,12 +826,13 @@ void TestCdTuningActions::closedWithAnEntryPending()
     other->settle();
     win->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(win));
-    if (kind == "edit") {
+    if (kind == "edit" || kind == "focus") {
         auto* e = win->findChild<QLineEdit*>(QStringLiteral("tarnLineEditMachineWebLength"));
         e->setFocus(Qt::OtherFocusReason);
         QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
         e->selectAll();
-        QTest::keyClicks(e, "321");
+        if (kind == "edit")
+            QTest::keyClicks(e, "321");
     }
     else if (kind == "spin") {
         auto* spin = win->findChild<QDoubleSpinBox*>(QStringLiteral("tarnNumericCurrentGradeIndex"));
