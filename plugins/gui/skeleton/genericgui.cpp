@@ -80,10 +80,14 @@ void GenericGui::ReleasePlugin()
             continue;
         if (w->thread() == QThread::currentThread()) {
             // The subscriptions belong to this plug-in, which the manager may delete before
-            // the window's deferred deletion: they go now. The window is not deleted here,
-            // since this may run inside its own close handler.
-            if (auto* form = qobject_cast<GenericWidget*>(w.data()))
+            // the window's deferred deletion: they go now, after the entry being typed has
+            // been sent (an unload from the manager, or the shell's shut-down, closes no
+            // window). The window is not deleted here, since this may run inside its own
+            // close handler.
+            if (auto* form = qobject_cast<GenericWidget*>(w.data())) {
+                form->commitEntry();
                 form->releaseBindings();
+            }
             w->hide();
         }
         else {

@@ -44,6 +44,12 @@ TarnAutoConnectWidget* GenericWidget::autoConnectWidget() const
     return ui->tarnAutoConnect;
 }
 
+void GenericWidget::commitEntry()
+{
+    if (QWidget* typing = focusWidget())
+        typing->clearFocus();
+}
+
 void GenericWidget::releaseBindings()
 {
     QCoreApplication::removePostedEvents(ui->tarnAutoConnect, QEvent::MetaCall);
@@ -187,10 +193,8 @@ void GenericWidget::closeEvent(QCloseEvent* event)
     guiTrace("tarl::GenericWidget::closeEvent") << QLatin1Char('<') + instance + QLatin1Char('>');
     delete titleTimer;
     titleTimer = nullptr;
-    // An entry the operator is typing is committed as leaving the field would commit it:
-    // the unload below deletes the field, and the entry would be dropped without a sign.
-    if (QWidget* typing = focusWidget())
-        typing->clearFocus();
+    // The unload below deletes the field the operator may be typing into.
+    commitEntry();
     // One request per window: a second close (the manager may not answer) asks nothing more.
     if (!unloadRequested && plugin) {
         unloadRequested = true;

@@ -31,6 +31,9 @@ public:
     QString instanceName() const { return instance; }
     // The form's one auto-connect widget ("tarnAutoConnect").
     TarnAutoConnectWidget* autoConnectWidget() const;
+    // Sends the entry the operator is typing, as leaving the field would: the window is about to
+    // go, and the entry would be dropped without a sign.
+    void commitEntry();
     // Unbinds every widget of the form now, while the plug-in that owns the subscriptions
     // still exists, and drops a binding request that has not been delivered yet.
     void releaseBindings();

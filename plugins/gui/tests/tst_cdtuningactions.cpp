@@ -797,30 +797,42 @@ void TestCdTuningActions::closingUnloadsOnce()
 void TestCdTuningActions::closedWithAnEntryPending_data()
 {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("byTheManager");
     QTest::addColumn<QStringList>("requested");
-    QTest::newRow("line edit") << "edit" << QStringList{".Machine.WebLength@0=321"};
-    QTest::newRow("spin box") << "spin" << QStringList{".Grade.CurrentIndex@0=2"};
-    QTest::newRow("table cell") << "cell" << QStringList{".CdControl.Mapping@3=77"};
+    QTest::newRow("line edit") << "edit" << false << QStringList{".Machine.WebLength@0=321"};
+    QTest::newRow("spin box") << "spin" << false << QStringList{".Grade.CurrentIndex@0=2"};
+    QTest::newRow("table cell") << "cell" << false << QStringList{".CdControl.Mapping@3=77"};
+    // Unloaded by the manager (as at the shell's shut-down, which unloads every plug-in): the
+    // window is deleted without a close.
+    QTest::newRow("line edit, unloaded") << "edit" << true << QStringList{".Machine.WebLength@0=321"};
+    QTest::newRow("spin box, unloaded") << "spin" << true << QStringList{".Grade.CurrentIndex@0=2"};
+    QTest::newRow("table cell, unloaded") << "cell" << true << QStringList{".CdControl.Mapping@3=77"};
+    // A field that only has the focus holds no entry: nothing goes out at shut-down.
+    QTest::newRow("field focused, nothing typed, unloaded") << "focus" << true << QStringList();
 }
 
 void TestCdTuningActions::closedWithAnEntryPending()
 {
     QFETCH(QString, kind);
+    QFETCH(bool, byTheManager);
     QFETCH(QStringList, requested);
-    // The operator types into a field and closes the window without leaving the field first.
-    const QString instance = QStringLiteral("pending") + kind;
+    // The operator types into a field, and the window goes before the field is left.
+    const QString instance = QStringLiteral("pending") + kind + (byTheManager ? "m" : "");
     FakePublisher* other = gui->startFakePublisher(instance, tarl::test::cdControlFakeTable(kZones, 100));
-    QWidget* win = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    tarl::PluginInterface* plugin = gui->loadWindowPlugin(QStringLiteral("cdtuninggui"), instance);
+    QWidget* win = plugin ? gui->window(plugin) : nullptr;
     QVERIFY(win);
+    QVERIFY(gui->waitBound(win));
     other->settle();
     win->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(win));
-    if (kind == "edit") {
+    if (kind == "edit" || kind == "focus") {
         auto* e = win->findChild<QLineEdit*>(QStringLiteral("tarnLineEditMachineWebLength"));
         e->setFocus(Qt::OtherFocusReason);
         QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
         e->selectAll();
-        QTest::keyClicks(e, "321");
+        if (kind == "edit")
+            QTest::keyClicks(e, "321");
     }
     else if (kind == "spin") {
         auto* spin = win->findChild<QDoubleSpinBox*>(QStringLiteral("tarnNumericCurrentGradeIndex"));
@@ -842,7 +854,10 @@ void TestCdTuningActions::closedWithAnEntryPending()
     }
     other->clearRequests();
     QPointer<QWidget> guard(win);
-    win->close();
+    if (byTheManager)
+        gui->unloadFromManager(plugin);
+    else
+        win->close();
     GuiHarness::flushDeferredDeletes();
     QVERIFY(guard.isNull());
     other->settle();
