@@ -320,7 +320,10 @@ private:
     void publishScalar(Pub id, const QVariant& value);
     // A publication an installer linked to another plug-in's publication follows that source:
     // what the link writes into it goes on to the source. The value in force is therefore not
-    // written back into it after a refused or replaced value; the source keeps its own.
+    // written back into it after a refused or replaced value; the source keeps its own. A link
+    // whose source has not answered (not loaded, or one of this plug-in's own publications, which
+    // the link does not follow) takes nothing on: the publication then shows the value in force,
+    // as an unlinked one does, so that a refused value is not read at the next load.
     bool followsItsSource(Pub id) const;
     void showInForce(Pub id, const QVariant& value);
     // Change-only publishing through the bridge (the plug-in's name as source, numbers equal by

@@ -9,6 +9,8 @@
 #include "conversions/finitenumber.h"
 #include "bridge/bridgepublication.h"
 #include "publication.h"
+#include "subscription.h"
+#include "tmodbus.h"
 
 #include <QTimer>
 
@@ -92,7 +94,11 @@ bool scalarArgument(const TarnVArray& values, int index, const char* method)
 bool TModBusInstance::followsItsSource(Pub id) const
 {
     const BridgePublication* p = id >= 0 && id < PubCount ? pubs[id] : nullptr;
-    return p && p->getSubscription();
+    const Subscription* link = p ? p->getSubscription() : nullptr;
+    if (!link || !plugin)
+        return false;
+    const PLUGINID source = link->getPublisherId();
+    return source >= 0 && source != plugin->GetLocalPluginId();
 }
 
 void TModBusInstance::showInForce(Pub id, const QVariant& value)

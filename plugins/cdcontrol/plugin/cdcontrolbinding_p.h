@@ -64,10 +64,12 @@ inline QVariant ownSource()
 // An input that an installer linked to another plug-in's publication follows that source: what
 // the CD control writes into it goes on to the source, over the machine's own value. Such an
 // input is never written back; a value it does not take stays as its source holds it. The same
-// holds for a setting so linked (a web length or a gain from the mill's system).
+// holds for a setting so linked (a web length or a gain from the mill's system). A link whose
+// source has not answered takes nothing on: such a setting shows the value in force, as an
+// unlinked one does, so that a refused value is not read at the next load.
 inline bool followsItsSource(CdControlPublication* publication)
 {
-    return publication && publication->getSubscription();
+    return publication && publication->followsASource();
 }
 
 // Shows the value in force in a setting's publication, unless the setting follows its source.

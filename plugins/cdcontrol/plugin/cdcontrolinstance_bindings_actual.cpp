@@ -93,7 +93,7 @@ void CdControlInstance::UpdateMachineReelSpeed(const TarnVArray& values, int ind
     CalculateMachineTransportDelay();
     // A speed brought in from another plug-in is never remembered in the grade.
     if (pub.NbrGradeModels && pub.GradeGeneralModel && pub.GradeGeneralIndex && pub.MachineReelSpeed &&
-        !pub.MachineReelSpeed->getSubscription())
+        !pub.MachineReelSpeed->followsASource())
         copyToModelRow(*this, 0, 1, MachineReelSpeed);
 }
 

@@ -87,7 +87,7 @@ void CdControlInstance::UpdateMachineWebLength(const TarnVArray& values, int ind
     applyWhole(pub.MachineWebLength, values.at(0), MachineWebLength, 10, 1000, 100);
     CalculateMachineTransportDelay();
     // A web length brought in from another plug-in is that plug-in's, not the grade's.
-    if (pub.MachineWebLength && !pub.MachineWebLength->getSubscription())
+    if (pub.MachineWebLength && !pub.MachineWebLength->followsASource())
         copyToModelRow(*this, 0, 0, MachineWebLength);
 }
 

@@ -52,7 +52,7 @@ bool codeMatches(const QString& pattern, const QString& code)
 // A setting that follows another plug-in's publication is left to that source.
 bool loadable(CdControlPublication* publication)
 {
-    return publication && !publication->getSubscription();
+    return publication && !publication->followsASource();
 }
 
 } // namespace

@@ -153,7 +153,7 @@ int CdControlInstance::publishAdjustedHook(CdControlPublication* target, tarl::P
 // centres in force after a refused write) would go on to the source, over its own values.
 int CdControlInstance::UpdateChangesCdControlMapping(const DoubleArray& values, int index, int count)
 {
-    if (pub.CdControlMapping && pub.CdControlMapping->getSubscription())
+    if (pub.CdControlMapping && pub.CdControlMapping->followsASource())
         return 0;
     return publishArrayHook(pub.CdControlMapping, values, index, count,
                             "cdcontrol::CdControlInstance::UpdateChangesCdControlMapping", Silent);

@@ -62,7 +62,7 @@ void CdControlInstance::UpdateReelNumber2DStatistics(quint64 reel)
     if (reel == 0)
         return;
     // A reel number brought in from another plug-in is left to that source.
-    if (pub.MachineReelNumber && !pub.MachineReelNumber->getSubscription()) {
+    if (pub.MachineReelNumber && !pub.MachineReelNumber->followsASource()) {
         MachineReelNumber = reel;
         UpdateIfChanged(pub.MachineReelNumber, reel, ownSource());
     }

@@ -2,6 +2,8 @@
 
 #include "cdcontroltrace_p.h"
 #include "conversions/finitenumber.h"
+#include "plugininterface.h"
+#include "subscription.h"
 
 namespace cdcontrol {
 
@@ -17,6 +19,15 @@ CdControlPublication::CdControlPublication(tarl::PluginInterface* plugin, tarl::
 }
 
 CdControlPublication::~CdControlPublication() = default;
+
+bool CdControlPublication::followsASource() const
+{
+    const tarl::Subscription* link = getSubscription();
+    if (!link || !pluginInterface)
+        return false;
+    const tarl::PLUGINID source = link->getPublisherId();
+    return source >= 0 && source != pluginInterface->GetLocalPluginId();
+}
 
 bool CdControlPublication::UserRequestAutoUpdate(tarl::TarnVArray& values, int index, QVariant userData)
 {

@@ -30,6 +30,12 @@ public:
     // actuator type 3).
     void setRequestsOfWholeNumbersOnly(bool only) { wholeNumbersOnly = only; }
 
+    // Whether the publication follows a source in another plug-in that has answered its link:
+    // only then does a value written into it go on to that source. A link whose source is not
+    // loaded, or that names a publication of this plug-in (which the link does not follow),
+    // takes nothing on, and the publication is the setting's own.
+    bool followsASource() const;
+
     bool UserRequestAutoUpdate(tarl::TarnVArray& values, int index, QVariant userData) override;
 
 private:

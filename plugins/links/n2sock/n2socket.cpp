@@ -213,6 +213,13 @@ bool N2Socket::Load()
             QStringLiteral(".N2Sock.Connected"),
             UserDataProperty(QStringLiteral("Net2 link connection status"), 1, 1, QVariant::Bool, true),
             TarnVArray{false}, false);
+        // The status is the link's own: a value written into it from outside would show a link
+        // that is down as up (or the reverse) to every reader. The link's state is shown again.
+        connect(connectedPub, &Publication::RequestedUpdateCompleted, this,
+                [this](const TarnVArray&, int, const QVariant&) {
+                    if (connectedPub)
+                        connectedPub->Update(QVariant(connected), 0, QVariant(QString::fromLatin1(Publisher)));
+                });
     }
 
     tcp = new QTcpSocket(this);

@@ -4,6 +4,7 @@
 
 #include "tmodbusfixture.h"
 
+#include "bridge/bridgepublication.h"
 #include "linkedrow.h"
 #include "publication.h"
 #include "storedsetting.h"
@@ -197,6 +198,8 @@ private slots:
     void refusedValueNotStored();
     void linkedSettingLeftToItsSource_data();
     void linkedSettingLeftToItsSource();
+    void linkedSettingWithoutItsSource_data();
+    void linkedSettingWithoutItsSource();
 };
 
 void TestTModBusPublications::initTestCase()
@@ -630,6 +633,49 @@ void TestTModBusPublications::linkedSettingLeftToItsSource()
 
     unload();
     harness->unload(publisherId);
+}
+
+void TestTModBusPublications::linkedSettingWithoutItsSource_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QVariant>("refused");
+    QTest::newRow("poll cycle out of range") << int(TModBusInstance::LinkPollCycle) << ".Link.PollCycle"
+                                             << QVariant(500);
+    QTest::newRow("slope too small") << int(TModBusInstance::SetupPositionSlope) << ".Setup.PositionSlope"
+                                     << QVariant(0.0);
+    QTest::newRow("text into a real setting") << int(TModBusInstance::SetupPositionMaximum)
+                                              << ".Setup.PositionMaximum" << QVariant(QStringLiteral("abc"));
+    QTest::newRow("text into a table") << int(TModBusInstance::SetHysteresis) << ".Set.Hysteresis"
+                                       << QVariant(QStringLiteral("abc"));
+}
+
+// A setting linked to a source that is not loaded sends nothing on to a source: a refused value
+// must not stand in it, where the next load would read it, but show the value in force again.
+void TestTModBusPublications::linkedSettingWithoutItsSource()
+{
+    QFETCH(int, id);
+    QFETCH(QString, suffix);
+    QFETCH(QVariant, refused);
+
+    store({{QStringLiteral(".Link.Settings"), QString()}});
+    QVERIFY(tarl::test::linkRow(database, suffix, QStringLiteral("absent.Value")));
+    load();
+    tarl::BridgePublication* p = nullptr;
+    inPlugin([&](TModBusInstance* i) {
+        p = qobject_cast<tarl::BridgePublication*>(i->publication(TModBusInstance::Pub(id)));
+    });
+    QVERIFY(p);
+    QVERIFY(p->getSubscription());
+    const QString inForce = value(suffix).toString();
+    QSignalSpy completed(p, &tarl::Publication::RequestedUpdateCompleted);
+    QVERIFY(harness->requestUpdate(full(suffix), TarnVArray{refused}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty(), 30000);
+    // The slot runs in the plug-in's thread once the request was taken.
+    flush();
+    flush();
+    QCOMPARE(value(suffix).toString(), inForce);
+    unload();
 }
 
 #include "tst_tmodbuspublications.moc"

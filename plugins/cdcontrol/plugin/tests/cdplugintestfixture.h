@@ -12,6 +12,7 @@
 #include "linkedrow.h"
 #include "testsupport.h"
 
+#include <QSignalSpy>
 #include <QString>
 #include <QTest>
 #include <QVariant>
@@ -125,6 +126,48 @@ protected:
 
         harness->unload(linked.second);
         harness->unload(publisherId);
+    }
+
+    // A CD control instance whose publication name (relative) an installer linked to link, a
+    // source that is not loaded. Nothing goes on to a source, so a value the binding refuses, requested at element,
+    // must not stand in the publication, where the next load would read it: the value in force
+    // is shown again. One instance per data row.
+    void linkedWithoutItsSource(const QString& name, const QString& link, const QVariant& refused, int element)
+    {
+        const QString tag =
+            QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        const QString instance = QStringLiteral("unsourced_") + tag;
+        const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+        auto start = [&] {
+            auto* cd = new CdControl;
+            cd->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
+            const tarl::PLUGINID id = harness->registerPlugin(cd, instance, database);
+            return std::make_pair(cd, id);
+        };
+        harness->unload(start().second);
+        const QString full = instance + name;
+        QVERIFY(tarl::test::linkRow(database, name, link));
+
+        const auto linked = start();
+        QVERIFY(linked.first->instance());
+        CdControlPublication* p = nullptr;
+        for (CdControlPublication* owned : linked.first->instance()->ownedPublications())
+            if (owned->getName() == full)
+                p = owned;
+        QVERIFY(p);
+        QVERIFY(p->getSubscription());
+        const QVariant inForce = observe(linked.first, full).values.value(element);
+        QVERIFY(inForce.isValid());
+        
+        QSignalSpy completed(p, &tarl::Publication::RequestedUpdateCompleted);
+        QVERIFY(harness->requestUpdate(full, TarnVArray{refused}, element));
+        QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty(), 30000);
+        // The binding runs in the plug-in's thread once the request was taken.
+        runIn(linked.first, [] {});
+        runIn(linked.first, [] {});
+        QCOMPARE(observe(linked.first, full).values.value(element).toDouble(), inForce.toDouble());
+
+        harness->unload(linked.second);
     }
 
     std::unique_ptr<PlatformHarness> harness;

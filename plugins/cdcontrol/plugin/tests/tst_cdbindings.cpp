@@ -144,6 +144,8 @@ private slots:
     void optimisationFrequencyElements();
     void linkedSettingLeftToItsSource_data();
     void linkedSettingLeftToItsSource();
+    void linkedSettingWithoutItsSource_data();
+    void linkedSettingWithoutItsSource();
     // Writes real feedbacks, which count as the actuator link's beat: after the simulation test.
     void movementModelSwitchedOff_data();
     void movementModelSwitchedOff();
@@ -1110,6 +1112,32 @@ void TestCdBindings::linkedSettingLeftToItsSource()
     QFETCH(QVariant, accepted);
     QFETCH(QVariant, refused);
     linkedLeftToItsSource(name, sourceType, accepted, refused);
+}
+
+void TestCdBindings::linkedSettingWithoutItsSource_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QVariant>("refused");
+    QTest::addColumn<int>("element");
+
+    const QString absent = QStringLiteral("absent.Value");
+    QTest::newRow("web length") << ".Machine.WebLength" << absent << QVariant(5000) << 0;
+    QTest::newRow("position deadband") << ".Actuator.Position.Deadband" << absent << QVariant(5000.0) << 0;
+    QTest::newRow("zone mode") << ".Actuator.ZoneMode" << absent << QVariant(7) << 1;
+    QTest::newRow("stored-set index") << ".Actuator.StoredSetpoint.Index" << absent << QVariant(9) << 0;
+    QTest::newRow("mapping") << ".CdControl.Mapping" << absent << QVariant(QStringLiteral("wide")) << 1;
+}
+
+// A setting linked to a source that is not loaded sends nothing on: it shows the value in force
+// after a refused request, as an unlinked setting does.
+void TestCdBindings::linkedSettingWithoutItsSource()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, link);
+    QFETCH(QVariant, refused);
+    QFETCH(int, element);
+    linkedWithoutItsSource(name, link, refused, element);
 }
 
 QTEST_MAIN(TestCdBindings)

@@ -10,6 +10,7 @@
 #include "publication.h"
 #include "testsupport.h"
 
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -82,6 +83,8 @@ private slots:
     void userTimeout_data();
     void userTimeout();
     void portChange();
+    void connectionStatusShowsTheLink_data();
+    void connectionStatusShowsTheLink();
     void portOutOfRange_data();
     void portOutOfRange();
     void serverFaults_data();
@@ -606,6 +609,49 @@ void TestN2Socket::portChange()
     QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")), (TarnVArray{100, 101, 102, 4, 5}),
                               30000);
     QVERIFY(!loggedWith(QStringLiteral("got new connection parameters, closing socket")).isEmpty());
+}
+
+void TestN2Socket::connectionStatusShowsTheLink_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("true written while unconnected") << false;
+    QTest::newRow("false written while connected") << true;
+}
+
+// The status is the link's: a value another plug-in or a window writes into it is taken, as every
+// setting takes a request, but the link's own state is shown again at once.
+void TestN2Socket::connectionStatusShowsTheLink()
+{
+    QFETCH(bool, linked);
+    const QString status = QStringLiteral("N2.N2Sock.Connected");
+    if (linked) {
+        load(capture({12001, 0, 500}));
+        QTRY_COMPARE_WITH_TIMEOUT(value(status).toBool(), true, 30000);
+    }
+    else {
+        // No server at this port: the link stays unconnected.
+        QTcpServer gone;
+        QVERIFY(gone.listen(QHostAddress::LocalHost));
+        const int port = int(gone.serverPort());
+        gone.close();
+        plugin = new N2Socket;
+        plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
+        harness->registerPlugin(plugin, QStringLiteral("N2"));
+        QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"), TarnVArray{port}, 0));
+    }
+    PLUGINID pid = 0;
+    TARNID tid = 0;
+    UserDataProperty property;
+    QVERIFY(plugin->getPublicationInfo(status, pid, tid, property));
+    Publication* p = plugin->getAndLockPublication(tid);
+    QVERIFY(p);
+    p->unlock();
+    QSignalSpy taken(p, &Publication::RequestedUpdateCompleted);
+    QVERIFY(harness->requestUpdate(status, TarnVArray{!linked}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!taken.isEmpty(), 30000);
+    runIn(plugin, [] {});
+    runIn(plugin, [] {});
+    QCOMPARE(value(status).toBool(), linked);
 }
 
 void TestN2Socket::portOutOfRange_data()
