@@ -1157,14 +1157,18 @@ void TestCdOperationActions::adaptionPageFollowsTheLastAction()
     QTRY_COMPARE_WITH_TIMEOUT(delay->text(), QStringLiteral("18"), 30000);
     QCOMPARE(counter->text(), QStringLiteral("5"));
 
-    const TarnAnalogPlotWidget::Node* m = plot->curve(kInstance + QStringLiteral(".CdControl.ModelDelta.Array"));
-    const TarnAnalogPlotWidget::Node* s = plot->curve(kInstance + QStringLiteral(".CdControl.SensorDelta.Array"));
-    QVERIFY(m && s);
-    QTRY_COMPARE_WITH_TIMEOUT(int(s->dataSize()), databoxes, 30000);
-    QCOMPARE(s->sample(0), QPointF(1, 0));
-    QCOMPARE(s->sample(databoxes - 1), QPointF(databoxes, -0.02 * (databoxes - 1)));
+    const QString modelName = kInstance + QStringLiteral(".CdControl.ModelDelta.Array");
+    const QString sensorName = kInstance + QStringLiteral(".CdControl.SensorDelta.Array");
     // The model curve leaves databox 41 out and goes on from 40 to 42.
-    QTRY_COMPARE_WITH_TIMEOUT(int(m->dataSize()), databoxes - 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(plot->curve(modelName) && plot->curve(modelName)->dataSize() == databoxes - 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(plot->curve(sensorName) &&
+                                 plot->curve(sensorName)->sample(databoxes - 1).y() == -0.02 * (databoxes - 1),
+                             30000);
+    const TarnAnalogPlotWidget::Node* m = plot->curve(modelName);
+    const TarnAnalogPlotWidget::Node* s = plot->curve(sensorName);
+    QCOMPARE(int(s->dataSize()), databoxes);
+    QCOMPARE(s->sample(0), QPointF(1, 0));
+    QCOMPARE(s->sample(databoxes - 1).x(), double(databoxes));
     QCOMPARE(m->sample(39), QPointF(40, 0.39));
     QCOMPARE(m->sample(40), QPointF(42, 0.41));
     QCOMPARE(m->pen().color(), QColor(Qt::blue));
