@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -112,6 +113,8 @@ private slots:
     void wheelOverEntries();
     void reelTurnupHeldElsewhere_data();
     void reelTurnupHeldElsewhere();
+    void adaptionPageFollowsTheLastAction();
+    void adaptionPlotWithOneDelta();
 
 private:
     QWidget* find(const QString& name) const { return w->findChild<QWidget*>(name); }
@@ -1126,6 +1129,79 @@ void TestCdOperationActions::reelTurnupHeldElsewhere()
     button->setProperty("index", 0);
     fake->settle();
     QCOMPARE(describe(fake->requests()), QStringList{});
+}
+
+// The adaption page follows the CD control's last action: the counter and the remaining delay
+// rounded to whole numbers, the model and the sensor delta as one curve each, databox by
+// databox; a value that is no number leaves a gap in its curve and the scale finite.
+void TestCdOperationActions::adaptionPageFollowsTheLastAction()
+{
+    qobject_cast<QTabWidget*>(find(QStringLiteral("tabWidgetTarnCdOperation")))
+        ->setCurrentWidget(find(QStringLiteral("tabAdaption")));
+    auto* counter = w->findChild<QLabel*>(QStringLiteral("tarnLabelAdaptionCdControlCounter"));
+    auto* delay = w->findChild<QLabel*>(QStringLiteral("tarnLabelAdaptionMachineRemainingDelay"));
+    auto* plot = w->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlotModelSensorDelta"));
+    QVERIFY(counter && delay && plot);
+
+    const int databoxes = 100;
+    QVariantList model, sensor;
+    for (int i = 0; i < databoxes; ++i) {
+        model << (i == 40 ? std::numeric_limits<double>::quiet_NaN() : 0.01 * i);
+        sensor << -0.02 * i;
+    }
+    fake->publishValues(QStringLiteral(".CdControl.ModelDelta.Array"), model);
+    fake->publishValues(QStringLiteral(".CdControl.SensorDelta.Array"), sensor);
+    fake->publishValues(QStringLiteral(".CdControl.Counter"), {5});
+    fake->publishValues(QStringLiteral(".Machine.RemainingDelay"), {17.6});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(delay->text(), QStringLiteral("18"), 30000);
+    QCOMPARE(counter->text(), QStringLiteral("5"));
+
+    const QString modelName = kInstance + QStringLiteral(".CdControl.ModelDelta.Array");
+    const QString sensorName = kInstance + QStringLiteral(".CdControl.SensorDelta.Array");
+    // The model curve leaves databox 41 out and goes on from 40 to 42.
+    QTRY_VERIFY_WITH_TIMEOUT(plot->curve(modelName) && plot->curve(modelName)->dataSize() == databoxes - 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(plot->curve(sensorName) &&
+                                 plot->curve(sensorName)->sample(databoxes - 1).y() == -0.02 * (databoxes - 1),
+                             30000);
+    const TarnAnalogPlotWidget::Node* m = plot->curve(modelName);
+    const TarnAnalogPlotWidget::Node* s = plot->curve(sensorName);
+    QCOMPARE(int(s->dataSize()), databoxes);
+    QCOMPARE(s->sample(0), QPointF(1, 0));
+    QCOMPARE(s->sample(databoxes - 1).x(), double(databoxes));
+    QCOMPARE(m->sample(39), QPointF(40, 0.39));
+    QCOMPARE(m->sample(40), QPointF(42, 0.41));
+    QCOMPARE(m->pen().color(), QColor(Qt::blue));
+    QCOMPARE(s->pen().color(), QColor(Qt::red));
+    const QwtScaleDiv y = plot->axisScaleDiv(QwtPlot::yLeft);
+    QVERIFY(std::isfinite(y.lowerBound()) && std::isfinite(y.upperBound()));
+    QVERIFY(y.lowerBound() <= -0.02 * (databoxes - 1) && y.upperBound() >= 0.99);
+    QCOMPARE(describe(fake->requests()), QStringList());
+}
+
+// A CD control that publishes only one of the two deltas: the plot draws that one curve.
+void TestCdOperationActions::adaptionPlotWithOneDelta()
+{
+    QList<FakeEntry> partial;
+    for (const FakeEntry& e : table)
+        if (e.name != QLatin1String(".CdControl.SensorDelta.Array"))
+            partial << e;
+    const QString instance = QStringLiteral("adapt1");
+    FakePublisher* one = gui->startFakePublisher(instance, partial);
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    one->settle();
+    auto* plot = window->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlotModelSensorDelta"));
+    QVERIFY(plot);
+    const QString modelName = instance + QStringLiteral(".CdControl.ModelDelta.Array");
+    QTRY_VERIFY_WITH_TIMEOUT(plot->curve(modelName) && plot->curve(modelName)->dataSize() == 100, 30000);
+    QVERIFY(!plot->curve(instance + QStringLiteral(".CdControl.SensorDelta.Array")));
+    int drawn = 0;
+    for (const QwtPlotItem* item : plot->itemList(QwtPlotItem::Rtti_PlotCurve))
+        drawn += item->isVisible() ? 1 : 0;
+    QCOMPARE(drawn, 1);
+    window->close();
+    GuiHarness::flushDeferredDeletes();
 }
 
 QTEST_MAIN(TestCdOperationActions)
