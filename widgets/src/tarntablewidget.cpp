@@ -509,8 +509,10 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
         return;
     }
 
-    int low = 1000000;
-    int high = -1000000;
+    // Positions count from 0 and reach past a million in a large publication: the first
+    // selected position is the smallest one met, whatever its size.
+    int low = std::numeric_limits<int>::max();
+    int high = -1;
     int u = 0;
     QList<QTableWidgetItem*> selected = selectedItems();
     // A cell edited outside the selection (deselected with Ctrl and then typed into) is a
