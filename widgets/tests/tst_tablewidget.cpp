@@ -63,6 +63,7 @@ private slots:
     void zoneLabelsOfALargePublication();
     void recordSelector();
     void selectorNamedLikeTheValues();
+    void selectorOfSeveralElements();
     void renamedWhileBound();
     void highlightedRecord();
     void itemTexts_data();
@@ -373,6 +374,25 @@ void TestTableWidget::selectorNamedLikeTheValues()
     QCOMPARE(rowTexts(table, 0), (QStringList{"8", "9", "10", "11"}));
     fixture->update(selector, {1});
     QCOMPARE(rowTexts(table, 0), (QStringList{"4", "5", "6", "7"}));
+}
+
+// A selector publication of more than one element names the record by its first element:
+// its first values show that record, and a change of another element alone shows no other.
+void TestTableWidget::selectorOfSeveralElements()
+{
+    TarnTableWidget table;
+    const QString records = freshPublication(4, 3, QVariant::Int, sequence(12));
+    const QString selector = freshPublication(2, 1, QVariant::Int, {1, 0});
+    table.setNames(records + QLatin1Char(';') + selector);
+    fixture->bind(&table, &table, records, 0);
+    fixture->bind(&table, &table, selector, 1);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"4", "5", "6", "7"}));
+    fixture->update(selector, {2}, 1);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"4", "5", "6", "7"}));
+    fixture->update(selector, {2, 0});
+    QCOMPARE(rowTexts(table, 0), (QStringList{"8", "9", "10", "11"}));
+    fixture->update(selector, {0});
+    QCOMPARE(rowTexts(table, 0), (QStringList{"0", "1", "2", "3"}));
 }
 
 void TestTableWidget::renamedWhileBound()
