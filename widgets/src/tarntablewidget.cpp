@@ -218,10 +218,12 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
         // A selector that is no whole number (a text, a fraction Qt would round, NaN), or one
         // beyond what an int holds (toInt would wrap it onto another record), names no record.
         QScopedValueRollback<bool> recordChanged(otherElements);
-        if (p == 1 && n == 1) {
+        // The selector's first element names the record: an update of its other elements
+        // names none, and the first update of a longer selector carries it among the rest.
+        if (p == 1 && index <= 0 && qint64(index) + n > 0) {
             int record = -1;
             const int previous = currentRecord;
-            currentRecord = tarl::ToWholeInt(array.at(0), record) ? record : -1;
+            currentRecord = tarl::ToWholeInt(array.at(-index), record) ? record : -1;
             otherElements = recordMode() && currentRecord != previous;
         }
         // A publication that comes back may be shorter or of another shape: what the table
@@ -509,8 +511,10 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
         return;
     }
 
-    int low = 1000000;
-    int high = -1000000;
+    // Positions count from 0 and reach past a million in a large publication: the first
+    // selected position is the smallest one met, whatever its size.
+    int low = std::numeric_limits<int>::max();
+    int high = -1;
     int u = 0;
     QList<QTableWidgetItem*> selected = selectedItems();
     // A cell edited outside the selection (deselected with Ctrl and then typed into) is a

@@ -63,6 +63,7 @@ private slots:
     void zoneLabelsOfALargePublication();
     void recordSelector();
     void selectorNamedLikeTheValues();
+    void selectorOfSeveralElements();
     void renamedWhileBound();
     void highlightedRecord();
     void itemTexts_data();
@@ -71,6 +72,7 @@ private slots:
     void rampWriteOfDoubles();
     void rampFromABoundThatIsNoNumber();
     void rampBetweenTheLargestValues();
+    void rampPastAMillionElements();
     void textWriteOfIntegers();
     void entryOfThePublicationsType_data();
     void entryOfThePublicationsType();
@@ -374,6 +376,25 @@ void TestTableWidget::selectorNamedLikeTheValues()
     QCOMPARE(rowTexts(table, 0), (QStringList{"4", "5", "6", "7"}));
 }
 
+// A selector publication of more than one element names the record by its first element:
+// its first values show that record, and a change of another element alone shows no other.
+void TestTableWidget::selectorOfSeveralElements()
+{
+    TarnTableWidget table;
+    const QString records = freshPublication(4, 3, QVariant::Int, sequence(12));
+    const QString selector = freshPublication(2, 1, QVariant::Int, {1, 0});
+    table.setNames(records + QLatin1Char(';') + selector);
+    fixture->bind(&table, &table, records, 0);
+    fixture->bind(&table, &table, selector, 1);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"4", "5", "6", "7"}));
+    fixture->update(selector, {2}, 1);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"4", "5", "6", "7"}));
+    fixture->update(selector, {2, 0});
+    QCOMPARE(rowTexts(table, 0), (QStringList{"8", "9", "10", "11"}));
+    fixture->update(selector, {0});
+    QCOMPARE(rowTexts(table, 0), (QStringList{"0", "1", "2", "3"}));
+}
+
 void TestTableWidget::renamedWhileBound()
 {
     // A new name takes effect at the next joining; until then the table shows and writes the
@@ -664,6 +685,37 @@ void TestTableWidget::rampWriteOfDoubles()
         QCOMPARE(v.type(), QVariant::Double);
     QCOMPARE(table.currentRow(), -1);
     QCOMPARE(rowTexts(table, 0), (QStringList{"0", "10", "20", "15", "10"}));
+}
+
+// A selection far into a large publication (a record past its millionth element) is written
+// like one near its start: the block begins at the first cell selected, and the ramp runs from
+// the selection's own first value, not from an element the operator never selected.
+void TestTableWidget::rampPastAMillionElements()
+{
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const int columns = 10;
+    const int rows = 100002;
+    const int record = rows - 1;
+    QVariantList initial;
+    initial.reserve(columns * rows);
+    for (int i = 0; i < columns * rows; ++i)
+        initial.append(100.0);
+    const int first = record * columns;
+    initial[first + 2] = 0.0;
+    initial[first + 6] = 10.0;
+    const QString records = freshPublication(columns, rows, QVariant::Double, initial);
+    const QString selector = freshPublication(1, 1, QVariant::Int, {record});
+    table.setNames(records + QLatin1Char(';') + selector);
+    fixture->bind(&table, &table, records, 0);
+    fixture->bind(&table, &table, selector, 1);
+    QCOMPARE(table.rowCount(), 1);
+    QCOMPARE(rowTexts(table, 0).mid(2, 5), (QStringList{"0", "100", "100", "100", "10"}));
+    edit(table, 0, 4, QStringLiteral("20"), {{0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}});
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, first + 2);
+    QCOMPARE(writes.at(0).values, (QVariantList{0.0, 10.0, 20.0, 15.0, 10.0}));
 }
 
 // A bound that is NaN or infinite is no end of a ramp: the cells between it and the edited one

@@ -49,6 +49,19 @@ void appendBigEndian32(QByteArray& out, quint32 value)
     out.append(char(value & 0xFF));
 }
 
+// The bits of a whole number for an integer field, whatever type it came in. Qt's toUInt
+// reads the text "-2" as 0, while the integer -2 gives its two's complement bits; the
+// field's low bits are the same either way.
+quint64 integerBits(const QVariant& v)
+{
+    bool ok = false;
+    const qlonglong s = v.toLongLong(&ok);
+    if (ok)
+        return quint64(s);
+    const qulonglong u = v.toULongLong(&ok);
+    return ok ? u : quint64(v.toUInt());
+}
+
 } // namespace
 
 int dbNumber(const QString& s7Name)
@@ -92,15 +105,15 @@ QByteArray writeData(const tarl::TarnVArray& values, const QString& s7Types)
             break;
         case 'B':
         case 'C':
-            out.append(char(v.toUInt() & 0xFF));
+            out.append(char(integerBits(v) & 0xFF));
             break;
         case 'I':
         case 'W':
-            appendBigEndian16(out, quint16(v.toUInt() & 0xFFFF));
+            appendBigEndian16(out, quint16(integerBits(v) & 0xFFFF));
             break;
         case 'L':
         case 'U':
-            appendBigEndian32(out, quint32(v.toUInt()));
+            appendBigEndian32(out, quint32(integerBits(v) & 0xFFFFFFFFu));
             break;
         case 'F': {
             const float f = v.toFloat();

@@ -114,6 +114,7 @@ private slots:
     void loopBackTakesTheSwitchAsRead();
     void linksKeepTheirOwnSettings();
     void itemsWriteAndFetch();
+    void textItemWritesTheWordItNames();
     void writeJustBeforeUnloadIsSent();
     void writeJustBeforeASettingChangeIsSent_data();
     void writeJustBeforeASettingChangeIsSent();
@@ -709,6 +710,25 @@ void TestS7TcpLink::itemsWriteAndFetch()
 
 // A WRITE handed to the connection in the same turn as the unload reaches the PLC: the
 // connection would otherwise be closed with the telegram still in its buffer.
+// An item published as text into a word field: the text of a whole number reaches the PLC as
+// that number's word, a negative one as its two's complement, not as 0.
+void TestS7TcpLink::textItemWritesTheWordItNames()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    startS7(harness, QStringLiteral("s7"), db(harness));
+    pointAt(harness, plc);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB10", "4", "W", "1", ".Text", "QString", "pub", "", "", ""}), 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Text")));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Text"), one(QStringLiteral("-2")), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!plc.log().filter(QStringLiteral("W ")).isEmpty(), WaitMs);
+    QCOMPARE(plc.log().filter(QStringLiteral("W ")),
+             QStringList{QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 01 FF 02 FF FE")});
+}
+
 void TestS7TcpLink::writeJustBeforeUnloadIsSent()
 {
     S7PlcSimulator plc;

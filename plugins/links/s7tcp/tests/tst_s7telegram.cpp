@@ -86,6 +86,35 @@ void TestS7Telegram::writeRequest_data()
         << bytes("53 35 10 01 03 03 03 08 01 0A 00 00 00 00 FF 02") << QByteArray();
     QTest::newRow("no values") << "DB10" << 0 << 0 << "W" << QVariantList{}
                                << bytes("53 35 10 01 03 03 03 08 01 0A 00 00 00 00 FF 02") << QByteArray();
+    // Integer fields take the value's bits whatever type it came in: a text or a real of -2 is
+    // the same word as the integer -2, never 0.
+    QTest::newRow("negative word as an integer")
+        << "DB10" << 0 << 0 << "W" << QVariantList{-2}
+        << bytes("53 35 10 01 03 03 03 08 01 0A 00 00 00 01 FF 02") << bytes("FF FE");
+    QTest::newRow("negative word as a text")
+        << "DB10" << 0 << 0 << "W" << QVariantList{QStringLiteral("-2")}
+        << bytes("53 35 10 01 03 03 03 08 01 0A 00 00 00 01 FF 02") << bytes("FF FE");
+    QTest::newRow("negative word as a real")
+        << "DB10" << 0 << 0 << "I" << QVariantList{-2.0}
+        << bytes("53 35 10 01 03 03 03 08 01 0A 00 00 00 01 FF 02") << bytes("FF FE");
+    QTest::newRow("negative byte as a text")
+        << "DB10" << 0 << 0 << "B" << QVariantList{QStringLiteral("-1")}
+        << bytes("53 35 10 01 03 03 03 08 01 0A 00 00 00 01 FF 02") << bytes("FF 00");
+    QTest::newRow("negative double word")
+        << "DB10" << 0 << 0 << "L" << QVariantList{qlonglong(-1)}
+        << bytes("53 35 10 01 03 03 03 08 01 0A 00 00 00 02 FF 02") << bytes("FF FF FF FF");
+    QTest::newRow("negative double word as a text")
+        << "DB10" << 0 << 0 << "L" << QVariantList{QStringLiteral("-2147483648")}
+        << bytes("53 35 10 01 03 03 03 08 01 0A 00 00 00 02 FF 02") << bytes("80 00 00 00");
+    QTest::newRow("negative double word as a real")
+        << "DB10" << 0 << 0 << "L" << QVariantList{-2.0}
+        << bytes("53 35 10 01 03 03 03 08 01 0A 00 00 00 02 FF 02") << bytes("FF FF FF FE");
+    QTest::newRow("unsigned double word as a real")
+        << "DB10" << 0 << 0 << "U" << QVariantList{3e9}
+        << bytes("53 35 10 01 03 03 03 08 01 0A 00 00 00 02 FF 02") << bytes("B2 D0 5E 00");
+    QTest::newRow("unsigned double word as a text")
+        << "DB10" << 0 << 0 << "U" << QVariantList{QStringLiteral("4294967295")}
+        << bytes("53 35 10 01 03 03 03 08 01 0A 00 00 00 02 FF 02") << bytes("FF FF FF FF");
     QTest::newRow("DB number beyond 8 bits")
         << "DB300" << 0 << 0 << "C" << QVariantList{65}
         << bytes("53 35 10 01 03 03 03 08 01 2C 00 00 00 01 FF 02") << bytes("41 00");
