@@ -26,6 +26,27 @@ public slots:
     void work() { slotThread = QThread::currentThread(); }
 };
 
+// Acts on what it hears of publications as a browser or a mirror does: it reads the values of
+// each one by its identifiers and, for a name of its own, announces a second publication.
+class ActingPlugin : public RecordingPlugin {
+    Q_OBJECT
+public:
+    void UserNewPublication(QString name, PLUGINID pluginId, TARNID entryId, UserDataProperty property,
+                            bool status) override
+    {
+        RecordingPlugin::UserNewPublication(name, pluginId, entryId, property, status);
+        if (!status)
+            return;
+        TarnVArray values;
+        if (RequestData(values, pluginId, entryId, 0, 0))
+            read.append(QStringLiteral("%1=%2").arg(name, values.value(0).toString()));
+        if (name == QLatin1String("acting.own"))
+            mirrors.append(new Publication(this, "acting.mirror", UserDataProperty("mirror")));
+    }
+    QStringList read; // in the plug-in's thread
+    QList<Publication*> mirrors;
+};
+
 RecordingPlugin* newPlugin(const QString& file)
 {
     auto* p = new RecordingPlugin;
@@ -187,6 +208,34 @@ private slots:
         unloadAndDelete(early);
         QTRY_COMPARE_WITH_TIMEOUT(late->trace().count("new early.a 0"), 2, 30000);
         unloadAndDelete(late);
+    }
+
+    // The owner hears of its own publication at once, in its own thread; what it does then
+    // (read the publication by its identifiers, announce another one) needs the plug-in table
+    // and must not wait for the announcement it runs in.
+    void ownerActsOnItsOwnAnnouncement()
+    {
+        auto* owner = new ActingPlugin;
+        owner->SetLocalPluginFileName("/p/tarnacting.so");
+        Publication* own = nullptr;
+        owner->onLoad = [&own](RecordingPlugin* self) {
+            own = new Publication(self, "acting.own", UserDataProperty("own", 1, 1, QVariant::Double));
+            TarnVArray v{QVariant(2.5)};
+            own->Update(v, 0, QVariant("publisher"));
+        };
+        owner->onUnload = [&own](RecordingPlugin* self) {
+            delete own;
+            qDeleteAll(static_cast<ActingPlugin*>(self)->mirrors);
+        };
+        RegisterPlugin(owner, "acting", "acting.db");
+        QTRY_VERIFY_WITH_TIMEOUT(owner->hasLoaded(), 30000);
+        QStringList read;
+        runIn(owner, [&] { read = owner->read; });
+        QCOMPARE(read.size(), 2);
+        QVERIFY(read.at(0).startsWith("acting.own="));
+        QVERIFY(read.at(1).startsWith("acting.mirror="));
+        QCOMPARE(owner->NbrPublications(), 2);
+        unloadAndDelete(owner);
     }
 
     void unloadingTellsEveryPlugin()

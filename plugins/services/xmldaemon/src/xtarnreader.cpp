@@ -39,6 +39,35 @@ bool writeIndex(const QString& text, int& index)
     return !isNumber || std::isnan(number);
 }
 
+// A part of an "int" data text. A base-10 integer beyond int keeps its value in a wider integer,
+// so that the type of the publication decides whether it takes it: cut to int it read as 0, and
+// 0 was written. One beyond 64 bits has no value (the update is refused); a part that is no
+// integer at all reads as 0.
+QVariant integerFromText(const QString& part)
+{
+    bool ok = false;
+    const int i = part.toInt(&ok, 10);
+    if (ok)
+        return QVariant(i);
+    const qlonglong wide = part.toLongLong(&ok, 10);
+    if (ok)
+        return QVariant(wide);
+    const qulonglong unsignedWide = part.toULongLong(&ok, 10);
+    if (ok)
+        return QVariant(unsignedWide);
+    static const QRegularExpression wholeNumber(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
+    return wholeNumber.match(part).hasMatch() ? QVariant() : QVariant(0);
+}
+
+bool holdsNoValue(const TarnVArray& values)
+{
+    for (const QVariant& v : values) {
+        if (!v.isValid())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QByteArray XtarnReader::read(const QByteArray& document, bool checkRoot)
@@ -226,6 +255,11 @@ void XtarnReader::readUpdate(QXmlStreamReader& reader)
                     << "ruiupdate of" << name << "refused: index" << refusedIndex << "is no int";
                 return;
             }
+            if (holdsNoValue(values)) {
+                qCWarning(lcXmlDaemon) << "ruiupdate of" << name
+                                       << "refused: an integer of its data lies beyond 64 bits";
+                return;
+            }
             // Values read whole are sent, even when an error in the document follows them.
             if (!values.isEmpty()) {
                 XtarnRequest r;
@@ -254,7 +288,7 @@ TarnVArray XtarnReader::valuesFromText(const QString& text, const QString& forma
     const QStringList parts = text.split(separators);
     for (const QString& part : parts) {
         if (format == QLatin1String("int"))
-            values.append(QVariant(part.toInt(nullptr, 10)));
+            values.append(integerFromText(part));
         else if (format == QLatin1String("real"))
             values.append(QVariant(part.toDouble()));
         else if (format == QLatin1String("bool"))

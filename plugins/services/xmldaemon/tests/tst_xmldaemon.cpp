@@ -704,6 +704,10 @@ private slots:
                                     << QVariant();
         QTest::newRow("text beyond int")
             << QByteArray("fix.Whole") << QByteArray("strings") << QByteArray("3000000000") << QVariant();
+        QTest::newRow("int beyond int to double") << QByteArray("fix.Real") << QByteArray("int")
+                                                  << QByteArray("3000000000") << QVariant(3e9);
+        QTest::newRow("int beyond int to int")
+            << QByteArray("fix.Whole") << QByteArray("int") << QByteArray("-3000000000") << QVariant();
         QTest::newRow("negative real to int")
             << QByteArray("fix.Whole") << QByteArray("real") << QByteArray("-12") << QVariant(-12);
         QTest::newRow("not a number to bool")

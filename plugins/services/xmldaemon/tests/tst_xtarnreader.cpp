@@ -176,6 +176,10 @@ private slots:
         QTest::newRow("update index a fraction")
             << doc("<ruiupdate><subscription>A</subscription><index>1.5</index><data>5</data></ruiupdate>")
             << true << QStringList{};
+        QTest::newRow("update int beyond 64 bits")
+            << doc("<ruiupdate><subscription>A</subscription><format>int</format><data>1 99999999999999999999</data></"
+                   "ruiupdate>")
+            << true << QStringList{};
         QTest::newRow("update without data")
             << doc("<ruiupdate><subscription>A</subscription><index>1</index></ruiupdate>") << true
             << QStringList{};
@@ -236,6 +240,12 @@ private slots:
                                << "real" << QStringList{"double:0"};
         QTest::newRow("int") << "1,x,-3"
                              << "int" << QStringList{"int:1", "int:0", "int:-3"};
+        // Cut to int these read as 0, and 0 was written; the publication's type decides instead.
+        QTest::newRow("int beyond int")
+            << "3000000000,-3000000000,18446744073709551615"
+            << "int" << QStringList{"qlonglong:3000000000", "qlonglong:-3000000000", "qulonglong:18446744073709551615"};
+        QTest::newRow("int beyond 64 bits") << "99999999999999999999"
+                                            << "int" << QStringList{":"}; // no value: the update is refused
         QTest::newRow("bool") << "1,,false,0"
                               << "bool" << QStringList{"bool:true", "bool:true", "bool:true", "bool:false"};
         QTest::newRow("string") << "a, b"
