@@ -3,6 +3,7 @@
 #include "voithlvmtrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "bridge/linkedsource.h"
 #include "conversions/finitenumber.h"
 #include "plugininterface.h"
 #include "publishing/publicationarray.h"

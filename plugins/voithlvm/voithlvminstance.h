@@ -322,9 +322,6 @@ private:
     // The zone range [from, to) of a per-zone update, empty when the guard fails.
     bool zoneRange(const TarnVArray& values, int index, int limit, int& from, int& to) const;
     bool singleGuard(const TarnVArray& values, int index) const;
-    // Whether a setting follows a source in another plug-in that has answered: only then is a
-    // value the link refuses left to that source instead of being written back.
-    bool linkedToASource(const BridgePublication* p) const;
     void writeBackSingle(const QString& name, const QVariant& value);
     template <typename T> void writeBack(const QString& name, const ZoneArray<T>& array);
     template <typename T> void publishArray(const QString& name, const ZoneArray<T>& array);

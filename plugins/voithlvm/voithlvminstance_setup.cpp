@@ -6,8 +6,8 @@
 #include "voithlvmtrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "bridge/linkedsource.h"
 #include "conversions/finitenumber.h"
-#include "subscription.h"
 
 #include <QtMath>
 
@@ -66,21 +66,7 @@ void VoithLvmInstance::simulatedSetpoints(TarnVArray& values) const
     }
 }
 
-// A setting that an installer linked to another plug-in's publication follows that source: what is
-// written into it goes on to the source, over the source's own value. Such a setting is never
-// written back; a value the link refuses stays as its source holds it. A link whose source has
-// not answered (not loaded, or one of this plug-in's own publications, which the link does not
-// follow) takes nothing on: the setting shows the value in force, as an unlinked one does, and
-// does not keep a refused value for the next load.
-bool VoithLvmInstance::linkedToASource(const BridgePublication* p) const
-{
-    const Subscription* link = p ? p->getSubscription() : nullptr;
-    if (!link)
-        return false;
-    const PLUGINID source = link->getPublisherId();
-    return source >= 0 && source != plugin->GetLocalPluginId();
-}
-
+// Written back only where the setting hands nothing on to a source (see linkedToASource).
 template <typename T> void VoithLvmInstance::writeBack(const QString& name, const ZoneArray<T>& array)
 {
     BridgePublication* p = publication(name);

@@ -8,6 +8,7 @@
 #include "voithlvmtrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "bridge/linkedsource.h"
 #include "conversions/finitenumber.h"
 
 #include <QReadLocker>

@@ -200,9 +200,8 @@ private:
     int publishArray(Pub id, const TarnVArray& values, const QString& source = QString());
     void publishScalar(Pub id, const QVariant& value);
     // Writes a setting's value in force back over a value the slot put aside (the first with
-    // "publisher", the second only when it differs, as updateIfChanged). A setting that an installer linked to another
-    // plug-in's publication is left to that source once it answers: written back, the value would
-    // go on to the source, over the value the source holds.
+    // "publisher", the second only when it differs, as updateIfChanged). A setting linked to a
+    // source that answered is left to it (see tarl::linkedToASource).
     bool linkedToASource(Pub id) const;
     void writeBack(Pub id, const QVariant& value);
     void writeBackIfChanged(Pub id, const QVariant& value);

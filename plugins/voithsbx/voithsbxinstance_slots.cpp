@@ -10,9 +10,9 @@
 #include "voithsbxtrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "bridge/linkedsource.h"
 #include "conversions/finitenumber.h"
 #include "publication.h"
-#include "subscription.h"
 
 #include <climits>
 #include <cmath>
@@ -118,15 +118,7 @@ bool scalarArgument(const TarnVArray& values, int index)
 
 bool VoithSbxInstance::linkedToASource(Pub id) const
 {
-    const BridgePublication* p = pubs[id];
-    const Subscription* link = p ? p->getSubscription() : nullptr;
-    if (!link)
-        return false;
-    // Until a source has answered, and while the link names one of this plug-in's own
-    // publications (which the bridge does not use), the value goes nowhere: the setting shows
-    // the value in force.
-    const PLUGINID source = link->getPublisherId();
-    return source >= 0 && source != plugin->GetLocalPluginId();
+    return tarl::linkedToASource(pubs[id]);
 }
 
 void VoithSbxInstance::writeBack(Pub id, const QVariant& value)

@@ -7,6 +7,7 @@
 #include "transceiver2.h"
 
 #include "bridge/bridgepublication.h"
+#include "bridge/linkedsource.h"
 #include "conversions/conversions.h"
 #include "conversions/finitenumber.h"
 #include "publication.h"
@@ -42,9 +43,9 @@ void DE485TcpIpInstance::SlotPollCycleTriggered()
                                           .arg(value.toString())
                                           .arg(pollCycleInForce);
         }
-        // A setting an installer linked to another plug-in's publication is left to that source:
-        // the value written back would be sent on to it, over the value the source holds.
-        if (!pollCycleSetting->getSubscription())
+        // A setting linked to a source that answered is left to it (see linkedToASource): the
+        // value written back would be sent on to it, over the value the source holds.
+        if (!tarl::linkedToASource(pollCycleSetting))
             UpdateIfChanged(pollCycleSetting, pollCycleInForce, QVariant());
         if (pollTimer->interval() != pollCycleInForce)
             pollTimer->setInterval(pollCycleInForce);

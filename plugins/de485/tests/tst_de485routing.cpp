@@ -272,11 +272,17 @@ void TestDe485Routing::pollCycleBounds()
 void TestDe485Routing::pollCycleChangeNotAWholeNumber_data()
 {
     QTest::addColumn<QVariant>("requested");
-    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
-    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity());
-    QTest::newRow("real beyond int") << QVariant(4294967796.0);
-    QTest::newRow("64-bit beyond int") << QVariant(qlonglong(4294967796LL));
-    QTest::newRow("text") << QVariant(QStringLiteral("fast"));
+    QTest::addColumn<QString>("link"); // the source an installer linked the setting to, if any
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << QString();
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << QString();
+    QTest::newRow("real beyond int") << QVariant(4294967796.0) << QString();
+    QTest::newRow("64-bit beyond int") << QVariant(qlonglong(4294967796LL)) << QString();
+    QTest::newRow("text") << QVariant(QStringLiteral("fast")) << QString();
+    // A link whose source is not loaded, or that names another publication of the plug-in itself
+    // (which the link does not follow), hands nothing on: the setting is not left to a source.
+    QTest::newRow("linked to a source not loaded") << QVariant(QStringLiteral("fast")) << "absent.Value";
+    QTest::newRow("linked to its own plug-in") << QVariant(std::numeric_limits<double>::quiet_NaN())
+                                               << "de1.DE485.System.NbrLinks";
 }
 
 // A poll cycle that no int holds leaves the period in force; it is not cut to its low bits or
@@ -284,7 +290,11 @@ void TestDe485Routing::pollCycleChangeNotAWholeNumber_data()
 void TestDe485Routing::pollCycleChangeNotAWholeNumber()
 {
     QFETCH(QVariant, requested);
-    de485::DE485TcpIp* plugin = start(2500);
+    QFETCH(QString, link);
+    de485::DE485TcpIp* plugin = start(2500, 3, nullptr, [&](const QString& db) {
+        if (!link.isEmpty())
+            QVERIFY(tarl::test::linkRow(db, QStringLiteral(".System.PollCycle"), link));
+    });
     int interval = 0;
     QTRY_VERIFY_WITH_TIMEOUT(
         (withInstance(plugin, [&](de485::DE485TcpIpInstance* i) { interval = i->pollInterval(); }),

@@ -5,6 +5,7 @@
 // bridge publication's change-only update does the work; the link adds its rule for "unchanged".
 
 #include "bridge/bridgepublication.h"
+#include "bridge/linkedsource.h"
 
 namespace tarl {
 
@@ -21,12 +22,12 @@ int S7UpdateChanges(BridgePublication* publication, const T& value, QVariant sou
     return publication ? publication->UpdateChanges(value, source, &S7SameValue) : 0;
 }
 
-// Shows a setting's value in force in its publication, as S7UpdateChanges does. A setting that an
-// installer linked to another plug-in's publication is left to that source: written into, it
-// would send the value on to the source, over the source's own value.
+// Shows a setting's value in force in its publication, as S7UpdateChanges does. A setting linked
+// to a source that answered is left to it (see linkedToASource): written into, it would send the
+// value on to the source, over the source's own value.
 template <typename T> int S7ShowSetting(BridgePublication* publication, const T& value)
 {
-    return publication && !publication->getSubscription() ? S7UpdateChanges(publication, value) : 0;
+    return publication && !linkedToASource(publication) ? S7UpdateChanges(publication, value) : 0;
 }
 
 } // namespace tarl

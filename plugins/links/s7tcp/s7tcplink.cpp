@@ -8,6 +8,7 @@
 #include "s7trace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "bridge/linkedsource.h"
 #include "plugininterface.h"
 #include "publishing/publicationarray.h"
 
@@ -290,9 +291,8 @@ bool S7TcpLink::finiteSetting(const TarnVArray& values, const QVariant& source, 
         s7Warning(method) << linkPrefix << "refused" << v.toString() << why << "; the value in force is kept";
     // Left standing, the refused value would be kept in the database and read at the next load,
     // converted by Qt's rules ("off" as on, 2000.5 as 2001), as the value in force. A setting
-    // that an installer linked to another plug-in's publication is left to that source: written
-    // back, the value in force would go on to the source, over the source's own value.
-    if (publication && !publication->getSubscription())
+    // linked to a source that answered is left to it (see linkedToASource).
+    if (publication && !linkedToASource(publication))
         publication->UpdateChanges(TarnVArray{inForce}, 0, 1, QVariant(QLatin1String(InForceTag)), 2,
                                    &S7SameValue);
     return false;

@@ -1,5 +1,6 @@
 #include "opcclientcommon.h"
 
+#include "bridge/linkedsource.h"
 #include "conversions/conversions.h"
 #include "conversions/finitenumber.h"
 #include "tarntrace.h"
@@ -138,7 +139,7 @@ int clampSetting(BridgePublication* publication, int low, int high, int inForce)
 
 void keepInForce(BridgePublication* publication, const QVariant& inForce)
 {
-    if (publication && !publication->getSubscription())
+    if (publication && !linkedToASource(publication))
         publication->Update(inForce, 0, QVariant(QStringLiteral("publisher")));
 }
 

@@ -39,9 +39,9 @@ BridgePublication* makeOpcTypedSetting(PluginInterface* plugin, const QString& n
 int clampSetting(BridgePublication* publication, int low, int high, int inForce);
 
 // Writes the value in force back over a refused one (with "publisher"), so that neither the
-// publication nor the stored row shows what is not in force. A setting an installer linked to
-// another plug-in's publication is left alone: written back, the value would go on to the source,
-// over the source's own value.
+// publication nor the stored row shows what is not in force. A setting linked to a source that
+// answered is left alone (see linkedToASource): written back, the value would go on to the
+// source, over the source's own value.
 void keepInForce(BridgePublication* publication, const QVariant& inForce);
 
 // The values of a scalar or a vector and the vector's lower bound. The shared conversion reads a

@@ -102,6 +102,7 @@ private slots:
     void numberOfLinks();
     void numberOfLinksHoldsOneValue();
     void linkedNumberOfLinksLeftToItsSource();
+    void numberOfLinksLinkedWithoutItsSource();
     void unusableSettingsRefused_data();
     void unusableSettingsRefused();
     void wholeNumbersWrittenAsText_data();
@@ -318,6 +319,25 @@ void TestS7TcpLink::linkedNumberOfLinksLeftToItsSource()
     harness.unload(machineId);
 }
 
+// A link whose source is not loaded hands nothing on: the number of links limited at the load is
+// shown, not the stored number that the next load would read again.
+void TestS7TcpLink::numberOfLinksLinkedWithoutItsSource()
+{
+    const QString relative = QStringLiteral(".S7TCP.Common.ActuatorNbrLinks");
+    PlatformHarness harness;
+    tarl::PLUGINID id = -1;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7") + relative));
+    harness.unload(id);
+    QVERIFY(storeSetting(db(harness), relative, {12}, QStringLiteral("int")));
+    QVERIFY(tarl::test::linkRow(db(harness), relative, QStringLiteral("absent.Value")));
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    // The links are made after the number is shown.
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Link9.Link.Timeout"), 30000));
+    QCOMPARE(valuesOf(harness, QStringLiteral("s7") + relative), one(9));
+    harness.unload(id);
+}
+
 void TestS7TcpLink::unusableSettingsRefused_data()
 {
     QTest::addColumn<QString>("setting");
@@ -435,13 +455,22 @@ void TestS7TcpLink::refusedSettingIsNotInForceAtTheNextLoad_data()
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QVariant>("inForce");
-    QTest::newRow("loop-back \"off\"") << ".Link.LoopBack" << QVariant(QStringLiteral("off")) << QVariant(false);
-    QTest::newRow("loop-back 2") << ".Link.LoopBack" << QVariant(2) << QVariant(false);
-    QTest::newRow("port with a fraction") << ".Write.Peer.Port" << QVariant(2000.5) << QVariant(7);
-    QTest::newRow("time-out NaN") << ".Link.Timeout" << QVariant(qQNaN()) << QVariant(5000);
-    QTest::newRow("items as a text") << ".Link.NbrItems" << QVariant(QStringLiteral("abc")) << QVariant(2);
+    QTest::addColumn<QString>("link"); // the source an installer linked the setting to, if any
+    QTest::newRow("loop-back \"off\"") << ".Link.LoopBack" << QVariant(QStringLiteral("off")) << QVariant(false)
+                                       << QString();
+    QTest::newRow("loop-back 2") << ".Link.LoopBack" << QVariant(2) << QVariant(false) << QString();
+    QTest::newRow("port with a fraction") << ".Write.Peer.Port" << QVariant(2000.5) << QVariant(7) << QString();
+    QTest::newRow("time-out NaN") << ".Link.Timeout" << QVariant(qQNaN()) << QVariant(5000) << QString();
+    QTest::newRow("items as a text") << ".Link.NbrItems" << QVariant(QStringLiteral("abc")) << QVariant(2)
+                                     << QString();
     QTest::newRow("address NaN") << ".Write.Peer.Address" << QVariant(qQNaN())
-                                 << QVariant(QStringLiteral("127.0.0.1"));
+                                 << QVariant(QStringLiteral("127.0.0.1")) << QString();
+    // A link whose source is not loaded, or that names another publication of the plug-in itself
+    // (which the link does not follow), hands nothing on: the setting is not left to a source.
+    QTest::newRow("linked to a source not loaded")
+        << ".Write.Peer.Port" << QVariant(2000.5) << QVariant(7) << QStringLiteral("absent.Value");
+    QTest::newRow("linked to its own plug-in") << ".Link.Timeout" << QVariant(qQNaN()) << QVariant(5000)
+                                               << Link1 + QStringLiteral(".Fetch.Peer.Port");
 }
 
 void TestS7TcpLink::refusedSettingIsNotInForceAtTheNextLoad()
@@ -449,11 +478,18 @@ void TestS7TcpLink::refusedSettingIsNotInForceAtTheNextLoad()
     QFETCH(QString, setting);
     QFETCH(QVariant, value);
     QFETCH(QVariant, inForce);
+    QFETCH(QString, link);
     PlatformHarness harness;
     tarl::PLUGINID id = 0;
     startS7(harness, QStringLiteral("s7"), db(harness), &id);
     const QString name = Link1 + setting;
     QVERIFY(harness.waitForPublication(name));
+    if (!link.isEmpty()) {
+        harness.unload(id);
+        QVERIFY(tarl::test::linkRow(db(harness), QStringLiteral(".S7TCP.Link1") + setting, link));
+        startS7(harness, QStringLiteral("s7"), db(harness), &id);
+        QVERIFY(harness.waitForPublication(name));
+    }
     QVERIFY(harness.requestUpdate(name, one(value), 0));
     // Requests are taken in turn: once this one is in, the refusal was made.
     const QString marker = Link1 + QStringLiteral(".Fetch.Peer.Address");

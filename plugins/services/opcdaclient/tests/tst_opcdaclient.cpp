@@ -212,26 +212,43 @@ private slots:
         QTest::addColumn<QVariant>("requested");
         QTest::addColumn<int>("kept");
         QTest::addColumn<int>("period");
-        QTest::newRow("negative") << QVariant(-5) << 0 << 5000;
-        QTest::newRow("too long") << QVariant(400000) << 300000 << 300000;
-        QTest::newRow("short") << QVariant(1000) << 1000 << 5000;
+        QTest::addColumn<QString>("link"); // the source an installer linked the delay to, if any
+        QTest::newRow("negative") << QVariant(-5) << 0 << 5000 << QString();
+        QTest::newRow("too long") << QVariant(400000) << 300000 << 300000 << QString();
+        QTest::newRow("short") << QVariant(1000) << 1000 << 5000 << QString();
         // Cut to an int first, 3e9 was negative and became 0; NaN and a text became 0 as well.
-        QTest::newRow("past int") << QVariant(3e9) << 300000 << 300000;
-        QTest::newRow("not a number keeps the delay in force") << QVariant(qQNaN()) << 30000 << 30000;
-        QTest::newRow("text keeps the delay in force") << QVariant("soon") << 30000 << 30000;
+        QTest::newRow("past int") << QVariant(3e9) << 300000 << 300000 << QString();
+        QTest::newRow("not a number keeps the delay in force") << QVariant(qQNaN()) << 30000 << 30000 << QString();
+        QTest::newRow("text keeps the delay in force") << QVariant("soon") << 30000 << 30000 << QString();
         // A fraction is no number of ms: as a text it became 0, as a real it was rounded.
-        QTest::newRow("fraction keeps the delay in force") << QVariant(2.5) << 30000 << 30000;
-        QTest::newRow("fraction as a text keeps the delay in force") << QVariant("2.5") << 30000 << 30000;
+        QTest::newRow("fraction keeps the delay in force") << QVariant(2.5) << 30000 << 30000 << QString();
+        QTest::newRow("fraction as a text keeps the delay in force")
+            << QVariant("2.5") << 30000 << 30000 << QString();
+        // A link whose source is not loaded, or that names another publication of the client
+        // itself (which the link does not follow), hands nothing on: the delay is not left to a
+        // source.
+        QTest::newRow("too long, linked to a source not loaded")
+            << QVariant(400000) << 300000 << 300000 << QStringLiteral("absent.Value");
+        QTest::newRow("text, linked to its own plug-in")
+            << QVariant("soon") << 30000 << 30000 << QStringLiteral("opc1.System.MessageLoopCycle");
     }
     void reconnectDelayLimits()
     {
         QFETCH(QVariant, requested);
         QFETCH(int, kept);
         QFETCH(int, period);
+        QFETCH(QString, link);
         PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        if (!link.isEmpty()) {
+            PLUGINID id = h.registerPlugin(new OpcDAClient, "opc1", db);
+            QVERIFY(h.waitForPublication("opc1.Server1.OpcReconnectDelay", 30000));
+            h.unload(id);
+            QVERIFY(linkRow(db, QStringLiteral(".OpcReconnectDelay"), link));
+        }
         auto* client = new OpcDAClient;
-        h.registerPlugin(client, "opc1");
-        QVERIFY(h.waitForPublication("opc1.Server1.OpcReconnectDelay"));
+        h.registerPlugin(client, "opc1", db);
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcReconnectDelay", 30000));
         // The first tick takes the stored delay.
         const auto delay = [&] {
             int d = -1;
@@ -243,11 +260,11 @@ private slots:
         bool ok = false;
         h.waitForValue("opc1.Server1.OpcReconnectDelay",
                        [&](const TarnVArray& v, int) { return v.value(0).toString() == requested.toString(); },
-                       5000, &ok);
+                       30000, &ok);
         QVERIFY(ok);
         runIn(client, [&] { client->connections().value(1)->ReconnectTimerTriggered(); });
         h.waitForValue("opc1.Server1.OpcReconnectDelay",
-                       [&](const TarnVArray& v, int) { return v.value(0) == QVariant(kept); }, 5000, &ok);
+                       [&](const TarnVArray& v, int) { return v.value(0) == QVariant(kept); }, 30000, &ok);
         QVERIFY(ok);
         runIn(client, [&] {
             QCOMPARE(client->connections().value(1)->reconnectDelay(), kept);

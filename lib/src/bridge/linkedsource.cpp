@@ -1,0 +1,17 @@
+#include "linkedsource.h"
+
+#include "bridgepublication.h"
+#include "subscription.h"
+
+namespace tarl {
+
+bool linkedToASource(const BridgePublication* publication)
+{
+    const Subscription* link = publication ? publication->getSubscription() : nullptr;
+    if (!link)
+        return false;
+    const PLUGINID source = link->getPublisherId();
+    return source >= 0 && source != publication->getPLUGINID();
+}
+
+} // namespace tarl
