@@ -321,8 +321,15 @@ void applyConfig(const QByteArray& bytes, const QString& path, State& s)
                 << path << "[" + entry.first + "]: address" << rack.address << "named twice, the first holds";
             continue;
         }
-        // What the running rack has been given by calls stays unless its key changed.
-        if (const SimRack* old = s.rack(rack.address)) {
+        // What the running rack has been given by calls stays unless its key changed, also for a
+        // rack that a read in between did not find.
+        const SimRack* old = s.rack(rack.address);
+        if (!old) {
+            for (const SimRack& r : s.departed)
+                if (r.address == rack.address)
+                    old = &r;
+        }
+        if (old) {
             if (old->status1Text == rack.status1Text)
                 rack.status1 = old->status1;
             if (old->status2Text == rack.status2Text)
@@ -338,6 +345,22 @@ void applyConfig(const QByteArray& bytes, const QString& path, State& s)
         }
         racks.push_back(rack);
     }
+    for (SimRack& r : s.racks) {
+        bool kept = false;
+        for (const SimRack& n : racks)
+            kept = kept || n.address == r.address;
+        if (kept)
+            continue;
+        for (auto it = s.departed.begin(); it != s.departed.end();)
+            it = it->address == r.address ? s.departed.erase(it) : it + 1;
+        s.departed.push_back(std::move(r));
+    }
+    for (const SimRack& n : racks) {
+        for (auto it = s.departed.begin(); it != s.departed.end();)
+            it = it->address == n.address ? s.departed.erase(it) : it + 1;
+    }
+    if (s.departed.size() > kMaxRacks)
+        s.departed.erase(s.departed.begin(), s.departed.end() - long(kMaxRacks));
     s.racks = std::move(racks);
 }
 

@@ -90,6 +90,7 @@ void State::resetLocked()
     version = kDefaultVersion;
     buildDate = kDefaultBuildDate;
     racks.clear();
+    departed.clear();
     handles.clear();
     nextHandle = 1;
     initCount = 0;

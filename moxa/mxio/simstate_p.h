@@ -85,6 +85,9 @@ struct State {
     int32_t version = kDefaultVersion;
     uint32_t buildDate = kDefaultBuildDate;
     std::vector<SimRack> racks;
+    // Racks the file no longer names, as the calls left them: a file read while an editor was
+    // writing it may miss racks that come back at the next read, outputs and status included.
+    std::vector<SimRack> departed;
     QHash<int32_t, QString> handles; // handle -> rack address
     int32_t nextHandle = 1;
     int initCount = 0;

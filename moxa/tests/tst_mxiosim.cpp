@@ -301,6 +301,54 @@ private slots:
         QCOMPARE(E42_DO_Reads(h, 1, 0, 4, &bits), 0);
     }
 
+    // An editor saving the file may leave it empty, or with only its first racks, for a moment:
+    // the racks read back afterwards keep what the calls gave them.
+    void racksBackAfterAShortRead_data()
+    {
+        QTest::addColumn<QByteArray>("between");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("first rack only") << QByteArray("[a]\naddress = a\nslots = 0x2400\n");
+    }
+
+    void racksBackAfterAShortRead()
+    {
+        QFETCH(QByteArray, between);
+        SimFile file;
+        const QByteArray whole = "[a]\naddress = a\nslots = 0x2400\n"
+                                 "[r]\naddress = r\nslots = 0x2400,0x4402\nout1 = 0x1\nout2 = 1,2\n";
+        QVERIFY(file.write(whole));
+        Simulator::setClock([this] { return now; });
+        QVERIFY(Simulator::setConfigFile(file.path()));
+        const int32_t h = connectTo("r");
+        QVERIFY(h > 0);
+        QCOMPARE(E42_DO_Writes(h, 1, 0, 4, 0x6), 0);
+        const double written[2] = {3.5, 7.25};
+        QCOMPARE(E42_AO_Writes(h, 2, 0, 2, written), 0);
+
+        QVERIFY(file.write(between));
+        now += 200;
+        uint32_t bits = 0;
+        QCOMPARE(E42_DO_Reads(h, 1, 0, 4, &bits), 2001);
+
+        QVERIFY(file.write(whole));
+        now += 200;
+        QCOMPARE(E42_DO_Reads(h, 1, 0, 4, &bits), 0);
+        QCOMPARE(bits, 0x6u);
+        double values[2] = {};
+        QCOMPARE(E42_AO_Reads(h, 2, 0, 2, values), 0);
+        QCOMPARE(values[0], 3.5);
+        QCOMPARE(values[1], 7.25);
+
+        // A changed output key still sets the outputs.
+        QVERIFY(file.write(between));
+        now += 200;
+        QCOMPARE(E42_DO_Reads(h, 1, 0, 4, &bits), 2001);
+        QVERIFY(file.write(QByteArray(whole).replace("out1 = 0x1", "out1 = 0x9")));
+        now += 200;
+        QCOMPARE(E42_DO_Reads(h, 1, 0, 4, &bits), 0);
+        QCOMPARE(bits, 0x9u);
+    }
+
     void fileMistakesAreSkipped()
     {
         SimFile file;

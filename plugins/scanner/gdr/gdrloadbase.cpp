@@ -55,6 +55,9 @@ Publication* GdrLoadBase::createOwned(const QString& name, int length)
     // Starts with its zeros, not with the placeholder text of a new publication.
     p->Clear();
     if (length > 0) {
+        // Holds the values the template declares: a window writing past them would leave a value
+        // that stands for nothing, saved into every grade from then on.
+        p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
         TarnVArray zeros;
         zeros.resize(length);
         for (QVariant& v : zeros)

@@ -49,6 +49,8 @@ private slots:
     void noSecondSource();
     void requestsOffIndexIgnored();
     void droppedEntryStaysPublished();
+    void ownedRequestsPastTheEnd_data();
+    void ownedRequestsPastTheEnd();
     void gradeThatLoadsItself();
     void gradesThatLoadEachOther();
     void gradeThatNamesTemplateAndSave();
@@ -538,6 +540,48 @@ void TestGdr::droppedEntryStaysPublished()
     QVERIFY(scannertest::hasPublication(gdr, QStringLiteral("a.value")));
     command(".GradeChange.SaveAsFile", QStringLiteral("onlyb.gdr"));
     QCOMPARE(readFile(QStringLiteral("onlyb.gdr")), QByteArray("b.value;0\n"));
+}
+
+// A publication a template declares with its length holds that many values: a window writing
+// past them does not grow it (the extra values would be saved into every grade from then on).
+// One the template gives no length grows as it is written.
+void TestGdr::ownedRequestsPastTheEnd_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("reaching past the end") << QByteArray("own.limits;pub;2\n") << 1
+                                           << QStringList{"7", "9"} << QStringList{"0", "7"};
+    QTest::newRow("starting past the end") << QByteArray("own.limits;pub;2\n") << 2
+                                           << QStringList{"7"} << QStringList{"0", "0"};
+    QTest::newRow("no length given") << QByteArray("own.limits;pub\n") << 1 << QStringList{"7", "9"}
+                                     << QStringList{"", "7", "9"};
+}
+
+void TestGdr::ownedRequestsPastTheEnd()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, index);
+    QFETCH(QStringList, written);
+    QFETCH(QStringList, expected);
+    writeFile(QStringLiteral("own.templ"), line);
+    load(QStringLiteral("g10"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("own.templ"));
+    const QString name = QStringLiteral("own.limits");
+    TarnVArray values;
+    for (const QString& w : written)
+        values.append(w.toDouble());
+    QVERIFY(harness->requestUpdate(name, values, index));
+    // Requests of one subscriber arrive in order: once this one is in, the first was decided.
+    QVERIFY(harness->requestUpdate(name, array({QVariant(-1.0)}), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(gdr, name, 0).toDouble(), -1.0, 30000);
+    const TarnVArray held = valuesOf(gdr, name);
+    QStringList texts;
+    for (int i = 1; i < held.size(); ++i)
+        texts << held.at(i).toString();
+    QCOMPARE(texts, expected.mid(1));
 }
 
 QTEST_GUILESS_MAIN(TestGdr)
