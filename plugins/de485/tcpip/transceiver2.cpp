@@ -19,6 +19,44 @@
 
 namespace de485 {
 
+namespace {
+
+// The word after the ID: "STATUS" of "[D01:STATUS]", "POSITION" of "[D01:POSITION:100:98]".
+QString secondField(const QString& text)
+{
+    const int colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return QString();
+    int end = colon + 1;
+    while (end < text.size() && text.at(end) != QLatin1Char(':') && text.at(end) != QLatin1Char(']'))
+        ++end;
+    return text.mid(colon + 1, end - colon - 1);
+}
+
+// Whether an answer has the form the request asks for. Only the commands whose answers carry
+// a word of their own are told apart; an answer to any other request fits unless it carries one
+// of those words.
+bool answerFitsRequest(const QString& request, const QString& answer)
+{
+    const QString command = secondField(request);
+    const QString word = secondField(answer);
+    if (command == QLatin1String("STATUS") || command == QLatin1String("GETSLOPE"))
+        return word == QLatin1String("POSITION");
+    if (command == QLatin1String("SET POINT") || command == QLatin1String("SETSLOPE"))
+        return answer.contains(QLatin1String("ACK"));
+    if (command == QLatin1String("GETADCOFS") || command == QLatin1String("SETADCOFS") ||
+        command == QLatin1String("SETADCOFSMAN"))
+        return word == QLatin1String("ADO");
+    if (command == QLatin1String("ADC"))
+        return word == QLatin1String("ADC");
+    if (command == QLatin1String("VERSION") || command == QLatin1String("GETLIMITS"))
+        return word != QLatin1String("POSITION") && word != QLatin1String("ADO") &&
+               word != QLatin1String("ADC") && word != QLatin1String("ACK");
+    return true;
+}
+
+} // namespace
+
 TransCeiver2::TransCeiver2(const QVariant& linkSettings, int linkID, int reconnectPeriod, QObject* parent)
     : QTcpSocket(parent), owner(qobject_cast<DE485TcpIpInstance*>(parent)), linkID(linkID),
       reconnectPeriod(reconnectPeriod)
@@ -115,6 +153,7 @@ void TransCeiver2::SlotConnected()
                                     .arg(QString::fromLatin1(stale));
     frameIndex = 0;
     frames.clear();
+    lateId.clear();
     linkUp = true;
     freshConnection = true;
     emit SignalLinkConnected(linkID, true);
@@ -147,6 +186,7 @@ void TransCeiver2::SlotDisconnected()
     frameIndex = 0;
     frames.clear();
     framer.clear();
+    lateId.clear();
     // The list is gone with the line; a time-out still running would report a frame that was
     // never going to be answered.
     sendTimer->stop();
@@ -196,14 +236,27 @@ void TransCeiver2::takeAnswer(const QByteArray& piece)
     if (!text.isNull() && frameIndex < frames.size()) {
         // Answers are matched to frames by order; one from another actuator (a late answer of
         // a frame that already timed out, or a stray) would shift every answer after it.
-        const QString expected = DECodex::FrameId(frames.at(frameIndex).toString());
+        const QString request = frames.at(frameIndex).toString();
+        const QString expected = DECodex::FrameId(request);
         const QString got = DECodex::FrameId(text);
         if (got != expected) {
+            if (got == lateId)
+                lateId.clear();
             if (verboseLevel() >= 2)
                 deTrace(logHeader()) << QStringLiteral(
                                             "dropping answer of another actuator: %1> %2 (awaiting %3)")
                                             .arg(linkID + 1)
                                             .arg(text, expected);
+            return;
+        }
+        // The same actuator was asked again after a time-out: an answer of the other kind is the
+        // one that came too late.
+        if (got == lateId && !answerFitsRequest(request, text)) {
+            lateId.clear();
+            if (verboseLevel() >= 2)
+                deTrace(logHeader()) << QStringLiteral("dropping late answer: %1> %2 (awaiting %3)")
+                                            .arg(linkID + 1)
+                                            .arg(text, request);
             return;
         }
     }
@@ -234,6 +287,8 @@ void TransCeiver2::SlotSendTimeout()
         deTrace(logHeader()) << QStringLiteral("socket send timeout, flushing input: %1> %2")
                                     .arg(linkID + 1)
                                     .arg(QString::fromLatin1(stale));
+    if (frameIndex < frames.size())
+        lateId = DECodex::FrameId(frames.at(frameIndex).toString());
     advanceFrame();
     if (frameIndex < frames.size())
         WriteNextFrame();

@@ -76,6 +76,9 @@ private:
     // completionBase + frameIndex, held at the largest int rather than wrapping to a negative.
     int completionIndex() const;
 
+    // The actuator whose frame last timed out: its answer may still come, after the next frame
+    // has been written, and it must not be taken for the answer of that frame.
+    QString lateId;
     DE485TcpIpInstance* owner = nullptr;
     QTimer* reconnectTimer = nullptr;
     QTimer* sendTimer = nullptr;

@@ -212,6 +212,11 @@ void TestTransCeiver2::faults_data()
     QTest::newRow("late answer of a timed-out frame is not taken for the next one")
         << QString() << QStringList{"late=1500", "late=800"} << 1000 << three
         << QStringList{"1:<timeout>", "2:" + a2, "3:" + a3} << three << up;
+    // One actuator asked twice in a row: only the kind of answer tells the late one apart.
+    QTest::newRow("late answer of a timed-out frame is not taken for the same actuator's next")
+        << QString() << QStringList{"late=1500", "late=700"} << 1000
+        << QStringList{"[D01:STATUS]", "[D01:VERSION]"} << QStringList{"1:<timeout>", "2:[D01:1.99]"}
+        << QStringList{"[D01:STATUS]", "[D01:VERSION]"} << up;
     QTest::newRow("another ID is dropped") << QString() << QStringList{"other=X99"} << 1000 << two
                                            << QStringList{"1:<timeout>", "2:" + a2} << two << up;
     QTest::newRow("junk without end of answer is bounded")

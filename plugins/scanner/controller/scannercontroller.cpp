@@ -397,10 +397,21 @@ void ScannerController::connectAll()
     };
     for (const auto& in : inputs)
         connect(subs[in.sub], &SubscriberAbstract::UserUpdateSignal, this, in.slot);
-    // Any update of a command, the answer to a request or not, is what the command holds now.
+    // Requests come back as updates in the order they were made. An update that answers the
+    // oldest request still out takes it off; any other (the first values after joining, the
+    // publication going away, a value the I/O plug-in put back or another writer's) is what the
+    // command holds now, and the requests still out are void.
     for (Sub command : {CurrentDirection, DrivePower, DriveSpeed, ShutterOut})
-        connect(subs[command], &SubscriberAbstract::UserUpdateSignal, this,
-                [this, command] { requestInFlight[command] = false; });
+        connect(subs[command], &SubscriberAbstract::UserUpdateWithNameSignal, this,
+                [this, command](const QString&, const TarnVArray& values, int index, int publisherStatus,
+                                const QVariant&) {
+                    QList<QVariant>& requested = requestsInFlight[command];
+                    if (publisherStatus == 0 && index == 0 && values.size() == 1 && !requested.isEmpty() &&
+                        requested.first() == values.at(0))
+                        requested.removeFirst();
+                    else
+                        requested.clear();
+                });
     connect(pubs[ReverseDataBoxes], &Publication::RequestedUpdateCompleted, this,
             &ScannerController::slot_computerSlopeIntercept);
     connect(pubs[NbrDataBoxes], &Publication::RequestedUpdateCompleted, this,
@@ -448,8 +459,8 @@ void ScannerController::deleteAll()
         delete s;
         s = nullptr;
     }
-    for (bool& f : requestInFlight)
-        f = false;
+    for (QList<QVariant>& requested : requestsInFlight)
+        requested.clear();
     for (SQLPublication*& p : pubs) {
         // A publication announces its end to its watchers; this object is not to read it then.
         if (p)
@@ -498,17 +509,22 @@ void ScannerController::requestHeld(Sub sub, QVariant value, int index)
         return;
     if (value.userType() == QMetaType::Double)
         value = QVariant(algo::vmath::Round(value.toDouble(), PublishDecimals));
-    // The held value changes only when the I/O plug-in's update comes back. Until then a request
-    // already sent is what the command becomes: compared with the held value alone, a second
+    // The held value changes only when the I/O plug-in's update comes back. Until then the last
+    // request sent is what the command becomes: compared with the held value alone, a second
     // request that returns to it (the shutter closed by SMART and opened again by STDZ or SINGLE
     // PT within one event) would not be sent, and the command would end as the first one left it.
-    const QVariant reference = requestInFlight[sub] ? requestedValue[sub] : readHeld(sub, index);
+    // So would a decision taken between the answers of two such requests.
+    QList<QVariant>& requested = requestsInFlight[sub];
+    const QVariant reference = requested.isEmpty() ? readHeld(sub, index) : requested.last();
     if (reference != value) {
         TarnVArray one;
         one.append(value);
         subs[sub]->RequestUpdate(one, 0);
-        requestInFlight[sub] = true;
-        requestedValue[sub] = value;
+        requested.append(value);
+        // Requests to an I/O plug-in that is not there get no answer; past this many the oldest is
+        // let go, and the next update then stands for the command.
+        if (requested.size() > MaxRequestsInFlight)
+            requested.removeFirst();
     }
 }
 

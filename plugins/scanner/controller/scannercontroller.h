@@ -271,9 +271,9 @@ private:
 
     SQLPublication* pubs[PublicationCount] = {};
     StaticSubscription* subs[SubscriptionCount] = {};
-    // A command requested and not yet answered by an update of it, and the value requested.
-    bool requestInFlight[SubscriptionCount] = {};
-    QVariant requestedValue[SubscriptionCount];
+    // The values of a command requested and not yet answered by an update of it, oldest first.
+    QList<QVariant> requestsInFlight[SubscriptionCount];
+    static constexpr int MaxRequestsInFlight = 64;
     BeamDistAlgo* beamDist = nullptr;
     SQLPublication* bwPartialProfile = nullptr;
     SQLPublication* moiPartialProfile = nullptr;

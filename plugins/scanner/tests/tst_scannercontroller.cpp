@@ -71,6 +71,7 @@ private slots:
     void publishIfChangedRounds_data();
     void publishIfChangedRounds();
     void requestHeldOnlyWhenDifferent();
+    void decisionBetweenTheAnswersOfTwoRequests();
     void events_data();
     void events();
     void startUp_data();
@@ -541,6 +542,39 @@ void TestScannerController::requestHeldOnlyWhenDifferent()
     QVariant beyond;
     runIn(ctl, [&] { beyond = ctl->readHeld(SC::DriveSpeed, 3); });
     QCOMPARE(beyond, QVariant(false));
+}
+
+// Two requests of one command in one event (the shutter closed by SMART and opened again by
+// STDZ) come back as two updates. A decision taken after the first of them and before the
+// second must still be sent: compared with the value the first one brought, it was dropped, and
+// the second update left the command as the earlier event had ended it.
+void TestScannerController::decisionBetweenTheAnswersOfTwoRequests()
+{
+    io(SC::ShutterOut, true);
+    bool posted = false;
+    // Runs in the I/O plug-in's thread at the first update, when the controller already has
+    // that update queued and the second request is not yet taken.
+    QMetaObject::Connection hook = connect(
+        ioPubs[SC::ShutterOut], &Publication::NotifyUpdateSignal, ioPubs[SC::ShutterOut],
+        [this, &posted](tarl::PLUGINID, tarl::TARNID, const TarnVArray& values, int, int, const QVariant&) {
+            if (posted || values.value(0) != QVariant(false))
+                return;
+            posted = true;
+            QMetaObject::invokeMethod(ctl, [this] { ctl->requestHeld(SC::ShutterOut, false); },
+                                      Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
+    QSignalSpy updates(ioPubs[SC::ShutterOut], &Publication::NotifyUpdateSignal);
+    runIn(ctl, [this] {
+        ctl->requestHeld(SC::ShutterOut, false);
+        ctl->requestHeld(SC::ShutterOut, true);
+    });
+    // false, true, and the later decision false.
+    QTRY_VERIFY_WITH_TIMEOUT(updates.count() >= 3, 30000);
+    settle();
+    disconnect(hook);
+    QVERIFY(posted);
+    QCOMPARE(command(SC::ShutterOut), QVariant(false));
 }
 
 void TestScannerController::events_data()
