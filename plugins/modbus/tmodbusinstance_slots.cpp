@@ -8,6 +8,7 @@
 
 #include "conversions/finitenumber.h"
 #include "bridge/bridgepublication.h"
+#include "bridge/linkedsource.h"
 #include "publication.h"
 #include "subscription.h"
 #include "tmodbus.h"
@@ -93,12 +94,7 @@ bool scalarArgument(const TarnVArray& values, int index, const char* method)
 
 bool TModBusInstance::followsItsSource(Pub id) const
 {
-    const BridgePublication* p = id >= 0 && id < PubCount ? pubs[id] : nullptr;
-    const Subscription* link = p ? p->getSubscription() : nullptr;
-    if (!link || !plugin)
-        return false;
-    const PLUGINID source = link->getPublisherId();
-    return source >= 0 && source != plugin->GetLocalPluginId();
+    return linkedToASource(id >= 0 && id < PubCount ? pubs[id] : nullptr);
 }
 
 void TModBusInstance::showInForce(Pub id, const QVariant& value)

@@ -1,6 +1,7 @@
 #include "cdcontrolpublication.h"
 
 #include "cdcontroltrace_p.h"
+#include "bridge/linkedsource.h"
 #include "conversions/finitenumber.h"
 #include "plugininterface.h"
 #include "subscription.h"
@@ -22,11 +23,7 @@ CdControlPublication::~CdControlPublication() = default;
 
 bool CdControlPublication::followsASource() const
 {
-    const tarl::Subscription* link = getSubscription();
-    if (!link || !pluginInterface)
-        return false;
-    const tarl::PLUGINID source = link->getPublisherId();
-    return source >= 0 && source != pluginInterface->GetLocalPluginId();
+    return tarl::linkedToASource(this);
 }
 
 bool CdControlPublication::UserRequestAutoUpdate(tarl::TarnVArray& values, int index, QVariant userData)
