@@ -38,6 +38,12 @@ const char* const PrefixSettingsName = "TarnPlugins";
 const char* const PrefixKey = "VoithLVM.Prefix";
 const char* const DefaultPrefixWord = "VoithLVM";
 
+// Whether a requested value is exactly the int the link took from it.
+bool heldAsInt(const QVariant& requested, int inForce)
+{
+    return requested.userType() == QMetaType::Int && requested.toInt() == inForce;
+}
+
 } // namespace
 
 VoithLvmInstance::VoithLvmInstance(PluginInterface* owner, const QString& instanceName)
@@ -397,8 +403,12 @@ void VoithLvmInstance::UpdateLinkPollCycle(TarnVArray values, int index, QVarian
     // no number reads as 0.
     if (!ToFiniteInt(values[0], pollCycle))
         pollCycle = 0;
-    if (pollCycle < PollCycleMin || pollCycle > PollCycleMax) {
+    const bool outOfRange = pollCycle < PollCycleMin || pollCycle > PollCycleMax;
+    if (outOfRange)
         pollCycle = PollCycleDefault;
+    // Written back too when asked for in another form (a fraction, a text): the publication
+    // would otherwise go on showing, and storing, that form beside the int in force.
+    if (outOfRange || !heldAsInt(values[0], pollCycle)) {
         // A setting linked to another plug-in's publication is left to that source: the value
         // written back would be sent on to it, over the value the source holds.
         BridgePublication* p = publication(QStringLiteral(".Link.PollCycle"));
@@ -426,8 +436,12 @@ void VoithLvmInstance::UpdateLinkTimeout(TarnVArray values, int index, QVariant)
     // no number reads as 0.
     if (!ToFiniteInt(values[0], linkTimeout))
         linkTimeout = 0;
-    if (linkTimeout < LinkTimeoutMin || linkTimeout > LinkTimeoutMax) {
+    const bool outOfRange = linkTimeout < LinkTimeoutMin || linkTimeout > LinkTimeoutMax;
+    if (outOfRange)
         linkTimeout = LinkTimeoutDefault;
+    // Written back too when asked for in another form (a fraction, a text): the publication
+    // would otherwise go on showing, and storing, that form beside the int in force.
+    if (outOfRange || !heldAsInt(values[0], linkTimeout)) {
         // A setting linked to another plug-in's publication is left to that source: the value
         // written back would be sent on to it, over the value the source holds.
         BridgePublication* p = publication(QStringLiteral(".Link.Timeout"));

@@ -164,6 +164,18 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "10000"
         << "10000"
         << "harness,publisher";
+    // Taken as a whole number of ms, and that number is what the publication then holds.
+    QTest::newRow("poll cycle 1000.7 is written back as 1001")
+        << lvm3 << ".Link.PollCycle" << QVariantList{} << QVariantList{1000.7} << 0 << "pollCycle"
+        << "1001"
+        << "1001"
+        << "harness,publisher";
+    QTest::newRow("link timeout given as a text is written back as a number")
+        << lvm3 << ".Link.Timeout" << QVariantList{} << QVariantList{QStringLiteral("2500")} << 0
+        << "linkTimeout"
+        << "2500"
+        << "2500"
+        << "harness,publisher";
     // Cut to int it would be 2000.
     QTest::newRow("link timeout beyond int becomes 10000")
         << lvm3 << ".Link.Timeout" << QVariantList{} << QVariantList{4294969296.0} << 0 << "linkTimeout"
