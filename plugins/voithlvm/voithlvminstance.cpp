@@ -135,6 +135,11 @@ void VoithLvmInstance::createLinkPublications()
         actuatorSystem =
             (ok && system >= LVM46ModuleJet && system <= WylandSystem2) ? system : LVM47ModuleJet;
         p->UpdateChanges(actuatorSystem, QVariant());
+        nextActuatorSystem = actuatorSystem;
+        connect(p, &Publication::RequestedUpdateCompleted, this,
+                [this](TarnVArray values, int index, QVariant) {
+                    checkNextLoadSetting(QStringLiteral(".Setup.ActuatorSystem"), values, index);
+                });
     }
 
     switch (actuatorSystem) {
@@ -183,10 +188,52 @@ void VoithLvmInstance::createLinkPublications()
         if (IsWylandSystem() && ok && zones > MaxWylandZones)
             nbrZones = MaxWylandZones;
         p->UpdateChanges(nbrZones, QVariant());
+        nextNbrZones = nbrZones;
+        connect(p, &Publication::RequestedUpdateCompleted, this,
+                [this](TarnVArray values, int index, QVariant) {
+                    checkNextLoadSetting(QStringLiteral(".Setup.NbrZones"), values, index);
+                });
     }
     lvmTrace("tarl::VoithLvmInstance::VoithLvmInstance")
         << QStringLiteral("Voith LVM actuator: number of zones: %1").arg(nbrZones);
     nbrRacks = (nbrZones + zonesPerRack - 1) / zonesPerRack;
+}
+
+// The actuator system and the number of zones are taken at the next load only. A request the
+// next load would refuse (out of range, a fraction, a text) is refused now, with the value the
+// next load is to take written back: stored, it would otherwise start the link next time with
+// the defaults, another system's commands or another zone count.
+void VoithLvmInstance::checkNextLoadSetting(const QString& name, const TarnVArray& values, int index)
+{
+    if (index != 0 || values.size() != 1)
+        return;
+    BridgePublication* p = publication(name);
+    if (!p)
+        return;
+    const bool system = name == QLatin1String(".Setup.ActuatorSystem");
+    int& next = system ? nextActuatorSystem : nextNbrZones;
+    int v = 0;
+    bool ok = ToWholeInt(values[0], v);
+    if (system) {
+        ok = ok && v >= LVM46ModuleJet && v <= WylandSystem2;
+    } else {
+        const bool rack = nextActuatorSystem >= VAM_SprayActuators && nextActuatorSystem <= VAM_LCD2Actuators;
+        ok = ok && v >= 1 && v <= (rack ? MaxRackZones : MaxZones);
+    }
+    if (ok) {
+        next = v;
+        if (values[0].userType() == QMetaType::Int)
+            return;
+    } else {
+        lvmTrace("tarl::VoithLvmInstance::checkNextLoadSetting")
+            << QStringLiteral("Voith LVM actuator: %1 %2 refused, %3 is taken at the next load")
+                   .arg(name, values[0].toString())
+                   .arg(next);
+    }
+    // A setting linked to another plug-in's publication is left to that source: the value
+    // written back would be sent on to it, over the value the source holds.
+    if (!linkedToASource(p))
+        p->UpdateChanges(next, QVariant());
 }
 
 void VoithLvmInstance::createStatusPublications()
