@@ -39,6 +39,12 @@ const char* const PrefixSettingsName = "TarnPlugins";
 const char* const PrefixKey = "VoithLVM.Prefix";
 const char* const DefaultPrefixWord = "VoithLVM";
 
+// Whether a requested value is exactly the int the link took from it.
+bool heldAsInt(const QVariant& requested, int inForce)
+{
+    return requested.userType() == QMetaType::Int && requested.toInt() == inForce;
+}
+
 } // namespace
 
 VoithLvmInstance::VoithLvmInstance(PluginInterface* owner, const QString& instanceName)
@@ -130,6 +136,11 @@ void VoithLvmInstance::createLinkPublications()
         actuatorSystem =
             (ok && system >= LVM46ModuleJet && system <= WylandSystem2) ? system : LVM47ModuleJet;
         p->UpdateChanges(actuatorSystem, QVariant());
+        nextActuatorSystem = actuatorSystem;
+        connect(p, &Publication::RequestedUpdateCompleted, this,
+                [this](TarnVArray values, int index, QVariant) {
+                    checkNextLoadSetting(QStringLiteral(".Setup.ActuatorSystem"), values, index);
+                });
     }
 
     switch (actuatorSystem) {
@@ -178,10 +189,52 @@ void VoithLvmInstance::createLinkPublications()
         if (IsWylandSystem() && ok && zones > MaxWylandZones)
             nbrZones = MaxWylandZones;
         p->UpdateChanges(nbrZones, QVariant());
+        nextNbrZones = nbrZones;
+        connect(p, &Publication::RequestedUpdateCompleted, this,
+                [this](TarnVArray values, int index, QVariant) {
+                    checkNextLoadSetting(QStringLiteral(".Setup.NbrZones"), values, index);
+                });
     }
     lvmTrace("tarl::VoithLvmInstance::VoithLvmInstance")
         << QStringLiteral("Voith LVM actuator: number of zones: %1").arg(nbrZones);
     nbrRacks = (nbrZones + zonesPerRack - 1) / zonesPerRack;
+}
+
+// The actuator system and the number of zones are taken at the next load only. A request the
+// next load would refuse (out of range, a fraction, a text) is refused now, with the value the
+// next load is to take written back: stored, it would otherwise start the link next time with
+// the defaults, another system's commands or another zone count.
+void VoithLvmInstance::checkNextLoadSetting(const QString& name, const TarnVArray& values, int index)
+{
+    if (index != 0 || values.size() != 1)
+        return;
+    BridgePublication* p = publication(name);
+    if (!p)
+        return;
+    const bool system = name == QLatin1String(".Setup.ActuatorSystem");
+    int& next = system ? nextActuatorSystem : nextNbrZones;
+    int v = 0;
+    bool ok = ToWholeInt(values[0], v);
+    if (system) {
+        ok = ok && v >= LVM46ModuleJet && v <= WylandSystem2;
+    } else {
+        const bool rack = nextActuatorSystem >= VAM_SprayActuators && nextActuatorSystem <= VAM_LCD2Actuators;
+        ok = ok && v >= 1 && v <= (rack ? MaxRackZones : MaxZones);
+    }
+    if (ok) {
+        next = v;
+        if (values[0].userType() == QMetaType::Int)
+            return;
+    } else {
+        lvmTrace("tarl::VoithLvmInstance::checkNextLoadSetting")
+            << QStringLiteral("Voith LVM actuator: %1 %2 refused, %3 is taken at the next load")
+                   .arg(name, values[0].toString())
+                   .arg(next);
+    }
+    // A setting linked to another plug-in's publication is left to that source: the value
+    // written back would be sent on to it, over the value the source holds.
+    if (!linkedToASource(p))
+        p->UpdateChanges(next, QVariant());
 }
 
 void VoithLvmInstance::createStatusPublications()
@@ -398,8 +451,12 @@ void VoithLvmInstance::UpdateLinkPollCycle(TarnVArray values, int index, QVarian
     // no number reads as 0.
     if (!ToFiniteInt(values[0], pollCycle))
         pollCycle = 0;
-    if (pollCycle < PollCycleMin || pollCycle > PollCycleMax) {
+    const bool outOfRange = pollCycle < PollCycleMin || pollCycle > PollCycleMax;
+    if (outOfRange)
         pollCycle = PollCycleDefault;
+    // Written back too when asked for in another form (a fraction, a text): the publication
+    // would otherwise go on showing, and storing, that form beside the int in force.
+    if (outOfRange || !heldAsInt(values[0], pollCycle)) {
         // A setting linked to another plug-in's publication is left to that source: the value
         // written back would be sent on to it, over the value the source holds.
         BridgePublication* p = publication(QStringLiteral(".Link.PollCycle"));
@@ -427,8 +484,12 @@ void VoithLvmInstance::UpdateLinkTimeout(TarnVArray values, int index, QVariant)
     // no number reads as 0.
     if (!ToFiniteInt(values[0], linkTimeout))
         linkTimeout = 0;
-    if (linkTimeout < LinkTimeoutMin || linkTimeout > LinkTimeoutMax) {
+    const bool outOfRange = linkTimeout < LinkTimeoutMin || linkTimeout > LinkTimeoutMax;
+    if (outOfRange)
         linkTimeout = LinkTimeoutDefault;
+    // Written back too when asked for in another form (a fraction, a text): the publication
+    // would otherwise go on showing, and storing, that form beside the int in force.
+    if (outOfRange || !heldAsInt(values[0], linkTimeout)) {
         // A setting linked to another plug-in's publication is left to that source: the value
         // written back would be sent on to it, over the value the source holds.
         BridgePublication* p = publication(QStringLiteral(".Link.Timeout"));

@@ -317,6 +317,7 @@ private:
     BridgePublication* createActual(const QString& name, const TarnVArray& initial, const QString& text);
     void createLinkPublications();
     void createStatusPublications();
+    void checkNextLoadSetting(const QString& name, const TarnVArray& values, int index);
     void startLink();
     void simulatedSetpoints(TarnVArray& values) const;
     // The zone range [from, to) of a per-zone update, empty when the guard fails.
@@ -358,6 +359,9 @@ private:
     PluginInterface* plugin;
     QString prefix;
     QString linkSettings;
+    // The actuator system and zone count the next load is to take (requested since this one).
+    int nextActuatorSystem = LVM47ModuleJet;
+    int nextNbrZones = 10;
     QTcpSocket* socket = nullptr;
     QTimer* reconnectTimer = nullptr;
     QTimer* pollTimer = nullptr;

@@ -45,6 +45,10 @@ QString memberOf(VoithLvmInstance* lvm, const QString& key)
         return render(lvm->timeConstant);
     if (key == "supplyFrequency")
         return QStringLiteral("%1/%2").arg(lvm->supplyFrequency).arg(renderArray(lvm->setSpeed));
+    if (key == "actuatorSystem")
+        return render(lvm->actuatorSystem);
+    if (key == "nbrZones")
+        return render(lvm->nbrZones);
     if (key == "pollCycle")
         return render(lvm->pollCycle);
     if (key == "linkTimeout")
@@ -164,12 +168,57 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "10000"
         << "10000"
         << "harness,publisher";
+    // Taken as a whole number of ms, and that number is what the publication then holds.
+    QTest::newRow("poll cycle 1000.7 is written back as 1001")
+        << lvm3 << ".Link.PollCycle" << QVariantList{} << QVariantList{1000.7} << 0 << "pollCycle"
+        << "1001"
+        << "1001"
+        << "harness,publisher";
+    QTest::newRow("link timeout given as a text is written back as a number")
+        << lvm3 << ".Link.Timeout" << QVariantList{} << QVariantList{QStringLiteral("2500")} << 0
+        << "linkTimeout"
+        << "2500"
+        << "2500"
+        << "harness,publisher";
     // Cut to int it would be 2000.
     QTest::newRow("link timeout beyond int becomes 10000")
         << lvm3 << ".Link.Timeout" << QVariantList{} << QVariantList{4294969296.0} << 0 << "linkTimeout"
         << "10000"
         << "10000"
         << "harness,publisher";
+
+    // Taken at the next load only: what that load would refuse is refused now, and the value it
+    // is to take is written back (stored, the refused one would start it as system 3 or 10 zones).
+    QTest::newRow("actuator system 16 is refused")
+        << therm << ".Setup.ActuatorSystem" << QVariantList{} << QVariantList{16} << 0 << "actuatorSystem"
+        << "10"
+        << "10"
+        << "harness,voithlvm";
+    QTest::newRow("actuator system 9.6 is refused")
+        << therm << ".Setup.ActuatorSystem" << QVariantList{} << QVariantList{9.6} << 0 << "actuatorSystem"
+        << "10"
+        << "10"
+        << "harness,voithlvm";
+    QTest::newRow("actuator system 12 waits for the next load")
+        << therm << ".Setup.ActuatorSystem" << QVariantList{} << QVariantList{12} << 0 << "actuatorSystem"
+        << "10"
+        << "12"
+        << "harness";
+    QTest::newRow("253 zones on system 3 are refused")
+        << lvm3 << ".Setup.NbrZones" << QVariantList{} << QVariantList{253} << 0 << "nbrZones"
+        << "10"
+        << "10"
+        << "harness,voithlvm";
+    QTest::newRow("501 zones on a rack system are refused")
+        << spray << ".Setup.NbrZones" << QVariantList{} << QVariantList{501} << 0 << "nbrZones"
+        << "10"
+        << "10"
+        << "harness,voithlvm";
+    QTest::newRow("zones as a text are refused")
+        << lvm3 << ".Setup.NbrZones" << QVariantList{} << QVariantList{QStringLiteral("abc")} << 0 << "nbrZones"
+        << "10"
+        << "10"
+        << "harness,voithlvm";
 
     // Single values.
     QTest::newRow("slope 0.0005 is reset to 100")
@@ -718,6 +767,8 @@ void TestVoithLvmSettingChanges::linkedSettingLeftToItsSource_data()
                                 << QVariant(100);
     QTest::newRow("link time-out") << QVariantMap() << ".Link.Timeout" << int(QVariant::Int) << QVariant(2000)
                                    << QVariant(999);
+    QTest::newRow("actuator system") << QVariantMap{{".Setup.ActuatorSystem", 10}} << ".Setup.ActuatorSystem"
+                                     << int(QVariant::Int) << QVariant(10) << QVariant(16);
 }
 
 // A setting that an installer linked to another plug-in's publication follows that source. A
@@ -771,6 +822,7 @@ void TestVoithLvmSettingChanges::linkedSettingWithoutItsSource_data()
     const QVariantMap therm{{".Setup.ActuatorSystem", 10}};
     QTest::newRow("mode setting") << therm << absent << ".Setup.OperationMode" << QVariant(3) << "1";
     QTest::newRow("supply frequency") << therm << absent << ".Setup.SupplyFrequency" << QVariant(55) << "50";
+    QTest::newRow("actuator system") << therm << absent << ".Setup.ActuatorSystem" << QVariant(16) << "10";
     QTest::newRow("position slope reset") << QVariantMap() << absent << ".Setup.PositionSlope" << QVariant(0.0)
                                           << "100";
     QTest::newRow("per-zone setting") << QVariantMap() << absent << ".Set.LaggingMax" << QVariant(-2.0)
