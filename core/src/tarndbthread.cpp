@@ -8,7 +8,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <cmath>
 
 namespace tarl {
 
@@ -16,17 +15,6 @@ namespace {
 // Tracked writes come as few shapes (index, count) per publication; a plug-in that writes
 // ever new shapes must not grow the statement cache without end.
 constexpr int MaxCachedStatements = 32;
-
-// SQLite keeps no NaN: bound as a number it becomes NULL, which the next load reads as 0, a value
-// that passes for a reading. In a table of reals its text is read back as NaN again; elsewhere
-// (a NaN handed to a switch) NULL stays, which reads as off rather than as the text's "on".
-QVariant storable(const QVariant& value, bool realTable)
-{
-    const int type = value.userType();
-    if (realTable && (type == QMetaType::Double || type == QMetaType::Float) && std::isnan(value.toDouble()))
-        return QVariant(QStringLiteral("nan"));
-    return value;
-}
 
 // Whether the last row of a value table says it holds reals (its "datatype").
 bool holdsReals(const QSqlDatabase& connection, const QString& quotedTable)
@@ -37,8 +25,7 @@ bool holdsReals(const QSqlDatabase& connection, const QString& quotedTable)
                     QStringLiteral(" ORDER BY rowid DESC LIMIT 1")) ||
         !query.next())
         return false;
-    const int type = QMetaType::type(query.value(0).toString().toLatin1().constData());
-    return type == QMetaType::Double || type == QMetaType::Float;
+    return IsRealType(QMetaType::type(query.value(0).toString().toLatin1().constData()));
 }
 } // namespace
 
@@ -265,7 +252,7 @@ void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& 
             written = &inForce;
     }
     for (int i = 0; i < n; ++i)
-        query->bindValue(i, storable(written->at(i), t->realTable));
+        query->bindValue(i, StorableValue(written->at(i), t->realTable));
     if (query->exec()) {
         t->failureLogged = false;
     } else if (!t->failureLogged) {

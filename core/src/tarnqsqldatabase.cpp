@@ -50,6 +50,18 @@ int StoredInt(const QSqlRecord& row, const QString& column, const QString& name,
     return fallback;
 }
 
+bool IsRealType(int type)
+{
+    return type == QMetaType::Double || type == QMetaType::Float;
+}
+
+QVariant StorableValue(const QVariant& value, bool realTable)
+{
+    if (realTable && IsRealType(value.userType()) && std::isnan(value.toDouble()))
+        return QVariant(QStringLiteral("nan"));
+    return value;
+}
+
 namespace {
 // A number of columns or rows of a stored row. A negative one (only an installer's edit makes
 // one) is no size: two of them would multiply into a positive number of values.
@@ -173,6 +185,26 @@ void TarnQSqlDatabase::writeRow(const QString& key, const QString& alias, const 
                                        << query.lastError().text();
 }
 
+void TarnQSqlDatabase::insertValueRow(const QString& name, const QString& key, int n,
+                                      const UserDataProperty& property, const TarnVArray& values)
+{
+    QString marks = QStringLiteral("?,?");
+    for (int k = 0; k < n; ++k)
+        marks += QStringLiteral(",?");
+    const QVariant::Type firstType = values.isEmpty() ? property.type : values.at(0).type();
+    const bool realTable = IsRealType(int(firstType));
+    QSqlQuery insert(*this);
+    insert.prepare(QStringLiteral("INSERT INTO ") + QuoteIdentifier(key) + QStringLiteral(" VALUES (") + marks +
+                   QLatin1Char(')'));
+    insert.addBindValue(QTime::currentTime().toString());
+    insert.addBindValue(QString::fromLatin1(QVariant::typeToName(firstType)));
+    for (int k = 0; k < n; ++k)
+        insert.addBindValue(k < values.size() ? StorableValue(values.at(k), realTable) : QVariant(0));
+    if (!insert.exec())
+        qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase could not store the values of" << name << ":"
+                                       << insert.lastError().text();
+}
+
 QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDataProperty& property,
                                                 TarnVArray& values, QString& link, int& subIndex, int& subCount,
                                                 PropertyAction propertyAction, ValueAction valueAction)
@@ -278,24 +310,11 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     }
     if (n > 0 && !exists) {
         QString create = QStringLiteral("create table ") + table + QStringLiteral("(datetime TEXT, datatype TEXT");
-        QString marks = QStringLiteral("?,?");
-        for (int k = 0; k < n; ++k) {
+        for (int k = 0; k < n; ++k)
             create += QStringLiteral(",I") + QString::number(k);
-            marks += QStringLiteral(",?");
-        }
         create += QLatin1Char(')');
         if (query.exec(create)) {
-            const QVariant::Type firstType = values.isEmpty() ? property.type : values.at(0).type();
-            QSqlQuery insert(*this);
-            insert.prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (") + marks +
-                           QLatin1Char(')'));
-            insert.addBindValue(QTime::currentTime().toString());
-            insert.addBindValue(QString::fromLatin1(QVariant::typeToName(firstType)));
-            for (int k = 0; k < n; ++k)
-                insert.addBindValue(k < values.size() ? values.at(k) : QVariant(0));
-            if (!insert.exec())
-                qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase could not store the values of" << name << ":"
-                                               << insert.lastError().text();
+            insertValueRow(name, key, int(n), property, values);
             exists = true;
         } else {
             qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase could not create the value table of" << name

@@ -47,6 +47,10 @@ private:
     QSqlRecord getKey(const QString& key) const;
     void writeRow(const QString& key, const QString& alias, const UserDataProperty& property, int track,
                   const QString& link, int subIndex, int subCount);
+    // Appends the row of n values to the value table of a key: the caller's values, 0 where it
+    // gave fewer.
+    void insertValueRow(const QString& name, const QString& key, int n, const UserDataProperty& property,
+                        const TarnVArray& values);
 
     QString publicationTable;
     QMap<QString, QSqlRecord> rowCache;

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace tarl;
 
 namespace {
@@ -354,6 +357,55 @@ private slots:
         for (const QVariant& v : c.values)
             QCOMPARE(v.typeName(), expected.first().typeName());
         QCOMPARE(sql(path, "select datatype from _V").value(0).toString(), datatype);
+    }
+
+    // A default that is no number (a reading not yet taken) is published and kept as no number,
+    // not as the 0 that SQLite's NULL reads as, which would pass for a reading. A switch keeps
+    // reading off.
+    void defaultsThatAreNoNumber_data()
+    {
+        QTest::addColumn<QVariantList>("given");
+        QTest::addColumn<QVariantList>("expected");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("first of reals") << QVariantList{nan, 1.5} << QVariantList{nan, 1.5};
+        QTest::newRow("after a real") << QVariantList{1.5, nan} << QVariantList{1.5, nan};
+        QTest::newRow("float") << QVariantList{QVariant(float(nan)), QVariant(2.5f)}
+                               << QVariantList{QVariant(float(nan)), QVariant(2.5f)};
+        QTest::newRow("among switches") << QVariantList{true, nan} << QVariantList{true, false};
+    }
+    void defaultsThatAreNoNumber()
+    {
+        QFETCH(QVariantList, given);
+        QFETCH(QVariantList, expected);
+        auto same = [](const TarnVArray& got, const QVariantList& want) {
+            QCOMPARE(got.size(), want.size());
+            for (int k = 0; k < want.size(); ++k) {
+                QCOMPARE(got.at(k).userType(), want.at(k).userType());
+                if (std::isnan(want.at(k).toDouble()))
+                    QVERIFY2(std::isnan(got.at(k).toDouble()), qPrintable(got.at(k).toString()));
+                else
+                    QCOMPARE(got.at(k), want.at(k));
+            }
+        };
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        const UserDataProperty shape("v", 2, 1);
+        {
+            Db d(path);
+            const Call c = record(d.db, ".V", shape, given, 0, TarnQSqlDatabase::PropertyRead,
+                                  TarnQSqlDatabase::ValueRead);
+            same(c.values, expected);
+        }
+        // The next start reads what was kept, not its own defaults.
+        QVariantList other = given;
+        for (QVariant& v : other) {
+            if (std::isnan(v.toDouble()))
+                v = QVariant(7.0);
+        }
+        Db d(path);
+        const Call c = record(d.db, ".V", shape, other, 0, TarnQSqlDatabase::PropertyRead,
+                              TarnQSqlDatabase::ValueRead);
+        same(c.values, expected);
     }
 
     // What the file holds at the next start: a value an installer wrote with an SQLite client, or
