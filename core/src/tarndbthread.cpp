@@ -209,6 +209,26 @@ void TarnDBThread::followEntryId(Publication* publication, TARNID entryId)
     }
 }
 
+void TarnDBThread::storeRowAgain(Tracked* t)
+{
+    // The value table lost its row while the plug-in runs (an installer's DELETE): the update
+    // changed nothing, and neither would any after it. The row is made again from the values
+    // in force.
+    Publication* publication = t->publication.data();
+    TarnVArray inForce;
+    if (publication)
+        publication->Publication::RequestData(inForce, 0, t->valueNames.size());
+    if (inForce.isEmpty()) {
+        qCWarning(lcTarnSql).noquote() << "TarnDBThread could not store an update of" << t->key
+                                       << ": its value table holds no row";
+        return;
+    }
+    qCWarning(lcTarnSql).noquote() << "TarnDBThread finds no row in the value table" << t->key
+                                   << "; it is stored again from the values in force";
+    connection->insertValueRow(publication->getName(), t->key, t->valueNames.size(), UserDataProperty(), inForce);
+    t->realTable = holdsReals(*connection, t->table);
+}
+
 void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& values, int index, int,
                                     const QVariant&)
 {
@@ -255,6 +275,8 @@ void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& 
         query->bindValue(i, StorableValue(written->at(i), t->realTable));
     if (query->exec()) {
         t->failureLogged = false;
+        if (query->numRowsAffected() == 0)
+            storeRowAgain(t);
     } else if (!t->failureLogged) {
         // Once per run of failures: a locked or broken file must not flood the log.
         t->failureLogged = true;

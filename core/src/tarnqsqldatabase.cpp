@@ -185,6 +185,14 @@ void TarnQSqlDatabase::writeRow(const QString& key, const QString& alias, const 
                                        << query.lastError().text();
 }
 
+bool TarnQSqlDatabase::hasValueRow(const QString& key) const
+{
+    QSqlQuery query(*this);
+    query.setForwardOnly(true);
+    return query.exec(QStringLiteral("SELECT 1 FROM ") + QuoteIdentifier(key) + QStringLiteral(" LIMIT 1")) &&
+           query.next();
+}
+
 void TarnQSqlDatabase::insertValueRow(const QString& name, const QString& key, int n,
                                       const UserDataProperty& property, const TarnVArray& values)
 {
@@ -320,6 +328,13 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
             qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase could not create the value table of" << name
                                            << ":" << query.lastError().text();
         }
+    } else if (n > 0 && exists && !hasValueRow(key)) {
+        // A table emptied by hand (an installer's DELETE) holds no row for tracked updates to
+        // change: each of them would change nothing and every value given from now on would be
+        // lost at the next start. The row is made again from the caller's values.
+        qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase finds no row in the value table" << key << "of" << name
+                                       << "; it is stored again from the given values";
+        insertValueRow(name, key, int(n), property, values);
     }
     if (!exists)
         return alias;

@@ -42,15 +42,17 @@ public:
     bool isPublicationTable(const QString& key) const;
     // The column names of a table in their order; empty when there is no such table.
     QStringList columnsOf(const QString& table) const;
+    // Appends the row of n values to the value table of a key: the caller's values, 0 where it
+    // gave fewer. The name is the publication's, for the log.
+    void insertValueRow(const QString& name, const QString& key, int n, const UserDataProperty& property,
+                        const TarnVArray& values);
 
 private:
     QSqlRecord getKey(const QString& key) const;
     void writeRow(const QString& key, const QString& alias, const UserDataProperty& property, int track,
                   const QString& link, int subIndex, int subCount);
-    // Appends the row of n values to the value table of a key: the caller's values, 0 where it
-    // gave fewer.
-    void insertValueRow(const QString& name, const QString& key, int n, const UserDataProperty& property,
-                        const TarnVArray& values);
+    // Whether the value table of a key holds a row.
+    bool hasValueRow(const QString& key) const;
 
     QString publicationTable;
     QMap<QString, QSqlRecord> rowCache;

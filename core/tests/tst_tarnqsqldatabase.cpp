@@ -408,6 +408,30 @@ private slots:
         same(c.values, expected);
     }
 
+    // A value table an installer emptied (DELETE FROM it) gets its row again from the given
+    // values at the next start, so that what is stored from then on has a row to go into.
+    void emptiedValueTableGetsItsRowAgain()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        {
+            Db d(path);
+            record(d.db, ".V", UserDataProperty("v", 2, 1), {1.5, 2.5}, 1, TarnQSqlDatabase::PropertyRead,
+                   TarnQSqlDatabase::ValueRead);
+        }
+        sql(path, "delete from _V");
+        Db d(path);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no row in the value table _V of \\.V"));
+        const Call c = record(d.db, ".V", UserDataProperty("v", 2, 1), {4.0, 5.0}, 1,
+                              TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        QCOMPARE(tarl::test::vlist(c.values), (QVariantList{4.0, 5.0}));
+        QCOMPARE(sql(path, "select count(*) from _V").value(0).toInt(), 1);
+        const QSqlRecord row = sql(path, "select * from _V");
+        QCOMPARE(row.value("datatype").toString(), QString("double"));
+        QCOMPARE(row.value("I0"), QVariant(4.0));
+        QCOMPARE(row.value("I1"), QVariant(5.0));
+    }
+
     // What the file holds at the next start: a value an installer wrote with an SQLite client, or
     // one stored earlier by a tracked update. The caller's value k is 7 of the caller's type.
     void storedValuesReadBack_data()
