@@ -346,9 +346,21 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     const QSqlRecord last = query.record();
     if (last.count() < 2)
         return alias;
-    const QVariant::Type type = QVariant::nameToType(last.value(1).toString().toLatin1().constData());
-    // An unknown type name (a hand-edited row) keeps the values as stored rather than blanking them.
-    const bool convert = type != QVariant::Invalid && type != QVariant::UserType;
+    auto known = [](QVariant::Type t) { return t != QVariant::Invalid && t != QVariant::UserType; };
+    const QString datatype = last.value(1).toString();
+    QVariant::Type type = QVariant::nameToType(datatype.toLatin1().constData());
+    if (!known(type) && known(property.type)) {
+        // A type name Qt does not know (a hand-edited row: "real", "Double", none at all) would
+        // publish the values in whatever type SQLite hands them out, text as text: they are read
+        // in the type the publication is given instead.
+        const QString shown = last.isNull(1) ? QStringLiteral("NULL") : QLatin1Char('"') + datatype + QLatin1Char('"');
+        qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase reads the values of" << name << "as"
+                                       << QVariant::typeToName(property.type) << ": the stored datatype" << shown
+                                       << "names no type";
+        type = property.type;
+    }
+    // With no type known at all, the values are kept as stored rather than blanked.
+    const bool convert = known(type);
     if (convert)
         property.type = type;
     const TarnVArray given = values;

@@ -484,6 +484,47 @@ private slots:
         QCOMPARE(got, expected);
     }
 
+    // A value row an installer wrote with a type name Qt does not know, or none, is read in the
+    // type of the given values, as a stored row with its type name is.
+    void unknownDatatypeReadsInTheGivenType_data()
+    {
+        QTest::addColumn<QVariant>("datatype");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("given");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("real, text") << QVariant("real") << QVariant("7.5") << QVariant(1.0) << QVariant(7.5);
+        QTest::newRow("Double, whole") << QVariant("Double") << QVariant(3) << QVariant(1.0) << QVariant(3.0);
+        QTest::newRow("none, int") << QVariant(QVariant::String) << QVariant(4.0) << QVariant(1) << QVariant(4);
+        QTest::newRow("integer beyond int") << QVariant("integer") << QVariant(4294967297.0) << QVariant(1)
+                                            << QVariant(1);
+    }
+    void unknownDatatypeReadsInTheGivenType()
+    {
+        QFETCH(QVariant, datatype);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, given);
+        QFETCH(QVariant, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        {
+            Db d(path);
+            record(d.db, ".V", UserDataProperty("v", 2, 1), {given, given}, 0, TarnQSqlDatabase::PropertyRead,
+                   TarnQSqlDatabase::ValueRead);
+        }
+        sql(path, "update _V set datatype = ?, I0 = ?", {datatype, stored});
+        Db d(path);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("values of \\.V as .*datatype .* names no type"));
+        if (expected == given)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("\\.V value 1.*beyond"));
+        const Call c = record(d.db, ".V", UserDataProperty("v", 2, 1), {given, given}, 0,
+                              TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        QCOMPARE(c.property.type, given.type());
+        QCOMPARE(c.values.size(), 2);
+        QCOMPARE(c.values.at(0).userType(), given.userType());
+        QCOMPARE(c.values.at(0), expected);
+        QCOMPARE(c.values.at(1), given);
+    }
+
     void tooWideIsRefused()
     {
         QTemporaryDir dir;
