@@ -225,7 +225,12 @@ void TarnDBThread::storeRowAgain(Tracked* t)
     }
     qCWarning(lcTarnSql).noquote() << "TarnDBThread finds no row in the value table" << t->key
                                    << "; it is stored again from the values in force";
-    connection->insertValueRow(publication->getName(), t->key, t->valueNames.size(), UserDataProperty(), inForce);
+    // The type the publication describes, which its next load reads the values in: a value of
+    // another type written into it (an int into reals) must not decide the type of them all.
+    QVariant::Type datatype = publication->getDataProperty().type;
+    if (datatype == QVariant::Invalid || datatype == QVariant::UserType)
+        datatype = inForce.at(0).type();
+    connection->insertValueRow(publication->getName(), t->key, t->valueNames.size(), datatype, inForce);
     t->realTable = holdsReals(*connection, t->table);
 }
 

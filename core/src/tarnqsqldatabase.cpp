@@ -193,19 +193,18 @@ bool TarnQSqlDatabase::hasValueRow(const QString& key) const
            query.next();
 }
 
-void TarnQSqlDatabase::insertValueRow(const QString& name, const QString& key, int n,
-                                      const UserDataProperty& property, const TarnVArray& values)
+void TarnQSqlDatabase::insertValueRow(const QString& name, const QString& key, int n, QVariant::Type datatype,
+                                      const TarnVArray& values)
 {
     QString marks = QStringLiteral("?,?");
     for (int k = 0; k < n; ++k)
         marks += QStringLiteral(",?");
-    const QVariant::Type firstType = values.isEmpty() ? property.type : values.at(0).type();
-    const bool realTable = IsRealType(int(firstType));
+    const bool realTable = IsRealType(int(datatype));
     QSqlQuery insert(*this);
     insert.prepare(QStringLiteral("INSERT INTO ") + QuoteIdentifier(key) + QStringLiteral(" VALUES (") + marks +
                    QLatin1Char(')'));
     insert.addBindValue(QTime::currentTime().toString());
-    insert.addBindValue(QString::fromLatin1(QVariant::typeToName(firstType)));
+    insert.addBindValue(QString::fromLatin1(QVariant::typeToName(datatype)));
     for (int k = 0; k < n; ++k)
         insert.addBindValue(k < values.size() ? StorableValue(values.at(k), realTable) : QVariant(0));
     if (!insert.exec())
@@ -316,13 +315,15 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
             exists = hasTable(key);
         }
     }
+    // The type named in a new value row: that of the first value.
+    const QVariant::Type firstType = values.isEmpty() ? property.type : values.at(0).type();
     if (n > 0 && !exists) {
         QString create = QStringLiteral("create table ") + table + QStringLiteral("(datetime TEXT, datatype TEXT");
         for (int k = 0; k < n; ++k)
             create += QStringLiteral(",I") + QString::number(k);
         create += QLatin1Char(')');
         if (query.exec(create)) {
-            insertValueRow(name, key, int(n), property, values);
+            insertValueRow(name, key, int(n), firstType, values);
             exists = true;
         } else {
             qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase could not create the value table of" << name
@@ -334,7 +335,7 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
         // lost at the next start. The row is made again from the caller's values.
         qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase finds no row in the value table" << key << "of" << name
                                        << "; it is stored again from the given values";
-        insertValueRow(name, key, int(n), property, values);
+        insertValueRow(name, key, int(n), firstType, values);
     }
     if (!exists)
         return alias;

@@ -42,9 +42,9 @@ public:
     bool isPublicationTable(const QString& key) const;
     // The column names of a table in their order; empty when there is no such table.
     QStringList columnsOf(const QString& table) const;
-    // Appends the row of n values to the value table of a key: the caller's values, 0 where it
-    // gave fewer. The name is the publication's, for the log.
-    void insertValueRow(const QString& name, const QString& key, int n, const UserDataProperty& property,
+    // Appends the row of n values, of the type named datatype, to the value table of a key: the
+    // caller's values, 0 where it gave fewer. The name is the publication's, for the log.
+    void insertValueRow(const QString& name, const QString& key, int n, QVariant::Type datatype,
                         const TarnVArray& values);
 
 private:

@@ -136,19 +136,22 @@ private slots:
             return stored;
         };
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no row in the value table _Track"));
+        // A whole number written into the reals does not make them whole numbers.
         runIn(p, [&] {
-            TarnVArray update = range(100, 1);
-            pub->Update(update, 2, QStringLiteral("test"));
-        });
-        QCOMPARE(sql(path, "select count(*) from _Track").value(0).toInt(), 1);
-        QCOMPARE(sql(path, "select datatype from _Track").value(0).toString(), QString("double"));
-        QCOMPARE(storedRow(), (QList<double>{0, 1, 100, 3}));
-        runIn(p, [&] {
-            TarnVArray update = range(200, 1);
+            TarnVArray update;
+            update << QVariant(100);
             pub->Update(update, 0, QStringLiteral("test"));
         });
         QCOMPARE(sql(path, "select count(*) from _Track").value(0).toInt(), 1);
-        QCOMPARE(storedRow(), (QList<double>{200, 1, 100, 3}));
+        QCOMPARE(sql(path, "select datatype from _Track").value(0).toString(), QString("double"));
+        QCOMPARE(storedRow(), (QList<double>{100, 1, 2, 3}));
+        runIn(p, [&] {
+            TarnVArray update;
+            update << 200.5;
+            pub->Update(update, 2, QStringLiteral("test"));
+        });
+        QCOMPARE(sql(path, "select count(*) from _Track").value(0).toInt(), 1);
+        QCOMPARE(storedRow(), (QList<double>{100, 1, 200.5, 3}));
         TarnVArray loaded;
         runIn(p, [&] {
             delete pub;
@@ -160,9 +163,11 @@ private slots:
             delete pub;
         });
         QList<double> restored;
-        for (const QVariant& v : loaded)
+        for (const QVariant& v : loaded) {
+            QCOMPARE(v.userType(), int(QMetaType::Double));
             restored << v.toDouble();
-        QCOMPARE(restored, (QList<double>{200, 1, 100, 3}));
+        }
+        QCOMPARE(restored, (QList<double>{100, 1, 200.5, 3}));
     }
 
     // A driver that clamps requests to 0..100 writes the value in force back from the slot of
