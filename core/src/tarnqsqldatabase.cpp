@@ -99,19 +99,22 @@ bool TarnQSqlDatabase::hasTable(const QString& table) const
     return query.exec() && query.next() && query.value(0).toInt() > 0;
 }
 
+namespace {
+// A table name as SQLite compares it: the case of the ASCII letters folded, no other.
+QString FoldedTableName(const QString& name)
+{
+    QString folded = name;
+    for (QChar& c : folded) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return folded;
+}
+} // namespace
+
 bool TarnQSqlDatabase::isPublicationTable(const QString& key) const
 {
-    if (publicationTable.isEmpty() || key.size() != publicationTable.size())
-        return false;
-    // SQLite folds the case of the ASCII letters only.
-    auto fold = [](QChar c) {
-        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ? QChar(c.unicode() + ('a' - 'A')) : c;
-    };
-    for (int i = 0; i < key.size(); ++i) {
-        if (fold(key.at(i)) != fold(publicationTable.at(i)))
-            return false;
-    }
-    return true;
+    return !publicationTable.isEmpty() && FoldedTableName(key) == FoldedTableName(publicationTable);
 }
 
 QStringList TarnQSqlDatabase::columnsOf(const QString& table) const
@@ -218,7 +221,8 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
 {
     const QString key = KeyOf(name);
     QString alias = name;
-    const QString keyName = keyNames.value(key);
+    // Keys that differ only in the case of their letters name one value table as well.
+    const QString keyName = keyNames.value(FoldedTableName(key));
     if (!keyName.isNull() && keyName != name) {
         qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase does not store" << name << ": its key" << key
                                        << "is that of" << keyName << "; it is published unstored and untracked";
@@ -237,7 +241,7 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
             property.type = values.at(0).type();
         return alias;
     }
-    keyNames.insert(key, name);
+    keyNames.insert(FoldedTableName(key), name);
 
     // Row part.
     const QSqlRecord row = getKey(key);

@@ -56,8 +56,9 @@ private:
 
     QString publicationTable;
     QMap<QString, QSqlRecord> rowCache;
-    // The name that first used each key while this connection is open: names that differ only
-    // in "." and "_" share a key, and so a row and a value table.
+    // The name that first used each key while this connection is open, by the key with the case
+    // of its letters folded: names that differ only in "." and "_" share a key, and so a row and
+    // a value table; keys that differ only in case share a value table, as SQLite reads them.
     QHash<QString, QString> keyNames;
 };
 

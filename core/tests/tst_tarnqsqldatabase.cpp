@@ -555,6 +555,8 @@ private slots:
         QTest::addColumn<QString>("second");
         QTest::newRow("dot and underscore") << ".a.b" << ".a_b";
         QTest::newRow("underscore first") << "_a_b" << ".a.b";
+        // SQLite reads table names in any case: _A_b is the value table _a_b.
+        QTest::newRow("letters of another case") << ".a.b" << ".A.b";
     }
     void namesOfOneKey()
     {
@@ -569,9 +571,10 @@ private slots:
             QCOMPARE(one.alias, first);
             QCOMPARE(tarl::test::vlist(one.values), QVariantList{1.0});
             QCOMPARE(one.track, 1);
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("does not store " + QRegularExpression::escape(second) +
-                                                                  " : its key _a_b is that of " +
-                                                                  QRegularExpression::escape(first)));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("does not store " + QRegularExpression::escape(second) +
+                                                    " : its key " + TarnQSqlDatabase::KeyOf(second) + " is that of " +
+                                                    QRegularExpression::escape(first)));
             const Call two = record(d.db, second, UserDataProperty("two", 1, 1), {2.0}, 1,
                                     TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
             QCOMPARE(two.alias, second);
