@@ -8,7 +8,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <cmath>
 
 namespace tarl {
 
@@ -16,17 +15,6 @@ namespace {
 // Tracked writes come as few shapes (index, count) per publication; a plug-in that writes
 // ever new shapes must not grow the statement cache without end.
 constexpr int MaxCachedStatements = 32;
-
-// SQLite keeps no NaN: bound as a number it becomes NULL, which the next load reads as 0, a value
-// that passes for a reading. In a table of reals its text is read back as NaN again; elsewhere
-// (a NaN handed to a switch) NULL stays, which reads as off rather than as the text's "on".
-QVariant storable(const QVariant& value, bool realTable)
-{
-    const int type = value.userType();
-    if (realTable && (type == QMetaType::Double || type == QMetaType::Float) && std::isnan(value.toDouble()))
-        return QVariant(QStringLiteral("nan"));
-    return value;
-}
 
 // Whether the last row of a value table says it holds reals (its "datatype").
 bool holdsReals(const QSqlDatabase& connection, const QString& quotedTable)
@@ -37,8 +25,7 @@ bool holdsReals(const QSqlDatabase& connection, const QString& quotedTable)
                     QStringLiteral(" ORDER BY rowid DESC LIMIT 1")) ||
         !query.next())
         return false;
-    const int type = QMetaType::type(query.value(0).toString().toLatin1().constData());
-    return type == QMetaType::Double || type == QMetaType::Float;
+    return IsRealType(QMetaType::type(query.value(0).toString().toLatin1().constData()));
 }
 } // namespace
 
@@ -222,6 +209,31 @@ void TarnDBThread::followEntryId(Publication* publication, TARNID entryId)
     }
 }
 
+void TarnDBThread::storeRowAgain(Tracked* t)
+{
+    // The value table lost its row while the plug-in runs (an installer's DELETE): the update
+    // changed nothing, and neither would any after it. The row is made again from the values
+    // in force.
+    Publication* publication = t->publication.data();
+    TarnVArray inForce;
+    if (publication)
+        publication->Publication::RequestData(inForce, 0, t->valueNames.size());
+    if (inForce.isEmpty()) {
+        qCWarning(lcTarnSql).noquote() << "TarnDBThread could not store an update of" << t->key
+                                       << ": its value table holds no row";
+        return;
+    }
+    qCWarning(lcTarnSql).noquote() << "TarnDBThread finds no row in the value table" << t->key
+                                   << "; it is stored again from the values in force";
+    // The type the publication describes, which its next load reads the values in: a value of
+    // another type written into it (an int into reals) must not decide the type of them all.
+    QVariant::Type datatype = publication->getDataProperty().type;
+    if (datatype == QVariant::Invalid || datatype == QVariant::UserType)
+        datatype = inForce.at(0).type();
+    connection->insertValueRow(publication->getName(), t->key, t->valueNames.size(), datatype, inForce);
+    t->realTable = holdsReals(*connection, t->table);
+}
+
 void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& values, int index, int,
                                     const QVariant&)
 {
@@ -265,9 +277,11 @@ void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& 
             written = &inForce;
     }
     for (int i = 0; i < n; ++i)
-        query->bindValue(i, storable(written->at(i), t->realTable));
+        query->bindValue(i, StorableValue(written->at(i), t->realTable));
     if (query->exec()) {
         t->failureLogged = false;
+        if (query->numRowsAffected() == 0)
+            storeRowAgain(t);
     } else if (!t->failureLogged) {
         // Once per run of failures: a locked or broken file must not flood the log.
         t->failureLogged = true;

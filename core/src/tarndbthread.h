@@ -51,6 +51,7 @@ private:
     void forgetStatements(const QString& key);
     void followEntryId(Publication* publication, TARNID entryId);
     bool trackKey(Publication* publication, const QString& key);
+    void storeRowAgain(Tracked* t);
 
     QMutex lock;
     TarnQSqlDatabase* connection = nullptr;

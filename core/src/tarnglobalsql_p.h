@@ -6,6 +6,7 @@
 
 class QSqlRecord;
 class QString;
+class QVariant;
 
 namespace tarl {
 Q_DECLARE_LOGGING_CATEGORY(lcTarnSql)
@@ -14,4 +15,12 @@ Q_DECLARE_LOGGING_CATEGORY(lcTarnSql)
 // number lies beyond int.
 int StoredInt(const QSqlRecord& row, const QString& column, const QString& name, int fallback,
               const char* reader = "TarnQSqlDatabase");
+
+// A value as it is bound into a value table. SQLite keeps no NaN: bound as a number it becomes
+// NULL, which the next load reads as 0, a value that passes for a reading. In a table of reals
+// (realTable: its datatype is double or float) a NaN is bound as the text "nan", which reads back
+// as NaN; elsewhere (a NaN handed to a switch) NULL stays, which reads as off.
+QVariant StorableValue(const QVariant& value, bool realTable);
+// Whether a value table of this datatype holds reals.
+bool IsRealType(int type);
 } // namespace tarl

@@ -50,6 +50,18 @@ int StoredInt(const QSqlRecord& row, const QString& column, const QString& name,
     return fallback;
 }
 
+bool IsRealType(int type)
+{
+    return type == QMetaType::Double || type == QMetaType::Float;
+}
+
+QVariant StorableValue(const QVariant& value, bool realTable)
+{
+    if (realTable && IsRealType(value.userType()) && std::isnan(value.toDouble()))
+        return QVariant(QStringLiteral("nan"));
+    return value;
+}
+
 namespace {
 // A number of columns or rows of a stored row. A negative one (only an installer's edit makes
 // one) is no size: two of them would multiply into a positive number of values.
@@ -87,19 +99,22 @@ bool TarnQSqlDatabase::hasTable(const QString& table) const
     return query.exec() && query.next() && query.value(0).toInt() > 0;
 }
 
+namespace {
+// A table name as SQLite compares it: the case of the ASCII letters folded, no other.
+QString FoldedTableName(const QString& name)
+{
+    QString folded = name;
+    for (QChar& c : folded) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return folded;
+}
+} // namespace
+
 bool TarnQSqlDatabase::isPublicationTable(const QString& key) const
 {
-    if (publicationTable.isEmpty() || key.size() != publicationTable.size())
-        return false;
-    // SQLite folds the case of the ASCII letters only.
-    auto fold = [](QChar c) {
-        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ? QChar(c.unicode() + ('a' - 'A')) : c;
-    };
-    for (int i = 0; i < key.size(); ++i) {
-        if (fold(key.at(i)) != fold(publicationTable.at(i)))
-            return false;
-    }
-    return true;
+    return !publicationTable.isEmpty() && FoldedTableName(key) == FoldedTableName(publicationTable);
 }
 
 QStringList TarnQSqlDatabase::columnsOf(const QString& table) const
@@ -173,13 +188,41 @@ void TarnQSqlDatabase::writeRow(const QString& key, const QString& alias, const 
                                        << query.lastError().text();
 }
 
+bool TarnQSqlDatabase::hasValueRow(const QString& key) const
+{
+    QSqlQuery query(*this);
+    query.setForwardOnly(true);
+    return query.exec(QStringLiteral("SELECT 1 FROM ") + QuoteIdentifier(key) + QStringLiteral(" LIMIT 1")) &&
+           query.next();
+}
+
+void TarnQSqlDatabase::insertValueRow(const QString& name, const QString& key, int n, QVariant::Type datatype,
+                                      const TarnVArray& values)
+{
+    QString marks = QStringLiteral("?,?");
+    for (int k = 0; k < n; ++k)
+        marks += QStringLiteral(",?");
+    const bool realTable = IsRealType(int(datatype));
+    QSqlQuery insert(*this);
+    insert.prepare(QStringLiteral("INSERT INTO ") + QuoteIdentifier(key) + QStringLiteral(" VALUES (") + marks +
+                   QLatin1Char(')'));
+    insert.addBindValue(QTime::currentTime().toString());
+    insert.addBindValue(QString::fromLatin1(QVariant::typeToName(datatype)));
+    for (int k = 0; k < n; ++k)
+        insert.addBindValue(k < values.size() ? StorableValue(values.at(k), realTable) : QVariant(0));
+    if (!insert.exec())
+        qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase could not store the values of" << name << ":"
+                                       << insert.lastError().text();
+}
+
 QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDataProperty& property,
                                                 TarnVArray& values, QString& link, int& subIndex, int& subCount,
                                                 PropertyAction propertyAction, ValueAction valueAction)
 {
     const QString key = KeyOf(name);
     QString alias = name;
-    const QString keyName = keyNames.value(key);
+    // Keys that differ only in the case of their letters name one value table as well.
+    const QString keyName = keyNames.value(FoldedTableName(key));
     if (!keyName.isNull() && keyName != name) {
         qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase does not store" << name << ": its key" << key
                                        << "is that of" << keyName << "; it is published unstored and untracked";
@@ -198,7 +241,7 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
             property.type = values.at(0).type();
         return alias;
     }
-    keyNames.insert(key, name);
+    keyNames.insert(FoldedTableName(key), name);
 
     // Row part.
     const QSqlRecord row = getKey(key);
@@ -276,31 +319,27 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
             exists = hasTable(key);
         }
     }
+    // The type named in a new value row: that of the first value.
+    const QVariant::Type firstType = values.isEmpty() ? property.type : values.at(0).type();
     if (n > 0 && !exists) {
         QString create = QStringLiteral("create table ") + table + QStringLiteral("(datetime TEXT, datatype TEXT");
-        QString marks = QStringLiteral("?,?");
-        for (int k = 0; k < n; ++k) {
+        for (int k = 0; k < n; ++k)
             create += QStringLiteral(",I") + QString::number(k);
-            marks += QStringLiteral(",?");
-        }
         create += QLatin1Char(')');
         if (query.exec(create)) {
-            const QVariant::Type firstType = values.isEmpty() ? property.type : values.at(0).type();
-            QSqlQuery insert(*this);
-            insert.prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (") + marks +
-                           QLatin1Char(')'));
-            insert.addBindValue(QTime::currentTime().toString());
-            insert.addBindValue(QString::fromLatin1(QVariant::typeToName(firstType)));
-            for (int k = 0; k < n; ++k)
-                insert.addBindValue(k < values.size() ? values.at(k) : QVariant(0));
-            if (!insert.exec())
-                qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase could not store the values of" << name << ":"
-                                               << insert.lastError().text();
+            insertValueRow(name, key, int(n), firstType, values);
             exists = true;
         } else {
             qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase could not create the value table of" << name
                                            << ":" << query.lastError().text();
         }
+    } else if (n > 0 && exists && !hasValueRow(key)) {
+        // A table emptied by hand (an installer's DELETE) holds no row for tracked updates to
+        // change: each of them would change nothing and every value given from now on would be
+        // lost at the next start. The row is made again from the caller's values.
+        qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase finds no row in the value table" << key << "of" << name
+                                       << "; it is stored again from the given values";
+        insertValueRow(name, key, int(n), firstType, values);
     }
     if (!exists)
         return alias;
@@ -312,9 +351,21 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     const QSqlRecord last = query.record();
     if (last.count() < 2)
         return alias;
-    const QVariant::Type type = QVariant::nameToType(last.value(1).toString().toLatin1().constData());
-    // An unknown type name (a hand-edited row) keeps the values as stored rather than blanking them.
-    const bool convert = type != QVariant::Invalid && type != QVariant::UserType;
+    auto known = [](QVariant::Type t) { return t != QVariant::Invalid && t != QVariant::UserType; };
+    const QString datatype = last.value(1).toString();
+    QVariant::Type type = QVariant::nameToType(datatype.toLatin1().constData());
+    if (!known(type) && known(property.type)) {
+        // A type name Qt does not know (a hand-edited row: "real", "Double", none at all) would
+        // publish the values in whatever type SQLite hands them out, text as text: they are read
+        // in the type the publication is given instead.
+        const QString shown = last.isNull(1) ? QStringLiteral("NULL") : QLatin1Char('"') + datatype + QLatin1Char('"');
+        qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase reads the values of" << name << "as"
+                                       << QVariant::typeToName(property.type) << ": the stored datatype" << shown
+                                       << "names no type";
+        type = property.type;
+    }
+    // With no type known at all, the values are kept as stored rather than blanked.
+    const bool convert = known(type);
     if (convert)
         property.type = type;
     const TarnVArray given = values;

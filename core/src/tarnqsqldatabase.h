@@ -42,16 +42,23 @@ public:
     bool isPublicationTable(const QString& key) const;
     // The column names of a table in their order; empty when there is no such table.
     QStringList columnsOf(const QString& table) const;
+    // Appends the row of n values, of the type named datatype, to the value table of a key: the
+    // caller's values, 0 where it gave fewer. The name is the publication's, for the log.
+    void insertValueRow(const QString& name, const QString& key, int n, QVariant::Type datatype,
+                        const TarnVArray& values);
 
 private:
     QSqlRecord getKey(const QString& key) const;
     void writeRow(const QString& key, const QString& alias, const UserDataProperty& property, int track,
                   const QString& link, int subIndex, int subCount);
+    // Whether the value table of a key holds a row.
+    bool hasValueRow(const QString& key) const;
 
     QString publicationTable;
     QMap<QString, QSqlRecord> rowCache;
-    // The name that first used each key while this connection is open: names that differ only
-    // in "." and "_" share a key, and so a row and a value table.
+    // The name that first used each key while this connection is open, by the key with the case
+    // of its letters folded: names that differ only in "." and "_" share a key, and so a row and
+    // a value table; keys that differ only in case share a value table, as SQLite reads them.
     QHash<QString, QString> keyNames;
 };
 

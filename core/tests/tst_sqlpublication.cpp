@@ -154,6 +154,22 @@ private slots:
         QCOMPARE(again.values.first(), tracked ? 99.0 : 1.0);
     }
 
+    // An installer emptied the value table of a tracked publication: what the plug-in is given
+    // from the next start on is stored again and comes back at the start after.
+    void trackedAfterTheValueTableWasEmptied()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        start(path, true, TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        sql(path, "delete from _Gain");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no row in the value table _Gain"));
+        const Made m = start(path, true, TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        QCOMPARE(m.values, (QList<double>{1, 2, 3}));
+        QVERIFY(m.tracked);
+        const Made again = start(path, true, TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        QCOMPARE(again.values, (QList<double>{99, 2, 3}));
+    }
+
     void valueDropStartsFromTheGivenValues()
     {
         QTemporaryDir dir;

@@ -110,6 +110,66 @@ private slots:
         runIn(p, [&] { delete pub; });
     }
 
+    // An installer empties the value table of a tracked publication while its plug-in runs: the
+    // next update makes the row again from the values in force, and they come back at the next
+    // start.
+    void updateAfterTheValueTableWasEmptied()
+    {
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        h.registerPlugin(p, "emp");
+        const QString path = p->GetPluginDatabaseName();
+        SQLPublication* pub = nullptr;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(path);
+            TarnVArray values = range(0, 4);
+            pub = new SQLPublication(p, ".Track", UserDataProperty("t", 4, 1), values, true, true, "emp",
+                                     TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        });
+        sql(path, "delete from _Track");
+        QCOMPARE(sql(path, "select count(*) from _Track").value(0).toInt(), 0);
+        auto storedRow = [&] {
+            const QSqlRecord row = sql(path, "select * from _Track");
+            QList<double> stored;
+            for (int i = 2; i < row.count(); ++i)
+                stored << row.value(i).toDouble();
+            return stored;
+        };
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no row in the value table _Track"));
+        // A whole number written into the reals does not make them whole numbers.
+        runIn(p, [&] {
+            TarnVArray update;
+            update << QVariant(100);
+            pub->Update(update, 0, QStringLiteral("test"));
+        });
+        QCOMPARE(sql(path, "select count(*) from _Track").value(0).toInt(), 1);
+        QCOMPARE(sql(path, "select datatype from _Track").value(0).toString(), QString("double"));
+        QCOMPARE(storedRow(), (QList<double>{100, 1, 2, 3}));
+        runIn(p, [&] {
+            TarnVArray update;
+            update << 200.5;
+            pub->Update(update, 2, QStringLiteral("test"));
+        });
+        QCOMPARE(sql(path, "select count(*) from _Track").value(0).toInt(), 1);
+        QCOMPARE(storedRow(), (QList<double>{100, 1, 200.5, 3}));
+        TarnVArray loaded;
+        runIn(p, [&] {
+            delete pub;
+            QVERIFY(p->CreateDatabaseFile(path));
+            TarnVArray values = range(50, 4);
+            pub = new SQLPublication(p, ".Track", UserDataProperty("t", 4, 1), values, true, true, "emp",
+                                     TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            pub->RequestData(loaded, 0, 4);
+            delete pub;
+        });
+        QList<double> restored;
+        for (const QVariant& v : loaded) {
+            QCOMPARE(v.userType(), int(QMetaType::Double));
+            restored << v.toDouble();
+        }
+        QCOMPARE(restored, (QList<double>{100, 1, 200.5, 3}));
+    }
+
     // A driver that clamps requests to 0..100 writes the value in force back from the slot of
     // the request's own emission. Subscribers in another thread joined before and after the
     // driver, and the stored row, must all end with the clamped values.

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace tarl;
 
 namespace {
@@ -356,6 +359,79 @@ private slots:
         QCOMPARE(sql(path, "select datatype from _V").value(0).toString(), datatype);
     }
 
+    // A default that is no number (a reading not yet taken) is published and kept as no number,
+    // not as the 0 that SQLite's NULL reads as, which would pass for a reading. A switch keeps
+    // reading off.
+    void defaultsThatAreNoNumber_data()
+    {
+        QTest::addColumn<QVariantList>("given");
+        QTest::addColumn<QVariantList>("expected");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("first of reals") << QVariantList{nan, 1.5} << QVariantList{nan, 1.5};
+        QTest::newRow("after a real") << QVariantList{1.5, nan} << QVariantList{1.5, nan};
+        QTest::newRow("float") << QVariantList{QVariant(float(nan)), QVariant(2.5f)}
+                               << QVariantList{QVariant(float(nan)), QVariant(2.5f)};
+        QTest::newRow("among switches") << QVariantList{true, nan} << QVariantList{true, false};
+    }
+    void defaultsThatAreNoNumber()
+    {
+        QFETCH(QVariantList, given);
+        QFETCH(QVariantList, expected);
+        auto same = [](const TarnVArray& got, const QVariantList& want) {
+            QCOMPARE(got.size(), want.size());
+            for (int k = 0; k < want.size(); ++k) {
+                QCOMPARE(got.at(k).userType(), want.at(k).userType());
+                if (std::isnan(want.at(k).toDouble()))
+                    QVERIFY2(std::isnan(got.at(k).toDouble()), qPrintable(got.at(k).toString()));
+                else
+                    QCOMPARE(got.at(k), want.at(k));
+            }
+        };
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        const UserDataProperty shape("v", 2, 1);
+        {
+            Db d(path);
+            const Call c = record(d.db, ".V", shape, given, 0, TarnQSqlDatabase::PropertyRead,
+                                  TarnQSqlDatabase::ValueRead);
+            same(c.values, expected);
+        }
+        // The next start reads what was kept, not its own defaults.
+        QVariantList other = given;
+        for (QVariant& v : other) {
+            if (std::isnan(v.toDouble()))
+                v = QVariant(7.0);
+        }
+        Db d(path);
+        const Call c = record(d.db, ".V", shape, other, 0, TarnQSqlDatabase::PropertyRead,
+                              TarnQSqlDatabase::ValueRead);
+        same(c.values, expected);
+    }
+
+    // A value table an installer emptied (DELETE FROM it) gets its row again from the given
+    // values at the next start, so that what is stored from then on has a row to go into.
+    void emptiedValueTableGetsItsRowAgain()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        {
+            Db d(path);
+            record(d.db, ".V", UserDataProperty("v", 2, 1), {1.5, 2.5}, 1, TarnQSqlDatabase::PropertyRead,
+                   TarnQSqlDatabase::ValueRead);
+        }
+        sql(path, "delete from _V");
+        Db d(path);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no row in the value table _V of \\.V"));
+        const Call c = record(d.db, ".V", UserDataProperty("v", 2, 1), {4.0, 5.0}, 1,
+                              TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        QCOMPARE(tarl::test::vlist(c.values), (QVariantList{4.0, 5.0}));
+        QCOMPARE(sql(path, "select count(*) from _V").value(0).toInt(), 1);
+        const QSqlRecord row = sql(path, "select * from _V");
+        QCOMPARE(row.value("datatype").toString(), QString("double"));
+        QCOMPARE(row.value("I0"), QVariant(4.0));
+        QCOMPARE(row.value("I1"), QVariant(5.0));
+    }
+
     // What the file holds at the next start: a value an installer wrote with an SQLite client, or
     // one stored earlier by a tracked update. The caller's value k is 7 of the caller's type.
     void storedValuesReadBack_data()
@@ -408,6 +484,47 @@ private slots:
         QCOMPARE(got, expected);
     }
 
+    // A value row an installer wrote with a type name Qt does not know, or none, is read in the
+    // type of the given values, as a stored row with its type name is.
+    void unknownDatatypeReadsInTheGivenType_data()
+    {
+        QTest::addColumn<QVariant>("datatype");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("given");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("real, text") << QVariant("real") << QVariant("7.5") << QVariant(1.0) << QVariant(7.5);
+        QTest::newRow("Double, whole") << QVariant("Double") << QVariant(3) << QVariant(1.0) << QVariant(3.0);
+        QTest::newRow("none, int") << QVariant(QVariant::String) << QVariant(4.0) << QVariant(1) << QVariant(4);
+        QTest::newRow("integer beyond int") << QVariant("integer") << QVariant(4294967297.0) << QVariant(1)
+                                            << QVariant(1);
+    }
+    void unknownDatatypeReadsInTheGivenType()
+    {
+        QFETCH(QVariant, datatype);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, given);
+        QFETCH(QVariant, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        {
+            Db d(path);
+            record(d.db, ".V", UserDataProperty("v", 2, 1), {given, given}, 0, TarnQSqlDatabase::PropertyRead,
+                   TarnQSqlDatabase::ValueRead);
+        }
+        sql(path, "update _V set datatype = ?, I0 = ?", {datatype, stored});
+        Db d(path);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("values of \\.V as .*datatype .* names no type"));
+        if (expected == given)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("\\.V value 1.*beyond"));
+        const Call c = record(d.db, ".V", UserDataProperty("v", 2, 1), {given, given}, 0,
+                              TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        QCOMPARE(c.property.type, given.type());
+        QCOMPARE(c.values.size(), 2);
+        QCOMPARE(c.values.at(0).userType(), given.userType());
+        QCOMPARE(c.values.at(0), expected);
+        QCOMPARE(c.values.at(1), given);
+    }
+
     void tooWideIsRefused()
     {
         QTemporaryDir dir;
@@ -438,6 +555,8 @@ private slots:
         QTest::addColumn<QString>("second");
         QTest::newRow("dot and underscore") << ".a.b" << ".a_b";
         QTest::newRow("underscore first") << "_a_b" << ".a.b";
+        // SQLite reads table names in any case: _A_b is the value table _a_b.
+        QTest::newRow("letters of another case") << ".a.b" << ".A.b";
     }
     void namesOfOneKey()
     {
@@ -452,9 +571,10 @@ private slots:
             QCOMPARE(one.alias, first);
             QCOMPARE(tarl::test::vlist(one.values), QVariantList{1.0});
             QCOMPARE(one.track, 1);
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("does not store " + QRegularExpression::escape(second) +
-                                                                  " : its key _a_b is that of " +
-                                                                  QRegularExpression::escape(first)));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("does not store " + QRegularExpression::escape(second) +
+                                                    " : its key " + TarnQSqlDatabase::KeyOf(second) + " is that of " +
+                                                    QRegularExpression::escape(first)));
             const Call two = record(d.db, second, UserDataProperty("two", 1, 1), {2.0}, 1,
                                     TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
             QCOMPARE(two.alias, second);
