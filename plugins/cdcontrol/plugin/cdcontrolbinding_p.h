@@ -123,12 +123,16 @@ inline bool toReal(const QVariant& v, double& out, Conversion conversion = Conve
     return true;
 }
 
-// An integer in the range of int. Reals are taken as Qt converts them; non-finite ones and
-// those beyond int are refused.
+// An integer in the range of int. Non-finite reals and those beyond int are refused, and so is
+// a fraction where the conversion is tested: Qt would round it onto another mode, zone or row
+// (a global mode of 2.7 would be local mode 3) and report success. Untested, a fraction is taken
+// as Qt converts it.
 inline bool toInt(const QVariant& v, int& out, Conversion conversion = Conversion::Tested)
 {
     if (holdsNoValue(v))
         return false;
+    if (conversion == Conversion::Tested && tarl::HoldsReal(v))
+        return tarl::ToWholeInt(v, out);
     if (tarl::ToFiniteInt(v, out))
         return true;
     if (tarl::HoldsReal(v) || conversion == Conversion::Tested)

@@ -307,12 +307,26 @@ CD_ARRAY_SLOT(UpdateCdControlPositionDeltaArray, CheckCdControlPositionDeltaArra
 
 CD_ARRAY_SLOT_SHOWN_IN_FORCE(UpdateActuatorSetpointRealArray, CheckActuatorSetpointRealArray,
                              UpdateChangesActuatorSetpointRealArray, ActuatorSetpointRealArray)
-CD_ARRAY_SLOT_SHOWN_IN_FORCE(UpdateActuatorFeedbackArray, CheckActuatorFeedbackArray,
-                             UpdateChangesActuatorFeedbackArray, ActuatorFeedbackArray)
 CD_ARRAY_SLOT_SHOWN_IN_FORCE(UpdateCdControlTargetProfileArray, CheckCdControlTargetProfileArray,
                              UpdateChangesCdControlTargetProfileArray, CdControlTargetProfileArray)
 
 #undef CD_ARRAY_SLOT_SHOWN_IN_FORCE
+
+// The feedbacks are shown as in force too, unless an installer linked them to the driver's own
+// publication: a refused feedback written back would go on into the driver's feedbacks, over
+// what it measured.
+void CdControlInstance::UpdateActuatorFeedbackArray(PLUGINID plugin, TARNID entry, const TarnVArray& values,
+                                                    int index, int count, const QVariant& userData)
+{
+    Q_UNUSED(plugin)
+    Q_UNUSED(entry)
+    Q_UNUSED(userData)
+    if (!arrayUpdate(values, index, count))
+        return;
+    CheckActuatorFeedbackArray(values, index);
+    if (Started && !followsItsSource(pub.ActuatorFeedbackArray))
+        UpdateChangesActuatorFeedbackArray(ActuatorFeedbackArray, 0, 0);
+}
 
 // A setpoint beyond the actuator range is clamped, one that is no number refused: the publication
 // then shows the setpoints in force. The write-back comes round once more and changes nothing.

@@ -267,6 +267,8 @@ void TestCdBindings::scalarBinding_data()
     row("global mode 4 kept", ".Actuator.GlobalMode", 2, None, 4, 2);
     row("global mode reset", ".Actuator.GlobalMode", none, 7, 4, 0);
     row("profile mode 2 reset", ".CdControl.Profile.Mode", none, 3, 2, 0);
+    // A fraction names no mode: Qt would round 2.7 onto local mode 3.
+    row("global mode 2.7 kept", ".Actuator.GlobalMode", 0, None, 2.7, 0);
 
     // Optimisation, filter and correlation.
     row("optimization mode 4 reset", ".CdControl.Optimization.Mode", none, 5, 4, 1);
@@ -433,7 +435,8 @@ void TestCdBindings::zoneModesAndImpactModes()
              (QVariantList{0, 0, 0, 2, 1, 0, 0, 0, 0, 0}));
     QCOMPARE(vlist(values(QStringLiteral(".Impact.ZoneModes"))),
              (QVariantList{false, false, false, true, false, false, false, false, false, false}));
-    write(QStringLiteral(".Actuator.ZoneMode"), varray({9, QStringLiteral("x")}), 3);
+    // A fraction names no mode either: 2.7 would be local mode 3.
+    write(QStringLiteral(".Actuator.ZoneMode"), varray({9, QStringLiteral("x"), 2.7}), 3);
     QCOMPARE(vlist(values(QStringLiteral(".Actuator.ZoneMode"))),
              (QVariantList{0, 0, 0, 2, 1, 0, 0, 0, 0, 0}));
     // Modes written as a text or a real are taken, and shown as the whole numbers they are.

@@ -5,12 +5,14 @@
 
 #include "cdplugintestfixture.h"
 #include "fakepublisher.h"
+#include "storedsetting.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -53,6 +55,7 @@ private slots:
     void requestedArrayTakenInItsOwnType();
     void linkedInputLeftToItsSource_data();
     void linkedInputLeftToItsSource();
+    void linkedFeedbacksLeftToTheirSource();
 };
 
 void TestCdInputs::initTestCase()
@@ -557,6 +560,67 @@ void TestCdInputs::linkedInputLeftToItsSource()
     QFETCH(QVariant, accepted);
     QFETCH(QVariant, refused);
     linkedLeftToItsSource(name, sourceType, accepted, refused);
+}
+
+// Feedbacks an installer linked to the driver's own publication, with the actuator model off:
+// a feedback the CD refuses (one that is no number) is the driver's to mend. The CD keeps its
+// last position, but does not send that position on into the driver's feedbacks.
+void TestCdInputs::linkedFeedbacksLeftToTheirSource()
+{
+    const QString instance = QStringLiteral("linked_feedbacks");
+    const QString name = QStringLiteral(".Actuator.Feedback.Array");
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    auto start = [&] {
+        auto* cd = new CdControl;
+        cd->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
+        const tarl::PLUGINID id = harness->registerPlugin(cd, instance, database);
+        return std::make_pair(cd, id);
+    };
+    harness->unload(start().second);
+    QVERIFY(tarl::test::linkRow(database, name, QStringLiteral("driver.Value")));
+    QVERIFY(tarl::test::storeSetting(database, QStringLiteral(".Actuator.NoRealFeedbacks"), {false},
+                                     QStringLiteral("bool")));
+
+    tarl::PLUGINID driverId = -1;
+    auto* driver = tarl::test::startLinkSource(*harness, QStringLiteral("driver"), int(QVariant::Double),
+                                               QVariant(10.0), &driverId);
+    const auto linked = start();
+    QVERIFY(linked.first->instance());
+    QVERIFY(!linked.first->instance()->ActuatorNoRealFeedbacks);
+    const QString full = instance + name;
+    auto feedback = [&] {
+        double v = 0.0;
+        runIn(linked.first, [&] { v = linked.first->instance()->ActuatorFeedbackArray.value(0); });
+        return v;
+    };
+    // The first copy of the source comes in while the publication is made: the next is taken.
+    driver->publishValues(QStringLiteral(".Value"), {12.5});
+    QTRY_COMPARE_WITH_TIMEOUT(feedback(), 12.5, 30000);
+
+    CdControlPublication* publication = nullptr;
+    for (CdControlPublication* owned : linked.first->instance()->ownedPublications())
+        if (owned->getName() == full)
+            publication = owned;
+    QVERIFY(publication);
+    // The sign that the source's value came in: the publication took it from the link.
+    std::atomic<bool> cameIn{false};
+    const QMetaObject::Connection watch = connect(
+        publication, &tarl::Publication::NotifyUpdatePluginsSignal, publication,
+        [&cameIn](tarl::PLUGINID, tarl::TARNID, const TarnVArray& values, int index, int, const QVariant&) {
+            if (index == 0 && !values.isEmpty() && std::isnan(values.at(0).toDouble()))
+                cameIn = true;
+        },
+        Qt::DirectConnection);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    driver->publishValues(QStringLiteral(".Value"), {nan});
+    QTRY_VERIFY_WITH_TIMEOUT(cameIn.load(), 30000);
+    disconnect(watch);
+    const QString written = tarl::test::writtenIntoSource(linked.first, driver, nan);
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+    QCOMPARE(feedback(), 12.5);
+
+    harness->unload(linked.second);
+    harness->unload(driverId);
 }
 
 QTEST_MAIN(TestCdInputs)
