@@ -65,6 +65,17 @@ TarnVArray wavyError(int n, double phase)
     return v;
 }
 
+// The target table's and the databox target's own slots, which see every update, as the plug-in
+// routes them.
+void routeTargetUpdates(RecordingCalculations& e)
+{
+    e.routes.insert("UpdateChangesMappedTargetProfileArray", [&e](const TarnVArray& v, int i) {
+        e.CheckMappedTargetProfileArray(v, i + e.NbrZones * e.MappedTargetProfileIndex);
+    });
+    e.routes.insert("UpdateChangesCdControlTargetProfileArray",
+                    [&e](const TarnVArray& v, int i) { e.CheckCdControlTargetProfileArray(v, i); });
+}
+
 } // namespace
 
 class TestCdProfiles : public QObject {
@@ -419,12 +430,7 @@ void TestCdProfiles::targetInForceAfterRepeatedAction()
     RecordingCalculations e;
     startModel(e);
     e.MappedTargetProfileIndex = 1;
-    // The table's and the databox target's own slots, which see every update.
-    e.routes.insert("UpdateChangesMappedTargetProfileArray", [&e](const TarnVArray& v, int i) {
-        e.CheckMappedTargetProfileArray(v, i + e.NbrZones * e.MappedTargetProfileIndex);
-    });
-    e.routes.insert("UpdateChangesCdControlTargetProfileArray",
-                    [&e](const TarnVArray& v, int i) { e.CheckCdControlTargetProfileArray(v, i); });
+    routeTargetUpdates(e);
     DoubleArray profile(100);
     for (int i = 0; i < 100; ++i)
         profile[i] = 45.0 + 0.05 * i;
@@ -603,11 +609,7 @@ void TestCdProfiles::targetNearTheLargestDouble()
 
     RecordingCalculations e;
     startModel(e);
-    e.routes.insert("UpdateChangesMappedTargetProfileArray", [&e](const TarnVArray& v, int i) {
-        e.CheckMappedTargetProfileArray(v, i + e.NbrZones * e.MappedTargetProfileIndex);
-    });
-    e.routes.insert("UpdateChangesCdControlTargetProfileArray",
-                    [&e](const TarnVArray& v, int i) { e.CheckCdControlTargetProfileArray(v, i); });
+    routeTargetUpdates(e);
     if (way == QLatin1String("write")) {
         TarnVArray row;
         for (int i = 0; i < 10; ++i)

@@ -890,6 +890,31 @@ void TestS7TcpLink::loopBackDemonstration()
                 .contains(QString::fromLatin1(text.toLatin1().toHex(' ')).toUpper()));
 }
 
+// The demonstration's text, written once a second and read back on the first link, is the clock
+// of the loop tests: what went to the PLC between two such texts. False when two never came.
+static bool writesBetweenTwoDemonstrations(PlatformHarness& harness, S7PlcSimulator& plc, QStringList& sent)
+{
+    auto nextDemonstration = [&](const QString& after) {
+        bool ok = false;
+        const TarnVArray read = harness.waitForValue(
+            Link1 + QStringLiteral(".String.Read"),
+            [&](const TarnVArray& v, int) {
+                return !v.isEmpty() && v.at(0).toString().startsWith(QLatin1String("write: ")) &&
+                       v.at(0).toString() != after;
+            },
+            WaitMs, &ok);
+        return ok ? read.at(0).toString() : QString();
+    };
+    const QString first = nextDemonstration(QString());
+    if (first.isEmpty())
+        return false;
+    const int before = plc.log().size();
+    if (nextDemonstration(first).isEmpty())
+        return false;
+    sent = plc.log().mid(before);
+    return true;
+}
+
 // A row that writes a link's read text back to the PLC closes a loop in loop-back mode: each
 // echo (the header, then the data) changed the text, and each change was written again, two
 // writes for one, until the reply stream broke and the connection dropped, again and again. The
@@ -908,23 +933,9 @@ void TestS7TcpLink::readTextSubscribedToItselfRefused()
         row({"DB1", "0", "S", "1", Link1 + QStringLiteral(".String.Read"), "QString", "sub", "0", "", "",
              "DB2", "0", "S", "1", Link1 + QStringLiteral(".String.Write"), "QString", "sub", "0", "", ""});
     QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
-    auto nextDemonstration = [&](const QString& after) {
-        bool ok = false;
-        const TarnVArray read = harness.waitForValue(
-            Link1 + QStringLiteral(".String.Read"),
-            [&](const TarnVArray& v, int) {
-                return !v.isEmpty() && v.at(0).toString().startsWith(QLatin1String("write: ")) &&
-                       v.at(0).toString() != after;
-            },
-            WaitMs, &ok);
-        return ok ? read.at(0).toString() : QString();
-    };
-    const QString first = nextDemonstration(QString());
-    QVERIFY(!first.isEmpty());
-    const int before = plc.log().size();
-    QVERIFY(!nextDemonstration(first).isEmpty());
+    QStringList sent;
+    QVERIFY(writesBetweenTwoDemonstrations(harness, plc, sent));
     // One demonstration text a second, and nothing else, went out meanwhile.
-    const QStringList sent = plc.log().mid(before);
     QVERIFY2(sent.size() <= 4, qPrintable(sent.join(QLatin1Char('\n'))));
     // The WRITE connection was never dropped and made again.
     QCOMPARE(plc.acceptedFrom().filter(QRegularExpression(QStringLiteral("^W "))).size(), 1);
@@ -962,23 +973,8 @@ void TestS7TcpLink::readTextsOfTwoInstancesInALoopRefused()
         row({"DB1", "0", "S", "1", linkB + QStringLiteral(".String.Read"), "QString", "sub", "0", "", "",
              "DB2", "0", "S", "1", Link1 + QStringLiteral(".String.Write"), "QString", "sub", "0", "", ""}),
         0));
-    // The demonstration's text, written once a second and read back, is the clock.
-    auto nextDemonstration = [&](const QString& after) {
-        bool ok = false;
-        const TarnVArray read = harness.waitForValue(
-            Link1 + QStringLiteral(".String.Read"),
-            [&](const TarnVArray& v, int) {
-                return !v.isEmpty() && v.at(0).toString().startsWith(QLatin1String("write: ")) &&
-                       v.at(0).toString() != after;
-            },
-            WaitMs, &ok);
-        return ok ? read.at(0).toString() : QString();
-    };
-    const QString first = nextDemonstration(QString());
-    QVERIFY(!first.isEmpty());
-    const int before = plc.log().size();
-    QVERIFY(!nextDemonstration(first).isEmpty());
-    const QStringList sent = plc.log().mid(before);
+    QStringList sent;
+    QVERIFY(writesBetweenTwoDemonstrations(harness, plc, sent));
     QVERIFY2(sent.size() <= 4, qPrintable(QString::number(sent.size()) + QLatin1String(" writes in a second")));
     QCOMPARE(plc.acceptedFrom().filter(QRegularExpression(QStringLiteral("^W "))).size(), 2);
     QCOMPARE(lines.containing(QStringLiteral("whose replies it shows")).size(), 2);
