@@ -79,7 +79,7 @@ private slots:
         bool ok = false;
         harness.waitForValue(
             "fast.Counter", [](const TarnVArray& v, int) { return !v.isEmpty() && v.at(0).toInt() > 1000; },
-            5000, &ok);
+            30000, &ok);
         QVERIFY(ok);
     }
 

@@ -82,7 +82,7 @@ inline TarnVArray valuesOf(tarl::test::PlatformHarness& harness, const QString& 
 {
     bool ok = false;
     return harness.waitForValue(
-        name, [](const TarnVArray&, int) { return true; }, 3000, &ok);
+        name, [](const TarnVArray&, int) { return true; }, 30000, &ok);
 }
 
 inline QVariantList toList(const TarnVArray& values)

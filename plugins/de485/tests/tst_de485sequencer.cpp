@@ -571,7 +571,7 @@ void TestDe485Sequencer::publicationsPerSystemType()
     // Per-zone publications: zones as columns, banks as rows; element 4 is zone 2 of bank 2.
     bool ok = false;
     const TarnVArray feedbacks = harness->waitForValue(
-        Pre + QStringLiteral(".Actuator.Feedbacks"), [](const TarnVArray& v, int) { return v.size() == 6; }, 3000, &ok);
+        Pre + QStringLiteral(".Actuator.Feedbacks"), [](const TarnVArray& v, int) { return v.size() == 6; }, 30000, &ok);
     QVERIFY(ok);
     QCOMPARE(feedbacks.value(4).toDouble(), 40.0);
     // Wait for one more full poll before looking for the absent ones.

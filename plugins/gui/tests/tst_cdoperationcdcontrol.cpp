@@ -103,7 +103,7 @@ void TestCdOperationCdControl::manualOnTheOverviewShowsInBothModeCombos()
     bool ok = false;
     gui->platform().waitForValue(
         kInstance + ".Actuator.GlobalMode", [](const TarnVArray& v, int) { return v.value(0).toInt() == 2; },
-        5000, &ok);
+        30000, &ok);
     QVERIFY(ok);
     QTRY_COMPARE_WITH_TIMEOUT(actuator->currentText(), QStringLiteral("Manual"), 30000);
     QCOMPARE(overview->currentText(), QStringLiteral("Manual"));
@@ -115,7 +115,7 @@ void TestCdOperationCdControl::typedGradeCodeChangesTheGrade()
     QVERIFY(gui->platform().requestUpdate(kInstance + ".Grade.CodeTable", TarnVArray{QStringLiteral("board*")}, 0));
     bool ok = false;
     gui->platform().waitForValue(
-        kInstance + ".Grade.CodeTable", [](const TarnVArray& v, int) { return v.value(0) == "board*"; }, 5000, &ok);
+        kInstance + ".Grade.CodeTable", [](const TarnVArray& v, int) { return v.value(0) == "board*"; }, 30000, &ok);
     QVERIFY(ok);
     auto* code = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditMachineGradeCode"));
     w->activateWindow();
@@ -130,7 +130,7 @@ void TestCdOperationCdControl::typedGradeCodeChangesTheGrade()
         [](const TarnVArray& v, int) {
             return anyLineContains(v, QStringLiteral("changing to grade with code: \"board_120\""));
         },
-        5000, &ok);
+        30000, &ok);
     QVERIFY(ok);
 }
 

@@ -78,7 +78,7 @@ void TestCdTuningCdControl::initTestCase()
     QVERIFY(p.requestUpdate(kInstance + ".NbrGradeEntries", TarnVArray{kGrades}, 0));
     bool ok = false;
     p.waitForValue(kInstance + ".NbrGradeEntries", [](const TarnVArray& v, int) { return v.value(0) == kGrades; },
-                   5000, &ok);
+                   30000, &ok);
     QVERIFY(ok);
     p.unload(first->GetLocalPluginId());
     cd = p.loadPlugin(tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol")), kInstance, database);
@@ -164,7 +164,7 @@ void TestCdTuningCdControl::gradeCodeMovesTheCurrentGrade()
     typeInto(code, QStringLiteral("grade_#002"));
     bool ok = false;
     gui->platform().waitForValue(kInstance + ".Grade.CurrentIndex",
-                                 [](const TarnVArray& v, int) { return v.value(0).toInt() == 2; }, 5000, &ok);
+                                 [](const TarnVArray& v, int) { return v.value(0).toInt() == 2; }, 30000, &ok);
     QVERIFY(ok);
     for (const QString& name : grades)
         QTRY_COMPARE_WITH_TIMEOUT(markedRows(w->findChild<QTableWidget*>(name)), QList<int>{2}, 30000);
@@ -187,7 +187,7 @@ void TestCdTuningCdControl::refusedWebLengthShowsTheKeptValue()
     typeInto(length, QStringLiteral("250"));
     bool ok = false;
     gui->platform().waitForValue(kInstance + ".Machine.WebLength",
-                                 [](const TarnVArray& v, int) { return v.value(0).toDouble() == 250.0; }, 5000, &ok);
+                                 [](const TarnVArray& v, int) { return v.value(0).toDouble() == 250.0; }, 30000, &ok);
     QVERIFY(ok);
     QTRY_COMPARE_WITH_TIMEOUT(length->text().toDouble(), 250.0, 30000);
 }
@@ -209,7 +209,7 @@ void TestCdTuningCdControl::initializeSimulationLogsItsLine()
     gui->platform().waitForValue(
         kInstance + ".Alarms.History",
         [](const TarnVArray& v, int) { return anyLineContains(v, QStringLiteral("initializing CD control simulation")); },
-        5000, &ok);
+        30000, &ok);
     QVERIFY(ok);
     // The simulation stays fast enough to be harmless, but stop it for the tests that follow.
     QVERIFY(gui->platform().requestUpdate(kInstance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0));

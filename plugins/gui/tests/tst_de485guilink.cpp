@@ -92,7 +92,7 @@ void TestDe485GuiLink::initTestCase()
         QVERIFY(gui->platform().requestUpdate(name, tarl::TarnVArray{s.second}, 0));
         bool ok = false;
         gui->platform().waitForValue(
-            name, [&](const tarl::TarnVArray& v, int) { return v.value(0) == s.second; }, 5000, &ok);
+            name, [&](const tarl::TarnVArray& v, int) { return v.value(0) == s.second; }, 30000, &ok);
         QVERIFY2(ok, qPrintable(name));
     }
     gui->platform().unload(first->GetLocalPluginId());

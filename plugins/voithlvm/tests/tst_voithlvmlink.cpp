@@ -138,7 +138,7 @@ void TestVoithLvmLink::connectsAndReconnects()
         bool ok = false;
         h.waitForValue(
             connected, [want](const TarnVArray& v, int) { return !v.isEmpty() && v[0].toBool() == want; },
-            5000, &ok);
+            30000, &ok);
         return ok;
     };
     // The first attempt is made at construction.

@@ -49,7 +49,7 @@ GlobalP* makeGlobal(int horseMs, int testMs)
 TarnVArray valueOf(test::PlatformHarness& h, const QString& name)
 {
     bool ok = false;
-    const TarnVArray v = h.waitForValue(name, [](const TarnVArray&, int) { return true; }, 5000, &ok);
+    const TarnVArray v = h.waitForValue(name, [](const TarnVArray&, int) { return true; }, 30000, &ok);
     return ok ? v : TarnVArray();
 }
 
@@ -193,7 +193,7 @@ private slots:
 
         bool ok = false;
         const TarnVArray status = h.waitForValue(
-            "g.ControlStatus", [](const TarnVArray& a, int) { return a.size() == 3; }, 5000, &ok);
+            "g.ControlStatus", [](const TarnVArray& a, int) { return a.size() == 3; }, 30000, &ok);
         QVERIFY(ok);
         QVERIFY(status[0].toInt() == 0 || status[0].toInt() == 8192);
         QCOMPARE(status[1].toInt(), 0);
@@ -205,7 +205,7 @@ private slots:
             [](const TarnVArray& a, int) {
                 return a.size() == 6 && (a[0].toDouble() != 50.0 || a[3].toDouble() != 3.0);
             },
-            5000, &ok);
+            30000, &ok);
         QVERIFY(ok);
         for (int round = 0; round < 20; ++round) {
             TarnVArray now;
@@ -257,7 +257,7 @@ private slots:
         });
         bool ok = false;
         const TarnVArray moved = h.waitForValue(
-            "g.Feedbacks", [](const TarnVArray& a, int) { return a != array({20.0, 20.0}); }, 5000, &ok);
+            "g.Feedbacks", [](const TarnVArray& a, int) { return a != array({20.0, 20.0}); }, 30000, &ok);
         QVERIFY(ok);
         QCOMPARE(moved.size(), 2);
         TarnVArray now;

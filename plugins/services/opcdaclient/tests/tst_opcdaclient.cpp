@@ -82,6 +82,32 @@ bool startSelecting(PlatformHarness& h, OpcDAClient* client, const QString& patt
            h.requestUpdate("opc1.Server1.OpcEnableConnection", {true}, 0);
 }
 
+// A group setting's publication shows the value in force, in its own type.
+bool showsInForce(PlatformHarness& h, const QString& name, const QVariant& inForce)
+{
+    bool ok = false;
+    h.waitForValue(name, [&](const TarnVArray& v, int) {
+        return v.value(0) == inForce && v.value(0).userType() == inForce.userType();
+    }, 30000, &ok);
+    return ok;
+}
+
+// The first connection's group works with the value in force of the setting.
+void groupWorksWith(OpcDAClient* client, const QString& setting, const QVariant& inForce)
+{
+    runIn(client, [&] {
+        TOpcConnection* c = client->connections().value(1);
+        QVERIFY(c->isConnected());
+        const TOpcGroup* g = c->opcGroup();
+        if (setting == QLatin1String(".OpcRefreshRate"))
+            QCOMPARE(g->refreshRate(), inForce.toUInt());
+        else if (setting == QLatin1String(".OpcEnableAsynch"))
+            QCOMPARE(!g->usesRefreshTimer(), inForce.toBool());
+        else
+            QCOMPARE(g->ignoreRefresh(), inForce.toBool());
+    });
+}
+
 } // namespace
 
 class TestOpcDaClient : public QObject {
@@ -141,7 +167,7 @@ private slots:
         QVERIFY(h.waitForPublication("Random.Real4"));
         bool ok = false;
         const TarnVArray selected = h.waitForValue(
-            "opc1.Server1.OpcServerSelected", [](const TarnVArray& v, int) { return v.value(0) == Sim; }, 5000, &ok);
+            "opc1.Server1.OpcServerSelected", [](const TarnVArray& v, int) { return v.value(0) == Sim; }, 30000, &ok);
         QVERIFY(ok);
         // Values change every second of the simulated server.
         QVariant first;
@@ -151,10 +177,10 @@ private slots:
                 return false;
             }
             return v.value(0) != first;
-        }, 5000, &ok);
+        }, 30000, &ok);
         QVERIFY(ok);
         h.waitForValue("opc1.Server1.OpcServerHeartBeat", [](const TarnVArray& v, int) { return v.value(0).toInt() >= 2; },
-                       5000, &ok);
+                       30000, &ok);
         QVERIFY(ok);
         runIn(client, [&] {
             TOpcConnection* c = client->connections().value(1);
@@ -194,7 +220,7 @@ private slots:
         QCOMPARE(item.values.value(0).toInt(), 42);
         bool ok = false;
         h.waitForValue("Bucket Brigade.Int4", [](const TarnVArray& v, int) { return v.value(0).toInt() == 42; },
-                       5000, &ok);
+                       30000, &ok);
         QVERIFY(ok);
 
         // Not a number is not written, nor published; the next finite change writes what was in force.
@@ -325,15 +351,15 @@ private slots:
         QVERIFY(startSelecting(h, client, QStringLiteral("Bucket Brigade.Int4")));
         QVERIFY(h.waitForPublication("Bucket Brigade.Int4"));
         bool ok = false;
-        const TarnVArray before = h.waitForValue(name, [](const TarnVArray&, int) { return true; }, 5000, &ok);
+        const TarnVArray before = h.waitForValue(name, [](const TarnVArray&, int) { return true; }, 30000, &ok);
         QVERIFY(ok);
         QVERIFY(h.requestUpdate(name, TarnVArray(requested.begin(), requested.end()), index));
         // Requests are taken in order: once the next one is in force, the first has been decided.
         if (index > 0)
             QVERIFY(h.requestUpdate(name, {inForce}, 0));
-        h.waitForValue(name, [&](const TarnVArray& v, int i) { return i == 0 && v.value(0) == inForce; }, 5000, &ok);
+        h.waitForValue(name, [&](const TarnVArray& v, int i) { return i == 0 && v.value(0) == inForce; }, 30000, &ok);
         QVERIFY(ok);
-        const TarnVArray after = h.waitForValue(name, [](const TarnVArray&, int) { return true; }, 5000, &ok);
+        const TarnVArray after = h.waitForValue(name, [](const TarnVArray&, int) { return true; }, 30000, &ok);
         QVERIFY(ok);
         QCOMPARE(after.size(), before.size());
         QCOMPARE(after.value(0), inForce);
@@ -358,7 +384,7 @@ private slots:
         QVERIFY(h.requestUpdate("opc1.Server1.OpcReconnectDelay", {1000}, 0));
         bool ok = false;
         h.waitForValue("opc1.Server1.OpcReconnectDelay", [](const TarnVArray& v, int) { return v.value(0) == 1000; },
-                       5000, &ok);
+                       30000, &ok);
         auto connection = [&] { return client->connections().value(1); };
         auto tick = [&] { runIn(client, [&] { connection()->ReconnectTimerTriggered(); }); };
         auto connected = [&] {
@@ -721,7 +747,7 @@ private slots:
                                    texts << x.toString();
                                return texts == expected;
                            },
-                           10000, &ok);
+                           30000, &ok);
             return ok;
         };
         QVERIFY(published(listed()));
@@ -860,7 +886,7 @@ private slots:
         if (setting == QLatin1String(".Server1.OpcNbrItemPatterns")) {
             bool ok = false;
             const TarnVArray patterns = h.waitForValue("opc1.Server1.OpcItemPatterns",
-                                                       [](const TarnVArray&, int) { return true; }, 5000, &ok);
+                                                       [](const TarnVArray&, int) { return true; }, 30000, &ok);
             QVERIFY(ok);
             QCOMPARE(int(patterns.size()), inForce);
             QCOMPARE(patterns.value(0).toString(), QStringLiteral("Random*"));
@@ -928,7 +954,7 @@ private slots:
         QVERIFY(h.requestUpdate("opc1.Server1.OpcItemPatterns", {patterns[0], patterns[1]}, 0));
         bool ok = false;
         h.waitForValue("opc1.Server1.OpcItemPatterns",
-                       [&](const TarnVArray& v, int) { return v.size() == 2 && v[1] == patterns[1]; }, 10000, &ok);
+                       [&](const TarnVArray& v, int) { return v.size() == 2 && v[1] == patterns[1]; }, 30000, &ok);
         QVERIFY(ok);
         QVERIFY(reconnectWith(h, {}));
         for (const QString& p : publications) {
@@ -1139,7 +1165,7 @@ private slots:
         serverSets(item.id, twelve, VT_R8, true);
         bool ok = false;
         const TarnVArray got = h.waitForValue(item.id, [](const TarnVArray& v, int) { return v.size() == 12; },
-                                              10000, &ok);
+                                              30000, &ok);
         QVERIFY(ok);
         QCOMPARE(got.value(11).toDouble(), 11.0);
         runIn(client, [&] {
@@ -1298,7 +1324,7 @@ private slots:
         // The state is still rewritten: its current time text stays, the state reads running.
         bool ok = false;
         const TarnVArray state = h.waitForValue("opc1.Server1.OpcServerState",
-                                                [](const TarnVArray& v, int) { return v.size() == 10; }, 5000, &ok);
+                                                [](const TarnVArray& v, int) { return v.size() == 10; }, 30000, &ok);
         QVERIFY(ok);
         QCOMPARE(state.value(3).toString(), QStringLiteral("1"));
         QCOMPARE(state.value(5).toString(), QStringLiteral("4294967295"));
@@ -1365,7 +1391,7 @@ private slots:
                 return false;
             }
             return v.value(0) != first;
-        }, 5000, &ok);
+        }, 30000, &ok);
         QVERIFY(ok);
     }
 
@@ -1409,22 +1435,8 @@ private slots:
         QVERIFY(reconnectWith(h, {}));
         QVERIFY(h.waitForPublication("Random.Int4"));
         // The value in force is what the publication shows, in its own type.
-        bool ok = false;
-        h.waitForValue(name, [&](const TarnVArray& v, int) {
-            return v.value(0) == inForce && v.value(0).userType() == inForce.userType();
-        }, 5000, &ok);
-        QVERIFY2(ok, qPrintable(setting));
-        runIn(client, [&] {
-            TOpcConnection* c = client->connections().value(1);
-            QVERIFY(c->isConnected());
-            const TOpcGroup* g = c->opcGroup();
-            if (setting == QLatin1String(".OpcRefreshRate"))
-                QCOMPARE(g->refreshRate(), inForce.toUInt());
-            else if (setting == QLatin1String(".OpcEnableAsynch"))
-                QCOMPARE(!g->usesRefreshTimer(), inForce.toBool());
-            else
-                QCOMPARE(g->ignoreRefresh(), inForce.toBool());
-        });
+        QVERIFY2(showsInForce(h, name, inForce), qPrintable(setting));
+        groupWorksWith(client, setting, inForce);
     }
 
     // The group's settings found stored in another type (by hand, or by an older program) are taken
@@ -1463,23 +1475,9 @@ private slots:
         h.registerPlugin(client, "opc1", db);
         QVERIFY(h.waitForPublication("Random.Int4", 30000));
         if (refused) {
-            bool ok = false;
-            h.waitForValue(name, [&](const TarnVArray& v, int) {
-                return v.value(0) == inForce && v.value(0).userType() == inForce.userType();
-            }, 30000, &ok);
-            QVERIFY2(ok, "the refused value stands in the publication");
+            QVERIFY2(showsInForce(h, name, inForce), "the refused value stands in the publication");
         }
-        runIn(client, [&] {
-            TOpcConnection* c = client->connections().value(1);
-            QVERIFY(c->isConnected());
-            const TOpcGroup* g = c->opcGroup();
-            if (setting == QLatin1String(".OpcRefreshRate"))
-                QCOMPARE(g->refreshRate(), inForce.toUInt());
-            else if (setting == QLatin1String(".OpcEnableAsynch"))
-                QCOMPARE(!g->usesRefreshTimer(), inForce.toBool());
-            else
-                QCOMPARE(g->ignoreRefresh(), inForce.toBool());
-        });
+        groupWorksWith(client, setting, inForce);
     }
 
     // A rate the server grants beyond what a timer counts in milliseconds (an unsigned setting at

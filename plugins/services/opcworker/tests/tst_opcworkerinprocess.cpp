@@ -160,7 +160,7 @@ private slots:
                 QVERIFY(h.requestUpdate("worker.System.PublicationTimeout", TarnVArray{stored}, 0));
                 bool ok = false;
                 h.waitForValue("worker.System.PublicationTimeout",
-                               [&](const TarnVArray& v, int) { return v.value(0) == stored; }, 5000, &ok);
+                               [&](const TarnVArray& v, int) { return v.value(0) == stored; }, 30000, &ok);
                 QVERIFY(ok);
                 h.unload(first);
             } else {

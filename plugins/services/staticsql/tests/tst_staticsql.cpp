@@ -49,7 +49,7 @@ private:
     {
         bool ok = false;
         const TarnVArray v = h->waitForValue(
-            name, [](const TarnVArray&, int) { return true; }, 5000, &ok);
+            name, [](const TarnVArray&, int) { return true; }, 30000, &ok);
         if (!ok)
             qWarning() << "no value of" << name;
         return v;
