@@ -264,10 +264,14 @@ void GlobalP::OpcHeartbeatUserUpdateSlot(TarnVArray array, int, QVariant)
     if (!watchdog)
         return;
     // A party may hand the watchdog back into the heartbeat: a beat the watchdog already holds
-    // changes nothing there, and echoing it would keep the two going round for ever.
-    if (watchdogKnown && sameValues(watchdogHeld, array))
+    // changes nothing there, and echoing it would keep the two going round for ever. What the
+    // watchdog last showed is not yet what it will hold while an echo is on its way: a beat equal
+    // to that older value, after others, is the last one and is echoed.
+    if (watchdogKnown && sameValues(watchdogHeld, array) && (!echoed || sameValues(lastEcho, array)))
         return;
     watchdog->RequestUpdate(array, 0);
+    lastEcho = array;
+    echoed = true;
 }
 
 bool GlobalP::Unload()

@@ -61,6 +61,9 @@ private:
     // What the watchdog holds, as its subscription last delivered it.
     TarnVArray watchdogHeld;
     bool watchdogKnown = false;
+    // The beat last handed to the watchdog.
+    TarnVArray lastEcho;
+    bool echoed = false;
     // The timer slots draw from this generator, seeded with 0 like the standard one at start.
     std::mt19937 random{0};
 
