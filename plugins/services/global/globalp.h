@@ -49,7 +49,7 @@ public:
 public slots:
     void FatHorseTimeout();
     void OpcTestTimeout();
-    void OpcHeartbeatUserUpdateSlot(TarnVArray array, int index, QVariant updateSource);
+    void OpcHeartbeatUserUpdateSlot(TarnVArray values, int index, QVariant updateSource);
 
 private:
     void makePlainMode(const QString& prefix);
