@@ -79,6 +79,11 @@ void TarnPushButtonWidget::setEnableDownByData(bool enable)
     if (enable == downByData)
         return;
     downByData = enable;
+    // Values no longer move the button: a press drawn by the value would be drawn for good.
+    if (!enable && downByValue) {
+        downByValue = false;
+        setDown(false);
+    }
     emit enableDownByData(enable);
 }
 

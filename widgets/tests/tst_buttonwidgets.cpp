@@ -481,6 +481,20 @@ void TestButtonWidgets::pushButtonDownByData()
     QCOMPARE(writtenValues(), (QVariantList{true, false}));
     fixture->update(name, {false}, 1);
     QVERIFY(!button.isDown());
+
+    // Values no longer moving it, the button does not stay drawn down by the last one, and the
+    // operator's click is written as usual.
+    fixture->clearWrites();
+    fixture->update(name, {true}, 1);
+    QVERIFY(button.isDown());
+    button.setEnableDownByData(false);
+    QVERIFY(!button.isDown());
+    fixture->update(name, {false}, 1);
+    QVERIFY(!button.isDown());
+    QCOMPARE(writtenValues(), QVariantList{});
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(writtenValues(), (QVariantList{true, false}));
+    QVERIFY(!button.isDown());
 }
 
 void TestButtonWidgets::pushButtonDownByTheValueOnly_data()
@@ -940,3 +954,4 @@ void TestButtonWidgets::buttonsWriteOnlyAnElementHeld()
 
 QTEST_MAIN(TestButtonWidgets)
 #include "tst_buttonwidgets.moc"
+
