@@ -139,6 +139,18 @@ void TarnPushButtonWidget::mouseReleaseEvent(QMouseEvent* event)
     CheckPushButtonState();
 }
 
+// A button hidden while the mouse holds it (its page switched, its window hidden) never gets the
+// release: that goes to whatever is under the mouse then. Qt lets go of a press only when the
+// focus leaves, and a button that takes no focus keeps it. The operator's press ends here.
+void TarnPushButtonWidget::hideEvent(QHideEvent* event)
+{
+    QPushButton::hideEvent(event);
+    if (isDown() && !downByValue) {
+        setDown(false);
+        CheckPushButtonState();
+    }
+}
+
 void TarnPushButtonWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
                                       QVariant updateSource)
 {

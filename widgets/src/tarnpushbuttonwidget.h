@@ -37,6 +37,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void disconnectingFromSubscription(TarnWidgetSubscription* subscription) override;
     virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                             QVariant updateSource);

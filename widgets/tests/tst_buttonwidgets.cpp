@@ -589,15 +589,20 @@ void TestButtonWidgets::pushButtonF1WritesNothing()
 void TestButtonWidgets::pushButtonLetGoOtherwise_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("disabled while held") << "disabled";
-    QTest::newRow("focus taken while held") << "focus";
-    QTest::newRow("deleted while held") << "deleted";
-    QTest::newRow("element changed while held") << "index";
+    // Held with the mouse, on a button that takes no focus (focus leaving lets Qt end a press).
+    QTest::addColumn<bool>("mouse");
+    QTest::newRow("disabled while held") << "disabled" << false;
+    QTest::newRow("focus taken while held") << "focus" << false;
+    QTest::newRow("deleted while held") << "deleted" << false;
+    QTest::newRow("element changed while held") << "index" << false;
     // The operator switches the page the button is on while holding it.
-    QTest::newRow("page hidden while held") << "hidden";
+    QTest::newRow("page hidden while held") << "hidden" << false;
+    // The release then goes to whatever is under the mouse, never to the hidden button.
+    QTest::newRow("page hidden while held by the mouse") << "hidden" << true;
+    QTest::newRow("disabled while held by the mouse") << "disabled" << true;
     // A GUI plug-in unloaded while the operator holds the button drops the form's bindings
     // before the window goes.
-    QTest::newRow("unbound while held") << "unbound";
+    QTest::newRow("unbound while held") << "unbound" << false;
 }
 
 // Qt lets a held button go without a release event when it is disabled or loses the focus
@@ -606,10 +611,12 @@ void TestButtonWidgets::pushButtonLetGoOtherwise_data()
 void TestButtonWidgets::pushButtonLetGoOtherwise()
 {
     QFETCH(QString, how);
+    QFETCH(bool, mouse);
     QWidget form;
     auto* page = new QWidget(&form);
     page->resize(100, 30);
     auto* button = new TarnPushButtonWidget(page);
+    button->resize(80, 30);
     auto* other = new QLineEdit(&form);
     other->move(0, 40);
     button->setIndex(1);
@@ -617,9 +624,17 @@ void TestButtonWidgets::pushButtonLetGoOtherwise()
     TarnWidgetSubscription* subscription = fixture->bind(button, button, name);
     form.show();
     QApplication::setActiveWindow(&form);
-    button->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(button->hasFocus(), 30000);
-    QTest::keyPress(button, Qt::Key_Space);
+    if (mouse) {
+        button->setFocusPolicy(Qt::NoFocus);
+        other->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(other->hasFocus(), 30000);
+        QTest::mousePress(button, Qt::LeftButton);
+    }
+    else {
+        button->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(button->hasFocus(), 30000);
+        QTest::keyPress(button, Qt::Key_Space);
+    }
     QVERIFY(button->isDown());
     QCOMPARE(writtenValues(), QVariantList{true});
     if (how == QLatin1String("deleted")) {
@@ -954,4 +969,5 @@ void TestButtonWidgets::buttonsWriteOnlyAnElementHeld()
 
 QTEST_MAIN(TestButtonWidgets)
 #include "tst_buttonwidgets.moc"
+
 
