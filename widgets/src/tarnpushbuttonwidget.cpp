@@ -109,6 +109,26 @@ void TarnPushButtonWidget::CheckPushButtonState()
         releaseOwed = true;
     }
     lastDown = down;
+    // A modal window opened while the operator holds the button takes the release.
+    if (down && !heldIn) {
+        heldIn = window();
+        heldIn->installEventFilter(this);
+    }
+    else if (!down && heldIn) {
+        heldIn->removeEventFilter(this);
+        heldIn = nullptr;
+    }
+}
+
+bool TarnPushButtonWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // The release of the press goes nowhere while a modal window blocks this one; a button that
+    // takes no focus would keep the press written for good.
+    if (watched == heldIn && event->type() == QEvent::WindowBlocked && isDown() && !downByValue) {
+        setDown(false);
+        CheckPushButtonState();
+    }
+    return QPushButton::eventFilter(watched, event);
 }
 
 void TarnPushButtonWidget::keyPressEvent(QKeyEvent* event)

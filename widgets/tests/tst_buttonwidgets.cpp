@@ -600,6 +600,8 @@ void TestButtonWidgets::pushButtonLetGoOtherwise_data()
     // The release then goes to whatever is under the mouse, never to the hidden button.
     QTest::newRow("page hidden while held by the mouse") << "hidden" << true;
     QTest::newRow("disabled while held by the mouse") << "disabled" << true;
+    // A message box opened over the form: the release goes nowhere while it blocks the form.
+    QTest::newRow("modal window opened while held by the mouse") << "modal" << true;
     // A GUI plug-in unloaded while the operator holds the button drops the form's bindings
     // before the window goes.
     QTest::newRow("unbound while held") << "unbound" << false;
@@ -622,6 +624,7 @@ void TestButtonWidgets::pushButtonLetGoOtherwise()
     button->setIndex(1);
     const QString name = freshPublication({false, false});
     TarnWidgetSubscription* subscription = fixture->bind(button, button, name);
+    QDialog* dialog = nullptr;
     form.show();
     QApplication::setActiveWindow(&form);
     if (mouse) {
@@ -647,6 +650,13 @@ void TestButtonWidgets::pushButtonLetGoOtherwise()
             button->setIndex(0);
         else if (how == QLatin1String("hidden"))
             page->hide();
+        else if (how == QLatin1String("modal")) {
+            dialog = new QDialog(&form);
+            dialog->setModal(true);
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QTest::mouseRelease(form.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+        }
         else if (how == QLatin1String("unbound")) {
             button->setTarnSubscription(nullptr, 0);
             delete subscription;
@@ -666,6 +676,7 @@ void TestButtonWidgets::pushButtonLetGoOtherwise()
         return;
     }
     // With the press let go, the next one is written again.
+    delete dialog;
     button->setEnabled(true);
     page->show();
     QTest::keyPress(button, Qt::Key_Space);
@@ -969,5 +980,6 @@ void TestButtonWidgets::buttonsWriteOnlyAnElementHeld()
 
 QTEST_MAIN(TestButtonWidgets)
 #include "tst_buttonwidgets.moc"
+
 
 
