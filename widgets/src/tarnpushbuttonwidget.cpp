@@ -79,6 +79,11 @@ void TarnPushButtonWidget::setEnableDownByData(bool enable)
     if (enable == downByData)
         return;
     downByData = enable;
+    // Values no longer move the button: a press drawn by the value would be drawn for good.
+    if (!enable && downByValue) {
+        downByValue = false;
+        setDown(false);
+    }
     emit enableDownByData(enable);
 }
 
@@ -104,6 +109,26 @@ void TarnPushButtonWidget::CheckPushButtonState()
         releaseOwed = true;
     }
     lastDown = down;
+    // A modal window opened while the operator holds the button takes the release.
+    if (down && !heldIn) {
+        heldIn = window();
+        heldIn->installEventFilter(this);
+    }
+    else if (!down && heldIn) {
+        heldIn->removeEventFilter(this);
+        heldIn = nullptr;
+    }
+}
+
+bool TarnPushButtonWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // The release of the press goes nowhere while a modal window blocks this one; a button that
+    // takes no focus would keep the press written for good.
+    if (watched == heldIn && event->type() == QEvent::WindowBlocked && isDown() && !downByValue) {
+        setDown(false);
+        CheckPushButtonState();
+    }
+    return QPushButton::eventFilter(watched, event);
 }
 
 void TarnPushButtonWidget::keyPressEvent(QKeyEvent* event)
@@ -132,6 +157,18 @@ void TarnPushButtonWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     QAbstractButton::mouseReleaseEvent(event);
     CheckPushButtonState();
+}
+
+// A button hidden while the mouse holds it (its page switched, its window hidden) never gets the
+// release: that goes to whatever is under the mouse then. Qt lets go of a press only when the
+// focus leaves, and a button that takes no focus keeps it. The operator's press ends here.
+void TarnPushButtonWidget::hideEvent(QHideEvent* event)
+{
+    QPushButton::hideEvent(event);
+    if (isDown() && !downByValue) {
+        setDown(false);
+        CheckPushButtonState();
+    }
 }
 
 void TarnPushButtonWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,

@@ -5,6 +5,7 @@
 
 #include "tarnwidgetbase.h"
 
+#include <QPointer>
 #include <QPushButton>
 
 class TARNSBI_EXPORT TarnPushButtonWidget : public QPushButton, public TarnWidgetBase {
@@ -37,6 +38,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void disconnectingFromSubscription(TarnWidgetSubscription* subscription) override;
     virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                             QVariant updateSource);
@@ -54,4 +57,6 @@ private:
     bool releaseOwed = false;
     // The last press or release written was a press.
     bool pressWritten = false;
+    // The window watched while the operator holds the button.
+    QPointer<QWidget> heldIn;
 };

@@ -481,6 +481,20 @@ void TestButtonWidgets::pushButtonDownByData()
     QCOMPARE(writtenValues(), (QVariantList{true, false}));
     fixture->update(name, {false}, 1);
     QVERIFY(!button.isDown());
+
+    // Values no longer moving it, the button does not stay drawn down by the last one, and the
+    // operator's click is written as usual.
+    fixture->clearWrites();
+    fixture->update(name, {true}, 1);
+    QVERIFY(button.isDown());
+    button.setEnableDownByData(false);
+    QVERIFY(!button.isDown());
+    fixture->update(name, {false}, 1);
+    QVERIFY(!button.isDown());
+    QCOMPARE(writtenValues(), QVariantList{});
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(writtenValues(), (QVariantList{true, false}));
+    QVERIFY(!button.isDown());
 }
 
 void TestButtonWidgets::pushButtonDownByTheValueOnly_data()
@@ -575,15 +589,22 @@ void TestButtonWidgets::pushButtonF1WritesNothing()
 void TestButtonWidgets::pushButtonLetGoOtherwise_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("disabled while held") << "disabled";
-    QTest::newRow("focus taken while held") << "focus";
-    QTest::newRow("deleted while held") << "deleted";
-    QTest::newRow("element changed while held") << "index";
+    // Held with the mouse, on a button that takes no focus (focus leaving lets Qt end a press).
+    QTest::addColumn<bool>("mouse");
+    QTest::newRow("disabled while held") << "disabled" << false;
+    QTest::newRow("focus taken while held") << "focus" << false;
+    QTest::newRow("deleted while held") << "deleted" << false;
+    QTest::newRow("element changed while held") << "index" << false;
     // The operator switches the page the button is on while holding it.
-    QTest::newRow("page hidden while held") << "hidden";
+    QTest::newRow("page hidden while held") << "hidden" << false;
+    // The release then goes to whatever is under the mouse, never to the hidden button.
+    QTest::newRow("page hidden while held by the mouse") << "hidden" << true;
+    QTest::newRow("disabled while held by the mouse") << "disabled" << true;
+    // A message box opened over the form: the release goes nowhere while it blocks the form.
+    QTest::newRow("modal window opened while held by the mouse") << "modal" << true;
     // A GUI plug-in unloaded while the operator holds the button drops the form's bindings
     // before the window goes.
-    QTest::newRow("unbound while held") << "unbound";
+    QTest::newRow("unbound while held") << "unbound" << false;
 }
 
 // Qt lets a held button go without a release event when it is disabled or loses the focus
@@ -592,20 +613,31 @@ void TestButtonWidgets::pushButtonLetGoOtherwise_data()
 void TestButtonWidgets::pushButtonLetGoOtherwise()
 {
     QFETCH(QString, how);
+    QFETCH(bool, mouse);
     QWidget form;
     auto* page = new QWidget(&form);
     page->resize(100, 30);
     auto* button = new TarnPushButtonWidget(page);
+    button->resize(80, 30);
     auto* other = new QLineEdit(&form);
     other->move(0, 40);
     button->setIndex(1);
     const QString name = freshPublication({false, false});
     TarnWidgetSubscription* subscription = fixture->bind(button, button, name);
+    QDialog* dialog = nullptr;
     form.show();
     QApplication::setActiveWindow(&form);
-    button->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(button->hasFocus(), 30000);
-    QTest::keyPress(button, Qt::Key_Space);
+    if (mouse) {
+        button->setFocusPolicy(Qt::NoFocus);
+        other->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(other->hasFocus(), 30000);
+        QTest::mousePress(button, Qt::LeftButton);
+    }
+    else {
+        button->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(button->hasFocus(), 30000);
+        QTest::keyPress(button, Qt::Key_Space);
+    }
     QVERIFY(button->isDown());
     QCOMPARE(writtenValues(), QVariantList{true});
     if (how == QLatin1String("deleted")) {
@@ -618,6 +650,13 @@ void TestButtonWidgets::pushButtonLetGoOtherwise()
             button->setIndex(0);
         else if (how == QLatin1String("hidden"))
             page->hide();
+        else if (how == QLatin1String("modal")) {
+            dialog = new QDialog(&form);
+            dialog->setModal(true);
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QTest::mouseRelease(form.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+        }
         else if (how == QLatin1String("unbound")) {
             button->setTarnSubscription(nullptr, 0);
             delete subscription;
@@ -637,6 +676,7 @@ void TestButtonWidgets::pushButtonLetGoOtherwise()
         return;
     }
     // With the press let go, the next one is written again.
+    delete dialog;
     button->setEnabled(true);
     page->show();
     QTest::keyPress(button, Qt::Key_Space);
@@ -940,3 +980,6 @@ void TestButtonWidgets::buttonsWriteOnlyAnElementHeld()
 
 QTEST_MAIN(TestButtonWidgets)
 #include "tst_buttonwidgets.moc"
+
+
+

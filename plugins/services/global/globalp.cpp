@@ -46,6 +46,15 @@ TarnVArray texts(std::initializer_list<const char*> list)
     return a;
 }
 
+// The element at index 0 of an update of values from index on, or nothing.
+TarnVArray firstElement(const TarnVArray& values, int index)
+{
+    TarnVArray first;
+    if (index <= 0 && qint64(values.size()) > -qint64(index))
+        first.append(values.at(-index));
+    return first;
+}
+
 // The mode switch takes only what is a switch, and only its one element: "abc" would be stored
 // and read back as true at the next load, and a request past its end would grow it.
 class SwitchPublication : public SQLPublication {
@@ -162,8 +171,9 @@ void GlobalP::makeOpcTestMode(const QString& prefix)
     connect(heartbeat, &SubscriberAbstract::UserUpdateSignal, this, &GlobalP::OpcHeartbeatUserUpdateSlot);
     connect(watchdog, &SubscriberAbstract::UserUpdateSignal, this,
             [this](const TarnVArray& values, int index, const QVariant&) {
-                watchdogKnown = index == 0;
-                watchdogHeld = values;
+                // The watchdog is the publication's first element; an update may bring others.
+                watchdogKnown = index == 0 && !values.isEmpty();
+                watchdogHeld = firstElement(values, index);
             });
     // The feedbacks kept are those of the publication now there: one made again with fewer values
     // would otherwise be handed the old one's tail, and grow by it.
@@ -259,15 +269,24 @@ bool sameValues(const TarnVArray& held, const TarnVArray& beat)
 
 } // namespace
 
-void GlobalP::OpcHeartbeatUserUpdateSlot(TarnVArray array, int, QVariant)
+void GlobalP::OpcHeartbeatUserUpdateSlot(TarnVArray values, int index, QVariant)
 {
     if (!watchdog)
         return;
+    // The heartbeat is the first element of its publication: the other values an update of that
+    // publication brings would grow the watchdog or overwrite what it holds past its first element.
+    TarnVArray array = firstElement(values, index);
+    if (array.isEmpty())
+        return;
     // A party may hand the watchdog back into the heartbeat: a beat the watchdog already holds
-    // changes nothing there, and echoing it would keep the two going round for ever.
-    if (watchdogKnown && sameValues(watchdogHeld, array))
+    // changes nothing there, and echoing it would keep the two going round for ever. What the
+    // watchdog last showed is not yet what it will hold while an echo is on its way: a beat equal
+    // to that older value, after others, is the last one and is echoed.
+    if (watchdogKnown && sameValues(watchdogHeld, array) && (!echoed || sameValues(lastEcho, array)))
         return;
     watchdog->RequestUpdate(array, 0);
+    lastEcho = array;
+    echoed = true;
 }
 
 bool GlobalP::Unload()

@@ -49,7 +49,7 @@ public:
 public slots:
     void FatHorseTimeout();
     void OpcTestTimeout();
-    void OpcHeartbeatUserUpdateSlot(TarnVArray array, int index, QVariant updateSource);
+    void OpcHeartbeatUserUpdateSlot(TarnVArray values, int index, QVariant updateSource);
 
 private:
     void makePlainMode(const QString& prefix);
@@ -61,6 +61,9 @@ private:
     // What the watchdog holds, as its subscription last delivered it.
     TarnVArray watchdogHeld;
     bool watchdogKnown = false;
+    // The beat last handed to the watchdog.
+    TarnVArray lastEcho;
+    bool echoed = false;
     // The timer slots draw from this generator, seeded with 0 like the standard one at start.
     std::mt19937 random{0};
 

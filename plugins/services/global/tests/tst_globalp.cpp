@@ -401,6 +401,109 @@ private slots:
         h.unload(partyId);
     }
 
+    // Beats that arrive one after another before the watchdog shows the first echo: the watchdog
+    // ends on the last beat, also when that beat is what the watchdog held before the others.
+    void beatsFasterThanTheirEchoesEndOnTheLast()
+    {
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        {
+            const PLUGINID first = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
+            QVERIFY(h.requestUpdate("g.OpcTestOn", array({true}), 0));
+            QVERIFY(h.waitForValue("g.OpcTestOn", [](const TarnVArray& a, int) { return a.value(0).toBool(); }).size());
+            h.unload(first);
+        }
+        auto* party = new test::RecordingPlugin;
+        auto heartbeatPub = std::make_shared<Publication*>(nullptr);
+        auto seen = std::make_shared<QList<int>>();
+        party->onLoad = [heartbeatPub, seen](test::RecordingPlugin* p) {
+            const UserDataProperty property(QStringLiteral("party"), 0, 0, QVariant::Double);
+            *heartbeatPub = new Publication(p, "g.Heartbeat", property);
+            auto* watchdog = new Publication(p, "g.Watchdog", property);
+            for (const char* n : {"g.ControlStatus", "g.Feedbacks", "g.Setpoints"})
+                new Publication(p, n, property);
+            QObject::connect(watchdog, &Publication::RequestedUpdateCompleted, p,
+                             [seen](const TarnVArray& values, int, const QVariant&) {
+                                 seen->append(values.value(0).toInt());
+                             });
+        };
+        const PLUGINID partyId = h.registerPlugin(party, QStringLiteral("party"));
+        const PLUGINID globalId = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
+
+        runIn(party, [&] { (*heartbeatPub)->Update(QVariant(1.0), 0, QStringLiteral("party")); });
+        QVERIFY(h.waitForValue("g.Watchdog", [](const TarnVArray& a, int) { return a.value(0).toInt() == 1; }, 30000)
+                    .size());
+        // Three beats in one go of the party's thread: their echoes are carried out there only
+        // after the last beat has left.
+        runIn(party, [&] {
+            for (double beat : {2.0, 3.0, 1.0})
+                (*heartbeatPub)->Update(QVariant(beat), 0, QStringLiteral("party"));
+        });
+        // The party's thread counts each echo as it is carried out there.
+        const auto echoes = [&] {
+            QList<int> carried;
+            runIn(party, [&] { carried = *seen; });
+            return carried;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(echoes(), (QList<int>{1, 2, 3, 1}), 30000);
+        QCOMPARE(asList(valueOf(h, "g.Watchdog")), (QVariantList{1.0}));
+        h.unload(globalId);
+        h.unload(partyId);
+    }
+
+    void heartbeatOfSeveralValuesEchoesItsOwnElement_data()
+    {
+        QTest::addColumn<QVariantList>("watchdog");
+        QTest::addColumn<QVariantList>("expected");
+        QTest::newRow("watchdog of one value") << QVariantList{0.0} << QVariantList{5.0};
+        QTest::newRow("watchdog of two values") << QVariantList{0.0, 7.0} << QVariantList{5.0, 7.0};
+    }
+    // The heartbeat and the watchdog are one element each: the other values of an update of the
+    // heartbeat's publication are not handed to the watchdog's publication, where they would
+    // grow it or overwrite what it holds past its first element.
+    void heartbeatOfSeveralValuesEchoesItsOwnElement()
+    {
+        QFETCH(QVariantList, watchdog);
+        QFETCH(QVariantList, expected);
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        {
+            const PLUGINID first = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
+            QVERIFY(h.requestUpdate("g.OpcTestOn", array({true}), 0));
+            QVERIFY(h.waitForValue("g.OpcTestOn", [](const TarnVArray& a, int) { return a.value(0).toBool(); }).size());
+            h.unload(first);
+        }
+        auto* party = new test::RecordingPlugin;
+        auto heartbeatPub = std::make_shared<Publication*>(nullptr);
+        auto watchdogPub = std::make_shared<Publication*>(nullptr);
+        party->onLoad = [heartbeatPub, watchdogPub, watchdog](test::RecordingPlugin* p) {
+            const UserDataProperty property(QStringLiteral("party"), 0, 0, QVariant::Double);
+            *heartbeatPub = new Publication(p, "g.Heartbeat", property);
+            *watchdogPub = new Publication(p, "g.Watchdog", property);
+            TarnVArray held;
+            for (const QVariant& v : watchdog)
+                held.append(v);
+            (*watchdogPub)->Update(held, 0, QStringLiteral("party"));
+            for (const char* n : {"g.ControlStatus", "g.Feedbacks", "g.Setpoints"})
+                new Publication(p, n, property);
+        };
+        const PLUGINID partyId = h.registerPlugin(party, QStringLiteral("party"));
+        const PLUGINID globalId = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
+
+        runIn(party, [&] {
+            TarnVArray beat = array({5.0, 99.0, 98.0});
+            (*heartbeatPub)->Update(beat, 0, QStringLiteral("party"));
+        });
+        QVERIFY(h.waitForValue("g.Watchdog", [](const TarnVArray& a, int) { return a.value(0).toDouble() == 5.0; },
+                               30000)
+                    .size());
+        TarnVArray held;
+        runIn(party, [&] { (*watchdogPub)->RequestData(held, 0, 0); });
+        QCOMPARE(asList(held), expected);
+        h.unload(globalId);
+        h.unload(partyId);
+    }
+
     void helpPageAndPictureAreResources()
     {
         QVERIFY(QFile::exists(QStringLiteral(":/global/global.html")));
