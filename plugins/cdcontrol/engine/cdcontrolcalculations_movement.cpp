@@ -28,6 +28,31 @@ bool stillMoving(double from, double to, double target, double deadband)
     return to != from && std::fabs(target - from) > deadband;
 }
 
+// The position a share a (0 .. 1) of the way from `from` to `to`. Two positions of a range
+// wider than half the largest double lie further apart than a double holds: their difference
+// is infinite, and a lag taken from it would jump to the end of the range.
+double lagged(double from, double to, double a)
+{
+    const double d = to - from;
+    if (std::isfinite(d))
+        return from + a * d;
+    return (1.0 - a) * from + a * to;
+}
+
+// The command that reaches `setpoint` from `position` in a share f of the time: the setpoint
+// itself for f = 1, else beyond it by (1 / f - 1) times the distance. Formed from half the
+// distance when the distance overflows; a result beyond the largest double lies beyond every
+// range and is limited by the caller in the direction of the setpoint.
+double commanded(double position, double setpoint, double f)
+{
+    const double d = setpoint - position;
+    if (std::isfinite(d))
+        return position + d / f;
+    if (f == 1.0)
+        return setpoint;
+    return setpoint + (setpoint * 0.5 - position * 0.5) * (2.0 * (1.0 / f - 1.0));
+}
+
 } // namespace
 
 void CdControlCalculations::QuantizeToSteps(DoubleArray& values)
@@ -72,8 +97,8 @@ void CdControlCalculations::CalculateActuatorSystemCycle()
         for (int i = 0; i < n; ++i) {
             const double F = ActuatorFeedbackArray[i];
             const double S = ActuatorSetpointArray[i];
-            feedback[i] = clamp(F + a * (ActuatorFeedbackRealArray[i] - F));
-            command[i] = std::fabs(feedback[i] - S) <= D ? S : clamp(feedback[i] + (S - feedback[i]) / f);
+            feedback[i] = clamp(lagged(F, ActuatorFeedbackRealArray[i], a));
+            command[i] = std::fabs(feedback[i] - S) <= D ? S : clamp(commanded(feedback[i], S, f));
         }
         QuantizeToSteps(command);
         bool commandsChanged = false;

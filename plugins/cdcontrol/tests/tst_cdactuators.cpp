@@ -74,6 +74,8 @@ private slots:
     void directRegimeNeedsSimulatedFeedbacks();
     void lagRegime_data();
     void lagRegime();
+    void lagRegimeAcrossTheWidestRange_data();
+    void lagRegimeAcrossTheWidestRange();
     void modelReachesItsTarget_data();
     void modelReachesItsTarget();
     void adaptiveGain_data();
@@ -774,6 +776,53 @@ void TestCdActuators::lagRegime()
     settled.CalculateActuatorSystemCycle();
     QCOMPARE(settled.callCount("UpdateChangesActuatorFeedbackArray"), 0);
     QCOMPARE(settled.callCount("UpdateChangesActuatorSetpointRealArray"), 0);
+}
+
+void TestCdActuators::lagRegimeAcrossTheWidestRange_data()
+{
+    QTest::addColumn<double>("feedback");
+    QTest::addColumn<double>("realFeedback");
+    QTest::addColumn<double>("setpoint");
+    QTest::addColumn<bool>("acceleration");
+    QTest::addColumn<double>("command");
+
+    // Range -1.5e308 .. 1.5e308: the ends lie further apart than a double holds.
+    const double end = 1.5e308;
+    QTest::newRow("upwards") << -end << end << 5e307 << false << 5e307;
+    QTest::newRow("downwards") << end << -end << -5e307 << false << -5e307;
+    QTest::newRow("upwards, accelerated") << -end << end << 1e308 << true << end;
+    QTest::newRow("downwards, accelerated") << end << -end << -1e308 << true << -end;
+}
+
+// The lag moves a share of the way towards the real feedback, and a command without
+// acceleration is the setpoint, however far apart the positions of the range lie.
+void TestCdActuators::lagRegimeAcrossTheWidestRange()
+{
+    QFETCH(double, feedback);
+    QFETCH(double, realFeedback);
+    QFETCH(double, setpoint);
+    QFETCH(bool, acceleration);
+    QFETCH(double, command);
+
+    RecordingCalculations e;
+    startEngine(e, 1);
+    QVERIFY(e.SetActuatorPositionRange(-1.5e308, 1.5e308));
+    e.ActuatorTimeConstant = 150;
+    e.ActuatorSystemCycleTime = 5;
+    e.ActuatorAccelerationMode = acceleration;
+    e.ActuatorNoRealFeedbacks = false;
+    e.ActuatorFeedbackArray = DoubleArray{feedback};
+    e.ActuatorFeedbackRealArray = DoubleArray{realFeedback};
+    e.ActuatorSetpointArray = DoubleArray{setpoint};
+    e.ActuatorSetpointRealArray = DoubleArray{0};
+    e.CalculateActuatorSystemCycle();
+
+    const double a = 1 - std::exp(-5.0 / 150);
+    const double expected = (1 - a) * feedback + a * realFeedback;
+    const QVector<double> f = publishedDoubles(e, "UpdateChangesActuatorFeedbackArray");
+    QCOMPARE(f.size(), 1);
+    QVERIFY2(std::fabs(f[0] - expected) <= 1e-9 * std::fabs(expected), qPrintable(QString::number(f[0])));
+    QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorSetpointRealArray"), QVector<double>{command});
 }
 
 void TestCdActuators::modelReachesItsTarget_data()
