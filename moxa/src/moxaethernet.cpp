@@ -126,12 +126,12 @@ bool MoxaEthernet::reset()
 
 QString MoxaEthernet::connectionInfo() const
 {
+    // Filled in one step: an address text holding "%2" is shown as it is, not filled in itself.
+    const QString port = QString::number(m_tcpPort);
     if (linkOK())
         return QStringLiteral("connection to %1 port %2 timeout %3 [ms]")
-            .arg(m_ipAddress)
-            .arg(m_tcpPort)
-            .arg(m_timeout);
-    return QStringLiteral("*** invalid connection to %1 port %2 ***").arg(m_ipAddress).arg(m_tcpPort);
+            .arg(m_ipAddress, port, QString::number(m_timeout));
+    return QStringLiteral("*** invalid connection to %1 port %2 ***").arg(m_ipAddress, port);
 }
 
 } // namespace moxa

@@ -207,6 +207,30 @@ private slots:
             }));
     }
 
+    // The address is shown as the installer typed it, whatever characters it holds.
+    void connectionInfoShowsTheAddressAsGiven_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("rackThere");
+        QTest::addColumn<QString>("info");
+        QTest::newRow("linked") << QStringLiteral("rack%1-%2") << true
+                                << QStringLiteral("connection to rack%1-%2 port 502 timeout 4000 [ms]");
+        QTest::newRow("no link") << QStringLiteral("10.0.0.%2") << false
+                                 << QStringLiteral("*** invalid connection to 10.0.0.%2 port 502 ***");
+    }
+
+    void connectionInfoShowsTheAddressAsGiven()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, rackThere);
+        QFETCH(QString, info);
+        if (rackThere)
+            Simulator::addRack(address, {0x2400});
+        MoxaEthernet link(address, 4000, 502);
+        QCOMPARE(link.linkOK(), rackThere);
+        QCOMPARE(link.connectionInfo(), info);
+    }
+
     void connectWhileLinkedMakesNoCall()
     {
         MoxaEthernet link(kRack, 5000, 502);

@@ -289,6 +289,8 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
             const double v = array.at(k).toDouble(&number);
             s[index + k] = number ? v : std::numeric_limits<double>::quiet_NaN();
         }
+        if (t == 0 && pickedElement >= index && pickedElement < end)
+            pickedValue = s[pickedElement];
         // A row selector that is no number (a text Qt reads as 0) names no row, as NaN does.
         if (t > 0 && n == 1 && index == 0 && !namesARow(array.at(0)))
             s[0] = std::numeric_limits<double>::quiet_NaN();
@@ -404,7 +406,7 @@ int TarnHistogramWidget::pickRowOffset() const
 void TarnHistogramWidget::endPick()
 {
     if (dragging && pickedElement >= 0 && pickedElement < series[0].size()) {
-        series[0][pickedElement] = pickStartValue;
+        series[0][pickedElement] = pickedValue;
         setRowSamples(0, currentRow * pickColumns(), pickColumns());
         replot();
     }
@@ -438,6 +440,7 @@ void TarnHistogramWidget::moved(const QPointF& pos)
         dragging = false;
         pickBar = lastBar = u;
         pickedElement = pickElement();
+        pickedValue = pickedElement >= 0 ? series[0][pickedElement] : c;
         if (picker)
             picker->pickedBar = u;
         savedCursor = canvas()->cursor();
@@ -482,7 +485,7 @@ void TarnHistogramWidget::selected(const QPointF& pos)
         const double c = TarnPlotMath::snapPickValue(y, minimumY(), maximumY(), pickerStep);
         if (pickedElement >= 0 && pickedElement < series[0].size() && element != pickedElement) {
             // The bar grabbed is no longer shown: its element goes back and nothing is written.
-            series[0][pickedElement] = pickStartValue;
+            series[0][pickedElement] = pickedValue;
             setRowSamples(0, currentRow * columns, columns);
             replot();
         }
@@ -496,7 +499,7 @@ void TarnHistogramWidget::selected(const QPointF& pos)
                 }
             }
             else {
-                series[0][element] = pickStartValue;
+                series[0][element] = pickedValue;
             }
             setRowSamples(0, currentRow * columns, columns);
             replot();

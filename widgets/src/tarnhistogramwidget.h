@@ -149,6 +149,9 @@ private:
     int pickedElement = -1;
     double lastPointerValue = 0.0;
     double pickStartValue = 0.0;
+    // The picked element's value in force (last published): a drag that is cancelled shows it
+    // again, not the snapped pointer value the pick started at.
+    double pickedValue = 0.0;
     bool dragging = false;
     bool pickerOn = false;
     double pickerStep = 1.0;

@@ -53,6 +53,8 @@ private slots:
     void picker_data();
     void picker();
     void pickerOnSecondRow();
+    void cancelledDragShowsTheValueInForce_data();
+    void cancelledDragShowsTheValueInForce();
     void pickerSwitchedDuringADrag();
     void rowChangedDuringADrag_data();
     void rowChangedDuringADrag();
@@ -210,6 +212,65 @@ void TestHistogram::picker()
         QCOMPARE(fixture->stored(p).at(4).toDouble(), 40.0);
     }
     QCOMPARE(w.barPicker()->pickedBar, -1);
+}
+
+void TestHistogram::cancelledDragShowsTheValueInForce_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("grabbedAt");
+    QTest::addColumn<QString>("cancel");
+    // Bar 4 (centred on x = 5) on a y scale of 0 to 100, grid 1.
+    QTest::newRow("grabbed below the top, released two bars away") << 40.0 << 10.0 << "two bars away";
+    QTest::newRow("grabbed below the top, released beyond the limits") << 40.0 << 10.0 << "beyond the limits";
+    QTest::newRow("value between grid steps") << 40.3 << 40.3 << "two bars away";
+    QTest::newRow("page switched away") << 40.3 << 40.3 << "hidden";
+    QTest::newRow("another station's value during the drag") << 40.0 << 10.0 << "other station";
+}
+
+void TestHistogram::cancelledDragShowsTheValueInForce()
+{
+    QFETCH(double, value);
+    QFETCH(double, grabbedAt);
+    QFETCH(QString, cancel);
+    QVariantList initial = tens();
+    initial[4] = value;
+    const QString p = publish(initial, 10, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    fixture->bind(&w, &w, p);
+    w.setMinMaxY(0.0, 100.0);
+    w.setPickerActive(true);
+    w.show();
+    fixture->clearWrites();
+
+    pointer(w, "moved", 5.0, grabbedAt);
+    pointer(w, "moved", 5.0, 45.0); // over the bar's top: the drag starts
+    pointer(w, "moved", 5.0, 55.0);
+    QCOMPARE(w.seriesValues(0)[4], 55.0);
+    double inForce = value;
+    if (cancel == QLatin1String("other station")) {
+        inForce = 62.5;
+        fixture->update(p, {inForce}, 4);
+        QTRY_COMPARE_WITH_TIMEOUT(w.seriesValues(0)[4], inForce, 30000);
+        pointer(w, "moved", 5.0, 58.0);
+        pointer(w, "moved", 7.0, 58.0);
+        pointer(w, "selected", 7.0, 58.0);
+    }
+    else if (cancel == QLatin1String("hidden")) {
+        w.hide();
+    }
+    else {
+        const double x = cancel == QLatin1String("two bars away") ? 7.0 : 5.0;
+        const double y = cancel == QLatin1String("two bars away") ? 55.0 : 106.0;
+        pointer(w, "moved", x, y);
+        pointer(w, "selected", x, y);
+    }
+    fixture->settle();
+
+    QVERIFY(fixture->writes().isEmpty());
+    QCOMPARE(fixture->stored(p).at(4).toDouble(), inForce);
+    QCOMPARE(w.seriesValues(0)[4], inForce);
+    QCOMPARE(barsOf(w.histogram(0))[4], inForce);
 }
 
 void TestHistogram::pickerOnSecondRow()
