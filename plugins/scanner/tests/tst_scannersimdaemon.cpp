@@ -179,6 +179,12 @@ void TestScannerSimDaemon::scansWithoutHardware()
     QVERIFY2(!corrected.isEmpty(), qPrintable(daemon.output().right(3000)));
     QVERIFY2(corrected.toLongLong() >= StartCount && corrected.toLongLong() <= DistantCount, qPrintable(corrected));
 
+    // The controller takes the buttons once its load has ended: a press and release during it
+    // reach its subscription's values but none of its state machine, and are lost. The load ends
+    // with the start state (DUMB or later, a number where the state was created as "CRASH").
+    QVERIFY2(daemon.waitFor(received(QStringLiteral("wMajor"), QStringLiteral("\\d+")), 0, 30000) >= 0,
+             qPrintable(majorStates(daemon.output())));
+
     QTcpSocket telnet;
     QVERIFY(scannertest::connectTelnet(telnet, telnetPort));
     QByteArray terminal;
