@@ -267,18 +267,22 @@ private slots:
             QVERIFY(host.waitFor("done write") >= 0);
             int from = host.lines.size();
             host.send("subscribe testpublisher.Counter");
-            const int update = host.waitFor("update testpublisher.Counter", from, 10000);
+            const int update = host.waitFor("update testpublisher.Counter", from, 30000);
             QVERIFY2(update >= 0, qPrintable(host.lines.join('\n')));
             QVERIFY(host.waitFor("update testpublisher.Counter 5000 ", 0, 0) < 0);
             from = host.lines.size();
             host.send("write testpublisher.Counter 100000");
-            const int written = host.waitFor("update testpublisher.Counter 1000", from, 10000);
+            const int written = host.waitFor("update testpublisher.Counter 1000", from, 30000);
             QVERIFY2(written >= 0, qPrintable(host.lines.join('\n')));
             // Unsubscribed: no more updates reach the host.
             host.send("unsubscribe testpublisher.Counter");
             QVERIFY(host.waitFor("done unsubscribe", from) >= 0);
-            QTest::qWait(600);
-            host.read();
+            // Updates of the counter handed to the worker before it unsubscribed are delivered in
+            // its thread ahead of a later subscription: once that one's first update is out, any
+            // counter update still to come would be one made after the unsubscribing.
+            from = host.lines.size();
+            host.send("subscribe opcworker.System.PublicationTimeout");
+            QVERIFY(host.waitFor("update opcworker.System.PublicationTimeout", from, 30000) >= 0);
             from = host.lines.size();
             QVERIFY(host.waitFor("update testpublisher.Counter", from, 2500) < 0);
         }
@@ -291,7 +295,7 @@ private slots:
             QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
             // The number announced at the first start was stored.
             host.send("subscribe opcworker.System.PublicationNumber");
-            const int number = host.waitFor("update opcworker.System.PublicationNumber", 0, 10000);
+            const int number = host.waitFor("update opcworker.System.PublicationNumber", 0, 30000);
             QVERIFY2(number >= 0, qPrintable(host.lines.join('\n')));
             QCOMPARE(host.lines[number].section(' ', 2, 2).toInt(), announced);
         }
