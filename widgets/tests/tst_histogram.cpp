@@ -89,6 +89,14 @@ private slots:
 
 private:
     QString publish(const QVariantList& values, int columns, int rows);
+    // The widget bound to the publication on a scale of 0 to 100, its bar picker on.
+    void bindPicker(TarnHistogramWidget& w, const QString& p)
+    {
+        w.setNames(p);
+        fixture->bind(&w, &w, p);
+        w.setMinMaxY(0.0, 100.0);
+        w.setPickerActive(true);
+    }
     // Ten bars of 0, 10, ... 90.
     static QVariantList tens()
     {
@@ -236,10 +244,7 @@ void TestHistogram::cancelledDragShowsTheValueInForce()
     initial[4] = value;
     const QString p = publish(initial, 10, 1);
     TarnHistogramWidget w;
-    w.setNames(p);
-    fixture->bind(&w, &w, p);
-    w.setMinMaxY(0.0, 100.0);
-    w.setPickerActive(true);
+    bindPicker(w, p);
     w.show();
     fixture->clearWrites();
 
@@ -307,10 +312,7 @@ void TestHistogram::pickerSwitchedDuringADrag()
         initial.append(double(i));
     const QString p = publish(initial, 10, 1);
     TarnHistogramWidget w;
-    w.setNames(p);
-    fixture->bind(&w, &w, p);
-    w.setMinMaxY(0.0, 100.0);
-    w.setPickerActive(true);
+    bindPicker(w, p);
     fixture->clearWrites();
     pointer(w, "moved", 3.0, 2.0); // element 2 grabbed at its top
     pointer(w, "moved", 3.0, 30.0);
@@ -386,10 +388,7 @@ void TestHistogram::publicationReshapedDuringADrag()
     const QVariantList initial = tens();
     const QString p = publish(initial, 10, 1);
     TarnHistogramWidget w;
-    w.setNames(p);
-    fixture->bind(&w, &w, p);
-    w.setMinMaxY(0.0, 100.0);
-    w.setPickerActive(true);
+    bindPicker(w, p);
     w.resize(600, 400);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w, 30000));
@@ -444,10 +443,7 @@ void TestHistogram::rebindDuringADrag()
     const QString p = publish(initial, 10, 1);
     const QString q = publish(initial, 10, 1);
     TarnHistogramWidget w;
-    w.setNames(p);
-    fixture->bind(&w, &w, p);
-    w.setMinMaxY(0.0, 100.0);
-    w.setPickerActive(true);
+    bindPicker(w, p);
     fixture->clearWrites();
     pointer(w, "moved", 8.0, 70.0);
     pointer(w, "moved", 8.0, 30.0);

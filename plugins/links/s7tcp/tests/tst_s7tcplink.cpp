@@ -290,6 +290,19 @@ void TestS7TcpLink::numberOfLinksHoldsOneValue()
     QCOMPARE(count, 1);
 }
 
+// A stored number of 12 links (more than there are), linked by an installer to a source.
+static bool storeTwelveLinksLinkedTo(PlatformHarness& harness, const QString& source)
+{
+    const QString relative = QStringLiteral(".S7TCP.Common.ActuatorNbrLinks");
+    tarl::PLUGINID id = -1;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    if (!harness.waitForPublication(QStringLiteral("s7") + relative))
+        return false;
+    harness.unload(id);
+    return storeSetting(db(harness), relative, {12}, QStringLiteral("int")) &&
+           tarl::test::linkRow(db(harness), relative, source);
+}
+
 // A number of links that an installer linked to another plug-in's publication follows that
 // source. Limited at the load, the number in force is not written back: it would go on to the
 // source, over the value the source holds.
@@ -297,12 +310,8 @@ void TestS7TcpLink::linkedNumberOfLinksLeftToItsSource()
 {
     const QString relative = QStringLiteral(".S7TCP.Common.ActuatorNbrLinks");
     PlatformHarness harness;
+    QVERIFY(storeTwelveLinksLinkedTo(harness, QStringLiteral("machine.Value")));
     tarl::PLUGINID id = -1;
-    startS7(harness, QStringLiteral("s7"), db(harness), &id);
-    QVERIFY(harness.waitForPublication(QStringLiteral("s7") + relative));
-    harness.unload(id);
-    QVERIFY(storeSetting(db(harness), relative, {12}, QStringLiteral("int")));
-    QVERIFY(tarl::test::linkRow(db(harness), relative, QStringLiteral("machine.Value")));
 
     tarl::PLUGINID machineId = -1;
     auto* machine =
@@ -325,12 +334,8 @@ void TestS7TcpLink::numberOfLinksLinkedWithoutItsSource()
 {
     const QString relative = QStringLiteral(".S7TCP.Common.ActuatorNbrLinks");
     PlatformHarness harness;
+    QVERIFY(storeTwelveLinksLinkedTo(harness, QStringLiteral("absent.Value")));
     tarl::PLUGINID id = -1;
-    startS7(harness, QStringLiteral("s7"), db(harness), &id);
-    QVERIFY(harness.waitForPublication(QStringLiteral("s7") + relative));
-    harness.unload(id);
-    QVERIFY(storeSetting(db(harness), relative, {12}, QStringLiteral("int")));
-    QVERIFY(tarl::test::linkRow(db(harness), relative, QStringLiteral("absent.Value")));
     startS7(harness, QStringLiteral("s7"), db(harness), &id);
     // The links are made after the number is shown.
     QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Link9.Link.Timeout"), 30000));

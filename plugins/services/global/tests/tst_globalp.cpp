@@ -77,6 +77,17 @@ public:
     }
 };
 
+// A first load switches the test mode on and stores it, so the next load of the database starts
+// in it.
+bool storeTestModeOn(test::PlatformHarness& h, const QString& db)
+{
+    const PLUGINID first = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
+    const bool on = h.requestUpdate("g.OpcTestOn", array({true}), 0) &&
+                    h.waitForValue("g.OpcTestOn", [](const TarnVArray& a, int) { return a.value(0).toBool(); }).size();
+    h.unload(first);
+    return on;
+}
+
 } // namespace
 
 class TestGlobalP : public QObject {
@@ -162,12 +173,7 @@ private slots:
     {
         test::PlatformHarness h;
         const QString db = h.tempPath() + "/g.global.db";
-        {
-            const PLUGINID first = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
-            QVERIFY(h.requestUpdate("g.OpcTestOn", array({true}), 0));
-            QVERIFY(h.waitForValue("g.OpcTestOn", [](const TarnVArray& a, int) { return a.value(0).toBool(); }).size());
-            h.unload(first);
-        }
+        QVERIFY(storeTestModeOn(h, db));
         // The other party: the five publications of the prefix.
         auto* party = new test::RecordingPlugin;
         QMap<QString, Publication*> pubs;
@@ -349,12 +355,7 @@ private slots:
         QFETCH(bool, wholeWatchdog);
         test::PlatformHarness h;
         const QString db = h.tempPath() + "/g.global.db";
-        {
-            const PLUGINID first = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
-            QVERIFY(h.requestUpdate("g.OpcTestOn", array({true}), 0));
-            QVERIFY(h.waitForValue("g.OpcTestOn", [](const TarnVArray& a, int) { return a.value(0).toBool(); }).size());
-            h.unload(first);
-        }
+        QVERIFY(storeTestModeOn(h, db));
         auto* party = new test::RecordingPlugin;
         auto heartbeatPub = std::make_shared<Publication*>(nullptr);
         auto watchdogPub = std::make_shared<Publication*>(nullptr);
@@ -407,12 +408,7 @@ private slots:
     {
         test::PlatformHarness h;
         const QString db = h.tempPath() + "/g.global.db";
-        {
-            const PLUGINID first = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
-            QVERIFY(h.requestUpdate("g.OpcTestOn", array({true}), 0));
-            QVERIFY(h.waitForValue("g.OpcTestOn", [](const TarnVArray& a, int) { return a.value(0).toBool(); }).size());
-            h.unload(first);
-        }
+        QVERIFY(storeTestModeOn(h, db));
         auto* party = new test::RecordingPlugin;
         auto heartbeatPub = std::make_shared<Publication*>(nullptr);
         auto seen = std::make_shared<QList<int>>();
@@ -467,12 +463,7 @@ private slots:
         QFETCH(QVariantList, expected);
         test::PlatformHarness h;
         const QString db = h.tempPath() + "/g.global.db";
-        {
-            const PLUGINID first = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
-            QVERIFY(h.requestUpdate("g.OpcTestOn", array({true}), 0));
-            QVERIFY(h.waitForValue("g.OpcTestOn", [](const TarnVArray& a, int) { return a.value(0).toBool(); }).size());
-            h.unload(first);
-        }
+        QVERIFY(storeTestModeOn(h, db));
         auto* party = new test::RecordingPlugin;
         auto heartbeatPub = std::make_shared<Publication*>(nullptr);
         auto watchdogPub = std::make_shared<Publication*>(nullptr);
