@@ -128,6 +128,15 @@ protected:
         harness->unload(publisherId);
     }
 
+    // Another CD control instance, loaded from its own database.
+    std::pair<CdControl*, tarl::PLUGINID> startInstance(const QString& instance, const QString& database)
+    {
+        auto* cd = new CdControl;
+        cd->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
+        const tarl::PLUGINID id = harness->registerPlugin(cd, instance, database);
+        return std::make_pair(cd, id);
+    }
+
     // A CD control instance whose publication name (relative) an installer linked to link, a
     // source that is not loaded. Nothing goes on to a source, so a value the binding refuses, requested at element,
     // must not stand in the publication, where the next load would read it: the value in force
@@ -138,12 +147,7 @@ protected:
             QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
         const QString instance = QStringLiteral("unsourced_") + tag;
         const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
-        auto start = [&] {
-            auto* cd = new CdControl;
-            cd->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
-            const tarl::PLUGINID id = harness->registerPlugin(cd, instance, database);
-            return std::make_pair(cd, id);
-        };
+        auto start = [&] { return startInstance(instance, database); };
         harness->unload(start().second);
         const QString full = instance + name;
         QVERIFY(tarl::test::linkRow(database, name, link));

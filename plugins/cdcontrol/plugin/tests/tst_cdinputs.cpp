@@ -570,12 +570,7 @@ void TestCdInputs::linkedFeedbacksLeftToTheirSource()
     const QString instance = QStringLiteral("linked_feedbacks");
     const QString name = QStringLiteral(".Actuator.Feedback.Array");
     const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
-    auto start = [&] {
-        auto* cd = new CdControl;
-        cd->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
-        const tarl::PLUGINID id = harness->registerPlugin(cd, instance, database);
-        return std::make_pair(cd, id);
-    };
+    auto start = [&] { return startInstance(instance, database); };
     harness->unload(start().second);
     QVERIFY(tarl::test::linkRow(database, name, QStringLiteral("driver.Value")));
     QVERIFY(tarl::test::storeSetting(database, QStringLiteral(".Actuator.NoRealFeedbacks"), {false},
