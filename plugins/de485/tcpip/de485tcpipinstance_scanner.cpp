@@ -9,6 +9,7 @@
 #include "scannerframe.h"
 
 #include "bridge/bridgepublication.h"
+#include "bridge/linkedsource.h"
 #include "conversions/conversions.h"
 #include "conversions/finitenumber.h"
 #include "publication.h"
@@ -153,10 +154,10 @@ void DE485TcpIpInstance::UpdateCorrelationProfileValue(TarnVArray varray, int in
 void DE485TcpIpInstance::showCalibrationInForce(BridgePublication* setting, TarnVArray inForce)
 {
     // The setting took the request as it came; what the link did not take would be stored and read
-    // back as points at the next start. A setting an installer linked to another plug-in's
-    // publication is left to that source: the points written back would be sent on to it, over the
+    // back as points at the next start. A setting that follows a source another plug-in holds is
+    // left to it (see linkedToASource): the points written back would be sent on to it, over the
     // values the source holds.
-    if (setting && !setting->getSubscription())
+    if (setting && !tarl::linkedToASource(setting))
         setting->Update(inForce, 0, Publisher);
 }
 

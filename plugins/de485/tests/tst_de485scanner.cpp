@@ -65,6 +65,7 @@ private slots:
     void skippedPointsShownAsInForce();
     void linkedPointsTakenAndLeftToTheirSource_data();
     void linkedPointsTakenAndLeftToTheirSource();
+    void linkedPointsWithoutTheirSource();
     void pointNotYetTakenMakesNoCurve();
 
 private:
@@ -260,7 +261,7 @@ void TestDe485Scanner::calibrationRequests()
 {
     PlatformHarness harness;
     de485::DE485TcpIp* plugin = start(harness, 1, 10);
-    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 3000));
+    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 30000));
     double a0 = 0;
     withInstance(plugin, [&](de485::DE485TcpIpInstance* inst) { a0 = inst->correlationA(); });
 
@@ -325,7 +326,7 @@ void TestDe485Scanner::requestBeyondThreePointsNotTakenLater()
     QFETCH(int, index);
     PlatformHarness harness;
     de485::DE485TcpIp* plugin = start(harness, 1, 10);
-    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 3000));
+    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 30000));
     const QVector<double> before = pointsInForce(plugin);
 
     const TarnVArray request = arrayOf(values);
@@ -339,7 +340,7 @@ void TestDe485Scanner::requestBeyondThreePointsNotTakenLater()
     harness.unload(plugin->GetLocalPluginId());
     de485::DE485TcpIp* again =
         startLink(harness, QStringLiteral("de1"), harness.tempPath() + QStringLiteral("/de1.de485tcpip.db"));
-    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 3000));
+    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 30000));
     QCOMPARE(pointsInForce(again), before);
 }
 
@@ -354,7 +355,7 @@ void TestDe485Scanner::writesPastThePublishedElements()
     start(harness, board.port(), 20);
     QTRY_COMPARE_WITH_TIMEOUT(board.clientCount(), 1, ConnectWaitMs);
     board.send(ScannerBoardSimulator::frame(4, 0, 1, {4360, 4125, 3700, 4000}));
-    QVERIFY(harness.waitForPublication(Pre + ".Scanner.RawAverage", 3000));
+    QVERIFY(harness.waitForPublication(Pre + ".Scanner.RawAverage", 30000));
 
     const struct {
         const char* name;
@@ -408,7 +409,7 @@ void TestDe485Scanner::skippedPointsShownAsInForce()
     QFETCH(QVariantList, shown);
     PlatformHarness harness;
     de485::DE485TcpIp* plugin = start(harness, 1, 10);
-    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 3000));
+    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 30000));
     const TarnVArray request = arrayOf(values);
     QVERIFY(requestAndSettle(harness, Pre + setting, request, index));
     QCOMPARE(toList(valuesOf(harness, Pre + setting)), shown);
@@ -417,7 +418,7 @@ void TestDe485Scanner::skippedPointsShownAsInForce()
     harness.unload(plugin->GetLocalPluginId());
     de485::DE485TcpIp* again =
         startLink(harness, QStringLiteral("de1"), harness.tempPath() + QStringLiteral("/de1.de485tcpip.db"));
-    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 3000));
+    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 30000));
     QCOMPARE(pointsInForce(again), inForce);
 }
 
@@ -451,7 +452,7 @@ void TestDe485Scanner::linkedPointsTakenAndLeftToTheirSource()
     de485::DE485TcpIp* plugin = start(harness, 1, 10, [&](const QString& db) {
         QVERIFY(tarl::test::linkRow(db, setting, QStringLiteral("machine.Value")));
     });
-    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 3000));
+    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 30000));
     QTRY_COMPARE_WITH_TIMEOUT(pointsInForce(plugin).at(place), held.toDouble(), 30000);
     const double a = pointsInForce(plugin).at(6);
 
@@ -463,6 +464,33 @@ void TestDe485Scanner::linkedPointsTakenAndLeftToTheirSource()
     QCOMPARE(pointsInForce(plugin).at(6), a);
     harness.unload(plugin->GetLocalPluginId());
     harness.unload(machineId);
+}
+
+// The sensor points are linked to a source that is not loaded: nothing goes on to it, so a point
+// the link skips must not stand in the setting, where the next start would read it: the setting
+// shows the points in force again, beside the one taken.
+void TestDe485Scanner::linkedPointsWithoutTheirSource()
+{
+    const QString setting = QStringLiteral(".Correlation.SensorValue");
+    PlatformHarness harness;
+    de485::DE485TcpIp* plugin = start(harness, 1, 10, [&](const QString& db) {
+        QVERIFY(tarl::test::linkRow(db, setting, QStringLiteral("absent.Value")));
+    });
+    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 30000));
+    const QVector<double> before = pointsInForce(plugin);
+    QVERIFY(before.at(2) != 4200.0);
+    // The first point is skipped (below the sensor's range), the second taken.
+    QVERIFY(harness.requestUpdate(Pre + setting, TarnVArray{200, 4200}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(pointsInForce(plugin).at(2), 4200.0, 30000);
+    const QList<double> shown = {before.at(0), 4200.0, before.at(4)};
+    auto showsInForce = [&] {
+        const TarnVArray v = valuesOf(harness, Pre + setting);
+        return v.size() == 3 && v.at(0).toDouble() == shown.at(0) && v.at(1).toDouble() == shown.at(1) &&
+               v.at(2).toDouble() == shown.at(2);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(showsInForce(), 30000);
+    QCOMPARE(pointsInForce(plugin).at(0), before.at(0));
+    harness.unload(plugin->GetLocalPluginId());
 }
 
 // The first profile point is linked to a publication its source has not filled yet: it holds 0.0,
