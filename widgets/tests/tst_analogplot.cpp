@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <limits>
 
@@ -44,6 +45,8 @@ private slots:
     void limitsThatLeaveNoAxis_data();
     void limitsThatLeaveNoAxis();
     void dragOnAxes();
+    void dragThroughTheAxisWidgets_data();
+    void dragThroughTheAxisWidgets();
     void xZoomLeftOfTheElements();
     void yZoomFarFromZeroKeepsTheProfileInView();
     void xDragOverValuesOfAnotherDeclaredShape_data();
@@ -404,6 +407,67 @@ void TestAnalogPlot::xDragOverValuesOfAnotherDeclaredShape()
     QCOMPARE(plot.minimumX(), moved.min);
     QCOMPARE(plot.maximumX(), 10.5);
     send(QEvent::MouseButtonRelease, press, Qt::LeftButton, Qt::NoButton);
+}
+
+void TestAnalogPlot::dragThroughTheAxisWidgets_data()
+{
+    QTest::addColumn<int>("axis");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QPoint>("drag"); // in tenths of the axis widget's size
+    QTest::newRow("y axis, left button up") << int(QwtPlot::yLeft) << int(Qt::LeftButton) << QPoint(0, -1);
+    QTest::newRow("y axis, right button down") << int(QwtPlot::yLeft) << int(Qt::RightButton) << QPoint(0, 2);
+    QTest::newRow("x axis, right button left") << int(QwtPlot::xBottom) << int(Qt::RightButton) << QPoint(-2, 0);
+    QTest::newRow("x axis, left button right") << int(QwtPlot::xBottom) << int(Qt::LeftButton) << QPoint(1, 0);
+}
+
+// As the operator drags: the press and the moves land on the axis widget inside a window,
+// which leaves them to the plot; the plot scales the axis as a drag sent to it directly would.
+void TestAnalogPlot::dragThroughTheAxisWidgets()
+{
+    QFETCH(int, axis);
+    QFETCH(int, button);
+    QFETCH(QPoint, drag);
+    QWidget window;
+    window.resize(520, 420);
+    auto* plot = new TarnAnalogPlotWidget(&window);
+    plot->setGeometry(10, 10, 500, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVariantList values;
+    for (int i = 0; i < 20; ++i)
+        values.append(double(i));
+    const QString p = publishProfile(values);
+    plot->setNames(p);
+    fixture->bind(plot, plot, p);
+    plot->setMinMaxX(4.5, 14.5);
+    plot->setMinMaxY(0.0, 100.0);
+    plot->replot();
+    QApplication::processEvents();
+
+    QWidget* axisWidget = plot->axisWidget(axis);
+    const QPoint at = axisWidget->mapTo(&window, axisWidget->rect().center());
+    const QPoint to = at + QPoint(drag.x() * axisWidget->width() / 10, drag.y() * axisWidget->height() / 10);
+    QWindow* handle = window.windowHandle();
+    QTest::mousePress(handle, Qt::MouseButton(button), {}, at);
+    QTest::mouseMove(handle, to);
+    QTest::mouseRelease(handle, Qt::MouseButton(button), {}, to);
+
+    const auto& state = axis == QwtPlot::xBottom ? plot->xDragState() : plot->yDragState();
+    QVERIFY(state.startPercent >= 0);
+    QVERIFY(state.lastDelta != 0);
+    TarnPlotMath::Limits expected;
+    if (axis == QwtPlot::xBottom)
+        expected = button == Qt::RightButton
+                       ? TarnPlotMath::xZoom(4.5, 14.5, state.startPercent, state.lastDelta, 20)
+                       : TarnPlotMath::xMove(4.5, 14.5, state.lastDelta, 20);
+    else
+        expected = button == Qt::RightButton ? TarnPlotMath::yZoom(0.0, 100.0, {0.0, 100.0}, state.lastDelta)
+                                             : TarnPlotMath::yMove(0.0, 100.0, state.lastDelta);
+    const double min = axis == QwtPlot::xBottom ? plot->minimumX() : plot->minimumY();
+    const double max = axis == QwtPlot::xBottom ? plot->maximumX() : plot->maximumY();
+    QCOMPARE(min, expected.min);
+    QCOMPARE(max, expected.max);
+    QVERIFY(min != (axis == QwtPlot::xBottom ? 4.5 : 0.0));
 }
 
 void TestAnalogPlot::xZoomLeftOfTheElements()

@@ -97,6 +97,7 @@ private slots:
     void lostConnectionOnlyOnTheUnloadedPublisher();
     void ownPluginUnloadingChangesNothing();
     void viewSettingsFile();
+    void viewSettingsWrittenByHand_data();
     void viewSettingsWrittenByHand();
     void secondAutoConnectReusesSubscriptions();
     void publicationGoneAndBack();
@@ -278,21 +279,47 @@ void TestAutoConnect::viewSettingsFile()
     QCOMPARE(stored.value(QStringLiteral("gone")).toString(), QStringLiteral("minX:4.0"));
 }
 
+void TestAutoConnect::viewSettingsWrittenByHand_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QByteArray>("content");
+    // As an installer types it: the commas unquoted.
+    QTest::newRow("commas unquoted")
+        << "HW" << QByteArray("[General]\nplot=minX:2.0,maxX:8.0,minY:-5.0,maxY:50.0,autoscaleY:0\n");
+    QTest::newRow("a broken line after it")
+        << "HW2" << QByteArray("[General]\nplot=minY:-5.0,maxY:50.0,autoscaleY:0\n[broken\nlblSpeed1=minX:3.0\n");
+    QTest::newRow("a broken line before it")
+        << "HW3" << QByteArray("[broken\nx=1\n[General]\nplot=minY:-5.0,maxY:50.0,autoscaleY:0\n");
+    QTest::newRow("byte-order mark and CRLF")
+        << "HW4" << QByteArray("\xef\xbb\xbf[General]\r\nplot=minY:-5.0,maxY:50.0,autoscaleY:0\r\n");
+    QTest::newRow("a prefix beyond ASCII")
+        << QString::fromUtf8("Öfen 1") << QByteArray("[General]\nplot=minY:-5.0,maxY:50.0,autoscaleY:0\n");
+}
+
 void TestAutoConnect::viewSettingsWrittenByHand()
 {
-    // As an installer types it: the commas unquoted.
-    const QString file = QDir(fixture->harness().tempPath())
-                             .filePath(QStringLiteral("HW.") + fixture->formPlugin()->GetLocalPluginName() +
-                                       QStringLiteral(".prop"));
+    QFETCH(QString, prefix);
+    QFETCH(QByteArray, content);
+    const QString file =
+        QDir(fixture->harness().tempPath())
+            .filePath(prefix + QLatin1Char('.') + fixture->formPlugin()->GetLocalPluginName() + QStringLiteral(".prop"));
     QFile settings(file);
     QVERIFY(settings.open(QIODevice::WriteOnly));
-    settings.write("[General]\nplot=minX:2.0,maxX:8.0,minY:-5.0,maxY:50.0,autoscaleY:0\n");
+    settings.write(content);
     settings.close();
+    {
+        Form form;
+        form.autoConnect->AutoConnect(fixture->formPlugin(), prefix);
+        QCOMPARE(form.plot->minimumY(), -5.0);
+        QCOMPARE(form.plot->maximumY(), 50.0);
+        QVERIFY(!form.plot->autoScaleY());
+        // The view the operator sets next is what the form opens with again.
+        form.plot->setMinMaxY(-8.0, 80.0);
+    }
     Form form;
-    form.autoConnect->AutoConnect(fixture->formPlugin(), QStringLiteral("HW"));
-    QCOMPARE(form.plot->minimumY(), -5.0);
-    QCOMPARE(form.plot->maximumY(), 50.0);
-    QVERIFY(!form.plot->autoScaleY());
+    form.autoConnect->AutoConnect(fixture->formPlugin(), prefix);
+    QCOMPARE(form.plot->minimumY(), -8.0);
+    QCOMPARE(form.plot->maximumY(), 80.0);
 }
 
 void TestAutoConnect::secondAutoConnectReusesSubscriptions()

@@ -58,6 +58,8 @@ private slots:
     void flatProfileDrawsOneColour();
     void largestValuesWithTheSpline_data();
     void largestValuesWithTheSpline();
+    void thinMatricesWithTheSpline_data();
+    void thinMatricesWithTheSpline();
 };
 
 void TestSpectrogramData::intervals()
@@ -336,6 +338,46 @@ void TestSpectrogramData::largestValuesWithTheSpline()
             }
             QVERIFY2(std::isfinite(v) && std::fabs(v - expected) <= std::fabs(expected) * 1e-9,
                      qPrintable(QString("cell %1,%2: %3").arg(row).arg(col).arg(v)));
+        }
+}
+
+void TestSpectrogramData::thinMatricesWithTheSpline_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<QVector<double>>("values");
+    QTest::addColumn<bool>("zeroIsEmpty");
+    QTest::newRow("one cell") << 1 << 1 << QVector<double>{2.5} << false;
+    QTest::newRow("one row") << 1 << 5 << QVector<double>{1, 4, 2, 8, 5} << false;
+    QTest::newRow("one column") << 5 << 1 << QVector<double>{1, 4, 2, 8, 5} << false;
+    QTest::newRow("two rows of one column") << 2 << 1 << QVector<double>{-3, 3} << false;
+    QTest::newRow("one row of two, zeros empty") << 1 << 2 << QVector<double>{6, 9} << true;
+    // Empty edges cut away down to one cell.
+    QTest::newRow("one cell left, zeros empty") << 3 << 3 << QVector<double>{0, 0, 0, 0, 7, 0, 0, 0, 0} << true;
+}
+
+// A matrix one cell high or wide has nothing to mirror its spline lines at: the surface
+// still passes through every cell and stays a number over the whole of each cell.
+void TestSpectrogramData::thinMatricesWithTheSpline()
+{
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(QVector<double>, values);
+    QFETCH(bool, zeroIsEmpty);
+    Matrix m;
+    for (double v : values)
+        m.append(v);
+    TarnSpectrogramData d(&m, rows, cols, true, 0, 0, zeroIsEmpty, true);
+    QVERIFY(d.hasCoefficients());
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col) {
+            const double expected = m[row * cols + col];
+            const double centre = d.value(col + 1.0, row + 1.0);
+            QVERIFY2(std::fabs(centre - expected) < 1e-9,
+                     qPrintable(QStringLiteral("cell %1,%2: %3").arg(row).arg(col).arg(centre)));
+            for (double dx : {-0.5, -0.25, 0.25, 0.499})
+                for (double dy : {-0.5, 0.499})
+                    QVERIFY(std::isfinite(d.value(col + 1.0 + dx, row + 1.0 + dy)));
         }
 }
 
