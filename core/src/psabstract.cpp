@@ -133,6 +133,14 @@ UpdateCtor::UpdateCtor(PSAbstract* attachTo) : parent(attachTo)
         parent->addUpdateCtor(this);
 }
 
+UpdateCtor& UpdateCtor::operator=(const UpdateCtor& other)
+{
+    if (parent && parent != other.parent)
+        parent->removeUpdateCtor(this);
+    parent = other.parent;
+    return *this;
+}
+
 UpdateCtor::~UpdateCtor()
 {
     if (parent)

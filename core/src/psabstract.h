@@ -115,11 +115,10 @@ class TARNCORE_EXPORT UpdateCtor {
 public:
     explicit UpdateCtor(PSAbstract* attachTo = nullptr);
     UpdateCtor(const UpdateCtor& other) : parent(other.parent) {}
-    UpdateCtor& operator=(const UpdateCtor& other)
-    {
-        parent = other.parent;
-        return *this;
-    }
+    // Takes the other's object, not its place in a chain. A hook given another object leaves
+    // the chain of its former one first: its destructor detaches it only from the object it
+    // then names, and would leave the former chain calling a deleted hook.
+    UpdateCtor& operator=(const UpdateCtor& other);
     virtual ~UpdateCtor();
 
     virtual void preUpdate(TarnVArray& values, int index, QVariant userData);

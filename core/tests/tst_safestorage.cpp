@@ -254,6 +254,32 @@ private slots:
         QCOMPARE(log, secondPass);
     }
 
+    // Assigned from a hook of another object, a hook takes that object and leaves its former
+    // chain: deleted later, it is gone from every chain.
+    void assignedHookLeavesItsFormerChain()
+    {
+        Object first;
+        Object second;
+        QStringList log;
+        Hook stays(&first, 1, &log, "stays");
+        Hook elsewhere(&second, 1, &log, "elsewhere");
+        {
+            Hook moved(&first, 1, &log, "moved");
+            moved = elsewhere;
+            QCOMPARE(moved.getParent(), &second);
+            TarnVArray v;
+            QVariant u;
+            first.post_update(v, 0, u);
+            QCOMPARE(log, QStringList({"post stays 0"}));
+        }
+        log.clear();
+        TarnVArray v;
+        QVariant u;
+        first.post_update(v, 1, u);
+        second.post_update(v, 2, u);
+        QCOMPARE(log, QStringList({"post stays 1", "post elsewhere 2"}));
+    }
+
     void baseDefaults()
     {
         Object o;
