@@ -27,8 +27,16 @@ void PSAbstract::removeUpdateCtor(UpdateCtor* hook)
 {
     if (!hook)
         return;
-    if (chainRunningHere())
-        return refuseReentry("removeUpdateCtor");
+    if (chainRunningHere()) {
+        // A hook that goes while the chain runs (deleted by the one before it, or by itself)
+        // must not be called again: this thread holds the chain's lock already, so its place is
+        // emptied now and the chain closes up when the pass ends.
+        for (UpdateCtor*& entry : updateCtors) {
+            if (entry == hook)
+                entry = nullptr;
+        }
+        return;
+    }
     QMutexLocker locker(&updateCtorLock);
     updateCtors.removeAll(hook);
 }
@@ -94,12 +102,18 @@ void PSAbstract::runHooks(bool before, TarnVArray& values, int index, QVariant& 
         return refuseReentry(before ? "pre_update" : "post_update");
     QMutexLocker locker(&updateCtorLock);
     chainOwner.storeRelaxed(QThread::currentThreadId());
-    for (UpdateCtor* hook : qAsConst(updateCtors)) {
+    // By position: a hook may remove hooks of this chain while it runs (see removeUpdateCtor).
+    const int n = updateCtors.size();
+    for (int i = 0; i < n; ++i) {
+        UpdateCtor* hook = updateCtors.at(i);
+        if (!hook)
+            continue;
         if (before)
             hook->preUpdate(values, index, userData);
         else
             hook->postUpdate(values, index, userData);
     }
+    updateCtors.removeAll(nullptr);
     chainOwner.storeRelaxed(nullptr);
 }
 
@@ -117,6 +131,14 @@ UpdateCtor::UpdateCtor(PSAbstract* attachTo) : parent(attachTo)
 {
     if (parent)
         parent->addUpdateCtor(this);
+}
+
+UpdateCtor& UpdateCtor::operator=(const UpdateCtor& other)
+{
+    if (parent && parent != other.parent)
+        parent->removeUpdateCtor(this);
+    parent = other.parent;
+    return *this;
 }
 
 UpdateCtor::~UpdateCtor()

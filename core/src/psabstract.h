@@ -88,7 +88,8 @@ private:
 
     // Runs the hook chain. A hook that (through whatever it calls) reaches the same chain
     // again in the same thread would wait for the lock it holds; that inner pass is refused
-    // with one log line instead and runs no hooks.
+    // with one log line instead and runs no hooks, as is adding a hook then. Removing one
+    // then is taken: a hook's destructor removes it, and the chain must not call it again.
     void runHooks(bool before, TarnVArray& values, int index, QVariant& userData);
     bool chainRunningHere() const { return chainOwner.loadRelaxed() == QThread::currentThreadId(); }
     void refuseReentry(const char* what);
@@ -114,11 +115,10 @@ class TARNCORE_EXPORT UpdateCtor {
 public:
     explicit UpdateCtor(PSAbstract* attachTo = nullptr);
     UpdateCtor(const UpdateCtor& other) : parent(other.parent) {}
-    UpdateCtor& operator=(const UpdateCtor& other)
-    {
-        parent = other.parent;
-        return *this;
-    }
+    // Takes the other's object, not its place in a chain. A hook given another object leaves
+    // the chain of its former one first: its destructor detaches it only from the object it
+    // then names, and would leave the former chain calling a deleted hook.
+    UpdateCtor& operator=(const UpdateCtor& other);
     virtual ~UpdateCtor();
 
     virtual void preUpdate(TarnVArray& values, int index, QVariant userData);

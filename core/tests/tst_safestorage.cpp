@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <functional>
+#include <memory>
 #include <limits>
 
 using namespace tarl;
@@ -190,6 +192,92 @@ private slots:
         o.post_update(v, 0, u);
         QCOMPARE(log, QStringList({"post a 0"}));
         QCOMPARE(copy.getParent(), &o);
+    }
+
+    // A hook that goes while the chain runs (removed, or deleted so that its destructor removes
+    // it) is not called again, in this pass or the next; the others still run once each.
+    void hookGoneWhileTheChainRuns_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("actor");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QStringList>("firstPass");
+        QTest::addColumn<QStringList>("secondPass");
+        QTest::newRow("first removes the third")
+            << "remove" << 0 << 2 << QStringList({"a", "b"}) << QStringList({"a", "b"});
+        QTest::newRow("first deletes the third")
+            << "delete" << 0 << 2 << QStringList({"a", "b"}) << QStringList({"a", "b"});
+        QTest::newRow("second deletes itself")
+            << "delete" << 1 << 1 << QStringList({"a", "b", "c"}) << QStringList({"a", "c"});
+        QTest::newRow("third removes the first")
+            << "remove" << 2 << 0 << QStringList({"a", "b", "c"}) << QStringList({"b", "c"});
+    }
+    void hookGoneWhileTheChainRuns()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, actor);
+        QFETCH(int, target);
+        QFETCH(QStringList, firstPass);
+        QFETCH(QStringList, secondPass);
+        struct Acting : UpdateCtor {
+            Acting(PSAbstract* on, QStringList* log, const QString& name) : UpdateCtor(on), log(log), name(name) {}
+            void postUpdate(TarnVArray&, int, QVariant) override
+            {
+                log->append(name);
+                if (act) {
+                    auto run = std::move(act);
+                    run();
+                }
+            }
+            QStringList* log;
+            QString name;
+            std::function<void()> act;
+        };
+        Object o;
+        QStringList log;
+        std::unique_ptr<Acting> hooks[3];
+        const char* names[] = {"a", "b", "c"};
+        for (int i = 0; i < 3; ++i)
+            hooks[i] = std::make_unique<Acting>(&o, &log, names[i]);
+        hooks[actor]->act = [&, target] {
+            if (action == "remove")
+                o.removeUpdateCtor(hooks[target].get());
+            else
+                hooks[target].reset();
+        };
+        TarnVArray v;
+        QVariant u;
+        o.post_update(v, 0, u);
+        QCOMPARE(log, firstPass);
+        log.clear();
+        o.post_update(v, 0, u);
+        QCOMPARE(log, secondPass);
+    }
+
+    // Assigned from a hook of another object, a hook takes that object and leaves its former
+    // chain: deleted later, it is gone from every chain.
+    void assignedHookLeavesItsFormerChain()
+    {
+        Object first;
+        Object second;
+        QStringList log;
+        Hook stays(&first, 1, &log, "stays");
+        Hook elsewhere(&second, 1, &log, "elsewhere");
+        {
+            Hook moved(&first, 1, &log, "moved");
+            moved = elsewhere;
+            QCOMPARE(moved.getParent(), &second);
+            TarnVArray v;
+            QVariant u;
+            first.post_update(v, 0, u);
+            QCOMPARE(log, QStringList({"post stays 0"}));
+        }
+        log.clear();
+        TarnVArray v;
+        QVariant u;
+        first.post_update(v, 1, u);
+        second.post_update(v, 2, u);
+        QCOMPARE(log, QStringList({"post stays 1", "post elsewhere 2"}));
     }
 
     void baseDefaults()
