@@ -954,7 +954,7 @@ private slots:
                      QString("You must unload and load the plugins, before any changes can be made!"));
         }
         else {
-            QTest::qWait(50);
+            // The action asks its questions modally and has returned: a box would have been caught.
             QCOMPARE(box.title, QString());
         }
         QSettings s(plugPath(), QSettings::IniFormat);
