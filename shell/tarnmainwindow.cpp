@@ -266,8 +266,9 @@ bool TarnMainWindow::loadPluginFile(QString entry, int listIndex)
 
     const PLUGINID id = plugin ? plugin->GetLocalPluginId() : -1;
     const QString database = plugin ? plugin->GetPluginDatabaseName() : parsed.databaseName;
+    // One substitution: an instance name may hold "%1" or "%2" of its own.
     const QString text = fileName +
-                         QStringLiteral(" <%1> : Plugin Id # %2 ").arg(parsed.instanceName).arg(id) +
+                         QStringLiteral(" <%1> : Plugin Id # %2 ").arg(parsed.instanceName, QString::number(id)) +
                          QStringLiteral("Database <%1>").arg(database);
 
     auto* item = new PluginQListWidgetItem(entry, tab, loader, plugin, text, icon);

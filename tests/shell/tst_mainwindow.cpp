@@ -487,6 +487,29 @@ private slots:
         window->close();
     }
 
+    // The display text shows the instance name as the entry gives it, whatever it holds.
+    void itemTextShowsTheInstanceAsGiven_data()
+    {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QString>("instance");
+        for (int list : {0, 1}) {
+            for (const char* instance : {"%1", "%2 of 3", "line 100%", "a%1b%2"})
+                QTest::newRow(qPrintable(QString("%1, list %2").arg(instance, QString::number(list)))) << list << instance;
+        }
+    }
+    void itemTextShowsTheInstanceAsGiven()
+    {
+        QFETCH(int, list);
+        QFETCH(QString, instance);
+        auto window = makeWindow();
+        const QString database = dir->filePath("p.db");
+        QVERIFY(window->loadPluginFile(pluginFile("testpublisher") + "<" + instance + "><" + database + ">", list));
+        const QString id = list == 0 ? QString::number(tarl::RegisteredPluginIds().value(0)) : QString("-1");
+        QCOMPARE(window->listWidget(list)->item(0)->text(),
+                 "tarntestpublisher.so <" + instance + "> : Plugin Id # " + id + " Database <" + database + ">");
+        window->close();
+    }
+
     void loadDialog_data()
     {
         QTest::addColumn<int>("list");
@@ -931,7 +954,7 @@ private slots:
                      QString("You must unload and load the plugins, before any changes can be made!"));
         }
         else {
-            QTest::qWait(50);
+            // The action asks its questions modally and has returned: a box would have been caught.
             QCOMPARE(box.title, QString());
         }
         QSettings s(plugPath(), QSettings::IniFormat);
