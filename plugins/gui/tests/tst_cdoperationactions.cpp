@@ -92,6 +92,8 @@ private slots:
     void nameTypedForAnItemThatGoes_data();
     void nameTypedForAnItemThatGoes();
     void profilePickedWhileTheSelectionIsAway();
+    void overviewValueLabels_data();
+    void overviewValueLabels();
     void modeOutsideTheItemsKeepsTheItemShown_data();
     void modeOutsideTheItemsKeepsTheItemShown();
     void groupBoxesFollowTheActuatorType_data();
@@ -186,6 +188,9 @@ void TestCdOperationActions::operatorActions_data()
     QTest::newRow("mixing slider 30") << "slider"
                                       << "tarnSliderScannerProfileMixing" << QVariant(30)
                                       << QStringList{".Scanner.Profile.Mixing@0=30"};
+    // The scanner's position is only shown: a move of its slider goes back and writes nothing.
+    QTest::newRow("scanner position slider moved") << "slider"
+                                                   << "tarnSliderScannerPosition" << QVariant(1) << QStringList{};
     QTest::newRow("grade code and Return") << "edit"
                                            << "tarnLineEditMachineGradeCode" << QVariant("grade_#002")
                                            << QStringList{".Grade.CurrentCode@0=grade_#002"};
@@ -266,7 +271,11 @@ void TestCdOperationActions::operatorActions()
         qobject_cast<QDoubleSpinBox*>(target)->setValue(input.toDouble());
     }
     else if (kind == QLatin1String("slider")) {
-        qobject_cast<QSlider*>(target)->setValue(input.toInt());
+        auto* slider = qobject_cast<QSlider*>(target);
+        const int before = slider->value();
+        slider->setValue(input.toInt());
+        if (requested.isEmpty())
+            QCOMPARE(slider->value(), before);
     }
     else if (kind == QLatin1String("edit")) {
         auto* e = qobject_cast<QLineEdit*>(target);
@@ -707,6 +716,40 @@ void TestCdOperationActions::profilePickedWhileTheSelectionIsAway()
     QVERIFY(QMetaObject::invokeMethod(c, "activated", Qt::DirectConnection, Q_ARG(int, 3)));
     fake->settle();
     QCOMPARE(describe(fake->requests()), QStringList{QStringLiteral(".MappedTargetProfile.Index@0=3")});
+}
+
+// The value labels of the Overview: delays and the counter in whole numbers, the dilution values
+// with one decimal.
+void TestCdOperationActions::overviewValueLabels_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("transport delay") << "tarnLabelMachineTransportDelay"
+                                     << ".Machine.TransportDelay" << QVariant(30.4) << "30";
+    QTest::newRow("remaining delay") << "tarnLabelMachineRemainingDelay"
+                                     << ".Machine.RemainingDelay" << QVariant(12.6) << "13";
+    QTest::newRow("counter") << "tarnLabelCdControlCounter"
+                             << ".CdControl.Counter" << QVariant(1234) << "1234";
+    QTest::newRow("pressure difference") << "tarnLabelMachinePressureDiff"
+                                         << ".Machine.PressureDiff" << QVariant(12.46) << "12.5";
+    QTest::newRow("flow ratio") << "tarnLabelMachineFlowRatio"
+                                << ".Machine.FlowRatio.LcHc" << QVariant(-0.04) << "-0.0";
+}
+
+void TestCdOperationActions::overviewValueLabels()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, publication);
+    QFETCH(QVariant, value);
+    QFETCH(QString, shown);
+    auto* label = qobject_cast<QLabel*>(find(object));
+    QVERIFY(label);
+    fake->publishValues(publication, {value});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), shown, 30000);
+    QCOMPARE(describe(fake->requests()), QStringList());
 }
 
 // The CD control's global mode names one of the four items; any other value leaves the combo
