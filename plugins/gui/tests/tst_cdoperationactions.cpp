@@ -92,6 +92,10 @@ private slots:
     void nameTypedForAnItemThatGoes_data();
     void nameTypedForAnItemThatGoes();
     void profilePickedWhileTheSelectionIsAway();
+    void overviewValueLabels_data();
+    void overviewValueLabels();
+    void modeOutsideTheItemsKeepsTheItemShown_data();
+    void modeOutsideTheItemsKeepsTheItemShown();
     void groupBoxesFollowTheActuatorType_data();
     void groupBoxesFollowTheActuatorType();
     void zoneStatusTexts_data();
@@ -184,12 +188,24 @@ void TestCdOperationActions::operatorActions_data()
     QTest::newRow("mixing slider 30") << "slider"
                                       << "tarnSliderScannerProfileMixing" << QVariant(30)
                                       << QStringList{".Scanner.Profile.Mixing@0=30"};
+    // The scanner's position is only shown: a move of its slider goes back and writes nothing.
+    QTest::newRow("scanner position slider moved") << "slider"
+                                                   << "tarnSliderScannerPosition" << QVariant(1) << QStringList{};
     QTest::newRow("grade code and Return") << "edit"
                                            << "tarnLineEditMachineGradeCode" << QVariant("grade_#002")
                                            << QStringList{".Grade.CurrentCode@0=grade_#002"};
     QTest::newRow("reel speed and Return") << "edit"
                                            << "tarnLineEditMachineReelSpeed" << QVariant("512")
                                            << QStringList{".Machine.ReelSpeed@0=512"};
+    // Nothing that is no finite number reaches the control as a reel speed or a setpoint.
+    QTest::newRow("reel speed not a number") << "edit"
+                                             << "tarnLineEditMachineReelSpeed" << QVariant("nan") << QStringList{};
+    QTest::newRow("reel speed beyond a double") << "edit"
+                                                << "tarnLineEditMachineReelSpeed" << QVariant("1e400")
+                                                << QStringList{};
+    QTest::newRow("reel speed with a decimal comma") << "edit"
+                                                     << "tarnLineEditMachineReelSpeed" << QVariant("512,5")
+                                                     << QStringList{};
     QTest::newRow("reel speed left unchanged") << "leave"
                                                << "tarnLineEditMachineReelSpeed" << QVariant() << QStringList{};
     QTest::newRow("target profile renamed") << "rename"
@@ -222,6 +238,9 @@ void TestCdOperationActions::operatorActions_data()
     QTest::newRow("setpoint of zone 5 edited") << "cell"
                                                << "tarnTableActuatorSetpointArray" << QVariant("55")
                                                << QStringList{".Actuator.Setpoint.Array@4=55"};
+    QTest::newRow("setpoint of zone 5: infinity") << "cell"
+                                                  << "tarnTableActuatorSetpointArray" << QVariant("inf")
+                                                  << QStringList{};
     QTest::newRow("databox 5 target edited") << "cell"
                                              << "tarnTableCdControlTargetProfileArray" << QVariant("0.5")
                                              << QStringList{".CdControl.TargetProfile.Array@4=0.5"};
@@ -252,7 +271,11 @@ void TestCdOperationActions::operatorActions()
         qobject_cast<QDoubleSpinBox*>(target)->setValue(input.toDouble());
     }
     else if (kind == QLatin1String("slider")) {
-        qobject_cast<QSlider*>(target)->setValue(input.toInt());
+        auto* slider = qobject_cast<QSlider*>(target);
+        const int before = slider->value();
+        slider->setValue(input.toInt());
+        if (requested.isEmpty())
+            QCOMPARE(slider->value(), before);
     }
     else if (kind == QLatin1String("edit")) {
         auto* e = qobject_cast<QLineEdit*>(target);
@@ -693,6 +716,77 @@ void TestCdOperationActions::profilePickedWhileTheSelectionIsAway()
     QVERIFY(QMetaObject::invokeMethod(c, "activated", Qt::DirectConnection, Q_ARG(int, 3)));
     fake->settle();
     QCOMPARE(describe(fake->requests()), QStringList{QStringLiteral(".MappedTargetProfile.Index@0=3")});
+}
+
+// The value labels of the Overview: delays and the counter in whole numbers, the dilution values
+// with one decimal.
+void TestCdOperationActions::overviewValueLabels_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("transport delay") << "tarnLabelMachineTransportDelay"
+                                     << ".Machine.TransportDelay" << QVariant(30.4) << "30";
+    QTest::newRow("remaining delay") << "tarnLabelMachineRemainingDelay"
+                                     << ".Machine.RemainingDelay" << QVariant(12.6) << "13";
+    QTest::newRow("counter") << "tarnLabelCdControlCounter"
+                             << ".CdControl.Counter" << QVariant(1234) << "1234";
+    QTest::newRow("pressure difference") << "tarnLabelMachinePressureDiff"
+                                         << ".Machine.PressureDiff" << QVariant(12.46) << "12.5";
+    QTest::newRow("flow ratio") << "tarnLabelMachineFlowRatio"
+                                << ".Machine.FlowRatio.LcHc" << QVariant(-0.04) << "-0.0";
+}
+
+void TestCdOperationActions::overviewValueLabels()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, publication);
+    QFETCH(QVariant, value);
+    QFETCH(QString, shown);
+    auto* label = qobject_cast<QLabel*>(find(object));
+    QVERIFY(label);
+    fake->publishValues(publication, {value});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), shown, 30000);
+    QCOMPARE(describe(fake->requests()), QStringList());
+}
+
+// The CD control's global mode names one of the four items; any other value leaves the combo
+// box on the item it showed, and showing it writes nothing back.
+void TestCdOperationActions::modeOutsideTheItemsKeepsTheItemShown_data()
+{
+    QTest::addColumn<QVariant>("mode");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("3 as a double: Local") << QVariant(3.0) << 3;
+    QTest::newRow("4") << QVariant(4) << 2;
+    QTest::newRow("-1") << QVariant(-1) << 2;
+    QTest::newRow("a fraction") << QVariant(0.5) << 2;
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 2;
+    QTest::newRow("infinity") << QVariant(-std::numeric_limits<double>::infinity()) << 2;
+    QTest::newRow("beyond int") << QVariant(4294967296.0) << 2;
+    QTest::newRow("a word") << QVariant(QStringLiteral("Auto")) << 2;
+}
+
+void TestCdOperationActions::modeOutsideTheItemsKeepsTheItemShown()
+{
+    QFETCH(QVariant, mode);
+    QFETCH(int, shown);
+    auto* overview = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxActuatorGlobalMode")));
+    auto* actuator = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxActuatorGlobalMode_2")));
+    fake->publishValues(QStringLiteral(".Actuator.GlobalMode"), {2});
+    fake->settle();
+    QCOMPARE(overview->currentIndex(), 2);
+    fake->publishValues(QStringLiteral(".Actuator.GlobalMode"), {mode});
+    // A later value of another name has arrived, so the mode before it has been handled.
+    fake->publishValues(QStringLiteral(".CdControl.Counter"), {4});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(find(QStringLiteral("tarnLabelCdControlCounter"))->property("text").toString(),
+                              QStringLiteral("4"), 30000);
+    QCOMPARE(overview->currentIndex(), shown);
+    QCOMPARE(actuator->currentIndex(), shown);
+    QCOMPARE(overview->currentText(), overview->itemText(shown));
+    QCOMPARE(describe(fake->requests()), QStringList());
 }
 
 void TestCdOperationActions::groupBoxesFollowTheActuatorType_data()

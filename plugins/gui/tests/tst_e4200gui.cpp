@@ -23,6 +23,9 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 using tarl::test::BoundWidget;
 using tarl::test::FakeEntry;
 using tarl::test::FakePublisher;
@@ -661,25 +664,39 @@ void TestE4200Gui::draggingBars_data()
 {
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("publication");
+    QTest::addColumn<double>("start");
     QTest::addColumn<bool>("written");
     QTest::newRow("setpoints: the bar is written") << "tarnHistogramActuatorSetpoints"
-                                                   << ".Actuator.Setpoints" << true;
+                                                   << ".Actuator.Setpoints" << 40.0 << true;
     QTest::newRow("SP raw: the picker is off") << "tarnHistogramActuatorSetpointsRaw"
-                                               << ".Actuator.SetpointsRaw" << false;
+                                               << ".Actuator.SetpointsRaw" << 40.0 << false;
+    // A zone whose setpoint is no number, or lies beyond every shown range, has no bar top to
+    // grab: the pointer crossing the chart moves no output.
+    QTest::newRow("setpoints: a NaN zone is not grabbed")
+        << "tarnHistogramActuatorSetpoints"
+        << ".Actuator.Setpoints" << std::numeric_limits<double>::quiet_NaN() << false;
+    QTest::newRow("setpoints: an infinite zone is not grabbed")
+        << "tarnHistogramActuatorSetpoints"
+        << ".Actuator.Setpoints" << std::numeric_limits<double>::infinity() << false;
+    QTest::newRow("setpoints: a zone at the largest double is not grabbed")
+        << "tarnHistogramActuatorSetpoints"
+        << ".Actuator.Setpoints" << std::numeric_limits<double>::max() << false;
 }
 
 void TestE4200Gui::draggingBars()
 {
     QFETCH(QString, object);
     QFETCH(QString, publication);
+    QFETCH(double, start);
     QFETCH(bool, written);
     // Zone 4 (element 3, the bar at x = 4) starts at the top of its bar.
-    fake->publishValues(publication, {40.0}, 3);
+    fake->publishValues(publication, {start}, 3);
     fake->settle();
     fake->clearRequests();
     auto* bars = window->findChild<TarnHistogramWidget*>(object);
     QVERIFY(bars);
-    QTRY_COMPARE_WITH_TIMEOUT(bar(bars, 3), 40.0, 30000);
+    const auto shown = [&] { return bar(bars, 3) == start || (std::isnan(start) && std::isnan(bar(bars, 3))); };
+    QTRY_VERIFY_WITH_TIMEOUT(shown(), 30000);
     auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
     tabs->setCurrentWidget(bars->parentWidget());
     QTRY_VERIFY_WITH_TIMEOUT(bars->canvas()->isVisible() && bars->canvas()->height() > 50, 30000);
@@ -698,6 +715,8 @@ void TestE4200Gui::draggingBars()
         for (const FakeRequest& q : r)
             qWarning() << "written:" << q.name << q.index << q.values << q.source;
         QCOMPARE(r.size(), 0);
+        // Nor does the bar show the pointer's value as if it were in force.
+        QVERIFY2(shown(), qPrintable(QString::number(bar(bars, 3))));
         return;
     }
     QCOMPARE(r.size(), 1);
