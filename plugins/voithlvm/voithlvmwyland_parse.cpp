@@ -305,7 +305,10 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
         }
         publishChanges(QStringLiteral(".Act.RawPosition"));
         publishChanges(QStringLiteral(".Act.Position"));
-        if (!simulationMode && firstFeedbacks) {
+        // Only a position list gives every zone its position: a preset's check sum before the
+        // first list would make the zones not preset take 0 as their setpoint, and the next
+        // setpoints would drive them there.
+        if (!simulationMode && firstFeedbacks && ofList) {
             lvmTrace(method) << "initializing setpoints with first feedbacks..";
             firstFeedbacks = false;
             {

@@ -119,9 +119,11 @@ void VoithLvmWyland::WylandSequencerStep(int event)
     const bool purposeful = waitCommand == ReplyUnknown && waitCommand2 == ReplyUnknown;
     if (event == 1 || event == 2 || event == 5 || (event == 6 && !purposeful))
         resetSequencer();
-    if (event == 1 || event == 2) {
-        // A reply awaited on the connection that went away never comes on the next one: the
-        // wait ends here, else the new connection would idle until it expired.
+    if (event == 1 || event == 2 || event == 5) {
+        // A reply awaited on the connection that went away never comes on the next one, and a
+        // line silent for the whole link time-out has given up the reply it owed: the wait ends
+        // here, else the link would idle until it expired and that expiry would reset it again,
+        // dropping the commands taken since.
         QWriteLocker locker(&linkLock);
         if (responseWaitTimer)
             responseWaitTimer->stop();

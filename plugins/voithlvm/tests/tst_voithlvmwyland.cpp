@@ -494,6 +494,18 @@ void TestVoithLvmWyland::handlers_data()
         << QStringList{"first=0", "active[0]=13", "write[0]=30", "set[1]=50"}
         << QStringList{"Istpos :8000:8FA0\\r\\n", "!preset 13", "Checksumme Ist :00009388\\r\\n", "!write"}
         << QStringList{"result=0", "log[no confirmed positions yet, setpoints not written..]=yes"};
+    // The setpoints start from the positions of the first position list, not from a preset's.
+    QTest::newRow("a preset's check sum leaves the setpoints to the first position list")
+        << QStringList{"confirmed=0", "active[0]=13", "write[0]=30", "set[1]=50"}
+        << QStringList{"!preset 13", "Checksumme Ist :00009388\\r\\n"}
+        << QStringList{"set[0-1]=30,50", "pub[.Set.Position@1-1]=50",
+                       "log[initializing setpoints with first feedbacks..]=no"};
+    QTest::newRow("after a preset the first position list gives the setpoints")
+        << QStringList{"confirmed=0", "active[0]=13", "write[0]=30", "set[1]=50"}
+        << QStringList{"!preset 13", "Checksumme Ist :00009388\\r\\n", "Istpos :9388:8FA0\\r\\n",
+                       "Checksumme Ist :00012328\\r\\n"}
+        << QStringList{"set[0-1]=30,20", "pub[.Set.Position@0-1]=30,20",
+                       "log[initializing setpoints with first feedbacks..]=yes"};
     QTest::newRow("setpoints from a position list whose check sum matched")
         << QStringList{"confirmed=0", "first=0", "set[0]=-15", "set[1]=20"}
         << QStringList{"Istpos :8000:8FA0\\r\\n", "Checksumme Ist :00010FA0\\r\\n", "!write"}

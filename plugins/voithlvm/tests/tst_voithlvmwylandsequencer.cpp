@@ -81,6 +81,7 @@ private slots:
     void calibration_data();
     void calibration();
     void missingReplyResets();
+    void silentLineEndsTheWait();
     void reconnectWhileWaiting();
     void simulationAgainstEcho();
     void setpointBeforeThePositionsAreRead();
@@ -293,6 +294,37 @@ void TestVoithLvmWylandSequencer::missingReplyResets()
     const int after = master.commandLog.size();
     QTRY_VERIFY_WITH_TIMEOUT(findCommand(master, QStringLiteral("I"), after) >= 0, ReadyMs);
     QTRY_VERIFY_WITH_TIMEOUT(master.replyLog.last().startsWith(QStringLiteral("Checksumme Ist :")), ReadyMs);
+}
+
+// The master stays silent after a command for longer than the link time-out: the receive
+// time-out resets the sequencer and gives up the reply. An operator command given then goes
+// out at once; the wait of the lost reply neither holds it back nor, when it runs out, drops it.
+void TestVoithLvmWylandSequencer::silentLineEndsTheWait()
+{
+    WylandMaster master(20);
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port());
+    settings.insert(QStringLiteral(".Link.PollCycle"), 5000);
+    settings.insert(QStringLiteral(".Link.Timeout"), 1000);
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 0), QStringLiteral("50"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    master.script << wylandsim::WylandFault{wylandsim::WylandFault::NoReply, QString()};
+    const int before = master.commandLog.size();
+    // The setpoints (a 20 s wait), or a poll's position read before them, go unanswered.
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{60.0}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.size() > before, ReadyMs);
+    QVERIFY(master.script.isEmpty());
+    TraceCapture::clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!TraceCapture::with(QStringLiteral("receive timeout occurred")).isEmpty(), 30000);
+    const int silent = master.commandLog.size();
+    const int cleared = master.replyLog.count(QStringLiteral("O.K."));
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{9}, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(findCommand(master, QStringLiteral("CLEAR"), silent) >= 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(master.replyLog.count(QStringLiteral("O.K.")) > cleared, 30000);
+    QCOMPARE(zoneValue(plugin, ".Set.Command", 5), QStringLiteral("0"));
 }
 
 // The connection drops while the motors run and the machine waits up to 100 s for them to
