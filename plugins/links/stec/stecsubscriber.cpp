@@ -3,12 +3,35 @@
 #include "stectrace_p.h"
 
 #include "algo/finitevalue.h"
+#include "conversions/finitenumber.h"
 #include "conversions/fittingrequest.h"
 #include "plugininterface.h"
 #include "publication.h"
 #include "safestorage.h"
 
 namespace tarl {
+
+namespace {
+
+// Whether a value keeps its number as an integer element of type: a whole number the element
+// holds, since the codec cuts a number to the element's bits (300 in a byte goes as 44, -1 as
+// the largest element). What reads as no number at all (an empty value, a word) goes as 0, as
+// the codec sends every value that does not convert.
+bool elementHolds(int type, const QVariant& value)
+{
+    if (type == QMetaType::UnknownType || !value.isValid())
+        return true;
+    if (value.userType() == QMetaType::QString || value.userType() == QMetaType::QByteArray) {
+        bool number = false;
+        value.toString().trimmed().toDouble(&number);
+        if (!number)
+            return true;
+    }
+    QVariant element = value;
+    return ConvertWithoutLoss(element, type);
+}
+
+} // namespace
 
 StecSubscriber::StecSubscriber(PluginInterface* owner, gds_codex* codex, bool isGlobal, const QString& name,
                                const QString& aliasName, qint32 first, qint32 second)
@@ -97,6 +120,17 @@ void StecSubscriber::SlotRequestedUpdateForward(TarnVArray i1, int index, QVaria
         return;
     }
     nonFiniteSaid = false;
+    for (const QVariant& v : qAsConst(i1)) {
+        if (!elementHolds(stec::integerElementType(articleType(), i1), v)) {
+            if (!beyondElementSaid)
+                stecWarning("tarl::StecSubscriber::SlotRequestedUpdateForward")
+                    << QStringLiteral("%1 not sent to the router: %2 is no whole number its elements hold")
+                           .arg(alias, v.toString());
+            beyondElementSaid = true;
+            return;
+        }
+    }
+    beyondElementSaid = false;
     usl_RequestUpdate(i1, index);
 }
 

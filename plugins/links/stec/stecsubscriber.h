@@ -34,6 +34,7 @@ private:
     bool aliasTakenSaid = false;
     bool nonFiniteSaid = false;
     bool outsideSaid = false;
+    bool beyondElementSaid = false;
     bool deliveryRefusedSaid = false;
 };
 

@@ -109,7 +109,8 @@ private slots:
     void storedNumbersOfARow_data();
     void storedNumbersOfARow();
     void requestGoesToRouter();
-    void nonFiniteNotSent();
+    void valueTheElementsCannotHoldNotSent_data();
+    void valueTheElementsCannotHoldNotSent();
     void requestOutsideTheValuesNotSent_data();
     void requestOutsideTheValuesNotSent();
     void deliveryKeepsTheFirstShape_data();
@@ -336,21 +337,46 @@ void TestStec::requestGoesToRouter()
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).value(0).toDouble(), 99.0, 30000);
 }
 
-// Integer elements get no value made of NaN; the request is refused in one line.
-void TestStec::nonFiniteNotSent()
+// Integer elements get no value made of NaN, nor one cut to their bits (70000 would reach the
+// router as 4464 in 16 bits, -1 as 65535); such a request is refused in one line. A word that
+// reads as no number goes as 0.
+void TestStec::valueTheElementsCannotHoldNotSent_data()
 {
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("line"); // empty: sent
+    const QString notFinite = QStringLiteral("PM1.N not sent to the router: a value is not a finite number");
+    const QString beyond = QStringLiteral("PM1.N not sent to the router: %1 is no whole number its elements hold");
+    QTest::newRow("NaN") << QVariant(qQNaN()) << notFinite;
+    QTest::newRow("infinity") << QVariant(qInf()) << notFinite;
+    QTest::newRow("beyond 16 bits") << QVariant(70000) << beyond.arg(70000);
+    QTest::newRow("negative") << QVariant(-1) << beyond.arg(-1);
+    QTest::newRow("fraction") << QVariant(2.5) << beyond.arg(2.5);
+    QTest::newRow("text beyond 16 bits") << QVariant(QStringLiteral("70000")) << beyond.arg(70000);
+    QTest::newRow("largest element") << QVariant(65535) << QString();
+    QTest::newRow("a word") << QVariant(QStringLiteral("abc")) << QString();
+}
+
+void TestStec::valueTheElementsCannotHoldNotSent()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, line);
     MessageCapture lines("tarn.stec");
     router->addInts16(QStringLiteral("/pm1/n"), {1});
     QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/n"), QStringLiteral("PM1.N"), 0));
     load();
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.N")));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.N")).value(0).toInt(), 1, 30000);
-    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.N"), TarnVArray{qQNaN()}, 0));
-    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.N"), TarnVArray{qInf()}, 0));
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.N"), TarnVArray{value}, 0));
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.N"), TarnVArray{value}, 0));
+    // A later request of a value that fits is carried out after them.
     QVERIFY(harness->requestUpdate(QStringLiteral("PM1.N"), TarnVArray{7}, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 30000);
+    const int sent = line.isEmpty() ? 3 : 1;
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), sent, 30000);
     QCOMPARE(router->log.filter(QStringLiteral("D ")).first(), QStringLiteral("D 100 0 1 2 1"));
-    QCOMPARE(lines.containing(QStringLiteral("PM1.N not sent to the router: a value is not a finite number")).size(), 1);
+    if (line.isEmpty())
+        QVERIFY(lines.containing(QStringLiteral("not sent to the router")).isEmpty());
+    else
+        QCOMPARE(lines.containing(line).size(), 1);
 }
 
 // A change asked for outside the elements the router delivered is not sent: one before them
