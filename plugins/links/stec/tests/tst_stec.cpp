@@ -120,6 +120,7 @@ private slots:
     void publisherGone();
     void lostConnection();
     void heartBeatEchoed();
+    void routerNotReading();
     void routerFaults_data();
     void routerFaults();
     void cutMidFrame();
@@ -603,6 +604,26 @@ void TestStec::heartBeatEchoed()
     int beats = 0;
     runIn(plugin, [&] { beats = plugin->codec()->heartBeatCount(); });
     QVERIFY(beats >= 3);
+}
+
+// A router that stops reading while it goes on sending heart beats: the echoes pile up only to a
+// bound, then the link is dropped (in one line) and made again.
+void TestStec::routerNotReading()
+{
+    MessageCapture lines("tarn.stec");
+    load();
+    router->setReading(false);
+    const QByteArray beat = QByteArray(1, 'Z') + QByteArray(256 * 1024, 'b');
+    const QString line = QStringLiteral("reads too slowly");
+    // Far more than the buffers between the two ends and the bound together.
+    for (int i = 0; i < 400 && lines.containing(line).isEmpty(); ++i) {
+        router->sendMessage(beat);
+        if (!router->flush(30000))
+            break;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(lines.containing(line).size(), 1, 30000);
+    router->setReading(true);
+    QTRY_COMPARE_WITH_TIMEOUT(router->connections(), 2, 30000);
 }
 
 void TestStec::routerFaults_data()
