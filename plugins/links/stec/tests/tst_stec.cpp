@@ -293,6 +293,9 @@ void TestStec::storedNumbersOfARow_data()
     QTest::newRow("global") << QVariant(1) << QVariant(1) << true;
     // 2^32 + 1 would read as 1, which makes the publication global.
     QTest::newRow("user number beyond int") << QVariant(1) << QVariant(qlonglong(4294967297LL)) << false;
+    // Rounded, 0.6 would read as 1.
+    QTest::newRow("user number a fraction") << QVariant(1) << QVariant(0.6) << false;
+    QTest::newRow("user number 1.0") << QVariant(1) << QVariant(1.0) << true;
     // 2^32 is not 0: the row is enabled.
     QTest::newRow("enabled beyond int") << QVariant(qlonglong(4294967296LL)) << QVariant(0) << false;
     // As a tool that edits the table may store the switch.
