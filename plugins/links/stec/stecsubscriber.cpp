@@ -131,6 +131,16 @@ void StecSubscriber::SlotRequestedUpdateForward(TarnVArray i1, int index, QVaria
         }
     }
     beyondElementSaid = false;
+    // Without the publication id the router gave (none yet, or withdrawn with its publisher) the
+    // data message names no publication the router could hand the change to.
+    if (pblId().isZero()) {
+        if (!noPublisherSaid)
+            stecWarning("tarl::StecSubscriber::SlotRequestedUpdateForward")
+                << QStringLiteral("%1 not sent to the router: it has no publisher there").arg(alias);
+        noPublisherSaid = true;
+        return;
+    }
+    noPublisherSaid = false;
     usl_RequestUpdate(i1, index);
 }
 

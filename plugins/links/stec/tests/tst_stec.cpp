@@ -577,6 +577,28 @@ void TestStec::publisherGone()
             return zero && publisher == 0;
         }(),
         30000);
+
+    // A change asked for meanwhile has nowhere to go at the router: it is not sent.
+    MessageCapture lines("tarn.stec");
+    const QString refused = QStringLiteral("PM1.BW not sent to the router: it has no publisher there");
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), TarnVArray{5.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(lines.containing(refused).size(), 1, 30000);
+    // The publisher comes back: the next change goes, under the id the router gave again.
+    router->sendMessage(QByteArray(1, 'G') + StecRouter::u32(100) + StecRouter::u32(163) +
+                        StecRouter::pblId(QStringLiteral("/pm1/bw")));
+    router->sendMessage(QByteArray(1, 'O') + StecRouter::u32(100));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            runIn(plugin, [&] {
+                publisher = plugin->subscriptions().value(QStringLiteral("/pm1/bw"))->hasPublisher();
+            });
+            return publisher == 1;
+        }(),
+        30000);
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), TarnVArray{6.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 30000);
+    QVERIFY(router->log.filter(QStringLiteral("? ")).isEmpty());
+    QCOMPARE(lines.containing(refused).size(), 1);
 }
 
 void TestStec::lostConnection()
