@@ -13,10 +13,11 @@ namespace tarl {
 
 namespace {
 
-// Whether a value keeps its number as an integer element of type: a whole number the element
-// holds, since the codec cuts a number to the element's bits (300 in a byte goes as 44, -1 as
-// the largest element). What reads as no number at all (an empty value, a word) goes as 0, as
-// the codec sends every value that does not convert.
+// Whether a value keeps its number as an element of type: for integers a whole number the
+// element holds, since the codec cuts a number to the element's bits (300 in a byte goes as 44,
+// -1 as the largest element); for floats a number within a float's range, since one beyond goes
+// as 0. What reads as no number at all (an empty value, a word) goes as 0, as the codec sends
+// every value that does not convert.
 bool elementHolds(int type, const QVariant& value)
 {
     if (type == QMetaType::UnknownType || !value.isValid())
@@ -121,10 +122,10 @@ void StecSubscriber::SlotRequestedUpdateForward(TarnVArray i1, int index, QVaria
     }
     nonFiniteSaid = false;
     for (const QVariant& v : qAsConst(i1)) {
-        if (!elementHolds(stec::integerElementType(articleType(), i1), v)) {
+        if (!elementHolds(stec::narrowElementType(articleType(), i1), v)) {
             if (!beyondElementSaid)
                 stecWarning("tarl::StecSubscriber::SlotRequestedUpdateForward")
-                    << QStringLiteral("%1 not sent to the router: %2 is no whole number its elements hold")
+                    << QStringLiteral("%1 not sent to the router: %2 is no number its elements hold")
                            .arg(alias, v.toString());
             beyondElementSaid = true;
             return;

@@ -142,7 +142,7 @@ bool sendsIntegers(ArticleType kind, const TarnVArray& values)
     return kind <= 2;
 }
 
-int integerElementType(ArticleType kind, const TarnVArray& values)
+int narrowElementType(ArticleType kind, const TarnVArray& values)
 {
     if (kind == KindChosen && !values.isEmpty())
         kind = chosenKind(values.at(0));
@@ -153,6 +153,8 @@ int integerElementType(ArticleType kind, const TarnVArray& values)
         return QMetaType::UShort;
     case 2:
         return QMetaType::UInt;
+    case 3:
+        return QMetaType::Float;
     default:
         return QMetaType::UnknownType;
     }

@@ -342,41 +342,51 @@ void TestStec::requestGoesToRouter()
 }
 
 // Integer elements get no value made of NaN, nor one cut to their bits (70000 would reach the
-// router as 4464 in 16 bits, -1 as 65535); such a request is refused in one line. A word that
-// reads as no number goes as 0.
+// router as 4464 in 16 bits, -1 as 65535); float elements no number beyond a float (it would go
+// as 0). Such a request is refused in one line. A word that reads as no number goes as 0.
 void TestStec::valueTheElementsCannotHoldNotSent_data()
 {
+    QTest::addColumn<int>("kind");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("line"); // empty: sent
     const QString notFinite = QStringLiteral("PM1.N not sent to the router: a value is not a finite number");
-    const QString beyond = QStringLiteral("PM1.N not sent to the router: %1 is no whole number its elements hold");
-    QTest::newRow("NaN") << QVariant(qQNaN()) << notFinite;
-    QTest::newRow("infinity") << QVariant(qInf()) << notFinite;
-    QTest::newRow("beyond 16 bits") << QVariant(70000) << beyond.arg(70000);
-    QTest::newRow("negative") << QVariant(-1) << beyond.arg(-1);
-    QTest::newRow("fraction") << QVariant(2.5) << beyond.arg(2.5);
-    QTest::newRow("text beyond 16 bits") << QVariant(QStringLiteral("70000")) << beyond.arg(70000);
-    QTest::newRow("largest element") << QVariant(65535) << QString();
-    QTest::newRow("a word") << QVariant(QStringLiteral("abc")) << QString();
+    const QString beyond = QStringLiteral("PM1.N not sent to the router: %1 is no number its elements hold");
+    QTest::newRow("NaN") << 1 << QVariant(qQNaN()) << notFinite;
+    QTest::newRow("infinity") << 1 << QVariant(qInf()) << notFinite;
+    QTest::newRow("beyond 16 bits") << 1 << QVariant(70000) << beyond.arg(70000);
+    QTest::newRow("negative") << 1 << QVariant(-1) << beyond.arg(-1);
+    QTest::newRow("fraction") << 1 << QVariant(2.5) << beyond.arg(2.5);
+    QTest::newRow("text beyond 16 bits") << 1 << QVariant(QStringLiteral("70000")) << beyond.arg(70000);
+    QTest::newRow("largest element") << 1 << QVariant(65535) << QString();
+    QTest::newRow("a word") << 1 << QVariant(QStringLiteral("abc")) << QString();
+    QTest::newRow("beyond a float") << 3 << QVariant(1e300) << beyond.arg(1e300);
+    QTest::newRow("a float") << 3 << QVariant(2.5) << QString();
 }
 
 void TestStec::valueTheElementsCannotHoldNotSent()
 {
+    QFETCH(int, kind);
     QFETCH(QVariant, value);
     QFETCH(QString, line);
     MessageCapture lines("tarn.stec");
-    router->addInts16(QStringLiteral("/pm1/n"), {1});
+    StecRouter::Item item;
+    item.kind = quint8(kind);
+    item.size = kind == 1 ? 2 : 4;
+    item.elements = QByteArray(item.size, '\0');
+    item.count = 1;
+    router->items.insert(QStringLiteral("/pm1/n"), item);
     QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/n"), QStringLiteral("PM1.N"), 0));
     load();
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.N")));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.N")).value(0).toInt(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.N")).size(), 1, 30000);
     QVERIFY(harness->requestUpdate(QStringLiteral("PM1.N"), TarnVArray{value}, 0));
     QVERIFY(harness->requestUpdate(QStringLiteral("PM1.N"), TarnVArray{value}, 0));
     // A later request of a value that fits is carried out after them.
     QVERIFY(harness->requestUpdate(QStringLiteral("PM1.N"), TarnVArray{7}, 0));
     const int sent = line.isEmpty() ? 3 : 1;
     QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), sent, 30000);
-    QCOMPARE(router->log.filter(QStringLiteral("D ")).first(), QStringLiteral("D 100 0 1 2 1"));
+    QCOMPARE(router->log.filter(QStringLiteral("D ")).first(),
+             QStringLiteral("D 100 0 1 %1 %2").arg(item.size).arg(kind));
     if (line.isEmpty())
         QVERIFY(lines.containing(QStringLiteral("not sent to the router")).isEmpty());
     else
