@@ -168,8 +168,9 @@ bool VoithSbxInstance::takeLinkTiming(const TarnVArray& values, int index, Pub i
         writeBack(id, field);
         return false;
     }
-    // A number beyond int lies outside the range too (Qt would keep its low bits).
-    const bool ok = ToFiniteInt(values.at(0), field);
+    // A number beyond int lies outside the range too (Qt would keep its low bits), and so does a
+    // fraction: rounded, 0.4 would be 0, which stops the timer.
+    const bool ok = ToWholeInt(values.at(0), field);
     if (!ok || field < 0 || field > maximum) {
         field = fallback;
         writeBack(id, field);

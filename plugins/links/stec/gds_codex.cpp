@@ -57,7 +57,20 @@ bool gds_codex::linkOpen() const
 
 void gds_codex::writeOut(const QByteArray& bytes)
 {
+    if (outputOverflow)
+        return;
     write(bytes);
+    largestMessage = qMax<qint64>(largestMessage, bytes.size());
+    if (bytesToWrite() <= qMax(MaxPendingOutput, PendingMessages * largestMessage))
+        return;
+    outputOverflow = true;
+    stecWarning("tarl::gds_codex::writeOut")
+        << QStringLiteral("router %1 reads too slowly: %2 bytes unsent; disconnected")
+               .arg(peerAddress().toString())
+               .arg(bytesToWrite());
+    // Dropped once the message under way is handled: a subscription being made or a batch of
+    // received messages being decoded is not cut short from under its caller.
+    QMetaObject::invokeMethod(this, [this] { abort(); }, Qt::QueuedConnection);
 }
 
 void gds_codex::sendFrame(const char* data, int length)
@@ -140,6 +153,8 @@ int gds_codex::subscriptionCount() const
 void gds_codex::slot_connected()
 {
     reader.reset();
+    outputOverflow = false;
+    largestMessage = 0;
     emit sigSocketState(true);
 }
 

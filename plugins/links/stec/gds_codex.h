@@ -25,6 +25,12 @@ class TQSubscriber;
 class gds_codex : public QTcpSocket {
     Q_OBJECT
 public:
+    // A router that stops reading while it goes on sending heart beats (each echoed whole) would
+    // make the unsent output grow without end: past this many bytes, or past PendingMessages
+    // times the longest message sent, the connection is dropped.
+    static constexpr qint64 MaxPendingOutput = 1 << 20;
+    static constexpr qint64 PendingMessages = 4;
+
     explicit gds_codex(QObject* parent = nullptr);
     ~gds_codex() override;
 
@@ -92,6 +98,10 @@ private:
     QMutex encodeMutex;
     QMutex sendMutex;
     QElapsedTimer lastWarning;
+    qint64 largestMessage = 0;
+    // Set when the unsent output passed its bound: nothing more is written until the link is
+    // made again.
+    bool outputOverflow = false;
     // Names announced in bytes that the local 8-bit encoding cannot carry, for this connection.
     mutable QMutex namesMutex;
     QHash<QString, QByteArray> foreignNames;

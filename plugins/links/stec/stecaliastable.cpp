@@ -98,14 +98,14 @@ bool StecAliasTable::select(const QString& name, Row& row)
     row.alias = q.value(1).toString();
     row.kind = q.value(2).toString();
     row.note = q.value(3).toString();
-    // A number beyond int keeps the row's default: its low bits (4294967297 reads as 1) would
-    // make the publication global.
+    // A number beyond int or a fraction keeps the row's default: its low bits (4294967297 reads
+    // as 1) or the nearest whole number (0.6 reads as 1) would make the publication global.
     int userInt = 0;
-    if (q.value(4).isNull() || ToFiniteInt(q.value(4), userInt))
+    if (q.value(4).isNull() || ToWholeInt(q.value(4), userInt))
         row.userInt = q.value(4).isNull() ? 0 : userInt;
     else
         stecWarning("tarl::StecAliasTable")
-            << QStringLiteral("user_data_int %1 of %2 lies beyond int; %3 is used")
+            << QStringLiteral("user_data_int %1 of %2 is no whole number within int; %3 is used")
                    .arg(q.value(4).toString(), name)
                    .arg(row.userInt);
     return true;

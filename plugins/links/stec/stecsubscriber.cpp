@@ -3,12 +3,36 @@
 #include "stectrace_p.h"
 
 #include "algo/finitevalue.h"
+#include "conversions/finitenumber.h"
 #include "conversions/fittingrequest.h"
 #include "plugininterface.h"
 #include "publication.h"
 #include "safestorage.h"
 
 namespace tarl {
+
+namespace {
+
+// Whether a value keeps its number as an element of type: for integers a whole number the
+// element holds, since the codec cuts a number to the element's bits (300 in a byte goes as 44,
+// -1 as the largest element); for floats a number within a float's range, since one beyond goes
+// as 0. What reads as no number at all (an empty value, a word) goes as 0, as the codec sends
+// every value that does not convert.
+bool elementHolds(int type, const QVariant& value)
+{
+    if (type == QMetaType::UnknownType || !value.isValid())
+        return true;
+    if (value.userType() == QMetaType::QString || value.userType() == QMetaType::QByteArray) {
+        bool number = false;
+        value.toString().trimmed().toDouble(&number);
+        if (!number)
+            return true;
+    }
+    QVariant element = value;
+    return ConvertWithoutLoss(element, type);
+}
+
+} // namespace
 
 StecSubscriber::StecSubscriber(PluginInterface* owner, gds_codex* codex, bool isGlobal, const QString& name,
                                const QString& aliasName, qint32 first, qint32 second)
@@ -97,6 +121,27 @@ void StecSubscriber::SlotRequestedUpdateForward(TarnVArray i1, int index, QVaria
         return;
     }
     nonFiniteSaid = false;
+    for (const QVariant& v : qAsConst(i1)) {
+        if (!elementHolds(stec::narrowElementType(articleType(), i1), v)) {
+            if (!beyondElementSaid)
+                stecWarning("tarl::StecSubscriber::SlotRequestedUpdateForward")
+                    << QStringLiteral("%1 not sent to the router: %2 is no number its elements hold")
+                           .arg(alias, v.toString());
+            beyondElementSaid = true;
+            return;
+        }
+    }
+    beyondElementSaid = false;
+    // Without the publication id the router gave (none yet, or withdrawn with its publisher) the
+    // data message names no publication the router could hand the change to.
+    if (pblId().isZero()) {
+        if (!noPublisherSaid)
+            stecWarning("tarl::StecSubscriber::SlotRequestedUpdateForward")
+                << QStringLiteral("%1 not sent to the router: it has no publisher there").arg(alias);
+        noPublisherSaid = true;
+        return;
+    }
+    noPublisherSaid = false;
     usl_RequestUpdate(i1, index);
 }
 

@@ -34,6 +34,8 @@ private:
     bool aliasTakenSaid = false;
     bool nonFiniteSaid = false;
     bool outsideSaid = false;
+    bool beyondElementSaid = false;
+    bool noPublisherSaid = false;
     bool deliveryRefusedSaid = false;
 };
 

@@ -142,6 +142,24 @@ bool sendsIntegers(ArticleType kind, const TarnVArray& values)
     return kind <= 2;
 }
 
+int narrowElementType(ArticleType kind, const TarnVArray& values)
+{
+    if (kind == KindChosen && !values.isEmpty())
+        kind = chosenKind(values.at(0));
+    switch (kind) {
+    case 0:
+        return QMetaType::UChar;
+    case 1:
+        return QMetaType::UShort;
+    case 2:
+        return QMetaType::UInt;
+    case 3:
+        return QMetaType::Float;
+    default:
+        return QMetaType::UnknownType;
+    }
+}
+
 QByteArray encodeData(qint32 id, const PblId& pbl, ArticleType kind, const TarnVArray& values, int index)
 {
     if (values.isEmpty())

@@ -59,6 +59,9 @@ int fixedElementSize(ArticleType kind);
 TarnVArray decodeValues(ArticleType kind, int count, int size, const char* data);
 // Whether values sent as the kind become integer elements (kinds 0 to 2, or 12 choosing one).
 bool sendsIntegers(ArticleType kind, const TarnVArray& values);
+// The type of the numbers values are sent as when it is narrower than a double (QMetaType::UChar,
+// UShort, UInt or Float); QMetaType::UnknownType for a kind that sends doubles or blocks.
+int narrowElementType(ArticleType kind, const TarnVArray& values);
 // A 'D' message for the router; empty for no values or a kind outside the table.
 QByteArray encodeData(qint32 id, const PblId& pbl, ArticleType kind, const TarnVArray& values, int index);
 // A 'C' and a 'K' message.

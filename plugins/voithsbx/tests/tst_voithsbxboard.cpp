@@ -151,12 +151,16 @@ void TestVoithSbxBoard::busStartedAgain()
 void TestVoithSbxBoard::unloadedDuringABusCommand()
 {
     loadRunning();
+    // The board keeps the command's answer back, so the command is still out at the unload
+    // however late this thread comes to it.
+    QVERIFY((*board)("withhold 830B"));
     request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{4});
     QCOMPARE(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 4);
     board->sent(); // read from here on
     unload();
     // The driver stopped the bus as it went.
     QCOMPARE(board->sent().filter(QStringLiteral("1303")).size(), 1);
+    QVERIFY((*board)("withhold none"));
     load();
     QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);

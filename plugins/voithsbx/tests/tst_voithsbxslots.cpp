@@ -111,6 +111,11 @@ void TestVoithSbxSlots::settingSlots_data()
     // Cut to int it would be 1 ms.
     QTest::newRow("timeout beyond int -> 10000") << ".Link.Timeout" << none << 0 << QVariant(4294967297.0)
                                                  << QVariant(10000) << "publisher" << "linkTimeout" << QVariant(10000);
+    // Rounded, a fraction below one half would stop the timer.
+    QTest::newRow("poll cycle 0.4 -> 20") << ".Link.PollCycle" << none << 0 << QVariant(0.4) << QVariant(20)
+                                          << "publisher" << "pollCycle" << QVariant(20);
+    QTest::newRow("timeout 0.4 -> 10000") << ".Link.Timeout" << none << 0 << QVariant(0.4) << QVariant(10000)
+                                          << "publisher" << "linkTimeout" << QVariant(10000);
     QTest::newRow("timeout 0 kept") << ".Link.Timeout" << none << 0 << QVariant(0) << QVariant(0) << ""
                                     << "linkTimeout" << QVariant(0);
     QTest::newRow("slope 0.0005 -> 327.67") << ".Setup.PositionSlope" << none << 0 << QVariant(0.0005)

@@ -175,6 +175,8 @@ void StecRouter::onConnection()
         ++accepted;
         input.clear();
         subscriptions.clear();
+        if (!reading)
+            s->setReadBufferSize(1);
         connect(s, &QTcpSocket::readyRead, this, &StecRouter::onReadable);
         connect(s, &QTcpSocket::disconnected, this, [this, s] {
             if (client == s) {
@@ -203,9 +205,28 @@ void StecRouter::beat()
     sendMessage(QByteArray(1, 'Z') + u32(quint32(beatsSent)) + QByteArray("beat"));
 }
 
-void StecRouter::onReadable()
+void StecRouter::setReading(bool on)
+{
+    reading = on;
+    if (client)
+        client->setReadBufferSize(on ? 0 : 1);
+    if (on)
+        onReadable();
+}
+
+bool StecRouter::flush(int ms)
 {
     if (!client)
+        return false;
+    while (client->bytesToWrite() > 0)
+        if (!client->waitForBytesWritten(ms))
+            return false;
+    return true;
+}
+
+void StecRouter::onReadable()
+{
+    if (!client || !reading)
         return;
     input += client->readAll();
     for (;;) {

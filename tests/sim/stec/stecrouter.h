@@ -14,7 +14,7 @@
 // On a client's subscription to a publication it holds, the router sends 'G', 'O' and the
 // publication's data; data the client sends are stored and sent back to every subscriber.
 // Fault switches: raw bytes, an oversize or zero length, an unknown command, a frame cut off by
-// a disconnect.
+// a disconnect, a router that stops reading what the client sends.
 
 #include <QByteArray>
 #include <QMap>
@@ -64,6 +64,12 @@ public:
     // Half a frame, then the connection is closed.
     void cutMidFrame();
     void dropClient();
+    // Off: nothing more is taken from the client's connection (it still sends), so what the
+    // client writes stays with the client once the buffers between are full.
+    void setReading(bool on);
+    // Waits (at most ms) until what was sent to the client has left the router; false when it
+    // did not, or there is no client.
+    bool flush(int ms);
     qint32 subscriptionOf(const QString& name) const { return subscriptions.key(name, -1); }
 
     // What the client sent: "C <id> <name> <n1> <n2>", "K <id>", "D <id> <index> <count> <size>
@@ -91,4 +97,5 @@ private:
     int beatsSent = 0;
     char announce = 'A';
     int accepted = 0;
+    bool reading = true;
 };

@@ -109,7 +109,8 @@ private slots:
     void storedNumbersOfARow_data();
     void storedNumbersOfARow();
     void requestGoesToRouter();
-    void nonFiniteNotSent();
+    void valueTheElementsCannotHoldNotSent_data();
+    void valueTheElementsCannotHoldNotSent();
     void requestOutsideTheValuesNotSent_data();
     void requestOutsideTheValuesNotSent();
     void deliveryKeepsTheFirstShape_data();
@@ -119,6 +120,7 @@ private slots:
     void publisherGone();
     void lostConnection();
     void heartBeatEchoed();
+    void routerNotReading();
     void routerFaults_data();
     void routerFaults();
     void cutMidFrame();
@@ -291,6 +293,9 @@ void TestStec::storedNumbersOfARow_data()
     QTest::newRow("global") << QVariant(1) << QVariant(1) << true;
     // 2^32 + 1 would read as 1, which makes the publication global.
     QTest::newRow("user number beyond int") << QVariant(1) << QVariant(qlonglong(4294967297LL)) << false;
+    // Rounded, 0.6 would read as 1.
+    QTest::newRow("user number a fraction") << QVariant(1) << QVariant(0.6) << false;
+    QTest::newRow("user number 1.0") << QVariant(1) << QVariant(1.0) << true;
     // 2^32 is not 0: the row is enabled.
     QTest::newRow("enabled beyond int") << QVariant(qlonglong(4294967296LL)) << QVariant(0) << false;
     // As a tool that edits the table may store the switch.
@@ -336,21 +341,56 @@ void TestStec::requestGoesToRouter()
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).value(0).toDouble(), 99.0, 30000);
 }
 
-// Integer elements get no value made of NaN; the request is refused in one line.
-void TestStec::nonFiniteNotSent()
+// Integer elements get no value made of NaN, nor one cut to their bits (70000 would reach the
+// router as 4464 in 16 bits, -1 as 65535); float elements no number beyond a float (it would go
+// as 0). Such a request is refused in one line. A word that reads as no number goes as 0.
+void TestStec::valueTheElementsCannotHoldNotSent_data()
 {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("line"); // empty: sent
+    const QString notFinite = QStringLiteral("PM1.N not sent to the router: a value is not a finite number");
+    const QString beyond = QStringLiteral("PM1.N not sent to the router: %1 is no number its elements hold");
+    QTest::newRow("NaN") << 1 << QVariant(qQNaN()) << notFinite;
+    QTest::newRow("infinity") << 1 << QVariant(qInf()) << notFinite;
+    QTest::newRow("beyond 16 bits") << 1 << QVariant(70000) << beyond.arg(70000);
+    QTest::newRow("negative") << 1 << QVariant(-1) << beyond.arg(-1);
+    QTest::newRow("fraction") << 1 << QVariant(2.5) << beyond.arg(2.5);
+    QTest::newRow("text beyond 16 bits") << 1 << QVariant(QStringLiteral("70000")) << beyond.arg(70000);
+    QTest::newRow("largest element") << 1 << QVariant(65535) << QString();
+    QTest::newRow("a word") << 1 << QVariant(QStringLiteral("abc")) << QString();
+    QTest::newRow("beyond a float") << 3 << QVariant(1e300) << beyond.arg(1e300);
+    QTest::newRow("a float") << 3 << QVariant(2.5) << QString();
+}
+
+void TestStec::valueTheElementsCannotHoldNotSent()
+{
+    QFETCH(int, kind);
+    QFETCH(QVariant, value);
+    QFETCH(QString, line);
     MessageCapture lines("tarn.stec");
-    router->addInts16(QStringLiteral("/pm1/n"), {1});
+    StecRouter::Item item;
+    item.kind = quint8(kind);
+    item.size = kind == 1 ? 2 : 4;
+    item.elements = QByteArray(item.size, '\0');
+    item.count = 1;
+    router->items.insert(QStringLiteral("/pm1/n"), item);
     QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/n"), QStringLiteral("PM1.N"), 0));
     load();
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.N")));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.N")).value(0).toInt(), 1, 30000);
-    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.N"), TarnVArray{qQNaN()}, 0));
-    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.N"), TarnVArray{qInf()}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.N")).size(), 1, 30000);
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.N"), TarnVArray{value}, 0));
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.N"), TarnVArray{value}, 0));
+    // A later request of a value that fits is carried out after them.
     QVERIFY(harness->requestUpdate(QStringLiteral("PM1.N"), TarnVArray{7}, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 30000);
-    QCOMPARE(router->log.filter(QStringLiteral("D ")).first(), QStringLiteral("D 100 0 1 2 1"));
-    QCOMPARE(lines.containing(QStringLiteral("PM1.N not sent to the router: a value is not a finite number")).size(), 1);
+    const int sent = line.isEmpty() ? 3 : 1;
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), sent, 30000);
+    QCOMPARE(router->log.filter(QStringLiteral("D ")).first(),
+             QStringLiteral("D 100 0 1 %1 %2").arg(item.size).arg(kind));
+    if (line.isEmpty())
+        QVERIFY(lines.containing(QStringLiteral("not sent to the router")).isEmpty());
+    else
+        QCOMPARE(lines.containing(line).size(), 1);
 }
 
 // A change asked for outside the elements the router delivered is not sent: one before them
@@ -547,6 +587,28 @@ void TestStec::publisherGone()
             return zero && publisher == 0;
         }(),
         30000);
+
+    // A change asked for meanwhile has nowhere to go at the router: it is not sent.
+    MessageCapture lines("tarn.stec");
+    const QString refused = QStringLiteral("PM1.BW not sent to the router: it has no publisher there");
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), TarnVArray{5.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(lines.containing(refused).size(), 1, 30000);
+    // The publisher comes back: the next change goes, under the id the router gave again.
+    router->sendMessage(QByteArray(1, 'G') + StecRouter::u32(100) + StecRouter::u32(163) +
+                        StecRouter::pblId(QStringLiteral("/pm1/bw")));
+    router->sendMessage(QByteArray(1, 'O') + StecRouter::u32(100));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            runIn(plugin, [&] {
+                publisher = plugin->subscriptions().value(QStringLiteral("/pm1/bw"))->hasPublisher();
+            });
+            return publisher == 1;
+        }(),
+        30000);
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), TarnVArray{6.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 30000);
+    QVERIFY(router->log.filter(QStringLiteral("? ")).isEmpty());
+    QCOMPARE(lines.containing(refused).size(), 1);
 }
 
 void TestStec::lostConnection()
@@ -577,6 +639,26 @@ void TestStec::heartBeatEchoed()
     int beats = 0;
     runIn(plugin, [&] { beats = plugin->codec()->heartBeatCount(); });
     QVERIFY(beats >= 3);
+}
+
+// A router that stops reading while it goes on sending heart beats: the echoes pile up only to a
+// bound, then the link is dropped (in one line) and made again.
+void TestStec::routerNotReading()
+{
+    MessageCapture lines("tarn.stec");
+    load();
+    router->setReading(false);
+    const QByteArray beat = QByteArray(1, 'Z') + QByteArray(256 * 1024, 'b');
+    const QString line = QStringLiteral("reads too slowly");
+    // Far more than the buffers between the two ends and the bound together.
+    for (int i = 0; i < 400 && lines.containing(line).isEmpty(); ++i) {
+        router->sendMessage(beat);
+        if (!router->flush(30000))
+            break;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(lines.containing(line).size(), 1, 30000);
+    router->setReading(true);
+    QTRY_COMPARE_WITH_TIMEOUT(router->connections(), 2, 30000);
 }
 
 void TestStec::routerFaults_data()
