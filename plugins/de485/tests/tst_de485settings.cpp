@@ -170,6 +170,20 @@ void TestDe485Settings::storedValues_data()
     QTest::newRow("links beyond int keep the default 1")
         << QList<StoredRow>{row(".System.NbrLinks", {Q_INT64_C(4294967298)}, "int")} << ".System.NbrLinks"
         << QVariantList{1} << QVariantList{1};
+    // A fraction is no count or limit: Qt would round it to one nobody stored (2.5 banks to 3).
+    QTest::newRow("banks 2.5 keep the default 1") << QList<StoredRow>{row(".NbrBanks", {2.5}, "double")}
+                                                  << ".NbrBanks" << QVariantList{1} << QVariantList{1};
+    QTest::newRow("zones 12.5 becomes 10") << QList<StoredRow>{row(".NbrZones", {12.5}, "double")}
+                                           << ".NbrZones" << QVariantList{10} << QVariantList{10};
+    QTest::newRow("links 2.5 keep the default 1")
+        << QList<StoredRow>{row(".System.NbrLinks", {2.5}, "double")} << ".System.NbrLinks" << QVariantList{1}
+        << QVariantList{1};
+    QTest::newRow("retries 3.5 keep the default 10")
+        << QList<StoredRow>{row(".Setpoint.RetriesMax", {3.5}, "double")} << ".Setpoint.RetriesMax"
+        << QVariantList{10} << QVariantList{10};
+    QTest::newRow("retries beyond int become 100")
+        << QList<StoredRow>{row(".Setpoint.RetriesMax", {1e12}, "double")} << ".Setpoint.RetriesMax"
+        << QVariantList{100} << QVariantList{100};
     QTest::newRow("banks 12 becomes 9") << QList<StoredRow>{row(".NbrBanks", {12}, "int")} << ".NbrBanks"
                                         << QVariantList{9} << QVariantList{9};
     QTest::newRow("links 0 becomes 1") << QList<StoredRow>{row(".System.NbrLinks", {0}, "int")}
