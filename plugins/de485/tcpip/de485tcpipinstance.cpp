@@ -73,6 +73,14 @@ bool isNumber(const QVariant& v)
     return ok || tarl::HoldsNonFinite(v);
 }
 
+// A stored switch: a bool, a number (0 is off) or the text true, false, 1 or 0. Any other text
+// leaves the switch off, as it starts: Qt would read "off" or "no" as on.
+bool storedSwitch(const QVariant& v)
+{
+    bool on = false;
+    return tarl::ToSwitch(v, on) && on;
+}
+
 QString dbl(double value)
 {
     return QString::number(value, 'g', 6);
@@ -326,7 +334,7 @@ void DE485TcpIpInstance::createSettings()
                 1, 1),
             Stored);
         if (displayInVoltsSetting) {
-            displayInVolts = v.value(0).toBool();
+            displayInVolts = storedSwitch(v.value(0));
             writeBack(displayInVoltsSetting, displayInVolts);
             traceSetting(1, QStringLiteral("actuator display in volts: ") + boolText(displayInVolts));
         }
@@ -393,7 +401,7 @@ void DE485TcpIpInstance::createSettings()
                  1, 1),
         Stored);
     if (simulationSetting) {
-        simulationEnabled = v.value(0).toBool();
+        simulationEnabled = storedSwitch(v.value(0));
         traceSetting(1, QStringLiteral("simulation mode enabled: ") + boolText(simulationEnabled));
     }
 
@@ -406,7 +414,7 @@ void DE485TcpIpInstance::createSettings()
                      1, 1),
             Stored);
         if (joinBanksSetting) {
-            joinBanksToOne = v.value(0).toBool();
+            joinBanksToOne = storedSwitch(v.value(0));
             traceSetting(1, QStringLiteral("join banks to one enabled: ") + boolText(joinBanksToOne));
         }
         minimalProtocolSetting = makeSetting(
@@ -417,7 +425,7 @@ void DE485TcpIpInstance::createSettings()
                      1, 1),
             Stored);
         if (minimalProtocolSetting) {
-            minimalProtocolOnly = v.value(0).toBool();
+            minimalProtocolOnly = storedSwitch(v.value(0));
             traceSetting(1,
                          QStringLiteral("minimal protocol only enabled: ") + boolText(minimalProtocolOnly));
         }
