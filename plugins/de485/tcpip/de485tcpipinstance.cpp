@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace de485 {
 
@@ -42,20 +43,42 @@ tarl::UserDataProperty describe(TarnVArray& values, const QVariant& def, const Q
     return property;
 }
 
-// A stored whole number held to lo .. hi; a number beyond int lies beyond the bound on its side
-// (Qt would keep its low bits, some number inside). False when it is no finite number.
+// A stored whole number held to lo .. hi; a whole number beyond int lies beyond the bound on its
+// side (Qt would keep its low bits, some number inside). False when it is no whole finite number:
+// Qt would round a fraction to a system type, count or limit nobody stored.
 bool storedBounded(const QVariant& v, int lo, int hi, int& out)
 {
     int i = 0;
-    if (tarl::ToFiniteInt(v, i)) {
+    if (tarl::ToWholeInt(v, i)) {
         out = qBound(lo, i, hi);
         return true;
     }
     double d = 0.0;
-    if (!tarl::ToFiniteReal(v, d))
+    if (!tarl::ToFiniteReal(v, d) || d != std::floor(d))
         return false;
-    out = d < 0 ? lo : hi;
+    if (d < double(std::numeric_limits<int>::min()))
+        out = lo;
+    else if (d > double(std::numeric_limits<int>::max()))
+        out = hi;
+    else
+        out = qBound(lo, int(d), hi);
     return true;
+}
+
+// Whether a stored value is a number, finite or not, that a rule has refused.
+bool isNumber(const QVariant& v)
+{
+    bool ok = false;
+    v.toDouble(&ok);
+    return ok || tarl::HoldsNonFinite(v);
+}
+
+// A stored switch: a bool, a number (0 is off) or the text true, false, 1 or 0. Any other text
+// leaves the switch off, as it starts: Qt would read "off" or "no" as on.
+bool storedSwitch(const QVariant& v)
+{
+    bool on = false;
+    return tarl::ToSwitch(v, on) && on;
 }
 
 QString dbl(double value)
@@ -277,7 +300,7 @@ void DE485TcpIpInstance::createSettings()
                     Stored);
     if (nbrZonesSetting) {
         int stored = 0;
-        const bool ok = tarl::ToFiniteInt(v.value(0), stored);
+        const bool ok = tarl::ToWholeInt(v.value(0), stored);
         nbrZones = ok && stored >= 1 && stored <= MaxZonesPerBank ? stored : 10;
         writeBack(nbrZonesSetting, nbrZones);
         traceSetting(1, isActuator ? QStringLiteral("number of zones per bank: %1").arg(nbrZones)
@@ -311,7 +334,7 @@ void DE485TcpIpInstance::createSettings()
                 1, 1),
             Stored);
         if (displayInVoltsSetting) {
-            displayInVolts = v.value(0).toBool();
+            displayInVolts = storedSwitch(v.value(0));
             writeBack(displayInVoltsSetting, displayInVolts);
             traceSetting(1, QStringLiteral("actuator display in volts: ") + boolText(displayInVolts));
         }
@@ -340,8 +363,15 @@ void DE485TcpIpInstance::createSettings()
             BridgePublication* p = makeSetting(name, v, describe(v, def, text, 1, 1), Stored);
             if (!p)
                 return p;
-            if (storedBounded(v.value(0), lo, hi, field))
+            if (storedBounded(v.value(0), lo, hi, field)) {
                 writeBack(p, field);
+            }
+            else if (isNumber(v.value(0))) {
+                // A fraction or no finite number: the default stays and is shown.
+                traceSetting(1, QStringLiteral("%1 %2 refused: not a whole number")
+                                    .arg(name, v.value(0).toString()));
+                writeBack(p, field);
+            }
             traceSetting(1, QString::fromLatin1(trace).arg(field));
             return p;
         };
@@ -371,7 +401,7 @@ void DE485TcpIpInstance::createSettings()
                  1, 1),
         Stored);
     if (simulationSetting) {
-        simulationEnabled = v.value(0).toBool();
+        simulationEnabled = storedSwitch(v.value(0));
         traceSetting(1, QStringLiteral("simulation mode enabled: ") + boolText(simulationEnabled));
     }
 
@@ -384,7 +414,7 @@ void DE485TcpIpInstance::createSettings()
                      1, 1),
             Stored);
         if (joinBanksSetting) {
-            joinBanksToOne = v.value(0).toBool();
+            joinBanksToOne = storedSwitch(v.value(0));
             traceSetting(1, QStringLiteral("join banks to one enabled: ") + boolText(joinBanksToOne));
         }
         minimalProtocolSetting = makeSetting(
@@ -395,7 +425,7 @@ void DE485TcpIpInstance::createSettings()
                      1, 1),
             Stored);
         if (minimalProtocolSetting) {
-            minimalProtocolOnly = v.value(0).toBool();
+            minimalProtocolOnly = storedSwitch(v.value(0));
             traceSetting(1,
                          QStringLiteral("minimal protocol only enabled: ") + boolText(minimalProtocolOnly));
         }

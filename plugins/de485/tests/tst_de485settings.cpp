@@ -36,6 +36,8 @@ private slots:
     void emptyDatabaseGivesDefaults();
     void storedValues_data();
     void storedValues();
+    void storedSwitches_data();
+    void storedSwitches();
     void echoAddressForcesSimulation();
     void simulationRunsAgainstAnEchoService();
     void helpPageAndPictures();
@@ -170,6 +172,27 @@ void TestDe485Settings::storedValues_data()
     QTest::newRow("links beyond int keep the default 1")
         << QList<StoredRow>{row(".System.NbrLinks", {Q_INT64_C(4294967298)}, "int")} << ".System.NbrLinks"
         << QVariantList{1} << QVariantList{1};
+    // A fraction is no count or limit: Qt would round it to one nobody stored (2.5 banks to 3).
+    QTest::newRow("banks 2.5 keep the default 1") << QList<StoredRow>{row(".NbrBanks", {2.5}, "double")}
+                                                  << ".NbrBanks" << QVariantList{1} << QVariantList{1};
+    QTest::newRow("zones 12.5 becomes 10") << QList<StoredRow>{row(".NbrZones", {12.5}, "double")}
+                                           << ".NbrZones" << QVariantList{10} << QVariantList{10};
+    QTest::newRow("links 2.5 keep the default 1")
+        << QList<StoredRow>{row(".System.NbrLinks", {2.5}, "double")} << ".System.NbrLinks" << QVariantList{1}
+        << QVariantList{1};
+    QTest::newRow("retries 3.5 keep the default 10")
+        << QList<StoredRow>{row(".Setpoint.RetriesMax", {3.5}, "double")} << ".Setpoint.RetriesMax"
+        << QVariantList{10} << QVariantList{10};
+    QTest::newRow("retries beyond int become 100")
+        << QList<StoredRow>{row(".Setpoint.RetriesMax", {1e12}, "double")} << ".Setpoint.RetriesMax"
+        << QVariantList{100} << QVariantList{100};
+    // Only true, false, 1 and 0 are switches: Qt reads every other text, "off" too, as on.
+    QTest::newRow("display in volts off")
+        << QList<StoredRow>{row(".Actuator.DisplayInVolts", {QStringLiteral("off")}, "QString")}
+        << ".Actuator.DisplayInVolts" << QVariantList{false} << QVariantList{false};
+    QTest::newRow("display in volts true")
+        << QList<StoredRow>{row(".Actuator.DisplayInVolts", {QStringLiteral("true")}, "QString")}
+        << ".Actuator.DisplayInVolts" << QVariantList{true} << QVariantList{true};
     QTest::newRow("banks 12 becomes 9") << QList<StoredRow>{row(".NbrBanks", {12}, "int")} << ".NbrBanks"
                                         << QVariantList{9} << QVariantList{9};
     QTest::newRow("links 0 becomes 1") << QList<StoredRow>{row(".System.NbrLinks", {0}, "int")}
@@ -243,6 +266,50 @@ void TestDe485Settings::storedValues()
     harness.unload(second);
     StoredSettings settings(db);
     QCOMPARE(settings.last(setting), writtenBack);
+}
+
+// The switches that are not written back: what the link runs with, read from what is stored.
+void TestDe485Settings::storedSwitches_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("on");
+    const QVariant off = QStringLiteral("off");
+    const QVariant no = QStringLiteral("no");
+    const QVariant yes = QStringLiteral("yes");
+    QTest::newRow("simulation off") << ".Simulation.Enable" << off << "QString" << false;
+    QTest::newRow("simulation no") << ".Simulation.Enable" << no << "QString" << false;
+    QTest::newRow("simulation TRUE") << ".Simulation.Enable" << QVariant(QStringLiteral("TRUE")) << "QString"
+                                     << true;
+    QTest::newRow("simulation 1") << ".Simulation.Enable" << QVariant(1) << "int" << true;
+    QTest::newRow("join banks yes") << ".JoinBanksToOne" << yes << "QString" << false;
+    QTest::newRow("join banks true") << ".JoinBanksToOne" << QVariant(true) << "bool" << true;
+    QTest::newRow("minimal protocol disabled")
+        << ".MinimalProtocolOnly" << QVariant(QStringLiteral("disabled")) << "QString" << false;
+    QTest::newRow("minimal protocol 0") << ".MinimalProtocolOnly" << QVariant(QStringLiteral("0")) << "QString"
+                                        << false;
+}
+
+void TestDe485Settings::storedSwitches()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, type);
+    QFETCH(bool, on);
+
+    PlatformHarness harness;
+    de485::DE485TcpIp* plugin = startWith(harness, {StoredRow{setting, {stored}, type}});
+    bool inForce = !on;
+    withInstance(plugin, [&](de485::DE485TcpIpInstance* inst) {
+        if (setting == QLatin1String(".Simulation.Enable"))
+            inForce = inst->isSimulationEnabled();
+        else if (setting == QLatin1String(".JoinBanksToOne"))
+            inForce = inst->joinsBanks();
+        else
+            inForce = inst->minimalProtocol();
+    });
+    QCOMPARE(inForce, on);
 }
 
 void TestDe485Settings::helpPageAndPictures()
