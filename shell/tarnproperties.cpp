@@ -2,6 +2,7 @@
 
 #include "ui_propertydialog.h"
 
+#include "conversions/finitenumber.h"
 #include "tarnsettings.h"
 
 #include <QFileDialog>
@@ -48,7 +49,14 @@ Properties readDatabaseSettings()
     p.driver = s->value(QStringLiteral("default_database"), kSqlite).toString();
     p.user = s->value(QStringLiteral("database_user"), kDefaultUser).toString();
     p.databaseName = s->value(QStringLiteral("database_seq"), kDefaultDatabase).toString();
-    p.useOtherSqliteFolder = s->value(QStringLiteral("sqlite_database_use_other_directory"), false).toBool();
+    // Qt reads every text but "", "0" and "false" as true: a hand-written "off" or "no" would
+    // send new plug-ins' databases to the other folder.
+    const QVariant useOther = s->value(QStringLiteral("sqlite_database_use_other_directory"), false);
+    p.useOtherSqliteFolder = false;
+    if (!tarl::ToSwitch(useOther, p.useOtherSqliteFolder))
+        qCWarning(lcProperties).noquote()
+            << "tarn: \"sqlite_database_use_other_directory\" is no switch:" << useOther.toString()
+            << "- the SQLite files stay in the program's folder";
     return p;
 }
 
