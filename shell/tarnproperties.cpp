@@ -9,6 +9,7 @@
 #include <QHostInfo>
 #include <QLoggingCategory>
 #include <QSettings>
+#include <QUrl>
 
 namespace {
 Q_LOGGING_CATEGORY(lcProperties, "tarn.shell.properties")
@@ -40,6 +41,15 @@ Properties readDatabaseSettings()
         folder = QDir::currentPath();
         qCWarning(lcProperties).noquote()
             << "tarn: \"sqlite_data_path\" is empty; the SQLite folder is" << folder;
+    }
+    // A folder written as a file URL names that folder; QDir would take "file:" for a folder
+    // name below the current one.
+    if (folder.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        folder = QUrl(folder).toLocalFile();
+    if (folder.isEmpty()) {
+        folder = QDir::currentPath();
+        qCWarning(lcProperties).noquote()
+            << "tarn: \"sqlite_data_path\" names no local folder; the SQLite folder is" << folder;
     }
     p.sqliteFolder.setPath(QDir(folder).absolutePath());
     p.serverAddress = s->value(QStringLiteral("database_ip"), QHostInfo::localHostName()).toString();

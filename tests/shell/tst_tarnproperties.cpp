@@ -192,6 +192,8 @@ private slots:
         QTest::newRow("empty") << "" << QDir::currentPath();
         QTest::newRow("relative") << "data/../db" << QDir::current().absoluteFilePath("db");
         QTest::newRow("absolute, not ASCII") << "/srv/Zürich/db" << "/srv/Zürich/db";
+        QTest::newRow("file URL") << "file:///srv/Z%C3%BCrich/db" << "/srv/Zürich/db";
+        QTest::newRow("file URL, one slash") << "file:/srv/db" << "/srv/db";
     }
 
     // The folder goes into every entry the load dialog builds; a relative one would name
