@@ -2,12 +2,14 @@
 
 #include "ui_propertydialog.h"
 
+#include "conversions/finitenumber.h"
 #include "tarnsettings.h"
 
 #include <QFileDialog>
 #include <QHostInfo>
 #include <QLoggingCategory>
 #include <QSettings>
+#include <QUrl>
 
 namespace {
 Q_LOGGING_CATEGORY(lcProperties, "tarn.shell.properties")
@@ -40,6 +42,15 @@ Properties readDatabaseSettings()
         qCWarning(lcProperties).noquote()
             << "tarn: \"sqlite_data_path\" is empty; the SQLite folder is" << folder;
     }
+    // A folder written as a file URL names that folder; QDir would take "file:" for a folder
+    // name below the current one.
+    if (folder.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        folder = QUrl(folder).toLocalFile();
+    if (folder.isEmpty()) {
+        folder = QDir::currentPath();
+        qCWarning(lcProperties).noquote()
+            << "tarn: \"sqlite_data_path\" names no local folder; the SQLite folder is" << folder;
+    }
     p.sqliteFolder.setPath(QDir(folder).absolutePath());
     p.serverAddress = s->value(QStringLiteral("database_ip"), QHostInfo::localHostName()).toString();
     // Never read back: no password is kept in the settings (server databases are refused anyway).
@@ -48,7 +59,14 @@ Properties readDatabaseSettings()
     p.driver = s->value(QStringLiteral("default_database"), kSqlite).toString();
     p.user = s->value(QStringLiteral("database_user"), kDefaultUser).toString();
     p.databaseName = s->value(QStringLiteral("database_seq"), kDefaultDatabase).toString();
-    p.useOtherSqliteFolder = s->value(QStringLiteral("sqlite_database_use_other_directory"), false).toBool();
+    // Qt reads every text but "", "0" and "false" as true: a hand-written "off" or "no" would
+    // send new plug-ins' databases to the other folder.
+    const QVariant useOther = s->value(QStringLiteral("sqlite_database_use_other_directory"), false);
+    p.useOtherSqliteFolder = false;
+    if (!tarl::ToSwitch(useOther, p.useOtherSqliteFolder))
+        qCWarning(lcProperties).noquote()
+            << "tarn: \"sqlite_database_use_other_directory\" is no switch:" << useOther.toString()
+            << "- the SQLite files stay in the program's folder";
     return p;
 }
 

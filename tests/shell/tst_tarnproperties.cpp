@@ -192,6 +192,8 @@ private slots:
         QTest::newRow("empty") << "" << QDir::currentPath();
         QTest::newRow("relative") << "data/../db" << QDir::current().absoluteFilePath("db");
         QTest::newRow("absolute, not ASCII") << "/srv/Zürich/db" << "/srv/Zürich/db";
+        QTest::newRow("file URL") << "file:///srv/Z%C3%BCrich/db" << "/srv/Zürich/db";
+        QTest::newRow("file URL, one slash") << "file:/srv/db" << "/srv/db";
     }
 
     // The folder goes into every entry the load dialog builds; a relative one would name
@@ -205,6 +207,37 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("sqlite_data_path.*empty"));
         const Properties p = readDatabaseSettings();
         QCOMPARE(p.sqliteFolder.path(), held);
+    }
+
+    void otherFolderSwitchRead_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("true") << "true" << true << false;
+        QTest::newRow("false") << "false" << false << false;
+        QTest::newRow("1") << "1" << true << false;
+        QTest::newRow("0") << "0" << false << false;
+        QTest::newRow("off") << "off" << false << true;
+        QTest::newRow("no") << "no" << false << true;
+        QTest::newRow("yes") << "yes" << false << true;
+    }
+
+    // Only a switch turns the other folder on: a hand-written word Qt would read as true
+    // must not send new databases elsewhere.
+    void otherFolderSwitchRead()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, on);
+        QFETCH(bool, warned);
+        {
+            QSettings s(plugPath(), QSettings::IniFormat);
+            s.setValue("sqlite_database_use_other_directory", stored);
+        }
+        if (warned)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("sqlite_database_use_other_directory.*no switch"));
+        QCOMPARE(readDatabaseSettings().useOtherSqliteFolder, on);
     }
 
     void cancelTakesNothing()

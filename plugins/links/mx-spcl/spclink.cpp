@@ -210,8 +210,12 @@ void SPCLink::smooth(TarnVArray& work)
         const double t = work.at(i).toDouble();
         const double w = work.at(i - 1).toDouble();
         const double o = work.at(i + 1).toDouble();
-        if (std::fabs(t) < ZeroBand && std::fabs(w) >= ZeroBand && std::fabs(o) >= ZeroBand)
-            work[i] = (w + o) * 0.5;
+        // Neighbours may come from other plug-ins: halved before adding, the mean of two huge
+        // cells stays finite, and a zero beside an infinity is left as written, not made inf or NaN.
+        if (std::fabs(t) < ZeroBand && std::fabs(w) >= ZeroBand && std::fabs(o) >= ZeroBand) {
+            if (std::isfinite(w) && std::isfinite(o))
+                work[i] = w * 0.5 + o * 0.5;
+        }
         else if (std::fabs(t) >= ZeroBand && std::fabs(w) < ZeroBand && std::fabs(o) < ZeroBand)
             work[i] = 0.0;
     }

@@ -12,6 +12,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using namespace tarl;
 using tarl::test::PlatformHarness;
 using tarl::test::runIn;
@@ -50,6 +52,8 @@ private slots:
     void readOverZonesNeverWritten_data();
     void readOverZonesNeverWritten();
     void engineeringRing();
+    void smoothingNearTheLimits_data();
+    void smoothingNearTheLimits();
     void heartBeatAndEnq();
     void lowerCase();
     void lowerCaseWriteLands_data();
@@ -389,6 +393,41 @@ void TestMxSpcl::engineeringRing()
     QTRY_VERIFY_WITH_TIMEOUT((got = values(&SPCLink::engineeringUnits), got.at(0).toDouble() == 2.0), 30000);
     QCOMPARE(got.at(22).toDouble(), 2.0);
     QCOMPARE(got.at(11).toDouble(), 1.5);
+}
+
+void TestMxSpcl::smoothingNearTheLimits_data()
+{
+    QTest::addColumn<double>("before");
+    QTest::addColumn<double>("after");
+    QTest::addColumn<double>("smoothed");
+
+    const double huge = std::numeric_limits<double>::max();
+    QTest::newRow("largest doubles") << huge << huge << huge;
+    QTest::newRow("largest of both signs") << huge << -huge << 0.0;
+    QTest::newRow("one neighbour infinite") << qInf() << 1.0 << 0.0;
+    QTest::newRow("infinities of both signs") << qInf() << -qInf() << 0.0;
+}
+
+// The cells around a zero come from other plug-ins too: their mean must neither overflow to an
+// infinity nor turn an infinity into NaN; a zero without two finite neighbours stays as written.
+void TestMxSpcl::smoothingNearTheLimits()
+{
+    QFETCH(double, before);
+    QFETCH(double, after);
+    QFETCH(double, smoothed);
+    load();
+    TarnVArray held;
+    for (int c = 0; c < 33; ++c)
+        held << 1.0;
+    held[10] = before; // zone 1, last column
+    held[12] = after;  // zone 2, column 1
+    store(&SPCLink::engineeringUnits, held);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::engineeringUnits).size(), 33, 30000);
+    // Column 0 of zone 2 written as 0, between the two cells above.
+    exchange(R::request(0, 1, 3, 4, 1, 3, "00C8000000C8"), false);
+    TarnVArray got;
+    QTRY_VERIFY_WITH_TIMEOUT((got = values(&SPCLink::engineeringUnits), got.at(0).toDouble() == 2.0), 30000);
+    QCOMPARE(got.at(11).toDouble(), smoothed);
 }
 
 void TestMxSpcl::heartBeatAndEnq()
