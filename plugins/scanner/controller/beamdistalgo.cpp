@@ -56,9 +56,10 @@ double BeamDistAlgo::corrected(int n, double value, double position) const
     if (cell >= 0.0 && cell < ratios.size()) {
         const double ratio = ratios.at(int(cell));
         // An infinite ratio (from a damaged file, or a reading next to zero) would make every
-        // reading of the cell infinite.
-        if (ratio > 0.0 && std::isfinite(ratio))
-            value *= ratio;
+        // reading of the cell infinite; so would a finite one too large for the reading.
+        const double product = value * ratio;
+        if (ratio > 0.0 && std::isfinite(ratio) && std::isfinite(product))
+            value = product;
     }
     return value;
 }

@@ -316,13 +316,13 @@ bool ScannerController::Load()
 
     if (CreateDatabaseFile(database)) {
         // Beside the database file the core opened, whatever the working folder is later. A
-        // "file:" name is a URI: its file is the one the core opened, not a file of that name.
+        // "file:" name is a URI: its file is the one the core opened, not a file of that name;
+        // a link to the database leads to it, so one database has one calibration however its
+        // name is spelt, as it has one lock file.
         QString databaseFile = database;
-        if (database.startsWith(QLatin1String("file:"))) {
-            const QString path = DatabaseFileGuard::FilePath(database);
-            if (!path.isEmpty())
-                databaseFile = path;
-        }
+        const QString path = DatabaseFileGuard::FilePath(database);
+        if (!path.isEmpty())
+            databaseFile = path;
         beamDist = new BeamDistAlgo(
             instance, QFileInfo(databaseFile).absoluteFilePath() + QStringLiteral(".airprofile"), this);
         for (int p = TacResolution; p <= SinglePointPosition; ++p)

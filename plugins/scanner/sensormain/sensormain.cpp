@@ -43,6 +43,33 @@ int stateOf(StaticSubscription* s)
 // ADC 1 to 4 and the two counts: the sensor reads the first three.
 constexpr int AdcReadings = 6;
 
+// A calibration value is a finite number; a request of anything else is refused before it is
+// stored. Taken, it would stand in the publication and the database while the sensor goes on
+// with the calibration in force, and come back at the next start as the only calibration there
+// is: a NaN then leaves the moisture without any constants, a text reads back as 0.
+class CalibrationPublication : public SQLPublication {
+public:
+    using SQLPublication::SQLPublication;
+
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        TarnVArray typed = values;
+        for (QVariant& v : typed) {
+            double d = 0.0;
+            if (!ToFiniteReal(v, d)) {
+                scannerTrace(lcSensorMain(), "tarl::SensorMain::UserRequestAutoUpdate")
+                    << getName() << v.toString() << "is no finite number; the request is refused";
+                return false;
+            }
+            // Held in the publication's own type, not as the text it came as.
+            if (v.userType() == QMetaType::QString)
+                v = QVariant(d);
+        }
+        values = typed;
+        return SQLPublication::UserRequestAutoUpdate(values, index, userData);
+    }
+};
+
 } // namespace
 
 SensorMain::SensorMain() : PluginInterface(nullptr) {}
@@ -72,9 +99,12 @@ bool SensorMain::Load()
     auto make = [&](const char* name, const char* description, int columns, int rows, TarnVArray defaults,
                     bool tracked, PA pa, VA va) {
         UserDataProperty property(QString::fromLatin1(description), columns, rows, QVariant::Double, true);
-        // One value each, or the table's rows: a requested change is taken only within them.
-        auto* p = new SQLPublication(this, QString::fromLatin1(name), property, defaults, true, tracked,
-                                     instance, pa, va);
+        // One value each, or the table's rows: a requested change is taken only within them. The
+        // tracked ones are the calibration.
+        auto* p = tracked ? new CalibrationPublication(this, QString::fromLatin1(name), property, defaults, true,
+                                                       tracked, instance, pa, va)
+                          : new SQLPublication(this, QString::fromLatin1(name), property, defaults, true, tracked,
+                                               instance, pa, va);
         p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
         return static_cast<SQLPublication*>(p);
     };

@@ -441,6 +441,7 @@ void TestScannerController::airProfileBesideTheDatabase_data()
     QTest::newRow("path") << QStringLiteral("%1");
     QTest::newRow("file: name") << QStringLiteral("file:%1");
     QTest::newRow("file: URI with a query") << QStringLiteral("file://%1?cache=private");
+    QTest::newRow("link to the database") << QStringLiteral("%1.link");
 }
 
 void TestScannerController::airProfileBesideTheDatabase()
@@ -461,8 +462,11 @@ void TestScannerController::airProfileBesideTheDatabase()
     QVERIFY(air.open(QIODevice::WriteOnly));
     air.write(bytes);
     air.close();
+    const QString name = spelling.arg(database);
+    if (name.endsWith(QLatin1String(".link")))
+        QVERIFY(QFile::link(database, name));
     harness->unload(ctlId);
-    loadController(spelling.arg(database));
+    loadController(name);
     QCOMPARE(valueOf(ctl, full(".ScannerController.VoltageRatio.1.BF"), 0).toDouble(), 1.5);
 }
 

@@ -464,7 +464,8 @@ void TestSensorMain::moistureCalibrationThatIsNoNumber_data()
         << ".ScannerController.IR.MOI.Sample.Ratio" << QVariant(QStringLiteral("wet"));
 }
 
-// A calibration value that is no number leaves the constants in force, and moisture goes on.
+// A calibration value that is no number is refused: the publication keeps the value in force and
+// moisture goes on with the constants in force, also after a start on the same database.
 void TestSensorMain::moistureCalibrationThatIsNoNumber()
 {
     QFETCH(QString, relative);
@@ -474,10 +475,18 @@ void TestSensorMain::moistureCalibrationThatIsNoNumber()
     const double k1 = 3.6 / (std::log(0.92) - k0);
     QTRY_VERIFY_WITH_TIMEOUT(
         qAbs(inSensor([this] { return sensor->moistureConstants().factor(); }) - k1) < 1e-9, 30000);
+    const QVariant before = valueOf(sensor, instance + relative);
     request(relative, array({value}));
-    QTRY_COMPARE_WITH_TIMEOUT(valueOf(sensor, instance + relative).toString(), value.toString(), 30000);
-    // Whatever the update did has run by now: the next call is queued behind it.
-    runIn(sensor, [] {});
+    // Requests are carried out in order: once a later one has been taken, the refused one has run.
+    request(QStringLiteral(".ScannerController.BW.NowValue"), array({7.0}));
+    QTRY_COMPARE_WITH_TIMEOUT(now(".ScannerController.BW.NowValue"), 7.0, 30000);
+    QCOMPARE(valueOf(sensor, instance + relative), before);
+
+    harness->unload(sensorId);
+    sensor = new SensorMain;
+    sensor->SetLocalPluginFileName(QStringLiteral("tarnsensormain.so"));
+    sensorId = harness->registerPlugin(sensor, instance);
+    QCOMPARE(valueOf(sensor, instance + relative), before);
     QCOMPARE(inSensor([this] { return sensor->moistureConstants().offset(); }), k0);
     QVERIFY(qAbs(inSensor([this] { return sensor->moistureConstants().factor(); }) - k1) < 1e-9);
     standardise(4.0, 1.0, 1.0);

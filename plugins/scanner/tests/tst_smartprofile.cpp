@@ -480,13 +480,15 @@ void TestSmartProfile::correction_data()
     QTest::addColumn<double>("position");
     QTest::addColumn<QVariant>("reading");
     QTest::addColumn<double>("corrected");
-    // Forward ratios: cell 0 = 2, cell 1 = 3, cell 2 = 0, cell 3 = inf, cell 4 = NaN (as a file may
-    // hold them), others 1.
+    // Forward ratios: cell 0 = 2, cell 1 = 3, cell 2 = 0, cell 3 = inf, cell 4 = NaN, cell 5 = 1e300
+    // (as a file may hold them), others 1.
     QTest::newRow("15 mm, ratio of cell 0") << 15.0 << QVariant(1.5) << 3.0;
     QTest::newRow("25 mm, ratio of cell 1") << 25.0 << QVariant(1.5) << 4.5;
     QTest::newRow("35 mm, ratio 0 leaves it") << 35.0 << QVariant(1.5) << 1.5;
     QTest::newRow("45 mm, infinite ratio leaves it") << 45.0 << QVariant(1.5) << 1.5;
     QTest::newRow("55 mm, NaN ratio leaves it") << 55.0 << QVariant(1.5) << 1.5;
+    QTest::newRow("65 mm, a ratio making it infinite leaves it") << 65.0 << QVariant(1e10) << 1e10;
+    QTest::newRow("65 mm, a ratio of 1e300 within a double") << 65.0 << QVariant(2.0) << 2e300;
     QTest::newRow("5 mm, no cell before, made a double") << 5.0 << QVariant(int(2)) << 2.0;
     QTest::newRow("far beyond the list") << 1e7 << QVariant(1.5) << 1.5;
 }
@@ -500,7 +502,7 @@ void TestSmartProfile::correction()
         BeamDistAlgo beam(QStringLiteral("line%1").arg(serial), QString(), host);
         for (int n = 0; n < 4; ++n)
             beam.airProfile(n)->setRatios({2.0, 3.0, 0.0, std::numeric_limits<double>::infinity(),
-                                           std::numeric_limits<double>::quiet_NaN()},
+                                           std::numeric_limits<double>::quiet_NaN(), 1e300},
                                           {});
         TarnVArray readings = scannertest::array({reading, reading, reading, reading, QVariant(9)});
         QCOMPARE(beam.correctReadings(readings, position), 4);
