@@ -5,6 +5,8 @@
 
 #include "conversions/finitenumber.h"
 
+#include <QEvent>
+
 #include <qwt_picker_machine.h>
 #include <qwt_plot_layout.h>
 
@@ -415,7 +417,27 @@ void TarnHistogramWidget::endPick()
     pickedElement = -1;
     if (picker)
         picker->pickedBar = -1;
+    watchWindow(false);
     canvas()->setCursor(savedCursor);
+}
+
+void TarnHistogramWidget::watchWindow(bool on)
+{
+    if (pickWindow)
+        pickWindow->removeEventFilter(this);
+    pickWindow = on ? window() : nullptr;
+    if (pickWindow)
+        pickWindow->installEventFilter(this);
+}
+
+bool TarnHistogramWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // The release of the held bar goes nowhere while a modal window blocks this one: left
+    // running, the pick would follow the pointer after the window has gone and write where
+    // the button is let go next.
+    if (watched == pickWindow && event->type() == QEvent::WindowBlocked && pickBar != -1)
+        cancelPick();
+    return TarnXYPlot::eventFilter(watched, event);
 }
 
 int TarnHistogramWidget::pickElement() const
@@ -444,6 +466,7 @@ void TarnHistogramWidget::moved(const QPointF& pos)
         if (picker)
             picker->pickedBar = u;
         savedCursor = canvas()->cursor();
+        watchWindow(true);
     }
     // A row selected or a publication reshaped during the drag puts another element under the
     // picked bar: the drag no longer moves anything, and its release writes nothing.
@@ -509,6 +532,7 @@ void TarnHistogramWidget::selected(const QPointF& pos)
     pickedElement = -1;
     if (picker)
         picker->pickedBar = -1;
+    watchWindow(false);
     canvas()->setCursor(savedCursor);
 }
 

@@ -8,6 +8,8 @@
 #include "widgetfixture.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QWindow>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QElapsedTimer>
@@ -56,6 +58,7 @@ private slots:
     void cancelledDragShowsTheValueInForce_data();
     void cancelledDragShowsTheValueInForce();
     void pickerSwitchedDuringADrag();
+    void modalWindowDuringADrag();
     void rowChangedDuringADrag_data();
     void rowChangedDuringADrag();
     void rowSelection_data();
@@ -329,6 +332,54 @@ void TestHistogram::pickerSwitchedDuringADrag()
     QCOMPARE(fixture->writes().at(0).index, 3);
     QCOMPARE(fixture->stored(p).at(3).toDouble(), 50.0);
     QCOMPARE(fixture->stored(p).at(2).toDouble(), 2.0);
+}
+
+// A message box opened over the form while the operator holds a bar takes the release, which
+// never reaches the chart: the drag ends unwritten, and moving the mouse after the box has gone
+// moves no bar and writes nothing when the button is let go.
+void TestHistogram::modalWindowDuringADrag()
+{
+    const QString p = publish(tens(), 10, 1);
+    QWidget form;
+    form.resize(400, 300);
+    auto* w = new TarnHistogramWidget(&form);
+    w->resize(400, 300);
+    bindPicker(*w, p);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWindow* window = form.windowHandle();
+    const auto at = [&](double x, double y) {
+        return w->canvas()->mapTo(&form, QPoint(qRound(w->transform(QwtPlot::xBottom, x)),
+                                                qRound(w->transform(QwtPlot::yLeft, y))));
+    };
+    fixture->clearWrites();
+
+    QTest::mousePress(window, Qt::LeftButton, {}, at(5.0, 40.0)); // bar 4 at its top
+    QTest::mouseMove(window, at(5.0, 41.0));
+    QTest::mouseMove(window, at(5.0, 60.0));
+    QCOMPARE(w->seriesValues(0)[4], 60.0);
+    auto* dialog = new QDialog(&form);
+    dialog->setModal(true);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(5.0, 60.0));
+    QCOMPARE(w->seriesValues(0)[4], 40.0);
+    QCOMPARE(barsOf(w->histogram(0))[4], 40.0);
+    delete dialog;
+
+    QTest::mouseMove(window, at(5.0, 70.0));
+    QCOMPARE(w->seriesValues(0)[4], 40.0);
+    // The next press on bar 5 picks that bar, and only it is written.
+    QTest::mousePress(window, Qt::LeftButton, {}, at(6.0, 50.0));
+    QTest::mouseMove(window, at(6.0, 51.0));
+    QTest::mouseMove(window, at(6.0, 25.0));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(6.0, 25.0));
+    fixture->settle();
+    QCOMPARE(fixture->writes().size(), 1);
+    QCOMPARE(fixture->writes().at(0).index, 5);
+    QCOMPARE(fixture->stored(p).at(5).toDouble(), 25.0);
+    QCOMPARE(fixture->stored(p).at(4).toDouble(), 40.0);
+    QCOMPARE(barsOf(w->histogram(0))[4], 40.0);
 }
 
 void TestHistogram::rowChangedDuringADrag_data()
