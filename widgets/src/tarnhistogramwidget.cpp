@@ -108,6 +108,9 @@ void TarnHistogramWidget::recolorAll()
 
 void TarnHistogramWidget::setBaseline(double v)
 {
+    // No number is no level to hang bars from: the bars would run to the edge of the canvas.
+    if (!std::isfinite(v))
+        return;
     for (TarnHistogram* h : histograms)
         if (h)
             h->setBaseline(v);

@@ -77,6 +77,8 @@ private slots:
     void declaredColumnsBeyondTheValues();
     void xDragOverTheBarsShown();
     void nonFiniteBarsAreLeftOut();
+    void nonFiniteBaselineIsRefused_data();
+    void nonFiniteBaselineIsRefused();
     void barsOfALargePublicationAreDrawn();
     void barsFarBeyondTheScaleAreDrawnOnTheirSide_data();
     void barsFarBeyondTheScaleAreDrawnOnTheirSide();
@@ -625,6 +627,44 @@ void TestHistogram::nonFiniteBarsAreLeftOut()
 
 // A publication as large as the core holds is drawn bar by bar, each bar found at once: a
 // search of the bars for every bar drawn held the window for minutes at each update.
+void TestHistogram::nonFiniteBaselineIsRefused_data()
+{
+    QTest::addColumn<double>("bad");
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+    QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity();
+}
+
+// A baseline handed in as no number would hang every bar from nowhere (drawn to the edge of
+// the canvas, or not at all) and make an automatic scale no number: the baseline in force is kept.
+void TestHistogram::nonFiniteBaselineIsRefused()
+{
+    QFETCH(double, bad);
+    const QString p = publish({20.0, 40.0, 60.0}, 3, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    w.enableX(false); // no grid dots among the pixels looked at
+    w.enableY(false);
+    fixture->bind(&w, &w, p);
+    w.setMinMaxY(-100.0, 100.0);
+    w.setBaseline(10.0);
+    w.setBaseline(bad);
+    w.resize(300, 300);
+    w.replot();
+    const QImage image = w.canvas()->grab().toImage();
+    const auto x = [&](double v) { return qRound(w.transform(QwtPlot::xBottom, v)); };
+    const auto y = [&](double v) { return qRound(w.transform(QwtPlot::yLeft, v)); };
+    // Bar 1 rises from 10 to 20; nothing is drawn below it.
+    const QRgb empty = image.pixel(x(1), y(80));
+    QVERIFY(image.pixel(x(1), y(15)) != empty);
+    QCOMPARE(image.pixel(x(1), y(-50)), empty);
+    QCOMPARE(w.baseline(), 10.0);
+    w.setAutoScaleY(true);
+    w.replot();
+    QVERIFY2(std::isfinite(w.minimumY()) && std::isfinite(w.maximumY()) && w.maximumY() > w.minimumY(),
+             qPrintable(QStringLiteral("%1 .. %2").arg(w.minimumY()).arg(w.maximumY())));
+}
+
 void TestHistogram::barsOfALargePublicationAreDrawn()
 {
     const int n = 1 << 18;
