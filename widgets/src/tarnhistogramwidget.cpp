@@ -169,6 +169,12 @@ void TarnHistogramWidget::setPickerActive(bool on)
                 &TarnHistogramWidget::moved);
         connect(picker, QOverload<const QPointF&>::of(&QwtPlotPicker::selected), this,
                 &TarnHistogramWidget::selected);
+        // Escape ends the picker's selection without a release: the pick ends with it, unwritten,
+        // or the next press would carry it on and write into the bar grabbed before.
+        connect(picker, &TarnPlotPicker::abandoned, this, [this] {
+            if (pickBar != -1)
+                endPick();
+        });
     }
 }
 

@@ -58,7 +58,8 @@ private slots:
     void cancelledDragShowsTheValueInForce_data();
     void cancelledDragShowsTheValueInForce();
     void pickerSwitchedDuringADrag();
-    void modalWindowDuringADrag();
+    void dragEndedWithoutARelease_data();
+    void dragEndedWithoutARelease();
     void rowChangedDuringADrag_data();
     void rowChangedDuringADrag();
     void rowSelection_data();
@@ -336,11 +337,20 @@ void TestHistogram::pickerSwitchedDuringADrag()
     QCOMPARE(fixture->stored(p).at(2).toDouble(), 2.0);
 }
 
-// A message box opened over the form while the operator holds a bar takes the release, which
-// never reaches the chart: the drag ends unwritten, and moving the mouse after the box has gone
-// moves no bar and writes nothing when the button is let go.
-void TestHistogram::modalWindowDuringADrag()
+void TestHistogram::dragEndedWithoutARelease_data()
 {
+    QTest::addColumn<QString>("how");
+    // A message box opened over the form takes the release, which never reaches the chart.
+    QTest::newRow("modal window opened") << "modal";
+    // Escape aborts the picker's selection: no release follows.
+    QTest::newRow("escape pressed") << "escape";
+}
+
+// A drag that ends without a release of the bar held ends unwritten: the bar shows the value in
+// force, moving the mouse afterwards moves no bar, and the next press picks the bar under it.
+void TestHistogram::dragEndedWithoutARelease()
+{
+    QFETCH(QString, how);
     const QString p = publish(tens(), 10, 1);
     QWidget form;
     form.resize(400, 300);
@@ -360,16 +370,24 @@ void TestHistogram::modalWindowDuringADrag()
     QTest::mouseMove(window, at(5.0, 41.0));
     QTest::mouseMove(window, at(5.0, 60.0));
     QCOMPARE(w->seriesValues(0)[4], 60.0);
-    auto* dialog = new QDialog(&form);
-    dialog->setModal(true);
-    dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    QTest::mouseRelease(window, Qt::LeftButton, {}, at(5.0, 60.0));
-    QCOMPARE(w->seriesValues(0)[4], 40.0);
-    QCOMPARE(barsOf(w->histogram(0))[4], 40.0);
-    delete dialog;
-
-    QTest::mouseMove(window, at(5.0, 70.0));
+    if (how == QLatin1String("modal")) {
+        auto* dialog = new QDialog(&form);
+        dialog->setModal(true);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(5.0, 60.0));
+        QCOMPARE(w->seriesValues(0)[4], 40.0);
+        QCOMPARE(barsOf(w->histogram(0))[4], 40.0);
+        delete dialog;
+        QTest::mouseMove(window, at(5.0, 70.0));
+    }
+    else {
+        QTest::keyClick(w->canvas(), Qt::Key_Escape);
+        QCOMPARE(w->seriesValues(0)[4], 40.0);
+        QCOMPARE(barsOf(w->histogram(0))[4], 40.0);
+        QTest::mouseMove(window, at(5.0, 70.0));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(5.0, 70.0));
+    }
     QCOMPARE(w->seriesValues(0)[4], 40.0);
     // The next press on bar 5 picks that bar, and only it is written.
     QTest::mousePress(window, Qt::LeftButton, {}, at(6.0, 50.0));
