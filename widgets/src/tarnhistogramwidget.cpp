@@ -457,8 +457,20 @@ int TarnHistogramWidget::pickElement() const
     return element < series[0].size() ? int(element) : -1;
 }
 
+void TarnHistogramWidget::changeEvent(QEvent* event)
+{
+    // A chart taken out of use while a bar is held: the picker filters the canvas's events
+    // itself, so the release would still be taken and written.
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        cancelPick();
+    TarnXYPlot::changeEvent(event);
+}
+
 void TarnHistogramWidget::moved(const QPointF& pos)
 {
+    // The picker sees the canvas's mouse even while the chart is out of use.
+    if (!isEnabled())
+        return;
     const int columns = pickColumns();
     const int u = TarnPlotMath::barAt(pos.x());
     const double y = pos.y();

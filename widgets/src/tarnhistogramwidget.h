@@ -100,6 +100,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     int xElementCount() const override;
     void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                     QVariant updateSource) override;

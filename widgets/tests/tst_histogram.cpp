@@ -344,6 +344,8 @@ void TestHistogram::dragEndedWithoutARelease_data()
     QTest::newRow("modal window opened") << "modal";
     // Escape aborts the picker's selection: no release follows.
     QTest::newRow("escape pressed") << "escape";
+    // The form takes the chart out of use while the bar is held.
+    QTest::newRow("disabled") << "disabled";
 }
 
 // A drag that ends without a release of the bar held ends unwritten: the bar shows the value in
@@ -380,6 +382,22 @@ void TestHistogram::dragEndedWithoutARelease()
         QCOMPARE(barsOf(w->histogram(0))[4], 40.0);
         delete dialog;
         QTest::mouseMove(window, at(5.0, 70.0));
+    }
+    else if (how == QLatin1String("disabled")) {
+        w->setEnabled(false);
+        QTest::mouseMove(window, at(5.0, 70.0));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(5.0, 70.0));
+        fixture->settle();
+        QVERIFY(fixture->writes().isEmpty());
+        QCOMPARE(w->seriesValues(0)[4], 40.0);
+        QCOMPARE(barsOf(w->histogram(0))[4], 40.0);
+        // Nor does a drag begun while it is out of use move or write anything.
+        QTest::mousePress(window, Qt::LeftButton, {}, at(5.0, 40.0));
+        QTest::mouseMove(window, at(5.0, 41.0));
+        QTest::mouseMove(window, at(5.0, 80.0));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(5.0, 80.0));
+        QCOMPARE(w->seriesValues(0)[4], 40.0);
+        w->setEnabled(true);
     }
     else {
         QTest::keyClick(w->canvas(), Qt::Key_Escape);
