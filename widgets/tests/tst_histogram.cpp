@@ -55,6 +55,8 @@ private slots:
     void picker_data();
     void picker();
     void pickerOnSecondRow();
+    void pickerWritesInThePublicationsType_data();
+    void pickerWritesInThePublicationsType();
     void cancelledDragShowsTheValueInForce_data();
     void cancelledDragShowsTheValueInForce();
     void pickerSwitchedDuringADrag();
@@ -282,6 +284,39 @@ void TestHistogram::cancelledDragShowsTheValueInForce()
     QCOMPARE(fixture->stored(p).at(4).toDouble(), inForce);
     QCOMPARE(w.seriesValues(0)[4], inForce);
     QCOMPARE(barsOf(w.histogram(0))[4], inForce);
+}
+
+void TestHistogram::pickerWritesInThePublicationsType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("grid");
+    QTest::addColumn<double>("release");
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("whole number into an int publication") << int(QVariant::Int) << 1.0 << 30.2 << QVariant(30);
+    QTest::newRow("double publication") << int(QVariant::Double) << 0.5 << 30.2 << QVariant(30.0);
+}
+
+void TestHistogram::pickerWritesInThePublicationsType()
+{
+    QFETCH(int, type);
+    QFETCH(double, grid);
+    QFETCH(double, release);
+    QFETCH(QVariant, stored);
+    QVariantList initial;
+    for (int i = 0; i < 5; ++i)
+        initial.append(type == QVariant::Int ? QVariant(i * 10) : QVariant(i * 10.0));
+    const QString name = QStringLiteral("wpub.Zones%1").arg(++publications);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("zones"), 5, 1, QVariant::Type(type)), initial);
+    TarnHistogramWidget w;
+    bindPicker(w, name);
+    w.setPickerGrid(grid);
+    fixture->clearWrites();
+    pointer(w, "moved", 3.0, 20.0); // element 2 at its top
+    pointer(w, "moved", 3.0, release);
+    pointer(w, "selected", 3.0, release);
+    fixture->settle();
+    QCOMPARE(fixture->writes().size(), 1);
+    QCOMPARE(fixture->stored(name).at(2), stored);
 }
 
 void TestHistogram::pickerOnSecondRow()
