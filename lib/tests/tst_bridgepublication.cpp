@@ -779,6 +779,25 @@ private slots:
         QVERIFY(subscription.isNull());
         f.updateSource(range(1, 3), 0); // reaches no bridge, and does not crash
     }
+
+    // What the owner writes last (its Unload sets a value, then deletes its publications) still
+    // reaches the source.
+    void changeJustBeforeDeletionReachesTheSource()
+    {
+        Fixture f;
+        f.installRow("PM1.Source", 5, 20);
+        f.startBridge();
+        f.sourceCompleted.clear();
+        runIn(f.pm, [&] {
+            TarnVArray v = range(900, 2);
+            f.bridge->Update(v, 3, QStringLiteral("owner"));
+            delete f.bridge;
+            f.bridge = nullptr;
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(f.sourceCompleted.size(), 1, 30000);
+        QCOMPARE(f.sourceCompleted[0].index, 8);
+        QCOMPARE(f.sourceCompleted[0].values, (QList<double>{900, 901}));
+    }
 };
 
 QTEST_MAIN(TestBridgePublication)

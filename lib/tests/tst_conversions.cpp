@@ -288,6 +288,25 @@ private slots:
         QTest::newRow("text beyond a float into r4") << int(VT_R4) << QVariant(QStringLiteral("4e38")) << 0;
         QTest::newRow("largest float into r4") << int(VT_R4) << QVariant(3.4028234663852886e38) << 2;
         QTest::newRow("beyond a float into r8") << int(VT_R8) << QVariant(1e300) << 2;
+        // A whole number beyond the element type without a stated cut would go in as its low
+        // bits, another number; a text that reads as no number would go in as a made-up 0.
+        QTest::newRow("beyond int into i4") << int(VT_I4) << QVariant(3e9) << 0;
+        QTest::newRow("64-bit integer beyond int into i4") << int(VT_I4) << QVariant(qlonglong(5000000000LL)) << 0;
+        QTest::newRow("negative into ui4") << int(VT_UI4) << QVariant(-1) << 0;
+        QTest::newRow("beyond a 64-bit integer into i8") << int(VT_I8) << QVariant(1e20) << 0;
+        QTest::newRow("negative into ui8") << int(VT_UI8) << QVariant(qlonglong(-1)) << 0;
+        QTest::newRow("text that is no number into i4") << int(VT_I4) << QVariant(QStringLiteral("abc")) << 0;
+        QTest::newRow("text that is no number into ui1") << int(VT_UI1) << QVariant(QStringLiteral("x1")) << 0;
+        QTest::newRow("text beyond int into i4") << int(VT_I4) << QVariant(QStringLiteral("3000000000")) << 0;
+        QTest::newRow("text number into i4") << int(VT_I4) << QVariant(QStringLiteral("-42")) << 2;
+        QTest::newRow("largest int into i4") << int(VT_I4) << QVariant(2147483647.0) << 2;
+        QTest::newRow("fraction into i4 stays rounded") << int(VT_I4) << QVariant(2.5) << 2;
+        // The 8- and 16-bit types take the value as an int cut to their width.
+        QTest::newRow("negative into ui2 is cut") << int(VT_UI2) << QVariant(-1) << 2;
+        // Qt reads every text but "", "0" and "false" as true: "off" would switch a thing on.
+        QTest::newRow("text off into bool") << int(VT_BOOL) << QVariant(QStringLiteral("off")) << 0;
+        QTest::newRow("text false into bool") << int(VT_BOOL) << QVariant(QStringLiteral("false")) << 2;
+        QTest::newRow("fraction into bool") << int(VT_BOOL) << QVariant(0.4) << 2;
     }
     void valuesTheTypeCannotHoldRefused()
     {

@@ -5,6 +5,8 @@
 
 #include "conversions/finitenumber.h"
 
+#include <QEvent>
+
 #include <qwt_picker_machine.h>
 #include <qwt_plot_layout.h>
 
@@ -106,6 +108,9 @@ void TarnHistogramWidget::recolorAll()
 
 void TarnHistogramWidget::setBaseline(double v)
 {
+    // No number is no level to hang bars from: the bars would run to the edge of the canvas.
+    if (!std::isfinite(v))
+        return;
     for (TarnHistogram* h : histograms)
         if (h)
             h->setBaseline(v);
@@ -164,6 +169,12 @@ void TarnHistogramWidget::setPickerActive(bool on)
                 &TarnHistogramWidget::moved);
         connect(picker, QOverload<const QPointF&>::of(&QwtPlotPicker::selected), this,
                 &TarnHistogramWidget::selected);
+        // Escape ends the picker's selection without a release: the pick ends with it, unwritten,
+        // or the next press would carry it on and write into the bar grabbed before.
+        connect(picker, &TarnPlotPicker::abandoned, this, [this] {
+            if (pickBar != -1)
+                endPick();
+        });
     }
 }
 
@@ -415,7 +426,27 @@ void TarnHistogramWidget::endPick()
     pickedElement = -1;
     if (picker)
         picker->pickedBar = -1;
+    watchWindow(false);
     canvas()->setCursor(savedCursor);
+}
+
+void TarnHistogramWidget::watchWindow(bool on)
+{
+    if (pickWindow)
+        pickWindow->removeEventFilter(this);
+    pickWindow = on ? window() : nullptr;
+    if (pickWindow)
+        pickWindow->installEventFilter(this);
+}
+
+bool TarnHistogramWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // The release of the held bar goes nowhere while a modal window blocks this one: left
+    // running, the pick would follow the pointer after the window has gone and write where
+    // the button is let go next.
+    if (watched == pickWindow && event->type() == QEvent::WindowBlocked && pickBar != -1)
+        cancelPick();
+    return TarnXYPlot::eventFilter(watched, event);
 }
 
 int TarnHistogramWidget::pickElement() const
@@ -426,8 +457,20 @@ int TarnHistogramWidget::pickElement() const
     return element < series[0].size() ? int(element) : -1;
 }
 
+void TarnHistogramWidget::changeEvent(QEvent* event)
+{
+    // A chart taken out of use while a bar is held: the picker filters the canvas's events
+    // itself, so the release would still be taken and written.
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        cancelPick();
+    TarnXYPlot::changeEvent(event);
+}
+
 void TarnHistogramWidget::moved(const QPointF& pos)
 {
+    // The picker sees the canvas's mouse even while the chart is out of use.
+    if (!isEnabled())
+        return;
     const int columns = pickColumns();
     const int u = TarnPlotMath::barAt(pos.x());
     const double y = pos.y();
@@ -444,6 +487,7 @@ void TarnHistogramWidget::moved(const QPointF& pos)
         if (picker)
             picker->pickedBar = u;
         savedCursor = canvas()->cursor();
+        watchWindow(true);
     }
     // A row selected or a publication reshaped during the drag puts another element under the
     // picked bar: the drag no longer moves anything, and its release writes nothing.
@@ -509,6 +553,7 @@ void TarnHistogramWidget::selected(const QPointF& pos)
     pickedElement = -1;
     if (picker)
         picker->pickedBar = -1;
+    watchWindow(false);
     canvas()->setCursor(savedCursor);
 }
 

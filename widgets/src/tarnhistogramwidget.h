@@ -12,6 +12,7 @@
 #include "tarnxyplot.h"
 
 #include <QCursor>
+#include <QPointer>
 #include <QVarLengthArray>
 
 class TarnPlotPicker;
@@ -98,6 +99,8 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     int xElementCount() const override;
     void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                     QVariant updateSource) override;
@@ -126,6 +129,8 @@ private:
     // Ends the pick and the picker's selection under way: moves before the next press pick
     // nothing.
     void cancelPick();
+    // Watches the window a pick runs in from its start to its end.
+    void watchWindow(bool on);
 
     QCursor savedCursor;
     TarnHistogram* histograms[SeriesCount] = {nullptr, nullptr, nullptr};
@@ -153,6 +158,8 @@ private:
     // again, not the snapped pointer value the pick started at.
     double pickedValue = 0.0;
     bool dragging = false;
+    // The window watched while a pick runs: a modal window opened over it takes the release.
+    QPointer<QWidget> pickWindow;
     bool pickerOn = false;
     double pickerStep = 1.0;
     bool zerosIgnored = false;

@@ -9,6 +9,15 @@ TarnPlotPicker::TarnPlotPicker(QWidget* canvas) : QwtPlotPicker(QwtPlot::xBottom
 
 TarnPlotPicker::~TarnPlotPicker() = default;
 
+bool TarnPlotPicker::end(bool ok)
+{
+    const bool wasActive = isActive();
+    const bool selectedOne = QwtPlotPicker::end(ok);
+    if (wasActive && !selectedOne)
+        emit abandoned();
+    return selectedOne;
+}
+
 QwtText TarnPlotPicker::trackerTextF(const QPointF& pos) const
 {
     const int bar = pickedBar >= 0 ? pickedBar + 1 : int(std::floor(pos.x() + 0.5));

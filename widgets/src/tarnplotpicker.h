@@ -19,8 +19,14 @@ public:
     // Ends a selection under way without selecting anything, as if it had never begun.
     void cancel() { reset(); }
 
+    bool end(bool ok = true) override;
+
     double step = 1.0;
     int pickedBar = -1;
     const QVarLengthArray<double, 256>* barValues = nullptr;
     int rowOffset = 0;
+
+signals:
+    // A selection under way ended without one (Escape, a reset): no selected() follows.
+    void abandoned();
 };

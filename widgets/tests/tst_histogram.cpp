@@ -8,6 +8,8 @@
 #include "widgetfixture.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QWindow>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QElapsedTimer>
@@ -53,9 +55,13 @@ private slots:
     void picker_data();
     void picker();
     void pickerOnSecondRow();
+    void pickerWritesInThePublicationsType_data();
+    void pickerWritesInThePublicationsType();
     void cancelledDragShowsTheValueInForce_data();
     void cancelledDragShowsTheValueInForce();
     void pickerSwitchedDuringADrag();
+    void dragEndedWithoutARelease_data();
+    void dragEndedWithoutARelease();
     void rowChangedDuringADrag_data();
     void rowChangedDuringADrag();
     void rowSelection_data();
@@ -74,6 +80,8 @@ private slots:
     void declaredColumnsBeyondTheValues();
     void xDragOverTheBarsShown();
     void nonFiniteBarsAreLeftOut();
+    void nonFiniteBaselineIsRefused_data();
+    void nonFiniteBaselineIsRefused();
     void barsOfALargePublicationAreDrawn();
     void barsFarBeyondTheScaleAreDrawnOnTheirSide_data();
     void barsFarBeyondTheScaleAreDrawnOnTheirSide();
@@ -278,6 +286,39 @@ void TestHistogram::cancelledDragShowsTheValueInForce()
     QCOMPARE(barsOf(w.histogram(0))[4], inForce);
 }
 
+void TestHistogram::pickerWritesInThePublicationsType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("grid");
+    QTest::addColumn<double>("release");
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("whole number into an int publication") << int(QVariant::Int) << 1.0 << 30.2 << QVariant(30);
+    QTest::newRow("double publication") << int(QVariant::Double) << 0.5 << 30.2 << QVariant(30.0);
+}
+
+void TestHistogram::pickerWritesInThePublicationsType()
+{
+    QFETCH(int, type);
+    QFETCH(double, grid);
+    QFETCH(double, release);
+    QFETCH(QVariant, stored);
+    QVariantList initial;
+    for (int i = 0; i < 5; ++i)
+        initial.append(type == QVariant::Int ? QVariant(i * 10) : QVariant(i * 10.0));
+    const QString name = QStringLiteral("wpub.Zones%1").arg(++publications);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("zones"), 5, 1, QVariant::Type(type)), initial);
+    TarnHistogramWidget w;
+    bindPicker(w, name);
+    w.setPickerGrid(grid);
+    fixture->clearWrites();
+    pointer(w, "moved", 3.0, 20.0); // element 2 at its top
+    pointer(w, "moved", 3.0, release);
+    pointer(w, "selected", 3.0, release);
+    fixture->settle();
+    QCOMPARE(fixture->writes().size(), 1);
+    QCOMPARE(fixture->stored(name).at(2), stored);
+}
+
 void TestHistogram::pickerOnSecondRow()
 {
     const QString p = publish({0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0}, 5, 2);
@@ -329,6 +370,89 @@ void TestHistogram::pickerSwitchedDuringADrag()
     QCOMPARE(fixture->writes().at(0).index, 3);
     QCOMPARE(fixture->stored(p).at(3).toDouble(), 50.0);
     QCOMPARE(fixture->stored(p).at(2).toDouble(), 2.0);
+}
+
+void TestHistogram::dragEndedWithoutARelease_data()
+{
+    QTest::addColumn<QString>("how");
+    // A message box opened over the form takes the release, which never reaches the chart.
+    QTest::newRow("modal window opened") << "modal";
+    // Escape aborts the picker's selection: no release follows.
+    QTest::newRow("escape pressed") << "escape";
+    // The form takes the chart out of use while the bar is held.
+    QTest::newRow("disabled") << "disabled";
+}
+
+// A drag that ends without a release of the bar held ends unwritten: the bar shows the value in
+// force, moving the mouse afterwards moves no bar, and the next press picks the bar under it.
+void TestHistogram::dragEndedWithoutARelease()
+{
+    QFETCH(QString, how);
+    const QString p = publish(tens(), 10, 1);
+    QWidget form;
+    form.resize(400, 300);
+    auto* w = new TarnHistogramWidget(&form);
+    w->resize(400, 300);
+    bindPicker(*w, p);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWindow* window = form.windowHandle();
+    const auto at = [&](double x, double y) {
+        return w->canvas()->mapTo(&form, QPoint(qRound(w->transform(QwtPlot::xBottom, x)),
+                                                qRound(w->transform(QwtPlot::yLeft, y))));
+    };
+    fixture->clearWrites();
+
+    QTest::mousePress(window, Qt::LeftButton, {}, at(5.0, 40.0)); // bar 4 at its top
+    QTest::mouseMove(window, at(5.0, 41.0));
+    QTest::mouseMove(window, at(5.0, 60.0));
+    QCOMPARE(w->seriesValues(0)[4], 60.0);
+    if (how == QLatin1String("modal")) {
+        auto* dialog = new QDialog(&form);
+        dialog->setModal(true);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(5.0, 60.0));
+        QCOMPARE(w->seriesValues(0)[4], 40.0);
+        QCOMPARE(barsOf(w->histogram(0))[4], 40.0);
+        delete dialog;
+        QTest::mouseMove(window, at(5.0, 70.0));
+    }
+    else if (how == QLatin1String("disabled")) {
+        w->setEnabled(false);
+        QTest::mouseMove(window, at(5.0, 70.0));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(5.0, 70.0));
+        fixture->settle();
+        QVERIFY(fixture->writes().isEmpty());
+        QCOMPARE(w->seriesValues(0)[4], 40.0);
+        QCOMPARE(barsOf(w->histogram(0))[4], 40.0);
+        // Nor does a drag begun while it is out of use move or write anything.
+        QTest::mousePress(window, Qt::LeftButton, {}, at(5.0, 40.0));
+        QTest::mouseMove(window, at(5.0, 41.0));
+        QTest::mouseMove(window, at(5.0, 80.0));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(5.0, 80.0));
+        QCOMPARE(w->seriesValues(0)[4], 40.0);
+        w->setEnabled(true);
+    }
+    else {
+        QTest::keyClick(w->canvas(), Qt::Key_Escape);
+        QCOMPARE(w->seriesValues(0)[4], 40.0);
+        QCOMPARE(barsOf(w->histogram(0))[4], 40.0);
+        QTest::mouseMove(window, at(5.0, 70.0));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(5.0, 70.0));
+    }
+    QCOMPARE(w->seriesValues(0)[4], 40.0);
+    // The next press on bar 5 picks that bar, and only it is written.
+    QTest::mousePress(window, Qt::LeftButton, {}, at(6.0, 50.0));
+    QTest::mouseMove(window, at(6.0, 51.0));
+    QTest::mouseMove(window, at(6.0, 25.0));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at(6.0, 25.0));
+    fixture->settle();
+    QCOMPARE(fixture->writes().size(), 1);
+    QCOMPARE(fixture->writes().at(0).index, 5);
+    QCOMPARE(fixture->stored(p).at(5).toDouble(), 25.0);
+    QCOMPARE(fixture->stored(p).at(4).toDouble(), 40.0);
+    QCOMPARE(barsOf(w->histogram(0))[4], 40.0);
 }
 
 void TestHistogram::rowChangedDuringADrag_data()
@@ -574,6 +698,44 @@ void TestHistogram::nonFiniteBarsAreLeftOut()
 
 // A publication as large as the core holds is drawn bar by bar, each bar found at once: a
 // search of the bars for every bar drawn held the window for minutes at each update.
+void TestHistogram::nonFiniteBaselineIsRefused_data()
+{
+    QTest::addColumn<double>("bad");
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+    QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity();
+}
+
+// A baseline handed in as no number would hang every bar from nowhere (drawn to the edge of
+// the canvas, or not at all) and make an automatic scale no number: the baseline in force is kept.
+void TestHistogram::nonFiniteBaselineIsRefused()
+{
+    QFETCH(double, bad);
+    const QString p = publish({20.0, 40.0, 60.0}, 3, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    w.enableX(false); // no grid dots among the pixels looked at
+    w.enableY(false);
+    fixture->bind(&w, &w, p);
+    w.setMinMaxY(-100.0, 100.0);
+    w.setBaseline(10.0);
+    w.setBaseline(bad);
+    w.resize(300, 300);
+    w.replot();
+    const QImage image = w.canvas()->grab().toImage();
+    const auto x = [&](double v) { return qRound(w.transform(QwtPlot::xBottom, v)); };
+    const auto y = [&](double v) { return qRound(w.transform(QwtPlot::yLeft, v)); };
+    // Bar 1 rises from 10 to 20; nothing is drawn below it.
+    const QRgb empty = image.pixel(x(1), y(80));
+    QVERIFY(image.pixel(x(1), y(15)) != empty);
+    QCOMPARE(image.pixel(x(1), y(-50)), empty);
+    QCOMPARE(w.baseline(), 10.0);
+    w.setAutoScaleY(true);
+    w.replot();
+    QVERIFY2(std::isfinite(w.minimumY()) && std::isfinite(w.maximumY()) && w.maximumY() > w.minimumY(),
+             qPrintable(QStringLiteral("%1 .. %2").arg(w.minimumY()).arg(w.maximumY())));
+}
+
 void TestHistogram::barsOfALargePublicationAreDrawn()
 {
     const int n = 1 << 18;

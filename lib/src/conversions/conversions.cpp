@@ -1,5 +1,7 @@
 #include "conversions.h"
 
+#include "conversions/finitenumber.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -47,6 +49,63 @@ bool isNonFiniteNumber(const QVariant& value)
 {
     const int type = value.userType();
     return (type == QMetaType::Double || type == QMetaType::Float) && !std::isfinite(value.toDouble());
+}
+
+// The whole numbers of the element types that take a value whole; the 8- and 16-bit types take
+// it as an int cut to their width instead.
+bool wholeRange(unsigned short vt, qlonglong& low, qulonglong& high)
+{
+    switch (vt) {
+    case VT_I4:
+        return IntegerTypeRange(QMetaType::Int, low, high);
+    case VT_UI4:
+        return IntegerTypeRange(QMetaType::UInt, low, high);
+    case VT_I8:
+        return IntegerTypeRange(QMetaType::LongLong, low, high);
+    case VT_UI8:
+        return IntegerTypeRange(QMetaType::ULongLong, low, high);
+    default:
+        return false;
+    }
+}
+
+// Whether the value would only go into vt as another value, with Qt reporting success: a number
+// beyond a 32- or 64-bit type (its low bits), a text that reads as no whole number (a made-up 0)
+// or, for a flag, a text other than true, false, 1 or 0 ("off" reads as true). A fraction is
+// rounded, as the value as an integer is; an element without a value stays 0.
+bool isLostIn(const QVariant& value, unsigned short vt)
+{
+    const int type = value.userType();
+    const bool text = type == QMetaType::QString;
+    if (vt == VT_BOOL) {
+        QVariant flag = value;
+        return text && !ConvertWithoutLoss(flag, QMetaType::Bool);
+    }
+    if (!isIntegerType(vt))
+        return false;
+    qlonglong low = 0;
+    qulonglong high = 0;
+    const bool ranged = wholeRange(vt, low, high);
+    if (HoldsReal(value)) {
+        // NaN and infinities are refused on their own; high + 1 is exact in a double.
+        const double whole = std::round(value.toDouble());
+        return ranged && std::isfinite(whole) && (whole < double(low) || whole >= double(high) + 1.0);
+    }
+    qlonglong fromLow = 0;
+    qulonglong fromHigh = 0;
+    const bool integer = IntegerTypeRange(type, fromLow, fromHigh);
+    if (!text && !integer)
+        return false;
+    bool ok = false;
+    if (!(integer && fromLow == 0)) {
+        const qlonglong s = value.toLongLong(&ok);
+        if (ok)
+            return ranged && (s < low || (s > 0 && qulonglong(s) > high));
+    }
+    const qulonglong u = value.toULongLong(&ok);
+    if (!ok)
+        return true;
+    return ranged && u > high;
 }
 
 // Whether a finite number lies beyond a float's range, where it would only go in as a made-up
@@ -347,6 +406,8 @@ int Conversions::TarnVArray2Variant(const TarnVArray& values, VARIANT* target, u
     if (isIntegerType(vt) && std::any_of(values.cbegin(), values.cend(), isNonFiniteNumber))
         return 0;
     if (vt == VT_R4 && std::any_of(values.cbegin(), values.cend(), isBeyondFloat))
+        return 0;
+    if (std::any_of(values.cbegin(), values.cend(), [vt](const QVariant& v) { return isLostIn(v, vt); }))
         return 0;
     if (n == 1) {
         target->vt = vt;
