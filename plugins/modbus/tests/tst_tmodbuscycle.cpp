@@ -224,23 +224,33 @@ void TestTModBusCycle::notFiniteRequestRefused_data()
     QTest::addColumn<QString>("relative");
     QTest::addColumn<int>("index");
     QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("line");
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    QTest::newRow("setpoint") << ".Set.Position" << 2 << nan;
-    QTest::newRow("slope") << ".Setup.PositionSlope" << 0 << nan;
-    QTest::newRow("offset") << ".Setup.PositionOffset" << 0 << -inf;
-    QTest::newRow("real table") << ".Set.Hysteresis" << 1 << inf;
-    QTest::newRow("int table") << ".Set.OpenOrCloseStopLimit" << 1 << nan;
-    QTest::newRow("poll cycle") << ".Link.PollCycle" << 0 << nan;
+    const QString notFinite = QStringLiteral("refused: not a finite number");
+    // Finite, but scaled for its register an infinity: it would go out as 0 and drive shut.
+    const QString beyond = QStringLiteral("refused: beyond what a register carries");
+    QTest::newRow("setpoint") << ".Set.Position" << 2 << nan << notFinite;
+    QTest::newRow("slope") << ".Setup.PositionSlope" << 0 << nan << notFinite;
+    QTest::newRow("offset") << ".Setup.PositionOffset" << 0 << -inf << notFinite;
+    QTest::newRow("real table") << ".Set.Hysteresis" << 1 << inf << notFinite;
+    QTest::newRow("int table") << ".Set.OpenOrCloseStopLimit" << 1 << nan << notFinite;
+    QTest::newRow("poll cycle") << ".Link.PollCycle" << 0 << nan << notFinite;
+    QTest::newRow("setpoint scaled beyond a double") << ".Set.Position" << 2 << 1e307 << beyond;
+    QTest::newRow("slope scaling setpoints beyond a double") << ".Setup.PositionSlope" << 0 << 1e308 << beyond;
+    QTest::newRow("offset moving setpoints beyond a double") << ".Setup.PositionOffset" << 0 << 1e308 << beyond;
+    QTest::newRow("hundredths beyond a double") << ".Set.MotorSpeed" << 1 << 1e307 << beyond;
 }
 
-// NaN or an infinity, as a telnet "wr" hands it in, is refused: the publication shows the value
-// in force again and the next cycle writes the same registers as the one before.
+// NaN or an infinity, as a telnet "wr" hands it in, is refused, and so is a number whose register
+// value would overflow: the publication shows the value in force again and the next cycle writes
+// the same registers as the one before.
 void TestTModBusCycle::notFiniteRequestRefused()
 {
     QFETCH(QString, relative);
     QFETCH(int, index);
     QFETCH(double, value);
+    QFETCH(QString, line);
     start(8);
     pollOnce();
     sim->clearRequests();
@@ -253,7 +263,7 @@ void TestTModBusCycle::notFiniteRequestRefused()
     request(relative, TarnVArray{value}, index);
     QCOMPARE(vlist(values(relative)), vlist(held));
     QCOMPARE(in()->pollInterval(), interval);
-    QCOMPARE(countLines(QStringLiteral("refused: not a finite number")), 1);
+    QCOMPARE(countLines(line), 1);
     sim->clearRequests();
     pollOnce();
     const QVector<SteamBoxSim::Request> after = sim->requests();
