@@ -254,7 +254,16 @@ void TModBusInstance::UpdateSetupSimulationMode(TarnVArray values, int index, QV
     // from reconnecting. Only a bool or its spelling (true, false, 1, 0) switches.
     QVariant flag = values.at(0);
     if (ConvertWithoutLoss(flag, QMetaType::Bool)) {
+        const bool wasSimulating = simulationMode;
         simulationMode = flag.toBool();
+        // The link simulation showed up is no link: without a context it is shown down, the heart
+        // beat stops, and only the reconnect timer opens the link (with a link time-out of 0,
+        // never), instead of a device shown connected that nothing reaches.
+        if (wasSimulating && !simulationMode && linkUp && !modbusContext) {
+            mbTrace(method) << "simulation ended, no link to a device";
+            linkUp = false;
+            publishScalar(LinkConnected, false);
+        }
         return;
     }
     if (HoldsNonFinite(values.at(0)))

@@ -85,6 +85,7 @@ private slots:
     void simulationSwitchedOnWhileLinked();
     void simulationSwitchedOffWithoutDevice_data();
     void simulationSwitchedOffWithoutDevice();
+    void simulationSwitchedOffWithoutReconnecting();
     void unloadReleasesTheLink();
 
 private:
@@ -523,6 +524,32 @@ void TestTModBusCycle::simulationSwitchedOffWithoutDevice()
     const int beat = value(QStringLiteral(".Link.HeartBeat")).toInt();
     inPlugin([](TModBusInstance* i) { i->LinkHeartBeatTriggered(); });
     QCOMPARE(value(QStringLiteral(".Link.HeartBeat")).toInt(), beat);
+}
+
+// Switched off while reconnecting is off (link time-out 0): no device is linked, so the link is
+// shown down and the heart beat stops at once, not only when a reconnection fails; it is shown up
+// again when a link is made.
+void TestTModBusCycle::simulationSwitchedOffWithoutReconnecting()
+{
+    QVERIFY(sim->startTcp(1));
+    store({{QStringLiteral(".Link.Settings"), sim->linkText()},
+           {QStringLiteral(".Setup.SimulationMode"), true},
+           {QStringLiteral(".Link.PollCycle"), 30000},
+           {QStringLiteral(".Link.Timeout"), 0}});
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QCOMPARE(in()->reconnectInterval(), -1);
+
+    request(QStringLiteral(".Setup.SimulationMode"), TarnVArray{false});
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    const int beat = value(QStringLiteral(".Link.HeartBeat")).toInt();
+    inPlugin([](TModBusInstance* i) { i->LinkHeartBeatTriggered(); });
+    QCOMPARE(value(QStringLiteral(".Link.HeartBeat")).toInt(), beat);
+    QVERIFY(!sim->lines().contains(QStringLiteral("CONNECTED")));
+
+    reconnect();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QVERIFY(sim->waitForLine(QStringLiteral("CONNECTED")));
 }
 
 // Unloaded while linked to a device: the connection is closed, the link is shown down with the
