@@ -335,6 +335,12 @@ private:
     // one that is no finite number is also traced and the value in force published again.
     bool takeReal(Pub id, const QVariant& value, double& field, const char* method);
     bool takeTiming(Pub id, const QVariant& value, int& field, const char* method);
+    // Whether a setpoint scaled by slope and offset is a number the register can carry (its low
+    // 16 bits); one that overflows to an infinity would go out as 0.
+    static bool setpointCarried(double position, double slope, double offset);
+    bool setpointsCarried(double slope, double offset) const;
+    // A slope or offset with which a setpoint in force would not be carried is refused.
+    void keepSetpointsCarried(Pub id, const QVariant& requested, double& field, double held, const char* method);
 
     // One block of one slave: cleared, filled and tried at most three times.
     Exchange exchange(tmodbusmap::Block block, int slave);

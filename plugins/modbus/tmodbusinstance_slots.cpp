@@ -1,6 +1,7 @@
 // The setting slots of the Modbus steam-box instance: a request accepted by one of its
 // publications (or the stored value at construction) is copied into the tables the poll cycle
-// reads. Only the link's poll cycle, time-out and position slope are checked and written back.
+// reads. Only the link's poll cycle, time-out and position slope are checked and written back;
+// a value whose register would overflow to an infinity is refused like one that is no number.
 
 #include "tmodbusinstance.h"
 
@@ -55,23 +56,42 @@ void traceNotFinite(const char* method, const QVariant& value, int zone = -1)
                            .arg(what);
 }
 
+// One line for a finite request whose register value would overflow to an infinity (a setpoint
+// of 1e307 scaled by the slope): sent as register 0, it would drive the actuator shut.
+void traceBeyondRegister(const char* method, const QVariant& value, int zone = -1)
+{
+    const QString what = zone < 0 ? QString() : QStringLiteral(" for zone %1").arg(zone + 1);
+    mbTrace(method) << QStringLiteral("value %1%2 refused: beyond what a register carries, value in force kept")
+                           .arg(value.toDouble())
+                           .arg(what);
+}
+
 // Copies values into target from index on; values beyond the table are dropped, a value that
-// does not convert leaves its element as it was. Returns whether the slot acted; refused is the
-// first element left as it was, -1 when every value was taken.
-template <typename T>
+// does not convert, or whose register would not be a number (carried), leaves its element as it
+// was. Returns whether the slot acted; refused is the first element left as it was, -1 when every
+// value was taken.
+template <typename T, typename Carried>
 bool storeTable(QVarLengthArray<T, 256>& target, const TarnVArray& values, int index, const char* method,
-                int& refused)
+                int& refused, Carried carried)
 {
     refused = -1;
     if (index < 0 || values.isEmpty())
         return false;
     mbTrace(method) << "update triggered..";
     for (int k = 0; index + k < target.size() && k < values.size(); ++k) {
-        if (convert(values.at(k), target[index + k]) || refused >= 0)
+        T taken = target[index + k];
+        const bool converts = convert(values.at(k), taken);
+        if (converts && carried(taken)) {
+            target[index + k] = taken;
+            continue;
+        }
+        if (refused >= 0)
             continue;
         refused = index + k;
         if (HoldsNonFinite(values.at(k)))
             traceNotFinite(method, values.at(k), refused);
+        else if (converts)
+            traceBeyondRegister(method, values.at(k), refused);
         else
             mbTrace(method) << QStringLiteral("value %1 for zone %2 refused: not a number of the table's type, "
                                               "value in force kept")
@@ -80,6 +100,13 @@ bool storeTable(QVarLengthArray<T, 256>& target, const TarnVArray& values, int i
     }
     return true;
 }
+
+// Whole numbers go out as their low 16 bits; a real table goes out in hundredths, and a value
+// whose hundredths overflow to an infinity has no low bits: it would go out as 0.
+struct InHundredths {
+    bool operator()(int) const { return true; }
+    bool operator()(double v) const { return std::isfinite(v * 100.0); }
+};
 
 // The scalar slots act only on one value at index 0.
 bool scalarArgument(const TarnVArray& values, int index, const char* method)
@@ -117,6 +144,29 @@ bool TModBusInstance::takeReal(Pub id, const QVariant& value, double& field, con
     return false;
 }
 
+bool TModBusInstance::setpointCarried(double position, double slope, double offset)
+{
+    return std::isfinite((position + offset) * slope);
+}
+
+bool TModBusInstance::setpointsCarried(double slope, double offset) const
+{
+    for (double position : setPosition)
+        if (!setpointCarried(position, slope, offset))
+            return false;
+    return true;
+}
+
+void TModBusInstance::keepSetpointsCarried(Pub id, const QVariant& requested, double& field, double held,
+                                           const char* method)
+{
+    if (setpointsCarried(positionSlope, positionOffset))
+        return;
+    traceBeyondRegister(method, requested);
+    field = held;
+    showInForce(id, held);
+}
+
 // Text that does not convert reads as 0 (which the range then replaces); a value that is no
 // finite number leaves the timing in force and running; a number beyond int lies outside the
 // range (Qt would keep its low bits, a timing of a few milliseconds).
@@ -141,7 +191,8 @@ bool TModBusInstance::takeTiming(Pub id, const QVariant& value, int& field, cons
     void TModBusInstance::Slot(TarnVArray values, int index, QVariant)                                       \
     {                                                                                                        \
         int refused = -1;                                                                                    \
-        if (storeTable(table, values, index, "tarl::TModBusInstance::" #Slot, refused) && refused >= 0 &&    \
+        if (storeTable(table, values, index, "tarl::TModBusInstance::" #Slot, refused, InHundredths()) &&    \
+            refused >= 0 &&                                                                                  \
             !followsItsSource(id))                                                                           \
             updateChanges(id, table);                                                                        \
     }
@@ -173,7 +224,10 @@ void TModBusInstance::UpdateSetPosition(TarnVArray values, int index, QVariant)
 {
     QWriteLocker lock(&setPositionLock);
     int refused = -1;
-    if (storeTable(setPosition, values, index, "tarl::TModBusInstance::UpdateSetPosition", refused) &&
+    const auto carried = [this](double position) {
+        return setpointCarried(position, positionSlope, positionOffset);
+    };
+    if (storeTable(setPosition, values, index, "tarl::TModBusInstance::UpdateSetPosition", refused, carried) &&
         refused >= 0 && !followsItsSource(SetPosition))
         updateChanges(SetPosition, setPosition);
 }
@@ -200,7 +254,16 @@ void TModBusInstance::UpdateSetupSimulationMode(TarnVArray values, int index, QV
     // from reconnecting. Only a bool or its spelling (true, false, 1, 0) switches.
     QVariant flag = values.at(0);
     if (ConvertWithoutLoss(flag, QMetaType::Bool)) {
+        const bool wasSimulating = simulationMode;
         simulationMode = flag.toBool();
+        // The link simulation showed up is no link: without a context it is shown down, the heart
+        // beat stops, and only the reconnect timer opens the link (with a link time-out of 0,
+        // never), instead of a device shown connected that nothing reaches.
+        if (wasSimulating && !simulationMode && linkUp && !modbusContext) {
+            mbTrace(method) << "simulation ended, no link to a device";
+            linkUp = false;
+            publishScalar(LinkConnected, false);
+        }
         return;
     }
     if (HoldsNonFinite(values.at(0)))
@@ -213,19 +276,26 @@ void TModBusInstance::UpdateSetupSimulationMode(TarnVArray values, int index, QV
 
 void TModBusInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QVariant)
 {
-    if (!scalarArgument(values, index, "tarl::TModBusInstance::UpdateSetupPositionSlope"))
+    const char* method = "tarl::TModBusInstance::UpdateSetupPositionSlope";
+    if (!scalarArgument(values, index, method))
         return;
-    takeReal(SetupPositionSlope, values.at(0), positionSlope, "tarl::TModBusInstance::UpdateSetupPositionSlope");
+    const double held = positionSlope;
+    takeReal(SetupPositionSlope, values.at(0), positionSlope, method);
     if (std::fabs(positionSlope) < SlopeMinimum) {
         positionSlope = SlopeFallback;
         showInForce(SetupPositionSlope, SlopeFallback);
     }
+    keepSetpointsCarried(SetupPositionSlope, values.at(0), positionSlope, held, method);
 }
 
 void TModBusInstance::UpdateSetupPositionOffset(TarnVArray values, int index, QVariant)
 {
-    if (scalarArgument(values, index, "tarl::TModBusInstance::UpdateSetupPositionOffset"))
-        takeReal(SetupPositionOffset, values.at(0), positionOffset, "tarl::TModBusInstance::UpdateSetupPositionOffset");
+    const char* method = "tarl::TModBusInstance::UpdateSetupPositionOffset";
+    if (!scalarArgument(values, index, method))
+        return;
+    const double held = positionOffset;
+    if (takeReal(SetupPositionOffset, values.at(0), positionOffset, method))
+        keepSetpointsCarried(SetupPositionOffset, values.at(0), positionOffset, held, method);
 }
 
 void TModBusInstance::UpdateSetupPositionMinimum(TarnVArray values, int index, QVariant)

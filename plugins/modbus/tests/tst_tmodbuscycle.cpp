@@ -85,6 +85,7 @@ private slots:
     void simulationSwitchedOnWhileLinked();
     void simulationSwitchedOffWithoutDevice_data();
     void simulationSwitchedOffWithoutDevice();
+    void simulationSwitchedOffWithoutReconnecting();
     void unloadReleasesTheLink();
 
 private:
@@ -224,23 +225,33 @@ void TestTModBusCycle::notFiniteRequestRefused_data()
     QTest::addColumn<QString>("relative");
     QTest::addColumn<int>("index");
     QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("line");
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    QTest::newRow("setpoint") << ".Set.Position" << 2 << nan;
-    QTest::newRow("slope") << ".Setup.PositionSlope" << 0 << nan;
-    QTest::newRow("offset") << ".Setup.PositionOffset" << 0 << -inf;
-    QTest::newRow("real table") << ".Set.Hysteresis" << 1 << inf;
-    QTest::newRow("int table") << ".Set.OpenOrCloseStopLimit" << 1 << nan;
-    QTest::newRow("poll cycle") << ".Link.PollCycle" << 0 << nan;
+    const QString notFinite = QStringLiteral("refused: not a finite number");
+    // Finite, but scaled for its register an infinity: it would go out as 0 and drive shut.
+    const QString beyond = QStringLiteral("refused: beyond what a register carries");
+    QTest::newRow("setpoint") << ".Set.Position" << 2 << nan << notFinite;
+    QTest::newRow("slope") << ".Setup.PositionSlope" << 0 << nan << notFinite;
+    QTest::newRow("offset") << ".Setup.PositionOffset" << 0 << -inf << notFinite;
+    QTest::newRow("real table") << ".Set.Hysteresis" << 1 << inf << notFinite;
+    QTest::newRow("int table") << ".Set.OpenOrCloseStopLimit" << 1 << nan << notFinite;
+    QTest::newRow("poll cycle") << ".Link.PollCycle" << 0 << nan << notFinite;
+    QTest::newRow("setpoint scaled beyond a double") << ".Set.Position" << 2 << 1e307 << beyond;
+    QTest::newRow("slope scaling setpoints beyond a double") << ".Setup.PositionSlope" << 0 << 1e308 << beyond;
+    QTest::newRow("offset moving setpoints beyond a double") << ".Setup.PositionOffset" << 0 << 1e308 << beyond;
+    QTest::newRow("hundredths beyond a double") << ".Set.MotorSpeed" << 1 << 1e307 << beyond;
 }
 
-// NaN or an infinity, as a telnet "wr" hands it in, is refused: the publication shows the value
-// in force again and the next cycle writes the same registers as the one before.
+// NaN or an infinity, as a telnet "wr" hands it in, is refused, and so is a number whose register
+// value would overflow: the publication shows the value in force again and the next cycle writes
+// the same registers as the one before.
 void TestTModBusCycle::notFiniteRequestRefused()
 {
     QFETCH(QString, relative);
     QFETCH(int, index);
     QFETCH(double, value);
+    QFETCH(QString, line);
     start(8);
     pollOnce();
     sim->clearRequests();
@@ -253,7 +264,7 @@ void TestTModBusCycle::notFiniteRequestRefused()
     request(relative, TarnVArray{value}, index);
     QCOMPARE(vlist(values(relative)), vlist(held));
     QCOMPARE(in()->pollInterval(), interval);
-    QCOMPARE(countLines(QStringLiteral("refused: not a finite number")), 1);
+    QCOMPARE(countLines(line), 1);
     sim->clearRequests();
     pollOnce();
     const QVector<SteamBoxSim::Request> after = sim->requests();
@@ -513,6 +524,32 @@ void TestTModBusCycle::simulationSwitchedOffWithoutDevice()
     const int beat = value(QStringLiteral(".Link.HeartBeat")).toInt();
     inPlugin([](TModBusInstance* i) { i->LinkHeartBeatTriggered(); });
     QCOMPARE(value(QStringLiteral(".Link.HeartBeat")).toInt(), beat);
+}
+
+// Switched off while reconnecting is off (link time-out 0): no device is linked, so the link is
+// shown down and the heart beat stops at once, not only when a reconnection fails; it is shown up
+// again when a link is made.
+void TestTModBusCycle::simulationSwitchedOffWithoutReconnecting()
+{
+    QVERIFY(sim->startTcp(1));
+    store({{QStringLiteral(".Link.Settings"), sim->linkText()},
+           {QStringLiteral(".Setup.SimulationMode"), true},
+           {QStringLiteral(".Link.PollCycle"), 30000},
+           {QStringLiteral(".Link.Timeout"), 0}});
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QCOMPARE(in()->reconnectInterval(), -1);
+
+    request(QStringLiteral(".Setup.SimulationMode"), TarnVArray{false});
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    const int beat = value(QStringLiteral(".Link.HeartBeat")).toInt();
+    inPlugin([](TModBusInstance* i) { i->LinkHeartBeatTriggered(); });
+    QCOMPARE(value(QStringLiteral(".Link.HeartBeat")).toInt(), beat);
+    QVERIFY(!sim->lines().contains(QStringLiteral("CONNECTED")));
+
+    reconnect();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QVERIFY(sim->waitForLine(QStringLiteral("CONNECTED")));
 }
 
 // Unloaded while linked to a device: the connection is closed, the link is shown down with the
