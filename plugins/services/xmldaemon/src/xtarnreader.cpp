@@ -59,6 +59,18 @@ QVariant integerFromText(const QString& part)
     return wholeNumber.match(part).hasMatch() ? QVariant() : QVariant(0);
 }
 
+// A part of a "real" data text. A number beyond the largest double has no value (the update is
+// refused): read as the infinity the conversion leaves, it would be written as one. A part that is
+// no number at all reads as 0, and one below the smallest double as 0, the nearest value it has.
+QVariant realFromText(const QString& part)
+{
+    bool ok = false;
+    const double d = part.toDouble(&ok);
+    if (!ok && std::isinf(d))
+        return QVariant();
+    return QVariant(ok ? d : 0.0);
+}
+
 bool holdsNoValue(const TarnVArray& values)
 {
     for (const QVariant& v : values) {
@@ -257,7 +269,7 @@ void XtarnReader::readUpdate(QXmlStreamReader& reader)
             }
             if (holdsNoValue(values)) {
                 qCWarning(lcXmlDaemon) << "ruiupdate of" << name
-                                       << "refused: an integer of its data lies beyond 64 bits";
+                                       << "refused: a number of its data lies beyond its type";
                 return;
             }
             // Values read whole are sent, even when an error in the document follows them.
@@ -290,7 +302,7 @@ TarnVArray XtarnReader::valuesFromText(const QString& text, const QString& forma
         if (format == QLatin1String("int"))
             values.append(integerFromText(part));
         else if (format == QLatin1String("real"))
-            values.append(QVariant(part.toDouble()));
+            values.append(realFromText(part));
         else if (format == QLatin1String("bool"))
             values.append(QVariant(part != QLatin1String("0")));
         else
