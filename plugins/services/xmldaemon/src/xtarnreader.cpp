@@ -84,8 +84,11 @@ bool holdsNoValue(const TarnVArray& values)
 
 QByteArray XtarnReader::read(const QByteArray& document, bool checkRoot)
 {
-    QXmlStreamReader reader(document);
-    return read(reader, checkRoot);
+    QByteArray reply;
+    const QList<XtarnRequest> parsed = parse(document, checkRoot);
+    for (const XtarnRequest& r : parsed)
+        reply += perform(sink, r);
+    return reply;
 }
 
 QByteArray XtarnReader::read(QXmlStreamReader& reader, bool checkRoot)
@@ -118,8 +121,43 @@ QByteArray XtarnReader::perform(XtarnSink* sink, const XtarnRequest& request)
 
 QList<XtarnRequest> XtarnReader::parse(const QByteArray& document, bool checkRoot)
 {
-    QXmlStreamReader reader(document);
-    return parse(reader, checkRoot);
+    {
+        QXmlStreamReader reader(document);
+        QList<XtarnRequest> parsed = parse(reader, checkRoot);
+        if (!wronglyEncoded(reader))
+            return parsed;
+    }
+    // The XML reader decodes every byte it holds before it reads the first element, so one byte
+    // that is no character of the document's encoding cost every complete request in front of
+    // it. Those are read from the longest start of the document that decodes; the reading stops
+    // where the undecodable byte begins, as at any other error.
+    int decodes = 0;
+    int fails = document.size();
+    while (fails - decodes > 1) {
+        const int middle = decodes + (fails - decodes) / 2;
+        QXmlStreamReader probe(document.left(middle));
+        while (!probe.atEnd() && !probe.hasError())
+            probe.readNext();
+        if (wronglyEncoded(probe))
+            fails = middle;
+        else
+            decodes = middle;
+    }
+    QXmlStreamReader reader(document.left(decodes));
+    QList<XtarnRequest> parsed = parse(reader, checkRoot);
+    if (error.isEmpty() || reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+        error = encodingError();
+    return parsed;
+}
+
+QString XtarnReader::encodingError()
+{
+    return QCoreApplication::translate("QXmlStream", "Encountered incorrectly encoded content.");
+}
+
+bool XtarnReader::wronglyEncoded(const QXmlStreamReader& reader)
+{
+    return reader.error() == QXmlStreamReader::NotWellFormedError && reader.errorString() == encodingError();
 }
 
 QList<XtarnRequest> XtarnReader::parse(QXmlStreamReader& reader, bool checkRoot)

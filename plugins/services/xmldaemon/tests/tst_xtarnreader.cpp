@@ -204,6 +204,18 @@ private slots:
             << doc("<ruipoll><subscription>na<x/>me</subscription><index>4</index></"
                    "ruipoll><icl><subscription>z</subscription></icl>")
             << true << QStringList{"poll na 0"};
+        // The reader decodes all it holds before it reads: the requests in front of a byte that is
+        // no UTF-8 were lost with it.
+        QTest::newRow("byte that is no UTF-8 after complete requests")
+            << doc("<icl><subscription>a</subscription></icl>"
+                   "<ruiupdate><subscription>A</subscription><data>5</data></ruiupdate>"
+                   "<icl><subscription>b</subscription><subscription>c\xff</subscription>"
+                   "<subscription>d</subscription></icl>")
+            << true << QStringList{"add a", "request A 0 double:5", "add b"};
+        QTest::newRow("byte that is no UTF-8 in the root")
+            << QByteArray("<xtarn version=\"1.\xff\"><folder><type><icl><subscription>a</subscription></icl>"
+                          "</type></folder></xtarn>")
+            << true << QStringList{};
         QTest::newRow("empty document") << QByteArray() << true << QStringList{};
     }
     void reading()
