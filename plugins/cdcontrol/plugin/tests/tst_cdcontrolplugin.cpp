@@ -127,6 +127,7 @@ private slots:
     void firstSettingsClamped();
     void restartRestoresKeptRows();
     void bumpTestKeepsASpanWhenZonesShrink();
+    void gradeTablesTakeANewEntryCountAtTheNextStart();
     void manualZoneStaysManualOverARestart();
     void perZoneWritesPastTheLastZone_data();
     void perZoneWritesPastTheLastZone();
@@ -464,6 +465,64 @@ void TestCdControlPlugin::restartRestoresKeptRows()
             firstStart = i;
     QVERIFY(firstStart > 1);
     unload(second);
+}
+
+// The grade tables take the entry count in force at each start: stored codes survive a restart
+// with the same count, and a count changed in between makes every table start from its defaults
+// in the new shape.
+void TestCdControlPlugin::gradeTablesTakeANewEntryCountAtTheNextStart()
+{
+    const QString instance = QStringLiteral("grades");
+    const QString database = harness->tempPath() + QStringLiteral("/grades.db");
+    const auto setEntries = [&](tarl::PluginInterface* plugin, int entries) {
+        TarnVArray v;
+        v.append(entries);
+        QVERIFY(harness->requestUpdate(instance + ".NbrGradeEntries", v, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(observe(plugin, instance + ".NbrGradeEntries").values.value(0).toInt(), entries,
+                                  WaitMs);
+    };
+    const auto texts = [](const TarnVArray& values) {
+        QStringList t;
+        for (const QVariant& v : values)
+            t << v.toString();
+        return t;
+    };
+    tarl::PluginInterface* plugin = load(instance, database);
+    QVERIFY(plugin);
+    setEntries(plugin, 3);
+    unload(plugin);
+
+    plugin = load(instance, database);
+    QVERIFY(plugin);
+    QCOMPARE(texts(observe(plugin, instance + ".Grade.CodeTable").values),
+             QStringList({"grade_#000", "grade_#001", "grade_#002"}));
+    TarnVArray codes;
+    for (const char* c : {"A4", "B5", "C6"})
+        codes.append(QString::fromLatin1(c));
+    QVERIFY(harness->requestUpdate(instance + ".Grade.CodeTable", codes, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(texts(observe(plugin, instance + ".Grade.CodeTable").values),
+                              QStringList({"A4", "B5", "C6"}), WaitMs);
+    unload(plugin);
+
+    plugin = load(instance, database);
+    QVERIFY(plugin);
+    QCOMPARE(texts(observe(plugin, instance + ".Grade.CodeTable").values), QStringList({"A4", "B5", "C6"}));
+    setEntries(plugin, 5);
+    unload(plugin);
+
+    plugin = load(instance, database);
+    QVERIFY(plugin);
+    const Observed table = observe(plugin, instance + ".Grade.CodeTable");
+    QCOMPARE(table.property.columns * table.property.rows, 5);
+    QCOMPARE(texts(table.values),
+             QStringList({"grade_#000", "grade_#001", "grade_#002", "grade_#003", "grade_#004"}));
+    for (const char* name : {".Grade.GeneralTable", ".Grade.ResponseTable", ".Grade.MappingTable"}) {
+        const Observed o = observe(plugin, instance + QLatin1String(name));
+        QCOMPARE(o.values.size(), 5);
+        for (const QVariant& v : o.values)
+            QCOMPARE(v.toInt(), 0);
+    }
+    unload(plugin);
 }
 
 void TestCdControlPlugin::bumpTestKeepsASpanWhenZonesShrink()

@@ -66,6 +66,8 @@ private slots:
     void openReelOfAnInstanceGoneWithoutItsStop();
     void reelNumberAndTurnup();
     void reelsCountedPastTheLargestReelNumber();
+    void statisticsOfProfilesAtTheEdges_data();
+    void statisticsOfProfilesAtTheEdges();
 
 private:
     int linesEndingWith(const QString& text) const
@@ -615,6 +617,49 @@ void TestCdTimers::reelsCountedPastTheLargestReelNumber()
         quint64 inForce = 0;
         runIn(plugin, [&] { inForce = in()->MachineReelNumber; });
         QCOMPARE(inForce, now);
+    }
+    write(QStringLiteral(".Machine.ReelMinScans"), 20);
+}
+
+void TestCdTimers::statisticsOfProfilesAtTheEdges_data()
+{
+    QTest::addColumn<QList<double>>("pattern");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("gaps") << QList<double>{45.0, nan, 46.0, nan};
+    QTest::newRow("infinities") << QList<double>{45.0, inf, 46.0, -inf};
+    QTest::newRow("all equal") << QList<double>{45.0};
+}
+
+// Gaps and infinities in a profile are left out of its statistics; a flat profile has a range
+// and spread of 0: every element of the scan and reel rows stays a finite number.
+void TestCdTimers::statisticsOfProfilesAtTheEdges()
+{
+    QFETCH(QList<double>, pattern);
+    write(QStringLiteral(".Machine.ReelTurnup"), false);
+    write(QStringLiteral(".Machine.ReelTurnup"), true);
+    write(QStringLiteral(".Machine.ReelTurnup"), false);
+    write(QStringLiteral(".Machine.ReelMinScans"), 1);
+    runIn(plugin, [&] {
+        for (int n = 0; n < 3; ++n) {
+            cdcontrol::DoubleArray profile;
+            for (int i = 0; i < 100; ++i)
+                profile.append(pattern.at(i % pattern.size()) + (i == 0 ? n : 0));
+            in()->UpdateChangesScannerProfileAdjusted(profile, 0, 0);
+            cdcontrol::DoubleArray mapped;
+            mapped.append(profile.constData(), in()->NbrZones);
+            in()->UpdateChangesMappedProfileAdjusted(mapped, 0, 0);
+        }
+    });
+    write(QStringLiteral(".Machine.ReelTurnup"), true);
+    write(QStringLiteral(".Machine.ReelTurnup"), false);
+    for (const char* name : {".Scanner.Profile.Stats2D", ".MappedProfile.Stats2D", ".Scanner.Profile.History2D",
+                             ".MappedProfile.History2D"}) {
+        const TarnVArray row = values(QLatin1String(name));
+        QVERIFY(row.size() >= 16);
+        for (int i = 0; i < 16; ++i)
+            QVERIFY2(std::isfinite(row.at(i).toDouble()),
+                     qPrintable(QStringLiteral("%1 element %2: %3").arg(name).arg(i).arg(row.at(i).toString())));
     }
     write(QStringLiteral(".Machine.ReelMinScans"), 20);
 }

@@ -100,9 +100,8 @@ bool ConnectionInstance::takeDocument()
         return false;
     const QByteArray document = documents.takeFirst();
     waitingBytes -= document.size();
-    QXmlStreamReader reader(document);
     XtarnReader xtarn;
-    requests = xtarn.parse(reader, firstRequest);
+    requests = xtarn.parse(document, firstRequest);
     firstRequest = false;
     if (!xtarn.errorString().isEmpty())
         qCDebug(lcXmlDaemon) << "request from" << peerAddress().toString() << ":" << xtarn.errorString();

@@ -59,6 +59,18 @@ QVariant integerFromText(const QString& part)
     return wholeNumber.match(part).hasMatch() ? QVariant() : QVariant(0);
 }
 
+// A part of a "real" data text. A number beyond the largest double has no value (the update is
+// refused): read as the infinity the conversion leaves, it would be written as one. A part that is
+// no number at all reads as 0, and one below the smallest double as 0, the nearest value it has.
+QVariant realFromText(const QString& part)
+{
+    bool ok = false;
+    const double d = part.toDouble(&ok);
+    if (!ok && std::isinf(d))
+        return QVariant();
+    return QVariant(ok ? d : 0.0);
+}
+
 bool holdsNoValue(const TarnVArray& values)
 {
     for (const QVariant& v : values) {
@@ -72,8 +84,11 @@ bool holdsNoValue(const TarnVArray& values)
 
 QByteArray XtarnReader::read(const QByteArray& document, bool checkRoot)
 {
-    QXmlStreamReader reader(document);
-    return read(reader, checkRoot);
+    QByteArray reply;
+    const QList<XtarnRequest> parsed = parse(document, checkRoot);
+    for (const XtarnRequest& r : parsed)
+        reply += perform(sink, r);
+    return reply;
 }
 
 QByteArray XtarnReader::read(QXmlStreamReader& reader, bool checkRoot)
@@ -106,8 +121,43 @@ QByteArray XtarnReader::perform(XtarnSink* sink, const XtarnRequest& request)
 
 QList<XtarnRequest> XtarnReader::parse(const QByteArray& document, bool checkRoot)
 {
-    QXmlStreamReader reader(document);
-    return parse(reader, checkRoot);
+    {
+        QXmlStreamReader reader(document);
+        QList<XtarnRequest> parsed = parse(reader, checkRoot);
+        if (!wronglyEncoded(reader))
+            return parsed;
+    }
+    // The XML reader decodes every byte it holds before it reads the first element, so one byte
+    // that is no character of the document's encoding cost every complete request in front of
+    // it. Those are read from the longest start of the document that decodes; the reading stops
+    // where the undecodable byte begins, as at any other error.
+    int decodes = 0;
+    int fails = document.size();
+    while (fails - decodes > 1) {
+        const int middle = decodes + (fails - decodes) / 2;
+        QXmlStreamReader probe(document.left(middle));
+        while (!probe.atEnd() && !probe.hasError())
+            probe.readNext();
+        if (wronglyEncoded(probe))
+            fails = middle;
+        else
+            decodes = middle;
+    }
+    QXmlStreamReader reader(document.left(decodes));
+    QList<XtarnRequest> parsed = parse(reader, checkRoot);
+    if (error.isEmpty() || reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+        error = encodingError();
+    return parsed;
+}
+
+QString XtarnReader::encodingError()
+{
+    return QCoreApplication::translate("QXmlStream", "Encountered incorrectly encoded content.");
+}
+
+bool XtarnReader::wronglyEncoded(const QXmlStreamReader& reader)
+{
+    return reader.error() == QXmlStreamReader::NotWellFormedError && reader.errorString() == encodingError();
 }
 
 QList<XtarnRequest> XtarnReader::parse(QXmlStreamReader& reader, bool checkRoot)
@@ -257,7 +307,7 @@ void XtarnReader::readUpdate(QXmlStreamReader& reader)
             }
             if (holdsNoValue(values)) {
                 qCWarning(lcXmlDaemon) << "ruiupdate of" << name
-                                       << "refused: an integer of its data lies beyond 64 bits";
+                                       << "refused: a number of its data lies beyond its type";
                 return;
             }
             // Values read whole are sent, even when an error in the document follows them.
@@ -290,7 +340,7 @@ TarnVArray XtarnReader::valuesFromText(const QString& text, const QString& forma
         if (format == QLatin1String("int"))
             values.append(integerFromText(part));
         else if (format == QLatin1String("real"))
-            values.append(QVariant(part.toDouble()));
+            values.append(realFromText(part));
         else if (format == QLatin1String("bool"))
             values.append(QVariant(part != QLatin1String("0")));
         else

@@ -69,6 +69,8 @@ public:
     static TarnVArray valuesFromText(const QString& text, const QString& format);
 
 private:
+    static QString encodingError();
+    static bool wronglyEncoded(const QXmlStreamReader& reader);
     void readFolder(QXmlStreamReader& reader);
     void readType(QXmlStreamReader& reader);
     void readIcl(QXmlStreamReader& reader);

@@ -403,6 +403,18 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(valuesOf(speed).value(1).toDouble(), 23.5, 30000);
     }
 
+    // A byte that is no UTF-8 late in a request (a name typed in another code page) leaves the
+    // complete requests in front of it served: the poll is answered.
+    void requestsInFrontOfAByteThatIsNoUtf8AreServed()
+    {
+        Client c(port);
+        c.send(icl("scanner1.MachineSpeed"));
+        c.askUntil(poll("scanner1.MachineSpeed"), reply(0, {"33.5", "23.5"}));
+        QCOMPARE(c.ask(doc("<ruipoll><subscription>scanner1.MachineSpeed</subscription></ruipoll>\n"
+                           "<icl><subscription>caf\xe9</subscription></icl>")),
+                 reply(0, {"33.5", "23.5"}));
+    }
+
     // A text holding half of a surrogate pair (as a peer may hand one on) is still answered
     // with a document the client can read.
     void halfSurrogatePairIsPolledAsXml()

@@ -180,6 +180,9 @@ private slots:
             << doc("<ruiupdate><subscription>A</subscription><format>int</format><data>1 99999999999999999999</data></"
                    "ruiupdate>")
             << true << QStringList{};
+        QTest::newRow("update real beyond double")
+            << doc("<ruiupdate><subscription>A</subscription><data>1 1e999</data></ruiupdate>") << true
+            << QStringList{};
         QTest::newRow("update without data")
             << doc("<ruiupdate><subscription>A</subscription><index>1</index></ruiupdate>") << true
             << QStringList{};
@@ -201,6 +204,18 @@ private slots:
             << doc("<ruipoll><subscription>na<x/>me</subscription><index>4</index></"
                    "ruipoll><icl><subscription>z</subscription></icl>")
             << true << QStringList{"poll na 0"};
+        // The reader decodes all it holds before it reads: the requests in front of a byte that is
+        // no UTF-8 were lost with it.
+        QTest::newRow("byte that is no UTF-8 after complete requests")
+            << doc("<icl><subscription>a</subscription></icl>"
+                   "<ruiupdate><subscription>A</subscription><data>5</data></ruiupdate>"
+                   "<icl><subscription>b</subscription><subscription>c\xff</subscription>"
+                   "<subscription>d</subscription></icl>")
+            << true << QStringList{"add a", "request A 0 double:5", "add b"};
+        QTest::newRow("byte that is no UTF-8 in the root")
+            << QByteArray("<xtarn version=\"1.\xff\"><folder><type><icl><subscription>a</subscription></icl>"
+                          "</type></folder></xtarn>")
+            << true << QStringList{};
         QTest::newRow("empty document") << QByteArray() << true << QStringList{};
     }
     void reading()
@@ -238,6 +253,10 @@ private slots:
                                    << "real" << QStringList{"double:0"};
         QTest::newRow("empty") << ""
                                << "real" << QStringList{"double:0"};
+        // Past the largest double no value is left: the update is refused rather than written as an
+        // infinity. Below the smallest, 0 is the nearest value.
+        QTest::newRow("real beyond double") << "1e999,-1e999,1e-999"
+                                            << "real" << QStringList{":", ":", "double:0"};
         QTest::newRow("int") << "1,x,-3"
                              << "int" << QStringList{"int:1", "int:0", "int:-3"};
         // Cut to int these read as 0, and 0 was written; the publication's type decides instead.
