@@ -266,11 +266,24 @@ void FrontEndWidget::showProperties(const UserDataProperty& property)
     form->plainTextEditDescription->setPlainText(property.description);
 }
 
+void FrontEndWidget::chooseEntryName(QListWidgetItem* entry)
+{
+    // The press hands the entry's name to the subscription name field, but a report of the
+    // subscribed publication between press and release makes that one current again and
+    // gives the field its name: the click would subscribe to it under the properties of the
+    // entry clicked.
+    if (QListWidget* list = entry->listWidget(); list && list->currentItem() != entry)
+        list->setCurrentItem(entry);
+    entryText = entry->text();
+    form->lineEditSubscription->setText(entryText);
+}
+
 void FrontEndWidget::slot_itemClicked(QListWidgetItem* item)
 {
     auto* entry = dynamic_cast<PublQListWidgetItem*>(item);
     if (!entry)
         return;
+    chooseEntryName(entry);
     form->lineEditPluginId->setText(QString::number(entry->pluginId()));
     form->lineEditEntryId->setText(QString::number(entry->entryId()));
     showProperties(entry->property());
@@ -282,6 +295,7 @@ void FrontEndWidget::slot_remoteItemClicked(QListWidgetItem* item)
     auto* entry = dynamic_cast<RemotePubQListWidgetItem*>(item);
     if (!entry)
         return;
+    chooseEntryName(entry);
     form->lineEditRemotePublicationSelected->setText(entry->source());
     form->lineEditPluginId->clear();
     form->lineEditEntryId->clear();

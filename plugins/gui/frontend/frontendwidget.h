@@ -82,6 +82,9 @@ private:
     // The name the subscription name field stands for: its text, or the whole name of the
     // entry it was given where the field had to cut that name at its maximum length.
     QString fieldName() const;
+    // Makes the entry clicked the current one of its list and puts its name into the
+    // subscription name field.
+    void chooseEntryName(QListWidgetItem* entry);
 
     Ui::FrontEndWidget* form;
     QPointer<FrontEnd> plugin;

@@ -166,6 +166,8 @@ private slots:
     void chosenEntryWithdrawnKeepsTheSubscribedName();
     void nameLongerThanTheFieldIsChosenWhole_data();
     void nameLongerThanTheFieldIsChosenWhole();
+    void clickWhileTheSubscribedPublicationReturns_data();
+    void clickWhileTheSubscribedPublicationReturns();
     void tableEditReachesThePublisher();
     void entryPendingWhileThePublicationChanges_data();
     void entryPendingWhileThePublicationChanges();
@@ -658,6 +660,46 @@ void TestFrontEnd::nameLongerThanTheFieldIsChosenWhole()
         QVERIFY(base && base->getTarnSubscription(0));
         QCOMPARE(base->getTarnSubscription(0)->getName(), chosen);
     }
+}
+
+void TestFrontEnd::clickWhileTheSubscribedPublicationReturns_data()
+{
+    QTest::addColumn<QString>("listName");
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QString>("firstValues"); // the value text's start once the clicked one is subscribed
+    QTest::newRow("local entry") << "listWidgetListOfPublications" << "fake.Matrix" << "fake.Matrix [0..5]";
+    QTest::newRow("remote entry") << "listWidgetListOfRemotes" << "fake.Name" << "fake.Name [0..0]";
+}
+
+void TestFrontEnd::clickWhileTheSubscribedPublicationReturns()
+{
+    QFETCH(QString, listName);
+    QFETCH(QString, clicked);
+    QFETCH(QString, firstValues);
+    auto* locals = child<QListWidget>(fe.window, "listWidgetListOfPublications");
+    auto* list = child<QListWidget>(fe.window, qPrintable(listName));
+    reportRemote(fe.window, "10.0.0.9:4801", "fake.Name", true);
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).startsWith("fake.Profile [0..2]"), 30000);
+    // The subscribed publication is reported again between the press on another entry and
+    // the release: the release chooses the entry pressed, not the one reported.
+    const QPoint at = list->visualItemRect(list->findItems(clicked, Qt::MatchExactly).first()).center();
+    auto* columns = child<QLineEdit>(fe.window, "lineEditColumns");
+    QCOMPARE(columns->text(), QStringLiteral("3"));
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(list->currentItem()->text(), clicked);
+    fake->addEntry(FakeEntry{".Profile", QVariant::Double, 1, 4, {4.0, 5.0, 6.0, 7.0}});
+    // Back in another shape: its properties are shown and its new entry is the current one,
+    // which hands its name to the subscription name field.
+    QTRY_COMPARE_WITH_TIMEOUT(columns->text(), QStringLiteral("4"), 30000);
+    QCOMPARE(locals->currentItem()->text(), QStringLiteral("fake.Profile"));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditSubscription")->text(), QStringLiteral("fake.Profile"));
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).startsWith(firstValues), 30000);
+    QVERIFY(fe.window->windowTitle().contains("<" + clicked + ">  "));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditSubscription")->text(), clicked);
+    QCOMPARE(list->currentItem()->text(), clicked);
+    QCOMPARE(child<TarnAnalogPlotWidget>(fe.window, "tarnAnalogPlot")->property("name").toString(), clicked);
 }
 
 void TestFrontEnd::tableEditReachesThePublisher()
