@@ -109,6 +109,8 @@ private slots:
     void basisWeightAndMoisture();
     void refusedMoistureSettingKeepsTheCalibration_data();
     void refusedMoistureSettingKeepsTheCalibration();
+    void refusedBasisWeightValueKeepsTheTable_data();
+    void refusedBasisWeightValueKeepsTheTable();
     void passAndTurnPublishProfile();
     void sameDataboxCountKeepsTheScan();
     void partialCycleTime_data();
@@ -1479,6 +1481,52 @@ void TestScannerController::refusedMoistureSettingKeepsTheCalibration()
         QCOMPARE(ctl->moistureConstants().offset(), offset);
         QCOMPARE(ctl->moistureConstants().factor(), factor);
     });
+}
+
+void TestScannerController::refusedBasisWeightValueKeepsTheTable_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("infinity") << QVariant(-std::numeric_limits<double>::infinity());
+    QTest::newRow("text") << QVariant(QStringLiteral("1,5"));
+}
+
+// A basis-weight table value that is no number is refused: taken, its row would drop out of the
+// table in force, and the value would stand in the publication and the database for the next
+// start. The y of row 20 bounds the segment a ratio of 0.5 falls in.
+void TestScannerController::refusedBasisWeightValueKeepsTheTable()
+{
+    QFETCH(QVariant, value);
+    const QString database = harness->tempPath() + QStringLiteral("/table%1.db").arg(loads);
+    harness->unload(ctlId);
+    loadController(database);
+    const TarnVArray before = valuesOf(ctl, pubName(SC::BwCoeff));
+    const auto weightAtHalf = [this] {
+        states(7, 7);
+        runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+        input(4000.0, 0.25, 1.0, 1.0, true);
+        input(4001.0, 0.5, 1.0, 1.0, true);
+        return pub(SC::BwNowValue).toDouble();
+    };
+    QCOMPARE(weightAtHalf(), 663.23);
+
+    QVERIFY(harness->requestUpdate(pubName(SC::BwCoeff), array({value}), 81));
+    settle();
+    // A later change of the table has been taken: the refused one has run before it.
+    QVERIFY(harness->requestUpdate(pubName(SC::BwCoeff), array({0.5}), 159));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(ctl, pubName(SC::BwCoeff)).at(159).toDouble(), 0.5, 30000);
+    TarnVArray expected = before;
+    expected[159] = QVariant(0.5);
+    QCOMPARE(valuesOf(ctl, pubName(SC::BwCoeff)), expected);
+    QCOMPARE(weightAtHalf(), 663.23);
+
+    harness->unload(ctlId);
+    loadController(database);
+    const TarnVArray stored = valuesOf(ctl, pubName(SC::BwCoeff));
+    QCOMPARE(stored.size(), expected.size());
+    for (int i = 0; i < stored.size(); ++i)
+        QVERIFY2(stored.at(i).toDouble() == expected.at(i).toDouble(), qPrintable(QString::number(i)));
+    QCOMPARE(weightAtHalf(), 663.23);
 }
 
 void TestScannerController::passAndTurnPublishProfile()
