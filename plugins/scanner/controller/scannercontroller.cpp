@@ -607,7 +607,10 @@ void ScannerController::keepSettingInForce(Pub pub)
                            std::fabs(v) <= double(std::numeric_limits<int>::max());
         inForce = whole ? QVariant(int(v)) : QVariant(v);
     }
-    publishIfChanged(pub, inForce);
+    // As it is in force, not rounded as a reading is: a calibration ratio or a resolution cut to
+    // six decimals would be stored as another one.
+    if (held != inForce)
+        pubs[pub]->Update(inForce, 0, QVariant(QString::fromLatin1(PublisherTag)));
 }
 
 bool ScannerController::isSet(Pub pub) const

@@ -1446,37 +1446,44 @@ void TestScannerController::basisWeightAndMoisture()
 
 void TestScannerController::refusedMoistureSettingKeepsTheCalibration_data()
 {
+    QTest::addColumn<double>("inForce");
     QTest::addColumn<QVariant>("value");
-    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
-    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity());
-    QTest::newRow("text") << QVariant(QStringLiteral("0,9"));
+    QTest::newRow("NaN") << 0.9 << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("infinity") << 0.9 << QVariant(std::numeric_limits<double>::infinity());
+    QTest::newRow("text") << 0.9 << QVariant(QStringLiteral("0,9"));
+    // The ratio in force is written back as it was, not cut to the decimals of a reading.
+    QTest::newRow("NaN after a ratio of many decimals")
+        << 0.91234567891 << QVariant(std::numeric_limits<double>::quiet_NaN());
 }
 
 // A moisture sample setting that is no number is refused, and does not stand in the publication
 // either: stored there, the next start would read it and fall back to the default calibration.
 void TestScannerController::refusedMoistureSettingKeepsTheCalibration()
 {
+    QFETCH(double, inForce);
     QFETCH(QVariant, value);
     const QString database = harness->tempPath() + QStringLiteral("/moisture%1.db").arg(loads);
     harness->unload(ctlId);
     loadController(database);
-    setting(SC::MoiDrySampleRatio, 0.9);
+    setting(SC::MoiDrySampleRatio, inForce);
     double offset = 0.0;
     double factor = 0.0;
     runIn(ctl, [&] {
         offset = ctl->moistureConstants().offset();
         factor = ctl->moistureConstants().factor();
     });
-    QCOMPARE(offset, std::log(0.9));
+    QCOMPARE(offset, std::log(inForce));
     setting(SC::MoiDrySampleRatio, value);
-    QCOMPARE(pub(SC::MoiDrySampleRatio), QVariant(0.9));
+    QCOMPARE(pub(SC::MoiDrySampleRatio), QVariant(inForce));
+    // Read again on a change of another of the three: the one refused holds the ratio in force.
+    setting(SC::MoiWaterWeight, 1.8);
     runIn(ctl, [&] {
         QCOMPARE(ctl->moistureConstants().offset(), offset);
         QCOMPARE(ctl->moistureConstants().factor(), factor);
     });
     harness->unload(ctlId);
     loadController(database);
-    QCOMPARE(pub(SC::MoiDrySampleRatio), QVariant(0.9));
+    QCOMPARE(pub(SC::MoiDrySampleRatio), QVariant(inForce));
     runIn(ctl, [&] {
         QCOMPARE(ctl->moistureConstants().offset(), offset);
         QCOMPARE(ctl->moistureConstants().factor(), factor);
