@@ -1409,6 +1409,14 @@ void TestScannerController::databoxLineBeyondADouble()
     setting(SC::DistanceB, 2500.0);
     input(2500.0);
     QCOMPARE(pub(SC::CurrentDataBox).toDouble(), 512.0);
+    // Distances so far apart that B - A passes the largest double would give a flat line, every
+    // position the last databox: the line in force stays, from databox 1 at 250 mm on.
+    setting(SC::DistanceB, 1e308);
+    setting(SC::DistanceA, -1e308);
+    input(1375.0);
+    QCOMPARE(pub(SC::CurrentDataBox).toDouble(), 1.0);
+    runIn(ctl, [this] { QCOMPARE(ctl->slope(), 511.0 / (1e308 - 250.0)); });
+    QCOMPARE(said.containing(QStringLiteral("no databox line")).size(), 2);
 }
 
 void TestScannerController::basisWeightAndMoisture()
