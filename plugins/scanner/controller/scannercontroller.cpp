@@ -176,6 +176,33 @@ const ScannerController::Pub settingsOfTheStateMachine[] = {
     ScannerController::MoiDrySampleRatio,
 };
 
+// The basis-weight table refuses a requested change holding a value that is no finite number.
+// Taken, it would drop its row from the table in force and stand in the publication and the
+// database, so that the next start would calibrate without that row as well.
+class BasisWeightTablePublication : public SQLPublication {
+public:
+    using SQLPublication::SQLPublication;
+
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        TarnVArray typed = values;
+        for (QVariant& v : typed) {
+            double d = 0.0;
+            if (!ToFiniteReal(v, d)) {
+                qCWarning(lcScannerController()).noquote()
+                    << getName() << "at" << index << "holds no finite number:" << v.toString()
+                    << "- the request is refused";
+                return false;
+            }
+            // Held as a number, not as the text it came as.
+            if (v.userType() == QMetaType::QString)
+                v = QVariant(d);
+        }
+        values = typed;
+        return SQLPublication::UserRequestAutoUpdate(values, index, userData);
+    }
+};
+
 } // namespace
 
 ScannerController::ScannerController() : PluginInterface(nullptr)
@@ -285,7 +312,7 @@ void ScannerController::createPublication(Pub pub, const QString& instance)
                                     true);
     // A setting, state, reading or the basis-weight table takes a requested change only within
     // the values and rows it was made with.
-    auto* p = new SQLPublication(this);
+    auto* p = pub == BwCoeff ? new BasisWeightTablePublication(this) : new SQLPublication(this);
     p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     if (spec.kind == Setting)
         p->SQLPublish(QString::fromLatin1(spec.name), property, values, true, true, instance,
@@ -580,7 +607,10 @@ void ScannerController::keepSettingInForce(Pub pub)
                            std::fabs(v) <= double(std::numeric_limits<int>::max());
         inForce = whole ? QVariant(int(v)) : QVariant(v);
     }
-    publishIfChanged(pub, inForce);
+    // As it is in force, not rounded as a reading is: a calibration ratio or a resolution cut to
+    // six decimals would be stored as another one.
+    if (held != inForce)
+        pubs[pub]->Update(inForce, 0, QVariant(QString::fromLatin1(PublisherTag)));
 }
 
 bool ScannerController::isSet(Pub pub) const

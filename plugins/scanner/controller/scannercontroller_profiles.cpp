@@ -274,8 +274,9 @@ void ScannerController::slot_computerSlopeIntercept(const TarnVArray&, int, cons
         intercept = n - slope * b;
     }
     // Distances a hair apart (1e-307) make the slope pass the largest double, and every databox
-    // of that line NaN: the line in force stays.
-    if (!std::isfinite(slope) || !std::isfinite(intercept)) {
+    // of that line NaN; distances so far apart that their difference passes it make the line
+    // flat, every position the last databox. Either way the line in force stays.
+    if (!std::isfinite(d) || !std::isfinite(slope) || !std::isfinite(intercept)) {
         if (!databoxLineSaid)
             qCWarning(lcScannerController()).noquote()
                 << "distances A" << a << "and B" << b << "for" << n

@@ -109,6 +109,8 @@ private slots:
     void basisWeightAndMoisture();
     void refusedMoistureSettingKeepsTheCalibration_data();
     void refusedMoistureSettingKeepsTheCalibration();
+    void refusedBasisWeightValueKeepsTheTable_data();
+    void refusedBasisWeightValueKeepsTheTable();
     void passAndTurnPublishProfile();
     void sameDataboxCountKeepsTheScan();
     void partialCycleTime_data();
@@ -1407,6 +1409,14 @@ void TestScannerController::databoxLineBeyondADouble()
     setting(SC::DistanceB, 2500.0);
     input(2500.0);
     QCOMPARE(pub(SC::CurrentDataBox).toDouble(), 512.0);
+    // Distances so far apart that B - A passes the largest double would give a flat line, every
+    // position the last databox: the line in force stays, from databox 1 at 250 mm on.
+    setting(SC::DistanceB, 1e308);
+    setting(SC::DistanceA, -1e308);
+    input(1375.0);
+    QCOMPARE(pub(SC::CurrentDataBox).toDouble(), 1.0);
+    runIn(ctl, [this] { QCOMPARE(ctl->slope(), 511.0 / (1e308 - 250.0)); });
+    QCOMPARE(said.containing(QStringLiteral("no databox line")).size(), 2);
 }
 
 void TestScannerController::basisWeightAndMoisture()
@@ -1444,41 +1454,94 @@ void TestScannerController::basisWeightAndMoisture()
 
 void TestScannerController::refusedMoistureSettingKeepsTheCalibration_data()
 {
+    QTest::addColumn<double>("inForce");
     QTest::addColumn<QVariant>("value");
-    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
-    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity());
-    QTest::newRow("text") << QVariant(QStringLiteral("0,9"));
+    QTest::newRow("NaN") << 0.9 << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("infinity") << 0.9 << QVariant(std::numeric_limits<double>::infinity());
+    QTest::newRow("text") << 0.9 << QVariant(QStringLiteral("0,9"));
+    // The ratio in force is written back as it was, not cut to the decimals of a reading.
+    QTest::newRow("NaN after a ratio of many decimals")
+        << 0.91234567891 << QVariant(std::numeric_limits<double>::quiet_NaN());
 }
 
 // A moisture sample setting that is no number is refused, and does not stand in the publication
 // either: stored there, the next start would read it and fall back to the default calibration.
 void TestScannerController::refusedMoistureSettingKeepsTheCalibration()
 {
+    QFETCH(double, inForce);
     QFETCH(QVariant, value);
     const QString database = harness->tempPath() + QStringLiteral("/moisture%1.db").arg(loads);
     harness->unload(ctlId);
     loadController(database);
-    setting(SC::MoiDrySampleRatio, 0.9);
+    setting(SC::MoiDrySampleRatio, inForce);
     double offset = 0.0;
     double factor = 0.0;
     runIn(ctl, [&] {
         offset = ctl->moistureConstants().offset();
         factor = ctl->moistureConstants().factor();
     });
-    QCOMPARE(offset, std::log(0.9));
+    QCOMPARE(offset, std::log(inForce));
     setting(SC::MoiDrySampleRatio, value);
-    QCOMPARE(pub(SC::MoiDrySampleRatio), QVariant(0.9));
+    QCOMPARE(pub(SC::MoiDrySampleRatio), QVariant(inForce));
+    // Read again on a change of another of the three: the one refused holds the ratio in force.
+    setting(SC::MoiWaterWeight, 1.8);
     runIn(ctl, [&] {
         QCOMPARE(ctl->moistureConstants().offset(), offset);
         QCOMPARE(ctl->moistureConstants().factor(), factor);
     });
     harness->unload(ctlId);
     loadController(database);
-    QCOMPARE(pub(SC::MoiDrySampleRatio), QVariant(0.9));
+    QCOMPARE(pub(SC::MoiDrySampleRatio), QVariant(inForce));
     runIn(ctl, [&] {
         QCOMPARE(ctl->moistureConstants().offset(), offset);
         QCOMPARE(ctl->moistureConstants().factor(), factor);
     });
+}
+
+void TestScannerController::refusedBasisWeightValueKeepsTheTable_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("infinity") << QVariant(-std::numeric_limits<double>::infinity());
+    QTest::newRow("text") << QVariant(QStringLiteral("1,5"));
+}
+
+// A basis-weight table value that is no number is refused: taken, its row would drop out of the
+// table in force, and the value would stand in the publication and the database for the next
+// start. The y of row 20 bounds the segment a ratio of 0.5 falls in.
+void TestScannerController::refusedBasisWeightValueKeepsTheTable()
+{
+    QFETCH(QVariant, value);
+    const QString database = harness->tempPath() + QStringLiteral("/table%1.db").arg(loads);
+    harness->unload(ctlId);
+    loadController(database);
+    const TarnVArray before = valuesOf(ctl, pubName(SC::BwCoeff));
+    const auto weightAtHalf = [this] {
+        states(7, 7);
+        runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+        input(4000.0, 0.25, 1.0, 1.0, true);
+        input(4001.0, 0.5, 1.0, 1.0, true);
+        return pub(SC::BwNowValue).toDouble();
+    };
+    QCOMPARE(weightAtHalf(), 663.23);
+
+    QVERIFY(harness->requestUpdate(pubName(SC::BwCoeff), array({value}), 81));
+    settle();
+    // A later change of the table has been taken: the refused one has run before it.
+    QVERIFY(harness->requestUpdate(pubName(SC::BwCoeff), array({0.5}), 159));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(ctl, pubName(SC::BwCoeff)).at(159).toDouble(), 0.5, 30000);
+    TarnVArray expected = before;
+    expected[159] = QVariant(0.5);
+    QCOMPARE(valuesOf(ctl, pubName(SC::BwCoeff)), expected);
+    QCOMPARE(weightAtHalf(), 663.23);
+
+    harness->unload(ctlId);
+    loadController(database);
+    const TarnVArray stored = valuesOf(ctl, pubName(SC::BwCoeff));
+    QCOMPARE(stored.size(), expected.size());
+    for (int i = 0; i < stored.size(); ++i)
+        QVERIFY2(stored.at(i).toDouble() == expected.at(i).toDouble(), qPrintable(QString::number(i)));
+    QCOMPARE(weightAtHalf(), 663.23);
 }
 
 void TestScannerController::passAndTurnPublishProfile()
