@@ -251,9 +251,13 @@ void TestLeicaDisto::commandFlow()
         QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Disto.Command")).toInt(), 0, WaitMs);
     }
     else {
-        // Past the 100 ms in which a carried-out command falls back to 0: this one stays.
-        QTest::qWait(400);
-        flush();
+        // A timer of the plug-in's thread started now, longer than the fall back to 0, fires
+        // after that would have run: this command stays.
+        std::atomic<bool> past{false};
+        runIn(plugin, [&] {
+            QTimer::singleShot(4 * LeicaDisto::CommandResetMs, Qt::PreciseTimer, plugin, [&] { past = true; });
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(past, WaitMs);
         QCOMPARE(value(QStringLiteral(".Disto.Command")).toInt(), after);
     }
     bool pending = false;
@@ -287,12 +291,15 @@ void TestLeicaDisto::commandsSendingNothing()
     load(sim->devicePath());
     command(cmd);
     flush();
-    QTest::qWait(200);
-    QVERIFY(sim->commands.isEmpty());
     bool pending = true;
     runIn(plugin, [&] { pending = plugin->isPending(); });
     QVERIFY(!pending);
     QCOMPARE(logged(QStringLiteral("command received for Leica Disto:")), 1);
+    // A meter command after it: what reaches the meter is that command alone, after the info
+    // words of the port's opening.
+    command(8);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, WaitMs);
+    QCOMPARE(sim->commands, (QStringList{"N00N", "N01N", "N02N", "N03N", "t"}));
 }
 
 // A command that is no whole number is no command: refused in one line, not kept as the
