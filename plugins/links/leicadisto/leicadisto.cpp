@@ -73,6 +73,38 @@ private:
     Refuse refuse;
 };
 
+// A whole-number setting takes a requested value only as a number of its own type. A text or
+// NaN would be stored as it came and read back as 0 at the next load, a fraction rounded onto
+// another setting, a negative number stored for an unsigned one and replaced by the default.
+// The range is not checked: any whole time-out is used as it stands.
+class WholeNumberSetting : public SQLPublication {
+public:
+    WholeNumberSetting(PluginInterface* owner, const QString& suffix, const UserDataProperty& property,
+                       TarnVArray& values, const QString& prefix, int type)
+        : SQLPublication(owner, suffix, property, values, true, true, prefix, TarnQSqlDatabase::PropertyRead,
+                         TarnQSqlDatabase::ValueRead),
+          type(type)
+    {
+    }
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        TarnVArray typed = values;
+        for (QVariant& v : typed) {
+            if (!ConvertWithoutLoss(v, type)) {
+                distoWarning("tarl::LeicaDisto::UserRequestAutoUpdate")
+                    << QStringLiteral("%1 %2 refused (no whole number of its type); the value in force kept")
+                           .arg(getName(), v.toString());
+                return false;
+            }
+        }
+        values = typed;
+        return SQLPublication::UserRequestAutoUpdate(values, index, userData);
+    }
+
+private:
+    int type;
+};
+
 } // namespace
 
 LeicaDisto::LeicaDisto() : PluginInterface(nullptr) {}
@@ -93,10 +125,14 @@ QString LeicaDisto::GetLocalPluginName()
 SQLPublication* LeicaDisto::stored(const QString& suffix, const QVariant& value, const QString& text)
 {
     TarnVArray values{value};
+    const UserDataProperty property(text, 1, 1, value.type(), true);
+    SQLPublication* p = nullptr;
+    if (value.type() == QVariant::Int || value.type() == QVariant::UInt)
+        p = new WholeNumberSetting(this, suffix, property, values, GetPluginInstanceName(), int(value.type()));
+    else
+        p = new SQLPublication(this, suffix, property, values, true, true, GetPluginInstanceName(),
+                               TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
     // One value: a requested change is taken only at its one element.
-    auto* p = new SQLPublication(this, suffix, UserDataProperty(text, 1, 1, value.type(), true), values, true,
-                                 true, GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead,
-                                 TarnQSqlDatabase::ValueRead);
     p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     publications << p;
     return p;

@@ -48,6 +48,8 @@ private slots:
     void cleanup();
     void publicationsAtLoad();
     void settingWrittenPastItsValue();
+    void wholeNumberSettingOfAnotherType_data();
+    void wholeNumberSettingOfAnotherType();
     void infoWordsWhenPortOpens();
     void commandFlow_data();
     void commandFlow();
@@ -203,6 +205,51 @@ void TestLeicaDisto::settingWrittenPastItsValue()
     flush();
     QCOMPARE(values(QStringLiteral(".Link.Timeout")).size(), 1);
     QCOMPARE(value(QStringLiteral(".Link.Timeout")).toInt(), 2000);
+}
+
+// A whole-number setting takes a number of its type, also written as text, and nothing else: a
+// word or NaN would come back as 0 at the next load, a fraction as the number it rounds to.
+void TestLeicaDisto::wholeNumberSettingOfAnotherType_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QVariant>("requested");
+    QTest::addColumn<QVariant>("kept");
+    const QString timeout = QStringLiteral(".Link.Timeout");
+    const QString lapse = QStringLiteral(".Setup.TrackingLapse");
+    QTest::newRow("time-out, a word") << timeout << QVariant(QStringLiteral("abc")) << QVariant(2000);
+    QTest::newRow("time-out, a fraction") << timeout << QVariant(2.5) << QVariant(2000);
+    QTest::newRow("time-out, NaN") << timeout << QVariant(qQNaN()) << QVariant(2000);
+    QTest::newRow("time-out, beyond int") << timeout << QVariant(1e12) << QVariant(2000);
+    QTest::newRow("time-out, whole number as text") << timeout << QVariant(QStringLiteral("1500")) << QVariant(1500);
+    QTest::newRow("time-out, negative") << timeout << QVariant(-5) << QVariant(-5);
+    QTest::newRow("lapse, a word") << lapse << QVariant(QStringLiteral("abc")) << QVariant(10000u);
+    QTest::newRow("lapse, negative") << lapse << QVariant(-5) << QVariant(10000u);
+    QTest::newRow("type, a fraction") << QStringLiteral(".Disto.Type") << QVariant(2.5) << QVariant(0);
+}
+
+void TestLeicaDisto::wholeNumberSettingOfAnotherType()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QVariant, requested);
+    QFETCH(QVariant, kept);
+    const QString database = harness->tempPath() + QStringLiteral("/disto.leicadisto.db");
+    for (int round = 0; round < 2; ++round) {
+        plugin = new LeicaDisto;
+        plugin->SetLocalPluginFileName(QStringLiteral("tarnleicadisto.so"));
+        pluginId = harness->registerPlugin(plugin, QStringLiteral("disto"), database);
+        QVERIFY(harness->waitForPublication(QStringLiteral("disto") + suffix, WaitMs));
+        if (round == 0) {
+            QVERIFY(harness->requestUpdate(QStringLiteral("disto") + suffix, TarnVArray{requested}, 0));
+            flush();
+            QCOMPARE(logged(QStringLiteral("refused (no whole number of its type)")), kept == requested ? 0 : 1);
+        }
+        // As the plug-in holds it, and after a load from its database.
+        const QVariant now = value(suffix);
+        QCOMPARE(now.userType(), kept.userType());
+        QCOMPARE(now, kept);
+        harness->unload(pluginId);
+    }
+    plugin = nullptr;
 }
 
 void TestLeicaDisto::infoWordsWhenPortOpens()
