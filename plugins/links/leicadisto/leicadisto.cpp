@@ -73,14 +73,15 @@ private:
     Refuse refuse;
 };
 
-// A whole-number setting takes a requested value only as a number of its own type. A text or
-// NaN would be stored as it came and read back as 0 at the next load, a fraction rounded onto
-// another setting, a negative number stored for an unsigned one and replaced by the default.
-// The range is not checked: any whole time-out is used as it stands.
-class WholeNumberSetting : public SQLPublication {
+// A setting takes a requested value only as a value of its own type. For a whole-number one a
+// text or NaN would be stored as it came and read back as 0 at the next load, a fraction rounded
+// onto another setting, a negative number stored for an unsigned one and replaced by the default;
+// for a text one NaN or an infinity would come back as an empty text. The range is not checked:
+// any whole time-out is used as it stands, any text tried as device or settings.
+class TypedSetting : public SQLPublication {
 public:
-    WholeNumberSetting(PluginInterface* owner, const QString& suffix, const UserDataProperty& property,
-                       TarnVArray& values, const QString& prefix, int type)
+    TypedSetting(PluginInterface* owner, const QString& suffix, const UserDataProperty& property,
+                 TarnVArray& values, const QString& prefix, int type)
         : SQLPublication(owner, suffix, property, values, true, true, prefix, TarnQSqlDatabase::PropertyRead,
                          TarnQSqlDatabase::ValueRead),
           type(type)
@@ -90,9 +91,9 @@ public:
     {
         TarnVArray typed = values;
         for (QVariant& v : typed) {
-            if (!ConvertWithoutLoss(v, type)) {
+            if (HoldsNonFinite(v) || !ConvertWithoutLoss(v, type)) {
                 distoWarning("tarl::LeicaDisto::UserRequestAutoUpdate")
-                    << QStringLiteral("%1 %2 refused (no whole number of its type); the value in force kept")
+                    << QStringLiteral("%1 %2 refused (no value of its type); the value in force kept")
                            .arg(getName(), v.toString());
                 return false;
             }
@@ -127,8 +128,8 @@ SQLPublication* LeicaDisto::stored(const QString& suffix, const QVariant& value,
     TarnVArray values{value};
     const UserDataProperty property(text, 1, 1, value.type(), true);
     SQLPublication* p = nullptr;
-    if (value.type() == QVariant::Int || value.type() == QVariant::UInt)
-        p = new WholeNumberSetting(this, suffix, property, values, GetPluginInstanceName(), int(value.type()));
+    if (value.type() == QVariant::Int || value.type() == QVariant::UInt || value.type() == QVariant::String)
+        p = new TypedSetting(this, suffix, property, values, GetPluginInstanceName(), int(value.type()));
     else
         p = new SQLPublication(this, suffix, property, values, true, true, GetPluginInstanceName(),
                                TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);

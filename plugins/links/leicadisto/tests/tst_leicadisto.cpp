@@ -48,8 +48,8 @@ private slots:
     void cleanup();
     void publicationsAtLoad();
     void settingWrittenPastItsValue();
-    void wholeNumberSettingOfAnotherType_data();
-    void wholeNumberSettingOfAnotherType();
+    void settingOfAnotherType_data();
+    void settingOfAnotherType();
     void infoWordsWhenPortOpens();
     void commandFlow_data();
     void commandFlow();
@@ -207,9 +207,10 @@ void TestLeicaDisto::settingWrittenPastItsValue()
     QCOMPARE(value(QStringLiteral(".Link.Timeout")).toInt(), 2000);
 }
 
-// A whole-number setting takes a number of its type, also written as text, and nothing else: a
-// word or NaN would come back as 0 at the next load, a fraction as the number it rounds to.
-void TestLeicaDisto::wholeNumberSettingOfAnotherType_data()
+// A setting takes a value of its type, a number also written as text, and nothing else: a word
+// or NaN would come back as 0 at the next load, a fraction as the number it rounds to, NaN in a
+// text setting as an empty text.
+void TestLeicaDisto::settingOfAnotherType_data()
 {
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QVariant>("requested");
@@ -225,9 +226,13 @@ void TestLeicaDisto::wholeNumberSettingOfAnotherType_data()
     QTest::newRow("lapse, a word") << lapse << QVariant(QStringLiteral("abc")) << QVariant(10000u);
     QTest::newRow("lapse, negative") << lapse << QVariant(-5) << QVariant(10000u);
     QTest::newRow("type, a fraction") << QStringLiteral(".Disto.Type") << QVariant(2.5) << QVariant(0);
+    QTest::newRow("settings, NaN") << QStringLiteral(".Link.Settings") << QVariant(qQNaN())
+                                   << QVariant(QStringLiteral("9600,n,8,1"));
+    QTest::newRow("device, a number") << QStringLiteral(".Link.Device") << QVariant(5) << QVariant(QStringLiteral("5"));
+    QTest::newRow("device, empty") << QStringLiteral(".Link.Device") << QVariant(QString()) << QVariant(QString());
 }
 
-void TestLeicaDisto::wholeNumberSettingOfAnotherType()
+void TestLeicaDisto::settingOfAnotherType()
 {
     QFETCH(QString, suffix);
     QFETCH(QVariant, requested);
@@ -241,7 +246,7 @@ void TestLeicaDisto::wholeNumberSettingOfAnotherType()
         if (round == 0) {
             QVERIFY(harness->requestUpdate(QStringLiteral("disto") + suffix, TarnVArray{requested}, 0));
             flush();
-            QCOMPARE(logged(QStringLiteral("refused (no whole number of its type)")), kept == requested ? 0 : 1);
+            QCOMPARE(logged(QStringLiteral("refused (no value of its type)")), kept == requested ? 0 : 1);
         }
         // As the plug-in holds it, and after a load from its database.
         const QVariant now = value(suffix);
