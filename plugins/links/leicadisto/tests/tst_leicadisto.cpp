@@ -63,6 +63,8 @@ private slots:
     void unloadWhileTracking();
     void stopNotHeardTimesOut();
     void noAnswerThenReopen();
+    void deviceThatDoesNotOpen_data();
+    void deviceThatDoesNotOpen();
     void lineFaults_data();
     void lineFaults();
     void answersBeforeAFailureAreKept();
@@ -518,6 +520,44 @@ void TestLeicaDisto::noAnswerThenReopen()
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, WaitMs);
     QCOMPARE(sim->commands, (QStringList{"N00N", "N01N", "N02N", "N03N", "t"}));
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+}
+
+void TestLeicaDisto::deviceThatDoesNotOpen_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<bool>("inTemporaryFolder");
+    QTest::newRow("empty name") << QString() << false;
+    QTest::newRow("missing") << QStringLiteral("no-such-port") << true;
+    QTest::newRow("a folder") << QString() << true;
+    QTest::newRow("a plain file") << QStringLiteral("plain") << true;
+    QTest::newRow("non-ASCII, missing") << QString::fromUtf8("k\u00e4se") << true;
+}
+
+// A device that is no serial port is reported as not opened, for every command in turn: the link
+// is not left busy or connected by the first failure.
+void TestLeicaDisto::deviceThatDoesNotOpen()
+{
+    QFETCH(QString, device);
+    QFETCH(bool, inTemporaryFolder);
+    QString path = device;
+    if (inTemporaryFolder) {
+        path = harness->tempPath() + QLatin1Char('/') + device;
+        if (device == QLatin1String("plain")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("?\r\n");
+        }
+    }
+    load(path);
+    const QString said = QStringLiteral("ID #-1: @E002: I/O device is not opened");
+    command(8);
+    QTRY_COMPARE_WITH_TIMEOUT(logged(said), 1, WaitMs);
+    command(3);
+    QTRY_COMPARE_WITH_TIMEOUT(logged(said), 2, WaitMs);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    bool busy = true;
+    runIn(plugin, [&] { busy = plugin->isBusy(); });
+    QVERIFY(!busy);
 }
 
 void TestLeicaDisto::lineFaults_data()
