@@ -215,14 +215,13 @@ bool LeicaDisto::Load()
         TarnVArray errors;
         for (const QString& e : DefaultDistoErrors())
             errors.append(e);
-        distoErrors = new SQLPublication(
+        distoErrors = new TypedSetting(
             this, QStringLiteral(".Disto.Errors"),
             UserDataProperty(
                 QStringLiteral("LeicaDisto plugin: disto errors, this is a list of the Leica Disto error "
                                "codes and messages"),
                 1, 1, QVariant::String, true),
-            errors, true, true, GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead,
-            TarnQSqlDatabase::ValueRead);
+            errors, GetPluginInstanceName(), QMetaType::QString);
         publications << distoErrors;
         TarnVArray current;
         distoErrors->RequestData(current, 0, 0);

@@ -232,6 +232,8 @@ void TestLeicaDisto::settingOfAnotherType_data()
                                    << QVariant(QStringLiteral("9600,n,8,1"));
     QTest::newRow("device, a number") << QStringLiteral(".Link.Device") << QVariant(5) << QVariant(QStringLiteral("5"));
     QTest::newRow("device, empty") << QStringLiteral(".Link.Device") << QVariant(QString()) << QVariant(QString());
+    QTest::newRow("error text, NaN") << QStringLiteral(".Disto.Errors") << QVariant(qQNaN())
+                                     << QVariant(QStringLiteral("@E000: Unknown Leica Disto error"));
 }
 
 void TestLeicaDisto::settingOfAnotherType()
