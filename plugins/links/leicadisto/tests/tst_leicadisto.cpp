@@ -15,6 +15,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -31,6 +35,20 @@ constexpr int WaitMs = 30000;
 
 // The link's trace lines, from initTestCase on.
 std::unique_ptr<MessageCapture> traces;
+
+// Bytes waiting to be read on a terminal line, seen through a second descriptor of it: the
+// count is the line's, whoever reads it. -1 when the line cannot be opened.
+int bytesWaitingAt(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    int n = -1;
+    if (::ioctl(fd, FIONREAD, &n) != 0)
+        n = -1;
+    ::close(fd);
+    return n;
+}
 
 int logged(const QString& part)
 {
@@ -681,9 +699,11 @@ void TestLeicaDisto::leftOverInput()
     load(sim->devicePath());
     command(8);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, WaitMs);
-    sim->sendUnsolicited(DistoSimulator::word(31, 99999));
+    const QByteArray unsolicited = DistoSimulator::word(31, 99999);
+    sim->sendUnsolicited(unsolicited);
     sim->temperature = 19.0;
-    QTest::qWait(100);
+    // The word has reached the link's side of the line before the next command is written.
+    QTRY_VERIFY_WITH_TIMEOUT(bytesWaitingAt(sim->devicePath()) >= unsolicited.size(), WaitMs);
     command(8);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 19.0, WaitMs);
     QVERIFY(logged(QStringLiteral("<=== 31..00+00099999")) >= 1);
