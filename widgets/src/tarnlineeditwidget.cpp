@@ -11,6 +11,12 @@ TarnLineEditWidget::TarnLineEditWidget(QWidget* parent)
     : QLineEdit(parent), TarnWidgetBase(this, backgroundRole()), lastText(text()), shownText(text())
 {
     lastValue = lastText.toUInt();
+    // A form fills in its text after construction (setupUi): until a value is shown, that text
+    // is what an entry that cannot be written goes back to, not the empty text of construction.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!valueShown && !isModified())
+            shownText = t;
+    });
 }
 
 TarnLineEditWidget::~TarnLineEditWidget() = default;
@@ -47,6 +53,7 @@ QString TarnLineEditWidget::setBitArrayItem(unsigned int bits)
 void TarnLineEditWidget::showText(const QString& text)
 {
     shownText = text;
+    valueShown = true;
     arrivedWhileTyping = false;
     // QLineEdit cuts a text to its maximum length: a value wider than the operator may type
     // would show as another number, and leaving the field would write that one. It is shown
@@ -69,6 +76,7 @@ void TarnLineEditWidget::presentText(const QString& text, bool typing)
 {
     if (typing) {
         shownText = text;
+        valueShown = true;
         arrivedWhileTyping = true;
         return;
     }
@@ -88,6 +96,7 @@ void TarnLineEditWidget::takeText(const QString& text)
     lastValue = text.toUInt();
     lastNamesItems = true;
     shownText = text;
+    valueShown = true;
 }
 
 namespace {

@@ -65,6 +65,8 @@ private:
     // The longest entry the form lets the operator type, while a wider value is shown whole;
     // -1 while the form's limit is in force.
     int typedLimit = -1;
+    // Whether shownText came from a value (or a commit) rather than from the form's own text.
+    bool valueShown = false;
     // A value arrived while the operator typed and was kept out of the field (in shownText).
     bool arrivedWhileTyping = false;
 };

@@ -83,6 +83,7 @@ private slots:
     void lineEditWritesOnlyAnElementHeld();
     void lineEditEntryWhileThePublicationIsAway_data();
     void lineEditEntryWhileThePublicationIsAway();
+    void lineEditFormTextStaysWhileThePublicationIsAway_data();
     void lineEditFormTextStaysWhileThePublicationIsAway();
     void entriesShowAnElementNotHeld_data();
     void entriesShowAnElementNotHeld();
@@ -1401,21 +1402,44 @@ void TestEntryWidgets::lineEditEntryWhileThePublicationIsAway()
 }
 
 // The text a form put into the field is no entry of the operator's: passing through the field
-// while the publication is away leaves it.
+// while the publication is away leaves it, and an entry that cannot be written gives way to it
+// again (the form sets its text after the field was made, as setupUi does).
+void TestEntryWidgets::lineEditFormTextStaysWhileThePublicationIsAway_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("commit");
+    QTest::newRow("passed through") << QString() << QStringLiteral("focus out");
+    QTest::newRow("typed, Return") << QStringLiteral("abc") << QStringLiteral("Return");
+    QTest::newRow("typed, UpdateTarn") << QStringLiteral("abc") << QStringLiteral("UpdateTarn");
+}
+
 void TestEntryWidgets::lineEditFormTextStaysWhileThePublicationIsAway()
 {
+    QFETCH(QString, typed);
+    QFETCH(QString, commit);
     TarnLineEditWidget edit;
     const QString name = freshPublication(QVariant::Int, {5});
     fixture->withdraw(name);
-    edit.setText(QStringLiteral("---"));
+    edit.setText(QStringLiteral("/dev/rfcomm0"));
     fixture->bind(&edit, &edit, name);
     edit.show();
     QApplication::setActiveWindow(&edit);
     edit.setFocus();
     QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 30000);
+    if (!typed.isEmpty()) {
+        edit.selectAll();
+        QTest::keyClicks(&edit, typed);
+        QCOMPARE(edit.text(), typed);
+    }
+    if (commit == QLatin1String("Return"))
+        QTest::keyClick(&edit, Qt::Key_Return);
+    else if (commit == QLatin1String("UpdateTarn"))
+        edit.UpdateTarn();
+    else
+        focusOut(&edit);
     focusOut(&edit);
     edit.UpdateTarn();
-    QCOMPARE(edit.text(), QStringLiteral("---"));
+    QCOMPARE(edit.text(), QStringLiteral("/dev/rfcomm0"));
     QCOMPARE(fixture->settledWrites().size(), 0);
 }
 

@@ -73,6 +73,39 @@ private:
     Refuse refuse;
 };
 
+// A setting takes a requested value only as a value of its own type. For a whole-number one a
+// text or NaN would be stored as it came and read back as 0 at the next load, a fraction rounded
+// onto another setting, a negative number stored for an unsigned one and replaced by the default;
+// for a text one NaN or an infinity would come back as an empty text. The range is not checked:
+// any whole time-out is used as it stands, any text tried as device or settings.
+class TypedSetting : public SQLPublication {
+public:
+    TypedSetting(PluginInterface* owner, const QString& suffix, const UserDataProperty& property,
+                 TarnVArray& values, const QString& prefix, int type)
+        : SQLPublication(owner, suffix, property, values, true, true, prefix, TarnQSqlDatabase::PropertyRead,
+                         TarnQSqlDatabase::ValueRead),
+          type(type)
+    {
+    }
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        TarnVArray typed = values;
+        for (QVariant& v : typed) {
+            if (HoldsNonFinite(v) || !ConvertWithoutLoss(v, type)) {
+                distoWarning("tarl::LeicaDisto::UserRequestAutoUpdate")
+                    << QStringLiteral("%1 %2 refused (no value of its type); the value in force kept")
+                           .arg(getName(), v.toString());
+                return false;
+            }
+        }
+        values = typed;
+        return SQLPublication::UserRequestAutoUpdate(values, index, userData);
+    }
+
+private:
+    int type;
+};
+
 } // namespace
 
 LeicaDisto::LeicaDisto() : PluginInterface(nullptr) {}
@@ -93,10 +126,14 @@ QString LeicaDisto::GetLocalPluginName()
 SQLPublication* LeicaDisto::stored(const QString& suffix, const QVariant& value, const QString& text)
 {
     TarnVArray values{value};
+    const UserDataProperty property(text, 1, 1, value.type(), true);
+    SQLPublication* p = nullptr;
+    if (value.type() == QVariant::Int || value.type() == QVariant::UInt || value.type() == QVariant::String)
+        p = new TypedSetting(this, suffix, property, values, GetPluginInstanceName(), int(value.type()));
+    else
+        p = new SQLPublication(this, suffix, property, values, true, true, GetPluginInstanceName(),
+                               TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
     // One value: a requested change is taken only at its one element.
-    auto* p = new SQLPublication(this, suffix, UserDataProperty(text, 1, 1, value.type(), true), values, true,
-                                 true, GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead,
-                                 TarnQSqlDatabase::ValueRead);
     p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     publications << p;
     return p;
@@ -178,14 +215,13 @@ bool LeicaDisto::Load()
         TarnVArray errors;
         for (const QString& e : DefaultDistoErrors())
             errors.append(e);
-        distoErrors = new SQLPublication(
+        distoErrors = new TypedSetting(
             this, QStringLiteral(".Disto.Errors"),
             UserDataProperty(
                 QStringLiteral("LeicaDisto plugin: disto errors, this is a list of the Leica Disto error "
                                "codes and messages"),
                 1, 1, QVariant::String, true),
-            errors, true, true, GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead,
-            TarnQSqlDatabase::ValueRead);
+            errors, GetPluginInstanceName(), QMetaType::QString);
         publications << distoErrors;
         TarnVArray current;
         distoErrors->RequestData(current, 0, 0);

@@ -15,6 +15,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -32,6 +36,20 @@ constexpr int WaitMs = 30000;
 // The link's trace lines, from initTestCase on.
 std::unique_ptr<MessageCapture> traces;
 
+// Bytes waiting to be read on a terminal line, seen through a second descriptor of it: the
+// count is the line's, whoever reads it. -1 when the line cannot be opened.
+int bytesWaitingAt(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    int n = -1;
+    if (::ioctl(fd, FIONREAD, &n) != 0)
+        n = -1;
+    ::close(fd);
+    return n;
+}
+
 int logged(const QString& part)
 {
     return traces->containing(part).size();
@@ -48,6 +66,8 @@ private slots:
     void cleanup();
     void publicationsAtLoad();
     void settingWrittenPastItsValue();
+    void settingOfAnotherType_data();
+    void settingOfAnotherType();
     void infoWordsWhenPortOpens();
     void commandFlow_data();
     void commandFlow();
@@ -61,6 +81,8 @@ private slots:
     void unloadWhileTracking();
     void stopNotHeardTimesOut();
     void noAnswerThenReopen();
+    void deviceThatDoesNotOpen_data();
+    void deviceThatDoesNotOpen();
     void lineFaults_data();
     void lineFaults();
     void answersBeforeAFailureAreKept();
@@ -205,6 +227,58 @@ void TestLeicaDisto::settingWrittenPastItsValue()
     QCOMPARE(value(QStringLiteral(".Link.Timeout")).toInt(), 2000);
 }
 
+// A setting takes a value of its type, a number also written as text, and nothing else: a word
+// or NaN would come back as 0 at the next load, a fraction as the number it rounds to, NaN in a
+// text setting as an empty text.
+void TestLeicaDisto::settingOfAnotherType_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QVariant>("requested");
+    QTest::addColumn<QVariant>("kept");
+    const QString timeout = QStringLiteral(".Link.Timeout");
+    const QString lapse = QStringLiteral(".Setup.TrackingLapse");
+    QTest::newRow("time-out, a word") << timeout << QVariant(QStringLiteral("abc")) << QVariant(2000);
+    QTest::newRow("time-out, a fraction") << timeout << QVariant(2.5) << QVariant(2000);
+    QTest::newRow("time-out, NaN") << timeout << QVariant(qQNaN()) << QVariant(2000);
+    QTest::newRow("time-out, beyond int") << timeout << QVariant(1e12) << QVariant(2000);
+    QTest::newRow("time-out, whole number as text") << timeout << QVariant(QStringLiteral("1500")) << QVariant(1500);
+    QTest::newRow("time-out, negative") << timeout << QVariant(-5) << QVariant(-5);
+    QTest::newRow("lapse, a word") << lapse << QVariant(QStringLiteral("abc")) << QVariant(10000u);
+    QTest::newRow("lapse, negative") << lapse << QVariant(-5) << QVariant(10000u);
+    QTest::newRow("type, a fraction") << QStringLiteral(".Disto.Type") << QVariant(2.5) << QVariant(0);
+    QTest::newRow("settings, NaN") << QStringLiteral(".Link.Settings") << QVariant(qQNaN())
+                                   << QVariant(QStringLiteral("9600,n,8,1"));
+    QTest::newRow("device, a number") << QStringLiteral(".Link.Device") << QVariant(5) << QVariant(QStringLiteral("5"));
+    QTest::newRow("device, empty") << QStringLiteral(".Link.Device") << QVariant(QString()) << QVariant(QString());
+    QTest::newRow("error text, NaN") << QStringLiteral(".Disto.Errors") << QVariant(qQNaN())
+                                     << QVariant(QStringLiteral("@E000: Unknown Leica Disto error"));
+}
+
+void TestLeicaDisto::settingOfAnotherType()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QVariant, requested);
+    QFETCH(QVariant, kept);
+    const QString database = harness->tempPath() + QStringLiteral("/disto.leicadisto.db");
+    for (int round = 0; round < 2; ++round) {
+        plugin = new LeicaDisto;
+        plugin->SetLocalPluginFileName(QStringLiteral("tarnleicadisto.so"));
+        pluginId = harness->registerPlugin(plugin, QStringLiteral("disto"), database);
+        QVERIFY(harness->waitForPublication(QStringLiteral("disto") + suffix, WaitMs));
+        if (round == 0) {
+            QVERIFY(harness->requestUpdate(QStringLiteral("disto") + suffix, TarnVArray{requested}, 0));
+            flush();
+            QCOMPARE(logged(QStringLiteral("refused (no value of its type)")), kept == requested ? 0 : 1);
+        }
+        // As the plug-in holds it, and after a load from its database.
+        const QVariant now = value(suffix);
+        QCOMPARE(now.userType(), kept.userType());
+        QCOMPARE(now, kept);
+        harness->unload(pluginId);
+    }
+    plugin = nullptr;
+}
+
 void TestLeicaDisto::infoWordsWhenPortOpens()
 {
     QVERIFY(sim->openPty());
@@ -251,9 +325,13 @@ void TestLeicaDisto::commandFlow()
         QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Disto.Command")).toInt(), 0, WaitMs);
     }
     else {
-        // Past the 100 ms in which a carried-out command falls back to 0: this one stays.
-        QTest::qWait(400);
-        flush();
+        // A timer of the plug-in's thread started now, longer than the fall back to 0, fires
+        // after that would have run: this command stays.
+        std::atomic<bool> past{false};
+        runIn(plugin, [&] {
+            QTimer::singleShot(4 * LeicaDisto::CommandResetMs, Qt::PreciseTimer, plugin, [&] { past = true; });
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(past, WaitMs);
         QCOMPARE(value(QStringLiteral(".Disto.Command")).toInt(), after);
     }
     bool pending = false;
@@ -287,12 +365,15 @@ void TestLeicaDisto::commandsSendingNothing()
     load(sim->devicePath());
     command(cmd);
     flush();
-    QTest::qWait(200);
-    QVERIFY(sim->commands.isEmpty());
     bool pending = true;
     runIn(plugin, [&] { pending = plugin->isPending(); });
     QVERIFY(!pending);
     QCOMPARE(logged(QStringLiteral("command received for Leica Disto:")), 1);
+    // A meter command after it: what reaches the meter is that command alone, after the info
+    // words of the port's opening.
+    command(8);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, WaitMs);
+    QCOMPARE(sim->commands, (QStringList{"N00N", "N01N", "N02N", "N03N", "t"}));
 }
 
 // A command that is no whole number is no command: refused in one line, not kept as the
@@ -461,6 +542,44 @@ void TestLeicaDisto::noAnswerThenReopen()
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
 }
 
+void TestLeicaDisto::deviceThatDoesNotOpen_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<bool>("inTemporaryFolder");
+    QTest::newRow("empty name") << QString() << false;
+    QTest::newRow("missing") << QStringLiteral("no-such-port") << true;
+    QTest::newRow("a folder") << QString() << true;
+    QTest::newRow("a plain file") << QStringLiteral("plain") << true;
+    QTest::newRow("non-ASCII, missing") << QString::fromUtf8("k\u00e4se") << true;
+}
+
+// A device that is no serial port is reported as not opened, for every command in turn: the link
+// is not left busy or connected by the first failure.
+void TestLeicaDisto::deviceThatDoesNotOpen()
+{
+    QFETCH(QString, device);
+    QFETCH(bool, inTemporaryFolder);
+    QString path = device;
+    if (inTemporaryFolder) {
+        path = harness->tempPath() + QLatin1Char('/') + device;
+        if (device == QLatin1String("plain")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("?\r\n");
+        }
+    }
+    load(path);
+    const QString said = QStringLiteral("ID #-1: @E002: I/O device is not opened");
+    command(8);
+    QTRY_COMPARE_WITH_TIMEOUT(logged(said), 1, WaitMs);
+    command(3);
+    QTRY_COMPARE_WITH_TIMEOUT(logged(said), 2, WaitMs);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    bool busy = true;
+    runIn(plugin, [&] { busy = plugin->isBusy(); });
+    QVERIFY(!busy);
+}
+
 void TestLeicaDisto::lineFaults_data()
 {
     QTest::addColumn<int>("fault");
@@ -580,9 +699,11 @@ void TestLeicaDisto::leftOverInput()
     load(sim->devicePath());
     command(8);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, WaitMs);
-    sim->sendUnsolicited(DistoSimulator::word(31, 99999));
+    const QByteArray unsolicited = DistoSimulator::word(31, 99999);
+    sim->sendUnsolicited(unsolicited);
     sim->temperature = 19.0;
-    QTest::qWait(100);
+    // The word has reached the link's side of the line before the next command is written.
+    QTRY_VERIFY_WITH_TIMEOUT(bytesWaitingAt(sim->devicePath()) >= unsolicited.size(), WaitMs);
     command(8);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 19.0, WaitMs);
     QVERIFY(logged(QStringLiteral("<=== 31..00+00099999")) >= 1);
