@@ -110,6 +110,8 @@ private slots:
     void alarmsBackInAnotherShape();
     void colorMapBoxesFollowRestoredViewSettings_data();
     void colorMapBoxesFollowRestoredViewSettings();
+    void colorMapScaleAtTheEdges_data();
+    void colorMapScaleAtTheEdges();
     void showsWithoutWriting();
     void languages();
     void closingUnloadsOnce();
@@ -1048,6 +1050,70 @@ void TestCdOperationActions::colorMapBoxesFollowRestoredViewSettings()
     QCOMPARE(w->findChild<QCheckBox*>(box + "ShowContour")->isChecked(), contour);
     QCOMPARE(w->findChild<QCheckBox*>(box + "BiCubicSpline")->isChecked(), spline);
     QCOMPARE(fake->requests().size(), 0);
+}
+
+// Profiles at the edges reach the mapped-profile map of a window opened on a level profile:
+// one value everywhere, no number, infinities, the largest doubles. The colour scale stays a
+// range of numbers around what the map holds, never empty or infinite, and nothing is written.
+void TestCdOperationActions::colorMapScaleAtTheEdges_data()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double max = std::numeric_limits<double>::max();
+    QTest::addColumn<QVariantList>("profile");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QVariantList level, none, infinite, largest;
+    for (int i = 0; i < kZones; ++i) {
+        level << 45.0;
+        none << nan;
+        infinite << (i == 0 ? -inf : i == 1 ? inf : 44.0 + 0.25 * i);
+        largest << (i % 2 ? max : -max);
+    }
+    QTest::newRow("one value") << level << 45.0 << 45.0;
+    QTest::newRow("no number") << none << 45.0 << 45.0;
+    QTest::newRow("infinities") << infinite << 44.5 << 46.0;
+    QTest::newRow("largest doubles") << largest << -1e300 << 1e300;
+}
+
+void TestCdOperationActions::colorMapScaleAtTheEdges()
+{
+    QFETCH(QVariantList, profile);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QList<FakeEntry> level = table;
+    for (FakeEntry& e : level)
+        if (e.name == QLatin1String(".MappedProfile.History"))
+            e.values = {45.0};
+    static int n = 0;
+    const QString instance = QStringLiteral("edges%1").arg(++n);
+    FakePublisher* publisher = gui->startFakePublisher(instance, level);
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    qobject_cast<QTabWidget*>(window->findChild<QWidget*>(QStringLiteral("tabWidgetTarnCdOperation")))
+        ->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabColorMaps")));
+    auto* map = window->findChild<TarnColorMapWidget*>(QStringLiteral("tarnColorMapMappedProfileHistory"));
+    QVERIFY(map);
+    QTRY_COMPARE_WITH_TIMEOUT(map->matrixColumns(), kZones, 30000);
+    publisher->publishValues(QStringLiteral(".MappedProfile.History"), profile);
+    publisher->settle();
+    // The new profile is the newest row, and the level one is a row older.
+    const auto arrived = [&] {
+        const double v = map->matrixValues().value(1);
+        return v == profile.at(1).toDouble() || (std::isnan(v) && std::isnan(profile.at(1).toDouble()));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(arrived(), 30000);
+    QCOMPARE(map->matrixValues().value(kZones), 45.0);
+    map->grab();
+    const QwtScaleDiv z = map->axisScaleDiv(QwtPlot::yRight);
+    QVERIFY2(std::isfinite(z.lowerBound()) && std::isfinite(z.upperBound()) &&
+                 z.lowerBound() < z.upperBound(),
+             qPrintable(QStringLiteral("%1 .. %2").arg(z.lowerBound()).arg(z.upperBound())));
+    QVERIFY2(z.lowerBound() <= low && z.upperBound() >= high,
+             qPrintable(QStringLiteral("%1 .. %2").arg(z.lowerBound()).arg(z.upperBound())));
+    QCOMPARE(publisher->requests().size(), 0);
+    window->close();
+    GuiHarness::flushDeferredDeletes();
 }
 
 void TestCdOperationActions::showsWithoutWriting()

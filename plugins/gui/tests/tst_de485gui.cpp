@@ -553,6 +553,22 @@ void TestDe485Gui::visibility()
     // The ADC table lies outside the dilution group.
     QVERIFY(!window->findChild<QWidget*>(QStringLiteral("tarnTableDilutionActuatorADCVoltage"))->isHidden());
     QCOMPARE(fake->requests().size(), 0);
+    // The link goes away: every group keeps the visibility of the last value, once the going has
+    // reached the window (the heartbeat published after it has arrived).
+    static int beat = 9000;
+    ++beat;
+    fake->withdraw(publication);
+    fake->publishValues(QStringLiteral(".Link.HeartBeat"), {beat});
+    fake->settle();
+    auto* heartbeat = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkHeartBeat"));
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat->text(), QString::number(beat), 30000);
+    for (const QString& o : shown)
+        QVERIFY2(!window->findChild<QWidget*>(o)->isHidden(), qPrintable(o));
+    for (const QString& o : hidden)
+        QVERIFY2(window->findChild<QWidget*>(o)->isHidden(), qPrintable(o));
+    for (const FakeEntry& e : table(QStringLiteral("de485gui.fake")))
+        if (e.name == publication)
+            fake->addEntry(e);
     // Back to the table's values: a slice lip system of two banks, full protocol.
     fake->publishValues(QStringLiteral(".System.Type"), {1});
     fake->publishValues(QStringLiteral(".NbrBanks"), {2});

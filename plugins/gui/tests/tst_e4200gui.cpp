@@ -99,6 +99,8 @@ private slots:
     void ipListItemWritesItsRack();
     void ipAddressTypedWhileTheDriverReloads_data();
     void ipAddressTypedWhileTheDriverReloads();
+    void entryTypedAtUnloadIsSent_data();
+    void entryTypedAtUnloadIsSent();
     void choosingSteamBoxWrites3();
     void statusCodesShowAsNumbers();
     void languageChangeKeepsSelection();
@@ -831,6 +833,82 @@ void TestE4200Gui::ipAddressTypedWhileTheDriverReloads()
     QCOMPARE(publisher->requests().size(), 0);
     QCOMPARE(t->item(0, 0)->text(), QStringLiteral("10.0.0.1"));
     w->close();
+}
+
+// The operator is typing into a cell or a list item when the window goes, closed or unloaded by
+// the manager: the entry is sent to its element as leaving it would, not dropped.
+void TestE4200Gui::entryTypedAtUnloadIsSent_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("byClose");
+    QTest::addColumn<QString>("written");
+    // The address table is not swapped: its cell (1, 0) is zone 2, plane 1 of 2, element 2.
+    QTest::newRow("address cell, manager") << "tarnTableActuatorAddresses"
+                                           << "tabAddresses" << false << ".Actuator.Addresses@2=1:4:7";
+    QTest::newRow("address cell, closed") << "tarnTableActuatorAddresses"
+                                          << "tabAddresses" << true << ".Actuator.Addresses@2=1:4:7";
+    QTest::newRow("setpoint cell, manager") << "tarnTableActuatorSetpoints"
+                                            << "tabSetpoints" << false << ".Actuator.Setpoints@1=33";
+    QTest::newRow("IP list item, manager") << "tarnListLinkIpAddresses"
+                                           << "tabGeneralSettings" << false << ".Link.IpAddresses@0=10.1.1.7";
+    QTest::newRow("IP list item, closed") << "tarnListLinkIpAddresses"
+                                          << "tabGeneralSettings" << true << ".Link.IpAddresses@0=10.1.1.7";
+}
+
+void TestE4200Gui::entryTypedAtUnloadIsSent()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, page);
+    QFETCH(bool, byClose);
+    QFETCH(QString, written);
+    static int n = 0;
+    const QString instance = QStringLiteral("going%1").arg(++n);
+    FakePublisher* publisher =
+        gui->startFakePublisher(instance, table(QStringLiteral("e4200gui-therm.fake")));
+    tarl::PluginInterface* plugin = gui->loadWindowPlugin(QStringLiteral("e4200gui"), instance);
+    QVERIFY(plugin);
+    QPointer<QWidget> w = gui->window(plugin);
+    QVERIFY(w);
+    QVERIFY(gui->waitBound(w));
+    publisher->settle();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"))
+        ->setCurrentWidget(w->findChild<QWidget*>(page));
+    auto* view = w->findChild<QAbstractItemView*>(object);
+    QVERIFY(view);
+    if (auto* t = qobject_cast<QTableWidget*>(view)) {
+        QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() >= 2 && t->item(1, 0), 30000);
+        t->setCurrentCell(1, 0);
+        t->editItem(t->item(1, 0));
+    }
+    else {
+        auto* list = qobject_cast<QListWidget*>(view);
+        QTRY_VERIFY_WITH_TIMEOUT(list->count() >= 1, 30000);
+        list->setCurrentRow(0);
+        list->editItem(list->item(0));
+    }
+    auto* editor = view->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, written.section(QLatin1Char('='), 1));
+    publisher->clearRequests();
+    if (byClose)
+        w->close();
+    else
+        gui->unloadFromManager(plugin);
+    publisher->settle();
+    QStringList requests;
+    for (const FakeRequest& r : publisher->requests())
+        requests << QStringLiteral("%1@%2=%3")
+                        .arg(r.name.mid(instance.size()))
+                        .arg(r.index)
+                        .arg(r.values.value(0).toString());
+    QCOMPARE(requests, QStringList{written});
+    GuiHarness::flushDeferredDeletes();
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 30000);
 }
 
 void TestE4200Gui::choosingSteamBoxWrites3()

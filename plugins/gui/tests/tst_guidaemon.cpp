@@ -27,6 +27,9 @@ void TestGuiDaemon::loadsWithoutWindowInProcess_data()
     QTest::addColumn<QString>("plugin");
     QTest::newRow("demonstration") << "genericgui";
     QTest::newRow("Leica Disto") << "leicadistogui";
+    QTest::newRow("MOXA E4200") << "e4200gui";
+    QTest::newRow("DE actuators") << "de485gui";
+    QTest::newRow("CD operation") << "cdoperationgui";
 }
 
 void TestGuiDaemon::loadsWithoutWindowInProcess()
