@@ -231,6 +231,7 @@ bool MoxaModule::setReadCache(quint32 bits, int count, int first)
         return false;
     const quint32 mask = shiftedLeft(lowOnes(count), first);
     m_readBits = (m_readBits & ~mask) | (shiftedLeft(bits, first) & mask);
+    m_readMask |= mask;
     return true;
 }
 
@@ -239,12 +240,27 @@ bool MoxaModule::setReadCache(const double* values, int count, int first)
     if (!values || !normalise(first, count))
         return false;
     std::copy(values, values + count, m_readValues + first);
+    m_readMask |= shiftedLeft(lowOnes(count), first);
     return true;
+}
+
+void MoxaModule::markRead(int first, int count)
+{
+    if (normalise(first, count))
+        m_readMask |= shiftedLeft(lowOnes(count), first);
+}
+
+bool MoxaModule::wasRead(int first, int count) const
+{
+    // A module whose every read failed (one that timed out while its rack was scanned) has
+    // nothing in its caches: their zeros would pass for outputs switched off, or inputs at 0.
+    const quint32 mask = shiftedLeft(lowOnes(count), first);
+    return (m_readMask & mask) == mask;
 }
 
 bool MoxaModule::readCache(quint32& bits, int count, int first) const
 {
-    if (!normalise(first, count))
+    if (!normalise(first, count) || !wasRead(first, count))
         return false;
     bits = shiftedRight(m_readBits, first) & lowOnes(count);
     return true;
@@ -252,7 +268,7 @@ bool MoxaModule::readCache(quint32& bits, int count, int first) const
 
 bool MoxaModule::readCache(double* values, int count, int first) const
 {
-    if (!values || !normalise(first, count))
+    if (!values || !normalise(first, count) || !wasRead(first, count))
         return false;
     std::copy(m_readValues + first, m_readValues + first + count, values);
     return true;

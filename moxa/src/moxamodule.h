@@ -72,6 +72,9 @@ public:
     bool setReadCache(const double* values, int count, int first);
     bool readCache(quint32& bits, int count, int first) const;
     bool readCache(double* values, int count, int first) const;
+    // The channels first..first+count-1 hold what the rack was asked for, as a read would have
+    // left them (a read that makes no MXIO call).
+    void markRead(int first, int count);
 
     // An analog input whose polled value carries 0x8000 in its low 16 bits, or is no finite
     // number, is open; so is any channel the module does not have.
@@ -80,6 +83,8 @@ public:
 protected:
     // The channels first..first+count-1 exist (count 0 standing for the whole module from 0).
     bool normalise(int first, int& count) const;
+    // Every channel of first..first+count-1 (count normalised) has been read at least once.
+    bool wasRead(int first, int count) const;
     void shrinkPending(int first, int count);
 
     MoxaEthernet* m_connection = nullptr;
@@ -92,6 +97,8 @@ protected:
     int m_dirtyLast = -1;
     quint32 m_writeBits = 0;
     quint32 m_readBits = 0;
+    // Bit i set: channel i of the read caches holds a read, not the zero the caches start from.
+    quint32 m_readMask = 0;
     double m_writeValues[kMaxChannels] = {};
     double m_readValues[kMaxChannels] = {};
 };

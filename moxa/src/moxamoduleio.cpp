@@ -102,6 +102,8 @@ bool readAnalog(MoxaModule& m, double* values, int& count, int first, AnalogRead
     connection->checkError(name);
     // Nothing filled the buffer when no call was made: the cache keeps what it held.
     const bool ok = code == 0 && (!read || m.setReadCache(values, count, first));
+    if (ok && !read)
+        m.markRead(first, count);
     if (readBackPending) {
         double pending[MoxaModule::kMaxChannels];
         int pendingFirst = 0;

@@ -360,9 +360,11 @@ private slots:
         double read[4] = {};
         QVERIFY(!a.readCache(read, 3, 2));
         QVERIFY(a.setReadCache(values, 2, 2));
-        QVERIFY(a.readCache(read, 0, 0));
-        QCOMPARE(read[2], 4.5);
-        QCOMPARE(read[3], 6.25);
+        QVERIFY(a.readCache(read, 2, 2));
+        QCOMPARE(read[0], 4.5);
+        QCOMPARE(read[1], 6.25);
+        // Channels 0 and 1 were never read: the whole module is not there to be given.
+        QVERIFY(!a.readCache(read, 0, 0));
     }
 
     // Two cached ranges flush as one write spanning them, the channel between with its cache.
@@ -512,6 +514,54 @@ private slots:
         QCOMPARE(count, 4);
         QVERIFY(!module.poll());
         QCOMPARE(module.status(0), MoxaStatus::StatusDisconnect);
+    }
+
+    // A module whose one read at creation failed has no values in its caches: they are refused,
+    // not given as zeros, until a poll has read them.
+    void cachedDataOnlyAfterARead_data()
+    {
+        QTest::addColumn<uint>("type");
+        QTest::addColumn<QString>("function");
+        QTest::newRow("DI") << 0x1400u << "E42_DI_Reads";
+        QTest::newRow("DO") << 0x2400u << "E42_DO_Reads";
+        QTest::newRow("AI") << 0x3400u << "E42_AI_Reads";
+        QTest::newRow("AO") << 0x4402u << "E42_AO_Reads";
+    }
+
+    void cachedDataOnlyAfterARead()
+    {
+        QFETCH(uint, type);
+        QFETCH(QString, function);
+        Simulator::addRack(kRack, {quint16(type)});
+        const bool digital = type < 0x3000;
+        if (digital)
+            Simulator::setDigitalInputs(kRack, 1, 0x5);
+        Simulator::setDigitalOutputs(kRack, 1, 0x5);
+        Simulator::setAnalogInputs(kRack, 1, {5.0, 6.0});
+        Simulator::setAnalogOutputs(kRack, 1, {5.0, 6.0});
+        Simulator::failNext(kRack, function, 2001);
+        MoxaE4200Rack rack(kRack, 5000, 502, false, 0);
+        QCOMPARE(rack.nbrSlots(), 2);
+        QVERIFY(rack.linkOK());
+        quint32 bits = 0;
+        double values[4] = {-1, -1, -1, -1};
+        int count = 0;
+        const auto data = [&] {
+            count = 0;
+            return digital ? rack.dataDIO(1, bits, count, 0) : rack.dataAIO(1, values, count, 0);
+        };
+        QVERIFY(!data());
+
+        QVERIFY(rack.setInUse(1, 0, 2, true));
+        QVERIFY(rack.poll());
+        // Only the channels polled are there.
+        QVERIFY(!data());
+        count = 2;
+        QVERIFY(digital ? rack.dataDIO(1, bits, count, 0) : rack.dataAIO(1, values, count, 0));
+        if (digital)
+            QCOMPARE(bits, quint32(0x1));
+        else
+            QCOMPARE(values[1], 6.0);
     }
 
     void specialInputs_data()

@@ -239,8 +239,12 @@ void E4200Aqua::publishZones()
 void E4200Aqua::adoptOutputs()
 {
     for (int z = 0; z < nbrZones; ++z) {
-        if (setpointsStatus[z].toInt() == int(moxa::MoxaStatus::StatusOK))
-            setpoints[z] = clampSetpoint(feedbacks[z].toDouble());
+        if (setpointsStatus[z].toInt() != int(moxa::MoxaStatus::StatusOK))
+            continue;
+        setpoints[z] = clampSetpoint(feedbacks[z].toDouble());
+        // The stored setpoint's pattern still waits in the caches; the next flush, whichever
+        // zone it is for, would put it on the nozzles in place of the setpoint now in force.
+        cacheNozzles(z, stepOf(setpoints[z].toDouble(), stepCount()));
     }
 }
 

@@ -59,6 +59,8 @@ private slots:
     void noNozzles();
     void nineNozzlesBecomeEight();
     void startupPatternsAndAdoption();
+    void adoptedPatternsStayBeforeFirstCycle();
+    void unreadOutputsAreNotTakenOver();
     void setpointUpdates_data();
     void setpointUpdates();
     void slowCycleSequence();
@@ -214,6 +216,51 @@ void TestE4200Aqua::startupPatternsAndAdoption()
     QCOMPARE(Simulator::writeLog().size(), 1);
     QCOMPARE(outputs(), 0x05u);
     QVERIFY(log->contains(QStringLiteral("Actuator output zone #1 starting at <1:1:0>: 33.333% = 0101")));
+    Fixture::park(d);
+}
+
+void TestE4200Aqua::adoptedPatternsStayBeforeFirstCycle()
+{
+    Simulator::addRack(rackOne(), {DO8});
+    // Zone 1 shows step 5 (0101) although step 6 (40 %) was stored; zone 2 shows step 0.
+    Simulator::setDigitalOutputs(rackOne(), 1, 0x05);
+    const QString instance = fx->nextInstance(QStringLiteral("adopted"));
+    // No poll cycle runs: the only flush is the one of the setpoint update below.
+    fx->store(instance, {{QStringLiteral(".Actuator.Setpoints"), 1, 2, {40.0, 0.0}},
+                         {QStringLiteral(".System.PollCycleTime"), 1, 1, {0}}});
+    E4200Aqua* d = fx->load<E4200Aqua>(instance);
+    QCOMPARE(doubles(read(d, ".Actuator.Setpoints")), (QVariantList{33.333, 0.0}));
+
+    // Zone 2 changes; zone 1 keeps the pattern it showed and its setpoint in force says.
+    const QString name = pub(d, ".Actuator.Setpoints");
+    QVERIFY(fx->platform().requestUpdate(name, TarnVArray{100.0}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name).value(1).toDouble(), 100.0, 30000);
+    Fixture::inThread(d, [] {});
+    QCOMPARE(outputs(), 0xF5u);
+    Fixture::park(d);
+}
+
+void TestE4200Aqua::unreadOutputsAreNotTakenOver()
+{
+    Simulator::addRack(rackOne(), {DO8});
+    Simulator::setDigitalOutputs(rackOne(), 1, 0x05);
+    const QString instance = fx->nextInstance(QStringLiteral("unread"));
+    fx->store(instance, {{QStringLiteral(".Actuator.Setpoints"), 1, 2, {40.0, 100.0}},
+                         {QStringLiteral(".System.PollCycleTime"), 1, 1, {0}}});
+    // The module's one read while the rack is scanned times out: nothing tells what the nozzles
+    // show, so nothing may be taken over as the setpoints.
+    Simulator::failNext(rackOne(), QStringLiteral("E42_DO_Reads"), 2001);
+    E4200Aqua* d = fx->load<E4200Aqua>(instance);
+    QCOMPARE(doubles(read(d, ".Actuator.Setpoints")), (QVariantList{40.0, 100.0}));
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{2, 2}));
+
+    // The rack answers again: its return writes the stored setpoints.
+    for (int i = 0; i < 3 && outputs() != 0xF6u; ++i)
+        cycle(d);
+    QCOMPARE(outputs(), 0xF6u);
+    cycle(d);
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")), (QVariantList{40.0, 100.0}));
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{0, 0}));
     Fixture::park(d);
 }
 
