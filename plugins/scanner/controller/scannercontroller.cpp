@@ -3,6 +3,7 @@
 #include "beamdistalgo.h"
 #include "contact.h"
 #include "databasefileguard.h"
+#include "finiterequestpublication.h"
 #include "scannertrace.h"
 #include "sqlpublication.h"
 #include "staticsubscription.h"
@@ -176,32 +177,9 @@ const ScannerController::Pub settingsOfTheStateMachine[] = {
     ScannerController::MoiDrySampleRatio,
 };
 
-// The basis-weight table refuses a requested change holding a value that is no finite number.
-// Taken, it would drop its row from the table in force and stand in the publication and the
-// database, so that the next start would calibrate without that row as well.
-class BasisWeightTablePublication : public SQLPublication {
-public:
-    using SQLPublication::SQLPublication;
-
-    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
-    {
-        TarnVArray typed = values;
-        for (QVariant& v : typed) {
-            double d = 0.0;
-            if (!ToFiniteReal(v, d)) {
-                qCWarning(lcScannerController()).noquote()
-                    << getName() << "at" << index << "holds no finite number:" << v.toString()
-                    << "- the request is refused";
-                return false;
-            }
-            // Held as a number, not as the text it came as.
-            if (v.userType() == QMetaType::QString)
-                v = QVariant(d);
-        }
-        values = typed;
-        return SQLPublication::UserRequestAutoUpdate(values, index, userData);
-    }
-};
+// The basis-weight table refuses a requested change holding a value that is no finite number:
+// taken, it would also drop its row from the table in force.
+using BasisWeightTablePublication = FiniteRequestPublication<lcScannerController>;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "algo/finitevalue.h"
 #include "contact.h"
+#include "finiterequestpublication.h"
 #include "scannertrace.h"
 #include "sqlpublication.h"
 #include "staticsubscription.h"
@@ -44,31 +45,8 @@ int stateOf(StaticSubscription* s)
 constexpr int AdcReadings = 6;
 
 // A calibration value is a finite number; a request of anything else is refused before it is
-// stored. Taken, it would stand in the publication and the database while the sensor goes on
-// with the calibration in force, and come back at the next start as the only calibration there
-// is: a NaN then leaves the moisture without any constants, a text reads back as 0.
-class CalibrationPublication : public SQLPublication {
-public:
-    using SQLPublication::SQLPublication;
-
-    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
-    {
-        TarnVArray typed = values;
-        for (QVariant& v : typed) {
-            double d = 0.0;
-            if (!ToFiniteReal(v, d)) {
-                scannerTrace(lcSensorMain(), "tarl::SensorMain::UserRequestAutoUpdate")
-                    << getName() << v.toString() << "is no finite number; the request is refused";
-                return false;
-            }
-            // Held in the publication's own type, not as the text it came as.
-            if (v.userType() == QMetaType::QString)
-                v = QVariant(d);
-        }
-        values = typed;
-        return SQLPublication::UserRequestAutoUpdate(values, index, userData);
-    }
-};
+// stored.
+using CalibrationPublication = FiniteRequestPublication<lcSensorMain>;
 
 } // namespace
 

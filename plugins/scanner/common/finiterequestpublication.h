@@ -1,0 +1,42 @@
+#pragma once
+
+// A stored publication of calibration numbers shared by the scanner plug-ins (the sensor's
+// moisture calibration, the controller's basis-weight table).
+
+#include "conversions/finitenumber.h"
+#include "sqlpublication.h"
+
+#include <QLoggingCategory>
+
+namespace tarl {
+
+// Takes a requested change only when every value is a finite number, and holds a number sent
+// as text as the number. Taken, a NaN or a word would stand in the publication and the database
+// while the plug-in goes on with the calibration in force, and come back at the next start as
+// the only calibration there is (a NaN leaves the moisture without constants, a word reads 0).
+// The refusal is one warning line in the plug-in's own category.
+template <const QLoggingCategory& (*Category)()>
+class FiniteRequestPublication : public SQLPublication {
+public:
+    using SQLPublication::SQLPublication;
+
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        TarnVArray typed = values;
+        for (QVariant& v : typed) {
+            double d = 0.0;
+            if (!ToFiniteReal(v, d)) {
+                qCWarning(Category()).noquote() << getName() << "at" << index
+                                                << "holds no finite number:" << v.toString()
+                                                << "- the request is refused";
+                return false;
+            }
+            if (v.userType() == QMetaType::QString)
+                v = QVariant(d);
+        }
+        values = typed;
+        return SQLPublication::UserRequestAutoUpdate(values, index, userData);
+    }
+};
+
+} // namespace tarl
