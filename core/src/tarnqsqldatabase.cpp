@@ -36,6 +36,15 @@ bool BeyondIntegerType(const QVariant& v, int type)
     return number && !ConvertWithoutLoss(whole, type);
 }
 
+// A stored value that is no switch: Qt reads every text but "", "0" and "false" as on, so an
+// installer's "off" would switch a thing on. NULL (what a NaN handed to a switch is stored as)
+// still reads as off.
+bool NoSwitch(const QVariant& v, int type)
+{
+    bool on = false;
+    return type == QMetaType::Bool && !v.isNull() && !ToSwitch(v, on);
+}
+
 } // namespace
 
 // A whole number of a stored row; one an int cannot hold (only an installer's edit makes one)
@@ -373,15 +382,25 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     for (int k = 0; k < values.size(); ++k) {
         QVariant v = last.value(k + 2);
         if (convert) {
-            if (BeyondIntegerType(v, type)) {
+            const bool beyond = BeyondIntegerType(v, type);
+            if (beyond || NoSwitch(v, type)) {
                 // The caller's value stands in, as for a value that was never stored.
                 QVariant kept = k < given.size() ? given.at(k) : QVariant(0);
                 if (!ConvertWithoutLoss(kept, type))
                     kept = QVariant(0);
+                const QString why = beyond
+                                        ? QStringLiteral("lies beyond its type ") + QVariant::typeToName(type)
+                                        : QStringLiteral("is no switch");
                 qCWarning(lcTarnSql).noquote()
                     << "TarnQSqlDatabase keeps the given value" << kept.toString() << "of" << name << "value"
-                    << k + 1 << ": the stored" << v.toString() << "lies beyond its type" << QVariant::typeToName(type);
+                    << k + 1 << ": the stored" << v.toString() << why;
                 v = kept;
+            }
+            if (type == QMetaType::Bool && !v.isNull()) {
+                // Qt would round a fraction first: 0.4 is on, as for every other reader of a switch.
+                bool on = false;
+                ToSwitch(v, on);
+                v = QVariant(on);
             }
             v.convert(type);
         }
