@@ -18,8 +18,15 @@ namespace {
 // A number that an integer type cannot hold: Qt's conversion would cut it to its low bits (the
 // int read from 4294967297 is 1) or make 0 of an infinity, and call that success. A fraction is
 // still rounded, and a text that is no number still reads as 0, as the conversion always did.
-bool BeyondIntegerType(const QVariant& v, int type)
+// Likewise a finite number beyond a float, which Qt would make an infinity.
+bool BeyondItsType(const QVariant& v, int type)
 {
+    if (type == QMetaType::Float) {
+        bool number = false;
+        const double d = v.toDouble(&number);
+        QVariant f = v;
+        return number && std::isfinite(d) && !ConvertWithoutLoss(f, type);
+    }
     qlonglong low = 0;
     qulonglong high = 0;
     if (!IntegerTypeRange(type, low, high))
@@ -52,7 +59,7 @@ bool NoSwitch(const QVariant& v, int type)
 int StoredInt(const QSqlRecord& row, const QString& column, const QString& name, int fallback, const char* reader)
 {
     const QVariant stored = row.value(column);
-    if (!BeyondIntegerType(stored, QMetaType::Int))
+    if (!BeyondItsType(stored, QMetaType::Int))
         return stored.toInt();
     qCWarning(lcTarnSql).noquote() << reader << "reads the" << column << "of" << name << "as" << fallback
                                    << ": the stored" << stored.toString() << "lies beyond int";
@@ -382,7 +389,7 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     for (int k = 0; k < values.size(); ++k) {
         QVariant v = last.value(k + 2);
         if (convert) {
-            const bool beyond = BeyondIntegerType(v, type);
+            const bool beyond = BeyondItsType(v, type);
             if (beyond || NoSwitch(v, type)) {
                 // The caller's value stands in, as for a value that was never stored.
                 QVariant kept = k < given.size() ? given.at(k) : QVariant(0);

@@ -456,6 +456,10 @@ private slots:
         QTest::newRow("int fraction rounds") << "int" << QVariant(2.5) << QVariant(3) << false;
         QTest::newRow("double infinite") << "double" << QVariant(-inf) << QVariant(-inf) << false;
         QTest::newRow("double beyond int") << "double" << QVariant(4294967297.0) << QVariant(4294967297.0) << false;
+        // Qt would make an infinity of it and call that success.
+        QTest::newRow("float beyond float") << "float" << QVariant(1e300) << QVariant(7.0f) << true;
+        QTest::newRow("float largest") << "float" << QVariant(double(std::numeric_limits<float>::max()))
+                                       << QVariant(std::numeric_limits<float>::max()) << false;
     }
     void storedValuesReadBack()
     {
