@@ -35,6 +35,9 @@ struct TarnDBThread::Tracked {
     QStringList valueNames; // quoted, in column order from the third column on
     QHash<quint64, QSqlQuery*> statements;
     bool failureLogged = false;
+    // A write failed: the file lags behind the values in force, at columns no later update
+    // need touch again.
+    bool behind = false;
     bool realTable = false; // its datatype is double or float
     // Whose row this is, across new entry ids (cleared when the publication goes).
     QPointer<Publication> publication;
@@ -244,9 +247,26 @@ void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& 
     // A negative index stores nothing in the publication either ("Publication Down" has -1).
     if (!t || index < 0 || index >= t->valueNames.size())
         return;
-    const int n = qMin(values.size(), t->valueNames.size() - index);
+    int n = qMin(values.size(), t->valueNames.size() - index);
     if (n <= 0)
         return;
+    // The values in force, not those this update carried: an update made in another thread
+    // reaches this slot queued, after later updates made here may have been written, and would
+    // otherwise put an older value over them. Once the publication has gone, what it was last
+    // given is what it carried. After a failed write every column is written again.
+    TarnVArray inForce;
+    const TarnVArray* written = &values;
+    if (Publication* publication = t->publication.data()) {
+        const int all = t->valueNames.size();
+        if (t->behind && publication->Publication::RequestData(inForce, 0, all) == all) {
+            index = 0;
+            n = all;
+            written = &inForce;
+        }
+        else if (publication->Publication::RequestData(inForce, index, n) == n) {
+            written = &inForce;
+        }
+    }
     const quint64 shape = (quint64(quint32(index)) << 32) | quint32(n);
     QSqlQuery* query = t->statements.value(shape, nullptr);
     if (!query) {
@@ -266,23 +286,17 @@ void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& 
         query->prepare(text);
         t->statements.insert(shape, query);
     }
-    // The values in force, not those this update carried: an update made in another thread
-    // reaches this slot queued, after later updates made here may have been written, and would
-    // otherwise put an older value over them. Once the publication has gone, what it was last
-    // given is what it carried.
-    TarnVArray inForce;
-    const TarnVArray* written = &values;
-    if (Publication* publication = t->publication.data()) {
-        if (publication->Publication::RequestData(inForce, index, n) == n)
-            written = &inForce;
-    }
     for (int i = 0; i < n; ++i)
         query->bindValue(i, StorableValue(written->at(i), t->realTable));
     if (query->exec()) {
         t->failureLogged = false;
+        t->behind = false;
         if (query->numRowsAffected() == 0)
             storeRowAgain(t);
-    } else if (!t->failureLogged) {
+        return;
+    }
+    t->behind = true;
+    if (!t->failureLogged) {
         // Once per run of failures: a locked or broken file must not flood the log.
         t->failureLogged = true;
         qCWarning(lcTarnSql).noquote() << "TarnDBThread could not store an update of" << t->key << ":"

@@ -110,6 +110,49 @@ private slots:
         runIn(p, [&] { delete pub; });
     }
 
+    // An installer's client holds the file's write lock past the busy time-out: the update made
+    // meanwhile cannot be written. The next update written after the lock is gone carries it too,
+    // so that the values in force, not older ones, come back at the next start.
+    void updateThatCouldNotBeWrittenGoesWithTheNext()
+    {
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        h.registerPlugin(p, "lck");
+        const QString path = p->GetPluginDatabaseName();
+        SQLPublication* pub = nullptr;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(p->GetPluginDatabaseName());
+            TarnVArray values = range(0, 4);
+            pub = new SQLPublication(p, ".Track", UserDataProperty("t", 4, 1, QVariant::Double), values, true,
+                                     true, "lck", TarnQSqlDatabase::PropertyWrite,
+                                     TarnQSqlDatabase::ValueWrite);
+        });
+        const QString name = TarnGlobalSql::UniqueConnectionName("installer");
+        {
+            QSqlDatabase installer = QSqlDatabase::addDatabase("QSQLITE", name);
+            installer.setDatabaseName(path);
+            QVERIFY(installer.open());
+            QSqlQuery hold(installer);
+            QVERIFY(hold.exec("BEGIN IMMEDIATE"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not store an update of _Track"));
+            runIn(p, [&] {
+                TarnVArray update = range(100, 1);
+                pub->Update(update, 0, QStringLiteral("locked out"));
+            });
+            QVERIFY(hold.exec("ROLLBACK"));
+        }
+        QSqlDatabase::removeDatabase(name);
+        runIn(p, [&] {
+            TarnVArray update = range(200, 1);
+            pub->Update(update, 3, QStringLiteral("after"));
+        });
+        const QSqlRecord row = sql(path, "select I0, I1, I2, I3 from _Track");
+        QCOMPARE(row.value(0).toDouble(), 100.0);
+        QCOMPARE(row.value(1).toDouble(), 1.0);
+        QCOMPARE(row.value(3).toDouble(), 200.0);
+        runIn(p, [&] { delete pub; });
+    }
+
     // An installer empties the value table of a tracked publication while its plug-in runs: the
     // next update makes the row again from the values in force, and they come back at the next
     // start.
