@@ -36,8 +36,9 @@ struct TarnDBThread::Tracked {
     QHash<quint64, QSqlQuery*> statements;
     bool failureLogged = false;
     // A write failed: the file lags behind the values in force, at columns no later update
-    // need touch again.
+    // need touch again. What they were then, in case the publication goes before the next write.
     bool behind = false;
+    TarnVArray unwritten;
     bool realTable = false; // its datatype is double or float
     // Whose row this is, across new entry ids (cleared when the publication goes).
     QPointer<Publication> publication;
@@ -93,6 +94,10 @@ TarnDBThread::TarnDBThread(QString databaseName, QString password, QString hostN
 TarnDBThread::~TarnDBThread()
 {
     QMutexLocker locker(&lock);
+    // Values whose write failed (the file was locked) and that no later write carried: a last
+    // try, or they would be lost at the next start.
+    for (Tracked* t : qAsConst(tracking))
+        storeUnwritten(t);
     qDeleteAll(tracking);
     tracking.clear();
     if (connection) {
@@ -237,6 +242,34 @@ void TarnDBThread::storeRowAgain(Tracked* t)
     t->realTable = holdsReals(*connection, t->table);
 }
 
+void TarnDBThread::storeUnwritten(Tracked* t)
+{
+    if (!t->behind || !connection || !connection->isOpen())
+        return;
+    const int all = t->valueNames.size();
+    TarnVArray values = t->unwritten;
+    if (Publication* publication = t->publication.data())
+        publication->Publication::RequestData(values, 0, all);
+    if (values.size() != all)
+        return;
+    QString text = QStringLiteral("UPDATE ") + t->table + QStringLiteral(" SET ");
+    for (int i = 0; i < all; ++i) {
+        if (i)
+            text += QLatin1Char(',');
+        text += t->valueNames.at(i) + QStringLiteral("=?");
+    }
+    text += QStringLiteral(" WHERE rowid=(SELECT max(rowid) FROM ") + t->table + QLatin1Char(')');
+    QSqlQuery query(*connection);
+    query.prepare(text);
+    for (int i = 0; i < all; ++i)
+        query.bindValue(i, StorableValue(values.at(i), t->realTable));
+    if (query.exec())
+        t->behind = false;
+    else
+        qCWarning(lcTarnSql).noquote() << "TarnDBThread could not store the last values of" << t->key
+                                       << "before closing:" << query.lastError().text();
+}
+
 void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& values, int index, int,
                                     const QVariant&)
 {
@@ -296,6 +329,16 @@ void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& 
         return;
     }
     t->behind = true;
+    TarnVArray all;
+    Publication* publication = t->publication.data();
+    if (publication &&
+        publication->Publication::RequestData(all, 0, t->valueNames.size()) == t->valueNames.size()) {
+        t->unwritten = all;
+    }
+    else if (t->unwritten.size() == t->valueNames.size()) {
+        for (int i = 0; i < n; ++i)
+            t->unwritten[index + i] = written->at(i);
+    }
     if (!t->failureLogged) {
         // Once per run of failures: a locked or broken file must not flood the log.
         t->failureLogged = true;

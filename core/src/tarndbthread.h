@@ -52,6 +52,7 @@ private:
     void followEntryId(Publication* publication, TARNID entryId);
     bool trackKey(Publication* publication, const QString& key);
     void storeRowAgain(Tracked* t);
+    void storeUnwritten(Tracked* t);
 
     QMutex lock;
     TarnQSqlDatabase* connection = nullptr;

@@ -111,13 +111,21 @@ private slots:
     }
 
     // An installer's client holds the file's write lock past the busy time-out: the update made
-    // meanwhile cannot be written. The next update written after the lock is gone carries it too,
-    // so that the values in force, not older ones, come back at the next start.
-    void updateThatCouldNotBeWrittenGoesWithTheNext()
+    // meanwhile cannot be written. Once the lock is gone, the next update written carries it too,
+    // or, when none comes, the unloading does: the values in force, not older ones, come back at
+    // the next start.
+    void updateThatCouldNotBeWrittenIsStoredLater_data()
     {
+        QTest::addColumn<bool>("laterUpdate");
+        QTest::newRow("with the next update") << true;
+        QTest::newRow("at unload") << false;
+    }
+    void updateThatCouldNotBeWrittenIsStoredLater()
+    {
+        QFETCH(bool, laterUpdate);
         PlatformHarness h;
         auto* p = new RecordingPlugin;
-        h.registerPlugin(p, "lck");
+        const PLUGINID id = h.registerPlugin(p, "lck");
         const QString path = p->GetPluginDatabaseName();
         SQLPublication* pub = nullptr;
         runIn(p, [&] {
@@ -142,15 +150,23 @@ private slots:
             QVERIFY(hold.exec("ROLLBACK"));
         }
         QSqlDatabase::removeDatabase(name);
-        runIn(p, [&] {
-            TarnVArray update = range(200, 1);
-            pub->Update(update, 3, QStringLiteral("after"));
-        });
+        if (laterUpdate) {
+            runIn(p, [&] {
+                TarnVArray update = range(200, 1);
+                pub->Update(update, 3, QStringLiteral("after"));
+            });
+        }
+        else {
+            QCOMPARE(sql(path, "select I0 from _Track").value(0).toDouble(), 0.0);
+            p->onUnload = [&](RecordingPlugin*) { delete pub; };
+            h.unload(id);
+        }
         const QSqlRecord row = sql(path, "select I0, I1, I2, I3 from _Track");
         QCOMPARE(row.value(0).toDouble(), 100.0);
         QCOMPARE(row.value(1).toDouble(), 1.0);
-        QCOMPARE(row.value(3).toDouble(), 200.0);
-        runIn(p, [&] { delete pub; });
+        QCOMPARE(row.value(3).toDouble(), laterUpdate ? 200.0 : 3.0);
+        if (laterUpdate)
+            runIn(p, [&] { delete pub; });
     }
 
     // An installer empties the value table of a tracked publication while its plug-in runs: the
