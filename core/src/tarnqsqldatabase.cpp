@@ -368,16 +368,30 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     if (last.count() < 2)
         return alias;
     auto known = [](QVariant::Type t) { return t != QVariant::Invalid && t != QVariant::UserType; };
+    // Whether every stored value converts to a value of the type: Qt also knows types ("void",
+    // "QVariantMap") that a number never becomes, and converting to them leaves nothing to publish.
+    auto holdsValuesOf = [&last](QVariant::Type t) {
+        for (int k = 2; k < last.count(); ++k) {
+            QVariant v = last.value(k);
+            if (v.isNull())
+                continue;
+            v.convert(t);
+            if (v.userType() != int(t))
+                return false;
+        }
+        return true;
+    };
     const QString datatype = last.value(1).toString();
     QVariant::Type type = QVariant::nameToType(datatype.toLatin1().constData());
-    if (!known(type) && known(property.type)) {
+    if ((!known(type) || !holdsValuesOf(type)) && known(property.type)) {
         // A type name Qt does not know (a hand-edited row: "real", "Double", none at all) would
         // publish the values in whatever type SQLite hands them out, text as text: they are read
         // in the type the publication is given instead.
         const QString shown = last.isNull(1) ? QStringLiteral("NULL") : QLatin1Char('"') + datatype + QLatin1Char('"');
-        qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase reads the values of" << name << "as"
-                                       << QVariant::typeToName(property.type) << ": the stored datatype" << shown
-                                       << "names no type";
+        qCWarning(lcTarnSql).noquote()
+            << "TarnQSqlDatabase reads the values of" << name << "as" << QVariant::typeToName(property.type)
+            << ": the stored datatype" << shown
+            << (known(type) ? "names no type its values convert to" : "names no type");
         type = property.type;
     }
     // With no type known at all, the values are kept as stored rather than blanked.

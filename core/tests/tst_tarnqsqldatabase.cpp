@@ -542,6 +542,12 @@ private slots:
         QTest::newRow("none, int") << QVariant(QVariant::String) << QVariant(4.0) << QVariant(1) << QVariant(4);
         QTest::newRow("integer beyond int") << QVariant("integer") << QVariant(4294967297.0) << QVariant(1)
                                             << QVariant(1);
+        // Types Qt knows that no stored value converts to: the values would be published as nothing.
+        QTest::newRow("void") << QVariant("void") << QVariant(4.0) << QVariant(1) << QVariant(4);
+        QTest::newRow("QVariantMap") << QVariant("QVariantMap") << QVariant(4.5) << QVariant(1.0)
+                                     << QVariant(4.5);
+        QTest::newRow("QDateTime, text")
+            << QVariant("QDateTime") << QVariant("7.5") << QVariant(1.0) << QVariant(7.5);
     }
     void unknownDatatypeReadsInTheGivenType()
     {
