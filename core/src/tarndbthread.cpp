@@ -16,7 +16,9 @@ namespace {
 // ever new shapes must not grow the statement cache without end.
 constexpr int MaxCachedStatements = 32;
 
-// Whether the last row of a value table says it holds reals (its "datatype").
+// Whether the last row of a value table says it holds reals (its "datatype"), or names no type
+// Qt knows: such values are read in the publication's own type, which may be real, so a NaN
+// among them must not become the NULL that reads as 0.
 bool holdsReals(const QSqlDatabase& connection, const QString& quotedTable)
 {
     QSqlQuery query(connection);
@@ -25,7 +27,8 @@ bool holdsReals(const QSqlDatabase& connection, const QString& quotedTable)
                     QStringLiteral(" ORDER BY rowid DESC LIMIT 1")) ||
         !query.next())
         return false;
-    return IsRealType(QMetaType::type(query.value(0).toString().toLatin1().constData()));
+    const int type = QMetaType::type(query.value(0).toString().toLatin1().constData());
+    return IsRealType(type) || type == QMetaType::UnknownType || type >= QMetaType::User;
 }
 } // namespace
 

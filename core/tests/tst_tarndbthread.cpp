@@ -541,25 +541,45 @@ private slots:
         QTest::addColumn<QVariant>("first");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QVariant>("expected");
+        // The datatype an installer writes into the value table before the plug-in's next start.
+        QTest::addColumn<QString>("datatype");
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const double inf = std::numeric_limits<double>::infinity();
-        QTest::newRow("NaN") << QVariant(1.0) << QVariant(nan) << QVariant(nan);
-        QTest::newRow("-inf") << QVariant(1.0) << QVariant(-inf) << QVariant(-inf);
-        QTest::newRow("largest unsigned") << QVariant(quint64(1)) << QVariant(std::numeric_limits<quint64>::max() - 4)
-                                          << QVariant(std::numeric_limits<quint64>::max() - 4);
+        QTest::newRow("NaN") << QVariant(1.0) << QVariant(nan) << QVariant(nan) << QString();
+        QTest::newRow("-inf") << QVariant(1.0) << QVariant(-inf) << QVariant(-inf) << QString();
+        QTest::newRow("largest unsigned")
+            << QVariant(quint64(1)) << QVariant(std::numeric_limits<quint64>::max() - 4)
+            << QVariant(std::numeric_limits<quint64>::max() - 4) << QString();
         // No number is no switch's "on".
-        QTest::newRow("NaN into a switch") << QVariant(true) << QVariant(nan) << QVariant(false);
+        QTest::newRow("NaN into a switch") << QVariant(true) << QVariant(nan) << QVariant(false) << QString();
+        // An installer named the type in words Qt does not know: the values are still reals.
+        QTest::newRow("NaN, datatype real")
+            << QVariant(1.0) << QVariant(nan) << QVariant(nan) << QString("real");
     }
     void trackedValuesComeBackAsGiven()
     {
         QFETCH(QVariant, first);
         QFETCH(QVariant, value);
         QFETCH(QVariant, expected);
+        QFETCH(QString, datatype);
         PlatformHarness h;
         auto* p = new RecordingPlugin;
         h.registerPlugin(p, "nf");
         const QString path = p->GetPluginDatabaseName();
         SQLPublication* pub = nullptr;
+        if (!datatype.isEmpty()) {
+            runIn(p, [&] {
+                p->CreateDatabaseFile(path);
+                TarnVArray values;
+                values << first << first << first;
+                delete new SQLPublication(p, ".Reading", UserDataProperty("r", 3, 1), values, true, true,
+                                          "nf", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            });
+            sql(path, "update _Reading set datatype = '" + datatype + "'");
+            for (int start = 0; start < 2; ++start)
+                QTest::ignoreMessage(QtWarningMsg,
+                                     QRegularExpression("values of \\.Reading as double.*names no type"));
+        }
         runIn(p, [&] {
             p->CreateDatabaseFile(path);
             TarnVArray values;
