@@ -99,8 +99,12 @@ TarnDBThread::~TarnDBThread()
     QMutexLocker locker(&lock);
     // Values whose write failed (the file was locked) and that no later write carried: a last
     // try, or they would be lost at the next start.
-    for (Tracked* t : qAsConst(tracking))
-        storeUnwritten(t);
+    // One failure is enough: the file is still locked, and each further try would wait out the
+    // busy time-out again, holding up the unloading.
+    for (Tracked* t : qAsConst(tracking)) {
+        if (!storeUnwritten(t))
+            break;
+    }
     qDeleteAll(tracking);
     tracking.clear();
     if (connection) {
@@ -245,16 +249,16 @@ void TarnDBThread::storeRowAgain(Tracked* t)
     t->realTable = holdsReals(*connection, t->table);
 }
 
-void TarnDBThread::storeUnwritten(Tracked* t)
+bool TarnDBThread::storeUnwritten(Tracked* t)
 {
     if (!t->behind || !connection || !connection->isOpen())
-        return;
+        return true;
     const int all = t->valueNames.size();
     TarnVArray values = t->unwritten;
     if (Publication* publication = t->publication.data())
         publication->Publication::RequestData(values, 0, all);
     if (values.size() != all)
-        return;
+        return true;
     QString text = QStringLiteral("UPDATE ") + t->table + QStringLiteral(" SET ");
     for (int i = 0; i < all; ++i) {
         if (i)
@@ -266,11 +270,13 @@ void TarnDBThread::storeUnwritten(Tracked* t)
     query.prepare(text);
     for (int i = 0; i < all; ++i)
         query.bindValue(i, StorableValue(values.at(i), t->realTable));
-    if (query.exec())
+    if (query.exec()) {
         t->behind = false;
-    else
-        qCWarning(lcTarnSql).noquote() << "TarnDBThread could not store the last values of" << t->key
-                                       << "before closing:" << query.lastError().text();
+        return true;
+    }
+    qCWarning(lcTarnSql).noquote() << "TarnDBThread could not store the last values of" << t->key
+                                   << "before closing:" << query.lastError().text();
+    return false;
 }
 
 void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& values, int index, int,

@@ -3,6 +3,7 @@
 #include "sqlpublication.h"
 #include "subscription.h"
 #include "tarndbthread.h"
+#include "messagecapture.h"
 #include "testsupport.h"
 
 #include <QLockFile>
@@ -167,6 +168,47 @@ private slots:
         QCOMPARE(row.value(3).toDouble(), laterUpdate ? 200.0 : 3.0);
         if (laterUpdate)
             runIn(p, [&] { delete pub; });
+    }
+
+    // The file is still locked when the plug-in unloads: one last try fails, and the others,
+    // which would each wait out the busy time-out again, are not made.
+    void stillLockedAtUnloadTriesOnce()
+    {
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        const PLUGINID id = h.registerPlugin(p, "lck");
+        const QString path = p->GetPluginDatabaseName();
+        QList<SQLPublication*> pubs;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(p->GetPluginDatabaseName());
+            for (const char* name : {".A", ".B"}) {
+                TarnVArray values = range(0, 2);
+                pubs << new SQLPublication(p, name, UserDataProperty("t", 2, 1, QVariant::Double), values,
+                                           true, true, "lck", TarnQSqlDatabase::PropertyWrite,
+                                           TarnQSqlDatabase::ValueWrite);
+            }
+        });
+        MessageCapture log("tarn.core.sql");
+        const QString name = TarnGlobalSql::UniqueConnectionName("installer");
+        {
+            QSqlDatabase installer = QSqlDatabase::addDatabase("QSQLITE", name);
+            installer.setDatabaseName(path);
+            QVERIFY(installer.open());
+            QSqlQuery hold(installer);
+            QVERIFY(hold.exec("BEGIN IMMEDIATE"));
+            runIn(p, [&] {
+                for (SQLPublication* pub : pubs) {
+                    TarnVArray update = range(100, 1);
+                    pub->Update(update, 0, QStringLiteral("locked out"));
+                }
+            });
+            QCOMPARE(log.containing("could not store an update of").size(), 2);
+            p->onUnload = [&](RecordingPlugin*) { qDeleteAll(pubs); };
+            h.unload(id);
+            QVERIFY(hold.exec("ROLLBACK"));
+        }
+        QSqlDatabase::removeDatabase(name);
+        QCOMPARE(log.containing("before closing").size(), 1);
     }
 
     // An installer empties the value table of a tracked publication while its plug-in runs: the
