@@ -98,9 +98,9 @@ TarnDBThread::~TarnDBThread()
 {
     QMutexLocker locker(&lock);
     // Values whose write failed (the file was locked) and that no later write carried: a last
-    // try, or they would be lost at the next start.
-    // One failure is enough: the file is still locked, and each further try would wait out the
-    // busy time-out again, holding up the unloading.
+    // try, or they would be lost at the next start. One failure ends the tries: the file is
+    // still locked, and each further try would wait out the busy time-out again, holding up
+    // the unloading.
     for (Tracked* t : qAsConst(tracking)) {
         if (!storeUnwritten(t))
             break;
