@@ -16,7 +16,9 @@ namespace {
 // ever new shapes must not grow the statement cache without end.
 constexpr int MaxCachedStatements = 32;
 
-// Whether the last row of a value table says it holds reals (its "datatype").
+// Whether the last row of a value table says it holds reals (its "datatype"), or names no type
+// Qt knows: such values are read in the publication's own type, which may be real, so a NaN
+// among them must not become the NULL that reads as 0.
 bool holdsReals(const QSqlDatabase& connection, const QString& quotedTable)
 {
     QSqlQuery query(connection);
@@ -25,7 +27,8 @@ bool holdsReals(const QSqlDatabase& connection, const QString& quotedTable)
                     QStringLiteral(" ORDER BY rowid DESC LIMIT 1")) ||
         !query.next())
         return false;
-    return IsRealType(QMetaType::type(query.value(0).toString().toLatin1().constData()));
+    const int type = QMetaType::type(query.value(0).toString().toLatin1().constData());
+    return IsRealType(type) || type == QMetaType::UnknownType || type >= QMetaType::User;
 }
 } // namespace
 
@@ -35,6 +38,10 @@ struct TarnDBThread::Tracked {
     QStringList valueNames; // quoted, in column order from the third column on
     QHash<quint64, QSqlQuery*> statements;
     bool failureLogged = false;
+    // A write failed: the file lags behind the values in force, at columns no later update
+    // need touch again. What they were then, in case the publication goes before the next write.
+    bool behind = false;
+    TarnVArray unwritten;
     bool realTable = false; // its datatype is double or float
     // Whose row this is, across new entry ids (cleared when the publication goes).
     QPointer<Publication> publication;
@@ -90,6 +97,14 @@ TarnDBThread::TarnDBThread(QString databaseName, QString password, QString hostN
 TarnDBThread::~TarnDBThread()
 {
     QMutexLocker locker(&lock);
+    // Values whose write failed (the file was locked) and that no later write carried: a last
+    // try, or they would be lost at the next start. One failure ends the tries: the file is
+    // still locked, and each further try would wait out the busy time-out again, holding up
+    // the unloading.
+    for (Tracked* t : qAsConst(tracking)) {
+        if (!storeUnwritten(t))
+            break;
+    }
     qDeleteAll(tracking);
     tracking.clear();
     if (connection) {
@@ -234,6 +249,36 @@ void TarnDBThread::storeRowAgain(Tracked* t)
     t->realTable = holdsReals(*connection, t->table);
 }
 
+bool TarnDBThread::storeUnwritten(Tracked* t)
+{
+    if (!t->behind || !connection || !connection->isOpen())
+        return true;
+    const int all = t->valueNames.size();
+    TarnVArray values = t->unwritten;
+    if (Publication* publication = t->publication.data())
+        publication->Publication::RequestData(values, 0, all);
+    if (values.size() != all)
+        return true;
+    QString text = QStringLiteral("UPDATE ") + t->table + QStringLiteral(" SET ");
+    for (int i = 0; i < all; ++i) {
+        if (i)
+            text += QLatin1Char(',');
+        text += t->valueNames.at(i) + QStringLiteral("=?");
+    }
+    text += QStringLiteral(" WHERE rowid=(SELECT max(rowid) FROM ") + t->table + QLatin1Char(')');
+    QSqlQuery query(*connection);
+    query.prepare(text);
+    for (int i = 0; i < all; ++i)
+        query.bindValue(i, StorableValue(values.at(i), t->realTable));
+    if (query.exec()) {
+        t->behind = false;
+        return true;
+    }
+    qCWarning(lcTarnSql).noquote() << "TarnDBThread could not store the last values of" << t->key
+                                   << "before closing:" << query.lastError().text();
+    return false;
+}
+
 void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& values, int index, int,
                                     const QVariant&)
 {
@@ -244,9 +289,26 @@ void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& 
     // A negative index stores nothing in the publication either ("Publication Down" has -1).
     if (!t || index < 0 || index >= t->valueNames.size())
         return;
-    const int n = qMin(values.size(), t->valueNames.size() - index);
+    int n = qMin(values.size(), t->valueNames.size() - index);
     if (n <= 0)
         return;
+    // The values in force, not those this update carried: an update made in another thread
+    // reaches this slot queued, after later updates made here may have been written, and would
+    // otherwise put an older value over them. Once the publication has gone, what it was last
+    // given is what it carried. After a failed write every column is written again.
+    TarnVArray inForce;
+    const TarnVArray* written = &values;
+    if (Publication* publication = t->publication.data()) {
+        const int all = t->valueNames.size();
+        if (t->behind && publication->Publication::RequestData(inForce, 0, all) == all) {
+            index = 0;
+            n = all;
+            written = &inForce;
+        }
+        else if (publication->Publication::RequestData(inForce, index, n) == n) {
+            written = &inForce;
+        }
+    }
     const quint64 shape = (quint64(quint32(index)) << 32) | quint32(n);
     QSqlQuery* query = t->statements.value(shape, nullptr);
     if (!query) {
@@ -266,23 +328,27 @@ void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& 
         query->prepare(text);
         t->statements.insert(shape, query);
     }
-    // The values in force, not those this update carried: an update made in another thread
-    // reaches this slot queued, after later updates made here may have been written, and would
-    // otherwise put an older value over them. Once the publication has gone, what it was last
-    // given is what it carried.
-    TarnVArray inForce;
-    const TarnVArray* written = &values;
-    if (Publication* publication = t->publication.data()) {
-        if (publication->Publication::RequestData(inForce, index, n) == n)
-            written = &inForce;
-    }
     for (int i = 0; i < n; ++i)
         query->bindValue(i, StorableValue(written->at(i), t->realTable));
     if (query->exec()) {
         t->failureLogged = false;
+        t->behind = false;
         if (query->numRowsAffected() == 0)
             storeRowAgain(t);
-    } else if (!t->failureLogged) {
+        return;
+    }
+    t->behind = true;
+    TarnVArray all;
+    Publication* publication = t->publication.data();
+    if (publication &&
+        publication->Publication::RequestData(all, 0, t->valueNames.size()) == t->valueNames.size()) {
+        t->unwritten = all;
+    }
+    else if (t->unwritten.size() == t->valueNames.size()) {
+        for (int i = 0; i < n; ++i)
+            t->unwritten[index + i] = written->at(i);
+    }
+    if (!t->failureLogged) {
         // Once per run of failures: a locked or broken file must not flood the log.
         t->failureLogged = true;
         qCWarning(lcTarnSql).noquote() << "TarnDBThread could not store an update of" << t->key << ":"

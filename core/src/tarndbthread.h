@@ -52,6 +52,8 @@ private:
     void followEntryId(Publication* publication, TARNID entryId);
     bool trackKey(Publication* publication, const QString& key);
     void storeRowAgain(Tracked* t);
+    // False when the write failed.
+    bool storeUnwritten(Tracked* t);
 
     QMutex lock;
     TarnQSqlDatabase* connection = nullptr;

@@ -18,8 +18,15 @@ namespace {
 // A number that an integer type cannot hold: Qt's conversion would cut it to its low bits (the
 // int read from 4294967297 is 1) or make 0 of an infinity, and call that success. A fraction is
 // still rounded, and a text that is no number still reads as 0, as the conversion always did.
-bool BeyondIntegerType(const QVariant& v, int type)
+// Likewise a finite number beyond a float, which Qt would make an infinity.
+bool BeyondItsType(const QVariant& v, int type)
 {
+    if (type == QMetaType::Float) {
+        bool number = false;
+        const double d = v.toDouble(&number);
+        QVariant f = v;
+        return number && std::isfinite(d) && !ConvertWithoutLoss(f, type);
+    }
     qlonglong low = 0;
     qulonglong high = 0;
     if (!IntegerTypeRange(type, low, high))
@@ -36,6 +43,15 @@ bool BeyondIntegerType(const QVariant& v, int type)
     return number && !ConvertWithoutLoss(whole, type);
 }
 
+// A stored value that is no switch: Qt reads every text but "", "0" and "false" as on, so an
+// installer's "off" would switch a thing on. NULL (what a NaN handed to a switch is stored as)
+// still reads as off.
+bool NoSwitch(const QVariant& v, int type)
+{
+    bool on = false;
+    return type == QMetaType::Bool && !v.isNull() && !ToSwitch(v, on);
+}
+
 } // namespace
 
 // A whole number of a stored row; one an int cannot hold (only an installer's edit makes one)
@@ -43,7 +59,7 @@ bool BeyondIntegerType(const QVariant& v, int type)
 int StoredInt(const QSqlRecord& row, const QString& column, const QString& name, int fallback, const char* reader)
 {
     const QVariant stored = row.value(column);
-    if (!BeyondIntegerType(stored, QMetaType::Int))
+    if (!BeyondItsType(stored, QMetaType::Int))
         return stored.toInt();
     qCWarning(lcTarnSql).noquote() << reader << "reads the" << column << "of" << name << "as" << fallback
                                    << ": the stored" << stored.toString() << "lies beyond int";
@@ -352,16 +368,30 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     if (last.count() < 2)
         return alias;
     auto known = [](QVariant::Type t) { return t != QVariant::Invalid && t != QVariant::UserType; };
+    // Whether every stored value converts to a value of the type: Qt also knows types ("void",
+    // "QVariantMap") that a number never becomes, and converting to them leaves nothing to publish.
+    auto holdsValuesOf = [&last](QVariant::Type t) {
+        for (int k = 2; k < last.count(); ++k) {
+            QVariant v = last.value(k);
+            if (v.isNull())
+                continue;
+            v.convert(t);
+            if (v.userType() != int(t))
+                return false;
+        }
+        return true;
+    };
     const QString datatype = last.value(1).toString();
     QVariant::Type type = QVariant::nameToType(datatype.toLatin1().constData());
-    if (!known(type) && known(property.type)) {
+    if ((!known(type) || !holdsValuesOf(type)) && known(property.type)) {
         // A type name Qt does not know (a hand-edited row: "real", "Double", none at all) would
         // publish the values in whatever type SQLite hands them out, text as text: they are read
         // in the type the publication is given instead.
         const QString shown = last.isNull(1) ? QStringLiteral("NULL") : QLatin1Char('"') + datatype + QLatin1Char('"');
-        qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase reads the values of" << name << "as"
-                                       << QVariant::typeToName(property.type) << ": the stored datatype" << shown
-                                       << "names no type";
+        qCWarning(lcTarnSql).noquote()
+            << "TarnQSqlDatabase reads the values of" << name << "as" << QVariant::typeToName(property.type)
+            << ": the stored datatype" << shown
+            << (known(type) ? "names no type its values convert to" : "names no type");
         type = property.type;
     }
     // With no type known at all, the values are kept as stored rather than blanked.
@@ -373,15 +403,25 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     for (int k = 0; k < values.size(); ++k) {
         QVariant v = last.value(k + 2);
         if (convert) {
-            if (BeyondIntegerType(v, type)) {
+            const bool beyond = BeyondItsType(v, type);
+            if (beyond || NoSwitch(v, type)) {
                 // The caller's value stands in, as for a value that was never stored.
                 QVariant kept = k < given.size() ? given.at(k) : QVariant(0);
                 if (!ConvertWithoutLoss(kept, type))
                     kept = QVariant(0);
+                const QString why = beyond
+                                        ? QStringLiteral("lies beyond its type ") + QVariant::typeToName(type)
+                                        : QStringLiteral("is no switch");
                 qCWarning(lcTarnSql).noquote()
                     << "TarnQSqlDatabase keeps the given value" << kept.toString() << "of" << name << "value"
-                    << k + 1 << ": the stored" << v.toString() << "lies beyond its type" << QVariant::typeToName(type);
+                    << k + 1 << ": the stored" << v.toString() << why;
                 v = kept;
+            }
+            if (type == QMetaType::Bool && !v.isNull()) {
+                // Qt would round a fraction first: 0.4 is on, as for every other reader of a switch.
+                bool on = false;
+                ToSwitch(v, on);
+                v = QVariant(on);
             }
             v.convert(type);
         }

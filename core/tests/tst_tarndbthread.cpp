@@ -3,6 +3,7 @@
 #include "sqlpublication.h"
 #include "subscription.h"
 #include "tarndbthread.h"
+#include "messagecapture.h"
 #include "testsupport.h"
 
 #include <QLockFile>
@@ -108,6 +109,106 @@ private slots:
         QCOMPARE(stored, expected);
         QCOMPARE(sql(path, "select count(*) from _Track").value(0).toInt(), 1);
         runIn(p, [&] { delete pub; });
+    }
+
+    // An installer's client holds the file's write lock past the busy time-out: the update made
+    // meanwhile cannot be written. Once the lock is gone, the next update written carries it too,
+    // or, when none comes, the unloading does: the values in force, not older ones, come back at
+    // the next start.
+    void updateThatCouldNotBeWrittenIsStoredLater_data()
+    {
+        QTest::addColumn<bool>("laterUpdate");
+        QTest::newRow("with the next update") << true;
+        QTest::newRow("at unload") << false;
+    }
+    void updateThatCouldNotBeWrittenIsStoredLater()
+    {
+        QFETCH(bool, laterUpdate);
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        const PLUGINID id = h.registerPlugin(p, "lck");
+        const QString path = p->GetPluginDatabaseName();
+        SQLPublication* pub = nullptr;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(p->GetPluginDatabaseName());
+            TarnVArray values = range(0, 4);
+            pub = new SQLPublication(p, ".Track", UserDataProperty("t", 4, 1, QVariant::Double), values, true,
+                                     true, "lck", TarnQSqlDatabase::PropertyWrite,
+                                     TarnQSqlDatabase::ValueWrite);
+        });
+        const QString name = TarnGlobalSql::UniqueConnectionName("installer");
+        {
+            QSqlDatabase installer = QSqlDatabase::addDatabase("QSQLITE", name);
+            installer.setDatabaseName(path);
+            QVERIFY(installer.open());
+            QSqlQuery hold(installer);
+            QVERIFY(hold.exec("BEGIN IMMEDIATE"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not store an update of _Track"));
+            runIn(p, [&] {
+                TarnVArray update = range(100, 1);
+                pub->Update(update, 0, QStringLiteral("locked out"));
+            });
+            QVERIFY(hold.exec("ROLLBACK"));
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (laterUpdate) {
+            runIn(p, [&] {
+                TarnVArray update = range(200, 1);
+                pub->Update(update, 3, QStringLiteral("after"));
+            });
+        }
+        else {
+            QCOMPARE(sql(path, "select I0 from _Track").value(0).toDouble(), 0.0);
+            p->onUnload = [&](RecordingPlugin*) { delete pub; };
+            h.unload(id);
+        }
+        const QSqlRecord row = sql(path, "select I0, I1, I2, I3 from _Track");
+        QCOMPARE(row.value(0).toDouble(), 100.0);
+        QCOMPARE(row.value(1).toDouble(), 1.0);
+        QCOMPARE(row.value(3).toDouble(), laterUpdate ? 200.0 : 3.0);
+        if (laterUpdate)
+            runIn(p, [&] { delete pub; });
+    }
+
+    // The file is still locked when the plug-in unloads: one last try fails, and the others,
+    // which would each wait out the busy time-out again, are not made.
+    void stillLockedAtUnloadTriesOnce()
+    {
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        const PLUGINID id = h.registerPlugin(p, "lck");
+        const QString path = p->GetPluginDatabaseName();
+        QList<SQLPublication*> pubs;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(p->GetPluginDatabaseName());
+            for (const char* name : {".A", ".B"}) {
+                TarnVArray values = range(0, 2);
+                pubs << new SQLPublication(p, name, UserDataProperty("t", 2, 1, QVariant::Double), values,
+                                           true, true, "lck", TarnQSqlDatabase::PropertyWrite,
+                                           TarnQSqlDatabase::ValueWrite);
+            }
+        });
+        MessageCapture log("tarn.core.sql");
+        const QString name = TarnGlobalSql::UniqueConnectionName("installer");
+        {
+            QSqlDatabase installer = QSqlDatabase::addDatabase("QSQLITE", name);
+            installer.setDatabaseName(path);
+            QVERIFY(installer.open());
+            QSqlQuery hold(installer);
+            QVERIFY(hold.exec("BEGIN IMMEDIATE"));
+            runIn(p, [&] {
+                for (SQLPublication* pub : pubs) {
+                    TarnVArray update = range(100, 1);
+                    pub->Update(update, 0, QStringLiteral("locked out"));
+                }
+            });
+            QCOMPARE(log.containing("could not store an update of").size(), 2);
+            p->onUnload = [&](RecordingPlugin*) { qDeleteAll(pubs); };
+            h.unload(id);
+            QVERIFY(hold.exec("ROLLBACK"));
+        }
+        QSqlDatabase::removeDatabase(name);
+        QCOMPARE(log.containing("before closing").size(), 1);
     }
 
     // An installer empties the value table of a tracked publication while its plug-in runs: the
@@ -482,25 +583,45 @@ private slots:
         QTest::addColumn<QVariant>("first");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QVariant>("expected");
+        // The datatype an installer writes into the value table before the plug-in's next start.
+        QTest::addColumn<QString>("datatype");
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const double inf = std::numeric_limits<double>::infinity();
-        QTest::newRow("NaN") << QVariant(1.0) << QVariant(nan) << QVariant(nan);
-        QTest::newRow("-inf") << QVariant(1.0) << QVariant(-inf) << QVariant(-inf);
-        QTest::newRow("largest unsigned") << QVariant(quint64(1)) << QVariant(std::numeric_limits<quint64>::max() - 4)
-                                          << QVariant(std::numeric_limits<quint64>::max() - 4);
+        QTest::newRow("NaN") << QVariant(1.0) << QVariant(nan) << QVariant(nan) << QString();
+        QTest::newRow("-inf") << QVariant(1.0) << QVariant(-inf) << QVariant(-inf) << QString();
+        QTest::newRow("largest unsigned")
+            << QVariant(quint64(1)) << QVariant(std::numeric_limits<quint64>::max() - 4)
+            << QVariant(std::numeric_limits<quint64>::max() - 4) << QString();
         // No number is no switch's "on".
-        QTest::newRow("NaN into a switch") << QVariant(true) << QVariant(nan) << QVariant(false);
+        QTest::newRow("NaN into a switch") << QVariant(true) << QVariant(nan) << QVariant(false) << QString();
+        // An installer named the type in words Qt does not know: the values are still reals.
+        QTest::newRow("NaN, datatype real")
+            << QVariant(1.0) << QVariant(nan) << QVariant(nan) << QString("real");
     }
     void trackedValuesComeBackAsGiven()
     {
         QFETCH(QVariant, first);
         QFETCH(QVariant, value);
         QFETCH(QVariant, expected);
+        QFETCH(QString, datatype);
         PlatformHarness h;
         auto* p = new RecordingPlugin;
         h.registerPlugin(p, "nf");
         const QString path = p->GetPluginDatabaseName();
         SQLPublication* pub = nullptr;
+        if (!datatype.isEmpty()) {
+            runIn(p, [&] {
+                p->CreateDatabaseFile(path);
+                TarnVArray values;
+                values << first << first << first;
+                delete new SQLPublication(p, ".Reading", UserDataProperty("r", 3, 1), values, true, true,
+                                          "nf", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            });
+            sql(path, "update _Reading set datatype = '" + datatype + "'");
+            for (int start = 0; start < 2; ++start)
+                QTest::ignoreMessage(QtWarningMsg,
+                                     QRegularExpression("values of \\.Reading as double.*names no type"));
+        }
         runIn(p, [&] {
             p->CreateDatabaseFile(path);
             TarnVArray values;

@@ -456,6 +456,10 @@ private slots:
         QTest::newRow("int fraction rounds") << "int" << QVariant(2.5) << QVariant(3) << false;
         QTest::newRow("double infinite") << "double" << QVariant(-inf) << QVariant(-inf) << false;
         QTest::newRow("double beyond int") << "double" << QVariant(4294967297.0) << QVariant(4294967297.0) << false;
+        // Qt would make an infinity of it and call that success.
+        QTest::newRow("float beyond float") << "float" << QVariant(1e300) << QVariant(7.0f) << true;
+        QTest::newRow("float largest") << "float" << QVariant(double(std::numeric_limits<float>::max()))
+                                       << QVariant(std::numeric_limits<float>::max()) << false;
     }
     void storedValuesReadBack()
     {
@@ -484,6 +488,47 @@ private slots:
         QCOMPARE(got, expected);
     }
 
+    // A switch as the file holds it at the next start. An installer may write a word; only the
+    // texts true, false, 1 and 0 are switches: another ("off", "no") keeps the given value rather
+    // than switching on. The caller gives off.
+    void storedSwitchesReadBack_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("expected");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("off") << QVariant("off") << false << true;
+        QTest::newRow("no") << QVariant("no") << false << true;
+        QTest::newRow("on") << QVariant("on") << false << true;
+        QTest::newRow("true, other case") << QVariant(" TRUE") << true << false;
+        QTest::newRow("text 1") << QVariant("1") << true << false;
+        QTest::newRow("text false") << QVariant("false") << false << false;
+        QTest::newRow("integer 2") << QVariant(2) << true << false;
+        QTest::newRow("fraction") << QVariant(0.4) << true << false;
+        QTest::newRow("infinite") << QVariant(std::numeric_limits<double>::infinity()) << false << true;
+        // What a NaN handed to a switch is stored as.
+        QTest::newRow("NULL") << QVariant(QVariant::String) << false << false;
+    }
+    void storedSwitchesReadBack()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, expected);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        Db d(path);
+        const UserDataProperty shape("switches", 2, 1, QVariant::Bool);
+        record(d.db, ".S", shape, {true, false}, 0, TarnQSqlDatabase::PropertyWrite,
+               TarnQSqlDatabase::ValueWrite);
+        sql(path, "update _S set I1 = ?", {stored});
+        if (refused)
+            QTest::ignoreMessage(
+                QtWarningMsg, QRegularExpression("keeps the given value false of \\.S value 2.*no switch"));
+        const Call c = record(d.db, ".S", shape, {true, false}, 0, TarnQSqlDatabase::PropertyRead,
+                              TarnQSqlDatabase::ValueRead);
+        QCOMPARE(c.property.type, QVariant::Bool);
+        QCOMPARE(tarl::test::vlist(c.values), (QVariantList{true, expected}));
+    }
+
     // A value row an installer wrote with a type name Qt does not know, or none, is read in the
     // type of the given values, as a stored row with its type name is.
     void unknownDatatypeReadsInTheGivenType_data()
@@ -497,6 +542,12 @@ private slots:
         QTest::newRow("none, int") << QVariant(QVariant::String) << QVariant(4.0) << QVariant(1) << QVariant(4);
         QTest::newRow("integer beyond int") << QVariant("integer") << QVariant(4294967297.0) << QVariant(1)
                                             << QVariant(1);
+        // Types Qt knows that no stored value converts to: the values would be published as nothing.
+        QTest::newRow("void") << QVariant("void") << QVariant(4.0) << QVariant(1) << QVariant(4);
+        QTest::newRow("QVariantMap") << QVariant("QVariantMap") << QVariant(4.5) << QVariant(1.0)
+                                     << QVariant(4.5);
+        QTest::newRow("QDateTime, text")
+            << QVariant("QDateTime") << QVariant("7.5") << QVariant(1.0) << QVariant(7.5);
     }
     void unknownDatatypeReadsInTheGivenType()
     {
