@@ -317,7 +317,8 @@ void TestDe485Routing::pollCycleChangeNotAWholeNumber()
     // The setting shows the period in force again.
     QCOMPARE(valuesOf(*harness, QStringLiteral("de1.DE485.System.PollCycle")).value(0), QVariant(2500));
     if (!said.isEmpty())
-        QVERIFY2(!trace.containing(said).isEmpty(), qPrintable(trace.containing(QStringLiteral("poll cycle")).join('\n')));
+        QVERIFY2(!trace.containing(said).isEmpty(),
+                 qPrintable(trace.containing(QStringLiteral("poll cycle")).join('\n')));
 }
 
 // A line that came up again ends the running sequence, while the other line may still be working
