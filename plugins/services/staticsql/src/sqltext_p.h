@@ -4,6 +4,7 @@
 // is what the table's TEXT columns hold for it ("true"/"false" for booleans, texts as they
 // stand, doubles with 15 significant digits as SQLite itself renders a REAL).
 
+#include "conversions/finitenumber.h"
 #include "wiretext.h"
 
 #include <QString>
@@ -16,11 +17,17 @@ inline QVariant SqlText(const QVariant& value)
     return QVariant(WireText(value));
 }
 
+// A stored value in the element type; one that is no value of it is empty, as Qt leaves a text
+// that is no number. A switch is read as this plug-in writes it (true, false, 1 or 0): Qt takes
+// every other text but "" for true, so a flag kept as "off" or "no" would come up on.
 inline QVariant Converted(const QVariant& value, QVariant::Type type)
 {
     if (type == QVariant::Invalid)
         return QVariant();
     QVariant v = value;
+    if (type == QVariant::Bool && v.userType() == QMetaType::QString && !v.toString().trimmed().isEmpty() &&
+        !ConvertWithoutLoss(v, QMetaType::Bool))
+        return QVariant(type);
     v.convert(int(type));
     return v;
 }

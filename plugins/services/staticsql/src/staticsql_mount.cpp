@@ -303,7 +303,11 @@ void StaticSql::convertOlderTable(const QString& dbName, const QList<Row>& rows)
         insert.addBindValue(r.desc);
         insert.addBindValue(type == QVariant::Invalid ? QString(QLatin1String(""))
                                                       : QString::fromLatin1(QVariant::typeToName(int(type))));
-        insert.addBindValue(SqlText(Converted(r.data, type)));
+        // A switch the file holds in words of its own stays as written rather than be turned
+        // into "false" for good: it is not read as either (Converted).
+        const QVariant data = Converted(r.data, type);
+        const bool unreadSwitch = type == QVariant::Bool && data.isNull() && !r.data.toString().trimmed().isEmpty();
+        insert.addBindValue(unreadSwitch ? r.data.toString() : SqlText(data));
         insert.addBindValue(r.datetime.isEmpty() ? now : r.datetime);
         insert.addBindValue(r.colsText.toString());
         insert.addBindValue(r.rowsText.toString());

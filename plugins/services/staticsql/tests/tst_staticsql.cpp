@@ -371,6 +371,45 @@ private slots:
             (QStringList{".Flag|true", ".Note|" + nasty}), 30000);
     }
 
+    // A kept switch is read as this plug-in writes it: true, false, 1 or 0. Another word is no
+    // switch and leaves the value empty, rather than on as Qt reads every text but "0" and
+    // "false"; the file keeps what it holds.
+    void storedSwitches_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QVariant>("published"); // invalid: left empty
+        QTest::newRow("true") << "true" << QVariant(true);
+        QTest::newRow("FALSE") << "FALSE" << QVariant(false);
+        QTest::newRow("1") << "1" << QVariant(true);
+        QTest::newRow("0") << "0" << QVariant(false);
+        QTest::newRow("off") << "off" << QVariant();
+        QTest::newRow("no") << "no" << QVariant();
+    }
+    void storedSwitches()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QVariant, published);
+        fixture::makeDb(db, {{".Flag", "", "flag", "bool", stored, "1", "1", 0, 1},
+                             {".Flags", "", "flags", "bool", "false", "2", "1", 0, 1}});
+        fixture::withDb(db, [&](QSqlDatabase& d) {
+            fixture::exec(d, "CREATE TABLE Flags ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT )");
+            fixture::exec(d, "INSERT INTO Flags VALUES (1,?,'true')", {stored});
+        });
+        mount();
+        QVERIFY(h->waitForPublication("mill.Flags"));
+        const TarnVArray flags = valuesOf("mill.Flags");
+        QCOMPARE(flags.size(), 2);
+        QCOMPARE(flags.at(1), QVariant(true));
+        for (const QVariant& v : {valuesOf("mill.Flag").value(0), flags.at(0)}) {
+            QCOMPARE(v.userType(), int(QMetaType::Bool));
+            QCOMPARE(v.isNull(), !published.isValid());
+            if (published.isValid())
+                QCOMPARE(v.toBool(), published.toBool());
+        }
+        QCOMPARE(fixture::select(db, "SELECT data FROM TarnPublications WHERE name = '.Flag'"), QStringList{stored});
+        QCOMPARE(fixture::select(db, "SELECT * FROM Flags"), QStringList{"1|" + stored + "|true"});
+    }
+
     void olderLayoutIsConverted()
     {
         fixture::makeDb(db,
@@ -378,6 +417,8 @@ private slots:
                             {".Speed", "", "speed", "double", "12.50", "1", "1", 1, 1},
                             {".On", "", "on", "bool", "1", "1", "1", 0, 1},
                             {".Odd", "", "odd", "nosuch", "x", "2", "1", 0, 0},
+                            // No switch as written: kept as it stands, not made "true" for good.
+                            {".Off", "", "off", "bool", "off", "1", "1", 0, 1},
                         },
                         true);
         fixture::withDb(db, [](QSqlDatabase& d) {
@@ -390,10 +431,10 @@ private slots:
             fixture::select(
                 db, "SELECT name, alias, desc, type, data, cols, rows, global, config FROM TarnPublications"),
             (QStringList{".Speed||speed|double|12.5|1|1|1|1", ".On||on|bool|true|1|1|0|1",
-                         ".Odd||odd|||2|1|0|0"}));
+                         ".Odd||odd|||2|1|0|0", ".Off||off|bool|off|1|1|0|1"}));
         // A stored time stamp is kept; a row without one gets the time of the conversion.
         const QStringList stamps = fixture::select(db, "SELECT datetime FROM TarnPublications");
-        QCOMPARE(stamps.size(), 3);
+        QCOMPARE(stamps.size(), 4);
         QCOMPARE(stamps.at(1), QString("2020-01-02T03:04:05"));
         for (const QString& stamp : stamps)
             QVERIFY2(QDateTime::fromString(stamp, Qt::ISODate).isValid(), qPrintable(stamp));
