@@ -10,11 +10,22 @@
 #include <QString>
 #include <QVariant>
 
+#include <cmath>
+
 namespace tarl {
 
 inline QVariant SqlText(const QVariant& value)
 {
-    return QVariant(WireText(value));
+    QString text = WireText(value);
+    // Fifteen digits round the largest doubles up past the largest one: read back, they would be
+    // no number at all. Those few are written with the seventeen digits that give them back.
+    if (value.userType() == QMetaType::Double && std::isfinite(value.toDouble())) {
+        bool ok = false;
+        const double back = text.toDouble(&ok);
+        if (!ok || !std::isfinite(back))
+            text = QString::number(value.toDouble(), 'g', 17);
+    }
+    return QVariant(text);
 }
 
 // A stored value in the element type; one that is no value of it is empty, as Qt leaves a text

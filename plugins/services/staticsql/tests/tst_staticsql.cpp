@@ -13,7 +13,9 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <unistd.h>
 
 using namespace tarl;
@@ -38,10 +40,15 @@ private:
     PlatformHarness* h = nullptr;
     QString db;
 
-    StaticSql* mount(const QString& instance = "mill", const QString& database = QString())
+    static StaticSql* mountObject()
     {
         auto* s = new StaticSql;
         s->SetLocalPluginFileName("tarnstaticsql.so");
+        return s;
+    }
+    StaticSql* mount(const QString& instance = "mill", const QString& database = QString())
+    {
+        StaticSql* s = mountObject();
         h->registerPlugin(s, instance, database.isEmpty() ? db : database);
         return s;
     }
@@ -274,6 +281,38 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM Grid ORDER BY row"),
                                   (QStringList{"1|0|0|0|0.3", "2|0.333333333333333|5.5|0|0", "3|0|0|0|0"}),
                                   30000);
+    }
+
+    // Doubles are kept with 15 digits, which round the largest ones up past the largest double:
+    // read back they would be no number. Those come back as they were written.
+    void largestDoublesComeBack_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::newRow("largest") << std::numeric_limits<double>::max();
+        QTest::newRow("largest negative") << -std::numeric_limits<double>::max();
+        QTest::newRow("next below the largest") << std::nextafter(std::numeric_limits<double>::max(), 0.0);
+        QTest::newRow("smallest") << std::numeric_limits<double>::denorm_min();
+    }
+    void largestDoublesComeBack()
+    {
+        QFETCH(double, value);
+        fixture::makeDb(db, {{".Speed", "", "speed", "double", "0", "1", "1", 0, 1},
+                             {".Grid", "", "grid", "double", "0", "2", "2", 0, 1}});
+        const PLUGINID id = h->registerPlugin(mountObject(), "mill", db);
+        QVERIFY(h->waitForPublication("mill.Grid"));
+        QVERIFY(h->requestUpdate("mill.Speed", TarnVArray{QVariant(value)}, 0));
+        QVERIFY(h->requestUpdate("mill.Grid", TarnVArray{QVariant(value)}, 3));
+        // Requests are handled in order: once the grid's is written, the speed's was.
+        QTRY_VERIFY_WITH_TIMEOUT(fixture::select(db, "SELECT c2 FROM Grid WHERE row = 2") != QStringList{"0"},
+                                 30000);
+        h->unload(id);
+        QTRY_VERIFY_WITH_TIMEOUT(!published("mill.Grid"), 30000);
+        mount();
+        QVERIFY(h->waitForPublication("mill.Grid"));
+        for (const QVariant& v : {valuesOf("mill.Speed").value(0), valuesOf("mill.Grid").value(3)}) {
+            QVERIFY2(!v.isNull(), qPrintable(v.toString()));
+            QCOMPARE(v.toDouble(), value);
+        }
     }
 
     // A requested change is taken, and written, only as the file keeps it: within the row's
