@@ -146,24 +146,32 @@ private slots:
     }
 
     // A mode stored as a real is bounded as a number; NaN asks for no mode.
-    void globalModeOfAStoredReal_data()
+    void globalModeOfAStoredValue_data()
     {
         QTest::addColumn<QString>("data");
         QTest::addColumn<int>("mode");
-        QTest::newRow("beyond int") << "3e9" << 2;
-        QTest::newRow("infinity") << "inf" << 2;
-        QTest::newRow("minus infinity") << "-inf" << -1;
-        QTest::newRow("a half") << "1.5" << 2;
-        QTest::newRow("not a number keeps the mode in force") << "nan" << 1;
+        QTest::addColumn<QString>("type");
+        QTest::newRow("beyond int") << "3e9" << 2 << "double";
+        QTest::newRow("infinity") << "inf" << 2 << "double";
+        QTest::newRow("minus infinity") << "-inf" << -1 << "double";
+        QTest::newRow("a half") << "1.5" << 2 << "double";
+        QTest::newRow("not a number keeps the mode in force") << "nan" << 1 << "double";
+        // Qt reads a text that is no number as 0: global mode 0 for every later row.
+        QTest::newRow("text of a number") << "2" << 2 << "QString";
+        QTest::newRow("text of a real") << "-3.5" << -1 << "QString";
+        QTest::newRow("text that is no number keeps the mode in force") << "all" << 1 << "QString";
+        QTest::newRow("no int keeps the mode in force") << "all" << 1 << "int";
     }
-    void globalModeOfAStoredReal()
+    void globalModeOfAStoredValue()
     {
         QFETCH(QString, data);
         QFETCH(int, mode);
-        fixture::makeDb(db, {{".GlobalMode", "", "", "double", data, "1", "1", 0, 1},
+        QFETCH(QString, type);
+        fixture::makeDb(db, {{".GlobalMode", "", "", type, data, "1", "1", 0, 1},
                              {".After", "", "", "int", "1", "1", "1", 0, 1}});
-        if (data == "nan")
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("GlobalMode holds nan .* mode 1 is kept"));
+        if (data == "nan" || data == "all")
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("GlobalMode holds " + data + " .* mode 1 is kept"));
         StaticSql* s = mount();
         QVERIFY(h->waitForPublication("mill.After"));
         QCOMPARE(s->GlobalMode(), mode);
