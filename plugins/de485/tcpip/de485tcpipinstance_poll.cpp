@@ -40,8 +40,7 @@ void DE485TcpIpInstance::SlotPollCycleTriggered()
             pollCycleRefusalSaid = true;
             if (verboseLevel >= 1)
                 deTrace(logHeader) << QStringLiteral("poll cycle '%1' refused, %2 ms kept")
-                                          .arg(value.toString())
-                                          .arg(pollCycleInForce);
+                                          .arg(value.toString(), QString::number(pollCycleInForce));
         }
         // A setting linked to a source that answered is left to it (see linkedToASource): the
         // value written back would be sent on to it, over the value the source holds.
@@ -234,10 +233,10 @@ void DE485TcpIpInstance::UpdateVerboseLevel(TarnVArray varray, int index, QVaria
     if (!varray.isEmpty() && varray.at(0).toInt() >= 1) {
         const QString name =
             verboseLevelSetting ? verboseLevelSetting->getName() : FullPublicationName(".VerboseLevel");
+        // One arg call: a "%2" in the instance name must not take the values' place.
         deTrace(logHeader) << QStringLiteral("update request to '%1' %2")
-                                  .arg(name)
-                                  .arg(QString::fromLatin1(tarl::Conversions::TarnVArray2Local8(
-                                      varray, index, verboseLevel, 1, 3)));
+                                  .arg(name, QString::fromLatin1(tarl::Conversions::TarnVArray2Local8(
+                                                 varray, index, verboseLevel, 1, 3)));
     }
     if (index != 0 || varray.size() != 1)
         return;

@@ -5,6 +5,7 @@
 #include "de485testutil.h"
 #include "delinesimulator.h"
 #include "linkedrow.h"
+#include "messagecapture.h"
 #include "transceiver2.h"
 
 #include <QElapsedTimer>
@@ -273,16 +274,21 @@ void TestDe485Routing::pollCycleChangeNotAWholeNumber_data()
 {
     QTest::addColumn<QVariant>("requested");
     QTest::addColumn<QString>("link"); // the source an installer linked the setting to, if any
-    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << QString();
-    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << QString();
-    QTest::newRow("real beyond int") << QVariant(4294967796.0) << QString();
-    QTest::newRow("64-bit beyond int") << QVariant(qlonglong(4294967796LL)) << QString();
-    QTest::newRow("text") << QVariant(QStringLiteral("fast")) << QString();
+    QTest::addColumn<QString>("said"); // the refusal's trace line, where a row checks it
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << QString() << QString();
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << QString() << QString();
+    QTest::newRow("real beyond int") << QVariant(4294967796.0) << QString() << QString();
+    QTest::newRow("64-bit beyond int") << QVariant(qlonglong(4294967796LL)) << QString() << QString();
+    QTest::newRow("text") << QVariant(QStringLiteral("fast")) << QString()
+                          << "poll cycle 'fast' refused, 2500 ms kept";
+    // What reads as a place holder is shown as it came, not filled with the period.
+    QTest::newRow("text with a place holder") << QVariant(QStringLiteral("fast%2")) << QString()
+                                              << "poll cycle 'fast%2' refused, 2500 ms kept";
     // A link whose source is not loaded, or that names another publication of the plug-in itself
     // (which the link does not follow), hands nothing on: the setting is not left to a source.
-    QTest::newRow("linked to a source not loaded") << QVariant(QStringLiteral("fast")) << "absent.Value";
+    QTest::newRow("linked to a source not loaded") << QVariant(QStringLiteral("fast")) << "absent.Value" << QString();
     QTest::newRow("linked to its own plug-in") << QVariant(std::numeric_limits<double>::quiet_NaN())
-                                               << "de1.DE485.System.NbrLinks";
+                                               << "de1.DE485.System.NbrLinks" << QString();
 }
 
 // A poll cycle that no int holds leaves the period in force; it is not cut to its low bits or
@@ -291,6 +297,8 @@ void TestDe485Routing::pollCycleChangeNotAWholeNumber()
 {
     QFETCH(QVariant, requested);
     QFETCH(QString, link);
+    QFETCH(QString, said);
+    tarl::test::MessageCapture trace("tarn.de485tcpip");
     de485::DE485TcpIp* plugin = start(2500, 3, nullptr, [&](const QString& db) {
         if (!link.isEmpty())
             QVERIFY(tarl::test::linkRow(db, QStringLiteral(".System.PollCycle"), link));
@@ -308,6 +316,9 @@ void TestDe485Routing::pollCycleChangeNotAWholeNumber()
     QCOMPARE(interval, 2500);
     // The setting shows the period in force again.
     QCOMPARE(valuesOf(*harness, QStringLiteral("de1.DE485.System.PollCycle")).value(0), QVariant(2500));
+    if (!said.isEmpty())
+        QVERIFY2(!trace.containing(said).isEmpty(),
+                 qPrintable(trace.containing(QStringLiteral("poll cycle")).join('\n')));
 }
 
 // A line that came up again ends the running sequence, while the other line may still be working

@@ -3,6 +3,7 @@
 
 #include "de485testutil.h"
 
+#include "messagecapture.h"
 #include "subscription.h"
 
 #include <limits>
@@ -64,6 +65,7 @@ private slots:
     void requestsPastTheElements();
     void refusedScalingKeptOverARestart_data();
     void refusedScalingKeptOverARestart();
+    void verboseTraceNamesTheSetting();
 };
 
 void TestDe485SettingChanges::requestedChanges_data()
@@ -247,6 +249,23 @@ void TestDe485SettingChanges::refusedScalingKeptOverARestart()
     plugin = startLink(harness, QStringLiteral("de1"), db, &id);
     QVERIFY(harness.waitForPublication(name));
     QCOMPARE(stateOf(plugin, setting), state);
+}
+
+// An instance name may hold what reads as a place holder ("%2"); the trace line of a change still
+// names the setting as it is and shows the values after it.
+void TestDe485SettingChanges::verboseTraceNamesTheSetting()
+{
+    tarl::test::MessageCapture trace("tarn.de485tcpip");
+    PlatformHarness harness;
+    const QString instance = QStringLiteral("de%2");
+    startLink(harness, instance, harness.tempPath() + QStringLiteral("/de.de485tcpip.db"));
+    const QString name = instance + QStringLiteral(".DE485.VerboseLevel");
+    QVERIFY(harness.waitForPublication(name));
+    QVERIFY(requestAndSettle(harness, name, TarnVArray{2}, 0));
+    const QStringList lines = trace.containing(QStringLiteral("update request to"));
+    QVERIFY(!lines.isEmpty());
+    for (const QString& line : lines)
+        QVERIFY2(line.contains(QStringLiteral("update request to '") + name + QStringLiteral("' ")), qPrintable(line));
 }
 
 QTEST_MAIN(TestDe485SettingChanges)

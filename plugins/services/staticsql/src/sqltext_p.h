@@ -4,23 +4,41 @@
 // is what the table's TEXT columns hold for it ("true"/"false" for booleans, texts as they
 // stand, doubles with 15 significant digits as SQLite itself renders a REAL).
 
+#include "conversions/finitenumber.h"
 #include "wiretext.h"
 
 #include <QString>
 #include <QVariant>
 
+#include <cmath>
+
 namespace tarl {
 
 inline QVariant SqlText(const QVariant& value)
 {
-    return QVariant(WireText(value));
+    QString text = WireText(value);
+    // Fifteen digits round the largest doubles up past the largest one: read back, they would be
+    // no number at all. Those few are written with the seventeen digits that give them back.
+    if (value.userType() == QMetaType::Double && std::isfinite(value.toDouble())) {
+        bool ok = false;
+        const double back = text.toDouble(&ok);
+        if (!ok || !std::isfinite(back))
+            text = QString::number(value.toDouble(), 'g', 17);
+    }
+    return QVariant(text);
 }
 
+// A stored value in the element type; one that is no value of it is empty, as Qt leaves a text
+// that is no number. A switch is read as this plug-in writes it (true, false, 1 or 0): Qt takes
+// every other text but "" for true, so a flag kept as "off" or "no" would come up on.
 inline QVariant Converted(const QVariant& value, QVariant::Type type)
 {
     if (type == QVariant::Invalid)
         return QVariant();
     QVariant v = value;
+    if (type == QVariant::Bool && v.userType() == QMetaType::QString && !v.toString().trimmed().isEmpty() &&
+        !ConvertWithoutLoss(v, QMetaType::Bool))
+        return QVariant(type);
     v.convert(int(type));
     return v;
 }

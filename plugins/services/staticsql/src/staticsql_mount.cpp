@@ -30,10 +30,23 @@ const char CreateStatement[] = "CREATE TABLE %1 ( name TEXT, alias TEXT, desc TE
                                "datetime TEXT, cols TEXT, rows TEXT, global INTEGER, config INTEGER )";
 
 // The global mode a row's value asks for, bounded to -1 ... 2 as a number, before it is cut to
-// an int: Qt makes 3e9 and the infinities some other int, and NaN 0. False for NaN, which
-// asks for no mode at all.
-bool boundedGlobalMode(const QVariant& value, int& mode)
+// an int: Qt makes 3e9 and the infinities some other int, and NaN 0. False for NaN, for a text
+// that is no number and for a stored text that is no value of the row's type (Qt reads each as
+// 0, which would take every later row out of the global ones), none of which asks for a mode.
+bool boundedGlobalMode(const QVariant& value, const QVariant& stored, int& mode)
 {
+    if (value.isNull() && !stored.toString().trimmed().isEmpty())
+        return false;
+    if (value.userType() == QMetaType::QString) {
+        bool ok = false;
+        const qlonglong n = value.toLongLong(&ok);
+        if (ok) {
+            mode = int(qBound<qlonglong>(-1, n, 2));
+            return true;
+        }
+        const double d = value.toDouble(&ok);
+        return ok && boundedGlobalMode(QVariant(d), stored, mode);
+    }
     if (HoldsReal(value)) {
         const double d = value.toDouble();
         if (std::isnan(d))
@@ -303,7 +316,11 @@ void StaticSql::convertOlderTable(const QString& dbName, const QList<Row>& rows)
         insert.addBindValue(r.desc);
         insert.addBindValue(type == QVariant::Invalid ? QString(QLatin1String(""))
                                                       : QString::fromLatin1(QVariant::typeToName(int(type))));
-        insert.addBindValue(SqlText(Converted(r.data, type)));
+        // A switch the file holds in words of its own stays as written rather than be turned
+        // into "false" for good: it is not read as either (Converted).
+        const QVariant data = Converted(r.data, type);
+        const bool unreadSwitch = type == QVariant::Bool && data.isNull() && !r.data.toString().trimmed().isEmpty();
+        insert.addBindValue(unreadSwitch ? r.data.toString() : SqlText(data));
         insert.addBindValue(r.datetime.isEmpty() ? now : r.datetime);
         insert.addBindValue(r.colsText.toString());
         insert.addBindValue(r.rowsText.toString());
@@ -384,9 +401,9 @@ bool StaticSql::publishRow(const Row& r, const QString& sourceTag)
 
     if (size == 1) {
         const QVariant value = Converted(r.config > 0 ? r.data : QVariant(0), type);
-        if (r.name == QLatin1String(".GlobalMode") && !boundedGlobalMode(value, globalMode))
+        if (r.name == QLatin1String(".GlobalMode") && !boundedGlobalMode(value, r.data, globalMode))
             staticSqlWarning("tarl::StaticSql::NewDatabase")
-                << r.name << "holds" << value.toString() << "- not a number; the global mode" << globalMode
+                << r.name << "holds" << r.data.toString() << "- not a number; the global mode" << globalMode
                 << "is kept";
         publication->Update(value, 0, QVariant(sourceTag));
     }

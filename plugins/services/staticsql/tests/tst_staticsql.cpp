@@ -13,7 +13,9 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <unistd.h>
 
 using namespace tarl;
@@ -38,10 +40,15 @@ private:
     PlatformHarness* h = nullptr;
     QString db;
 
-    StaticSql* mount(const QString& instance = "mill", const QString& database = QString())
+    static StaticSql* mountObject()
     {
         auto* s = new StaticSql;
         s->SetLocalPluginFileName("tarnstaticsql.so");
+        return s;
+    }
+    StaticSql* mount(const QString& instance = "mill", const QString& database = QString())
+    {
+        StaticSql* s = mountObject();
         h->registerPlugin(s, instance, database.isEmpty() ? db : database);
         return s;
     }
@@ -139,24 +146,32 @@ private slots:
     }
 
     // A mode stored as a real is bounded as a number; NaN asks for no mode.
-    void globalModeOfAStoredReal_data()
+    void globalModeOfAStoredValue_data()
     {
         QTest::addColumn<QString>("data");
         QTest::addColumn<int>("mode");
-        QTest::newRow("beyond int") << "3e9" << 2;
-        QTest::newRow("infinity") << "inf" << 2;
-        QTest::newRow("minus infinity") << "-inf" << -1;
-        QTest::newRow("a half") << "1.5" << 2;
-        QTest::newRow("not a number keeps the mode in force") << "nan" << 1;
+        QTest::addColumn<QString>("type");
+        QTest::newRow("beyond int") << "3e9" << 2 << "double";
+        QTest::newRow("infinity") << "inf" << 2 << "double";
+        QTest::newRow("minus infinity") << "-inf" << -1 << "double";
+        QTest::newRow("a half") << "1.5" << 2 << "double";
+        QTest::newRow("not a number keeps the mode in force") << "nan" << 1 << "double";
+        // Qt reads a text that is no number as 0: global mode 0 for every later row.
+        QTest::newRow("text of a number") << "2" << 2 << "QString";
+        QTest::newRow("text of a real") << "-3.5" << -1 << "QString";
+        QTest::newRow("text that is no number keeps the mode in force") << "all" << 1 << "QString";
+        QTest::newRow("no int keeps the mode in force") << "all" << 1 << "int";
     }
-    void globalModeOfAStoredReal()
+    void globalModeOfAStoredValue()
     {
         QFETCH(QString, data);
         QFETCH(int, mode);
-        fixture::makeDb(db, {{".GlobalMode", "", "", "double", data, "1", "1", 0, 1},
+        QFETCH(QString, type);
+        fixture::makeDb(db, {{".GlobalMode", "", "", type, data, "1", "1", 0, 1},
                              {".After", "", "", "int", "1", "1", "1", 0, 1}});
-        if (data == "nan")
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("GlobalMode holds nan .* mode 1 is kept"));
+        if (data == "nan" || data == "all")
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("GlobalMode holds " + data + " .* mode 1 is kept"));
         StaticSql* s = mount();
         QVERIFY(h->waitForPublication("mill.After"));
         QCOMPARE(s->GlobalMode(), mode);
@@ -276,6 +291,38 @@ private slots:
                                   30000);
     }
 
+    // Doubles are kept with 15 digits, which round the largest ones up past the largest double:
+    // read back they would be no number. Those come back as they were written.
+    void largestDoublesComeBack_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::newRow("largest") << std::numeric_limits<double>::max();
+        QTest::newRow("largest negative") << -std::numeric_limits<double>::max();
+        QTest::newRow("next below the largest") << std::nextafter(std::numeric_limits<double>::max(), 0.0);
+        QTest::newRow("smallest") << std::numeric_limits<double>::denorm_min();
+    }
+    void largestDoublesComeBack()
+    {
+        QFETCH(double, value);
+        fixture::makeDb(db, {{".Speed", "", "speed", "double", "0", "1", "1", 0, 1},
+                             {".Grid", "", "grid", "double", "0", "2", "2", 0, 1}});
+        const PLUGINID id = h->registerPlugin(mountObject(), "mill", db);
+        QVERIFY(h->waitForPublication("mill.Grid"));
+        QVERIFY(h->requestUpdate("mill.Speed", TarnVArray{QVariant(value)}, 0));
+        QVERIFY(h->requestUpdate("mill.Grid", TarnVArray{QVariant(value)}, 3));
+        // Requests are handled in order: once the grid's is written, the speed's was.
+        QTRY_VERIFY_WITH_TIMEOUT(fixture::select(db, "SELECT c2 FROM Grid WHERE row = 2") != QStringList{"0"},
+                                 30000);
+        h->unload(id);
+        QTRY_VERIFY_WITH_TIMEOUT(!published("mill.Grid"), 30000);
+        mount();
+        QVERIFY(h->waitForPublication("mill.Grid"));
+        for (const QVariant& v : {valuesOf("mill.Speed").value(0), valuesOf("mill.Grid").value(3)}) {
+            QVERIFY2(!v.isNull(), qPrintable(v.toString()));
+            QCOMPARE(v.toDouble(), value);
+        }
+    }
+
     // A requested change is taken, and written, only as the file keeps it: within the row's
     // elements and in its type. Else the live value and the file would disagree.
     void requestedChangeAsTheFileKeepsIt_data()
@@ -371,6 +418,45 @@ private slots:
             (QStringList{".Flag|true", ".Note|" + nasty}), 30000);
     }
 
+    // A kept switch is read as this plug-in writes it: true, false, 1 or 0. Another word is no
+    // switch and leaves the value empty, rather than on as Qt reads every text but "0" and
+    // "false"; the file keeps what it holds.
+    void storedSwitches_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QVariant>("published"); // invalid: left empty
+        QTest::newRow("true") << "true" << QVariant(true);
+        QTest::newRow("FALSE") << "FALSE" << QVariant(false);
+        QTest::newRow("1") << "1" << QVariant(true);
+        QTest::newRow("0") << "0" << QVariant(false);
+        QTest::newRow("off") << "off" << QVariant();
+        QTest::newRow("no") << "no" << QVariant();
+    }
+    void storedSwitches()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QVariant, published);
+        fixture::makeDb(db, {{".Flag", "", "flag", "bool", stored, "1", "1", 0, 1},
+                             {".Flags", "", "flags", "bool", "false", "2", "1", 0, 1}});
+        fixture::withDb(db, [&](QSqlDatabase& d) {
+            fixture::exec(d, "CREATE TABLE Flags ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT )");
+            fixture::exec(d, "INSERT INTO Flags VALUES (1,?,'true')", {stored});
+        });
+        mount();
+        QVERIFY(h->waitForPublication("mill.Flags"));
+        const TarnVArray flags = valuesOf("mill.Flags");
+        QCOMPARE(flags.size(), 2);
+        QCOMPARE(flags.at(1), QVariant(true));
+        for (const QVariant& v : {valuesOf("mill.Flag").value(0), flags.at(0)}) {
+            QCOMPARE(v.userType(), int(QMetaType::Bool));
+            QCOMPARE(v.isNull(), !published.isValid());
+            if (published.isValid())
+                QCOMPARE(v.toBool(), published.toBool());
+        }
+        QCOMPARE(fixture::select(db, "SELECT data FROM TarnPublications WHERE name = '.Flag'"), QStringList{stored});
+        QCOMPARE(fixture::select(db, "SELECT * FROM Flags"), QStringList{"1|" + stored + "|true"});
+    }
+
     void olderLayoutIsConverted()
     {
         fixture::makeDb(db,
@@ -378,6 +464,8 @@ private slots:
                             {".Speed", "", "speed", "double", "12.50", "1", "1", 1, 1},
                             {".On", "", "on", "bool", "1", "1", "1", 0, 1},
                             {".Odd", "", "odd", "nosuch", "x", "2", "1", 0, 0},
+                            // No switch as written: kept as it stands, not made "true" for good.
+                            {".Off", "", "off", "bool", "off", "1", "1", 0, 1},
                         },
                         true);
         fixture::withDb(db, [](QSqlDatabase& d) {
@@ -390,10 +478,10 @@ private slots:
             fixture::select(
                 db, "SELECT name, alias, desc, type, data, cols, rows, global, config FROM TarnPublications"),
             (QStringList{".Speed||speed|double|12.5|1|1|1|1", ".On||on|bool|true|1|1|0|1",
-                         ".Odd||odd|||2|1|0|0"}));
+                         ".Odd||odd|||2|1|0|0", ".Off||off|bool|off|1|1|0|1"}));
         // A stored time stamp is kept; a row without one gets the time of the conversion.
         const QStringList stamps = fixture::select(db, "SELECT datetime FROM TarnPublications");
-        QCOMPARE(stamps.size(), 3);
+        QCOMPARE(stamps.size(), 4);
         QCOMPARE(stamps.at(1), QString("2020-01-02T03:04:05"));
         for (const QString& stamp : stamps)
             QVERIFY2(QDateTime::fromString(stamp, Qt::ISODate).isValid(), qPrintable(stamp));
