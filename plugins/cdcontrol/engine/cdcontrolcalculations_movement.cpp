@@ -179,7 +179,12 @@ void CdControlCalculations::CalculateCdControlAdaptiveGain(bool takeReference)
                 ActuatorGainReference = avg;
                 UpdateChangesActuatorGainReference(ActuatorGainReference);
             }
-            const double gain = tarl::algo::vmath::Round(ActuatorGainReference * ActuatorRelativeGain / avg, 2);
+            double ratio = ActuatorGainReference * ActuatorRelativeGain / avg;
+            // A reference near the largest double overflows the product, though the gain is not
+            // beyond a double: the level taken as the reference gives the relative gain itself.
+            if (!std::isfinite(ratio))
+                ratio = ActuatorGainReference / avg * ActuatorRelativeGain;
+            const double gain = tarl::algo::vmath::Round(ratio, 2);
             if (std::isfinite(gain))
                 AdaptiveGain = gain;
             if (VerboseLevel > 0)

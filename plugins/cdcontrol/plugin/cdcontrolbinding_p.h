@@ -39,10 +39,11 @@ void copyToModelRow(CdControlInstance& self, int model, int column, double value
 
 // The gain reference is a profile level: a new relative gain takes the filtered profile's average
 // as the reference, and a profile passes with levels from just above 0 (its minimum may be set
-// below 1) up to ten thousand. Narrower limits would refuse the level the control just took and
+// below 1) upward without a ceiling (a filtered profile written by another plug-in is not held to
+// the scanner's maximum). Narrower limits would refuse the level the control just took and
 // throw the reference back to its default, with a gain many times too strong or too weak.
 constexpr double GainReferenceMinimum = std::numeric_limits<double>::min();
-constexpr double GainReferenceMaximum = 10000.0;
+constexpr double GainReferenceMaximum = std::numeric_limits<double>::max();
 
 // Scans a reel of the 2-D statistics holds at most.
 constexpr int ReelScanCapacity = 400;

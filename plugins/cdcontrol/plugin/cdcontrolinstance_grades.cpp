@@ -11,6 +11,7 @@
 
 #include <QRegExp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace cdcontrol {
@@ -216,7 +217,11 @@ void CdControlInstance::updateModelIndex(int model, const TarnVArray& values, in
     const int width = ModelShapes[model].width;
     if ((row + 1) * width > m.modelTable->size())
         return;
-    const double* r = m.modelTable->constData() + row * width;
+    // The row as it stands now: loading a column runs its setting's binding, which may write into
+    // the active row (a new relative gain stores the profile level as the row's gain reference)
+    // before a later column of the row is loaded.
+    double r[6] = {};
+    std::copy_n(m.modelTable->constData() + row * width, width, r);
     switch (model) {
     case 0:
         if (loadable(pub.MachineWebLength) && gradeValueAccepted(".Machine.WebLength", r[0], 10.0, 1000.0)) {

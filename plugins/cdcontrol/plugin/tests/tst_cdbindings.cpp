@@ -212,7 +212,9 @@ void TestCdBindings::scalarBinding_data()
     row("relative gain 1000.5", ".Actuator.RelativeGain", 40.0, None, 1000.5, 40.0);
     row("relative gain reset", ".Actuator.RelativeGain", none, 5000, 1000.5, 50.0);
     row("gain reference 0", ".Actuator.GainReference", 60.0, None, 0.0, 60.0);
-    row("gain reference 10000.5", ".Actuator.GainReference", 60.0, None, 10000.5, 60.0);
+    row("gain reference 25000.5", ".Actuator.GainReference", 60.0, None, 25000.5, 25000.5);
+    row("gain reference infinity", ".Actuator.GainReference", 60.0, None,
+        std::numeric_limits<double>::infinity(), 60.0);
     row("gain reference reset", ".Actuator.GainReference", none, -1, 0.0, 45.0);
     row("response width 10", ".Actuator.Response.Width", none, None, 10.0, 10.0);
     row("response width 0.9 reset", ".Actuator.Response.Width", none, 20, 0.9, 3.0);
@@ -765,10 +767,14 @@ void TestCdBindings::profileLevelTakenAsGainReference_data()
 {
     QTest::addColumn<double>("profileMinimum");
     QTest::addColumn<double>("level");
+    QTest::addColumn<double>("relativeGain");
 
-    // Profiles pass with levels up to ten thousand, and down to the profile minimum.
-    QTest::newRow("level above a thousand") << 10.0 << 1750.0;
-    QTest::newRow("level below one") << 0.1 << 0.5;
+    // Scanned profiles pass with levels up to ten thousand, and down to the profile minimum; a
+    // filtered profile written by another plug-in may stand at any level.
+    QTest::newRow("level above a thousand") << 10.0 << 1750.0 << 30.0;
+    QTest::newRow("level below one") << 0.1 << 0.5 << 30.0;
+    QTest::newRow("written level above ten thousand") << 10.0 << 25000.0 << 30.0;
+    QTest::newRow("written level near the largest double") << 10.0 << 1e306 << 1000.0;
 }
 
 // A new relative gain takes the filtered profile's level as the gain reference, so that the gain
@@ -778,6 +784,7 @@ void TestCdBindings::profileLevelTakenAsGainReference()
 {
     QFETCH(double, profileMinimum);
     QFETCH(double, level);
+    QFETCH(double, relativeGain);
 
     write(QStringLiteral(".Scanner.Profile.Minimum"), profileMinimum);
     write(QStringLiteral(".Actuator.GainReference"), 300.0);
@@ -786,10 +793,10 @@ void TestCdBindings::profileLevelTakenAsGainReference()
         std::fill(in()->FilteredProfileStats.begin(), in()->FilteredProfileStats.end(), 0.0);
         in()->FilteredProfileStats[3] = level;
     });
-    write(QStringLiteral(".Actuator.RelativeGain"), 30.0);
+    write(QStringLiteral(".Actuator.RelativeGain"), relativeGain);
     QCOMPARE(value(QStringLiteral(".Actuator.GainReference")).toDouble(), level);
     QCOMPARE(in()->ActuatorGainReference, level);
-    QCOMPARE(value(QStringLiteral(".CdControl.AdaptiveGain")).toDouble(), 30.0);
+    QCOMPARE(value(QStringLiteral(".CdControl.AdaptiveGain")).toDouble(), relativeGain);
     runIn(plugin, [&] { in()->FilteredProfileStats.clear(); });
     write(QStringLiteral(".Scanner.Profile.Minimum"), 10.0);
 }

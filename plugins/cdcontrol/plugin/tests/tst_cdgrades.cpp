@@ -42,6 +42,7 @@ private slots:
     void editOfActiveRowReloadsIt();
     void refusedRowValueKeepsValueInForce();
     void settingChangeStoredInActiveRow();
+    void responseRowLoadedAsItStands();
     void restartLoadsRowsAgain();
     void linkedSettingFollowsItsSource();
     void linkedCodeStaysItsSources();
@@ -254,6 +255,37 @@ void TestCdGrades::settingChangeStoredInActiveRow()
     QCOMPARE(values(QStringLiteral(".Grade.MappingModel")).value(5).toDouble(), 2.0);
     write(QStringLiteral(".Machine.ReelSpeed"), 520.0);
     QCOMPARE(values(QStringLiteral(".Grade.GeneralModel")).value(3).toDouble(), 520.0);
+}
+
+// Loading a response row sets a new relative gain, which takes the profile level as the gain
+// reference and stores it into the active row: the row is loaded as it stood, with the grade's
+// own reference, and that reference stays in the row.
+void TestCdGrades::responseRowLoadedAsItStands()
+{
+    const TarnVArray responseBefore = values(QStringLiteral(".Grade.ResponseModel"));
+    const TarnVArray enabledBefore = values(QStringLiteral(".Grade.EnableModels"));
+    write(QStringLiteral(".Grade.EnableModels"), varray({true, true, true}));
+    write(QStringLiteral(".Grade.ResponseModel"), varray({50.0, 45.0, 3.0, 20.0, 300.0, 4.0}));
+    write(QStringLiteral(".Grade.ResponseIndex"), 0);
+    QCOMPARE(value(QStringLiteral(".Actuator.RelativeGain")).toDouble(), 50.0);
+    runIn(plugin, [&] {
+        in()->FilteredProfileStats.resize(13);
+        std::fill(in()->FilteredProfileStats.begin(), in()->FilteredProfileStats.end(), 0.0);
+        in()->FilteredProfileStats[3] = 90.0;
+    });
+
+    write(QStringLiteral(".Grade.ResponseIndex"), 1);
+    QCOMPARE(value(QStringLiteral(".Actuator.RelativeGain")).toDouble(), 20.0);
+    QCOMPARE(value(QStringLiteral(".Actuator.GainReference")).toDouble(), 300.0);
+    QCOMPARE(value(QStringLiteral(".Actuator.Response.Width")).toDouble(), 4.0);
+    QCOMPARE(vlist(values(QStringLiteral(".Grade.ResponseModel"))),
+             (QVariantList{50.0, 45.0, 3.0, 20.0, 300.0, 4.0}));
+    QCOMPARE(value(QStringLiteral(".CdControl.AdaptiveGain")).toDouble(), 66.67); // 300 * 20 / 90
+
+    runIn(plugin, [&] { in()->FilteredProfileStats.clear(); });
+    write(QStringLiteral(".Grade.ResponseIndex"), 0);
+    write(QStringLiteral(".Grade.ResponseModel"), responseBefore);
+    write(QStringLiteral(".Grade.EnableModels"), enabledBefore);
 }
 
 // A setting linked by its database row to another plug-in's publication (the reel speed of the
