@@ -48,6 +48,10 @@ bool remotePublisher::heldValuesWhenFewer(PLUGINID pluginId, TARNID entryId, Tar
 void remotePublisher::UserNotification(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
                                        QVariant userData)
 {
+    // An update without values changes nothing a peer holds; it is how a publication that goes says
+    // so, and peers learn that from PublisherDown. Sent on, the shadows would take it as an update.
+    if (values.isEmpty())
+        return;
     // The placeholder a publication without values hands out is none of its values: once a later
     // element is written, element 0 holds nothing, as in the publication itself. Left here, the
     // text would reach every peer that attaches and decide the type of the changes they ask for.

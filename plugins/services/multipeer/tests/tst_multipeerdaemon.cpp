@@ -282,6 +282,8 @@ private slots:
         QVERIFY(c->waitForLine("Publish "));
         f.inPublisher([&] { delete f.pubs.take("pub.B"); });
         QVERIFY(c->waitForLine(QStringLiteral("Down %1").arg(h)));
+        // Its going is said by Down alone, not also by an update without values before it.
+        QCOMPARE(c->countLines(QStringLiteral("Update4 %1 ").arg(h)), 0);
         f.inPublisher([&] { f.pubs.insert("pub.B", new Publication(f.publisher, "pub.B", doubles(2))); });
         QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.B") > h, 30000);
         // The old handle is dead for good.
