@@ -3,6 +3,7 @@
 #include "messagecodex.h"
 #include "peerclient.h"
 #include "plugininterface.h"
+#include "publication.h"
 #include "publishingthreaddelivery.h"
 
 namespace tarl {
@@ -47,6 +48,14 @@ bool remotePublisher::heldValuesWhenFewer(PLUGINID pluginId, TARNID entryId, Tar
 void remotePublisher::UserNotification(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
                                        QVariant userData)
 {
+    // An update without values changes nothing a peer holds; it is how a publication that goes says
+    // so, and peers learn that from PublisherDown. Sent on, the shadows would take it as an update.
+    if (values.isEmpty())
+        return;
+    // The placeholder a publication without values hands out is none of its values: once a later
+    // element is written, element 0 holds nothing, as in the publication itself. Left here, the
+    // text would reach every peer that attaches and decide the type of the changes they ask for.
+    Publication::SettlePlaceholder(*this, index, values.size(), Property().type);
     store(index, values);
     // A publication emptied (which tells no subscriber) and filled again holds fewer values than kept
     // here: the elements past its end would reach every peer that attaches as its values, and stay in

@@ -249,6 +249,28 @@ private slots:
         QCOMPARE(f.value("pub.A", 1), QVariant(2.0));
     }
 
+    // A publication that had no values yet (a placeholder) and is then written past element 0: the
+    // placeholder is no value of it, neither in what a peer is handed nor as the type a requested
+    // change is taken in.
+    void aPlaceholderIsNoValueOfTheOfferedPublication()
+    {
+        DaemonFixture f;
+        auto c = f.connect();
+        QVERIFY(c);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.B") >= 0, 30000);
+        const int h = handleIn(c->lines(), "pub.B");
+        f.update("pub.B", array({2.5}), 1);
+        QCOMPARE(f.value("pub.B", 1).toDouble(), 2.5);
+        c->attach(h);
+        QVERIFY(c->waitForLine(QStringLiteral("Publish %1 pub.B ").arg(h)));
+        // Element 0 as the publication holds it: an empty double, which reads as 0.
+        QVERIFY2(c->countLines(QStringLiteral("Publish %1 pub.B [0,2.5]").arg(h)) == 1,
+                 qPrintable(c->lines().join('\n')));
+        c->request(h, 0, array({7}), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(f.value("pub.B", 0).toDouble(), 7.0, 30000);
+        QCOMPARE(f.value("pub.B", 0).userType(), int(QMetaType::Double));
+    }
+
     void publisherDownThenNewHandle()
     {
         DaemonFixture f;
@@ -260,6 +282,8 @@ private slots:
         QVERIFY(c->waitForLine("Publish "));
         f.inPublisher([&] { delete f.pubs.take("pub.B"); });
         QVERIFY(c->waitForLine(QStringLiteral("Down %1").arg(h)));
+        // Its going is said by Down alone, not also by an update without values before it.
+        QCOMPARE(c->countLines(QStringLiteral("Update4 %1 ").arg(h)), 0);
         f.inPublisher([&] { f.pubs.insert("pub.B", new Publication(f.publisher, "pub.B", doubles(2))); });
         QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.B") > h, 30000);
         // The old handle is dead for good.

@@ -10,6 +10,26 @@
 
 namespace tarl {
 
+namespace {
+
+// What rd and wr keep of a publication. When the publication goes, its values go with it: one
+// published again under the name may hold fewer, and the old tail would be read as its values
+// and let writes reach past its end.
+class KeptValues : public StaticSubscription {
+public:
+    using StaticSubscription::StaticSubscription;
+
+    void UserNotification(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
+                          QVariant userData) override
+    {
+        if (values.isEmpty() && userData.toString() == QLatin1String("Publication Down"))
+            SafeStorage::clear();
+        StaticSubscription::UserNotification(pluginId, entryId, values, index, userData);
+    }
+};
+
+} // namespace
+
 StandardClient::StandardClient(TelnetD* daemon) : QTcpSocket(daemon), daemon(daemon)
 {
     connect(this, &QTcpSocket::connected, this, &StandardClient::slot_connected);
@@ -328,7 +348,7 @@ void StandardClient::writeValues(const QStringList& args, bool autoSubscribe)
             refuse("wr", refused, subscriptionsHeld());
             return;
         }
-        auto* kept = new StaticSubscription(daemon, w.tag, 0, 0, this);
+        auto* kept = new KeptValues(daemon, w.tag, 0, 0, this);
         subscriptions.insert(w.tag, new UVSubs(kept));
         kept->Subscribe(sourceTag());
     }
@@ -371,7 +391,7 @@ void StandardClient::read(const QStringList& args)
             refuse("rd", refused, subscriptionsHeld());
             return;
         }
-        auto* kept = new StaticSubscription(daemon, r.tag, 0, 0, this);
+        auto* kept = new KeptValues(daemon, r.tag, 0, 0, this);
         subscriptions.insert(r.tag, new UVSubs(kept));
         kept->Subscribe(sourceTag());
     }

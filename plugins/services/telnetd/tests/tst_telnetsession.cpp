@@ -314,6 +314,38 @@ private slots:
         QCOMPARE(valuesOf(four).size(), 4);
     }
 
+    // A name published again with fewer values: a session that read the first publication reads
+    // the new one as it is, and writes within what the new one holds.
+    void aNameMadeAgainWithFewerValues()
+    {
+        Publication* p = nullptr;
+        const auto cleanup = qScopeGuard([&] { runIn(fixture, [&] { delete p; }); });
+        runIn(fixture, [&] {
+            p = new Publication(fixture, "fix.Shrink", UserDataProperty("shrink", 4, 1, QVariant::Double));
+            TarnVArray v = array({1.0, 2.0, 3.0, 4.0});
+            p->Update(v, 0, QVariant("publisher"));
+        });
+        Terminal t(port);
+        t.untilPrompt();
+        t.commandUntil("rd fix.Shrink", [](const QByteArray& r) { return r.contains("1,2,3,4"); });
+        runIn(fixture, [&] {
+            delete p;
+            p = new Publication(fixture, "fix.Shrink", UserDataProperty("shrink", 2, 1, QVariant::Double));
+            TarnVArray v = array({5.0, 6.0});
+            p->Update(v, 0, QVariant("publisher"));
+        });
+        const QByteArray reply =
+            t.commandUntil("rd fix.Shrink", [](const QByteArray& r) { return r.contains("5,6"); });
+        QCOMPARE(reply, QByteArray("fix.Shrink 5,6\r\n") + Prompt);
+
+        // Past the two values: not sent. The write after it is carried out, so the first was
+        // handled by then.
+        QCOMPARE(t.command("wr fix.Shrink 3 9"), Prompt);
+        QCOMPARE(t.command("wr fix.Shrink 1 7"), Prompt);
+        QTRY_VERIFY_WITH_TIMEOUT(valuesOf(p).value(1) == QVariant(7.0), 30000);
+        QCOMPARE(valuesOf(p).size(), 2);
+    }
+
     void updateOfStreamingSubscription()
     {
         Terminal t(port);
