@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 constexpr double Epsilon = 1e-6;
@@ -187,6 +188,11 @@ void TarnColorMapWidget::moveZLimit(double& limit, double v)
 
 TarnSpectrogramData* TarnColorMapWidget::newRaster(bool zeroEmpty, double min, double max) const
 {
+    // Limits given the wrong way round (a stored view, a form, a drag) name the same range: a
+    // raster over a reversed range has no colours at all, and the map and its colour bar
+    // would be left blank.
+    if (min > max)
+        std::swap(min, max);
     // The raster keeps a pointer to the matrix, never a copy: the widget's own member lives
     // as long as the spectrogram that owns the raster.
     return new TarnSpectrogramData(const_cast<Matrix*>(&matrix), rowCount, colCount, zAutoScale, min, max,
