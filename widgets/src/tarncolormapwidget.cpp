@@ -340,12 +340,21 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
     if (use && publisherStatus != 1 && checkTarnUpdate(array, index) == 0)
         use = false;
     // A history of that many cells would take more memory than a display may: nothing is kept.
+    // The line is written for a depth set while running too, whose updates are then dropped
+    // while the picture still looks alive.
     if (use && depth > 0 && qint64(depth) * array.size() > MaxHistoryValues) {
-        if (publisherStatus == 1)
+        if (depth != refusedDepth || array.size() != refusedWidth) {
+            refusedDepth = depth;
+            refusedWidth = array.size();
             qCWarning(lcTarnWidgets).noquote()
                 << tarl::TraceHead("TarnColorMapWidget::UserUpdate") << objectName()
                 << QStringLiteral("a history of %1 x %2 values is too large to keep").arg(depth).arg(array.size());
+        }
         use = false;
+    }
+    else if (use) {
+        refusedDepth = -1;
+        refusedWidth = -1;
     }
     if (use) {
         const int n = array.size();

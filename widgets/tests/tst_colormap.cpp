@@ -383,10 +383,13 @@ void TestColorMap::updatesThatDoNotFit()
 void TestColorMap::historyBeyondWhatAnArrayHolds_data()
 {
     QTest::addColumn<int>("depth");
+    // Set while the widget shows a history of three profiles, instead of before it is bound.
+    QTest::addColumn<bool>("running");
     // Five values a profile: 2^29 profiles wrap past what an array counts, 2^22 would take
     // 160 MiB.
-    QTest::newRow("past what an array counts") << (1 << 29);
-    QTest::newRow("more than a history keeps") << (1 << 22);
+    QTest::newRow("past what an array counts") << (1 << 29) << false;
+    QTest::newRow("more than a history keeps") << (1 << 22) << false;
+    QTest::newRow("more than a history keeps, set while running") << (1 << 22) << true;
 }
 
 // A history of depth x width cells beyond what a display keeps is refused, with a line, and
@@ -394,16 +397,34 @@ void TestColorMap::historyBeyondWhatAnArrayHolds_data()
 void TestColorMap::historyBeyondWhatAnArrayHolds()
 {
     QFETCH(int, depth);
+    QFETCH(bool, running);
     const QString p = publish({1.0, 2.0, 3.0, 4.0, 5.0}, 5, 1);
     TarnColorMapWidget w;
-    w.setHistoryDepth(depth);
+    w.setHistoryDepth(running ? 3 : depth);
     w.setName(p);
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("a history of %1 x 5 values is too large to keep").arg(depth)));
+    static QStringList lines;
+    lines.clear();
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (text.contains(QLatin1String("too large to keep")))
+            lines.append(text);
+        else
+            previous(type, context, text);
+    });
     fixture->bind(&w, &w, p);
+    if (running)
+        w.setHistoryDepth(depth);
     fixture->update(p, {6.0, 7.0, 8.0, 9.0, 10.0});
-    QCOMPARE(w.matrixValues().size(), 0);
-    QCOMPARE(w.matrixColumns(), 0);
+    fixture->update(p, {11.0, 12.0, 13.0, 14.0, 15.0});
+    qInstallMessageHandler(previous);
+    // Said once, not at every update.
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.at(0).contains(QStringLiteral("a history of %1 x 5 values").arg(depth)), qPrintable(lines.at(0)));
+    // The history held before stays as it was.
+    QCOMPARE(w.matrixValues().size(), running ? 15 : 0);
+    QCOMPARE(w.matrixColumns(), running ? 5 : 0);
+    if (running)
+        QCOMPARE(rowOf(w, 0), (QVector<double>{1, 2, 3, 4, 5}));
     w.grab();
 }
 
