@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 constexpr double Epsilon = 1e-6;
@@ -187,6 +188,11 @@ void TarnColorMapWidget::moveZLimit(double& limit, double v)
 
 TarnSpectrogramData* TarnColorMapWidget::newRaster(bool zeroEmpty, double min, double max) const
 {
+    // Limits given the wrong way round (a stored view, a form, a drag) name the same range: a
+    // raster over a reversed range has no colours at all, and the map and its colour bar
+    // would be left blank.
+    if (min > max)
+        std::swap(min, max);
     // The raster keeps a pointer to the matrix, never a copy: the widget's own member lives
     // as long as the spectrogram that owns the raster.
     return new TarnSpectrogramData(const_cast<Matrix*>(&matrix), rowCount, colCount, zAutoScale, min, max,
@@ -334,12 +340,21 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
     if (use && publisherStatus != 1 && checkTarnUpdate(array, index) == 0)
         use = false;
     // A history of that many cells would take more memory than a display may: nothing is kept.
+    // The line is written for a depth set while running too, whose updates are then dropped
+    // while the picture still looks alive.
     if (use && depth > 0 && qint64(depth) * array.size() > MaxHistoryValues) {
-        if (publisherStatus == 1)
+        if (depth != refusedDepth || array.size() != refusedWidth) {
+            refusedDepth = depth;
+            refusedWidth = array.size();
             qCWarning(lcTarnWidgets).noquote()
                 << tarl::TraceHead("TarnColorMapWidget::UserUpdate") << objectName()
                 << QStringLiteral("a history of %1 x %2 values is too large to keep").arg(depth).arg(array.size());
+        }
         use = false;
+    }
+    else if (use) {
+        refusedDepth = -1;
+        refusedWidth = -1;
     }
     if (use) {
         const int n = array.size();

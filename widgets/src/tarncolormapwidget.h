@@ -119,6 +119,10 @@ private:
     int rowCount = 0;
     int misfitRows = -1;
     int misfitCols = -1;
+    // The history last refused as too large, so that its line is written once and not with
+    // every update.
+    int refusedDepth = -1;
+    int refusedWidth = -1;
     int depth = 0;
     QColor contourColour;
     bool rowsColumnsSwapped = false;

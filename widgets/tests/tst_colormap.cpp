@@ -41,6 +41,8 @@ private slots:
     void historyDepth();
     void matrixLayout();
     void givenRangeAndSavedText();
+    void reversedGivenRange_data();
+    void reversedGivenRange();
     void computedRangeFollowsData();
     void computedRangeOfExtremeValues_data();
     void computedRangeOfExtremeValues();
@@ -151,6 +153,53 @@ void TestColorMap::givenRangeAndSavedText()
     QCOMPARE(w.axisScaleDiv(QwtPlot::yRight).upperBound(), 10.0);
     QVERIFY(!saved.isEmpty());
     QVERIFY(saved.last().at(0).toString().startsWith(QLatin1String("minZ:0.0,maxZ:10.0,autoscaleZ:0")));
+}
+
+void TestColorMap::reversedGivenRange_data()
+{
+    // No view: the limits are set as properties, 10 as the minimum and 0 as the maximum.
+    QTest::addColumn<QString>("view");
+    QTest::newRow("stored view") << QStringLiteral("minZ:10.0,maxZ:0.0,autoscaleZ:0");
+    QTest::newRow("properties") << QString();
+}
+
+// A given range whose limits come the wrong way round still colours the map over that range
+// (the lowest value darkest), with a colour bar; before, every cell had the same colour and
+// the picture and the bar were blank.
+void TestColorMap::reversedGivenRange()
+{
+    QFETCH(QString, view);
+    const QString p = publish({1.0, 5.0, 9.0}, 3, 1);
+    TarnColorMapWidget w;
+    w.setName(p);
+    w.setAutoScaleZ(false);
+    if (view.isEmpty()) {
+        w.setMinimumZ(10.0);
+        w.setMaximumZ(0.0);
+    }
+    else {
+        w.loadWidgetProperties(view);
+    }
+    QSignalSpy saved(&w, &TarnColorMapWidget::savePropertiesSignal);
+    fixture->bind(&w, &w, p);
+    const QwtInterval bar = w.axisWidget(QwtPlot::yRight)->colorBarInterval();
+    QVERIFY(bar.isValid());
+    QCOMPARE(bar.minValue(), 0.0);
+    QCOMPARE(bar.maxValue(), 10.0);
+    const QwtRasterData* data = w.spectrogramItem()->data();
+    const QwtColorMap* colours = w.spectrogramItem()->colorMap();
+    const QwtInterval z = data->interval(Qt::ZAxis);
+    const QColor low(colours->rgb(z, data->value(1.0, 1.0)));
+    const QColor middle(colours->rgb(z, data->value(2.0, 1.0)));
+    const QColor high(colours->rgb(z, data->value(3.0, 1.0)));
+    QVERIFY(low != middle && middle != high && low != high);
+    // 1 lies near the bottom of 0 to 10, in the dark part of the map; 9 in its red end.
+    QVERIFY(low.value() < high.value() || low.red() < high.red());
+    QCOMPARE(w.minimumZ(), 0.0);
+    QCOMPARE(w.maximumZ(), 10.0);
+    QVERIFY(!saved.isEmpty());
+    QVERIFY2(saved.last().at(0).toString().startsWith(QLatin1String("minZ:0.0,maxZ:10.0,autoscaleZ:0")),
+             qPrintable(saved.last().at(0).toString()));
 }
 
 void TestColorMap::computedRangeFollowsData()
@@ -334,10 +383,13 @@ void TestColorMap::updatesThatDoNotFit()
 void TestColorMap::historyBeyondWhatAnArrayHolds_data()
 {
     QTest::addColumn<int>("depth");
+    // Set while the widget shows a history of three profiles, instead of before it is bound.
+    QTest::addColumn<bool>("running");
     // Five values a profile: 2^29 profiles wrap past what an array counts, 2^22 would take
     // 160 MiB.
-    QTest::newRow("past what an array counts") << (1 << 29);
-    QTest::newRow("more than a history keeps") << (1 << 22);
+    QTest::newRow("past what an array counts") << (1 << 29) << false;
+    QTest::newRow("more than a history keeps") << (1 << 22) << false;
+    QTest::newRow("more than a history keeps, set while running") << (1 << 22) << true;
 }
 
 // A history of depth x width cells beyond what a display keeps is refused, with a line, and
@@ -345,16 +397,34 @@ void TestColorMap::historyBeyondWhatAnArrayHolds_data()
 void TestColorMap::historyBeyondWhatAnArrayHolds()
 {
     QFETCH(int, depth);
+    QFETCH(bool, running);
     const QString p = publish({1.0, 2.0, 3.0, 4.0, 5.0}, 5, 1);
     TarnColorMapWidget w;
-    w.setHistoryDepth(depth);
+    w.setHistoryDepth(running ? 3 : depth);
     w.setName(p);
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("a history of %1 x 5 values is too large to keep").arg(depth)));
+    static QStringList lines;
+    lines.clear();
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (text.contains(QLatin1String("too large to keep")))
+            lines.append(text);
+        else
+            previous(type, context, text);
+    });
     fixture->bind(&w, &w, p);
+    if (running)
+        w.setHistoryDepth(depth);
     fixture->update(p, {6.0, 7.0, 8.0, 9.0, 10.0});
-    QCOMPARE(w.matrixValues().size(), 0);
-    QCOMPARE(w.matrixColumns(), 0);
+    fixture->update(p, {11.0, 12.0, 13.0, 14.0, 15.0});
+    qInstallMessageHandler(previous);
+    // Said once, not at every update.
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.at(0).contains(QStringLiteral("a history of %1 x 5 values").arg(depth)), qPrintable(lines.at(0)));
+    // The history held before stays as it was.
+    QCOMPARE(w.matrixValues().size(), running ? 15 : 0);
+    QCOMPARE(w.matrixColumns(), running ? 5 : 0);
+    if (running)
+        QCOMPARE(rowOf(w, 0), (QVector<double>{1, 2, 3, 4, 5}));
     w.grab();
 }
 
