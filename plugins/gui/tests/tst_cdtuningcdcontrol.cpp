@@ -56,6 +56,10 @@ private slots:
     void refusedWebLengthShowsTheKeptValue();
     void initializeSimulationLogsItsLine();
     void calculateMappingRepublishesTheMapping();
+    void unusableEntryShowsTheKeptValue_data();
+    void unusableEntryShowsTheKeptValue();
+    void unusableCellShowsTheKeptValue_data();
+    void unusableCellShowsTheKeptValue();
 
 private:
     void typeInto(QLineEdit* e, const QString& text);
@@ -239,6 +243,96 @@ void TestCdTuningCdControl::calculateMappingRepublishesTheMapping()
     QTRY_VERIFY_WITH_TIMEOUT(table->item(table->rowCount() - 1, 0)->text().toDouble() >
                                  table->item(1, 0)->text().toDouble(),
                              30000);
+}
+
+void TestCdTuningCdControl::unusableEntryShowsTheKeptValue_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("entry");
+    const char* fields[] = {
+        "tarnLineEditCurrentResponseModel", "tarnLineEditActuatorRelativeGain", "tarnLineEditActuatorResponseWidth",
+        "tarnLineEditActuatorPhysicalWidth", "tarnLineEditDataboxPhysicalWidth",
+        "tarnLineEditEdgeActuatorWidthPercent", "tarnLineEditEdgeActuatorNbrPerSide",
+        "tarnLineEditCurrentMappingModel", "tarnLineEditBumpTestZoneLow", "tarnLineEditBumpTestDataboxLow",
+        "tarnLineEditBumpTestZoneHigh", "tarnLineEditBumpTestDataboxHigh", "tarnLineEditShrinkageOrder",
+        "tarnLineEditShrinkageEdges", "tarnLineEditResponseModel", "tarnLineEditMappingModel",
+        "tarnLineEditSimulationProfileAverage", "tarnLineEditSimulationEdgeDataboxes",
+        "tarnLineEditSimulationRandomNoise", "tarnLineEditSimulationRandomWalk", "tarnLineEditSimulationRandomBump",
+        "tarnLineEditSimulationLowerOffset", "tarnLineEditSimulationUpperOffset",
+        "tarnLineEditActuatorPositionMaximum", "tarnLineEditCdControlPositionMaximum",
+        "tarnLineEditCdControlPositionAverage", "tarnLineEditCdControlPositionMinimum",
+        "tarnLineEditActuatorPositionMinimum", "tarnLineEditActuatorPositionDeadband",
+        "tarnLineEditActuatorStepsForFullRange", "tarnLineEditActuatorMaximumDifference",
+        "tarnLineEditActuatorMaximumBending", "tarnLineEditActuatorMaximumStepping",
+        "tarnLineEditActuatorTimeConstant", "tarnLineEditActuatorSystemCycleTime"};
+    for (const char* field : fields)
+        for (const char* entry : {"nan", "-inf", "1e400"})
+            QTest::addRow("%s %s", field, entry) << QString::fromLatin1(field) << QString::fromLatin1(entry);
+}
+
+void TestCdTuningCdControl::unusableEntryShowsTheKeptValue()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, entry);
+    auto* edit = w->findChild<QLineEdit*>(field);
+    QVERIFY(edit);
+    QTRY_VERIFY_WITH_TIMEOUT(!edit->text().isEmpty(), 30000);
+    const QString kept = edit->text();
+    typeInto(edit, entry);
+    // The control takes no such value and answers with the one it keeps, which replaces the entry.
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), kept, 30000);
+}
+
+void TestCdTuningCdControl::unusableCellShowsTheKeptValue_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("entry");
+    struct Cell {
+        const char* table;
+        int row;
+        int column;
+    };
+    const Cell cells[] = {{"tarnTableCenterDatabox", 3, 0},      {"tarnTableGradeGeneralTable", 1, 0},
+                          {"tarnTableGradeResponseTable", 0, 0}, {"tarnTableGradeGeneralModel", 0, 1},
+                          {"tarnTableGradeResponseModel", 0, 0}, {"tarnTableGradeResponseModel", 0, 2},
+                          {"tarnTableGradeMappingModel", 0, 0},  {"tarnTableGradeMappingModel", 0, 5},
+                          {"tarnTableCdControlOptimizationFrequencies", 2, 0}};
+    for (const Cell& c : cells)
+        for (const char* entry : {"nan", "inf", "1e400", "abc"})
+            QTest::addRow("%s %d,%d %s", c.table, c.row, c.column, entry)
+                << QString::fromLatin1(c.table) << c.row << c.column << QString::fromLatin1(entry);
+}
+
+void TestCdTuningCdControl::unusableCellShowsTheKeptValue()
+{
+    QFETCH(QString, table);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, entry);
+    auto* t = w->findChild<QTableWidget*>(table);
+    QVERIFY(t);
+    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"));
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(t))
+            tabs->setCurrentIndex(i);
+    QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() > row && t->item(row, column) &&
+                                 !t->item(row, column)->text().isEmpty(),
+                             30000);
+    const QString kept = t->item(row, column)->text();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    t->setCurrentCell(row, column);
+    t->editItem(t->item(row, column));
+    QLineEdit* editor = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((editor = t->findChild<QLineEdit*>()) != nullptr, 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, entry);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The cell must not keep showing the entry: the control ignores it and the cell returns to
+    // the value in force.
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(row, column)->text(), kept, 30000);
 }
 
 QTEST_MAIN(TestCdTuningCdControl)
