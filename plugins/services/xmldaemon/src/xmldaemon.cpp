@@ -86,10 +86,18 @@ namespace {
 
 // A cached subscription starts afresh at each joining: the values kept from a publication that
 // went would otherwise stand beyond the end of one made again under the name, and a poll would
-// answer them as its values.
+// answer them as its values. Its values also go with the publication: until one is made again,
+// a poll answers no value, as before the name was first published, not values no one holds.
 class IclSubscription : public StaticSubscription {
 public:
     using StaticSubscription::StaticSubscription;
+    void UserNotification(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
+                          QVariant userData) override
+    {
+        if (values.isEmpty() && userData.toString() == QLatin1String("Publication Down"))
+            SafeStorage::clear();
+        StaticSubscription::UserNotification(pluginId, entryId, values, index, userData);
+    }
     void UserInitialUpdate(PLUGINID pluginId, TARNID entryId, UserDataProperty property) override
     {
         SafeStorage::clear();

@@ -800,6 +800,41 @@ private slots:
         QCOMPARE(valuesOf(again).size(), 2);
     }
 
+    // A publication that goes: polls answer no value until one is made again under the name,
+    // not the values of the one gone; a write while it is gone does not reach the new one.
+    void publicationGoneAnswersNoValue()
+    {
+        const QByteArray name = "fix.Gone";
+        Publication* gone = nullptr;
+        runIn(fixture, [&] {
+            gone = new Publication(fixture, name, UserDataProperty("gone", 1, 3, QVariant::Int));
+            TarnVArray v;
+            v << 1 << 2 << 3;
+            gone->Update(v, 0, QVariant("publisher"));
+        });
+        Client c(port);
+        c.send(icl(name));
+        QCOMPARE(c.askUntil(poll(name), reply(0, {"1", "2", "3"})), reply(0, {"1", "2", "3"}));
+        runIn(fixture, [&] {
+            delete gone;
+            gone = nullptr;
+        });
+        QCOMPARE(c.askUntil(poll(name), reply(0, {})), reply(0, {}));
+        c.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><index>2</index><format>int</format><data>9</data></ruiupdate>"));
+        c.ask(poll(name));
+        runIn(fixture, [&] {
+            gone = new Publication(fixture, name, UserDataProperty("gone", 1, 1, QVariant::Int));
+            gone->Update(QVariant(4), 0, QVariant("publisher"));
+            extra << gone;
+        });
+        QCOMPARE(c.askUntil(poll(name), reply(0, {"4"})), reply(0, {"4"}));
+        c.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><index>0</index><format>int</format><data>5</data></ruiupdate>"));
+        QCOMPARE(c.askUntil(poll(name), reply(0, {"5"})), reply(0, {"5"}));
+        QCOMPARE(valuesOf(gone).size(), 1);
+    }
+
     void updateIsTypedByThePublicationMadeAgain_data()
     {
         QTest::addColumn<bool>("withValue");
