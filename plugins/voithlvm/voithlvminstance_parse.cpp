@@ -503,10 +503,12 @@ void VoithLvmInstance::parseLvdt(int z, const QByteArray& x)
     const double p = d * (actLvdtSlope[i] / 32767.0 + 1.0) * c / s;
     const double q = p - 100.0;
     const double position = actLvdtSetup[i] * c / s - o + p + 190.0 * std::tanh(0.00046 * q) - 0.078 * q;
-    if (std::fabs(position - actLvdtPosition[i]) >= positionDeadBand / 2.0)
+    // Slopes near the largest double scale a reading past it; that is no position, and the
+    // reading in force stays rather than an infinity for the display and the LVDT setup.
+    if (std::isfinite(position) && std::fabs(position - actLvdtPosition[i]) >= positionDeadBand / 2.0)
         actLvdtPosition[i] = position;
     const double raw = c * d / s;
-    if (std::fabs(raw - actLvdtRawPosition[i]) >= LvdtRawThreshold)
+    if (std::isfinite(raw) && std::fabs(raw - actLvdtRawPosition[i]) >= LvdtRawThreshold)
         actLvdtRawPosition[i] = raw;
 }
 

@@ -439,6 +439,14 @@ int asInt(const QVariant& v, bool& ok)
     ok = ToFiniteInt(v, i);
     return i;
 }
+// A selector (the trigger delay's 0, 60 or 120 degrees) takes whole numbers only: Qt would
+// round 0.6 onto the 60 degrees of 1.
+int asWholeInt(const QVariant& v, bool& ok)
+{
+    int i = 0;
+    ok = ToWholeInt(v, i);
+    return i;
+}
 // A disable or enable flag of NaN (false), infinity (true) or a text such as "no" (true) is
 // refused as well.
 bool asBool(const QVariant& v, bool& ok)
@@ -457,7 +465,7 @@ LVM_ZONE_SETTING(UpdateSetTemperatureLimit, ".Set.TemperatureLimit", setTemperat
 LVM_ZONE_SETTING(UpdateSetLvdtModeEnable, ".Set.LvdtModeEnable", setLvdtModeEnable, asBool, true)
 LVM_ZONE_SETTING(UpdateSetDifferenceMax, ".Set.DifferenceMax", setDifferenceMax, asDouble, true)
 LVM_ZONE_SETTING(UpdateSetRotationRange, ".Set.RotationRange", setRotationRange, asInt, true)
-LVM_ZONE_SETTING(UpdateSetTriggerDelay, ".Set.TriggerDelay", setTriggerDelay, asInt, true)
+LVM_ZONE_SETTING(UpdateSetTriggerDelay, ".Set.TriggerDelay", setTriggerDelay, asWholeInt, true)
 
 void VoithLvmInstance::UpdateSetPosition(TarnVArray values, int index, QVariant)
 {

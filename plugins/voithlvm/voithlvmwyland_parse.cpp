@@ -198,7 +198,9 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
             for (int pos = star + 1; pos < line.size() - 2 && line.at(pos) != QLatin1Char('\r'); pos += 3) {
                 const int s = hexDigitValue(line.at(pos));
                 const int p = hexDigitValue(line.at(pos + 1));
-                if (s < 0 || p < 0)
+                // A place past the slave's last zone names none: read as 8 s + p it would
+                // fault a zone of the next slave.
+                if (s < 0 || p < 0 || p >= ZonesPerSlave)
                     continue;
                 const int z = ZonesPerSlave * s + p;
                 if (!zoneOk(z))

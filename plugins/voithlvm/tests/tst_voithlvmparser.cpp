@@ -41,6 +41,8 @@ QString field(VoithLvmInstance* lvm, const QString& key)
     if (name == "frequency") return at(lvm->actSupplyFrequency, i);
     if (name == "posstate") return at(lvm->positioningState, i);
     if (name == "setpos") return at(lvm->setPosition, i);
+    if (name == "lvdt") return at(lvm->actLvdtPosition, i);
+    if (name == "lvdtraw") return at(lvm->actLvdtRawPosition, i);
     if (name == "masterstatus") return at(lvm->actMasterStatus, z);
     if (name == "configstep") return QString::number(lvm->configurationStep);
     if (name == "counts") return QStringLiteral("%1/%2").arg(lvm->presentConfiguredCount).arg(lvm->presentTotalCount);
@@ -66,6 +68,9 @@ void preset(VoithLvmInstance* lvm, const QString& presets)
         else if (name == "confirmed") lvm->setpointConfirmed[i] = value == "true";
         else if (name == "setpos") lvm->setPosition[i] = value.toDouble();
         else if (name == "configstep") lvm->configurationStep = value.toInt();
+        else if (name == "lvdt") lvm->actLvdtPosition[i] = value.toDouble();
+        else if (name == "lvdtraw") lvm->actLvdtRawPosition[i] = value.toDouble();
+        else if (name == "commonlvdtslope") lvm->commonLvdtSlope = value.toDouble();
         else if (name == "operationMode") lvm->operationMode = value.toInt();
         else if (name == "estopenable") lvm->eStopEnable = value == "true";
         else QFAIL(qPrintable("unknown preset " + name));
@@ -210,6 +215,11 @@ void TestVoithLvmParser::replies_data()
     row("wave ratio after a one-digit field", 3, 10, "", 1, 'o', "0_32    ", true, {"waveratio:1=50"});
     row("voltage", 3, 10, "", 1, 'u', "2EC0000 ", true, {"voltage:1=24"});
     row("versions", 3, 10, "", 1, 'v', "01230456", true, {"rom:1=1.23", "ram:1=4.56"});
+    // Common LVDT slope equal to the position slope: p = 100, q = 0, position 100 - 20.
+    row("LVDT position", 3, 10, "lvdt:1=0;lvdtraw:1=0", 1, 'b', "0064    ", true, {"lvdt:1=80", "lvdtraw:1=100"});
+    // The scaled reading passes the largest double: no reading, the one in force stays.
+    row("LVDT position past the largest double", 3, 10, "lvdt:1=80;lvdtraw:1=100;commonlvdtslope=1e308", 1, 'b',
+        "0064    ", true, {"lvdt:1=80", "lvdtraw:1=100"});
     row("temperature", 3, 10, "temperature:1=30", 1, 'z', "1E00000 ", true, {"temperature:1=40"});
     row("temperature change below the threshold", 3, 10, "temperature:1=39.9", 1, 'z', "1E00000 ", true,
         {"temperature:1=39.9"});
@@ -252,6 +262,9 @@ void TestVoithLvmParser::replies()
     TraceCapture::clear();
     withInstance(plugin, [&](VoithLvmInstance* lvm) {
         baseline(lvm, system, zones);
+        const double commonLvdtSlope = lvm->commonLvdtSlope;
+        lvm->commonLvdtSlope = lvm->positionSlope;
+        lvm->actLvdtSlope[0] = lvm->actLvdtOffset[0] = lvm->actLvdtSetup[0] = 0.0;
         preset(lvm, presets);
         lvm->invalidData = false;
         lvm->frameTap = &frames;
@@ -260,6 +273,7 @@ void TestVoithLvmParser::replies()
         for (const QString& f : fields)
             got << f.section(QLatin1Char('='), 0, 0) + QLatin1Char('=') + field(lvm, f.section(QLatin1Char('='), 0, 0));
         baseline(lvm, 3, 10);
+        lvm->commonLvdtSlope = commonLvdtSlope;
     });
     QCOMPARE(got, fields);
     QCOMPARE(result, accepted);

@@ -537,6 +537,12 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
                                    << "2,2,0,0,1,1,1,1,2,2"
                                    << "2,2,0,0,1,1,1,1,2,2"
                                    << "harness";
+    // 0, 1 and 2 select 0, 60 and 120 degrees: rounded, 0.6 would select 60.
+    QTest::newRow("trigger delay that is no whole number is refused")
+        << therm << ".Set.TriggerDelay" << QVariantList{} << QVariantList{0.6} << 0 << "setTriggerDelay"
+        << "0,0,0,0,1,1,1,1,2,2"
+        << "0,0,0,0,1,1,1,1,2,2"
+        << "harness,voithlvm";
 
     // Commands.
     QTest::newRow("initialize zone 4 on system 3")

@@ -393,6 +393,10 @@ void TestVoithLvmWyland::handlers_data()
     QTest::newRow("F01 on a positioned zone is an error")
         << QStringList{"auto=0"} << QStringList{"? F01: Motorueberw.*12\\r\\n"}
         << QStringList{"status[10]=3", "alarm[11]=2", "disabled=10", "pub[.Act.Status@10-10]=3"};
+    // A slave has places 0 to 7: place 9 of slave 1 names none, not zone 17 of slave 2.
+    QTest::newRow("F01 skips a place beyond the slave's zones")
+        << QStringList{"auto=0"} << QStringList{"? F01: Motorueberw.*19*12\\r\\n"}
+        << QStringList{"status[17]=2", "alarm[18]=0", "status[10]=3", "alarm[11]=2", "disabled=10"};
     QTest::newRow("F04 reads the slaves followed by two characters")
         << QStringList{"auto=0"} << QStringList{"? F04: Slave defekt*1*2*3\\r\\n"}
         << QStringList{"log[slave #2 defect..]=yes",
