@@ -1,6 +1,7 @@
 #include "standardclient.h"
 
 #include "publication.h"
+#include "publishing/currentvaluessubscription.h"
 #include "staticsubscription.h"
 #include "telnetd.h"
 #include "telnettrace_p.h"
@@ -12,21 +13,8 @@ namespace tarl {
 
 namespace {
 
-// What rd and wr keep of a publication. When the publication goes, its values go with it: one
-// published again under the name may hold fewer, and the old tail would be read as its values
-// and let writes reach past its end.
-class KeptValues : public StaticSubscription {
-public:
-    using StaticSubscription::StaticSubscription;
-
-    void UserNotification(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
-                          QVariant userData) override
-    {
-        if (values.isEmpty() && userData.toString() == QLatin1String("Publication Down"))
-            SafeStorage::clear();
-        StaticSubscription::UserNotification(pluginId, entryId, values, index, userData);
-    }
-};
+// What rd and wr keep of a publication: its values go with it.
+using KeptValues = CurrentValuesSubscription;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "xmldaemon.h"
 
 #include "conversions/finitenumber.h"
+#include "publishing/currentvaluessubscription.h"
 #include "staticsubscription.h"
 #include "tarnplugin.h"
 #include "tcpport.h"
@@ -88,20 +89,13 @@ namespace {
 // went would otherwise stand beyond the end of one made again under the name, and a poll would
 // answer them as its values. Its values also go with the publication: until one is made again,
 // a poll answers no value, as before the name was first published, not values no one holds.
-class IclSubscription : public StaticSubscription {
+class IclSubscription : public CurrentValuesSubscription {
 public:
-    using StaticSubscription::StaticSubscription;
-    void UserNotification(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
-                          QVariant userData) override
-    {
-        if (values.isEmpty() && userData.toString() == QLatin1String("Publication Down"))
-            SafeStorage::clear();
-        StaticSubscription::UserNotification(pluginId, entryId, values, index, userData);
-    }
+    using CurrentValuesSubscription::CurrentValuesSubscription;
     void UserInitialUpdate(PLUGINID pluginId, TARNID entryId, UserDataProperty property) override
     {
         SafeStorage::clear();
-        StaticSubscription::UserInitialUpdate(pluginId, entryId, property);
+        CurrentValuesSubscription::UserInitialUpdate(pluginId, entryId, property);
     }
 };
 
