@@ -1053,6 +1053,9 @@ private slots:
         QTest::newRow("largest") << 1 << 0 << 0 << 65536 << 65536 << 65536;
         QTest::newRow("too large") << 1 << 0 << 0 << 65537 << 0 << 1;
         QTest::newRow("too large by its bound") << 1 << 0 << 2 << 65535 << 0 << 1;
+        QTest::newRow("bound below zero") << 4 << 0 << -1 << 2 << 0 << 4;
+        QTest::newRow("bound at the largest int") << 4 << 0 << INT_MAX << 2 << 0 << 4;
+        QTest::newRow("bound at the largest int, item count") << 4 << 4 << INT_MAX << 2 << 0 << 4;
     }
     void updateFromServerShape()
     {
