@@ -16,6 +16,8 @@ namespace tarl {
 
 namespace {
 
+constexpr quint32 ShortestRefreshMs = 10;
+
 // A stored value (written by hand, or stored in another type) is taken only in the setting's own
 // type, as a requested change is: read loosely, "yes" or "off" switched on, and a text rate asked
 // the server for its fastest. A value refused keeps the default in force, shown in its place.
@@ -94,7 +96,10 @@ bool TOpcGroup::StartReading(TOpcPublishItems* items)
     connect(refreshTimer, &QTimer::timeout, this, &TOpcGroup::OpcRefreshTriggered);
     // A granted rate is unsigned; a timer counts at most INT_MAX ms (24.8 days), so a longer rate
     // refreshes at that longest interval instead of wrapping to a negative one that never fires.
-    refreshTimer->start(int(qMin<quint32>(rate, quint32(std::numeric_limits<int>::max()))));
+    // Each refresh reads every item from the device: a rate of 0 (the server's fastest, granted as
+    // asked) would read in a loop that starves the plug-in thread and floods the server, so the
+    // reads keep the shortest pause a message loop of this plug-in keeps.
+    refreshTimer->start(int(qBound<quint32>(ShortestRefreshMs, rate, quint32(std::numeric_limits<int>::max()))));
     return true;
 }
 

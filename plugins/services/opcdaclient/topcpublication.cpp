@@ -75,14 +75,18 @@ int TOpcPublication::UpdateFromServer(VARIANT* value, QVariant source, quint16 q
     const int n = readVariantValues(value, values, lower);
     if (n == 0)
         return 0;
-    lower += offset;
-    int total = n + lower;
+    // The bound is the server's: in 64 bits, a bound near the largest int does not wrap round to
+    // an end before its start.
+    const qint64 start = qint64(lower) + offset;
+    qint64 end = start + n;
     if (itemCountLimit > 0)
-        total = qMin(total, itemCountLimit);
-    if (total > MaxElements || lower < 0) {
-        qCWarning(lcOpcDaClient).noquote() << getName() << "array of" << total << "values dropped";
+        end = qMin<qint64>(end, itemCountLimit);
+    if (end > MaxElements || start < 0) {
+        qCWarning(lcOpcDaClient).noquote() << getName() << "array of" << end << "values dropped";
         return 0;
     }
+    lower = int(start);
+    const int total = int(end);
     // Values that start at or beyond the item count have no place in the publication.
     if (lower >= total)
         return 0;

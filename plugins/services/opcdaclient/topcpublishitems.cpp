@@ -172,8 +172,8 @@ void TOpcPublishItems::publishItem(PluginInterface* plugin, const QString& key)
         TarnVArray got;
         int lower = 0;
         if (readVariantValues(&data.vDataValue, got, lower) > 0) {
-            for (int i = 0; i < got.size() && lower + i < initial.size(); ++i)
-                if (lower + i >= 0)
+            for (int i = 0; i < got.size() && qint64(lower) + i < initial.size(); ++i)
+                if (qint64(lower) + i >= 0)
                     initial[lower + i] = got[i];
         }
     }

@@ -1053,6 +1053,9 @@ private slots:
         QTest::newRow("largest") << 1 << 0 << 0 << 65536 << 65536 << 65536;
         QTest::newRow("too large") << 1 << 0 << 0 << 65537 << 0 << 1;
         QTest::newRow("too large by its bound") << 1 << 0 << 2 << 65535 << 0 << 1;
+        QTest::newRow("bound below zero") << 4 << 0 << -1 << 2 << 0 << 4;
+        QTest::newRow("bound at the largest int") << 4 << 0 << INT_MAX << 2 << 0 << 4;
+        QTest::newRow("bound at the largest int, item count") << 4 << 4 << INT_MAX << 2 << 0 << 4;
     }
     void updateFromServerShape()
     {
@@ -1481,35 +1484,45 @@ private slots:
     }
 
     // A rate the server grants beyond what a timer counts in milliseconds (an unsigned setting at
-    // its largest) still refreshes, at the longest interval a timer holds, instead of never.
+    // its largest) still refreshes, at the longest interval a timer holds, instead of never. A rate
+    // of 0 (the server's fastest, granted as asked) reads every item from the device with a pause
+    // between the reads, not in a loop that leaves the plug-in thread no time for anything else.
     void refreshTimerAtTheLargestRates_data()
     {
         QTest::addColumn<uint>("rate");
-        QTest::newRow("largest int") << uint(INT_MAX);
-        QTest::newRow("just beyond int") << uint(INT_MAX) + 1u;
-        QTest::newRow("largest unsigned") << UINT_MAX;
+        QTest::addColumn<int>("interval");
+        QTest::newRow("largest int") << uint(INT_MAX) << INT_MAX;
+        QTest::newRow("just beyond int") << uint(INT_MAX) + 1u << INT_MAX;
+        QTest::newRow("largest unsigned") << UINT_MAX << INT_MAX;
+        QTest::newRow("zero") << 0u << 10;
+        QTest::newRow("one") << 1u << 10;
+        QTest::newRow("shortest refresh") << 10u << 10;
+        QTest::newRow("just above the shortest") << 11u << 11;
     }
     void refreshTimerAtTheLargestRates()
     {
         QFETCH(uint, rate);
+        QFETCH(int, interval);
         PlatformHarness h;
         auto* client = new OpcDAClient;
         h.registerPlugin(client, "opc1");
         QVERIFY(h.waitForPublication("opc1.Server1.OpcRefreshRate"));
         QVERIFY(reconnectWith(h, {{QStringLiteral("opc1.Server1.OpcEnableAsynch"), false},
                                   {QStringLiteral("opc1.Server1.OpcRefreshRate"), rate}}));
-        int interval = -2;
+        int inUse = -2;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 runIn(client, [&] {
                     TOpcConnection* c = client->connections().value(1);
-                    interval = c->isConnected() && c->opcGroup()->usesRefreshTimer()
+                    inUse = c->isConnected() && c->opcGroup()->usesRefreshTimer()
                         ? c->opcGroup()->refreshInterval() : -2;
                 });
-                return interval != -2;
+                return inUse != -2;
             }(),
             30000);
-        QCOMPARE(interval, int(qMin<uint>(rate, uint(INT_MAX))));
+        QCOMPARE(inUse, interval);
+        // The rate the server granted is the one shown, whatever pause the timer keeps.
+        QVERIFY(waitForSetting(h, QStringLiteral("opc1.Server1.OpcRefreshRate"), QVariant(rate)));
     }
 };
 
