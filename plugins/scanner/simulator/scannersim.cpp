@@ -178,8 +178,12 @@ void ScannerSim::ReleasePlugin()
         // deletion; the window is not deleted at once, since this may run in its close handler.
         dialog->releaseBindings();
         dialog->hide();
+        dialog->deleteWhenIdle();
     }
-    dialog->deleteLater();
+    else {
+        ScannerSimulatorDlg* window = dialog.data();
+        QMetaObject::invokeMethod(window, [window] { window->deleteWhenIdle(); }, Qt::QueuedConnection);
+    }
     dialog = nullptr;
 }
 

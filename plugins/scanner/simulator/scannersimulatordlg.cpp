@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
@@ -60,6 +61,35 @@ void ScannerSimulatorDlg::releaseBindings()
     ui->tarnAutoConnect->AutoDisconnect();
 }
 
+void ScannerSimulatorDlg::deleteWhenIdle()
+{
+    if (choosing == 0) {
+        deleteLater();
+        return;
+    }
+    // The file dialog runs its own event loop inside a button handler of this window, and would
+    // delete the window under that handler (and the dialog, a child, under the toolkit).
+    deleteAfterChoosing = true;
+    for (QDialog* open : findChildren<QDialog*>())
+        open->reject();
+}
+
+QString ScannerSimulatorDlg::choose(FileDialog kind, const QString& title, const QString& start,
+                                    const QString& filter)
+{
+    // A copy: the chooser in force may be replaced while its dialog is open.
+    const FileChooser chooser = chooseFile;
+    ++choosing;
+    const QString name = chooser(this, kind, title, start, filter);
+    --choosing;
+    if (!deleteAfterChoosing)
+        return name;
+    // The plug-in went while the dialog was open: the fields are bound to nothing any more.
+    if (choosing == 0)
+        deleteLater();
+    return QString();
+}
+
 void ScannerSimulatorDlg::windowTitleUpdateSlot()
 {
     const QString title =
@@ -101,7 +131,7 @@ void ScannerSimulatorDlg::closeEvent(QCloseEvent* event)
 void ScannerSimulatorDlg::on_pushButtonLoadGradeTemplate_clicked()
 {
     const QString start = QFileInfo(ui->tarnLineEditGdrTemplate->text()).absoluteFilePath();
-    const QString name = chooseFile(this, FileDialog::Open, tr("Open Template File"), start,
+    const QString name = choose(FileDialog::Open, tr("Open Template File"), start,
                                     tr("GdrTemplate (*.templ *.tmpl *.txt)"));
     if (name.isEmpty())
         return;
@@ -113,7 +143,7 @@ void ScannerSimulatorDlg::on_pushButtonLoadGrade_clicked()
 {
     const QString start = QFileInfo(ui->tarnLineEditLoadGrade->text()).absoluteFilePath();
     const QString name =
-        chooseFile(this, FileDialog::Open, tr("Open Grade File"), start, tr("Gdr  (*.gdr *.grade )"));
+        choose(FileDialog::Open, tr("Open Grade File"), start, tr("Gdr  (*.gdr *.grade )"));
     if (name.isEmpty())
         return;
     ui->tarnLineEditLoadGrade->setText(name);
@@ -125,7 +155,7 @@ void ScannerSimulatorDlg::on_pushButtonSaveAsGrade_clicked()
     // The save dialog starts at the grade that was loaded.
     const QString start = QFileInfo(ui->tarnLineEditLoadGrade->text()).absoluteFilePath();
     const QString name =
-        chooseFile(this, FileDialog::Save, tr("SaveAs Grade File"), start, tr("Gdr  (*.gdr *.grade )"));
+        choose(FileDialog::Save, tr("SaveAs Grade File"), start, tr("Gdr  (*.gdr *.grade )"));
     if (name.isEmpty())
         return;
     ui->tarnLineEditSaveGrade->setText(name);

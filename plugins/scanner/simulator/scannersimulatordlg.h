@@ -38,6 +38,9 @@ public:
     void setFileChooser(FileChooser chooser);
     // Drops the bindings of the form (the plug-in goes before the window's deferred deletion).
     void releaseBindings();
+    // Deletes the window later; while a file dialog of it is open, the dialog is cancelled and the
+    // window goes when the dialog has returned.
+    void deleteWhenIdle();
     bool hasTitleClock() const { return titleTimer != nullptr; }
 
 private slots:
@@ -63,6 +66,10 @@ private:
     QString titleTemplate;
     QTimer* titleTimer = nullptr;
     FileChooser chooseFile;
+    int choosing = 0;
+    bool deleteAfterChoosing = false;
+
+    QString choose(FileDialog kind, const QString& title, const QString& start, const QString& filter);
 };
 
 } // namespace tarl

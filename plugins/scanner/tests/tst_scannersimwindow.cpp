@@ -202,6 +202,8 @@ private slots:
     void fileButtonsDriveGradeChange();
     void cancelledDialogsSendNothing();
     void realScannerShowsWithoutWriting();
+    void unloadWhileChoosing_data();
+    void unloadWhileChoosing();
     void turnAroundLoweredBelowTheHead_data();
     void turnAroundLoweredBelowTheHead();
     void closedWithAGradeNamePending_data();
@@ -674,5 +676,58 @@ void TestScannerSimWindow::closedWithAGradeNamePending()
     gui->platform().unload(publisher->GetLocalPluginId());
 }
 
+
+// The plug-in is unloaded (by a peer, or the daemon's console) while the operator has a file
+// dialog of the window open: the dialog is cancelled, the window goes once it has returned, and
+// a name chosen in it goes nowhere.
+void TestScannerSimWindow::unloadWhileChoosing_data()
+{
+    QTest::addColumn<bool>("toolkitDialog");
+    QTest::newRow("toolkit dialog") << true;
+    QTest::newRow("dialog that returns a name") << false;
+}
+
+void TestScannerSimWindow::unloadWhileChoosing()
+{
+    QFETCH(bool, toolkitDialog);
+    ScannerSim* sim = startSimulator(QStringLiteral("Scanner9"));
+    QPointer<ScannerSimulatorDlg> window = sim->window();
+    QVERIFY(gui->waitBound(window));
+    Ui::ScannerSimWidget* ui = window->form();
+    const QString before = ui->tarnLineEditLoadGrade->text();
+    bool unloaded = false;
+    auto unload = [&] {
+        gui->platform().unload(simId);
+        unloaded = true;
+    };
+    if (toolkitDialog) {
+        // Runs in the dialog's own event loop; the second one only ends a dialog left open.
+        QTimer::singleShot(0, unload);
+        QTimer::singleShot(30000, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+    }
+    else {
+        window->setFileChooser([&](QWidget*, ScannerSimulatorDlg::FileDialog, const QString&, const QString&,
+                                   const QString&) {
+            QEventLoop loop;
+            QTimer::singleShot(0, [&] {
+                unload();
+                loop.quit();
+            });
+            loop.exec();
+            return QStringLiteral("/grades/chosen.gdr");
+        });
+    }
+    QPointer<TarnLineEditWidget> field = ui->tarnLineEditLoadGrade;
+    ui->pushButtonLoadGrade->click();
+    QVERIFY(unloaded);
+    if (field)
+        QCOMPARE(field->text(), before);
+    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 30000);
+}
+
 QTEST_MAIN(TestScannerSimWindow)
 #include "tst_scannersimwindow.moc"
+
