@@ -70,6 +70,7 @@ private slots:
     void pointNotYetTakenMakesNoCurve();
     void traceLinesShowTheNameAsItIs_data();
     void traceLinesShowTheNameAsItIs();
+    void connectTraceShowsTheHostAsItIs();
 
 private:
     // beforeLoad runs on the database just before the last load.
@@ -608,6 +609,22 @@ void TestDe485Scanner::traceLinesShowTheNameAsItIs()
     const QString said = QStringLiteral("update request to '") + pre + setting + QStringLiteral("' ");
     QTRY_VERIFY2_WITH_TIMEOUT(!trace.containing(said).isEmpty(),
                               qPrintable(trace.containing(QStringLiteral("update request to")).join('\n')), 30000);
+}
+
+// A host written with what reads as a place holder ("%3", as in a numbered IPv6 scope) is shown
+// as written, followed by the port, when the link tries to reach it.
+void TestDe485Scanner::connectTraceShowsTheHostAsItIs()
+{
+    tarl::test::MessageCapture trace("tarn.de485tcpip");
+    PlatformHarness harness;
+    start(harness, 1, 10, [](const QString& db) {
+        StoredSettings s(db);
+        s.store(QStringLiteral(".VerboseLevel"), {1}, QStringLiteral("int"));
+        s.store(QStringLiteral(".Link.Settings"), {QStringLiteral("board%3.invalid:4001")}, QStringLiteral("QString"));
+    });
+    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 30000));
+    QTRY_VERIFY2_WITH_TIMEOUT(!trace.containing(QStringLiteral("trying to connect to 1> board%3.invalid:4001")).isEmpty(),
+                              qPrintable(trace.containing(QStringLiteral("trying to connect")).join('\n')), 30000);
 }
 
 QTEST_MAIN(TestDe485Scanner)
