@@ -326,9 +326,9 @@ void DE485::handleStatus(const TarnVArray& answers)
             // Qt reads NaN as the int 0 and keeps the low bits of a number beyond int: the zone
             // would be driven to its end or to some other position. The setpoint in force stays
             // and is shown again.
+            // One arg call: a "%2" in a requested text must not take the zone number's place.
             serialTrace(AnswerMethod) << QStringLiteral("setpoint %1 of zone %2 refused: not a finite number within int")
-                                             .arg(setpoints.at(i).toString())
-                                             .arg(i + 1);
+                                             .arg(setpoints.at(i).toString(), QString::number(i + 1));
             setpoints[i] = setpointsInForce.at(i);
             refused = true;
         }
@@ -346,8 +346,7 @@ void DE485::handleStatus(const TarnVArray& answers)
             continue;
         }
         serialTrace(AnswerMethod) << QStringLiteral("service mode lockout \"%1\" of zone %2 refused: not a switch")
-                                         .arg(lockout.at(i).toString())
-                                         .arg(i + 1);
+                                         .arg(lockout.at(i).toString(), QString::number(i + 1));
         lockout[i] = lockoutsInForce.at(i);
         lockoutRefused = true;
     }

@@ -131,10 +131,12 @@ void DE485TcpIpInstance::createOrUpdate(Publication*& publication, const QString
         return; // kept: later updates go to it as to a published one
     answerPublications.append(publication);
     if (verboseLevel >= 1)
+        // One arg call throughout: a "%2" in the instance name or in a requested text must not
+        // take the place of what follows it.
         deTrace(logHeader) << QStringLiteral("initial update of '%1' %2")
-                                  .arg(publication->getName())
-                                  .arg(QString::fromLatin1(
-                                      tarl::Conversions::TarnVArray2Local8(values, 0, verboseLevel, 1, 3)));
+                                  .arg(publication->getName(),
+                                       QString::fromLatin1(
+                                           tarl::Conversions::TarnVArray2Local8(values, 0, verboseLevel, 1, 3)));
 }
 
 bool DE485TcpIpInstance::commandFlag(Publication* flag)
@@ -144,8 +146,7 @@ bool DE485TcpIpInstance::commandFlag(Publication* flag)
     if (flag && flag->RequestData(value, 0) == 1 && !tarl::ToSwitch(value, on)) {
         // No command is started by a value that is no switch: it is reset like a command taken.
         deTrace(logHeader) << QStringLiteral("%1 %2 refused: not true or false")
-                                  .arg(flag->getName())
-                                  .arg(value.toString());
+                                  .arg(flag->getName(), value.toString());
         flag->Update(QVariant(false), 0, AutoPublisher);
         return false;
     }
@@ -282,9 +283,8 @@ void DE485TcpIpInstance::processStatus(TarnVArray& collected)
         if (displayInVoltsSetting->RequestData(value, 0) == 1 && !tarl::ToSwitch(value, voltsWanted)) {
             // A value that is no switch leaves the displays as they are, and is shown so.
             deTrace(logHeader) << QStringLiteral("%1 %2 refused: not true or false, %3 kept")
-                                      .arg(displayInVoltsSetting->getName())
-                                      .arg(value.toString())
-                                      .arg(displayInVolts ? "true" : "false");
+                                      .arg(displayInVoltsSetting->getName(), value.toString(),
+                                           displayInVolts ? QStringLiteral("true") : QStringLiteral("false"));
             displayInVoltsSetting->Update(QVariant(displayInVolts), 0, Publisher);
             voltsWanted = displayInVolts;
         }
@@ -444,9 +444,9 @@ void DE485TcpIpInstance::controlZones(const TarnVArray& positions, int valid)
             // NaN and an empty text read as false and would release the lockout, a text such as
             // "off" as true: a value that is no switch leaves the lockout in force.
             deTrace(logHeader) << QStringLiteral("service mode %1 of zone %2 refused: not a switch, %3 kept")
-                                      .arg(service.value(k).toString())
-                                      .arg(k + 1)
-                                      .arg(lockoutsInForce.value(k, true).toBool() ? "true" : "false");
+                                      .arg(service.value(k).toString(), QString::number(k + 1),
+                                           lockoutsInForce.value(k, true).toBool() ? QStringLiteral("true")
+                                                                                   : QStringLiteral("false"));
             service[k] = lockoutsInForce.value(k, true);
             lockoutRefused = true;
         }

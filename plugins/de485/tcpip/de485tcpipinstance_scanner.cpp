@@ -100,9 +100,9 @@ void DE485TcpIpInstance::UpdateCorrelationSensorValue(TarnVArray varray, int ind
 {
     if (verboseLevel >= 1)
         deTrace(logHeader) << QStringLiteral("update request to '%1' %2")
-                                  .arg(FullPublicationName(QStringLiteral(".Correlation.SensorValue")))
-                                  .arg(QString::fromLatin1(
-                                      tarl::Conversions::TarnVArray2Local8(varray, index, verboseLevel, 1, 3)));
+                                  .arg(FullPublicationName(QStringLiteral(".Correlation.SensorValue")),
+                                       QString::fromLatin1(
+                                           tarl::Conversions::TarnVArray2Local8(varray, index, verboseLevel, 1, 3)));
     if (index < 0 || qint64(index) + varray.size() > 3) {
         showCalibrationInForce(sensorValueSetting, TarnVArray{sensorValues[0], sensorValues[1], sensorValues[2]});
         return;
@@ -128,9 +128,9 @@ void DE485TcpIpInstance::UpdateCorrelationProfileValue(TarnVArray varray, int in
 {
     if (verboseLevel >= 1)
         deTrace(logHeader) << QStringLiteral("update request to '%1' %2")
-                                  .arg(FullPublicationName(QStringLiteral(".Correlation.ProfileValue")))
-                                  .arg(QString::fromLatin1(
-                                      tarl::Conversions::TarnVArray2Local8(varray, index, verboseLevel, 1, 3)));
+                                  .arg(FullPublicationName(QStringLiteral(".Correlation.ProfileValue")),
+                                       QString::fromLatin1(
+                                           tarl::Conversions::TarnVArray2Local8(varray, index, verboseLevel, 1, 3)));
     if (index < 0 || qint64(index) + varray.size() > 3) {
         showCalibrationInForce(profileValueSetting,
                                TarnVArray{profileValues[0], profileValues[1], profileValues[2]});

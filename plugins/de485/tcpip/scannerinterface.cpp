@@ -59,7 +59,8 @@ void ScannerInterface::SlotReconnectTimeout()
     if (connectedUp || state() != QAbstractSocket::UnconnectedState)
         return;
     if (verboseLevel() >= 1)
-        deTrace(logHeader()) << QStringLiteral("trying to connect to %1> %2:%3").arg(linkID + 1).arg(host).arg(port);
+        deTrace(logHeader()) << QStringLiteral("trying to connect to %1> %2:%3")
+                                    .arg(QString::number(linkID + 1), host, QString::number(port));
     connectToHost(host, quint16(port), QIODevice::ReadWrite);
 }
 

@@ -140,7 +140,8 @@ void TransCeiver2::SlotReconnectTimeout()
         return;
     if (verboseLevel() >= 1)
         deTrace(logHeader())
-            << QStringLiteral("trying to connect to %1> %2:%3").arg(linkID + 1).arg(host).arg(port);
+            << QStringLiteral("trying to connect to %1> %2:%3")
+                   .arg(QString::number(linkID + 1), host, QString::number(port));
     connectToHost(host, quint16(port), QIODevice::ReadWrite);
 }
 

@@ -4,6 +4,7 @@
 
 #include "de485testutil.h"
 #include "linkedrow.h"
+#include "messagecapture.h"
 #include "noisefeed.h"
 #include "scannerboardsimulator.h"
 #include "scannerframe.h"
@@ -67,11 +68,15 @@ private slots:
     void linkedPointsTakenAndLeftToTheirSource();
     void linkedPointsWithoutTheirSource();
     void pointNotYetTakenMakesNoCurve();
+    void traceLinesShowTheNameAsItIs_data();
+    void traceLinesShowTheNameAsItIs();
+    void connectTraceShowsTheHostAsItIs();
 
 private:
     // beforeLoad runs on the database just before the last load.
     de485::DE485TcpIp* start(PlatformHarness& harness, quint16 boardPort, int databoxCount,
-                             const std::function<void(const QString&)>& beforeLoad = {});
+                             const std::function<void(const QString&)>& beforeLoad = {},
+                             const QString& instance = QStringLiteral("de1"));
     int heartbeat(PlatformHarness& harness) { return valuesOf(harness, Pre + ".Link.HeartBeat").value(0).toInt(); }
 };
 
@@ -165,17 +170,18 @@ void TestDe485Scanner::unfittablePoints()
 }
 
 de485::DE485TcpIp* TestDe485Scanner::start(PlatformHarness& harness, quint16 boardPort, int databoxCount,
-                                           const std::function<void(const QString&)>& beforeLoad)
+                                           const std::function<void(const QString&)>& beforeLoad,
+                                           const QString& instance)
 {
     const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
     tarl::PLUGINID id = 0;
-    startLink(harness, QStringLiteral("de1"), db, &id);
+    startLink(harness, instance, db, &id);
     harness.unload(id);
     {
         StoredSettings s(db);
         s.store(QStringLiteral(".System.Type"), {3}, QStringLiteral("int"));
     }
-    startLink(harness, QStringLiteral("de1"), db, &id);
+    startLink(harness, instance, db, &id);
     harness.unload(id);
     {
         StoredSettings s(db);
@@ -186,7 +192,7 @@ de485::DE485TcpIp* TestDe485Scanner::start(PlatformHarness& harness, quint16 boa
     }
     if (beforeLoad)
         beforeLoad(db);
-    return startLink(harness, QStringLiteral("de1"), db, &id);
+    return startLink(harness, instance, db, &id);
 }
 
 void TestDe485Scanner::framesFromBoard()
@@ -575,6 +581,50 @@ void TestDe485Scanner::frameCutByDisconnect()
     for (int i = 0; i < 200; ++i)
         QCOMPARE(profile.at(i).toInt(), i >= 55 && i < 145 ? 1000 + (i - 55) : 0);
     QCOMPARE(link.pendingBytes(), 0);
+}
+
+void TestDe485Scanner::traceLinesShowTheNameAsItIs_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("sensor value") << ".Correlation.SensorValue" << QVariantList{4000};
+    QTest::newRow("profile value") << ".Correlation.ProfileValue" << QVariantList{150.0};
+}
+
+// An instance name may hold what reads as a place holder ("%2"); the trace line of a calibration
+// request still names the setting as it is and shows the values after it.
+void TestDe485Scanner::traceLinesShowTheNameAsItIs()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariantList, values);
+    tarl::test::MessageCapture trace("tarn.de485tcpip");
+    PlatformHarness harness;
+    const QString pre = QStringLiteral("de%2.DE485");
+    start(harness, 1, 10, [](const QString& db) {
+        StoredSettings s(db);
+        s.store(QStringLiteral(".VerboseLevel"), {1}, QStringLiteral("int"));
+    }, QStringLiteral("de%2"));
+    QVERIFY(harness.waitForPublication(pre + ".Correlation.Parameters", 30000));
+    QVERIFY(harness.requestUpdate(pre + setting, arrayOf(values), 2));
+    const QString said = QStringLiteral("update request to '") + pre + setting + QStringLiteral("' ");
+    QTRY_VERIFY2_WITH_TIMEOUT(!trace.containing(said).isEmpty(),
+                              qPrintable(trace.containing(QStringLiteral("update request to")).join('\n')), 30000);
+}
+
+// A host written with what reads as a place holder ("%3", as in a numbered IPv6 scope) is shown
+// as written, followed by the port, when the link tries to reach it.
+void TestDe485Scanner::connectTraceShowsTheHostAsItIs()
+{
+    tarl::test::MessageCapture trace("tarn.de485tcpip");
+    PlatformHarness harness;
+    start(harness, 1, 10, [](const QString& db) {
+        StoredSettings s(db);
+        s.store(QStringLiteral(".VerboseLevel"), {1}, QStringLiteral("int"));
+        s.store(QStringLiteral(".Link.Settings"), {QStringLiteral("board%3.invalid:4001")}, QStringLiteral("QString"));
+    });
+    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 30000));
+    QTRY_VERIFY2_WITH_TIMEOUT(!trace.containing(QStringLiteral("trying to connect to 1> board%3.invalid:4001")).isEmpty(),
+                              qPrintable(trace.containing(QStringLiteral("trying to connect")).join('\n')), 30000);
 }
 
 QTEST_MAIN(TestDe485Scanner)

@@ -5,6 +5,7 @@
 
 #include "de485testutil.h"
 #include "delinesimulator.h"
+#include "messagecapture.h"
 
 #include <QRegularExpression>
 
@@ -19,8 +20,6 @@ namespace {
 // Lines retry every five seconds: a connection can take that long.
 constexpr int ConnectWaitMs = 30000;
 constexpr int StepWaitMs = 30000;
-
-const QString Pre = QStringLiteral("de1.DE485");
 
 QString id(int type, int zone)
 {
@@ -38,11 +37,14 @@ private slots:
     void sequencer();
     void publicationsPerSystemType_data();
     void publicationsPerSystemType();
+    void traceLinesShowNamesAndValuesAsTheyAre_data();
+    void traceLinesShowNamesAndValuesAsTheyAre();
 
 private:
     // Stores the settings over two loads, then loads the link for good and waits until the
     // first poll's answers made the actuator publications and the start-up chain has run.
-    void start(int type, int banks, int zones, const QVariantMap& settings);
+    void start(int type, int banks, int zones, const QVariantMap& settings,
+               const QString& instance = QStringLiteral("de1"));
     TarnVArray now(const QString& relative) { return valuesOf(*harness, Pre + relative); }
     bool waitFor(const QString& relative, const std::function<bool(const TarnVArray&)>& accept,
                  int timeoutMs = StepWaitMs);
@@ -58,6 +60,7 @@ private:
 
     PlatformHarness* harness = nullptr;
     DeLineSimulator* line = nullptr;
+    QString Pre = QStringLiteral("de1.DE485");
 };
 
 void TestDe485Sequencer::init()
@@ -113,8 +116,9 @@ void TestDe485Sequencer::unlockAll(int n)
                     [](const TarnVArray& v) { return !v.isEmpty() && !v.at(0).toBool(); }));
 }
 
-void TestDe485Sequencer::start(int type, int banks, int zones, const QVariantMap& settings)
+void TestDe485Sequencer::start(int type, int banks, int zones, const QVariantMap& settings, const QString& instance)
 {
+    Pre = instance + QStringLiteral(".DE485");
     for (int k = 1; k <= banks * zones; ++k) {
         desim::Actuator a;
         a.position = 40;
@@ -123,7 +127,7 @@ void TestDe485Sequencer::start(int type, int banks, int zones, const QVariantMap
     }
     const QString db = harness->tempPath() + QStringLiteral("/de1.de485tcpip.db");
     tarl::PLUGINID pid = 0;
-    startLink(*harness, QStringLiteral("de1"), db, &pid);
+    startLink(*harness, instance, db, &pid);
     harness->unload(pid);
     {
         StoredSettings s(db);
@@ -131,7 +135,7 @@ void TestDe485Sequencer::start(int type, int banks, int zones, const QVariantMap
         s.store(QStringLiteral(".NbrBanks"), {banks}, QStringLiteral("int"));
         s.store(QStringLiteral(".NbrZones"), {zones}, QStringLiteral("int"));
     }
-    startLink(*harness, QStringLiteral("de1"), db, &pid);
+    startLink(*harness, instance, db, &pid);
     harness->unload(pid);
     {
         StoredSettings s(db);
@@ -150,7 +154,7 @@ void TestDe485Sequencer::start(int type, int banks, int zones, const QVariantMap
             s.store(it.key(), values, QString::fromLatin1(values.value(0).typeName()));
         }
     }
-    startLink(*harness, QStringLiteral("de1"), db, &pid);
+    startLink(*harness, instance, db, &pid);
     QVERIFY(harness->waitForPublication(Pre + QStringLiteral(".Actuator.ZoneStatus"), ConnectWaitMs + 4000));
 }
 
@@ -579,6 +583,49 @@ void TestDe485Sequencer::publicationsPerSystemType()
     QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), 6));
     for (const QString& name : absent)
         QVERIFY2(!harness->waitForPublication(Pre + name, 100), qPrintable(name));
+}
+
+void TestDe485Sequencer::traceLinesShowNamesAndValuesAsTheyAre_data()
+{
+    QTest::addColumn<QString>("instance");
+    QTest::addColumn<QString>("relative"); // the publication written to, none for the start-up
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariant>("requested");
+    QTest::addColumn<QString>("said");
+    // An instance name may hold what reads as a place holder, and so may a requested text.
+    QTest::newRow("first update, instance name holding %2")
+        << "de%2" << QString() << 0 << QVariant() << "initial update of 'de%2.DE485.Actuator.ZoneStatus' ";
+    QTest::newRow("refused flag, instance name holding %2")
+        << "de%2" << ".Actuator.StartCalibration" << 0 << QVariant(QStringLiteral("off"))
+        << "de%2.DE485.Actuator.StartCalibration off refused: not true or false";
+    QTest::newRow("refused display switch, instance name holding %2")
+        << "de%2" << ".Actuator.DisplayInVolts" << 0 << QVariant(QStringLiteral("off"))
+        << "de%2.DE485.Actuator.DisplayInVolts off refused: not true or false, false kept";
+    QTest::newRow("refused service mode holding %2")
+        << "de1" << ".Actuator.ServiceMode" << 2 << QVariant(QStringLiteral("on%2"))
+        << "service mode on%2 of zone 3 refused: not a switch, true kept";
+}
+
+void TestDe485Sequencer::traceLinesShowNamesAndValuesAsTheyAre()
+{
+    QFETCH(QString, instance);
+    QFETCH(QString, relative);
+    QFETCH(int, index);
+    QFETCH(QVariant, requested);
+    QFETCH(QString, said);
+    tarl::test::MessageCapture trace("tarn.de485tcpip");
+    const int n = 3;
+    start(0, 1, n, QVariantMap{{QStringLiteral(".VerboseLevel"), 1}}, instance);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));
+    if (!relative.isEmpty()) {
+        line->clearLog();
+        QVERIFY(request(relative, {requested}, index));
+        // The request lands within a poll; three polls later it has been taken.
+        QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), 3 * n));
+    }
+    QVERIFY2(!trace.containing(said).isEmpty(), qPrintable(trace.matching(QRegularExpression(QStringLiteral("refused|initial update"))).join('\n')));
 }
 
 QTEST_MAIN(TestDe485Sequencer)

@@ -455,6 +455,7 @@ void TestDe485Serial::lineThatKeepsSendingEndsItsWait()
 
 void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
 {
+    tarl::test::MessageCapture trace("tarn.de485");
     PlatformHarness harness;
     DeSerialSimulator sim;
     QVERIFY(sim.open());
@@ -554,6 +555,18 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
     threePolls();
     QCOMPARE(sim.requestTexts().filter(QStringLiteral("[D02:SET POINT")), QStringList());
     QVERIFY(isBool(".Actuator.ServiceModeLockout", 1, true));
+    // Texts holding what reads as a place holder are refused alike, and the trace lines show
+    // them as they came, with the zone they were written to.
+    sim.clearLog();
+    QVERIFY(harness.requestUpdate(p + ".Actuator.ServiceModeLockout", {QStringLiteral("on%2")}, 1));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {QStringLiteral("x%2")}, 2));
+    threePolls();
+    QVERIFY(isBool(".Actuator.ServiceModeLockout", 1, true));
+    QCOMPARE(valuesOf(harness, p + ".Actuator.Setpoints").value(2).toString(), QStringLiteral("1020"));
+    QVERIFY2(!trace.containing(QStringLiteral("service mode lockout \"on%2\" of zone 2 refused")).isEmpty(),
+             qPrintable(trace.containing(QStringLiteral("refused")).join('\n')));
+    QVERIFY2(!trace.containing(QStringLiteral("setpoint x%2 of zone 3 refused")).isEmpty(),
+             qPrintable(trace.containing(QStringLiteral("refused")).join('\n')));
     // A zone selection beyond int names no zone (cut to int it would be zone 3), and an infinite
     // start flag (true to Qt) starts nothing; the flag is reset either way.
     sim.clearLog();

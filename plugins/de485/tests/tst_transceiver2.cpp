@@ -109,6 +109,7 @@ private slots:
     void faults_data();
     void faults();
     void firstAttemptAfterOnePeriod();
+    void connectTraceShowsTheHostAsItIs();
     void refusedThenAccepted();
     void listRules();
     void answerWhileIdleIsReported();
@@ -296,6 +297,24 @@ void TestTransCeiver2::firstAttemptAfterOnePeriod()
              qPrintable(messages.join(QLatin1Char('\n'))));
     for (const QString& m : qAsConst(messages))
         QVERIFY2(!m.contains(QLatin1String("error setting socket options")), qPrintable(m));
+}
+
+// A host written with what reads as a place holder ("%3", as in a numbered IPv6 scope) is shown
+// as written, followed by the port.
+void TestTransCeiver2::connectTraceShowsTheHostAsItIs()
+{
+    messages.clear();
+    QtMessageHandler previous = qInstallMessageHandler(collect);
+    const QString said = QStringLiteral("de485tcpip: trying to connect to 1> board%3.invalid:4001");
+    auto traced = [&] {
+        QMutexLocker lock(&messagesMutex);
+        return messages.contains(said);
+    };
+    {
+        TransCeiver2 line(QStringLiteral("board%3.invalid:4001"), 0, 100, nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(traced(), 30000);
+    }
+    qInstallMessageHandler(previous);
 }
 
 void TestTransCeiver2::refusedThenAccepted()
