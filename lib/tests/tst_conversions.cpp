@@ -442,6 +442,39 @@ private slots:
         VariantClear(&v);
     }
 
+    // A vector whose tag names another element type than it holds (a faulty server): its
+    // elements are not read as the tag says, which for strings would free memory that holds no
+    // string. Nothing is read: the count is 0 and the zeros stay.
+    void vectorOfAnotherElementTypeIsNotRead_data()
+    {
+        QTest::addColumn<int>("tagged");
+        QTest::addColumn<int>("held");
+        QTest::newRow("integers tagged as strings") << int(VT_BSTR) << int(VT_I4);
+        QTest::newRow("strings tagged as integers") << int(VT_I4) << int(VT_BSTR);
+        QTest::newRow("shorts tagged as doubles") << int(VT_R8) << int(VT_I2);
+        QTest::newRow("doubles tagged as 64-bit integers") << int(VT_I8) << int(VT_R8);
+    }
+    void vectorOfAnotherElementTypeIsNotRead()
+    {
+        QFETCH(int, tagged);
+        QFETCH(int, held);
+        TarnVArray given;
+        given << QVariant(12345) << QVariant(678);
+        VARIANT made;
+        VariantInit(&made);
+        QCOMPARE(Conversions::TarnVArray2Variant(given, &made, ushort(held)), 2);
+        VARIANT v = made;
+        v.vt = VARTYPE(VT_ARRAY | tagged);
+        TarnVArray values = ints({9});
+        int lower = 7;
+        QCOMPARE(Conversions::Variant2TarnVArray(&v, values, lower), 0);
+        QCOMPARE(lower, 0);
+        QCOMPARE(values.size(), 2);
+        QCOMPARE(values[0], QVariant(0));
+        QCOMPARE(values[1], QVariant(0));
+        VariantClear(&made);
+    }
+
     void double2QString_data()
     {
         QTest::addColumn<double>("x");

@@ -442,6 +442,14 @@ int Conversions::Variant2TarnVArray(VARIANT* source, TarnVArray& values, int& lo
     const unsigned short type = isArray ? (source->vt & VT_TYPEMASK) : source->vt;
     if (!isElementType(type))
         return 0;
+    if (isArray) {
+        // The tag comes from the server; the vector knows what it holds. Read as another type,
+        // its elements would be other values or, taken for strings, pointers that were never
+        // strings, read and freed.
+        VARTYPE held = VT_EMPTY;
+        if (FAILED(SafeArrayGetVartype(source->parray, &held)) || held != type)
+            return 0;
+    }
 
     if (!isArray) {
         values[0] = readValue(*source, type);
