@@ -349,6 +349,10 @@ private slots:
                               << QVariant(QStringLiteral("Dampf"));
         QTest::newRow("bool true") << int(VT_BOOL) << QVariant(true) << QVariant(true);
         QTest::newRow("bool false") << int(VT_BOOL) << QVariant(0) << QVariant(false);
+        // A number is a switch as C reads it: anything but 0 is on, a fraction too.
+        QTest::newRow("bool from a fraction") << int(VT_BOOL) << QVariant(0.4) << QVariant(true);
+        QTest::newRow("bool from a negative fraction") << int(VT_BOOL) << QVariant(-0.3) << QVariant(true);
+        QTest::newRow("bool from text true") << int(VT_BOOL) << QVariant(QStringLiteral("true")) << QVariant(true);
     }
     void roundTrip()
     {

@@ -139,9 +139,13 @@ void storeValue(const QVariant& value, unsigned short vt, VARIANT& into)
     case VT_BSTR:
         into.bstrVal = SysAllocString(value.toString().utf16());
         break;
-    case VT_BOOL:
-        into.boolVal = value.toBool() ? VARIANT_TRUE : VARIANT_FALSE;
+    case VT_BOOL: {
+        // As a switch: Qt would round a fraction first and make 0.4 false.
+        bool on = false;
+        ToSwitch(value, on);
+        into.boolVal = on ? VARIANT_TRUE : VARIANT_FALSE;
         break;
+    }
     case VT_I1:
         into.cVal = char(value.toInt());
         break;
