@@ -307,6 +307,36 @@ private slots:
         QTest::newRow("text off into bool") << int(VT_BOOL) << QVariant(QStringLiteral("off")) << 0;
         QTest::newRow("text false into bool") << int(VT_BOOL) << QVariant(QStringLiteral("false")) << 2;
         QTest::newRow("fraction into bool") << int(VT_BOOL) << QVariant(0.4) << 2;
+        // A value that has no form in the element type would go in as a made-up 0, false, no
+        // date or empty text.
+        const QVariant date(QDateTime(QDate(2021, 6, 1), QTime(8, 30)));
+        QTest::newRow("text that is no number into r8") << int(VT_R8) << QVariant(QStringLiteral("abc")) << 0;
+        QTest::newRow("text that is no number into r4") << int(VT_R4) << QVariant(QStringLiteral("1,5x")) << 0;
+        QTest::newRow("placeholder text into r8")
+            << int(VT_R8) << QVariant(QStringLiteral("Name present only, for values please subscribe")) << 0;
+        QTest::newRow("date into r8") << int(VT_R8) << date << 0;
+        QTest::newRow("date into i4") << int(VT_I4) << date << 0;
+        QTest::newRow("date into ui2") << int(VT_UI2) << date << 0;
+        QTest::newRow("date into bool") << int(VT_BOOL) << date << 0;
+        QTest::newRow("list into bstr") << int(VT_BSTR) << QVariant(QVariantList{1, 2}) << 0;
+        QTest::newRow("list into i4") << int(VT_I4) << QVariant(QVariantList{1, 2}) << 0;
+        QTest::newRow("text that is no date into date") << int(VT_DATE) << QVariant(QStringLiteral("abc")) << 0;
+        QTest::newRow("number into date") << int(VT_DATE) << QVariant(45000.5) << 0;
+        // Beyond every 64-bit integer there are no low bits to cut to 8 or 16.
+        QTest::newRow("beyond a 64-bit integer into i2") << int(VT_I2) << QVariant(1e20) << 0;
+        QTest::newRow("below a 64-bit integer into i1") << int(VT_I1) << QVariant(-1e20) << 0;
+        QTest::newRow("beyond a 64-bit integer into ui1") << int(VT_UI1) << QVariant(1e19) << 0;
+        QTest::newRow("largest double into ui2") << int(VT_UI2) << QVariant(std::numeric_limits<double>::max()) << 0;
+        // Taken as they are: a date in text, the no-date value, numbers that are switches,
+        // values that are texts, an element without a value, a number cut to 16 bits.
+        QTest::newRow("date in text into date") << int(VT_DATE) << QVariant(QStringLiteral("2021-06-01T08:30:00")) << 2;
+        QTest::newRow("no date into date") << int(VT_DATE) << QVariant(QDateTime()) << 2;
+        QTest::newRow("true into r8") << int(VT_R8) << QVariant(true) << 2;
+        QTest::newRow("number into bstr") << int(VT_BSTR) << QVariant(2.5) << 2;
+        QTest::newRow("date into bstr") << int(VT_BSTR) << date << 2;
+        QTest::newRow("no value into r8") << int(VT_R8) << QVariant() << 2;
+        QTest::newRow("no value into bstr") << int(VT_BSTR) << QVariant() << 2;
+        QTest::newRow("64-bit real into i2 is cut") << int(VT_I2) << QVariant(3e9) << 2;
     }
     void valuesTheTypeCannotHoldRefused()
     {
@@ -315,7 +345,8 @@ private slots:
         QFETCH(int, written);
         for (int at : {0, 1}) {
             TarnVArray values;
-            values.append(QVariant(1.0));
+            // Beside it a value every type takes (a date for the date type).
+            values.append(vt == VT_DATE ? QVariant(QDateTime(QDate(2000, 1, 1), QTime(12, 0))) : QVariant(1.0));
             values.insert(at, bad);
             VARIANT v;
             VariantInit(&v);
@@ -349,6 +380,10 @@ private slots:
                               << QVariant(QStringLiteral("Dampf"));
         QTest::newRow("bool true") << int(VT_BOOL) << QVariant(true) << QVariant(true);
         QTest::newRow("bool false") << int(VT_BOOL) << QVariant(0) << QVariant(false);
+        // A number is a switch as C reads it: anything but 0 is on, a fraction too.
+        QTest::newRow("bool from a fraction") << int(VT_BOOL) << QVariant(0.4) << QVariant(true);
+        QTest::newRow("bool from a negative fraction") << int(VT_BOOL) << QVariant(-0.3) << QVariant(true);
+        QTest::newRow("bool from text true") << int(VT_BOOL) << QVariant(QStringLiteral("true")) << QVariant(true);
     }
     void roundTrip()
     {
@@ -440,6 +475,39 @@ private slots:
         QCOMPARE(values.size(), 2);
         QCOMPARE(values[1], QVariant(0));
         VariantClear(&v);
+    }
+
+    // A vector whose tag names another element type than it holds (a faulty server): its
+    // elements are not read as the tag says, which for strings would free memory that holds no
+    // string. Nothing is read: the count is 0 and the zeros stay.
+    void vectorOfAnotherElementTypeIsNotRead_data()
+    {
+        QTest::addColumn<int>("tagged");
+        QTest::addColumn<int>("held");
+        QTest::newRow("integers tagged as strings") << int(VT_BSTR) << int(VT_I4);
+        QTest::newRow("strings tagged as integers") << int(VT_I4) << int(VT_BSTR);
+        QTest::newRow("shorts tagged as doubles") << int(VT_R8) << int(VT_I2);
+        QTest::newRow("doubles tagged as 64-bit integers") << int(VT_I8) << int(VT_R8);
+    }
+    void vectorOfAnotherElementTypeIsNotRead()
+    {
+        QFETCH(int, tagged);
+        QFETCH(int, held);
+        TarnVArray given;
+        given << QVariant(12345) << QVariant(678);
+        VARIANT made;
+        VariantInit(&made);
+        QCOMPARE(Conversions::TarnVArray2Variant(given, &made, ushort(held)), 2);
+        VARIANT v = made;
+        v.vt = VARTYPE(VT_ARRAY | tagged);
+        TarnVArray values = ints({9});
+        int lower = 7;
+        QCOMPARE(Conversions::Variant2TarnVArray(&v, values, lower), 0);
+        QCOMPARE(lower, 0);
+        QCOMPARE(values.size(), 2);
+        QCOMPARE(values[0], QVariant(0));
+        QCOMPARE(values[1], QVariant(0));
+        VariantClear(&made);
     }
 
     void double2QString_data()

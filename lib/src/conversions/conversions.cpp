@@ -70,16 +70,34 @@ bool wholeRange(unsigned short vt, qlonglong& low, qulonglong& high)
 }
 
 // Whether the value would only go into vt as another value, with Qt reporting success: a number
-// beyond a 32- or 64-bit type (its low bits), a text that reads as no whole number (a made-up 0)
-// or, for a flag, a text other than true, false, 1 or 0 ("off" reads as true). A fraction is
-// rounded, as the value as an integer is; an element without a value stays 0.
+// beyond a 32- or 64-bit type (its low bits), a real beyond every 64-bit integer (no low bits to
+// cut, Qt makes 0 of it), a text or a date that reads as no number (a made-up 0), for a flag a
+// text other than true, false, 1 or 0 ("off" reads as true), for a date a value that is no date
+// (the no-date value), for a text a value that has none (a list). A fraction is rounded, as the
+// value as an integer is; an element without a value stays 0 (or the empty text, no date).
 bool isLostIn(const QVariant& value, unsigned short vt)
 {
+    if (!value.isValid())
+        return false;
     const int type = value.userType();
-    const bool text = type == QMetaType::QString;
-    if (vt == VT_BOOL) {
+    switch (vt) {
+    case VT_BOOL: {
         QVariant flag = value;
-        return text && !ConvertWithoutLoss(flag, QMetaType::Bool);
+        return !ConvertWithoutLoss(flag, QMetaType::Bool);
+    }
+    case VT_R4:
+    case VT_R8: {
+        bool ok = false;
+        value.toDouble(&ok);
+        return !ok;
+    }
+    case VT_DATE:
+        // An invalid QDateTime is the no-date value on purpose.
+        return type != QMetaType::QDateTime && !value.toDateTime().isValid();
+    case VT_BSTR:
+        return !value.isNull() && !QVariant(value).convert(QMetaType::QString);
+    default:
+        break;
     }
     if (!isIntegerType(vt))
         return false;
@@ -87,15 +105,19 @@ bool isLostIn(const QVariant& value, unsigned short vt)
     qulonglong high = 0;
     const bool ranged = wholeRange(vt, low, high);
     if (HoldsReal(value)) {
-        // NaN and infinities are refused on their own; high + 1 is exact in a double.
+        // NaN and infinities are refused on their own; high + 1 and 2^63 are exact in a double.
         const double whole = std::round(value.toDouble());
-        return ranged && std::isfinite(whole) && (whole < double(low) || whole >= double(high) + 1.0);
+        if (!std::isfinite(whole))
+            return false;
+        if (ranged)
+            return whole < double(low) || whole >= double(high) + 1.0;
+        // The 8- and 16-bit types cut the number Qt makes of it, a 64-bit one.
+        constexpr double kBeyond64 = 9223372036854775808.0; // 2^63
+        return whole < -kBeyond64 || whole >= kBeyond64;
     }
     qlonglong fromLow = 0;
     qulonglong fromHigh = 0;
     const bool integer = IntegerTypeRange(type, fromLow, fromHigh);
-    if (!text && !integer)
-        return false;
     bool ok = false;
     if (!(integer && fromLow == 0)) {
         const qlonglong s = value.toLongLong(&ok);
@@ -139,9 +161,13 @@ void storeValue(const QVariant& value, unsigned short vt, VARIANT& into)
     case VT_BSTR:
         into.bstrVal = SysAllocString(value.toString().utf16());
         break;
-    case VT_BOOL:
-        into.boolVal = value.toBool() ? VARIANT_TRUE : VARIANT_FALSE;
+    case VT_BOOL: {
+        // As a switch: Qt would round a fraction first and make 0.4 false.
+        bool on = false;
+        ToSwitch(value, on);
+        into.boolVal = on ? VARIANT_TRUE : VARIANT_FALSE;
         break;
+    }
     case VT_I1:
         into.cVal = char(value.toInt());
         break;
@@ -442,6 +468,14 @@ int Conversions::Variant2TarnVArray(VARIANT* source, TarnVArray& values, int& lo
     const unsigned short type = isArray ? (source->vt & VT_TYPEMASK) : source->vt;
     if (!isElementType(type))
         return 0;
+    if (isArray) {
+        // The tag comes from the server; the vector knows what it holds. Read as another type,
+        // its elements would be other values or, taken for strings, pointers that were never
+        // strings, read and freed.
+        VARTYPE held = VT_EMPTY;
+        if (FAILED(SafeArrayGetVartype(source->parray, &held)) || held != type)
+            return 0;
+    }
 
     if (!isArray) {
         values[0] = readValue(*source, type);
