@@ -106,6 +106,7 @@ private slots:
     void databoxLine_data();
     void databoxLine();
     void databoxLineBeyondADouble();
+    void singlePointBeyondADouble();
     void basisWeightAndMoisture();
     void refusedMoistureSettingKeepsTheCalibration_data();
     void refusedMoistureSettingKeepsTheCalibration();
@@ -1417,6 +1418,33 @@ void TestScannerController::databoxLineBeyondADouble()
     QCOMPARE(pub(SC::CurrentDataBox).toDouble(), 1.0);
     runIn(ctl, [this] { QCOMPARE(ctl->slope(), 511.0 / (1e308 - 250.0)); });
     QCOMPARE(said.containing(QStringLiteral("no databox line")).size(), 2);
+}
+
+void TestScannerController::singlePointBeyondADouble()
+{
+    tarl::test::MessageCapture said("tarn.scanner.controller");
+    // Two databoxes on a line of slope 1 / 1.5e308: databox 2.9 lies beyond the largest double.
+    setting(SC::NbrDataBoxes, 2);
+    setting(SC::DistanceA, 0.0);
+    setting(SC::DistanceB, 1.5e308);
+    setting(SC::SinglePointPosition, 2.9);
+    states(4, 4);
+    position(200.0);
+    io(SC::SinglePointBtn, true);
+    // No target at infinity: the head stays parked, the drive off.
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 4);
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 4);
+    QCOMPARE(command(SC::DrivePower).toBool(), false);
+    runIn(ctl, [this] { QVERIFY(std::isfinite(ctl->targetPositionMm())); });
+    QCOMPARE(said.containing(QStringLiteral("no finite position")).size(), 1);
+    // On a line of 2500 mm databox 2.9 lies at 4750 mm: the head goes there.
+    io(SC::SinglePointBtn, false);
+    setting(SC::DistanceB, 2500.0);
+    io(SC::SinglePointBtn, true);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 2);
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 9);
+    QCOMPARE(command(SC::DrivePower).toBool(), true);
+    runIn(ctl, [this] { QCOMPARE(ctl->targetPositionMm(), 4750.0); });
 }
 
 void TestScannerController::basisWeightAndMoisture()
