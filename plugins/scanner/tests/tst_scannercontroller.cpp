@@ -60,6 +60,8 @@ private slots:
     void publicationsAndDefaults();
     void slotsInOrder();
     void storedSettingsWin();
+    void wholeSettingsSurviveARestart_data();
+    void wholeSettingsSurviveARestart();
     void withoutItsDatabase();
     void unloadReadsNoSetting();
     void refusedSettingKeepsTheStoredValue();
@@ -378,6 +380,53 @@ void TestScannerController::storedSettingsWin()
     QCOMPARE(valuesOf(ctl, full(".ScannerController.BW.NowProfile")).size(), 100);
     // Live values start from their defaults at every start.
     QCOMPARE(pub(SC::MajorStateTargetTXT).toString(), QStringLiteral("STDZ GOING OFFSHEET"));
+}
+
+void TestScannerController::wholeSettingsSurviveARestart_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("inForce");
+    QTest::newRow("standardization time 20 s")
+        << int(SC::StandardizationTimeSeconds) << QVariant(20) << QVariant(20);
+    QTest::newRow("standardization time 20.0 s")
+        << int(SC::StandardizationTimeSeconds) << QVariant(20.0) << QVariant(20.0);
+    QTest::newRow("standardization time 14.6 s")
+        << int(SC::StandardizationTimeSeconds) << QVariant(14.6) << QVariant(15);
+    QTest::newRow("sample time 3e9 s") << int(SC::SampleTimeSeconds) << QVariant(3e9) << QVariant(15);
+    QTest::newRow("sample time 2^32 + 5 s")
+        << int(SC::SampleTimeSeconds) << QVariant(qlonglong(4294967301LL)) << QVariant(15);
+    QTest::newRow("interval 299.6") << int(SC::StandardizationIntervalMinutes) << QVariant(299.6)
+                                    << QVariant(300);
+    QTest::newRow("partial cycle 3e9 ms")
+        << int(SC::PartialProfileCycleTime) << QVariant(3e9) << QVariant(500);
+    QTest::newRow("partial cycle text 250.5")
+        << int(SC::PartialProfileCycleTime) << QVariant(QStringLiteral("250.5")) << QVariant(500);
+    QTest::newRow("background count 2.5 s")
+        << int(SC::BackgroundCountTimeSeconds) << QVariant(2.5) << QVariant(15);
+}
+
+// The times kept as whole numbers take only whole numbers within int: what is in force is what
+// stands in the publication and what the next start finds stored, not a value the database turns
+// into another.
+void TestScannerController::wholeSettingsSurviveARestart()
+{
+    QFETCH(int, setting);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, inForce);
+    const SC::Pub p = SC::Pub(setting);
+    const QString database = harness->tempPath() + QStringLiteral("/whole%1.db").arg(loads);
+    harness->unload(ctlId);
+    loadController(database);
+    this->setting(p, value);
+    QCOMPARE(pub(p), inForce);
+    if (p == SC::StandardizationTimeSeconds) {
+        standardizeWhileScanning();
+        QCOMPARE(shots, QStringList{QStringLiteral("stdzover %1").arg(inForce.toInt() * 1000)});
+    }
+    harness->unload(ctlId);
+    loadController(database);
+    QCOMPARE(pub(p).toDouble(), inForce.toDouble());
 }
 
 // A database that cannot be made leaves the controller loaded with nothing of its own: inputs
@@ -1156,8 +1205,10 @@ void TestScannerController::intervalOfAnotherValue_data()
     QTest::newRow("NaN") << QVariant(std::nan("")) << qint64(300000);
     QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << qint64(300000);
     QTest::newRow("-infinity") << QVariant(-std::numeric_limits<double>::infinity()) << qint64(300000);
-    QTest::newRow("2^32 + 5") << QVariant(qlonglong(4294967301LL)) << qint64(4294967301000LL);
-    QTest::newRow("3e9 as a real") << QVariant(3e9) << qint64(3000000000000LL);
+    // Beyond int: no value the database keeps as an int (wholeSettingsSurviveARestart); refused,
+    // neither cut to its low bits nor taken as that long.
+    QTest::newRow("2^32 + 5") << QVariant(qlonglong(4294967301LL)) << qint64(300000);
+    QTest::newRow("3e9 as a real") << QVariant(3e9) << qint64(300000);
 }
 
 void TestScannerController::intervalOfAnotherValue()
@@ -1626,9 +1677,9 @@ void TestScannerController::partialCycleTime_data()
     QTest::addColumn<int>("interval");
     QTest::newRow("250 ms") << QVariant(250) << 250;
     QTest::newRow("0 means 100 ms") << QVariant(0) << 100;
-    // Cut to its low bits, 3e9 would be a negative number and so 100 ms.
-    QTest::newRow("beyond int waits as long as an int holds")
-        << QVariant(3e9) << std::numeric_limits<int>::max();
+    // Cut to its low bits, 3e9 would be a negative number and so 100 ms; beyond int it is
+    // refused, and the time in force stays.
+    QTest::newRow("beyond int keeps the time in force") << QVariant(3e9) << 500;
     QTest::newRow("NaN keeps the time in force") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 500;
 }
 
