@@ -558,6 +558,16 @@ bool settingValue(ScannerController::Pub pub, const QVariant& held, double& out)
     return true;
 }
 
+// A flag as on or off; false when it is neither. Direction A is kept as an int: a fraction
+// there would come back at the next start as its rounded value, 0.3 (on) as 0 (off).
+bool switchValue(ScannerController::Pub pub, const QVariant& held, bool& out)
+{
+    int whole = 0;
+    if (pub == ScannerController::DirectionA && HoldsReal(held) && !ToWholeInt(held, whole))
+        return false;
+    return ToSwitch(held, out);
+}
+
 } // namespace
 
 double ScannerController::setting(Pub pub) const
@@ -599,7 +609,7 @@ void ScannerController::keepSettingInForce(Pub pub)
     else if (spec.form == Bool || pub == DirectionA) {
         const bool on = isSet(pub);
         bool flag = false;
-        if (ToSwitch(held, flag))
+        if (switchValue(pub, held, flag))
             return;
         inForce = spec.form == Bool ? QVariant(on) : QVariant(int(on));
     }
@@ -628,7 +638,7 @@ bool ScannerController::isSet(Pub pub) const
     // scan and save it half done.
     const QVariant v = readValue(pub);
     bool on = false;
-    if (!ToSwitch(v, on)) {
+    if (!switchValue(pub, v, on)) {
         if (!settingRefused[pub]) {
             settingRefused[pub] = true;
             qCWarning(lcScannerController()).noquote()

@@ -402,6 +402,9 @@ void TestScannerController::wholeSettingsSurviveARestart_data()
         << int(SC::PartialProfileCycleTime) << QVariant(3e9) << QVariant(500);
     QTest::newRow("partial cycle text 250.5")
         << int(SC::PartialProfileCycleTime) << QVariant(QStringLiteral("250.5")) << QVariant(500);
+    // On (not 0) while running, it would be stored as 0, off.
+    QTest::newRow("direction A 0.3") << int(SC::DirectionA) << QVariant(0.3) << QVariant(1);
+    QTest::newRow("direction A 0.0") << int(SC::DirectionA) << QVariant(0.0) << QVariant(0.0);
     QTest::newRow("background count 2.5 s")
         << int(SC::BackgroundCountTimeSeconds) << QVariant(2.5) << QVariant(15);
 }
