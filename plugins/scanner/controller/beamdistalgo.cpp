@@ -14,11 +14,11 @@ Q_DECLARE_LOGGING_CATEGORY(lcScannerController)
 
 BeamDistAlgo::BeamDistAlgo(const QString& prefix, const QString& fileName, PluginInterface* plugin)
 {
+    // One call of arg: a second would take a place marker in the instance name for its own.
     for (int n = 0; n < Detectors; ++n)
-        profiles[n] =
-            new AirProfile(plugin, QStringLiteral("%1%2.%3")
-                                       .arg(prefix, QStringLiteral(".ScannerController.VoltageRatio"))
-                                       .arg(n + 1));
+        profiles[n] = new AirProfile(
+            plugin, QStringLiteral("%1%2.%3").arg(prefix, QStringLiteral(".ScannerController.VoltageRatio"),
+                                                  QString::number(n + 1)));
     if (!fileName.isEmpty())
         loadAirProfile(fileName);
 }

@@ -533,13 +533,50 @@ void ScannerController::requestHeld(Sub sub, QVariant value, int index)
     }
 }
 
+namespace {
+
+// The times and counts made as whole numbers: the database keeps them as ints, so a fraction or a
+// number beyond int would come back at the next start as another value (14.6 s in force as 14 s
+// comes back as 15 s, 3e9 ms as the default). (The databox count is rounded to the count in
+// force and written back; direction A is a switch.)
+bool takesWholeNumbers(ScannerController::Pub pub)
+{
+    const PublicationSpec& spec = publicationSpecs[pub];
+    return spec.kind == Setting && spec.type == QVariant::Int && spec.form == IntValue &&
+           pub != ScannerController::NbrDataBoxes && pub != ScannerController::DirectionA;
+}
+
+// The value a setting holds as the number it is read as; false when it is none.
+bool settingValue(ScannerController::Pub pub, const QVariant& held, double& out)
+{
+    if (!takesWholeNumbers(pub))
+        return ToFiniteReal(held, out);
+    int whole = 0;
+    if (!ToWholeInt(held, whole))
+        return false;
+    out = whole;
+    return true;
+}
+
+// A flag as on or off; false when it is neither. Direction A is kept as an int: a fraction
+// there would come back at the next start as its rounded value, 0.3 (on) as 0 (off).
+bool switchValue(ScannerController::Pub pub, const QVariant& held, bool& out)
+{
+    int whole = 0;
+    if (pub == ScannerController::DirectionA && HoldsReal(held) && !ToWholeInt(held, whole))
+        return false;
+    return ToSwitch(held, out);
+}
+
+} // namespace
+
 double ScannerController::setting(Pub pub) const
 {
     // Qt reads a text that is no number ("abc", "1,5") as 0: a tac resolution or a distance of 0
     // would put the head at 0 mm, or the databox line anywhere. Such a value is refused like NaN.
     const QVariant held = readValue(pub);
     double v = 0.0;
-    if (ToFiniteReal(held, v)) {
+    if (settingValue(pub, held, v)) {
         settingsInForce[pub] = v;
         settingRefused[pub] = false;
         return v;
@@ -547,8 +584,9 @@ double ScannerController::setting(Pub pub) const
     if (!settingRefused[pub]) {
         settingRefused[pub] = true;
         qCWarning(lcScannerController()).noquote()
-            << QString::fromLatin1(publicationSpecs[pub].name) << "is no finite number:" << held.toString()
-            << "- keeps" << settingsInForce[pub];
+            << QString::fromLatin1(publicationSpecs[pub].name)
+            << (takesWholeNumbers(pub) ? "is no whole number within int:" : "is no finite number:")
+            << held.toString() << "- keeps" << settingsInForce[pub];
     }
     return settingsInForce[pub];
 }
@@ -571,14 +609,14 @@ void ScannerController::keepSettingInForce(Pub pub)
     else if (spec.form == Bool || pub == DirectionA) {
         const bool on = isSet(pub);
         bool flag = false;
-        if (ToSwitch(held, flag))
+        if (switchValue(pub, held, flag))
             return;
         inForce = spec.form == Bool ? QVariant(on) : QVariant(int(on));
     }
     else {
         const double v = setting(pub);
         double d = 0.0;
-        if (ToFiniteReal(held, d))
+        if (settingValue(pub, held, d))
             return;
         // In the type it was made with where it is a whole number of that type.
         const bool whole = spec.form == IntValue && v == std::trunc(v) &&
@@ -600,7 +638,7 @@ bool ScannerController::isSet(Pub pub) const
     // scan and save it half done.
     const QVariant v = readValue(pub);
     bool on = false;
-    if (!ToSwitch(v, on)) {
+    if (!switchValue(pub, v, on)) {
         if (!settingRefused[pub]) {
             settingRefused[pub] = true;
             qCWarning(lcScannerController()).noquote()

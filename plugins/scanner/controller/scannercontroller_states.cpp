@@ -220,6 +220,14 @@ void ScannerController::goSinglePoint()
     if (!(s >= 0.0001 && s <= databoxCount() + 0.999999))
         return;
     const double t = (s - databoxIntercept) / databoxSlope;
+    // A line of distances near the largest double puts a databox past it: a target at infinity
+    // would run the head into the end of the beam. It stays where it is.
+    if (!std::isfinite(t)) {
+        qCWarning(lcScannerController()).noquote()
+            << QString::fromLatin1(publicationName(SinglePointPosition)) << s
+            << "lies at no finite position on the databox line: the head stays";
+        return;
+    }
     setMajorStateTarget(SinglePoint);
     setMajorState(Smart);
     targetPosition = t;

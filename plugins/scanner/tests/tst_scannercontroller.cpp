@@ -60,6 +60,8 @@ private slots:
     void publicationsAndDefaults();
     void slotsInOrder();
     void storedSettingsWin();
+    void wholeSettingsSurviveARestart_data();
+    void wholeSettingsSurviveARestart();
     void withoutItsDatabase();
     void unloadReadsNoSetting();
     void refusedSettingKeepsTheStoredValue();
@@ -106,6 +108,7 @@ private slots:
     void databoxLine_data();
     void databoxLine();
     void databoxLineBeyondADouble();
+    void singlePointBeyondADouble();
     void basisWeightAndMoisture();
     void refusedMoistureSettingKeepsTheCalibration_data();
     void refusedMoistureSettingKeepsTheCalibration();
@@ -377,6 +380,56 @@ void TestScannerController::storedSettingsWin()
     QCOMPARE(valuesOf(ctl, full(".ScannerController.BW.NowProfile")).size(), 100);
     // Live values start from their defaults at every start.
     QCOMPARE(pub(SC::MajorStateTargetTXT).toString(), QStringLiteral("STDZ GOING OFFSHEET"));
+}
+
+void TestScannerController::wholeSettingsSurviveARestart_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("inForce");
+    QTest::newRow("standardization time 20 s")
+        << int(SC::StandardizationTimeSeconds) << QVariant(20) << QVariant(20);
+    QTest::newRow("standardization time 20.0 s")
+        << int(SC::StandardizationTimeSeconds) << QVariant(20.0) << QVariant(20.0);
+    QTest::newRow("standardization time 14.6 s")
+        << int(SC::StandardizationTimeSeconds) << QVariant(14.6) << QVariant(15);
+    QTest::newRow("sample time 3e9 s") << int(SC::SampleTimeSeconds) << QVariant(3e9) << QVariant(15);
+    QTest::newRow("sample time 2^32 + 5 s")
+        << int(SC::SampleTimeSeconds) << QVariant(qlonglong(4294967301LL)) << QVariant(15);
+    QTest::newRow("interval 299.6") << int(SC::StandardizationIntervalMinutes) << QVariant(299.6)
+                                    << QVariant(300);
+    QTest::newRow("partial cycle 3e9 ms")
+        << int(SC::PartialProfileCycleTime) << QVariant(3e9) << QVariant(500);
+    QTest::newRow("partial cycle text 250.5")
+        << int(SC::PartialProfileCycleTime) << QVariant(QStringLiteral("250.5")) << QVariant(500);
+    // On (not 0) while running, it would be stored as 0, off.
+    QTest::newRow("direction A 0.3") << int(SC::DirectionA) << QVariant(0.3) << QVariant(1);
+    QTest::newRow("direction A 0.0") << int(SC::DirectionA) << QVariant(0.0) << QVariant(0.0);
+    QTest::newRow("background count 2.5 s")
+        << int(SC::BackgroundCountTimeSeconds) << QVariant(2.5) << QVariant(15);
+}
+
+// The times kept as whole numbers take only whole numbers within int: what is in force is what
+// stands in the publication and what the next start finds stored, not a value the database turns
+// into another.
+void TestScannerController::wholeSettingsSurviveARestart()
+{
+    QFETCH(int, setting);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, inForce);
+    const SC::Pub p = SC::Pub(setting);
+    const QString database = harness->tempPath() + QStringLiteral("/whole%1.db").arg(loads);
+    harness->unload(ctlId);
+    loadController(database);
+    this->setting(p, value);
+    QCOMPARE(pub(p), inForce);
+    if (p == SC::StandardizationTimeSeconds) {
+        standardizeWhileScanning();
+        QCOMPARE(shots, QStringList{QStringLiteral("stdzover %1").arg(inForce.toInt() * 1000)});
+    }
+    harness->unload(ctlId);
+    loadController(database);
+    QCOMPARE(pub(p).toDouble(), inForce.toDouble());
 }
 
 // A database that cannot be made leaves the controller loaded with nothing of its own: inputs
@@ -1155,8 +1208,10 @@ void TestScannerController::intervalOfAnotherValue_data()
     QTest::newRow("NaN") << QVariant(std::nan("")) << qint64(300000);
     QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << qint64(300000);
     QTest::newRow("-infinity") << QVariant(-std::numeric_limits<double>::infinity()) << qint64(300000);
-    QTest::newRow("2^32 + 5") << QVariant(qlonglong(4294967301LL)) << qint64(4294967301000LL);
-    QTest::newRow("3e9 as a real") << QVariant(3e9) << qint64(3000000000000LL);
+    // Beyond int: no value the database keeps as an int (wholeSettingsSurviveARestart); refused,
+    // neither cut to its low bits nor taken as that long.
+    QTest::newRow("2^32 + 5") << QVariant(qlonglong(4294967301LL)) << qint64(300000);
+    QTest::newRow("3e9 as a real") << QVariant(3e9) << qint64(300000);
 }
 
 void TestScannerController::intervalOfAnotherValue()
@@ -1419,6 +1474,33 @@ void TestScannerController::databoxLineBeyondADouble()
     QCOMPARE(said.containing(QStringLiteral("no databox line")).size(), 2);
 }
 
+void TestScannerController::singlePointBeyondADouble()
+{
+    tarl::test::MessageCapture said("tarn.scanner.controller");
+    // Two databoxes on a line of slope 1 / 1.5e308: databox 2.9 lies beyond the largest double.
+    setting(SC::NbrDataBoxes, 2);
+    setting(SC::DistanceA, 0.0);
+    setting(SC::DistanceB, 1.5e308);
+    setting(SC::SinglePointPosition, 2.9);
+    states(4, 4);
+    position(200.0);
+    io(SC::SinglePointBtn, true);
+    // No target at infinity: the head stays parked, the drive off.
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 4);
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 4);
+    QCOMPARE(command(SC::DrivePower).toBool(), false);
+    runIn(ctl, [this] { QVERIFY(std::isfinite(ctl->targetPositionMm())); });
+    QCOMPARE(said.containing(QStringLiteral("no finite position")).size(), 1);
+    // On a line of 2500 mm databox 2.9 lies at 4750 mm: the head goes there.
+    io(SC::SinglePointBtn, false);
+    setting(SC::DistanceB, 2500.0);
+    io(SC::SinglePointBtn, true);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 2);
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 9);
+    QCOMPARE(command(SC::DrivePower).toBool(), true);
+    runIn(ctl, [this] { QCOMPARE(ctl->targetPositionMm(), 4750.0); });
+}
+
 void TestScannerController::basisWeightAndMoisture()
 {
     // Calibration that makes the sample ratio the moisture example's 0.92.
@@ -1598,9 +1680,9 @@ void TestScannerController::partialCycleTime_data()
     QTest::addColumn<int>("interval");
     QTest::newRow("250 ms") << QVariant(250) << 250;
     QTest::newRow("0 means 100 ms") << QVariant(0) << 100;
-    // Cut to its low bits, 3e9 would be a negative number and so 100 ms.
-    QTest::newRow("beyond int waits as long as an int holds")
-        << QVariant(3e9) << std::numeric_limits<int>::max();
+    // Cut to its low bits, 3e9 would be a negative number and so 100 ms; beyond int it is
+    // refused, and the time in force stays.
+    QTest::newRow("beyond int keeps the time in force") << QVariant(3e9) << 500;
     QTest::newRow("NaN keeps the time in force") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 500;
 }
 

@@ -81,6 +81,8 @@ private slots:
     void airPositionOfNoCell();
     void correction_data();
     void correction();
+    void ratioNamesKeepThePrefix_data();
+    void ratioNamesKeepThePrefix();
     void freshFileLayout();
     void roundTrip();
     void shortLists();
@@ -518,6 +520,37 @@ void TestSmartProfile::correction()
         QVariant untouched = reading;
         beam.correctReading(untouched, 4, position);
         QCOMPARE(untouched, reading);
+    });
+}
+
+void TestSmartProfile::ratioNamesKeepThePrefix_data()
+{
+    // An instance name may hold any text, a place marker of Qt's arg among them.
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("plain") << QStringLiteral("line");
+    QTest::newRow("holding %1") << QStringLiteral("line%1x");
+    QTest::newRow("holding %2") << QStringLiteral("line%2x");
+    QTest::newRow("holding %3") << QStringLiteral("line%3x");
+}
+
+void TestSmartProfile::ratioNamesKeepThePrefix()
+{
+    QFETCH(QString, prefix);
+    prefix += QString::number(serial);
+    inHost([&] {
+        BeamDistAlgo beam(prefix, QString(), host);
+        // Each ADC's lists under its own number, told apart by a ratio of their own.
+        for (int n = 0; n < BeamDistAlgo::Detectors; ++n)
+            beam.airProfile(n)->setRatios({10.0 + n}, {20.0 + n});
+        for (int n = 0; n < BeamDistAlgo::Detectors; ++n) {
+            const QString base =
+                prefix + QStringLiteral(".ScannerController.VoltageRatio.") + QString::number(n + 1);
+            const TarnVArray bf = valuesOf(host, base + QStringLiteral(".BF"));
+            const TarnVArray fb = valuesOf(host, base + QStringLiteral(".FB"));
+            QVERIFY2(!bf.isEmpty() && !fb.isEmpty(), qPrintable(base));
+            QCOMPARE(bf.at(0).toDouble(), 10.0 + n);
+            QCOMPARE(fb.at(0).toDouble(), 20.0 + n);
+        }
     });
 }
 
