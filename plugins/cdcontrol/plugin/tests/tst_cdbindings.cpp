@@ -1104,6 +1104,9 @@ void TestCdBindings::linkedSettingLeftToItsSource_data()
                                       << QVariant(3.0);
     QTest::newRow("correlation mode") << ".CdControl.Correlation.Mode" << int(QVariant::Int) << QVariant(1)
                                       << QVariant(7);
+    // The weights of the spatial frequencies: the source feeds the first one.
+    QTest::newRow("optimisation frequencies") << ".CdControl.Optimization.Frequencies" << int(QVariant::Double)
+                                              << QVariant(0.5) << QVariant(1.5);
     // An array: the source feeds the first zone.
     QTest::newRow("zone mode") << ".Actuator.ZoneMode" << int(QVariant::Int) << QVariant(1) << QVariant(7);
     // The zone centres: one that is no number is not taken, and the centres in force are the
@@ -1136,6 +1139,8 @@ void TestCdBindings::linkedSettingWithoutItsSource_data()
     QTest::newRow("position deadband") << ".Actuator.Position.Deadband" << absent << QVariant(5000.0) << 0;
     QTest::newRow("zone mode") << ".Actuator.ZoneMode" << absent << QVariant(7) << 1;
     QTest::newRow("stored-set index") << ".Actuator.StoredSetpoint.Index" << absent << QVariant(9) << 0;
+    QTest::newRow("optimisation frequencies") << ".CdControl.Optimization.Frequencies" << absent << QVariant(1.5)
+                                              << 1;
     QTest::newRow("mapping") << ".CdControl.Mapping" << absent << QVariant(QStringLiteral("wide")) << 1;
 }
 
