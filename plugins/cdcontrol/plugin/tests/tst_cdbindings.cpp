@@ -132,6 +132,7 @@ private slots:
     void writtenMappingShowsTheMappingInForce();
     void realSettingThatIsNoNumber_data();
     void realSettingThatIsNoNumber();
+    void noNumberTraceNamesTheSettingAsItIs();
     void switchSettingThatIsNoNumber_data();
     void switchSettingThatIsNoNumber();
     void triggerThatIsNoNumber_data();
@@ -855,6 +856,31 @@ void TestCdBindings::realSettingThatIsNoNumber()
                                                        ": (nan|-?inf) is no finite number, refused"));
     write(name, written);
     QCOMPARE(value(name).toDouble(), before);
+}
+
+// The trace line of a refused value names the setting as it is, also when the instance's name
+// holds a placeholder of the line ("%1", "%2").
+void TestCdBindings::noNumberTraceNamesTheSettingAsItIs()
+{
+    const QString instance = QStringLiteral("cd%1%2");
+    const QString name = QStringLiteral(".CdControl.Correlation.Limit");
+    const auto started = startInstance(instance, harness->tempPath() + QStringLiteral("/placeholder.cdcontrol.db"));
+    QVERIFY(started.first->instance());
+    CdControlPublication* p = nullptr;
+    for (CdControlPublication* owned : started.first->instance()->ownedPublications())
+        if (owned->getName() == instance + name)
+            p = owned;
+    QVERIFY(p);
+    const QVariant inForce = observe(started.first, instance + name).values.value(0);
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QRegularExpression::escape(instance + name) +
+                                                       ": nan is no finite number, refused"));
+    runIn(started.first, [&] {
+        TarnVArray written{QVariant(std::numeric_limits<double>::quiet_NaN())};
+        p->Update(written, 0, QVariant(QStringLiteral("test")));
+        emit p->RequestedUpdateCompleted(written, 0, QVariant(QStringLiteral("test")));
+    });
+    QCOMPARE(observe(started.first, instance + name).values.value(0).toDouble(), inForce.toDouble());
+    harness->unload(started.second);
 }
 
 using SwitchField = bool CdControlInstance::*;
