@@ -133,6 +133,8 @@ private slots:
     void realSettingThatIsNoNumber_data();
     void realSettingThatIsNoNumber();
     void noNumberTraceNamesTheSettingAsItIs();
+    void settingOfAReshapedStoredRowComesBack_data();
+    void settingOfAReshapedStoredRowComesBack();
     void switchSettingThatIsNoNumber_data();
     void switchSettingThatIsNoNumber();
     void triggerThatIsNoNumber_data();
@@ -881,6 +883,76 @@ void TestCdBindings::noNumberTraceNamesTheSettingAsItIs()
     });
     QCOMPARE(observe(started.first, instance + name).values.value(0).toDouble(), inForce.toDouble());
     harness->unload(started.second);
+}
+
+using Getter = double (*)(const CdControlInstance*);
+Q_DECLARE_METATYPE(Getter)
+
+void TestCdBindings::settingOfAReshapedStoredRowComesBack_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<Getter>("inForce");
+
+    QTest::newRow("correlation depth") << ".CdControl.Correlation.Depth" << QVariant(20)
+                                       << Getter([](const CdControlInstance* in) {
+                                              return double(in->CdControlCorrelationDepth);
+                                          });
+    QTest::newRow("correlation limit") << ".CdControl.Correlation.Limit" << QVariant(35.5)
+                                       << Getter([](const CdControlInstance* in) {
+                                              return in->CdControlCorrelationLimit;
+                                          });
+    QTest::newRow("filter parameter") << ".FilteredProfile.Parameter" << QVariant(6.0)
+                                      << Getter([](const CdControlInstance* in) {
+                                             return double(in->FilterDepthMinimum);
+                                         });
+    QTest::newRow("correlation enable") << ".CdControl.Correlation.Enable" << QVariant(true)
+                                        << Getter([](const CdControlInstance* in) {
+                                               return double(in->CdControlCorrelationEnable);
+                                           });
+}
+
+// A single setting whose stored row another tool gave more columns still comes back at the next
+// start as the value it shows: the first element, in force.
+void TestCdBindings::settingOfAReshapedStoredRowComesBack()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, written);
+    QFETCH(Getter, inForce);
+
+    const QString instance =
+        QStringLiteral("reshaped_") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    harness->unload(startInstance(instance, database).second);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reshape"));
+        db.setDatabaseName(database);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("UPDATE TarnPublications SET columns = 3 WHERE alias = ?"));
+        query.addBindValue(name);
+        QVERIFY(query.exec());
+        QCOMPARE(query.numRowsAffected(), 1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reshape"));
+
+    auto first = startInstance(instance, database);
+    QVERIFY(first.first->instance());
+    const double before = inForce(first.first->instance());
+    QVERIFY(harness->requestUpdate(instance + name, TarnVArray{written}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(observe(first.first, instance + name).values.value(0).toDouble(), written.toDouble(),
+                              30000);
+    runIn(first.first, [] {});
+    const double taken = inForce(first.first->instance());
+    QVERIFY2(taken != before, "the written value is no other than the one in force before");
+    harness->unload(first.second);
+
+    auto second = startInstance(instance, database);
+    QVERIFY(second.first->instance());
+    QCOMPARE(observe(second.first, instance + name).values.value(0).toDouble(), written.toDouble());
+    QCOMPARE(inForce(second.first->instance()), taken);
+    harness->unload(second.second);
 }
 
 using SwitchField = bool CdControlInstance::*;
