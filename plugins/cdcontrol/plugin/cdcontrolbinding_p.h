@@ -167,8 +167,7 @@ inline void traceNotFinite(CdControlPublication* publication, const QVariant& va
         return;
     cdTrace("cdcontrol::CdControlInstance")
         << QStringLiteral("%1: %2 is no finite number, refused: the value in force stays")
-               .arg(publication->getName())
-               .arg(value.toDouble());
+               .arg(publication->getName(), QString::number(value.toDouble()));
 }
 
 // The limits of a setting are of its field's type: a limit written as 1 for a real field is 1.0.

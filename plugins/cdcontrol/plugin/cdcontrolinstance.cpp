@@ -204,7 +204,7 @@ CdControlPublication* CdControlInstance::createPublication(const QString& name, 
 }
 
 void CdControlInstance::bind(CdControlPublication* publication, const Binding& binding, TarnVArray& values,
-                             bool firstCall)
+                             bool firstCall, bool single)
 {
     const QVariant initial(QStringLiteral(""));
     // The first call hands on what the publication holds once made: a publication linked to a
@@ -216,6 +216,11 @@ void CdControlInstance::bind(CdControlPublication* publication, const Binding& b
         const int count = publication->getCount();
         if (count > 0 && publication->RequestData(held, 0, count) == count)
             values = held;
+        // A single setting whose stored row declares more elements (reshaped by another tool) is
+        // still one value, the first: otherwise its binding would not take it, and the value shown
+        // would not be the one in force.
+        if (single && values.size() > 1)
+            values.resize(1);
     }
     // A table of finite numbers may come back from its store with elements that are none (written
     // by another tool, or before such writes were refused). The engine does not take them, so they
@@ -266,7 +271,7 @@ CdControlPublication* CdControlInstance::makeRow(CdControlPublication*& member, 
                                                             : CdControlPublication::PastTheEnd::KeepInside);
     if (storage == Storage::KeptTable)
         member->setRequestsOfFiniteNumbersOnly(true);
-    bind(member, binding, values, firstCall);
+    bind(member, binding, values, firstCall, columns == 1 && rows == 1);
     return member;
 }
 

@@ -347,7 +347,8 @@ private:
                                   Binding binding = Binding(), bool firstCall = true, const Filler& fill = Filler());
     CdControlPublication* createPublication(const QString& name, const tarl::UserDataProperty& property,
                                             TarnVArray& values, bool autoUpdate, Storage storage);
-    void bind(CdControlPublication* publication, const Binding& binding, TarnVArray& values, bool firstCall);
+    void bind(CdControlPublication* publication, const Binding& binding, TarnVArray& values, bool firstCall,
+              bool single);
     // Computed defaults of the setup rows.
     int gradeModels(int model) const;
     double derivedDataboxWidth() const;

@@ -847,8 +847,11 @@ void CdControlInstance::UpdateCdControlOptimizationFrequencies(const TarnVArray&
         for (int i = 0; i < values.size(); ++i)
             takeInRange(values.at(i), CdControlOptimizationFrequencies[index + i], 0.0, 1.0, 0.0);
     }
-    PublishDoubleArray(pub.CdControlOptimizationFrequencies, CdControlOptimizationFrequencies, 0, 0,
-                       ownSource(), PublishChangedSpan);
+    // Weights linked to a source are left to it: the array in force written back would go on to
+    // the source, over its own values.
+    if (!followsItsSource(pub.CdControlOptimizationFrequencies))
+        PublishDoubleArray(pub.CdControlOptimizationFrequencies, CdControlOptimizationFrequencies, 0, 0,
+                           ownSource(), PublishChangedSpan);
     CalculateCdControlMatrices();
 }
 

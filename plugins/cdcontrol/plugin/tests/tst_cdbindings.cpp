@@ -132,6 +132,9 @@ private slots:
     void writtenMappingShowsTheMappingInForce();
     void realSettingThatIsNoNumber_data();
     void realSettingThatIsNoNumber();
+    void noNumberTraceNamesTheSettingAsItIs();
+    void settingOfAReshapedStoredRowComesBack_data();
+    void settingOfAReshapedStoredRowComesBack();
     void switchSettingThatIsNoNumber_data();
     void switchSettingThatIsNoNumber();
     void triggerThatIsNoNumber_data();
@@ -857,6 +860,101 @@ void TestCdBindings::realSettingThatIsNoNumber()
     QCOMPARE(value(name).toDouble(), before);
 }
 
+// The trace line of a refused value names the setting as it is, also when the instance's name
+// holds a placeholder of the line ("%1", "%2").
+void TestCdBindings::noNumberTraceNamesTheSettingAsItIs()
+{
+    const QString instance = QStringLiteral("cd%1%2");
+    const QString name = QStringLiteral(".CdControl.Correlation.Limit");
+    const auto started = startInstance(instance, harness->tempPath() + QStringLiteral("/placeholder.cdcontrol.db"));
+    QVERIFY(started.first->instance());
+    CdControlPublication* p = nullptr;
+    for (CdControlPublication* owned : started.first->instance()->ownedPublications())
+        if (owned->getName() == instance + name)
+            p = owned;
+    QVERIFY(p);
+    const QVariant inForce = observe(started.first, instance + name).values.value(0);
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QRegularExpression::escape(instance + name) +
+                                                       ": nan is no finite number, refused"));
+    runIn(started.first, [&] {
+        TarnVArray written{QVariant(std::numeric_limits<double>::quiet_NaN())};
+        p->Update(written, 0, QVariant(QStringLiteral("test")));
+        emit p->RequestedUpdateCompleted(written, 0, QVariant(QStringLiteral("test")));
+    });
+    QCOMPARE(observe(started.first, instance + name).values.value(0).toDouble(), inForce.toDouble());
+    harness->unload(started.second);
+}
+
+using Getter = double (*)(const CdControlInstance*);
+Q_DECLARE_METATYPE(Getter)
+
+void TestCdBindings::settingOfAReshapedStoredRowComesBack_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<Getter>("inForce");
+
+    QTest::newRow("correlation depth") << ".CdControl.Correlation.Depth" << QVariant(20)
+                                       << Getter([](const CdControlInstance* in) {
+                                              return double(in->CdControlCorrelationDepth);
+                                          });
+    QTest::newRow("correlation limit") << ".CdControl.Correlation.Limit" << QVariant(35.5)
+                                       << Getter([](const CdControlInstance* in) {
+                                              return in->CdControlCorrelationLimit;
+                                          });
+    QTest::newRow("filter parameter") << ".FilteredProfile.Parameter" << QVariant(6.0)
+                                      << Getter([](const CdControlInstance* in) {
+                                             return double(in->FilterDepthMinimum);
+                                         });
+    QTest::newRow("correlation enable") << ".CdControl.Correlation.Enable" << QVariant(true)
+                                        << Getter([](const CdControlInstance* in) {
+                                               return double(in->CdControlCorrelationEnable);
+                                           });
+}
+
+// A single setting whose stored row another tool gave more columns still comes back at the next
+// start as the value it shows: the first element, in force.
+void TestCdBindings::settingOfAReshapedStoredRowComesBack()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, written);
+    QFETCH(Getter, inForce);
+
+    const QString instance =
+        QStringLiteral("reshaped_") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    harness->unload(startInstance(instance, database).second);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reshape"));
+        db.setDatabaseName(database);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("UPDATE TarnPublications SET columns = 3 WHERE alias = ?"));
+        query.addBindValue(name);
+        QVERIFY(query.exec());
+        QCOMPARE(query.numRowsAffected(), 1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reshape"));
+
+    auto first = startInstance(instance, database);
+    QVERIFY(first.first->instance());
+    const double before = inForce(first.first->instance());
+    QVERIFY(harness->requestUpdate(instance + name, TarnVArray{written}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(observe(first.first, instance + name).values.value(0).toDouble(), written.toDouble(),
+                              30000);
+    runIn(first.first, [] {});
+    const double taken = inForce(first.first->instance());
+    QVERIFY2(taken != before, "the written value is no other than the one in force before");
+    harness->unload(first.second);
+
+    auto second = startInstance(instance, database);
+    QVERIFY(second.first->instance());
+    QCOMPARE(observe(second.first, instance + name).values.value(0).toDouble(), written.toDouble());
+    QCOMPARE(inForce(second.first->instance()), taken);
+    harness->unload(second.second);
+}
+
 using SwitchField = bool CdControlInstance::*;
 Q_DECLARE_METATYPE(SwitchField)
 
@@ -1104,6 +1202,9 @@ void TestCdBindings::linkedSettingLeftToItsSource_data()
                                       << QVariant(3.0);
     QTest::newRow("correlation mode") << ".CdControl.Correlation.Mode" << int(QVariant::Int) << QVariant(1)
                                       << QVariant(7);
+    // The weights of the spatial frequencies: the source feeds the first one.
+    QTest::newRow("optimisation frequencies") << ".CdControl.Optimization.Frequencies" << int(QVariant::Double)
+                                              << QVariant(0.5) << QVariant(1.5);
     // An array: the source feeds the first zone.
     QTest::newRow("zone mode") << ".Actuator.ZoneMode" << int(QVariant::Int) << QVariant(1) << QVariant(7);
     // The zone centres: one that is no number is not taken, and the centres in force are the
@@ -1136,6 +1237,8 @@ void TestCdBindings::linkedSettingWithoutItsSource_data()
     QTest::newRow("position deadband") << ".Actuator.Position.Deadband" << absent << QVariant(5000.0) << 0;
     QTest::newRow("zone mode") << ".Actuator.ZoneMode" << absent << QVariant(7) << 1;
     QTest::newRow("stored-set index") << ".Actuator.StoredSetpoint.Index" << absent << QVariant(9) << 0;
+    QTest::newRow("optimisation frequencies") << ".CdControl.Optimization.Frequencies" << absent << QVariant(1.5)
+                                              << 1;
     QTest::newRow("mapping") << ".CdControl.Mapping" << absent << QVariant(QStringLiteral("wide")) << 1;
 }
 
