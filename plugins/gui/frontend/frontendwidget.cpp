@@ -8,6 +8,7 @@
 #include "remotepubqlistwidgetitem.h"
 #include "tarnwidgetsubscription.h"
 #include "ui_frontendwidget.h"
+#include "wiretext.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -376,7 +377,9 @@ void FrontEndWidget::UserUpdateWithNameSlot(QString name, TarnVArray values, int
                         QString::number(index + values.size() - 1), source);
         for (int i = 0; i < values.size(); ++i) {
             text += i == 0 ? QStringLiteral("= ") : QStringLiteral(", ");
-            text += values.at(i).toString();
+            // A double as the older releases wrote it, with 15 significant digits: Qt 5's
+            // shortest round-trip text shows 0.1 + 0.2 as 0.30000000000000004.
+            text += WireText(values.at(i));
         }
     }
     form->textEditValues->setPlainText(text);

@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 using tarl::PluginInterface;
 using tarl::UserDataProperty;
@@ -181,6 +182,8 @@ private slots:
     void germanSwitchesTextsAndKeepsTheCount();
     void titleNamesTheInstance();
     void closingGivesOneUnload();
+    void valuesAtTheLimitsAreShownAndNeverWritten_data();
+    void valuesAtTheLimitsAreShownAndNeverWritten();
 
 private:
     GuiHarness* gui = nullptr;
@@ -458,6 +461,12 @@ void TestFrontEnd::valueTextFormats_data()
                                 << profile;
     QTest::newRow("publisher down") << tarl::TarnVArray() << 0 << -1 << head + "<\"src\"> : publisher down"
                                     << profile;
+    // Doubles with the 15 significant digits of the older releases, not Qt 5's round-trip text.
+    tarl::TarnVArray inexact;
+    inexact << 0.1 + 0.2 << std::numeric_limits<double>::max() << -1.0 / 3 << 1e-300 << 2.5f;
+    QTest::newRow("doubles") << inexact << 0 << 0
+                             << head + "[0..4] <\"src\"> = 0.3, 1.79769313486232e+308, -0.333333333333333, 1e-300, 2.5"
+                             << profile;
     // A name is shown as it stands, place holders of its own included.
     QTest::newRow("name with place holders")
         << one << 5 << 0 << "odd%2.%1Name [5..5] <\"src\"> = 7" << QStringLiteral("odd%2.%1Name");
@@ -1108,6 +1117,47 @@ void TestFrontEnd::closingGivesOneUnload()
     QCOMPARE(log.matching(QRegularExpression("tarl::FrontEnd::Unload frontend<fe1>")).size(), 1);
 }
 
+void TestFrontEnd::valuesAtTheLimitsAreShownAndNeverWritten_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QString>("shown");
+    const double inf = std::numeric_limits<double>::infinity();
+    const double big = std::numeric_limits<double>::max();
+    QTest::newRow("not finite") << int(QVariant::Double) << QVariantList{qQNaN(), inf, -inf, 1.0}
+                                << "nan, inf, -inf, 1";
+    QTest::newRow("largest doubles") << int(QVariant::Double) << QVariantList{big, -big, 0.0}
+                                     << "1.79769313486232e+308, -1.79769313486232e+308, 0";
+    QTest::newRow("all equal") << int(QVariant::Double) << QVariantList{5.0, 5.0, 5.0} << "5, 5, 5";
+    QTest::newRow("one value") << int(QVariant::Double) << QVariantList{7.0} << "7";
+    QTest::newRow("int limits") << int(QVariant::Int)
+                                << QVariantList{std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}
+                                << "2147483647, -2147483648";
+    QTest::newRow("texts") << int(QVariant::String) << QVariantList{QString(), QStringLiteral("a, b")} << ", a, b";
+}
+
+void TestFrontEnd::valuesAtTheLimitsAreShownAndNeverWritten()
+{
+    QFETCH(int, type);
+    QFETCH(QVariantList, values);
+    QFETCH(QString, shown);
+    fake->addEntry(FakeEntry{".Edge", QVariant::Type(type), 1, int(values.size()), values});
+    auto* list = child<QListWidget>(fe.window, "listWidgetListOfPublications");
+    QTRY_VERIFY_WITH_TIMEOUT(list->findItems("fake.Edge", Qt::MatchExactly).size() == 1, 30000);
+    QVERIFY(choose(fe.window, "fake.Edge"));
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("> = " + shown), 30000);
+    for (const char* slot : {"CreateDataPlot", "CreateDataTable"})
+        QVERIFY(QMetaObject::invokeMethod(fe.window, slot));
+    auto* table = child<TarnTableWidget>(fe.window, "tarnTableValues");
+    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), int(values.size()), 30000);
+    gui->changeLanguage("de");
+    gui->changeLanguage("en");
+    fake->publishValues(".Edge", values, 0);
+    fake->publishValues(".Edge", {values.first()}, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).contains("[0..0]"), 30000);
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 0);
+}
 
 QTEST_MAIN(TestFrontEnd)
 #include "tst_frontend.moc"
