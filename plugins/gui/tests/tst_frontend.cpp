@@ -502,7 +502,9 @@ void TestFrontEnd::valueTextFollowsThePublication()
     QVERIFY(choose(fe.window, "ghost.Value"));
     QCOMPARE(valueText(fe.window), QStringLiteral("gone..."));
     QVERIFY(child<TarnTableWidget>(fe.window, "tarnTableValues")->isSwapRowsAndColumns());
-    QTest::qWait(100);
+    // Everything the publisher has sent has arrived: still nothing for that name.
+    fake->publishValues(".Profile", {1.0, 2.0, 3.0}, 0);
+    fake->settle();
     QCOMPARE(valueText(fe.window), QStringLiteral("gone..."));
 
     QVERIFY(choose(fe.window, "fake.Profile"));
