@@ -4,6 +4,7 @@
 
 #include "loaderregister.h"
 #include "plugininterface.h"
+#include "pluginentry.h"
 #include "pluginqlistwidgetitem.h"
 #include "pluginregistry.h"
 #include "subscriberregistry.h"
@@ -1007,6 +1008,54 @@ private slots:
         QVERIFY2(out.contains("restoring current path:"), out.constData());
         QVERIFY2(out.contains("tarl::GenericWidget::~GenericWidget"), out.constData());
         QCOMPARE(storedArray(plugPath(), "StandardPlugins").size(), 3);
+    }
+
+    // A stored entry is saved back as it was read, whatever its path holds.
+    void storedEntriesAreSavedAsRead_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("groups");
+        QTest::newRow("non-ASCII and a comma") << QString::fromUtf8("Pl\u00e4ne, gr\u00fcn \u7eb8") << "<p1>";
+        QTest::newRow("blanks and a semicolon") << "a b;c" << QString::fromUtf8("<p \u00e9t\u00e9>");
+        QTest::newRow("quote and percent") << "q\"x%1" << "<p%2>";
+    }
+    void storedEntriesAreSavedAsRead()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, groups);
+        QVERIFY(QDir(dir->path()).mkpath(folder));
+        const QString linked = dir->filePath(folder + "/tarnpub.so");
+        QVERIFY(QFile::link(pluginFile("testpublisher"), linked));
+        const QString entry = linked + groups + "<" + dir->filePath(folder + "/p.db") + ">";
+        const QString daemonEntry = linked + "<d>";
+        {
+            tarl::TarnSettings settings("PlugPath");
+            QSettings* s = settings.scfg();
+            for (const auto& [array, value] : {std::pair<QString, QString>{"StandardPlugins", entry},
+                                               {"DaemonPlugins", daemonEntry}, {"SpecialPlugins", entry}}) {
+                s->beginWriteArray(array);
+                s->setArrayIndex(0);
+                s->setValue("plugin", value);
+                s->endArray();
+            }
+        }
+        auto window = makeWindow();
+        QCOMPARE(tarl::RegisteredPluginIds().size(), 1);
+        for (int list : {0, 1, 2})
+            QCOMPARE(window->listWidget(list)->count(), 1);
+        QCOMPARE(window->pluginFolder(), QFileInfo(linked).absolutePath());
+        window->savePluginList();
+        {
+            tarl::TarnSettings settings("PlugPath");
+            QCOMPARE(tarl::ReadPluginList(settings.scfg(), "StandardPlugins"), QStringList{entry});
+            QCOMPARE(tarl::ReadPluginList(settings.scfg(), "DaemonPlugins"), QStringList{daemonEntry});
+            QCOMPARE(tarl::ReadPluginList(settings.scfg(), "SpecialPlugins"), QStringList{entry});
+        }
+        window->close();
+        // The folder of the plug-in loaded last is taken back at the next start.
+        auto again = makeWindow();
+        QCOMPARE(again->pluginFolder(), QFileInfo(linked).absolutePath());
+        again->close();
     }
 
     void programWithInitialSetupClearsTheLists()
