@@ -184,6 +184,8 @@ private slots:
     void closingGivesOneUnload();
     void valuesAtTheLimitsAreShownAndNeverWritten_data();
     void valuesAtTheLimitsAreShownAndNeverWritten();
+    void tableEditAnsweredByTheOwner_data();
+    void tableEditAnsweredByTheOwner();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1159,6 +1161,41 @@ void TestFrontEnd::valuesAtTheLimitsAreShownAndNeverWritten()
     QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).contains("[0..0]"), 30000);
     fake->settle();
     QCOMPARE(fake->requests().size(), 0);
+}
+
+void TestFrontEnd::tableEditAnsweredByTheOwner_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<double>("kept");
+    QTest::addColumn<QString>("cell"); // what the edited cell shows in the end; empty: not checked
+    QTest::newRow("accepted") << int(FakePublisher::Answer::Accept) << 42.5 << "42.5";
+    // Nothing comes back: the table keeps what it wrote (the widget's own rule).
+    QTest::newRow("rejected") << int(FakePublisher::Answer::Reject) << 2.0 << "";
+    QTest::newRow("rejected, kept value published again") << int(FakePublisher::Answer::Republish) << 2.0 << "2";
+}
+
+void TestFrontEnd::tableEditAnsweredByTheOwner()
+{
+    QFETCH(int, answer);
+    QFETCH(double, kept);
+    QFETCH(QString, cell);
+    fake->setAnswer("fake.Profile", FakePublisher::Answer(answer));
+    auto* table = child<TarnTableWidget>(fe.window, "tarnTableValues");
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() == 3 && table->item(1, 0) && table->item(1, 0)->text() == "2",
+                             30000);
+    table->setCurrentCell(1, 0);
+    table->item(1, 0)->setText("42.5");
+    fake->settle();
+    QCOMPARE(fake->requests("fake.Profile").size(), 1);
+    QCOMPARE(fake->stored(".Profile"), (QVariantList{1.0, kept, 3.0}));
+    // A later update of the owner shows what it keeps, and no second request follows.
+    fake->publishValues(".Profile", {7.0}, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= 7"), 30000);
+    if (!cell.isEmpty())
+        QCOMPARE(table->item(1, 0)->text(), cell);
+    fake->settle();
+    QCOMPARE(fake->requests("fake.Profile").size(), 1);
 }
 
 QTEST_MAIN(TestFrontEnd)
