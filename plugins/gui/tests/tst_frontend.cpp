@@ -1154,6 +1154,14 @@ void TestFrontEnd::valuesAtTheLimitsAreShownAndNeverWritten()
         QVERIFY(QMetaObject::invokeMethod(fe.window, slot));
     auto* table = child<TarnTableWidget>(fe.window, "tarnTableValues");
     QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), int(values.size()), 30000);
+    auto* plot = child<TarnAnalogPlotWidget>(fe.window, "tarnAnalogPlot");
+    plot->replot();
+    for (int axis : {QwtPlot::xBottom, QwtPlot::yLeft}) {
+        const QwtInterval range = plot->axisInterval(axis);
+        // Drawn on a finite, open range: never a blank plot.
+        QVERIFY(std::isfinite(range.minValue()) && std::isfinite(range.maxValue()));
+        QVERIFY(range.maxValue() > range.minValue());
+    }
     gui->changeLanguage("de");
     gui->changeLanguage("en");
     fake->publishValues(".Edge", values, 0);
