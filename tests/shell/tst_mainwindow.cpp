@@ -1010,6 +1010,45 @@ private slots:
         QCOMPARE(storedArray(plugPath(), "StandardPlugins").size(), 3);
     }
 
+    // The operator closes a window plug-in's window: the manager unloads that plug-in at once,
+    // and only it, also while its window is hidden or minimised.
+    void windowPluginClosedByTheOperator_data()
+    {
+        QTest::addColumn<QString>("plugin");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("frontend") << "frontend" << "FrontEndWidget";
+        QTest::newRow("generic window") << "genericgui" << "GenericWidget";
+    }
+    void windowPluginClosedByTheOperator()
+    {
+        QFETCH(QString, plugin);
+        QFETCH(QString, form);
+        store("StandardPlugins", {pluginFile("testpublisher") + "<pub>", pluginFile(plugin) + "<w>",
+                                  pluginFile("testsubscriber") + "<sub>"});
+        const QWidgetList before = QApplication::topLevelWidgets();
+        auto window = makeWindow();
+        QPointer<QWidget> pluginWindow;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!before.contains(w) && w->objectName() == form)
+                pluginWindow = w;
+        QVERIFY(pluginWindow);
+        QCOMPARE(tarl::RegisteredPluginIds().size(), 3);
+        const PLUGINID kept = tarl::RegisteredPluginIds().first();
+        window->listWidget(0)->setCurrentRow(1);
+        QVERIFY(pluginWindow->close());
+        QCOMPARE(tarl::RegisteredPluginIds().size(), 2);
+        QVERIFY(tarl::RegisteredPluginIds().contains(kept));
+        QCOMPARE(window->listWidget(0)->count(), 2);
+        QCOMPARE(window->listWidget(0)->currentRow(), -1);
+        QCOMPARE(tabTitles(child<QTabWidget>(window.get(), "tabWidgetTable")),
+                 (QStringList{"tarntestpublisher.so", "tarntestsubscriber.so"}));
+        QCOMPARE(child<QTreeWidget>(window.get(), "treeWidgetEntries")->topLevelItemCount(), 2);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(pluginWindow.isNull());
+        window->close();
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+    }
+
     // A stored entry is saved back as it was read, whatever its path holds.
     void storedEntriesAreSavedAsRead_data()
     {
