@@ -72,6 +72,15 @@ FrontEndWidget::~FrontEndWidget()
 
 void FrontEndWidget::releaseSubscriptions()
 {
+    // A value the operator is typing into the value table is sent before the table's
+    // subscription goes: an unload from the manager, or the shell's shut-down, closes no
+    // window and would drop the entry. Only while the plug-in the subscription belongs to is
+    // still there.
+    if (!released && plugin && subscription) {
+        QWidget* typing = focusWidget();
+        if (typing && form->tarnTableValues->isAncestorOf(typing))
+            typing->clearFocus();
+    }
     released = true;
     plugin = nullptr;
     if (subscription) {

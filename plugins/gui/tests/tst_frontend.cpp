@@ -752,6 +752,8 @@ void TestFrontEnd::entryPendingWhileThePublicationChanges_data()
     QTest::newRow("publication back, then Return") << "back" << QVariantList() << "fake.Profile";
     // Closing the window commits the entry first, as leaving the cell would.
     QTest::newRow("frontend window closed") << "unload" << QVariantList{9.0} << "";
+    // The manager's Unload, or the shell closing, while the entry is typed.
+    QTest::newRow("frontend unloaded by the manager") << "manager" << QVariantList{9.0} << "";
 }
 
 void TestFrontEnd::entryPendingWhileThePublicationChanges()
@@ -797,6 +799,10 @@ void TestFrontEnd::entryPendingWhileThePublicationChanges()
         QVERIFY(editor);
         QCOMPARE(editor->text(), QStringLiteral("b"));
         QTest::keyClick(editor, Qt::Key_Return);
+    }
+    else if (change == "manager") {
+        gui->unloadFromManager(fe.plugin);
+        GuiHarness::flushDeferredDeletes();
     }
     else {
         QVERIFY(fe.window->close());
