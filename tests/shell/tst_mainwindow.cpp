@@ -484,6 +484,17 @@ private slots:
         QCOMPARE(texts.size(), 3);
         QCOMPARE(tarl::RegisteredPluginIds().size(), 4);
         QVERIFY(window->loadPluginFile(linked + "<fourth>", 0));
+        // So it is in a list that is only edited here: where that list is loaded, the link
+        // under a name the file already runs with would be refused.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused: the instance name \"d\" is already in this "
+                                                              "list for plug-in \"testpublisher\", from the same file"));
+        QVERIFY(!window->loadPluginFile(linked + "<d>", 1));
+        QCOMPARE(texts.size(), 4);
+        QCOMPARE(window->listWidget(1)->count(), 2);
+        QVERIFY(window->loadPluginFile(linked + "<e>", 1));
+        QCOMPARE(window->instanceNameProblem("e", 1, "testpublisher", pub),
+                 "the instance name \"e\" is already in this list for plug-in \"linked\", from the same file \"" +
+                     linked + "\"");
         delete waiting;
         window->close();
     }
