@@ -186,6 +186,7 @@ private slots:
     void valuesAtTheLimitsAreShownAndNeverWritten();
     void tableEditAnsweredByTheOwner_data();
     void tableEditAnsweredByTheOwner();
+    void publicationsComingAndGoingWhileAFrontendJoins();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1210,6 +1211,34 @@ void TestFrontEnd::tableEditAnsweredByTheOwner()
         QCOMPARE(table->item(1, 0)->text(), cell);
     fake->settle();
     QCOMPARE(fake->requests("fake.Profile").size(), 1);
+}
+
+// A publication made and deleted over and over while a second frontend is registered: the
+// replay of what exists and the live reports meet, and the list ends with exactly what is
+// published.
+void TestFrontEnd::publicationsComingAndGoingWhileAFrontendJoins()
+{
+    FakePublisher* f = fake;
+    QMetaObject::invokeMethod(
+        fake,
+        [f] {
+            for (int i = 0; i < 400; ++i) {
+                f->addEntry(FakeEntry{".Churn", QVariant::Int, 1, 1, {i}});
+                f->addEntry(FakeEntry{".Gone", QVariant::Int, 1, 1, {i}});
+                f->withdraw(".Gone");
+            }
+            f->addEntry(FakeEntry{".Marker", QVariant::Int, 1, 1, {1}});
+        },
+        Qt::QueuedConnection);
+    Loaded second = loadFrontEnd(*gui, QStringLiteral("fe2"));
+    QVERIFY(second.window);
+    for (QWidget* w : {fe.window.data(), second.window.data()}) {
+        auto* list = child<QListWidget>(w, "listWidgetListOfPublications");
+        QTRY_VERIFY_WITH_TIMEOUT(list->findItems("fake.Marker", Qt::MatchExactly).size() == 1, 30000);
+        QCOMPARE(list->findItems("fake.Churn", Qt::MatchExactly).size(), 1);
+        QCOMPARE(list->findItems("fake.Gone", Qt::MatchExactly).size(), 0);
+        QCOMPARE(countLabel(w), countText(list->count()));
+    }
 }
 
 QTEST_MAIN(TestFrontEnd)
