@@ -169,7 +169,8 @@ void TarnMainWindow::connectForm()
     connect(this, &TarnMainWindow::printHelp, view, [view](QPrinter* printer) { view->print(printer); });
 }
 
-QString TarnMainWindow::instanceNameProblem(const QString& name, int listIndex, const QString& pluginName) const
+QString TarnMainWindow::instanceNameProblem(const QString& name, int listIndex, const QString& pluginName,
+                                            const QString& filePath) const
 {
     const QString problem = InstanceNameProblem(name);
     if (!problem.isEmpty())
@@ -186,9 +187,18 @@ QString TarnMainWindow::instanceNameProblem(const QString& name, int listIndex, 
         if (!item)
             continue;
         const PluginEntry listed = ParsePluginEntry(item->getPluginEntry());
-        if (listed.instanceName == name && PluginNameFromPath(listed.filePath) == pluginName)
+        if (listed.instanceName != name)
+            continue;
+        if (PluginNameFromPath(listed.filePath) == pluginName)
             return QStringLiteral("the instance name \"%1\" is already in this list for plug-in \"%2\"")
                 .arg(name, pluginName);
+        // Where the list is loaded, the same file under one instance name is refused whatever
+        // it is called.
+        const QString same = QFileInfo(filePath).canonicalFilePath();
+        if (!same.isEmpty() && same == QFileInfo(listed.filePath).canonicalFilePath())
+            return QStringLiteral("the instance name \"%1\" is already in this list for plug-in \"%2\", "
+                                  "from the same file \"%3\"")
+                .arg(name, PluginNameFromPath(listed.filePath), listed.filePath);
     }
     return QString();
 }
@@ -202,7 +212,8 @@ bool TarnMainWindow::loadPluginFile(QString entry, int listIndex)
     // The same rule as the daemon's: a refused entry says why, in the log and in a box.
     QString problem = PluginEntryProblem(parsed);
     if (problem.isEmpty())
-        problem = instanceNameProblem(parsed.instanceName, listIndex, PluginNameFromPath(parsed.filePath));
+        problem = instanceNameProblem(parsed.instanceName, listIndex, PluginNameFromPath(parsed.filePath),
+                                      parsed.filePath);
     if (!problem.isEmpty()) {
         refuseEntry(entry, problem);
         return false;
@@ -352,7 +363,7 @@ void TarnMainWindow::loadPlugin()
         if (!ok)
             return;
         // The name becomes a group of the entry and part of the database file's name.
-        const QString problem = instanceNameProblem(instance, i, PluginNameFromPath(file));
+        const QString problem = instanceNameProblem(instance, i, PluginNameFromPath(file), file);
         if (problem.isEmpty())
             break;
         QMessageBox::warning(this, tr("Tarn Plugin Dialog"),

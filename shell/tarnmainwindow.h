@@ -61,8 +61,11 @@ public:
     bool hasShutDown() const { return shutDown; }
 
     // Why the name cannot be the instance name of a new entry of list listIndex (the entry
-    // rule, and unique among the loaded plug-ins or within the edited list), or empty.
-    QString instanceNameProblem(const QString& name, int listIndex, const QString& pluginName) const;
+    // rule, and unique among the loaded plug-ins or within the edited list), or empty. Given
+    // the plug-in's file, an entry of the edited list that names the same file under another
+    // spelling (a link) counts as that plug-in too.
+    QString instanceNameProblem(const QString& name, int listIndex, const QString& pluginName,
+                                const QString& filePath = QString()) const;
 
 signals:
     void printHelp(QPrinter* printer);

@@ -4,6 +4,7 @@
 
 #include "loaderregister.h"
 #include "plugininterface.h"
+#include "pluginentry.h"
 #include "pluginqlistwidgetitem.h"
 #include "pluginregistry.h"
 #include "subscriberregistry.h"
@@ -483,6 +484,17 @@ private slots:
         QCOMPARE(texts.size(), 3);
         QCOMPARE(tarl::RegisteredPluginIds().size(), 4);
         QVERIFY(window->loadPluginFile(linked + "<fourth>", 0));
+        // So it is in a list that is only edited here: where that list is loaded, the link
+        // under a name the file already runs with would be refused.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refused: the instance name \"d\" is already in this "
+                                                              "list for plug-in \"testpublisher\", from the same file"));
+        QVERIFY(!window->loadPluginFile(linked + "<d>", 1));
+        QCOMPARE(texts.size(), 4);
+        QCOMPARE(window->listWidget(1)->count(), 2);
+        QVERIFY(window->loadPluginFile(linked + "<e>", 1));
+        QCOMPARE(window->instanceNameProblem("e", 1, "testpublisher", pub),
+                 "the instance name \"e\" is already in this list for plug-in \"linked\", from the same file \"" +
+                     linked + "\"");
         delete waiting;
         window->close();
     }
@@ -1007,6 +1019,93 @@ private slots:
         QVERIFY2(out.contains("restoring current path:"), out.constData());
         QVERIFY2(out.contains("tarl::GenericWidget::~GenericWidget"), out.constData());
         QCOMPARE(storedArray(plugPath(), "StandardPlugins").size(), 3);
+    }
+
+    // The operator closes a window plug-in's window: the manager unloads that plug-in at once,
+    // and only it, also while its window is hidden or minimised.
+    void windowPluginClosedByTheOperator_data()
+    {
+        QTest::addColumn<QString>("plugin");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("frontend") << "frontend" << "FrontEndWidget";
+        QTest::newRow("generic window") << "genericgui" << "GenericWidget";
+    }
+    void windowPluginClosedByTheOperator()
+    {
+        QFETCH(QString, plugin);
+        QFETCH(QString, form);
+        store("StandardPlugins", {pluginFile("testpublisher") + "<pub>", pluginFile(plugin) + "<w>",
+                                  pluginFile("testsubscriber") + "<sub>"});
+        const QWidgetList before = QApplication::topLevelWidgets();
+        auto window = makeWindow();
+        QPointer<QWidget> pluginWindow;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!before.contains(w) && w->objectName() == form)
+                pluginWindow = w;
+        QVERIFY(pluginWindow);
+        QCOMPARE(tarl::RegisteredPluginIds().size(), 3);
+        const PLUGINID kept = tarl::RegisteredPluginIds().first();
+        window->listWidget(0)->setCurrentRow(1);
+        QVERIFY(pluginWindow->close());
+        QCOMPARE(tarl::RegisteredPluginIds().size(), 2);
+        QVERIFY(tarl::RegisteredPluginIds().contains(kept));
+        QCOMPARE(window->listWidget(0)->count(), 2);
+        QCOMPARE(window->listWidget(0)->currentRow(), -1);
+        QCOMPARE(tabTitles(child<QTabWidget>(window.get(), "tabWidgetTable")),
+                 (QStringList{"tarntestpublisher.so", "tarntestsubscriber.so"}));
+        QCOMPARE(child<QTreeWidget>(window.get(), "treeWidgetEntries")->topLevelItemCount(), 2);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(pluginWindow.isNull());
+        window->close();
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+    }
+
+    // A stored entry is saved back as it was read, whatever its path holds.
+    void storedEntriesAreSavedAsRead_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("groups");
+        QTest::newRow("non-ASCII and a comma") << QString::fromUtf8("Pl\u00e4ne, gr\u00fcn \u7eb8") << "<p1>";
+        QTest::newRow("blanks and a semicolon") << "a b;c" << QString::fromUtf8("<p \u00e9t\u00e9>");
+        QTest::newRow("quote and percent") << "q\"x%1" << "<p%2>";
+    }
+    void storedEntriesAreSavedAsRead()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, groups);
+        QVERIFY(QDir(dir->path()).mkpath(folder));
+        const QString linked = dir->filePath(folder + "/tarnpub.so");
+        QVERIFY(QFile::link(pluginFile("testpublisher"), linked));
+        const QString entry = linked + groups + "<" + dir->filePath(folder + "/p.db") + ">";
+        const QString daemonEntry = linked + "<d>";
+        {
+            tarl::TarnSettings settings("PlugPath");
+            QSettings* s = settings.scfg();
+            for (const auto& [array, value] : {std::pair<QString, QString>{"StandardPlugins", entry},
+                                               {"DaemonPlugins", daemonEntry}, {"SpecialPlugins", entry}}) {
+                s->beginWriteArray(array);
+                s->setArrayIndex(0);
+                s->setValue("plugin", value);
+                s->endArray();
+            }
+        }
+        auto window = makeWindow();
+        QCOMPARE(tarl::RegisteredPluginIds().size(), 1);
+        for (int list : {0, 1, 2})
+            QCOMPARE(window->listWidget(list)->count(), 1);
+        QCOMPARE(window->pluginFolder(), QFileInfo(linked).absolutePath());
+        window->savePluginList();
+        {
+            tarl::TarnSettings settings("PlugPath");
+            QCOMPARE(tarl::ReadPluginList(settings.scfg(), "StandardPlugins"), QStringList{entry});
+            QCOMPARE(tarl::ReadPluginList(settings.scfg(), "DaemonPlugins"), QStringList{daemonEntry});
+            QCOMPARE(tarl::ReadPluginList(settings.scfg(), "SpecialPlugins"), QStringList{entry});
+        }
+        window->close();
+        // The folder of the plug-in loaded last is taken back at the next start.
+        auto again = makeWindow();
+        QCOMPARE(again->pluginFolder(), QFileInfo(linked).absolutePath());
+        again->close();
     }
 
     void programWithInitialSetupClearsTheLists()

@@ -8,6 +8,7 @@
 #include "remotepubqlistwidgetitem.h"
 #include "tarnwidgetsubscription.h"
 #include "ui_frontendwidget.h"
+#include "wiretext.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -71,6 +72,15 @@ FrontEndWidget::~FrontEndWidget()
 
 void FrontEndWidget::releaseSubscriptions()
 {
+    // A value the operator is typing into the value table is sent before the table's
+    // subscription goes: an unload from the manager, or the shell's shut-down, closes no
+    // window and would drop the entry. Only while the plug-in the subscription belongs to is
+    // still there.
+    if (!released && plugin && subscription) {
+        QWidget* typing = focusWidget();
+        if (typing && form->tarnTableValues->isAncestorOf(typing))
+            typing->clearFocus();
+    }
     released = true;
     plugin = nullptr;
     if (subscription) {
@@ -376,7 +386,9 @@ void FrontEndWidget::UserUpdateWithNameSlot(QString name, TarnVArray values, int
                         QString::number(index + values.size() - 1), source);
         for (int i = 0; i < values.size(); ++i) {
             text += i == 0 ? QStringLiteral("= ") : QStringLiteral(", ");
-            text += values.at(i).toString();
+            // A double as the older releases wrote it, with 15 significant digits: Qt 5's
+            // shortest round-trip text shows 0.1 + 0.2 as 0.30000000000000004.
+            text += WireText(values.at(i));
         }
     }
     form->textEditValues->setPlainText(text);

@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 using tarl::PluginInterface;
 using tarl::UserDataProperty;
@@ -181,6 +182,11 @@ private slots:
     void germanSwitchesTextsAndKeepsTheCount();
     void titleNamesTheInstance();
     void closingGivesOneUnload();
+    void valuesAtTheLimitsAreShownAndNeverWritten_data();
+    void valuesAtTheLimitsAreShownAndNeverWritten();
+    void tableEditAnsweredByTheOwner_data();
+    void tableEditAnsweredByTheOwner();
+    void publicationsComingAndGoingWhileAFrontendJoins();
 
 private:
     GuiHarness* gui = nullptr;
@@ -458,6 +464,12 @@ void TestFrontEnd::valueTextFormats_data()
                                 << profile;
     QTest::newRow("publisher down") << tarl::TarnVArray() << 0 << -1 << head + "<\"src\"> : publisher down"
                                     << profile;
+    // Doubles with the 15 significant digits of the older releases, not Qt 5's round-trip text.
+    tarl::TarnVArray inexact;
+    inexact << 0.1 + 0.2 << std::numeric_limits<double>::max() << -1.0 / 3 << 1e-300 << 2.5f;
+    QTest::newRow("doubles") << inexact << 0 << 0
+                             << head + "[0..4] <\"src\"> = 0.3, 1.79769313486232e+308, -0.333333333333333, 1e-300, 2.5"
+                             << profile;
     // A name is shown as it stands, place holders of its own included.
     QTest::newRow("name with place holders")
         << one << 5 << 0 << "odd%2.%1Name [5..5] <\"src\"> = 7" << QStringLiteral("odd%2.%1Name");
@@ -493,7 +505,9 @@ void TestFrontEnd::valueTextFollowsThePublication()
     QVERIFY(choose(fe.window, "ghost.Value"));
     QCOMPARE(valueText(fe.window), QStringLiteral("gone..."));
     QVERIFY(child<TarnTableWidget>(fe.window, "tarnTableValues")->isSwapRowsAndColumns());
-    QTest::qWait(100);
+    // Everything the publisher has sent has arrived: still nothing for that name.
+    fake->publishValues(".Profile", {1.0, 2.0, 3.0}, 0);
+    fake->settle();
     QCOMPARE(valueText(fe.window), QStringLiteral("gone..."));
 
     QVERIFY(choose(fe.window, "fake.Profile"));
@@ -739,6 +753,8 @@ void TestFrontEnd::entryPendingWhileThePublicationChanges_data()
     QTest::newRow("publication back, then Return") << "back" << QVariantList() << "fake.Profile";
     // Closing the window commits the entry first, as leaving the cell would.
     QTest::newRow("frontend window closed") << "unload" << QVariantList{9.0} << "";
+    // The manager's Unload, or the shell closing, while the entry is typed.
+    QTest::newRow("frontend unloaded by the manager") << "manager" << QVariantList{9.0} << "";
 }
 
 void TestFrontEnd::entryPendingWhileThePublicationChanges()
@@ -784,6 +800,10 @@ void TestFrontEnd::entryPendingWhileThePublicationChanges()
         QVERIFY(editor);
         QCOMPARE(editor->text(), QStringLiteral("b"));
         QTest::keyClick(editor, Qt::Key_Return);
+    }
+    else if (change == "manager") {
+        gui->unloadFromManager(fe.plugin);
+        GuiHarness::flushDeferredDeletes();
     }
     else {
         QVERIFY(fe.window->close());
@@ -1108,6 +1128,118 @@ void TestFrontEnd::closingGivesOneUnload()
     QCOMPARE(log.matching(QRegularExpression("tarl::FrontEnd::Unload frontend<fe1>")).size(), 1);
 }
 
+void TestFrontEnd::valuesAtTheLimitsAreShownAndNeverWritten_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QString>("shown");
+    const double inf = std::numeric_limits<double>::infinity();
+    const double big = std::numeric_limits<double>::max();
+    QTest::newRow("not finite") << int(QVariant::Double) << QVariantList{qQNaN(), inf, -inf, 1.0}
+                                << "nan, inf, -inf, 1";
+    QTest::newRow("largest doubles") << int(QVariant::Double) << QVariantList{big, -big, 0.0}
+                                     << "1.79769313486232e+308, -1.79769313486232e+308, 0";
+    QTest::newRow("all equal") << int(QVariant::Double) << QVariantList{5.0, 5.0, 5.0} << "5, 5, 5";
+    QTest::newRow("one value") << int(QVariant::Double) << QVariantList{7.0} << "7";
+    QTest::newRow("int limits") << int(QVariant::Int)
+                                << QVariantList{std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}
+                                << "2147483647, -2147483648";
+    QTest::newRow("texts") << int(QVariant::String) << QVariantList{QString(), QStringLiteral("a, b")} << ", a, b";
+}
+
+void TestFrontEnd::valuesAtTheLimitsAreShownAndNeverWritten()
+{
+    QFETCH(int, type);
+    QFETCH(QVariantList, values);
+    QFETCH(QString, shown);
+    fake->addEntry(FakeEntry{".Edge", QVariant::Type(type), 1, int(values.size()), values});
+    auto* list = child<QListWidget>(fe.window, "listWidgetListOfPublications");
+    QTRY_VERIFY_WITH_TIMEOUT(list->findItems("fake.Edge", Qt::MatchExactly).size() == 1, 30000);
+    QVERIFY(choose(fe.window, "fake.Edge"));
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("> = " + shown), 30000);
+    for (const char* slot : {"CreateDataPlot", "CreateDataTable"})
+        QVERIFY(QMetaObject::invokeMethod(fe.window, slot));
+    auto* table = child<TarnTableWidget>(fe.window, "tarnTableValues");
+    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), int(values.size()), 30000);
+    auto* plot = child<TarnAnalogPlotWidget>(fe.window, "tarnAnalogPlot");
+    plot->replot();
+    for (int axis : {QwtPlot::xBottom, QwtPlot::yLeft}) {
+        const QwtInterval range = plot->axisInterval(axis);
+        // Drawn on a finite, open range: never a blank plot.
+        QVERIFY(std::isfinite(range.minValue()) && std::isfinite(range.maxValue()));
+        QVERIFY(range.maxValue() > range.minValue());
+    }
+    gui->changeLanguage("de");
+    gui->changeLanguage("en");
+    fake->publishValues(".Edge", values, 0);
+    fake->publishValues(".Edge", {values.first()}, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).contains("[0..0]"), 30000);
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 0);
+}
+
+void TestFrontEnd::tableEditAnsweredByTheOwner_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<double>("kept");
+    QTest::addColumn<QString>("cell"); // what the edited cell shows in the end; empty: not checked
+    QTest::newRow("accepted") << int(FakePublisher::Answer::Accept) << 42.5 << "42.5";
+    // Nothing comes back: the table keeps what it wrote (the widget's own rule).
+    QTest::newRow("rejected") << int(FakePublisher::Answer::Reject) << 2.0 << "";
+    QTest::newRow("rejected, kept value published again") << int(FakePublisher::Answer::Republish) << 2.0 << "2";
+}
+
+void TestFrontEnd::tableEditAnsweredByTheOwner()
+{
+    QFETCH(int, answer);
+    QFETCH(double, kept);
+    QFETCH(QString, cell);
+    fake->setAnswer("fake.Profile", FakePublisher::Answer(answer));
+    auto* table = child<TarnTableWidget>(fe.window, "tarnTableValues");
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() == 3 && table->item(1, 0) && table->item(1, 0)->text() == "2",
+                             30000);
+    table->setCurrentCell(1, 0);
+    table->item(1, 0)->setText("42.5");
+    fake->settle();
+    QCOMPARE(fake->requests("fake.Profile").size(), 1);
+    QCOMPARE(fake->stored(".Profile"), (QVariantList{1.0, kept, 3.0}));
+    // A later update of the owner shows what it keeps, and no second request follows.
+    fake->publishValues(".Profile", {7.0}, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= 7"), 30000);
+    if (!cell.isEmpty())
+        QCOMPARE(table->item(1, 0)->text(), cell);
+    fake->settle();
+    QCOMPARE(fake->requests("fake.Profile").size(), 1);
+}
+
+// A publication made and deleted over and over while a second frontend is registered: the
+// replay of what exists and the live reports meet, and the list ends with exactly what is
+// published.
+void TestFrontEnd::publicationsComingAndGoingWhileAFrontendJoins()
+{
+    FakePublisher* f = fake;
+    QMetaObject::invokeMethod(
+        fake,
+        [f] {
+            for (int i = 0; i < 400; ++i) {
+                f->addEntry(FakeEntry{".Churn", QVariant::Int, 1, 1, {i}});
+                f->addEntry(FakeEntry{".Gone", QVariant::Int, 1, 1, {i}});
+                f->withdraw(".Gone");
+            }
+            f->addEntry(FakeEntry{".Marker", QVariant::Int, 1, 1, {1}});
+        },
+        Qt::QueuedConnection);
+    Loaded second = loadFrontEnd(*gui, QStringLiteral("fe2"));
+    QVERIFY(second.window);
+    for (QWidget* w : {fe.window.data(), second.window.data()}) {
+        auto* list = child<QListWidget>(w, "listWidgetListOfPublications");
+        QTRY_VERIFY_WITH_TIMEOUT(list->findItems("fake.Marker", Qt::MatchExactly).size() == 1, 30000);
+        QCOMPARE(list->findItems("fake.Churn", Qt::MatchExactly).size(), 1);
+        QCOMPARE(list->findItems("fake.Gone", Qt::MatchExactly).size(), 0);
+        QCOMPARE(countLabel(w), countText(list->count()));
+    }
+}
 
 QTEST_MAIN(TestFrontEnd)
 #include "tst_frontend.moc"

@@ -90,6 +90,17 @@ void TestFrontEndPeer::remotePublicationsOfARealPeer()
         QVERIFY(window->findChild<QLineEdit*>("lineEditPluginId")->text().isEmpty());
         auto* values = window->findChild<QTextEdit*>("textEditValues");
         QTRY_VERIFY_WITH_TIMEOUT(values->toPlainText().startsWith("g.Fat.Horse.3 ["), 30000);
+
+        // The peer goes away: its names leave the remote list and the chosen one is down.
+        ::kill(pid_t(daemon.processId()), SIGTERM);
+        QVERIFY(daemon.waitForFinished(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(remotes->findItems("g.Fat.Horse.3", Qt::MatchExactly).isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(values->toPlainText().endsWith(": publisher down"), 30000);
+        // Back on the same port: the names return and the values resume by themselves.
+        daemon.start(qEnvironmentVariable("TARN_BUILD_DIR") + "/tarn", {"-d", "-c", dir.path()});
+        QVERIFY(daemon.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!remotes->findItems("g.Fat.Horse.3", Qt::MatchExactly).isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(values->toPlainText().startsWith("g.Fat.Horse.3 ["), 30000);
     }
 
     ::kill(pid_t(daemon.processId()), SIGTERM);
