@@ -166,6 +166,12 @@ void TarnAnalogPlotWidget::updateCurve(Node* node, const TarnVArray& values, int
         lo = qMax(lo, -MaxSpread / 2);
         hi = qMin(hi, MaxSpread / 2);
     }
+    // One level gets a margin of half its size from the scale engine; half of the smallest
+    // doubles is 0, which leaves an axis of no width. Such a level is drawn as zero is.
+    if (lo == hi && lo != 0.0 && 0.5 * lo == 0.0) {
+        lo -= 0.5;
+        hi += 0.5;
+    }
     const double x0 = node->xValues.first();
     const double x1 = node->xValues.last();
     node->bounds = QRectF(x0, lo, x1 - x0, hi - lo);

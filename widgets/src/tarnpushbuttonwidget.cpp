@@ -16,6 +16,12 @@ TarnPushButtonWidget::TarnPushButtonWidget(QWidget* parent)
     // without a mouse or key event of the button's own: for its shortcut (the underlined
     // letter of its text) and for Return on a dialog's button. That click is written as well.
     connect(this, &QAbstractButton::pressed, this, [this] {
+        // A click takes the focus before the press, so that an entry being typed in another
+        // field of the window is written first; the shortcut's click does not. Taken here,
+        // what the button sets off (a calculation from the fields) never runs on the value in
+        // force while the value typed is still to come.
+        if (!hasFocus() && (focusPolicy() & Qt::ClickFocus) && isActiveWindow())
+            setFocus(Qt::ShortcutFocusReason);
         downByValue = false;
         CheckPushButtonState();
     });

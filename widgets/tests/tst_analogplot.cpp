@@ -708,6 +708,10 @@ void TestAnalogPlot::spreadBeyondADouble_data()
     QTest::newRow("halves") << QVariantList{top / 2, -top / 2, 0.0};
     QTest::newRow("lowest and its half") << QVariantList{-top, -top / 2, 0.0};
     QTest::newRow("far apart") << QVariantList{1e300, -1e300, 0.0};
+    // Half of the smallest double is 0: the scale engine's margin around one level vanishes.
+    const double least = std::numeric_limits<double>::denorm_min();
+    QTest::newRow("smallest, all equal") << QVariantList{least, least, least};
+    QTest::newRow("lowest smallest, all equal") << QVariantList{-least, -least, -least};
 }
 
 // A profile spread near what a double holds still gets a y axis of some width, with zero on

@@ -101,6 +101,11 @@ private slots:
     void zoneStatusTexts_data();
     void zoneStatusTexts();
     void zoneInLocalAndSheetBreak();
+    void zoneStatusAndModesFollowTheLanguage();
+    void refusedActuatorActionsShowTheKeptValues();
+    void storedSetpointRunEnteredInTheSelectedSet();
+    void setpointNameTypedWhenTheWindowGoes_data();
+    void setpointNameTypedWhenTheWindowGoes();
     void controlBackWithOtherZones_data();
     void controlBackWithOtherZones();
     void averageBeyondItsRangeIsShownClamped();
@@ -851,6 +856,182 @@ void TestCdOperationActions::zoneStatusTexts()
     QCOMPARE(t->item(3, 0)->text(), QStringLiteral("OK"));
 }
 
+// The status texts and the zone modes are the window's translated item lists: a language
+// change shows the texts of the new language in the cells already shown, for the values held.
+void TestCdOperationActions::zoneStatusAndModesFollowTheLanguage()
+{
+    fake->publishValues(QStringLiteral(".Actuator.ZoneStatus"), {6}, 4);
+    fake->publishValues(QStringLiteral(".Actuator.ZoneMode"), {2}, 3);
+    fake->settle();
+    auto* status = qobject_cast<QTableWidget*>(find(QStringLiteral("tarnTableZoneStatus")));
+    auto* modes = qobject_cast<QTableWidget*>(find(QStringLiteral("tarnTableZoneMode")));
+    auto* zone4 = qobject_cast<QComboBox*>(modes->cellWidget(3, 0));
+    QVERIFY(zone4);
+    QTRY_COMPARE_WITH_TIMEOUT(status->item(4, 0)->text(), QStringLiteral("ZONE FAILED & POSITIONING ERROR"), 30000);
+    QCOMPARE(zone4->currentIndex(), 2);
+    struct Case {
+        const char* language;
+        const char* failed;
+        const char* ok;
+        const char* manual;
+        const char* header;
+    };
+    const Case cases[] = {
+        {"de", "ZONE AUSGEFALLEN & POSITIONIERFEHLER", "OK", "Hand", "Zone #3"},
+        {"en", "ZONE FAILED & POSITIONING ERROR", "OK", "Manual", "zone #3"},
+    };
+    for (const Case& c : cases) {
+        gui->changeLanguage(QString::fromLatin1(c.language));
+        fake->settle();
+        QCOMPARE(status->item(4, 0)->text(), QString::fromUtf8(c.failed));
+        QCOMPARE(status->item(3, 0)->text(), QString::fromUtf8(c.ok));
+        QCOMPARE(zone4->currentText(), QString::fromUtf8(c.manual));
+        QCOMPARE(modes->verticalHeaderItem(2)->text(), QString::fromUtf8(c.header));
+    }
+    QCOMPARE(describe(fake->requests()), QStringList());
+}
+
+// The CD control refuses a zone mode, a stored setpoint and a stored set selection and
+// publishes what it keeps: each widget shows the kept value, not the operator's choice.
+void TestCdOperationActions::refusedActuatorActionsShowTheKeptValues()
+{
+    const QStringList refusing{QStringLiteral(".Actuator.ZoneMode"), QStringLiteral(".Actuator.StoredSetpoint.Array"),
+                               QStringLiteral(".Actuator.StoredSetpoint.Index")};
+    for (const QString& name : refusing)
+        fake->setAnswer(name, FakePublisher::Answer::Republish);
+    const auto accept = qScopeGuard([&] {
+        for (const QString& name : refusing)
+            fake->setAnswer(name, FakePublisher::Answer::Accept);
+    });
+    auto* modes = qobject_cast<QTableWidget*>(find(QStringLiteral("tarnTableZoneMode")));
+    auto* zone5 = qobject_cast<TarnTableComboBox*>(modes->cellWidget(4, 0));
+    QVERIFY(zone5);
+    zone5->setCurrentIndex(2);
+    auto* bars = w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorPositionsArray"));
+    QVERIFY(bars);
+    pointer(bars, "moved", 5.0, 50.0);
+    pointer(bars, "moved", 5.0, 55.0);
+    pointer(bars, "moved", 5.0, 63.4);
+    pointer(bars, "selected", 5.0, 63.4);
+    auto* sets = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxStoredSetpointsIndex")));
+    sets->setCurrentIndex(3);
+    QVERIFY(QMetaObject::invokeMethod(sets, "activated", Qt::DirectConnection, Q_ARG(int, 3)));
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), (QStringList{".Actuator.ZoneMode@4=2", ".Actuator.StoredSetpoint.Array@4=63",
+                                                      ".Actuator.StoredSetpoint.Index@0=3"}));
+    QCOMPARE(zone5->currentIndex(), 0);
+    QCOMPARE(bars->seriesValues(0).value(4), 50.0);
+    QCOMPARE(bars->shownRow(), 0);
+    QCOMPARE(sets->currentIndex(), 0);
+    auto* setpoints = qobject_cast<QTableWidget*>(find(QStringLiteral("tarnTableStoredSetpointsArray")));
+    QCOMPARE(setpoints->item(4, 0)->text(), QStringLiteral("50"));
+}
+
+// A value entered into one zone of a run of selected zones of the stored set shown ramps the
+// run, written into that set's row, also when another set was selected after the run was.
+void TestCdOperationActions::storedSetpointRunEnteredInTheSelectedSet()
+{
+    QVariantList values;
+    for (int i = 0; i < 6 * kZones; ++i)
+        values << double(i);
+    fake->publishValues(QStringLiteral(".Actuator.StoredSetpoint.Array"), values);
+    fake->publishValues(QStringLiteral(".Actuator.StoredSetpoint.Index"), {2});
+    fake->settle();
+    auto* t = qobject_cast<QTableWidget*>(find(QStringLiteral("tarnTableStoredSetpointsArray")));
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(0, 0)->text(), QStringLiteral("20"), 30000);
+    auto written = [&] {
+        QStringList lines;
+        for (const FakeRequest& r : fake->requests()) {
+            QStringList texts;
+            for (const QVariant& v : r.values)
+                texts << QString::number(v.toDouble(), 'g', 12);
+            lines << QStringLiteral("%1@%2=%3").arg(r.name.mid(kInstance.size()), QString::number(r.index),
+                                                    texts.join(QLatin1Char(',')));
+        }
+        return lines;
+    };
+    // Zones 2 to 9 selected, 100 entered at zone 5.
+    fake->clearRequests();
+    t->clearSelection();
+    t->setRangeSelected(QTableWidgetSelectionRange(1, 0, 8, 0), true);
+    t->setCurrentCell(4, 0, QItemSelectionModel::NoUpdate);
+    t->item(4, 0)->setText(QStringLiteral("100"));
+    fake->settle();
+    QCOMPARE(written(), QStringList{".Actuator.StoredSetpoint.Array@21=21,47.3333333333,73.6666666667,100,82,64,46,28"});
+    // The same run selected, then set 4 selected by another station before the entry.
+    fake->clearRequests();
+    t->clearSelection();
+    t->setRangeSelected(QTableWidgetSelectionRange(1, 0, 8, 0), true);
+    fake->publishValues(QStringLiteral(".Actuator.StoredSetpoint.Index"), {4});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(0, 0)->text(), QStringLiteral("40"), 30000);
+    t->setCurrentCell(4, 0, QItemSelectionModel::NoUpdate);
+    t->item(4, 0)->setText(QStringLiteral("100"));
+    fake->settle();
+    QCOMPARE(written(), QStringList{".Actuator.StoredSetpoint.Array@41=41,60.6666666667,80.3333333333,100,87,74,61,48"});
+}
+
+void TestCdOperationActions::setpointNameTypedWhenTheWindowGoes_data()
+{
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<bool>("byTheManager");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("stored set, window closed") << "tarnComboBoxStoredSetpointsIndex" << false
+                                               << ".Actuator.StoredSetpoint.Texts@0=Trim X";
+    QTest::newRow("stored set, unloaded") << "tarnComboBoxStoredSetpointsIndex" << true
+                                          << ".Actuator.StoredSetpoint.Texts@0=Trim X";
+    QTest::newRow("target profile, window closed") << "tarnComboBoxMappedTargetProfileIndex" << false
+                                                   << ".MappedTargetProfile.Texts@0=Trim X";
+    QTest::newRow("target profile, unloaded") << "tarnComboBoxMappedTargetProfileIndex" << true
+                                              << ".MappedTargetProfile.Texts@0=Trim X";
+}
+
+// A name being typed for the set shown when the window goes (closed, or unloaded by the
+// manager at shut-down) is written as leaving the field would write it.
+void TestCdOperationActions::setpointNameTypedWhenTheWindowGoes()
+{
+    QFETCH(QString, combo);
+    QFETCH(bool, byTheManager);
+    QFETCH(QString, written);
+    static int windows = 0;
+    const QString instance = QStringLiteral("naming%1").arg(++windows);
+    FakePublisher* other = gui->startFakePublisher(instance, tarl::test::cdControlFakeTable(kZones, 100));
+    tarl::PluginInterface* plugin = gui->loadWindowPlugin(QStringLiteral("cdoperationgui"), instance);
+    QWidget* win = plugin ? gui->window(plugin) : nullptr;
+    QVERIFY(win);
+    QVERIFY(gui->waitBound(win));
+    other->settle();
+    auto* c = win->findChild<QComboBox*>(combo);
+    QVERIFY(c);
+    QTRY_COMPARE_WITH_TIMEOUT(c->count(), 6, 30000);
+    // Every tab on the way to the box shows the page that holds it.
+    for (QWidget* page = c; page; page = page->parentWidget())
+        if (QWidget* stack = page->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                tabs->setCurrentWidget(page);
+    QTRY_VERIFY_WITH_TIMEOUT(c->isVisible(), 30000);
+    win->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(win));
+    c->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(c->hasFocus(), 30000);
+    c->lineEdit()->selectAll();
+    QTest::keyClicks(c->lineEdit(), QStringLiteral("Trim X"));
+    other->clearRequests();
+    QPointer<QWidget> guard(win);
+    if (byTheManager)
+        gui->unloadFromManager(plugin);
+    else
+        win->close();
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(guard.isNull());
+    other->settle();
+    QStringList lines;
+    for (const FakeRequest& r : other->requests())
+        lines << QStringLiteral("%1@%2=%3").arg(r.name.mid(instance.size()), QString::number(r.index),
+                                                r.values.value(0).toString());
+    QCOMPARE(lines, QStringList{written});
+}
+
 void TestCdOperationActions::zoneInLocalAndSheetBreak()
 {
     fake->publishValues(QStringLiteral(".Actuator.Zone.InLocal"), {true}, 6);
@@ -872,6 +1053,7 @@ void TestCdOperationActions::controlBackWithOtherZones_data()
     QTest::addColumn<int>("zones");
     QTest::newRow("fewer zones") << 6;
     QTest::newRow("more zones") << 14;
+    QTest::newRow("one zone") << 1;
 }
 
 // The CD control loaded again with another number of zones and databoxes while the window is

@@ -95,6 +95,8 @@ private slots:
     void highlightedRows_data();
     void highlightedRows();
     void bendingCurves();
+    void accelerators_data();
+    void accelerators();
     void scannerProfileAxisCentresOnTheAverage_data();
     void scannerProfileAxisCentresOnTheAverage();
     void formColoursSurviveBinding();
@@ -592,6 +594,72 @@ void TestCdTuningActions::highlightedRows()
         }
     }
     QCOMPARE(describe(fake->requests()), QStringList());
+}
+
+void TestCdTuningActions::accelerators_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("typed"); // "<field>=<text>" typed before the letter, not committed
+    QTest::addColumn<QStringList>("requested");
+    const QList<QPair<int, const char*>> response{{Qt::Key_C, "tarnLineEditCurrentResponseModel"},
+                                                  {Qt::Key_G, "tarnLineEditActuatorRelativeGain"},
+                                                  {Qt::Key_W, "tarnLineEditActuatorResponseWidth"},
+                                                  {Qt::Key_A, "tarnLineEditActuatorPhysicalWidth"},
+                                                  {Qt::Key_D, "tarnLineEditDataboxPhysicalWidth"},
+                                                  {Qt::Key_E, "tarnLineEditEdgeActuatorWidthPercent"},
+                                                  {Qt::Key_N, "tarnLineEditEdgeActuatorNbrPerSide"}};
+    for (const auto& r : response)
+        QTest::newRow(qPrintable(QStringLiteral("response Alt+%1").arg(QChar(r.first))))
+            << "tabResponse" << r.first << r.second << QString() << QStringList();
+    // The same letters on the page beside it belong to its own fields only.
+    const QList<QPair<int, const char*>> mapping{{Qt::Key_C, "tarnLineEditCurrentMappingModel"},
+                                                 {Qt::Key_L, "tarnLineEditBumpTestZoneLow"},
+                                                 {Qt::Key_H, "tarnLineEditBumpTestZoneHigh"},
+                                                 {Qt::Key_O, "tarnLineEditShrinkageOrder"},
+                                                 {Qt::Key_E, "tarnLineEditShrinkageEdges"}};
+    for (const auto& r : mapping)
+        QTest::newRow(qPrintable(QStringLiteral("mapping Alt+%1").arg(QChar(r.first))))
+            << "tabMapping" << r.first << r.second << QString() << QStringList();
+    QTest::newRow("mapping Alt+M: calculate") << "tabMapping" << int(Qt::Key_M) << "" << ""
+                                              << QStringList{".CdControl.CalculateMapping@0=true",
+                                                             ".CdControl.CalculateMapping@0=false"};
+    // The mapping is calculated from the bump test being typed, as after a click on the button.
+    QTest::newRow("mapping Alt+M with a databox typed")
+        << "tabMapping" << int(Qt::Key_M) << "" << "tarnLineEditBumpTestDataboxHigh=300"
+        << QStringList{".BumpTest.DataboxHigh@0=300", ".CdControl.CalculateMapping@0=true",
+                       ".CdControl.CalculateMapping@0=false"};
+}
+
+// The underlined letters of the Response and Mapping pages: a label's letter moves the focus
+// to its field and writes nothing; the button's letter presses and releases it once.
+void TestCdTuningActions::accelerators()
+{
+    QFETCH(QString, page);
+    QFETCH(int, key);
+    QFETCH(QString, focus);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, requested);
+    showPage(page);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    // Start from a widget no letter leads to, or from the field typed into.
+    QWidget* start = typed.isEmpty() ? find(QStringLiteral("tabWidgetCdTuning")) : find(typed.section('=', 0, 0));
+    QVERIFY(start);
+    start->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(start->hasFocus(), 30000);
+    if (auto* field = qobject_cast<QLineEdit*>(start)) {
+        field->selectAll();
+        QTest::keyClicks(field, typed.section('=', 1));
+    }
+    QTest::keyClick(w, Qt::Key(key), Qt::AltModifier);
+    if (!focus.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                                  focus, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(fake->requests().size(), requested.size(), 30000);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), requested);
 }
 
 void TestCdTuningActions::bendingCurves()
