@@ -6,6 +6,7 @@
 #include "transceiver2.h"
 
 #include "bridge/bridgepublication.h"
+#include "bridge/linkedsource.h"
 #include "conversions/finitenumber.h"
 #include "publication.h"
 #include "publishing/publicationarray.h"
@@ -227,7 +228,11 @@ BridgePublication* DE485TcpIpInstance::makeSetting(const QString& relativeName, 
 
 int DE485TcpIpInstance::writeBack(BridgePublication* publication, const QVariant& value)
 {
-    return publication ? publication->Update(value, 0, Publisher) : 0;
+    // A setting linked to another plug-in's publication is left to that source: the value
+    // written back would be sent on to it, over the value the source holds.
+    if (!publication || tarl::linkedToASource(publication))
+        return 0;
+    return publication->Update(value, 0, Publisher);
 }
 
 void DE485TcpIpInstance::connectChange(BridgePublication* publication,
@@ -441,7 +446,8 @@ void DE485TcpIpInstance::createSettings()
         Stored);
     if (nbrLinksSetting) {
         storedBounded(v.value(0), 1, MaxLinks, nbrLinks);
-        UpdateIfChanged(nbrLinksSetting, nbrLinks, Publisher);
+        if (!tarl::linkedToASource(nbrLinksSetting))
+            UpdateIfChanged(nbrLinksSetting, nbrLinks, Publisher);
         traceSetting(1, QStringLiteral("actuator number of links: %1").arg(nbrLinks));
     }
     sizeLinkArrays();

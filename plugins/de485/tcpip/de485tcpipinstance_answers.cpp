@@ -13,6 +13,7 @@
 #include "de485trace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "bridge/linkedsource.h"
 #include "conversions/conversions.h"
 #include "conversions/finitenumber.h"
 #include "publication.h"
@@ -285,7 +286,10 @@ void DE485TcpIpInstance::processStatus(TarnVArray& collected)
             deTrace(logHeader) << QStringLiteral("%1 %2 refused: not true or false, %3 kept")
                                       .arg(displayInVoltsSetting->getName(), value.toString(),
                                            displayInVolts ? QStringLiteral("true") : QStringLiteral("false"));
-            displayInVoltsSetting->Update(QVariant(displayInVolts), 0, Publisher);
+            // A switch linked to another plug-in's publication is left to that source: the value
+            // written back would be sent on to it, over the value the source holds.
+            if (!tarl::linkedToASource(displayInVoltsSetting))
+                displayInVoltsSetting->Update(QVariant(displayInVolts), 0, Publisher);
             voltsWanted = displayInVolts;
         }
     }

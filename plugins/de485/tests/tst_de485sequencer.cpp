@@ -5,6 +5,7 @@
 
 #include "de485testutil.h"
 #include "delinesimulator.h"
+#include "linkedrow.h"
 #include "messagecapture.h"
 
 #include <QRegularExpression>
@@ -39,6 +40,7 @@ private slots:
     void publicationsPerSystemType();
     void traceLinesShowNamesAndValuesAsTheyAre_data();
     void traceLinesShowNamesAndValuesAsTheyAre();
+    void refusedDisplaySwitchLeftToItsSource();
 
 private:
     // Stores the settings over two loads, then loads the link for good and waits until the
@@ -60,6 +62,9 @@ private:
 
     PlatformHarness* harness = nullptr;
     DeLineSimulator* line = nullptr;
+    // The link of the last start, and what runs on its database just before that start.
+    de485::DE485TcpIp* plugin = nullptr;
+    std::function<void(const QString& database)> beforeLastLoad;
     QString Pre = QStringLiteral("de1.DE485");
 };
 
@@ -154,7 +159,9 @@ void TestDe485Sequencer::start(int type, int banks, int zones, const QVariantMap
             s.store(it.key(), values, QString::fromLatin1(values.value(0).typeName()));
         }
     }
-    startLink(*harness, instance, db, &pid);
+    if (beforeLastLoad)
+        beforeLastLoad(db);
+    plugin = startLink(*harness, instance, db, &pid);
     QVERIFY(harness->waitForPublication(Pre + QStringLiteral(".Actuator.ZoneStatus"), ConnectWaitMs + 4000));
 }
 
@@ -626,6 +633,35 @@ void TestDe485Sequencer::traceLinesShowNamesAndValuesAsTheyAre()
         QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), 3 * n));
     }
     QVERIFY2(!trace.containing(said).isEmpty(), qPrintable(trace.matching(QRegularExpression(QStringLiteral("refused|initial update"))).join('\n')));
+}
+
+// A display switch that an installer linked to another plug-in's publication follows that
+// source. A value written into it that is no switch is refused at the next STATUS answer and
+// left there: writing the switch in force back would send it on to the source, over its value.
+void TestDe485Sequencer::refusedDisplaySwitchLeftToItsSource()
+{
+    tarl::PLUGINID machineId = 0;
+    tarl::test::FakePublisher* machine = nullptr;
+    beforeLastLoad = [&](const QString& db) {
+        QVERIFY(tarl::test::linkRow(db, QStringLiteral(".Actuator.DisplayInVolts"), QStringLiteral("machine.Value")));
+        machine = tarl::test::startLinkSource(*harness, QStringLiteral("machine"), int(QVariant::Bool), false,
+                                              &machineId);
+    };
+    const int n = 4;
+    start(0, 1, n, QVariantMap());
+    beforeLastLoad = nullptr;
+    QVERIFY(machine);
+    QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));
+    machine->settle(30000);
+    machine->clearRequests();
+
+    line->clearLog();
+    QVERIFY(request(QStringLiteral(".Actuator.DisplayInVolts"), {QStringLiteral("maybe")}));
+    // Two polls later the value has been looked at, and the displays were left as they are.
+    QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), 2 * n));
+    QCOMPARE(sent(QStringLiteral("VOLT")), QStringList());
+    const QString written = tarl::test::writtenIntoSource(plugin, machine, false);
+    QVERIFY2(written.isEmpty(), qPrintable(written));
 }
 
 QTEST_MAIN(TestDe485Sequencer)

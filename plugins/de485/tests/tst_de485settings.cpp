@@ -3,6 +3,7 @@
 
 #include "de485testutil.h"
 #include "delinesimulator.h"
+#include "linkedrow.h"
 #include "transceiver2.h"
 
 #include <limits>
@@ -38,6 +39,8 @@ private slots:
     void storedValues();
     void storedSwitches_data();
     void storedSwitches();
+    void linkedSettingLeftToItsSource_data();
+    void linkedSettingLeftToItsSource();
     void echoAddressForcesSimulation();
     void simulationRunsAgainstAnEchoService();
     void helpPageAndPictures();
@@ -310,6 +313,55 @@ void TestDe485Settings::storedSwitches()
             inForce = inst->minimalProtocol();
     });
     QCOMPARE(inForce, on);
+}
+
+void TestDe485Settings::linkedSettingLeftToItsSource_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("sourceType");
+    QTest::addColumn<QVariant>("sourceValue");
+
+    QTest::newRow("dead band beyond its range") << ".Setpoint.Deadband" << int(QVariant::Double) << QVariant(50.0);
+    QTest::newRow("delta max below its range") << ".Setpoint.DeltaMax" << int(QVariant::Double) << QVariant(1.0);
+    QTest::newRow("dead band not finite") << ".Setpoint.Deadband" << int(QVariant::Double)
+                                          << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("retries beyond their range") << ".Setpoint.RetriesMax" << int(QVariant::Int) << QVariant(500);
+    QTest::newRow("time-outs below their range") << ".Status.TimeoutsMax" << int(QVariant::Int) << QVariant(0);
+    QTest::newRow("zones beyond their range") << ".NbrZones" << int(QVariant::Int) << QVariant(300);
+    QTest::newRow("banks beyond their range") << ".NbrBanks" << int(QVariant::Int) << QVariant(12);
+    QTest::newRow("links beyond their range") << ".System.NbrLinks" << int(QVariant::Int) << QVariant(9);
+    QTest::newRow("system type beyond its range") << ".System.Type" << int(QVariant::Int) << QVariant(7);
+}
+
+// A setting that an installer linked to another plug-in's publication follows that source. A
+// value the link does not take at its start is left there: writing the value in force back would
+// send it on to the source, over the value the source holds.
+void TestDe485Settings::linkedSettingLeftToItsSource()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, sourceType);
+    QFETCH(QVariant, sourceValue);
+
+    PlatformHarness harness;
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
+    tarl::PLUGINID id = 0;
+    startLink(harness, QStringLiteral("de1"), db, &id);
+    QVERIFY(harness.waitForPublication(QStringLiteral("de1.DE485.Link.Settings"), 30000));
+    harness.unload(id);
+    QVERIFY(tarl::test::linkRow(db, setting, QStringLiteral("machine.Value")));
+
+    tarl::PLUGINID machineId = 0;
+    auto* machine = tarl::test::startLinkSource(harness, QStringLiteral("machine"), sourceType, sourceValue,
+                                                &machineId);
+    de485::DE485TcpIp* plugin = startLink(harness, QStringLiteral("de1"), db, &id);
+    QVERIFY(harness.waitForPublication(QStringLiteral("de1.DE485.Link.Settings"), 30000));
+    // The setting shows what its source holds.
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, QStringLiteral("de1.DE485") + setting).value(0).toString(),
+                              sourceValue.toString(), 30000);
+    const QString written = tarl::test::writtenIntoSource(plugin, machine, sourceValue);
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+    harness.unload(id);
+    harness.unload(machineId);
 }
 
 void TestDe485Settings::helpPageAndPictures()
