@@ -242,8 +242,7 @@ void VoithLvmInstance::UpdateActStatus(TarnVArray values, int index, QVariant)
         else {
             lvmTrace("tarl::VoithLvmInstance::UpdateActStatus")
                 << QStringLiteral("status %1 of actuator #%2 refused: no status code")
-                       .arg(values[i - index].toString())
-                       .arg(i + 1);
+                       .arg(values[i - index].toString(), QString::number(i + 1));
             rewrite = true;
         }
     }

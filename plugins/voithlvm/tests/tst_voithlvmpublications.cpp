@@ -631,6 +631,8 @@ void TestVoithLvmPublications::statusWrites_data()
     QTest::newRow("not a number") << 3 << QVariantList{nan} << "5,2,2,2,2,2,2,2,2,2" << QString();
     QTest::newRow("beyond the status codes") << 3 << QVariantList{99} << "5,2,2,2,2,2,2,2,2,2"
                                              << "status 99 of actuator #4 refused";
+    QTest::newRow("text holding a place marker")
+        << 3 << QVariantList{QStringLiteral("%1")} << "5,2,2,2,2,2,2,2,2,2" << "status %1 of actuator #4 refused";
 }
 
 void TestVoithLvmPublications::statusWrites()
