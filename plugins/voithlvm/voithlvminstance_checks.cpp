@@ -187,9 +187,14 @@ void VoithLvmInstance::CheckSetupDataChanges(int z, int* lastZone)
             setPosition[i] = targetPosition[i] = lastTargetPosition[i] = actRawPosition[i];
             setpointConfirmed[i] = true;
         }
+        // The actuator is told the position that has just become its setpoint; the operator's
+        // position-write setting would move its zero and with it every later move.
+        const double saved = setWritePosition[i];
+        setWritePosition[i] = actRawPosition[i];
         for (int c : {StopPositioning, SetEncoderMode, WriteActuatorPosition, ReadActuatorStatus,
                       ReadActuatorPosition})
             sent |= ExecuteCommand(c, z);
+        setWritePosition[i] = saved;
         if (absoluteMeasurement)
             for (int c : {ReadLvdtSlope, ReadLvdtSetup, ReadLvdtPosition})
                 sent |= ExecuteCommand(c, z);

@@ -62,6 +62,8 @@ private slots:
     void setupChangeToASilentZone_data();
     void setupChangeToASilentZone();
     void setpointToASilentZone();
+    void encoderChangeWritesTheEncoderPosition_data();
+    void encoderChangeWritesTheEncoderPosition();
     void setCommands_data();
     void setCommands();
     void ballValveHandsBack();
@@ -363,6 +365,53 @@ void TestVoithLvmChecks::setpointToASilentZone()
     });
     QCOMPARE(decodeFrames(silent), (QStringList{query, query}));
     QCOMPARE(decodeFrames(answering), (QStringList{"01 H", "01 A 001F40"}));
+}
+
+// Switching the encoder tells the actuator where it stands: the encoder position that has just
+// become its setpoint, not whatever the position-write setting happens to hold.
+void TestVoithLvmChecks::encoderChangeWritesTheEncoderPosition_data()
+{
+    QTest::addColumn<double>("raw");
+    QTest::addColumn<double>("writePosition");
+    QTest::addColumn<QStringList>("frames");
+    QTest::newRow("position-write setting at its default")
+        << 50.0 << 0.0 << QStringList{"03 H", "03 E 0", "03 W 001B58", "03 S ?", "03 P ?"};
+    QTest::newRow("position-write setting elsewhere")
+        << 35.5 << 80.0 << QStringList{"03 H", "03 E 0", "03 W 0015AE", "03 S ?", "03 P ?"};
+}
+
+void TestVoithLvmChecks::encoderChangeWritesTheEncoderPosition()
+{
+    QFETCH(double, raw);
+    QFETCH(double, writePosition);
+    QFETCH(QStringList, frames);
+    QList<QByteArray> sent;
+    double setpoint = -1.0, kept = -1.0;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm);
+        for (int i = 0; i < lvm->nbrZones; ++i) {
+            lvm->actStatus[i] = tarl::ActuatorStatusOK;
+            lvm->actSpeed[i] = lvm->setSpeed.value(i);
+            lvm->actLaggingMax[i] = lvm->setLaggingMax[i] = 0.1;
+            lvm->sentMotorCurrent[i] = lvm->setMotorCurrent[i];
+            lvm->sentUseEncoder[i] = lvm->setUseEncoder[i];
+        }
+        lvm->absoluteMeasurement = false;
+        lvm->actRawPosition[2] = raw;
+        lvm->setWritePosition[2] = writePosition;
+        lvm->setUseEncoder[2] = !lvm->sentUseEncoder[2];
+        lvm->frameTap = &sent;
+        lvm->CheckSetupDataChanges(3, nullptr);
+        lvm->frameTap = nullptr;
+        setpoint = lvm->setPosition[2];
+        kept = lvm->setWritePosition[2];
+        lvm->setUseEncoder[2] = lvm->sentUseEncoder[2] = true;
+        lvm->setWritePosition[2] = 0.0;
+        baseline(lvm);
+    });
+    QCOMPARE(decodeFrames(sent), frames);
+    QCOMPARE(setpoint, raw);
+    QCOMPARE(kept, writePosition);
 }
 
 void TestVoithLvmChecks::setCommands_data()
