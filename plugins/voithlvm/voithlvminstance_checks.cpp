@@ -175,7 +175,13 @@ void VoithLvmInstance::CheckSetupDataChanges(int z, int* lastZone)
         sentMotorCurrent[i] = setMotorCurrent[i];
         sent = true;
     }
-    if (setUseEncoder[i] != sentUseEncoder[i]) {
+    if (setUseEncoder[i] != sentUseEncoder[i] && !(zonePresent.value(i) && zoneResponding.value(i))) {
+        // A silent zone would get a presence query for its encoder mode, yet its setpoint and
+        // position would be rewritten and the change counted as done: it waits until the zone
+        // answers again (the command below becomes that presence query).
+        ExecuteCommand(SetEncoderMode, z);
+    }
+    else if (setUseEncoder[i] != sentUseEncoder[i]) {
         sentUseEncoder[i] = setUseEncoder[i];
         lvmTrace("tarl::VoithLvmInstance::CheckSetupDataChanges")
             << QStringLiteral("overwriting setpoint %1 with encoder position %2 for actuator #%3..")

@@ -305,6 +305,7 @@ void TestVoithLvmChecks::setupChangeToASilentZone_data()
     QTest::addColumn<QStringList>("resumed");
     QTest::newRow("motor current") << "current" << QStringList{"02 Y 66"};
     QTest::newRow("speed") << "speed" << QStringList{"02 G 3"};
+    QTest::newRow("encoder use") << "encoder" << QStringList{"02 H", "02 E 0", "02 W 001B58", "02 S ?", "02 P ?"};
 }
 
 void TestVoithLvmChecks::setupChangeToASilentZone()
@@ -316,6 +317,7 @@ void TestVoithLvmChecks::setupChangeToASilentZone()
     int lastSilent = -1, lastAnswering = -1;
     withInstance(plugin, [&](VoithLvmInstance* lvm) {
         baseline(lvm);
+        const bool encoder = lvm->setUseEncoder[1];
         for (int i = 0; i < lvm->nbrZones; ++i) {
             lvm->actStatus[i] = tarl::ActuatorStatusOK;
             lvm->actSpeed[i] = lvm->setSpeed.value(i);
@@ -323,8 +325,11 @@ void TestVoithLvmChecks::setupChangeToASilentZone()
             lvm->sentMotorCurrent[i] = lvm->setMotorCurrent[i];
             lvm->sentUseEncoder[i] = lvm->setUseEncoder[i];
         }
+        lvm->absoluteMeasurement = false;
         if (setting == QLatin1String("current"))
             lvm->setMotorCurrent[1] = 40.0;
+        else if (setting == QLatin1String("encoder"))
+            lvm->setUseEncoder[1] = !lvm->setUseEncoder[1];
         else
             lvm->setSpeed[1] = 300;
         lvm->zoneResponding[1] = false;
@@ -336,6 +341,7 @@ void TestVoithLvmChecks::setupChangeToASilentZone()
         lvm->frameTap = &answering;
         lvm->CheckSetupDataChanges(2, &lastAnswering);
         lvm->frameTap = nullptr;
+        lvm->setUseEncoder[1] = lvm->sentUseEncoder[1] = encoder;
         baseline(lvm);
     });
     QCOMPARE(decodeFrames(answering), resumed);
