@@ -84,7 +84,10 @@ void VoithLvmInstance::CheckActuatorPositioning(int z)
     const char* method = "tarl::VoithLvmInstance::CheckActuatorPositioning";
     QWriteLocker locker(&setpointLock);
     double p = setPosition[i];
-    if (actuatorSystem == VAM_ThermActuators && timeConstant >= FilterTimeConstantMin) {
+    // Until the zone's position has been read there is no model to filter: the setpoint goes out
+    // as it is.
+    if (actuatorSystem == VAM_ThermActuators && timeConstant >= FilterTimeConstantMin &&
+        thermModelSeeded.value(i)) {
         double a = 1.0 - std::exp(-pollCycle / 1000.0 / timeConstant);
         a = a > 1e-6 ? qMin(a, 1.0) : 1e-6;
         auto limit = [&](double v) { return qBound(positionMinimum, v, qMax(positionMinimum, positionMaximum)); };

@@ -139,26 +139,54 @@ void TestVoithLvmChecks::positioning()
 void TestVoithLvmChecks::thermFilter_data()
 {
     QTest::addColumn<int>("timeConstant");
+    QTest::addColumn<QString>("model");
     QTest::addColumn<double>("position");
-    QTest::newRow("59 s: no filter") << 59 << 50.0;
-    QTest::newRow("60 s at 5 s polls") << 60 << 50.8;
+    QTest::addColumn<QStringList>("frames");
+    // "running": the filtered position stands at 50 and the zone reads 60; "none": nothing read
+    // yet, the setpoint 50 is where the zone stands; "first read": the zone's first position
+    // reply (50) arrives before the check.
+    QTest::newRow("59 s: no filter") << 59 << "running" << 50.0 << QStringList();
+    // The model lags behind the reading: the setpoint is boosted, here up to the maximum.
+    QTest::newRow("60 s at 5 s polls") << 60 << "running" << 50.8 << QStringList{"001 H", "001 A 002EE0"};
+    QTest::newRow("no position read yet: the setpoint goes out unboosted") << 600 << "none" << 0.0
+                                                                            << QStringList();
+    QTest::newRow("the first reading starts the model") << 600 << "first read" << 50.0 << QStringList();
 }
 
 void TestVoithLvmChecks::thermFilter()
 {
     QFETCH(int, timeConstant);
+    QFETCH(QString, model);
     QFETCH(double, position);
+    QFETCH(QStringList, frames);
     double got = 0.0;
+    QList<QByteArray> sent;
     withInstance(plugin, [&](VoithLvmInstance* lvm) {
         baseline(lvm, 10);
         lvm->timeConstant = timeConstant;
-        lvm->actPosition[0] = 50.0;
-        lvm->actRawPosition[0] = 60.0;
+        lvm->actBeamRetracted = lvm->actBreakerTripped = false;
+        if (model == QLatin1String("running")) {
+            lvm->thermModelSeeded[0] = true;
+            lvm->actPosition[0] = 50.0;
+            lvm->actRawPosition[0] = 60.0;
+            // The setpoint follows the reading: only the filter is looked at here.
+            lvm->lastTargetPosition[0] = lvm->setPosition[0] = 60.0;
+        } else {
+            lvm->actPosition[0] = lvm->actRawPosition[0] = 0.0;
+            if (model == QLatin1String("first read"))
+                QVERIFY(lvm->ParseResponse(QString::fromLatin1(ringReply(1, 'p', "001B58  ", true))));
+            else
+                lvm->actRawPosition[0] = 50.0;
+        }
+        lvm->frameTap = &sent;
         lvm->CheckActuatorPositioning(1);
+        lvm->frameTap = nullptr;
         got = lvm->actPosition[0];
+        lvm->positioningState[0] = 0;
         baseline(lvm);
     });
     QCOMPARE(got, position);
+    QCOMPARE(decodeFrames(sent, true), frames);
 }
 
 void TestVoithLvmChecks::commandExecution_data()
