@@ -146,6 +146,8 @@ public:
     ZoneArray<int> commandTaken;
     // The setpoint was written by an operator or taken from the actuator in this load.
     ZoneArray<bool> setpointConfirmed;
+    // The filtered position of a Therm zone starts from the zone's first position reading.
+    ZoneArray<bool> thermModelSeeded;
     ZoneArray<double> setLaggingMax;
     ZoneArray<bool> setUseEncoder;
     ZoneArray<bool> sentUseEncoder;

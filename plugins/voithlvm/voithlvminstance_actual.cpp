@@ -227,7 +227,9 @@ void VoithLvmInstance::UpdateActStatus(TarnVArray values, int index, QVariant)
     if (index < 0)
         return;
     lvmTrace("tarl::VoithLvmInstance::UpdateActStatus") << "update triggered..";
-    bool refused = false;
+    // The publication took the request as it came: a code given as text or as a real is held in
+    // that type until it is written back as the int it stands for.
+    bool rewrite = false;
     const int end = int(qMin<qint64>(qint64(index) + values.size(), qMin(nbrZones, actStatus.size())));
     for (int i = index; i < end; ++i) {
         // Qt reads NaN as 0, the watchdog status, 2^32 + 3 as 3 and 2.6 as 3, each as a success.
@@ -235,17 +237,23 @@ void VoithLvmInstance::UpdateActStatus(TarnVArray values, int index, QVariant)
         const bool ok = tarl::ToWholeInt(values[i - index], code);
         if (ok && code >= ActuatorStatusWatchdog && code <= ActuatorStatusLast) {
             actStatus[i] = code;
+            rewrite |= values[i - index].userType() != QMetaType::Int;
         }
         else {
             lvmTrace("tarl::VoithLvmInstance::UpdateActStatus")
                 << QStringLiteral("status %1 of actuator #%2 refused: no status code")
-                       .arg(values[i - index].toString())
-                       .arg(i + 1);
-            refused = true;
+                       .arg(values[i - index].toString(), QString::number(i + 1));
+            rewrite = true;
         }
     }
-    if (refused)
-        publishArray(QStringLiteral(".Act.Status"), actStatus);
+    if (!rewrite)
+        return;
+    // QVariant takes the text "12" or the real 12.0 for the int 12: only the same type is the same.
+    const auto sameTypeAndValue = [](const QVariant& held, const QVariant& value) {
+        return held.userType() == value.userType() && VariantEqual(held, value);
+    };
+    if (BridgePublication* p = publication(QStringLiteral(".Act.Status")))
+        p->UpdateChanges(actStatus, 0, 0, QVariant(QString()), 2, sameTypeAndValue);
 }
 
 } // namespace tarl

@@ -84,7 +84,10 @@ void VoithLvmInstance::CheckActuatorPositioning(int z)
     const char* method = "tarl::VoithLvmInstance::CheckActuatorPositioning";
     QWriteLocker locker(&setpointLock);
     double p = setPosition[i];
-    if (actuatorSystem == VAM_ThermActuators && timeConstant >= FilterTimeConstantMin) {
+    // Until the zone's position has been read there is no model to filter: the setpoint goes out
+    // as it is.
+    if (actuatorSystem == VAM_ThermActuators && timeConstant >= FilterTimeConstantMin &&
+        thermModelSeeded.value(i)) {
         double a = 1.0 - std::exp(-pollCycle / 1000.0 / timeConstant);
         a = a > 1e-6 ? qMin(a, 1.0) : 1e-6;
         auto limit = [&](double v) { return qBound(positionMinimum, v, qMax(positionMinimum, positionMaximum)); };
@@ -175,7 +178,13 @@ void VoithLvmInstance::CheckSetupDataChanges(int z, int* lastZone)
         sentMotorCurrent[i] = setMotorCurrent[i];
         sent = true;
     }
-    if (setUseEncoder[i] != sentUseEncoder[i]) {
+    if (setUseEncoder[i] != sentUseEncoder[i] && !(zonePresent.value(i) && zoneResponding.value(i))) {
+        // A silent zone would get a presence query for its encoder mode, yet its setpoint and
+        // position would be rewritten and the change counted as done: it waits until the zone
+        // answers again (the command below becomes that presence query).
+        ExecuteCommand(SetEncoderMode, z);
+    }
+    else if (setUseEncoder[i] != sentUseEncoder[i]) {
         sentUseEncoder[i] = setUseEncoder[i];
         lvmTrace("tarl::VoithLvmInstance::CheckSetupDataChanges")
             << QStringLiteral("overwriting setpoint %1 with encoder position %2 for actuator #%3..")
@@ -187,9 +196,14 @@ void VoithLvmInstance::CheckSetupDataChanges(int z, int* lastZone)
             setPosition[i] = targetPosition[i] = lastTargetPosition[i] = actRawPosition[i];
             setpointConfirmed[i] = true;
         }
+        // The actuator is told the position that has just become its setpoint; the operator's
+        // position-write setting would move its zero and with it every later move.
+        const double saved = setWritePosition[i];
+        setWritePosition[i] = actRawPosition[i];
         for (int c : {StopPositioning, SetEncoderMode, WriteActuatorPosition, ReadActuatorStatus,
                       ReadActuatorPosition})
             sent |= ExecuteCommand(c, z);
+        setWritePosition[i] = saved;
         if (absoluteMeasurement)
             for (int c : {ReadLvdtSlope, ReadLvdtSetup, ReadLvdtPosition})
                 sent |= ExecuteCommand(c, z);

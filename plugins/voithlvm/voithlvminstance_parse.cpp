@@ -609,8 +609,16 @@ void VoithLvmInstance::parsePosition(int z, const QByteArray& x)
     long v = long(hexOf(x) & 0xFFFFFF);
     if (v > 0x7FFFFF)
         v -= 0x1000000;
-    if (std::fabs(positionSlope) > SlopeEpsilon)
+    if (std::fabs(positionSlope) > SlopeEpsilon) {
         actRawPosition[i] = R(v / positionSlope - positionOffset, 3);
+        // A filter started from the zeros of a zone never read would boost an unchanged
+        // setpoint to a limit: the Therm model starts where the zone stands.
+        if (i < thermModelSeeded.size() && !thermModelSeeded[i]) {
+            thermModelSeeded[i] = true;
+            if (actuatorSystem == VAM_ThermActuators && i < actPosition.size())
+                actPosition[i] = actRawPosition[i];
+        }
+    }
 }
 
 void VoithLvmInstance::parseStatus(int z, const QByteArray& x)

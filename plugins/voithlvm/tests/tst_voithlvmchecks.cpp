@@ -62,6 +62,8 @@ private slots:
     void setupChangeToASilentZone_data();
     void setupChangeToASilentZone();
     void setpointToASilentZone();
+    void encoderChangeWritesTheEncoderPosition_data();
+    void encoderChangeWritesTheEncoderPosition();
     void setCommands_data();
     void setCommands();
     void ballValveHandsBack();
@@ -137,26 +139,54 @@ void TestVoithLvmChecks::positioning()
 void TestVoithLvmChecks::thermFilter_data()
 {
     QTest::addColumn<int>("timeConstant");
+    QTest::addColumn<QString>("model");
     QTest::addColumn<double>("position");
-    QTest::newRow("59 s: no filter") << 59 << 50.0;
-    QTest::newRow("60 s at 5 s polls") << 60 << 50.8;
+    QTest::addColumn<QStringList>("frames");
+    // "running": the filtered position stands at 50 and the zone reads 60; "none": nothing read
+    // yet, the setpoint 50 is where the zone stands; "first read": the zone's first position
+    // reply (50) arrives before the check.
+    QTest::newRow("59 s: no filter") << 59 << "running" << 50.0 << QStringList();
+    // The model lags behind the reading: the setpoint is boosted, here up to the maximum.
+    QTest::newRow("60 s at 5 s polls") << 60 << "running" << 50.8 << QStringList{"001 H", "001 A 002EE0"};
+    QTest::newRow("no position read yet: the setpoint goes out unboosted") << 600 << "none" << 0.0
+                                                                            << QStringList();
+    QTest::newRow("the first reading starts the model") << 600 << "first read" << 50.0 << QStringList();
 }
 
 void TestVoithLvmChecks::thermFilter()
 {
     QFETCH(int, timeConstant);
+    QFETCH(QString, model);
     QFETCH(double, position);
+    QFETCH(QStringList, frames);
     double got = 0.0;
+    QList<QByteArray> sent;
     withInstance(plugin, [&](VoithLvmInstance* lvm) {
         baseline(lvm, 10);
         lvm->timeConstant = timeConstant;
-        lvm->actPosition[0] = 50.0;
-        lvm->actRawPosition[0] = 60.0;
+        lvm->actBeamRetracted = lvm->actBreakerTripped = false;
+        if (model == QLatin1String("running")) {
+            lvm->thermModelSeeded[0] = true;
+            lvm->actPosition[0] = 50.0;
+            lvm->actRawPosition[0] = 60.0;
+            // The setpoint follows the reading: only the filter is looked at here.
+            lvm->lastTargetPosition[0] = lvm->setPosition[0] = 60.0;
+        } else {
+            lvm->actPosition[0] = lvm->actRawPosition[0] = 0.0;
+            if (model == QLatin1String("first read"))
+                QVERIFY(lvm->ParseResponse(QString::fromLatin1(ringReply(1, 'p', "001B58  ", true))));
+            else
+                lvm->actRawPosition[0] = 50.0;
+        }
+        lvm->frameTap = &sent;
         lvm->CheckActuatorPositioning(1);
+        lvm->frameTap = nullptr;
         got = lvm->actPosition[0];
+        lvm->positioningState[0] = 0;
         baseline(lvm);
     });
     QCOMPARE(got, position);
+    QCOMPARE(decodeFrames(sent, true), frames);
 }
 
 void TestVoithLvmChecks::commandExecution_data()
@@ -303,6 +333,7 @@ void TestVoithLvmChecks::setupChangeToASilentZone_data()
     QTest::addColumn<QStringList>("resumed");
     QTest::newRow("motor current") << "current" << QStringList{"02 Y 66"};
     QTest::newRow("speed") << "speed" << QStringList{"02 G 3"};
+    QTest::newRow("encoder use") << "encoder" << QStringList{"02 H", "02 E 0", "02 W 001B58", "02 S ?", "02 P ?"};
 }
 
 void TestVoithLvmChecks::setupChangeToASilentZone()
@@ -314,6 +345,7 @@ void TestVoithLvmChecks::setupChangeToASilentZone()
     int lastSilent = -1, lastAnswering = -1;
     withInstance(plugin, [&](VoithLvmInstance* lvm) {
         baseline(lvm);
+        const bool encoder = lvm->setUseEncoder[1];
         for (int i = 0; i < lvm->nbrZones; ++i) {
             lvm->actStatus[i] = tarl::ActuatorStatusOK;
             lvm->actSpeed[i] = lvm->setSpeed.value(i);
@@ -321,8 +353,11 @@ void TestVoithLvmChecks::setupChangeToASilentZone()
             lvm->sentMotorCurrent[i] = lvm->setMotorCurrent[i];
             lvm->sentUseEncoder[i] = lvm->setUseEncoder[i];
         }
+        lvm->absoluteMeasurement = false;
         if (setting == QLatin1String("current"))
             lvm->setMotorCurrent[1] = 40.0;
+        else if (setting == QLatin1String("encoder"))
+            lvm->setUseEncoder[1] = !lvm->setUseEncoder[1];
         else
             lvm->setSpeed[1] = 300;
         lvm->zoneResponding[1] = false;
@@ -334,6 +369,7 @@ void TestVoithLvmChecks::setupChangeToASilentZone()
         lvm->frameTap = &answering;
         lvm->CheckSetupDataChanges(2, &lastAnswering);
         lvm->frameTap = nullptr;
+        lvm->setUseEncoder[1] = lvm->sentUseEncoder[1] = encoder;
         baseline(lvm);
     });
     QCOMPARE(decodeFrames(answering), resumed);
@@ -363,6 +399,53 @@ void TestVoithLvmChecks::setpointToASilentZone()
     });
     QCOMPARE(decodeFrames(silent), (QStringList{query, query}));
     QCOMPARE(decodeFrames(answering), (QStringList{"01 H", "01 A 001F40"}));
+}
+
+// Switching the encoder tells the actuator where it stands: the encoder position that has just
+// become its setpoint, not whatever the position-write setting happens to hold.
+void TestVoithLvmChecks::encoderChangeWritesTheEncoderPosition_data()
+{
+    QTest::addColumn<double>("raw");
+    QTest::addColumn<double>("writePosition");
+    QTest::addColumn<QStringList>("frames");
+    QTest::newRow("position-write setting at its default")
+        << 50.0 << 0.0 << QStringList{"03 H", "03 E 0", "03 W 001B58", "03 S ?", "03 P ?"};
+    QTest::newRow("position-write setting elsewhere")
+        << 35.5 << 80.0 << QStringList{"03 H", "03 E 0", "03 W 0015AE", "03 S ?", "03 P ?"};
+}
+
+void TestVoithLvmChecks::encoderChangeWritesTheEncoderPosition()
+{
+    QFETCH(double, raw);
+    QFETCH(double, writePosition);
+    QFETCH(QStringList, frames);
+    QList<QByteArray> sent;
+    double setpoint = -1.0, kept = -1.0;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm);
+        for (int i = 0; i < lvm->nbrZones; ++i) {
+            lvm->actStatus[i] = tarl::ActuatorStatusOK;
+            lvm->actSpeed[i] = lvm->setSpeed.value(i);
+            lvm->actLaggingMax[i] = lvm->setLaggingMax[i] = 0.1;
+            lvm->sentMotorCurrent[i] = lvm->setMotorCurrent[i];
+            lvm->sentUseEncoder[i] = lvm->setUseEncoder[i];
+        }
+        lvm->absoluteMeasurement = false;
+        lvm->actRawPosition[2] = raw;
+        lvm->setWritePosition[2] = writePosition;
+        lvm->setUseEncoder[2] = !lvm->sentUseEncoder[2];
+        lvm->frameTap = &sent;
+        lvm->CheckSetupDataChanges(3, nullptr);
+        lvm->frameTap = nullptr;
+        setpoint = lvm->setPosition[2];
+        kept = lvm->setWritePosition[2];
+        lvm->setUseEncoder[2] = lvm->sentUseEncoder[2] = true;
+        lvm->setWritePosition[2] = 0.0;
+        baseline(lvm);
+    });
+    QCOMPARE(decodeFrames(sent), frames);
+    QCOMPARE(setpoint, raw);
+    QCOMPARE(kept, writePosition);
 }
 
 void TestVoithLvmChecks::setCommands_data()

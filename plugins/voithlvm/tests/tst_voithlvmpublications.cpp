@@ -1,6 +1,7 @@
 // Which publications the Voith LVM link creates for each actuator system, in which order, with
 // which dimensions and first values; stored settings restored and corrected at load.
 
+#include "ringtestutil.h"
 #include "voithlvmtestutil.h"
 
 #include "voithlvmcommon.h"
@@ -67,6 +68,8 @@ private slots:
     void helpPages();
     void publishActualData_data();
     void publishActualData();
+    void statusWrites_data();
+    void statusWrites();
 };
 
 void TestVoithLvmPublications::systems_data()
@@ -605,6 +608,65 @@ void TestVoithLvmPublications::publishActualData()
     }
     for (const QMetaObject::Connection& c : connections)
         disconnect(c);
+    h.unload(id);
+}
+
+void TestVoithLvmPublications::statusWrites_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QString>("statuses");
+    QTest::addColumn<QString>("line");
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Zone 1 takes 5 after every row: the marker that the row's request has been handled.
+    QTest::newRow("a status code into zone 4") << 3 << QVariantList{12} << "5,2,2,12,2,2,2,2,2,2" << QString();
+    QTest::newRow("past the last zone only the last two")
+        << 8 << QVariantList{7, 7, 7, 7, 7} << "5,2,2,2,2,2,2,2,7,7" << QString();
+    QTest::newRow("a whole number as text") << 3 << QVariantList{QStringLiteral("12")} << "5,2,2,12,2,2,2,2,2,2"
+                                            << QString();
+    QTest::newRow("a whole number as a real") << 3 << QVariantList{12.0} << "5,2,2,12,2,2,2,2,2,2" << QString();
+    QTest::newRow("a fraction is no status") << 3 << QVariantList{2.6} << "5,2,2,2,2,2,2,2,2,2"
+                                             << "status 2.6 of actuator #4 refused";
+    QTest::newRow("not a number") << 3 << QVariantList{nan} << "5,2,2,2,2,2,2,2,2,2" << QString();
+    QTest::newRow("beyond the status codes") << 3 << QVariantList{99} << "5,2,2,2,2,2,2,2,2,2"
+                                             << "status 99 of actuator #4 refused";
+    QTest::newRow("text holding a place marker")
+        << 3 << QVariantList{QStringLiteral("%1")} << "5,2,2,2,2,2,2,2,2,2" << "status %1 of actuator #4 refused";
+}
+
+void TestVoithLvmPublications::statusWrites()
+{
+    QFETCH(int, index);
+    QFETCH(QVariantList, values);
+    QFETCH(QString, statuses);
+    QFETCH(QString, line);
+
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    TraceCapture traces;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("T"), h.tempPath() + QStringLiteral("/t.voithlvm.db"),
+                                      {{{".Link.Settings", QString()}, {".Setup.SimulationMode", false}}}, &id);
+    const QString name = QStringLiteral("T.VoithLVM.Act.Status");
+    QVERIFY(h.requestUpdate(name, TarnVArray(values.begin(), values.end()), index));
+    QVERIFY(h.requestUpdate(name, TarnVArray{5}, 0));
+    auto held = [&] {
+        QString out;
+        withInstance(plugin, [&](VoithLvmInstance* lvm) { out = renderArray(lvm->actStatus); });
+        return out;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(held().startsWith(QLatin1Char('5')), 30000);
+    QCOMPARE(held(), statuses);
+    // The publication holds what the link holds, each element an int like its first values.
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), statuses, 30000);
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        TarnVArray v;
+        lvm->publication(QStringLiteral(".Act.Status"))->RequestData(v, 0, 0);
+        for (const QVariant& e : v)
+            QCOMPARE(e.userType(), int(QMetaType::Int));
+    });
+    if (!line.isEmpty())
+        QVERIFY2(!TraceCapture::with(line).isEmpty(), qPrintable(line));
     h.unload(id);
 }
 
