@@ -22,6 +22,7 @@ private slots:
     void actualConfiguration_data();
     void actualConfiguration();
     void readConfigurationBecomesReference();
+    void readConfigurationOfMoreThanTwentyDevices();
     void shortModuleList();
     void timeouts_data();
     void timeouts();
@@ -193,6 +194,33 @@ void TestIbsG4Commands::readConfigurationBecomesReference()
     QVERIFY(driver->run(IbsG4Driver::IbsCmdStartBus));
     QCOMPARE(capture.containing(QStringLiteral("different IBS module types")), QStringList());
     QCOMPARE(driver->actRows(), QStringLiteral("0,0,-1,0,-1,0 | 3,5,0,1,0,1 | 5,4,-1,0,1,1 | 4,2,-1,0,2,4"));
+}
+
+// A bus longer than the reference holds: its first twenty devices become the reference, the
+// others are not stored anywhere. A start bus on that bus takes the twenty places and only
+// complains about the rest.
+void TestIbsG4Commands::readConfigurationOfMoreThanTwentyDevices()
+{
+    QByteArray modules = "modules 0008 0103 047d";
+    for (int i = 0; i < 22; ++i)
+        modules += " 0101";
+    QVERIFY((*board)(modules.constData()));
+    driver->updateIbsBusConfigRef(TestDriver::reference({}));
+    QVERIFY(driver->run(IbsG4Driver::IbsCmdReadPhysConfig));
+    QList<int> found{0, 3, 4};
+    while (found.size() < 20)
+        found.append(5);
+    QCOMPARE(driver->busConfigRef, TestDriver::reference(found));
+
+    MessageCapture capture("tarn.ibsg4");
+    QVERIFY(driver->run(IbsG4Driver::IbsCmdStartBus));
+    QCOMPARE(capture.containing(QStringLiteral("too many Interbus-S modules available on bus..")).size(), 5);
+    QCOMPARE(capture.containing(QStringLiteral("different IBS module types")), QStringList());
+    QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusRunning);
+    // One output word for each of the seventeen digital output modules that found a place, after
+    // the input/output module's word and the analog module's four.
+    QCOMPARE(driver->outputWords, 1 + 4 + 17);
+    QCOMPARE(driver->actRows().count(QLatin1Char('|')), 19);
 }
 
 // An owner's module list that ends inside a row: that row counts as absent.

@@ -39,6 +39,8 @@ void TestTModBusCommon::resize_data()
     QTest::newRow("8 zones, one slave") << 8 << 1;
     QTest::newRow("20 zones, three slaves") << 20 << 3;
     QTest::newRow("300 zones, beyond the inline storage") << 300 << 38;
+    QTest::newRow("no zones, the per-slave tables still sized") << 0 << 1;
+    QTest::newRow("the largest link, 496 zones on 62 slaves") << 496 << 62;
 }
 
 void TestTModBusCommon::resize()

@@ -200,6 +200,8 @@ private slots:
     void linkedSettingLeftToItsSource();
     void linkedSettingWithoutItsSource_data();
     void linkedSettingWithoutItsSource();
+    void settingLinkedWithinTheLink_data();
+    void settingLinkedWithinTheLink();
 };
 
 void TestTModBusPublications::initTestCase()
@@ -676,6 +678,49 @@ void TestTModBusPublications::linkedSettingWithoutItsSource()
     flush();
     QCOMPARE(value(suffix).toString(), inForce);
     unload();
+}
+
+// An installer's row that links a setting to itself, or two settings of the link to each other,
+// links nothing: each stays a setting of its own. An accepted value is taken once and stays, a
+// refused one shows the value in force again, and nothing passes to the partner.
+void TestTModBusPublications::settingLinkedWithinTheLink_data()
+{
+    QTest::addColumn<QString>("partner");
+    QTest::newRow("linked to itself") << ".Link.PollCycle";
+    QTest::newRow("two settings linked to each other") << ".Link.Timeout";
+}
+
+void TestTModBusPublications::settingLinkedWithinTheLink()
+{
+    QFETCH(QString, partner);
+    const QString setting = QStringLiteral(".Link.PollCycle");
+    store(noLink);
+    QVERIFY(tarl::test::linkRow(database, setting, full(partner)));
+    if (partner != setting)
+        QVERIFY(tarl::test::linkRow(database, partner, full(setting)));
+    load();
+    tarl::BridgePublication* p = nullptr;
+    inPlugin([&](TModBusInstance* i) {
+        p = qobject_cast<tarl::BridgePublication*>(i->publication(TModBusInstance::LinkPollCycle));
+    });
+    QVERIFY(p);
+    // Linked to itself it stays unlinked at once; a partner of its own plug-in is not followed
+    // once it answers.
+    if (partner == setting)
+        QVERIFY(!p->getSubscription());
+
+    request(setting, TarnVArray{2000});
+    QCOMPARE(value(setting).toInt(), 2000);
+    QCOMPARE(in()->pollInterval(), 2000);
+    request(setting, TarnVArray{500});
+    QCOMPARE(value(setting).toInt(), 10000);
+    QCOMPARE(in()->pollInterval(), 10000);
+    QCOMPARE(value(QStringLiteral(".Link.Timeout")).toInt(), 10000);
+    QCOMPARE(in()->linkTimeout, 10000);
+
+    unload();
+    load();
+    QCOMPARE(value(setting).toInt(), 10000);
 }
 
 #include "tst_tmodbuspublications.moc"
