@@ -109,6 +109,8 @@ private slots:
     void invalidTextIsShownAsText_data();
     void invalidTextIsShownAsText();
     void whatsThisHelpLinkSurvives();
+    void ownTextsAreNoHelpLink_data();
+    void ownTextsAreNoHelpLink();
     void repeatedAlarmRestoresNormalColours();
     void publisherPlugInUnloads();
     void elementNotHeldNamesThePublicationAsItIs();
@@ -474,6 +476,45 @@ void TestWidgetBinding::whatsThisHelpLinkSurvives()
 
     QSignalSpy help(&w, &ProbeWidget::setHelpHyperLinkSignal);
     QVERIFY(help.isValid());
+}
+
+// The texts a widget shows itself carry names and descriptions from other plug-ins and peers;
+// one that holds ".htm" is still no help page of the form, and F1 must not send it as one.
+void TestWidgetBinding::ownTextsAreNoHelpLink_data()
+{
+    QTest::addColumn<QString>("formWhatsThis");
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("helpLink");
+    QTest::newRow("publication name holding .htm") << "" << "wpub.Manual.htm" << "manual" << "";
+    QTest::newRow("description naming a page") << "" << "wpub.Described" << "see manual.htm" << "";
+    QTest::newRow("form page kept") << "page.htm#x" << "wpub.Paged.htm" << "see other.htm" << "page.htm#x";
+}
+
+void TestWidgetBinding::ownTextsAreNoHelpLink()
+{
+    QFETCH(QString, formWhatsThis);
+    QFETCH(QString, publication);
+    QFETCH(QString, description);
+    QFETCH(QString, helpLink);
+    fixture->publish(publication, tarl::UserDataProperty(description, 1, 1, QVariant::Int), {1});
+    ProbeWidget w;
+    w.setObjectName(QStringLiteral("lblHelp"));
+    w.setWhatsThis(formWhatsThis);
+    // As the auto-connect widget does: the request message, then the binding.
+    w.showSubscriptionInvalid(
+        QStringLiteral("*** object <lblHelp> requesting connection to publisher <%1> ***").arg(publication));
+    w.showSubscriptionInvalid(
+        QStringLiteral("*** object <lblHelp> requesting connection to publisher <%1> ***").arg(publication));
+    fixture->bind(&w, &w, publication);
+    QCOMPARE(w.received.size(), 1);
+    QCOMPARE(w.received.at(0).status, 1);
+    fixture->withdraw(publication);
+    QCOMPARE(w.received.size(), 2);
+    QCOMPARE(w.received.at(1).status, -1);
+    // The widget's own texts were shown in between: the what's-this is the publisher-down one.
+    QVERIFY(w.whatsThis().contains(QStringLiteral("down")));
+    QCOMPARE(w.hyperLink(), helpLink);
 }
 
 void TestWidgetBinding::repeatedAlarmRestoresNormalColours()
