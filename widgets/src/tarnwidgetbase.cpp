@@ -351,8 +351,9 @@ bool typedEntry(const QString& text, QVariant::Type type, QVariant& value)
         break;
     default:
         v = text;
-        // Qt reads "nan" and "inf" as floats too.
-        ok = v.convert(int(type)) && !tarl::HoldsNonFinite(v);
+        // Qt reads "nan" and "inf" as floats too, and cuts a number beyond a small integer
+        // type (short, char) to its low bits: 70000 would go out as 4464.
+        ok = tarl::ConvertWithoutLoss(v, int(type)) && !tarl::HoldsNonFinite(v);
         break;
     }
     if (ok)
