@@ -111,7 +111,8 @@ void TarnWidgetBase::showSubscriptionValid(int slot)
     if (TarnWidgetSubscription* s = getTarnSubscription(slot)) {
         if (owner) {
             owner->setToolTip(s->pubToolTip());
-            owner->setWhatsThis(s->pubWhatsThis(owner->objectName()));
+            shownWhatsThis = s->pubWhatsThis(owner->objectName());
+            owner->setWhatsThis(shownWhatsThis);
         }
     }
     setStatusColor(savedColor);
@@ -130,7 +131,8 @@ void TarnWidgetBase::showSubscriptionInvalid(const QString& text)
 {
     if (!owner)
         return;
-    if (helpLink.isEmpty() && owner->whatsThis().contains(QLatin1String(".htm")))
+    if (helpLink.isEmpty() && owner->whatsThis() != shownWhatsThis &&
+        owner->whatsThis().contains(QLatin1String(".htm")))
         helpLink = owner->whatsThis();
     if (!text.isEmpty()) {
         // The texts carry names from other plug-ins, peers and forms. A name that reads as a
@@ -139,6 +141,7 @@ void TarnWidgetBase::showSubscriptionInvalid(const QString& text)
         const QString shown = Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text;
         owner->setToolTip(shown);
         owner->setWhatsThis(shown);
+        shownWhatsThis = shown;
     }
     // A widget already showing the alarm keeps the colours from before it: a lost connection
     // followed by the publisher going down must not make red the colour to restore.
@@ -348,8 +351,9 @@ bool typedEntry(const QString& text, QVariant::Type type, QVariant& value)
         break;
     default:
         v = text;
-        // Qt reads "nan" and "inf" as floats too.
-        ok = v.convert(int(type)) && !tarl::HoldsNonFinite(v);
+        // Qt reads "nan" and "inf" as floats too, and cuts a number beyond a small integer
+        // type (short, char) to its low bits: 70000 would go out as 4464.
+        ok = tarl::ConvertWithoutLoss(v, int(type)) && !tarl::HoldsNonFinite(v);
         break;
     }
     if (ok)

@@ -94,6 +94,10 @@ private:
     QPalette::ColorRole colorRole;
     QColor savedColor;
     QString helpLink;
+    // The what's-this text this base last gave the owner. Only a text the form put there names
+    // a help page; the widget's own texts carry publication names and descriptions from other
+    // plug-ins and peers, which may hold ".htm" without being one.
+    QString shownWhatsThis;
     // A subscription deleted by its owner empties its slot instead of leaving a dangling pointer.
     QList<QPointer<TarnWidgetSubscription>> subscriptions;
     // Set while the role shows red, so that a second alarm keeps the colours to restore.

@@ -1195,6 +1195,10 @@ void TestEntryWidgets::lineEditEntryOfThePublicationsType_data()
     QTest::newRow("double") << int(QVariant::Double) << "2.5" << QVariant(2.5) << same;
     QTest::newRow("NaN into a double") << int(QVariant::Double) << "nan" << QVariant() << same;
     QTest::newRow("text") << int(QVariant::String) << "abc" << QVariant(QStringLiteral("abc")) << same;
+    // Qt would cut a number beyond a small integer type to its low bits and call that success.
+    QTest::newRow("short") << int(QMetaType::Short) << "-5" << QVariant::fromValue<short>(-5) << same;
+    QTest::newRow("number beyond a short") << int(QMetaType::Short) << "70000" << QVariant() << same;
+    QTest::newRow("negative into an unsigned short") << int(QMetaType::UShort) << "-1" << QVariant() << same;
     // A publication made without a type (from a telnet client, a link) holds values of one:
     // an entry takes the type its values came in.
     QTest::newRow("no type declared, integers") << int(QVariant::Int) << "12" << QVariant(12) << none;

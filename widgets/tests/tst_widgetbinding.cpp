@@ -109,11 +109,15 @@ private slots:
     void invalidTextIsShownAsText_data();
     void invalidTextIsShownAsText();
     void whatsThisHelpLinkSurvives();
+    void ownTextsAreNoHelpLink_data();
+    void ownTextsAreNoHelpLink();
     void repeatedAlarmRestoresNormalColours();
     void publisherPlugInUnloads();
     void elementNotHeldNamesThePublicationAsItIs();
 
     void writeBackFunctions();
+    void typedEntry_data();
+    void typedEntry();
     void helpLinkAndViewSettingsSignals();
 
 private:
@@ -476,6 +480,45 @@ void TestWidgetBinding::whatsThisHelpLinkSurvives()
     QVERIFY(help.isValid());
 }
 
+// The texts a widget shows itself carry names and descriptions from other plug-ins and peers;
+// one that holds ".htm" is still no help page of the form, and F1 must not send it as one.
+void TestWidgetBinding::ownTextsAreNoHelpLink_data()
+{
+    QTest::addColumn<QString>("formWhatsThis");
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("helpLink");
+    QTest::newRow("publication name holding .htm") << "" << "wpub.Manual.htm" << "manual" << "";
+    QTest::newRow("description naming a page") << "" << "wpub.Described" << "see manual.htm" << "";
+    QTest::newRow("form page kept") << "page.htm#x" << "wpub.Paged.htm" << "see other.htm" << "page.htm#x";
+}
+
+void TestWidgetBinding::ownTextsAreNoHelpLink()
+{
+    QFETCH(QString, formWhatsThis);
+    QFETCH(QString, publication);
+    QFETCH(QString, description);
+    QFETCH(QString, helpLink);
+    fixture->publish(publication, tarl::UserDataProperty(description, 1, 1, QVariant::Int), {1});
+    ProbeWidget w;
+    w.setObjectName(QStringLiteral("lblHelp"));
+    w.setWhatsThis(formWhatsThis);
+    // As the auto-connect widget does: the request message, then the binding.
+    w.showSubscriptionInvalid(
+        QStringLiteral("*** object <lblHelp> requesting connection to publisher <%1> ***").arg(publication));
+    w.showSubscriptionInvalid(
+        QStringLiteral("*** object <lblHelp> requesting connection to publisher <%1> ***").arg(publication));
+    fixture->bind(&w, &w, publication);
+    QCOMPARE(w.received.size(), 1);
+    QCOMPARE(w.received.at(0).status, 1);
+    fixture->withdraw(publication);
+    QCOMPARE(w.received.size(), 2);
+    QCOMPARE(w.received.at(1).status, -1);
+    // The widget's own texts were shown in between: the what's-this is the publisher-down one.
+    QVERIFY(w.whatsThis().contains(QStringLiteral("down")));
+    QCOMPARE(w.hyperLink(), helpLink);
+}
+
 void TestWidgetBinding::repeatedAlarmRestoresNormalColours()
 {
     ProbeWidget w;
@@ -555,6 +598,46 @@ void TestWidgetBinding::writeBackFunctions()
     }
     QCOMPARE(fixture->stored(QStringLiteral("wpub.Write")),
              (QVariantList{true, 42, 2.5, QStringLiteral("text")}));
+}
+
+void TestWidgetBinding::typedEntry_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    // Invalid: the text is no value of the type.
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("int") << int(QMetaType::Int) << " 12 " << QVariant(12);
+    QTest::newRow("beyond int") << int(QMetaType::Int) << "3000000000" << QVariant();
+    QTest::newRow("fraction into an int") << int(QMetaType::Int) << "1.5" << QVariant();
+    QTest::newRow("negative into an unsigned int") << int(QMetaType::UInt) << "-1" << QVariant();
+    QTest::newRow("short") << int(QMetaType::Short) << "-32768" << QVariant::fromValue<short>(-32768);
+    QTest::newRow("beyond a short") << int(QMetaType::Short) << "70000" << QVariant();
+    QTest::newRow("unsigned short") << int(QMetaType::UShort) << "65535" << QVariant::fromValue<ushort>(65535);
+    QTest::newRow("beyond an unsigned short") << int(QMetaType::UShort) << "65536" << QVariant();
+    QTest::newRow("byte") << int(QMetaType::UChar) << "255" << QVariant::fromValue<uchar>(255);
+    QTest::newRow("beyond a byte") << int(QMetaType::UChar) << "300" << QVariant();
+    QTest::newRow("beyond a signed byte") << int(QMetaType::SChar) << "200" << QVariant();
+    QTest::newRow("fraction into a short") << int(QMetaType::Short) << "3.5" << QVariant();
+    QTest::newRow("long") << int(QMetaType::Long) << "99999999999" << QVariant::fromValue<long>(99999999999L);
+    QTest::newRow("float") << int(QMetaType::Float) << "2.5" << QVariant::fromValue<float>(2.5f);
+    QTest::newRow("beyond a float") << int(QMetaType::Float) << "1e39" << QVariant();
+    QTest::newRow("NaN into a float") << int(QMetaType::Float) << "nan" << QVariant();
+    QTest::newRow("word into a bool") << int(QMetaType::Bool) << "2" << QVariant();
+}
+
+void TestWidgetBinding::typedEntry()
+{
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(QVariant, value);
+    QVariant entered(QStringLiteral("untouched"));
+    QCOMPARE(::typedEntry(text, QVariant::Type(type), entered), value.isValid());
+    if (!value.isValid()) {
+        QCOMPARE(entered, QVariant(QStringLiteral("untouched")));
+        return;
+    }
+    QCOMPARE(entered.userType(), type);
+    QCOMPARE(entered, value);
 }
 
 void TestWidgetBinding::helpLinkAndViewSettingsSignals()
