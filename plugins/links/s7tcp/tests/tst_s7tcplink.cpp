@@ -718,14 +718,17 @@ void TestS7TcpLink::itemsWriteAndFetch()
     QCOMPARE(valuesOf(harness, QStringLiteral("s7.S7TCP.Items.Wide")).value(0).toDouble(), 4294967294.0);
     QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 6);
 
-    // A real field holds single precision: a larger number would reach the PLC as an infinity.
+    // A real field holds finite numbers of single precision: a larger number would reach the PLC
+    // as an infinity, and NaN or an infinity is nothing for it to act on.
     const TarnVArray realRow = row({"DB10", "30", "F", "1", ".Real", "double", "pub", "", "", ""});
     table.append(realRow.constData(), realRow.size());
     QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.NbrItems"), one(7), 0));
     QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
     QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Real")));
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Real"), one(1.0), 0));
-    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Real"), one(1e300), 0));
+    for (const QVariant& unusable : {QVariant(1e300), QVariant(qQNaN()), QVariant(qInf()), QVariant(-qInf()),
+                                     QVariant(QStringLiteral("nan"))})
+        QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Real"), TarnVArray{unusable}, 0));
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(5), 0));
     QTRY_VERIFY_WITH_TIMEOUT(
         plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 01 FF 02 00 05")), WaitMs);
