@@ -127,6 +127,7 @@ private slots:
     void updateWhileDownIsDropped();
     void cellsReparseTheirRows();
     void helpPage();
+    void rowsPastTheTableRefused();
 };
 
 void TestS7TcpLink::newLinkPublishesDefaults()
@@ -1039,6 +1040,35 @@ void TestS7TcpLink::helpPage()
     const QString html = QString::fromUtf8(page.readAll());
     QVERIFY(html.contains(QLatin1String(".String.Read")));
     QVERIFY(QFile::exists(QStringLiteral(":/s7tcp/s7tcp.png")));
+}
+
+// A row past the rows of the number of items would make its item at once and be gone with it at
+// the next load, when the table is made with that number of rows: it is refused. A larger
+// number of items makes room at once.
+void TestS7TcpLink::rowsPastTheTableRefused()
+{
+    PlatformHarness harness;
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    const TarnVArray rows3 = row({"DB1", "0", "W", "1", ".R1", "int", "pub", "", "", "",
+                                  "DB2", "0", "W", "1", ".R2", "int", "pub", "", "", "",
+                                  "DB3", "0", "W", "1", ".R3", "int", "pub", "", "", ""});
+    const TarnVArray third = row({"DB3", "0", "W", "1", ".R3", "int", "pub", "", "", ""});
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), rows3, 0));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), third, 20));
+    // Carried out after the two above: they have been decided by then.
+    TarnVArray rows2 = rows3;
+    rows2.resize(20);
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), rows2, 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.R2")));
+    withLink(plugin, 0, [](tarl::S7TcpLink* link) {
+        QCOMPARE(link->itemKeys(), (QStringList{"s7.S7TCP.Items.R1", "s7.S7TCP.Items.R2"}));
+    });
+    QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Link.ItemsTable")).size(), 20);
+
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.NbrItems"), one(3), 0));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), third, 20));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.R3")));
+    QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Link.ItemsTable")), rows3);
 }
 
 QTEST_GUILESS_MAIN(TestS7TcpLink)
