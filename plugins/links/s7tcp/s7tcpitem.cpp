@@ -69,6 +69,11 @@ S7Refusal S7SendRefusal(const S7TcpItem& item, const TarnVArray& values, int ind
                 QStringLiteral("%1 words are more than a telegram counts").arg(s7telegram::wordsFor(bytes))};
     if (item.fetchMode)
         return {};
+    // An element of a subscribed range that no update has reached yet holds no value: a text
+    // field would get an empty text, a number field whatever nothing converts to.
+    for (const QVariant& v : values)
+        if (!v.isValid())
+            return {QStringLiteral("item ") + name, QStringLiteral("an element has had no value yet")};
     // An integer field would get whatever NaN converts to; a real field would hand the PLC a NaN
     // or an infinity to act on, as it would for a number beyond single precision.
     if ((s7telegram::takesIntegers(item.s7Types) || s7telegram::takesReals(item.s7Types))

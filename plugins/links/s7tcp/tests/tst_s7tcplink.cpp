@@ -117,6 +117,7 @@ private slots:
     void itemsWriteAndFetch();
     void textItemWritesTheWordItNames();
     void writeJustBeforeUnloadIsSent();
+    void cycleSendsNoElementNeverGiven();
     void writeJustBeforeASettingChangeIsSent_data();
     void writeJustBeforeASettingChangeIsSent();
     void statusMirrorsTheConnections();
@@ -772,6 +773,47 @@ void TestS7TcpLink::textItemWritesTheWordItNames()
     QTRY_VERIFY_WITH_TIMEOUT(!plc.log().filter(QStringLiteral("W ")).isEmpty(), WaitMs);
     QCOMPARE(plc.log().filter(QStringLiteral("W ")),
              QStringList{QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 01 FF 02 FF FE")});
+}
+
+// A subscribed range whose later element has had a value and whose first has not: its cycle
+// sends nothing until the first has one too, instead of an empty text for it.
+void TestS7TcpLink::cycleSendsNoElementNeverGiven()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    startS7(harness, QStringLiteral("s7"), db(harness));
+    pointAt(harness, plc);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    tarl::Publication* texts = nullptr;
+    tarl::test::runIn(harness.probe(), [&] {
+        texts = new tarl::Publication(harness.probe(), QStringLiteral("other.Texts"),
+                                      tarl::UserDataProperty(QStringLiteral("texts"), 10, 1, QVariant::String, true));
+    });
+    tarl::test::MessageCapture lines("tarn.s7tcp");
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB10", "0", "S", "2", "other.Texts", "QString", "sub", "5", "", "100"}), 0));
+    auto update = [&](int index, const QString& text) {
+        tarl::test::runIn(harness.probe(), [&] {
+            TarnVArray v{QVariant(text)};
+            texts->Update(v, index, QStringLiteral("owner"));
+        });
+    };
+    const QString atWord5 = QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 05");
+    // Element 6 alone: sent at its own word; a cycle then has element 5 without a value.
+    QTRY_VERIFY_WITH_TIMEOUT(!lines.containing(QStringLiteral("S7TcpItem::S7TcpItem")).isEmpty(), WaitMs);
+    update(6, QStringLiteral("b"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 06 00 01 FF 02 62 00")), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!lines.containing(QStringLiteral("no value yet")).isEmpty()
+                                 || !plc.log().filter(atWord5).isEmpty(),
+                             WaitMs);
+    QCOMPARE(plc.log().filter(atWord5), QStringList());
+    // Element 5 given: sent, and the cycle sends both.
+    update(5, QStringLiteral("a"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 05 00 02 FF 02 61 00 62 00")), WaitMs);
+    tarl::test::runIn(harness.probe(), [&] { delete texts; });
 }
 
 void TestS7TcpLink::writeJustBeforeUnloadIsSent()
