@@ -69,8 +69,15 @@ S7Refusal S7SendRefusal(const S7TcpItem& item, const TarnVArray& values, int ind
                 QStringLiteral("%1 words are more than a telegram counts").arg(s7telegram::wordsFor(bytes))};
     if (item.fetchMode)
         return {};
-    // An integer field would get whatever NaN converts to; real fields carry it as data.
-    if (s7telegram::takesIntegers(item.s7Types) && !AllFiniteValues(values))
+    // An element of a subscribed range that no update has reached yet holds no value: a text
+    // field would get an empty text, a number field whatever nothing converts to.
+    for (const QVariant& v : values)
+        if (!v.isValid())
+            return {QStringLiteral("item ") + name, QStringLiteral("an element has had no value yet")};
+    // An integer field would get whatever NaN converts to; a real field would hand the PLC a NaN
+    // or an infinity to act on, as it would for a number beyond single precision.
+    if ((s7telegram::takesIntegers(item.s7Types) || s7telegram::takesReals(item.s7Types))
+        && !AllFiniteValues(values))
         return {QStringLiteral("item ") + name, QStringLiteral("a value is not a finite number")};
     // A fraction would reach an integer field rounded, a text that is no number as 0.
     const int fieldType = s7telegram::takesIntegers(item.s7Types) ? QMetaType::LongLong

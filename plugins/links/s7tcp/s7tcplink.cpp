@@ -73,6 +73,35 @@ quint16 portOf(const QVariant& v)
     return quint16(numberOf(v).toUInt() & 0xFFFF);
 }
 
+// The items table takes a change only within the rows of the number of items in force: a row
+// past them would make its item at once, yet the table is made again with that number of rows
+// at the next load, and the row and its item would be gone without a word.
+class ItemsTablePublication : public BridgePublication {
+public:
+    ItemsTablePublication(PluginInterface* plugin, const QString& name, const UserDataProperty& property,
+                          TarnVArray& values, const QString& prefix, const S7TcpLink* owner)
+        : BridgePublication(plugin, nullptr, name, property, values, true, true, prefix,
+                            TarnQSqlDatabase::PropertyReadKeepSize, TarnQSqlDatabase::ValueRead),
+          link(owner)
+    {
+    }
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        const qint64 cells = qint64(link->numberOfItems()) * S7TcpTable::Columns;
+        if (index >= 0 && qint64(index) + values.size() > cells) {
+            s7Warning("tarl::S7TcpLink::UpdateLinkItemsTable")
+                << getName() << "refused the change of cells" << index + 1 << "to" << qint64(index) + values.size()
+                << ": the table has" << link->numberOfItems()
+                << "rows; a larger number of items makes room for more";
+            return false;
+        }
+        return BridgePublication::UserRequestAutoUpdate(values, index, userData);
+    }
+
+private:
+    const S7TcpLink* link;
+};
+
 } // namespace
 
 bool S7HasFraction(const QVariant& v)
@@ -233,8 +262,8 @@ BridgePublication* S7TcpLink::makeSetting(const QString& suffix, const QVariant&
     const bool table = columns > 1;
     BridgePublication* p = nullptr;
     if (table) {
-        p = new BridgePublication(plugin, nullptr, storedName(suffix), property, values, true, true,
-                                  plugin->GetPluginInstanceName(), DB::PropertyReadKeepSize, DB::ValueRead);
+        p = new ItemsTablePublication(plugin, storedName(suffix), property, values, plugin->GetPluginInstanceName(),
+                                      this);
     }
     else {
         // A setting of one value takes a requested change only at its one element.

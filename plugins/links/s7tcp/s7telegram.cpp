@@ -150,7 +150,7 @@ bool fitsField(const QVariant& field, const QString& s7Types)
     }
     if (takesReals(s7Types)) {
         const double d = field.toDouble();
-        return !std::isfinite(d) || std::fabs(d) <= double(std::numeric_limits<float>::max());
+        return std::isfinite(d) && std::fabs(d) <= double(std::numeric_limits<float>::max());
     }
     if (bytesPerValue(typeOf(s7Types)) != 4)
         return true;

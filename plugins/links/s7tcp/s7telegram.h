@@ -59,8 +59,8 @@ QByteArray writeData(const tarl::TarnVArray& values, const QString& s7Types);
 bool takesIntegers(const QString& s7Types);
 // Whether a value already converted to the field's type (a 64-bit integer or a double) fits the
 // field. Bytes and words take the low bits of any number; a double word holds 32 bits, read
-// signed or unsigned, and nothing wider; a real field holds single precision, so a finite number
-// beyond it would arrive as an infinity. A text field takes only 8-bit characters.
+// signed or unsigned, and nothing wider; a real field holds finite numbers of single precision
+// (a larger one would arrive as an infinity). A text field takes only 8-bit characters.
 bool fitsField(const QVariant& field, const QString& s7Types);
 // Whether the type text makes each value a real field.
 bool takesReals(const QString& s7Types);

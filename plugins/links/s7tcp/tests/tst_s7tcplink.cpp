@@ -117,6 +117,7 @@ private slots:
     void itemsWriteAndFetch();
     void textItemWritesTheWordItNames();
     void writeJustBeforeUnloadIsSent();
+    void cycleSendsNoElementNeverGiven();
     void writeJustBeforeASettingChangeIsSent_data();
     void writeJustBeforeASettingChangeIsSent();
     void statusMirrorsTheConnections();
@@ -127,6 +128,7 @@ private slots:
     void updateWhileDownIsDropped();
     void cellsReparseTheirRows();
     void helpPage();
+    void rowsPastTheTableRefused();
 };
 
 void TestS7TcpLink::newLinkPublishesDefaults()
@@ -718,14 +720,17 @@ void TestS7TcpLink::itemsWriteAndFetch()
     QCOMPARE(valuesOf(harness, QStringLiteral("s7.S7TCP.Items.Wide")).value(0).toDouble(), 4294967294.0);
     QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 6);
 
-    // A real field holds single precision: a larger number would reach the PLC as an infinity.
+    // A real field holds finite numbers of single precision: a larger number would reach the PLC
+    // as an infinity, and NaN or an infinity is nothing for it to act on.
     const TarnVArray realRow = row({"DB10", "30", "F", "1", ".Real", "double", "pub", "", "", ""});
     table.append(realRow.constData(), realRow.size());
     QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.NbrItems"), one(7), 0));
     QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
     QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Real")));
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Real"), one(1.0), 0));
-    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Real"), one(1e300), 0));
+    for (const QVariant& unusable : {QVariant(1e300), QVariant(qQNaN()), QVariant(qInf()), QVariant(-qInf()),
+                                     QVariant(QStringLiteral("nan"))})
+        QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Real"), TarnVArray{unusable}, 0));
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(5), 0));
     QTRY_VERIFY_WITH_TIMEOUT(
         plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 01 FF 02 00 05")), WaitMs);
@@ -768,6 +773,47 @@ void TestS7TcpLink::textItemWritesTheWordItNames()
     QTRY_VERIFY_WITH_TIMEOUT(!plc.log().filter(QStringLiteral("W ")).isEmpty(), WaitMs);
     QCOMPARE(plc.log().filter(QStringLiteral("W ")),
              QStringList{QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 01 FF 02 FF FE")});
+}
+
+// A subscribed range whose later element has had a value and whose first has not: its cycle
+// sends nothing until the first has one too, instead of an empty text for it.
+void TestS7TcpLink::cycleSendsNoElementNeverGiven()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    startS7(harness, QStringLiteral("s7"), db(harness));
+    pointAt(harness, plc);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    tarl::Publication* texts = nullptr;
+    tarl::test::runIn(harness.probe(), [&] {
+        texts = new tarl::Publication(harness.probe(), QStringLiteral("other.Texts"),
+                                      tarl::UserDataProperty(QStringLiteral("texts"), 10, 1, QVariant::String, true));
+    });
+    tarl::test::MessageCapture lines("tarn.s7tcp");
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB10", "0", "S", "2", "other.Texts", "QString", "sub", "5", "", "100"}), 0));
+    auto update = [&](int index, const QString& text) {
+        tarl::test::runIn(harness.probe(), [&] {
+            TarnVArray v{QVariant(text)};
+            texts->Update(v, index, QStringLiteral("owner"));
+        });
+    };
+    const QString atWord5 = QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 05");
+    // Element 6 alone: sent at its own word; a cycle then has element 5 without a value.
+    QTRY_VERIFY_WITH_TIMEOUT(!lines.containing(QStringLiteral("S7TcpItem::S7TcpItem")).isEmpty(), WaitMs);
+    update(6, QStringLiteral("b"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 06 00 01 FF 02 62 00")), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!lines.containing(QStringLiteral("no value yet")).isEmpty()
+                                 || !plc.log().filter(atWord5).isEmpty(),
+                             WaitMs);
+    QCOMPARE(plc.log().filter(atWord5), QStringList());
+    // Element 5 given: sent, and the cycle sends both.
+    update(5, QStringLiteral("a"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 05 00 02 FF 02 61 00 62 00")), WaitMs);
+    tarl::test::runIn(harness.probe(), [&] { delete texts; });
 }
 
 void TestS7TcpLink::writeJustBeforeUnloadIsSent()
@@ -1036,6 +1082,35 @@ void TestS7TcpLink::helpPage()
     const QString html = QString::fromUtf8(page.readAll());
     QVERIFY(html.contains(QLatin1String(".String.Read")));
     QVERIFY(QFile::exists(QStringLiteral(":/s7tcp/s7tcp.png")));
+}
+
+// A row past the rows of the number of items would make its item at once and be gone with it at
+// the next load, when the table is made with that number of rows: it is refused. A larger
+// number of items makes room at once.
+void TestS7TcpLink::rowsPastTheTableRefused()
+{
+    PlatformHarness harness;
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    const TarnVArray rows3 = row({"DB1", "0", "W", "1", ".R1", "int", "pub", "", "", "",
+                                  "DB2", "0", "W", "1", ".R2", "int", "pub", "", "", "",
+                                  "DB3", "0", "W", "1", ".R3", "int", "pub", "", "", ""});
+    const TarnVArray third = row({"DB3", "0", "W", "1", ".R3", "int", "pub", "", "", ""});
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), rows3, 0));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), third, 20));
+    // Carried out after the two above: they have been decided by then.
+    TarnVArray rows2 = rows3;
+    rows2.resize(20);
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), rows2, 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.R2")));
+    withLink(plugin, 0, [](tarl::S7TcpLink* link) {
+        QCOMPARE(link->itemKeys(), (QStringList{"s7.S7TCP.Items.R1", "s7.S7TCP.Items.R2"}));
+    });
+    QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Link.ItemsTable")).size(), 20);
+
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.NbrItems"), one(3), 0));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), third, 20));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.R3")));
+    QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Link.ItemsTable")), rows3);
 }
 
 QTEST_GUILESS_MAIN(TestS7TcpLink)
