@@ -64,6 +64,8 @@ private slots:
     void init();
     void cleanup();
     void defaultsAndNames();
+    void dataNamesOfAnyInstanceName_data();
+    void dataNamesOfAnyInstanceName();
     void captureTable_data();
     void captureTable();
     void settingsPastTheirElements_data();
@@ -207,6 +209,36 @@ void TestN2Socket::defaultsAndNames()
                               30000);
     QCOMPARE(sim->log.first(), QStringLiteral("hello 3"));
     QCOMPARE(sim->log.at(1), QStringLiteral("poll 4711 3"));
+}
+
+// An instance name is taken as it is, "%" and digits included: the data of an item are published
+// under that name, its ID and its Path, never under a name where the ID took the place of a "%1"
+// of the instance name.
+void TestN2Socket::dataNamesOfAnyInstanceName_data()
+{
+    QTest::addColumn<QString>("instance");
+    QTest::newRow("plain") << "N2";
+    QTest::newRow("percent one") << "N2%1";
+    QTest::newRow("percent one and two") << "%2 line %1";
+    QTest::newRow("percent nine") << "n2%9";
+}
+
+void TestN2Socket::dataNamesOfAnyInstanceName()
+{
+    QFETCH(QString, instance);
+    plugin = new N2Socket;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
+    harness->registerPlugin(plugin, instance);
+    QVERIFY(harness->requestUpdate(instance + QStringLiteral(".N2Sock.CaptureInfo"), capture({12001, 0, 500}), 0));
+    QVERIFY(harness->requestUpdate(instance + QStringLiteral(".N2Sock.PollTime"), TarnVArray{1}, 0));
+    QVERIFY(harness->requestUpdate(instance + QStringLiteral(".N2Sock.HostServicePort"),
+                                   TarnVArray{int(sim->port())}, 0));
+    const QString name = instance + QStringLiteral(".N2Sock.12001.0");
+    bool ok = false;
+    const TarnVArray got = harness->waitForValue(
+        name, [](const TarnVArray& v, int) { return v.size() == 5; }, 30000, &ok);
+    QVERIFY2(ok, qPrintable(name));
+    QCOMPARE(got, (TarnVArray{1, 2, 3, 4, 5}));
 }
 
 void TestN2Socket::captureTable_data()
