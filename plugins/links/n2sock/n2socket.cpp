@@ -194,6 +194,12 @@ bool N2Socket::Load()
         QVariant h;
         hostIp->RequestData(h, 0);
         host = h.toString();
+        // Read here only: without a word the link would stay unconnected until the next load.
+        if (host.trimmed().isEmpty()) {
+            n2Warning("tarl::N2Socket::Load")
+                << QStringLiteral("host IP '%1' names no host: the link stays unconnected").arg(host);
+            host.clear();
+        }
 
         hostServicePort = makeSetting(QStringLiteral(".N2Sock.HostServicePort"),
                                       UserDataProperty(QStringLiteral("Host service port of the Net2 server"),

@@ -85,6 +85,8 @@ private slots:
     void userTimeout_data();
     void userTimeout();
     void portChange();
+    void hostThatIsNoneSaidOnce_data();
+    void hostThatIsNoneSaidOnce();
     void connectionStatusShowsTheLink_data();
     void connectionStatusShowsTheLink();
     void portOutOfRange_data();
@@ -619,6 +621,54 @@ void TestN2Socket::userTimeout()
     });
     QCOMPARE(rc, 0);
     QCOMPARE(set, ms);
+}
+
+void TestN2Socket::hostThatIsNoneSaidOnce_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("empty") << QString("");
+    QTest::newRow("blanks") << QString("   ");
+}
+
+// The host is read at load: a stored one that names no host is said then, and no connection is
+// tried at any tick.
+void TestN2Socket::hostThatIsNoneSaidOnce()
+{
+    QFETCH(QString, address);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("n2.db"));
+    const QString hostIp = QStringLiteral("N2.N2Sock.HostIP");
+    plugin = new N2Socket;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
+    harness->registerPlugin(plugin, QStringLiteral("N2"), database);
+    QVERIFY(harness->requestUpdate(hostIp, TarnVArray{address}, 0));
+    bool stored = false;
+    harness->waitForValue(
+        hostIp, [&](const TarnVArray& x, int) { return x.value(0).toString() == address; }, 30000, &stored);
+    QVERIFY(stored);
+    harness.reset();
+    plugin = nullptr;
+
+    harness.reset(new PlatformHarness);
+    plugin = new N2Socket;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
+    harness->registerPlugin(plugin, QStringLiteral("N2"), database);
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"), TarnVArray{int(sim->port())}, 0));
+    harness->waitForValue(QStringLiteral("N2.N2Sock.HostServicePort"),
+                          [&](const TarnVArray& x, int) { return x.value(0).toInt() == int(sim->port()); });
+    QCOMPARE(harness->waitForValue(hostIp, [](const TarnVArray& x, int) { return x.size() == 1; }).value(0).toString(),
+             address);
+    const QString line = QStringLiteral("host IP '%1' names no host: the link stays unconnected").arg(address);
+    QCOMPARE(loggedWith(line).size(), 1);
+    QAbstractSocket::SocketState state = QAbstractSocket::ConnectedState;
+    runIn(plugin, [&] {
+        plugin->slot_timeout();
+        plugin->slot_timeout();
+        state = plugin->socket()->state();
+    });
+    QCOMPARE(state, QAbstractSocket::UnconnectedState);
+    QCOMPARE(loggedWith(line).size(), 1);
+    QCOMPARE(sim->log, QStringList());
 }
 
 void TestN2Socket::portChange()
