@@ -337,7 +337,15 @@ void N2Socket::clearAllDataConnections()
 
 void N2Socket::codex(const QByteArray& body)
 {
-    link.codex(body);
+    if (!link.codex(body))
+        resetAfterAnswer();
+}
+
+// Nothing more is awaited on this connection: a new one starts again with the hello.
+void N2Socket::resetAfterAnswer()
+{
+    n2Trace("tarl::N2Socket::codex") << QStringLiteral("*** error: no answer left to await, resetting link ***");
+    closeLink();
 }
 
 void N2Socket::sendBody(const QByteArray& body)
@@ -566,7 +574,10 @@ void N2Socket::slot_bytesReady()
         QByteArray body;
         switch (reader.next(body)) {
         case Net2FrameReader::Body:
-            link.codex(body);
+            if (!link.codex(body)) {
+                resetAfterAnswer();
+                return;
+            }
             break;
         case Net2FrameReader::NeedMore:
             return;

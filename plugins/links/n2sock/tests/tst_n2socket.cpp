@@ -790,6 +790,8 @@ void TestN2Socket::serverFaults_data()
     QTest::newRow("answer for an unknown item first") << int(Net2Simulator::NoFault) << true << 5 << 1;
     QTest::newRow("2 GB length") << int(Net2Simulator::HugeLength) << false << 5 << 2;
     QTest::newRow("disconnect mid-body") << int(Net2Simulator::DisconnectMidBody) << false << 5 << 2;
+    // No poll code: nothing else is awaited, so the link starts again rather than wait forever.
+    QTest::newRow("empty poll code") << int(Net2Simulator::EmptyAnswer) << false << 5 << 2;
     QTest::newRow("garbage") << int(Net2Simulator::Garbage) << false << 0 << 2;
     QTest::newRow("silence") << int(Net2Simulator::Silent) << false << 0 << 1;
 }
