@@ -26,8 +26,8 @@ AC6Receiver::AC6Receiver(QIODevice* device, Publication* ackAtEtx, Publication* 
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, &AC6Receiver::slot_message_timeout);
     // The stored values are in force from the start (see Ac6Settings).
-    settings.value(ackMsgEtx, 0);
-    settings.value(timeoutSetting, DefaultTimeoutMs);
+    settings.value(ackMsgEtx, 0, Ac6Settings::AckModeLeast, Ac6Settings::AckModeMost);
+    settings.value(timeoutSetting, DefaultTimeoutMs, Ac6Settings::TimeoutLeast);
     if (socket)
         connect(socket, &QIODevice::readyRead, this, &AC6Receiver::slot_readyRead);
 }
@@ -37,13 +37,19 @@ AC6Receiver::~AC6Receiver()
     delete timer;
 }
 
-int Ac6Settings::value(Publication* p, int fallback)
+bool Ac6Settings::takes(const QVariant& v, int least, int most)
+{
+    int n = 0;
+    return ToWholeInt(v, n) && n >= least && n <= most;
+}
+
+int Ac6Settings::value(Publication* p, int fallback, int least, int most)
 {
     QVariant v;
     if (!p || p->RequestData(v, 0) <= 0)
         return fallback;
     int n = 0;
-    if (ToWholeInt(v, n)) {
+    if (takes(v, least, most) && ToWholeInt(v, n)) {
         refused.remove(p);
         inForce.insert(p, n);
         return n;
@@ -51,11 +57,15 @@ int Ac6Settings::value(Publication* p, int fallback)
     n = inForce.value(p, fallback);
     if (!refused.contains(p)) {
         refused.insert(p);
+        int whole = 0;
+        const QString why = !IsFiniteValue(v)      ? QStringLiteral("not a finite number")
+                            : !ToWholeInt(v, whole) ? QStringLiteral("not a whole number")
+                            : most == std::numeric_limits<int>::max()
+                                ? QStringLiteral("below %1").arg(least)
+                                : QStringLiteral("outside %1 to %2").arg(least).arg(most);
+        // In one call: a refused text may hold "%1".
         ac6Warning(user) << QStringLiteral("%1 %2 refused (%3); %4 kept")
-                                .arg(p->getName(), v.toString(),
-                                     IsFiniteValue(v) ? QStringLiteral("not a whole number")
-                                                      : QStringLiteral("not a finite number"))
-                                .arg(n);
+                                .arg(p->getName(), v.toString(), why, QString::number(n));
     }
     return n;
 }
@@ -116,7 +126,7 @@ void AC6Receiver::receiveByte(char b)
         buffer.append(b);
         if (b == STX) {
             inMsg = true;
-            timer->start(qMax(0, settings.value(timeoutSetting, DefaultTimeoutMs)));
+            timer->start(settings.value(timeoutSetting, DefaultTimeoutMs, Ac6Settings::TimeoutLeast));
         }
     }
     else if (escape) {
@@ -128,7 +138,7 @@ void AC6Receiver::receiveByte(char b)
         const QByteArray message = buffer;
         buffer.clear();
         inMsg = false;
-        const int ack = settings.value(ackMsgEtx, 0);
+        const int ack = settings.value(ackMsgEtx, 0, Ac6Settings::AckModeLeast, Ac6Settings::AckModeMost);
         if (passesCheck(message)) {
             emit signal_message_ready(message.mid(message.indexOf(STX) + 1));
         }

@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+#include <limits>
+
 class QIODevice;
 class QTimer;
 
@@ -28,11 +30,23 @@ class Publication;
 // The whole numbers settings hold, read where they are used. A value that is no whole number
 // within int (NaN, an infinity, a fraction, a text) is refused (said once) and the value in force
 // kept: the last good one, or the fallback before any. Qt would round 2.7 onto access code 3.
+// So is one outside the range its use has: an answer mode of 2 would leave every message
+// unanswered, a time-out of no milliseconds would drop every message split over two reads.
 class Ac6Settings {
 public:
     explicit Ac6Settings(const char* user) : user(user) {}
     // The number p holds, or fallback when there is none yet.
-    int value(Publication* p, int fallback);
+    int value(Publication* p, int fallback, int least = std::numeric_limits<int>::min(),
+              int most = std::numeric_limits<int>::max());
+    // Whether v is a value a setting of that range takes.
+    static bool takes(const QVariant& v, int least = std::numeric_limits<int>::min(),
+                      int most = std::numeric_limits<int>::max());
+    // The answer mode ".Ack.Msg.ETX": 0 the plug-in answers good messages, 1 the receiver
+    // answers every message at its end.
+    static constexpr int AckModeLeast = 0;
+    static constexpr int AckModeMost = 1;
+    // ".Link.Timeout" in ms.
+    static constexpr int TimeoutLeast = 1;
 
 private:
     const char* user;

@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <limits>
 #include <utility>
 
 namespace tarl {
@@ -78,14 +79,13 @@ SQLPublication* AccurayAc6::makeSetting(const QString& suffix, const QVariant& v
     return p;
 }
 
-void AccurayAc6::keepInForce(SQLPublication* setting, int fallback)
+void AccurayAc6::keepInForce(SQLPublication* setting, int fallback, int least, int most)
 {
     QVariant v;
     if (!setting || setting->RequestData(v, 0) <= 0)
         return;
-    const int inForce = settings.value(setting, fallback);
-    int whole = 0;
-    if (!ToWholeInt(v, whole))
+    const int inForce = settings.value(setting, fallback, least, most);
+    if (!Ac6Settings::takes(v, least, most))
         setting->Update(QVariant(inForce), 0, QVariant(GetLocalPluginName()));
 }
 
@@ -139,15 +139,27 @@ bool AccurayAc6::Load()
     // keeps them, not the fallbacks. Every change is judged as it comes: a refused one, left
     // standing, would be stored and read at the next load, and a valid one not yet used would
     // not be the one kept.
-    const std::pair<SQLPublication*, int> judged[] = {
-        {lengthField, 1},         {ackMsgEtx, 0},           {linkTimeout, DefaultLinkTimeoutMs},
-        {caliperCode, 2},         {weightCode, 8},          {moisture1Code, 11},
-        {moisture2Code, 12}};
-    for (const auto& setting : judged) {
-        SQLPublication* p = setting.first;
-        const int fallback = setting.second;
-        keepInForce(p, fallback);
-        connect(p, &Publication::NotifyUpdatePluginsSignal, this, [this, p, fallback] { keepInForce(p, fallback); });
+    constexpr int Any = std::numeric_limits<int>::max();
+    const struct {
+        SQLPublication* setting;
+        int fallback;
+        int least;
+        int most;
+    } judged[] = {{lengthField, 1, -Any - 1, Any},
+                  {ackMsgEtx, 0, Ac6Settings::AckModeLeast, Ac6Settings::AckModeMost},
+                  {linkTimeout, DefaultLinkTimeoutMs, Ac6Settings::TimeoutLeast, Any},
+                  {caliperCode, 2, -Any - 1, Any},
+                  {weightCode, 8, -Any - 1, Any},
+                  {moisture1Code, 11, -Any - 1, Any},
+                  {moisture2Code, 12, -Any - 1, Any}};
+    for (const auto& j : judged) {
+        SQLPublication* p = j.setting;
+        const int fallback = j.fallback;
+        const int least = j.least;
+        const int most = j.most;
+        keepInForce(p, fallback, least, most);
+        connect(p, &Publication::NotifyUpdatePluginsSignal, this,
+                [this, p, fallback, least, most] { keepInForce(p, fallback, least, most); });
     }
 
     CreateAliasTable(QStringLiteral("Connections"), GetPluginAliasDatabaseName());
@@ -285,7 +297,7 @@ void AccurayAc6::slot_message_received(QByteArray message)
                 << QStringLiteral("AC6 Unknown Access Code or Control Group %1").arg(code);
         return;
     }
-    if ((profile & 0x0F) == 1 && type == TypeProfileAck && settings.value(ackMsgEtx, 0) == 0 && ac6)
+    if ((profile & 0x0F) == 1 && type == TypeProfileAck && settings.value(ackMsgEtx, 0, Ac6Settings::AckModeLeast, Ac6Settings::AckModeMost) == 0 && ac6)
         ac6->sendByte(AC6Receiver::ACK);
 }
 

@@ -54,7 +54,7 @@ public slots:
 private:
     SQLPublication* makeSetting(const QString& suffix, const QVariant& value, const QString& description);
     // Takes the number a setting holds as the one in force, or writes the one in force back.
-    void keepInForce(SQLPublication* setting, int fallback);
+    void keepInForce(SQLPublication* setting, int fallback, int least, int most);
 
     QString address;
     // Whether address has been taken from ".Link.Settings" once (an empty text is a value too).

@@ -107,8 +107,7 @@ int N2Socket::pollSeconds()
         if (refusals.refuse(what))
             n2Warning("tarl::N2Socket::pollSeconds")
                 << QStringLiteral("setting .N2Sock.PollTime %1 refused (not a finite number); %2 kept")
-                       .arg(v.toString())
-                       .arg(pollInForce);
+                       .arg(v.toString(), QString::number(pollInForce));
         return pollInForce;
     }
     // A number beyond int is no poll time either: Qt would keep its low bits, a poll every second
@@ -120,8 +119,7 @@ int N2Socket::pollSeconds()
         if (refusals.refuse(what))
             n2Warning("tarl::N2Socket::pollSeconds")
                 << QStringLiteral("setting .N2Sock.PollTime %1 refused (beyond int); %2 kept")
-                       .arg(v.toString())
-                       .arg(pollInForce);
+                       .arg(v.toString(), QString::number(pollInForce));
         return pollInForce;
     }
     // Nor is a fraction: Qt rounds a real and reads a text such as "2.5" as 0, a poll every
@@ -130,8 +128,7 @@ int N2Socket::pollSeconds()
         if (refusals.refuse(what))
             n2Warning("tarl::N2Socket::pollSeconds")
                 << QStringLiteral("setting .N2Sock.PollTime %1 refused (not a whole number of seconds); %2 kept")
-                       .arg(v.toString())
-                       .arg(pollInForce);
+                       .arg(v.toString(), QString::number(pollInForce));
         return pollInForce;
     }
     refusals.accepted(what);
@@ -197,6 +194,12 @@ bool N2Socket::Load()
         QVariant h;
         hostIp->RequestData(h, 0);
         host = h.toString();
+        // Read here only: without a word the link would stay unconnected until the next load.
+        if (host.trimmed().isEmpty()) {
+            n2Warning("tarl::N2Socket::Load")
+                << QStringLiteral("host IP '%1' names no host: the link stays unconnected").arg(host);
+            host.clear();
+        }
 
         hostServicePort = makeSetting(QStringLiteral(".N2Sock.HostServicePort"),
                                       UserDataProperty(QStringLiteral("Host service port of the Net2 server"),
@@ -334,7 +337,15 @@ void N2Socket::clearAllDataConnections()
 
 void N2Socket::codex(const QByteArray& body)
 {
-    link.codex(body);
+    if (!link.codex(body))
+        resetAfterAnswer();
+}
+
+// Nothing more is awaited on this connection: a new one starts again with the hello.
+void N2Socket::resetAfterAnswer()
+{
+    n2Trace("tarl::N2Socket::codex") << QStringLiteral("*** error: no answer left to await, resetting link ***");
+    closeLink();
 }
 
 void N2Socket::sendBody(const QByteArray& body)
@@ -350,17 +361,15 @@ void N2Socket::deliver(DataConnection& item, const TarnVArray& values)
         return;
     TarnVArray v = values;
     if (!p->isArmed()) {
-        const QString name =
-            QStringLiteral("%1.N2Sock.%2.%3").arg(prefix).arg(item.header.id).arg(item.header.path);
+        // In one call: an instance name may hold "%1", which a chain of arg calls would fill.
+        const QString name = QStringLiteral("%1.N2Sock.%2.%3")
+                                 .arg(prefix, QString::number(item.header.id), QString::number(item.header.path));
         UserDataProperty property(QStringLiteral("N2Socket Publication"), v.size(), 1, v.at(0).type(), true);
         p->Publish(true, name, property, v);
         n2Trace("tarl::N2Socket::codex")
             << QStringLiteral("publishing %1 with %2 %3 element(s) from index %4 with count %5..")
-                   .arg(name)
-                   .arg(item.requestedCount)
-                   .arg(QString::fromLatin1(v.at(0).typeName()))
-                   .arg(p->getIndex())
-                   .arg(p->getCount());
+                   .arg(name, QString::number(item.requestedCount), QString::fromLatin1(v.at(0).typeName()),
+                        QString::number(p->getIndex()), QString::number(p->getCount()));
         return;
     }
     // The publication keeps the shape and element type it was published with, which its readers
@@ -373,9 +382,8 @@ void N2Socket::deliver(DataConnection& item, const TarnVArray& values)
     if (v.size() > published) {
         if (refusals.refuse(what + QStringLiteral(" shape")))
             n2Warning("tarl::N2Socket::codex") << QStringLiteral("%1: %2 element(s) beyond the %3 published not taken")
-                                                      .arg(name)
-                                                      .arg(v.size() - published)
-                                                      .arg(published);
+                                                      .arg(name, QString::number(v.size() - published),
+                                                           QString::number(published));
         v.resize(published);
     }
     else {
@@ -386,9 +394,8 @@ void N2Socket::deliver(DataConnection& item, const TarnVArray& values)
             if (refusals.refuse(what + QStringLiteral(" data type")))
                 n2Warning("tarl::N2Socket::codex")
                     << QStringLiteral("%1: data of element type %2 refused, %3 is no value of the publication's type %4")
-                           .arg(name)
-                           .arg(int(item.header.type))
-                           .arg(value.toString(), QString::fromLatin1(QVariant::typeToName(property.type)));
+                           .arg(name, QString::number(int(item.header.type)), value.toString(),
+                                QString::fromLatin1(QVariant::typeToName(property.type)));
             return;
         }
     }
@@ -396,9 +403,7 @@ void N2Socket::deliver(DataConnection& item, const TarnVArray& values)
     if (v.isEmpty())
         return;
     n2Trace("tarl::N2Socket::codex") << QStringLiteral("updating %1 from index %2 with count %3 to Tarn..")
-                                            .arg(name)
-                                            .arg(0)
-                                            .arg(v.size());
+                                            .arg(name, QString::number(0), QString::number(v.size()));
     p->Update(v, 0, QVariant(QString::fromLatin1(Publisher)));
 }
 
@@ -409,7 +414,7 @@ void N2Socket::slot_timeout()
     if (!connected && tcp->state() == QAbstractSocket::UnconnectedState) {
         const int port = servicePort();
         n2Trace("tarl::N2Socket::slot_timeout")
-            << QStringLiteral("connecting to host IP %1 at port %2").arg(host).arg(port);
+            << QStringLiteral("connecting to host IP %1 at port %2").arg(host, QString::number(port));
         pollCounter = 0;
         link.resetLink();
         reader.reset();
@@ -538,7 +543,7 @@ bool N2Socket::acceptWrite(DataConnection& item, TarnVArray& values, int index)
         if (!ConvertWithoutLoss(wire, integers ? QMetaType::Int : QMetaType::Double) ||
             !ConvertWithoutLoss(v, property.type))
             return refuse(QStringLiteral(" type"),
-                          QStringLiteral("%1 is no value of the item's type %2").arg(v.toString()).arg(int(item.header.type)));
+                          QStringLiteral("%1 is no value of the item's type %2").arg(v.toString(), QString::number(int(item.header.type))));
     }
     refusals.accepted(what);
     refusals.accepted(what + QStringLiteral(" range"));
@@ -569,7 +574,10 @@ void N2Socket::slot_bytesReady()
         QByteArray body;
         switch (reader.next(body)) {
         case Net2FrameReader::Body:
-            link.codex(body);
+            if (!link.codex(body)) {
+                resetAfterAnswer();
+                return;
+            }
             break;
         case Net2FrameReader::NeedMore:
             return;

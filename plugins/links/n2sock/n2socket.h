@@ -69,6 +69,7 @@ private:
     // Whether a requested change of an item's data is written; converts the values to its type.
     bool acceptWrite(DataConnection& item, TarnVArray& values, int index);
     void closeLink();
+    void resetAfterAnswer();
     void setUserTimeout();
 
     QString prefix;

@@ -171,28 +171,28 @@ bool Net2Exchange::write(DataConnection& item, const TarnVArray& values, int ind
     return true;
 }
 
-void Net2Exchange::codex(const QByteArray& body)
+bool Net2Exchange::codex(const QByteArray& body)
 {
     switch (linkState) {
     case HelloSent:
         if (body.size() < 4) {
             emitLog(QStringLiteral("*** error: poll code message of %1 bytes dropped ***").arg(body.size()));
-            return;
+            return false;
         }
         pollCode = net2::readInt(body.constData());
         sendPollRequest();
-        return;
+        return true;
     case PollSent:
         readPollAnswer(body);
-        return;
+        return true;
     case DataRequested:
         readDataAnswer(body);
-        return;
+        return true;
     case WriteSent:
         readWriteAnswer(body);
-        return;
+        return true;
     default:
-        return;
+        return true;
     }
 }
 

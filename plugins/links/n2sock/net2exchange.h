@@ -39,8 +39,9 @@ public:
     int nextIndex = 0;
     QList<QByteArray> writeQueue;
 
-    // Decodes one server body by link state.
-    void codex(const QByteArray& body);
+    // Decodes one server body by link state. False when the link cannot go on from it (a poll
+    // code that is not there: no other answer is awaited): the caller resets the connection.
+    bool codex(const QByteArray& body);
 
     void sendHello();
     void sendPollRequest();

@@ -305,6 +305,10 @@ void Net2Simulator::answer(const QByteArray& body)
         fault = NoFault;
         return;
     }
+    case EmptyAnswer:
+        client->write(framed(QByteArray()));
+        fault = NoFault;
+        return;
     default:
         client->write(framed(body));
         return;

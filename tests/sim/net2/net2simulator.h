@@ -36,7 +36,8 @@ public:
         SplitFrames,      // every answer byte by byte
         ShortBodies,      // data answers lose their last element bytes
         HugeLength,       // the next answer announces a 2 GB body
-        DisconnectMidBody // the next answer stops after its length and half its body
+        DisconnectMidBody, // the next answer stops after its length and half its body
+        EmptyAnswer        // the next answer is a frame of no body
     };
 
     struct Item {

@@ -1,6 +1,6 @@
 // Runs the Net2 server simulator by hand:
 //
-//   tarnnet2sim [--port N] [--item ID:PATH:TYPE:COUNT]... [--fault silent|garbage|split|short|huge|cut]
+//   tarnnet2sim [--port N] [--item ID:PATH:TYPE:COUNT]... [--fault silent|garbage|split|short|huge|cut|empty]
 //               [--change-every S]
 //
 // Prints "PORT <n>" once listening and every message received. Without --item it serves the
@@ -62,7 +62,8 @@ int main(int argc, char** argv)
         {QStringLiteral("split"), Net2Simulator::SplitFrames},
         {QStringLiteral("short"), Net2Simulator::ShortBodies},
         {QStringLiteral("huge"), Net2Simulator::HugeLength},
-        {QStringLiteral("cut"), Net2Simulator::DisconnectMidBody}};
+        {QStringLiteral("cut"), Net2Simulator::DisconnectMidBody},
+        {QStringLiteral("empty"), Net2Simulator::EmptyAnswer}};
     if (!fault.isEmpty())
         sim.setFault(faults.value(fault, Net2Simulator::NoFault));
 

@@ -100,7 +100,8 @@ void TestAc6Receiver::messages_data()
     QTest::newRow("good, ACK at ETX") << 1 << good << hex("06") << QList<QByteArray>{hex("1804213F")};
     QTest::newRow("bad, NAK") << 0 << bad << hex("15") << QList<QByteArray>();
     QTest::newRow("bad, ACK at ETX") << 1 << bad << hex("06") << QList<QByteArray>();
-    QTest::newRow("other setting, bad") << 2 << bad << QByteArray() << QList<QByteArray>();
+    // An answer mode that is neither 0 nor 1 is none: the mode in force (0) answers.
+    QTest::newRow("other setting, bad") << 2 << bad << hex("15") << QList<QByteArray>();
     // 02 18 04 [02 03] 1D: the escaped 03 is data; the escaping STX stays and counts.
     QTest::newRow("escaped ETX is data") << 0 << hex("0218040203" "1F03") << QByteArray()
                                          << QList<QByteArray>{hex("180402031F")};
@@ -180,6 +181,8 @@ void TestAc6Receiver::overflow()
 
 // A setting beyond int is no whole number of it: the default stands, not the low bits Qt would
 // leave (4294967297 an ACK setting of 1, 3e9 a negative time-out that ends every message at once).
+// Nor is a number outside the setting's use: an answer mode other than 0 and 1 would answer no
+// message, a time-out of 0 ms or less would end every message split over two reads.
 void TestAc6Receiver::settingsBeyondInt_data()
 {
     QTest::addColumn<QVariant>("ackAtEtx");
@@ -198,6 +201,14 @@ void TestAc6Receiver::settingsBeyondInt_data()
     QTest::newRow("time-out, whole number")
         << QVariant(0) << QVariant(qlonglong(4294967297LL)) << hex("021804") << hex("213F03") << QByteArray()
         << QList<QByteArray>{hex("1804213F")};
+    QTest::newRow("answer setting 2") << QVariant(2) << QVariant(500) << hex("021804") << hex("213E03")
+                                      << hex("15") << QList<QByteArray>();
+    QTest::newRow("answer setting -1") << QVariant(-1) << QVariant(500) << hex("021804") << hex("213E03")
+                                       << hex("15") << QList<QByteArray>();
+    QTest::newRow("time-out 0") << QVariant(0) << QVariant(0) << hex("021804") << hex("213F03") << QByteArray()
+                                << QList<QByteArray>{hex("1804213F")};
+    QTest::newRow("time-out negative") << QVariant(0) << QVariant(-20) << hex("021804") << hex("213F03")
+                                       << QByteArray() << QList<QByteArray>{hex("1804213F")};
 }
 
 void TestAc6Receiver::settingsBeyondInt()

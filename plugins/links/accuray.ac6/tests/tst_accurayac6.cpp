@@ -377,6 +377,13 @@ void TestAccurayAc6::settingsThatAreNoWholeNumberKept_data()
     // 0.6 would hand every answer to the receiver, at ETX.
     QTest::newRow("fraction for the answer mode")
         << ".Ack.Msg.ETX" << QVariant(0.6) << C::message(C::profile(0x18, 0x21)) << none;
+    // Neither 0 nor 1: no message would be answered, by the receiver or the plug-in.
+    QTest::newRow("answer mode 2")
+        << ".Ack.Msg.ETX" << QVariant(2) << C::message(C::profile(0x1A, 0x21)) << ack;
+    QTest::newRow("answer mode -1")
+        << ".Ack.Msg.ETX" << QVariant(-1) << C::message(C::profile(0x1A, 0x21)) << ack;
+    // No time at all: every message split over two reads would be dropped with NAK.
+    QTest::newRow("time-out 0") << ".Link.Timeout" << QVariant(0) << C::message(C::profile(0x1A, 0x21)) << ack;
 }
 
 void TestAccurayAc6::settingsThatAreNoWholeNumberKept()

@@ -64,6 +64,8 @@ private slots:
     void init();
     void cleanup();
     void defaultsAndNames();
+    void dataNamesOfAnyInstanceName_data();
+    void dataNamesOfAnyInstanceName();
     void captureTable_data();
     void captureTable();
     void settingsPastTheirElements_data();
@@ -83,6 +85,8 @@ private slots:
     void userTimeout_data();
     void userTimeout();
     void portChange();
+    void hostThatIsNoneSaidOnce_data();
+    void hostThatIsNoneSaidOnce();
     void connectionStatusShowsTheLink_data();
     void connectionStatusShowsTheLink();
     void portOutOfRange_data();
@@ -207,6 +211,36 @@ void TestN2Socket::defaultsAndNames()
                               30000);
     QCOMPARE(sim->log.first(), QStringLiteral("hello 3"));
     QCOMPARE(sim->log.at(1), QStringLiteral("poll 4711 3"));
+}
+
+// An instance name is taken as it is, "%" and digits included: the data of an item are published
+// under that name, its ID and its Path, never under a name where the ID took the place of a "%1"
+// of the instance name.
+void TestN2Socket::dataNamesOfAnyInstanceName_data()
+{
+    QTest::addColumn<QString>("instance");
+    QTest::newRow("plain") << "N2";
+    QTest::newRow("percent one") << "N2%1";
+    QTest::newRow("percent one and two") << "%2 line %1";
+    QTest::newRow("percent nine") << "n2%9";
+}
+
+void TestN2Socket::dataNamesOfAnyInstanceName()
+{
+    QFETCH(QString, instance);
+    plugin = new N2Socket;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
+    harness->registerPlugin(plugin, instance);
+    QVERIFY(harness->requestUpdate(instance + QStringLiteral(".N2Sock.CaptureInfo"), capture({12001, 0, 500}), 0));
+    QVERIFY(harness->requestUpdate(instance + QStringLiteral(".N2Sock.PollTime"), TarnVArray{1}, 0));
+    QVERIFY(harness->requestUpdate(instance + QStringLiteral(".N2Sock.HostServicePort"),
+                                   TarnVArray{int(sim->port())}, 0));
+    const QString name = instance + QStringLiteral(".N2Sock.12001.0");
+    bool ok = false;
+    const TarnVArray got = harness->waitForValue(
+        name, [](const TarnVArray& v, int) { return v.size() == 5; }, 30000, &ok);
+    QVERIFY2(ok, qPrintable(name));
+    QCOMPARE(got, (TarnVArray{1, 2, 3, 4, 5}));
 }
 
 void TestN2Socket::captureTable_data()
@@ -589,6 +623,54 @@ void TestN2Socket::userTimeout()
     QCOMPARE(set, ms);
 }
 
+void TestN2Socket::hostThatIsNoneSaidOnce_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("empty") << QString("");
+    QTest::newRow("blanks") << QString("   ");
+}
+
+// The host is read at load: a stored one that names no host is said then, and no connection is
+// tried at any tick.
+void TestN2Socket::hostThatIsNoneSaidOnce()
+{
+    QFETCH(QString, address);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("n2.db"));
+    const QString hostIp = QStringLiteral("N2.N2Sock.HostIP");
+    plugin = new N2Socket;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
+    harness->registerPlugin(plugin, QStringLiteral("N2"), database);
+    QVERIFY(harness->requestUpdate(hostIp, TarnVArray{address}, 0));
+    bool stored = false;
+    harness->waitForValue(
+        hostIp, [&](const TarnVArray& x, int) { return x.value(0).toString() == address; }, 30000, &stored);
+    QVERIFY(stored);
+    harness.reset();
+    plugin = nullptr;
+
+    harness.reset(new PlatformHarness);
+    plugin = new N2Socket;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
+    harness->registerPlugin(plugin, QStringLiteral("N2"), database);
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"), TarnVArray{int(sim->port())}, 0));
+    harness->waitForValue(QStringLiteral("N2.N2Sock.HostServicePort"),
+                          [&](const TarnVArray& x, int) { return x.value(0).toInt() == int(sim->port()); });
+    QCOMPARE(harness->waitForValue(hostIp, [](const TarnVArray& x, int) { return x.size() == 1; }).value(0).toString(),
+             address);
+    const QString line = QStringLiteral("host IP '%1' names no host: the link stays unconnected").arg(address);
+    QCOMPARE(loggedWith(line).size(), 1);
+    QAbstractSocket::SocketState state = QAbstractSocket::ConnectedState;
+    runIn(plugin, [&] {
+        plugin->slot_timeout();
+        plugin->slot_timeout();
+        state = plugin->socket()->state();
+    });
+    QCOMPARE(state, QAbstractSocket::UnconnectedState);
+    QCOMPARE(loggedWith(line).size(), 1);
+    QCOMPARE(sim->log, QStringList());
+}
+
 void TestN2Socket::portChange()
 {
     load(capture({12001, 0, 500}));
@@ -708,6 +790,8 @@ void TestN2Socket::serverFaults_data()
     QTest::newRow("answer for an unknown item first") << int(Net2Simulator::NoFault) << true << 5 << 1;
     QTest::newRow("2 GB length") << int(Net2Simulator::HugeLength) << false << 5 << 2;
     QTest::newRow("disconnect mid-body") << int(Net2Simulator::DisconnectMidBody) << false << 5 << 2;
+    // No poll code: nothing else is awaited, so the link starts again rather than wait forever.
+    QTest::newRow("empty poll code") << int(Net2Simulator::EmptyAnswer) << false << 5 << 2;
     QTest::newRow("garbage") << int(Net2Simulator::Garbage) << false << 0 << 2;
     QTest::newRow("silence") << int(Net2Simulator::Silent) << false << 0 << 1;
 }
