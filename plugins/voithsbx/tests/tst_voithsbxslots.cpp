@@ -370,6 +370,8 @@ void TestVoithSbxSlots::busCommandNotAWholeNumber_data()
     QTest::addColumn<QString>("sent"); // the driver's first request line, empty for none
     QTest::addColumn<int>("shown");    // .Ibs.BusCommand afterwards: the command that runs
     QTest::newRow("2.7 starts nothing") << QVariant(2.7) << QString() << 0;
+    // Rounded it would read as the 0 in force, and stand in the publication.
+    QTest::newRow("0.4 starts nothing") << QVariant(0.4) << QString() << 0;
     QTest::newRow("text 2.5 starts nothing") << QVariant("2.5") << QString() << 0;
     QTest::newRow("2.0 starts the bus") << QVariant(2.0) << "send set value request command.." << 2;
     QTest::newRow("6 starts nothing") << QVariant(6) << QString() << 0;
@@ -619,6 +621,8 @@ void TestVoithSbxSlots::refusedValueNotKept_data()
     QTest::newRow("address as text") << ".Setup.AddressTable" << 4 << QVariant(1) << QVariant("x");
     QTest::newRow("disable flag 'off'") << ".Mode.ActuatorDisable" << 2 << QVariant(true) << QVariant("off");
     QTest::newRow("reference enable 0.6") << ".Ibs.BusConfig.Ref" << 1 << QVariant(0) << QVariant(0.6);
+    // Rounded, the refused value would read as the one in force and be left standing.
+    QTest::newRow("reference enable 0.4") << ".Ibs.BusConfig.Ref" << 1 << QVariant(0) << QVariant(0.4);
     QTest::newRow("offset as text") << ".Setup.PositionOffset" << 0 << QVariant(5.0) << QVariant("abc");
     QTest::newRow("dead band as text") << ".Setup.PositionDeadBand" << 0 << QVariant(0.25) << QVariant("wide");
     QTest::newRow("open delay as text") << ".Setup.SolenoidValveOpenDelay" << 0 << QVariant(40) << QVariant("abc");
