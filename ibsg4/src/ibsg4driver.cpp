@@ -25,10 +25,11 @@ QString versionText(const char* head, const T_DDI_VERSION_INFO& info)
     auto text = [](const char* field, int size) {
         return QString::fromLatin1(field, int(qstrnlen(field, uint(size))));
     };
+    // One call: the board's texts may hold "%1" themselves, which a second arg() would fill.
     return QStringLiteral("%1: %2, %3, %4, %5, %6")
         .arg(QLatin1String(head), text(info.vendor, sizeof info.vendor), text(info.name, sizeof info.name),
-             text(info.revision, sizeof info.revision), text(info.dateTime, sizeof info.dateTime))
-        .arg(info.revNumber / 100.0, 0, 'f', 2);
+             text(info.revision, sizeof info.revision), text(info.dateTime, sizeof info.dateTime),
+             QString::number(info.revNumber / 100.0, 'f', 2));
 }
 
 QStringList wordLines(const QVector<quint16>& words, int perLine, const QString& separator)

@@ -16,6 +16,7 @@ public:
     using IbsG4Driver::busConfigRef;
     using IbsG4Driver::busStatus;
     using IbsG4Driver::dataNode;
+    using IbsG4Driver::ddiInfo;
     using IbsG4Driver::DDI_DevOpenNode;
     using IbsG4Driver::DDI_DTI_WriteData;
     using IbsG4Driver::inputWords;

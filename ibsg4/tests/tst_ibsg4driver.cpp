@@ -7,6 +7,7 @@
 
 #include <QtTest>
 
+#include <cstring>
 #include <limits>
 
 using ibsg4::IbsG4Driver;
@@ -22,6 +23,8 @@ private slots:
     void init();
     void cleanup();
     void startOpensNodesAndReadsVersions();
+    void versionTextAsTheBoardGivesIt_data();
+    void versionTextAsTheBoardGivesIt();
     void outputPacking_data();
     void outputPacking();
     void outputsOnlyWhileRunning();
@@ -95,6 +98,36 @@ void TestIbsG4Driver::startOpensNodesAndReadsVersions()
                  .size(),
              1);
     other.stopIbsG4Driver();
+}
+
+void TestIbsG4Driver::versionTextAsTheBoardGivesIt_data()
+{
+    QTest::addColumn<QByteArray>("vendor");
+    QTest::addColumn<QByteArray>("date");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << QByteArray("Maker") << QByteArray("2026-01-02") << 305
+                           << QStringLiteral("DDI: Maker, Board, 3.05, 2026-01-02, 3.05");
+    // The board's texts are taken as they are, placeholders of their own included.
+    QTest::newRow("vendor holding %1") << QByteArray("Maker %1") << QByteArray("2026-01-02") << 305
+                                       << QStringLiteral("DDI: Maker %1, Board, 3.05, 2026-01-02, 3.05");
+    QTest::newRow("date holding %6") << QByteArray("Maker") << QByteArray("%6") << 0
+                                     << QStringLiteral("DDI: Maker, Board, 3.05, %6, 0.00");
+}
+
+void TestIbsG4Driver::versionTextAsTheBoardGivesIt()
+{
+    QFETCH(QByteArray, vendor);
+    QFETCH(QByteArray, date);
+    QFETCH(int, number);
+    QFETCH(QString, text);
+    std::memset(&driver->ddiInfo, 0, sizeof driver->ddiInfo);
+    qstrncpy(driver->ddiInfo.vendor, vendor.constData(), sizeof driver->ddiInfo.vendor);
+    qstrncpy(driver->ddiInfo.name, "Board", sizeof driver->ddiInfo.name);
+    qstrncpy(driver->ddiInfo.revision, "3.05", sizeof driver->ddiInfo.revision);
+    qstrncpy(driver->ddiInfo.dateTime, date.constData(), sizeof driver->ddiInfo.dateTime);
+    driver->ddiInfo.revNumber = decltype(driver->ddiInfo.revNumber)(number);
+    QCOMPARE(driver->ddiVersionInfo(), text);
 }
 
 void TestIbsG4Driver::outputPacking_data()

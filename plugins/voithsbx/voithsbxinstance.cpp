@@ -118,6 +118,9 @@ bool sameValue(const QVariant& held, const QVariant& value)
     }
     case QMetaType::Int:
     case QMetaType::UShort: {
+        // A fraction held is no whole number, whatever Qt would round it to.
+        if (HoldsReal(held))
+            return held.toDouble() == value.toDouble();
         const qlonglong i = held.toLongLong(&ok);
         return ok && i == value.toLongLong();
     }

@@ -1,8 +1,9 @@
 // The setting slots of the Voith SBX instance: a request accepted by one of its publications (or
 // the stored value at construction) is copied into the fields the driver and the sequencers
 // read. The link timing, the slope, the delta gain and the clear mask are checked and written
-// back (not into a setting an installer linked to a source, which keeps the source's value);
-// negative sequence delays are taken as 0, so a sequencer never stalls.
+// back (not into a setting an installer linked to a source, which keeps the source's value), and
+// so is the value in force in place of a value a setting refuses; negative sequence delays are
+// taken as 0, so a sequencer never stalls.
 
 #include "voithsbxinstance.h"
 
@@ -90,22 +91,35 @@ template <typename T> TarnVArray arrayOf(const QVarLengthArray<T, 256>& table)
 }
 
 // Copies values into target from index on; values beyond the table are dropped, a value that
-// does not convert leaves its element as it was. Returns whether the slot acted; notFinite is
-// the first element refused as no finite number (traced under method), -1 when none was.
+// does not convert leaves its element as it was. Returns whether the slot acted; refused tells
+// whether any element was left as it was (the first one that is no finite number is traced
+// under method).
 template <typename T>
 bool storeTable(QVarLengthArray<T, 256>& target, const TarnVArray& values, int index, const char* method,
-                int& notFinite)
+                bool& refused)
 {
-    notFinite = -1;
+    refused = false;
     if (index < 0 || values.isEmpty())
         return false;
+    bool traced = false;
     for (int k = 0; index + k < target.size() && k < values.size(); ++k) {
-        if (!convert(values.at(k), target[index + k]) && notFinite < 0 && HoldsNonFinite(values.at(k))) {
-            notFinite = index + k;
-            traceNotFinite(method, values.at(k), notFinite);
+        if (convert(values.at(k), target[index + k]))
+            continue;
+        refused = true;
+        if (!traced && HoldsNonFinite(values.at(k))) {
+            traced = true;
+            traceNotFinite(method, values.at(k), index + k);
         }
     }
     return true;
+}
+
+// An element of the module list as the table writes it: hexadecimal text, the ident (column 0)
+// in four digits.
+QString moduleText(int element, int value)
+{
+    const int width = element % VoithSbxInstance::ModuleColumns == 0 ? 4 : 0;
+    return QStringLiteral("%1").arg(value, width, 16, QLatin1Char('0')).toUpper();
 }
 
 // The scalar slots act only on values at index 0.
@@ -137,11 +151,13 @@ template <typename T>
 bool VoithSbxInstance::takeTable(Pub id, QVarLengthArray<T, 256>& table, const TarnVArray& values, int index,
                                  const char* method)
 {
-    int notFinite = -1;
-    if (!storeTable(table, values, index, method, notFinite))
+    bool refused = false;
+    if (!storeTable(table, values, index, method, refused))
         return false;
-    // The publication holds the refused value: it shows the table in force again.
-    if (notFinite >= 0 && !linkedToASource(id))
+    // The publication holds the refused value, and a stored one would come back at the next
+    // load read as some other value (a text as 0, 2.5 as another valve): it shows the table in
+    // force again.
+    if (refused && !linkedToASource(id))
         publishArray(id, arrayOf(table));
     return true;
 }
@@ -150,10 +166,10 @@ bool VoithSbxInstance::takeReal(Pub id, const QVariant& value, double& field, co
 {
     if (convert(value, field))
         return true;
-    if (HoldsNonFinite(value)) {
+    if (HoldsNonFinite(value))
         traceNotFinite(method, value);
-        writeBack(id, field);
-    }
+    // Stored, a text would come back as 0 at the next load: the value in force is shown again.
+    writeBack(id, field);
     return false;
 }
 
@@ -218,10 +234,9 @@ void VoithSbxInstance::UpdateSetupSimulationMode(TarnVArray values, int index, Q
         }
         return;
     }
-    if (HoldsNonFinite(values.at(0))) {
+    if (HoldsNonFinite(values.at(0)))
         traceNotFinite("tarl::VoithSbxInstance::UpdateSetupSimulationMode", values.at(0));
-        writeBack(SetupSimulationMode, simulationMode);
-    }
+    writeBack(SetupSimulationMode, simulationMode);
 }
 
 void VoithSbxInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QVariant)
@@ -296,10 +311,9 @@ void VoithSbxInstance::takeDelay(Pub id, const TarnVArray& values, int index, in
         return;
     int ms = 0;
     if (!ToFiniteInt(values.at(0), ms)) {
-        if (HoldsNonFinite(values.at(0))) {
+        if (HoldsNonFinite(values.at(0)))
             traceNotFinite(method, values.at(0));
-            writeBack(id, delay);
-        }
+        writeBack(id, delay);
         return;
     }
     if (ms < 0) {
@@ -333,10 +347,9 @@ void VoithSbxInstance::UpdateSetupSteamValveSettleDelay(TarnVArray values, int i
         return;
     double ms = 0.0;
     if (!convert(values.at(0), ms)) {
-        if (HoldsNonFinite(values.at(0))) {
+        if (HoldsNonFinite(values.at(0)))
             traceNotFinite(method, values.at(0));
-            writeBack(SetupSteamValveSettleDelay, steamValveSettleDelay);
-        }
+        writeBack(SetupSteamValveSettleDelay, steamValveSettleDelay);
         return;
     }
     TarnVArray whole{int(std::trunc(qBound(double(INT_MIN), ms, double(INT_MAX))))};
@@ -409,16 +422,23 @@ void VoithSbxInstance::UpdateIbsModuleList(TarnVArray values, int index, QVarian
     for (int k = 0; index + k < ioModuleList.size() && k < values.size(); ++k) {
         bool ok = false;
         const int v = values.at(k).toString().trimmed().toInt(&ok, 16);
-        if (ok)
+        if (ok) {
             ioModuleList[index + k] = v;
+        }
+        else if (!linkedToASource(IbsModuleList)) {
+            // Kept, the refused text would leave the element at its default from the next load
+            // on: the value in force is shown again, in the table's own notation.
+            if (Publication* p = publication(IbsModuleList))
+                p->Update(moduleText(index + k, ioModuleList[index + k]), index + k, plugin->GetLocalPluginName());
+        }
     }
     updateIbsModuleList(ioModuleList);
 }
 
 void VoithSbxInstance::UpdateIbsModuleNames(TarnVArray values, int index, QVariant)
 {
-    int notFinite = -1;
-    if (storeTable(ioModuleNames, values, index, "tarl::VoithSbxInstance::UpdateIbsModuleNames", notFinite))
+    bool refused = false;
+    if (storeTable(ioModuleNames, values, index, "tarl::VoithSbxInstance::UpdateIbsModuleNames", refused))
         updateIbsModuleNames(ioModuleNames);
 }
 

@@ -70,6 +70,8 @@ private slots:
     void linkedSettingWithoutItsSource_data();
     void linkedSettingWithoutItsSource();
     void busTables();
+    void refusedValueNotKept_data();
+    void refusedValueNotKept();
 };
 
 void TestVoithSbxSlots::initTestCase()
@@ -202,12 +204,13 @@ void TestVoithSbxSlots::settingSlots_data()
     QTest::newRow("simulation mode inf kept") << ".Setup.SimulationMode" << QVariantList{false} << 0 << inf
                                               << QVariant(false) << "publisher" << "simulationMode" << QVariant(false);
 
-    // A switch takes a bool or its spelling (true, false, 1, 0): Qt would read any other text as on.
+    // A switch takes a bool or its spelling (true, false, 1, 0): Qt would read any other text as
+    // on. A refused value is not left standing: the value in force is shown again.
     QTest::newRow("disable flag 'off' refused") << ".Mode.ActuatorDisable" << QVariantList{false} << 2
-                                                << QVariant("off") << QVariant("off") << "" << "actuatorDisable[2]"
+                                                << QVariant("off") << QVariant(false) << "voithsbx" << "actuatorDisable[2]"
                                                 << QVariant(false);
     QTest::newRow("simulation mode 'off' refused") << ".Setup.SimulationMode" << QVariantList{false} << 0
-                                                   << QVariant("off") << QVariant("off") << "" << "simulationMode"
+                                                   << QVariant("off") << QVariant(false) << "publisher" << "simulationMode"
                                                    << QVariant(false);
     QTest::newRow("simulation mode 'true' taken") << ".Setup.SimulationMode" << QVariantList{false} << 0
                                                   << QVariant("true") << QVariant("true") << "" << "simulationMode"
@@ -215,22 +218,22 @@ void TestVoithSbxSlots::settingSlots_data()
     // A whole-number setting takes a whole number: rounded, 2.5 would name another valve bit and
     // 2.7 would switch on outputs 0 and 1; -1 is no unsigned word, its low bits all 16 outputs.
     QTest::newRow("address table 2.5 refused") << ".Setup.AddressTable" << QVariantList{2} << 4 << QVariant(2.5)
-                                               << QVariant(2.5) << "" << "addressTable[4]" << QVariant(2);
+                                               << QVariant(2) << "voithsbx" << "addressTable[4]" << QVariant(2);
     QTest::newRow("address table text 2.5 refused") << ".Setup.AddressTable" << QVariantList{2} << 4
-                                                    << QVariant("2.5") << QVariant("2.5") << ""
+                                                    << QVariant("2.5") << QVariant(2) << "voithsbx"
                                                     << "addressTable[4]" << QVariant(2);
     QTest::newRow("address table 3.0 taken") << ".Setup.AddressTable" << QVariantList{2} << 4 << QVariant(3.0)
                                              << QVariant(3.0) << "" << "addressTable[4]" << QVariant(3);
     QTest::newRow("command 6.4 refused") << ".Set.Command" << QVariantList{7} << 1 << QVariant(6.4)
-                                         << QVariant(6.4) << "" << "setCommand[1]" << QVariant(7);
+                                         << QVariant(7) << "voithsbx" << "setCommand[1]" << QVariant(7);
     QTest::newRow("reference enable 0.6 refused") << ".Ibs.BusConfig.Ref" << QVariantList{0} << 1 << QVariant(0.6)
-                                                  << QVariant(0.6) << "" << "ioBusConfigRef[1]" << QVariant(0);
+                                                  << QVariant(0) << "voithsbx" << "ioBusConfigRef[1]" << QVariant(0);
     // Bits 10 and 11 of word 1 are no zone's valve: no sequencer step clears them meanwhile.
     QTest::newRow("digital outputs 2.7 refused") << ".Ibs.DigitalOutputs" << QVariantList{0x0C00} << 1
-                                                 << QVariant(2.7) << QVariant(2.7) << ""
+                                                 << QVariant(2.7) << QVariant(0x0C00) << "voithsbx"
                                                  << "ioDigitalOutputs[1]" << QVariant(0x0C00);
     QTest::newRow("digital outputs -1 refused") << ".Ibs.DigitalOutputs" << QVariantList{0x0C00} << 1
-                                                << QVariant(-1) << QVariant(-1) << ""
+                                                << QVariant(-1) << QVariant(0x0C00) << "voithsbx"
                                                 << "ioDigitalOutputs[1]" << QVariant(0x0C00);
     QTest::newRow("digital outputs 2048.0 taken") << ".Ibs.DigitalOutputs" << QVariantList{0x0C00} << 1
                                                   << QVariant(2048.0) << QVariant(2048.0) << ""
@@ -367,6 +370,8 @@ void TestVoithSbxSlots::busCommandNotAWholeNumber_data()
     QTest::addColumn<QString>("sent"); // the driver's first request line, empty for none
     QTest::addColumn<int>("shown");    // .Ibs.BusCommand afterwards: the command that runs
     QTest::newRow("2.7 starts nothing") << QVariant(2.7) << QString() << 0;
+    // Rounded it would read as the 0 in force, and stand in the publication.
+    QTest::newRow("0.4 starts nothing") << QVariant(0.4) << QString() << 0;
     QTest::newRow("text 2.5 starts nothing") << QVariant("2.5") << QString() << 0;
     QTest::newRow("2.0 starts the bus") << QVariant(2.0) << "send set value request command.." << 2;
     QTest::newRow("6 starts nothing") << QVariant(6) << QString() << 0;
@@ -603,3 +608,45 @@ void TestVoithSbxSlots::busTables()
 
 QTEST_GUILESS_MAIN(TestVoithSbxSlots)
 #include "tst_voithsbxslots.moc"
+
+void TestVoithSbxSlots::refusedValueNotKept_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariant>("inForce");
+    QTest::addColumn<QVariant>("refused");
+    QTest::newRow("setpoint as text") << ".Set.Position" << 2 << QVariant(50.0) << QVariant("abc");
+    // Read back as an int, 2.5 would name another valve (3).
+    QTest::newRow("address 2.5") << ".Setup.AddressTable" << 4 << QVariant(1) << QVariant(2.5);
+    QTest::newRow("address as text") << ".Setup.AddressTable" << 4 << QVariant(1) << QVariant("x");
+    QTest::newRow("disable flag 'off'") << ".Mode.ActuatorDisable" << 2 << QVariant(true) << QVariant("off");
+    QTest::newRow("reference enable 0.6") << ".Ibs.BusConfig.Ref" << 1 << QVariant(0) << QVariant(0.6);
+    // Rounded, the refused value would read as the one in force and be left standing.
+    QTest::newRow("reference enable 0.4") << ".Ibs.BusConfig.Ref" << 1 << QVariant(0) << QVariant(0.4);
+    QTest::newRow("offset as text") << ".Setup.PositionOffset" << 0 << QVariant(5.0) << QVariant("abc");
+    QTest::newRow("dead band as text") << ".Setup.PositionDeadBand" << 0 << QVariant(0.25) << QVariant("wide");
+    QTest::newRow("open delay as text") << ".Setup.SolenoidValveOpenDelay" << 0 << QVariant(40) << QVariant("abc");
+    QTest::newRow("steam delay as text") << ".Setup.SteamValveSettleDelay" << 0 << QVariant(250) << QVariant("abc");
+    QTest::newRow("simulation 'off'") << ".Setup.SimulationMode" << 0 << QVariant(false) << QVariant("off");
+    // The table's own notation: hexadecimal text.
+    QTest::newRow("module word count as text") << ".Ibs.ModuleList" << 30 << QVariant("A") << QVariant("zz");
+    QTest::newRow("module ident as text") << ".Ibs.ModuleList" << 4 << QVariant("01BF") << QVariant("1BFG");
+}
+
+// A value a setting refuses is not left in the publication: stored, it would come back at the
+// next load read as some other value (a text as 0, a fraction rounded).
+void TestVoithSbxSlots::refusedValueNotKept()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, index);
+    QFETCH(QVariant, inForce);
+    QFETCH(QVariant, refused);
+    store(noBoard);
+    load();
+    request(suffix, TarnVArray{inForce}, index);
+    request(suffix, TarnVArray{refused}, index);
+    QCOMPARE(values(suffix).value(index).toString(), inForce.toString());
+    unload();
+    load();
+    QCOMPARE(values(suffix).value(index).toString(), inForce.toString());
+}
