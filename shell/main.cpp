@@ -104,10 +104,7 @@ int runGui(int& argc, char** argv, const StartOptions& options)
     const QDir appDir(QCoreApplication::applicationDirPath());
     const QString previous = enterApplicationFolder(appDir);
     auto* window = new tarl::TarnMainWindow(appDir, options.initialSetup);
-    if (options.startHidden)
-        window->hide();
-    else
-        window->show();
+    window->showAtStart(options.startHidden);
     const int result = tarl::LoadingStopRequested() ? 0 : app.exec();
     // A signal ends the loop with the window still open (or never shown with -n): close it
     // so that it unloads its plug-ins and shuts the core down as the Exit action would.
