@@ -78,7 +78,8 @@ void setConfigPath(const QString& path)
         folderPath = QUrl(folderPath).toLocalFile();
         if (folderPath.isEmpty()) {
             qCCritical(lcMain).noquote()
-                << QStringLiteral("tarn: the settings folder given with -c (%1) names no local folder; not started")
+                << QStringLiteral(
+                       "tarn: the settings folder given with -c (%1) names no local folder; not started")
                        .arg(path);
             std::exit(2);
         }

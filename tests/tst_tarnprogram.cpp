@@ -219,7 +219,8 @@ private slots:
                                   << QByteArray("the settings folder given with -c is empty; not started") << 2;
         QTest::newRow("-c file URL of no folder")
             << QStringList{"-d", "-i", "-c", "file:"}
-            << QByteArray("the settings folder given with -c (file:) names no local folder; not started") << 2;
+            << QByteArray("the settings folder given with -c (file:) names no local folder; not started")
+            << 2;
     }
     void settingsFolderNeverFallsBackToTheUserStore()
     {
