@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSet>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -70,7 +71,20 @@ void setConfigPath(const QString& path)
                    .arg(path);
         std::exit(2);
     }
-    const QFileInfo folder(path);
+    QString folderPath = path;
+    // A folder written as a file URL names that folder: QFileInfo would take "file:" for a
+    // folder below the current one, whose lists are empty and which a start with "-i" makes.
+    if (folderPath.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        folderPath = QUrl(folderPath).toLocalFile();
+        if (folderPath.isEmpty()) {
+            qCCritical(lcMain).noquote()
+                << QStringLiteral(
+                       "tarn: the settings folder given with -c (%1) names no local folder; not started")
+                       .arg(path);
+            std::exit(2);
+        }
+    }
+    const QFileInfo folder(folderPath);
     const QString absolute = folder.absoluteFilePath();
     if (!folder.isDir())
         qCWarning(lcMain).noquote() << "tarn: settings folder" << absolute
@@ -104,10 +118,7 @@ int runGui(int& argc, char** argv, const StartOptions& options)
     const QDir appDir(QCoreApplication::applicationDirPath());
     const QString previous = enterApplicationFolder(appDir);
     auto* window = new tarl::TarnMainWindow(appDir, options.initialSetup);
-    if (options.startHidden)
-        window->hide();
-    else
-        window->show();
+    window->showAtStart(options.startHidden);
     const int result = tarl::LoadingStopRequested() ? 0 : app.exec();
     // A signal ends the loop with the window still open (or never shown with -n): close it
     // so that it unloads its plug-ins and shuts the core down as the Exit action would.

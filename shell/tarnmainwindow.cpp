@@ -16,6 +16,7 @@
 #include "tarnsettings.h"
 #include "tarntrace.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -480,6 +481,16 @@ void TarnMainWindow::savePluginList()
         QMessageBox::warning(this, tr("Save Plugin List"),
                              tr("The plug-in lists could not be saved to %1").arg(s->fileName()));
     }
+}
+
+void TarnMainWindow::showAtStart(bool hidden)
+{
+    if (!hidden) {
+        show();
+        return;
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+    hide();
 }
 
 void TarnMainWindow::closeEvent(QCloseEvent* event)

@@ -60,6 +60,12 @@ public:
     // True once closeEvent has unloaded every plug-in and shut the core down.
     bool hasShutDown() const { return shutDown; }
 
+    // Shows the window at start, or keeps it hidden ("-n"). A hidden window is not there to
+    // be closed, and the event loop then ends on a signal alone: Qt's quit on closing the
+    // last window shown would end it when a plug-in's window or message box is closed, and
+    // with it unload every other plug-in.
+    void showAtStart(bool hidden);
+
     // Why the name cannot be the instance name of a new entry of list listIndex (the entry
     // rule, and unique among the loaded plug-ins or within the edited list), or empty. Given
     // the plug-in's file, an entry of the edited list that names the same file under another

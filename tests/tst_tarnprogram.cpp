@@ -217,6 +217,10 @@ private slots:
         QTest::newRow("-c/") << QStringList{"-d", "-c/"} << QByteArray("tarn config settings path: \"/\"") << 0;
         QTest::newRow("-c empty") << QStringList{"-d", "-i", "-c", ""}
                                   << QByteArray("the settings folder given with -c is empty; not started") << 2;
+        QTest::newRow("-c file URL of no folder")
+            << QStringList{"-d", "-i", "-c", "file:"}
+            << QByteArray("the settings folder given with -c (file:) names no local folder; not started")
+            << 2;
     }
     void settingsFolderNeverFallsBackToTheUserStore()
     {
@@ -339,16 +343,20 @@ private slots:
 
     // A relative settings folder is the one below the folder the program was started in, not
     // below the program's own folder, which the daemon works in; a missing one is a warning.
+    // A folder written as a file URL ("@" stands for the starting folder) is that folder.
     void relativeSettingsFolder_data()
     {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("-c then folder") << QStringList{"-d", "-c", "run-settings"};
         QTest::newRow("-cfolder") << QStringList{"-d", "-crun-settings/"};
+        QTest::newRow("-c then file URL") << QStringList{"-d", "-c", "file://@/run-settings"};
+        QTest::newRow("-cfile URL") << QStringList{"-d", "-cfile://@/run-settings/"};
     }
     void relativeSettingsFolder()
     {
         QFETCH(QStringList, args);
         QTemporaryDir dir;
+        args.replaceInStrings("@", dir.path());
         QVERIFY(QDir(dir.path()).mkdir("run-settings"));
         {
             QSettings s(dir.filePath("run-settings/PlugPath"), QSettings::IniFormat);

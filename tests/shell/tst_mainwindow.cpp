@@ -1060,6 +1060,63 @@ private slots:
         QVERIFY(tarl::RegisteredPluginIds().isEmpty());
     }
 
+    // The event loop of the program, with the window shown or kept hidden ("-n") at start:
+    // closing a window plug-in's window unloads that plug-in alone, even when it was the last
+    // window shown; closing the manager window ends the loop.
+    void eventLoopAtStart_data()
+    {
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<bool>("closeManager");
+        QTest::addColumn<bool>("loopGoesOn");
+        QTest::addColumn<int>("pluginsLeft");
+        QTest::newRow("hidden, plug-in window closed") << true << false << true << 1;
+        QTest::newRow("shown, manager closed") << false << true << false << 0;
+    }
+    void eventLoopAtStart()
+    {
+        QFETCH(bool, hidden);
+        QFETCH(bool, closeManager);
+        QFETCH(bool, loopGoesOn);
+        QFETCH(int, pluginsLeft);
+        store("StandardPlugins", {pluginFile("testpublisher") + "<pub>", pluginFile("genericgui") + "<w>"});
+        const QWidgetList before = QApplication::topLevelWidgets();
+        auto window = makeWindow();
+        QPointer<QWidget> pluginWindow;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!before.contains(w) && w->objectName() == "GenericWidget")
+                pluginWindow = w;
+        QVERIFY(pluginWindow && pluginWindow->isVisible());
+        window->showAtStart(hidden);
+        QCOMPARE(window->isVisible(), !hidden);
+
+        // Qt decides whether to end the loop when it announces that the last window shown has
+        // gone; a marker queued then ends the loop with its own code if Qt has not ended it.
+        auto looping = std::make_shared<bool>(true);
+        const auto marker = connect(qApp, &QGuiApplication::lastWindowClosed, [looping] {
+            QMetaObject::invokeMethod(
+                qApp,
+                [looping] {
+                    if (*looping)
+                        QCoreApplication::exit(42);
+                },
+                Qt::QueuedConnection);
+        });
+        QTimer bound;
+        bound.setSingleShot(true);
+        connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+        bound.start(30000);
+        QWidget* closed = closeManager ? static_cast<QWidget*>(window.get()) : pluginWindow.data();
+        QTimer::singleShot(0, closed, [closed] { closed->close(); });
+        const int result = QCoreApplication::exec();
+        *looping = false;
+        disconnect(marker);
+        QApplication::setQuitOnLastWindowClosed(true);
+        QCOMPARE(result, loopGoesOn ? 42 : 0);
+        QCOMPARE(tarl::RegisteredPluginIds().size(), pluginsLeft);
+        QCOMPARE(window->listWidget(0)->count(), pluginsLeft);
+        window->close();
+    }
+
     // A stored entry is saved back as it was read, whatever its path holds.
     void storedEntriesAreSavedAsRead_data()
     {
