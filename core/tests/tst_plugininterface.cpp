@@ -3,6 +3,7 @@
 #include "publication.h"
 #include "subscriberregistry.h"
 #include "subscription.h"
+#include "messagecapture.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 using namespace tarl;
+using tarl::test::MessageCapture;
 using tarl::test::RecordingPlugin;
 using tarl::test::runIn;
 
@@ -289,6 +291,35 @@ private slots:
         QVERIFY(a->wait(5000));
         delete a;
         unloadAndDelete(b);
+    }
+
+    // A plug-in may end itself from its own thread (a call of its own, not a request to the
+    // window): nothing can wait there for that thread, which ends once the call has returned
+    // and Unload has run, without a line saying it did not stop.
+    void unloadFromThePluginsOwnThread_data()
+    {
+        QTest::addColumn<bool>("endThreadInUnload");
+        QTest::newRow("ends its thread in Unload") << true;
+        QTest::newRow("leaves its thread running") << false;
+    }
+    void unloadFromThePluginsOwnThread()
+    {
+        QFETCH(bool, endThreadInUnload);
+        MessageCapture log(nullptr);
+        RecordingPlugin* p = newPlugin("/p/tarnselfend.so");
+        p->endThreadInUnload = endThreadInUnload;
+        std::atomic<bool> answered{false};
+        p->onLoad = [&answered](RecordingPlugin* self) { answered = UnLoadPlugin(self->GetLocalPluginId()); };
+        const PLUGINID id = RegisterPlugin(p, "selfend", "selfend.db");
+        QVERIFY(p->wait(30000));
+        QVERIFY(answered);
+        QVERIFY(!IsPluginRegistered(id));
+        const QStringList trace = p->trace();
+        QVERIFY2(trace.indexOf("load") < trace.indexOf("unload"), qPrintable(trace.join(", ")));
+        QCOMPARE(p->unloadThread(), static_cast<QThread*>(p));
+        QCOMPARE(log.containing("did not stop"), QStringList());
+        QCOMPARE(log.containing("wait on itself"), QStringList());
+        delete p;
     }
 
     void unloadWaitsTheFullPhaseWhenThePluginKeepsRunning()
