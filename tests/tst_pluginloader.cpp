@@ -37,6 +37,35 @@ private slots:
         QVERIFY(!loader.interfaceError().isEmpty());
     }
 
+    // A relative file name is taken from the current folder, in each of its spellings, as the
+    // absolute path of a file given by another spelling (a link) is.
+    void fileNamedFromTheCurrentFolder_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("bare name") << "tarnhere.so";
+        QTest::newRow("dot folder") << "./tarnhere.so";
+        QTest::newRow("through a subfolder") << "sub/../tarnhere.so";
+        QTest::newRow("link in a subfolder") << "sub/tarnlinked.so";
+    }
+    void fileNamedFromTheCurrentFolder()
+    {
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString source = PlatformHarness::pluginFile("testpublisher");
+        QVERIFY(QFile::copy(source, dir.filePath("tarnhere.so")));
+        QVERIFY(QDir(dir.path()).mkdir("sub"));
+        QVERIFY(QFile::link(source, dir.filePath("sub/tarnlinked.so")));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        PluginLoader loader(file);
+        PluginInterface* plugin = loader.pluginInterface();
+        QVERIFY(QDir::setCurrent(before));
+        QVERIFY2(plugin, qPrintable(loader.interfaceError()));
+        QCOMPARE(QFileInfo(loader.fileName()).canonicalFilePath(),
+                 QFileInfo(QDir(dir.path()).filePath(file)).canonicalFilePath());
+    }
+
     void twoEntriesOfOneFileAreTwoPlugins()
     {
         PlatformHarness harness;

@@ -5,6 +5,7 @@
 #include "tarntrace.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QLibrary>
@@ -14,9 +15,21 @@ namespace tarl {
 namespace {
 // A plug-in object that was never registered only runs an idle event loop; this is ample.
 constexpr int kIdleStopMs = 5000;
+
+// A plug-in entry names its file as the user gave it, a relative path from the current
+// folder. Qt would look a relative name up in its own library paths instead (its plug-in
+// folder first), refusing a file that lies in the current folder and possibly opening a
+// file of the same name elsewhere.
+QString fromCurrentFolder(const QString& fileName)
+{
+    if (fileName.isEmpty() || QDir::isAbsolutePath(fileName))
+        return fileName;
+    return QFileInfo(fileName).absoluteFilePath();
+}
 } // namespace
 
-PluginLoader::PluginLoader(const QString& fileName, QObject* parent) : QPluginLoader(fileName, parent)
+PluginLoader::PluginLoader(const QString& fileName, QObject* parent)
+    : QPluginLoader(fromCurrentFolder(fileName), parent)
 {
     // Every symbol is bound when the file is opened: a plug-in built against another release
     // of the core is refused with the name it lacks, instead of loading and ending the whole

@@ -44,10 +44,13 @@ PluginInterface* takeAndEnd(PLUGINID id)
 
 void stopThreads(const QList<PluginInterface*>& plugins)
 {
+    // A plug-in that unloads itself from its own thread cannot be waited for there: its
+    // slot_end and the exit queued behind it run once the call it is in has returned.
+    QThread* const current = QThread::currentThread();
     for (int step = 0; step < kStopSteps; ++step) {
         PluginInterface* running = nullptr;
         for (PluginInterface* p : plugins) {
-            if (p->isRunning()) {
+            if (p != current && p->isRunning()) {
                 running = p;
                 break;
             }
@@ -69,6 +72,8 @@ void stopThreads(const QList<PluginInterface*>& plugins)
     // that exits meanwhile keeps Qt's record of that thread allocated (threadend.h).
     QDeadlineTimer deadline(kFinalWaitMs);
     for (PluginInterface* p : plugins) {
+        if (p == current)
+            continue;
         if (!p->wait(deadline) || !p->waitForThreadEnd(deadline))
             qCWarning(lcTarnCore) << "tarl::UnLoadPlugin"
                                   << "plug-in" << p->GetLocalPluginName() << p->GetPluginInstanceName()

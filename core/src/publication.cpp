@@ -160,21 +160,16 @@ bool Publication::keepRequestInside(TarnVArray& values, int index)
         qCDebug(lcTarnCore).noquote() << TraceHead("tarl::Publication::RequestUpdate")
                                       << QStringLiteral("%1 takes elements %2 to %3 of the change: elements %4 to "
                                                         "%5 are outside its %3 elements")
-                                             .arg(getName())
-                                             .arg(index + 1)
-                                             .arg(held)
-                                             .arg(held + 1)
-                                             .arg(last);
+                                             .arg(getName(), QString::number(index + 1), QString::number(held),
+                                                  QString::number(held + 1), QString::number(last));
         values.resize(held - index);
         return true;
     }
     qCWarning(lcTarnCore).noquote() << TraceHead("tarl::Publication::RequestUpdate")
                                     << QStringLiteral("%1 refuses the change: elements %2 to %3 are outside its "
                                                       "%4 elements")
-                                           .arg(getName())
-                                           .arg(index + 1)
-                                           .arg(last)
-                                           .arg(held);
+                                           .arg(getName(), QString::number(index + 1), QString::number(last),
+                                                QString::number(held));
     return false;
 }
 

@@ -34,7 +34,7 @@ int LeadingPort(const QString& text, QString* refused)
 
 QString PortRefusal(const QString& what, const QString& refused, int inForce)
 {
-    return QStringLiteral("%1 %2 refused (no TCP port), port %3 in force").arg(what, refused).arg(inForce);
+    return QStringLiteral("%1 %2 refused (no TCP port), port %3 in force").arg(what, refused, QString::number(inForce));
 }
 
 void SendWrittenBytes(QAbstractSocket* socket, int msecs)

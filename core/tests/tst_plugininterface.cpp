@@ -3,6 +3,7 @@
 #include "publication.h"
 #include "subscriberregistry.h"
 #include "subscription.h"
+#include "messagecapture.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 using namespace tarl;
+using tarl::test::MessageCapture;
 using tarl::test::RecordingPlugin;
 using tarl::test::runIn;
 
@@ -289,6 +291,82 @@ private slots:
         QVERIFY(a->wait(5000));
         delete a;
         unloadAndDelete(b);
+    }
+
+    // A plug-in may end itself from its own thread (a call of its own, not a request to the
+    // window): nothing can wait there for that thread, which ends once the call has returned
+    // and Unload has run, without a line saying it did not stop.
+    void unloadFromThePluginsOwnThread_data()
+    {
+        QTest::addColumn<bool>("endThreadInUnload");
+        QTest::newRow("ends its thread in Unload") << true;
+        QTest::newRow("leaves its thread running") << false;
+    }
+    void unloadFromThePluginsOwnThread()
+    {
+        QFETCH(bool, endThreadInUnload);
+        MessageCapture log(nullptr);
+        RecordingPlugin* p = newPlugin("/p/tarnselfend.so");
+        p->endThreadInUnload = endThreadInUnload;
+        std::atomic<bool> answered{false};
+        p->onLoad = [&answered](RecordingPlugin* self) { answered = UnLoadPlugin(self->GetLocalPluginId()); };
+        const PLUGINID id = RegisterPlugin(p, "selfend", "selfend.db");
+        QVERIFY(p->wait(30000));
+        QVERIFY(answered);
+        QVERIFY(!IsPluginRegistered(id));
+        const QStringList trace = p->trace();
+        QVERIFY2(trace.indexOf("load") < trace.indexOf("unload"), qPrintable(trace.join(", ")));
+        QCOMPARE(p->unloadThread(), static_cast<QThread*>(p));
+        QCOMPARE(log.containing("did not stop"), QStringList());
+        QCOMPARE(log.containing("wait on itself"), QStringList());
+        delete p;
+    }
+
+    // What a plug-in writes in its Unload, just before it deletes the publication, reaches a
+    // subscriber in another plug-in, before the publication goes invalid there.
+    void lastValueWrittenInUnloadIsDelivered()
+    {
+        RecordingPlugin* publisher = newPlugin("/p/tarnlastwrite.so");
+        Publication* written = nullptr;
+        publisher->onLoad = [&written](RecordingPlugin* self) {
+            written = new Publication(self, "lastwrite.v", UserDataProperty("v", 1, 1, QVariant::Int));
+            TarnVArray v{QVariant(1)};
+            written->Update(v, 0, "load");
+        };
+        publisher->onUnload = [&written](RecordingPlugin*) {
+            TarnVArray v{QVariant(42)};
+            written->Update(v, 0, "unload");
+            delete written;
+            written = nullptr;
+        };
+        RecordingPlugin* subscriber = newPlugin("/p/tarnlastread.so");
+        QMutex seenLock;
+        QStringList seen;
+        subscriber->onLoad = [&](RecordingPlugin* self) {
+            auto* s = new Subscription(self, "lastwrite.v");
+            connect(s, &SubscriberAbstract::UserUpdateWithNameSignal, s,
+                    [&](const QString&, const TarnVArray& values, int, int status, const QVariant&) {
+                        QMutexLocker locker(&seenLock);
+                        seen << QStringLiteral("%1 %2").arg(values.value(0).toString()).arg(status);
+                    });
+            s->Subscribe("reader");
+        };
+        subscriber->onUnload = [](RecordingPlugin* self) { qDeleteAll(self->findChildren<Subscription*>()); };
+        auto seenNow = [&] {
+            QMutexLocker locker(&seenLock);
+            return seen;
+        };
+        RegisterPlugin(subscriber, "lastread", "lastread.db");
+        RegisterPlugin(publisher, "lastwrite", "lastwrite.db");
+        QTRY_VERIFY_WITH_TIMEOUT(seenNow().contains("1 1") || seenNow().contains("1 0"), 30000);
+        UnLoadPlugin(publisher->GetLocalPluginId());
+        // The publication going down ends the sequence; the value of the Unload comes just before.
+        QTRY_COMPARE_WITH_TIMEOUT(seenNow().last(), QString(" -1"), 30000);
+        const QStringList all = seenNow();
+        QCOMPARE(all.filter(QRegularExpression("^42 ")), QStringList{"42 0"});
+        QCOMPARE(all.at(all.size() - 2), QString("42 0"));
+        delete publisher;
+        unloadAndDelete(subscriber);
     }
 
     void unloadWaitsTheFullPhaseWhenThePluginKeepsRunning()

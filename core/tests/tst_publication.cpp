@@ -335,6 +335,33 @@ private slots:
         hook.setParent(nullptr);
     }
 
+    // The line about a change reaching past the end names the publication as it is spelled,
+    // also when its name holds what reads as a placeholder.
+    void pastTheEndLineKeepsTheName_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("keep inside") << int(Publication::PastTheEnd::KeepInside)
+                                     << "owner.%1 %2 takes elements 3 to 3 of the change: elements 4 to 4 are "
+                                        "outside its 3 elements";
+        QTest::newRow("refuse") << int(Publication::PastTheEnd::Refuse)
+                                << "owner.%1 %2 refuses the change: elements 3 to 4 are outside its 3 elements";
+    }
+    void pastTheEndLineKeepsTheName()
+    {
+        QFETCH(int, rule);
+        QFETCH(QString, said);
+
+        Publication p(owner, "owner.%1 %2", UserDataProperty("d", 3, 1, QVariant::Int));
+        p.setRequestsPastTheEnd(Publication::PastTheEnd(rule));
+        TarnVArray v = values({1, 2, 3});
+        p.Update(v, 0, "src");
+        MessageCapture log("tarn.core");
+        v = values({8, 9});
+        p.RequestUpdate(v, 2, "req");
+        QCOMPARE(log.containing(said).size(), 1);
+    }
+
     // A hook that reaches its own chain again in the same thread would wait for the lock the
     // chain holds; the inner pass is refused with one line and the updates go on.
     void hookReachingItsOwnChainIsRefused()
