@@ -306,10 +306,13 @@ void CdControlInstance::CreateSetupPublications()
             tr("CD control setup data: initialization of CD control simulation scanner profiles and actuator "
                "positions"),
             Storage::NotKept, &CdControlInstance::UpdateInitializeSimulation);
-    // 52
+    // 52. This row, the zone modes and the frequency weights have one element per zone (per two
+    // zones): their shape follows the zone count in force. Kept in the stored shape, fewer zones
+    // would leave a tail of zones that are gone shown as if in force, and more zones would be
+    // announced with the old column count.
     makeRow(pub.CdControlMapping, ".CdControl.Mapping", NbrZones, 1, 0.0,
-            tr("CD control setup data: mapping of the actuator zones to the QCS databoxes"), Storage::Kept,
-            &CdControlInstance::UpdateCdControlMapping);
+            tr("CD control setup data: mapping of the actuator zones to the QCS databoxes"),
+            Storage::KeptShapeGiven, &CdControlInstance::UpdateCdControlMapping);
     // 53
     makeRow(pub.CdControlCalculateMapping, ".CdControl.CalculateMapping", 1, 1, false,
             tr("CD control setup data: calculation of the CD control mapping, triggered by changing the "
@@ -412,7 +415,7 @@ void CdControlInstance::CreateSetupPublications()
     makeRow(pub.ActuatorZoneMode, ".Actuator.ZoneMode", NbrZones, 1, 0,
             tr("CD control setup data: values for actuator zone mode array, 0 = auto, 1 = remote, 2 = "
                "manual, 3 = local"),
-            Storage::Kept, &CdControlInstance::UpdateActuatorZoneMode);
+            Storage::KeptShapeGiven, &CdControlInstance::UpdateActuatorZoneMode);
     pub.ActuatorZoneMode->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::Refuse);
     // 73
     makeRow(pub.CdControlProfileMode, ".CdControl.Profile.Mode", 1, 1, int(CdControlProfileMode),
@@ -445,7 +448,7 @@ void CdControlInstance::CreateSetupPublications()
     makeRow(pub.CdControlOptimizationFrequencies, ".CdControl.Optimization.Frequencies", NbrZones / 2, 1, 0.0,
             tr("CD control setup data: table with frequencies / wavelengths to calculate frequency splitting "
                "between different actuator systems, for example with 2 moisture CD controls"),
-            Storage::Kept, &CdControlInstance::UpdateCdControlOptimizationFrequencies);
+            Storage::KeptShapeGiven, &CdControlInstance::UpdateCdControlOptimizationFrequencies);
     pub.CdControlOptimizationFrequencies->setRequestsPastTheEnd(CdControlPublication::PastTheEnd::Refuse);
     // 79
     makeRow(pub.FilteredProfileParameter, ".FilteredProfile.Parameter", 1, 1,

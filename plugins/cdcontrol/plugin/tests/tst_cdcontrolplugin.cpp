@@ -128,6 +128,8 @@ private slots:
     void restartRestoresKeptRows();
     void bumpTestKeepsASpanWhenZonesShrink();
     void gradeTablesTakeANewEntryCountAtTheNextStart();
+    void zoneRowsTakeANewZoneCountAtTheNextStart_data();
+    void zoneRowsTakeANewZoneCountAtTheNextStart();
     void manualZoneStaysManualOverARestart();
     void perZoneWritesPastTheLastZone_data();
     void perZoneWritesPastTheLastZone();
@@ -522,6 +524,77 @@ void TestCdControlPlugin::gradeTablesTakeANewEntryCountAtTheNextStart()
         for (const QVariant& v : o.values)
             QCOMPARE(v.toInt(), 0);
     }
+    unload(plugin);
+}
+
+void TestCdControlPlugin::zoneRowsTakeANewZoneCountAtTheNextStart_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::newRow("fewer zones") << 4;
+    QTest::newRow("more zones") << 12;
+    QTest::newRow("odd count") << 7;
+}
+
+// The per-zone settings follow the zone count in force at each start, as the engine does: no
+// tail of zones that are gone is shown as if it were in force, and every zone of the new count,
+// the last included, takes a mode, a centre and a frequency weight written to it.
+void TestCdControlPlugin::zoneRowsTakeANewZoneCountAtTheNextStart()
+{
+    QFETCH(int, zones);
+    const QString instance = QStringLiteral("rezone%1").arg(zones);
+    const QString database = harness->tempPath() + QStringLiteral("/rezone%1.db").arg(zones);
+    const auto request = [&](const char* name, const QVariantList& values, int index) {
+        TarnVArray v;
+        for (const QVariant& x : values)
+            v.append(x);
+        QVERIFY(harness->requestUpdate(instance + name, v, index));
+    };
+    tarl::PluginInterface* plugin = load(instance, database);
+    QVERIFY(plugin);
+    const QVariantList modes{2, 0, 1, 0, 0, 2, 0, 0, 0, 2};
+    request(".Actuator.ZoneMode", modes, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(plugin, instance + ".Actuator.ZoneMode").values), modes, WaitMs);
+    const QVariantList weights{0.1, 0.2, 0.3, 0.4, 0.5};
+    request(".CdControl.Optimization.Frequencies", weights, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(plugin, instance + ".CdControl.Optimization.Frequencies").values),
+                              weights, WaitMs);
+    request(".NbrZones", {zones}, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(observe(plugin, instance + ".NbrZones").values.value(0).toInt(), zones, WaitMs);
+    unload(plugin);
+
+    plugin = load(instance, database);
+    QVERIFY(plugin);
+    const struct {
+        const char* name;
+        int count;
+        QVariant written;
+    } rows[] = {
+        {".Actuator.ZoneMode", zones, 2},
+        {".CdControl.Mapping", zones, 3.5},
+        {".CdControl.Optimization.Frequencies", zones / 2, 0.75},
+    };
+    for (const auto& r : rows) {
+        const Observed o = observe(plugin, instance + r.name);
+        QVERIFY2(o.property.columns * o.property.rows == r.count && o.values.size() == r.count,
+                 qPrintable(QStringLiteral("%1: %2 x %3, %4 values")
+                                .arg(QLatin1String(r.name))
+                                .arg(o.property.columns)
+                                .arg(o.property.rows)
+                                .arg(o.values.size())));
+    }
+    // What the zone mode row shows is what the control works with.
+    const TarnVArray shownModes = observe(plugin, instance + ".Actuator.ZoneMode").values;
+    const TarnVArray manual = observe(plugin, instance + ".Impact.ZoneModes").values;
+    QCOMPARE(manual.size(), zones);
+    for (int i = 0; i < zones; ++i)
+        QCOMPARE(shownModes.at(i).toInt() == 2, manual.at(i).toBool());
+
+    for (const auto& r : rows)
+        request(r.name, {r.written}, r.count - 1);
+    for (const auto& r : rows)
+        QTRY_COMPARE_WITH_TIMEOUT(observe(plugin, instance + r.name).values.value(r.count - 1), r.written, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(observe(plugin, instance + ".Impact.ZoneModes").values.value(zones - 1).toBool(),
+                             WaitMs);
     unload(plugin);
 }
 
