@@ -297,16 +297,18 @@ private slots:
     // and written back.
     void tcpPortClamped_data()
     {
-        QTest::addColumn<qlonglong>("stored");
+        QTest::addColumn<QVariant>("stored");
         QTest::addColumn<uint>("expected");
-        QTest::newRow("0") << 0LL << 1u;
-        QTest::newRow("70000") << 70000LL << 65535u;
-        QTest::newRow("65536, not wrapped to 0") << 65536LL << 65535u;
-        QTest::newRow("65535 kept") << 65535LL << 65535u;
+        QTest::newRow("0") << QVariant(0LL) << 1u;
+        QTest::newRow("70000") << QVariant(70000LL) << 65535u;
+        QTest::newRow("65536, not wrapped to 0") << QVariant(65536LL) << 65535u;
+        QTest::newRow("65535 kept") << QVariant(65535LL) << 65535u;
+        // A fraction names no port: the one in force stays, not the one it rounds to.
+        QTest::newRow("502.5 refused") << QVariant(502.5) << 502u;
     }
     void tcpPortClamped()
     {
-        QFETCH(qlonglong, stored);
+        QFETCH(QVariant, stored);
         QFETCH(uint, expected);
         TraceLog log;
         const QString name = fixture.nextInstance(QStringLiteral("gen"));
