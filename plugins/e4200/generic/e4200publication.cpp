@@ -78,7 +78,17 @@ bool E4200Publication::UserRequestAutoUpdate(TarnVArray& values, int index, QVar
                              .arg(getName(), values[0].toString()));
             return false;
         }
-        racks->cacheDO(rackIndex, slotNumber, word.toUInt(), 0, racks->nbrChannels(rackIndex, slotNumber));
+        // A bit past the module's last channel names an output it does not have: the rest of the
+        // word would be written without it, as if it had been asked for.
+        const int channels = racks->nbrChannels(rackIndex, slotNumber);
+        if (channels < 32 && (word.toUInt() >> channels) != 0) {
+            traceRequest(QStringLiteral("*** %1: word %2 names channels beyond the %3 of the module, request "
+                                        "refused: the outputs in force stay ***")
+                             .arg(getName(), values[0].toString())
+                             .arg(channels));
+            return false;
+        }
+        racks->cacheDO(rackIndex, slotNumber, word.toUInt(), 0, channels);
     }
     else {
         QVector<double> v(count);

@@ -145,6 +145,8 @@ private slots:
         QTest::newRow("DO word -1 is refused") << 1 << 0 << QVariantList{-1} << "";
         QTest::newRow("DO word 4.6 is refused") << 1 << 0 << QVariantList{4.6} << "";
         QTest::newRow("DO word beyond 32 bits is refused") << 1 << 0 << QVariantList{4294967301.0} << "";
+        // Bit 8 names no channel of a DO8: written without it, the word would be another one.
+        QTest::newRow("DO word past the last channel is refused") << 1 << 0 << QVariantList{0x105u} << "";
         QTest::newRow("AO values with one infinite are refused")
             << 4 << 0 << QVariantList{8.0, std::numeric_limits<double>::infinity()} << "";
         QTest::newRow("DI requests do nothing") << 2 << 0 << QVariantList{1u} << "";
