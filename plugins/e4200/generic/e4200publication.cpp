@@ -45,10 +45,10 @@ bool E4200Publication::UserRequestAutoUpdate(TarnVArray& values, int index, QVar
     const bool analog = racks->isAO(rackIndex, slotNumber);
     if (!digital && !analog)
         return false;
+    // One call: a tag holding "%1" would otherwise take the rack number in its place.
     traceRequest(QStringLiteral("Update request %1 (%2) <%3:%4>")
-                     .arg(getName(), userData.toString())
-                     .arg(rackIndex + 1)
-                     .arg(slotNumber));
+                     .arg(getName(), userData.toString(), QString::number(rackIndex + 1),
+                          QString::number(slotNumber)));
     const int columns = getDataProperty().columns;
     if (index < 0 || index >= columns || values.isEmpty())
         return false;
@@ -84,8 +84,7 @@ bool E4200Publication::UserRequestAutoUpdate(TarnVArray& values, int index, QVar
         if (channels < 32 && (word.toUInt() >> channels) != 0) {
             traceRequest(QStringLiteral("*** %1: word %2 names channels beyond the %3 of the module, request "
                                         "refused: the outputs in force stay ***")
-                             .arg(getName(), values[0].toString())
-                             .arg(channels));
+                             .arg(getName(), values[0].toString(), QString::number(channels)));
             return false;
         }
         racks->cacheDO(rackIndex, slotNumber, word.toUInt(), 0, channels);

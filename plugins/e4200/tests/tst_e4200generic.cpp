@@ -185,6 +185,21 @@ private slots:
         park(d);
     }
 
+    // The request's line shows the requester's tag as given, also when it holds "%1".
+    void requestLineKeepsTheTag()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name);
+        tarl::test::runIn(d, [&] {
+            TarnVArray v{5u};
+            d->slotPublication(0, 1)->UserRequestAutoUpdate(v, 0, QStringLiteral("op%1%2"));
+        });
+        QCOMPARE(log.matching(QStringLiteral("Update request ")),
+                 QStringList{"Update request " + name + ".rack1.slot1.DO8.word (op%1%2) <1:1>"});
+        park(d);
+    }
+
     // An output asked for just before Unload is written then, not dropped with the caches.
     void requestJustBeforeUnloadIsWritten()
     {
