@@ -104,8 +104,9 @@ int E4200Frame::checkSetting(Publication* setting, TarnVArray& values, int low, 
 void E4200Frame::traceRefusedSetting(Publication* setting, const QVariant& value,
                                      const QString& inForce) const
 {
-    trace("checkSetting", QStringLiteral("*** %1: %2 is no finite number, refused: %3 stays in force ***")
-                              .arg(setting->getName(), value.toString(), inForce));
+    trace("checkSetting",
+          QStringLiteral("*** %1: %2 is no whole finite number, refused: %3 stays in force ***")
+              .arg(setting->getName(), value.toString(), inForce));
 }
 
 bool E4200Frame::settingValue(const QVariant& value, int& setting)
@@ -113,7 +114,10 @@ bool E4200Frame::settingValue(const QVariant& value, int& setting)
     double d = 0.0;
     if (!ToFiniteReal(value, d))
         return false;
-    // Rounded as the variant rounds a real; beyond int the nearer end, which every range cuts.
+    // A count, a delay or a port is whole: a fraction rounded would be a setting nobody gave.
+    if (d != std::trunc(d))
+        return false;
+    // Beyond int the nearer end, which every range cuts.
     setting = d >= double(std::numeric_limits<int>::max())   ? std::numeric_limits<int>::max()
               : d <= double(std::numeric_limits<int>::min()) ? std::numeric_limits<int>::min()
                                                              : int(std::lround(d));

@@ -75,8 +75,9 @@ SQLPublication* E4200Generic::publish(const QString& name, const QString& descri
 void E4200Generic::traceRefusedSetting(Publication* setting, const QVariant& value,
                                        const QString& inForce) const
 {
-    trace("checkSetting", QStringLiteral("*** %1: %2 is no finite number, refused: %3 stays in force ***")
-                              .arg(setting->getName(), value.toString(), inForce));
+    trace("checkSetting",
+          QStringLiteral("*** %1: %2 is no whole finite number, refused: %3 stays in force ***")
+              .arg(setting->getName(), value.toString(), inForce));
 }
 
 int E4200Generic::checkSetting(Publication* setting, TarnVArray& values, int low, int high, int inForce)

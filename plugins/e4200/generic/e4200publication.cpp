@@ -45,10 +45,10 @@ bool E4200Publication::UserRequestAutoUpdate(TarnVArray& values, int index, QVar
     const bool analog = racks->isAO(rackIndex, slotNumber);
     if (!digital && !analog)
         return false;
+    // One call: a tag holding "%1" would otherwise take the rack number in its place.
     traceRequest(QStringLiteral("Update request %1 (%2) <%3:%4>")
-                     .arg(getName(), userData.toString())
-                     .arg(rackIndex + 1)
-                     .arg(slotNumber));
+                     .arg(getName(), userData.toString(), QString::number(rackIndex + 1),
+                          QString::number(slotNumber)));
     const int columns = getDataProperty().columns;
     if (index < 0 || index >= columns || values.isEmpty())
         return false;
@@ -78,7 +78,16 @@ bool E4200Publication::UserRequestAutoUpdate(TarnVArray& values, int index, QVar
                              .arg(getName(), values[0].toString()));
             return false;
         }
-        racks->cacheDO(rackIndex, slotNumber, word.toUInt(), 0, racks->nbrChannels(rackIndex, slotNumber));
+        // A bit past the module's last channel names an output it does not have: the rest of the
+        // word would be written without it, as if it had been asked for.
+        const int channels = racks->nbrChannels(rackIndex, slotNumber);
+        if (channels < 32 && (word.toUInt() >> channels) != 0) {
+            traceRequest(QStringLiteral("*** %1: word %2 names channels beyond the %3 of the module, request "
+                                        "refused: the outputs in force stay ***")
+                             .arg(getName(), values[0].toString(), QString::number(channels)));
+            return false;
+        }
+        racks->cacheDO(rackIndex, slotNumber, word.toUInt(), 0, channels);
     }
     else {
         QVector<double> v(count);

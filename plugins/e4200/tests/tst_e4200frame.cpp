@@ -167,13 +167,21 @@ void TestE4200Frame::settingsClamped_data()
     // No finite number: the value in force (the default) stays and is written back.
     QTest::newRow("poll text")
         << ".System.PollCycleTime" << QVariant(QStringLiteral("fast")) << QVariant(5000)
-        << ".System.PollCycleTime: fast is no finite number, refused: 5000 stays in force ***";
+        << ".System.PollCycleTime: fast is no whole finite number, refused: 5000 stays in force ***";
     QTest::newRow("zones infinite") << ".System.NbrZones" << QVariant(std::numeric_limits<double>::infinity())
                                     << QVariant(8) << "System: number of zones: 8";
     QTest::newRow("port infinite") << ".Link.TcpPort" << QVariant(std::numeric_limits<double>::infinity())
                                    << QVariant(502u) << "TCP port: 502";
     QTest::newRow("timeout text") << ".Link.Timeout" << QVariant(QStringLiteral("slow")) << QVariant(5000u)
                                   << "TCP timeout: 5000 [ms]";
+    // A fraction is no count, no cycle time and no port: refused, the value in force stays.
+    QTest::newRow("zones 2.5")
+        << ".System.NbrZones" << QVariant(2.5) << QVariant(8)
+        << ".System.NbrZones: 2.5 is no whole finite number, refused: 8 stays in force ***";
+    QTest::newRow("poll 9.5") << ".System.PollCycleTime" << QVariant(9.5) << QVariant(5000)
+                              << "System: poll cycle time: 5000 [ms]";
+    QTest::newRow("port text 502.5") << ".Link.TcpPort" << QVariant(QStringLiteral("502.5")) << QVariant(502u)
+                                     << "TCP port: 502";
     // A time-out below 0 or beyond 32 bits would wrap to weeks of waiting for a reply.
     QTest::newRow("timeout negative") << ".Link.Timeout" << QVariant(-1) << QVariant(5000u)
                                       << ".Link.Timeout: -1 lies outside 0 to 4294967295 ms, refused: 5000 "
@@ -237,7 +245,7 @@ void TestE4200Frame::pollCycleSlot()
     // No number: refused, the cycle in force runs on and shows again.
     QVERIFY(fx->platform().requestUpdate(name, TarnVArray{std::numeric_limits<double>::quiet_NaN()}, 0));
     QTRY_VERIFY_WITH_TIMEOUT(
-        log->contains(QStringLiteral("is no finite number, refused: 250 stays in force")), 30000);
+        log->contains(QStringLiteral("is no whole finite number, refused: 250 stays in force")), 30000);
     Fixture::inThread(driver, [] {});
     QCOMPARE(driver->pollCycleTime(), 250);
     QVERIFY(driver->pollTimerActive());

@@ -145,6 +145,8 @@ private slots:
         QTest::newRow("DO word -1 is refused") << 1 << 0 << QVariantList{-1} << "";
         QTest::newRow("DO word 4.6 is refused") << 1 << 0 << QVariantList{4.6} << "";
         QTest::newRow("DO word beyond 32 bits is refused") << 1 << 0 << QVariantList{4294967301.0} << "";
+        // Bit 8 names no channel of a DO8: written without it, the word would be another one.
+        QTest::newRow("DO word past the last channel is refused") << 1 << 0 << QVariantList{0x105u} << "";
         QTest::newRow("AO values with one infinite are refused")
             << 4 << 0 << QVariantList{8.0, std::numeric_limits<double>::infinity()} << "";
         QTest::newRow("DI requests do nothing") << 2 << 0 << QVariantList{1u} << "";
@@ -180,6 +182,21 @@ private slots:
             if (slot == 1)
                 QCOMPARE(Fixture::values(d, name + ".rack1.slot1.DO8.word").value(0).toUInt(), 5u);
         }
+        park(d);
+    }
+
+    // The request's line shows the requester's tag as given, also when it holds "%1".
+    void requestLineKeepsTheTag()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name);
+        tarl::test::runIn(d, [&] {
+            TarnVArray v{5u};
+            d->slotPublication(0, 1)->UserRequestAutoUpdate(v, 0, QStringLiteral("op%1%2"));
+        });
+        QCOMPARE(log.matching(QStringLiteral("Update request ")),
+                 QStringList{"Update request " + name + ".rack1.slot1.DO8.word (op%1%2) <1:1>"});
         park(d);
     }
 
@@ -297,16 +314,18 @@ private slots:
     // and written back.
     void tcpPortClamped_data()
     {
-        QTest::addColumn<qlonglong>("stored");
+        QTest::addColumn<QVariant>("stored");
         QTest::addColumn<uint>("expected");
-        QTest::newRow("0") << 0LL << 1u;
-        QTest::newRow("70000") << 70000LL << 65535u;
-        QTest::newRow("65536, not wrapped to 0") << 65536LL << 65535u;
-        QTest::newRow("65535 kept") << 65535LL << 65535u;
+        QTest::newRow("0") << QVariant(0LL) << 1u;
+        QTest::newRow("70000") << QVariant(70000LL) << 65535u;
+        QTest::newRow("65536, not wrapped to 0") << QVariant(65536LL) << 65535u;
+        QTest::newRow("65535 kept") << QVariant(65535LL) << 65535u;
+        // A fraction names no port: the one in force stays, not the one it rounds to.
+        QTest::newRow("502.5 refused") << QVariant(502.5) << 502u;
     }
     void tcpPortClamped()
     {
-        QFETCH(qlonglong, stored);
+        QFETCH(QVariant, stored);
         QFETCH(uint, expected);
         TraceLog log;
         const QString name = fixture.nextInstance(QStringLiteral("gen"));

@@ -282,23 +282,37 @@ private slots:
         Fixture::park(d);
     }
 
+    void delaysHeldAndWrittenBack_data()
+    {
+        QTest::addColumn<QVariant>("breakStored");
+        QTest::addColumn<QVariant>("makeStored");
+        QTest::addColumn<int>("breakHeld");
+        QTest::addColumn<int>("makeHeld");
+        QTest::newRow("0 and 1000 held to 10 and 500") << QVariant(0) << QVariant(1000) << 10 << 500;
+        // A fraction is no delay: the delays in force stay, not the ones they round to.
+        QTest::newRow("fractions refused") << QVariant(150.5) << QVariant(250.5) << 100 << 200;
+    }
     void delaysHeldAndWrittenBack()
     {
+        QFETCH(QVariant, breakStored);
+        QFETCH(QVariant, makeStored);
+        QFETCH(int, breakHeld);
+        QFETCH(int, makeHeld);
         TraceLog log;
         const QString name = fixture.nextInstance(QStringLiteral("steam"));
-        E4200Steam* d = start(name, {{".System.SlowCycleOrBreakDelay", 1, 1, {0}},
-                                     {".System.LineFrequencyOrMakeDelay", 1, 1, {1000}}});
+        E4200Steam* d = start(name, {{".System.SlowCycleOrBreakDelay", 1, 1, {breakStored}},
+                                     {".System.LineFrequencyOrMakeDelay", 1, 1, {makeStored}}});
         const double t0 = clock->nowMs();
         tick(d);
         tick(d);
-        QCOMPARE(Fixture::values(d, name + ".System.SlowCycleOrBreakDelay").value(0).toInt(), 10);
-        QCOMPARE(Fixture::values(d, name + ".System.LineFrequencyOrMakeDelay").value(0).toInt(), 500);
-        QCOMPARE(log.matching(QStringLiteral("System: break delay time: 10 [ms]")).size(), 1);
-        QCOMPARE(log.matching(QStringLiteral("System: make delay time: 500 [ms]")).size(), 1);
+        QCOMPARE(Fixture::values(d, name + ".System.SlowCycleOrBreakDelay").value(0).toInt(), breakHeld);
+        QCOMPARE(Fixture::values(d, name + ".System.LineFrequencyOrMakeDelay").value(0).toInt(), makeHeld);
+        QCOMPARE(log.matching(QStringLiteral("System: break delay time: %1 [ms]").arg(breakHeld)).size(), 1);
+        QCOMPARE(log.matching(QStringLiteral("System: make delay time: %1 [ms]").arg(makeHeld)).size(), 1);
         const QList<Write> w = writes(Simulator::writeLog());
-        QCOMPARE(w[0].time, t0 + 10);
-        QCOMPARE(w[1].time, t0 + 510);
-        QCOMPARE(clock->nowMs(), qint64(t0 + 2 * 1010));
+        QCOMPARE(w[0].time, t0 + breakHeld);
+        QCOMPARE(w[1].time, t0 + breakHeld + makeHeld);
+        QCOMPARE(clock->nowMs(), qint64(t0 + 2 * (breakHeld + 2 * makeHeld)));
         Fixture::park(d);
     }
 

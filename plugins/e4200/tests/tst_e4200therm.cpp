@@ -210,20 +210,27 @@ private slots:
     void settingChecks_data()
     {
         QTest::addColumn<QString>("setting");
-        QTest::addColumn<int>("stored");
+        QTest::addColumn<QVariant>("stored");
         QTest::addColumn<int>("held");
-        QTest::newRow("frequency 55 is 60") << ".System.LineFrequencyOrMakeDelay" << 55 << 60;
-        QTest::newRow("frequency 54 is 50") << ".System.LineFrequencyOrMakeDelay" << 54 << 50;
-        QTest::newRow("cycle 0 is 100") << ".System.PollCycleTime" << 0 << 100;
-        QTest::newRow("cycle 20000 is 10000") << ".System.PollCycleTime" << 20000 << 10000;
-        QTest::newRow("slow cycle below the cycle") << ".System.SlowCycleOrBreakDelay" << 500 << 1000;
-        QTest::newRow("slow cycle 70000") << ".System.SlowCycleOrBreakDelay" << 70000 << 60000;
-        QTest::newRow("one plane: 40 zones at most") << ".System.NbrZones" << 100 << 40;
+        QTest::newRow("frequency 55 is 60") << ".System.LineFrequencyOrMakeDelay" << QVariant(55) << 60;
+        QTest::newRow("frequency 54 is 50") << ".System.LineFrequencyOrMakeDelay" << QVariant(54) << 50;
+        QTest::newRow("cycle 0 is 100") << ".System.PollCycleTime" << QVariant(0) << 100;
+        QTest::newRow("cycle 20000 is 10000") << ".System.PollCycleTime" << QVariant(20000) << 10000;
+        QTest::newRow("slow cycle below the cycle")
+            << ".System.SlowCycleOrBreakDelay" << QVariant(500) << 1000;
+        QTest::newRow("slow cycle 70000") << ".System.SlowCycleOrBreakDelay" << QVariant(70000) << 60000;
+        QTest::newRow("one plane: 40 zones at most") << ".System.NbrZones" << QVariant(100) << 40;
+        // A fraction is no count and no frequency: the value in force stays, not the one it
+        // rounds to.
+        QTest::newRow("frequency 50.4 refused") << ".System.LineFrequencyOrMakeDelay" << QVariant(50.4) << 60;
+        QTest::newRow("zones 2.5 refused") << ".System.NbrZones" << QVariant(2.5) << 8;
+        QTest::newRow("cycle 500.5 refused") << ".System.PollCycleTime" << QVariant(500.5) << 1000;
+        QTest::newRow("whole real taken") << ".System.PollCycleTime" << QVariant(500.0) << 500;
     }
     void settingChecks()
     {
         QFETCH(QString, setting);
-        QFETCH(int, stored);
+        QFETCH(QVariant, stored);
         QFETCH(int, held);
         const QString name = fixture.nextInstance(QStringLiteral("therm"));
         QList<Stored> s{{setting, 1, 1, {stored}}};
@@ -231,7 +238,7 @@ private slots:
             s << Stored{".System.NbrPlanes", 1, 1, {1}};
         E4200Therm* d = start(name, s);
         QCOMPARE(Fixture::values(d, name + setting).value(0).toInt(), held);
-        if (setting == QLatin1String(".System.SlowCycleOrBreakDelay") && stored < 1000)
+        if (setting == QLatin1String(".System.SlowCycleOrBreakDelay") && stored.toInt() < 1000)
             QCOMPARE(d->filterFactor(), 1.0);
         Fixture::park(d);
     }

@@ -366,6 +366,30 @@ private slots:
         QCOMPARE(phase.zone(1)->setpoint(), 10.0);
     }
 
+    // A value that is no number leaves the zone's setpoint as it was, not 0 %.
+    void phaseRefusesValuesThatAreNoNumber_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("empty") << QVariant();
+        QTest::newRow("text") << QVariant(QStringLiteral("warm"));
+        QTest::newRow("not a number") << QVariant(std::numeric_limits<double>::quiet_NaN());
+    }
+    void phaseRefusesValuesThatAreNoNumber()
+    {
+        QFETCH(QVariant, value);
+        E4200ThermPhase phase(nullptr, 1000, 0.1);
+        phase.addZone(0, 1, Out, Out);
+        phase.addZone(1, 1, Out, Out);
+        QVERIFY(phase.setSetpoints(TarnVArray{30.0, 40.0}));
+        QVERIFY(!phase.setSetpoint(0, value));
+        QCOMPARE(phase.zone(0)->setpoint(), 30.0);
+        QVERIFY(phase.setSetpoints(TarnVArray{value, 50.0}));
+        QCOMPARE(phase.zone(0)->setpoint(), 30.0);
+        QCOMPARE(phase.zone(1)->setpoint(), 50.0);
+        // Zone 1 starts where zone 0's 300 ms end.
+        QCOMPARE(phase.zone(1)->startTime(), 300);
+    }
+
     // Three zones of one phase against a simulated DO8: the switchings in the write log follow
     // one another within the cycle.
     void phaseSwitchesOutputs()

@@ -1,6 +1,21 @@
 #include "e4200thermphase.h"
 
+#include <limits>
+
 namespace tarl {
+
+namespace {
+
+// A value that is no number (an empty variant, a text) would read as 0 % and switch the zone
+// off; as NaN the zone refuses it and keeps its setpoint.
+double percentOf(const QVariant& value)
+{
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    return ok ? d : std::numeric_limits<double>::quiet_NaN();
+}
+
+} // namespace
 
 E4200ThermPhase::E4200ThermPhase(moxa::MoxaE4200Array* array, int cycle, double factor,
                                  const MonotonicClock* source)
@@ -77,7 +92,7 @@ int E4200ThermPhase::msUntilSwitching(int msIntoCycle) const
 bool E4200ThermPhase::setSetpoint(int number, const QVariant& value)
 {
     E4200ThermZone* z = zones.value(number, nullptr);
-    if (!z || !z->setSetpoint(value.toDouble()))
+    if (!z || !z->setSetpoint(percentOf(value)))
         return false;
     distributeStartTimes();
     return true;
@@ -91,7 +106,7 @@ bool E4200ThermPhase::setSetpoints(const TarnVArray& values)
         const int n = it.key();
         // A zone the array does not reach keeps its setpoint.
         if (n >= 0 && n < values.size())
-            it.value()->setSetpoint(values[n].toDouble());
+            it.value()->setSetpoint(percentOf(values[n]));
     }
     distributeStartTimes();
     return true;
