@@ -212,8 +212,8 @@ private slots:
         auto feed = [&](int i, double factor) {
             if (!profile)
                 return f.calculateFilteredValue(inputs[i], value, factor);
-            const bool done = f.calculateFilteredProfile(da({inputs[i], 2.0 * inputs[i], 3.0 * inputs[i]}), out,
-                                                         factor);
+            const bool done =
+                f.calculateFilteredProfile(da({inputs[i], 2.0 * inputs[i], 3.0 * inputs[i]}), out, factor);
             value = out.value(1) / 2.0;
             return done;
         };
@@ -224,7 +224,8 @@ private slots:
             if (i < later + meanFrom)
                 continue;
             const double mean = (inputs[i] + inputs[i - 1] + inputs[i - 2] + inputs[i - 3]) / 4.0;
-            QVERIFY2(qFuzzyCompare(value, mean), qPrintable(QString("value %1: %2, not %3").arg(i).arg(value).arg(mean)));
+            QVERIFY2(qFuzzyCompare(value, mean),
+                     qPrintable(QString("value %1: %2, not %3").arg(i).arg(value).arg(mean)));
             if (profile)
                 QVERIFY(qFuzzyCompare(out[2], 3.0 * mean));
         }
@@ -277,6 +278,46 @@ private slots:
         for (double x : out)
             QVERIFY(std::isfinite(x));
         QCOMPARE(out[2], 20.0); // 10 and 30, the skipped value left out
+    }
+
+    // A zone that lacks a sample once the average is full goes on as the mean of its newest
+    // measured values.
+    void nonFiniteZoneInAFullAverage_data()
+    {
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<double>("missing");
+        QTest::newRow("2, NaN") << 2.0 << qQNaN();
+        QTest::newRow("3, NaN") << 3.0 << qQNaN();
+        QTest::newRow("4, infinity") << 4.0 << qInf();
+    }
+    void nonFiniteZoneInAFullAverage()
+    {
+        QFETCH(double, factor);
+        QFETCH(double, missing);
+        const int n = int(factor);
+        ProfileFilter f;
+        DoubleVArray out;
+        QList<double> measured; // of the middle zone
+        auto feed = [&](double x) {
+            QVERIFY(f.calculateFilteredProfile(da({5, 6, x, 7, 8}), out, factor));
+            if (std::isfinite(x))
+                measured << x;
+        };
+        for (int i = 0; i < n; ++i)
+            feed(10.0 * (i + 1));
+        QCOMPARE(f.filterDepth(), n);
+        const double before = out[2];
+        feed(missing);
+        QCOMPARE(out[2], before);
+        for (int i = 0; i < n + 2; ++i) {
+            feed(100.0 + 50.0 * i);
+            double mean = 0.0;
+            for (int k = measured.size() - n; k < measured.size(); ++k)
+                mean += measured[k] / n;
+            QVERIFY2(qFuzzyCompare(out[2], mean),
+                     qPrintable(QString("after %1: %2, not %3").arg(i).arg(out[2]).arg(mean)));
+            QCOMPARE(out[1], 6.0);
+        }
     }
 
     void profileRefused()

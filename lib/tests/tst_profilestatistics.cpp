@@ -74,9 +74,8 @@ private slots:
         // Values further apart than a double reaches, or whose squares pass it.
         QTest::newRow("squares beyond a double")
             << da({-1e200, 1e200}) << 2 << 1e200 << 0.0 << -1e200 << 2 * std::sqrt(2.0) * 1e200;
-        QTest::newRow("distance beyond a double")
-            << da({-1.5e308, 1.5e308, 1, 1, 1, 1, 1, 1}) << 8 << 1.5e308 << 0.75 << -1.5e308
-            << 1.5e308 * (2 * std::sqrt(2.0 / 7));
+        QTest::newRow("distance beyond a double") << da({-1.5e308, 1.5e308, 1, 1, 1, 1, 1, 1}) << 8 << 1.5e308
+                                                  << 0.75 << -1.5e308 << 1.5e308 * (2 * std::sqrt(2.0 / 7));
         QTest::newRow("NaN and infinities skipped")
             << da({qQNaN(), 10, qInf(), 30, -qInf()}) << 2 << 30.0 << 20.0 << 10.0 << 2 * std::sqrt(200.0);
     }
@@ -112,8 +111,8 @@ private slots:
         QTest::newRow("mode 0 only clamps") << da({0, 1, 0}) << 0 << -5 << 99 << true << 1 << 3;
         QTest::newRow("last counts from the end") << da({1, 2, 3, 4}) << 0 << 1 << -1 << true << 1 << 3;
         QTest::newRow("limits of int clamp to the ends")
-            << da({1, 2, 3, 4}) << 0 << std::numeric_limits<int>::min() << std::numeric_limits<int>::max() << true
-            << 1 << 4;
+            << da({1, 2, 3, 4}) << 0 << std::numeric_limits<int>::min() << std::numeric_limits<int>::max()
+            << true << 1 << 4;
         QTest::newRow("all zero") << da({0, 0, 0}) << 1 << 1 << 0 << false << 0 << 0;
         QTest::newRow("all constant") << da({3, 3, 3}) << 1 << 1 << 3 << false << 0 << 0;
         QTest::newRow("outliers cut by percentage")
@@ -178,7 +177,8 @@ private slots:
     void profileResultSkipsNonFinite()
     {
         DoubleVArray result;
-        QVERIFY(ProfileStatistics::CalculateProfileStatistics(da({10, qQNaN(), 30, qInf()}), result, 0, 1, 4));
+        QVERIFY(
+            ProfileStatistics::CalculateProfileStatistics(da({10, qQNaN(), 30, qInf()}), result, 0, 1, 4));
         QCOMPARE(result[ProfileStatistics::Maximum], 30.0);
         QCOMPARE(result[ProfileStatistics::Mean], 20.0);
         QCOMPARE(result[ProfileStatistics::Minimum], 10.0);
@@ -369,7 +369,45 @@ private slots:
         QCOMPARE(reelGeneral.count(), 1);
         QCOMPARE(s.reelNumber(), next);
         QCOMPARE(number.last().at(0).toULongLong(), next);
-        QCOMPARE(quint64(general(reelGeneral, 0).toLongLong()), quint64(next == 1 ? quint64(reel) : next - 1));
+        QCOMPARE(quint64(general(reelGeneral, 0).toLongLong()),
+                 quint64(next == 1 ? quint64(reel) : next - 1));
+    }
+
+    void reelNumberOutsideItsRange_data()
+    {
+        QTest::addColumn<quint64>("given");
+        QTest::addColumn<bool>("viaSetter");
+        QTest::newRow("a negative reel starting the next") << quint64(qint64(-7)) << false;
+        QTest::newRow("the smallest reel starting the next")
+            << quint64(std::numeric_limits<qint64>::min()) << false;
+        QTest::newRow("a number set beyond a signed reel") << ((quint64(1) << 63) + 5) << true;
+        QTest::newRow("the largest number set") << std::numeric_limits<quint64>::max() << true;
+    }
+
+    // Such a number is none: the explicit number in force goes on counting.
+    void reelNumberOutsideItsRange()
+    {
+        QFETCH(quint64, given);
+        QFETCH(bool, viaSetter);
+        ProfileStatistics s(3, 10, 41);
+        s.setProfileCountMin(1);
+        QSignalSpy reelGeneral(&s, &ProfileStatistics::UpdateReelGeneral2DStatistics);
+        QSignalSpy scanGeneral(&s, &ProfileStatistics::UpdateScanGeneral2DStatistics);
+        QSignalSpy number(&s, qOverload<quint64>(&ProfileStatistics::reelNumber));
+        if (viaSetter) {
+            s.setReelNumber(given);
+            QCOMPARE(number.count(), 0);
+            QCOMPARE(s.reelNumber(), quint64(41));
+        }
+        s.calculate2DStatistics(va({1, 2, 3}));
+        QCOMPARE(general(scanGeneral, 0).toLongLong(), qlonglong(41));
+        s.initialize2DStatistics(0, 0, viaSetter ? 0 : qint64(given));
+        QCOMPARE(reelGeneral.count(), 1);
+        QCOMPARE(general(reelGeneral, 0).toLongLong(), qlonglong(41));
+        QCOMPARE(s.reelNumber(), quint64(42));
+        QCOMPARE(number.last().at(0).toULongLong(), quint64(42));
+        s.calculate2DStatistics(va({1, 2, 3}));
+        QCOMPARE(general(scanGeneral, 0).toLongLong(), qlonglong(42));
     }
 
     void shortReelEmitsNothingAndKeepsNumber()

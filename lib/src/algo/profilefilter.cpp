@@ -181,8 +181,13 @@ bool ProfileFilter::calculateFilteredProfile(const DoubleVArray& profile, Double
     for (int z = 0; z < width; ++z) {
         double x = profile[z];
         if (skipped(z)) {
-            // The zone's column moves on with the others; the sample it lacks reads as the
-            // average it holds, so its average stays and the rows stay in step.
+            // While the history fills, the sample the zone lacks reads as the average it holds,
+            // so its average stays and its column has a value in every row in use. Once it is
+            // full, that stand-in would push out the oldest value while the average stayed, and
+            // the difference would stay in the average for good: the column keeps the zone's
+            // newest values instead.
+            if (d >= n)
+                continue;
             x = filtered[z];
             for (int r = lastRow; r > 0; --r)
                 history[r * width + z] = history[(r - 1) * width + z];

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tarl {
 
@@ -43,6 +44,13 @@ void widen(bool first, double x, double& maximum, double& minimum)
 // the reel after the last of them counts from 1 again rather than share a number with another.
 constexpr qint64 kReelNumberLimit = qint64(1) << 53;
 
+// A reel number below 0 is none: it would be published as a negative reel and read back as a
+// huge unsigned one. Taken as "no number given".
+qint64 givenReelNumber(qint64 reel)
+{
+    return reel < 0 ? 0 : reel;
+}
+
 qint64 nextReelNumber(qint64 reel)
 {
     return reel < kReelNumberLimit - 1 ? reel + 1 : 1;
@@ -57,13 +65,13 @@ void resizeFilled(DoubleVArray& a, int n, double value)
 } // namespace
 
 ProfileStatistics::ProfileStatistics(int cdZones, int mdScans, qint64 reelNumber)
-    : QObject(nullptr), m_reelNumber(reelNumber)
+    : QObject(nullptr), m_reelNumber(givenReelNumber(reelNumber))
 {
     RegisterTarnMetaTypes();
     RegisterDoubleVArrayMetaType();
     resizeFilled(m_general, GeneralSize, 0.0);
     if (cdZones > 0 && mdScans > 0)
-        initialize2DStatistics(cdZones, mdScans, reelNumber);
+        initialize2DStatistics(cdZones, mdScans, m_reelNumber);
 }
 
 ProfileStatistics::~ProfileStatistics()
@@ -103,6 +111,9 @@ void ProfileStatistics::setProfileCountMin(int count)
 
 void ProfileStatistics::setReelNumber(quint64 reel)
 {
+    // Beyond the signed range the number kept would turn negative: refused, the one in force kept.
+    if (reel > quint64(std::numeric_limits<qint64>::max()))
+        return;
     if (qint64(reel) == m_reelNumber)
         return;
     m_reelNumber = qint64(reel);
@@ -126,6 +137,7 @@ void ProfileStatistics::initialize2DStatistics(int cdZones, int mdScans, qint64 
     m_total = Moments();
     m_share = Moments();
     m_profileCount = 0;
+    reel = givenReelNumber(reel);
 
     if (!m_general.isEmpty() && !m_cdAverage.isEmpty() && !m_mdAverage.isEmpty()) {
         if (m_profileCountMin <= m_general[Scans]) {
