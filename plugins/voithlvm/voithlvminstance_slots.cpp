@@ -148,9 +148,7 @@ void VoithLvmInstance::UpdateSetupAddressTable(TarnVArray values, int index, QVa
         else {
             lvmTrace("tarl::VoithLvmInstance::UpdateSetupAddressTable")
                 << QStringLiteral("address %1 of actuator #%2 refused: not a whole number from 1 to %3")
-                       .arg(values[k - index].toString())
-                       .arg(k + 1)
-                       .arg(nbrZones);
+                       .arg(values[k - index].toString(), QString::number(k + 1), QString::number(nbrZones));
         }
     }
     // An address held by two zones is refused for the requested ones, until every address is
@@ -534,8 +532,7 @@ void VoithLvmInstance::UpdateSetCommand(TarnVArray values, int index, QVariant)
         else {
             lvmTrace("tarl::VoithLvmInstance::UpdateSetCommand")
                 << QStringLiteral("command %1 for actuator #%2 refused: not an operator command")
-                       .arg(values[k - index].toString())
-                       .arg(k + 1);
+                       .arg(values[k - index].toString(), QString::number(k + 1));
             setCommand[k] = replacement;
             refused = true;
         }
