@@ -431,6 +431,12 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
                                                 << "90,180,0,0,0,0,0,0,0,0"
                                                 << "90,180,0,0,0,0,0,0,0,0"
                                                 << "harness";
+    // The range picks the rotation command: rounded, 89.6 would ask for the 90 degrees.
+    QTest::newRow("rotation range that is no whole number is refused")
+        << ballValves << ".Set.RotationRange" << QVariantList{} << QVariantList{89.6} << 0 << "setRotationRange"
+        << "0,0,0,0,0,0,0,0,0,0"
+        << "0,0,0,0,0,0,0,0,0,0"
+        << "harness,voithlvm";
     QTest::newRow("address 0 is refused")
         << lvm3 << ".Setup.AddressTable" << QVariantList{} << QVariantList{0} << 0 << "addressTable"
         << "1,2,3,4,5,6,7,8,9,10/1,2,3,4,5,6,7,8,9,10"
