@@ -15,6 +15,7 @@ namespace {
 // Trace lines of the change-only publishing, captured from every thread.
 QMutex traceMutex;
 int traceCount = 0;
+QStringList traceLines;
 QtMessageHandler previousHandler = nullptr;
 
 void countTrace(QtMsgType type, const QMessageLogContext& context, const QString& text)
@@ -22,6 +23,7 @@ void countTrace(QtMsgType type, const QMessageLogContext& context, const QString
     if (text.contains(QStringLiteral("tarl::BridgePublication::UpdateChanges updating '"))) {
         QMutexLocker locker(&traceMutex);
         ++traceCount;
+        traceLines << text;
     }
     if (previousHandler)
         previousHandler(type, context, text);
@@ -32,7 +34,17 @@ int takeTraceCount()
     QMutexLocker locker(&traceMutex);
     const int n = traceCount;
     traceCount = 0;
+    traceLines.clear();
     return n;
+}
+
+QStringList takeTraceLines()
+{
+    QMutexLocker locker(&traceMutex);
+    const QStringList lines = traceLines;
+    traceCount = 0;
+    traceLines.clear();
+    return lines;
 }
 
 QString render(const TarnVArray& values)
@@ -75,10 +87,13 @@ private slots:
     void equalityRules_data();
     void equalityRules();
     void equalityRuleOnArrays();
+    void traceLineNamesThePublication();
 
 private:
-    // A fresh bridge ".P<n>" in the plug-in's thread, holding start, with the value action.
-    BridgePublication* make(const TarnVArray& start, TarnQSqlDatabase::ValueAction action);
+    // A fresh bridge ".P<n>" (or named so) in the plug-in's thread, holding start, with the
+    // value action.
+    BridgePublication* make(const TarnVArray& start, TarnQSqlDatabase::ValueAction action,
+                            const QString& given = QString());
     // Runs f in the plug-in's thread and returns what the bridge published meanwhile, one
     // "index:values:source" line per update.
     template <typename F> QStringList published(BridgePublication* p, F&& f, int* result);
@@ -105,10 +120,10 @@ void TestBridgeUpdateChanges::cleanupTestCase()
 }
 
 BridgePublication* TestBridgeUpdateChanges::make(const TarnVArray& start,
-                                                 TarnQSqlDatabase::ValueAction action)
+                                                 TarnQSqlDatabase::ValueAction action, const QString& given)
 {
     BridgePublication* p = nullptr;
-    const QString name = QStringLiteral(".P%1").arg(++serial);
+    const QString name = given.isEmpty() ? QStringLiteral(".P%1").arg(++serial) : given;
     runIn(plugin, [&] {
         TarnVArray values = start;
         p = new BridgePublication(plugin, nullptr, name, UserDataProperty("p", start.size(), 1), values, true,
@@ -443,6 +458,23 @@ void TestBridgeUpdateChanges::equalityRuleOnArrays()
         QCOMPARE(result, 0);
         runIn(plugin, [p] { delete p; });
     }
+}
+
+// The line of an update names the publication as it is spelt, place markers and all.
+void TestBridgeUpdateChanges::traceLineNamesThePublication()
+{
+    BridgePublication* p = make(ints({1, 2, 3}), TarnQSqlDatabase::ValueDrop, QStringLiteral(".Q%2%3"));
+    QVarLengthArray<int, 4> typed{1, 7, 8};
+    int result = -1;
+    takeTraceLines();
+    const QStringList lines =
+        published(p, [&] { return p->UpdateChanges(typed, 0, 0, QVariant(QString()), 2); }, &result);
+    QCOMPARE(lines, QStringList{"1:7,8:linktest"});
+    const QStringList said = takeTraceLines();
+    QCOMPARE(said.size(), 1);
+    const QString expected = QStringLiteral("updating '") + p->getName() + QStringLiteral("' from index 1 for size 2");
+    QVERIFY2(said.first().endsWith(expected), qPrintable(said.first() + QStringLiteral(" / ") + expected));
+    runIn(plugin, [p] { delete p; });
 }
 
 QTEST_MAIN(TestBridgeUpdateChanges)

@@ -22,6 +22,14 @@ template <typename T> TarnVArray filled(int n, const T& value)
     return v;
 }
 
+// Another plug-in may write the actual data. QVariant takes the text "50" or the int 50 for the
+// real 50.0, so such a value would stay in the publication, in its own type, as long as the
+// actuator reports the same: only a value of the same type is the same.
+bool sameTypeAndValue(const QVariant& held, const QVariant& value)
+{
+    return held.userType() == value.userType() && VariantEqual(held, value);
+}
+
 } // namespace
 
 BridgePublication* VoithLvmInstance::createActual(const QString& name, const TarnVArray& initial,
@@ -33,7 +41,7 @@ BridgePublication* VoithLvmInstance::createActual(const QString& name, const Tar
 template <typename T> void VoithLvmInstance::publishArray(const QString& name, const ZoneArray<T>& array)
 {
     if (BridgePublication* p = publication(name))
-        p->UpdateChanges(array, 0, 0, QVariant(QString()), 2);
+        p->UpdateChanges(array, 0, 0, QVariant(QString()), 2, sameTypeAndValue);
 }
 
 bool VoithLvmInstance::CreateActualPublications(int zones)
@@ -204,18 +212,18 @@ void VoithLvmInstance::PublishActualData()
     publishArray(QStringLiteral(".Act.RotationRange"), actRotationRange);
     const QVariant source(QString{});
     if (BridgePublication* p = publication(QStringLiteral(".Act.OperationMode")))
-        p->UpdateChanges(actOperationMode, source);
+        p->UpdateChanges(actOperationMode, source, sameTypeAndValue);
     if (BridgePublication* p = publication(QStringLiteral(".Act.CurrentSenseCycles")))
-        p->UpdateChanges(actCurrentSenseCycles, source);
+        p->UpdateChanges(actCurrentSenseCycles, source, sameTypeAndValue);
     if (BridgePublication* p = publication(QStringLiteral(".Act.HeatingUpTime")))
-        p->UpdateChanges(actHeatingUpTime, source);
+        p->UpdateChanges(actHeatingUpTime, source, sameTypeAndValue);
     publishArray(QStringLiteral(".Act.TriggerDelay"), actTriggerDelay);
     publishArray(QStringLiteral(".Act.WaveRatio"), actWaveRatio);
     publishArray(QStringLiteral(".Act.SupplyFrequency"), actSupplyFrequency);
     if (BridgePublication* p = publication(QStringLiteral(".Act.BreakerTripped")))
-        p->UpdateChanges(actBreakerTripped, source);
+        p->UpdateChanges(actBreakerTripped, source, sameTypeAndValue);
     if (BridgePublication* p = publication(QStringLiteral(".Act.BeamRetracted")))
-        p->UpdateChanges(actBeamRetracted, source);
+        p->UpdateChanges(actBeamRetracted, source, sameTypeAndValue);
     publishArray(QStringLiteral(".Act.MasterStatus"), actMasterStatus);
     publishArray(QStringLiteral(".Act.MasterVersion"), actMasterVersion);
     publishArray(QStringLiteral(".Act.MasterSerialNbr"), actMasterSerialNbr);
@@ -248,10 +256,6 @@ void VoithLvmInstance::UpdateActStatus(TarnVArray values, int index, QVariant)
     }
     if (!rewrite)
         return;
-    // QVariant takes the text "12" or the real 12.0 for the int 12: only the same type is the same.
-    const auto sameTypeAndValue = [](const QVariant& held, const QVariant& value) {
-        return held.userType() == value.userType() && VariantEqual(held, value);
-    };
     if (BridgePublication* p = publication(QStringLiteral(".Act.Status")))
         p->UpdateChanges(actStatus, 0, 0, QVariant(QString()), 2, sameTypeAndValue);
 }

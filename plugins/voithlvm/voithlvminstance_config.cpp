@@ -244,7 +244,7 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
 
     switch (step) {
     case 1: {
-        lvmTrace(method) << QStringLiteral("trying to load firmware file \"%1\", step #%2..").arg(firmwareFileName).arg(step);
+        lvmTrace(method) << QStringLiteral("trying to load firmware file \"%1\", step #%2..").arg(firmwareFileName, QString::number(step));
         // The actuators are reprogrammed only when the operator asked for it in this load. The
         // request stands until the download is complete: one cut off by a silent ring (which
         // restarts the configuration and this sequence) is made again from the start.
@@ -278,7 +278,7 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
         const QFileInfo info(path);
         const qint64 size = info.exists() ? info.size() : -1;
         if (path.isEmpty() || size < FirmwareMinSize || size > FirmwareMaxSize || size % FirmwareBlock != 0) {
-            lvmTrace(method) << QStringLiteral("firmware file \"%1\" refused: size %2").arg(path).arg(size);
+            lvmTrace(method) << QStringLiteral("firmware file \"%1\" refused: size %2").arg(path, QString::number(size));
             return refuse();
         }
         QFile file(path);
@@ -289,16 +289,13 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
         const QByteArray data = file.read(FirmwareMaxSize + 1);
         if (data.size() != size) {
             lvmTrace(method) << QStringLiteral("firmware file \"%1\" refused: %2 bytes read of %3")
-                                    .arg(path)
-                                    .arg(data.size())
-                                    .arg(size);
+                                    .arg(path, QString::number(data.size()), QString::number(size));
             return refuse();
         }
         firmwareData = data;
         lvmTrace(method) << QStringLiteral("firmware \"%1\", %2 bytes, SHA-256 %3")
-                                .arg(path)
-                                .arg(size)
-                                .arg(QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex()));
+                                .arg(path, QString::number(size),
+                                     QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex()));
         return 2;
     }
     case 2:

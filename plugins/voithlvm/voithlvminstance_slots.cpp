@@ -148,9 +148,7 @@ void VoithLvmInstance::UpdateSetupAddressTable(TarnVArray values, int index, QVa
         else {
             lvmTrace("tarl::VoithLvmInstance::UpdateSetupAddressTable")
                 << QStringLiteral("address %1 of actuator #%2 refused: not a whole number from 1 to %3")
-                       .arg(values[k - index].toString())
-                       .arg(k + 1)
-                       .arg(nbrZones);
+                       .arg(values[k - index].toString(), QString::number(k + 1), QString::number(nbrZones));
         }
     }
     // An address held by two zones is refused for the requested ones, until every address is
@@ -439,8 +437,8 @@ int asInt(const QVariant& v, bool& ok)
     ok = ToFiniteInt(v, i);
     return i;
 }
-// A selector (the trigger delay's 0, 60 or 120 degrees) takes whole numbers only: Qt would
-// round 0.6 onto the 60 degrees of 1.
+// A selector (the trigger delay's 0, 60 or 120 degrees, the rotation range that picks the
+// rotation command) takes whole numbers only: Qt would round 0.6 onto the 60 degrees of 1.
 int asWholeInt(const QVariant& v, bool& ok)
 {
     int i = 0;
@@ -464,7 +462,7 @@ LVM_ZONE_SETTING(UpdateSetUseEncoder, ".Set.UseEncoder", setUseEncoder, asBool, 
 LVM_ZONE_SETTING(UpdateSetTemperatureLimit, ".Set.TemperatureLimit", setTemperatureLimit, asDouble, v > 0.0)
 LVM_ZONE_SETTING(UpdateSetLvdtModeEnable, ".Set.LvdtModeEnable", setLvdtModeEnable, asBool, true)
 LVM_ZONE_SETTING(UpdateSetDifferenceMax, ".Set.DifferenceMax", setDifferenceMax, asDouble, true)
-LVM_ZONE_SETTING(UpdateSetRotationRange, ".Set.RotationRange", setRotationRange, asInt, true)
+LVM_ZONE_SETTING(UpdateSetRotationRange, ".Set.RotationRange", setRotationRange, asWholeInt, true)
 LVM_ZONE_SETTING(UpdateSetTriggerDelay, ".Set.TriggerDelay", setTriggerDelay, asWholeInt, true)
 
 void VoithLvmInstance::UpdateSetPosition(TarnVArray values, int index, QVariant)
@@ -534,8 +532,7 @@ void VoithLvmInstance::UpdateSetCommand(TarnVArray values, int index, QVariant)
         else {
             lvmTrace("tarl::VoithLvmInstance::UpdateSetCommand")
                 << QStringLiteral("command %1 for actuator #%2 refused: not an operator command")
-                       .arg(values[k - index].toString())
-                       .arg(k + 1);
+                       .arg(values[k - index].toString(), QString::number(k + 1));
             setCommand[k] = replacement;
             refused = true;
         }

@@ -99,9 +99,7 @@ int BridgePublication::publishRun(TarnVArray& pending, int first, const QVariant
 {
     qCDebug(lcTarnBridge).noquote() << TraceHead("tarl::BridgePublication::UpdateChanges")
                                     << QStringLiteral("updating '%1' from index %2 for size %3")
-                                           .arg(getName())
-                                           .arg(first)
-                                           .arg(pending.size());
+                                           .arg(getName(), QString::number(first), QString::number(pending.size()));
     ownChangeUpdate = true;
     const int n = Update(pending, first, userData);
     ownChangeUpdate = false;

@@ -667,6 +667,8 @@ void TestVoithLvmChecks::firmwareFiles_data()
     QTest::newRow("missing") << 0x110 << true << "missing" << 0;
     QTest::newRow("a folder") << 0x100 << true << "folder" << 0;
     QTest::newRow("shorter than it says") << 0x100 << true << "shorter" << 0;
+    QTest::newRow("name holding place markers, refused") << 0x18 << true << "markers" << 0;
+    QTest::newRow("name holding place markers, taken") << 0x100 << true << "markers" << 2;
 }
 
 void TestVoithLvmChecks::firmwareFiles()
@@ -679,6 +681,8 @@ void TestVoithLvmChecks::firmwareFiles()
     QString name = QStringLiteral("fw%1.bin").arg(size);
     if (spelling == QLatin1String("non-ASCII"))
         name = QStringLiteral("fw-\u00fc\u00df\u65e5%1.bin").arg(size);
+    if (spelling == QLatin1String("markers"))
+        name = QStringLiteral("fw%2%3-") + QString::number(size) + QStringLiteral(".bin");
     if (spelling != QLatin1String("missing") && spelling != QLatin1String("folder") &&
         spelling != QLatin1String("shorter")) {
         // Relative names are found beside the plug-in's database.
@@ -716,9 +720,9 @@ void TestVoithLvmChecks::firmwareFiles()
     });
     QCOMPARE(got, next);
     QCOMPARE(initAll, next == 0);
-    // A file asked for and not taken is said so, naming it.
-    if (requested && next == 0) {
-        QStringList said = TraceCapture::with(QStringLiteral("firmware file \"")).filter(QFileInfo(name).fileName());
+    // A file asked for is said to be taken or not, naming it as it is spelt.
+    if (requested) {
+        QStringList said = TraceCapture::with(QStringLiteral("firmware")).filter(QFileInfo(name).fileName());
         said.erase(std::remove_if(said.begin(), said.end(),
                                   [](const QString& l) { return l.contains(QLatin1String("trying to load")); }),
                    said.end());

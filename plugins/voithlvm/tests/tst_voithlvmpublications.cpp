@@ -70,6 +70,8 @@ private slots:
     void publishActualData();
     void statusWrites_data();
     void statusWrites();
+    void actualDataWrittenFromOutside_data();
+    void actualDataWrittenFromOutside();
 };
 
 void TestVoithLvmPublications::systems_data()
@@ -667,6 +669,74 @@ void TestVoithLvmPublications::statusWrites()
     });
     if (!line.isEmpty())
         QVERIFY2(!TraceCapture::with(line).isEmpty(), qPrintable(line));
+    h.unload(id);
+}
+
+void TestVoithLvmPublications::actualDataWrittenFromOutside_data()
+{
+    QTest::addColumn<int>("system");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<int>("type");
+
+    // The value written is what the publication holds, in another type: equal to QVariant.
+    QTest::newRow("position as a text") << 3 << ".Act.Position" << 3 << int(QMetaType::QString)
+                                        << int(QMetaType::Double);
+    QTest::newRow("position as an int") << 3 << ".Act.Position" << 0 << int(QMetaType::Int) << int(QMetaType::Double);
+    QTest::newRow("encoder used as an int") << 3 << ".Act.EncoderUsed" << 9 << int(QMetaType::Int)
+                                            << int(QMetaType::Bool);
+    QTest::newRow("temperature as a text") << 3 << ".Act.Temperature" << 2 << int(QMetaType::QString)
+                                           << int(QMetaType::Double);
+    QTest::newRow("status bits as a real") << 3 << ".Act.StatusBits" << 1 << int(QMetaType::Double)
+                                           << int(QMetaType::Int);
+    QTest::newRow("breaker tripped as a text")
+        << 9 << ".Act.BreakerTripped" << 0 << int(QMetaType::QString) << int(QMetaType::Bool);
+    QTest::newRow("operation mode as a real")
+        << 9 << ".Act.OperationMode" << 0 << int(QMetaType::Double) << int(QMetaType::Int);
+}
+
+// A value another plug-in writes into the actual data is replaced, at the end of the next
+// polling cycle, by what the link holds in its own type, also when the two compare equal.
+void TestVoithLvmPublications::actualDataWrittenFromOutside()
+{
+    QFETCH(int, system);
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(int, written);
+    QFETCH(int, type);
+
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"),
+                                      {{{".Setup.ActuatorSystem", system}, {".Setup.SimulationMode", false}}}, &id);
+    auto held = [&] {
+        TarnVArray v;
+        withInstance(plugin, [&](VoithLvmInstance* lvm) {
+            if (tarl::BridgePublication* p = lvm->publication(name))
+                p->RequestData(v, 0, 0);
+        });
+        return v;
+    };
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        tarl::FillZoneArray(lvm->actRawPosition, lvm->nbrZones, 50.0);
+        lvm->PublishActualData();
+    });
+    const TarnVArray before = held();
+    QVERIFY(index < before.size());
+    QCOMPARE(before[index].userType(), type);
+    QVariant value = before[index];
+    QVERIFY(value.convert(written));
+    QVERIFY(value == before[index]);
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM") + name, TarnVArray{value}, index));
+    QTRY_COMPARE_WITH_TIMEOUT(held().value(index).userType(), written, 30000);
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->PublishActualData(); });
+    const TarnVArray after = held();
+    QCOMPARE(after.size(), before.size());
+    for (int i = 0; i < after.size(); ++i) {
+        QCOMPARE(after[i].userType(), before[i].userType());
+        QCOMPARE(after[i], before[i]);
+    }
     h.unload(id);
 }
 

@@ -2,6 +2,7 @@
 // the conversion, the range check and what is written back into the publication (and with
 // which update source).
 
+#include "ringtestutil.h"
 #include "voithlvmtestutil.h"
 
 #include "fakepublisher.h"
@@ -114,6 +115,8 @@ private slots:
     void requestedChanges_data();
     void requestedChanges();
     void firmwareFileName();
+    void refusalLines_data();
+    void refusalLines();
     void guards();
     void linkedSettingLeftToItsSource_data();
     void linkedSettingLeftToItsSource();
@@ -428,6 +431,12 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
                                                 << "90,180,0,0,0,0,0,0,0,0"
                                                 << "90,180,0,0,0,0,0,0,0,0"
                                                 << "harness";
+    // The range picks the rotation command: rounded, 89.6 would ask for the 90 degrees.
+    QTest::newRow("rotation range that is no whole number is refused")
+        << ballValves << ".Set.RotationRange" << QVariantList{} << QVariantList{89.6} << 0 << "setRotationRange"
+        << "0,0,0,0,0,0,0,0,0,0"
+        << "0,0,0,0,0,0,0,0,0,0"
+        << "harness,voithlvm";
     QTest::newRow("address 0 is refused")
         << lvm3 << ".Setup.AddressTable" << QVariantList{} << QVariantList{0} << 0 << "addressTable"
         << "1,2,3,4,5,6,7,8,9,10/1,2,3,4,5,6,7,8,9,10"
@@ -695,6 +704,45 @@ void TestVoithLvmSettingChanges::requestedChanges()
     QMutexLocker locker(&mutex);
     QCOMPARE(seen.join(QLatin1Char(',')), sources);
     locker.unlock();
+    h.unload(id);
+}
+
+void TestVoithLvmSettingChanges::refusalLines_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("address") << QVariantMap() << ".Setup.AddressTable" << QVariantList{QStringLiteral("%3")} << 3
+                             << "address %3 of actuator #4 refused: not a whole number from 1 to 10";
+    QTest::newRow("command") << QVariantMap() << ".Set.Command" << QVariantList{QStringLiteral("%2")} << 3
+                             << "command %2 for actuator #4 refused: not an operator command";
+}
+
+// A refused value is named as it was written, also when it holds a place marker.
+void TestVoithLvmSettingChanges::refusalLines()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(QString, setting);
+    QFETCH(QVariantList, values);
+    QFETCH(int, index);
+    QFETCH(QString, line);
+
+    PlatformHarness h;
+    TraceCapture traces;
+    TraceCapture::clear();
+    tarl::PLUGINID id = -1;
+    loadWithStored(h, QStringLiteral("R"), h.tempPath() + QStringLiteral("/r.voithlvm.db"),
+                   stored.isEmpty() ? QList<QVariantMap>{} : QList<QVariantMap>{stored}, &id);
+    if (!setting.isEmpty())
+        QVERIFY(h.requestUpdate(QStringLiteral("R.VoithLVM") + setting, TarnVArray(values.begin(), values.end()),
+                                index));
+    const QString said = line.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ');
+    QTRY_VERIFY_WITH_TIMEOUT(!TraceCapture::with(QStringLiteral("refused")).filter(said).isEmpty(), 30000);
+    const QStringList lines = TraceCapture::with(QStringLiteral("refused")).filter(said);
+    QVERIFY2(lines.contains(line), qPrintable(lines.join(QLatin1Char('\n'))));
     h.unload(id);
 }
 
