@@ -198,8 +198,11 @@ bool TarnBiCubicSpline::Transformation(Line& image, int width, int height, int d
         for (int x = 0; x < width; ++x) {
             const double x2 = (xShift - x0) + c * x - s * y;
             const double y2 = (yShift - y0) + s * x + c * y;
+            // A position that is no number (an infinite shift or angle) lies inside no image:
+            // masking gives it 0 like any other position outside, not NaN.
+            const bool inside = x2 > -0.5 && x2 < width - 0.5 && y2 > -0.5 && y2 < height - 0.5;
             double v;
-            if (masking && (x2 <= -0.5 || x2 >= width - 0.5 || y2 <= -0.5 || y2 >= height - 0.5))
+            if (masking && !inside)
                 v = 0.0;
             else
                 v = InterpolatedValue(image, width, height, x2, y2, degree);
