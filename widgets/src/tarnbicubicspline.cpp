@@ -188,7 +188,9 @@ bool TarnBiCubicSpline::Transformation(Line& image, int width, int height, int d
         std::fflush(stdout);
         return false;
     }
-    output.resize(qint64(width) * height);
+    // Every output position reads coefficients around its source position: an output that
+    // is the image itself would overwrite coefficients still to be read.
+    Line result(width * height);
     const double radians = angle * 0.017453292519943295;
     const double c = std::cos(radians);
     const double s = std::sin(radians);
@@ -206,9 +208,10 @@ bool TarnBiCubicSpline::Transformation(Line& image, int width, int height, int d
                 v = 0.0;
             else
                 v = InterpolatedValue(image, width, height, x2, y2, degree);
-            output[qint64(y) * width + x] = v;
+            result[y * width + x] = v;
         }
     }
+    output = result;
     return true;
 }
 

@@ -38,6 +38,8 @@ private slots:
     void identityTransformation();
     void maskedTransformation_data();
     void maskedTransformation();
+    void transformationIntoItsOwnImage_data();
+    void transformationIntoItsOwnImage();
     void interpolatesBetweenSamples();
 };
 
@@ -187,6 +189,33 @@ void TestBiCubicSpline::maskedTransformation()
         }
     }
     QCOMPARE(kept, inside);
+}
+
+void TestBiCubicSpline::transformationIntoItsOwnImage_data()
+{
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<int>("masking");
+    QTest::newRow("identity") << 0.0 << 1;
+    QTest::newRow("turned, masked") << 30.0 << 1;
+    QTest::newRow("turned, mirrored") << 30.0 << 0;
+}
+
+void TestBiCubicSpline::transformationIntoItsOwnImage()
+{
+    // The image given as the output too gets the same result as a separate output.
+    QFETCH(double, angle);
+    QFETCH(int, masking);
+    const int w = 9, h = 6;
+    Line image = sampleImage(w, h);
+    Line expected;
+    TarnBiCubicSpline spline;
+    QVERIFY(spline.Transformation(image, w, h, 3, expected, angle, 4.0, 2.5, 0.5, -0.25, masking));
+    Line inPlace = sampleImage(w, h);
+    QVERIFY(spline.Transformation(inPlace, w, h, 3, inPlace, angle, 4.0, 2.5, 0.5, -0.25, masking));
+    QCOMPARE(inPlace.size(), w * h);
+    for (int i = 0; i < w * h; ++i)
+        QVERIFY2(std::fabs(inPlace[i] - expected[i]) < 1e-12,
+                 qPrintable(QStringLiteral("position %1: %2 instead of %3").arg(i).arg(inPlace[i]).arg(expected[i])));
 }
 
 void TestBiCubicSpline::interpolatesBetweenSamples()
