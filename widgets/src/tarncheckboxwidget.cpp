@@ -170,5 +170,7 @@ void TarnCheckBoxWidget::UserUpdate(const QString&, TarnVArray& array, int index
             }
         }
     }
-    showPublisherStatus(publisherStatus);
+    // A publication back without the element: a click would write nowhere, and the state
+    // shown is no longer the element's.
+    showOwnElementStatus(publisherStatus);
 }

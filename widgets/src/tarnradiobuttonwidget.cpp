@@ -87,5 +87,7 @@ void TarnRadioButtonWidget::UserUpdate(const QString&, TarnVArray& array, int in
             setAutoExclusive(exclusive);
         }
     }
-    showPublisherStatus(publisherStatus);
+    // A publication back without the element: a click would write nowhere, and the state
+    // shown is no longer the element's.
+    showOwnElementStatus(publisherStatus);
 }

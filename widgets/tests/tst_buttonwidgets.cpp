@@ -976,6 +976,21 @@ void TestButtonWidgets::buttonsWriteOnlyAnElementHeld()
         b.widget->click();
     QCOMPARE(fixture->settledWrites().size(), 0);
     QCOMPARE(fixture->stored(name).size(), held);
+    // The button says that its action goes nowhere, instead of passing for bound.
+    const QString missing = QStringLiteral("holds no element %1").arg(widgetIndex);
+    QVERIFY2(b.widget->toolTip().contains(missing), qPrintable(b.widget->toolTip()));
+    QCOMPARE(b.widget->palette().color(b.widget->backgroundRole()), QColor(Qt::red));
+    if (!comesBackShorter)
+        return;
+    // The publication grows to the element again: the button is bound and writes.
+    fixture->update(name, {false, false});
+    QVERIFY(!b.widget->toolTip().contains(QStringLiteral("holds no element")));
+    QVERIFY(b.widget->palette().color(b.widget->backgroundRole()) != QColor(Qt::red));
+    if (kind == QLatin1String("push button"))
+        QTest::mouseClick(b.widget.get(), Qt::LeftButton);
+    else
+        b.widget->click();
+    QVERIFY(!fixture->settledWrites().isEmpty());
 }
 
 QTEST_MAIN(TestButtonWidgets)
