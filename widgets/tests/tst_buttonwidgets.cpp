@@ -7,6 +7,7 @@
 #include "widgetfixture.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDialog>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -51,6 +52,8 @@ private slots:
     void pushButtonLetGoWhileItsPublicationIsAway();
 
     void radioButtonShowsAndWrites();
+    void radioButtonUncheckedByItsValue_data();
+    void radioButtonUncheckedByItsValue();
     void radioButtonValueArrivesDuringAClick_data();
     void radioButtonValueArrivesDuringAClick();
     void checkBoxNegativeWatchdogTimeRefused();
@@ -739,6 +742,43 @@ void TestButtonWidgets::pushButtonLetGoWhileItsPublicationIsAway()
     fixture->update(name, {true}, 1);
     fixture->update(name, {false}, 1);
     QCOMPARE(writtenValues(), written);
+}
+
+void TestButtonWidgets::radioButtonUncheckedByItsValue_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::newRow("buttons of one parent") << "parent";
+    QTest::newRow("buttons of a button group") << "button group";
+}
+
+// The publication unchecks the checked button of an exclusive group: Qt's rule that the
+// operator cannot uncheck it does not keep it showing a state the publication left.
+void TestButtonWidgets::radioButtonUncheckedByItsValue()
+{
+    QFETCH(QString, group);
+    QWidget page;
+    auto* radio = new TarnRadioButtonWidget(&page);
+    auto* other = new TarnRadioButtonWidget(&page);
+    QButtonGroup buttons;
+    if (group == QLatin1String("button group")) {
+        buttons.addButton(radio);
+        buttons.addButton(other);
+    }
+    radio->setIndex(1);
+    const QString name = freshPublication({false, true});
+    fixture->bind(radio, radio, name);
+    QVERIFY(radio->isChecked());
+    fixture->update(name, {false}, 1);
+    QVERIFY(!radio->isChecked());
+    QVERIFY(!other->isChecked());
+    // The group's rule holds again for the operator afterwards.
+    QVERIFY(radio->autoExclusive());
+    QCOMPARE(buttons.exclusive(), true);
+    radio->click();
+    QVERIFY(radio->isChecked());
+    radio->click();
+    QVERIFY(radio->isChecked());
+    QCOMPARE(writtenValues(), QVariantList{true});
 }
 
 void TestButtonWidgets::radioButtonShowsAndWrites()
