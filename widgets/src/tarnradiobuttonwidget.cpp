@@ -2,7 +2,6 @@
 
 #include "conversions/finitenumber.h"
 
-#include <QButtonGroup>
 #include <QKeyEvent>
 
 TarnRadioButtonWidget::TarnRadioButtonWidget(QWidget* parent)
@@ -79,21 +78,7 @@ void TarnRadioButtonWidget::UserUpdate(const QString&, TarnVArray& array, int in
     if (publisherStatus != -1 && pickValue(array, index, v) && tarl::ToSwitch(v, b)) {
         if (b != lastChecked) {
             lastChecked = b;
-            // Qt keeps the checked button of an exclusive group checked, whether its siblings
-            // or a button group make it one; the publication decides here, so the group rule
-            // is lifted for this one change.
-            const bool exclusive = autoExclusive();
-            QButtonGroup* buttons = group();
-            const bool groupExclusive = buttons && buttons->exclusive();
-            if (!b) {
-                setAutoExclusive(false);
-                if (buttons)
-                    buttons->setExclusive(false);
-            }
-            setChecked(b);
-            setAutoExclusive(exclusive);
-            if (buttons)
-                buttons->setExclusive(groupExclusive);
+            setCheckedByValue(b);
         }
     }
     // A publication back without the element: a click would write nowhere, and the state

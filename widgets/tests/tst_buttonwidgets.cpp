@@ -52,8 +52,8 @@ private slots:
     void pushButtonLetGoWhileItsPublicationIsAway();
 
     void radioButtonShowsAndWrites();
-    void radioButtonUncheckedByItsValue_data();
-    void radioButtonUncheckedByItsValue();
+    void buttonsUncheckedByTheirValue_data();
+    void buttonsUncheckedByTheirValue();
     void radioButtonValueArrivesDuringAClick_data();
     void radioButtonValueArrivesDuringAClick();
     void checkBoxNegativeWatchdogTimeRefused();
@@ -744,40 +744,57 @@ void TestButtonWidgets::pushButtonLetGoWhileItsPublicationIsAway()
     QCOMPARE(writtenValues(), written);
 }
 
-void TestButtonWidgets::radioButtonUncheckedByItsValue_data()
+void TestButtonWidgets::buttonsUncheckedByTheirValue_data()
 {
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("group");
-    QTest::newRow("buttons of one parent") << "parent";
-    QTest::newRow("buttons of a button group") << "button group";
+    QTest::newRow("radio buttons of one parent") << "radio button" << "parent";
+    QTest::newRow("radio buttons of a button group") << "radio button" << "button group";
+    QTest::newRow("check boxes of a button group") << "check box" << "button group";
 }
 
 // The publication unchecks the checked button of an exclusive group: Qt's rule that the
 // operator cannot uncheck it does not keep it showing a state the publication left.
-void TestButtonWidgets::radioButtonUncheckedByItsValue()
+void TestButtonWidgets::buttonsUncheckedByTheirValue()
 {
+    QFETCH(QString, kind);
     QFETCH(QString, group);
     QWidget page;
-    auto* radio = new TarnRadioButtonWidget(&page);
-    auto* other = new TarnRadioButtonWidget(&page);
+    QAbstractButton* button = nullptr;
+    QAbstractButton* other = nullptr;
+    TarnWidgetBase* base = nullptr;
+    if (kind == QLatin1String("radio button")) {
+        auto* radio = new TarnRadioButtonWidget(&page);
+        button = radio;
+        base = radio;
+        other = new TarnRadioButtonWidget(&page);
+    }
+    else {
+        auto* box = new TarnCheckBoxWidget(&page);
+        button = box;
+        base = box;
+        other = new TarnCheckBoxWidget(&page);
+    }
     QButtonGroup buttons;
     if (group == QLatin1String("button group")) {
-        buttons.addButton(radio);
+        buttons.addButton(button);
         buttons.addButton(other);
     }
-    radio->setIndex(1);
+    const bool autoExclusive = button->autoExclusive();
+    base->setIndex(1);
     const QString name = freshPublication({false, true});
-    fixture->bind(radio, radio, name);
-    QVERIFY(radio->isChecked());
+    fixture->bind(base, button, name);
+    QVERIFY(button->isChecked());
     fixture->update(name, {false}, 1);
-    QVERIFY(!radio->isChecked());
+    QVERIFY(!button->isChecked());
     QVERIFY(!other->isChecked());
     // The group's rule holds again for the operator afterwards.
-    QVERIFY(radio->autoExclusive());
+    QCOMPARE(button->autoExclusive(), autoExclusive);
     QCOMPARE(buttons.exclusive(), true);
-    radio->click();
-    QVERIFY(radio->isChecked());
-    radio->click();
-    QVERIFY(radio->isChecked());
+    button->click();
+    QVERIFY(button->isChecked());
+    button->click();
+    QVERIFY(button->isChecked());
     QCOMPARE(writtenValues(), QVariantList{true});
 }
 
