@@ -188,7 +188,9 @@ bool TarnBiCubicSpline::Transformation(Line& image, int width, int height, int d
         std::fflush(stdout);
         return false;
     }
-    output.resize(qint64(width) * height);
+    // Every output position reads coefficients around its source position: an output that
+    // is the image itself would overwrite coefficients still to be read.
+    Line result(width * height);
     const double radians = angle * 0.017453292519943295;
     const double c = std::cos(radians);
     const double s = std::sin(radians);
@@ -198,14 +200,18 @@ bool TarnBiCubicSpline::Transformation(Line& image, int width, int height, int d
         for (int x = 0; x < width; ++x) {
             const double x2 = (xShift - x0) + c * x - s * y;
             const double y2 = (yShift - y0) + s * x + c * y;
+            // A position that is no number (an infinite shift or angle) lies inside no image:
+            // masking gives it 0 like any other position outside, not NaN.
+            const bool inside = x2 > -0.5 && x2 < width - 0.5 && y2 > -0.5 && y2 < height - 0.5;
             double v;
-            if (masking && (x2 <= -0.5 || x2 >= width - 0.5 || y2 <= -0.5 || y2 >= height - 0.5))
+            if (masking && !inside)
                 v = 0.0;
             else
                 v = InterpolatedValue(image, width, height, x2, y2, degree);
-            output[qint64(y) * width + x] = v;
+            result[y * width + x] = v;
         }
     }
+    output = result;
     return true;
 }
 

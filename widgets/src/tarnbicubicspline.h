@@ -23,7 +23,8 @@ public:
     // The spline at column position x and row position y (sample (i, j) lies at x = i, y = j).
     double InterpolatedValue(const Line& coefficients, int width, int height, double x, double y,
                              int degree) const;
-    // Rotates by angle degrees about the origin and shifts; image holds coefficients afterwards.
+    // Rotates by angle degrees about the origin and shifts; image holds coefficients afterwards,
+    // unless it is the output too.
     bool Transformation(Line& image, int width, int height, int degree, Line& output, double angle,
                         double xOrigin, double yOrigin, double xShift, double yShift, int masking);
 

@@ -56,7 +56,7 @@ void TarnCheckBoxWidget::setInverted(bool value)
     inverted = value;
     // A heart-beat box keeps a count, not a state: it beats while its watchdog runs.
     const bool alive = hasWatchdog() ? watchdogTimer->isActive() : lastValue != 0;
-    setChecked(inverted != alive);
+    setCheckedByValue(inverted != alive);
     update();
 }
 
@@ -88,14 +88,14 @@ void TarnCheckBoxWidget::setWatchdogTime(int ms)
     if (watchdogTimer) {
         watchdogTimer->setInterval(ms);
         watchdogTimer->stop();
-        setChecked(inverted);
+        setCheckedByValue(inverted);
         lastValue = 0;
     }
 }
 
 void TarnCheckBoxWidget::watchdogTimeout()
 {
-    setChecked(inverted);
+    setCheckedByValue(inverted);
 }
 
 void TarnCheckBoxWidget::disconnectingFromSubscription(TarnWidgetSubscription* subscription)
@@ -157,7 +157,7 @@ void TarnCheckBoxWidget::UserUpdate(const QString&, TarnVArray& array, int index
             if (isFiniteNumber(v) && n != lastValue) {
                 lastValue = n;
                 watchdogTimer->start();
-                setChecked(!inverted);
+                setCheckedByValue(!inverted);
             }
         }
         else {
@@ -166,9 +166,11 @@ void TarnCheckBoxWidget::UserUpdate(const QString&, TarnVArray& array, int index
             bool b = false;
             if (tarl::ToSwitch(v, b) && b != (lastValue != 0)) {
                 lastValue = b ? 1 : 0;
-                setChecked(b != inverted);
+                setCheckedByValue(b != inverted);
             }
         }
     }
-    showPublisherStatus(publisherStatus);
+    // A publication back without the element: a click would write nowhere, and the state
+    // shown is no longer the element's.
+    showOwnElementStatus(publisherStatus);
 }

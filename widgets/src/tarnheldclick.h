@@ -9,6 +9,7 @@
 //   asks takeCancelledClick() before it toggles or writes.
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -29,6 +30,27 @@ protected:
             return;
         this->setDown(false);
         clickCancelled = true;
+    }
+
+    // The state a value names. Qt keeps the checked button of an exclusive group checked,
+    // whether its siblings (auto-exclusive) or a button group make it one: that rule is the
+    // operator's, and is lifted for this one change, since the publication decides here.
+    void setCheckedByValue(bool checked)
+    {
+        if (checked == this->isChecked())
+            return;
+        const bool autoExclusive = this->autoExclusive();
+        QButtonGroup* buttons = this->group();
+        const bool groupExclusive = buttons && buttons->exclusive();
+        if (!checked) {
+            this->setAutoExclusive(false);
+            if (buttons)
+                buttons->setExclusive(false);
+        }
+        this->setChecked(checked);
+        this->setAutoExclusive(autoExclusive);
+        if (buttons)
+            buttons->setExclusive(groupExclusive);
     }
 
     // True once for the click that ends a cancelled press.

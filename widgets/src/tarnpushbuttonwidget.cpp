@@ -206,5 +206,7 @@ void TarnPushButtonWidget::UserUpdate(const QString&, TarnVArray& array, int ind
         // While the operator holds it, the down state stays the operator's.
         downByValue = b && !lastDown;
     }
-    showPublisherStatus(publisherStatus);
+    // A publication back without the element: a click would write nowhere, and the state
+    // shown is no longer the element's.
+    showOwnElementStatus(publisherStatus);
 }

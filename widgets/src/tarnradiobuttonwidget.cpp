@@ -78,14 +78,10 @@ void TarnRadioButtonWidget::UserUpdate(const QString&, TarnVArray& array, int in
     if (publisherStatus != -1 && pickValue(array, index, v) && tarl::ToSwitch(v, b)) {
         if (b != lastChecked) {
             lastChecked = b;
-            // Qt keeps the checked button of an exclusive group checked; the publication
-            // decides here, so the group rule is lifted for this one change.
-            const bool exclusive = autoExclusive();
-            if (!b)
-                setAutoExclusive(false);
-            setChecked(b);
-            setAutoExclusive(exclusive);
+            setCheckedByValue(b);
         }
     }
-    showPublisherStatus(publisherStatus);
+    // A publication back without the element: a click would write nowhere, and the state
+    // shown is no longer the element's.
+    showOwnElementStatus(publisherStatus);
 }

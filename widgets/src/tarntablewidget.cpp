@@ -12,6 +12,7 @@
 #include <QScopedValueRollback>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 TarnTableWidget::TarnTableWidget(QWidget* parent) : QTableWidget(parent), TarnWidgetBase(this, QPalette::Base)
@@ -125,8 +126,11 @@ QStringList TarnTableWidget::numberedLabels(QStringList labels, int sections) co
     if (labels.size() == 1 && labels.at(0).contains(QLatin1Char('#'))) {
         const int hash = labels.at(0).lastIndexOf(QLatin1Char('#'));
         bool ok = false;
-        const int number = labels.at(0).mid(hash + 1).toInt(&ok);
-        if (ok) {
+        // Read as wide as it is counted: the first label of numbers past the largest int
+        // must give them back when the labels are applied again.
+        const qint64 number = labels.at(0).mid(hash + 1).toLongLong(&ok);
+        // Counting on from near the 64-bit limit would overflow: such a number stays text.
+        if (ok && std::llabs(number) <= (qint64(1) << 62)) {
             start = number;
             labels[0] = labels.at(0).left(hash + 1);
         }

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 using Line = TarnBiCubicSpline::Line;
 
@@ -35,6 +36,10 @@ private slots:
     void unknownDegrees_data();
     void unknownDegrees();
     void identityTransformation();
+    void maskedTransformation_data();
+    void maskedTransformation();
+    void transformationIntoItsOwnImage_data();
+    void transformationIntoItsOwnImage();
     void interpolatesBetweenSamples();
 };
 
@@ -138,6 +143,79 @@ void TestBiCubicSpline::identityTransformation()
     QCOMPARE(out.size(), w * h);
     for (int i = 0; i < w * h; ++i)
         QVERIFY(std::fabs(out[i] - samples[i]) < 1e-8);
+}
+
+void TestBiCubicSpline::maskedTransformation_data()
+{
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<double>("xShift");
+    QTest::addColumn<double>("yShift");
+    // How many positions land inside the image: the others are masked to 0.
+    QTest::addColumn<int>("inside");
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // About the origin (0, 0) the shifts cancel at angle 0: every position stays.
+    QTest::newRow("angle 0") << 0.0 << 3.0 << 2.0 << 9 * 6;
+    // A half turn about the origin puts every position but (0, 0) outside.
+    QTest::newRow("half turn") << 180.0 << 0.0 << 0.0 << 1;
+    QTest::newRow("infinite shift") << 0.0 << inf << 0.0 << 0;
+    QTest::newRow("shift that is no number") << 0.0 << 0.0 << nan << 0;
+    QTest::newRow("infinite angle") << inf << 0.0 << 0.0 << 0;
+    QTest::newRow("angle that is no number") << nan << 0.0 << 0.0 << 0;
+}
+
+void TestBiCubicSpline::maskedTransformation()
+{
+    QFETCH(double, angle);
+    QFETCH(double, xShift);
+    QFETCH(double, yShift);
+    QFETCH(int, inside);
+    const int w = 9, h = 6;
+    // Samples that are nowhere 0, so that a masked position is told from a sample.
+    Line samples = sampleImage(w, h);
+    for (double& v : samples)
+        v += 100.0;
+    Line image = samples;
+    Line out;
+    TarnBiCubicSpline spline;
+    QVERIFY(spline.Transformation(image, w, h, 3, out, angle, 0.0, 0.0, xShift, yShift, 1));
+    QCOMPARE(out.size(), w * h);
+    int kept = 0;
+    for (int i = 0; i < w * h; ++i) {
+        QVERIFY2(std::isfinite(out[i]), qPrintable(QStringLiteral("position %1: %2").arg(i).arg(out[i])));
+        if (out[i] != 0.0) {
+            ++kept;
+            QVERIFY(std::fabs(out[i] - samples[i]) < 1e-8 || inside < w * h);
+        }
+    }
+    QCOMPARE(kept, inside);
+}
+
+void TestBiCubicSpline::transformationIntoItsOwnImage_data()
+{
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<int>("masking");
+    QTest::newRow("identity") << 0.0 << 1;
+    QTest::newRow("turned, masked") << 30.0 << 1;
+    QTest::newRow("turned, mirrored") << 30.0 << 0;
+}
+
+void TestBiCubicSpline::transformationIntoItsOwnImage()
+{
+    // The image given as the output too gets the same result as a separate output.
+    QFETCH(double, angle);
+    QFETCH(int, masking);
+    const int w = 9, h = 6;
+    Line image = sampleImage(w, h);
+    Line expected;
+    TarnBiCubicSpline spline;
+    QVERIFY(spline.Transformation(image, w, h, 3, expected, angle, 4.0, 2.5, 0.5, -0.25, masking));
+    Line inPlace = sampleImage(w, h);
+    QVERIFY(spline.Transformation(inPlace, w, h, 3, inPlace, angle, 4.0, 2.5, 0.5, -0.25, masking));
+    QCOMPARE(inPlace.size(), w * h);
+    for (int i = 0; i < w * h; ++i)
+        QVERIFY2(std::fabs(inPlace[i] - expected[i]) < 1e-12,
+                 qPrintable(QStringLiteral("position %1: %2 instead of %3").arg(i).arg(inPlace[i]).arg(expected[i])));
 }
 
 void TestBiCubicSpline::interpolatesBetweenSamples()

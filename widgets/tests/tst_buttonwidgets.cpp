@@ -7,6 +7,7 @@
 #include "widgetfixture.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDialog>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -51,6 +52,8 @@ private slots:
     void pushButtonLetGoWhileItsPublicationIsAway();
 
     void radioButtonShowsAndWrites();
+    void buttonsUncheckedByTheirValue_data();
+    void buttonsUncheckedByTheirValue();
     void radioButtonValueArrivesDuringAClick_data();
     void radioButtonValueArrivesDuringAClick();
     void checkBoxNegativeWatchdogTimeRefused();
@@ -741,6 +744,60 @@ void TestButtonWidgets::pushButtonLetGoWhileItsPublicationIsAway()
     QCOMPARE(writtenValues(), written);
 }
 
+void TestButtonWidgets::buttonsUncheckedByTheirValue_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("group");
+    QTest::newRow("radio buttons of one parent") << "radio button" << "parent";
+    QTest::newRow("radio buttons of a button group") << "radio button" << "button group";
+    QTest::newRow("check boxes of a button group") << "check box" << "button group";
+}
+
+// The publication unchecks the checked button of an exclusive group: Qt's rule that the
+// operator cannot uncheck it does not keep it showing a state the publication left.
+void TestButtonWidgets::buttonsUncheckedByTheirValue()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, group);
+    QWidget page;
+    QAbstractButton* button = nullptr;
+    QAbstractButton* other = nullptr;
+    TarnWidgetBase* base = nullptr;
+    if (kind == QLatin1String("radio button")) {
+        auto* radio = new TarnRadioButtonWidget(&page);
+        button = radio;
+        base = radio;
+        other = new TarnRadioButtonWidget(&page);
+    }
+    else {
+        auto* box = new TarnCheckBoxWidget(&page);
+        button = box;
+        base = box;
+        other = new TarnCheckBoxWidget(&page);
+    }
+    QButtonGroup buttons;
+    if (group == QLatin1String("button group")) {
+        buttons.addButton(button);
+        buttons.addButton(other);
+    }
+    const bool autoExclusive = button->autoExclusive();
+    base->setIndex(1);
+    const QString name = freshPublication({false, true});
+    fixture->bind(base, button, name);
+    QVERIFY(button->isChecked());
+    fixture->update(name, {false}, 1);
+    QVERIFY(!button->isChecked());
+    QVERIFY(!other->isChecked());
+    // The group's rule holds again for the operator afterwards.
+    QCOMPARE(button->autoExclusive(), autoExclusive);
+    QCOMPARE(buttons.exclusive(), true);
+    button->click();
+    QVERIFY(button->isChecked());
+    button->click();
+    QVERIFY(button->isChecked());
+    QCOMPARE(writtenValues(), QVariantList{true});
+}
+
 void TestButtonWidgets::radioButtonShowsAndWrites()
 {
     TarnRadioButtonWidget radio;
@@ -976,6 +1033,21 @@ void TestButtonWidgets::buttonsWriteOnlyAnElementHeld()
         b.widget->click();
     QCOMPARE(fixture->settledWrites().size(), 0);
     QCOMPARE(fixture->stored(name).size(), held);
+    // The button says that its action goes nowhere, instead of passing for bound.
+    const QString missing = QStringLiteral("holds no element %1").arg(widgetIndex);
+    QVERIFY2(b.widget->toolTip().contains(missing), qPrintable(b.widget->toolTip()));
+    QCOMPARE(b.widget->palette().color(b.widget->backgroundRole()), QColor(Qt::red));
+    if (!comesBackShorter)
+        return;
+    // The publication grows to the element again: the button is bound and writes.
+    fixture->update(name, {false, false});
+    QVERIFY(!b.widget->toolTip().contains(QStringLiteral("holds no element")));
+    QVERIFY(b.widget->palette().color(b.widget->backgroundRole()) != QColor(Qt::red));
+    if (kind == QLatin1String("push button"))
+        QTest::mouseClick(b.widget.get(), Qt::LeftButton);
+    else
+        b.widget->click();
+    QVERIFY(!fixture->settledWrites().isEmpty());
 }
 
 QTEST_MAIN(TestButtonWidgets)

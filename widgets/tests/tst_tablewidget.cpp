@@ -256,6 +256,12 @@ void TestTableWidget::headerTemplates_data()
         << "Grade #2147483646"
         << "" << 0 << QStringList{"Grade #2147483646", "Grade #2147483647", "Grade #2147483648", "Grade #2147483649"}
         << QStringList{};
+    // A start number that an int does not hold counts on as well, instead of being taken
+    // for text and giving every column the same label.
+    QTest::newRow("starting past the largest int")
+        << "Grade #2147483648"
+        << "" << 0 << QStringList{"Grade #2147483648", "Grade #2147483649", "Grade #2147483650", "Grade #2147483651"}
+        << QStringList{};
     QTest::newRow("rows and columns") << "C#"
                                       << "Row #" << 0 << QStringList{"C#1", "C#2", "C#3", "C#4"}
                                       << QStringList{"Row #1", "Row #2", "Row #3"};
