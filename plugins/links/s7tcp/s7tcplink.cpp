@@ -456,6 +456,9 @@ void S7TcpLink::storeItemsTableRows()
     int subCount = 0;
     database->DefaultDatabaseRecord(storedName(QStringLiteral(".Link.ItemsTable")), track, property, rows, link,
                                     subIndex, subCount, DB::PropertyReadKeepSize, DB::ValueRead);
+    // The core's line on the dropped table of the old size tells only half: its rows were kept.
+    S7TRACE("tarl::S7TcpLink::UpdateLinkNbrItems")
+        << linkPrefix << "items table stored in" << nbrItems << "rows, as the next load makes it";
 }
 
 void S7TcpLink::UpdateLinkItemsTable(PLUGINID, TARNID, const TarnVArray& values, int index, int count,
