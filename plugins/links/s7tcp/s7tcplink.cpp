@@ -11,6 +11,7 @@
 #include "bridge/linkedsource.h"
 #include "plugininterface.h"
 #include "publishing/publicationarray.h"
+#include "tarndbthread.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -427,7 +428,37 @@ void S7TcpLink::UpdateLinkNbrItems(PLUGINID, TARNID, const TarnVArray& values, i
         !finiteSetting(values, source, "tarl::S7TcpLink::UpdateLinkNbrItems", linkNbrItemsPub, nbrItems))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateLinkNbrItems") << "update triggered..";
+    const int before = nbrItems;
     nbrItems = S7LimitedInt(values.at(0), MinItems, MaxItems);
+    if (nbrItems != before)
+        storeItemsTableRows();
+}
+
+void S7TcpLink::storeItemsTableRows()
+{
+    // The next load makes the table with as many rows as the number of items, and stored values
+    // of another size are dropped then, every row with them. Stored now in the size that load
+    // will ask for, the rows the table keeps come back; the table in force stays as it is.
+    TarnDBThread* database = plugin->getSetupData();
+    if (!linkItemsTablePub || !database || !database->isDatabaseOpen())
+        return;
+    const int cells = nbrItems * Columns;
+    TarnVArray rows;
+    linkItemsTablePub->RequestData(rows, 0, cells);
+    while (rows.size() < cells)
+        rows.append(QVariant(QString()));
+    UserDataProperty property = linkItemsTablePub->getDataProperty();
+    property.rows = nbrItems;
+    property.columns = Columns;
+    int track = 1;
+    QString link;
+    int subIndex = 0;
+    int subCount = 0;
+    database->DefaultDatabaseRecord(storedName(QStringLiteral(".Link.ItemsTable")), track, property, rows, link,
+                                    subIndex, subCount, DB::PropertyReadKeepSize, DB::ValueRead);
+    // The core's line on the dropped table of the old size tells only half: its rows were kept.
+    S7TRACE("tarl::S7TcpLink::UpdateLinkNbrItems")
+        << linkPrefix << "items table stored in" << nbrItems << "rows, as the next load makes it";
 }
 
 void S7TcpLink::UpdateLinkItemsTable(PLUGINID, TARNID, const TarnVArray& values, int index, int count,

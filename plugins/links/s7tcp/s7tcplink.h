@@ -96,6 +96,8 @@ private:
     // A row that subscribes to the read text of a link of this plug-in: each echo would be
     // written again.
     bool readsBackAReadText(const QStringList& row) const;
+    // Stores the items table in the rows of the number of items in force.
+    void storeItemsTableRows();
     static constexpr int TarnNameColumn = 4;
     static constexpr int PubSubColumn = 6;
     // The link's part of the name (".S7TCP.Link<n>" and the suffix), which keys the stored rows.

@@ -334,17 +334,37 @@ bool Beckhoff::commandBit(Row row)
     return bitsInForce[row];
 }
 
+double Beckhoff::commandSpeed()
+{
+    // NaN, an infinity or a text that is no number is no speed: read as 0 V it stopped the drive
+    // while the publication went on showing it, and an infinity was as good as 0. The speed in
+    // force stays. A missing value reads as 0 V.
+    const QVariant v = currentValue(DriveSpeed);
+    double volts = 0.0;
+    if (!v.isValid())
+        speedInForce = 0.0;
+    else if (ToFiniteReal(v, volts))
+        speedInForce = volts;
+    else {
+        scannerTrace(lcBeckhoff(), "tarl::Beckhoff::writeOutputImage")
+            << QString::fromLatin1(publicationTable[DriveSpeed].name) << "is no speed:" << v << "- keeps"
+            << speedInForce;
+        refusedCommands << DriveSpeed;
+    }
+    return speedInForce;
+}
+
 void Beckhoff::writeOutputImage()
 {
     if (!outputImage)
         return;
-    const double volts = currentValue(DriveSpeed).toDouble();
+    const double volts = commandSpeed();
     const bool forward = commandBit(CurrentDirection);
     const bool power = commandBit(DrivePower);
     const bool shutter = commandBit(ShutterOut);
 
     // 10 V and above would wrap to full reverse: the count is held to the word's range.
-    double counts = std::isfinite(volts) ? std::trunc(volts / DriveVoltsPerCount) : 0.0;
+    double counts = std::trunc(volts / DriveVoltsPerCount);
     counts = qBound(-32768.0, counts, 32767.0);
     unsigned char image[OutputBytes] = {};
     qToLittleEndian<qint16>(qint16(counts), image);
@@ -354,13 +374,13 @@ void Beckhoff::writeOutputImage()
     outputErrors = 0;
     sendOutputImage();
 
-    // A refused command does not stand in its publication beside the bit that drives the output:
-    // the windows, and the controller comparing its next request, read the bit in force.
+    // A refused command does not stand in its publication beside the bit or speed that drives the
+    // output: the windows, and the controller comparing its next request, read the one in force.
     // Its update comes back here once more and sends the same image.
     const QVector<Row> refused = std::exchange(refusedCommands, {});
     for (Row row : refused) {
         if (SQLPublication* p = publications.at(row))
-            p->Update(QVariant(bitsInForce[row]), 0, publisherTag());
+            p->Update(row == DriveSpeed ? QVariant(speedInForce) : QVariant(bitsInForce[row]), 0, publisherTag());
     }
 }
 

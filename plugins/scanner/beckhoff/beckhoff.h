@@ -90,6 +90,7 @@ private:
     void publishIfChanged(Row row, const QVariant& value);
     QVariant currentValue(Row row) const;
     bool commandBit(Row row);
+    double commandSpeed();
     void sendOutputImage();
 
     QTimer* pollTimer = nullptr;
@@ -107,6 +108,8 @@ private:
     // The direction, power and shutter bits last sent, indexed by Row: a command that is no
     // clear on or off leaves its bit as it was.
     bool bitsInForce[RowCount] = {};
+    // The drive speed last sent, in volts.
+    double speedInForce = 0.0;
     // The commands refused while the image was built, put back after it was sent.
     QVector<Row> refusedCommands;
 };

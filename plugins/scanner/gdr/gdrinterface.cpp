@@ -32,8 +32,14 @@ void GdrInterface::UserSetValues(QString name, TarnVArray& values)
     if (!s)
         return;
     TarnVArray copy = values;
-    if (Publication* own = ownedPublications.value(name, nullptr))
+    if (Publication* own = ownedPublications.value(name, nullptr)) {
+        // One made with a length holds that many values, as for a window's request: a value past
+        // them would stand for nothing and be saved into every grade from then on.
+        const int declared = own->getDataProperty().rows;
+        if (declared > 0 && copy.size() > declared)
+            copy.resize(declared);
         own->Update(copy, 0, QVariant(QStringLiteral("publisher")));
+    }
     else if (loadChain.isEmpty())
         s->RequestUpdate(copy, 0);
     else

@@ -369,6 +369,20 @@ void TestBeckhoff::outputImage_data()
                                       << QByteArray("00800000000000000000") << QVariant(-12.0);
     QTest::newRow("speed truncated") << ".ScanController.DriveSpeed" << none << QVariant(0.0005)
                                      << QByteArray("01000000000000000000") << QVariant(0.0005);
+    // NaN, an infinity or a text that is no number is no speed: the drive keeps the one in force.
+    QTest::newRow("speed NaN keeps it") << ".ScanController.DriveSpeed" << QVariant(2.5)
+                                        << QVariant(std::numeric_limits<double>::quiet_NaN())
+                                        << QByteArray("00200000000000000000") << QVariant(2.5);
+    QTest::newRow("speed infinite keeps it") << ".ScanController.DriveSpeed" << QVariant(-2.5)
+                                             << QVariant(-std::numeric_limits<double>::infinity())
+                                             << QByteArray("00e00000000000000000") << QVariant(-2.5);
+    QTest::newRow("speed \"fast\" keeps it") << ".ScanController.DriveSpeed" << QVariant(2.5)
+                                             << QVariant(QStringLiteral("fast"))
+                                             << QByteArray("00200000000000000000") << QVariant(2.5);
+    QTest::newRow("speed largest double held") << ".ScanController.DriveSpeed" << none
+                                               << QVariant(std::numeric_limits<double>::max())
+                                               << QByteArray("ff7f0000000000000000")
+                                               << QVariant(std::numeric_limits<double>::max());
     QTest::newRow("power") << ".ScanController.DrivePower" << none << QVariant(true)
                            << QByteArray("00400000000000000200") << QVariant(true);
     QTest::newRow("power as 1") << ".ScanController.DrivePower" << none << QVariant(1)

@@ -51,6 +51,8 @@ private slots:
     void droppedEntryStaysPublished();
     void ownedRequestsPastTheEnd_data();
     void ownedRequestsPastTheEnd();
+    void gradeLinePastTheLength_data();
+    void gradeLinePastTheLength();
     void gradeThatLoadsItself();
     void gradesThatLoadEachOther();
     void gradeThatNamesTemplateAndSave();
@@ -582,6 +584,35 @@ void TestGdr::ownedRequestsPastTheEnd()
     for (int i = 1; i < held.size(); ++i)
         texts << held.at(i).toString();
     QCOMPARE(texts, expected.mid(1));
+}
+
+// A grade line with more values than the template declares sets the values inside; the rest
+// would stand for nothing and be saved into every grade from then on, as a window's would.
+void TestGdr::gradeLinePastTheLength_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("one value past") << QByteArray("own.limits;pub;2\n") << QStringList{"6", "8"};
+    QTest::newRow("as long as declared") << QByteArray("own.limits;pub;3\n") << QStringList{"6", "8", "9"};
+    QTest::newRow("fewer than declared") << QByteArray("own.limits;pub;4\n") << QStringList{"6", "8", "9", "0"};
+    QTest::newRow("no length given") << QByteArray("own.limits;pub\n") << QStringList{"6", "8", "9"};
+}
+
+void TestGdr::gradeLinePastTheLength()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QStringList, expected);
+    writeFile(QStringLiteral("own.templ"), line);
+    writeFile(QStringLiteral("own.gdr"), "own.limits;6;8;9\n");
+    load(QStringLiteral("g11"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("own.templ"));
+    command(".GradeChange.LoadFile", QStringLiteral("own.gdr"));
+    const TarnVArray held = valuesOf(gdr, QStringLiteral("own.limits"));
+    QStringList texts;
+    for (const QVariant& v : held)
+        texts << v.toString();
+    QCOMPARE(texts, expected);
 }
 
 QTEST_GUILESS_MAIN(TestGdr)

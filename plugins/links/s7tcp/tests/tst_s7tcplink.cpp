@@ -129,6 +129,8 @@ private slots:
     void cellsReparseTheirRows();
     void helpPage();
     void rowsPastTheTableRefused();
+    void rowsKeptWhenTheNumberOfItemsChanges_data();
+    void rowsKeptWhenTheNumberOfItemsChanges();
 };
 
 void TestS7TcpLink::newLinkPublishesDefaults()
@@ -1111,6 +1113,62 @@ void TestS7TcpLink::rowsPastTheTableRefused()
     QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), third, 20));
     QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.R3")));
     QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Link.ItemsTable")), rows3);
+}
+
+// A new number of items takes effect at the next load, when the table is made with as many rows:
+// the rows it still holds come back with it, and a row written into the room a larger number
+// made is kept too. The stored table of the old size would otherwise be dropped, every row with it.
+void TestS7TcpLink::rowsKeptWhenTheNumberOfItemsChanges_data()
+{
+    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<int>("changedTo");
+
+    QTest::newRow("raised, nothing added") << 2 << 2 << 3;
+    QTest::newRow("raised, a row added") << 2 << 3 << 3;
+    QTest::newRow("raised past the limit") << 2 << 2 << 500;
+    QTest::newRow("lowered") << 3 << 3 << 2;
+}
+
+void TestS7TcpLink::rowsKeptWhenTheNumberOfItemsChanges()
+{
+    QFETCH(int, items);
+    QFETCH(int, written);
+    QFETCH(int, changedTo);
+
+    const QList<TarnVArray> rows = {row({"DB1", "0", "W", "1", ".R1", "int", "pub", "", "", ""}),
+                                    row({"DB2", "0", "W", "1", ".R2", "int", "pub", "", "", ""}),
+                                    row({"DB3", "0", "W", "1", ".R3", "int", "pub", "", "", ""})};
+    const int limited = qBound(1, changedTo, 100);
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.NbrItems"), one(items), 0));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Link.NbrItems"), items));
+    harness.unload(id);
+
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    TarnVArray table;
+    for (int r = 0; r < qMin(items, written); ++r)
+        table.append(rows.at(r).constData(), rows.at(r).size());
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.NbrItems"), one(changedTo), 0));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Link.NbrItems"), changedTo));
+    for (int r = items; r < written; ++r) {
+        QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), rows.at(r), 10 * r));
+        table.append(rows.at(r).constData(), rows.at(r).size());
+    }
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.R%1").arg(written)));
+    harness.unload(id);
+
+    startS7(harness, QStringLiteral("s7"), db(harness));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Link.NbrItems"), limited));
+    TarnVArray expected;
+    for (int k = 0; k < 10 * limited; ++k)
+        expected.append(k < table.size() ? table.at(k) : QVariant(QString()));
+    QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Link.ItemsTable")), expected);
+    for (int r = 1; r <= qMin(written, limited); ++r)
+        QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.R%1").arg(r)));
 }
 
 QTEST_GUILESS_MAIN(TestS7TcpLink)
