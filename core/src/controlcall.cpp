@@ -88,12 +88,16 @@ int takeSupplierId(Registry& r)
 
 void tellClients(Registry& r, const QString& name, int supplierId)
 {
-    QReadLocker clientLocker(&r.clientLock);
-    for (IOCTLClient* client : qAsConst(r.clients)) {
-        if (client->text() == name) {
-            client->setID(supplierId);
-            client->setReady(supplierId != -1);
-        }
+    // Held for writing: a client told its supplier has gone may well be deleted there and then,
+    // and its destructor leaves the list; a read lock would make that wait for itself. The
+    // list is walked as it was, and a client that has left it meanwhile is not told.
+    QWriteLocker clientLocker(&r.clientLock);
+    const QList<IOCTLClient*> told = r.clients;
+    for (IOCTLClient* client : told) {
+        if (!r.clients.contains(client) || client->text() != name)
+            continue;
+        client->setID(supplierId);
+        client->setReady(supplierId != -1);
     }
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "controlcall.h"
 
+#include <QPointer>
 #include <QSemaphore>
 #include <QSignalSpy>
 
@@ -209,6 +210,72 @@ private slots:
         QCOMPARE(late.calls, 0);
         UnRegisterIOCTLSupplier("ctl.gone.client");
         UnRegisterIOCTLSupplier("ctl.gone");
+    }
+
+    // Clients told that their supplier has gone may be deleted right there, the one told or
+    // another of the same name; the registry goes on without them and returns.
+    void clientsDeletedWhenTheirSupplierGoes_data()
+    {
+        QTest::addColumn<bool>("byDestruction");
+        QTest::addColumn<bool>("deletesTheOther");
+        QTest::newRow("unregistered, deletes itself") << false << false;
+        QTest::newRow("unregistered, deletes the other client") << false << true;
+        QTest::newRow("destroyed, deletes itself") << true << false;
+        QTest::newRow("destroyed, deletes the other client") << true << true;
+    }
+    void clientsDeletedWhenTheirSupplierGoes()
+    {
+        QFETCH(bool, byDestruction);
+        QFETCH(bool, deletesTheOther);
+        const QString name = "ctl.deleted.when.gone";
+        auto* supplier = new Doubler;
+        QVERIFY(RegisterIOCTLSupplier(name, supplier));
+        QPointer<IOCTLClient> first = new IOCTLClient(name);
+        QPointer<IOCTLClient> second = new IOCTLClient(name);
+        RegisterIOCTLClUser(first);
+        RegisterIOCTLClUser(second);
+        QVERIFY(first->ready() && second->ready());
+        QPointer<IOCTLClient> victim = deletesTheOther ? second : first;
+        // Direct: run inside the registry call that tells it, as the registry's notices are.
+        connect(
+            first, &IOCTLClient::signal_NameServiceReady, first,
+            [&victim](bool ready) {
+                if (!ready)
+                    delete victim.data();
+            },
+            Qt::DirectConnection);
+        QSignalSpy secondTold(second, &IOCTLClient::signal_NameServiceReady);
+        std::atomic<bool> returned{false};
+        // In a thread of its own: should it wait for itself, the test still ends.
+        QThread* leaving = QThread::create([&] {
+            if (byDestruction)
+                delete supplier;
+            else
+                UnRegisterIOCTLSupplier(name);
+            returned = true;
+        });
+        leaving->start();
+        QTRY_VERIFY_WITH_TIMEOUT(returned, 30000);
+        QVERIFY(leaving->wait(30000));
+        delete leaving;
+        QVERIFY(victim.isNull());
+        // The client left standing was told like any other, the deleted one not after it went.
+        IOCTLClient* left = deletesTheOther ? first.data() : second.data();
+        QVERIFY(left);
+        QVERIFY(!left->ready());
+        QCOMPARE(left->getID(), -1);
+        QCOMPARE(ioctrl(left, 1, 2, nullptr, nullptr), -1);
+        if (!deletesTheOther)
+            QCOMPARE(secondTold.count(), 1);
+        // Gone from the registry: a supplier arriving under the name tells only the one left.
+        Doubler next;
+        QVERIFY(RegisterIOCTLSupplier(name, &next));
+        QVERIFY(left->ready());
+        QCOMPARE(ioctrl(left, 1, 2, nullptr, nullptr), 102);
+        UnRegisterIOCTLSupplier(name);
+        delete left;
+        if (!byDestruction)
+            delete supplier;
     }
 
     void oneSupplierUnderTwoNames()
