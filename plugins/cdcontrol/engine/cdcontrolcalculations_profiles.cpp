@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace cdcontrol {
 
@@ -358,7 +360,10 @@ void CdControlCalculations::SpreadMappedTargetProfile()
     if (Z <= 0 || N <= 0 || MappedTargetProfileArray.size() < Z || CdControlMapping.size() < Z)
         return;
     CdControlTargetProfileArray.resize(N);
-    std::fill(CdControlTargetProfileArray.begin(), CdControlTargetProfileArray.end(), 0.0);
+    // Zones whose responses overlap (a mapping written with centres close together) add their
+    // shares at one databox: targets near the largest double pass it, though each share does not.
+    // The wider type holds the sum; one beyond any double is the largest target of its sign.
+    std::vector<long double> spread(size_t(N), 0.0L);
     // The response vanishes beyond |DataboxesPerZone| x width databoxes from a zone's centre.
     const double reachValue = std::fabs(DataboxesPerZone * ActuatorResponseWidth);
     const int reach = std::isfinite(reachValue) && reachValue < N ? int(std::ceil(reachValue)) + 1 : N;
@@ -372,8 +377,11 @@ void CdControlCalculations::SpreadMappedTargetProfile()
         if (!indexWindow(std::floor(centre) - reach, std::ceil(centre) + reach, 1, N, from, to))
             continue;
         for (int j = from; j <= to; ++j)
-            CdControlTargetProfileArray[j - 1] += ResponseShape(j - centre, 0.0, 1.0) * target;
+            spread[size_t(j - 1)] += static_cast<long double>(ResponseShape(j - centre, 0.0, 1.0)) * target;
     }
+    constexpr long double largest = std::numeric_limits<double>::max();
+    for (int j = 0; j < N; ++j)
+        CdControlTargetProfileArray[j] = static_cast<double>(std::clamp(spread[size_t(j)], -largest, largest));
     if (UpdateChangesCdControlTargetProfileArray(CdControlTargetProfileArray, 0, 0) != 0 && ActuatorGlobalMode == 0) {
         ControlCounter = FilterDepth;
         UpdateChangesCdControlCounter(ControlCounter);

@@ -601,6 +601,9 @@ void TestCdProfiles::targetNearTheLargestDouble_data()
     // A mapped profile spread wider than a double holds: its deviation from the average is
     // beyond one.
     QTest::newRow("sampled profile") << "sample";
+    // A mapping written with every zone centred within one databox: all their shares add up at
+    // the same databoxes.
+    QTest::newRow("written row, overlapping zones") << "overlap";
 }
 
 void TestCdProfiles::targetNearTheLargestDouble()
@@ -610,7 +613,14 @@ void TestCdProfiles::targetNearTheLargestDouble()
     RecordingCalculations e;
     startModel(e);
     routeTargetUpdates(e);
-    if (way == QLatin1String("write")) {
+    if (way == QLatin1String("overlap")) {
+        TarnVArray mapping;
+        for (int i = 0; i < 10; ++i)
+            mapping.append(50.0 + 0.1 * i);
+        e.SetCdControlMapping(mapping, 0);
+        QCOMPARE(e.CdControlMapping[9], 50.9);
+    }
+    if (way != QLatin1String("sample")) {
         TarnVArray row;
         for (int i = 0; i < 10; ++i)
             row.append(1.7e308);
@@ -630,7 +640,11 @@ void TestCdProfiles::targetNearTheLargestDouble()
         QVERIFY2(std::isfinite(e.CdControlTargetProfileArray[j]),
                  qPrintable(QString("databox %1: %2").arg(j + 1).arg(e.CdControlTargetProfileArray[j])));
     QVERIFY(maxAbs(e.CdControlTargetProfileArray) > 1e307);
+    // Where the shares pass the largest double the target stays as high as a double goes.
+    if (way == QLatin1String("overlap"))
+        QCOMPARE(e.CdControlTargetProfileArray[49], std::numeric_limits<double>::max());
 }
+
 
 QTEST_GUILESS_MAIN(TestCdProfiles)
 #include "tst_cdprofiles.moc"
