@@ -202,28 +202,45 @@ void CdControlCalculations::CheckFilteredProfileArray(const TarnVArray& values, 
         && std::fabs(AdaptiveGain) > 1e-6 && ActuatorFeedbackArray.size() >= Z && FeedbackReference.size() >= Z
         && int(ModelMatrix.RowCount()) == N && int(ModelMatrix.ColumnCount()) == Z
         && CdControlModelDeltaArray.size() >= N && CdControlRemainingErrorArray.size() >= N) {
-        std::fill(CdControlModelDeltaArray.begin(), CdControlModelDeltaArray.end(), 0.0);
-        QVarLengthArray<double, 256> x(Z);
-        for (int k = 0; k < Z; ++k)
-            x[k] = (ActuatorFeedbackArray[k] - ActuatorFeedbackStats[3] - FeedbackReference[k]
-                    + FeedbackReferenceStats[3])
-                   / AdaptiveGain;
-        for (int i = lo; i <= hi; ++i) {
-            const std::complex<double>* g = ModelMatrix.Row(unsigned(i));
-            double d = 0.0;
+        // Feedbacks that moved across more than a double holds (far apart and far from their
+        // reference) overflow the move or its effect, though the effect may lie well inside: the
+        // wider type takes them. An effect beyond any double is no expectation to show or to
+        // compare with; the arrays then stay as they were.
+        const auto expectedEffect = [&](auto zero, DoubleArray& delta, DoubleArray& remaining) {
+            using Real = decltype(zero);
+            QVarLengthArray<Real, 256> x(Z);
             for (int k = 0; k < Z; ++k)
-                d += g[k].real() * x[k];
-            CdControlModelDeltaArray[i] = d;
-            CdControlRemainingErrorArray[i] = error[i] + d;
+                x[k] = (Real(ActuatorFeedbackArray[k]) - ActuatorFeedbackStats[3] - FeedbackReference[k]
+                        + FeedbackReferenceStats[3])
+                       / AdaptiveGain;
+            for (int i = lo; i <= hi; ++i) {
+                const std::complex<double>* g = ModelMatrix.Row(unsigned(i));
+                Real d = zero;
+                for (int k = 0; k < Z; ++k)
+                    d += g[k].real() * x[k];
+                delta[i] = double(d);
+                remaining[i] = double(error[i] + d);
+                if (!std::isfinite(delta[i]) || !std::isfinite(remaining[i]))
+                    return false;
+            }
+            return true;
+        };
+        DoubleArray delta(N);
+        std::fill(delta.begin(), delta.end(), 0.0);
+        DoubleArray remaining = CdControlRemainingErrorArray;
+        const bool expected = expectedEffect(0.0, delta, remaining) || expectedEffect(0.0L, delta, remaining);
+        if (expected) {
+            CdControlModelDeltaArray = delta;
+            CdControlRemainingErrorArray = remaining;
+            tarl::ProfileStatistics::CalculateProfileStatistics(CdControlModelDeltaArray, CdControlModelDeltaStats, F[3],
+                                                                1, 0, 0);
+            tarl::ProfileStatistics::CalculateProfileStatistics(CdControlRemainingErrorArray,
+                                                                CdControlRemainingErrorStats, F[3], 1, 0, 0);
+            UpdateChangesCdControlModelDeltaStats(CdControlModelDeltaStats, 0, 0);
+            UpdateChangesCdControlModelDeltaArray(CdControlModelDeltaArray, 0, 0);
+            UpdateChangesCdControlRemainingErrorStats(CdControlRemainingErrorStats, 0, 0);
+            UpdateChangesCdControlRemainingErrorArray(CdControlRemainingErrorArray, 0, 0);
         }
-        tarl::ProfileStatistics::CalculateProfileStatistics(CdControlModelDeltaArray, CdControlModelDeltaStats, F[3],
-                                                            1, 0, 0);
-        tarl::ProfileStatistics::CalculateProfileStatistics(CdControlRemainingErrorArray,
-                                                            CdControlRemainingErrorStats, F[3], 1, 0, 0);
-        UpdateChangesCdControlModelDeltaStats(CdControlModelDeltaStats, 0, 0);
-        UpdateChangesCdControlModelDeltaArray(CdControlModelDeltaArray, 0, 0);
-        UpdateChangesCdControlRemainingErrorStats(CdControlRemainingErrorStats, 0, 0);
-        UpdateChangesCdControlRemainingErrorArray(CdControlRemainingErrorArray, 0, 0);
     }
 
     // Measured change since the sensor reference, smoothed over about one zone.
