@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace cdcontrol {
 
@@ -200,28 +202,45 @@ void CdControlCalculations::CheckFilteredProfileArray(const TarnVArray& values, 
         && std::fabs(AdaptiveGain) > 1e-6 && ActuatorFeedbackArray.size() >= Z && FeedbackReference.size() >= Z
         && int(ModelMatrix.RowCount()) == N && int(ModelMatrix.ColumnCount()) == Z
         && CdControlModelDeltaArray.size() >= N && CdControlRemainingErrorArray.size() >= N) {
-        std::fill(CdControlModelDeltaArray.begin(), CdControlModelDeltaArray.end(), 0.0);
-        QVarLengthArray<double, 256> x(Z);
-        for (int k = 0; k < Z; ++k)
-            x[k] = (ActuatorFeedbackArray[k] - ActuatorFeedbackStats[3] - FeedbackReference[k]
-                    + FeedbackReferenceStats[3])
-                   / AdaptiveGain;
-        for (int i = lo; i <= hi; ++i) {
-            const std::complex<double>* g = ModelMatrix.Row(unsigned(i));
-            double d = 0.0;
+        // Feedbacks that moved across more than a double holds (far apart and far from their
+        // reference) overflow the move or its effect, though the effect may lie well inside: the
+        // wider type takes them. An effect beyond any double is no expectation to show or to
+        // compare with; the arrays then stay as they were.
+        const auto expectedEffect = [&](auto zero, DoubleArray& delta, DoubleArray& remaining) {
+            using Real = decltype(zero);
+            QVarLengthArray<Real, 256> x(Z);
             for (int k = 0; k < Z; ++k)
-                d += g[k].real() * x[k];
-            CdControlModelDeltaArray[i] = d;
-            CdControlRemainingErrorArray[i] = error[i] + d;
+                x[k] = (Real(ActuatorFeedbackArray[k]) - ActuatorFeedbackStats[3] - FeedbackReference[k]
+                        + FeedbackReferenceStats[3])
+                       / AdaptiveGain;
+            for (int i = lo; i <= hi; ++i) {
+                const std::complex<double>* g = ModelMatrix.Row(unsigned(i));
+                Real d = zero;
+                for (int k = 0; k < Z; ++k)
+                    d += g[k].real() * x[k];
+                delta[i] = double(d);
+                remaining[i] = double(error[i] + d);
+                if (!std::isfinite(delta[i]) || !std::isfinite(remaining[i]))
+                    return false;
+            }
+            return true;
+        };
+        DoubleArray delta(N);
+        std::fill(delta.begin(), delta.end(), 0.0);
+        DoubleArray remaining = CdControlRemainingErrorArray;
+        const bool expected = expectedEffect(0.0, delta, remaining) || expectedEffect(0.0L, delta, remaining);
+        if (expected) {
+            CdControlModelDeltaArray = delta;
+            CdControlRemainingErrorArray = remaining;
+            tarl::ProfileStatistics::CalculateProfileStatistics(CdControlModelDeltaArray, CdControlModelDeltaStats, F[3],
+                                                                1, 0, 0);
+            tarl::ProfileStatistics::CalculateProfileStatistics(CdControlRemainingErrorArray,
+                                                                CdControlRemainingErrorStats, F[3], 1, 0, 0);
+            UpdateChangesCdControlModelDeltaStats(CdControlModelDeltaStats, 0, 0);
+            UpdateChangesCdControlModelDeltaArray(CdControlModelDeltaArray, 0, 0);
+            UpdateChangesCdControlRemainingErrorStats(CdControlRemainingErrorStats, 0, 0);
+            UpdateChangesCdControlRemainingErrorArray(CdControlRemainingErrorArray, 0, 0);
         }
-        tarl::ProfileStatistics::CalculateProfileStatistics(CdControlModelDeltaArray, CdControlModelDeltaStats, F[3],
-                                                            1, 0, 0);
-        tarl::ProfileStatistics::CalculateProfileStatistics(CdControlRemainingErrorArray,
-                                                            CdControlRemainingErrorStats, F[3], 1, 0, 0);
-        UpdateChangesCdControlModelDeltaStats(CdControlModelDeltaStats, 0, 0);
-        UpdateChangesCdControlModelDeltaArray(CdControlModelDeltaArray, 0, 0);
-        UpdateChangesCdControlRemainingErrorStats(CdControlRemainingErrorStats, 0, 0);
-        UpdateChangesCdControlRemainingErrorArray(CdControlRemainingErrorArray, 0, 0);
     }
 
     // Measured change since the sensor reference, smoothed over about one zone.
@@ -358,7 +377,10 @@ void CdControlCalculations::SpreadMappedTargetProfile()
     if (Z <= 0 || N <= 0 || MappedTargetProfileArray.size() < Z || CdControlMapping.size() < Z)
         return;
     CdControlTargetProfileArray.resize(N);
-    std::fill(CdControlTargetProfileArray.begin(), CdControlTargetProfileArray.end(), 0.0);
+    // Zones whose responses overlap (a mapping written with centres close together) add their
+    // shares at one databox: targets near the largest double pass it, though each share does not.
+    // The wider type holds the sum; one beyond any double is the largest target of its sign.
+    std::vector<long double> spread(size_t(N), 0.0L);
     // The response vanishes beyond |DataboxesPerZone| x width databoxes from a zone's centre.
     const double reachValue = std::fabs(DataboxesPerZone * ActuatorResponseWidth);
     const int reach = std::isfinite(reachValue) && reachValue < N ? int(std::ceil(reachValue)) + 1 : N;
@@ -372,8 +394,11 @@ void CdControlCalculations::SpreadMappedTargetProfile()
         if (!indexWindow(std::floor(centre) - reach, std::ceil(centre) + reach, 1, N, from, to))
             continue;
         for (int j = from; j <= to; ++j)
-            CdControlTargetProfileArray[j - 1] += ResponseShape(j - centre, 0.0, 1.0) * target;
+            spread[size_t(j - 1)] += static_cast<long double>(ResponseShape(j - centre, 0.0, 1.0)) * target;
     }
+    constexpr long double largest = std::numeric_limits<double>::max();
+    for (int j = 0; j < N; ++j)
+        CdControlTargetProfileArray[j] = static_cast<double>(std::clamp(spread[size_t(j)], -largest, largest));
     if (UpdateChangesCdControlTargetProfileArray(CdControlTargetProfileArray, 0, 0) != 0 && ActuatorGlobalMode == 0) {
         ControlCounter = FilterDepth;
         UpdateChangesCdControlCounter(ControlCounter);

@@ -104,6 +104,8 @@ private slots:
     void errorProfileNearTheLargestDouble();
     void targetNearTheLargestDouble_data();
     void targetNearTheLargestDouble();
+    void modelDeltaOfFarFeedbacks_data();
+    void modelDeltaOfFarFeedbacks();
 };
 
 void TestCdProfiles::mapRampOntoZones()
@@ -601,6 +603,9 @@ void TestCdProfiles::targetNearTheLargestDouble_data()
     // A mapped profile spread wider than a double holds: its deviation from the average is
     // beyond one.
     QTest::newRow("sampled profile") << "sample";
+    // A mapping written with every zone centred within one databox: all their shares add up at
+    // the same databoxes.
+    QTest::newRow("written row, overlapping zones") << "overlap";
 }
 
 void TestCdProfiles::targetNearTheLargestDouble()
@@ -610,7 +615,14 @@ void TestCdProfiles::targetNearTheLargestDouble()
     RecordingCalculations e;
     startModel(e);
     routeTargetUpdates(e);
-    if (way == QLatin1String("write")) {
+    if (way == QLatin1String("overlap")) {
+        TarnVArray mapping;
+        for (int i = 0; i < 10; ++i)
+            mapping.append(50.0 + 0.1 * i);
+        e.SetCdControlMapping(mapping, 0);
+        QCOMPARE(e.CdControlMapping[9], 50.9);
+    }
+    if (way != QLatin1String("sample")) {
         TarnVArray row;
         for (int i = 0; i < 10; ++i)
             row.append(1.7e308);
@@ -630,6 +642,91 @@ void TestCdProfiles::targetNearTheLargestDouble()
         QVERIFY2(std::isfinite(e.CdControlTargetProfileArray[j]),
                  qPrintable(QString("databox %1: %2").arg(j + 1).arg(e.CdControlTargetProfileArray[j])));
     QVERIFY(maxAbs(e.CdControlTargetProfileArray) > 1e307);
+    // Where the shares pass the largest double the target stays as high as a double goes.
+    if (way == QLatin1String("overlap"))
+        QCOMPARE(e.CdControlTargetProfileArray[49], std::numeric_limits<double>::max());
+}
+
+
+void TestCdProfiles::modelDeltaOfFarFeedbacks_data()
+{
+    QTest::addColumn<QVector<double>>("mapping"); // empty: the fitted one
+    QTest::addColumn<QVector<double>>("reference");
+    QTest::addColumn<QVector<double>>("feedback");
+    QTest::addColumn<double>("level"); // of the filtered profile, which the gain follows
+    QTest::addColumn<bool>("expected"); // whether an effect is computed
+
+    QVector<double> far;
+    for (int i = 0; i < 10; ++i)
+        far.append((i < 5 ? 1.5e308 : -1.5e308) * (1.0 - 0.01 * i));
+    // Half the zones moved down across more than a double holds; spread over the web, the
+    // effect of each move lies well inside one.
+    QTest::newRow("moves beyond a double, effect inside")
+        << QVector<double>{} << QVector<double>(10, 1.5e308) << far << 45.0 << true;
+    // Five zones centred on one databox moved up that far, five others down: their effects add
+    // up beyond any double.
+    QVector<double> twoPlaces;
+    for (int i = 0; i < 10; ++i)
+        twoPlaces.append((i < 5 ? 30.0 : 70.0) + 0.1 * i);
+    QVector<double> opposite;
+    for (double x : far)
+        opposite.append(-x);
+    QTest::newRow("effect beyond a double") << twoPlaces << opposite << far << 0.45 << false;
+}
+
+// Feedbacks are taken as they come, so they may lie anywhere a double goes.
+void TestCdProfiles::modelDeltaOfFarFeedbacks()
+{
+    QFETCH(QVector<double>, mapping);
+    QFETCH(QVector<double>, reference);
+    QFETCH(QVector<double>, feedback);
+    QFETCH(double, level);
+    QFETCH(bool, expected);
+
+    const auto values = [](const QVector<double>& v) {
+        TarnVArray a;
+        for (double x : v)
+            a.append(x);
+        return a;
+    };
+    RecordingCalculations e;
+    startModel(e);
+    if (!mapping.isEmpty())
+        e.SetCdControlMapping(values(mapping), 0);
+    e.CheckActuatorFeedbackArray(values(reference), 0);
+    e.FeedbackReference = e.ActuatorFeedbackArray;
+    e.FeedbackReferenceStats = e.ActuatorFeedbackStats;
+    e.CheckActuatorFeedbackArray(values(feedback), 0);
+    DoubleArray profile(100);
+    for (int i = 0; i < 100; ++i)
+        profile[i] = level * (1.0 + 0.02 * std::sin(0.2 * i));
+    e.clearCalls();
+    e.CheckFilteredProfileArray(toVArray(profile), 0);
+    // The error profile came after the place of the model delta.
+    QCOMPARE(e.callCount("UpdateChangesCdControlErrorProfileArray"), 1);
+
+    for (double d : e.CdControlModelDeltaArray)
+        QVERIFY2(std::isfinite(d), qPrintable(QString::number(d)));
+    for (double r : e.CdControlRemainingErrorArray)
+        QVERIFY2(std::isfinite(r), qPrintable(QString::number(r)));
+    if (!expected) {
+        QCOMPARE(e.callCount("UpdateChangesCdControlModelDeltaArray"), 0);
+        QCOMPARE(e.callCount("UpdateChangesCdControlRemainingErrorArray"), 0);
+        QCOMPARE(maxAbs(e.CdControlModelDeltaArray), 0.0);
+        return;
+    }
+    QCOMPARE(e.callCount("UpdateChangesCdControlModelDeltaArray"), 1);
+    const QVector<double> delta =
+        RecordingCalculations::toDoubles(e.lastCall("UpdateChangesCdControlModelDeltaArray")->values);
+    QCOMPARE(delta.size(), 100);
+    for (int i = 0; i < 100; ++i)
+        QCOMPARE(delta[i], e.CdControlModelDeltaArray[i]);
+    // Zones moved down lower the expected profile where they act, and the others raise it.
+    const int down = int(e.CdControlMapping[8]) - 1;
+    const int up = int(e.CdControlMapping[1]) - 1;
+    QVERIFY2(delta[down] < -1e305 && delta[up] > 1e305,
+             qPrintable(QString("%1 %2").arg(delta[down]).arg(delta[up])));
+    QVERIFY(std::isfinite(e.CdControlModelDeltaStats[6]));
 }
 
 QTEST_GUILESS_MAIN(TestCdProfiles)
