@@ -268,6 +268,25 @@ void TestCdTuningCdControl::unusableEntryShowsTheKeptValue_data()
     for (const char* field : fields)
         for (const char* entry : {"nan", "-inf", "1e400"})
             QTest::addRow("%s %s", field, entry) << QString::fromLatin1(field) << QString::fromLatin1(entry);
+    // The optimisation, filter and correlation settings.
+    const char* tuning[] = {"tarnLineEditCdControlOptimizationSmoothing",
+                            "tarnLineEditCdControlOptimizationSplitting",
+                            "tarnLineEditProfileFilterParameter",
+                            "tarnLineEditProfileFilterAdaption",
+                            "tarnLineEditProfileFilter2SigmaLimit",
+                            "tarnLineEditAdaptionSensorDeltaFiltering",
+                            "tarnLineEditAdaptionCorrelationFilter",
+                            "tarnLineEditAdaptionCorrelationWeightingLimit",
+                            "tarnLineEditAdaptionCorrelationLimit"};
+    for (const char* field : tuning)
+        for (const char* entry : {"nan", "inf", "-inf", "1e400", "-1e400"})
+            QTest::addRow("%s %s", field, entry) << QString::fromLatin1(field) << QString::fromLatin1(entry);
+    // Whole-number settings take no fraction and no value beyond an int.
+    const char* counts[] = {"tarnLineEditAdaptionCorrelationMode", "tarnLineEditAdaptionCorrelationRange",
+                            "tarnLineEditAdaptionCorrelationDepth"};
+    for (const char* field : counts)
+        for (const char* entry : {"nan", "inf", "1.4", "0.6", "4294967297"})
+            QTest::addRow("%s %s", field, entry) << QString::fromLatin1(field) << QString::fromLatin1(entry);
 }
 
 void TestCdTuningCdControl::unusableEntryShowsTheKeptValue()
