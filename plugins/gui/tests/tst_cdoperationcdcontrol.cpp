@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -20,6 +22,18 @@ using tarl::test::GuiHarness;
 namespace {
 
 const QString kInstance = QStringLiteral("cdreal1");
+
+// Brings every tab page that holds the widget to the front, outermost first.
+void showPage(QWidget* widget)
+{
+    QList<QPair<QTabWidget*, QWidget*>> path;
+    for (QWidget* child = widget; child && child->parentWidget(); child = child->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(child->parentWidget()->parentWidget()))
+            if (tabs->indexOf(child) >= 0)
+                path.prepend({tabs, child});
+    for (const auto& step : path)
+        step.first->setCurrentWidget(step.second);
+}
 
 bool anyLineContains(const TarnVArray& lines, const QString& text)
 {
@@ -42,6 +56,10 @@ private slots:
     void typedGradeCodeChangesTheGrade();
     void sampleTargetProfileSendsTrueThenFalse();
     void reelTurnupAddsAReelRow();
+    void unusableCellShowsTheKeptValue_data();
+    void unusableCellShowsTheKeptValue();
+    void targetProfileNameIsStoredAsTyped_data();
+    void targetProfileNameIsStoredAsTyped();
 
 private:
     GuiHarness* gui = nullptr;
@@ -174,6 +192,114 @@ void TestCdOperationCdControl::reelTurnupAddsAReelRow()
     QTRY_VERIFY_WITH_TIMEOUT(reels->item(0, 1)->text().toDouble() >= 2, 30000);
     QCOMPARE(reels->rowCount(), 30);
     QCOMPARE(reels->item(1, 1)->text().toDouble(), 0.0);
+}
+
+void TestCdOperationCdControl::unusableCellShowsTheKeptValue_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<QString>("entry");
+    const QPair<const char*, const char*> tables[] = {
+        {"tarnTableMappedTargetProfileArray", ".MappedTargetProfile.Array"},
+        {"tarnTableActuatorSetpointArray", ".Actuator.Setpoint.Array"},
+        {"tarnTableCdControlTargetProfileArray", ".CdControl.TargetProfile.Array"}};
+    for (const auto& t : tables)
+        for (const char* entry : {"nan", "inf", "-inf", "1e400", "abc"})
+            QTest::addRow("%s %s", t.first, entry)
+                << QString::fromLatin1(t.first) << QString::fromLatin1(t.second) << QString::fromLatin1(entry);
+}
+
+void TestCdOperationCdControl::unusableCellShowsTheKeptValue()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, publication);
+    QFETCH(QString, entry);
+    const int row = 2;
+    auto* t = w->findChild<QTableWidget*>(table);
+    QVERIFY(t);
+    showPage(t);
+    QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() > row && t->item(row, 0) && !t->item(row, 0)->text().isEmpty(), 30000);
+    const QString kept = t->item(row, 0)->text();
+
+    tarl::PLUGINID pid = -1;
+    tarl::TARNID eid = -1;
+    tarl::UserDataProperty property;
+    const QString name = kInstance + publication;
+    QVERIFY(cd->getPublicationInfo(name, pid, eid, property));
+    tarl::Publication* target = cd->getAndLockPublication(eid);
+    QVERIFY(target);
+    QVariant last;
+    const int lastIndex = property.rows * property.columns - 1;
+    QCOMPARE(target->RequestData(last, lastIndex), 1);
+    QList<double> taken;
+    const QVariant marker(QStringLiteral("marker"));
+    bool markerHandled = false;
+    QObject context;
+    connect(target, &tarl::Publication::RequestedUpdateCompleted, &context,
+            [&](const TarnVArray& values, int, const QVariant& userData) {
+                if (userData == marker)
+                    markerHandled = true;
+                else
+                    for (const QVariant& v : values)
+                        taken << v.toDouble();
+            });
+    connect(target, &tarl::Publication::RequestedUpdateRejected, &context,
+            [&](const TarnVArray&, int, const QVariant& userData) { markerHandled |= userData == marker; });
+    target->unlock();
+
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    t->setCurrentCell(row, 0);
+    t->editItem(t->item(row, 0));
+    QPointer<QLineEdit> editor;
+    QTRY_VERIFY_WITH_TIMEOUT((editor = t->findChild<QLineEdit*>()) != nullptr, 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, entry);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(editor.isNull() || !editor->isVisible(), 30000);
+    // A later request, of the value the last element holds, is handled after whatever the entry
+    // sent.
+    QVERIFY(gui->platform().requestUpdate(name, TarnVArray{last}, lastIndex, marker));
+    QTRY_VERIFY_WITH_TIMEOUT(markerHandled, 30000);
+    for (double v : qAsConst(taken))
+        QVERIFY2(qIsFinite(v), qPrintable(QString::number(v)));
+    // The control takes no such value: the cell returns to the value in force.
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(row, 0)->text(), kept, 30000);
+}
+
+void TestCdOperationCdControl::targetProfileNameIsStoredAsTyped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << QStringLiteral("Board 120");
+    QTest::newRow("place markers") << QStringLiteral("grade %1 of %2");
+    QTest::newRow("non-ASCII") << QStringLiteral("Zellstoff \u00e4\u00f6\u00fc");
+}
+
+void TestCdOperationCdControl::targetProfileNameIsStoredAsTyped()
+{
+    QFETCH(QString, name);
+    auto* combo = w->findChild<QComboBox*>(QStringLiteral("tarnComboBoxMappedTargetProfileIndex"));
+    QVERIFY(combo);
+    showPage(combo);
+    QTRY_COMPARE_WITH_TIMEOUT(combo->count(), 6, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(combo->currentIndex() >= 0, 30000);
+    const int at = combo->currentIndex();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    combo->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(combo->hasFocus(), 30000);
+    combo->lineEdit()->selectAll();
+    // Typed as a paste would, which also carries characters that have no key.
+    combo->lineEdit()->insert(name);
+    // Leaving the field writes the text at the selected position.
+    w->findChild<QPushButton*>(QStringLiteral("tarnPushButtonSampleTargetProfile"))->setFocus(Qt::OtherFocusReason);
+    bool ok = false;
+    gui->platform().waitForValue(
+        kInstance + ".MappedTargetProfile.Texts", [&](const TarnVArray& v, int) { return v.value(at) == name; },
+        30000, &ok);
+    QVERIFY2(ok, qPrintable(name));
+    QTRY_COMPARE_WITH_TIMEOUT(combo->itemText(at), name, 30000);
+    QCOMPARE(combo->count(), 6);
 }
 
 QTEST_MAIN(TestCdOperationCdControl)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -268,6 +269,25 @@ void TestCdTuningCdControl::unusableEntryShowsTheKeptValue_data()
     for (const char* field : fields)
         for (const char* entry : {"nan", "-inf", "1e400"})
             QTest::addRow("%s %s", field, entry) << QString::fromLatin1(field) << QString::fromLatin1(entry);
+    // The optimisation, filter and correlation settings.
+    const char* tuning[] = {"tarnLineEditCdControlOptimizationSmoothing",
+                            "tarnLineEditCdControlOptimizationSplitting",
+                            "tarnLineEditProfileFilterParameter",
+                            "tarnLineEditProfileFilterAdaption",
+                            "tarnLineEditProfileFilter2SigmaLimit",
+                            "tarnLineEditAdaptionSensorDeltaFiltering",
+                            "tarnLineEditAdaptionCorrelationFilter",
+                            "tarnLineEditAdaptionCorrelationWeightingLimit",
+                            "tarnLineEditAdaptionCorrelationLimit"};
+    for (const char* field : tuning)
+        for (const char* entry : {"nan", "inf", "-inf", "1e400", "-1e400"})
+            QTest::addRow("%s %s", field, entry) << QString::fromLatin1(field) << QString::fromLatin1(entry);
+    // Whole-number settings take no fraction and no value beyond an int.
+    const char* counts[] = {"tarnLineEditAdaptionCorrelationMode", "tarnLineEditAdaptionCorrelationRange",
+                            "tarnLineEditAdaptionCorrelationDepth"};
+    for (const char* field : counts)
+        for (const char* entry : {"nan", "inf", "1.4", "0.6", "4294967297"})
+            QTest::addRow("%s %s", field, entry) << QString::fromLatin1(field) << QString::fromLatin1(entry);
 }
 
 void TestCdTuningCdControl::unusableEntryShowsTheKeptValue()
@@ -325,11 +345,28 @@ void TestCdTuningCdControl::unusableCellShowsTheKeptValue()
     QVERIFY(QTest::qWaitForWindowActive(w));
     t->setCurrentCell(row, column);
     t->editItem(t->item(row, column));
-    QLineEdit* editor = nullptr;
+    QPointer<QLineEdit> editor;
     QTRY_VERIFY_WITH_TIMEOUT((editor = t->findChild<QLineEdit*>()) != nullptr, 30000);
     editor->selectAll();
     QTest::keyClicks(editor, entry);
     QTest::keyClick(editor, Qt::Key_Return);
+    // The entry is committed once its editor has closed; a later request to the control is
+    // handled after whatever the entry sent.
+    QTRY_VERIFY_WITH_TIMEOUT(editor.isNull() || !editor->isVisible(), 30000);
+    tarl::Publication* later = publication(QStringLiteral(".CdControl.Optimization.Smoothing"));
+    QVERIFY(later);
+    QVariant current;
+    QCOMPARE(later->RequestData(current, 0), 1);
+    const QVariant marker(QStringLiteral("after the entry"));
+    bool handled = false;
+    QObject context;
+    const auto note = [&](const TarnVArray&, int, const QVariant& userData) { handled |= userData == marker; };
+    connect(later, &tarl::Publication::RequestedUpdateCompleted, &context, note);
+    connect(later, &tarl::Publication::RequestedUpdateRejected, &context, note);
+    later->unlock();
+    QVERIFY(gui->platform().requestUpdate(kInstance + ".CdControl.Optimization.Smoothing", TarnVArray{current}, 0,
+                                          marker));
+    QTRY_VERIFY_WITH_TIMEOUT(handled, 30000);
     // The cell must not keep showing the entry: the control ignores it and the cell returns to
     // the value in force.
     QTRY_COMPARE_WITH_TIMEOUT(t->item(row, column)->text(), kept, 30000);

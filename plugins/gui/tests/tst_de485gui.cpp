@@ -586,6 +586,7 @@ void TestDe485Gui::zoneStatusTexts_data()
     QTest::newRow("4") << 4 << "POSERROR";
     QTest::newRow("6") << 6 << "FAILED & POSERROR";
     QTest::newRow("3") << 3 << "DISABLED & FAILED";
+    QTest::newRow("7") << 7 << "DISABLED & FAILED & POSERROR";
 }
 
 void TestDe485Gui::zoneStatusTexts()

@@ -64,6 +64,8 @@ private slots:
     void zoneTablesResolveOnceTheActuatorsAnswer();
     void operationStartedFromTheWindowClearsItself();
     void settingWrittenFromTheWindowIsChecked();
+    void zoneOutsideTheLineStartsNothing_data();
+    void zoneOutsideTheLineStartsNothing();
 
 private:
     desim::DeLineSimulator line;
@@ -207,6 +209,62 @@ void TestDe485GuiLink::settingWrittenFromTheWindowIsChecked()
     // Below the link's lower limit of 500 ms: the link clamps it at its next poll and writes it
     // back, and the field follows.
     QTRY_COMPARE_WITH_TIMEOUT(poll->text(), QStringLiteral("500"), 30000);
+}
+
+void TestDe485GuiLink::zoneOutsideTheLineStartsNothing_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("zeroed"); // the actuator that zeroes its offset, none if empty
+    QTest::newRow("a zone of the line") << QStringLiteral("3") << QStringLiteral("A03");
+    QTest::newRow("a fraction") << QStringLiteral("1.5") << QString();
+    QTest::newRow("past the last zone") << QStringLiteral("11") << QString();
+    QTest::newRow("negative") << QStringLiteral("-1") << QString();
+    QTest::newRow("zero") << QStringLiteral("0") << QString();
+    QTest::newRow("no number") << QStringLiteral("abc") << QString();
+    QTest::newRow("past an int") << QStringLiteral("1e10") << QString();
+}
+
+void TestDe485GuiLink::zoneOutsideTheLineStartsNothing()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, zeroed);
+    auto* zone = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSliceLipZoneSelection"));
+    auto* box = window->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxSetAutoZeroADCOffset"));
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabSliceLip")));
+    QTRY_VERIFY_WITH_TIMEOUT(!zone->toolTip().startsWith("*** ") && !box->toolTip().startsWith("*** "), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 30000);
+    const auto start = [&](const QString& text) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        zone->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(zone->hasFocus(), 30000);
+        zone->selectAll();
+        QTest::keyClicks(zone, text);
+        QTest::keyClick(zone, Qt::Key_Return);
+        box->click();
+        // Taken up or not, the command and the selection clear themselves.
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(zone->text(), QStringLiteral("0"), 30000);
+    };
+    line.clearLog();
+    start(entry);
+    // A later operation on zone 5 is carried out after whatever the entry started.
+    start(QStringLiteral("5"));
+    const auto zeroing = [&] {
+        QStringList ids;
+        for (const QString& r : line.requestTexts())
+            if (r.endsWith(QLatin1String(":SETADCOFS]")))
+                ids << r.mid(1, r.indexOf(QLatin1Char(':')) - 1);
+        return ids;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(zeroing().contains(QStringLiteral("A05")), 30000);
+    QStringList expected;
+    if (!zeroed.isEmpty())
+        expected << zeroed;
+    expected << QStringLiteral("A05");
+    QCOMPARE(zeroing(), expected);
+    tabs->setCurrentIndex(0);
 }
 
 QTEST_MAIN(TestDe485GuiLink)
