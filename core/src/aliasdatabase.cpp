@@ -2,6 +2,7 @@
 #include "tarnglobalsql_p.h"
 
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QDebug>
 
@@ -192,13 +193,21 @@ void AliasDataBase::defaultAlias(const QString& table, const QString& realName, 
                                        << insert.lastError().text();
         return;
     }
-    QSqlRecord stored = record(table);
-    stored.setValue(QStringLiteral("real_name"), realName);
-    stored.setValue(QStringLiteral("enabled"), enabled ? 1 : 0);
-    stored.setValue(QStringLiteral("alias"), alias);
-    stored.setValue(QStringLiteral("publish_or_subscriber"), kind);
-    stored.setValue(QStringLiteral("user_data_string"), userString);
-    stored.setValue(QStringLiteral("user_data_int"), userInt);
+    // The cached row is made from what was just stored, not from the driver's description of the
+    // table: the driver reads a table name with a dot as schema.table and takes one in quotes or
+    // brackets as quoted already, and then describes no columns at all.
+    QSqlRecord stored;
+    auto append = [&stored](const char* column, const QVariant& value) {
+        QSqlField field(QLatin1String(column), QVariant::Type(value.userType()));
+        field.setValue(value);
+        stored.append(field);
+    };
+    append("real_name", realName);
+    append("enabled", enabled ? 1 : 0);
+    append("alias", alias);
+    append("publish_or_subscriber", kind);
+    append("user_data_string", userString);
+    append("user_data_int", userInt);
     found->insert(realName, stored);
 }
 

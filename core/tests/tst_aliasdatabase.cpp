@@ -223,6 +223,42 @@ private slots:
         AliasDataBase::Release(db);
     }
 
+    // An entry stored in this session is found again before the file is opened anew, whatever
+    // the table is called: its cached row must hold what was stored, not an empty record.
+    void newEntryIsFoundAgainInTheSameSession_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("plain") << "stec_alias";
+        QTest::newRow("dot") << "stec.alias";
+        QTest::newRow("quoted both ends") << "\"stec\"";
+        QTest::newRow("brackets") << "[stec]";
+        QTest::newRow("keyword") << "select";
+        QTest::newRow("non-ascii") << QString::fromUtf8("r\xc3\xb6lle");
+    }
+
+    void newEntryIsFoundAgainInTheSameSession()
+    {
+        QFETCH(QString, table);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("alias.db");
+        AliasDataBase* db = openAlias(path);
+        lookUp(db, table, "Reel.Speed", {false, "RS1", "publish", "text", 7});
+        const Entry got = lookUp(db, table, "Reel.Speed", {true, "other", "sub", "", 0});
+        QCOMPARE(got.enabled, false);
+        QCOMPARE(got.alias, QString("RS1"));
+        QCOMPARE(got.kind, QString("publish"));
+        QCOMPARE(got.userString, QString("text"));
+        QCOMPARE(got.userInt, 7);
+        AliasDataBase::Release(db);
+
+        db = openAlias(path);
+        const Entry reread = lookUp(db, table, "Reel.Speed", {true, "other", "sub", "", 0});
+        QCOMPARE(reread.enabled, false);
+        QCOMPARE(reread.alias, QString("RS1"));
+        QCOMPARE(reread.userInt, 7);
+        AliasDataBase::Release(db);
+    }
+
     void twoConnectionsOnOneFile()
     {
         QTemporaryDir dir;
