@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QDebug>
 
+#include <cmath>
+
 namespace tarl {
 
 namespace {
@@ -160,14 +162,17 @@ void AliasDataBase::defaultAlias(const QString& table, const QString& realName, 
             // nothing about the number: Qt would read it as 0.
             const QVariant stored = row->value(QStringLiteral("user_data_int"));
             bool number = true;
-            if (stored.userType() == QMetaType::QString)
-                stored.toString().toDouble(&number);
-            if (number)
+            const double value = stored.userType() == QMetaType::QString ? stored.toString().toDouble(&number)
+                                                                          : stored.toDouble();
+            // A fraction (SQLite keeps 2.5 as a real even in an INT column) is no user number
+            // either: rounded, it would pass for one nobody wrote.
+            const bool fraction = number && qIsFinite(value) && value != std::floor(value);
+            if (number && !fraction)
                 userInt = StoredInt(*row, QStringLiteral("user_data_int"), realName, userInt, "AliasDatabase");
             else
                 qCWarning(lcTarnSql).noquote() << "AliasDatabase reads the user_data_int of" << realName << "as"
                                                << userInt << ": the stored" << stored.toString()
-                                               << "is no number";
+                                               << (fraction ? "is no whole number" : "is no number");
         }
         if (!missing.isEmpty() && !tablesShort.contains(tableKey(table))) {
             tablesShort.insert(tableKey(table));

@@ -165,6 +165,12 @@ private slots:
         QTest::newRow("infinite") << "9e999" << 9;
         QTest::newRow("text that is no number") << "'abc'" << 9;
         QTest::newRow("text of a number") << "'12'" << 12;
+        // A fraction is no user number: rounded, it would pass for one the installer never wrote.
+        QTest::newRow("fraction") << "2.5" << 9;
+        QTest::newRow("negative fraction") << "-0.4" << 9;
+        QTest::newRow("text of a fraction") << "'7.5'" << 9;
+        QTest::newRow("whole real") << "4.0" << 4;
+        QTest::newRow("text of a whole real") << "'4.0'" << 4;
     }
     void storedUserNumber()
     {
