@@ -2,8 +2,11 @@
 #include "tarnglobalsql_p.h"
 
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QDebug>
+
+#include <cmath>
 
 namespace tarl {
 
@@ -159,14 +162,17 @@ void AliasDataBase::defaultAlias(const QString& table, const QString& realName, 
             // nothing about the number: Qt would read it as 0.
             const QVariant stored = row->value(QStringLiteral("user_data_int"));
             bool number = true;
-            if (stored.userType() == QMetaType::QString)
-                stored.toString().toDouble(&number);
-            if (number)
+            const double value = stored.userType() == QMetaType::QString ? stored.toString().toDouble(&number)
+                                                                          : stored.toDouble();
+            // A fraction (SQLite keeps 2.5 as a real even in an INT column) is no user number
+            // either: rounded, it would pass for one nobody wrote.
+            const bool fraction = number && qIsFinite(value) && value != std::floor(value);
+            if (number && !fraction)
                 userInt = StoredInt(*row, QStringLiteral("user_data_int"), realName, userInt, "AliasDatabase");
             else
                 qCWarning(lcTarnSql).noquote() << "AliasDatabase reads the user_data_int of" << realName << "as"
                                                << userInt << ": the stored" << stored.toString()
-                                               << "is no number";
+                                               << (fraction ? "is no whole number" : "is no number");
         }
         if (!missing.isEmpty() && !tablesShort.contains(tableKey(table))) {
             tablesShort.insert(tableKey(table));
@@ -192,13 +198,21 @@ void AliasDataBase::defaultAlias(const QString& table, const QString& realName, 
                                        << insert.lastError().text();
         return;
     }
-    QSqlRecord stored = record(table);
-    stored.setValue(QStringLiteral("real_name"), realName);
-    stored.setValue(QStringLiteral("enabled"), enabled ? 1 : 0);
-    stored.setValue(QStringLiteral("alias"), alias);
-    stored.setValue(QStringLiteral("publish_or_subscriber"), kind);
-    stored.setValue(QStringLiteral("user_data_string"), userString);
-    stored.setValue(QStringLiteral("user_data_int"), userInt);
+    // The cached row is made from what was just stored, not from the driver's description of the
+    // table: the driver reads a table name with a dot as schema.table and takes one in quotes or
+    // brackets as quoted already, and then describes no columns at all.
+    QSqlRecord stored;
+    auto append = [&stored](const char* column, const QVariant& value) {
+        QSqlField field(QLatin1String(column), QVariant::Type(value.userType()));
+        field.setValue(value);
+        stored.append(field);
+    };
+    append("real_name", realName);
+    append("enabled", enabled ? 1 : 0);
+    append("alias", alias);
+    append("publish_or_subscriber", kind);
+    append("user_data_string", userString);
+    append("user_data_int", userInt);
     found->insert(realName, stored);
 }
 

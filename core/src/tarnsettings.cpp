@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QSet>
 #include <QSettings>
+#include <QUrl>
 
 namespace tarl {
 
@@ -49,7 +50,14 @@ TarnSettings::TarnSettings(const QString& name, QObject* parent) : parentObject(
 {
     // The settings object is this object's alone and gets no Qt parent: a parent that went
     // first would delete it, and this destructor would delete it again.
-    const QString dir = ConfigureSettingPath.get();
+    QString dir = ConfigureSettingPath.get();
+    // A folder handed over as a file URL (a desktop's copy of a path) is that folder; taken as a
+    // path it would be a folder "file:" in whatever the working directory is.
+    if (dir.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QUrl url(dir);
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            dir = url.toLocalFile();
+    }
     if (dir.isEmpty())
         settings = std::make_unique<QSettings>(QStringLiteral("Tarnwerk"), settingsName);
     else

@@ -165,6 +165,12 @@ private slots:
         QTest::newRow("infinite") << "9e999" << 9;
         QTest::newRow("text that is no number") << "'abc'" << 9;
         QTest::newRow("text of a number") << "'12'" << 12;
+        // A fraction is no user number: rounded, it would pass for one the installer never wrote.
+        QTest::newRow("fraction") << "2.5" << 9;
+        QTest::newRow("negative fraction") << "-0.4" << 9;
+        QTest::newRow("text of a fraction") << "'7.5'" << 9;
+        QTest::newRow("whole real") << "4.0" << 4;
+        QTest::newRow("text of a whole real") << "'4.0'" << 4;
     }
     void storedUserNumber()
     {
@@ -220,6 +226,42 @@ private slots:
         QCOMPARE(got.kind, QString("k;ind"));
         QCOMPARE(got.userString, QString("u\"s"));
         QCOMPARE(got.userInt, -3);
+        AliasDataBase::Release(db);
+    }
+
+    // An entry stored in this session is found again before the file is opened anew, whatever
+    // the table is called: its cached row must hold what was stored, not an empty record.
+    void newEntryIsFoundAgainInTheSameSession_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("plain") << "stec_alias";
+        QTest::newRow("dot") << "stec.alias";
+        QTest::newRow("quoted both ends") << "\"stec\"";
+        QTest::newRow("brackets") << "[stec]";
+        QTest::newRow("keyword") << "select";
+        QTest::newRow("non-ascii") << QString::fromUtf8("r\xc3\xb6lle");
+    }
+
+    void newEntryIsFoundAgainInTheSameSession()
+    {
+        QFETCH(QString, table);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("alias.db");
+        AliasDataBase* db = openAlias(path);
+        lookUp(db, table, "Reel.Speed", {false, "RS1", "publish", "text", 7});
+        const Entry got = lookUp(db, table, "Reel.Speed", {true, "other", "sub", "", 0});
+        QCOMPARE(got.enabled, false);
+        QCOMPARE(got.alias, QString("RS1"));
+        QCOMPARE(got.kind, QString("publish"));
+        QCOMPARE(got.userString, QString("text"));
+        QCOMPARE(got.userInt, 7);
+        AliasDataBase::Release(db);
+
+        db = openAlias(path);
+        const Entry reread = lookUp(db, table, "Reel.Speed", {true, "other", "sub", "", 0});
+        QCOMPARE(reread.enabled, false);
+        QCOMPARE(reread.alias, QString("RS1"));
+        QCOMPARE(reread.userInt, 7);
         AliasDataBase::Release(db);
     }
 

@@ -87,6 +87,33 @@ private slots:
         QCOMPARE(check.value("DaemonPlugins/1/plugin").toString(), QString("/x/tarnfoo.so<a>"));
     }
 
+    // A folder given as a file URL is that folder, not a folder named "file:" in the working
+    // directory; the directory is stored as given.
+    void fileUrlNamesTheFolder_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("file URL") << "file://" << "";
+        QTest::newRow("file URL, trailing slash") << "file://" << "/";
+        QTest::newRow("file URL with a percent-encoded blank") << "file://" << "/with%20blank";
+    }
+    void fileUrlNamesTheFolder()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, suffix);
+        QTemporaryDir dir;
+        const QString folder = suffix.contains("%20") ? dir.path() + "/with blank" : dir.path();
+        QVERIFY(QDir().mkpath(folder));
+        SetConfigurePath(prefix + dir.path() + suffix);
+        {
+            TarnSettings settings("PlugPath");
+            QCOMPARE(QDir::cleanPath(settings.scfg()->fileName()), QDir::cleanPath(folder + "/PlugPath"));
+            settings.scfg()->setValue("DefaultPath/PlugPath", "/x");
+        }
+        QCOMPARE(QSettings(folder + "/PlugPath", QSettings::IniFormat).value("DefaultPath/PlugPath").toString(),
+                 QString("/x"));
+    }
+
     // A list typed by hand in an editor is UTF-8, and what the shell writes reads back the
     // same in an editor: a plug-in path with other letters than ASCII loads its database.
     void filesAreUtf8()
