@@ -140,6 +140,16 @@ void TestCdControlMatrices::controlMatrix_data()
                                         << splittingPenalty(5, {0.1, 0.6}, 1.5);
     QTest::newRow("both, 8 zones") << 8 << 1 << 50.0 << 0.3 << 0.7 << QVector<double>{0, 0.2, 0.5, 1}
                                    << sum(smoothingPenalty(8, 50, 0.3), splittingPenalty(8, {0, 0.2, 0.5, 1}, 0.7));
+    // The fewest zones the engine is sized for, and every optimisation setting at the top of the
+    // range its binding accepts.
+    QTest::newRow("fewest zones, plain least squares") << 2 << 0 << 90.0 << 0.2 << 1.0 << QVector<double>{1.0}
+                                                       << Penalty(4, 0.0);
+    QTest::newRow("settings at their bounds, 2 zones")
+        << 2 << 3 << 100.0 << 1000.0 << 1000.0 << QVector<double>{1.0}
+        << sum(smoothingPenalty(2, 100, 1000), splittingPenalty(2, {1.0}, 1000));
+    QTest::newRow("settings at their bounds, 7 zones")
+        << 7 << 3 << 100.0 << 1000.0 << 1000.0 << QVector<double>{1, 1, 1}
+        << sum(smoothingPenalty(7, 100, 1000), splittingPenalty(7, {1, 1, 1}, 1000));
 }
 
 void TestCdControlMatrices::controlMatrix()
