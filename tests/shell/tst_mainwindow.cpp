@@ -1003,10 +1003,13 @@ private slots:
         p.start(qEnvironmentVariable("TARN_BUILD_DIR") + "/tarn", options + QStringList{"-c", dir->path()});
         QVERIFY(p.waitForStarted(5000));
         QByteArray out;
+        // The signal comes once the counter reaches the subscriber after its first answer (which
+        // may come at any count on a busy machine) and the window plug-in, loaded last, has made
+        // its window, or there would be no window to take down.
         QVERIFY(QTest::qWaitFor(
             [&] {
                 out += p.readAll();
-                return out.contains("values [2]");
+                return out.contains("status 0 values [") && out.contains("tarl::GenericWidget::GenericWidget");
             },
             30000));
         ::kill(pid_t(p.processId()), SIGTERM);
