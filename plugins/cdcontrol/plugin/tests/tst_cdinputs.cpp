@@ -545,6 +545,10 @@ void TestCdInputs::linkedInputLeftToItsSource_data()
     QTest::newRow("reel number") << ".Machine.ReelNumber" << int(QVariant::Int) << QVariant(12) << QVariant(0);
     QTest::newRow("reel maximum scans") << ".Machine.ReelMaxScans" << int(QVariant::Int) << QVariant(150)
                                         << QVariant(401);
+    // The plant states come from the mill's system as numbers: a 0 or 1 taken as a switch is
+    // left to the source as it holds it, not written back as the switch.
+    QTest::newRow("breaker tripped") << ".Actuator.BreakerTripped" << int(QVariant::Int) << QVariant(1)
+                                     << QVariant(0);
     // A set chosen on a panel of the mill's system: the CD selects only sets it has.
     QTest::newRow("stored set index") << ".Actuator.StoredSetpoint.Index" << int(QVariant::Int) << QVariant(2)
                                       << QVariant(7);
