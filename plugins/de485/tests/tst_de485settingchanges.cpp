@@ -280,29 +280,33 @@ void TestDe485SettingChanges::linkedSettingLeftToItsSource_data()
     QTest::addColumn<QVariant>("refused");
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("refusedState");
+    QTest::addColumn<QString>("startState");
 
     QTest::newRow("verbose level beyond its range")
-        << ".VerboseLevel" << int(QVariant::Int) << QVariant(1) << QVariant(2) << QVariant(7) << "2"
-        << "2";
+        << ".VerboseLevel" << int(QVariant::Int) << QVariant(3) << QVariant(2) << QVariant(7) << "2"
+        << "2"
+        << "3";
     const QString slopes = QStringLiteral("2|1|1|1|1|1|1|1|1|1");
-    QTest::newRow("slope not finite") << ".Actuator.Scaling.Slopes" << int(QVariant::Double) << QVariant(1.0)
+    QTest::newRow("slope not finite") << ".Actuator.Scaling.Slopes" << int(QVariant::Double) << QVariant(-3.0)
                                       << QVariant(2.0) << QVariant(std::numeric_limits<double>::quiet_NaN())
-                                      << slopes << slopes;
+                                      << slopes << slopes << "-3|1|1|1|1|1|1|1|1|1";
     const QString offsets = QStringLiteral("30|0|0|0|0|0|0|0|0|0");
-    QTest::newRow("offset not finite") << ".Actuator.Scaling.Offsets" << int(QVariant::Double) << QVariant(0.0)
+    QTest::newRow("offset not finite") << ".Actuator.Scaling.Offsets" << int(QVariant::Double) << QVariant(-5.0)
                                        << QVariant(30.0) << QVariant(-std::numeric_limits<double>::infinity())
-                                       << offsets << offsets;
+                                       << offsets << offsets << "-5|0|0|0|0|0|0|0|0|0";
     // The zone is left without an actuator, as with an unlinked mapping.
     const QString mapping = QStringLiteral("A11:1|A02:1|A03:1|A04:1|A05:1|A06:1|A07:1|A08:1|A09:1|A10:1");
     QTest::newRow("mapping naming the actuator of another zone")
-        << ".Actuator.Mapping" << int(QVariant::String) << QVariant(QStringLiteral("A01:1"))
+        << ".Actuator.Mapping" << int(QVariant::String) << QVariant(QStringLiteral("A12:1"))
         << QVariant(QStringLiteral("A11:1")) << QVariant(QStringLiteral("A03:1")) << mapping
-        << QString(mapping).replace(QLatin1String("A11:1"), QString());
+        << QString(mapping).replace(QLatin1String("A11:1"), QString())
+        << QString(mapping).replace(QLatin1String("A11:1"), QLatin1String("A12:1"));
 }
 
-// A setting that an installer linked to another plug-in's publication follows that source. A
-// value the link refuses while it runs is left there, and the value in force keeps working:
-// writing that value back would send it on to the source, over the value the source holds.
+// A setting that an installer linked to another plug-in's publication follows that source: the
+// source's value is in force from the start, and so is a value it takes later. A value the link
+// refuses while it runs is left there, and the value in force keeps working: writing that value
+// back would send it on to the source, over the value the source holds.
 void TestDe485SettingChanges::linkedSettingLeftToItsSource()
 {
     QFETCH(QString, setting);
@@ -312,6 +316,7 @@ void TestDe485SettingChanges::linkedSettingLeftToItsSource()
     QFETCH(QVariant, refused);
     QFETCH(QString, state);
     QFETCH(QString, refusedState);
+    QFETCH(QString, startState);
 
     PlatformHarness harness;
     const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
@@ -327,6 +332,8 @@ void TestDe485SettingChanges::linkedSettingLeftToItsSource()
     de485::DE485TcpIp* plugin = startLink(harness, QStringLiteral("de1"), db, &id);
     QVERIFY(harness.waitForPublication(name, 30000));
     QTRY_COMPARE_WITH_TIMEOUT(render(valuesOf(harness, name).value(0)), render(first), 30000);
+    // The source's value is in force from the start.
+    QCOMPARE(stateOf(plugin, setting), startState);
 
     // A value the link takes from its source is in force.
     machine->publishValues(QStringLiteral(".Value"), {accepted});
