@@ -235,6 +235,17 @@ int DE485TcpIpInstance::writeBack(BridgePublication* publication, const QVariant
     return publication->Update(value, 0, Publisher);
 }
 
+void DE485TcpIpInstance::takeLinkedValues(BridgePublication* publication, TarnVArray& values)
+{
+    // A setting linked to another plug-in's publication took the source's values while it was
+    // made, before its change slot was joined: those, not the stored ones, are in force.
+    if (!publication || !tarl::linkedToASource(publication))
+        return;
+    TarnVArray held;
+    if (publication->RequestData(held, 0, publication->getCount()) > 0)
+        values = held;
+}
+
 void DE485TcpIpInstance::connectChange(BridgePublication* publication,
                                        void (DE485TcpIpInstance::*slot)(TarnVArray, int, QVariant))
 {
@@ -259,6 +270,7 @@ void DE485TcpIpInstance::createSettings()
                              1, 1),
                     Stored);
     if (verboseLevelSetting) {
+        takeLinkedValues(verboseLevelSetting, v);
         UpdateVerboseLevel(v, 0, QString());
         connectChange(verboseLevelSetting, &DE485TcpIpInstance::UpdateVerboseLevel);
     }
@@ -470,6 +482,7 @@ void DE485TcpIpInstance::createSettings()
                      nbrBanks, nbrZones),
             StoredCodeDims);
         if (mappingSetting) {
+            takeLinkedValues(mappingSetting, v);
             generateMapping(v);
             traceZones("mapping to physical ID", v, false);
             UpdateActuatorMapping(v, 0, QString());
@@ -483,6 +496,7 @@ void DE485TcpIpInstance::createSettings()
                 nbrBanks, nbrZones),
             StoredCodeDims);
         if (slopesSetting) {
+            takeLinkedValues(slopesSetting, v);
             traceZones("scaling slope", v, true);
             UpdateActuatorScalingSlopes(v, 0, QString());
             connectChange(slopesSetting, &DE485TcpIpInstance::UpdateActuatorScalingSlopes);
@@ -495,6 +509,7 @@ void DE485TcpIpInstance::createSettings()
                 nbrBanks, nbrZones),
             StoredCodeDims);
         if (offsetsSetting) {
+            takeLinkedValues(offsetsSetting, v);
             traceZones("scaling offset", v, true);
             UpdateActuatorScalingOffsets(v, 0, QString());
             connectChange(offsetsSetting, &DE485TcpIpInstance::UpdateActuatorScalingOffsets);

@@ -140,6 +140,7 @@ private:
     void connectChange(BridgePublication* publication,
                        void (DE485TcpIpInstance::*slot)(TarnVArray, int, QVariant));
     int writeBack(BridgePublication* publication, const QVariant& value);
+    void takeLinkedValues(BridgePublication* publication, TarnVArray& values);
     // Ends the running sequence: heart beat, then the evaluation of its answers.
     void completeSequence();
     void abandonSequence();

@@ -249,7 +249,10 @@ void DE485TcpIpInstance::UpdateVerboseLevel(TarnVArray varray, int index, QVaria
         verboseLevel = level;
     else if (verboseLevel < 0 || verboseLevel > 4)
         verboseLevel = 1;
-    UpdateIfChanged(verboseLevelSetting, verboseLevel, QVariant());
+    // A level linked to another plug-in's publication is left to that source: the level in force
+    // written back would be sent on to it, over the value the source holds.
+    if (!tarl::linkedToASource(verboseLevelSetting))
+        UpdateIfChanged(verboseLevelSetting, verboseLevel, QVariant());
 }
 
 void DE485TcpIpInstance::UpdateActuatorMapping(TarnVArray varray, int index, QVariant)
@@ -259,7 +262,7 @@ void DE485TcpIpInstance::UpdateActuatorMapping(TarnVArray varray, int index, QVa
         const QString text = varray.value(k - index).toString();
         // Left standing, the entry would be read at the next load, and the zone that has the
         // actuator now might then be the one refused.
-        if (ValidMappingEntry(text) && mappingSetting)
+        if (ValidMappingEntry(text) && mappingSetting && !tarl::linkedToASource(mappingSetting))
             mappingSetting->Update(QVariant(Mapping().value(k)), k, QStringLiteral("publisher"));
         if (verboseLevel < 1)
             continue;
@@ -289,7 +292,9 @@ void DE485TcpIpInstance::showScalingInForce(BridgePublication* setting, const QV
 {
     // An element that is no finite number leaves the value in force working. Left standing in the
     // setting it would be stored, and the next start would take the default in its place.
-    if (!setting)
+    // A setting linked to another plug-in's publication is left to that source: the value in force
+    // written back would be sent on to it, over the value the source holds.
+    if (!setting || tarl::linkedToASource(setting))
         return;
     for (int k : refused)
         if (k < inForce.size())

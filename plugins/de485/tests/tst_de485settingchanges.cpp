@@ -3,6 +3,7 @@
 
 #include "de485testutil.h"
 
+#include "linkedrow.h"
 #include "messagecapture.h"
 #include "subscription.h"
 
@@ -66,6 +67,8 @@ private slots:
     void refusedScalingKeptOverARestart_data();
     void refusedScalingKeptOverARestart();
     void verboseTraceNamesTheSetting();
+    void linkedSettingLeftToItsSource_data();
+    void linkedSettingLeftToItsSource();
 };
 
 void TestDe485SettingChanges::requestedChanges_data()
@@ -266,6 +269,86 @@ void TestDe485SettingChanges::verboseTraceNamesTheSetting()
     QVERIFY(!lines.isEmpty());
     for (const QString& line : lines)
         QVERIFY2(line.contains(QStringLiteral("update request to '") + name + QStringLiteral("' ")), qPrintable(line));
+}
+
+void TestDe485SettingChanges::linkedSettingLeftToItsSource_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("sourceType");
+    QTest::addColumn<QVariant>("first");
+    QTest::addColumn<QVariant>("accepted");
+    QTest::addColumn<QVariant>("refused");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("refusedState");
+    QTest::addColumn<QString>("startState");
+
+    QTest::newRow("verbose level beyond its range")
+        << ".VerboseLevel" << int(QVariant::Int) << QVariant(3) << QVariant(2) << QVariant(7) << "2"
+        << "2"
+        << "3";
+    const QString slopes = QStringLiteral("2|1|1|1|1|1|1|1|1|1");
+    QTest::newRow("slope not finite") << ".Actuator.Scaling.Slopes" << int(QVariant::Double) << QVariant(-3.0)
+                                      << QVariant(2.0) << QVariant(std::numeric_limits<double>::quiet_NaN())
+                                      << slopes << slopes << "-3|1|1|1|1|1|1|1|1|1";
+    const QString offsets = QStringLiteral("30|0|0|0|0|0|0|0|0|0");
+    QTest::newRow("offset not finite") << ".Actuator.Scaling.Offsets" << int(QVariant::Double) << QVariant(-5.0)
+                                       << QVariant(30.0) << QVariant(-std::numeric_limits<double>::infinity())
+                                       << offsets << offsets << "-5|0|0|0|0|0|0|0|0|0";
+    // The zone is left without an actuator, as with an unlinked mapping.
+    const QString mapping = QStringLiteral("A11:1|A02:1|A03:1|A04:1|A05:1|A06:1|A07:1|A08:1|A09:1|A10:1");
+    QTest::newRow("mapping naming the actuator of another zone")
+        << ".Actuator.Mapping" << int(QVariant::String) << QVariant(QStringLiteral("A12:1"))
+        << QVariant(QStringLiteral("A11:1")) << QVariant(QStringLiteral("A03:1")) << mapping
+        << QString(mapping).replace(QLatin1String("A11:1"), QString())
+        << QString(mapping).replace(QLatin1String("A11:1"), QLatin1String("A12:1"));
+}
+
+// A setting that an installer linked to another plug-in's publication follows that source: the
+// source's value is in force from the start, and so is a value it takes later. A value the link
+// refuses while it runs is left there, and the value in force keeps working: writing that value
+// back would send it on to the source, over the value the source holds.
+void TestDe485SettingChanges::linkedSettingLeftToItsSource()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, sourceType);
+    QFETCH(QVariant, first);
+    QFETCH(QVariant, accepted);
+    QFETCH(QVariant, refused);
+    QFETCH(QString, state);
+    QFETCH(QString, refusedState);
+    QFETCH(QString, startState);
+
+    PlatformHarness harness;
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
+    const QString name = QStringLiteral("de1.DE485") + setting;
+    tarl::PLUGINID id = 0;
+    startLink(harness, QStringLiteral("de1"), db, &id);
+    QVERIFY(harness.waitForPublication(name, 30000));
+    harness.unload(id);
+    QVERIFY(tarl::test::linkRow(db, setting, QStringLiteral("machine.Value")));
+
+    tarl::PLUGINID machineId = 0;
+    auto* machine = tarl::test::startLinkSource(harness, QStringLiteral("machine"), sourceType, first, &machineId);
+    de485::DE485TcpIp* plugin = startLink(harness, QStringLiteral("de1"), db, &id);
+    QVERIFY(harness.waitForPublication(name, 30000));
+    QTRY_COMPARE_WITH_TIMEOUT(render(valuesOf(harness, name).value(0)), render(first), 30000);
+    // The source's value is in force from the start.
+    QCOMPARE(stateOf(plugin, setting), startState);
+
+    // A value the link takes from its source is in force.
+    machine->publishValues(QStringLiteral(".Value"), {accepted});
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin, setting), state, 30000);
+    machine->settle(30000);
+    machine->clearRequests();
+
+    machine->publishValues(QStringLiteral(".Value"), {refused});
+    // The source's value stands in the linked setting as the source holds it.
+    QTRY_COMPARE_WITH_TIMEOUT(render(valuesOf(harness, name).value(0)), render(refused), 30000);
+    const QString written = tarl::test::writtenIntoSource(plugin, machine, refused);
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+    QCOMPARE(stateOf(plugin, setting), refusedState);
+    harness.unload(id);
+    harness.unload(machineId);
 }
 
 QTEST_MAIN(TestDe485SettingChanges)
