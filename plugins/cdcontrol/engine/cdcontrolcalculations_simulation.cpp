@@ -194,7 +194,10 @@ void CdControlCalculations::CalculateScannerSimulation()
     UpdateChangesScannerProfileRawArray(p, 0, 0);
     for (double& v : p)
         v *= 1.08;
-    UpdateChangesScannerProfile2RawArray(p, 0, 0);
+    // A level near the largest double goes beyond it in the scaled profile; that scan is not a
+    // second profile the chain could take.
+    if (allFinite(p))
+        UpdateChangesScannerProfile2RawArray(p, 0, 0);
 }
 
 } // namespace cdcontrol

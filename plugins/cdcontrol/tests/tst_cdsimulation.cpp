@@ -38,6 +38,7 @@ private slots:
     void initialisation_data();
     void initialisation();
     void realFeedbacksAreOnlyCopied();
+    void undisturbedPlantIsFlat_data();
     void undisturbedPlantIsFlat();
     void plantAnswersTheActuators();
     void edgeDataboxes_data();
@@ -118,21 +119,39 @@ void TestCdSimulation::realFeedbacksAreOnlyCopied()
         QVERIFY2(hook.contains("SimulationLowerOffset") || hook.contains("SimulationUpperOffset"), qPrintable(hook));
 }
 
+void TestCdSimulation::undisturbedPlantIsFlat_data()
+{
+    QTest::addColumn<double>("average");
+    QTest::addColumn<bool>("secondProfile"); // whether 1.08 times the level is still a double
+
+    QTest::newRow("45") << 45.0 << true;
+    QTest::newRow("negative") << -12.5 << true;
+    QTest::newRow("near the largest double") << 1.7e308 << false;
+}
+
 void TestCdSimulation::undisturbedPlantIsFlat()
 {
+    QFETCH(double, average);
+    QFETCH(bool, secondProfile);
+
     RecordingCalculations e;
     startSimulation(e, 10, 100);
     quiet(e);
+    e.SimulationProfileAverage = average;
     std::srand(2);
     e.InitializeSimulation();
     e.clearCalls();
     e.CalculateScannerSimulation();
     const QVector<double> one = publishedDoubles(e, "UpdateChangesScannerProfileRawArray");
     const QVector<double> two = publishedDoubles(e, "UpdateChangesScannerProfile2RawArray");
-    QCOMPARE(one, QVector<double>(100, 45.0));
-    QCOMPARE(two.size(), 100);
-    for (double v : two)
-        QVERIFY(std::fabs(v - 45.0 * 1.08) < 1e-12);
+    QCOMPARE(one, QVector<double>(100, average));
+    if (secondProfile) {
+        QCOMPARE(two.size(), 100);
+        for (double v : two)
+            QVERIFY(std::fabs(v - average * 1.08) <= 1e-12 * std::fabs(average));
+    } else {
+        QCOMPARE(e.callCount(QStringLiteral("UpdateChangesScannerProfile2RawArray")), 0);
+    }
 
     // Not started: nothing.
     e.Started = false;
