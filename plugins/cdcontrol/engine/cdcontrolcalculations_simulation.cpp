@@ -168,7 +168,15 @@ void CdControlCalculations::CalculateScannerSimulation()
         p[i] = vmath::Round(v + noise + walk * 0.5, 2);
         sum += p[i];
     }
-    const double correction = vmath::Round(SimulationProfileAverage - sum / (N - 2 * E), 2);
+    const int measured = N - 2 * E;
+    double mean = sum / measured;
+    if (!std::isfinite(mean) && allFinite(p)) {
+        // Databoxes near the largest double add up beyond it while their mean does not.
+        mean = 0.0;
+        for (int i = E; i < N - E; ++i)
+            mean += p[i] / measured;
+    }
+    const double correction = vmath::Round(SimulationProfileAverage - mean, 2);
 
     const double bound = 5.0 * SimulationRandomWalk;
     if (!(SimulationRandomWalk > 0.0) || !std::isfinite(bound)) {

@@ -41,6 +41,7 @@ private slots:
     void undisturbedPlantIsFlat_data();
     void undisturbedPlantIsFlat();
     void plantAnswersTheActuators();
+    void hugeProfileKeepsItsLevel();
     void edgeDataboxes_data();
     void edgeDataboxes();
     void randomBumps_data();
@@ -194,6 +195,36 @@ void TestCdSimulation::plantAnswersTheActuators()
     e.ControlActionPending = false;
     e.CalculateScannerSimulation();
     QCOMPARE(publishedDoubles(e, "UpdateChangesScannerProfileRawArray"), QVector<double>(100, 45.0));
+}
+
+void TestCdSimulation::hugeProfileKeepsItsLevel()
+{
+    RecordingCalculations e;
+    startSimulation(e, 10, 100);
+    quiet(e);
+    e.ScannerProfileReversed = false;
+    e.AdaptiveGain = 0.0; // the plant's answer is not divided
+    std::srand(5);
+    e.InitializeSimulation();
+    // Each databox under zone 5 stays below the largest double, their sum does not.
+    e.ActuatorFeedbackArray[4] += 1e308;
+    e.CalculateScannerSimulation();
+    const QVector<double> p = publishedDoubles(e, "UpdateChangesScannerProfileRawArray");
+    QCOMPARE(p.size(), 100);
+    double top = 0.0;
+    double mean = 0.0;
+    for (double v : p) {
+        QVERIFY(std::isfinite(v));
+        top = std::max(top, v);
+        mean += v / 100;
+    }
+    QVERIFY(top > 1e307);
+    const int peak = int(std::max_element(p.cbegin(), p.cend()) - p.cbegin());
+    QVERIFY(std::fabs(peak + 1 - e.CdControlMapping[4]) <= 1.0);
+    // The level correction brings the profile's mean to the configured level, to within what
+    // doubles of that size can hold.
+    QVERIFY2(std::fabs(mean - 45.0) <= top * 1e-12, qPrintable(QString::number(mean)));
+    QVERIFY(*std::min_element(p.cbegin(), p.cend()) < 0.0);
 }
 
 void TestCdSimulation::edgeDataboxes_data()
