@@ -91,6 +91,8 @@ void TestGuiSkeleton::titleFillsInTheInstanceName_data()
                                  << "tarn-leicadistogui" << false << "title2";
     QTest::newRow("language change before the first tick") << "genericgui"
                                                            << "tarn-genericgui" << true << "title3";
+    QTest::newRow("place markers in the name") << "genericgui"
+                                               << "tarn-genericgui" << false << "t%1x%2";
 }
 
 void TestGuiSkeleton::titleFillsInTheInstanceName()
