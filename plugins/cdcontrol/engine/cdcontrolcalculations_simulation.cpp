@@ -85,11 +85,16 @@ void CdControlCalculations::InitializeSimulation()
     ControlCounter = ActuatorGlobalMode == 0 ? FilterDepth : 0;
     FillArray(FilteredProfileArray, 0.0);
 
-    const double spread = (CdControlPositionMaximum - CdControlPositionMinimum) * 0.05;
+    // Scaled before the difference: a control range wider than the largest double still has a
+    // finite spread.
+    const double spread = CdControlPositionMaximum * 0.05 - CdControlPositionMinimum * 0.05;
+    const double centre = std::isfinite(CdControlPositionAverage) ? CdControlPositionAverage : 0.0;
     for (double& position : ActuatorSetpointRealArray) {
-        position = deviate(spread) + CdControlPositionAverage;
+        position = deviate(spread) + centre;
+        // A draw beyond the largest double stays at the centre of the spread rather than at a
+        // position the control range may not hold.
         if (!std::isfinite(position))
-            position = 0.0;
+            position = centre;
     }
     QuantizeToSteps(ActuatorSetpointRealArray);
     ActuatorSetpointArray = ActuatorSetpointRealArray;

@@ -37,6 +37,8 @@ class TestCdSimulation : public QObject {
 private slots:
     void initialisation_data();
     void initialisation();
+    void initialisationNearTheLargestDouble_data();
+    void initialisationNearTheLargestDouble();
     void realFeedbacksAreOnlyCopied();
     void undisturbedPlantIsFlat_data();
     void undisturbedPlantIsFlat();
@@ -103,6 +105,47 @@ void TestCdSimulation::initialisation()
     QCOMPARE(order, (QStringList{"UpdateChangesActuatorSetpointArray", "UpdateChangesActuatorSetpointRealArray",
                                  "UpdateChangesActuatorFeedbackArray", "UpdateChangesActuatorFeedbackRealArray",
                                  "UpdateChangesImpactFeedbacks", "UpdateChangesCdControlCounter"}));
+}
+
+void TestCdSimulation::initialisationNearTheLargestDouble_data()
+{
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<double>("average");
+
+    QTest::newRow("range wider than the largest double") << -1.7e308 << 1.7e308 << 100.0;
+    QTest::newRow("average at the top of the doubles") << 1.7e308 << 1.79e308 << 1.7975e308;
+}
+
+void TestCdSimulation::initialisationNearTheLargestDouble()
+{
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
+    QFETCH(double, average);
+
+    RecordingCalculations e;
+    startSimulation(e, 40, 100);
+    e.CdControlPositionMinimum = minimum;
+    e.CdControlPositionMaximum = maximum;
+    e.CdControlPositionAverage = average;
+    e.ActuatorPositionMinimum = minimum;
+    e.ActuatorPositionMaximum = maximum;
+    e.ActuatorStepsForFullRange = 0; // no step grid
+    std::srand(4);
+    e.InitializeSimulation();
+
+    // Every random position is a spread around the average within the doubles: none falls
+    // back to a position far below the range, and they are not all one value.
+    QCOMPARE(e.ActuatorSetpointRealArray.size(), 40);
+    double lowest = e.ActuatorSetpointRealArray[0];
+    double highest = lowest;
+    for (double x : e.ActuatorSetpointRealArray) {
+        QVERIFY(std::isfinite(x));
+        QVERIFY2(x >= minimum, qPrintable(QString::number(x)));
+        lowest = std::min(lowest, x);
+        highest = std::max(highest, x);
+    }
+    QVERIFY(highest > lowest);
 }
 
 void TestCdSimulation::realFeedbacksAreOnlyCopied()
