@@ -165,21 +165,30 @@ void TestCdSimulation::realFeedbacksAreOnlyCopied()
 
 void TestCdSimulation::undisturbedPlantIsFlat_data()
 {
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("databoxes");
     QTest::addColumn<double>("average");
     QTest::addColumn<bool>("secondProfile"); // whether 1.08 times the level is still a double
 
-    QTest::newRow("45") << 45.0 << true;
-    QTest::newRow("negative") << -12.5 << true;
-    QTest::newRow("near the largest double") << 1.7e308 << false;
+    QTest::newRow("45") << 10 << 100 << 45.0 << true;
+    QTest::newRow("negative") << 10 << 100 << -12.5 << true;
+    QTest::newRow("near the largest double") << 10 << 100 << 1.7e308 << false;
+    QTest::newRow("two zones, ten databoxes") << 2 << 10 << 45.0 << true;
+    // Too small for a profile: the arrays stay empty and no scan is simulated.
+    QTest::newRow("one zone") << 1 << 100 << 45.0 << false;
+    QTest::newRow("nine databoxes") << 10 << 9 << 45.0 << false;
+    QTest::newRow("one zone, one databox") << 1 << 1 << 45.0 << false;
 }
 
 void TestCdSimulation::undisturbedPlantIsFlat()
 {
+    QFETCH(int, zones);
+    QFETCH(int, databoxes);
     QFETCH(double, average);
     QFETCH(bool, secondProfile);
 
     RecordingCalculations e;
-    startSimulation(e, 10, 100);
+    startSimulation(e, zones, databoxes);
     quiet(e);
     e.SimulationProfileAverage = average;
     std::srand(2);
@@ -188,9 +197,13 @@ void TestCdSimulation::undisturbedPlantIsFlat()
     e.CalculateScannerSimulation();
     const QVector<double> one = publishedDoubles(e, "UpdateChangesScannerProfileRawArray");
     const QVector<double> two = publishedDoubles(e, "UpdateChangesScannerProfile2RawArray");
-    QCOMPARE(one, QVector<double>(100, average));
+    if (zones < 2 || databoxes < 10) {
+        QVERIFY(e.calls.isEmpty());
+        return;
+    }
+    QCOMPARE(one, QVector<double>(databoxes, average));
     if (secondProfile) {
-        QCOMPARE(two.size(), 100);
+        QCOMPARE(two.size(), databoxes);
         for (double v : two)
             QVERIFY(std::fabs(v - average * 1.08) <= 1e-12 * std::fabs(average));
     } else {
