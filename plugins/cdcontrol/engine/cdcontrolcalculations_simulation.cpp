@@ -85,11 +85,16 @@ void CdControlCalculations::InitializeSimulation()
     ControlCounter = ActuatorGlobalMode == 0 ? FilterDepth : 0;
     FillArray(FilteredProfileArray, 0.0);
 
-    const double spread = (CdControlPositionMaximum - CdControlPositionMinimum) * 0.05;
+    // Scaled before the difference: a control range wider than the largest double still has a
+    // finite spread.
+    const double spread = CdControlPositionMaximum * 0.05 - CdControlPositionMinimum * 0.05;
+    const double centre = std::isfinite(CdControlPositionAverage) ? CdControlPositionAverage : 0.0;
     for (double& position : ActuatorSetpointRealArray) {
-        position = deviate(spread) + CdControlPositionAverage;
+        position = deviate(spread) + centre;
+        // A draw beyond the largest double stays at the centre of the spread rather than at a
+        // position the control range may not hold.
         if (!std::isfinite(position))
-            position = 0.0;
+            position = centre;
     }
     QuantizeToSteps(ActuatorSetpointRealArray);
     ActuatorSetpointArray = ActuatorSetpointRealArray;
@@ -168,7 +173,15 @@ void CdControlCalculations::CalculateScannerSimulation()
         p[i] = vmath::Round(v + noise + walk * 0.5, 2);
         sum += p[i];
     }
-    const double correction = vmath::Round(SimulationProfileAverage - sum / (N - 2 * E), 2);
+    const int measured = N - 2 * E;
+    double mean = sum / measured;
+    if (!std::isfinite(mean) && allFinite(p)) {
+        // Databoxes near the largest double add up beyond it while their mean does not.
+        mean = 0.0;
+        for (int i = E; i < N - E; ++i)
+            mean += p[i] / measured;
+    }
+    const double correction = vmath::Round(SimulationProfileAverage - mean, 2);
 
     const double bound = 5.0 * SimulationRandomWalk;
     if (!(SimulationRandomWalk > 0.0) || !std::isfinite(bound)) {
@@ -194,7 +207,10 @@ void CdControlCalculations::CalculateScannerSimulation()
     UpdateChangesScannerProfileRawArray(p, 0, 0);
     for (double& v : p)
         v *= 1.08;
-    UpdateChangesScannerProfile2RawArray(p, 0, 0);
+    // A level near the largest double goes beyond it in the scaled profile; that scan is not a
+    // second profile the chain could take.
+    if (allFinite(p))
+        UpdateChangesScannerProfile2RawArray(p, 0, 0);
 }
 
 } // namespace cdcontrol

@@ -37,9 +37,13 @@ class TestCdSimulation : public QObject {
 private slots:
     void initialisation_data();
     void initialisation();
+    void initialisationNearTheLargestDouble_data();
+    void initialisationNearTheLargestDouble();
     void realFeedbacksAreOnlyCopied();
+    void undisturbedPlantIsFlat_data();
     void undisturbedPlantIsFlat();
     void plantAnswersTheActuators();
+    void hugeProfileKeepsItsLevel();
     void edgeDataboxes_data();
     void edgeDataboxes();
     void randomBumps_data();
@@ -103,6 +107,47 @@ void TestCdSimulation::initialisation()
                                  "UpdateChangesImpactFeedbacks", "UpdateChangesCdControlCounter"}));
 }
 
+void TestCdSimulation::initialisationNearTheLargestDouble_data()
+{
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<double>("average");
+
+    QTest::newRow("range wider than the largest double") << -1.7e308 << 1.7e308 << 100.0;
+    QTest::newRow("average at the top of the doubles") << 1.7e308 << 1.79e308 << 1.7975e308;
+}
+
+void TestCdSimulation::initialisationNearTheLargestDouble()
+{
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
+    QFETCH(double, average);
+
+    RecordingCalculations e;
+    startSimulation(e, 40, 100);
+    e.CdControlPositionMinimum = minimum;
+    e.CdControlPositionMaximum = maximum;
+    e.CdControlPositionAverage = average;
+    e.ActuatorPositionMinimum = minimum;
+    e.ActuatorPositionMaximum = maximum;
+    e.ActuatorStepsForFullRange = 0; // no step grid
+    std::srand(4);
+    e.InitializeSimulation();
+
+    // Every random position is a spread around the average within the doubles: none falls
+    // back to a position far below the range, and they are not all one value.
+    QCOMPARE(e.ActuatorSetpointRealArray.size(), 40);
+    double lowest = e.ActuatorSetpointRealArray[0];
+    double highest = lowest;
+    for (double x : e.ActuatorSetpointRealArray) {
+        QVERIFY(std::isfinite(x));
+        QVERIFY2(x >= minimum, qPrintable(QString::number(x)));
+        lowest = std::min(lowest, x);
+        highest = std::max(highest, x);
+    }
+    QVERIFY(highest > lowest);
+}
+
 void TestCdSimulation::realFeedbacksAreOnlyCopied()
 {
     RecordingCalculations e;
@@ -118,21 +163,52 @@ void TestCdSimulation::realFeedbacksAreOnlyCopied()
         QVERIFY2(hook.contains("SimulationLowerOffset") || hook.contains("SimulationUpperOffset"), qPrintable(hook));
 }
 
+void TestCdSimulation::undisturbedPlantIsFlat_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("databoxes");
+    QTest::addColumn<double>("average");
+    QTest::addColumn<bool>("secondProfile"); // whether 1.08 times the level is still a double
+
+    QTest::newRow("45") << 10 << 100 << 45.0 << true;
+    QTest::newRow("negative") << 10 << 100 << -12.5 << true;
+    QTest::newRow("near the largest double") << 10 << 100 << 1.7e308 << false;
+    QTest::newRow("two zones, ten databoxes") << 2 << 10 << 45.0 << true;
+    // Too small for a profile: the arrays stay empty and no scan is simulated.
+    QTest::newRow("one zone") << 1 << 100 << 45.0 << false;
+    QTest::newRow("nine databoxes") << 10 << 9 << 45.0 << false;
+    QTest::newRow("one zone, one databox") << 1 << 1 << 45.0 << false;
+}
+
 void TestCdSimulation::undisturbedPlantIsFlat()
 {
+    QFETCH(int, zones);
+    QFETCH(int, databoxes);
+    QFETCH(double, average);
+    QFETCH(bool, secondProfile);
+
     RecordingCalculations e;
-    startSimulation(e, 10, 100);
+    startSimulation(e, zones, databoxes);
     quiet(e);
+    e.SimulationProfileAverage = average;
     std::srand(2);
     e.InitializeSimulation();
     e.clearCalls();
     e.CalculateScannerSimulation();
     const QVector<double> one = publishedDoubles(e, "UpdateChangesScannerProfileRawArray");
     const QVector<double> two = publishedDoubles(e, "UpdateChangesScannerProfile2RawArray");
-    QCOMPARE(one, QVector<double>(100, 45.0));
-    QCOMPARE(two.size(), 100);
-    for (double v : two)
-        QVERIFY(std::fabs(v - 45.0 * 1.08) < 1e-12);
+    if (zones < 2 || databoxes < 10) {
+        QVERIFY(e.calls.isEmpty());
+        return;
+    }
+    QCOMPARE(one, QVector<double>(databoxes, average));
+    if (secondProfile) {
+        QCOMPARE(two.size(), databoxes);
+        for (double v : two)
+            QVERIFY(std::fabs(v - average * 1.08) <= 1e-12 * std::fabs(average));
+    } else {
+        QCOMPARE(e.callCount(QStringLiteral("UpdateChangesScannerProfile2RawArray")), 0);
+    }
 
     // Not started: nothing.
     e.Started = false;
@@ -175,6 +251,36 @@ void TestCdSimulation::plantAnswersTheActuators()
     e.ControlActionPending = false;
     e.CalculateScannerSimulation();
     QCOMPARE(publishedDoubles(e, "UpdateChangesScannerProfileRawArray"), QVector<double>(100, 45.0));
+}
+
+void TestCdSimulation::hugeProfileKeepsItsLevel()
+{
+    RecordingCalculations e;
+    startSimulation(e, 10, 100);
+    quiet(e);
+    e.ScannerProfileReversed = false;
+    e.AdaptiveGain = 0.0; // the plant's answer is not divided
+    std::srand(5);
+    e.InitializeSimulation();
+    // Each databox under zone 5 stays below the largest double, their sum does not.
+    e.ActuatorFeedbackArray[4] += 1e308;
+    e.CalculateScannerSimulation();
+    const QVector<double> p = publishedDoubles(e, "UpdateChangesScannerProfileRawArray");
+    QCOMPARE(p.size(), 100);
+    double top = 0.0;
+    double mean = 0.0;
+    for (double v : p) {
+        QVERIFY(std::isfinite(v));
+        top = std::max(top, v);
+        mean += v / 100;
+    }
+    QVERIFY(top > 1e307);
+    const int peak = int(std::max_element(p.cbegin(), p.cend()) - p.cbegin());
+    QVERIFY(std::fabs(peak + 1 - e.CdControlMapping[4]) <= 1.0);
+    // The level correction brings the profile's mean to the configured level, to within what
+    // doubles of that size can hold.
+    QVERIFY2(std::fabs(mean - 45.0) <= top * 1e-12, qPrintable(QString::number(mean)));
+    QVERIFY(*std::min_element(p.cbegin(), p.cend()) < 0.0);
 }
 
 void TestCdSimulation::edgeDataboxes_data()

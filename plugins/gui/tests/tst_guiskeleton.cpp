@@ -9,6 +9,7 @@
 #include "tarnautoconnectwidget.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDateTime>
 #include <QPointer>
 #include <QTabWidget>
@@ -61,6 +62,7 @@ private slots:
     void closingAsksOnceForUnloading_data();
     void closingAsksOnceForUnloading();
     void unloadingFromTheManagerSendsNoCloseAndNoRequest();
+    void unloadingWhileAModalDialogIsOpen();
     void closingBeforeTheFormIsBound();
     void twoWindowPluginsShowTheirOwnForms();
 
@@ -91,6 +93,8 @@ void TestGuiSkeleton::titleFillsInTheInstanceName_data()
                                  << "tarn-leicadistogui" << false << "title2";
     QTest::newRow("language change before the first tick") << "genericgui"
                                                            << "tarn-genericgui" << true << "title3";
+    QTest::newRow("place markers in the name") << "genericgui"
+                                               << "tarn-genericgui" << false << "t%1x%2";
 }
 
 void TestGuiSkeleton::titleFillsInTheInstanceName()
@@ -275,6 +279,36 @@ void TestGuiSkeleton::unloadingFromTheManagerSendsNoCloseAndNoRequest()
     GuiHarness::flushDeferredDeletes();
     QVERIFY(w.isNull());
     QCOMPARE(counter.closes, 0);
+    QCOMPARE(gui->unloadRequests().size(), before);
+}
+
+void TestGuiSkeleton::unloadingWhileAModalDialogIsOpen()
+{
+    PluginInterface* p = gui->loadWindowPlugin(QStringLiteral("genericgui"), QStringLiteral("modal1"));
+    QVERIFY(p);
+    QPointer<QWidget> w = gui->window(p);
+    QVERIFY(gui->waitBound(w));
+    const int before = gui->unloadRequests().size();
+    QPointer<QDialog> dialog = new QDialog(w);
+    dialog->setModal(true);
+    // The manager unloads the plug-in while the dialog's own event loop runs.
+    bool unloaded = false;
+    QTimer::singleShot(0, dialog, [&]() {
+        gui->unloadFromManager(p);
+        unloaded = true;
+    });
+    QTimer::singleShot(30000, dialog, [&]() {
+        if (dialog)
+            dialog->reject();
+    });
+    const int result = dialog->exec();
+    QVERIFY(unloaded);
+    QCOMPARE(result, int(QDialog::Rejected));
+    QVERIFY(!gui->isLoaded(p));
+    QVERIFY(w.isNull() || !w->isVisible());
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(w.isNull());
+    QVERIFY(dialog.isNull());
     QCOMPARE(gui->unloadRequests().size(), before);
 }
 
