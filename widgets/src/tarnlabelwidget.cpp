@@ -2,8 +2,10 @@
 
 #include "conversions/finitenumber.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -105,12 +107,17 @@ QPixmap TarnLabelWidget::loadPicture(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QPixmap();
-    const QByteArray data = file.read(MaxPictureBytes + 1);
+    QByteArray data = file.read(MaxPictureBytes + 1);
     if (data.size() > MaxPictureBytes)
         return QPixmap();
-    QPixmap picture;
-    picture.loadFromData(data);
-    return picture;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // Every format Qt reads tells the size before decoding; one that does not could be of any.
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > MaxPicturePixels)
+        return QPixmap();
+    return QPixmap::fromImageReader(&reader);
 }
 
 void TarnLabelWidget::keyPressEvent(QKeyEvent* event)
