@@ -101,9 +101,14 @@ QPixmap TarnLabelWidget::loadPicture(const QString& path)
 {
     if (path.isEmpty())
         return QPixmap();
-    // Only resources and regular files: opening a FIFO would block and a device never ends.
-    if (!path.startsWith(QLatin1Char(':')) && !QFileInfo(path).isFile())
-        return QPixmap();
+    // Only resources and regular files that hold something: opening a FIFO would block and a
+    // device never ends. The kernel's own files (/proc, tracing) say they are regular and
+    // empty, and some of them block their reader until the kernel writes again (/proc/kmsg).
+    if (!path.startsWith(QLatin1Char(':'))) {
+        const QFileInfo info(path);
+        if (!info.isFile() || info.size() == 0)
+            return QPixmap();
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QPixmap();

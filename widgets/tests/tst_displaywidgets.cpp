@@ -218,6 +218,8 @@ void TestDisplayWidgets::labelNeverReadsDevicesOrPipes_data()
     QTest::newRow("pipe") << "fifo";
     QTest::newRow("folder") << "/tmp";
     QTest::newRow("missing") << "/nonexistent/picture.png";
+    // A reader of the kernel's messages waits for the next one, for good once all are read.
+    QTest::newRow("kernel messages") << "/proc/kmsg";
 }
 
 void TestDisplayWidgets::labelNeverReadsDevicesOrPipes()
@@ -228,6 +230,8 @@ void TestDisplayWidgets::labelNeverReadsDevicesOrPipes()
         QFile::remove(path);
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     }
+    if (path.startsWith(QLatin1String("/proc/")) && !QFileInfo(path).isReadable())
+        QSKIP("this user may not read the kernel's messages");
     TarnLabelWidget label;
     const QString name = publicationOf(QVariant::String, {QStringLiteral("none")});
     fixture->bind(&label, &label, name);
