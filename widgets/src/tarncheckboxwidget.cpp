@@ -65,11 +65,10 @@ void TarnCheckBoxWidget::setWatchdogTime(int ms)
     // Qt never starts a timer of a negative interval: the box would show a heart beat for
     // good once one came.
     if (ms < 0) {
+        // One arg() for all: an object name holding "%1" must not take the numbers.
         qCWarning(lcTarnWidgets).noquote()
             << QStringLiteral("TarnCheckBoxWidget %1: the watchdog time %2 ms is refused; %3 ms stays")
-                   .arg(objectName())
-                   .arg(ms)
-                   .arg(watchdogTime());
+                   .arg(objectName(), QString::number(ms), QString::number(watchdogTime()));
         return;
     }
     if (watchdogTimer && ms == 0) {

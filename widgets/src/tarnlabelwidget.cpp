@@ -2,8 +2,10 @@
 
 #include "conversions/finitenumber.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -99,18 +101,28 @@ QPixmap TarnLabelWidget::loadPicture(const QString& path)
 {
     if (path.isEmpty())
         return QPixmap();
-    // Only resources and regular files: opening a FIFO would block and a device never ends.
-    if (!path.startsWith(QLatin1Char(':')) && !QFileInfo(path).isFile())
-        return QPixmap();
+    // Only resources and regular files that hold something: opening a FIFO would block and a
+    // device never ends. The kernel's own files (/proc, tracing) say they are regular and
+    // empty, and some of them block their reader until the kernel writes again (/proc/kmsg).
+    if (!path.startsWith(QLatin1Char(':'))) {
+        const QFileInfo info(path);
+        if (!info.isFile() || info.size() == 0)
+            return QPixmap();
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QPixmap();
-    const QByteArray data = file.read(MaxPictureBytes + 1);
+    QByteArray data = file.read(MaxPictureBytes + 1);
     if (data.size() > MaxPictureBytes)
         return QPixmap();
-    QPixmap picture;
-    picture.loadFromData(data);
-    return picture;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // Every format Qt reads tells the size before decoding; one that does not could be of any.
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > MaxPicturePixels)
+        return QPixmap();
+    return QPixmap::fromImageReader(&reader);
 }
 
 void TarnLabelWidget::keyPressEvent(QKeyEvent* event)

@@ -30,6 +30,11 @@ public:
     // A value text names a picture only when it is a Qt resource or a regular file no larger
     // than this: a peer's value must not make the GUI thread read a device or a pipe.
     static constexpr qint64 MaxPictureBytes = 16 * 1024 * 1024;
+    // A picture is drawn only up to this many pixels, as declared by the file before it is
+    // decoded: a compressed file of a few kilobytes can declare 20000 x 20000 pixels, which
+    // would take gigabytes of the GUI's memory for one value. This is more than any screen
+    // shows (8192 x 8192, 256 MiB at four bytes a pixel).
+    static constexpr qint64 MaxPicturePixels = qint64(8192) * 8192;
     // The most decimals a double's exact value has (the smallest subnormal, 2^-1074).
     static constexpr int MaxPrecision = 1074;
 

@@ -154,14 +154,19 @@ double TarnSpectrogramData::value(double x, double y) const
     const double nothing = std::numeric_limits<double>::quiet_NaN();
     if (!drawable() || !std::isfinite(x) || !std::isfinite(y))
         return nothing;
-    // Clamped while still a double: a position beyond the int range must not wrap.
-    const double position = std::floor(x - 0.5) + std::floor(y - 0.5) * colCount;
-    const int last = image->size() - 1;
+    // The column and the row are each kept on the raster, while still doubles (a position
+    // beyond the int range must not wrap). The renderer asks for pixels a rounding error
+    // outside the raster (y = 0.49999999999999956): clamping the cell index as a whole would
+    // draw them in the colour of a cell of another row, (0, 0) along the whole first row and
+    // the last cell of the row before along the first column.
+    const double col = qBound(0.0, std::floor(x - 0.5), double(colCount - 1));
+    const double row = qBound(0.0, std::floor(y - 0.5), double(rowCount - 1));
+    const double position = col + row * colCount;
     // A shape declared larger than the values held leaves the last row short: its cells
     // without a value draw nothing, not the colour of the last value held.
-    if (position > last && position < double(rowCount) * colCount)
+    if (position > image->size() - 1)
         return nothing;
-    const int k = position <= 0.0 ? 0 : (position >= last ? last : int(position));
+    const int k = int(position);
     const double v = image->at(k);
     // NaN and infinities are left out of the picture, not painted as an end of the scale.
     if (!std::isfinite(v))

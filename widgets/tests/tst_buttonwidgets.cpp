@@ -865,7 +865,10 @@ void TestButtonWidgets::checkBoxNegativeWatchdogTimeRefused()
 {
     TarnCheckBoxWidget box;
     box.setIndex(1);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("watchdog time -50 .*refused"));
+    // The line names the box as the form does, also a name that holds "%1".
+    box.setObjectName(QStringLiteral("beat%1 %2"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         "TarnCheckBoxWidget beat%1 %2: the watchdog time -50 ms is refused; 0 ms stays");
     box.setWatchdogTime(-50);
     QCOMPARE(box.watchdogTime(), 0);
     QVERIFY(!box.findChild<QTimer*>());

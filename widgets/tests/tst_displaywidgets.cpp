@@ -33,6 +33,8 @@ private slots:
     void labelPictureFromResource();
     void labelNeverReadsDevicesOrPipes_data();
     void labelNeverReadsDevicesOrPipes();
+    void labelPictureOfTooManyPixels_data();
+    void labelPictureOfTooManyPixels();
     void labelKeepsValueWhenPublisherDown();
     void labelIgnoresUpdatesOutsideItsElement();
     void labelF1AsksForHelp();
@@ -216,6 +218,8 @@ void TestDisplayWidgets::labelNeverReadsDevicesOrPipes_data()
     QTest::newRow("pipe") << "fifo";
     QTest::newRow("folder") << "/tmp";
     QTest::newRow("missing") << "/nonexistent/picture.png";
+    // A reader of the kernel's messages waits for the next one, for good once all are read.
+    QTest::newRow("kernel messages") << "/proc/kmsg";
 }
 
 void TestDisplayWidgets::labelNeverReadsDevicesOrPipes()
@@ -226,6 +230,8 @@ void TestDisplayWidgets::labelNeverReadsDevicesOrPipes()
         QFile::remove(path);
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     }
+    if (path.startsWith(QLatin1String("/proc/")) && !QFileInfo(path).isReadable())
+        QSKIP("this user may not read the kernel's messages");
     TarnLabelWidget label;
     const QString name = publicationOf(QVariant::String, {QStringLiteral("none")});
     fixture->bind(&label, &label, name);
@@ -235,6 +241,77 @@ void TestDisplayWidgets::labelNeverReadsDevicesOrPipes()
     QVERIFY(timer.elapsed() < 2000);
     QCOMPARE(label.text(), path);
     QVERIFY(label.pixmap(Qt::ReturnByValue).isNull());
+}
+
+// The check sum of a PNG chunk (CRC-32 of ISO 3309).
+static quint32 pngCrc(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A black and white PNG of the given size: a few kilobytes, whatever the size it declares.
+static QByteArray blankPng(quint32 width, quint32 height)
+{
+    auto chunk = [](const char* type, const QByteArray& data) {
+        QByteArray c;
+        QDataStream out(&c, QIODevice::WriteOnly);
+        out << quint32(data.size());
+        const QByteArray typed = QByteArray(type) + data;
+        out.writeRawData(typed.constData(), typed.size());
+        out << pngCrc(typed);
+        return c;
+    };
+    QByteArray header;
+    QDataStream out(&header, QIODevice::WriteOnly);
+    out << width << height << quint8(1) << quint8(0) << quint8(0) << quint8(0) << quint8(0);
+    // One filter byte and width bits a row, all zero.
+    const QByteArray rows(int((1 + (width + 7) / 8) * height), '\0');
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+           chunk("IDAT", qCompress(rows, 9).mid(4)) + chunk("IEND", QByteArray());
+}
+
+void TestDisplayWidgets::labelPictureOfTooManyPixels_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("8193 x 8192") << 8193 << 8192 << false;
+    QTest::newRow("a long strip of 100000 x 2") << 100000 << 2 << true;
+    QTest::newRow("a small picture") << 30 << 20 << true;
+}
+
+// A picture's file says how large it is before it is decoded; one of more pixels than any
+// screen shows would take gigabytes of memory to draw, from a file of a few kilobytes.
+void TestDisplayWidgets::labelPictureOfTooManyPixels()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, shown);
+    const QString path = temp.filePath(QStringLiteral("%1x%2.png").arg(width).arg(height));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray png = blankPng(quint32(width), quint32(height));
+    QVERIFY(png.size() < 100000);
+    QCOMPARE(file.write(png), qint64(png.size()));
+    file.close();
+    TarnLabelWidget label;
+    const QString name = publicationOf(QVariant::String, {QStringLiteral("none")});
+    fixture->bind(&label, &label, name);
+    fixture->update(name, {path});
+    if (shown) {
+        QVERIFY(label.text().isEmpty());
+        QCOMPARE(label.pixmap(Qt::ReturnByValue).size(), QSize(width, height));
+    }
+    else {
+        QCOMPARE(label.text(), path);
+        QVERIFY(label.pixmap(Qt::ReturnByValue).isNull());
+    }
 }
 
 void TestDisplayWidgets::labelKeepsValueWhenPublisherDown()

@@ -52,6 +52,8 @@ private slots:
     void nonFiniteCellsAreLeftOut();
     void positionsFarOutside_data();
     void positionsFarOutside();
+    void positionsJustOutsideReadTheirEdgeCell_data();
+    void positionsJustOutsideReadTheirEdgeCell();
     void cellsWithoutAValueDrawNothing_data();
     void cellsWithoutAValueDrawNothing();
     void flatProfileDrawsOneColour_data();
@@ -408,6 +410,45 @@ void TestSpectrogramData::positionsFarOutside()
         // Nothing, or a value of the image: never a read beyond it.
         QVERIFY2(std::isnan(v) || std::fabs(v - 2.0) < 1e-9, qPrintable(QString::number(v)));
     }
+}
+
+void TestSpectrogramData::positionsJustOutsideReadTheirEdgeCell_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<double>("cell");
+    // The renderer asks for pixels of the raster's edge a rounding error outside it.
+    const double justBelowHalf = 0.49999999999999956;
+    QTest::newRow("below the second column") << 2.0 << justBelowHalf << 2.0;
+    QTest::newRow("below the last column") << 3.2 << 0.45 << 3.0;
+    QTest::newRow("left of the second row") << justBelowHalf << 2.0 << 4.0;
+    QTest::newRow("left of the last row") << 0.4 << 3.1 << 7.0;
+    QTest::newRow("right of the first row") << 3.5001 << 1.0 << 3.0;
+    QTest::newRow("above the first column") << 1.0 << 3.5001 << 7.0;
+    QTest::newRow("far left of the last row") << -5.0 << 3.0 << 7.0;
+    QTest::newRow("far below the last column") << 3.0 << -5.0 << 3.0;
+    QTest::newRow("far right, far above") << 50.0 << 50.0 << 9.0;
+}
+
+// A position outside the raster draws the edge cell of its own row or column, never a cell
+// of another row.
+void TestSpectrogramData::positionsJustOutsideReadTheirEdgeCell()
+{
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(double, cell);
+    Matrix m = matrixOf({1, 2, 3, //
+                         4, 5, 6, //
+                         7, 8, 9});
+    TarnSpectrogramData d(&m, 3, 3, false, 0, 10, false, false);
+    QCOMPARE(d.value(x, y), cell);
+    // with zeros as no data, an empty cell of another row must not blank the surface either
+    m[0] = 0.0;
+    m[3] = 0.0;
+    m[6] = 0.0;
+    TarnSpectrogramData spline(&m, 3, 3, false, 0, 10, true, true);
+    if (x > 1.5)
+        QVERIFY2(spline.value(x, y) != 0.0, qPrintable(QString::number(spline.value(x, y))));
 }
 
 void TestSpectrogramData::cellsWithoutAValueDrawNothing_data()
