@@ -17,6 +17,12 @@ void PSAbstract::addUpdateCtor(UpdateCtor* hook)
         return;
     if (chainRunningHere())
         return refuseReentry("addUpdateCtor");
+    // A hook belongs to one chain: its destructor detaches it only from the object it names, so
+    // a former chain that kept it would go on calling it after it is deleted. Taken out before
+    // this chain's lock, so that no two chain locks are ever held together.
+    PSAbstract* former = hook->getParent();
+    if (former && former != this)
+        former->removeUpdateCtor(hook);
     QMutexLocker locker(&updateCtorLock);
     updateCtors.removeAll(hook);
     hook->setParent(this);

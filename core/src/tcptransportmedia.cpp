@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include <sys/socket.h>
+
 namespace tarl {
 
 namespace {
@@ -209,19 +211,48 @@ bool TcpTransportMedia::canProcessOutStream()
     return isOpen();
 }
 
+bool TcpTransportMedia::connectedToItself() const
+{
+    return localPort() != 0 && localPort() == peerPort() && localAddress() == peerAddress();
+}
+
 void TcpTransportMedia::slot_connected()
 {
     resetReceive();
+    toItself = false;
+    // A connection to a port of this host where nothing listens can meet itself (TCP simultaneous
+    // open, when the port is one the system also hands out to clients): the socket would read its
+    // own messages as the peer's answers, and hold the port against the server that is to listen
+    // there. It is ended as a connection that failed, once the owner has heard of it, so the owner
+    // sees the usual pair of connected and disconnected.
+    if (!connectedToItself())
+        return;
+    qCWarning(lcTransport).noquote() << "the connection to" << peerAddress().toString() << "port" << peerPort()
+                                     << "reached this socket itself; closing it";
+    toItself = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!toItself)
+                return;
+            // Reset rather than closed: a closed connection would keep the port in TIME-WAIT,
+            // still in the way of the server, for a minute.
+            const linger reset{1, 0};
+            ::setsockopt(int(socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            abort();
+        },
+        Qt::QueuedConnection);
 }
 
 void TcpTransportMedia::slot_disconnected()
 {
     resetReceive();
+    toItself = false;
 }
 
 void TcpTransportMedia::slot_Send(const QByteArray& txStream)
 {
-    if (!canProcessOutStream())
+    if (!canProcessOutStream() || toItself)
         return;
     // A message without its own matching count, or longer than the peer takes, would make the peer
     // drop the connection.
@@ -246,7 +277,7 @@ void TcpTransportMedia::slot_Send(const QByteArray& txStream)
 
 void TcpTransportMedia::slot_readyRead()
 {
-    if (!canProcessOutStream()) {
+    if (!canProcessOutStream() || toItself) {
         resetReceive();
         return;
     }

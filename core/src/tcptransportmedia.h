@@ -50,8 +50,11 @@ protected:
 
 private:
     void resetReceive();
+    bool connectedToItself() const;
 
     std::unique_ptr<FrameReader> reader;
+    // Connected to itself (see slot_connected): nothing is sent or delivered until it is ended.
+    bool toItself = false;
 };
 
 } // namespace tarl

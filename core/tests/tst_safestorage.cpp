@@ -254,27 +254,41 @@ private slots:
         QCOMPARE(log, secondPass);
     }
 
-    // Assigned from a hook of another object, a hook takes that object and leaves its former
-    // chain: deleted later, it is gone from every chain.
-    void assignedHookLeavesItsFormerChain()
+    // Given another object (assigned from a hook of it, or added to its chain), a hook leaves
+    // its former chain: deleted later, it is gone from every chain.
+    void hookLeavesItsFormerChain_data()
     {
+        QTest::addColumn<bool>("added");
+        QTest::addColumn<QStringList>("secondWhileItLives");
+        QTest::newRow("assigned another hook's object") << false << QStringList({"post elsewhere 2"});
+        QTest::newRow("added to another object's chain")
+            << true << QStringList({"post elsewhere 2", "post moved 2"});
+    }
+    void hookLeavesItsFormerChain()
+    {
+        QFETCH(bool, added);
+        QFETCH(QStringList, secondWhileItLives);
         Object first;
         Object second;
         QStringList log;
         Hook stays(&first, 1, &log, "stays");
         Hook elsewhere(&second, 1, &log, "elsewhere");
-        {
-            Hook moved(&first, 1, &log, "moved");
-            moved = elsewhere;
-            QCOMPARE(moved.getParent(), &second);
-            TarnVArray v;
-            QVariant u;
-            first.post_update(v, 0, u);
-            QCOMPARE(log, QStringList({"post stays 0"}));
-        }
-        log.clear();
         TarnVArray v;
         QVariant u;
+        {
+            Hook moved(&first, 1, &log, "moved");
+            if (added)
+                second.addUpdateCtor(&moved);
+            else
+                moved = elsewhere;
+            QCOMPARE(moved.getParent(), &second);
+            first.post_update(v, 0, u);
+            QCOMPARE(log, QStringList({"post stays 0"}));
+            log.clear();
+            second.post_update(v, 2, u);
+            QCOMPARE(log, secondWhileItLives);
+        }
+        log.clear();
         first.post_update(v, 1, u);
         second.post_update(v, 2, u);
         QCOMPARE(log, QStringList({"post stays 1", "post elsewhere 2"}));

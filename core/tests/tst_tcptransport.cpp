@@ -111,6 +111,7 @@ private slots:
     void messageWithoutCountNotSent_data();
     void messageWithoutCountNotSent();
     void reconnectForgetsHalfFrame();
+    void connectionToItselfIsEnded();
     void connectionServedInAnotherThread();
     void framesBeforeThePeerLeavesAllArrive();
 };
@@ -448,6 +449,35 @@ void TestTcpTransport::reconnectForgetsHalfFrame()
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 30000);
     QCOMPARE(spy.at(0).at(0).toByteArray(), fresh);
     delete second;
+}
+
+// A socket bound to a port and connected to that same port meets itself (as a client retrying a
+// local port where nothing listens may): what it sends must not come back as the peer's, and the
+// connection is ended so that the port is free again for the server that is to listen there.
+void TestTcpTransport::connectionToItselfIsEnded()
+{
+    TcpTransportMedia transport;
+    QVERIFY(transport.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    const quint16 port = transport.localPort();
+    QVERIFY(port != 0);
+    QSignalSpy received(&transport, &TcpTransportMedia::signal_ReceiveStream);
+    QSignalSpy connected(&transport, &QTcpSocket::connected);
+    QSignalSpy disconnected(&transport, &QTcpSocket::disconnected);
+    // What an owner sends as soon as it hears of the connection.
+    connect(&transport, &QTcpSocket::connected, &transport,
+            [&transport] { transport.slot_Send(QByteArray::fromHex("08000000 01000000 07000000")); });
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QString("the connection to 127.0.0.1 port %1 reached this socket "
+                                                    "itself; closing it")
+                                                .arg(port)));
+    transport.connectToHost(QHostAddress::LocalHost, port);
+    QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 30000);
+    QCOMPARE(connected.count(), 1);
+    QCOMPARE(received.count(), 0);
+    QCOMPARE(transport.state(), QAbstractSocket::UnconnectedState);
+
+    TarnQTcpServer server;
+    QVERIFY2(server.listen(QHostAddress::LocalHost, port), qPrintable(server.errorString()));
 }
 
 void TestTcpTransport::connectionServedInAnotherThread()
