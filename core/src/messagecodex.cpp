@@ -28,6 +28,10 @@ constexpr qint64 kMinMapEntryBytes = kMinStringBytes + kMinVariantBytes;
 // publication travel together when a peer attaches. Beyond it a shape is a lie that would size a
 // display or a store on the other side; negative is no shape at all.
 constexpr qint64 kMaxShapeElements = kMaxFrameLength / kMinVariantBytes;
+// A count is checked against the bytes left only, and a list inside a list counts the same bytes again:
+// reserving for every claimed count would let one message of nested lists reserve many times its own
+// size. Lists reserve up to this many elements ahead and grow with what is actually read.
+constexpr qint32 kMostReservedAhead = 4096;
 // QDataStream's marker for a null string or byte array.
 constexpr quint32 kNullLength = 0xFFFFFFFFu;
 
@@ -571,7 +575,7 @@ bool StreamReader::readVariant(QVariant& value, int depth)
         switch (type) {
         case QMetaType::QStringList: {
             QStringList list;
-            list.reserve(count);
+            list.reserve(qMin(count, kMostReservedAhead));
             if (!readStringList(list, count))
                 return false;
             value = list;
@@ -579,7 +583,7 @@ bool StreamReader::readVariant(QVariant& value, int depth)
         }
         case QMetaType::QVariantList: {
             QVariantList list;
-            list.reserve(count);
+            list.reserve(qMin(count, kMostReservedAhead));
             for (qint32 i = 0; i < count; ++i) {
                 QVariant element;
                 if (!readVariant(element, depth + 1))

@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <QtEndian>
 #include <QtTest>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -150,6 +153,7 @@ private slots:
     void malformedRefused_data();
     void malformedRefused();
     void everyTruncationRefused();
+    void nestedListsReserveNoMoreThanTheMessageHolds();
 };
 
 void TestMessageCodex::sentBytes_data()
@@ -630,6 +634,63 @@ void TestMessageCodex::everyTruncationRefused()
         receivedForm(MessageCodex::ConstructUpdate(1, 0, values({2.0, 3.0}), QStringLiteral("u"), 4));
     for (int n = 0; n < update.size(); ++n)
         QVERIFY2(!decodes(Decoder::Update, update.left(n)), qPrintable(QString::number(n)));
+}
+
+// A peer's message of lists inside lists, every count as large as the bytes left allow and the
+// innermost element unreadable: refused, and decoding it needs memory of the order of the message,
+// not of the message times its nesting. The decoder runs in a child process whose address space is
+// limited to what it holds now and a margin.
+void TestMessageCodex::nestedListsReserveNoMoreThanTheMessageHolds()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("an address sanitizer reserves its shadow memory beyond any limit of the address space");
+#endif
+    constexpr qint64 total = 16 * 1024 * 1024 - 64; // a message the frame reader lets through
+    constexpr int levels = 16;
+    QByteArray bytes = received([&](QDataStream& o) {
+        o << qint32(4) << qint32(1) << qint32(0) << QVariant(4) << qint32(1);
+        for (int i = 0; i < levels; ++i) {
+            o << quint32(9) << qint8(0);
+            o << qint32((total - o.device()->pos() - 4) / 5);
+        }
+        o << quint32(1000) << qint8(0); // no such type: the innermost element ends the decoding
+    });
+    bytes.append(QByteArray(int(total - bytes.size()), '\0'));
+
+    auto vmBytes = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmSize:"))
+                return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+        return qint64(-1);
+    };
+    const qint64 now = vmBytes();
+    QVERIFY(now > 0);
+    // Room for a copy of the message and what its values need; far below one list of the claimed
+    // count on every level.
+    const rlim_t limit = rlim_t(now + 8 * total);
+
+    fflush(nullptr);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // The child never returns into the test runner: it has none of its threads.
+        try {
+            rlimit r{limit, limit};
+            if (setrlimit(RLIMIT_AS, &r) != 0)
+                _exit(3);
+            int code = -99;
+            _exit(decodes(Decoder::Update, bytes, &code) ? 1 : code == 0 ? 0 : 2);
+        } catch (...) {
+            _exit(4); // out of memory
+        }
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status), qPrintable(QStringLiteral("the decoder ended by signal %1").arg(WTERMSIG(status))));
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 QTEST_GUILESS_MAIN(TestMessageCodex)

@@ -281,7 +281,6 @@ private slots:
         Subscription lateName(b, "b.LateName");
         lateName.Subscribe("late");
         QTRY_VERIFY_WITH_TIMEOUT(b->trace().contains("sub b.LateName"), 30000);
-        QTest::qWait(200);
         // Whatever was posted to it before b heard the name has run once this has.
         runIn(a, [] {});
         QVERIFY(!a->trace().join('\n').contains("b.Late"));

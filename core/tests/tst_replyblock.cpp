@@ -111,8 +111,12 @@ private slots:
         r.ProcessThis(j, 50);
         QTRY_COMPARE_WITH_TIMEOUT(r.count(), 1, 30000);
         QVERIFY2(r.done[0].at - posted >= 49, qPrintable(QString::number(r.done[0].at - posted)));
-        QTest::qWait(150); // a timer left running would queue the job again
-        QCOMPARE(r.count(), 1);
+        // A timer left running would queue the job again 50 ms on, before a job of twice the
+        // delay posted now.
+        auto marker = job("marker");
+        r.ProcessThis(marker, 100);
+        QTRY_VERIFY_WITH_TIMEOUT(r.count() >= 2, 30000);
+        QCOMPARE(r.done[1].value, QVariant("marker"));
         QVERIFY(r.cleanExit(1000));
     }
 

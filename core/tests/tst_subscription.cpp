@@ -838,7 +838,8 @@ private slots:
         pub->EnableUserNewSubscription(false);
         Subscription ignored(sub, "names.ignored");
         ignored.Subscribe("i");
-        QTest::qWait(50);
+        // A notice of the name would have been queued to the plug-in's thread before this runs.
+        runIn(pub, [] {});
         QVERIFY(!pub->trace().contains("sub names.ignored"));
     }
     // A subscription renamed and subscribed again takes the publication of its new name only:

@@ -319,11 +319,17 @@ void TestAccurayAc6::answers()
     harness->waitForValue(name(QStringLiteral(".Message.Length.Field")),
                           [&](const TarnVArray& x, int) { return x.value(0).toInt() == lengthField; });
     if (ackAtEtx == 1) {
-        // The marker itself is answered with ACK then: look at the answers one by one.
+        // Every message is answered with ACK then, the marker too: a lone STX left to time out
+        // is the marker instead, and its NAK comes after every answer to the message.
+        QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Timeout")), TarnVArray{100}, 0));
+        harness->waitForValue(name(QStringLiteral(".Link.Timeout")),
+                              [](const TarnVArray& x, int) { return x.value(0).toInt() == 100; });
         converter->send(bytes);
-        QTRY_COMPARE_WITH_TIMEOUT(converter->log.size(), 1, 30000);
-        QTest::qWait(200);
-        QTEST(converter->log, "answers");
+        converter->send(QByteArray(1, '\x02'));
+        QTRY_VERIFY_WITH_TIMEOUT(converter->log.contains(QStringLiteral("NAK")), 30000);
+        QStringList got = converter->log;
+        QCOMPARE(got.takeLast(), QStringLiteral("NAK"));
+        QTEST(got, "answers");
         return;
     }
     QTEST(answersTo(bytes), "answers");
@@ -491,8 +497,10 @@ void TestAccurayAc6::lineFaults()
     // An STX, then silence: one NAK.
     converter->send(QByteArray(1, '\x02'));
     QTRY_COMPARE_WITH_TIMEOUT(converter->log, QStringList{QStringLiteral("NAK")}, 30000);
-    QTest::qWait(300);
-    QCOMPARE(converter->log.size(), 1);
+    // The next message is answered after that NAK alone.
+    converter->send(C::message(C::profile(0x1A, 0x21)));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->log.contains(QStringLiteral("ACK")), 30000);
+    QCOMPARE(converter->log, (QStringList{QStringLiteral("NAK"), QStringLiteral("ACK")}));
     // A run past the longest message without ETX: NAKs, nothing handed on, and the link goes on.
     converter->log.clear();
     QByteArray run(1, '\x02');
@@ -500,9 +508,9 @@ void TestAccurayAc6::lineFaults()
     converter->send(run);
     QTRY_VERIFY_WITH_TIMEOUT(converter->log.size() >= 3, 30000);
     QCOMPARE(converter->log.count(QStringLiteral("NAK")), converter->log.size());
-    QTest::qWait(300); // the rest of the run times out
     converter->log.clear();
-    // Left-over bytes before it spoil the first message's check; the next one is answered.
+    // Left-over bytes of the run, timed out or not, spoil the first message's check at most; the
+    // next one is answered.
     converter->send(C::message(C::profile(0x1A, 0x21)) + C::message(C::profile(0x1A, 0x21)));
     QTRY_VERIFY_WITH_TIMEOUT(converter->log.contains(QStringLiteral("ACK")), 30000);
     // A dropped line is taken up again.
