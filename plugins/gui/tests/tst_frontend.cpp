@@ -188,6 +188,7 @@ private slots:
     void tableEditAnsweredByTheOwner();
     void publicationsComingAndGoingWhileAFrontendJoins();
     void secondFrontEndOutlivesTheFirst();
+    void loadedAgainUnderItsInstanceName();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1275,6 +1276,40 @@ void TestFrontEnd::secondFrontEndOutlivesTheFirst()
     QCOMPARE(fake->stored(".Profile"), (QVariantList{1.0, 5.0, 8.5}));
     QTRY_COMPARE_WITH_TIMEOUT(valueText(second.window),
                               QStringLiteral("fake.Profile [2..2] <\"frontend::tarnTableValues\"> = 8.5"), 30000);
+    QVERIFY(gui->unloadRequests().isEmpty());
+}
+
+// Unloaded with a subscription and a plot window open, and loaded again under the same name
+// before the old window's deferred deletion has run: the new window has lists, values and a
+// title of its own, and the old one goes with everything it held.
+void TestFrontEnd::loadedAgainUnderItsInstanceName()
+{
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= 1, 2, 3"), 30000);
+    QVERIFY(QMetaObject::invokeMethod(fe.window, "CreateDataPlot"));
+    QPointer<QWidget> old = fe.window;
+    gui->unloadFromManager(fe.plugin);
+
+    fe = loadFrontEnd(*gui, QStringLiteral("fe1"));
+    QVERIFY(fe.plugin);
+    QVERIFY(fe.window && fe.window != old);
+    auto* list = child<QListWidget>(fe.window, "listWidgetListOfPublications");
+    QTRY_VERIFY_WITH_TIMEOUT(list->findItems("fake.Name", Qt::MatchExactly).size() == 1, 30000);
+    QCOMPARE(listTexts(list), (QStringList{"fake.Matrix", "fake.Name", "fake.Profile"}));
+    QCOMPARE(valueText(fe.window), QString());
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    fake->publishValues(".Profile", {6.0}, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window), QStringLiteral("fake.Profile [0..0] <\"publisher\"> = 6"),
+                              30000);
+    QTRY_VERIFY_WITH_TIMEOUT(fe.window->windowTitle().startsWith("tarn-frontend<fe1>  <fake.Profile>  "), 30000);
+
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(old.isNull());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->inherits("tarl::DataPlot"), "the old window's plot window is left");
+    QVERIFY(fe.window);
+    fake->publishValues(".Profile", {7.0}, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= 7"), 30000);
     QVERIFY(gui->unloadRequests().isEmpty());
 }
 
