@@ -53,7 +53,12 @@ void writeDefaultPath(const QString& folder)
 {
     TarnSettings settings(kPlugPath);
     settings.scfg()->beginGroup(QStringLiteral("DefaultPath"));
-    settings.scfg()->setValue(QStringLiteral("PlugPath"), folder);
+    // Written only when it changes: a write puts the whole file back in Qt's own form, and a
+    // hand-edited entry of another list that reads as a list of texts would come back with
+    // other spacing, naming another file or instance where the daemon loads it.
+    const QVariant stored = settings.scfg()->value(QStringLiteral("PlugPath"));
+    if (stored.userType() != QMetaType::QString || stored.toString() != folder)
+        settings.scfg()->setValue(QStringLiteral("PlugPath"), folder);
     settings.scfg()->endGroup();
 }
 } // namespace

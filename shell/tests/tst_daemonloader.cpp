@@ -248,6 +248,43 @@ private slots:
         QCOMPARE(f.readAll(), text);
     }
 
+    // A list saved by an editor of another system: line ends of CR LF, a UTF-8 byte-order mark.
+    // Its entries load as they read, and nothing of the line ends joins a name.
+    void listWrittenOnAnotherSystem_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("CR LF") << QByteArray() << QByteArray("\r\n");
+        QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf") << QByteArray("\n");
+        QTest::newRow("both") << QByteArray("\xef\xbb\xbf") << QByteArray("\r\n");
+    }
+    void listWrittenOnAnotherSystem()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, lineEnd);
+        const QString pub = test::PlatformHarness::pluginFile("testpublisher");
+        const QString db = dir.filePath(QString::fromUtf8("w\u00e4rme.db"));
+        {
+            QFile f(dir.filePath("PlugPath"));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(start + "[DaemonPlugins]" + lineEnd + "1\\plugin=" + (pub + "<pub><" + db + ">").toUtf8() +
+                    lineEnd + "size=1" + lineEnd);
+        }
+        {
+            DaemonLoader loader(QDir(QCoreApplication::applicationDirPath()), false);
+            const QList<PLUGINID> ids = RegisteredPluginIds();
+            QCOMPARE(ids.size(), 1);
+            QCOMPARE(RegisteredPlugin(ids.first())->GetPluginInstanceName(), QStringLiteral("pub"));
+            QCOMPARE(RegisteredPlugin(ids.first())->GetPluginDatabaseName(), db);
+            UnLoadAllPlugins();
+            ShutDown();
+        }
+        // The folder written back leaves the list whole.
+        QCOMPARE(storedFolder(), QFileInfo(pub).absolutePath());
+        TarnSettings settings("PlugPath");
+        QCOMPARE(ReadPluginList(settings.scfg(), "DaemonPlugins"), QStringList{pub + "<pub><" + db + ">"});
+    }
+
     // A quit request (SIGTERM) during loading ends the loading at the next entry.
     void stopRequestEndsTheLoading()
     {

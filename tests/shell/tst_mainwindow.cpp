@@ -1168,6 +1168,42 @@ private slots:
         again->close();
     }
 
+    // Starting on a hand-edited file whose folder is already the one of the plug-ins loaded
+    // leaves the file as it stands: a write would put an entry that reads as a list of texts
+    // back with other spacing, and the daemon would then load it under another name.
+    void handEditedListIsNotRewritten_data()
+    {
+        QTest::addColumn<int>("list");
+        QTest::newRow("loaded") << 0;
+        QTest::newRow("listed only") << 1;
+    }
+    void handEditedListIsNotRewritten()
+    {
+        QFETCH(int, list);
+        const QString pub = pluginFile("testpublisher");
+        const QByteArray handEdited = "1\\plugin=/x,y/tarnp.so<a>\n";
+        const QByteArray good = "\"" + pub.toUtf8() + "<pub><" + dir->filePath("hand.db").toUtf8() + ">\"";
+        const QByteArray defaultPath = "[DefaultPath]\nPlugPath=" + QFileInfo(pub).absolutePath().toUtf8() + "\n";
+        const QByteArray text =
+            list == 0 ? "[DaemonPlugins]\n" + handEdited + "size=1\n\n" + defaultPath +
+                            "\n[StandardPlugins]\n1\\plugin=" + good + "\nsize=1\n"
+                      : "[DaemonPlugins]\n" + handEdited + "2\\plugin=" + good + "\nsize=2\n\n" + defaultPath;
+        {
+            QFile f(plugPath());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("entry 1 \"/x,y/tarnp.so<a>\" holds a \",\""));
+        auto window = makeWindow();
+        QCOMPARE(window->listWidget(list)->count(), 1);
+        QCOMPARE(tarl::RegisteredPluginIds().size(), list == 0 ? 1 : 0);
+        window->close();
+        window.reset();
+        QFile f(plugPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), text);
+    }
+
     void programWithInitialSetupClearsTheLists()
     {
         store("StandardPlugins", {pluginFile("testpublisher") + "<pub>"});

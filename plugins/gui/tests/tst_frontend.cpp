@@ -187,6 +187,8 @@ private slots:
     void tableEditAnsweredByTheOwner_data();
     void tableEditAnsweredByTheOwner();
     void publicationsComingAndGoingWhileAFrontendJoins();
+    void secondFrontEndOutlivesTheFirst();
+    void loadedAgainUnderItsInstanceName();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1239,6 +1241,76 @@ void TestFrontEnd::publicationsComingAndGoingWhileAFrontendJoins()
         QCOMPARE(list->findItems("fake.Gone", Qt::MatchExactly).size(), 0);
         QCOMPARE(countLabel(w), countText(list->count()));
     }
+}
+
+// Two frontends on one publication, the first with a plot window of its own: unloading the
+// first leaves the second's subscription, values and table edits as they were.
+void TestFrontEnd::secondFrontEndOutlivesTheFirst()
+{
+    Loaded second = loadFrontEnd(*gui, QStringLiteral("fe2"));
+    QVERIFY(second.window);
+    auto* list = child<QListWidget>(second.window, "listWidgetListOfPublications");
+    QTRY_VERIFY_WITH_TIMEOUT(list->findItems("fake.Profile", Qt::MatchExactly).size() == 1, 30000);
+    for (QWidget* w : {fe.window.data(), second.window.data()}) {
+        QVERIFY(choose(w, "fake.Profile"));
+        QTRY_VERIFY_WITH_TIMEOUT(valueText(w).endsWith("= 1, 2, 3"), 30000);
+    }
+    QVERIFY(QMetaObject::invokeMethod(fe.window, "CreateDataPlot"));
+    gui->unloadFromManager(fe.plugin);
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(fe.window.isNull());
+
+    fake->publishValues(".Profile", {5.0}, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(second.window),
+                              QStringLiteral("fake.Profile [1..1] <\"publisher\"> = 5"), 30000);
+    auto* table = child<TarnTableWidget>(second.window, "tarnTableValues");
+    QTRY_VERIFY_WITH_TIMEOUT(table->item(1, 0) && table->item(1, 0)->text() == "5", 30000);
+    table->setCurrentCell(2, 0);
+    table->item(2, 0)->setText("8.5");
+    fake->settle();
+    const QList<tarl::test::FakeRequest> requests = fake->requests("fake.Profile");
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.at(0).index, 2);
+    QCOMPARE(requests.at(0).values, QVariantList{8.5});
+    QCOMPARE(requests.at(0).source.toString(), QStringLiteral("frontend::tarnTableValues"));
+    QCOMPARE(fake->stored(".Profile"), (QVariantList{1.0, 5.0, 8.5}));
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(second.window),
+                              QStringLiteral("fake.Profile [2..2] <\"frontend::tarnTableValues\"> = 8.5"), 30000);
+    QVERIFY(gui->unloadRequests().isEmpty());
+}
+
+// Unloaded with a subscription and a plot window open, and loaded again under the same name
+// before the old window's deferred deletion has run: the new window has lists, values and a
+// title of its own, and the old one goes with everything it held.
+void TestFrontEnd::loadedAgainUnderItsInstanceName()
+{
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= 1, 2, 3"), 30000);
+    QVERIFY(QMetaObject::invokeMethod(fe.window, "CreateDataPlot"));
+    QPointer<QWidget> old = fe.window;
+    gui->unloadFromManager(fe.plugin);
+
+    fe = loadFrontEnd(*gui, QStringLiteral("fe1"));
+    QVERIFY(fe.plugin);
+    QVERIFY(fe.window && fe.window != old);
+    auto* list = child<QListWidget>(fe.window, "listWidgetListOfPublications");
+    QTRY_VERIFY_WITH_TIMEOUT(list->findItems("fake.Name", Qt::MatchExactly).size() == 1, 30000);
+    QCOMPARE(listTexts(list), (QStringList{"fake.Matrix", "fake.Name", "fake.Profile"}));
+    QCOMPARE(valueText(fe.window), QString());
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    fake->publishValues(".Profile", {6.0}, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window), QStringLiteral("fake.Profile [0..0] <\"publisher\"> = 6"),
+                              30000);
+    QTRY_VERIFY_WITH_TIMEOUT(fe.window->windowTitle().startsWith("tarn-frontend<fe1>  <fake.Profile>  "), 30000);
+
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(old.isNull());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->inherits("tarl::DataPlot"), "the old window's plot window is left");
+    QVERIFY(fe.window);
+    fake->publishValues(".Profile", {7.0}, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= 7"), 30000);
+    QVERIFY(gui->unloadRequests().isEmpty());
 }
 
 QTEST_MAIN(TestFrontEnd)
