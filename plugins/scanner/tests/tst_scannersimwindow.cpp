@@ -208,6 +208,7 @@ private slots:
     void turnAroundLoweredBelowTheHead();
     void closedWithAGradeNamePending_data();
     void closedWithAGradeNamePending();
+    void autoScaleBoxesFollowStoredViews();
 
 private:
     // A simulator made in the GUI thread (its window with it) and registered under the instance.
@@ -726,6 +727,87 @@ void TestScannerSimWindow::unloadWhileChoosing()
     if (field)
         QCOMPARE(field->text(), before);
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 30000);
+}
+
+// The view settings kept for the window, some written by hand (commas unquoted, a limit that is
+// no number, a switch that is no 0 or 1, a line that names nothing): each auto-scale box shows
+// its plot's state once the window connects (the maps announce theirs again with the first
+// profile), and what the operator clicks is what the window opens with again. The partial
+// profiles are looked at before their first values: a centred histogram shifts its scale to
+// the mean of the values, which ends its automatic scaling.
+void TestScannerSimWindow::autoScaleBoxesFollowStoredViews()
+{
+    const QString prefix = QStringLiteral("Views1");
+    const QStringList names{prefix + QStringLiteral(".ScannerController.BW.NowProfile"),
+                            prefix + QStringLiteral(".ScannerController.MOI.NowProfile")};
+    FakePublisher* fake = gui->startFakePublisher(prefix, fakeTableFor(names, prefix));
+    QFile views(QDir(gui->platform().tempPath()).filePath(prefix + QStringLiteral(".scannersim.prop")));
+    QVERIFY(views.open(QIODevice::WriteOnly));
+    views.write("[General]\n"
+                "tarnHistogramPartialBasisWeight=minY:100.0,maxY:120.0,autoscaleY:1\n"
+                "tarnHistogramPartialMoisture=\"minY:5.0,maxY:nan,autoscaleY:yes\"\n"
+                "tarnColorMapMoisture=\"minZ:5.0,maxZ:10.0,autoscaleZ:0,contour:1,spline:0\"\n"
+                "tarnColorMapBasisWeight=autoscaleZ\n");
+    views.close();
+
+    // Box and plot of each pair, both as wanted.
+    const auto follows = [](QWidget* window, const char* box, const char* plot, const char* property, bool want) {
+        return window->findChild<QCheckBox*>(QString::fromLatin1(box))->isChecked() == want &&
+               window->findChild<QWidget*>(QString::fromLatin1(plot))->property(property).toBool() == want;
+    };
+    const auto partials = [&](QWidget* window, bool basisWeight, bool moisture) {
+        return follows(window, "checkBoxPartialBasisWeightAutoScale", "tarnHistogramPartialBasisWeight",
+                       "autoScaleY", basisWeight) &&
+               follows(window, "checkBoxPartialMoistureAutoScale", "tarnHistogramPartialMoisture", "autoScaleY",
+                       moisture);
+    };
+    const auto maps = [&](QWidget* window, bool basisWeight, bool moisture) {
+        return follows(window, "checkBoxMapsBasisWeightAutoScale", "tarnColorMapBasisWeight", "autoScaleZ",
+                       basisWeight) &&
+               follows(window, "checkBoxMapsMoistureAutoScale", "tarnColorMapMoisture", "autoScaleZ", moisture);
+    };
+    tarl::PluginInterface* plugin = nullptr;
+    auto open = [&]() -> QWidget* {
+        plugin = gui->loadWindowPlugin(QStringLiteral("scannersim"), prefix + QStringLiteral(":real"));
+        QWidget* window = plugin ? gui->window(plugin) : nullptr;
+        return window && gui->waitBound(window) ? window : nullptr;
+    };
+    auto profiles = [&](QWidget* window) {
+        QVariantList values;
+        for (int i = 0; i < 64; ++i)
+            values << 7.0 + 0.01 * i;
+        for (const QString& name : names)
+            fake->publishValues(name.mid(prefix.size()), values);
+        fake->settle();
+        auto* map = window->findChild<TarnColorMapWidget*>(QStringLiteral("tarnColorMapMoisture"));
+        return QTest::qWaitFor([map] { return map->matrixColumns() == 64; }, 30000);
+    };
+
+    QWidget* window = open();
+    QVERIFY(window);
+    QVERIFY(partials(window, true, false));
+    QCOMPARE(window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramPartialMoisture"))->maximumY(), 10.0);
+    QVERIFY(profiles(window));
+    QVERIFY(maps(window, true, false));
+    QVERIFY(window->findChild<TarnColorMapWidget*>(QStringLiteral("tarnColorMapMoisture"))->contourShown());
+
+    // The operator switches every one of them over.
+    for (const char* name : {"checkBoxPartialBasisWeightAutoScale", "checkBoxPartialMoistureAutoScale",
+                             "checkBoxMapsBasisWeightAutoScale", "checkBoxMapsMoistureAutoScale"})
+        window->findChild<QCheckBox*>(QString::fromLatin1(name))->click();
+    QVERIFY(partials(window, false, true));
+    QVERIFY(maps(window, false, true));
+    gui->unloadFromManager(plugin);
+    GuiHarness::flushDeferredDeletes();
+
+    window = open();
+    QVERIFY(window);
+    QVERIFY(partials(window, false, true));
+    QVERIFY(profiles(window));
+    QVERIFY(maps(window, false, true));
+    gui->unloadFromManager(plugin);
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(fake->requests().isEmpty());
 }
 
 QTEST_MAIN(TestScannerSimWindow)
