@@ -68,6 +68,7 @@ private slots:
     void targetProfileNameIsStoredAsTyped_data();
     void targetProfileNameIsStoredAsTyped();
     void colorMapSwitchesSurviveReopeningTheWindow();
+    void alarmsAndMapsWhileTheCdControlIsAway();
 
 private:
     GuiHarness* gui = nullptr;
@@ -391,6 +392,59 @@ void TestCdOperationCdControl::colorMapSwitchesSurviveReopeningTheWindow()
         QVERIFY2(std::isfinite(z.lowerBound()) && std::isfinite(z.upperBound()) && z.lowerBound() < z.upperBound(),
                  qPrintable(stem));
     }
+}
+
+// The CD control goes while the window shows its alarms and maps, and comes back on its
+// database: while it is away the tables and maps keep what they showed; back, the history
+// table shows its stored lines under the new ones, newest first, and the maps go on with the
+// history they hold.
+void TestCdOperationCdControl::alarmsAndMapsWhileTheCdControlIsAway()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdaway");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("cdaway.db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* history = window->findChild<QTableWidget*>(QStringLiteral("tarnTableAlarmHistory"));
+    auto* map = window->findChild<TarnColorMapWidget*>(QStringLiteral("tarnColorMapActuatorFeedbackHistory"));
+    QVERIFY(history && map);
+    const auto line = [history](int row) {
+        QTableWidgetItem* item = history->item(row, 0);
+        return item ? item->text() : QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(line(0).contains(QLatin1String("starting up alarms")), 30000);
+    QCOMPARE(history->rowCount(), 480);
+    QTRY_COMPARE_WITH_TIMEOUT(map->matrixColumns(), 10, 30000);
+    const QString started = line(0);
+    const TarnColorMapWidget::Matrix held = map->matrixValues();
+
+    p.unload(control->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(history->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(map->toolTip().startsWith(QLatin1String("***")), 30000);
+    // The shut-down line the control wrote as it went, or the line shown before.
+    QVERIFY2(line(0).contains(QLatin1String("shutting down")) || line(0) == started, qPrintable(line(0)));
+    QCOMPARE(history->rowCount(), 480);
+    QVERIFY(map->matrixValues() == held);
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unloadControl = qScopeGuard([&] { p.unload(control->GetLocalPluginId()); });
+    QTRY_VERIFY_WITH_TIMEOUT(!history->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        line(0).contains(QLatin1String("starting up alarms")) && line(1).contains(QLatin1String("shutting down")),
+        30000);
+    QCOMPARE(line(2), started);
+    QCOMPARE(history->rowCount(), 480);
+    QCOMPARE(map->matrixColumns(), 10);
+    QCOMPARE(map->matrixValues().size(), held.size());
 }
 
 QTEST_MAIN(TestCdOperationCdControl)
