@@ -25,6 +25,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -209,6 +210,7 @@ private slots:
     void closedWithAGradeNamePending_data();
     void closedWithAGradeNamePending();
     void autoScaleBoxesFollowStoredViews();
+    void elementsPastAShortPublication();
 
 private:
     // A simulator made in the GUI thread (its window with it) and registered under the instance.
@@ -805,6 +807,56 @@ void TestScannerSimWindow::autoScaleBoxesFollowStoredViews()
     QVERIFY(partials(window, false, true));
     QVERIFY(profiles(window));
     QVERIFY(maps(window, false, true));
+    gui->unloadFromManager(plugin);
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(fake->requests().isEmpty());
+}
+
+// Widgets bound to one element of a publication that holds fewer elements than the form
+// expects: those past its end keep what they showed, never the value of another element, and
+// say so; back with every element, each shows its own.
+void TestScannerSimWindow::elementsPastAShortPublication()
+{
+    const QString prefix = QStringLiteral("Short1");
+    FakePublisher* fake = gui->startFakePublisher(
+        prefix, {FakeEntry{QStringLiteral(".ScannerController.CorrectedBeckhoff.values"), QVariant::Double, 1, 4,
+                           {1.5, 2.5, 3.5, 4.5}},
+                 FakeEntry{QStringLiteral(".ScannerController.BW.ProfileStats"), QVariant::Double, 1, 3,
+                           {101.0, 102.0, 103.0}}});
+    tarl::PluginInterface* plugin = gui->loadWindowPlugin(QStringLiteral("scannersim"), prefix + QStringLiteral(":real"));
+    QVERIFY(plugin);
+    QWidget* window = gui->window(plugin);
+    QVERIFY(window);
+    QVERIFY(gui->waitBound(window));
+    fake->settle();
+    auto lcd = [&](const char* name) { return window->findChild<QLCDNumber*>(QString::fromLatin1(name)); };
+    auto label = [&](const char* name) { return window->findChild<QLabel*>(QString::fromLatin1(name)); };
+    QTRY_COMPARE_WITH_TIMEOUT(lcd("tarnLCDNumber_4")->value(), 4.5, 30000);
+    QCOMPARE(lcd("tarnLCDNumber")->value(), 1.5);
+    QTRY_COMPARE_WITH_TIMEOUT(label("tarnLabel_8")->text(), QStringLiteral("103.00"), 30000);
+    QCOMPARE(lcd("tarnLCDNumber_5")->value(), 0.0);
+    QCOMPARE(lcd("tarnLCDNumber_6")->value(), 0.0);
+    QCOMPARE(label("tarnLabel_9")->text(), QStringLiteral("00000"));
+    // Back with every element, each widget shows its own.
+    fake->withdraw(QStringLiteral(".ScannerController.CorrectedBeckhoff.values"));
+    fake->withdraw(QStringLiteral(".ScannerController.BW.ProfileStats"));
+    fake->addEntry({QStringLiteral(".ScannerController.CorrectedBeckhoff.values"), QVariant::Double, 1, 6,
+                    {1.5, 2.5, 3.5, 4.5, 5.5, 6.5}});
+    fake->addEntry({QStringLiteral(".ScannerController.BW.ProfileStats"), QVariant::Double, 1, 6,
+                    {101.0, 102.0, 103.0, 104.0, 105.0, 106.0}});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(lcd("tarnLCDNumber_6")->value(), 6.5, 30000);
+    QCOMPARE(lcd("tarnLCDNumber_5")->value(), 5.5);
+    QTRY_COMPARE_WITH_TIMEOUT(label("tarnLabel_9")->text(), QStringLiteral("106.00"), 30000);
+    fake->withdraw(QStringLiteral(".ScannerController.CorrectedBeckhoff.values"));
+    fake->addEntry({QStringLiteral(".ScannerController.CorrectedBeckhoff.values"), QVariant::Double, 1, 4,
+                    {11.5, 12.5, 13.5, 14.5}});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(lcd("tarnLCDNumber_4")->value(), 14.5, 30000);
+    // Shorter again: what the two showed is marked as no value of the publication any more.
+    QVERIFY(!lcd("tarnLCDNumber_4")->toolTip().startsWith(QLatin1String("***")));
+    for (const char* name : {"tarnLCDNumber_5", "tarnLCDNumber_6"})
+        QVERIFY2(lcd(name)->toolTip().startsWith(QLatin1String("***")), qPrintable(lcd(name)->toolTip()));
     gui->unloadFromManager(plugin);
     GuiHarness::flushDeferredDeletes();
     QVERIFY(fake->requests().isEmpty());
