@@ -1235,8 +1235,9 @@ void TestCdOperationActions::colorMapBoxesFollowRestoredViewSettings()
 }
 
 // Profiles at the edges reach the mapped-profile map of a window opened on a level profile:
-// one value everywhere, no number, infinities, the largest doubles. The colour scale stays a
-// range of numbers around what the map holds, never empty or infinite, and nothing is written.
+// one value everywhere, no number, infinities, the largest doubles, with and without the spline.
+// The colour scale stays a range of numbers around what the map holds, never empty or infinite,
+// numbers that differ still show in colours, and nothing is written.
 void TestCdOperationActions::colorMapScaleAtTheEdges_data()
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -1245,6 +1246,7 @@ void TestCdOperationActions::colorMapScaleAtTheEdges_data()
     QTest::addColumn<QVariantList>("profile");
     QTest::addColumn<double>("low");
     QTest::addColumn<double>("high");
+    QTest::addColumn<bool>("spline");
     QVariantList level, none, infinite, largest;
     for (int i = 0; i < kZones; ++i) {
         level << 45.0;
@@ -1252,10 +1254,14 @@ void TestCdOperationActions::colorMapScaleAtTheEdges_data()
         infinite << (i == 0 ? -inf : i == 1 ? inf : 44.0 + 0.25 * i);
         largest << (i % 2 ? max : -max);
     }
-    QTest::newRow("one value") << level << 45.0 << 45.0;
-    QTest::newRow("no number") << none << 45.0 << 45.0;
-    QTest::newRow("infinities") << infinite << 44.5 << 46.0;
-    QTest::newRow("largest doubles") << largest << -1e300 << 1e300;
+    // The spline, switched on by the operator, smooths over the same history.
+    for (bool spline : {false, true}) {
+        const char* with = spline ? ", spline" : "";
+        QTest::addRow("one value%s", with) << level << 45.0 << 45.0 << spline;
+        QTest::addRow("no number%s", with) << none << 45.0 << 45.0 << spline;
+        QTest::addRow("infinities%s", with) << infinite << 44.5 << 46.0 << spline;
+        QTest::addRow("largest doubles%s", with) << largest << -1e300 << 1e300 << spline;
+    }
 }
 
 void TestCdOperationActions::colorMapScaleAtTheEdges()
@@ -1263,6 +1269,7 @@ void TestCdOperationActions::colorMapScaleAtTheEdges()
     QFETCH(QVariantList, profile);
     QFETCH(double, low);
     QFETCH(double, high);
+    QFETCH(bool, spline);
     QList<FakeEntry> level = table;
     for (FakeEntry& e : level)
         if (e.name == QLatin1String(".MappedProfile.History"))
@@ -1277,6 +1284,11 @@ void TestCdOperationActions::colorMapScaleAtTheEdges()
     auto* map = window->findChild<TarnColorMapWidget*>(QStringLiteral("tarnColorMapMappedProfileHistory"));
     QVERIFY(map);
     QTRY_COMPARE_WITH_TIMEOUT(map->matrixColumns(), kZones, 30000);
+    if (spline) {
+        auto* box = window->findChild<QCheckBox*>(QStringLiteral("checkBoxMappedProfileHistoryBiCubicSpline"));
+        box->click();
+        QVERIFY(map->biCubicSpline());
+    }
     publisher->publishValues(QStringLiteral(".MappedProfile.History"), profile);
     publisher->settle();
     // The new profile is the newest row, and the level one is a row older.
@@ -1293,6 +1305,15 @@ void TestCdOperationActions::colorMapScaleAtTheEdges()
              qPrintable(QStringLiteral("%1 .. %2").arg(z.lowerBound()).arg(z.upperBound())));
     QVERIFY2(z.lowerBound() <= low && z.upperBound() >= high,
              qPrintable(QStringLiteral("%1 .. %2").arg(z.lowerBound()).arg(z.upperBound())));
+    // Numbers that differ are drawn in colours that differ.
+    if (low < high) {
+        const QImage picture = map->canvas()->grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < picture.height(); y += 2)
+            for (int x = 0; x < picture.width(); x += 2)
+                colours.insert(picture.pixel(x, y));
+        QVERIFY2(colours.size() > 3, qPrintable(QString::number(colours.size())));
+    }
     QCOMPARE(publisher->requests().size(), 0);
     window->close();
     GuiHarness::flushDeferredDeletes();

@@ -15,6 +15,13 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include "tarncolormapwidget.h"
+#include <qwt_scale_div.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QScopeGuard>
+
 using tarl::TarnVArray;
 using tarl::test::BoundWidget;
 using tarl::test::GuiHarness;
@@ -60,6 +67,8 @@ private slots:
     void unusableCellShowsTheKeptValue();
     void targetProfileNameIsStoredAsTyped_data();
     void targetProfileNameIsStoredAsTyped();
+    void colorMapSwitchesSurviveReopeningTheWindow();
+    void alarmsAndMapsWhileTheCdControlIsAway();
 
 private:
     GuiHarness* gui = nullptr;
@@ -300,6 +309,142 @@ void TestCdOperationCdControl::targetProfileNameIsStoredAsTyped()
     QVERIFY2(ok, qPrintable(name));
     QTRY_COMPARE_WITH_TIMEOUT(combo->itemText(at), name, 30000);
     QCOMPARE(combo->count(), 6);
+}
+
+// The colour-map switches an operator set are kept in the window's view settings: a window
+// opened again on the CD control (its maps holding the fresh control's zero profiles, which
+// the spline leaves out) comes up with the boxes and maps as they were left, without a click.
+void TestCdOperationCdControl::colorMapSwitchesSurviveReopeningTheWindow()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdmaps");
+    tarl::PluginInterface* control = p.loadPlugin(tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol")),
+                                                  instance, QDir(p.tempPath()).filePath(QStringLiteral("cdmaps.db")));
+    QVERIFY(control);
+    auto unloadControl = qScopeGuard([&] { p.unload(control->GetLocalPluginId()); });
+    QVERIFY(p.waitForPublication(instance + ".MappedProfile.History"));
+    const QStringList stems{"ScannerProfile", "MappedProfile", "ActuatorFeedback"};
+    struct Shown {
+        bool spline, contour, autoScale;
+    };
+    // What each map is left with: every combination that differs from the form's.
+    const Shown set[] = {{true, false, true}, {true, true, false}, {false, true, false}};
+
+    auto open = [&](QWidget*& window) {
+        window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+        QVERIFY(window);
+        showPage(window->findChild<QWidget*>(QStringLiteral("tabMappedProfileActuatorFeedbackHistory")));
+        for (const QString& stem : stems) {
+            auto* map = window->findChild<TarnColorMapWidget*>("tarnColorMap" + stem + "History");
+            QVERIFY(map);
+            QTRY_VERIFY_WITH_TIMEOUT(map->matrixColumns() > 0 && !map->toolTip().startsWith(QLatin1String("***")),
+                                     30000);
+        }
+    };
+    auto box = [](QWidget* window, const QString& stem, const char* what) {
+        return window->findChild<QCheckBox*>("checkBox" + stem + "History" + QLatin1String(what));
+    };
+
+    QWidget* first = nullptr;
+    open(first);
+    QVERIFY(first);
+    first->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(first));
+    for (int i = 0; i < stems.size(); ++i) {
+        const QString& stem = stems.at(i);
+        const std::pair<const char*, bool> boxes[] = {
+            {"BiCubicSpline", set[i].spline}, {"ShowContour", set[i].contour}, {"AutoScaleZ", set[i].autoScale}};
+        for (const auto& [what, want] : boxes) {
+            QCheckBox* b = box(first, stem, what);
+            showPage(b);
+            if (b->isChecked() != want)
+                QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2));
+            QCOMPARE(b->isChecked(), want);
+        }
+        auto* map = first->findChild<TarnColorMapWidget*>("tarnColorMap" + stem + "History");
+        QCOMPARE(map->biCubicSpline(), set[i].spline);
+        QCOMPARE(map->contourShown(), set[i].contour);
+        QCOMPARE(map->autoScaleZ(), set[i].autoScale);
+        map->grab();
+    }
+    first->close();
+    GuiHarness::flushDeferredDeletes();
+
+    QWidget* second = nullptr;
+    open(second);
+    QVERIFY(second);
+    auto closeSecond = qScopeGuard([&] {
+        second->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    for (int i = 0; i < stems.size(); ++i) {
+        const QString& stem = stems.at(i);
+        auto* map = second->findChild<TarnColorMapWidget*>("tarnColorMap" + stem + "History");
+        QCOMPARE(map->biCubicSpline(), set[i].spline);
+        QCOMPARE(map->contourShown(), set[i].contour);
+        QCOMPARE(map->autoScaleZ(), set[i].autoScale);
+        QCOMPARE(box(second, stem, "BiCubicSpline")->isChecked(), set[i].spline);
+        QCOMPARE(box(second, stem, "ShowContour")->isChecked(), set[i].contour);
+        QCOMPARE(box(second, stem, "AutoScaleZ")->isChecked(), set[i].autoScale);
+        showPage(map);
+        map->grab();
+        const QwtScaleDiv z = map->axisScaleDiv(QwtPlot::yRight);
+        QVERIFY2(std::isfinite(z.lowerBound()) && std::isfinite(z.upperBound()) && z.lowerBound() < z.upperBound(),
+                 qPrintable(stem));
+    }
+}
+
+// The CD control goes while the window shows its alarms and maps, and comes back on its
+// database: while it is away the tables and maps keep what they showed; back, the history
+// table shows its stored lines under the new ones, newest first, and the maps go on with the
+// history they hold.
+void TestCdOperationCdControl::alarmsAndMapsWhileTheCdControlIsAway()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdaway");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("cdaway.db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* history = window->findChild<QTableWidget*>(QStringLiteral("tarnTableAlarmHistory"));
+    auto* map = window->findChild<TarnColorMapWidget*>(QStringLiteral("tarnColorMapActuatorFeedbackHistory"));
+    QVERIFY(history && map);
+    const auto line = [history](int row) {
+        QTableWidgetItem* item = history->item(row, 0);
+        return item ? item->text() : QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(line(0).contains(QLatin1String("starting up alarms")), 30000);
+    QCOMPARE(history->rowCount(), 480);
+    QTRY_COMPARE_WITH_TIMEOUT(map->matrixColumns(), 10, 30000);
+    const QString started = line(0);
+    const TarnColorMapWidget::Matrix held = map->matrixValues();
+
+    p.unload(control->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(history->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(map->toolTip().startsWith(QLatin1String("***")), 30000);
+    // The shut-down line the control wrote as it went, or the line shown before.
+    QVERIFY2(line(0).contains(QLatin1String("shutting down")) || line(0) == started, qPrintable(line(0)));
+    QCOMPARE(history->rowCount(), 480);
+    QVERIFY(map->matrixValues() == held);
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unloadControl = qScopeGuard([&] { p.unload(control->GetLocalPluginId()); });
+    QTRY_VERIFY_WITH_TIMEOUT(!history->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        line(0).contains(QLatin1String("starting up alarms")) && line(1).contains(QLatin1String("shutting down")),
+        30000);
+    QCOMPARE(line(2), started);
+    QCOMPARE(history->rowCount(), 480);
+    QCOMPARE(map->matrixColumns(), 10);
+    QCOMPARE(map->matrixValues().size(), held.size());
 }
 
 QTEST_MAIN(TestCdOperationCdControl)

@@ -12,9 +12,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
+
+#include "tarnanalogplotwidget.h"
 
 using tarl::TarnVArray;
 using tarl::test::BoundWidget;
@@ -61,6 +64,7 @@ private slots:
     void unusableEntryShowsTheKeptValue();
     void unusableCellShowsTheKeptValue_data();
     void unusableCellShowsTheKeptValue();
+    void bendingPageFollowsARestartedCdControl();
 
 private:
     void typeInto(QLineEdit* e, const QString& text);
@@ -370,6 +374,82 @@ void TestCdTuningCdControl::unusableCellShowsTheKeptValue()
     // The cell must not keep showing the entry: the control ignores it and the cell returns to
     // the value in force.
     QTRY_COMPARE_WITH_TIMEOUT(t->item(row, column)->text(), kept, 30000);
+}
+
+// The bending page of a window that stays open while its CD control goes and comes back with
+// another number of zones and another actuator type: while the control is away the page keeps
+// what it showed; back, the curves have exactly the new lengths and the page follows the type.
+void TestCdTuningCdControl::bendingPageFollowsARestartedCdControl()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("bendreal");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("bendreal.db"));
+    const QString geometryName = instance + ".Actuator.SliceLip.Geometry";
+    const QString bendingName = instance + ".Actuator.SliceLip.Bending";
+    bool ok = false;
+    auto waitFor = [&](const QString& relative, const QVariant& value) {
+        p.waitForValue(instance + relative, [&](const TarnVArray& v, int) { return v.value(0) == value; }, 30000,
+                       &ok);
+        return ok;
+    };
+
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".CdControl.ActuatorType"));
+    QVERIFY(p.requestUpdate(instance + ".CdControl.ActuatorType", TarnVArray{4}, 0));
+    QVERIFY(waitFor(QStringLiteral(".CdControl.ActuatorType"), 4));
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"))
+        ->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabBending")));
+    QWidget* box = window->findChild<QWidget*>(QStringLiteral("tarnGroupBoxSliceLipBending"));
+    auto* geometry = window->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlotSliceLipGeometry"));
+    auto* bending = window->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlotSliceLipBending"));
+    QVERIFY(box && geometry && bending);
+    const auto points = [](const TarnAnalogPlotWidget* plot, const QString& name) {
+        const auto* curve = plot->curve(name);
+        return curve ? int(curve->dataSize()) : -1;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(points(geometry, geometryName), 110, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(points(bending, bendingName), 10, 30000);
+    QVERIFY(!box->isHidden());
+
+    // Five zones from the next start on.
+    QVERIFY(p.requestUpdate(instance + ".NbrZones", TarnVArray{5}, 0));
+    QVERIFY(waitFor(QStringLiteral(".NbrZones"), 5));
+    p.unload(control->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(geometry->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(bending->toolTip().startsWith(QLatin1String("***")), 30000);
+    QVERIFY(!box->isHidden());
+    QCOMPARE(points(geometry, geometryName), 110);
+    QCOMPARE(points(bending, bendingName), 10);
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_COMPARE_WITH_TIMEOUT(points(geometry, geometryName), 60, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(points(bending, bendingName), 5, 30000);
+    QCOMPARE(geometry->curve(geometryName)->sample(59).x(), 60.0);
+    QCOMPARE(bending->curve(bendingName)->sample(4).x(), 5.0);
+    QVERIFY(!box->isHidden());
+
+    // Another type while running hides the page; a start with that type stored keeps it hidden
+    // until the type is the slice lip again.
+    QVERIFY(p.requestUpdate(instance + ".CdControl.ActuatorType", TarnVArray{5}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(box->isHidden(), 30000);
+    p.unload(control->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(geometry->toolTip().startsWith(QLatin1String("***")), 30000);
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!geometry->toolTip().startsWith(QLatin1String("***")), 30000);
+    QVERIFY(box->isHidden());
+    QVERIFY(p.requestUpdate(instance + ".CdControl.ActuatorType", TarnVArray{4}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isHidden(), 30000);
+    p.unload(control->GetLocalPluginId());
 }
 
 QTEST_MAIN(TestCdTuningCdControl)

@@ -25,6 +25,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -208,6 +209,8 @@ private slots:
     void turnAroundLoweredBelowTheHead();
     void closedWithAGradeNamePending_data();
     void closedWithAGradeNamePending();
+    void autoScaleBoxesFollowStoredViews();
+    void elementsPastAShortPublication();
 
 private:
     // A simulator made in the GUI thread (its window with it) and registered under the instance.
@@ -726,6 +729,137 @@ void TestScannerSimWindow::unloadWhileChoosing()
     if (field)
         QCOMPARE(field->text(), before);
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 30000);
+}
+
+// The view settings kept for the window, some written by hand (commas unquoted, a limit that is
+// no number, a switch that is no 0 or 1, a line that names nothing): each auto-scale box shows
+// its plot's state once the window connects (the maps announce theirs again with the first
+// profile), and what the operator clicks is what the window opens with again. The partial
+// profiles are looked at before their first values: a centred histogram shifts its scale to
+// the mean of the values, which ends its automatic scaling.
+void TestScannerSimWindow::autoScaleBoxesFollowStoredViews()
+{
+    const QString prefix = QStringLiteral("Views1");
+    const QStringList names{prefix + QStringLiteral(".ScannerController.BW.NowProfile"),
+                            prefix + QStringLiteral(".ScannerController.MOI.NowProfile")};
+    FakePublisher* fake = gui->startFakePublisher(prefix, fakeTableFor(names, prefix));
+    QFile views(QDir(gui->platform().tempPath()).filePath(prefix + QStringLiteral(".scannersim.prop")));
+    QVERIFY(views.open(QIODevice::WriteOnly));
+    views.write("[General]\n"
+                "tarnHistogramPartialBasisWeight=minY:100.0,maxY:120.0,autoscaleY:1\n"
+                "tarnHistogramPartialMoisture=\"minY:5.0,maxY:nan,autoscaleY:yes\"\n"
+                "tarnColorMapMoisture=\"minZ:5.0,maxZ:10.0,autoscaleZ:0,contour:1,spline:0\"\n"
+                "tarnColorMapBasisWeight=autoscaleZ\n");
+    views.close();
+
+    // Box and plot of each pair, both as wanted.
+    const auto follows = [](QWidget* window, const char* box, const char* plot, const char* property, bool want) {
+        return window->findChild<QCheckBox*>(QString::fromLatin1(box))->isChecked() == want &&
+               window->findChild<QWidget*>(QString::fromLatin1(plot))->property(property).toBool() == want;
+    };
+    const auto partials = [&](QWidget* window, bool basisWeight, bool moisture) {
+        return follows(window, "checkBoxPartialBasisWeightAutoScale", "tarnHistogramPartialBasisWeight",
+                       "autoScaleY", basisWeight) &&
+               follows(window, "checkBoxPartialMoistureAutoScale", "tarnHistogramPartialMoisture", "autoScaleY",
+                       moisture);
+    };
+    const auto maps = [&](QWidget* window, bool basisWeight, bool moisture) {
+        return follows(window, "checkBoxMapsBasisWeightAutoScale", "tarnColorMapBasisWeight", "autoScaleZ",
+                       basisWeight) &&
+               follows(window, "checkBoxMapsMoistureAutoScale", "tarnColorMapMoisture", "autoScaleZ", moisture);
+    };
+    tarl::PluginInterface* plugin = nullptr;
+    auto open = [&]() -> QWidget* {
+        plugin = gui->loadWindowPlugin(QStringLiteral("scannersim"), prefix + QStringLiteral(":real"));
+        QWidget* window = plugin ? gui->window(plugin) : nullptr;
+        return window && gui->waitBound(window) ? window : nullptr;
+    };
+    auto profiles = [&](QWidget* window) {
+        QVariantList values;
+        for (int i = 0; i < 64; ++i)
+            values << 7.0 + 0.01 * i;
+        for (const QString& name : names)
+            fake->publishValues(name.mid(prefix.size()), values);
+        fake->settle();
+        auto* map = window->findChild<TarnColorMapWidget*>(QStringLiteral("tarnColorMapMoisture"));
+        return QTest::qWaitFor([map] { return map->matrixColumns() == 64; }, 30000);
+    };
+
+    QWidget* window = open();
+    QVERIFY(window);
+    QVERIFY(partials(window, true, false));
+    QCOMPARE(window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramPartialMoisture"))->maximumY(), 10.0);
+    QVERIFY(profiles(window));
+    QVERIFY(maps(window, true, false));
+    QVERIFY(window->findChild<TarnColorMapWidget*>(QStringLiteral("tarnColorMapMoisture"))->contourShown());
+
+    // The operator switches every one of them over.
+    for (const char* name : {"checkBoxPartialBasisWeightAutoScale", "checkBoxPartialMoistureAutoScale",
+                             "checkBoxMapsBasisWeightAutoScale", "checkBoxMapsMoistureAutoScale"})
+        window->findChild<QCheckBox*>(QString::fromLatin1(name))->click();
+    QVERIFY(partials(window, false, true));
+    QVERIFY(maps(window, false, true));
+    gui->unloadFromManager(plugin);
+    GuiHarness::flushDeferredDeletes();
+
+    window = open();
+    QVERIFY(window);
+    QVERIFY(partials(window, false, true));
+    QVERIFY(profiles(window));
+    QVERIFY(maps(window, false, true));
+    gui->unloadFromManager(plugin);
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(fake->requests().isEmpty());
+}
+
+// Widgets bound to one element of a publication that holds fewer elements than the form
+// expects: those past its end keep what they showed, never the value of another element, and
+// say so; back with every element, each shows its own.
+void TestScannerSimWindow::elementsPastAShortPublication()
+{
+    const QString prefix = QStringLiteral("Short1");
+    FakePublisher* fake = gui->startFakePublisher(
+        prefix, {FakeEntry{QStringLiteral(".ScannerController.CorrectedBeckhoff.values"), QVariant::Double, 1, 4,
+                           {1.5, 2.5, 3.5, 4.5}},
+                 FakeEntry{QStringLiteral(".ScannerController.BW.ProfileStats"), QVariant::Double, 1, 3,
+                           {101.0, 102.0, 103.0}}});
+    tarl::PluginInterface* plugin = gui->loadWindowPlugin(QStringLiteral("scannersim"), prefix + QStringLiteral(":real"));
+    QVERIFY(plugin);
+    QWidget* window = gui->window(plugin);
+    QVERIFY(window);
+    QVERIFY(gui->waitBound(window));
+    fake->settle();
+    auto lcd = [&](const char* name) { return window->findChild<QLCDNumber*>(QString::fromLatin1(name)); };
+    auto label = [&](const char* name) { return window->findChild<QLabel*>(QString::fromLatin1(name)); };
+    QTRY_COMPARE_WITH_TIMEOUT(lcd("tarnLCDNumber_4")->value(), 4.5, 30000);
+    QCOMPARE(lcd("tarnLCDNumber")->value(), 1.5);
+    QTRY_COMPARE_WITH_TIMEOUT(label("tarnLabel_8")->text(), QStringLiteral("103.00"), 30000);
+    QCOMPARE(lcd("tarnLCDNumber_5")->value(), 0.0);
+    QCOMPARE(lcd("tarnLCDNumber_6")->value(), 0.0);
+    QCOMPARE(label("tarnLabel_9")->text(), QStringLiteral("00000"));
+    // Back with every element, each widget shows its own.
+    fake->withdraw(QStringLiteral(".ScannerController.CorrectedBeckhoff.values"));
+    fake->withdraw(QStringLiteral(".ScannerController.BW.ProfileStats"));
+    fake->addEntry({QStringLiteral(".ScannerController.CorrectedBeckhoff.values"), QVariant::Double, 1, 6,
+                    {1.5, 2.5, 3.5, 4.5, 5.5, 6.5}});
+    fake->addEntry({QStringLiteral(".ScannerController.BW.ProfileStats"), QVariant::Double, 1, 6,
+                    {101.0, 102.0, 103.0, 104.0, 105.0, 106.0}});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(lcd("tarnLCDNumber_6")->value(), 6.5, 30000);
+    QCOMPARE(lcd("tarnLCDNumber_5")->value(), 5.5);
+    QTRY_COMPARE_WITH_TIMEOUT(label("tarnLabel_9")->text(), QStringLiteral("106.00"), 30000);
+    fake->withdraw(QStringLiteral(".ScannerController.CorrectedBeckhoff.values"));
+    fake->addEntry({QStringLiteral(".ScannerController.CorrectedBeckhoff.values"), QVariant::Double, 1, 4,
+                    {11.5, 12.5, 13.5, 14.5}});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(lcd("tarnLCDNumber_4")->value(), 14.5, 30000);
+    // Shorter again: what the two showed is marked as no value of the publication any more.
+    QVERIFY(!lcd("tarnLCDNumber_4")->toolTip().startsWith(QLatin1String("***")));
+    for (const char* name : {"tarnLCDNumber_5", "tarnLCDNumber_6"})
+        QVERIFY2(lcd(name)->toolTip().startsWith(QLatin1String("***")), qPrintable(lcd(name)->toolTip()));
+    gui->unloadFromManager(plugin);
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(fake->requests().isEmpty());
 }
 
 QTEST_MAIN(TestScannerSimWindow)
