@@ -263,13 +263,9 @@ void CdControlCalculations::CheckActuatorSetpointArray(const TarnVArray& values,
     if (n < 1)
         return;
     for (int k = 0; k < n; ++k) {
-        bool ok = false;
-        double v = values[k].toDouble(&ok);
-        if (!ok)
-            v = 0.0;
-        else if (!std::isfinite(v))
-            continue;
-        ActuatorSetpointArray[start + k] = qBound(ActuatorPositionMinimum, v, ActuatorPositionMaximum);
+        double v = 0.0;
+        if (inputDoubleOrZero(values[k], v))
+            ActuatorSetpointArray[start + k] = qBound(ActuatorPositionMinimum, v, ActuatorPositionMaximum);
     }
     if (VerboseLevel >= 2)
         engineTrace(method) << firstTen(ActuatorSetpointArray);

@@ -423,6 +423,10 @@ void TestCdActuators::setpointClamp_data()
     QTest::newRow("inside") << QVariant(12.5) << 12.5;
     QTest::newRow("text") << QVariant("abc") << 0.0;
     QTest::newRow("number text") << QVariant("-7") << -7.0;
+    // Numbers beyond a double are refused like the infinities they read as, not taken as 0.
+    QTest::newRow("text beyond a double") << QVariant("1e400") << 99.0;
+    QTest::newRow("text beyond a double, negative") << QVariant("-1e400") << 99.0;
+    QTest::newRow("infinity") << QVariant(qInf()) << 99.0;
 }
 
 void TestCdActuators::setpointClamp()
