@@ -263,13 +263,9 @@ void CdControlCalculations::CheckActuatorSetpointArray(const TarnVArray& values,
     if (n < 1)
         return;
     for (int k = 0; k < n; ++k) {
-        bool ok = false;
-        double v = values[k].toDouble(&ok);
-        if (!ok)
-            v = 0.0;
-        else if (!std::isfinite(v))
-            continue;
-        ActuatorSetpointArray[start + k] = qBound(ActuatorPositionMinimum, v, ActuatorPositionMaximum);
+        double v = 0.0;
+        if (inputDoubleOrZero(values[k], v))
+            ActuatorSetpointArray[start + k] = qBound(ActuatorPositionMinimum, v, ActuatorPositionMaximum);
     }
     if (VerboseLevel >= 2)
         engineTrace(method) << firstTen(ActuatorSetpointArray);
@@ -321,9 +317,12 @@ void CdControlCalculations::CheckActuatorSetpointRealArray(const TarnVArray& val
     tarl::ProfileStatistics::CalculateProfileStatistics(ActuatorSetpointRealArray, ActuatorSetpointRealStats,
                                                         ActuatorPositionMaximum - ActuatorPositionMinimum, 0, 0, 0);
     UpdateChangesActuatorSetpointRealStats(ActuatorSetpointRealStats, 0, 0);
-    if (ActuatorNoRealFeedbacks && ActuatorTimeConstant > 100.0) {
+    if (ActuatorNoRealFeedbacks && ActuatorMovementModelled()) {
         // Simulated slow actuators reach their commanded position at once; the movement model
-        // lags the feedbacks behind them.
+        // lags the feedbacks behind them. Without the model (no cycle time) the real feedbacks
+        // are the feedbacks, from which the next stepped command is formed at once: simulated
+        // here, each command would move the actuators and call for the next inside its own
+        // update, one step per nesting level, until the stack ran out.
         DoubleArray simulated(NbrZones);
         for (int i = 0; i < NbrZones; ++i)
             simulated[i] = ActuatorSystemRetracted ? ActuatorPositionMinimum

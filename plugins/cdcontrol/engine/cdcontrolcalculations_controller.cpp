@@ -168,15 +168,10 @@ void CdControlCalculations::CheckCdControlPositionDeltaArray(const TarnVArray& v
             }
             if ((d < ActuatorZoneMode.size() ? ActuatorZoneMode[d] : 0) != 0)
                 continue;
+            // Text counts as no move; a non-finite move is refused and the zone keeps its setpoint.
             double delta = 0.0;
-            if (!inputDouble(values[d - start], delta)) {
-                // Text counts as no move; a non-finite move is refused and the zone keeps its setpoint.
-                bool ok = false;
-                values[d - start].toDouble(&ok);
-                if (ok)
-                    continue;
-                delta = 0.0;
-            }
+            if (!inputDoubleOrZero(values[d - start], delta))
+                continue;
             const double base = CdControlControlMode == 0 ? ActuatorFeedbackArray[d] : ActuatorSetpointArray[d];
             double v = tarl::algo::vmath::Round(delta + base, 2);
             if (v > CdControlPositionMaximum)

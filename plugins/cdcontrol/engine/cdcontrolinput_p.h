@@ -26,6 +26,20 @@ inline bool inputDouble(const QVariant& v, double& value)
     return tarl::ToFiniteReal(v, value);
 }
 
+// A value where no number at all stands for 0 (a setpoint or a move handed in as a text): false
+// for NaN, an infinity and a number beyond a double. Qt reads a text such as "1e400" as an
+// infinity and reports no number; taken as 0 it would drive the zone to 0, while "inf" itself is
+// refused.
+inline bool inputDoubleOrZero(const QVariant& v, double& value)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!std::isfinite(d))
+        return false;
+    value = ok ? d : 0.0;
+    return true;
+}
+
 // A finite number within the range of int, truncated.
 inline bool inputInt(const QVariant& v, int& value)
 {

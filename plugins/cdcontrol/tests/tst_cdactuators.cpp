@@ -1,7 +1,7 @@
 // Actuator modes, zone status, impact zones, setpoint and feedback checks, stored setpoints,
 // the movement model and the adaptive gain.
 
-#include "recordingcalculations.h"
+#include "controlchain.h"
 
 #include <QtTest>
 
@@ -57,6 +57,8 @@ private slots:
     void realFeedbacksInitialiseSetpoints();
     void realFeedbackRange();
     void realSetpointsAllOrNothing();
+    void simulatedSlowActuatorsFollowTheirCommand_data();
+    void simulatedSlowActuatorsFollowTheirCommand();
     void realSetpointsWithinTheActuatorRange_data();
     void realSetpointsWithinTheActuatorRange();
     void feedbacksFollowRealFeedbacksInDirectRegime_data();
@@ -423,6 +425,10 @@ void TestCdActuators::setpointClamp_data()
     QTest::newRow("inside") << QVariant(12.5) << 12.5;
     QTest::newRow("text") << QVariant("abc") << 0.0;
     QTest::newRow("number text") << QVariant("-7") << -7.0;
+    // Numbers beyond a double are refused like the infinities they read as, not taken as 0.
+    QTest::newRow("text beyond a double") << QVariant("1e400") << 99.0;
+    QTest::newRow("text beyond a double, negative") << QVariant("-1e400") << 99.0;
+    QTest::newRow("infinity") << QVariant(qInf()) << 99.0;
 }
 
 void TestCdActuators::setpointClamp()
@@ -493,6 +499,55 @@ void TestCdActuators::realSetpointsAllOrNothing()
     e.ActuatorSystemRetracted = true;
     e.CheckActuatorSetpointRealArray(vArray({7, 8, 9}), 0);
     QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorFeedbackRealArray"), (QVector<double>{-2000, -2000, -2000}));
+}
+
+void TestCdActuators::simulatedSlowActuatorsFollowTheirCommand_data()
+{
+    QTest::addColumn<double>("timeConstant");
+    QTest::addColumn<double>("cycleTime");
+    QTest::addColumn<bool>("simulated");
+
+    QTest::newRow("slow, movement model") << 150.0 << 5.0 << true;
+    // The movement model switched off: the real feedbacks are the feedbacks, and each stepped
+    // command would at once give the next.
+    QTest::newRow("slow, no cycle time") << 150.0 << 0.0 << false;
+    QTest::newRow("fast, no cycle time") << 20.0 << 0.0 << false;
+}
+
+// Simulated actuators, a command stepped far from the setpoint (steps of 0.1 off any grid), and
+// the chain's publications delivered inside the update as in the plug-in's thread.
+void TestCdActuators::simulatedSlowActuatorsFollowTheirCommand()
+{
+    QFETCH(double, timeConstant);
+    QFETCH(double, cycleTime);
+    QFETCH(bool, simulated);
+
+    RecordingCalculations e;
+    startEngine(e, 10);
+    routeControlChain(e);
+    e.ActuatorNoRealFeedbacks = true;
+    e.ActuatorTimeConstant = timeConstant;
+    e.ActuatorSystemCycleTime = cycleTime;
+    e.ActuatorSteppingMaximum = 0.1;
+    e.ActuatorStepsForFullRange = 0;
+    e.ActuatorBendingMaximum = 0;
+    e.CheckActuatorFeedbackRealArray(vArray({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), 0);
+    e.clearCalls();
+
+    e.CheckActuatorSetpointArray(vArray({1500.0}), 3);
+    if (simulated) {
+        // The model issues the command; the simulated actuator reports it at once.
+        e.CalculateActuatorSystemCycle();
+        QCOMPARE(e.ActuatorFeedbackRealArray[3], e.ActuatorSetpointRealArray[3]);
+        QVERIFY(e.ActuatorFeedbackRealArray[3] > 0.0);
+    } else {
+        QCOMPARE(e.callCount("UpdateChangesActuatorFeedbackRealArray"), 0);
+        QCOMPARE(e.ActuatorFeedbackRealArray[3], 0.0);
+        // One stepped command from where the actuator stands.
+        QVERIFY(e.ActuatorSetpointRealArray[3] > 0.0);
+        QVERIFY(e.ActuatorSetpointRealArray[3] < 1500.0);
+    }
+    QCOMPARE(e.ActuatorSetpointArray[3], 1500.0);
 }
 
 void TestCdActuators::realSetpointsWithinTheActuatorRange_data()

@@ -297,6 +297,9 @@ void TestCdController::newSetpoints_data()
                                << QVector<double>{200, 201, 202, 203, 204, 205, 206, 207, 109, 110};
     QTest::newRow("rounding and limit") << 0 << 0 << QVariantList{900.016, 12.3456 - 101, -5000, "x"}
                                         << QVector<double>{1000, 12.35, -1000, 303, 204, 205, 206, 207, 208, 209};
+    // A move beyond a double is refused like an infinity: the zone keeps its setpoint.
+    QTest::newRow("beyond a double") << 0 << 0 << QVariantList{"1e400", "-1e400", 1}
+                                     << QVector<double>{200, 201, 103, 203, 204, 205, 206, 207, 208, 209};
 }
 
 void TestCdController::newSetpoints()
