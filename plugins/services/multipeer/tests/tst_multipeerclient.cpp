@@ -130,9 +130,16 @@ private slots:
         ClientFixture f;
         QVERIFY(f.waitConnected());
         f.daemon.offer("r.B", 7, doubles(1), array({4.0}));
-        QTRY_COMPARE_WITH_TIMEOUT(f.remoteNames(), QStringList{f.label() + " r.B"}, 30000);
-        QTest::qWait(100);
-        QCOMPARE(f.daemon.countLines("Attach"), 0);
+        f.daemon.offer("r.M", 8, doubles(1), array({5.0}));
+        QTRY_VERIFY_WITH_TIMEOUT(f.remoteNames().contains(f.label() + " r.B") &&
+                                     f.remoteNames().contains(f.label() + " r.M"),
+                                 30000);
+        // A name subscribed now is attached after anything the announcements alone made the client send.
+        {
+            Watcher marker(f.harness.probe(), "r.M");
+            QVERIFY(f.daemon.waitForLine("Attach 8"));
+        }
+        QCOMPARE(f.daemon.countLines("Attach 7"), 0);
         Watcher w(f.harness.probe(), "r.B");
         QVERIFY(f.daemon.waitForLine("Attach 7"));
         QVERIFY(w.waitForEnding("[4] SERVER_ANS_ATTACH"));

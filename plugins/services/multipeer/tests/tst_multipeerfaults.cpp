@@ -184,14 +184,13 @@ private slots:
         c->attach(0);
         c->request(0, 0, array({6.0}), 0);
         QVERIFY(LogCapture::waitFor("Invader Alert"));
-        QTest::qWait(200);
-        QCOMPARE(c->countLines("Publish "), 0);
-        QCOMPARE(f.value("pub.A", 0).toDouble(), 1.0);
-        // The right key is served.
+        // The right key is served; the wrong key's messages, sent before, have been read by then.
         auto good = f.connect(true, "shared");
         QVERIFY(good && good->waitForLine("NewName pub.A "));
         good->attach(0);
         QVERIFY(good->waitForLine("Publish 0 pub.A [1]"));
+        QCOMPARE(c->countLines("Publish "), 0);
+        QCOMPARE(f.value("pub.A", 0).toDouble(), 1.0);
     }
 
     // Unquoted, a key text with a comma is a list to the settings file, and a list read as text is

@@ -680,19 +680,25 @@ private slots:
         QVERIFY(h->requestUpdate("mill.Linked", change, 1));
         QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM Linked"), QStringList{"1|1|9"}, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(targetUpdates, before + 1, 30000);
-        QTest::qWait(300);
-        QCOMPARE(targetUpdates, before + 1);
         TarnVArray now;
         runIn(owner, [&] { target->RequestData(now, 0, 0); });
         QCOMPARE(texts(now), (QStringList{"1", "9"}));
-        // Too long for the static publication: dropped whole.
+        // Too long for the static publication: dropped whole. A change of the alias publication
+        // after it comes in alone; the first change has not come back to the alias by then.
+        int own = 0;
         runIn(owner, [&] {
+            const int at = targetUpdates;
             TarnVArray v;
             v << 4.0 << 5.0;
             target->Update(v, 1, QVariant("publisher"));
+            TarnVArray marker;
+            marker << 7.0;
+            target->Update(marker, 0, QVariant("publisher"));
+            own = targetUpdates - at;
         });
-        QTest::qWait(300);
-        QCOMPARE(fixture::select(db, "SELECT * FROM Linked"), QStringList{"1|1|9"});
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM Linked"), QStringList{"1|7|9"}, 30000);
+        runIn(owner, [] {});
+        QCOMPARE(targetUpdates, before + 1 + own);
     }
 
     // Rows whose alias names a row of the same file, itself or one that names it back: the mount

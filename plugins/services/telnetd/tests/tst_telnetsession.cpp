@@ -862,21 +862,23 @@ private slots:
         slow.untilPrompt();
         slow.socket.setReadBufferSize(1);
         slow.send("sb fix.Burst");
-        QTest::qWait(100);
-        runIn(fixture, [&] {
-            TarnVArray v;
-            for (int i = 0; i < 256; ++i)
-                v.append(1.0 / 3 + i);
-            for (int i = 0; i < 3000; ++i)
-                burst->Update(v, 0, QVariant("publisher"));
-        });
+        const auto flood = [&] {
+            runIn(fixture, [&] {
+                TarnVArray v;
+                for (int i = 0; i < 256; ++i)
+                    v.append(1.0 / 3 + i);
+                for (int i = 0; i < 3000; ++i)
+                    burst->Update(v, 0, QVariant("publisher"));
+            });
+        };
         const auto clients = [this] {
             int n = 0;
             runIn(telnet, [&] { n = telnet->findChildren<StandardClient*>().size(); });
             return n;
         };
-        // Only the first terminal is left.
-        QTRY_COMPARE_WITH_TIMEOUT(clients(), 1, 30000);
+        // Only the first terminal is left. Updates made before the daemon took the subscription
+        // reach nobody: the flood goes on until the slow terminal has been dropped.
+        QTRY_VERIFY_WITH_TIMEOUT((flood(), clients() == 1), 30000);
         runIn(fixture, [&] { delete burst; });
         // The daemon still serves others.
         Terminal other(port);
