@@ -228,8 +228,7 @@ void VoithLvmInstance::checkNextLoadSetting(const QString& name, const TarnVArra
     } else {
         lvmTrace("tarl::VoithLvmInstance::checkNextLoadSetting")
             << QStringLiteral("Voith LVM actuator: %1 %2 refused, %3 is taken at the next load")
-                   .arg(name, values[0].toString())
-                   .arg(next);
+                   .arg(name, values[0].toString(), QString::number(next));
     }
     // A setting linked to another plug-in's publication is left to that source: the value
     // written back would be sent on to it, over the value the source holds.

@@ -106,9 +106,8 @@ void VoithLvmInstance::takeStoredAddressTable(const TarnVArray& values)
         if (!ok || a < 1 || a > n || used[a]) {
             lvmTrace(method) << QStringLiteral(
                                     "stored address %1 of actuator #%2 refused, default address %3 used")
-                                    .arg(values.value(k).toString())
-                                    .arg(k + 1)
-                                    .arg(k + 1);
+                                    .arg(values.value(k).toString(), QString::number(k + 1),
+                                         QString::number(k + 1));
             a = k + 1;
             refused = used[a];
         }

@@ -630,7 +630,10 @@ void DE485TcpIpInstance::generateMapping(TarnVArray& mapping)
         for (int z = 0; z < nbrZones; ++z)
             mapping[b * nbrZones + z] =
                 QStringLiteral("%1%2:%3").arg(letter).arg(z + 1, 2, 10, QLatin1Char('0')).arg(b + 1);
-    mappingSetting->Update(mapping, 0, Publisher);
+    // A mapping linked to another plug-in's publication is left to that source: the generated
+    // one would be sent on to it, over the mapping the source holds.
+    if (!tarl::linkedToASource(mappingSetting))
+        mappingSetting->Update(mapping, 0, Publisher);
 }
 
 void DE485TcpIpInstance::traceZones(const char* what, const TarnVArray& values, bool numbersOnly)

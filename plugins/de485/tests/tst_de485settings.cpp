@@ -331,6 +331,10 @@ void TestDe485Settings::linkedSettingLeftToItsSource_data()
     QTest::newRow("banks beyond their range") << ".NbrBanks" << int(QVariant::Int) << QVariant(12);
     QTest::newRow("links beyond their range") << ".System.NbrLinks" << int(QVariant::Int) << QVariant(9);
     QTest::newRow("system type beyond its range") << ".System.Type" << int(QVariant::Int) << QVariant(7);
+    // A mapping whose first actuator names another system's letter is generated anew at the
+    // start; the generated one runs the link, but it is not sent on into the source.
+    QTest::newRow("mapping of another letter") << ".Actuator.Mapping" << int(QVariant::String)
+                                               << QVariant(QStringLiteral("X01:1"));
 }
 
 // A setting that an installer linked to another plug-in's publication follows that source. A

@@ -719,6 +719,14 @@ void TestVoithLvmSettingChanges::refusalLines_data()
                              << "address %3 of actuator #4 refused: not a whole number from 1 to 10";
     QTest::newRow("command") << QVariantMap() << ".Set.Command" << QVariantList{QStringLiteral("%2")} << 3
                              << "command %2 for actuator #4 refused: not an operator command";
+    QTest::newRow("zone count") << QVariantMap() << ".Setup.NbrZones" << QVariantList{QStringLiteral("%1")} << 0
+                                << "Voith LVM actuator: .Setup.NbrZones %1 refused, 10 is taken at the next load";
+    QVariantList addresses{QStringLiteral("%2")};
+    for (int z = 2; z <= 10; ++z)
+        addresses << z;
+    QTest::newRow("stored address") << QVariantMap{{QStringLiteral(".Setup.AddressTable"), addresses}} << QString()
+                                    << QVariantList{} << 0
+                                    << "stored address %2 of actuator #1 refused, default address 1 used";
 }
 
 // A refused value is named as it was written, also when it holds a place marker.
