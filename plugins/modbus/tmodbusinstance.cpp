@@ -333,8 +333,11 @@ QString TModBusInstance::lookUpPrefixWord(const QString& instanceName) const
     PLUGINID pluginId = 0;
     TARNID entryId = 0;
     TarnVArray values;
+    // A holder that has made the publication but given it no value yet answers with the name
+    // service's placeholder text: it is no word, and would name all 60 publications after it.
     if (plugin && plugin->prefixPublication(name, pluginId, entryId) &&
-        plugin->RequestData(values, pluginId, entryId, 0, 1) && !values.isEmpty()) {
+        plugin->RequestData(values, pluginId, entryId, 0, 1) && !values.isEmpty() &&
+        !Publication::IsPlaceholder(values)) {
         const QString word = values.at(0).toString().trimmed();
         if (!word.isEmpty())
             return word;

@@ -93,10 +93,10 @@ bool storeTable(QVarLengthArray<T, 256>& target, const TarnVArray& values, int i
         else if (converts)
             traceBeyondRegister(method, values.at(k), refused);
         else
+            // In one call: a text holding "%1" would otherwise take the zone's number.
             mbTrace(method) << QStringLiteral("value %1 for zone %2 refused: not a number of the table's type, "
                                               "value in force kept")
-                                   .arg(values.at(k).toString())
-                                   .arg(refused + 1);
+                                   .arg(values.at(k).toString(), QString::number(refused + 1));
     }
     return true;
 }

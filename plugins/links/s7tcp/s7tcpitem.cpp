@@ -52,6 +52,28 @@ private:
     const S7TcpItem* item;
 };
 
+// An item's subscription forgets the values it kept when its publication goes away: one made
+// again under the name may hold fewer elements, and the cycle would go on sending the old tail
+// beside the new values, as if the new publication held them.
+class ItemSubscription : public Subscription {
+public:
+    ItemSubscription(PluginInterface* plugin, const QString& name, int index, int count, QObject* owner,
+                     SafeStorage& kept)
+        : Subscription(plugin, name, index, count, owner), kept(kept)
+    {
+    }
+    void UserNotificationWithName(QString name, const TarnVArray& values, int index, int publisherStatus,
+                                  QVariant userData) override
+    {
+        if (publisherStatus == -1)
+            kept.clear();
+        Subscription::UserNotificationWithName(name, values, index, publisherStatus, userData);
+    }
+
+private:
+    SafeStorage& kept;
+};
+
 } // namespace
 
 S7Refusal S7SendRefusal(const S7TcpItem& item, const TarnVArray& values, int index)
@@ -103,7 +125,8 @@ S7TcpItem::S7TcpItem(PluginInterface* plugin, const QString& name, int offset, c
         if (pubSubType.startsWith(QLatin1String("sub"))) {
             subscribes = true;
             // Not a number: from the start of the publication.
-            auto* subscription = new Subscription(plugin, tarnName, offsetDesc.toInt(), tarnCount, this);
+            auto* subscription =
+                new ItemSubscription(plugin, tarnName, offsetDesc.toInt(), tarnCount, this, storage);
             connect(subscription, &SubscriberAbstract::UserUpdateSignal, this,
                     &S7TcpItem::UpdateSubscription);
             // Subscribing may deliver the first values at once, which need the item's range.

@@ -419,8 +419,10 @@ void TestTModBusPublications::prefixWord_data()
     QTest::addColumn<bool>("otherAfter");
     QTest::newRow("no prefix publication") << QVariant() << "steam.TModBus" << false;
     QTest::newRow("a word of its own") << QVariant(QStringLiteral("Box")) << "steam.Box" << false;
-    QTest::newRow("empty word") << QVariant(QString()) << "steam.TModBus" << false;
+    QTest::newRow("empty word") << QVariant(QStringLiteral("")) << "steam.TModBus" << false;
     QTest::newRow("another instance's word later") << QVariant(QStringLiteral("Box")) << "steam.Box" << true;
+    // Made, but given no value yet: the name service's placeholder text is no word.
+    QTest::newRow("a word not given yet") << QVariant(QVariant::String) << "steam.TModBus" << false;
 }
 
 void TestTModBusPublications::prefixWord()
@@ -438,7 +440,8 @@ void TestTModBusPublications::prefixWord()
                 auto* pub = new tarl::Publication(
                     p, name, tarl::UserDataProperty(QStringLiteral("prefix"), 1, 1, QVariant::String));
                 TarnVArray v{name.startsWith(QLatin1String("steam")) ? word : QVariant(QStringLiteral("Works"))};
-                pub->Update(v, 0, QStringLiteral("test"));
+                if (!v.at(0).isNull())
+                    pub->Update(v, 0, QStringLiteral("test"));
             }
         };
         harness->registerPlugin(other, QStringLiteral("prefixholder"));

@@ -5,6 +5,8 @@
 
 #include "tmodbusfixture.h"
 
+#include "messagecapture.h"
+
 #include <QtTest>
 
 #include <limits>
@@ -84,6 +86,7 @@ private slots:
     void pollCycleTimer();
     void linkTimeoutTimer_data();
     void linkTimeoutTimer();
+    void refusalLineNamesTheValueAsGiven();
 };
 
 void TestTModBusSlots::initTestCase()
@@ -259,6 +262,18 @@ void TestTModBusSlots::linkTimeoutTimer()
     int actual = 0;
     inPlugin([&](TModBusInstance* i) { actual = i->reconnectInterval(); });
     QCOMPARE(actual, interval);
+}
+
+// The line of a refused element shows the text as it came, also one that holds a place marker.
+void TestTModBusSlots::refusalLineNamesTheValueAsGiven()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false\ntarn.tmodbus.info=true"));
+    tarl::test::MessageCapture lines("tarn.tmodbus");
+    request(QStringLiteral(".Set.PulsesFullStroke"), TarnVArray{QStringLiteral("x%1")}, 2);
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
+    QCOMPARE(lines.containing(QStringLiteral("refused")).size(), 1);
+    QVERIFY2(!lines.containing(QStringLiteral("value x%1 for zone 3 refused")).isEmpty(),
+             qPrintable(lines.containing(QStringLiteral("refused")).join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestTModBusSlots)

@@ -56,6 +56,8 @@ private slots:
     void subscriptionItemSendsOnItsCycle();
     void subscriptionItemSendsOnlyItsRange();
     void subscriptionItemSendsNothingBeforeTheFirstValues();
+    void subscriptionItemForgetsAPublicationGone_data();
+    void subscriptionItemForgetsAPublicationGone();
 
 private:
     bool parse(const QStringList& cells);
@@ -288,6 +290,52 @@ void TestS7TcpTable::subscriptionItemSendsNothingBeforeTheFirstValues()
     QTRY_VERIFY_WITH_TIMEOUT(table->seen().size() > cycles, 30000);
     for (const QString& sent : table->seen())
         QVERIFY2(sent == QLatin1String("DB3@0:") || sent == QLatin1String("DB3@0:first"), qPrintable(sent));
+    tarl::test::runIn(harness->probe(), [&] { delete source; });
+}
+
+void TestS7TcpTable::subscriptionItemForgetsAPublicationGone_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("before"); // sent while the first publication (1 ... 5) stands
+    QTest::addColumn<QString>("after");  // sent once it is made again with the values 7, 8
+    QTest::newRow("range from 0") << 0 << "DB4@0:1,2,3,4,5" << "DB4@0:7,8";
+    QTest::newRow("range past the new end") << 3 << "DB4@3:4,5" << "DB4@3:";
+}
+
+// The values an item keeps belong to the publication they came from: when it goes away its
+// cycle stops repeating them, and one made again with fewer elements is not sent with the old
+// tail beside its values.
+void TestS7TcpTable::subscriptionItemForgetsAPublicationGone()
+{
+    QFETCH(int, offset);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    tarl::Publication* source = nullptr;
+    const auto make = [&](int n, int first) {
+        tarl::test::runIn(harness->probe(), [&] {
+            source = new tarl::Publication(harness->probe(), QStringLiteral("other.Remade"),
+                                           tarl::UserDataProperty(QStringLiteral("x"), n, 1, QVariant::Int, true));
+            TarnVArray values;
+            for (int i = 0; i < n; ++i)
+                values << QVariant(first + i);
+            source->Update(values, 0, QStringLiteral("owner"));
+        });
+    };
+    const QString nothing = QStringLiteral("DB4@%1:").arg(offset);
+    make(5, 1);
+    QVERIFY(parse({"DB4", "0", "W", QString::number(5 - offset), "other.Remade", "int", "sub",
+                   QString::number(offset), "", "100"}));
+    QTRY_VERIFY_WITH_TIMEOUT(table->seen().contains(before), 30000);
+
+    tarl::test::runIn(harness->probe(), [&] { delete source; });
+    QTRY_VERIFY2_WITH_TIMEOUT(table->seen().lastIndexOf(nothing) > table->seen().lastIndexOf(before),
+                              qPrintable(table->seen().mid(table->seen().lastIndexOf(before)).join(" ")), 30000);
+
+    make(2, 7);
+    const int from = table->seen().size();
+    QTRY_VERIFY_WITH_TIMEOUT(table->seen().mid(from).count(after) >= 2, 30000);
+    for (const QString& sent : table->seen().mid(from))
+        QVERIFY2(sent == after || sent == nothing, qPrintable(sent));
     tarl::test::runIn(harness->probe(), [&] { delete source; });
 }
 
