@@ -270,8 +270,11 @@ void TestScannerDaemon::scannerInTheDaemon()
     at = daemon.size();
     writeSim(image(8192, 8192, 7537, 0, ShutterIn | SheetDetector, 100),
              QStringLiteral("fail = InputUpdate\n"));
-    QVERIFY(daemon.waitFor(QRegularExpression(QStringLiteral("Error TCatIoInputUpdate\\(port\\)")), at) >= 0);
-    QTest::qWait(300);
+    const QRegularExpression failed(QStringLiteral("Error TCatIoInputUpdate\\(port\\)"));
+    const int first = daemon.waitFor(failed, at);
+    QVERIFY(first >= 0);
+    // The next cycle fails again: whatever the first failed update would have published is out by then.
+    QVERIFY(daemon.waitFor(failed, first + 1) >= 0);
     QVERIFY(!received(QStringLiteral("wRaw"), QStringLiteral("100")).match(daemon.output(), at).hasMatch());
     writeSim(image(8192, 8192, 7537, 0, ShutterIn | SheetDetector, 100));
     QVERIFY(daemon.waitFor(received(QStringLiteral("wRaw"), QStringLiteral("100")), at) >= 0);
