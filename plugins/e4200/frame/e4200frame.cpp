@@ -127,17 +127,16 @@ bool E4200Frame::settingValue(const QVariant& value, int& setting)
 QString E4200Frame::takeTimeout(Publication* setting, const QVariant& value, quint32& ms)
 {
     double d = 0.0;
+    // Filled in one step: a name or a stored text holding "%1" is shown as it is, not filled in.
     if (!ToFiniteReal(value, d))
         return QStringLiteral("*** %1: %2 is no finite number, refused: %3 stays in force ***")
-            .arg(setting->getName(), value.toString())
-            .arg(ms);
+            .arg(setting->getName(), value.toString(), QString::number(ms));
     // Below 0 or beyond 32 bits the number would wrap to a wait of weeks for a reply.
     const double rounded = std::round(d);
     if (rounded < 0.0 || rounded > double(std::numeric_limits<quint32>::max()))
         return QStringLiteral("*** %1: %2 lies outside 0 to %3 ms, refused: %4 stays in force ***")
-            .arg(setting->getName(), value.toString())
-            .arg(std::numeric_limits<quint32>::max())
-            .arg(ms);
+            .arg(setting->getName(), value.toString(),
+                 QString::number(std::numeric_limits<quint32>::max()), QString::number(ms));
     ms = quint32(rounded);
     return QString();
 }
