@@ -592,16 +592,24 @@ void E4200Frame::flushAtUnload()
     outputsUnwritten = false;
     if (!racks || !racks->isValid())
         return;
+    // Nothing writes after Unload: a write lost to one time-out or a dropped socket would leave the
+    // rack holding the old outputs (a heater on, a valve open) for good. A rack that is out, or
+    // whose write failed, gets one new link and one more write.
     for (int r = 0; r < racks->nbrRacks(); ++r) {
-        if (racks->status(r) == moxa::MoxaStatus::StatusOK && racks->linkOK(r))
-            continue;
-        if (racks->linkOK(r))
-            racks->disconnect(r);
-        if (!racks->connect(r))
+        bool written = false;
+        bool reached = true;
+        for (int attempt = 0; attempt < 2 && reached && !written; ++attempt) {
+            if (attempt > 0 || racks->status(r) != moxa::MoxaStatus::StatusOK || !racks->linkOK(r)) {
+                if (racks->linkOK(r))
+                    racks->disconnect(r);
+                reached = racks->connect(r);
+            }
+            written = reached && racks->flush(r);
+        }
+        if (!written)
             trace("Unload", QStringLiteral("*** rack #%1 cannot be reached: it keeps the outputs it holds ***")
                                 .arg(r + 1));
     }
-    racks->flush();
 }
 
 bool E4200Frame::Unload()
