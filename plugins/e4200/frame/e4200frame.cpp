@@ -127,17 +127,16 @@ bool E4200Frame::settingValue(const QVariant& value, int& setting)
 QString E4200Frame::takeTimeout(Publication* setting, const QVariant& value, quint32& ms)
 {
     double d = 0.0;
+    // Filled in one step: a name or a stored text holding "%1" is shown as it is, not filled in.
     if (!ToFiniteReal(value, d))
         return QStringLiteral("*** %1: %2 is no finite number, refused: %3 stays in force ***")
-            .arg(setting->getName(), value.toString())
-            .arg(ms);
+            .arg(setting->getName(), value.toString(), QString::number(ms));
     // Below 0 or beyond 32 bits the number would wrap to a wait of weeks for a reply.
     const double rounded = std::round(d);
     if (rounded < 0.0 || rounded > double(std::numeric_limits<quint32>::max()))
         return QStringLiteral("*** %1: %2 lies outside 0 to %3 ms, refused: %4 stays in force ***")
-            .arg(setting->getName(), value.toString())
-            .arg(std::numeric_limits<quint32>::max())
-            .arg(ms);
+            .arg(setting->getName(), value.toString(),
+                 QString::number(std::numeric_limits<quint32>::max()), QString::number(ms));
     ms = quint32(rounded);
     return QString();
 }
@@ -593,16 +592,24 @@ void E4200Frame::flushAtUnload()
     outputsUnwritten = false;
     if (!racks || !racks->isValid())
         return;
+    // Nothing writes after Unload: a write lost to one time-out or a dropped socket would leave the
+    // rack holding the old outputs (a heater on, a valve open) for good. A rack that is out, or
+    // whose write failed, gets one new link and one more write.
     for (int r = 0; r < racks->nbrRacks(); ++r) {
-        if (racks->status(r) == moxa::MoxaStatus::StatusOK && racks->linkOK(r))
-            continue;
-        if (racks->linkOK(r))
-            racks->disconnect(r);
-        if (!racks->connect(r))
+        bool written = false;
+        bool reached = true;
+        for (int attempt = 0; attempt < 2 && reached && !written; ++attempt) {
+            if (attempt > 0 || racks->status(r) != moxa::MoxaStatus::StatusOK || !racks->linkOK(r)) {
+                if (racks->linkOK(r))
+                    racks->disconnect(r);
+                reached = racks->connect(r);
+            }
+            written = reached && racks->flush(r);
+        }
+        if (!written)
             trace("Unload", QStringLiteral("*** rack #%1 cannot be reached: it keeps the outputs it holds ***")
                                 .arg(r + 1));
     }
-    racks->flush();
 }
 
 bool E4200Frame::Unload()

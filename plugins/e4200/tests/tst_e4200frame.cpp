@@ -174,6 +174,10 @@ void TestE4200Frame::settingsClamped_data()
                                    << QVariant(502u) << "TCP port: 502";
     QTest::newRow("timeout text") << ".Link.Timeout" << QVariant(QStringLiteral("slow")) << QVariant(5000u)
                                   << "TCP timeout: 5000 [ms]";
+    // The refused text is shown as stored, a marker in it left as it is.
+    QTest::newRow("timeout text holding %1")
+        << ".Link.Timeout" << QVariant(QStringLiteral("slow%1")) << QVariant(5000u)
+        << ".Link.Timeout: slow%1 is no finite number, refused: 5000 stays in force ***";
     // A fraction is no count, no cycle time and no port: refused, the value in force stays.
     QTest::newRow("zones 2.5")
         << ".System.NbrZones" << QVariant(2.5) << QVariant(8)

@@ -631,6 +631,36 @@ private slots:
         QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
     }
 
+    // The write of Unload is the last one: lost to a time-out, a dropped socket or a bad answer,
+    // it is made once more over a new link, or the heater would stay on with no driver left.
+    void unloadWritesAgainAfterALostWrite_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<bool>("switchedOff");
+        QTest::newRow("time-out") << 2001 << 1 << true;
+        QTest::newRow("socket dropped") << 2005 << 1 << true;
+        QTest::newRow("bad answer") << 2004 << 1 << true;
+        QTest::newRow("both writes lost") << 2001 << 2 << false;
+    }
+    void unloadWritesAgainAfterALostWrite()
+    {
+        QFETCH(int, code);
+        QFETCH(int, failures);
+        QFETCH(bool, switchedOff);
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        E4200Therm* d = start(name, settings(1, {50.0}, {1}));
+        runFor(d, 2100);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 1u);
+        Simulator::failNext(rackOne(), QStringLiteral("E42_DO_Writes"), code, failures);
+        Fixture::park(d);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), switchedOff ? 0u : 1u);
+        QCOMPARE(log.contains(QStringLiteral("*** rack #1 cannot be reached: it keeps the outputs it holds ***")),
+                 !switchedOff);
+        QCOMPARE(Simulator::openHandles(), 0);
+    }
+
     void phaseOutsideOneToThree_data()
     {
         QTest::addColumn<QVariant>("phase");
