@@ -512,8 +512,17 @@ private slots:
         opcda::SimItem item;
         QVERIFY(opcda::SimRegistry::instance().item(Sim, "Bucket Brigade.Int4", item));
         QCOMPARE(item.values.value(0).toInt(), 3);
-        QTest::qWait(300);
-        QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 2);
+        // A later change is written as the third: no write of the coalesced ones came before it.
+        runIn(client, [&] {
+            auto* p = client->connections().value(1)->itemMaps()->selected().value("Bucket Brigade.Int4");
+            QVERIFY(p);
+            TarnVArray values{4};
+            QVERIFY(!p->UserRequestAutoUpdate(values, 0, QVariant("test")));
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(opcda::SimRegistry::instance().item(Sim, "Bucket Brigade.Int4", item) &&
+                                     item.values.value(0).toInt() == 4,
+                                 30000);
+        QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 3);
     }
 
     // Changes that wait for a running write when the connection closes (unload, switched off, the
