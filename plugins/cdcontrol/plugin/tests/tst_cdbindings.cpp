@@ -8,6 +8,7 @@
 #include "cdplugintestfixture.h"
 #include "fakepublisher.h"
 
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -149,6 +150,7 @@ private slots:
     void linkedSettingLeftToItsSource();
     void linkedSettingWithoutItsSource_data();
     void linkedSettingWithoutItsSource();
+    void settingLinkedToAnotherInstance();
     // Writes real feedbacks, which count as the actuator link's beat: after the simulation test.
     void movementModelSwitchedOff_data();
     void movementModelSwitchedOff();
@@ -1251,6 +1253,60 @@ void TestCdBindings::linkedSettingWithoutItsSource()
     QFETCH(QVariant, refused);
     QFETCH(int, element);
     linkedWithoutItsSource(name, link, refused, element);
+}
+
+// A setting an installer linked to the same setting of another CD control instance follows it: a
+// value written into the follower goes on to the other instance, which refuses it and shows its
+// value in force again, and that value comes back into the follower. Neither engine takes it.
+void TestCdBindings::settingLinkedToAnotherInstance()
+{
+    const QString owner = QStringLiteral("owner");
+    const QString follower = QStringLiteral("follower");
+    const QString ownerDatabase = harness->tempPath() + QStringLiteral("/owner.cdcontrol.db");
+    const QString followerDatabase = harness->tempPath() + QStringLiteral("/follower.cdcontrol.db");
+    const QString name = QStringLiteral(".Actuator.RelativeGain");
+    harness->unload(startInstance(follower, followerDatabase).second);
+    QVERIFY(tarl::test::linkRow(followerDatabase, name, owner + name));
+    const auto first = startInstance(owner, ownerDatabase);
+    const auto second = startInstance(follower, followerDatabase);
+    QVERIFY(first.first->instance() && second.first->instance());
+
+    QVERIFY(harness->requestUpdate(owner + name, TarnVArray{40.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(observe(second.first, follower + name).values.value(0).toDouble(), 40.0, 30000);
+
+    CdControlPublication* linked = nullptr;
+    for (CdControlPublication* p : second.first->instance()->ownedPublications())
+        if (p->getName() == follower + name)
+            linked = p;
+    QVERIFY(linked);
+    // Recorded in the follower's thread, where its updates are made.
+    QMutex lock;
+    QList<double> seen;
+    const QMetaObject::Connection recording = QObject::connect(
+        linked, &tarl::Publication::NotifyUpdatePluginsSignal, linked,
+        [&](tarl::PLUGINID, tarl::TARNID, const TarnVArray& values, int, int, const QVariant&) {
+            QMutexLocker locked(&lock);
+            seen.append(values.value(0).toDouble());
+        },
+        Qt::DirectConnection);
+    QVERIFY(harness->requestUpdate(follower + name, TarnVArray{5000.0}, 0));
+    // The refused value is shown first, then the value in force that came back from the owner.
+    const auto shown = [&] {
+        QMutexLocker locked(&lock);
+        return seen;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shown().contains(5000.0) && shown().last() == 40.0, 30000);
+    QCOMPARE(observe(first.first, owner + name).values.value(0).toDouble(), 40.0);
+    QCOMPARE(observe(second.first, follower + name).values.value(0).toDouble(), 40.0);
+    double inForce[2] = {0.0, 0.0};
+    runIn(first.first, [&] { inForce[0] = first.first->instance()->ActuatorRelativeGain; });
+    runIn(second.first, [&] { inForce[1] = second.first->instance()->ActuatorRelativeGain; });
+    QCOMPARE(inForce[0], 40.0);
+    QCOMPARE(inForce[1], 40.0);
+
+    QObject::disconnect(recording);
+    harness->unload(second.second);
+    harness->unload(first.second);
 }
 
 QTEST_MAIN(TestCdBindings)

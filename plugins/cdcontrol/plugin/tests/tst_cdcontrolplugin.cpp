@@ -439,6 +439,8 @@ void TestCdControlPlugin::restartRestoresKeptRows()
         {".Machine.HeadboxFlow", 5.0, 0.0},           // input, not kept
         {".Simulation.Initialize", true, false},      // command, not kept
         {".CdControl.CalculateMapping", true, false}, // command, not kept
+        {".Simulation.LowerOffset", -5.0, 0.0},       // tracked setting, not kept
+        {".Simulation.UpperOffset", 4.0, 0.0},        // tracked setting, not kept
     };
     for (const auto& c : cases) {
         TarnVArray v;
