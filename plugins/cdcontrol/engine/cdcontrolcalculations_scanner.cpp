@@ -96,7 +96,10 @@ static bool checkRawProfile(CdControlCalculations& e, const RawChannel& c, const
     for (int i = index; i < index + count; ++i) {
         bool ok = false;
         const double v = values[i - index].toDouble(&ok);
-        if (!ok) {
+        // A number text beyond a double ("1e400") is a number out of range, as "inf" is: Qt
+        // reports no number for it but hands back the infinity. It blanks its databox; only a
+        // value that is no number at all spoils the scan.
+        if (!ok && !std::isinf(v)) {
             e.Log(engineText(c.invalidData));
             return false;
         }

@@ -78,6 +78,12 @@ void TestCdScanner::rawCheck_data()
                           << "*** scanner profile raw array invalid data ***" << zero;
     QTest::newRow("limits blank") << QVariantList{100000, 11, 12, 13, 14, 15, 16, 17, 18, -100000} << 0 << false << true
                                   << -1 << true << "" << QVector<double>{0, 11, 12, 13, 14, 15, 16, 17, 18, 0};
+    QTest::newRow("beyond a double blanks") << QVariantList{10, 11, "1e400", 13, 14, 15, 16, 17, "-1e400", QString("inf")}
+                                            << 0 << false << true << -1 << true << ""
+                                            << QVector<double>{10, 11, 0, 13, 14, 15, 16, 17, 0, 0};
+    QTest::newRow("not a number blanks") << QVariantList{10, 11, 12, qQNaN(), 14, 15, 16, QString("nan"), 18, 19} << 0
+                                         << false << true << -1 << true << ""
+                                         << QVector<double>{10, 11, 12, 0, 14, 15, 16, 0, 18, 19};
     QTest::newRow("just inside") << QVariantList{99999.9, 11, 12, 13, 14, 15, 16, 17, 18, -99999.9} << 0 << false << true
                                  << -1 << true << "" << QVector<double>{99999.9, 11, 12, 13, 14, 15, 16, 17, 18, -99999.9};
     QTest::newRow("flagged") << ramp10 << 0 << false << true << 4 << true << ""
