@@ -15,6 +15,8 @@ namespace cdcontrol {
 
 namespace {
 
+constexpr int ZoneDisabled = 0x001;
+
 // Whether a zone's new modelled position is to be published. Each cycle starts from the published
 // positions, so a step within the deadband that is never published would be taken again and
 // again: the lag would stop 1 / a deadbands short of the real feedback (a slow lag would never
@@ -97,8 +99,13 @@ void CdControlCalculations::CalculateActuatorSystemCycle()
         for (int i = 0; i < n; ++i) {
             const double F = ActuatorFeedbackArray[i];
             const double S = ActuatorSetpointArray[i];
+            // The setpoint of a disabled (local) zone follows its actuator. Commanded beyond it,
+            // a simulated actuator would be there at once, the setpoint would follow, and the
+            // next command would lie beyond that again: the zone would run to the end of its
+            // range within a cycle or two. It is not controlled, so it is not accelerated.
+            const bool disabled = i < ActuatorZoneStatus.size() && (ActuatorZoneStatus[i] & ZoneDisabled);
             feedback[i] = clamp(lagged(F, ActuatorFeedbackRealArray[i], a));
-            command[i] = std::fabs(feedback[i] - S) <= D ? S : clamp(commanded(feedback[i], S, f));
+            command[i] = std::fabs(feedback[i] - S) <= D ? S : clamp(commanded(feedback[i], S, disabled ? 1.0 : f));
         }
         QuantizeToSteps(command);
         bool commandsChanged = false;

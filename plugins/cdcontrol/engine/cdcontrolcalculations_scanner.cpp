@@ -96,7 +96,10 @@ static bool checkRawProfile(CdControlCalculations& e, const RawChannel& c, const
     for (int i = index; i < index + count; ++i) {
         bool ok = false;
         const double v = values[i - index].toDouble(&ok);
-        if (!ok) {
+        // A number text beyond a double ("1e400") is a number out of range, as "inf" is: Qt
+        // reports no number for it but hands back the infinity. It blanks its databox; only a
+        // value that is no number at all spoils the scan.
+        if (!ok && !std::isinf(v)) {
             e.Log(engineText(c.invalidData));
             return false;
         }
@@ -205,11 +208,19 @@ bool CdControlCalculations::CalculateScannerProfileArray()
         end = std::min(end, int(RawProfile2Stats[1]));
     }
 
+    // A databox left blank (0) in a profile that goes into the mix has no measurement there: mixed
+    // as a value of 0 it would give a share of the other profile (half of it at mixing 0.5, the
+    // wet weight for a moisture percentage), a false streak the control would act on. It stays
+    // blank, as it is in a profile taken alone.
+    const bool firstCounts = useFirst;
+    const bool secondCounts = useSecond || CdControlProfileMode == 1;
     DoubleArray p(N);
     std::fill(p.begin(), p.end(), 0.0);
     for (int i = std::max(start - 1, 0); i < std::min(N, end); ++i) {
         const double a = AcceptedRawProfile1[i];
         const double b = AcceptedRawProfile2[i];
+        if ((firstCounts && a == 0.0) || (secondCounts && b == 0.0))
+            continue;
         if (CdControlProfileMode == 0)
             p[i] = (1.0 - m) * a + m * b;
         else if (CdControlProfileMode == 1)

@@ -76,6 +76,8 @@ private slots:
     void directRegimeNeedsSimulatedFeedbacks();
     void lagRegime_data();
     void lagRegime();
+    void lagRegimeLeavesALocalZoneWhereItIs_data();
+    void lagRegimeLeavesALocalZoneWhereItIs();
     void lagRegimeAcrossTheWidestRange_data();
     void lagRegimeAcrossTheWidestRange();
     void modelReachesItsTarget_data();
@@ -831,6 +833,54 @@ void TestCdActuators::lagRegime()
     settled.CalculateActuatorSystemCycle();
     QCOMPARE(settled.callCount("UpdateChangesActuatorFeedbackArray"), 0);
     QCOMPARE(settled.callCount("UpdateChangesActuatorSetpointRealArray"), 0);
+}
+
+void TestCdActuators::lagRegimeLeavesALocalZoneWhereItIs_data()
+{
+    QTest::addColumn<bool>("simulated");
+    QTest::addColumn<bool>("acceleration");
+
+    QTest::newRow("simulated, accelerated") << true << true;
+    QTest::newRow("simulated") << true << false;
+    QTest::newRow("real feedbacks, accelerated") << false << true;
+}
+
+// A zone in local stands where its actuator is, and its setpoint follows it. While the lagged
+// feedback catches up, the model must not command that zone beyond its setpoint: a simulated
+// actuator would follow the command, the setpoint the actuator, and the zone would run away.
+void TestCdActuators::lagRegimeLeavesALocalZoneWhereItIs()
+{
+    QFETCH(bool, simulated);
+    QFETCH(bool, acceleration);
+
+    RecordingCalculations e;
+    startEngine(e, 4);
+    routeControlChain(e);
+    e.ActuatorTimeConstant = 150;
+    e.ActuatorSystemCycleTime = 5;
+    e.ActuatorAccelerationMode = acceleration;
+    e.ActuatorNoRealFeedbacks = simulated;
+    e.CheckActuatorFeedbackRealArray(TarnVArray{100.0, 100.0, 100.0, 100.0}, 0);
+    e.ActuatorZoneMode[1] = 3;
+    e.CheckActuatorZoneInLocal();
+    if (!simulated) // the real status reports the zone disabled
+        e.CheckActuatorZoneStatus(TarnVArray{0, 1, 0, 0}, 0);
+    QVERIFY(e.ActuatorZoneStatus[1] & 0x001);
+    // The model's feedback of the zone lags behind the actuator.
+    e.ActuatorFeedbackArray[1] = 0.0;
+
+    double previous = e.ActuatorFeedbackArray[1];
+    for (int cycle = 0; cycle < 200 && std::fabs(e.ActuatorFeedbackArray[1] - 100.0) > e.ActuatorPositionDeadband;
+         ++cycle) {
+        e.CalculateActuatorSystemCycle();
+        QCOMPARE(e.ActuatorSetpointArray[1], 100.0);
+        QCOMPARE(e.ActuatorSetpointRealArray[1], 100.0);
+        QCOMPARE(e.ActuatorFeedbackRealArray[1], 100.0);
+        QVERIFY(e.ActuatorFeedbackArray[1] > previous);
+        previous = e.ActuatorFeedbackArray[1];
+    }
+    QVERIFY2(std::fabs(e.ActuatorFeedbackArray[1] - 100.0) <= e.ActuatorPositionDeadband,
+             qPrintable(QString::number(e.ActuatorFeedbackArray[1])));
 }
 
 void TestCdActuators::lagRegimeAcrossTheWidestRange_data()

@@ -44,6 +44,8 @@ private slots:
     void edgeZeroing();
     void mixing_data();
     void mixing();
+    void blankDataboxInTheMix_data();
+    void blankDataboxInTheMix();
     void scannerProfileLimits_data();
     void scannerProfileLimits();
     void acceptedProfileRunsTheChain();
@@ -78,6 +80,12 @@ void TestCdScanner::rawCheck_data()
                           << "*** scanner profile raw array invalid data ***" << zero;
     QTest::newRow("limits blank") << QVariantList{100000, 11, 12, 13, 14, 15, 16, 17, 18, -100000} << 0 << false << true
                                   << -1 << true << "" << QVector<double>{0, 11, 12, 13, 14, 15, 16, 17, 18, 0};
+    QTest::newRow("beyond a double blanks") << QVariantList{10, 11, "1e400", 13, 14, 15, 16, 17, "-1e400", QString("inf")}
+                                            << 0 << false << true << -1 << true << ""
+                                            << QVector<double>{10, 11, 0, 13, 14, 15, 16, 17, 0, 0};
+    QTest::newRow("not a number blanks") << QVariantList{10, 11, 12, qQNaN(), 14, 15, 16, QString("nan"), 18, 19} << 0
+                                         << false << true << -1 << true << ""
+                                         << QVector<double>{10, 11, 12, 0, 14, 15, 16, 0, 18, 19};
     QTest::newRow("just inside") << QVariantList{99999.9, 11, 12, 13, 14, 15, 16, 17, 18, -99999.9} << 0 << false << true
                                  << -1 << true << "" << QVector<double>{99999.9, 11, 12, 13, 14, 15, 16, 17, 18, -99999.9};
     QTest::newRow("flagged") << ramp10 << 0 << false << true << 4 << true << ""
@@ -239,6 +247,47 @@ void TestCdScanner::mixing()
     if (!message.isEmpty())
         QCOMPARE(RecordingCalculations::toDoubles(e.lastCall("UpdateChangesScannerProfileStats")->values),
                  QVector<double>(13, 0.0));
+}
+
+void TestCdScanner::blankDataboxInTheMix_data()
+{
+    QTest::addColumn<double>("mixing");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("flaggedChannel"); // 1 or 2: the channel whose databox 4 is flagged
+    QTest::addColumn<double>("expected");    // databox 4 of the scanner profile, 0 when blank
+
+    // Raw #1 is 10 + i, raw #2 is 200 + 2 i; the minimum is 0 so that a blank databox passes.
+    QTest::newRow("half, #1 blank") << 0.5 << 0 << 1 << 0.0;
+    QTest::newRow("half, #2 blank") << 0.5 << 0 << 2 << 0.0;
+    QTest::newRow("moisture, moisture blank") << 0.0 << 1 << 1 << 0.0;
+    QTest::newRow("moisture, weight blank") << 0.0 << 1 << 2 << 0.0;
+    // A profile that does not go into the mix does not blank it.
+    QTest::newRow("all #1, #2 blank") << 0.0 << 0 << 2 << 14.0;
+    QTest::newRow("all #2, #1 blank") << 1.0 << 0 << 1 << 208.0;
+}
+
+// A flagged databox is blank in its own profile; mixed, it must not turn into a share of the
+// other profile's value.
+void TestCdScanner::blankDataboxInTheMix()
+{
+    QFETCH(double, mixing);
+    QFETCH(int, mode);
+    QFETCH(int, flaggedChannel);
+    QFETCH(double, expected);
+
+    RecordingCalculations e;
+    startEngine(e, 10);
+    e.ScannerProfileMixing = mixing;
+    e.CdControlProfileMode = mode;
+    e.ScannerProfileMax2Sigma = 1000;
+    e.ScannerProfileMinimum = 0;
+    (flaggedChannel == 1 ? e.ScannerProfileRawFlags : e.ScannerProfile2RawFlags)[4] = 1;
+    QVERIFY(e.CheckScannerProfileRawArray(ramp(10, 10), 0));
+    QVERIFY(e.CheckScannerProfile2RawArray(ramp(10, 200, 2), 0));
+    QVERIFY(e.CalculateScannerProfileArray());
+    QCOMPARE(e.ScannerProfileArray[4], expected);
+    QVERIFY(e.ScannerProfileArray[3] != 0.0);
+    QVERIFY(e.ScannerProfileArray[5] != 0.0);
 }
 
 void TestCdScanner::scannerProfileLimits_data()
