@@ -282,9 +282,20 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
         // Both flags are on when not 0: a number beyond int is, whatever its low bits.
         property.global = StoredInt(row, QStringLiteral("global"), name, 1) != 0;
         track = StoredInt(row, QStringLiteral("autotrack"), name, 1);
-        const int storedColumns = StoredCount(row, QStringLiteral("columns"), name, property.columns);
-        const int storedRows = StoredCount(row, QStringLiteral("rows"), name, property.rows);
+        int storedColumns = StoredCount(row, QStringLiteral("columns"), name, property.columns);
+        int storedRows = StoredCount(row, QStringLiteral("rows"), name, property.rows);
         if (propertyAction == PropertyRead) {
+            if (qint64(storedColumns) * storedRows > MaxValueColumns &&
+                qint64(property.columns) * property.rows <= MaxValueColumns) {
+                // A size no value table holds (a mistyped row) is no size either: taken, it would
+                // leave every value unstored, each change lost at the next start.
+                qCWarning(lcTarnSql).noquote()
+                    << "TarnQSqlDatabase reads the size of" << name << "as" << property.columns << "x"
+                    << property.rows << ": the stored" << storedColumns << "x" << storedRows
+                    << "is more than a value table holds";
+                storedColumns = property.columns;
+                storedRows = property.rows;
+            }
             property.columns = storedColumns;
             property.rows = storedRows;
             writeIt = false;

@@ -644,17 +644,17 @@ private slots:
     void sizeNoTableHoldsKeepsTheStoredValues_data()
     {
         QTest::addColumn<QString>("edit");
-        QTest::addColumn<QString>("refused");
-        QTest::newRow("columns") << "columns = 5000" << "5000";
-        QTest::newRow("columns x rows") << "columns = 100, rows = 100" << "10000";
-        QTest::newRow("beyond int together") << "columns = 65536, rows = 65536" << "4294967296";
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("columns") << "columns = 5000" << "5000 x 1";
+        QTest::newRow("columns x rows") << "columns = 100, rows = 100" << "100 x 100";
+        QTest::newRow("beyond int together") << "columns = 65536, rows = 65536" << "65536 x 65536";
     }
     void sizeNoTableHoldsKeepsTheStoredValues()
     {
-        // A mistyped size in the row is refused without dropping the values stored before it;
-        // once the row is put right, they come back.
+        // A mistyped size in the row, more than a value table holds, is no size: the caller's
+        // stands, the values stored before it come back, and a value stored now is kept.
         QFETCH(QString, edit);
-        QFETCH(QString, refused);
+        QFETCH(QString, stored);
         QTemporaryDir dir;
         const QString path = dir.filePath("p.db");
         {
@@ -666,17 +666,22 @@ private slots:
         sql(path, "update TarnPublications set " + edit);
         {
             Db d(path);
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refuses to store \\.Gain with " + refused));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("size of \\.Gain as 2 x 1 : the stored " + stored +
+                                                    " is more than a value table holds"));
             const Call c = record(d.db, ".Gain", UserDataProperty("g", 2, 1), {1.0, 2.0}, 0,
                                   TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
-            QCOMPARE(tarl::test::vlist(c.values), (QVariantList{1.0, 2.0}));
-            QVERIFY(d.db.hasTable("_Gain"));
+            QCOMPARE(c.property.columns, 2);
+            QCOMPARE(c.property.rows, 1);
+            QCOMPARE(tarl::test::vlist(c.values), (QVariantList{7.5, 8.5}));
+            record(d.db, ".Gain", UserDataProperty("g", 2, 1), {3.5, 4.5}, 0, TarnQSqlDatabase::PropertyRead,
+                   TarnQSqlDatabase::ValueWrite);
         }
-        sql(path, "update TarnPublications set columns = 2, rows = 1");
         Db d(path);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("size of \\.Gain as 2 x 1 "));
         const Call c = record(d.db, ".Gain", UserDataProperty("g", 2, 1), {1.0, 2.0}, 0,
                               TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
-        QCOMPARE(tarl::test::vlist(c.values), (QVariantList{7.5, 8.5}));
+        QCOMPARE(tarl::test::vlist(c.values), (QVariantList{3.5, 4.5}));
     }
 
     void nameOfThePublicationTable_data()
