@@ -65,6 +65,8 @@ private slots:
     void reelTurnupAddsAReelRow();
     void unusableCellShowsTheKeptValue_data();
     void unusableCellShowsTheKeptValue();
+    void unusableReelSpeedShowsTheKeptValue_data();
+    void unusableReelSpeedShowsTheKeptValue();
     void targetProfileNameIsStoredAsTyped_data();
     void targetProfileNameIsStoredAsTyped();
     void colorMapSwitchesSurviveReopeningTheWindow();
@@ -276,6 +278,59 @@ void TestCdOperationCdControl::unusableCellShowsTheKeptValue()
     QTRY_COMPARE_WITH_TIMEOUT(t->item(row, 0)->text(), kept, 30000);
 }
 
+void TestCdOperationCdControl::unusableReelSpeedShowsTheKeptValue_data()
+{
+    QTest::addColumn<QString>("entry");
+    for (const char* entry : {"nan", "inf", "-inf", "1e400", "abc"})
+        QTest::newRow(entry) << QString::fromLatin1(entry);
+}
+
+// The reel speed typed on the Overview: what is no speed is not taken, and the field shows the
+// speed in force again.
+void TestCdOperationCdControl::unusableReelSpeedShowsTheKeptValue()
+{
+    QFETCH(QString, entry);
+    auto* field = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditMachineReelSpeed"));
+    QVERIFY(field);
+    QTRY_VERIFY_WITH_TIMEOUT(!field->text().isEmpty() && !field->toolTip().startsWith(QLatin1String("***")), 30000);
+    const QString kept = field->text();
+
+    tarl::PLUGINID pid = -1;
+    tarl::TARNID eid = -1;
+    tarl::UserDataProperty property;
+    const QString name = kInstance + ".Machine.ReelSpeed";
+    QVERIFY(cd->getPublicationInfo(name, pid, eid, property));
+    tarl::Publication* speed = cd->getAndLockPublication(eid);
+    QVERIFY(speed);
+    QVariant inForce;
+    QCOMPARE(speed->RequestData(inForce, 0), 1);
+    const QVariant marker(QStringLiteral("marker"));
+    bool markerHandled = false;
+    QObject context;
+    const auto note = [&](const TarnVArray&, int, const QVariant& userData) { markerHandled |= userData == marker; };
+    connect(speed, &tarl::Publication::RequestedUpdateCompleted, &context, note);
+    connect(speed, &tarl::Publication::RequestedUpdateRejected, &context, note);
+    speed->unlock();
+
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    field->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 30000);
+    field->selectAll();
+    QTest::keyClicks(field, entry);
+    QTest::keyClick(field, Qt::Key_Return);
+    // A later request of the speed in force is handled after whatever the entry sent.
+    QVERIFY(gui->platform().requestUpdate(name, TarnVArray{inForce}, 0, marker));
+    QTRY_VERIFY_WITH_TIMEOUT(markerHandled, 30000);
+    speed = cd->getAndLockPublication(eid);
+    QVERIFY(speed);
+    QVariant now;
+    QCOMPARE(speed->RequestData(now, 0), 1);
+    speed->unlock();
+    QCOMPARE(now.toDouble(), inForce.toDouble());
+    QTRY_COMPARE_WITH_TIMEOUT(field->text(), kept, 30000);
+}
+
 void TestCdOperationCdControl::targetProfileNameIsStoredAsTyped_data()
 {
     QTest::addColumn<QString>("name");
@@ -446,6 +501,7 @@ void TestCdOperationCdControl::alarmsAndMapsWhileTheCdControlIsAway()
     QCOMPARE(map->matrixColumns(), 10);
     QCOMPARE(map->matrixValues().size(), held.size());
 }
+
 
 QTEST_MAIN(TestCdOperationCdControl)
 #include "tst_cdoperationcdcontrol.moc"

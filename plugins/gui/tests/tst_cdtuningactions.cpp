@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -598,6 +599,7 @@ void TestCdTuningActions::highlightedRows()
 
 void TestCdTuningActions::accelerators_data()
 {
+    QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("page");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("focus");
@@ -612,7 +614,7 @@ void TestCdTuningActions::accelerators_data()
                                                   {Qt::Key_N, "tarnLineEditEdgeActuatorNbrPerSide"}};
     for (const auto& r : response)
         QTest::newRow(qPrintable(QStringLiteral("response Alt+%1").arg(QChar(r.first))))
-            << "tabResponse" << r.first << r.second << QString() << QStringList();
+            << "en" << "tabResponse" << r.first << r.second << QString() << QStringList();
     // The same letters on the page beside it belong to its own fields only.
     const QList<QPair<int, const char*>> mapping{{Qt::Key_C, "tarnLineEditCurrentMappingModel"},
                                                  {Qt::Key_L, "tarnLineEditBumpTestZoneLow"},
@@ -621,26 +623,62 @@ void TestCdTuningActions::accelerators_data()
                                                  {Qt::Key_E, "tarnLineEditShrinkageEdges"}};
     for (const auto& r : mapping)
         QTest::newRow(qPrintable(QStringLiteral("mapping Alt+%1").arg(QChar(r.first))))
-            << "tabMapping" << r.first << r.second << QString() << QStringList();
-    QTest::newRow("mapping Alt+M: calculate") << "tabMapping" << int(Qt::Key_M) << "" << ""
+            << "en" << "tabMapping" << r.first << r.second << QString() << QStringList();
+    QTest::newRow("mapping Alt+M: calculate") << "en" << "tabMapping" << int(Qt::Key_M) << "" << ""
                                               << QStringList{".CdControl.CalculateMapping@0=true",
                                                              ".CdControl.CalculateMapping@0=false"};
     // The mapping is calculated from the bump test being typed, as after a click on the button.
     QTest::newRow("mapping Alt+M with a databox typed")
-        << "tabMapping" << int(Qt::Key_M) << "" << "tarnLineEditBumpTestDataboxHigh=300"
+        << "en" << "tabMapping" << int(Qt::Key_M) << "" << "tarnLineEditBumpTestDataboxHigh=300"
         << QStringList{".BumpTest.DataboxHigh@0=300", ".CdControl.CalculateMapping@0=true",
                        ".CdControl.CalculateMapping@0=false"};
+    // Each letter of the Scanner and Optimization pages leads to one field, in every language
+    // that has its own letters: a letter shared by two labels would hand the focus to each of
+    // them in turn.
+    struct Letter {
+        const char* page;
+        int english;
+        int german;
+        const char* field;
+    };
+    const Letter letters[] = {{"tabScanner", Qt::Key_T, Qt::Key_Z, "tarnLineEditScannerProfileTimeout"},
+                              {"tabScanner", Qt::Key_M, Qt::Key_M, "tarnLineEditScannerProfileMaximum"},
+                              {"tabScanner", Qt::Key_A, Qt::Key_I, "tarnLineEditScannerProfileMinimum"},
+                              {"tabScanner", Qt::Key_S, Qt::Key_S, "tarnLineEditScannerProfileMax2Sigma"},
+                              {"tabScanner", Qt::Key_W, Qt::Key_B, "tarnLineEditScannerProfileMinWidth"},
+                              {"tabScanner", Qt::Key_E, Qt::Key_R, "tarnLineEditScannerProfileEdgeLimit"},
+                              {"tabScanner", Qt::Key_D, Qt::Key_T, "tarnSliderScannerProfileMixing"},
+                              {"tabOptimization", Qt::Key_M, Qt::Key_M, "tarnComboBoxCdControlOptimizationMode"},
+                              {"tabOptimization", Qt::Key_C, Qt::Key_G, "tarnSliderCdControlOptimizationControls"},
+                              {"tabOptimization", Qt::Key_S, Qt::Key_S, "tarnLineEditCdControlOptimizationSmoothing"},
+                              {"tabOptimization", Qt::Key_F, Qt::Key_F, "tarnLineEditCdControlOptimizationSplitting"},
+                              {"tabOptimization", Qt::Key_P, Qt::Key_P, "tarnLineEditProfileFilterParameter"},
+                              {"tabOptimization", Qt::Key_D, Qt::Key_T, "tarnLineEditProfileFilter2SigmaLimit"}};
+    for (const Letter& l : letters)
+        for (const char* language : {"en", "de"}) {
+            const int key = QByteArray(language) == "de" ? l.german : l.english;
+            QTest::addRow("%s %s Alt+%c", l.page + 3, language, char(key))
+                << language << l.page << key << l.field << QString() << QStringList();
+        }
 }
 
-// The underlined letters of the Response and Mapping pages: a label's letter moves the focus
-// to its field and writes nothing; the button's letter presses and releases it once.
+// The underlined letters of the Response, Mapping, Scanner and Optimization pages: a label's
+// letter moves the focus to its field, again at a second press, and writes nothing; the
+// button's letter presses and releases it once.
 void TestCdTuningActions::accelerators()
 {
+    QFETCH(QString, language);
     QFETCH(QString, page);
     QFETCH(int, key);
     QFETCH(QString, focus);
     QFETCH(QString, typed);
     QFETCH(QStringList, requested);
+    if (language != QLatin1String("en"))
+        gui->changeLanguage(language);
+    auto english = qScopeGuard([&] {
+        if (language != QLatin1String("en"))
+            gui->changeLanguage(QStringLiteral("en"));
+    });
     showPage(page);
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
@@ -654,9 +692,12 @@ void TestCdTuningActions::accelerators()
         QTest::keyClicks(field, typed.section('=', 1));
     }
     QTest::keyClick(w, Qt::Key(key), Qt::AltModifier);
-    if (!focus.isEmpty())
+    if (!focus.isEmpty()) {
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
                                   focus, 30000);
+        QTest::keyClick(w, Qt::Key(key), Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
+    }
     QTRY_COMPARE_WITH_TIMEOUT(fake->requests().size(), requested.size(), 30000);
     fake->settle();
     QCOMPARE(describe(fake->requests()), requested);

@@ -269,7 +269,10 @@ void TestCdTuningCdControl::unusableEntryShowsTheKeptValue_data()
         "tarnLineEditActuatorPositionMinimum", "tarnLineEditActuatorPositionDeadband",
         "tarnLineEditActuatorStepsForFullRange", "tarnLineEditActuatorMaximumDifference",
         "tarnLineEditActuatorMaximumBending", "tarnLineEditActuatorMaximumStepping",
-        "tarnLineEditActuatorTimeConstant", "tarnLineEditActuatorSystemCycleTime"};
+        "tarnLineEditActuatorTimeConstant", "tarnLineEditActuatorSystemCycleTime",
+        "tarnLineEditScannerProfileTimeout", "tarnLineEditScannerProfileMaximum",
+        "tarnLineEditScannerProfileMinimum", "tarnLineEditScannerProfileMax2Sigma",
+        "tarnLineEditScannerProfileMinWidth", "tarnLineEditScannerProfileEdgeLimit"};
     for (const char* field : fields)
         for (const char* entry : {"nan", "-inf", "1e400"})
             QTest::addRow("%s %s", field, entry) << QString::fromLatin1(field) << QString::fromLatin1(entry);

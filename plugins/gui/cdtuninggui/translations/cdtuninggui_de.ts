@@ -349,7 +349,7 @@
     </message>
     <message>
         <source>Scanner profile minimum &amp;average [EU]</source>
-        <translation>Minimaler &amp;Mittelwert des Scannerprofils [EU]</translation>
+        <translation>M&amp;inimaler Mittelwert des Scannerprofils [EU]</translation>
     </message>
     <message>
         <source>Scanner profile maximum 2-&amp;sigma [%]</source>
@@ -577,7 +577,7 @@
     </message>
     <message>
         <source>CD control actuator &amp;smoothing factor</source>
-        <translation>&amp;Glättungsfaktor der Stellglieder</translation>
+        <translation>Glättungsfaktor der &amp;Stellglieder</translation>
     </message>
     <message>
         <source>CD control frequency splitting &amp;factor</source>
