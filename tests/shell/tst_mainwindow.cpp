@@ -7,6 +7,7 @@
 #include "pluginentry.h"
 #include "pluginqlistwidgetitem.h"
 #include "pluginregistry.h"
+#include "signalquitter.h"
 #include "subscriberregistry.h"
 #include "tarnmainwindow.h"
 #include "tarnplugincompatibility.h"
@@ -619,6 +620,48 @@ private slots:
         window->close();
     }
 
+    // A quit signal while the load dialog tells why a name cannot be used ends the dialog:
+    // no further question keeps the program from ending, and nothing is loaded.
+    void quitSignalDuringTheLoadDialog()
+    {
+        auto window = makeWindow();
+        SignalQuitter quitter;
+        int askedAgain = 0;
+        bool refused = false;
+        QPointer<QTimer> again;
+        onNextModal<QFileDialog>([&](QFileDialog* d) {
+            d->selectFile(pluginFile("testpublisher"));
+            QMetaObject::invokeMethod(d, "accept");
+            onNextModal<QInputDialog>([&](QInputDialog* in) {
+                in->setTextValue("a/b");
+                onNextModal<QMessageBox>([&](QMessageBox*) {
+                    refused = true;
+                    again = onNextModal<QInputDialog>([&](QInputDialog* next) {
+                        ++askedAgain;
+                        next->setTextValue("p1");
+                        next->accept();
+                    });
+                    ::raise(SIGTERM);
+                });
+                in->accept();
+            });
+        });
+        QTimer bound;
+        bound.setSingleShot(true);
+        connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+        bound.start(30000);
+        QTimer::singleShot(0, window.get(), [&] { window->loadPlugin(); });
+        const int result = QCoreApplication::exec();
+        delete again;
+        tarl::ClearLoadingStop();
+        QVERIFY(refused);
+        QCOMPARE(result, 0);
+        QCOMPARE(askedAgain, 0);
+        QCOMPARE(window->listWidget(0)->count(), 0);
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+        window->close();
+    }
+
     void pluginAsksToBeUnloaded()
     {
         store("StandardPlugins",
@@ -1022,6 +1065,39 @@ private slots:
         QVERIFY2(out.contains("restoring current path:"), out.constData());
         QVERIFY2(out.contains("tarl::GenericWidget::~GenericWidget"), out.constData());
         QCOMPARE(storedArray(plugPath(), "StandardPlugins").size(), 3);
+    }
+
+    // A quit signal while the program tells at start why a stored entry is refused ends the
+    // box and the program: the entries after it are not loaded, and the lists stay stored.
+    void quitSignalWhileAStoredEntryIsRefused()
+    {
+        const QStringList stored{pluginFile("testpublisher") + "<pub>", pluginFile("missing") + "<gone>",
+                                 pluginFile("testsubscriber") + "<sub>"};
+        store("StandardPlugins", stored);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(qEnvironmentVariable("TARN_BUILD_DIR") + "/tarn", {"-c", dir->path()});
+        QVERIFY(p.waitForStarted(5000));
+        QByteArray out;
+        // The box is up once the refusal is logged: nothing after it runs until it is answered.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                out += p.readAll();
+                return out.contains("<gone> refused:");
+            },
+            30000));
+        ::kill(pid_t(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(30000));
+        out += p.readAll();
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(out.contains("signal 15 received"), out.constData());
+        QVERIFY2(!out.contains("testsubscriber"), out.constData());
+        QVERIFY2(out.contains("every plug-in unloaded"), out.constData());
+        QCOMPARE(storedArray(plugPath(), "StandardPlugins"), stored);
     }
 
     // The operator closes a window plug-in's window: the manager unloads that plug-in at once,

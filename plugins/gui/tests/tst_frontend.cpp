@@ -189,6 +189,8 @@ private slots:
     void publicationsComingAndGoingWhileAFrontendJoins();
     void secondFrontEndOutlivesTheFirst();
     void loadedAgainUnderItsInstanceName();
+    // A table window only shows values: what the operator types into it reaches no one.
+    void tableWindowTakesNoEdit();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1315,3 +1317,32 @@ void TestFrontEnd::loadedAgainUnderItsInstanceName()
 
 QTEST_MAIN(TestFrontEnd)
 #include "tst_frontend.moc"
+
+void TestFrontEnd::tableWindowTakesNoEdit()
+{
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    const QWidgetList before = QApplication::topLevelWidgets();
+    QVERIFY(QMetaObject::invokeMethod(fe.window, "CreateDataTable"));
+    auto* window = qobject_cast<TarnTableWidget*>(newTopLevel(before, "tarl::DataTable"));
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(window->rowCount() == 3 && window->item(1, 0) && window->item(1, 0)->text() == "2",
+                             30000);
+    window->activateWindow();
+    window->setCurrentCell(1, 0);
+    QTest::keyClicks(window, "95");
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::mouseDClick(window->viewport(), Qt::LeftButton, {}, window->visualItemRect(window->item(1, 0)).center());
+    QTest::keyClicks(QApplication::focusWidget(), "77");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(window, Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), "8");
+    window->setCurrentCell(2, 0);
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 0);
+    QCOMPARE(window->item(1, 0)->text(), QStringLiteral("2"));
+    // The window still shows what the owner publishes.
+    fake->publishValues(".Profile", {6.5}, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(window->item(1, 0)->text() == "6.5", 30000);
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 0);
+}
