@@ -361,6 +361,9 @@ void TestTModBusCycle::faults_data()
         << "fault wrongslave 2" << 2 << "ModBus failed to read first block from slave: 2" << 3;
     QTest::newRow("disconnect mid-cycle")
         << "disconnect 2" << 1 << "ModBus failed to read third block from slave: 1" << 0;
+    // Half an answer, then the connection is gone: the tries after it reach no board.
+    QTest::newRow("disconnect mid-answer")
+        << "fault cut 2" << 2 << "ModBus failed to read first block from slave: 2" << 1;
 }
 
 void TestTModBusCycle::faults()
