@@ -169,7 +169,8 @@ void TModBusInstance::keepSetpointsCarried(Pub id, const QVariant& requested, do
 
 // Text that does not convert reads as 0 (which the range then replaces); a value that is no
 // finite number leaves the timing in force and running; a number beyond int lies outside the
-// range (Qt would keep its low bits, a timing of a few milliseconds).
+// range (Qt would keep its low bits, a timing of a few milliseconds), and so does a fraction:
+// rounded, a link time-out of 0.4 would be 0 and stop the reconnection for good.
 bool TModBusInstance::takeTiming(Pub id, const QVariant& value, int& field, const char* method)
 {
     if (HoldsNonFinite(value)) {
@@ -180,7 +181,7 @@ bool TModBusInstance::takeTiming(Pub id, const QVariant& value, int& field, cons
     bool aNumber = false;
     value.toDouble(&aNumber);
     int taken = 0;
-    field = ToFiniteInt(value, taken) ? taken : (aNumber ? -1 : 0);
+    field = ToWholeInt(value, taken) ? taken : (aNumber ? -1 : 0);
     return true;
 }
 

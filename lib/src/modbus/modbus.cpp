@@ -138,6 +138,25 @@ int dataLengthAfterMeta(const modbus_t* ctx, const uint8_t* msg, modbus_msg_type
     return length + ctx->backend->checksum_length;
 }
 
+// Bytes after the function code that a write's reply repeats of its request: address and value
+// of a single write, the address of a multiple write (its quantity is checked with the reads'),
+// address and both masks of a mask write; 0 for the other functions.
+int echoedWriteBytes(int function)
+{
+    switch (function) {
+    case MODBUS_FC_WRITE_SINGLE_COIL:
+    case MODBUS_FC_WRITE_SINGLE_REGISTER:
+        return 4;
+    case MODBUS_FC_WRITE_MULTIPLE_COILS:
+    case MODBUS_FC_WRITE_MULTIPLE_REGISTERS:
+        return 2;
+    case MODBUS_FC_MASK_WRITE_REGISTER:
+        return 6;
+    default:
+        return 0;
+    }
+}
+
 // Length of the reply a request asks for, or -1 where only the reply's own
 // byte count tells (report slave id).
 int responseLengthFromRequest(const modbus_t* ctx, const uint8_t* req)
@@ -378,6 +397,18 @@ int checkConfirmation(modbus_t* ctx, const uint8_t* req, const uint8_t* rsp, int
         if (ctx->debug)
             debugPrint("Received function not corresponding to the request (0x%X != 0x%X)\n", function,
                        req[offset]);
+        protocolRecovery(ctx);
+        errno = EMBBADDATA;
+        return -1;
+    }
+
+    // A write is confirmed by the echo of what it wrote. A reply echoing another address (or
+    // another value) confirms another write, a late one of the same size, not this one: without
+    // a transaction id (RTU, ASCII) nothing else tells them apart.
+    const int echoed = echoedWriteBytes(function);
+    if (echoed > 0 && memcmp(rsp + offset + 1, req + offset + 1, size_t(echoed)) != 0) {
+        if (ctx->debug)
+            debugPrint("Write confirmation echoing another request\n");
         protocolRecovery(ctx);
         errno = EMBBADDATA;
         return -1;

@@ -142,6 +142,8 @@ private slots:
     void linkRecoveryReconnects();
     void lateReplyIsNotTheNextOne_data();
     void lateReplyIsNotTheNextOne();
+    void writeConfirmedByItsOwnEcho_data();
+    void writeConfirmedByItsOwnEcho();
     void longResponseTimeoutIsKept_data();
     void longResponseTimeoutIsKept();
     void flushTakesOnlyWhatHasArrived_data();
@@ -333,6 +335,63 @@ void TestModbusWire::lateReplyIsNotTheNextOne()
     QCOMPARE(rc, 2);
     QCOMPARE(regs[0], uint16_t(0x3333));
     QCOMPARE(regs[1], uint16_t(0x4444));
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+
+void TestModbusWire::writeConfirmedByItsOwnEcho_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("result");
+
+    // 0x000A, 0x0102 to registers 1 and 2; 0x00AA to register 1; coil 3 on; register 4 and'ed
+    // with 0x00F2, or'ed with 0x0025. Each reply of a conforming slave repeats the request.
+    const QByteArray multiple = bytes("01100001000204000A01029230");
+    const QByteArray single = bytes("0106000100AA5875");
+    const QByteArray coil = bytes("01050003FF007C3A");
+    const QByteArray mask = bytes("0116000400F2002567EE");
+    QTest::newRow("registers, own echo") << "registers" << multiple << bytes("0110000100021008") << 2;
+    QTest::newRow("registers, another address") << "registers" << multiple << bytes("01100005000251C9") << -1;
+    QTest::newRow("register, own echo") << "register" << single << single << 1;
+    QTest::newRow("register, another value") << "register" << single << bytes("0106000100AB99B5") << -1;
+    QTest::newRow("register, another address") << "register" << single << bytes("0106000200AAA875") << -1;
+    QTest::newRow("coil, own echo") << "coil" << coil << coil << 1;
+    QTest::newRow("coil, another value") << "coil" << coil << bytes("0105000300003DCA") << -1;
+    QTest::newRow("mask, own echo") << "mask" << mask << mask << 1;
+    QTest::newRow("mask, another mask") << "mask" << mask << bytes("0116000400F2002627EF") << -1;
+    QTest::newRow("mask, another address") << "mask" << mask << bytes("0116000500F200255A2E") << -1;
+}
+
+// A write is confirmed only by a reply that repeats it: over RTU frames, with no transaction id,
+// the late confirmation of another write of the same size would otherwise report this one done.
+void TestModbusWire::writeConfirmedByItsOwnEcho()
+{
+    QFETCH(QString, write);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, result);
+
+    Peer peer;
+    modbus_t* ctx = connectTo(peer, true);
+    QVERIFY(ctx);
+    peer.answer(request.size(), reply);
+    const uint16_t regs[2] = {0x000A, 0x0102};
+    errno = 0;
+    int rc = 0;
+    if (write == QLatin1String("registers"))
+        rc = modbus_write_registers(ctx, 0x0001, 2, regs);
+    else if (write == QLatin1String("register"))
+        rc = modbus_write_register(ctx, 0x0001, 0x00AA);
+    else if (write == QLatin1String("coil"))
+        rc = modbus_write_bit(ctx, 0x0003, ON);
+    else
+        rc = modbus_mask_write_register(ctx, 0x0004, 0x00F2, 0x0025);
+    QCOMPARE(peer.request(), request.toHex().toUpper());
+    QCOMPARE(rc, result);
+    if (result < 0)
+        QCOMPARE(errno, EMBBADDATA);
     modbus_close(ctx);
     modbus_free(ctx);
 }

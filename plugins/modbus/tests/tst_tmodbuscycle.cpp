@@ -87,6 +87,7 @@ private slots:
     void simulationSwitchedOffWithoutDevice();
     void simulationSwitchedOffWithoutReconnecting();
     void unloadReleasesTheLink();
+    void unloadedWhileACycleWaits();
 
 private:
     void start(int zones, int group = 8, const QMap<QString, QVariant>& extra = {});
@@ -361,6 +362,9 @@ void TestTModBusCycle::faults_data()
         << "fault wrongslave 2" << 2 << "ModBus failed to read first block from slave: 2" << 3;
     QTest::newRow("disconnect mid-cycle")
         << "disconnect 2" << 1 << "ModBus failed to read third block from slave: 1" << 0;
+    // Half an answer, then the connection is gone: the tries after it reach no board.
+    QTest::newRow("disconnect mid-answer")
+        << "fault cut 2" << 2 << "ModBus failed to read first block from slave: 2" << 1;
 }
 
 void TestTModBusCycle::faults()
@@ -575,6 +579,46 @@ void TestTModBusCycle::unloadReleasesTheLink()
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
     QTRY_VERIFY_WITH_TIMEOUT(sim->lines().count(QStringLiteral("CONNECTED")) > connections, 30000);
     sim->clearRequests();
+    pollOnce();
+    QVERIFY(in()->takenOver());
+    QCOMPARE(heads(sim->requests()), blocksOf(1, false));
+}
+
+// Unloaded while a cycle waits for a board that does not answer: the unload comes after the
+// cycle has given up, the link is shown down with the heart beat at 0 as the last values, and a
+// new load links again and starts from a read-only cycle.
+void TestTModBusCycle::unloadedWhileACycleWaits()
+{
+    start(8);
+    pollOnce();
+    tarl::Subscription connected(harness->probe(), full(QStringLiteral(".Link.Connected")), 0, 0);
+    tarl::Subscription beat(harness->probe(), full(QStringLiteral(".Link.HeartBeat")), 0, 0);
+    QSignalSpy connectedSpy(&connected, &tarl::SubscriberAbstract::UserUpdateSignal);
+    QSignalSpy beatSpy(&beat, &tarl::SubscriberAbstract::UserUpdateSignal);
+    connected.Subscribe(QStringLiteral("test"));
+    beat.Subscribe(QStringLiteral("test"));
+    QTRY_VERIFY_WITH_TIMEOUT(!connectedSpy.isEmpty() && !beatSpy.isEmpty(), 30000);
+
+    QVERIFY(sim->command(QStringLiteral("fault silent 1")));
+    sim->clearRequests();
+    QVERIFY(QMetaObject::invokeMethod(in(), "LinkPollCycleTriggered", Qt::QueuedConnection));
+    QVERIFY(sim->waitForRequests(1));
+    unload();
+
+    QCOMPARE(countLines(QStringLiteral("ModBus failed to write first block to slave: 1")), 1);
+    QCOMPARE(countLines(QStringLiteral("ModBus polling cycle finished..")), 1);
+    QVERIFY(sim->waitForLine(QStringLiteral("DISCONNECTED"), 30000));
+    QTRY_COMPARE_WITH_TIMEOUT(connectedSpy.last().at(0).value<TarnVArray>().value(0).toBool(), false, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(beatSpy.last().at(0).value<TarnVArray>().value(0).toInt(), 0, 30000);
+    const QVector<SteamBoxSim::Request> rs = sim->requests();
+    QCOMPARE(rs.size(), 3);
+    for (const SteamBoxSim::Request& r : rs)
+        QCOMPARE(head(r), QStringLiteral("1 16 999 64"));
+
+    QVERIFY(sim->command(QStringLiteral("clear")));
+    sim->clearRequests();
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
     pollOnce();
     QVERIFY(in()->takenOver());
     QCOMPARE(heads(sim->requests()), blocksOf(1, false));

@@ -194,6 +194,13 @@ void TestTModBusSlots::settingSlots_data()
     QTest::newRow("link timeout beyond int becomes 10000")
         << ".Link.Timeout" << 0 << QVariantList{4294967297.0} << "linkTimeout" << QVariantList{10000}
         << QVariant(10000);
+    // Rounded, a fraction would be a time-out of 0, which stops the reconnection for good.
+    QTest::newRow("link timeout 0.4 becomes 10000")
+        << ".Link.Timeout" << 0 << QVariantList{0.4} << "linkTimeout" << QVariantList{10000} << QVariant(10000);
+    QTest::newRow("poll cycle 2500.5 becomes 10000") << ".Link.PollCycle" << 0 << QVariantList{2500.5}
+                                                     << "pollCycle" << QVariantList{10000} << QVariant(10000);
+    QTest::newRow("poll cycle 2500.0 kept")
+        << ".Link.PollCycle" << 0 << QVariantList{2500.0} << "pollCycle" << QVariantList{2500} << QVariant();
     QTest::newRow("link timeout 0 kept")
         << ".Link.Timeout" << 0 << QVariantList{0} << "linkTimeout" << QVariantList{0} << QVariant();
 }
@@ -247,16 +254,17 @@ void TestTModBusSlots::pollCycleTimer()
 
 void TestTModBusSlots::linkTimeoutTimer_data()
 {
-    QTest::addColumn<int>("requested");
+    QTest::addColumn<QVariant>("requested");
     QTest::addColumn<int>("interval");
-    QTest::newRow("0 stops the attempts") << 0 << -1;
-    QTest::newRow("negative -> 10000") << -5 << 10000;
-    QTest::newRow("2000") << 2000 << 2000;
+    QTest::newRow("0 stops the attempts") << QVariant(0) << -1;
+    QTest::newRow("negative -> 10000") << QVariant(-5) << 10000;
+    QTest::newRow("2000") << QVariant(2000) << 2000;
+    QTest::newRow("0.4 -> 10000, the attempts go on") << QVariant(0.4) << 10000;
 }
 
 void TestTModBusSlots::linkTimeoutTimer()
 {
-    QFETCH(int, requested);
+    QFETCH(QVariant, requested);
     QFETCH(int, interval);
     request(QStringLiteral(".Link.Timeout"), TarnVArray{requested});
     int actual = 0;

@@ -12,8 +12,10 @@
 // ("follow off" keeps positions still). Every request is logged on standard output; commands on
 // standard input switch faults and set registers:
 //
-//   fault silent|badcrc|exception|wrongslave|trailing <slave> [times]   (times: -1 or none = until clear)
+//   fault silent|badcrc|exception|wrongslave|trailing|cut <slave> [times]   (times: -1 or none = until clear)
 //                         trailing: a right answer followed by bytes that belong to no frame
+//                         cut: the first half of a right answer, then the TCP connection closed
+//                         (a serial-device server losing its network link mid-message)
 //   disconnect <n>        close the TCP connection after answering n more requests
 //   clear                 no faults
 //   follow on|off
@@ -75,7 +77,7 @@ constexpr int MaxWriteBytes = 246;
 constexpr int FrameGapMs = 500;
 constexpr int MaxSlaves = 247;
 
-enum FaultKind { FaultNone, FaultSilent, FaultBadCrc, FaultException, FaultWrongSlave, FaultTrailing };
+enum FaultKind { FaultNone, FaultSilent, FaultBadCrc, FaultException, FaultWrongSlave, FaultTrailing, FaultCut };
 
 struct Fault {
     FaultKind kind = FaultNone;
@@ -158,7 +160,7 @@ void writeAll(const uint8_t* p, size_t n)
 // Noise after a frame, sent in the same write: more bytes than the frame's length says.
 const uint8_t TrailingBytes[] = {0x55, 0xAA, 0x01};
 
-void sendFramed(std::vector<uint8_t> frame, bool breakCrc, bool trailing = false)
+void sendFramed(std::vector<uint8_t> frame, bool breakCrc, bool trailing = false, bool half = false)
 {
     uint16_t crc = crc16(frame.data(), frame.size());
     if (breakCrc)
@@ -167,7 +169,7 @@ void sendFramed(std::vector<uint8_t> frame, bool breakCrc, bool trailing = false
     frame.push_back(uint8_t(crc >> 8));
     if (trailing)
         frame.insert(frame.end(), std::begin(TrailingBytes), std::end(TrailingBytes));
-    writeAll(frame.data(), frame.size());
+    writeAll(frame.data(), half ? frame.size() / 2 : frame.size());
 }
 
 void closeLink()
@@ -206,7 +208,7 @@ void serveFrame(const uint8_t* req, int length)
     }
 
     modbus_set_slave(sim.ctx, slave);
-    static const char* const names[] = {"", "silent", "badcrc", "exception", "wrongslave", "trailing"};
+    static const char* const names[] = {"", "silent", "badcrc", "exception", "wrongslave", "trailing", "cut"};
     if (fault != FaultNone)
         say(std::string("FAULT ") + names[fault] + ' ' + std::to_string(slave));
     switch (fault) {
@@ -217,7 +219,8 @@ void serveFrame(const uint8_t* req, int length)
         break;
     case FaultBadCrc:
     case FaultWrongSlave:
-    case FaultTrailing: {
+    case FaultTrailing:
+    case FaultCut: {
         uint16_t* r = board.map->tab_registers;
         std::vector<uint8_t> frame = {uint8_t(fault == FaultWrongSlave ? slave % MaxSlaves + 1 : slave),
                                       uint8_t(function)};
@@ -234,7 +237,11 @@ void serveFrame(const uint8_t* req, int length)
         if (function == 16 && fault == FaultTrailing)
             for (int k = 0; k < count && address + k < RegistersPerSlave && 7 + 2 * k + 1 < length; ++k)
                 r[address + k] = uint16_t((req[7 + 2 * k] << 8) | req[8 + 2 * k]);
-        sendFramed(frame, fault == FaultBadCrc, fault == FaultTrailing);
+        sendFramed(frame, fault == FaultBadCrc, fault == FaultTrailing, fault == FaultCut);
+        if (fault == FaultCut) {
+            closeLink();
+            return;
+        }
         break;
     }
     default:
@@ -320,6 +327,7 @@ std::string command(const std::string& line)
                       : kind == "exception"  ? FaultException
                       : kind == "wrongslave" ? FaultWrongSlave
                       : kind == "trailing"   ? FaultTrailing
+                      : kind == "cut"        ? FaultCut
                                              : FaultNone;
         if (k == FaultNone || slave < 1 || slave > sim.slaves || times == 0)
             return "ERR";
@@ -438,7 +446,7 @@ int usage(const char* argv0, bool asked = false)
         "  N slave boards (ids 1 … N, default 1) of G zones each (default 8), Z zones in all\n"
         "  (default N·G). Lines typed on standard input (read while the program is in front on\n"
         "  its terminal), each answered OK <line> or ERR <line>:\n"
-        "    fault silent|badcrc|exception|wrongslave|trailing <slave> [times]   (none or -1: until clear)\n"
+        "    fault silent|badcrc|exception|wrongslave|trailing|cut <slave> [times]   (none or -1: until clear)\n"
         "    disconnect <n>       closes the TCP connection after n more requests\n"
         "    clear                no faults\n"
         "    follow on|off        positions follow the setpoints, or stay\n"
