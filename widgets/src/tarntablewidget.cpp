@@ -27,14 +27,38 @@ TarnTableWidget::~TarnTableWidget() = default;
 
 void TarnTableWidget::setIndex(const int& value)
 {
+    const bool moved = value != getIndex();
     TarnWidgetBase::setIndex(value);
+    if (moved)
+        windowChanged();
     update();
 }
 
 void TarnTableWidget::setCount(const int& value)
 {
+    const bool resized = value != getCount();
     TarnWidgetBase::setCount(value);
+    if (resized)
+        windowChanged();
     update();
+}
+
+// The values held are those of the old window, by position from its first element. Under
+// another index they would be shown, and written back, as other elements (past the end, making
+// the publication longer); under a shorter count the elements left out of the window would
+// keep their old values, which a block write spanning them would put back. They are let go:
+// the cells show nothing and take no entry until a values update builds them for the new window.
+void TarnTableWidget::windowChanged()
+{
+    if (shownValues.isEmpty())
+        return;
+    shownValues.clear();
+    QScopedValueRollback<bool> showing(showingValues, true);
+    blankRecord();
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            if (QTableWidgetItem* cell = item(r, c))
+                cell->setFlags(cell->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEditable));
 }
 
 void TarnTableWidget::setNames(const QString& names)

@@ -95,6 +95,8 @@ private slots:
     void comboCellsWriteTheElementShown_data();
     void comboCellsWriteTheElementShown();
     void clearAndRebuild();
+    void windowChangedWhileBound_data();
+    void windowChangedWhileBound();
     void publicationBackInAnotherShape();
     void alignmentAndHeight();
     void languageChangeRenamesItems();
@@ -1108,6 +1110,53 @@ void TestTableWidget::clearAndRebuild()
     QCOMPARE(rowTexts(table, 1), (QStringList{"12", "13"}));
     QCOMPARE(table.toolTip(), QStringLiteral("*** publisher <%1> down ***").arg(name));
     QCOMPARE(table.palette().color(QPalette::Base), QColor(Qt::red));
+}
+
+void TestTableWidget::windowChangedWhileBound_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("cells");
+    // The operator types 7 into the last cell with the first one selected too.
+    QTest::addColumn<int>("writtenAt");
+    QTest::addColumn<QVariantList>("written");
+    QTest::addColumn<QVariantList>("stored");
+    QTest::newRow("index moved") << 2 << 0 << QStringList{"12", "13", "14"} << 2 << QVariantList{7, 13, 7}
+                                 << QVariantList{10, 11, 7, 13, 7};
+    QTest::newRow("count shortened") << 0 << 2 << QStringList{"10", "11"} << 0 << QVariantList{7, 7}
+                                     << QVariantList{7, 7, 12, 13, 14};
+    QTest::newRow("both") << 1 << 3 << QStringList{"11", "12", "13"} << 1 << QVariantList{7, 12, 7}
+                          << QVariantList{10, 7, 12, 7, 14};
+}
+
+void TestTableWidget::windowChangedWhileBound()
+{
+    // The form moves or shortens the table's window while it shows values: the values held
+    // for the old window are neither shown nor written as elements of the new one.
+    QFETCH(int, index);
+    QFETCH(int, count);
+    QFETCH(QStringList, cells);
+    QFETCH(int, writtenAt);
+    QFETCH(QVariantList, written);
+    QFETCH(QVariantList, stored);
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const QString name = freshPublication(5, 1, QVariant::Int, sequence(5));
+    fixture->bind(&table, &table, name);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"0", "1", "2", "3", "4"}));
+    table.setIndex(index);
+    table.setCount(count);
+    for (const QString& text : rowTexts(table, 0))
+        QVERIFY2(text.isEmpty(), qPrintable(text));
+    fixture->update(name, sequence(5, 10));
+    QCOMPARE(rowTexts(table, 0), cells);
+    const int last = cells.size() - 1;
+    edit(table, 0, last, QStringLiteral("7"), {{0, 0}, {0, last}});
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, writtenAt);
+    QCOMPARE(writes.at(0).values, written);
+    QCOMPARE(fixture->stored(name), stored);
 }
 
 void TestTableWidget::publicationBackInAnotherShape()
