@@ -531,8 +531,15 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
     const bool doubles = s->pubType() == QVariant::Double;
     // A typing error must not reach a device as 0 or as text: only a value of the
     // publication's own type is written, and an edit of a record that is not held is not.
-    QVariant entered;
-    if (!typedEntry(edited->text(), s->pubType(), entered) || (recordMode() && heldRecord() < 0)) {
+    // A publication made without a type (by a telnet client, a peer or a link) still holds
+    // values of one: the entry takes the type they came in, and the text as it stands while
+    // none came.
+    QVariant::Type type = s->pubType();
+    if (type == QVariant::Invalid)
+        type = s->getInitialType();
+    QVariant entered = edited->text();
+    if ((type != QVariant::Invalid && !typedEntry(edited->text(), type, entered)) ||
+        (recordMode() && heldRecord() < 0)) {
         display(false, getIndex(), shownValues.size());
         editRow = editColumn = -1;
         setCurrentCell(-1, -1);

@@ -790,17 +790,24 @@ void TestTableWidget::entryOfThePublicationsType_data()
     QTest::addColumn<QString>("text");
     // Invalid: nothing may be written.
     QTest::addColumn<QVariant>("written");
-    QTest::newRow("integer") << int(QVariant::Int) << "12" << QVariant(12);
-    QTest::newRow("word into an integer") << int(QVariant::Int) << "abc" << QVariant();
-    QTest::newRow("fraction into an integer") << int(QVariant::Int) << "1.5" << QVariant();
-    QTest::newRow("double") << int(QVariant::Double) << " 2.5" << QVariant(2.5);
-    QTest::newRow("typing error into a double") << int(QVariant::Double) << "2o" << QVariant();
-    QTest::newRow("NaN into a double") << int(QVariant::Double) << "nan" << QVariant();
-    QTest::newRow("infinity into a double") << int(QVariant::Double) << "-inf" << QVariant();
-    QTest::newRow("float") << int(QMetaType::Float) << "2.5" << QVariant(2.5f);
-    QTest::newRow("NaN into a float") << int(QMetaType::Float) << "nan" << QVariant();
-    QTest::newRow("infinity into a float") << int(QMetaType::Float) << "inf" << QVariant();
-    QTest::newRow("text") << int(QVariant::String) << "abc" << QVariant(QStringLiteral("abc"));
+    // Whether the publication's description names the type; one made without (by a telnet
+    // client, a peer or a link) still holds values of the type.
+    QTest::addColumn<bool>("declared");
+    QTest::newRow("integer") << int(QVariant::Int) << "12" << QVariant(12) << true;
+    QTest::newRow("word into an integer") << int(QVariant::Int) << "abc" << QVariant() << true;
+    QTest::newRow("fraction into an integer") << int(QVariant::Int) << "1.5" << QVariant() << true;
+    QTest::newRow("double") << int(QVariant::Double) << " 2.5" << QVariant(2.5) << true;
+    QTest::newRow("typing error into a double") << int(QVariant::Double) << "2o" << QVariant() << true;
+    QTest::newRow("NaN into a double") << int(QVariant::Double) << "nan" << QVariant() << true;
+    QTest::newRow("infinity into a double") << int(QVariant::Double) << "-inf" << QVariant() << true;
+    QTest::newRow("float") << int(QMetaType::Float) << "2.5" << QVariant(2.5f) << true;
+    QTest::newRow("NaN into a float") << int(QMetaType::Float) << "nan" << QVariant() << true;
+    QTest::newRow("infinity into a float") << int(QMetaType::Float) << "inf" << QVariant() << true;
+    QTest::newRow("text") << int(QVariant::String) << "abc" << QVariant(QStringLiteral("abc")) << true;
+    QTest::newRow("integer, type not declared") << int(QVariant::Int) << "12" << QVariant(12) << false;
+    QTest::newRow("word into an integer, type not declared") << int(QVariant::Int) << "abc" << QVariant() << false;
+    QTest::newRow("double, type not declared") << int(QVariant::Double) << "2.5" << QVariant(2.5) << false;
+    QTest::newRow("text, type not declared") << int(QVariant::String) << "abc" << QVariant(QStringLiteral("abc")) << false;
 }
 
 void TestTableWidget::entryOfThePublicationsType()
@@ -808,6 +815,7 @@ void TestTableWidget::entryOfThePublicationsType()
     QFETCH(int, type);
     QFETCH(QString, text);
     QFETCH(QVariant, written);
+    QFETCH(bool, declared);
     const auto t = QVariant::Type(type);
     QVariantList initial;
     for (int i = 1; i <= 3; ++i) {
@@ -817,7 +825,7 @@ void TestTableWidget::entryOfThePublicationsType()
     }
     TarnTableWidget table;
     table.setTableEditable(true);
-    const QString name = freshPublication(3, 1, t, initial);
+    const QString name = freshPublication(3, 1, declared ? t : QVariant::Invalid, initial);
     fixture->bind(&table, &table, name);
     const QStringList shown = rowTexts(table, 0);
     edit(table, 0, 1, text, {{0, 1}});
