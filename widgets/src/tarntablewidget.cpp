@@ -54,6 +54,8 @@ void TarnTableWidget::windowChanged()
         return;
     shownValues.clear();
     QScopedValueRollback<bool> showing(showingValues, true);
+    // An entry being typed was meant for an element of the old window: the editor follows.
+    QScopedValueRollback<bool> moved(otherElements, true);
     blankRecord();
     for (int r = 0; r < rowCount(); ++r)
         for (int c = 0; c < columnCount(); ++c)

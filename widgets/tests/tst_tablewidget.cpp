@@ -1152,10 +1152,23 @@ void TestTableWidget::windowChangedWhileBound()
     const QString name = freshPublication(5, 1, QVariant::Int, sequence(5));
     fixture->bind(&table, &table, name);
     QCOMPARE(rowTexts(table, 0), (QStringList{"0", "1", "2", "3", "4"}));
+    // The operator is typing into a cell of the old window.
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    table.setCurrentCell(0, 4);
+    table.editItem(table.item(0, 4));
+    auto* editor = table.viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("55"));
     table.setIndex(index);
     table.setCount(count);
     for (const QString& text : rowTexts(table, 0))
         QVERIFY2(text.isEmpty(), qPrintable(text));
+    // The entry was meant for an element the cell no longer stands for: it goes nowhere.
+    QCOMPARE(editor->text(), QString());
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY(fixture->settledWrites().isEmpty());
     fixture->update(name, sequence(5, 10));
     QCOMPARE(rowTexts(table, 0), cells);
     const int last = cells.size() - 1;
