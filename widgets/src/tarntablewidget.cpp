@@ -65,7 +65,12 @@ void TarnTableWidget::windowChanged()
 
 void TarnTableWidget::setNames(const QString& names)
 {
+    const bool records = recordMode();
     TarnWidgetBase::setNames(names);
+    // One record in one row, or the whole publication: cells laid out for the one stand for
+    // other elements than the other shows and writes.
+    if (records != recordMode())
+        windowChanged();
     update();
 }
 

@@ -63,6 +63,7 @@ private slots:
     void zoneLabelsOfALargePublication();
     void recordSelector();
     void selectorNamedLikeTheValues();
+    void selectorNameDroppedWhileBound();
     void selectorOfSeveralElements();
     void renamedWhileBound();
     void highlightedRecord();
@@ -367,6 +368,32 @@ void TestTableWidget::recordSelector()
     QCOMPARE(rowTexts(table, 0), (QStringList{"8", "90", "91", "11"}));
     fixture->update(selector, {0});
     QCOMPARE(rowTexts(table, 0), (QStringList{"50", "51", "2", "3"}));
+}
+
+void TestTableWidget::selectorNameDroppedWhileBound()
+{
+    // The form drops the record selector's name: the row that showed record 1 would write its
+    // entries into record 0, the elements the whole table shows there.
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const QString records = freshPublication(4, 3, QVariant::Int, sequence(12));
+    const QString selector = freshPublication(1, 1, QVariant::Int, {1});
+    table.setNames(records + QLatin1Char(';') + selector);
+    fixture->bind(&table, &table, records, 0);
+    fixture->bind(&table, &table, selector, 1);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"4", "5", "6", "7"}));
+    table.setNames(records);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"", "", "", ""}));
+    QVERIFY(!(table.item(0, 1)->flags() & Qt::ItemIsEditable));
+    // The next values lay the whole publication out.
+    fixture->update(records, sequence(12, 20));
+    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(rowTexts(table, 1), (QStringList{"24", "25", "26", "27"}));
+    edit(table, 1, 1, QStringLiteral("77"), {{1, 1}});
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 5);
+    QCOMPARE(writes.at(0).values, QVariantList{77});
 }
 
 void TestTableWidget::selectorNamedLikeTheValues()
