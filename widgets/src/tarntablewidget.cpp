@@ -36,9 +36,10 @@ void TarnTableWidget::setIndex(const int& value)
 
 void TarnTableWidget::setCount(const int& value)
 {
-    const bool resized = value != getCount();
+    // A longer window (or all elements) still holds every value held, at its place.
+    const bool shortened = value > 0 && value < shownValues.size();
     TarnWidgetBase::setCount(value);
-    if (resized)
+    if (shortened)
         windowChanged();
     update();
 }

@@ -1162,6 +1162,9 @@ void TestTableWidget::windowChangedWhileBound_data()
                                      << QVariantList{7, 7, 12, 13, 14};
     QTest::newRow("both") << 1 << 3 << QStringList{"11", "12", "13"} << 1 << QVariantList{7, 12, 7}
                           << QVariantList{10, 7, 12, 7, 14};
+    // Nothing held is left out: the values stay, and are written back as they are.
+    QTest::newRow("count lengthened") << 0 << 8 << QStringList{"10", "11", "12", "13", "14"} << 0
+                                      << QVariantList{7, 11, 12, 13, 7} << QVariantList{7, 11, 12, 13, 7};
 }
 
 void TestTableWidget::windowChangedWhileBound()
@@ -1190,11 +1193,19 @@ void TestTableWidget::windowChangedWhileBound()
     QTest::keyClicks(editor, QStringLiteral("55"));
     table.setIndex(index);
     table.setCount(count);
-    for (const QString& text : rowTexts(table, 0))
-        QVERIFY2(text.isEmpty(), qPrintable(text));
-    // The entry was meant for an element the cell no longer stands for: it goes nowhere.
-    QCOMPARE(editor->text(), QString());
-    QTest::keyClick(editor, Qt::Key_Return);
+    const bool windowMoved = index != 0 || count < 5;
+    if (windowMoved) {
+        for (const QString& text : rowTexts(table, 0))
+            QVERIFY2(text.isEmpty(), qPrintable(text));
+        // The entry was meant for an element the cell no longer stands for: it goes nowhere.
+        QCOMPARE(editor->text(), QString());
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    else {
+        QCOMPARE(rowTexts(table, 0), (QStringList{"0", "1", "2", "3", "4"}));
+        QCOMPARE(editor->text(), QStringLiteral("55"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
     QVERIFY(fixture->settledWrites().isEmpty());
     fixture->update(name, sequence(5, 10));
     QCOMPARE(rowTexts(table, 0), cells);
