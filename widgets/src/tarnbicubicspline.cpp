@@ -8,8 +8,6 @@ namespace {
 
 constexpr int MinDegree = 2;
 constexpr int MaxDegree = 9;
-// Positions are turned into int support indices; beyond this they would overflow.
-constexpr double MaxPosition = 1 << 30;
 
 bool polesOf(int degree, TarnBiCubicSpline::Line& poles)
 {
@@ -74,36 +72,42 @@ double bspline(int n, double t)
     return sum / factorial;
 }
 
-void weights(int degree, double x, int first, double* w)
+// The weights of the support points first + k at the position first + half + t: t is the
+// offset from the support's middle point (the centred B-spline of index k is read at
+// t + half - k), so that a position far out keeps its fraction.
+void weights(int degree, double t, double* w)
 {
     if (degree == 3) {
-        const double f = x - (first + 1);
+        const double f = t;
         w[3] = f * f * f / 6.0;
         w[0] = 1.0 / 6.0 + f * (f - 1.0) / 2.0 - w[3];
         w[2] = f + w[0] - 2.0 * w[3];
         w[1] = 1.0 - w[0] - w[2] - w[3];
     }
     else if (degree == 2) {
-        const double f = x - (first + 1);
+        const double f = t;
         w[1] = 3.0 / 4.0 - f * f;
         w[2] = (f - w[1] + 1.0) / 2.0;
         w[0] = 1.0 - w[1] - w[2];
     }
     else {
+        const int half = degree / 2;
         for (int k = 0; k <= degree; ++k)
-            w[k] = bspline(degree, x - (first + k));
+            w[k] = bspline(degree, t + double(half - k));
     }
 }
 
-int mirror(int k, int size)
+// The mirror of a support index. Counted in doubles: a position beyond what an int holds is
+// mirrored like any other, not wrapped.
+int mirror(double k, int size)
 {
     if (size == 1)
         return 0;
-    const int period = 2 * size - 2;
-    k = k < 0 ? -k - period * ((-k) / period) : k - period * (k / period);
-    if (k >= size)
-        k = period - k;
-    return k;
+    const double period = 2.0 * size - 2.0;
+    double m = std::fmod(std::fabs(k), period);
+    if (m >= size)
+        m = period - m;
+    return int(m);
 }
 
 } // namespace
@@ -147,26 +151,23 @@ double TarnBiCubicSpline::InterpolatedValue(const Line& coefficients, int width,
     }
     if (width < 1 || height < 1 || coefficients.size() < qint64(width) * height)
         return 0.0;
-    if (!(std::fabs(x) < MaxPosition && std::fabs(y) < MaxPosition))
+    // A position that is no number lies nowhere on the surface.
+    if (!std::isfinite(x) || !std::isfinite(y))
         return std::numeric_limits<double>::quiet_NaN();
-    int i0, j0;
-    if (degree & 1) {
-        i0 = int(std::floor(x)) - degree / 2;
-        j0 = int(std::floor(y)) - degree / 2;
-    }
-    else {
-        i0 = int(std::floor(x + 0.5)) - degree / 2;
-        j0 = int(std::floor(y + 0.5)) - degree / 2;
-    }
+    // The support's middle point, kept as a double: every finite position lies on the
+    // mirrored surface, also one beyond what an int holds.
+    const double xm = (degree & 1) ? std::floor(x) : std::floor(x + 0.5);
+    const double ym = (degree & 1) ? std::floor(y) : std::floor(y + 0.5);
+    const int half = degree / 2;
     double xw[MaxDegree + 1];
     double yw[MaxDegree + 1];
     int xi[MaxDegree + 1];
     int yi[MaxDegree + 1];
-    weights(degree, x, i0, xw);
-    weights(degree, y, j0, yw);
+    weights(degree, x - xm, xw);
+    weights(degree, y - ym, yw);
     for (int k = 0; k <= degree; ++k) {
-        xi[k] = mirror(i0 + k, width);
-        yi[k] = mirror(j0 + k, height);
+        xi[k] = mirror(xm + double(k - half), width);
+        yi[k] = mirror(ym + double(k - half), height);
     }
     double result = 0.0;
     for (int j = 0; j <= degree; ++j) {

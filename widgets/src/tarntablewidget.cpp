@@ -27,19 +27,51 @@ TarnTableWidget::~TarnTableWidget() = default;
 
 void TarnTableWidget::setIndex(const int& value)
 {
+    const bool moved = value != getIndex();
     TarnWidgetBase::setIndex(value);
+    if (moved)
+        windowChanged();
     update();
 }
 
 void TarnTableWidget::setCount(const int& value)
 {
+    // A longer window (or all elements) still holds every value held, at its place.
+    const bool shortened = value > 0 && value < shownValues.size();
     TarnWidgetBase::setCount(value);
+    if (shortened)
+        windowChanged();
     update();
+}
+
+// The values held are those of the old window, by position from its first element. Under
+// another index they would be shown, and written back, as other elements (past the end, making
+// the publication longer); under a shorter count the elements left out of the window would
+// keep their old values, which a block write spanning them would put back. They are let go:
+// the cells show nothing and take no entry until a values update builds them for the new window.
+void TarnTableWidget::windowChanged()
+{
+    if (shownValues.isEmpty())
+        return;
+    shownValues.clear();
+    QScopedValueRollback<bool> showing(showingValues, true);
+    // An entry being typed was meant for an element of the old window: the editor follows.
+    QScopedValueRollback<bool> moved(otherElements, true);
+    blankRecord();
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            if (QTableWidgetItem* cell = item(r, c))
+                cell->setFlags(cell->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEditable));
 }
 
 void TarnTableWidget::setNames(const QString& names)
 {
+    const bool records = recordMode();
     TarnWidgetBase::setNames(names);
+    // One record in one row, or the whole publication: cells laid out for the one stand for
+    // other elements than the other shows and writes.
+    if (records != recordMode())
+        windowChanged();
     update();
 }
 
@@ -507,8 +539,15 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
     const bool doubles = s->pubType() == QVariant::Double;
     // A typing error must not reach a device as 0 or as text: only a value of the
     // publication's own type is written, and an edit of a record that is not held is not.
-    QVariant entered;
-    if (!typedEntry(edited->text(), s->pubType(), entered) || (recordMode() && heldRecord() < 0)) {
+    // A publication made without a type (by a telnet client, a peer or a link) still holds
+    // values of one: the entry takes the type they came in, and the text as it stands while
+    // none came.
+    QVariant::Type type = s->pubType();
+    if (type == QVariant::Invalid)
+        type = s->getInitialType();
+    QVariant entered = edited->text();
+    if ((type != QVariant::Invalid && !typedEntry(edited->text(), type, entered)) ||
+        (recordMode() && heldRecord() < 0)) {
         display(false, getIndex(), shownValues.size());
         editRow = editColumn = -1;
         setCurrentCell(-1, -1);

@@ -84,6 +84,8 @@ private:
     void display(bool recordUpdate, int index, int n);
     // What a record selector naming no held record shows: empty cells.
     void blankRecord();
+    // A new index or count: the values held belong to the old window.
+    void windowChanged();
     int heldRecord() const;
     int cellPosition(int row, int column) const;
     void highlight();

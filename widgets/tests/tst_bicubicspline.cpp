@@ -33,6 +33,8 @@ private slots:
     void singleValueLineIsUnchanged();
     void widthOneMirrorsToColumnZero();
     void outsidePositionsAreMirrored();
+    void farPositionsAreMirrored_data();
+    void farPositionsAreMirrored();
     void unknownDegrees_data();
     void unknownDegrees();
     void identityTransformation();
@@ -110,6 +112,45 @@ void TestBiCubicSpline::outsidePositionsAreMirrored()
         QVERIFY(std::fabs(spline.InterpolatedValue(c, w, h, w, y, 3) - samples[y * w + w - 2]) < 1e-8);
     }
     QVERIFY(std::fabs(spline.InterpolatedValue(c, w, h, 2, -2, 3) - samples[2 * w + 2]) < 1e-8);
+}
+
+void TestBiCubicSpline::farPositionsAreMirrored_data()
+{
+    QTest::addColumn<int>("degree");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    // Where the position lies on the image: the mirrors repeat every 2 W - 2 columns and
+    // 2 H - 2 rows (12 and 8 here).
+    QTest::addColumn<double>("xInside");
+    QTest::addColumn<double>("yInside");
+    QTest::newRow("a thousand periods out") << 3 << 12000.0 + 2.5 << 1.25 << 2.5 << 1.25;
+    QTest::newRow("beyond the largest int") << 3 << 12.0 * 250000000 + 2.5 << 1.25 << 2.5 << 1.25;
+    QTest::newRow("far below zero") << 3 << -12.0 * 250000000 - 2.5 << 1.25 << 2.5 << 1.25;
+    QTest::newRow("rows beyond the largest int") << 3 << 2.5 << 8.0 * 400000000 + 1.25 << 2.5 << 1.25;
+    QTest::newRow("even degree") << 4 << 12.0 * 250000000 + 3.75 << 8.0 * 400000000 - 2.5 << 3.75 << 2.5;
+    QTest::newRow("odd degree above 3") << 7 << 12.0 * 250000000 + 3.75 << 2.0 << 3.75 << 2.0;
+}
+
+void TestBiCubicSpline::farPositionsAreMirrored()
+{
+    // A position far outside the image is mirrored back onto it like a near one; it is no
+    // reason to give no number.
+    QFETCH(int, degree);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(double, xInside);
+    QFETCH(double, yInside);
+    const int w = 7, h = 5;
+    Line c = sampleImage(w, h);
+    TarnBiCubicSpline spline;
+    QVERIFY(spline.ImageToCoefficients(c, w, h, degree));
+    const double far = spline.InterpolatedValue(c, w, h, x, y, degree);
+    const double near = spline.InterpolatedValue(c, w, h, xInside, yInside, degree);
+    QVERIFY2(std::fabs(far - near) < 1e-6, qPrintable(QStringLiteral("%1 instead of %2").arg(far).arg(near)));
+    // Past the precision of a double the position has no fraction left, but it still lies
+    // on the surface.
+    QVERIFY(std::isfinite(spline.InterpolatedValue(c, w, h, 1e300, -1e300, degree)));
+    QVERIFY(std::isnan(spline.InterpolatedValue(c, w, h, std::numeric_limits<double>::infinity(), 0.0, degree)));
 }
 
 void TestBiCubicSpline::unknownDegrees_data()

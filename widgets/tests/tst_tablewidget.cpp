@@ -63,6 +63,7 @@ private slots:
     void zoneLabelsOfALargePublication();
     void recordSelector();
     void selectorNamedLikeTheValues();
+    void selectorNameDroppedWhileBound();
     void selectorOfSeveralElements();
     void renamedWhileBound();
     void highlightedRecord();
@@ -95,6 +96,8 @@ private slots:
     void comboCellsWriteTheElementShown_data();
     void comboCellsWriteTheElementShown();
     void clearAndRebuild();
+    void windowChangedWhileBound_data();
+    void windowChangedWhileBound();
     void publicationBackInAnotherShape();
     void alignmentAndHeight();
     void languageChangeRenamesItems();
@@ -365,6 +368,32 @@ void TestTableWidget::recordSelector()
     QCOMPARE(rowTexts(table, 0), (QStringList{"8", "90", "91", "11"}));
     fixture->update(selector, {0});
     QCOMPARE(rowTexts(table, 0), (QStringList{"50", "51", "2", "3"}));
+}
+
+void TestTableWidget::selectorNameDroppedWhileBound()
+{
+    // The form drops the record selector's name: the row that showed record 1 would write its
+    // entries into record 0, the elements the whole table shows there.
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const QString records = freshPublication(4, 3, QVariant::Int, sequence(12));
+    const QString selector = freshPublication(1, 1, QVariant::Int, {1});
+    table.setNames(records + QLatin1Char(';') + selector);
+    fixture->bind(&table, &table, records, 0);
+    fixture->bind(&table, &table, selector, 1);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"4", "5", "6", "7"}));
+    table.setNames(records);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"", "", "", ""}));
+    QVERIFY(!(table.item(0, 1)->flags() & Qt::ItemIsEditable));
+    // The next values lay the whole publication out.
+    fixture->update(records, sequence(12, 20));
+    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(rowTexts(table, 1), (QStringList{"24", "25", "26", "27"}));
+    edit(table, 1, 1, QStringLiteral("77"), {{1, 1}});
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 5);
+    QCOMPARE(writes.at(0).values, QVariantList{77});
 }
 
 void TestTableWidget::selectorNamedLikeTheValues()
@@ -788,17 +817,24 @@ void TestTableWidget::entryOfThePublicationsType_data()
     QTest::addColumn<QString>("text");
     // Invalid: nothing may be written.
     QTest::addColumn<QVariant>("written");
-    QTest::newRow("integer") << int(QVariant::Int) << "12" << QVariant(12);
-    QTest::newRow("word into an integer") << int(QVariant::Int) << "abc" << QVariant();
-    QTest::newRow("fraction into an integer") << int(QVariant::Int) << "1.5" << QVariant();
-    QTest::newRow("double") << int(QVariant::Double) << " 2.5" << QVariant(2.5);
-    QTest::newRow("typing error into a double") << int(QVariant::Double) << "2o" << QVariant();
-    QTest::newRow("NaN into a double") << int(QVariant::Double) << "nan" << QVariant();
-    QTest::newRow("infinity into a double") << int(QVariant::Double) << "-inf" << QVariant();
-    QTest::newRow("float") << int(QMetaType::Float) << "2.5" << QVariant(2.5f);
-    QTest::newRow("NaN into a float") << int(QMetaType::Float) << "nan" << QVariant();
-    QTest::newRow("infinity into a float") << int(QMetaType::Float) << "inf" << QVariant();
-    QTest::newRow("text") << int(QVariant::String) << "abc" << QVariant(QStringLiteral("abc"));
+    // Whether the publication's description names the type; one made without (by a telnet
+    // client, a peer or a link) still holds values of the type.
+    QTest::addColumn<bool>("declared");
+    QTest::newRow("integer") << int(QVariant::Int) << "12" << QVariant(12) << true;
+    QTest::newRow("word into an integer") << int(QVariant::Int) << "abc" << QVariant() << true;
+    QTest::newRow("fraction into an integer") << int(QVariant::Int) << "1.5" << QVariant() << true;
+    QTest::newRow("double") << int(QVariant::Double) << " 2.5" << QVariant(2.5) << true;
+    QTest::newRow("typing error into a double") << int(QVariant::Double) << "2o" << QVariant() << true;
+    QTest::newRow("NaN into a double") << int(QVariant::Double) << "nan" << QVariant() << true;
+    QTest::newRow("infinity into a double") << int(QVariant::Double) << "-inf" << QVariant() << true;
+    QTest::newRow("float") << int(QMetaType::Float) << "2.5" << QVariant(2.5f) << true;
+    QTest::newRow("NaN into a float") << int(QMetaType::Float) << "nan" << QVariant() << true;
+    QTest::newRow("infinity into a float") << int(QMetaType::Float) << "inf" << QVariant() << true;
+    QTest::newRow("text") << int(QVariant::String) << "abc" << QVariant(QStringLiteral("abc")) << true;
+    QTest::newRow("integer, type not declared") << int(QVariant::Int) << "12" << QVariant(12) << false;
+    QTest::newRow("word into an integer, type not declared") << int(QVariant::Int) << "abc" << QVariant() << false;
+    QTest::newRow("double, type not declared") << int(QVariant::Double) << "2.5" << QVariant(2.5) << false;
+    QTest::newRow("text, type not declared") << int(QVariant::String) << "abc" << QVariant(QStringLiteral("abc")) << false;
 }
 
 void TestTableWidget::entryOfThePublicationsType()
@@ -806,6 +842,7 @@ void TestTableWidget::entryOfThePublicationsType()
     QFETCH(int, type);
     QFETCH(QString, text);
     QFETCH(QVariant, written);
+    QFETCH(bool, declared);
     const auto t = QVariant::Type(type);
     QVariantList initial;
     for (int i = 1; i <= 3; ++i) {
@@ -815,7 +852,7 @@ void TestTableWidget::entryOfThePublicationsType()
     }
     TarnTableWidget table;
     table.setTableEditable(true);
-    const QString name = freshPublication(3, 1, t, initial);
+    const QString name = freshPublication(3, 1, declared ? t : QVariant::Invalid, initial);
     fixture->bind(&table, &table, name);
     const QStringList shown = rowTexts(table, 0);
     edit(table, 0, 1, text, {{0, 1}});
@@ -1108,6 +1145,77 @@ void TestTableWidget::clearAndRebuild()
     QCOMPARE(rowTexts(table, 1), (QStringList{"12", "13"}));
     QCOMPARE(table.toolTip(), QStringLiteral("*** publisher <%1> down ***").arg(name));
     QCOMPARE(table.palette().color(QPalette::Base), QColor(Qt::red));
+}
+
+void TestTableWidget::windowChangedWhileBound_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("cells");
+    // The operator types 7 into the last cell with the first one selected too.
+    QTest::addColumn<int>("writtenAt");
+    QTest::addColumn<QVariantList>("written");
+    QTest::addColumn<QVariantList>("stored");
+    QTest::newRow("index moved") << 2 << 0 << QStringList{"12", "13", "14"} << 2 << QVariantList{7, 13, 7}
+                                 << QVariantList{10, 11, 7, 13, 7};
+    QTest::newRow("count shortened") << 0 << 2 << QStringList{"10", "11"} << 0 << QVariantList{7, 7}
+                                     << QVariantList{7, 7, 12, 13, 14};
+    QTest::newRow("both") << 1 << 3 << QStringList{"11", "12", "13"} << 1 << QVariantList{7, 12, 7}
+                          << QVariantList{10, 7, 12, 7, 14};
+    // Nothing held is left out: the values stay, and are written back as they are.
+    QTest::newRow("count lengthened") << 0 << 8 << QStringList{"10", "11", "12", "13", "14"} << 0
+                                      << QVariantList{7, 11, 12, 13, 7} << QVariantList{7, 11, 12, 13, 7};
+}
+
+void TestTableWidget::windowChangedWhileBound()
+{
+    // The form moves or shortens the table's window while it shows values: the values held
+    // for the old window are neither shown nor written as elements of the new one.
+    QFETCH(int, index);
+    QFETCH(int, count);
+    QFETCH(QStringList, cells);
+    QFETCH(int, writtenAt);
+    QFETCH(QVariantList, written);
+    QFETCH(QVariantList, stored);
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const QString name = freshPublication(5, 1, QVariant::Int, sequence(5));
+    fixture->bind(&table, &table, name);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"0", "1", "2", "3", "4"}));
+    // The operator is typing into a cell of the old window.
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    table.setCurrentCell(0, 4);
+    table.editItem(table.item(0, 4));
+    auto* editor = table.viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("55"));
+    table.setIndex(index);
+    table.setCount(count);
+    const bool windowMoved = index != 0 || count < 5;
+    if (windowMoved) {
+        for (const QString& text : rowTexts(table, 0))
+            QVERIFY2(text.isEmpty(), qPrintable(text));
+        // The entry was meant for an element the cell no longer stands for: it goes nowhere.
+        QCOMPARE(editor->text(), QString());
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    else {
+        QCOMPARE(rowTexts(table, 0), (QStringList{"0", "1", "2", "3", "4"}));
+        QCOMPARE(editor->text(), QStringLiteral("55"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+    QVERIFY(fixture->settledWrites().isEmpty());
+    fixture->update(name, sequence(5, 10));
+    QCOMPARE(rowTexts(table, 0), cells);
+    const int last = cells.size() - 1;
+    edit(table, 0, last, QStringLiteral("7"), {{0, 0}, {0, last}});
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, writtenAt);
+    QCOMPARE(writes.at(0).values, written);
+    QCOMPARE(fixture->stored(name), stored);
 }
 
 void TestTableWidget::publicationBackInAnotherShape()
