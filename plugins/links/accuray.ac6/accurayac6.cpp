@@ -240,7 +240,9 @@ void AccurayAc6::slot_timeout()
         if (host.isEmpty())
             return;
         if (due(lastConnectLine))
-            ac6Trace("tarl::AccurayAc6::slot_timeout") << QStringLiteral("connecting to %1:%2").arg(host).arg(port);
+            // In one call: an address text may hold "%1".
+            ac6Trace("tarl::AccurayAc6::slot_timeout")
+                << QStringLiteral("connecting to %1:%2").arg(host, QString::number(port));
         tcp->connectToHost(host, quint16(port), QIODevice::ReadWrite);
     }
 }

@@ -65,6 +65,8 @@ private slots:
     void messageCutByTheLine_data();
     void messageCutByTheLine();
     void answerJustBeforeUnloadIsSent();
+    void connectLineNamesTheAddress_data();
+    void connectLineNamesTheAddress();
 
 private:
     void load(const QString& instance, const QString& database = QString());
@@ -587,6 +589,26 @@ void TestAccurayAc6::answerJustBeforeUnloadIsSent()
         plugin->Unload();
     });
     QTRY_COMPARE_WITH_TIMEOUT(converter->log, QStringList{QStringLiteral("ACK")}, 30000);
+}
+
+void TestAccurayAc6::connectLineNamesTheAddress_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("converter") << "127.0.0.1";
+    // The address is an operator's text: a "%1" in it is no place for the port.
+    QTest::newRow("host holding %1") << "h%1x";
+    QTest::newRow("host holding %2") << "%2h";
+}
+
+void TestAccurayAc6::connectLineNamesTheAddress()
+{
+    QFETCH(QString, host);
+    const QString port = QString::number(converter->port());
+    load(host + QLatin1Char(':') + port);
+    const QString line = QStringLiteral("connecting to ") + host + QLatin1Char(':') + port;
+    QTRY_VERIFY_WITH_TIMEOUT(!loggedWith(QStringLiteral("connecting to")).isEmpty(), 30000);
+    const QStringList lines = loggedWith(QStringLiteral("connecting to"));
+    QVERIFY2(lines.first().endsWith(line), qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestAccurayAc6)
