@@ -114,8 +114,11 @@ int N2Socket::pollSeconds()
     // for 3e9 s. A text that is no number still reads as 0.
     bool number = false;
     const double seconds = v.toDouble(&number);
-    if (number && (seconds < double(std::numeric_limits<int>::min()) ||
-                   seconds > double(std::numeric_limits<int>::max()))) {
+    // A number text beyond a double ("1e400") is not read as one, though Qt gives its infinity;
+    // as a text that is no number it would poll every second.
+    const bool beyondDouble = !number && std::isinf(seconds);
+    if (beyondDouble || (number && (seconds < double(std::numeric_limits<int>::min()) ||
+                                    seconds > double(std::numeric_limits<int>::max())))) {
         if (refusals.refuse(what))
             n2Warning("tarl::N2Socket::pollSeconds")
                 << QStringLiteral("setting .N2Sock.PollTime %1 refused (beyond int); %2 kept")

@@ -599,6 +599,8 @@ void TestN2Socket::userTimeout_data()
     // no user time-out) and a poll every 5 s: refused like NaN.
     QTest::newRow("poll time beyond int") << QVariant(3e9) << 10000u;
     QTest::newRow("poll time text beyond int") << QVariant(QStringLiteral("4294967298")) << 10000u;
+    QTest::newRow("poll time text beyond a double") << QVariant(QStringLiteral("1e400")) << 10000u;
+    QTest::newRow("poll time text below a double") << QVariant(QStringLiteral("-1e400")) << 10000u;
     // A fraction is no whole number of seconds: rounded it would be another poll time, and as
     // a text it read as 0, a poll every second without a user time-out. Refused like NaN.
     QTest::newRow("poll time fraction") << QVariant(2.7) << 10000u;
