@@ -140,15 +140,17 @@ int N2Socket::pollSeconds()
     return pollInForce;
 }
 
-// A stored number that is no TCP port would be cut to 16 bits, some other port nobody asked
-// for: it is refused, said once, and the default port is used until a good one is stored.
+// A stored number that is no TCP port would be cut to 16 bits or rounded, some other port nobody
+// asked for: it is refused, said once, and the default port is used until a good one is stored.
 int N2Socket::servicePort()
 {
     QVariant stored;
     if (!hostServicePort || hostServicePort->RequestData(stored, 0) <= 0)
         return DefaultPort;
-    bool ok = IsFiniteValue(stored);
-    const qlonglong port = ok ? stored.toLongLong(&ok) : 0;
+    // Nor is a fraction a port: Qt would round it onto a neighbouring one.
+    QVariant whole = stored;
+    const bool ok = ConvertWithoutLoss(whole, QMetaType::LongLong);
+    const qlonglong port = ok ? whole.toLongLong() : 0;
     if (ok && port >= 1 && port <= 65535) {
         portRefused = false;
         return int(port);

@@ -740,21 +740,24 @@ void TestN2Socket::connectionStatusShowsTheLink()
 
 void TestN2Socket::portOutOfRange_data()
 {
-    QTest::addColumn<int>("stored");
+    QTest::addColumn<QVariant>("stored");
     QTest::addColumn<bool>("plusSimulatorPort");
     // Cut to 16 bits, this one would be the simulator's own port.
-    QTest::newRow("simulator's port + 65536") << 65536 << true;
-    QTest::newRow("99999") << 99999 << false;
-    QTest::newRow("0") << 0 << false;
-    QTest::newRow("-1") << -1 << false;
+    QTest::newRow("simulator's port + 65536") << QVariant(65536) << true;
+    // Rounded, this one would be the simulator's own port.
+    QTest::newRow("simulator's port + 0.4") << QVariant(0.4) << true;
+    QTest::newRow("99999") << QVariant(99999) << false;
+    QTest::newRow("0") << QVariant(0) << false;
+    QTest::newRow("-1") << QVariant(-1) << false;
 }
 
 void TestN2Socket::portOutOfRange()
 {
-    QFETCH(int, stored);
+    QFETCH(QVariant, stored);
     QFETCH(bool, plusSimulatorPort);
     if (plusSimulatorPort)
-        stored += int(sim->port());
+        stored = stored.userType() == QMetaType::Double ? QVariant(stored.toDouble() + sim->port())
+                                                        : QVariant(stored.toInt() + int(sim->port()));
     load(capture({12001, 0, 500}));
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), true, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(sim->connections, 1, 30000);
@@ -769,7 +772,7 @@ void TestN2Socket::portOutOfRange()
     QTRY_VERIFY_WITH_TIMEOUT(loggedWith(atDefault).size() >= attemptsBefore + 2, 30000);
     const QString refusal =
         QStringLiteral("setting .N2Sock.HostServicePort %1 refused (no TCP port), port 24 in force")
-            .arg(stored);
+            .arg(stored.toString());
     QCOMPARE(loggedWith(refusal).size(), 1);
     QCOMPARE(sim->connections, connections);
 
