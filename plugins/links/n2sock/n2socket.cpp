@@ -58,6 +58,29 @@ private:
     Check check;
 };
 
+// The capture table takes a requested change only as whole numbers within int. Stored as it
+// came, NaN would be read back as 0 at the next load and a fraction as a rounded number: a row
+// refused while running would then follow an item nobody named after a restart.
+class WholeNumberSetting : public SQLPublication {
+public:
+    explicit WholeNumberSetting(PluginInterface* owner) : SQLPublication(owner) {}
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        TarnVArray whole = values;
+        for (QVariant& v : whole) {
+            if (HoldsNonFinite(v) || !ConvertWithoutLoss(v, QMetaType::Int)) {
+                // In one call: a refused text may hold "%1".
+                n2Warning("tarl::N2Socket::UserRequestAutoUpdate")
+                    << QStringLiteral("%1 %2 refused (not a whole number within int); the values in force kept")
+                           .arg(getName(), v.toString());
+                return false;
+            }
+        }
+        values = whole;
+        return SQLPublication::UserRequestAutoUpdate(values, index, userData);
+    }
+};
+
 } // namespace
 
 N2Socket::N2Socket() : PluginInterface(nullptr)
@@ -86,11 +109,11 @@ QString N2Socket::GetLocalPluginName()
 }
 
 SQLPublication* N2Socket::makeSetting(const QString& suffix, const UserDataProperty& property,
-                                      TarnVArray values, bool tracked)
+                                      TarnVArray values, bool tracked, bool wholeNumbers)
 {
     // A setting holds its one value, the capture table its rows: a requested change is taken
     // only within them.
-    auto* p = new SQLPublication(this);
+    auto* p = wholeNumbers ? new WholeNumberSetting(this) : new SQLPublication(this);
     p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     p->SQLPublish(suffix, property, values, true, tracked, prefix, TarnQSqlDatabase::PropertyRead,
                   TarnQSqlDatabase::ValueRead);
@@ -188,7 +211,7 @@ bool N2Socket::Load()
         captureInfo = makeSetting(QStringLiteral(".N2Sock.CaptureInfo"),
                                   UserDataProperty(QStringLiteral("Net2 ID, Net2 Path, nbr elements"),
                                                    CaptureColumns, CaptureRows, QVariant::Int, true),
-                                  capture, true);
+                                  capture, true, true);
         connect(captureInfo, &Publication::RequestedUpdateCompleted, this, &N2Socket::slot_dataParameters);
         buildAllDataConnections();
 

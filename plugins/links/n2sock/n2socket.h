@@ -59,8 +59,9 @@ public slots:
     void slot_disconnected();
 
 private:
+    // With wholeNumbers set, a requested change is taken only as whole numbers within int.
     SQLPublication* makeSetting(const QString& suffix, const UserDataProperty& property, TarnVArray values,
-                                bool tracked);
+                                bool tracked, bool wholeNumbers = false);
     // The poll time in seconds: the stored one when it is a finite number, else the one in force.
     int pollSeconds();
     int servicePort();

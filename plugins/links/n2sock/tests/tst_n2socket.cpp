@@ -68,6 +68,8 @@ private slots:
     void dataNamesOfAnyInstanceName();
     void captureTable_data();
     void captureTable();
+    void refusedCaptureRowsAfterARestart_data();
+    void refusedCaptureRowsAfterARestart();
     void settingsPastTheirElements_data();
     void settingsPastTheirElements();
     void writeBack();
@@ -97,7 +99,8 @@ private slots:
     void itemLargerThanAFrameOfItsOwn();
 
 private:
-    void load(const TarnVArray& captureRows = TarnVArray(), const QVariant& pollTime = 1);
+    void load(const TarnVArray& captureRows = TarnVArray(), const QVariant& pollTime = 1,
+              const QString& database = QString());
     QVariant value(const QString& name);
     TarnVArray values(const QString& name);
     QStringList simLogSince(int from) const { return sim->log.mid(from); }
@@ -135,11 +138,11 @@ void TestN2Socket::cleanup()
     sim.reset();
 }
 
-void TestN2Socket::load(const TarnVArray& captureRows, const QVariant& pollTime)
+void TestN2Socket::load(const TarnVArray& captureRows, const QVariant& pollTime, const QString& database)
 {
     plugin = new N2Socket;
     plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
-    harness->registerPlugin(plugin, QStringLiteral("N2"));
+    harness->registerPlugin(plugin, QStringLiteral("N2"), database);
     if (!captureRows.isEmpty())
         QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.CaptureInfo"), captureRows, 0));
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.PollTime"), TarnVArray{pollTime}, 0));
@@ -255,18 +258,15 @@ void TestN2Socket::captureTable_data()
         << QStringLiteral("*** error: duplicate ID.PATH 7.1 ***");
     QTest::newRow("negative count becomes 0")
         << capture({12001, 0, -4}) << QStringList{"12001.0"} << QString();
-    TarnVArray notFinite = capture({0, 0, 10, 12001, 0, 3});
-    notFinite[0] = qQNaN();
-    QTest::newRow("row with NaN refused") << notFinite << QStringList{"12001.0"}
-                                          << QStringLiteral("capture row 0 refused: a value is not a finite number");
-    // Read with Qt's int conversion, these would follow items nobody named: 12001 (the low bits),
-    // ID 0 (a text) or ID 3 (a rounded fraction).
-    const QVariantList notWhole{4294979297.0, QStringLiteral("4294979297"), QStringLiteral("abc"), 2.7};
+    // Such a change is refused whole (stored, it would come back as another row after a restart):
+    // the table in force stays.
+    const QStringList defaults{"12001.0", "10001.0", "12102.0"};
+    const QVariantList notWhole{qQNaN(), 4294979297.0, QStringLiteral("4294979297"), QStringLiteral("abc"), 2.7};
     for (const QVariant& v : notWhole) {
         TarnVArray rows = capture({0, 0, 10, 12102, 0, 3});
         rows[0] = v;
         QTest::newRow(qPrintable(QStringLiteral("row with ID %1 (%2) refused").arg(v.toString(), v.typeName())))
-            << rows << QStringList{"12102.0"} << QStringLiteral("capture row 0 refused");
+            << rows << defaults << QStringLiteral("N2.N2Sock.CaptureInfo %1 refused").arg(v.toString());
     }
 }
 
@@ -285,6 +285,48 @@ void TestN2Socket::captureTable()
     QCOMPARE(got, items);
     if (!logged.isEmpty())
         QCOMPARE(loggedWith(logged).size(), 1);
+}
+
+void TestN2Socket::refusedCaptureRowsAfterARestart_data()
+{
+    QTest::addColumn<QVariant>("id");
+    QTest::newRow("NaN") << QVariant(qQNaN());
+    QTest::newRow("infinity") << QVariant(qInf());
+    QTest::newRow("fraction") << QVariant(2.7);
+    QTest::newRow("text") << QVariant(QStringLiteral("abc"));
+    QTest::newRow("beyond int") << QVariant(4294979297.0);
+}
+
+// A row refused while running is refused again after a restart: read back from the database it
+// does not become a row of some item nobody named.
+void TestN2Socket::refusedCaptureRowsAfterARestart()
+{
+    QFETCH(QVariant, id);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("n2.db"));
+    const auto itemsHeld = [this] {
+        QStringList got;
+        runIn(plugin, [&] {
+            for (const DataConnection* item : plugin->exchange().items)
+                got << QStringLiteral("%1.%2").arg(item->header.id).arg(item->header.path);
+        });
+        return got;
+    };
+    TarnVArray rows = capture({0, 0, 10, 12102, 0, 3});
+    rows[0] = id;
+    load(rows, 1, database);
+    QTRY_VERIFY_WITH_TIMEOUT(!sim->log.filter(QStringLiteral("hello")).isEmpty(), 30000);
+    const QStringList before = itemsHeld();
+    QVERIFY2(!before.contains(QStringLiteral("0.0")) && !before.contains(QStringLiteral("3.0")),
+             qPrintable(before.join(QLatin1Char(' '))));
+    harness.reset();
+    plugin = nullptr;
+
+    harness.reset(new PlatformHarness);
+    sim->log.clear();
+    load(TarnVArray(), 1, database);
+    QTRY_VERIFY_WITH_TIMEOUT(!sim->log.filter(QStringLiteral("hello")).isEmpty(), 30000);
+    QCOMPARE(itemsHeld(), before);
 }
 
 // A setting holds its one value, the capture table its 26 rows: a change past them is not
