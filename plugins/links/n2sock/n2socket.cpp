@@ -58,9 +58,10 @@ private:
     Check check;
 };
 
-// The capture table takes a requested change only as whole numbers within int. Stored as it
-// came, NaN would be read back as 0 at the next load and a fraction as a rounded number: a row
-// refused while running would then follow an item nobody named after a restart.
+// The capture table and the port take a requested change only as whole numbers within int. Stored
+// as it came, NaN would be read back as 0 at the next load and a fraction as a rounded number: a
+// row refused while running would then follow an item nobody named after a restart, a port
+// refused while running would become the one it rounds to.
 class WholeNumberSetting : public SQLPublication {
 public:
     explicit WholeNumberSetting(PluginInterface* owner) : SQLPublication(owner) {}
@@ -232,7 +233,7 @@ bool N2Socket::Load()
         hostServicePort = makeSetting(QStringLiteral(".N2Sock.HostServicePort"),
                                       UserDataProperty(QStringLiteral("Host service port of the Net2 server"),
                                                        1, 1, QVariant::Int, true),
-                                      TarnVArray{DefaultPort}, true);
+                                      TarnVArray{DefaultPort}, true, true);
         connect(hostServicePort, &Publication::RequestedUpdateCompleted, this,
                 &N2Socket::slot_connectionParameters);
 

@@ -93,6 +93,8 @@ private slots:
     void connectionStatusShowsTheLink();
     void portOutOfRange_data();
     void portOutOfRange();
+    void refusedPortAfterARestart_data();
+    void refusedPortAfterARestart();
     void serverFaults_data();
     void serverFaults();
     void itemLargerThanAFrameOfItsOwn_data();
@@ -786,8 +788,6 @@ void TestN2Socket::portOutOfRange_data()
     QTest::addColumn<bool>("plusSimulatorPort");
     // Cut to 16 bits, this one would be the simulator's own port.
     QTest::newRow("simulator's port + 65536") << QVariant(65536) << true;
-    // Rounded, this one would be the simulator's own port.
-    QTest::newRow("simulator's port + 0.4") << QVariant(0.4) << true;
     QTest::newRow("99999") << QVariant(99999) << false;
     QTest::newRow("0") << QVariant(0) << false;
     QTest::newRow("-1") << QVariant(-1) << false;
@@ -824,6 +824,40 @@ void TestN2Socket::portOutOfRange()
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), true, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(sim->connections, connections + 1, 30000);
     QCOMPARE(loggedWith(refusal).size(), 1);
+}
+
+void TestN2Socket::refusedPortAfterARestart_data()
+{
+    QTest::addColumn<double>("offset");
+    // Rounded, this one would be the simulator's own port.
+    QTest::newRow("simulator's port + 0.4") << 0.4;
+}
+
+// A port refused while running is refused again after a restart: read back from the database it
+// does not become the port it was rounded to.
+void TestN2Socket::refusedPortAfterARestart()
+{
+    QFETCH(double, offset);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("n2.db"));
+    const QVariant stored(double(sim->port()) + offset);
+    plugin = new N2Socket;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
+    harness->registerPlugin(plugin, QStringLiteral("N2"), database);
+    harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"), TarnVArray{stored}, 0);
+    const QString refusal = QStringLiteral(".N2Sock.HostServicePort %1 refused").arg(stored.toString());
+    QTRY_COMPARE_WITH_TIMEOUT(loggedWith(refusal).size(), 1, 30000);
+    const QString atDefault = QStringLiteral("connecting to host IP 127.0.0.1 at port 24");
+    harness.reset();
+    plugin = nullptr;
+
+    traces->clear();
+    harness.reset(new PlatformHarness);
+    plugin = new N2Socket;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
+    harness->registerPlugin(plugin, QStringLiteral("N2"), database);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->connections > 0 || loggedWith(atDefault).size() >= 2, 30000);
+    QCOMPARE(sim->connections, 0);
 }
 
 void TestN2Socket::serverFaults_data()
