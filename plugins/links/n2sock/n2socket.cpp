@@ -58,28 +58,36 @@ private:
     Check check;
 };
 
-// The capture table and the port take a requested change only as whole numbers within int. Stored
-// as it came, NaN would be read back as 0 at the next load and a fraction as a rounded number: a
-// row refused while running would then follow an item nobody named after a restart, a port
-// refused while running would become the one it rounds to.
-class WholeNumberSetting : public SQLPublication {
+// The capture table and the port take a requested change only as whole numbers within int, the
+// poll time only as a finite value. Stored as it came, NaN would be read back as 0 (or an empty
+// text) at the next load and a fraction as a rounded number: a row refused while running would
+// then follow an item nobody named after a restart, a port refused while running would become the
+// one it rounds to, and a poll time refused while running a poll every second.
+class CheckedSetting : public SQLPublication {
 public:
-    explicit WholeNumberSetting(PluginInterface* owner) : SQLPublication(owner) {}
+    CheckedSetting(PluginInterface* owner, N2Socket::Taken taken) : SQLPublication(owner), taken(taken) {}
     bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
     {
-        TarnVArray whole = values;
-        for (QVariant& v : whole) {
-            if (HoldsNonFinite(v) || !ConvertWithoutLoss(v, QMetaType::Int)) {
+        TarnVArray checked = values;
+        for (QVariant& v : checked) {
+            const bool good = taken == N2Socket::Taken::WholeNumbers
+                                  ? !HoldsNonFinite(v) && ConvertWithoutLoss(v, QMetaType::Int)
+                                  : IsFiniteValue(v);
+            if (!good) {
+                const QString why = taken == N2Socket::Taken::WholeNumbers ? QStringLiteral("not a whole number within int")
+                                                                           : QStringLiteral("not a finite number");
                 // In one call: a refused text may hold "%1".
                 n2Warning("tarl::N2Socket::UserRequestAutoUpdate")
-                    << QStringLiteral("%1 %2 refused (not a whole number within int); the values in force kept")
-                           .arg(getName(), v.toString());
+                    << QStringLiteral("%1 %2 refused (%3); the values in force kept").arg(getName(), v.toString(), why);
                 return false;
             }
         }
-        values = whole;
+        values = checked;
         return SQLPublication::UserRequestAutoUpdate(values, index, userData);
     }
+
+private:
+    N2Socket::Taken taken;
 };
 
 } // namespace
@@ -110,11 +118,11 @@ QString N2Socket::GetLocalPluginName()
 }
 
 SQLPublication* N2Socket::makeSetting(const QString& suffix, const UserDataProperty& property,
-                                      TarnVArray values, bool tracked, bool wholeNumbers)
+                                      TarnVArray values, bool tracked, Taken taken)
 {
     // A setting holds its one value, the capture table its rows: a requested change is taken
     // only within them.
-    auto* p = wholeNumbers ? new WholeNumberSetting(this) : new SQLPublication(this);
+    auto* p = taken == Taken::AsGiven ? new SQLPublication(this) : new CheckedSetting(this, taken);
     p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     p->SQLPublish(suffix, property, values, true, tracked, prefix, TarnQSqlDatabase::PropertyRead,
                   TarnQSqlDatabase::ValueRead);
@@ -212,7 +220,7 @@ bool N2Socket::Load()
         captureInfo = makeSetting(QStringLiteral(".N2Sock.CaptureInfo"),
                                   UserDataProperty(QStringLiteral("Net2 ID, Net2 Path, nbr elements"),
                                                    CaptureColumns, CaptureRows, QVariant::Int, true),
-                                  capture, true, true);
+                                  capture, true, Taken::WholeNumbers);
         connect(captureInfo, &Publication::RequestedUpdateCompleted, this, &N2Socket::slot_dataParameters);
         buildAllDataConnections();
 
@@ -233,14 +241,14 @@ bool N2Socket::Load()
         hostServicePort = makeSetting(QStringLiteral(".N2Sock.HostServicePort"),
                                       UserDataProperty(QStringLiteral("Host service port of the Net2 server"),
                                                        1, 1, QVariant::Int, true),
-                                      TarnVArray{DefaultPort}, true, true);
+                                      TarnVArray{DefaultPort}, true, Taken::WholeNumbers);
         connect(hostServicePort, &Publication::RequestedUpdateCompleted, this,
                 &N2Socket::slot_connectionParameters);
 
         pollTime = makeSetting(
             QStringLiteral(".N2Sock.PollTime"),
             UserDataProperty(QStringLiteral("Net2 poll time in seconds"), 1, 1, QVariant::String, true),
-            TarnVArray{DefaultPollTime}, true);
+            TarnVArray{DefaultPollTime}, true, Taken::FiniteValues);
         connectedPub = makeSetting(
             QStringLiteral(".N2Sock.Connected"),
             UserDataProperty(QStringLiteral("Net2 link connection status"), 1, 1, QVariant::Bool, true),

@@ -86,6 +86,7 @@ private slots:
     void noWriteToInvalidItem();
     void userTimeout_data();
     void userTimeout();
+    void refusedPollTimeAfterARestart();
     void portChange();
     void hostThatIsNoneSaidOnce_data();
     void hostThatIsNoneSaidOnce();
@@ -667,6 +668,34 @@ void TestN2Socket::userTimeout()
     });
     QCOMPARE(rc, 0);
     QCOMPARE(set, ms);
+}
+
+// A poll time refused while running is refused again after a restart: NaN, read back from the
+// database as an empty text, would be a poll every second without a user time-out.
+void TestN2Socket::refusedPollTimeAfterARestart()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("n2.db"));
+    load(TarnVArray(), qQNaN(), database);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->log.contains(QStringLiteral("hello 3")), 30000);
+    harness.reset();
+    plugin = nullptr;
+
+    harness.reset(new PlatformHarness);
+    sim->log.clear();
+    plugin = new N2Socket;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
+    harness->registerPlugin(plugin, QStringLiteral("N2"), database);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->log.contains(QStringLiteral("hello 3")), 30000);
+    unsigned int set = 0;
+    socklen_t len = sizeof set;
+    int rc = -1;
+    runIn(plugin, [&] {
+        rc =
+            ::getsockopt(int(plugin->socket()->socketDescriptor()), IPPROTO_TCP, TCP_USER_TIMEOUT, &set, &len);
+    });
+    QCOMPARE(rc, 0);
+    QCOMPARE(set, 10000u);
 }
 
 void TestN2Socket::hostThatIsNoneSaidOnce_data()
