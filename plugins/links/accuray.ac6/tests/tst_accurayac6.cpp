@@ -60,6 +60,8 @@ private slots:
     void settingWrittenPastItsValue();
     void refusedSettingNotReadAtTheNextLoad_data();
     void refusedSettingNotReadAtTheNextLoad();
+    void scaleFactorsKeptAcrossARestart_data();
+    void scaleFactorsKeptAcrossARestart();
     void addressChange();
     void lineFaults();
     void messageCutByTheLine_data();
@@ -472,6 +474,45 @@ void TestAccurayAc6::refusedSettingNotReadAtTheNextLoad()
     load(instance, database);
     QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
     QCOMPARE(answersTo(bytes), QStringList{QStringLiteral("ACK")});
+}
+
+void TestAccurayAc6::scaleFactorsKeptAcrossARestart_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariant>("refused");
+    // Stored as they came, NaN would come back as 0 and a fraction rounded at the next load.
+    QTest::newRow("NaN") << ".Caliper.Scale.Factor" << QVariant(qQNaN());
+    QTest::newRow("fraction") << ".Weight.Scale.Factor" << QVariant(2.5);
+    QTest::newRow("text") << ".Moisture.Scale.Factor" << QVariant(QStringLiteral("abc"));
+}
+
+// The scale factors are only stored, but stored as what they are: a value that the setting cannot
+// hold is refused and the factor in force stays, also after a restart.
+void TestAccurayAc6::scaleFactorsKeptAcrossARestart()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariant, refused);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("ac6.db"));
+    load(QStringLiteral("AC6"), database);
+    QVERIFY(harness->requestUpdate(name(setting), TarnVArray{refused}, 0));
+    // Handled in order: once the time-out shows 600, the change before it has been decided on.
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Timeout")), TarnVArray{600}, 0));
+    bool ok = false;
+    harness->waitForValue(
+        name(QStringLiteral(".Link.Timeout")), [](const TarnVArray& x, int) { return x.value(0).toInt() == 600; },
+        30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(loggedWith(name(setting) + QLatin1Char(' ') + refused.toString() + QStringLiteral(" refused")).size(),
+             1);
+    QTRY_COMPARE_WITH_TIMEOUT(tarl::test::observe(plugin, name(setting)).values.value(0).toString(),
+                              QStringLiteral("100"), 30000);
+    harness.reset();
+    plugin = nullptr;
+
+    harness.reset(new PlatformHarness);
+    load(QStringLiteral("AC6"), database);
+    QCOMPARE(tarl::test::observe(plugin, name(setting)).values.value(0).toString(), QStringLiteral("100"));
 }
 
 void TestAccurayAc6::addressChange()
