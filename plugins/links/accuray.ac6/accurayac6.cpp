@@ -151,7 +151,12 @@ bool AccurayAc6::Load()
                   {caliperCode, 2, -Any - 1, Any},
                   {weightCode, 8, -Any - 1, Any},
                   {moisture1Code, 11, -Any - 1, Any},
-                  {moisture2Code, 12, -Any - 1, Any}};
+                  {moisture2Code, 12, -Any - 1, Any},
+                  // Only stored, but stored as whole numbers: NaN or a text would come back as 0
+                  // and a fraction rounded at the next load.
+                  {caliperScale, 100, -Any - 1, Any},
+                  {weightScale, 100, -Any - 1, Any},
+                  {moistureScale, 100, -Any - 1, Any}};
     for (const auto& j : judged) {
         SQLPublication* p = j.setting;
         const int fallback = j.fallback;
@@ -240,7 +245,9 @@ void AccurayAc6::slot_timeout()
         if (host.isEmpty())
             return;
         if (due(lastConnectLine))
-            ac6Trace("tarl::AccurayAc6::slot_timeout") << QStringLiteral("connecting to %1:%2").arg(host).arg(port);
+            // In one call: an address text may hold "%1".
+            ac6Trace("tarl::AccurayAc6::slot_timeout")
+                << QStringLiteral("connecting to %1:%2").arg(host, QString::number(port));
         tcp->connectToHost(host, quint16(port), QIODevice::ReadWrite);
     }
 }

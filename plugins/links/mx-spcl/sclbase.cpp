@@ -188,7 +188,9 @@ void SCLBASE::timeOut()
     if (!tcp || tcp->state() != QAbstractSocket::UnconnectedState)
         return;
     if (warningDue(lastReconnectWarning))
-        mxTrace("tarl::SCLBASE::timeOut") << QStringLiteral("trying to connect to %1:%2").arg(host).arg(port);
+        // In one call: a host taken from an instance name may hold "%1".
+        mxTrace("tarl::SCLBASE::timeOut")
+            << QStringLiteral("trying to connect to %1:%2").arg(host, QString::number(port));
     tcp->close();
     tcp->connectToHost(host, quint16(port), QIODevice::ReadWrite);
 }

@@ -58,6 +58,38 @@ private:
     Check check;
 };
 
+// The capture table and the port take a requested change only as whole numbers within int, the
+// poll time only as a finite value. Stored as it came, NaN would be read back as 0 (or an empty
+// text) at the next load and a fraction as a rounded number: a row refused while running would
+// then follow an item nobody named after a restart, a port refused while running would become the
+// one it rounds to, and a poll time refused while running a poll every second.
+class CheckedSetting : public SQLPublication {
+public:
+    CheckedSetting(PluginInterface* owner, N2Socket::Taken taken) : SQLPublication(owner), taken(taken) {}
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        TarnVArray checked = values;
+        for (QVariant& v : checked) {
+            const bool good = taken == N2Socket::Taken::WholeNumbers
+                                  ? !HoldsNonFinite(v) && ConvertWithoutLoss(v, QMetaType::Int)
+                                  : IsFiniteValue(v);
+            if (!good) {
+                const QString why = taken == N2Socket::Taken::WholeNumbers ? QStringLiteral("not a whole number within int")
+                                                                           : QStringLiteral("not a finite number");
+                // In one call: a refused text may hold "%1".
+                n2Warning("tarl::N2Socket::UserRequestAutoUpdate")
+                    << QStringLiteral("%1 %2 refused (%3); the values in force kept").arg(getName(), v.toString(), why);
+                return false;
+            }
+        }
+        values = checked;
+        return SQLPublication::UserRequestAutoUpdate(values, index, userData);
+    }
+
+private:
+    N2Socket::Taken taken;
+};
+
 } // namespace
 
 N2Socket::N2Socket() : PluginInterface(nullptr)
@@ -86,11 +118,11 @@ QString N2Socket::GetLocalPluginName()
 }
 
 SQLPublication* N2Socket::makeSetting(const QString& suffix, const UserDataProperty& property,
-                                      TarnVArray values, bool tracked)
+                                      TarnVArray values, bool tracked, Taken taken)
 {
     // A setting holds its one value, the capture table its rows: a requested change is taken
     // only within them.
-    auto* p = new SQLPublication(this);
+    auto* p = taken == Taken::AsGiven ? new SQLPublication(this) : new CheckedSetting(this, taken);
     p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     p->SQLPublish(suffix, property, values, true, tracked, prefix, TarnQSqlDatabase::PropertyRead,
                   TarnQSqlDatabase::ValueRead);
@@ -114,8 +146,11 @@ int N2Socket::pollSeconds()
     // for 3e9 s. A text that is no number still reads as 0.
     bool number = false;
     const double seconds = v.toDouble(&number);
-    if (number && (seconds < double(std::numeric_limits<int>::min()) ||
-                   seconds > double(std::numeric_limits<int>::max()))) {
+    // A number text beyond a double ("1e400") is not read as one, though Qt gives its infinity;
+    // as a text that is no number it would poll every second.
+    const bool beyondDouble = !number && std::isinf(seconds);
+    if (beyondDouble || (number && (seconds < double(std::numeric_limits<int>::min()) ||
+                                    seconds > double(std::numeric_limits<int>::max())))) {
         if (refusals.refuse(what))
             n2Warning("tarl::N2Socket::pollSeconds")
                 << QStringLiteral("setting .N2Sock.PollTime %1 refused (beyond int); %2 kept")
@@ -137,15 +172,17 @@ int N2Socket::pollSeconds()
     return pollInForce;
 }
 
-// A stored number that is no TCP port would be cut to 16 bits, some other port nobody asked
-// for: it is refused, said once, and the default port is used until a good one is stored.
+// A stored number that is no TCP port would be cut to 16 bits or rounded, some other port nobody
+// asked for: it is refused, said once, and the default port is used until a good one is stored.
 int N2Socket::servicePort()
 {
     QVariant stored;
     if (!hostServicePort || hostServicePort->RequestData(stored, 0) <= 0)
         return DefaultPort;
-    bool ok = IsFiniteValue(stored);
-    const qlonglong port = ok ? stored.toLongLong(&ok) : 0;
+    // Nor is a fraction a port: Qt would round it onto a neighbouring one.
+    QVariant whole = stored;
+    const bool ok = ConvertWithoutLoss(whole, QMetaType::LongLong);
+    const qlonglong port = ok ? whole.toLongLong() : 0;
     if (ok && port >= 1 && port <= 65535) {
         portRefused = false;
         return int(port);
@@ -183,7 +220,7 @@ bool N2Socket::Load()
         captureInfo = makeSetting(QStringLiteral(".N2Sock.CaptureInfo"),
                                   UserDataProperty(QStringLiteral("Net2 ID, Net2 Path, nbr elements"),
                                                    CaptureColumns, CaptureRows, QVariant::Int, true),
-                                  capture, true);
+                                  capture, true, Taken::WholeNumbers);
         connect(captureInfo, &Publication::RequestedUpdateCompleted, this, &N2Socket::slot_dataParameters);
         buildAllDataConnections();
 
@@ -204,14 +241,14 @@ bool N2Socket::Load()
         hostServicePort = makeSetting(QStringLiteral(".N2Sock.HostServicePort"),
                                       UserDataProperty(QStringLiteral("Host service port of the Net2 server"),
                                                        1, 1, QVariant::Int, true),
-                                      TarnVArray{DefaultPort}, true);
+                                      TarnVArray{DefaultPort}, true, Taken::WholeNumbers);
         connect(hostServicePort, &Publication::RequestedUpdateCompleted, this,
                 &N2Socket::slot_connectionParameters);
 
         pollTime = makeSetting(
             QStringLiteral(".N2Sock.PollTime"),
             UserDataProperty(QStringLiteral("Net2 poll time in seconds"), 1, 1, QVariant::String, true),
-            TarnVArray{DefaultPollTime}, true);
+            TarnVArray{DefaultPollTime}, true, Taken::FiniteValues);
         connectedPub = makeSetting(
             QStringLiteral(".N2Sock.Connected"),
             UserDataProperty(QStringLiteral("Net2 link connection status"), 1, 1, QVariant::Bool, true),

@@ -29,6 +29,8 @@ class N2Socket : public PluginInterface {
 public:
     // Seconds between polls when no poll time is stored.
     static constexpr int DefaultPollTime = 5;
+    // Which requested changes a setting takes.
+    enum class Taken { AsGiven, WholeNumbers, FiniteValues };
 
     N2Socket();
     ~N2Socket() override;
@@ -60,7 +62,7 @@ public slots:
 
 private:
     SQLPublication* makeSetting(const QString& suffix, const UserDataProperty& property, TarnVArray values,
-                                bool tracked);
+                                bool tracked, Taken taken = Taken::AsGiven);
     // The poll time in seconds: the stored one when it is a finite number, else the one in force.
     int pollSeconds();
     int servicePort();

@@ -60,11 +60,15 @@ private slots:
     void settingWrittenPastItsValue();
     void refusedSettingNotReadAtTheNextLoad_data();
     void refusedSettingNotReadAtTheNextLoad();
+    void scaleFactorsKeptAcrossARestart_data();
+    void scaleFactorsKeptAcrossARestart();
     void addressChange();
     void lineFaults();
     void messageCutByTheLine_data();
     void messageCutByTheLine();
     void answerJustBeforeUnloadIsSent();
+    void connectLineNamesTheAddress_data();
+    void connectLineNamesTheAddress();
 
 private:
     void load(const QString& instance, const QString& database = QString());
@@ -472,6 +476,45 @@ void TestAccurayAc6::refusedSettingNotReadAtTheNextLoad()
     QCOMPARE(answersTo(bytes), QStringList{QStringLiteral("ACK")});
 }
 
+void TestAccurayAc6::scaleFactorsKeptAcrossARestart_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariant>("refused");
+    // Stored as they came, NaN would come back as 0 and a fraction rounded at the next load.
+    QTest::newRow("NaN") << ".Caliper.Scale.Factor" << QVariant(qQNaN());
+    QTest::newRow("fraction") << ".Weight.Scale.Factor" << QVariant(2.5);
+    QTest::newRow("text") << ".Moisture.Scale.Factor" << QVariant(QStringLiteral("abc"));
+}
+
+// The scale factors are only stored, but stored as what they are: a value that the setting cannot
+// hold is refused and the factor in force stays, also after a restart.
+void TestAccurayAc6::scaleFactorsKeptAcrossARestart()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariant, refused);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("ac6.db"));
+    load(QStringLiteral("AC6"), database);
+    QVERIFY(harness->requestUpdate(name(setting), TarnVArray{refused}, 0));
+    // Handled in order: once the time-out shows 600, the change before it has been decided on.
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Timeout")), TarnVArray{600}, 0));
+    bool ok = false;
+    harness->waitForValue(
+        name(QStringLiteral(".Link.Timeout")), [](const TarnVArray& x, int) { return x.value(0).toInt() == 600; },
+        30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(loggedWith(name(setting) + QLatin1Char(' ') + refused.toString() + QStringLiteral(" refused")).size(),
+             1);
+    QTRY_COMPARE_WITH_TIMEOUT(tarl::test::observe(plugin, name(setting)).values.value(0).toString(),
+                              QStringLiteral("100"), 30000);
+    harness.reset();
+    plugin = nullptr;
+
+    harness.reset(new PlatformHarness);
+    load(QStringLiteral("AC6"), database);
+    QCOMPARE(tarl::test::observe(plugin, name(setting)).values.value(0).toString(), QStringLiteral("100"));
+}
+
 void TestAccurayAc6::addressChange()
 {
     Ac6Converter second;
@@ -587,6 +630,26 @@ void TestAccurayAc6::answerJustBeforeUnloadIsSent()
         plugin->Unload();
     });
     QTRY_COMPARE_WITH_TIMEOUT(converter->log, QStringList{QStringLiteral("ACK")}, 30000);
+}
+
+void TestAccurayAc6::connectLineNamesTheAddress_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("converter") << "127.0.0.1";
+    // The address is an operator's text: a "%1" in it is no place for the port.
+    QTest::newRow("host holding %1") << "h%1x";
+    QTest::newRow("host holding %2") << "%2h";
+}
+
+void TestAccurayAc6::connectLineNamesTheAddress()
+{
+    QFETCH(QString, host);
+    const QString port = QString::number(converter->port());
+    load(host + QLatin1Char(':') + port);
+    const QString line = QStringLiteral("connecting to ") + host + QLatin1Char(':') + port;
+    QTRY_VERIFY_WITH_TIMEOUT(!loggedWith(QStringLiteral("connecting to")).isEmpty(), 30000);
+    const QStringList lines = loggedWith(QStringLiteral("connecting to"));
+    QVERIFY2(lines.first().endsWith(line), qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestAccurayAc6)

@@ -114,6 +114,8 @@ private slots:
     void replyFields();
     void answerJustBeforeARestartIsSent_data();
     void answerJustBeforeARestartIsSent();
+    void connectLineNamesTheAddress_data();
+    void connectLineNamesTheAddress();
 };
 
 void TestSclBase::frameCheck_data()
@@ -450,6 +452,27 @@ void TestSclBase::answerJustBeforeARestartIsSent()
     QByteArray received;
     QTRY_VERIFY_WITH_TIMEOUT((received += peer->readAll()).contains(mx::ACK), 30000);
     QCOMPARE(received, QByteArray(1, mx::ACK));
+}
+
+void TestSclBase::connectLineNamesTheAddress_data()
+{
+    QTest::addColumn<QString>("instance");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("plain host") << "MX1:127.0.0.1:1" << "trying to connect to 127.0.0.1:1";
+    // The host is text of the instance name: a "%1" in it is no place for the port.
+    QTest::newRow("host holding %1") << "MX1:h%1x:2" << "trying to connect to h%1x:2";
+    QTest::newRow("host holding %2") << "MX1:%2h:3" << "trying to connect to %2h:3";
+}
+
+void TestSclBase::connectLineNamesTheAddress()
+{
+    QFETCH(QString, instance);
+    QFETCH(QString, line);
+    SCLBASE link(nullptr, QString(), SPCL::argumentsFor(instance));
+    link.Run();
+    const QStringList lines = traces->containing(QStringLiteral("trying to connect to"));
+    QVERIFY2(lines.size() == 1, qPrintable(lines.join(QLatin1Char('\n'))));
+    QVERIFY2(lines.first().endsWith(line), qPrintable(lines.first()));
 }
 
 QTEST_GUILESS_MAIN(TestSclBase)

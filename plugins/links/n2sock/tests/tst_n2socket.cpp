@@ -68,6 +68,8 @@ private slots:
     void dataNamesOfAnyInstanceName();
     void captureTable_data();
     void captureTable();
+    void refusedCaptureRowsAfterARestart_data();
+    void refusedCaptureRowsAfterARestart();
     void settingsPastTheirElements_data();
     void settingsPastTheirElements();
     void writeBack();
@@ -84,6 +86,7 @@ private slots:
     void noWriteToInvalidItem();
     void userTimeout_data();
     void userTimeout();
+    void refusedPollTimeAfterARestart();
     void portChange();
     void hostThatIsNoneSaidOnce_data();
     void hostThatIsNoneSaidOnce();
@@ -91,13 +94,16 @@ private slots:
     void connectionStatusShowsTheLink();
     void portOutOfRange_data();
     void portOutOfRange();
+    void refusedPortAfterARestart_data();
+    void refusedPortAfterARestart();
     void serverFaults_data();
     void serverFaults();
     void itemLargerThanAFrameOfItsOwn_data();
     void itemLargerThanAFrameOfItsOwn();
 
 private:
-    void load(const TarnVArray& captureRows = TarnVArray(), const QVariant& pollTime = 1);
+    void load(const TarnVArray& captureRows = TarnVArray(), const QVariant& pollTime = 1,
+              const QString& database = QString());
     QVariant value(const QString& name);
     TarnVArray values(const QString& name);
     QStringList simLogSince(int from) const { return sim->log.mid(from); }
@@ -135,11 +141,11 @@ void TestN2Socket::cleanup()
     sim.reset();
 }
 
-void TestN2Socket::load(const TarnVArray& captureRows, const QVariant& pollTime)
+void TestN2Socket::load(const TarnVArray& captureRows, const QVariant& pollTime, const QString& database)
 {
     plugin = new N2Socket;
     plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
-    harness->registerPlugin(plugin, QStringLiteral("N2"));
+    harness->registerPlugin(plugin, QStringLiteral("N2"), database);
     if (!captureRows.isEmpty())
         QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.CaptureInfo"), captureRows, 0));
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.PollTime"), TarnVArray{pollTime}, 0));
@@ -255,18 +261,15 @@ void TestN2Socket::captureTable_data()
         << QStringLiteral("*** error: duplicate ID.PATH 7.1 ***");
     QTest::newRow("negative count becomes 0")
         << capture({12001, 0, -4}) << QStringList{"12001.0"} << QString();
-    TarnVArray notFinite = capture({0, 0, 10, 12001, 0, 3});
-    notFinite[0] = qQNaN();
-    QTest::newRow("row with NaN refused") << notFinite << QStringList{"12001.0"}
-                                          << QStringLiteral("capture row 0 refused: a value is not a finite number");
-    // Read with Qt's int conversion, these would follow items nobody named: 12001 (the low bits),
-    // ID 0 (a text) or ID 3 (a rounded fraction).
-    const QVariantList notWhole{4294979297.0, QStringLiteral("4294979297"), QStringLiteral("abc"), 2.7};
+    // Such a change is refused whole (stored, it would come back as another row after a restart):
+    // the table in force stays.
+    const QStringList defaults{"12001.0", "10001.0", "12102.0"};
+    const QVariantList notWhole{qQNaN(), 4294979297.0, QStringLiteral("4294979297"), QStringLiteral("abc"), 2.7};
     for (const QVariant& v : notWhole) {
         TarnVArray rows = capture({0, 0, 10, 12102, 0, 3});
         rows[0] = v;
         QTest::newRow(qPrintable(QStringLiteral("row with ID %1 (%2) refused").arg(v.toString(), v.typeName())))
-            << rows << QStringList{"12102.0"} << QStringLiteral("capture row 0 refused");
+            << rows << defaults << QStringLiteral("N2.N2Sock.CaptureInfo %1 refused").arg(v.toString());
     }
 }
 
@@ -285,6 +288,48 @@ void TestN2Socket::captureTable()
     QCOMPARE(got, items);
     if (!logged.isEmpty())
         QCOMPARE(loggedWith(logged).size(), 1);
+}
+
+void TestN2Socket::refusedCaptureRowsAfterARestart_data()
+{
+    QTest::addColumn<QVariant>("id");
+    QTest::newRow("NaN") << QVariant(qQNaN());
+    QTest::newRow("infinity") << QVariant(qInf());
+    QTest::newRow("fraction") << QVariant(2.7);
+    QTest::newRow("text") << QVariant(QStringLiteral("abc"));
+    QTest::newRow("beyond int") << QVariant(4294979297.0);
+}
+
+// A row refused while running is refused again after a restart: read back from the database it
+// does not become a row of some item nobody named.
+void TestN2Socket::refusedCaptureRowsAfterARestart()
+{
+    QFETCH(QVariant, id);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("n2.db"));
+    const auto itemsHeld = [this] {
+        QStringList got;
+        runIn(plugin, [&] {
+            for (const DataConnection* item : plugin->exchange().items)
+                got << QStringLiteral("%1.%2").arg(item->header.id).arg(item->header.path);
+        });
+        return got;
+    };
+    TarnVArray rows = capture({0, 0, 10, 12102, 0, 3});
+    rows[0] = id;
+    load(rows, 1, database);
+    QTRY_VERIFY_WITH_TIMEOUT(!sim->log.filter(QStringLiteral("hello")).isEmpty(), 30000);
+    const QStringList before = itemsHeld();
+    QVERIFY2(!before.contains(QStringLiteral("0.0")) && !before.contains(QStringLiteral("3.0")),
+             qPrintable(before.join(QLatin1Char(' '))));
+    harness.reset();
+    plugin = nullptr;
+
+    harness.reset(new PlatformHarness);
+    sim->log.clear();
+    load(TarnVArray(), 1, database);
+    QTRY_VERIFY_WITH_TIMEOUT(!sim->log.filter(QStringLiteral("hello")).isEmpty(), 30000);
+    QCOMPARE(itemsHeld(), before);
 }
 
 // A setting holds its one value, the capture table its 26 rows: a change past them is not
@@ -599,6 +644,8 @@ void TestN2Socket::userTimeout_data()
     // no user time-out) and a poll every 5 s: refused like NaN.
     QTest::newRow("poll time beyond int") << QVariant(3e9) << 10000u;
     QTest::newRow("poll time text beyond int") << QVariant(QStringLiteral("4294967298")) << 10000u;
+    QTest::newRow("poll time text beyond a double") << QVariant(QStringLiteral("1e400")) << 10000u;
+    QTest::newRow("poll time text below a double") << QVariant(QStringLiteral("-1e400")) << 10000u;
     // A fraction is no whole number of seconds: rounded it would be another poll time, and as
     // a text it read as 0, a poll every second without a user time-out. Refused like NaN.
     QTest::newRow("poll time fraction") << QVariant(2.7) << 10000u;
@@ -621,6 +668,34 @@ void TestN2Socket::userTimeout()
     });
     QCOMPARE(rc, 0);
     QCOMPARE(set, ms);
+}
+
+// A poll time refused while running is refused again after a restart: NaN, read back from the
+// database as an empty text, would be a poll every second without a user time-out.
+void TestN2Socket::refusedPollTimeAfterARestart()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("n2.db"));
+    load(TarnVArray(), qQNaN(), database);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->log.contains(QStringLiteral("hello 3")), 30000);
+    harness.reset();
+    plugin = nullptr;
+
+    harness.reset(new PlatformHarness);
+    sim->log.clear();
+    plugin = new N2Socket;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
+    harness->registerPlugin(plugin, QStringLiteral("N2"), database);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->log.contains(QStringLiteral("hello 3")), 30000);
+    unsigned int set = 0;
+    socklen_t len = sizeof set;
+    int rc = -1;
+    runIn(plugin, [&] {
+        rc =
+            ::getsockopt(int(plugin->socket()->socketDescriptor()), IPPROTO_TCP, TCP_USER_TIMEOUT, &set, &len);
+    });
+    QCOMPARE(rc, 0);
+    QCOMPARE(set, 10000u);
 }
 
 void TestN2Socket::hostThatIsNoneSaidOnce_data()
@@ -738,21 +813,22 @@ void TestN2Socket::connectionStatusShowsTheLink()
 
 void TestN2Socket::portOutOfRange_data()
 {
-    QTest::addColumn<int>("stored");
+    QTest::addColumn<QVariant>("stored");
     QTest::addColumn<bool>("plusSimulatorPort");
     // Cut to 16 bits, this one would be the simulator's own port.
-    QTest::newRow("simulator's port + 65536") << 65536 << true;
-    QTest::newRow("99999") << 99999 << false;
-    QTest::newRow("0") << 0 << false;
-    QTest::newRow("-1") << -1 << false;
+    QTest::newRow("simulator's port + 65536") << QVariant(65536) << true;
+    QTest::newRow("99999") << QVariant(99999) << false;
+    QTest::newRow("0") << QVariant(0) << false;
+    QTest::newRow("-1") << QVariant(-1) << false;
 }
 
 void TestN2Socket::portOutOfRange()
 {
-    QFETCH(int, stored);
+    QFETCH(QVariant, stored);
     QFETCH(bool, plusSimulatorPort);
     if (plusSimulatorPort)
-        stored += int(sim->port());
+        stored = stored.userType() == QMetaType::Double ? QVariant(stored.toDouble() + sim->port())
+                                                        : QVariant(stored.toInt() + int(sim->port()));
     load(capture({12001, 0, 500}));
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), true, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(sim->connections, 1, 30000);
@@ -767,7 +843,7 @@ void TestN2Socket::portOutOfRange()
     QTRY_VERIFY_WITH_TIMEOUT(loggedWith(atDefault).size() >= attemptsBefore + 2, 30000);
     const QString refusal =
         QStringLiteral("setting .N2Sock.HostServicePort %1 refused (no TCP port), port 24 in force")
-            .arg(stored);
+            .arg(stored.toString());
     QCOMPARE(loggedWith(refusal).size(), 1);
     QCOMPARE(sim->connections, connections);
 
@@ -777,6 +853,40 @@ void TestN2Socket::portOutOfRange()
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), true, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(sim->connections, connections + 1, 30000);
     QCOMPARE(loggedWith(refusal).size(), 1);
+}
+
+void TestN2Socket::refusedPortAfterARestart_data()
+{
+    QTest::addColumn<double>("offset");
+    // Rounded, this one would be the simulator's own port.
+    QTest::newRow("simulator's port + 0.4") << 0.4;
+}
+
+// A port refused while running is refused again after a restart: read back from the database it
+// does not become the port it was rounded to.
+void TestN2Socket::refusedPortAfterARestart()
+{
+    QFETCH(double, offset);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("n2.db"));
+    const QVariant stored(double(sim->port()) + offset);
+    plugin = new N2Socket;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
+    harness->registerPlugin(plugin, QStringLiteral("N2"), database);
+    harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"), TarnVArray{stored}, 0);
+    const QString refusal = QStringLiteral(".N2Sock.HostServicePort %1 refused").arg(stored.toString());
+    QTRY_COMPARE_WITH_TIMEOUT(loggedWith(refusal).size(), 1, 30000);
+    const QString atDefault = QStringLiteral("connecting to host IP 127.0.0.1 at port 24");
+    harness.reset();
+    plugin = nullptr;
+
+    traces->clear();
+    harness.reset(new PlatformHarness);
+    plugin = new N2Socket;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
+    harness->registerPlugin(plugin, QStringLiteral("N2"), database);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->connections > 0 || loggedWith(atDefault).size() >= 2, 30000);
+    QCOMPARE(sim->connections, 0);
 }
 
 void TestN2Socket::serverFaults_data()
