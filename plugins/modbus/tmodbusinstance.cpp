@@ -635,7 +635,10 @@ void TModBusInstance::publishCycleResults()
         setpointsTakenOver = true;
         for (int z = 0; z < actPosition.size() && z < setPosition.size(); ++z)
             setPosition[z] = actPosition[z];
-        updateChanges(SetPosition, setPosition);
+        // Setpoints that follow another plug-in's publication belong to that source: the
+        // positions read would go on to it, over its own value. The link runs on with them.
+        if (!followsItsSource(SetPosition))
+            updateChanges(SetPosition, setPosition);
     }
     const std::pair<Pub, IntTable*> oneShots[] = {{SetResetFaults, &resetFaults},
                                                   {SetZeroDrift, &zeroDrift},

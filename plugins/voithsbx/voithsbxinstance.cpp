@@ -645,7 +645,10 @@ void VoithSbxInstance::updateChangesIbsBusDiagnostics(QVarLengthArray<quint16, 2
 void VoithSbxInstance::updateChangesIbsBusConfigRef(QVarLengthArray<int, 256>& reference)
 {
     ioBusConfigRef = reference;
-    publishArray(IbsBusConfigRef, toVArray(ioBusConfigRef));
+    // A reference that follows another plug-in's publication belongs to that source: the bus as
+    // found would go on to it, over its own value. The link works with it all the same.
+    if (!linkedToASource(IbsBusConfigRef))
+        publishArray(IbsBusConfigRef, toVArray(ioBusConfigRef));
 }
 
 void VoithSbxInstance::updateChangesIbsBusConfigAct(QVarLengthArray<int, 256>& actual)

@@ -4,6 +4,7 @@
 
 #include "tmodbusfixture.h"
 
+#include "linkedrow.h"
 #include "messagecapture.h"
 #include "steamboxsim.h"
 #include "subscription.h"
@@ -12,6 +13,7 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -70,6 +72,7 @@ private slots:
     void cleanup();
     void firstCycleOnlyReads();
     void secondCycleWritesPositionsRead();
+    void takeOverLeavesALinkedSourceAlone();
     void setpointRequestGoesOutNextCycle();
     void oneShotGoesOutOnce();
     void notFiniteRequestRefused_data();
@@ -90,7 +93,8 @@ private slots:
     void unloadedWhileACycleWaits();
 
 private:
-    void start(int zones, int group = 8, const QMap<QString, QVariant>& extra = {});
+    void start(int zones, int group = 8, const QMap<QString, QVariant>& extra = {},
+               const std::function<void()>& beforeLoad = {});
     SteamBoxSim* sim = nullptr;
 };
 
@@ -119,7 +123,8 @@ void TestTModBusCycle::cleanup()
     tarl::TModBusInstance::setClock(nullptr);
 }
 
-void TestTModBusCycle::start(int zones, int group, const QMap<QString, QVariant>& extra)
+void TestTModBusCycle::start(int zones, int group, const QMap<QString, QVariant>& extra,
+                             const std::function<void()>& beforeLoad)
 {
     const int slaves = (zones + group - 1) / group;
     QVERIFY(sim->startTcp(slaves, group, zones));
@@ -132,6 +137,8 @@ void TestTModBusCycle::start(int zones, int group, const QMap<QString, QVariant>
     for (auto it = extra.begin(); it != extra.end(); ++it)
         settings.insert(it.key(), it.value());
     store(settings);
+    if (beforeLoad)
+        beforeLoad();
     messages->clear();
     load();
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
@@ -182,6 +189,35 @@ void TestTModBusCycle::secondCycleWritesPositionsRead()
     QCOMPARE(rs.at(1).values.at(56), 0);  // parameter 16
     QCOMPARE(rs.at(2).values.at(8), 50);  // parameter 17
     QCOMPARE(rs.at(2).values.at(9), 100); // parameter 18
+}
+
+// Setpoints an installer linked to a controller's publication belong to that controller: the
+// positions the first cycle reads are not written back into it, and the link runs on.
+void TestTModBusCycle::takeOverLeavesALinkedSourceAlone()
+{
+    tarl::PLUGINID publisherId = -1;
+    tarl::test::FakePublisher* controller = nullptr;
+    start(8, 8, {}, [&] {
+        QVERIFY(tarl::test::linkRow(database, QStringLiteral(".Set.Position"), QStringLiteral("controller.Value")));
+        controller = tarl::test::startLinkSource(*harness, QStringLiteral("controller"), int(QVariant::Double),
+                                                 55.0, &publisherId);
+    });
+    QVERIFY(controller);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Set.Position")).value(0).toDouble(), 55.0, 30000);
+    pollOnce();
+    QVERIFY(in()->takenOver());
+    QCOMPARE(values(QStringLiteral(".Act.Position")).value(0).toDouble(), 10.0);
+    const QString written = tarl::test::writtenIntoSource(plugin, controller, 55.0);
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+    QCOMPARE(values(QStringLiteral(".Set.Position")).value(0).toDouble(), 55.0);
+
+    sim->clearRequests();
+    pollOnce();
+    const QVector<SteamBoxSim::Request> rs = sim->requests();
+    QCOMPARE(heads(rs), blocksOf(1, true));
+    QCOMPARE(rs.at(0).values.at(0), 1000);
+    unload();
+    harness->unload(publisherId);
 }
 
 void TestTModBusCycle::setpointRequestGoesOutNextCycle()

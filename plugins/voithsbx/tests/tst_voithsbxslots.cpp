@@ -70,6 +70,7 @@ private slots:
     void linkedSettingWithoutItsSource_data();
     void linkedSettingWithoutItsSource();
     void busTables();
+    void busReferenceLeftToALinkedSource();
     void refusedValueNotKept_data();
     void refusedValueNotKept();
 };
@@ -604,6 +605,37 @@ void TestVoithSbxSlots::busTables()
     unload();
     load();
     QCOMPARE(vlist(values(QStringLiteral(".Ibs.BusConfig.Ref"))).mid(0, 8), (QVariantList{0, 1, 3, 1, 5, 1, 4, 1}));
+}
+
+// A bus reference that an installer linked to another plug-in's publication belongs to that
+// source: the bus as found by a read of the physical configuration is worked with, but not
+// written back into the source.
+void TestVoithSbxSlots::busReferenceLeftToALinkedSource()
+{
+    store(noBoard);
+    QVERIFY(tarl::test::linkRow(database, QStringLiteral(".Ibs.BusConfig.Ref"), QStringLiteral("machine.Value")));
+    tarl::PLUGINID machineId = -1;
+    auto* machine = tarl::test::startLinkSource(*harness, QStringLiteral("machine"), QVariant::Int, 7, &machineId);
+    load();
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusConfig.Ref")).toInt(), 7, 30000);
+    inPlugin([](VoithSbxInstance* i) {
+        QVarLengthArray<int, 256> reference{0, 1, 3, 1, 5, 1, 4, 1};
+        reference.resize(40);
+        for (int k = 8; k < 40; ++k)
+            reference[k] = 0;
+        i->updateChangesIbsBusConfigRef(reference);
+    });
+    const QString written = tarl::test::writtenIntoSource(plugin, machine, 7);
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+    QCOMPARE(value(QStringLiteral(".Ibs.BusConfig.Ref")).toInt(), 7);
+    QVariantList kept;
+    inPlugin([&](VoithSbxInstance* i) {
+        for (int k = 0; k < 8; ++k)
+            kept << i->ioBusConfigRef[k];
+    });
+    QCOMPARE(kept, (QVariantList{0, 1, 3, 1, 5, 1, 4, 1}));
+    unload();
+    harness->unload(machineId);
 }
 
 QTEST_GUILESS_MAIN(TestVoithSbxSlots)
