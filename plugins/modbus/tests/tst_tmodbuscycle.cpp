@@ -598,17 +598,12 @@ void TestTModBusCycle::unloadReleasesTheLink()
 {
     start(8);
     QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.HeartBeat")).toInt() >= 1, 30000);
-    tarl::Subscription connected(harness->probe(), full(QStringLiteral(".Link.Connected")), 0, 0);
-    tarl::Subscription beat(harness->probe(), full(QStringLiteral(".Link.HeartBeat")), 0, 0);
-    QSignalSpy connectedSpy(&connected, &tarl::SubscriberAbstract::UserUpdateSignal);
-    QSignalSpy beatSpy(&beat, &tarl::SubscriberAbstract::UserUpdateSignal);
-    connected.Subscribe(QStringLiteral("test"));
-    beat.Subscribe(QStringLiteral("test"));
-    QTRY_VERIFY_WITH_TIMEOUT(!connectedSpy.isEmpty() && !beatSpy.isEmpty(), 30000);
+    const auto link = watchLink();
+    QVERIFY(link);
     unload();
     QVERIFY(sim->waitForLine(QStringLiteral("DISCONNECTED"), 10000));
-    QTRY_COMPARE_WITH_TIMEOUT(connectedSpy.last().at(0).value<TarnVArray>().value(0).toBool(), false, 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(beatSpy.last().at(0).value<TarnVArray>().value(0).toInt(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(link->lastConnected(), false, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(link->lastBeat(), 0, 30000);
 
     const int connections = sim->lines().count(QStringLiteral("CONNECTED"));
     load();
@@ -627,13 +622,8 @@ void TestTModBusCycle::unloadedWhileACycleWaits()
 {
     start(8);
     pollOnce();
-    tarl::Subscription connected(harness->probe(), full(QStringLiteral(".Link.Connected")), 0, 0);
-    tarl::Subscription beat(harness->probe(), full(QStringLiteral(".Link.HeartBeat")), 0, 0);
-    QSignalSpy connectedSpy(&connected, &tarl::SubscriberAbstract::UserUpdateSignal);
-    QSignalSpy beatSpy(&beat, &tarl::SubscriberAbstract::UserUpdateSignal);
-    connected.Subscribe(QStringLiteral("test"));
-    beat.Subscribe(QStringLiteral("test"));
-    QTRY_VERIFY_WITH_TIMEOUT(!connectedSpy.isEmpty() && !beatSpy.isEmpty(), 30000);
+    const auto link = watchLink();
+    QVERIFY(link);
 
     QVERIFY(sim->command(QStringLiteral("fault silent 1")));
     sim->clearRequests();
@@ -644,8 +634,8 @@ void TestTModBusCycle::unloadedWhileACycleWaits()
     QCOMPARE(countLines(QStringLiteral("ModBus failed to write first block to slave: 1")), 1);
     QCOMPARE(countLines(QStringLiteral("ModBus polling cycle finished..")), 1);
     QVERIFY(sim->waitForLine(QStringLiteral("DISCONNECTED"), 30000));
-    QTRY_COMPARE_WITH_TIMEOUT(connectedSpy.last().at(0).value<TarnVArray>().value(0).toBool(), false, 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(beatSpy.last().at(0).value<TarnVArray>().value(0).toInt(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(link->lastConnected(), false, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(link->lastBeat(), 0, 30000);
     const QVector<SteamBoxSim::Request> rs = sim->requests();
     QCOMPARE(rs.size(), 3);
     for (const SteamBoxSim::Request& r : rs)

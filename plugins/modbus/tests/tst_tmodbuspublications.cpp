@@ -558,16 +558,11 @@ void TestTModBusPublications::unloadPublishesLinkDown()
     store({{QStringLiteral(".Link.Settings"), QString()}, {QStringLiteral(".Setup.SimulationMode"), true}});
     load();
     QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.HeartBeat")).toInt() >= 1, 30000);
-    tarl::Subscription connected(harness->probe(), full(QStringLiteral(".Link.Connected")), 0, 0);
-    tarl::Subscription beat(harness->probe(), full(QStringLiteral(".Link.HeartBeat")), 0, 0);
-    QSignalSpy connectedSpy(&connected, &tarl::SubscriberAbstract::UserUpdateSignal);
-    QSignalSpy beatSpy(&beat, &tarl::SubscriberAbstract::UserUpdateSignal);
-    connected.Subscribe(QStringLiteral("test"));
-    beat.Subscribe(QStringLiteral("test"));
-    QTRY_VERIFY_WITH_TIMEOUT(!connectedSpy.isEmpty() && !beatSpy.isEmpty(), 30000);
+    const auto link = watchLink();
+    QVERIFY(link);
     unload();
-    QTRY_COMPARE_WITH_TIMEOUT(connectedSpy.last().at(0).value<TarnVArray>().value(0).toBool(), false, 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(beatSpy.last().at(0).value<TarnVArray>().value(0).toInt(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(link->lastConnected(), false, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(link->lastBeat(), 0, 30000);
 }
 
 void TestTModBusPublications::helpPageAndIcon()
