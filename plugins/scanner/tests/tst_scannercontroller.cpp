@@ -1343,6 +1343,9 @@ void TestScannerController::damagedInputIsSkipped_data()
     QTest::newRow("ADC 2 text") << int(SC::Adc2) << QVariant(QStringLiteral("volts"));
     QTest::newRow("shutter bit NaN") << int(SC::ShutterIn) << QVariant(nan);
     QTest::newRow("shutter bit text") << int(SC::ShutterIn) << QVariant(QStringLiteral("off"));
+    // The start image of an I/O publication holds empty reals: no voltage or count was read.
+    QTest::newRow("count empty") << int(SC::CorrectedTac) << QVariant(QVariant::Double);
+    QTest::newRow("ADC 2 empty") << int(SC::Adc2) << QVariant(QVariant::Double);
 }
 
 // An input array with NaN or an infinity among its voltages, its count or its shutter bit (from a
