@@ -233,7 +233,8 @@ int ScannerController::databoxCount() const
     // profiles, the databoxes beyond the profiles' last would take readings no profile keeps.
     const QVariant held = readValue(NbrDataBoxes);
     double d = 0.0;
-    if (ToFiniteReal(held, d)) {
+    // An empty value (a stored row holding NULL) reads as 0 in Qt: no count either.
+    if (!held.isNull() && ToFiniteReal(held, d)) {
         settingsInForce[NbrDataBoxes] = std::round(qBound(0.0, d, double(MaxDataboxes)));
         settingRefused[NbrDataBoxes] = false;
     }
@@ -304,7 +305,8 @@ void ScannerController::slot_NbrDbxChanged(const TarnVArray&, int, const QVarian
     // A count beyond what a profile holds, below 0 or with a fraction is shown as the count in
     // force.
     double held = 0.0;
-    if (ToFiniteReal(readValue(NbrDataBoxes), held) && held != n)
+    const QVariant count = readValue(NbrDataBoxes);
+    if (!count.isNull() && ToFiniteReal(count, held) && held != n)
         publishIfChanged(NbrDataBoxes, QVariant(n));
     // Nor does the count the profiles already have (a window writing back what it shows): made
     // anew, they would lose the scan under way.
