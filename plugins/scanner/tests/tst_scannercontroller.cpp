@@ -503,6 +503,7 @@ void TestScannerController::emptyStoredSettingKeepsTheDefault_data()
     QTest::newRow("databox count") << int(SC::NbrDataBoxes) << QStringLiteral("int") << 512.0;
     QTest::newRow("standardization time") << int(SC::StandardizationTimeSeconds) << QStringLiteral("int")
                                           << 15.0;
+    QTest::newRow("direction A") << int(SC::DirectionA) << QStringLiteral("int") << 1.0;
 }
 
 // A stored setting row whose value is empty (NULL, as a damaged or hand-edited database holds) is
