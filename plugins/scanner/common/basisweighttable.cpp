@@ -18,6 +18,12 @@ bool endsTable(const QVariant& v)
     return ToFiniteInt(v, i) && i == -1;
 }
 
+// A calibration number: finite, and not empty (a stored NULL, which Qt reads as 0).
+bool calibrationNumber(const QVariant& v, double& out)
+{
+    return !v.isNull() && ToFiniteReal(v, out);
+}
+
 } // namespace
 
 QVector<BasisWeightRow> BasisWeightTable::rowsFrom(const QVariant* values, int count)
@@ -30,10 +36,10 @@ QVector<BasisWeightRow> BasisWeightTable::rowsFrom(const QVariant* values, int c
             break;
         // NaN or an infinity is no calibration point; a NaN x would also take the place of
         // whichever row it happens to be compared with. Nor is a text that is no number ("1,5"
-        // typed with a decimal comma), which Qt would read as 0.
+        // typed with a decimal comma) or an empty value, which Qt would read as 0.
         BasisWeightRow row;
-        if (!ToFiniteReal(at(base), row.x) || !ToFiniteReal(at(base + 1), row.y) ||
-            !ToFiniteReal(at(base + 2), row.a) || !ToFiniteReal(at(base + 3), row.b))
+        if (!calibrationNumber(at(base), row.x) || !calibrationNumber(at(base + 1), row.y) ||
+            !calibrationNumber(at(base + 2), row.a) || !calibrationNumber(at(base + 3), row.b))
             continue;
         sorted.insert(row.x, row);
     }

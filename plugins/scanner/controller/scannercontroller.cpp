@@ -546,9 +546,12 @@ bool takesWholeNumbers(ScannerController::Pub pub)
            pub != ScannerController::NbrDataBoxes && pub != ScannerController::DirectionA;
 }
 
-// The value a setting holds as the number it is read as; false when it is none.
+// The value a setting holds as the number it is read as; false when it is none. An empty value
+// (a stored row holding NULL) is none either, though Qt reads it as 0.
 bool settingValue(ScannerController::Pub pub, const QVariant& held, double& out)
 {
+    if (held.isNull())
+        return false;
     if (!takesWholeNumbers(pub))
         return ToFiniteReal(held, out);
     int whole = 0;
@@ -602,7 +605,7 @@ void ScannerController::keepSettingInForce(Pub pub)
         // The count refuses a text as well (databoxCount).
         const int n = databoxCount();
         double d = 0.0;
-        if (ToFiniteReal(held, d))
+        if (!held.isNull() && ToFiniteReal(held, d))
             return;
         inForce = QVariant(n);
     }

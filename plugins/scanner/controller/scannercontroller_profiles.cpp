@@ -63,11 +63,13 @@ void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
     // NaN or an infinity in a voltage or the count is no reading: it would be placed at no
     // position (or at the last databox), and one such voltage would spoil the standardization or
     // sample means for the rest of their run. Nor is a text, or an element the held array does
-    // not reach, which would read as 0: the head at position 0, a voltage of 0 in the means. The
+    // not reach, or an empty real (the start image of an I/O publication, before anything was
+    // read), which would read as 0: the head at position 0, a voltage of 0 in the means. The
     // array is skipped whole, and said once.
     const auto reading = [&element](int i) {
+        const QVariant v = element(i);
         double d = 0.0;
-        return ToFiniteReal(element(i), d);
+        return !v.isNull() && ToFiniteReal(v, d);
     };
     // The shutter bit likewise: Qt reads NaN and any text but "0" and "false" as open. An array
     // that does not reach it reads as closed.
@@ -231,7 +233,8 @@ int ScannerController::databoxCount() const
     // profiles, the databoxes beyond the profiles' last would take readings no profile keeps.
     const QVariant held = readValue(NbrDataBoxes);
     double d = 0.0;
-    if (ToFiniteReal(held, d)) {
+    // An empty value (a stored row holding NULL) reads as 0 in Qt: no count either.
+    if (!held.isNull() && ToFiniteReal(held, d)) {
         settingsInForce[NbrDataBoxes] = std::round(qBound(0.0, d, double(MaxDataboxes)));
         settingRefused[NbrDataBoxes] = false;
     }
@@ -302,7 +305,8 @@ void ScannerController::slot_NbrDbxChanged(const TarnVArray&, int, const QVarian
     // A count beyond what a profile holds, below 0 or with a fraction is shown as the count in
     // force.
     double held = 0.0;
-    if (ToFiniteReal(readValue(NbrDataBoxes), held) && held != n)
+    const QVariant count = readValue(NbrDataBoxes);
+    if (!count.isNull() && ToFiniteReal(count, held) && held != n)
         publishIfChanged(NbrDataBoxes, QVariant(n));
     // Nor does the count the profiles already have (a window writing back what it shows): made
     // anew, they would lose the scan under way.

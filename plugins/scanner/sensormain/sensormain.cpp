@@ -27,6 +27,14 @@ QVariant heldValue(StaticSubscription* s, int index)
     return one.at(0);
 }
 
+// A voltage read: a finite number. An empty real (the start image of an I/O publication, before
+// anything was read) would read as 0 V.
+bool readingAt(StaticSubscription* s, int index, double& out)
+{
+    const QVariant v = heldValue(s, index);
+    return !v.isNull() && ToFiniteReal(v, out);
+}
+
 double held(StaticSubscription* s, int index)
 {
     return heldValue(s, index).toDouble();
@@ -163,11 +171,10 @@ void SensorMain::slot_adc_change(const TarnVArray&, int, const QVariant&)
         return;
     const int state = stateOf(majorState);
     if (state == Standardize) {
-        // One damaged reading (NaN, an infinity, a text) would spoil the sums, and with them every
-        // basis weight and moisture until the next standardisation: it is left out.
+        // One damaged reading (NaN, an infinity, a text, nothing) would spoil the sums, and with
+        // them every basis weight and moisture until the next standardisation: it is left out.
         double a1 = 0.0, a2 = 0.0, a3 = 0.0;
-        if (!ToFiniteReal(heldValue(adc, 0), a1) || !ToFiniteReal(heldValue(adc, 1), a2) ||
-            !ToFiniteReal(heldValue(adc, 2), a3)) {
+        if (!readingAt(adc, 0, a1) || !readingAt(adc, 1, a2) || !readingAt(adc, 2, a3)) {
             if (refusals.refuse(QStringLiteral("reading")))
                 scannerTrace(lcSensorMain(), "tarl::SensorMain::slot_adc_change")
                     << "a reading that is no finite number is left out of the standardisation";

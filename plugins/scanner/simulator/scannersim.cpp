@@ -132,6 +132,13 @@ QVariant wholeOrReal(double v)
     return QVariant(v);
 }
 
+// A command as a finite number. An empty value (a stored row holding NULL) is none, though Qt
+// reads it as 0.
+bool commandNumber(const QVariant& v, double& out)
+{
+    return !v.isNull() && ToFiniteReal(v, out);
+}
+
 bool windowsPossible()
 {
     return LoaderRegister::getType() == LoaderRegister::GuiType && qobject_cast<QApplication*>(qApp) &&
@@ -401,7 +408,7 @@ void ScannerSim::updateValues(TarnVArray values)
 
 void ScannerSim::slot_timeout()
 {
-    if (ToFiniteReal(current(CurrentDirection), directionCommand))
+    if (commandNumber(current(CurrentDirection), directionCommand))
         forwardInForce = directionCommand != 0.0;
     else
         putBack(CurrentDirection, wholeOrReal(directionCommand));
@@ -410,7 +417,7 @@ void ScannerSim::slot_timeout()
         powerInForce = powerCommand != 0;
     else
         putBack(DrivePower, powerCommand);
-    if (ToFiniteReal(current(DriveSpeed), speedCommand))
+    if (commandNumber(current(DriveSpeed), speedCommand))
         // Held where the rule is the same (10 and above move at every step), so that rounding stays
         // inside int.
         speedInForce = qRound(qBound(-1e9, speedCommand, 10.0));

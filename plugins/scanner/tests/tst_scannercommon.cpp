@@ -106,6 +106,11 @@ void TestScannerCommon::tableRows_data()
         << QVariantList{0.5, 10, 1, 0, 0.2, QStringLiteral("1,5"), 1, 0, QStringLiteral("abc"), 30, 1, 0, 0.1,
                         QStringLiteral("40"), 1, 0}
         << QList<double>{0.0, 0.1, 0.5};
+    // A stored table may hold an empty value (NULL) where a number was lost; Qt reads it as 0.
+    QTest::newRow("a row with an empty value is left out")
+        << QVariantList{0.5, 10, 1, 0, 0.2, QVariant(QVariant::Double), 1, 0, QVariant(QVariant::Double), 30, 1, 0,
+                        0.1, 40, 1, 0}
+        << QList<double>{0.0, 0.1, 0.5};
 }
 
 void TestScannerCommon::tableRows()

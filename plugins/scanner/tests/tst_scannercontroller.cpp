@@ -10,6 +10,7 @@
 #include "scannercontroller.h"
 #include "scannertestutil.h"
 #include "sqlpublication.h"
+#include "storedsetting.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -65,6 +66,8 @@ private slots:
     void withoutItsDatabase();
     void unloadReadsNoSetting();
     void refusedSettingKeepsTheStoredValue();
+    void emptyStoredSettingKeepsTheDefault_data();
+    void emptyStoredSettingKeepsTheDefault();
     void airProfileBesideTheDatabase_data();
     void airProfileBesideTheDatabase();
     void requestsOfOthers();
@@ -488,6 +491,48 @@ void TestScannerController::refusedSettingKeepsTheStoredValue()
     harness->unload(ctlId);
     loadController(database);
     QCOMPARE(pub(SC::DriveSpeedScanning), QVariant(3.0));
+}
+
+void TestScannerController::emptyStoredSettingKeepsTheDefault_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<QString>("storedType");
+    QTest::addColumn<double>("inForce");
+    QTest::newRow("tac resolution") << int(SC::TacResolution) << QStringLiteral("double") << 0.24;
+    QTest::newRow("distance to the preset") << int(SC::DistanceP) << QStringLiteral("int") << 50.0;
+    QTest::newRow("databox count") << int(SC::NbrDataBoxes) << QStringLiteral("int") << 512.0;
+    QTest::newRow("standardization time") << int(SC::StandardizationTimeSeconds) << QStringLiteral("int")
+                                          << 15.0;
+    QTest::newRow("direction A") << int(SC::DirectionA) << QStringLiteral("int") << 1.0;
+}
+
+// A stored setting row whose value is empty (NULL, as a damaged or hand-edited database holds) is
+// no number: it would read as 0, a resolution of 0 leaving the head at one place wherever it
+// runs, a count of 0 databoxes leaving no profile. The value in force stays and is written back.
+void TestScannerController::emptyStoredSettingKeepsTheDefault()
+{
+    QFETCH(int, setting);
+    QFETCH(QString, storedType);
+    QFETCH(double, inForce);
+    const SC::Pub p = SC::Pub(setting);
+    const QString database = harness->tempPath() + QStringLiteral("/empty%1.db").arg(loads);
+    harness->unload(ctlId);
+    loadController(database);
+    harness->unload(ctlId);
+    QVERIFY(tarl::test::storeSetting(database, QString::fromLatin1(SC::publicationName(p)), {QVariant()},
+                                     storedType));
+    loadController(database);
+    QCOMPARE(pub(p).toDouble(), inForce);
+    QVERIFY(!pub(p).isNull());
+    if (p == SC::TacResolution) {
+        input(1000.0);
+        QCOMPARE(pub(SC::Position).toDouble(), 240.0);
+    }
+    if (p == SC::NbrDataBoxes)
+        QCOMPARE(valuesOf(ctl, full(".ScannerController.BW.NowProfile")).size(), 512);
+    harness->unload(ctlId);
+    loadController(database);
+    QCOMPARE(pub(p).toDouble(), inForce);
 }
 
 void TestScannerController::airProfileBesideTheDatabase_data()
@@ -1343,6 +1388,9 @@ void TestScannerController::damagedInputIsSkipped_data()
     QTest::newRow("ADC 2 text") << int(SC::Adc2) << QVariant(QStringLiteral("volts"));
     QTest::newRow("shutter bit NaN") << int(SC::ShutterIn) << QVariant(nan);
     QTest::newRow("shutter bit text") << int(SC::ShutterIn) << QVariant(QStringLiteral("off"));
+    // The start image of an I/O publication holds empty reals: no voltage or count was read.
+    QTest::newRow("count empty") << int(SC::CorrectedTac) << QVariant(QVariant::Double);
+    QTest::newRow("ADC 2 empty") << int(SC::Adc2) << QVariant(QVariant::Double);
 }
 
 // An input array with NaN or an infinity among its voltages, its count or its shutter bit (from a

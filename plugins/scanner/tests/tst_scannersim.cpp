@@ -8,6 +8,7 @@
 #include "publication.h"
 #include "scannersim.h"
 #include "scannertestutil.h"
+#include "storedsetting.h"
 #include "testsupport.h"
 
 #include <QSignalSpy>
@@ -53,6 +54,7 @@ private slots:
     void presetSwitch();
     void speedRule_data();
     void speedRule();
+    void emptyStoredSpeedKeepsTheStart();
     void powerOfNoNumberKeepsTheDrive_data();
     void powerOfNoNumberKeepsTheDrive();
     void directionOfNoNumberKeepsTheWay_data();
@@ -324,6 +326,25 @@ void TestScannerSim::speedRule()
     QCOMPARE(runTo(1340), stepsPerMove);
     QCOMPARE(runTo(1345), stepsPerMove);
     QCOMPARE(value(".ScanController.DriveSpeed"), QVariant(held));
+}
+
+// The drive speed is kept in the database. A stored row holding no value (NULL) is no speed: read
+// as 0 it would slow the head to a move every 11 steps. The start speed stays and is shown.
+void TestScannerSim::emptyStoredSpeedKeepsTheStart()
+{
+    load(instance);
+    const QString database =
+        harness->tempPath() + QLatin1Char('/') + instance + QLatin1Char('.') + sim->GetLocalPluginName() + ".db";
+    harness->unload(simId);
+    sim = nullptr;
+    QVERIFY(tarl::test::storeSetting(database, QStringLiteral(".ScanController.DriveSpeed"), {QVariant()},
+                                     QStringLiteral("double")));
+    load(instance);
+    request(".ScanController.CurrentDirection", 1);
+    request(".ScanController.DrivePower", 1);
+    runTo(1335);
+    QCOMPARE(runTo(1340), 6);
+    QCOMPARE(value(".ScanController.DriveSpeed"), QVariant(5.1));
 }
 
 void TestScannerSim::powerOfNoNumberKeepsTheDrive_data()

@@ -216,6 +216,9 @@ void TestSensorMain::damagedReadingLeftOutOfStandardisation_data()
     QTest::newRow("ADC 1 infinite") << QVariant(qInf()) << QVariant(2.0);
     QTest::newRow("ADC 3 NaN") << QVariant(2.2) << QVariant(qQNaN());
     QTest::newRow("ADC 3 a text") << QVariant(2.2) << QVariant(QStringLiteral("n/a"));
+    QTest::newRow("ADC 1 none") << QVariant() << QVariant(2.0);
+    // The start image of an I/O publication holds empty reals: no voltage was read.
+    QTest::newRow("ADC 1 an empty real") << QVariant(QVariant::Double) << QVariant(2.0);
 }
 
 // A damaged reading amid a standardisation is left out: the readings around it still average,
