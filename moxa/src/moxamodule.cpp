@@ -146,6 +146,7 @@ bool MoxaModule::setWriteCache(quint32 bits, int first, int count, bool keepClea
         return true;
     const quint32 mask = shiftedLeft(lowOnes(count), first);
     m_writeBits = (m_writeBits & ~mask) | (shiftedLeft(bits, first) & mask);
+    m_writeKnown |= mask;
     if (!keepClean) {
         m_dirtyFirst = std::min(m_dirtyFirst, first);
         m_dirtyLast = std::max(m_dirtyLast, first + count - 1);
@@ -164,6 +165,7 @@ bool MoxaModule::setWriteCache(const double* values, int first, int count, bool 
     if (!keepClean && !allFinite(values, count))
         return false;
     std::copy(values, values + count, m_writeValues + first);
+    m_writeKnown |= shiftedLeft(lowOnes(count), first);
     if (!keepClean) {
         m_dirtyFirst = std::min(m_dirtyFirst, first);
         m_dirtyLast = std::max(m_dirtyLast, first + count - 1);
@@ -207,6 +209,21 @@ void MoxaModule::shrinkPending(int first, int count)
     else if (first > m_dirtyFirst && first <= m_dirtyLast && last >= m_dirtyLast) {
         m_dirtyLast = std::min(m_dirtyLast, first);
     }
+}
+
+void MoxaModule::adoptReadOutputs(int first, int count)
+{
+    if (!normalise(first, count))
+        return;
+    const quint32 unknown = shiftedLeft(lowOnes(count), first) & m_readMask & ~m_writeKnown;
+    if (unknown == 0)
+        return;
+    m_writeBits = (m_writeBits & ~unknown) | (m_readBits & unknown);
+    for (int c = 0; c < kMaxChannels; ++c) {
+        if (unknown & (1u << c))
+            m_writeValues[c] = m_readValues[c];
+    }
+    m_writeKnown |= unknown;
 }
 
 bool MoxaModule::updateWriteCache(quint32 bits, int first, int count)

@@ -62,6 +62,14 @@ public:
     // The pending range and its values; false when nothing is pending.
     bool writeCache(quint32& bits, int& first, int& count) const;
     bool writeCache(double* values, int& first, int& count) const;
+    // Bit i set: channel i of the write caches holds what the output is, or is to be: read from
+    // the module, cached by a driver or written.
+    quint32 writeKnown() const { return m_writeKnown; }
+    // After a read of an output module: channels of first..first+count-1 whose write cache holds
+    // nothing known take the state read, so a flush over them keeps it.
+    void adoptReadOutputs(int first, int count);
+    // first..first+count-1 has been written without its values changing: nothing of it is pending.
+    void clearPending(int first, int count) { shrinkPending(first, count); }
     // After a direct write of first..first+count-1: stores the values and shrinks the pending
     // range by what the write covered.
     bool updateWriteCache(quint32 bits, int first, int count);
@@ -96,6 +104,7 @@ protected:
     int m_dirtyFirst = kMaxChannels;
     int m_dirtyLast = -1;
     quint32 m_writeBits = 0;
+    quint32 m_writeKnown = 0;
     quint32 m_readBits = 0;
     // Bit i set: channel i of the read caches holds a read, not the zero the caches start from.
     quint32 m_readMask = 0;

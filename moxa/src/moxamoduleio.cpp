@@ -65,6 +65,8 @@ bool readDigital(MoxaModule& m, quint32& bits, int& count, int first, DigitalRea
     const bool ok = code == 0 && m.setReadCache(quint32(raw), count, first);
     if (code == 0)
         bits = raw;
+    if (ok && m.isDO())
+        m.adoptReadOutputs(first, count);
     if (readBackPending) {
         quint32 pending = 0;
         int pendingFirst = 0;
@@ -104,6 +106,8 @@ bool readAnalog(MoxaModule& m, double* values, int& count, int first, AnalogRead
     const bool ok = code == 0 && (!read || m.setReadCache(values, count, first));
     if (ok && !read)
         m.markRead(first, count);
+    if (ok && read && m.isAO())
+        m.adoptReadOutputs(first, count);
     if (readBackPending) {
         double pending[MoxaModule::kMaxChannels];
         int pendingFirst = 0;
@@ -200,6 +204,17 @@ bool pollAnalog(MoxaModule& m, AnalogRead read, const QString& name, bool readBa
     return readAnalog(m, values, count, first, read, name, readBackPending, setsTimeOut);
 }
 
+namespace {
+
+// Channel i of the pending range (from first) holds a state known to be the output's.
+bool knownOutput(const MoxaModule& m, int first, int i)
+{
+    const int c = first + i;
+    return c >= 0 && c < MoxaModule::kMaxChannels && (m.writeKnown() & (1u << c)) != 0;
+}
+
+} // namespace
+
 bool flushDigital(MoxaModule& m)
 {
     quint32 bits = 0;
@@ -207,7 +222,29 @@ bool flushDigital(MoxaModule& m)
     int count = 0;
     if (!m.writeCache(bits, first, count))
         return true;
-    return writeDigital(m, bits, first, count);
+    bool allKnown = true;
+    for (int i = 0; i < count && allKnown; ++i)
+        allKnown = knownOutput(m, first, i);
+    if (allKnown)
+        return writeDigital(m, bits, first, count);
+    // A channel between pending ones that was never read nor cached (the module's first read
+    // failed) holds a 0 nobody asked for: written, it would switch that output off. The runs
+    // around it are written one call each and that channel is left as it is.
+    bool ok = true;
+    for (int i = 0; i < count;) {
+        if (!knownOutput(m, first, i)) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < count && knownOutput(m, first, end))
+            ++end;
+        ok = writeDigital(m, bits >> i, first + i, end - i) && ok;
+        i = end;
+    }
+    if (ok)
+        m.clearPending(first, count);
+    return ok;
 }
 
 bool flushAnalog(MoxaModule& m)
@@ -217,26 +254,32 @@ bool flushAnalog(MoxaModule& m)
     int count = 0;
     if (!m.writeCache(values, first, count))
         return true;
-    if (MoxaModule::allFinite(values, count))
-        return writeAnalog(m, values, first, count);
     // A channel between pending ones can still hold a read-back that was no number (a driver
-    // cannot cache one). The rack refuses such a write whole, so the pending outputs would never
-    // go out: the runs around it are written one call each and that channel is left as it is.
+    // cannot cache one), or nothing known at all (the module's first read failed: a 0 nobody
+    // asked for). The rack refuses a write with no number whole, so the pending outputs would
+    // never go out; a 0 would drive that output to the bottom of its range. The runs around such
+    // channels are written one call each and those channels are left as they are.
+    const auto writable = [&](int i) { return std::isfinite(values[i]) && knownOutput(m, first, i); };
+    bool allWritable = true;
+    for (int i = 0; i < count && allWritable; ++i)
+        allWritable = writable(i);
+    if (allWritable)
+        return writeAnalog(m, values, first, count);
     bool ok = true;
     for (int i = 0; i < count;) {
-        if (!std::isfinite(values[i])) {
+        if (!writable(i)) {
             ++i;
             continue;
         }
         int end = i;
-        while (end < count && std::isfinite(values[end]))
+        while (end < count && writable(end))
             ++end;
         ok = writeAnalog(m, values + i, first + i, end - i) && ok;
         i = end;
     }
     // Every run written: nothing of the range is pending any more.
     if (ok)
-        m.updateWriteCache(values, first, count);
+        m.clearPending(first, count);
     return ok;
 }
 

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 
 using namespace moxa;
 using mxiosim::Simulator;
@@ -721,6 +722,69 @@ private slots:
         QCOMPARE(outputs[2], 10.0);
         QCOMPARE(outputs[3], 16.0);
         // Nothing stays pending: the next flush writes nothing.
+        Simulator::clearWriteLog();
+        QVERIFY(module.flush());
+        QVERIFY(Simulator::writeLog().isEmpty());
+    }
+
+    // An output module whose read at creation failed knows nothing of its channels. A flush over
+    // channels that were neither read nor cached leaves them as the module holds them (not 0,
+    // not 0 mA); once a poll has read them they are written with the states read, in one call.
+    void unreadOutputsBetweenPendingOnesKept_data()
+    {
+        QTest::addColumn<bool>("digital");
+        QTest::addColumn<bool>("polledFirst");
+        QTest::addColumn<int>("writes");
+        QTest::newRow("DO, never read") << true << false << 2;
+        QTest::newRow("DO, read by a poll") << true << true << 1;
+        QTest::newRow("AO, never read") << false << false << 2;
+        QTest::newRow("AO, read by a poll") << false << true << 1;
+    }
+
+    void unreadOutputsBetweenPendingOnesKept()
+    {
+        QFETCH(bool, digital);
+        QFETCH(bool, polledFirst);
+        QFETCH(int, writes);
+        const quint16 type = digital ? 0x2400 : 0x4410;
+        Simulator::addRack(kRack, {type});
+        Simulator::setDigitalOutputs(kRack, 1, 0x6);
+        Simulator::setAnalogOutputs(kRack, 1, {5.0, 6.0, 7.0, 8.0});
+        Simulator::failNext(kRack, digital ? QStringLiteral("E42_DO_Reads") : QStringLiteral("E42_AO_Reads"),
+                            2001);
+        Simulator::setRecordWrites(true);
+        MoxaEthernet link(kRack, 5000, 502);
+        std::unique_ptr<MoxaAbstract> made;
+        if (digital)
+            made = std::make_unique<MoxaM2xxxDO>(1, &link, type, 0, false);
+        else
+            made = std::make_unique<MoxaM4xxxAO>(1, &link, type, 0, false);
+        MoxaAbstract& module = *made;
+        if (polledFirst) {
+            QVERIFY(module.setInUse(1, 2, true));
+            QVERIFY(module.poll());
+        }
+        Simulator::clearWriteLog();
+        if (digital) {
+            quint32 on = 0x1;
+            int first = 0;
+            QVERIFY(module.cacheDO(on, first, 1));
+            first = 3;
+            QVERIFY(module.cacheDO(on, first, 1));
+        }
+        else {
+            const double ten = 10.0;
+            const double eleven = 11.0;
+            QVERIFY(module.cacheAO(&ten, 0, 1));
+            QVERIFY(module.cacheAO(&eleven, 3, 1));
+        }
+        QVERIFY(module.flush());
+        QCOMPARE(Simulator::writeLog().size(), writes);
+        if (digital)
+            QCOMPARE(Simulator::digitalOutputs(kRack, 1), quint32(0xF));
+        else
+            QCOMPARE(Simulator::analogOutputs(kRack, 1), (QVector<double>{10.0, 6.0, 7.0, 11.0}));
+        // Nothing stays pending.
         Simulator::clearWriteLog();
         QVERIFY(module.flush());
         QVERIFY(Simulator::writeLog().isEmpty());

@@ -272,11 +272,10 @@ void E4200Generic::createSlotPublications()
                 kind = QStringLiteral("double");
                 columns = std::min(std::max(racks->nbrChannels(r, s), 0), MaxChannels);
             }
+            // One call: an instance name holding "%1" would otherwise take the rack number.
             const QString name = QStringLiteral("%1.rack%2.slot%3.%4.")
-                                     .arg(GetPluginInstanceName())
-                                     .arg(r + 1)
-                                     .arg(s)
-                                     .arg(racks->shortName(r, s)) +
+                                     .arg(GetPluginInstanceName(), QString::number(r + 1), QString::number(s),
+                                          racks->shortName(r, s)) +
                                  kind;
             const UserDataProperty property(
                 QStringLiteral("Rack #%1: %2").arg(r + 1).arg(racks->description(r, s)), columns, 1, type,

@@ -200,6 +200,19 @@ private slots:
         park(d);
     }
 
+    // The slot publications carry the instance name as given, also one holding "%1" or "%2".
+    void slotNamesKeepTheInstanceName()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("gen%1%2_"));
+        E4200Generic* d = start(name);
+        cycle(d);
+        QCOMPARE(ints(Fixture::values(d, name + ".rack1.slot0.CPU.status")), (QVariantList{0, 1, 0}));
+        QCOMPARE(Fixture::values(d, name + ".rack1.slot2.DI8.word").value(0).toUInt(), 0x81u);
+        QCOMPARE(doubles(Fixture::values(d, name + ".rack1.slot3.AI4.double")),
+                 (QVariantList{3.142, -1.235, 0.0, 20.0}));
+        park(d);
+    }
+
     // An output asked for just before Unload is written then, not dropped with the caches.
     void requestJustBeforeUnloadIsWritten()
     {
