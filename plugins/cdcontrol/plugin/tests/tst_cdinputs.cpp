@@ -47,6 +47,7 @@ private slots:
     void refusedValueShownAsInForce_data();
     void refusedValueShownAsInForce();
     void zonesInLocalSetBack();
+    void zoneBackToAutoAfterSimulatedFeedbacks();
     void scannerFlagsAndValidity();
     void rawProfileSpanKeepsTheRest();
     void rawProfileBeyondTheDataboxes();
@@ -423,6 +424,31 @@ void TestCdInputs::zonesInLocalSetBack()
     write(QStringLiteral(".Actuator.Zone.InLocal"), varray({true}), 4);
     QCOMPARE(values(QStringLiteral(".Actuator.Zone.InLocal")).value(4).toBool(), false);
     write(QStringLiteral(".Actuator.ZoneMode"), varray({0}), 2);
+}
+
+// A driver that publishes changes only sends the status of zone 6 once; the zone was put in local
+// while the feedbacks were simulated, and comes back to auto after real feedbacks are in force.
+void TestCdInputs::zoneBackToAutoAfterSimulatedFeedbacks()
+{
+    const QString noReal = QStringLiteral(".Actuator.NoRealFeedbacks");
+    const QString mode = QStringLiteral(".Actuator.ZoneMode");
+    const QString shown = QStringLiteral(".Actuator.ZoneStatus");
+    const bool simulated = in()->ActuatorNoRealFeedbacks;
+    write(QStringLiteral(".Actuator.ZoneStatusReal"), varray({0, 2}), 6);
+    QCOMPARE(in()->ActuatorZoneStatus.at(7) & 0x3, 2);
+
+    write(noReal, true);
+    write(mode, varray({3}), 6);
+    QCOMPARE(in()->ActuatorZoneStatus.at(6) & 0x1, 1);
+    write(noReal, false);
+    write(mode, varray({0}), 6);
+    QCOMPARE(in()->ActuatorZoneStatus.at(6) & 0x1, 0);
+    QCOMPARE(values(shown).value(6).toInt() & 0x1, 0);
+    // What the driver said about the other zone still holds.
+    QCOMPARE(in()->ActuatorZoneStatus.at(7) & 0x3, 2);
+
+    write(QStringLiteral(".Actuator.ZoneStatusReal"), varray({0, 0}), 6);
+    write(noReal, simulated);
 }
 
 void TestCdInputs::scannerFlagsAndValidity()
