@@ -681,7 +681,7 @@ void TestCdInputs::linkedInputTakenAtStart()
     const QString source = QStringLiteral("mill_") + tag;
     QVERIFY(tarl::test::linkRow(database, name, source + QStringLiteral(".Value")));
     tarl::PLUGINID sourceId = -1;
-    tarl::test::startLinkSource(*harness, source, sourceType, held, &sourceId);
+    auto* publisher = tarl::test::startLinkSource(*harness, source, sourceType, held, &sourceId);
 
     const auto linked = startInstance(instance, database);
     CdControl* cd = linked.first;
@@ -697,6 +697,9 @@ void TestCdInputs::linkedInputTakenAtStart()
                                                                        : in->MachineFlowRatioLcHc;
     });
     QCOMPARE(inForce, held.toDouble());
+    // Taken as it is held: nothing goes back into the source.
+    const QString written = tarl::test::writtenIntoSource(cd, publisher, held);
+    QVERIFY2(written.isEmpty(), qPrintable(written));
 
     harness->unload(linked.second);
     harness->unload(sourceId);
