@@ -312,7 +312,9 @@ void CdControlInstance::CreateFirstSettings()
         if (corrected)
             value = ranges[i].replacement;
         *engineValues[i] = value;
-        if (!corrected)
+        // A count an installer linked to another plug-in's publication is that source's: the
+        // replacement in force is not written on into it, over the source's own value.
+        if (!corrected || publication->followsASource())
             continue;
         if (i < 3) {
             TarnVArray fixed;

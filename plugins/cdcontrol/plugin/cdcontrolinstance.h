@@ -337,6 +337,7 @@ private:
     void CreateSetupPublications();
     void CreateActualDataPublications();
     void InitializeRealActuatorState();
+    void takeLinkedMachineInputs();
     void CreateStatistics();
     void StartTimers();
 

@@ -6,6 +6,8 @@
 #include "cdcontrolpublication.h"
 #include "cdcontrolpublishing.h"
 
+#include <utility>
+
 namespace cdcontrol {
 
 namespace {
@@ -568,6 +570,38 @@ void CdControlInstance::CreateActualDataPublications()
             tr("CD control actual data: Impact zone short circuit of all CD actuator zones across the web, 0 "
                "= false = OK, 1 = true = SHORT CIRCUIT"),
             Storage::NotKept, &CdControlInstance::UpdateImpactZoneShortCircuit, true);
+
+    takeLinkedMachineInputs();
+}
+
+// A machine input an installer linked to a publication of the mill's system took that source's
+// value while it was made, before its binding was joined, and a source that holds its state
+// sends it no more. Handed on here, a beam retracted or a breaker tripped at start holds the
+// actuators at once, instead of only after the source's next change, and no publication shows a
+// state that is not in force.
+void CdControlInstance::takeLinkedMachineInputs()
+{
+    using Setting = void (CdControlInstance::*)(const TarnVArray&, int, const QVariant&);
+    const std::pair<CdControlPublication*, Setting> inputs[] = {
+        {pub.MachineSheetBreak, &CdControlInstance::UpdateMachineSheetBreak},
+        {pub.MachinePressureDiff, &CdControlInstance::UpdateMachinePressureDiff},
+        {pub.MachineDilutionFlow, &CdControlInstance::UpdateMachineDilutionFlow},
+        {pub.MachineHeadboxFlow, &CdControlInstance::UpdateMachineHeadboxFlow},
+        {pub.ActuatorSystemRetracted, &CdControlInstance::UpdateActuatorSystemRetracted},
+        {pub.ActuatorBreakerTripped, &CdControlInstance::UpdateActuatorBreakerTripped},
+    };
+    const QVariant initial(QStringLiteral(""));
+    auto held = [](CdControlPublication* publication, TarnVArray& values) {
+        return publication && publication->followsASource() && publication->RequestData(values, 0, 1) == 1;
+    };
+    for (const auto& input : inputs) {
+        TarnVArray values;
+        if (held(input.first, values))
+            (this->*input.second)(values, 0, initial);
+    }
+    TarnVArray ratio;
+    if (held(pub.MachineFlowRatioLcHc, ratio))
+        UpdateMachineFlowRatioLcHc(0, 0, ratio, 0, 1, initial);
 }
 
 } // namespace cdcontrol

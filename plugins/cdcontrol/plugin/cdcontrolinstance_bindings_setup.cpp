@@ -688,8 +688,19 @@ void CdControlInstance::UpdateActuatorNoRealFeedbacks(const TarnVArray& values, 
                                                       const QVariant& userData)
 {
     Q_UNUSED(userData)
-    if (singleValue(values, index))
-        applyBool(pub.ActuatorNoRealFeedbacks, values.at(0), ActuatorNoRealFeedbacks);
+    if (!singleValue(values, index))
+        return;
+    const bool before = ActuatorNoRealFeedbacks;
+    applyBool(pub.ActuatorNoRealFeedbacks, values.at(0), ActuatorNoRealFeedbacks);
+    // While the feedbacks are simulated the engine itself marks a zone in local as disabled; with
+    // real feedbacks only the driver's status says so. A driver that publishes changes only may
+    // never send the status it holds once more, so it is applied again here: otherwise a zone put
+    // back to auto would stay disabled and be skipped for good.
+    if (ActuatorNoRealFeedbacks == before || !Started || !pub.ActuatorZoneStatusReal)
+        return;
+    TarnVArray status;
+    pub.ActuatorZoneStatusReal->RequestData(status, 0, NbrZones);
+    CheckActuatorZoneStatus(status, 0);
 }
 
 void CdControlInstance::UpdateActuatorNoRealStatus(const TarnVArray& values, int index,

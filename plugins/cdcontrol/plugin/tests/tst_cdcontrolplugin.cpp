@@ -5,6 +5,7 @@
 
 #include "cdpublicationtable.h"
 #include "cdtestutil.h"
+#include "linkedrow.h"
 #include "testsupport.h"
 
 #include "pluginregistry.h"
@@ -125,6 +126,8 @@ private slots:
 
     void firstSettingsClamped_data();
     void firstSettingsClamped();
+    void linkedFirstSettingLeftToItsSource_data();
+    void linkedFirstSettingLeftToItsSource();
     void restartRestoresKeptRows();
     void bumpTestKeepsASpanWhenZonesShrink();
     void gradeTablesTakeANewEntryCountAtTheNextStart();
@@ -419,6 +422,51 @@ void TestCdControlPlugin::firstSettingsClamped()
         QCOMPARE(vlist(observe(second, instance + ".Grade.GeneralTable").values), (QVariantList{0, 0, 0}));
     }
     unload(second);
+}
+
+void TestCdControlPlugin::linkedFirstSettingLeftToItsSource_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("held");
+    QTest::addColumn<QString>("sizedBy");
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("zones 2000") << ".NbrZones" << 2000 << ".Actuator.Setpoint.Array" << 10;
+    QTest::newRow("zones 24") << ".NbrZones" << 24 << ".Actuator.Setpoint.Array" << 24;
+    QTest::newRow("databoxes 6000") << ".NbrDataboxes" << 6000 << ".Scanner.Profile.Array" << 100;
+    QTest::newRow("actuator type 9") << ".CdControl.ActuatorType" << 9 << QString() << 0;
+}
+
+// A count or type an installer linked to another plug-in's publication: one out of range is
+// replaced in force, but the replacement is not written on into the source, over its own value.
+void TestCdControlPlugin::linkedFirstSettingLeftToItsSource()
+{
+    QFETCH(QString, name);
+    QFETCH(int, held);
+    QFETCH(QString, sizedBy);
+    QFETCH(int, size);
+
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString instance = QStringLiteral("linked_") + tag;
+    const QString database = harness->tempPath() + QStringLiteral("/linked-%1.db").arg(tag);
+    tarl::PluginInterface* first = load(instance, database);
+    QVERIFY(first);
+    unload(first);
+    const QString sourceName = QStringLiteral("source_") + tag;
+    QVERIFY(tarl::test::linkRow(database, name, sourceName + QStringLiteral(".Value")));
+    tarl::PLUGINID sourceId = -1;
+    tarl::test::FakePublisher* source =
+        tarl::test::startLinkSource(*harness, sourceName, int(QVariant::Int), QVariant(held), &sourceId);
+
+    tarl::PluginInterface* linked = load(instance, database);
+    QVERIFY(linked);
+    const QString written = tarl::test::writtenIntoSource(linked, source, QVariant(held));
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+    QCOMPARE(observe(linked, instance + name).values.value(0).toInt(), held);
+    if (!sizedBy.isEmpty())
+        QCOMPARE(observe(linked, instance + sizedBy).values.size(), size);
+    unload(linked);
+    harness->unload(sourceId);
 }
 
 void TestCdControlPlugin::restartRestoresKeptRows()

@@ -47,6 +47,7 @@ private slots:
     void refusedValueShownAsInForce_data();
     void refusedValueShownAsInForce();
     void zonesInLocalSetBack();
+    void zoneBackToAutoAfterSimulatedFeedbacks();
     void scannerFlagsAndValidity();
     void rawProfileSpanKeepsTheRest();
     void rawProfileBeyondTheDataboxes();
@@ -56,6 +57,8 @@ private slots:
     void linkedInputLeftToItsSource_data();
     void linkedInputLeftToItsSource();
     void linkedFeedbacksLeftToTheirSource();
+    void linkedInputTakenAtStart_data();
+    void linkedInputTakenAtStart();
 };
 
 void TestCdInputs::initTestCase()
@@ -425,6 +428,31 @@ void TestCdInputs::zonesInLocalSetBack()
     write(QStringLiteral(".Actuator.ZoneMode"), varray({0}), 2);
 }
 
+// A driver that publishes changes only sends the status of zone 6 once; the zone was put in local
+// while the feedbacks were simulated, and comes back to auto after real feedbacks are in force.
+void TestCdInputs::zoneBackToAutoAfterSimulatedFeedbacks()
+{
+    const QString noReal = QStringLiteral(".Actuator.NoRealFeedbacks");
+    const QString mode = QStringLiteral(".Actuator.ZoneMode");
+    const QString shown = QStringLiteral(".Actuator.ZoneStatus");
+    const bool simulated = in()->ActuatorNoRealFeedbacks;
+    write(QStringLiteral(".Actuator.ZoneStatusReal"), varray({0, 2}), 6);
+    QCOMPARE(in()->ActuatorZoneStatus.at(7) & 0x3, 2);
+
+    write(noReal, true);
+    write(mode, varray({3}), 6);
+    QCOMPARE(in()->ActuatorZoneStatus.at(6) & 0x1, 1);
+    write(noReal, false);
+    write(mode, varray({0}), 6);
+    QCOMPARE(in()->ActuatorZoneStatus.at(6) & 0x1, 0);
+    QCOMPARE(values(shown).value(6).toInt() & 0x1, 0);
+    // What the driver said about the other zone still holds.
+    QCOMPARE(in()->ActuatorZoneStatus.at(7) & 0x3, 2);
+
+    write(QStringLiteral(".Actuator.ZoneStatusReal"), varray({0, 0}), 6);
+    write(noReal, simulated);
+}
+
 void TestCdInputs::scannerFlagsAndValidity()
 {
     write(QStringLiteral(".Scanner.Profile.RawFlags"), varray({1, QStringLiteral("x"), 2}), 10);
@@ -624,3 +652,55 @@ void TestCdInputs::linkedFeedbacksLeftToTheirSource()
 
 QTEST_MAIN(TestCdInputs)
 #include "tst_cdinputs.moc"
+
+void TestCdInputs::linkedInputTakenAtStart_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("sourceType");
+    QTest::addColumn<QVariant>("held");
+
+    QTest::newRow("breaker tripped") << ".Actuator.BreakerTripped" << int(QVariant::Int) << QVariant(1);
+    QTest::newRow("beam retracted") << ".Actuator.SystemRetracted" << int(QVariant::Bool) << QVariant(true);
+    QTest::newRow("sheet break") << ".Machine.SheetBreak" << int(QVariant::Int) << QVariant(1);
+    QTest::newRow("pressure difference") << ".Machine.PressureDiff" << int(QVariant::Double) << QVariant(15.5);
+    QTest::newRow("flow ratio") << ".Machine.FlowRatio.LcHc" << int(QVariant::Double) << QVariant(12.0);
+}
+
+// The mill's system holds its state and sends it once, when the CD control links to it at start:
+// that state is in force from the start, not only after the source's next change.
+void TestCdInputs::linkedInputTakenAtStart()
+{
+    QFETCH(QString, name);
+    QFETCH(int, sourceType);
+    QFETCH(QVariant, held);
+    const QString tag =
+        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString instance = QStringLiteral("at_start_") + tag;
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    harness->unload(startInstance(instance, database).second);
+    const QString source = QStringLiteral("mill_") + tag;
+    QVERIFY(tarl::test::linkRow(database, name, source + QStringLiteral(".Value")));
+    tarl::PLUGINID sourceId = -1;
+    auto* publisher = tarl::test::startLinkSource(*harness, source, sourceType, held, &sourceId);
+
+    const auto linked = startInstance(instance, database);
+    CdControl* cd = linked.first;
+    QVERIFY(cd->instance());
+    QTRY_COMPARE_WITH_TIMEOUT(observe(cd, instance + name).values.value(0).toDouble(), held.toDouble(), 30000);
+    double inForce = -1.0;
+    runIn(cd, [&] {
+        const CdControlInstance* in = cd->instance();
+        inForce = name == QLatin1String(".Actuator.BreakerTripped")    ? double(in->ActuatorBreakerTripped)
+                  : name == QLatin1String(".Actuator.SystemRetracted") ? double(in->ActuatorSystemRetracted)
+                  : name == QLatin1String(".Machine.SheetBreak")       ? double(in->MachineSheetBreak)
+                  : name == QLatin1String(".Machine.PressureDiff")     ? in->MachinePressureDiff
+                                                                       : in->MachineFlowRatioLcHc;
+    });
+    QCOMPARE(inForce, held.toDouble());
+    // Taken as it is held: nothing goes back into the source.
+    const QString written = tarl::test::writtenIntoSource(cd, publisher, held);
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+
+    harness->unload(linked.second);
+    harness->unload(sourceId);
+}
