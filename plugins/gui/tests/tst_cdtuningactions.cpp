@@ -605,43 +605,53 @@ void TestCdTuningActions::accelerators_data()
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("typed"); // "<field>=<text>" typed before the letter, not committed
     QTest::addColumn<QStringList>("requested");
-    const QList<QPair<int, const char*>> response{{Qt::Key_C, "tarnLineEditCurrentResponseModel"},
-                                                  {Qt::Key_G, "tarnLineEditActuatorRelativeGain"},
-                                                  {Qt::Key_W, "tarnLineEditActuatorResponseWidth"},
-                                                  {Qt::Key_A, "tarnLineEditActuatorPhysicalWidth"},
-                                                  {Qt::Key_D, "tarnLineEditDataboxPhysicalWidth"},
-                                                  {Qt::Key_E, "tarnLineEditEdgeActuatorWidthPercent"},
-                                                  {Qt::Key_N, "tarnLineEditEdgeActuatorNbrPerSide"}};
-    for (const auto& r : response)
-        QTest::newRow(qPrintable(QStringLiteral("response Alt+%1").arg(QChar(r.first))))
-            << "en" << "tabResponse" << r.first << r.second << QString() << QStringList();
-    // The same letters on the page beside it belong to its own fields only.
-    const QList<QPair<int, const char*>> mapping{{Qt::Key_C, "tarnLineEditCurrentMappingModel"},
-                                                 {Qt::Key_L, "tarnLineEditBumpTestZoneLow"},
-                                                 {Qt::Key_H, "tarnLineEditBumpTestZoneHigh"},
-                                                 {Qt::Key_O, "tarnLineEditShrinkageOrder"},
-                                                 {Qt::Key_E, "tarnLineEditShrinkageEdges"}};
-    for (const auto& r : mapping)
-        QTest::newRow(qPrintable(QStringLiteral("mapping Alt+%1").arg(QChar(r.first))))
-            << "en" << "tabMapping" << r.first << r.second << QString() << QStringList();
     QTest::newRow("mapping Alt+M: calculate") << "en" << "tabMapping" << int(Qt::Key_M) << "" << ""
                                               << QStringList{".CdControl.CalculateMapping@0=true",
                                                              ".CdControl.CalculateMapping@0=false"};
+    QTest::newRow("mapping de Alt+Z: calculate") << "de" << "tabMapping" << int(Qt::Key_Z) << "" << ""
+                                                 << QStringList{".CdControl.CalculateMapping@0=true",
+                                                                ".CdControl.CalculateMapping@0=false"};
     // The mapping is calculated from the bump test being typed, as after a click on the button.
     QTest::newRow("mapping Alt+M with a databox typed")
         << "en" << "tabMapping" << int(Qt::Key_M) << "" << "tarnLineEditBumpTestDataboxHigh=300"
         << QStringList{".BumpTest.DataboxHigh@0=300", ".CdControl.CalculateMapping@0=true",
                        ".CdControl.CalculateMapping@0=false"};
-    // Each letter of the Scanner and Optimization pages leads to one field, in every language
-    // that has its own letters: a letter shared by two labels would hand the focus to each of
-    // them in turn.
+    // An indicator's letter presses it, and the press writes its toggled state.
+    QTest::newRow("General en Alt+R: retracted") << "en" << "tabGeneral" << int(Qt::Key_R) << "" << ""
+                                                 << QStringList{".Actuator.SystemRetracted@0=true"};
+    QTest::newRow("General de Alt+R: retracted") << "de" << "tabGeneral" << int(Qt::Key_R) << "" << ""
+                                                 << QStringList{".Actuator.SystemRetracted@0=true"};
+    QTest::newRow("General de Alt+U: tripped") << "de" << "tabGeneral" << int(Qt::Key_U) << "" << ""
+                                               << QStringList{".Actuator.BreakerTripped@0=true"};
+    // Each letter of a page leads to one field, in every language that has its own letters: a
+    // letter shared by two labels would hand the focus to each of them in turn. The same
+    // letters on the page beside it belong to its own fields only. A letter of 0: in English
+    // the actuator type shares T with the breaker indicator, as the window's text gives them.
     struct Letter {
         const char* page;
         int english;
         int german;
         const char* field;
     };
-    const Letter letters[] = {{"tabScanner", Qt::Key_T, Qt::Key_Z, "tarnLineEditScannerProfileTimeout"},
+    const Letter letters[] = {{"tabGeneral", Qt::Key_C, Qt::Key_A, "tarnLineEditCurrentGeneralModel"},
+                              {"tabGeneral", Qt::Key_L, Qt::Key_B, "tarnLineEditMachineWebLength"},
+                              {"tabGeneral", Qt::Key_S, Qt::Key_G, "tarnLineEditMachineReelSpeed"},
+                              {"tabGeneral", Qt::Key_G, Qt::Key_S, "tarnLineEditCurrentGradeCode"},
+                              {"tabGeneral", 0, Qt::Key_T, "tarnComboBoxCdControlType"},
+                              {"tabGeneral", Qt::Key_M, Qt::Key_M, "tarnComboBoxCdControlMode"},
+                              {"tabResponse", Qt::Key_C, Qt::Key_A, "tarnLineEditCurrentResponseModel"},
+                              {"tabResponse", Qt::Key_G, Qt::Key_V, "tarnLineEditActuatorRelativeGain"},
+                              {"tabResponse", Qt::Key_W, Qt::Key_B, "tarnLineEditActuatorResponseWidth"},
+                              {"tabResponse", Qt::Key_A, Qt::Key_S, "tarnLineEditActuatorPhysicalWidth"},
+                              {"tabResponse", Qt::Key_D, Qt::Key_D, "tarnLineEditDataboxPhysicalWidth"},
+                              {"tabResponse", Qt::Key_E, Qt::Key_R, "tarnLineEditEdgeActuatorWidthPercent"},
+                              {"tabResponse", Qt::Key_N, Qt::Key_N, "tarnLineEditEdgeActuatorNbrPerSide"},
+                              {"tabMapping", Qt::Key_C, Qt::Key_A, "tarnLineEditCurrentMappingModel"},
+                              {"tabMapping", Qt::Key_L, Qt::Key_U, "tarnLineEditBumpTestZoneLow"},
+                              {"tabMapping", Qt::Key_H, Qt::Key_B, "tarnLineEditBumpTestZoneHigh"},
+                              {"tabMapping", Qt::Key_O, Qt::Key_O, "tarnLineEditShrinkageOrder"},
+                              {"tabMapping", Qt::Key_E, Qt::Key_R, "tarnLineEditShrinkageEdges"},
+                              {"tabScanner", Qt::Key_T, Qt::Key_Z, "tarnLineEditScannerProfileTimeout"},
                               {"tabScanner", Qt::Key_M, Qt::Key_M, "tarnLineEditScannerProfileMaximum"},
                               {"tabScanner", Qt::Key_A, Qt::Key_I, "tarnLineEditScannerProfileMinimum"},
                               {"tabScanner", Qt::Key_S, Qt::Key_S, "tarnLineEditScannerProfileMax2Sigma"},
@@ -657,14 +667,16 @@ void TestCdTuningActions::accelerators_data()
     for (const Letter& l : letters)
         for (const char* language : {"en", "de"}) {
             const int key = QByteArray(language) == "de" ? l.german : l.english;
+            if (key == 0)
+                continue;
             QTest::addRow("%s %s Alt+%c", l.page + 3, language, char(key))
                 << language << l.page << key << l.field << QString() << QStringList();
         }
 }
 
-// The underlined letters of the Response, Mapping, Scanner and Optimization pages: a label's
-// letter moves the focus to its field, again at a second press, and writes nothing; the
-// button's letter presses and releases it once.
+// The underlined letters of the pages: a label's letter moves the focus to its field, again at
+// a second press, and writes nothing; a button's letter presses it once. The General page
+// shows both actuator indicators, as for induction heating, so their letters count too.
 void TestCdTuningActions::accelerators()
 {
     QFETCH(QString, language);
@@ -680,6 +692,13 @@ void TestCdTuningActions::accelerators()
             gui->changeLanguage(QStringLiteral("en"));
     });
     showPage(page);
+    if (page == QLatin1String("tabGeneral")) {
+        fake->publishValues(QStringLiteral(".CdControl.ActuatorType"), {6});
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("tarnRadioButtonActuatorBreakerTripped"))->isVisible(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("tarnRadioButtonActuatorSystemRetracted"))->isVisible(), 30000);
+        fake->settle();
+        fake->clearRequests();
+    }
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     // Start from a widget no letter leads to, or from the field typed into.
