@@ -623,6 +623,16 @@ void TestCdTuningActions::accelerators_data()
                                                  << QStringList{".Actuator.SystemRetracted@0=true"};
     QTest::newRow("General de Alt+U: tripped") << "de" << "tabGeneral" << int(Qt::Key_U) << "" << ""
                                                << QStringList{".Actuator.BreakerTripped@0=true"};
+    const char* models[] = {"General", "Response", "Mapping"};
+    const int english[] = {Qt::Key_G, Qt::Key_R, Qt::Key_M};
+    const int german[] = {Qt::Key_A, Qt::Key_N, Qt::Key_Z};
+    for (int i = 0; i < 3; ++i)
+        for (const char* language : {"en", "de"}) {
+            const int key = QByteArray(language) == "de" ? german[i] : english[i];
+            QTest::addRow("Grades %s Alt+%c: %s models", language, char(key), models[i])
+                << language << "tabGrades" << key << "" << ""
+                << QStringList{QStringLiteral(".Grade.EnableModels@%1=true").arg(i)};
+        }
     // Each letter of a page leads to one field, in every language that has its own letters: a
     // letter shared by two labels would hand the focus to each of them in turn. The same
     // letters on the page beside it belong to its own fields only. A letter of 0: in English
@@ -651,6 +661,8 @@ void TestCdTuningActions::accelerators_data()
                               {"tabMapping", Qt::Key_H, Qt::Key_B, "tarnLineEditBumpTestZoneHigh"},
                               {"tabMapping", Qt::Key_O, Qt::Key_O, "tarnLineEditShrinkageOrder"},
                               {"tabMapping", Qt::Key_E, Qt::Key_R, "tarnLineEditShrinkageEdges"},
+                              {"tabGrades", Qt::Key_O, Qt::Key_C, "tarnLineEditCurrentGradeCode_2"},
+                              {"tabGrades", Qt::Key_C, Qt::Key_K, "tarnLineEditCurrentGradeIndex_2"},
                               {"tabScanner", Qt::Key_T, Qt::Key_Z, "tarnLineEditScannerProfileTimeout"},
                               {"tabScanner", Qt::Key_M, Qt::Key_M, "tarnLineEditScannerProfileMaximum"},
                               {"tabScanner", Qt::Key_A, Qt::Key_I, "tarnLineEditScannerProfileMinimum"},
