@@ -105,6 +105,7 @@ private slots:
     void bothCdWindowsInOneProcess();
     void showsWithoutWriting();
     void german();
+    void gradeTableHeadersFollowTheLanguage();
     void closingUnloadsOnce();
     void closedWithAnEntryPending_data();
     void closedWithAnEntryPending();
@@ -918,6 +919,38 @@ void TestCdTuningActions::german()
         QCOMPARE(find(QStringLiteral("tarnLabelGeneralCustomerName"))->property("text").toString(),
                  QStringLiteral("Tarnwerk paper machine installation"));
     }
+    QCOMPARE(describe(fake->requests()), QStringList());
+}
+
+// The row headers of the grade and model tables are numbered anew from the translated
+// template, every row of the publication's size, and the column headers translated.
+void TestCdTuningActions::gradeTableHeadersFollowTheLanguage()
+{
+    showPage(QStringLiteral("tabGrades"));
+    auto* codes = find<QTableWidget>(QStringLiteral("tarnTableGradeCodeTable"));
+    auto* models = find<QTableWidget>(QStringLiteral("tarnTableGradeMappingModel"));
+    QTRY_COMPARE_WITH_TIMEOUT(codes->rowCount(), kGrades, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(models->rowCount(), 5, 30000);
+    auto english = qScopeGuard([&] { gui->changeLanguage(QStringLiteral("en")); });
+    struct Case {
+        const char* language;
+        const char* grade;
+        const char* model;
+        const char* low;
+    };
+    const Case cases[] = {{"de", "Sorte #", "Modell #", "Untere Zone"}, {"en", "Grade #", "Model #", "Low zone"}};
+    for (const Case& c : cases) {
+        gui->changeLanguage(QString::fromLatin1(c.language));
+        QCOMPARE(codes->rowCount(), kGrades);
+        QCOMPARE(models->rowCount(), 5);
+        for (int r = 0; r < kGrades; ++r)
+            QCOMPARE(codes->verticalHeaderItem(r)->text(), QString::fromUtf8(c.grade) + QString::number(r));
+        for (int r = 0; r < 5; ++r)
+            QCOMPARE(models->verticalHeaderItem(r)->text(), QString::fromUtf8(c.model) + QString::number(r));
+        QCOMPARE(models->horizontalHeaderItem(0)->text(), QString::fromUtf8(c.low));
+        QCOMPARE(models->columnCount(), 6);
+    }
+    fake->settle();
     QCOMPARE(describe(fake->requests()), QStringList());
 }
 
