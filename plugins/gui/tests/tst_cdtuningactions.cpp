@@ -95,6 +95,7 @@ private slots:
     void visibilityByActuatorType();
     void highlightedRows_data();
     void highlightedRows();
+    void tablesComeBackSmaller();
     void bendingCurves();
     void accelerators_data();
     void accelerators();
@@ -596,6 +597,55 @@ void TestCdTuningActions::highlightedRows()
         }
     }
     QCOMPARE(describe(fake->requests()), QStringList());
+}
+
+// A CD control started again with fewer grades and models: the tables shrink to the new
+// size, show the new values, keep no highlight on a row that went, and an edit writes the
+// element of the new publication.
+void TestCdTuningActions::tablesComeBackSmaller()
+{
+    showPage(QStringLiteral("tabGrades"));
+    auto* codes = find<QTableWidget>(QStringLiteral("tarnTableGradeCodeTable"));
+    auto* models = find<QTableWidget>(QStringLiteral("tarnTableGradeGeneralModel"));
+    QTRY_COMPARE_WITH_TIMEOUT(codes->rowCount(), kGrades, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(models->rowCount(), 5, 30000);
+    fake->publishValues(QStringLiteral(".Grade.CurrentIndex"), {2});
+    fake->publishValues(QStringLiteral(".Grade.GeneralIndex"), {4});
+    fake->settle();
+    const FakeEntry smallCodes{QStringLiteral(".Grade.CodeTable"), QVariant::String, 1, 2, {"felt", "board"}};
+    const FakeEntry smallModels{QStringLiteral(".Grade.GeneralModel"), QVariant::Double, 2, 2, {1.0, 2.0, 3.0, 4.0}};
+    auto restore = qScopeGuard([&] {
+        for (const FakeEntry& e : table)
+            if (e.name == smallCodes.name || e.name == smallModels.name) {
+                fake->withdraw(e.name);
+                fake->addEntry(e);
+            }
+        fake->settle();
+    });
+    for (const FakeEntry& e : {smallCodes, smallModels}) {
+        fake->withdraw(e.name);
+        fake->addEntry(e);
+    }
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(codes->rowCount(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(models->rowCount(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(codes->item(1, 0) ? codes->item(1, 0)->text() : QString(), QStringLiteral("board"),
+                              30000);
+    QTRY_COMPARE_WITH_TIMEOUT(models->item(1, 1) ? models->item(1, 1)->text() : QString(), QStringLiteral("4"), 30000);
+    QCOMPARE(models->columnCount(), 2);
+    QCOMPARE(codes->verticalHeaderItem(1)->text(), QStringLiteral("Grade #1"));
+    const QColor blue(192, 192, 255);
+    for (QTableWidget* t : {codes, models})
+        for (int r = 0; r < t->rowCount(); ++r)
+            for (int c = 0; c < t->columnCount(); ++c)
+                QVERIFY2(t->item(r, c)->background().color() != blue,
+                         qPrintable(QStringLiteral("%1 %2,%3").arg(t->objectName()).arg(r).arg(c)));
+    QCOMPARE(describe(fake->requests()), QStringList());
+    models->clearSelection();
+    models->setCurrentCell(1, 0);
+    models->item(1, 0)->setText(QStringLiteral("7.5"));
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{".Grade.GeneralModel@2=7.5"});
 }
 
 void TestCdTuningActions::accelerators_data()
