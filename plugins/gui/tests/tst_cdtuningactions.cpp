@@ -228,6 +228,9 @@ void TestCdTuningActions::operatorActions_data()
                                 << QStringList{".Machine.WebLength@0=250"};
     QTest::newRow("grade code") << "tabGeneral" << "edit" << "tarnLineEditCurrentGradeCode" << QVariant("grade_#2")
                                 << QStringList{".Grade.CurrentCode@0=grade_#2"};
+    QTest::newRow("grade code holding place markers")
+        << "tabGeneral" << "edit" << "tarnLineEditCurrentGradeCode" << QVariant("%2 board %1")
+        << QStringList{".Grade.CurrentCode@0=%2 board %1"};
     QTest::newRow("grade code unchanged") << "tabGeneral" << "edit" << "tarnLineEditCurrentGradeCode"
                                           << QVariant("grade_#000") << QStringList{};
     QTest::newRow("grade index on Grades") << "tabGrades" << "edit" << "tarnLineEditCurrentGradeIndex_2"
