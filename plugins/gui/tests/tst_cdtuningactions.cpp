@@ -96,6 +96,7 @@ private slots:
     void highlightedRows_data();
     void highlightedRows();
     void tablesComeBackSmaller();
+    void switchesBeyondAShorterPublication();
     void bendingCurves();
     void accelerators_data();
     void accelerators();
@@ -649,6 +650,34 @@ void TestCdTuningActions::tablesComeBackSmaller()
     models->item(1, 0)->setText(QStringLiteral("7.5"));
     fake->settle();
     QCOMPARE(describe(fake->requests()), QStringList{".Grade.GeneralModel@2=7.5"});
+}
+
+// The enable switches published with one element only: the switches of the elements it does not
+// hold write nothing, while the first one still writes its element.
+void TestCdTuningActions::switchesBeyondAShorterPublication()
+{
+    showPage(QStringLiteral("tabGrades"));
+    const FakeEntry one{QStringLiteral(".Grade.EnableModels"), QVariant::Bool, 1, 1, {false}};
+    auto restore = qScopeGuard([&] {
+        for (const FakeEntry& e : table)
+            if (e.name == one.name) {
+                fake->withdraw(e.name);
+                fake->addEntry(e);
+            }
+        fake->settle();
+    });
+    fake->withdraw(one.name);
+    fake->addEntry(one);
+    fake->settle();
+    auto* general = find<QCheckBox>(QStringLiteral("tarnCheckBoxGradeEnableGeneralModel"));
+    QTRY_VERIFY_WITH_TIMEOUT(general->isEnabled(), 30000);
+    fake->clearRequests();
+    find<QCheckBox>(QStringLiteral("tarnCheckBoxGradeEnableResponseModel"))->click();
+    find<QCheckBox>(QStringLiteral("tarnCheckBoxGradeEnableMappingModel"))->click();
+    general->click();
+    QTRY_COMPARE_WITH_TIMEOUT(fake->requests().size(), 1, 30000);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{".Grade.EnableModels@0=true"});
 }
 
 void TestCdTuningActions::accelerators_data()
