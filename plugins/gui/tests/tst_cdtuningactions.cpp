@@ -699,6 +699,10 @@ void TestCdTuningActions::accelerators_data()
         << "en" << "tabMapping" << int(Qt::Key_M) << "" << "tarnLineEditBumpTestDataboxHigh=300"
         << QStringList{".BumpTest.DataboxHigh@0=300", ".CdControl.CalculateMapping@0=true",
                        ".CdControl.CalculateMapping@0=false"};
+    QTest::newRow("mapping de Alt+Z with a databox typed")
+        << "de" << "tabMapping" << int(Qt::Key_Z) << "" << "tarnLineEditBumpTestDataboxHigh=300"
+        << QStringList{".BumpTest.DataboxHigh@0=300", ".CdControl.CalculateMapping@0=true",
+                       ".CdControl.CalculateMapping@0=false"};
     // An indicator's letter presses it, and the press writes its toggled state.
     QTest::newRow("General en Alt+R: retracted") << "en" << "tabGeneral" << int(Qt::Key_R) << "" << ""
                                                  << QStringList{".Actuator.SystemRetracted@0=true"};
