@@ -95,6 +95,8 @@ private slots:
     void visibilityByActuatorType();
     void highlightedRows_data();
     void highlightedRows();
+    void tablesComeBackSmaller();
+    void switchesBeyondAShorterPublication();
     void bendingCurves();
     void accelerators_data();
     void accelerators();
@@ -105,6 +107,7 @@ private slots:
     void bothCdWindowsInOneProcess();
     void showsWithoutWriting();
     void german();
+    void gradeTableHeadersFollowTheLanguage();
     void closingUnloadsOnce();
     void closedWithAnEntryPending_data();
     void closedWithAnEntryPending();
@@ -226,6 +229,9 @@ void TestCdTuningActions::operatorActions_data()
                                 << QStringList{".Machine.WebLength@0=250"};
     QTest::newRow("grade code") << "tabGeneral" << "edit" << "tarnLineEditCurrentGradeCode" << QVariant("grade_#2")
                                 << QStringList{".Grade.CurrentCode@0=grade_#2"};
+    QTest::newRow("grade code holding place markers")
+        << "tabGeneral" << "edit" << "tarnLineEditCurrentGradeCode" << QVariant("%2 board %1")
+        << QStringList{".Grade.CurrentCode@0=%2 board %1"};
     QTest::newRow("grade code unchanged") << "tabGeneral" << "edit" << "tarnLineEditCurrentGradeCode"
                                           << QVariant("grade_#000") << QStringList{};
     QTest::newRow("grade index on Grades") << "tabGrades" << "edit" << "tarnLineEditCurrentGradeIndex_2"
@@ -597,6 +603,83 @@ void TestCdTuningActions::highlightedRows()
     QCOMPARE(describe(fake->requests()), QStringList());
 }
 
+// A CD control started again with fewer grades and models: the tables shrink to the new
+// size, show the new values, keep no highlight on a row that went, and an edit writes the
+// element of the new publication.
+void TestCdTuningActions::tablesComeBackSmaller()
+{
+    showPage(QStringLiteral("tabGrades"));
+    auto* codes = find<QTableWidget>(QStringLiteral("tarnTableGradeCodeTable"));
+    auto* models = find<QTableWidget>(QStringLiteral("tarnTableGradeGeneralModel"));
+    QTRY_COMPARE_WITH_TIMEOUT(codes->rowCount(), kGrades, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(models->rowCount(), 5, 30000);
+    fake->publishValues(QStringLiteral(".Grade.CurrentIndex"), {2});
+    fake->publishValues(QStringLiteral(".Grade.GeneralIndex"), {4});
+    fake->settle();
+    const FakeEntry smallCodes{QStringLiteral(".Grade.CodeTable"), QVariant::String, 1, 2, {"felt", "board"}};
+    const FakeEntry smallModels{QStringLiteral(".Grade.GeneralModel"), QVariant::Double, 2, 2, {1.0, 2.0, 3.0, 4.0}};
+    auto restore = qScopeGuard([&] {
+        for (const FakeEntry& e : table)
+            if (e.name == smallCodes.name || e.name == smallModels.name) {
+                fake->withdraw(e.name);
+                fake->addEntry(e);
+            }
+        fake->settle();
+    });
+    for (const FakeEntry& e : {smallCodes, smallModels}) {
+        fake->withdraw(e.name);
+        fake->addEntry(e);
+    }
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(codes->rowCount(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(models->rowCount(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(codes->item(1, 0) ? codes->item(1, 0)->text() : QString(), QStringLiteral("board"),
+                              30000);
+    QTRY_COMPARE_WITH_TIMEOUT(models->item(1, 1) ? models->item(1, 1)->text() : QString(), QStringLiteral("4"), 30000);
+    QCOMPARE(models->columnCount(), 2);
+    QCOMPARE(codes->verticalHeaderItem(1)->text(), QStringLiteral("Grade #1"));
+    const QColor blue(192, 192, 255);
+    for (QTableWidget* t : {codes, models})
+        for (int r = 0; r < t->rowCount(); ++r)
+            for (int c = 0; c < t->columnCount(); ++c)
+                QVERIFY2(t->item(r, c)->background().color() != blue,
+                         qPrintable(QStringLiteral("%1 %2,%3").arg(t->objectName()).arg(r).arg(c)));
+    QCOMPARE(describe(fake->requests()), QStringList());
+    models->clearSelection();
+    models->setCurrentCell(1, 0);
+    models->item(1, 0)->setText(QStringLiteral("7.5"));
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{".Grade.GeneralModel@2=7.5"});
+}
+
+// The enable switches published with one element only: the switches of the elements it does not
+// hold write nothing, while the first one still writes its element.
+void TestCdTuningActions::switchesBeyondAShorterPublication()
+{
+    showPage(QStringLiteral("tabGrades"));
+    const FakeEntry one{QStringLiteral(".Grade.EnableModels"), QVariant::Bool, 1, 1, {false}};
+    auto restore = qScopeGuard([&] {
+        for (const FakeEntry& e : table)
+            if (e.name == one.name) {
+                fake->withdraw(e.name);
+                fake->addEntry(e);
+            }
+        fake->settle();
+    });
+    fake->withdraw(one.name);
+    fake->addEntry(one);
+    fake->settle();
+    auto* general = find<QCheckBox>(QStringLiteral("tarnCheckBoxGradeEnableGeneralModel"));
+    QTRY_VERIFY_WITH_TIMEOUT(general->isEnabled(), 30000);
+    fake->clearRequests();
+    find<QCheckBox>(QStringLiteral("tarnCheckBoxGradeEnableResponseModel"))->click();
+    find<QCheckBox>(QStringLiteral("tarnCheckBoxGradeEnableMappingModel"))->click();
+    general->click();
+    QTRY_COMPARE_WITH_TIMEOUT(fake->requests().size(), 1, 30000);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList{".Grade.EnableModels@0=true"});
+}
+
 void TestCdTuningActions::accelerators_data()
 {
     QTest::addColumn<QString>("language");
@@ -605,43 +688,69 @@ void TestCdTuningActions::accelerators_data()
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("typed"); // "<field>=<text>" typed before the letter, not committed
     QTest::addColumn<QStringList>("requested");
-    const QList<QPair<int, const char*>> response{{Qt::Key_C, "tarnLineEditCurrentResponseModel"},
-                                                  {Qt::Key_G, "tarnLineEditActuatorRelativeGain"},
-                                                  {Qt::Key_W, "tarnLineEditActuatorResponseWidth"},
-                                                  {Qt::Key_A, "tarnLineEditActuatorPhysicalWidth"},
-                                                  {Qt::Key_D, "tarnLineEditDataboxPhysicalWidth"},
-                                                  {Qt::Key_E, "tarnLineEditEdgeActuatorWidthPercent"},
-                                                  {Qt::Key_N, "tarnLineEditEdgeActuatorNbrPerSide"}};
-    for (const auto& r : response)
-        QTest::newRow(qPrintable(QStringLiteral("response Alt+%1").arg(QChar(r.first))))
-            << "en" << "tabResponse" << r.first << r.second << QString() << QStringList();
-    // The same letters on the page beside it belong to its own fields only.
-    const QList<QPair<int, const char*>> mapping{{Qt::Key_C, "tarnLineEditCurrentMappingModel"},
-                                                 {Qt::Key_L, "tarnLineEditBumpTestZoneLow"},
-                                                 {Qt::Key_H, "tarnLineEditBumpTestZoneHigh"},
-                                                 {Qt::Key_O, "tarnLineEditShrinkageOrder"},
-                                                 {Qt::Key_E, "tarnLineEditShrinkageEdges"}};
-    for (const auto& r : mapping)
-        QTest::newRow(qPrintable(QStringLiteral("mapping Alt+%1").arg(QChar(r.first))))
-            << "en" << "tabMapping" << r.first << r.second << QString() << QStringList();
     QTest::newRow("mapping Alt+M: calculate") << "en" << "tabMapping" << int(Qt::Key_M) << "" << ""
                                               << QStringList{".CdControl.CalculateMapping@0=true",
                                                              ".CdControl.CalculateMapping@0=false"};
+    QTest::newRow("mapping de Alt+Z: calculate") << "de" << "tabMapping" << int(Qt::Key_Z) << "" << ""
+                                                 << QStringList{".CdControl.CalculateMapping@0=true",
+                                                                ".CdControl.CalculateMapping@0=false"};
     // The mapping is calculated from the bump test being typed, as after a click on the button.
     QTest::newRow("mapping Alt+M with a databox typed")
         << "en" << "tabMapping" << int(Qt::Key_M) << "" << "tarnLineEditBumpTestDataboxHigh=300"
         << QStringList{".BumpTest.DataboxHigh@0=300", ".CdControl.CalculateMapping@0=true",
                        ".CdControl.CalculateMapping@0=false"};
-    // Each letter of the Scanner and Optimization pages leads to one field, in every language
-    // that has its own letters: a letter shared by two labels would hand the focus to each of
-    // them in turn.
+    QTest::newRow("mapping de Alt+Z with a databox typed")
+        << "de" << "tabMapping" << int(Qt::Key_Z) << "" << "tarnLineEditBumpTestDataboxHigh=300"
+        << QStringList{".BumpTest.DataboxHigh@0=300", ".CdControl.CalculateMapping@0=true",
+                       ".CdControl.CalculateMapping@0=false"};
+    // An indicator's letter presses it, and the press writes its toggled state.
+    QTest::newRow("General en Alt+R: retracted") << "en" << "tabGeneral" << int(Qt::Key_R) << "" << ""
+                                                 << QStringList{".Actuator.SystemRetracted@0=true"};
+    QTest::newRow("General de Alt+R: retracted") << "de" << "tabGeneral" << int(Qt::Key_R) << "" << ""
+                                                 << QStringList{".Actuator.SystemRetracted@0=true"};
+    QTest::newRow("General de Alt+U: tripped") << "de" << "tabGeneral" << int(Qt::Key_U) << "" << ""
+                                               << QStringList{".Actuator.BreakerTripped@0=true"};
+    const char* models[] = {"General", "Response", "Mapping"};
+    const int english[] = {Qt::Key_G, Qt::Key_R, Qt::Key_M};
+    const int german[] = {Qt::Key_A, Qt::Key_N, Qt::Key_Z};
+    for (int i = 0; i < 3; ++i)
+        for (const char* language : {"en", "de"}) {
+            const int key = QByteArray(language) == "de" ? german[i] : english[i];
+            QTest::addRow("Grades %s Alt+%c: %s models", language, char(key), models[i])
+                << language << "tabGrades" << key << "" << ""
+                << QStringList{QStringLiteral(".Grade.EnableModels@%1=true").arg(i)};
+        }
+    // Each letter of a page leads to one field, in every language that has its own letters: a
+    // letter shared by two labels would hand the focus to each of them in turn. The same
+    // letters on the page beside it belong to its own fields only. A letter of 0: in English
+    // the actuator type shares T with the breaker indicator, as the window's text gives them.
     struct Letter {
         const char* page;
         int english;
         int german;
         const char* field;
     };
-    const Letter letters[] = {{"tabScanner", Qt::Key_T, Qt::Key_Z, "tarnLineEditScannerProfileTimeout"},
+    const Letter letters[] = {{"tabGeneral", Qt::Key_C, Qt::Key_A, "tarnLineEditCurrentGeneralModel"},
+                              {"tabGeneral", Qt::Key_L, Qt::Key_B, "tarnLineEditMachineWebLength"},
+                              {"tabGeneral", Qt::Key_S, Qt::Key_G, "tarnLineEditMachineReelSpeed"},
+                              {"tabGeneral", Qt::Key_G, Qt::Key_S, "tarnLineEditCurrentGradeCode"},
+                              {"tabGeneral", 0, Qt::Key_T, "tarnComboBoxCdControlType"},
+                              {"tabGeneral", Qt::Key_M, Qt::Key_M, "tarnComboBoxCdControlMode"},
+                              {"tabResponse", Qt::Key_C, Qt::Key_A, "tarnLineEditCurrentResponseModel"},
+                              {"tabResponse", Qt::Key_G, Qt::Key_V, "tarnLineEditActuatorRelativeGain"},
+                              {"tabResponse", Qt::Key_W, Qt::Key_B, "tarnLineEditActuatorResponseWidth"},
+                              {"tabResponse", Qt::Key_A, Qt::Key_S, "tarnLineEditActuatorPhysicalWidth"},
+                              {"tabResponse", Qt::Key_D, Qt::Key_D, "tarnLineEditDataboxPhysicalWidth"},
+                              {"tabResponse", Qt::Key_E, Qt::Key_R, "tarnLineEditEdgeActuatorWidthPercent"},
+                              {"tabResponse", Qt::Key_N, Qt::Key_N, "tarnLineEditEdgeActuatorNbrPerSide"},
+                              {"tabMapping", Qt::Key_C, Qt::Key_A, "tarnLineEditCurrentMappingModel"},
+                              {"tabMapping", Qt::Key_L, Qt::Key_U, "tarnLineEditBumpTestZoneLow"},
+                              {"tabMapping", Qt::Key_H, Qt::Key_B, "tarnLineEditBumpTestZoneHigh"},
+                              {"tabMapping", Qt::Key_O, Qt::Key_O, "tarnLineEditShrinkageOrder"},
+                              {"tabMapping", Qt::Key_E, Qt::Key_R, "tarnLineEditShrinkageEdges"},
+                              {"tabGrades", Qt::Key_O, Qt::Key_C, "tarnLineEditCurrentGradeCode_2"},
+                              {"tabGrades", Qt::Key_C, Qt::Key_K, "tarnLineEditCurrentGradeIndex_2"},
+                              {"tabScanner", Qt::Key_T, Qt::Key_Z, "tarnLineEditScannerProfileTimeout"},
                               {"tabScanner", Qt::Key_M, Qt::Key_M, "tarnLineEditScannerProfileMaximum"},
                               {"tabScanner", Qt::Key_A, Qt::Key_I, "tarnLineEditScannerProfileMinimum"},
                               {"tabScanner", Qt::Key_S, Qt::Key_S, "tarnLineEditScannerProfileMax2Sigma"},
@@ -657,14 +766,16 @@ void TestCdTuningActions::accelerators_data()
     for (const Letter& l : letters)
         for (const char* language : {"en", "de"}) {
             const int key = QByteArray(language) == "de" ? l.german : l.english;
+            if (key == 0)
+                continue;
             QTest::addRow("%s %s Alt+%c", l.page + 3, language, char(key))
                 << language << l.page << key << l.field << QString() << QStringList();
         }
 }
 
-// The underlined letters of the Response, Mapping, Scanner and Optimization pages: a label's
-// letter moves the focus to its field, again at a second press, and writes nothing; the
-// button's letter presses and releases it once.
+// The underlined letters of the pages: a label's letter moves the focus to its field, again at
+// a second press, and writes nothing; a button's letter presses it once. The General page
+// shows both actuator indicators, as for induction heating, so their letters count too.
 void TestCdTuningActions::accelerators()
 {
     QFETCH(QString, language);
@@ -680,6 +791,13 @@ void TestCdTuningActions::accelerators()
             gui->changeLanguage(QStringLiteral("en"));
     });
     showPage(page);
+    if (page == QLatin1String("tabGeneral")) {
+        fake->publishValues(QStringLiteral(".CdControl.ActuatorType"), {6});
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("tarnRadioButtonActuatorBreakerTripped"))->isVisible(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("tarnRadioButtonActuatorSystemRetracted"))->isVisible(), 30000);
+        fake->settle();
+        fake->clearRequests();
+    }
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
     // Start from a widget no letter leads to, or from the field typed into.
@@ -887,6 +1005,38 @@ void TestCdTuningActions::german()
         QCOMPARE(find(QStringLiteral("tarnLabelGeneralCustomerName"))->property("text").toString(),
                  QStringLiteral("Tarnwerk paper machine installation"));
     }
+    QCOMPARE(describe(fake->requests()), QStringList());
+}
+
+// The row headers of the grade and model tables are numbered anew from the translated
+// template, every row of the publication's size, and the column headers translated.
+void TestCdTuningActions::gradeTableHeadersFollowTheLanguage()
+{
+    showPage(QStringLiteral("tabGrades"));
+    auto* codes = find<QTableWidget>(QStringLiteral("tarnTableGradeCodeTable"));
+    auto* models = find<QTableWidget>(QStringLiteral("tarnTableGradeMappingModel"));
+    QTRY_COMPARE_WITH_TIMEOUT(codes->rowCount(), kGrades, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(models->rowCount(), 5, 30000);
+    auto english = qScopeGuard([&] { gui->changeLanguage(QStringLiteral("en")); });
+    struct Case {
+        const char* language;
+        const char* grade;
+        const char* model;
+        const char* low;
+    };
+    const Case cases[] = {{"de", "Sorte #", "Modell #", "Untere Zone"}, {"en", "Grade #", "Model #", "Low zone"}};
+    for (const Case& c : cases) {
+        gui->changeLanguage(QString::fromLatin1(c.language));
+        QCOMPARE(codes->rowCount(), kGrades);
+        QCOMPARE(models->rowCount(), 5);
+        for (int r = 0; r < kGrades; ++r)
+            QCOMPARE(codes->verticalHeaderItem(r)->text(), QString::fromUtf8(c.grade) + QString::number(r));
+        for (int r = 0; r < 5; ++r)
+            QCOMPARE(models->verticalHeaderItem(r)->text(), QString::fromUtf8(c.model) + QString::number(r));
+        QCOMPARE(models->horizontalHeaderItem(0)->text(), QString::fromUtf8(c.low));
+        QCOMPARE(models->columnCount(), 6);
+    }
+    fake->settle();
     QCOMPARE(describe(fake->requests()), QStringList());
 }
 

@@ -58,6 +58,7 @@ private slots:
     void customerNameInEveryHeader();
     void gradeCodeMovesTheCurrentGrade();
     void refusedWebLengthShowsTheKeptValue();
+    void unknownGradeCodeShowsTheKeptCode();
     void initializeSimulationLogsItsLine();
     void calculateMappingRepublishesTheMapping();
     void unusableEntryShowsTheKeptValue_data();
@@ -199,6 +200,27 @@ void TestCdTuningCdControl::refusedWebLengthShowsTheKeptValue()
                                  [](const TarnVArray& v, int) { return v.value(0).toDouble() == 250.0; }, 30000, &ok);
     QVERIFY(ok);
     QTRY_COMPARE_WITH_TIMEOUT(length->text().toDouble(), 250.0, 30000);
+}
+
+// A code that matches no grade, holding place markers of a message: the field shows the code
+// in force again and the line logged names the code as typed.
+void TestCdTuningCdControl::unknownGradeCodeShowsTheKeptCode()
+{
+    auto* code = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditCurrentGradeCode"));
+    QTRY_VERIFY_WITH_TIMEOUT(code->text().startsWith(QStringLiteral("grade_#")), 30000);
+    const QString kept = code->text();
+    typeInto(code, QStringLiteral("%2 felt %1"));
+    bool ok = false;
+    gui->platform().waitForValue(
+        kInstance + ".Alarms.History",
+        [](const TarnVArray& v, int) {
+            return anyLineContains(v, QStringLiteral("unknown grade code encountered: \"%2 felt %1\""));
+        },
+        30000, &ok);
+    QVERIFY(ok);
+    QTRY_COMPARE_WITH_TIMEOUT(code->text(), kept, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditCurrentGradeCode_2"))->text(), kept, 30000);
 }
 
 void TestCdTuningCdControl::initializeSimulationLogsItsLine()

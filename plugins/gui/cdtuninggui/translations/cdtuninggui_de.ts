@@ -121,7 +121,7 @@
     </message>
     <message>
         <source>Actuator breaker &amp;tripped</source>
-        <translation>Stellgliedschalter aus&amp;gelöst</translation>
+        <translation>Stellgliedschalter a&amp;usgelöst</translation>
     </message>
     <message>
         <source>Actuator beam &amp;retracted</source>
@@ -161,7 +161,7 @@
     </message>
     <message>
         <source>&amp;Number of edge actuators per side:</source>
-        <translation>&amp;Anzahl der Randstellglieder je Seite:</translation>
+        <translation>A&amp;nzahl der Randstellglieder je Seite:</translation>
     </message>
     <message>
         <source>Mapping</source>
@@ -205,7 +205,7 @@
     </message>
     <message>
         <source>&amp;High side:</source>
-        <translation>&amp;Obere Seite:</translation>
+        <translation>O&amp;bere Seite:</translation>
     </message>
     <message>
         <source>Shrinkage &amp;edges:</source>
