@@ -81,9 +81,9 @@ S7Refusal S7SendRefusal(const S7TcpItem& item, const TarnVArray& values, int ind
     const QString name = item.tarnName();
     if (!s7telegram::addressFits(s7telegram::dbNumber(item.s7Name), qint64(item.s7Offset) + index))
         return {QStringLiteral("address ") + name,
+                // One call: a "%1" in the name would otherwise take the word's number.
                 QStringLiteral("%1 word %2 is no address of a telegram")
-                    .arg(item.s7Name)
-                    .arg(qint64(item.s7Offset) + index)};
+                    .arg(item.s7Name, QString::number(qint64(item.s7Offset) + index))};
     const int bytes = item.fetchMode ? s7telegram::fetchBytes(values.size(), item.s7Types)
                                      : s7telegram::writeData(values, item.s7Types).size();
     if (s7telegram::wordsFor(bytes) > s7telegram::MaxWords)

@@ -44,10 +44,28 @@ int main(int argc, char* argv[])
         !simcommon::readPort("tarns7sim", qPrintable(parser.value(fetchPort)), &fetchAt))
         return simcommon::BadUsageExit;
 
+    // The error number is one byte of the reply: 300 would be sent as 44, a word as 0 (no error).
+    auto readErrorNumber = [&parser](const QCommandLineOption& option, int* number) {
+        const QString text = parser.value(option);
+        bool ok = !text.isEmpty() && text.size() <= 3;
+        for (const QChar c : text)
+            ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const int n = ok ? text.toInt() : -1;
+        if (n < 0 || n > 255) {
+            QTextStream(stderr) << "tarns7sim: bad error number \"" << text << "\": decimal digits, 0 to 255\n";
+            return false;
+        }
+        *number = n;
+        return true;
+    };
+    int writeErrorNumber = 0;
+    int fetchErrorNumber = 0;
+    if (!readErrorNumber(writeError, &writeErrorNumber) || !readErrorNumber(fetchError, &fetchErrorNumber))
+        return simcommon::BadUsageExit;
     s7sim::S7PlcSimulator plc;
     plc.echo = parser.isSet(echo);
-    plc.writeError = parser.value(writeError).toInt();
-    plc.fetchError = parser.value(fetchError).toInt();
+    plc.writeError = writeErrorNumber;
+    plc.fetchError = fetchErrorNumber;
     const QString kind = parser.value(fault);
     const QHash<QString, s7sim::S7PlcSimulator::Fault> faults = {
         {QStringLiteral("silence"), s7sim::S7PlcSimulator::Silence},

@@ -207,6 +207,47 @@ private slots:
         QVERIFY2(err.first().contains(QStringLiteral("bad port \"%1\"").arg(value)), qPrintable(err.first()));
     }
 
+    // The S7 simulator's error numbers are one byte of its replies.
+    void s7ErrorNumber_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("write 0") << "--write-error" << "0" << true;
+        QTest::newRow("fetch 255") << "--fetch-error" << "255" << true;
+        QTest::newRow("write 300") << "--write-error" << "300" << false;
+        QTest::newRow("fetch 256") << "--fetch-error" << "256" << false;
+        QTest::newRow("write -1") << "--write-error" << "-1" << false;
+        QTest::newRow("fetch word") << "--fetch-error" << "abc" << false;
+        QTest::newRow("write fraction") << "--write-error" << "1.5" << false;
+        QTest::newRow("fetch empty") << "--fetch-error" << "" << false;
+    }
+    void s7ErrorNumber()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, value);
+        QFETCH(bool, taken);
+        const quint16 first = freePort();
+        const quint16 second = freePort();
+        QVERIFY(first && second);
+        QProcess p;
+        p.start(SIM_TARNS7SIM, {"--write-port", QString::number(first), "--fetch-port", QString::number(second),
+                                option, value});
+        auto guard = qScopeGuard([&] { stop(p); });
+        if (taken) {
+            QString seen;
+            QVERIFY2(waitForLine(p, QRegularExpression(QStringLiteral("\\b%1\\b").arg(first)), &seen), qPrintable(seen));
+            return;
+        }
+        QVERIFY2(p.waitForFinished(ProgramMs), "the program did not end");
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 2);
+        QCOMPARE(lines(p.readAllStandardOutput()), QStringList());
+        const QStringList err = lines(p.readAllStandardError());
+        QCOMPARE(err.size(), 1);
+        QVERIFY2(err.first().contains(QStringLiteral("bad error number \"%1\"").arg(value)), qPrintable(err.first()));
+    }
+
     void goodPortStarts_data()
     {
         QTest::addColumn<QString>("program");

@@ -67,6 +67,8 @@ private slots:
     void partnerChangedWhileConnecting();
     void partnerSetBackAsTheConnectionIsMade();
     void restartedPartner();
+    void partnerGoneMidReply_data();
+    void partnerGoneMidReply();
     void itemDeletedWhileQueued();
     void socketOptions();
     void repeatedFailureLinesThrottled();
@@ -401,6 +403,87 @@ void TestS7TcpConnection::restartedPartner()
     QSignalSpy replies(&fetch, &S7TcpPeer::ReadCompletedSignal);
     QVERIFY(fetch.fetchRequest(item(QStringLiteral("DB3"), 0, QStringLiteral("I")), array({0}), 0));
     QVERIFY(replies.wait(WaitMs));
+}
+
+void TestS7TcpConnection::partnerGoneMidReply_data()
+{
+    QTest::addColumn<bool>("fetchSide");
+    QTest::newRow("write") << false;
+    QTest::newRow("fetch") << true;
+}
+
+// The partner sends half a reply and closes. The half is no part of the next connection's
+// first reply, and no request of the lost connection waits for a reply of the new one.
+void TestS7TcpConnection::partnerGoneMidReply()
+{
+    QFETCH(bool, fetchSide);
+    // A partner of its own: each request is 16 header bytes, a WRITE's with two data bytes
+    // behind (one word). The first connection gets half a reply, made of 0xEE, and is closed;
+    // later ones get whole replies: a header whose byte 8 is 0 and, for a FETCH, one word.
+    QTcpServer partner;
+    QVERIFY(partner.listen(QHostAddress::LocalHost));
+    const int requestSize = fetchSide ? 16 : 18;
+    const QByteArray whole = QByteArray::fromHex("53351001030" + QByteArray(fetchSide ? "6" : "4") +
+                                                 "0f03000000000000ff07") +
+                             (fetchSide ? QByteArray::fromHex("1234") : QByteArray());
+    int accepted = 0;
+    int answered = 0;
+    connect(&partner, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket* c = partner.nextPendingConnection();
+        const bool first = ++accepted == 1;
+        auto received = std::make_shared<QByteArray>();
+        connect(c, &QIODevice::readyRead, c, [c, first, received, requestSize, whole, &answered] {
+            received->append(c->readAll());
+            while (received->size() >= requestSize) {
+                received->remove(0, requestSize);
+                if (first) {
+                    c->write(QByteArray(8, char(0xEE)));
+                    c->disconnectFromHost();
+                    return;
+                }
+                c->write(whole);
+                ++answered;
+            }
+        });
+        connect(c, &QAbstractSocket::disconnected, c, &QObject::deleteLater);
+    });
+
+    std::unique_ptr<S7TcpPeer> peer;
+    if (fetchSide)
+        peer = std::make_unique<S7TcpFetch>(LinkTimeoutMs);
+    else
+        peer = std::make_unique<S7TcpWrite>(LinkTimeoutMs);
+    auto request = [&] {
+        tarl::S7TcpItem* it = item(QStringLiteral("DB3"), 0, QStringLiteral("W"));
+        return fetchSide ? static_cast<S7TcpFetch*>(peer.get())->fetchRequest(it, array({0}), 0)
+                         : static_cast<S7TcpWrite*>(peer.get())->writeRequest(it, array({7}), 0);
+    };
+    peer->SetPeer(QStringLiteral("127.0.0.1"), partner.serverPort());
+    QVERIFY(waitConnected(*peer));
+    QSignalSpy states(peer.get(), &S7TcpPeer::PeerConnectedSignal);
+    QSignalSpy replies(peer.get(), &S7TcpPeer::ReadCompletedSignal);
+    QVERIFY(request());
+    // Lost, and made again after the link time-out.
+    QTRY_COMPARE_WITH_TIMEOUT(states.size(), 2, WaitMs);
+    QCOMPARE(states.at(0).at(0).toBool(), false);
+    QCOMPARE(states.at(1).at(0).toBool(), true);
+    QCOMPARE(replies.size(), 0);
+    QCOMPARE(peer->pendingReplies(), 0);
+    if (fetchSide)
+        QCOMPARE(static_cast<S7TcpFetch*>(peer.get())->pendingItemCount(), 0);
+
+    // Two requests on the new connection: each reply whole and taken for its own request.
+    QVERIFY(request());
+    QVERIFY(request());
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 2, WaitMs);
+    QCOMPARE(answered, 2);
+    QCOMPARE(replies.at(0).at(0).toByteArray().toHex(), whole.toHex());
+    QCOMPARE(replies.at(1).at(0).toByteArray().toHex(), whole.toHex());
+    QVERIFY(peer->isConnected());
+    QCOMPARE(states.size(), 2);
+    QCOMPARE(peer->pendingReplies(), 0);
+    if (fetchSide)
+        QCOMPARE(static_cast<S7TcpFetch*>(peer.get())->pendingItemCount(), 0);
 }
 
 void TestS7TcpConnection::itemDeletedWhileQueued()

@@ -58,6 +58,8 @@ private slots:
     void subscriptionItemSendsNothingBeforeTheFirstValues();
     void subscriptionItemForgetsAPublicationGone_data();
     void subscriptionItemForgetsAPublicationGone();
+    void refusalNamesTheAddressAsWritten_data();
+    void refusalNamesTheAddressAsWritten();
 
 private:
     bool parse(const QStringList& cells);
@@ -337,6 +339,36 @@ void TestS7TcpTable::subscriptionItemForgetsAPublicationGone()
     for (const QString& sent : table->seen().mid(from))
         QVERIFY2(sent == after || sent == nothing, qPrintable(sent));
     tarl::test::runIn(harness->probe(), [&] { delete source; });
+}
+
+void TestS7TcpTable::refusalNamesTheAddressAsWritten_data()
+{
+    QTest::addColumn<QString>("s7Name");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("word past 16 bits") << "DB10" << 65535 << 1 << "DB10 word 65536 is no address of a telegram";
+    QTest::newRow("block past 8 bits") << "DB300" << 4 << 0 << "DB300 word 4 is no address of a telegram";
+    // The name is the installer's text: a marker in it is no place for the word's number.
+    QTest::newRow("name holding %1") << "DB%1" << 70000 << 0 << "DB%1 word 70000 is no address of a telegram";
+    QTest::newRow("name holding %2") << "DB%2" << 70000 << 2 << "DB%2 word 70002 is no address of a telegram";
+}
+
+void TestS7TcpTable::refusalNamesTheAddressAsWritten()
+{
+    QFETCH(QString, s7Name);
+    QFETCH(int, offset);
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    tarl::S7Refusal refusal;
+    tarl::test::runIn(harness->probe(), [&] {
+        const S7TcpItem item(harness->probe(), s7Name, offset, QStringLiteral("W"), 0, QString(), QVariant::Int,
+                             QString(), QString(), false, 0, nullptr);
+        refusal = tarl::S7SendRefusal(item, TarnVArray{1}, index);
+    });
+    QCOMPARE(refusal.text, text);
+    QVERIFY(refusal.key.startsWith(QLatin1String("address ")));
 }
 
 QTEST_GUILESS_MAIN(TestS7TcpTable)
