@@ -316,8 +316,19 @@ private slots:
 
     // A name published again with fewer values: a session that read the first publication reads
     // the new one as it is, and writes within what the new one holds.
+    // Made again under the name, or emptied and filled again (as the peer daemon does with its
+    // list of connections): either way the publication tells its subscribers only of the values
+    // it holds now.
+    void aNameMadeAgainWithFewerValues_data()
+    {
+        QTest::addColumn<bool>("emptied");
+        QTest::newRow("made again") << false;
+        QTest::newRow("emptied and filled again") << true;
+    }
+
     void aNameMadeAgainWithFewerValues()
     {
+        QFETCH(bool, emptied);
         Publication* p = nullptr;
         const auto cleanup = qScopeGuard([&] { runIn(fixture, [&] { delete p; }); });
         runIn(fixture, [&] {
@@ -329,8 +340,12 @@ private slots:
         t.untilPrompt();
         t.commandUntil("rd fix.Shrink", [](const QByteArray& r) { return r.contains("1,2,3,4"); });
         runIn(fixture, [&] {
-            delete p;
-            p = new Publication(fixture, "fix.Shrink", UserDataProperty("shrink", 2, 1, QVariant::Double));
+            if (emptied) {
+                p->Clear();
+            } else {
+                delete p;
+                p = new Publication(fixture, "fix.Shrink", UserDataProperty("shrink", 2, 1, QVariant::Double));
+            }
             TarnVArray v = array({5.0, 6.0});
             p->Update(v, 0, QVariant("publisher"));
         });

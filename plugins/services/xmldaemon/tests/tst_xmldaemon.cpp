@@ -768,29 +768,48 @@ private slots:
     // type of the one in force, not of the one gone, also before it has published a value.
     // A publication made again with fewer values: polls answer its values alone, not the old
     // ones beyond its end, and a write there is refused as past its shape.
+    // Made again under the name, or emptied and filled again (as the peer daemon does with its
+    // list of connections): either way the publication tells its subscribers only of the values
+    // it holds now.
+    void publicationMadeAgainSmaller_data()
+    {
+        QTest::addColumn<bool>("emptied");
+        QTest::newRow("made again") << false;
+        QTest::newRow("emptied and filled again") << true;
+    }
     void publicationMadeAgainSmaller()
     {
-        const QByteArray name = "fix.Smaller";
+        QFETCH(bool, emptied);
+        const QByteArray name = "fix.Smaller" + QByteArray(QTest::currentDataTag()).replace(' ', '_');
         Publication* again = nullptr;
         runIn(fixture, [&] {
             again = new Publication(fixture, name, UserDataProperty("again", 1, 5, QVariant::Int));
             TarnVArray v;
             v << 1 << 2 << 3 << 4 << 5;
             again->Update(v, 0, QVariant("publisher"));
+            extra << again;
         });
         Client c(port);
         c.send(icl(name));
         QCOMPARE(c.askUntil(poll(name), reply(0, {"1", "2", "3", "4", "5"})), reply(0, {"1", "2", "3", "4", "5"}));
         runIn(fixture, [&] {
-            delete again;
-            again = new Publication(fixture, name, UserDataProperty("again", 1, 2, QVariant::Int));
+            if (emptied) {
+                again->Clear();
+            } else {
+                extra.removeAll(again);
+                delete again;
+                again = new Publication(fixture, name, UserDataProperty("again", 1, 2, QVariant::Int));
+                extra << again;
+            }
             TarnVArray v;
             v << 7 << 8;
             again->Update(v, 0, QVariant("publisher"));
-            extra << again;
         });
         QCOMPARE(c.askUntil(poll(name), [](const QByteArray& r) { return r.contains("<index>7,</index>"); }),
                  reply(0, {"7", "8"}));
+        // The publication emptied still declares five elements: a write there is within its shape.
+        if (emptied)
+            return;
         c.send(doc("<ruiupdate><subscription>" + name +
                    "</subscription><index>4</index><format>int</format><data>6</data></ruiupdate>"));
         c.send(doc("<ruiupdate><subscription>" + name +
