@@ -455,6 +455,14 @@ int checkConfirmation(modbus_t* ctx, const uint8_t* req, const uint8_t* rsp, int
     return rsp_nb;
 }
 
+int receiveConfirmation(modbus_t* ctx, const uint8_t* req, uint8_t* rsp)
+{
+    const int rc = receiveMsg(ctx, rsp, MSG_CONFIRMATION);
+    if (rc == -1)
+        return -1;
+    return checkConfirmation(ctx, req, rsp, rc);
+}
+
 } // namespace modbusdetail
 } // namespace tarl
 

@@ -5,6 +5,8 @@
 
 #include "modbus/tarnmodbus.h"
 
+class QByteArray;
+
 #include <cerrno>
 #include <cstdlib>
 #include <sys/time.h>
@@ -179,6 +181,22 @@ int receiveMsg(modbus_t* ctx, uint8_t* msg, modbus_msg_type type);
 // Adds the checksum and sends; the length sent, or -1 with errno set.
 int sendMsg(modbus_t* ctx, uint8_t* msg, int msg_length);
 int checkConfirmation(modbus_t* ctx, const uint8_t* req, const uint8_t* rsp, int rsp_length);
+// Reads the confirmation of the sent request req into rsp and checks it: the checked quantity, or -1.
+int receiveConfirmation(modbus_t* ctx, const uint8_t* req, uint8_t* rsp);
+
+// The decoders fed from bytes instead of a line, so that tests and fuzzers reach them without a
+// peer: bytes are what the line delivers before it closes, read by the context's own back end
+// (RTU, RTU over TCP, TCP or ASCII) exactly as from its port or socket. The context need not be
+// connected; its descriptor is left as it was. Recovery acts on a line, so it is off while the
+// bytes are read. Larger inputs than kMaxFedBytes are refused (-1, errno EMSGSIZE).
+constexpr int kMaxFedBytes = 64 * 1024; // far beyond any message; bounds what is buffered for the read
+
+// The reply to the request req (built by the back end, as sent) read from bytes and checked
+// against it into rsp (MODBUS_MAX_ADU_LENGTH bytes): the quantity it confirms, or -1.
+TARNLIB_EXPORT int confirmationFromBytes(modbus_t* ctx, const uint8_t* req, const QByteArray& bytes, uint8_t* rsp);
+// One request read from bytes as modbus_receive reads it into req (MODBUS_MAX_ADU_LENGTH bytes):
+// its length, 0 when it was for another slave (or the reply that follows one), or -1.
+TARNLIB_EXPORT int indicationFromBytes(modbus_t* ctx, const QByteArray& bytes, uint8_t* req);
 
 // TCP operations, shared with RTU over TCP.
 int tcpReceive(modbus_t* ctx, uint8_t* req);

@@ -40,10 +40,7 @@ int transact(modbus_t* ctx, uint8_t* req, int req_length, uint8_t* rsp)
     dropStaleInput(ctx);
     if (sendMsg(ctx, req, req_length) <= 0)
         return -1;
-    const int rc = receiveMsg(ctx, rsp, MSG_CONFIRMATION);
-    if (rc == -1)
-        return -1;
-    return checkConfirmation(ctx, req, rsp, rc);
+    return receiveConfirmation(ctx, req, rsp);
 }
 
 // Builds a request of the basis alone (function, address, quantity or value) and transacts it.
