@@ -34,11 +34,14 @@ private slots:
     void setpointEditReachesTheDriver();
     void settingTypedIsShownAsTheDriverKeepsIt_data();
     void settingTypedIsShownAsTheDriverKeepsIt();
+    void zoneCountTypedShapesTheTablesAtTheNextLoad_data();
+    void zoneCountTypedShapesTheTablesAtTheNextLoad();
 
 private:
     QTemporaryDir dir;
     tarl::test::GuiHarness* gui = nullptr;
     QWidget* window = nullptr;
+    tarl::PluginInterface* driverPlugin = nullptr;
 };
 
 void TestE4200GuiDriver::initTestCase()
@@ -56,7 +59,8 @@ void TestE4200GuiDriver::initTestCase()
     ini.close();
     qputenv("TARN_MXIO_SIM", QFile::encodeName(ini.fileName()));
     gui = new tarl::test::GuiHarness;
-    QVERIFY(gui->platform().loadPlugin(driver, QStringLiteral("aoai1")));
+    driverPlugin = gui->platform().loadPlugin(driver, QStringLiteral("aoai1"));
+    QVERIFY(driverPlugin);
     window = gui->openWindow(QStringLiteral("e4200gui"), QStringLiteral("aoai1"));
     QVERIFY(window);
 }
@@ -117,6 +121,12 @@ void TestE4200GuiDriver::settingTypedIsShownAsTheDriverKeepsIt_data()
     QTest::newRow("in range") << "250" << "250";
     QTest::newRow("no number") << "abc" << "250";
     QTest::newRow("no number again") << "xyz" << "250";
+    QTest::newRow("beyond a double") << "1e400" << "250";
+    QTest::newRow("not a number") << "nan" << "250";
+    QTest::newRow("infinite") << "inf" << "250";
+    QTest::newRow("a fraction") << "2.5" << "250";
+    QTest::newRow("beyond an int") << "4294967296" << "250";
+    QTest::newRow("negative") << "-1" << "0";
     QTest::newRow("above the range") << "30001" << "30000";
     QTest::newRow("back in range") << "5000" << "5000";
 }
@@ -140,6 +150,53 @@ void TestE4200GuiDriver::settingTypedIsShownAsTheDriverKeepsIt()
     QTest::keyClick(edit, Qt::Key_Return);
     other->setFocus();
     QTRY_COMPARE_WITH_TIMEOUT(edit->text(), shown, 30000);
+}
+
+// The number of zones is read when the driver loads: typed in the window, it reshapes the
+// driver's tables, and with them the window's, once the driver is loaded again.
+void TestE4200GuiDriver::zoneCountTypedShapesTheTablesAtTheNextLoad_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("fewer zones") << "3" << 3;
+    // The driver takes at least one zone at its next load and writes that back.
+    QTest::newRow("no zones") << "0" << 1;
+    QTest::newRow("negative") << "-4" << 1;
+    QTest::newRow("back to eight") << "8" << 8;
+}
+
+void TestE4200GuiDriver::zoneCountTypedShapesTheTablesAtTheNextLoad()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, rows);
+    auto* edit = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrZones"));
+    auto* other = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkTimeout"));
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    auto* addresses = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorAddresses"));
+    auto* setpoints = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpoints"));
+    tabs->setCurrentIndex(0);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_VERIFY_WITH_TIMEOUT(!edit->toolTip().startsWith("*** "), 30000);
+    edit->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 30000);
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    other->setFocus();
+    bool ok = false;
+    const QString name = QStringLiteral("aoai1.System.NbrZones");
+    gui->platform().waitForValue(
+        name, [&](const tarl::TarnVArray& v, int) { return v.value(0).toString() == typed; }, 30000, &ok);
+    QVERIFY2(ok, qPrintable(name));
+    const QString driver = tarl::test::PlatformHarness::pluginFile(QStringLiteral("e4200aoai"));
+    gui->platform().unload(driverPlugin->GetLocalPluginId());
+    driverPlugin = gui->platform().loadPlugin(driver, QStringLiteral("aoai1"));
+    QVERIFY(driverPlugin);
+    QTRY_COMPARE_WITH_TIMEOUT(addresses->rowCount(), rows, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(setpoints->rowCount(), rows, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), QString::number(rows), 30000);
+    QCOMPARE(addresses->verticalHeaderItem(rows - 1)->text(), QStringLiteral("zone #%1").arg(rows));
 }
 
 QTEST_MAIN(TestE4200GuiDriver)
