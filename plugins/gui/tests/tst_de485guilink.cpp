@@ -222,6 +222,10 @@ void TestDe485GuiLink::zoneOutsideTheLineStartsNothing_data()
     QTest::newRow("zero") << QStringLiteral("0") << QString();
     QTest::newRow("no number") << QStringLiteral("abc") << QString();
     QTest::newRow("past an int") << QStringLiteral("1e10") << QString();
+    QTest::newRow("beyond a double") << QStringLiteral("1e400") << QString();
+    QTest::newRow("not a number") << QStringLiteral("nan") << QString();
+    QTest::newRow("infinite") << QStringLiteral("inf") << QString();
+    QTest::newRow("all zones as a fraction") << QStringLiteral("999.") << QString();
 }
 
 void TestDe485GuiLink::zoneOutsideTheLineStartsNothing()
