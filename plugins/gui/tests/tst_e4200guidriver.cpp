@@ -36,6 +36,8 @@ private slots:
     void settingTypedIsShownAsTheDriverKeepsIt();
     void zoneCountTypedShapesTheTablesAtTheNextLoad_data();
     void zoneCountTypedShapesTheTablesAtTheNextLoad();
+    void linkSettingTypedIsReadAtTheNextLoad_data();
+    void linkSettingTypedIsReadAtTheNextLoad();
 
 private:
     QTemporaryDir dir;
@@ -197,6 +199,49 @@ void TestE4200GuiDriver::zoneCountTypedShapesTheTablesAtTheNextLoad()
     QTRY_COMPARE_WITH_TIMEOUT(setpoints->rowCount(), rows, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(edit->text(), QString::number(rows), 30000);
     QCOMPARE(addresses->verticalHeaderItem(rows - 1)->text(), QStringLiteral("zone #%1").arg(rows));
+}
+
+// The link settings are read when the driver loads: typed in the window, they are stored and
+// shown again, as the driver reads them, once it is loaded again.
+void TestE4200GuiDriver::linkSettingTypedIsReadAtTheNextLoad_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    // The driver reads its port and time-out as they are stored, without a range.
+    QTest::newRow("another port") << "tarnLineEditLinkTcpPort" << "503" << "503";
+    QTest::newRow("port back") << "tarnLineEditLinkTcpPort" << "502" << "502";
+    QTest::newRow("time-out 0") << "tarnLineEditLinkTimeout" << "0" << "0";
+    QTest::newRow("largest time-out") << "tarnLineEditLinkTimeout" << "4294967295" << "4294967295";
+    QTest::newRow("time-out back") << "tarnLineEditLinkTimeout" << "5000" << "5000";
+}
+
+void TestE4200GuiDriver::linkSettingTypedIsReadAtTheNextLoad()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    auto* edit = window->findChild<QLineEdit*>(object);
+    auto* other = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrRacks"));
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    tabs->setCurrentIndex(0);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_VERIFY_WITH_TIMEOUT(!edit->toolTip().startsWith("*** "), 30000);
+    edit->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 30000);
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    other->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), typed, 30000);
+    const QString driver = tarl::test::PlatformHarness::pluginFile(QStringLiteral("e4200aoai"));
+    gui->platform().unload(driverPlugin->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(edit->toolTip().startsWith("*** "), 30000);
+    driverPlugin = gui->platform().loadPlugin(driver, QStringLiteral("aoai1"));
+    QVERIFY(driverPlugin);
+    QTRY_VERIFY_WITH_TIMEOUT(!edit->toolTip().startsWith("*** "), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), shown, 30000);
 }
 
 QTEST_MAIN(TestE4200GuiDriver)
