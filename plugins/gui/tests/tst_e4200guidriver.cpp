@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -38,6 +39,8 @@ private slots:
     void zoneCountTypedShapesTheTablesAtTheNextLoad();
     void linkSettingTypedIsReadAtTheNextLoad_data();
     void linkSettingTypedIsReadAtTheNextLoad();
+    void rackAddressTypedIsReadAtTheNextLoad_data();
+    void rackAddressTypedIsReadAtTheNextLoad();
 
 private:
     QTemporaryDir dir;
@@ -242,6 +245,52 @@ void TestE4200GuiDriver::linkSettingTypedIsReadAtTheNextLoad()
     QVERIFY(driverPlugin);
     QTRY_VERIFY_WITH_TIMEOUT(!edit->toolTip().startsWith("*** "), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(edit->text(), shown, 30000);
+}
+
+// A rack address edited in the list is stored as typed and read so at the driver's next load:
+// one that names no rack (empty, blank, holding "%1") stays on show for the operator to mend.
+void TestE4200GuiDriver::rackAddressTypedIsReadAtTheNextLoad_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blank") << "   ";
+    QTest::newRow("place holders") << "rack%1%2";
+    QTest::newRow("back") << "192.168.127.254";
+}
+
+void TestE4200GuiDriver::rackAddressTypedIsReadAtTheNextLoad()
+{
+    QFETCH(QString, typed);
+    auto* list = window->findChild<QListWidget*>(QStringLiteral("tarnListLinkIpAddresses"));
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    tabs->setCurrentIndex(0);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_VERIFY_WITH_TIMEOUT(!list->toolTip().startsWith("*** ") && list->count() == 1, 30000);
+    list->setCurrentRow(0);
+    list->editItem(list->item(0));
+    auto* editor = list->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), 30000);
+    editor->selectAll();
+    if (typed.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Delete);
+    else
+        QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    bool ok = false;
+    gui->platform().waitForValue(
+        QStringLiteral("aoai1.Link.IpAddresses"),
+        [&](const tarl::TarnVArray& v, int) { return v.value(0).toString() == typed; }, 30000, &ok);
+    QVERIFY(ok);
+    const QString driver = tarl::test::PlatformHarness::pluginFile(QStringLiteral("e4200aoai"));
+    gui->platform().unload(driverPlugin->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(list->toolTip().startsWith("*** "), 30000);
+    driverPlugin = gui->platform().loadPlugin(driver, QStringLiteral("aoai1"));
+    QVERIFY(driverPlugin);
+    QTRY_VERIFY_WITH_TIMEOUT(!list->toolTip().startsWith("*** "), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(list->item(0)->text(), typed, 30000);
+    QCOMPARE(list->count(), 1);
 }
 
 QTEST_MAIN(TestE4200GuiDriver)
