@@ -118,6 +118,8 @@ private slots:
     void languageChangeKeepsSelection();
     void showsWithoutWriting();
     void closingUnloadsOnce();
+    void entryTypedAtUnloadIsSent_data();
+    void entryTypedAtUnloadIsSent();
     void backWithNoZones();
 
 private:
@@ -827,6 +829,88 @@ void TestDe485Gui::backWithNoZones()
     QTRY_COMPARE_WITH_TIMEOUT(modes->rowCount(), 10, 30000);
     QVERIFY(qobject_cast<QComboBox*>(modes->cellWidget(9, 1)));
     QCOMPARE(fake->requests().size(), 0);
+}
+
+// What the operator has typed but not yet committed when the window's plug-in is unloaded (from
+// the manager or by closing the window) is written before the window goes.
+void TestDe485Gui::entryTypedAtUnloadIsSent_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("byClose");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("sent"); // an entry of another type than the publication's is not sent
+    // The bank-zone and link tables are swapped: cell (1, 0) is zone 2 of bank 1 (element 1),
+    // or link 2.
+    QTest::newRow("poll cycle, manager") << "tarnLineEditSystemPollCycle"
+                                         << "tabGeneralSettings" << false << ".System.PollCycle@0=750" << true;
+    QTest::newRow("zone field, closed") << "tarnLineEditSliceLipZoneSelection"
+                                        << "tabSliceLip" << true << ".Actuator.ZoneSelection@0=999" << true;
+    QTest::newRow("link cell, manager") << "tarnTableActuatorLinkSettings"
+                                        << "tabGeneralSettings" << false << ".Link.Settings@1=10.0.0.9:4002" << true;
+    QTest::newRow("mapping cell, closed") << "tarnTableActuatorAddressMapping"
+                                          << "tabAddressVersion" << true << ".Actuator.Mapping@1=A07:1" << true;
+    QTest::newRow("slope cell, manager") << "tarnTableActuatorScalingSlopes"
+                                         << "tabActuatorScaling" << false << ".Actuator.Scaling.Slopes@1=1.25" << true;
+    QTest::newRow("poll cycle beyond a double") << "tarnLineEditSystemPollCycle"
+                                                << "tabGeneralSettings" << false << ".System.PollCycle@0=1e400"
+                                                << false;
+    QTest::newRow("zone field not a number") << "tarnLineEditSliceLipZoneSelection"
+                                             << "tabSliceLip" << true << ".Actuator.ZoneSelection@0=nan" << false;
+    QTest::newRow("slope cell not a number") << "tarnTableActuatorScalingSlopes"
+                                             << "tabActuatorScaling" << true << ".Actuator.Scaling.Slopes@1=x1"
+                                             << false;
+}
+
+void TestDe485Gui::entryTypedAtUnloadIsSent()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, page);
+    QFETCH(bool, byClose);
+    QFETCH(QString, written);
+    QFETCH(bool, sent);
+    static int n = 0;
+    const QString instance = QStringLiteral("leaving%1").arg(++n);
+    FakePublisher* publisher = gui->startFakePublisher(instance, table(QStringLiteral("de485gui-tcpip.fake")));
+    tarl::PluginInterface* plugin = gui->loadWindowPlugin(QStringLiteral("de485gui"), instance);
+    QVERIFY(plugin);
+    QPointer<QWidget> w = gui->window(plugin);
+    QVERIFY(w);
+    QVERIFY(gui->waitBound(w));
+    publisher->settle();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"))->setCurrentWidget(w->findChild<QWidget*>(page));
+    QLineEdit* editor = nullptr;
+    if (auto* t = w->findChild<QTableWidget*>(object)) {
+        QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() >= 2 && t->item(1, 0), 30000);
+        t->setCurrentCell(1, 0);
+        t->editItem(t->item(1, 0));
+        editor = t->viewport()->findChild<QLineEdit*>();
+    }
+    else {
+        editor = w->findChild<QLineEdit*>(object);
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(connected(editor, instance + written.section(QLatin1Char('@'), 0, 0)), 30000);
+        editor->setFocus(Qt::OtherFocusReason);
+    }
+    QVERIFY(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, written.section(QLatin1Char('='), 1));
+    publisher->clearRequests();
+    if (byClose)
+        w->close();
+    else
+        gui->unloadFromManager(plugin);
+    publisher->settle();
+    QStringList requests;
+    for (const FakeRequest& r : publisher->requests())
+        requests << r.name.mid(instance.size()) + QLatin1Char('@') + QString::number(r.index) + QLatin1Char('=') +
+                        r.values.value(0).toString();
+    QCOMPARE(requests, sent ? QStringList{written} : QStringList());
+    GuiHarness::flushDeferredDeletes();
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 30000);
 }
 
 QTEST_MAIN(TestDe485Gui)

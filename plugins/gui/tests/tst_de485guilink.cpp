@@ -66,6 +66,7 @@ private slots:
     void settingWrittenFromTheWindowIsChecked();
     void zoneOutsideTheLineStartsNothing_data();
     void zoneOutsideTheLineStartsNothing();
+    void linkStatusFollowsTheLine();
 
 private:
     desim::DeLineSimulator line;
@@ -222,6 +223,10 @@ void TestDe485GuiLink::zoneOutsideTheLineStartsNothing_data()
     QTest::newRow("zero") << QStringLiteral("0") << QString();
     QTest::newRow("no number") << QStringLiteral("abc") << QString();
     QTest::newRow("past an int") << QStringLiteral("1e10") << QString();
+    QTest::newRow("beyond a double") << QStringLiteral("1e400") << QString();
+    QTest::newRow("not a number") << QStringLiteral("nan") << QString();
+    QTest::newRow("infinite") << QStringLiteral("inf") << QString();
+    QTest::newRow("all zones as a fraction") << QStringLiteral("999.") << QString();
 }
 
 void TestDe485GuiLink::zoneOutsideTheLineStartsNothing()
@@ -265,6 +270,28 @@ void TestDe485GuiLink::zoneOutsideTheLineStartsNothing()
     expected << QStringLiteral("A05");
     QCOMPARE(zeroing(), expected);
     tabs->setCurrentIndex(0);
+}
+
+// The line's server goes away (its connection closed, new ones refused) and comes back: the
+// link status table reads the link's state in words, and the zone tables resume.
+void TestDe485GuiLink::linkStatusFollowsTheLine()
+{
+    auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorLinkStatus"));
+    auto* versions = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorFirmwareVersion"));
+    QVERIFY(status && versions);
+    const auto shown = [&] { return status->item(0, 0) ? status->item(0, 0)->text() : QString(); };
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("connected"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(versions->rowCount(), 10, 30000);
+    line.setRefusing(true);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("disconnected"), 30000);
+    QCOMPARE(status->rowCount(), 1);
+    line.clearLog();
+    line.setRefusing(false);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("connected"), 30000);
+    // Polled again after the reconnection: the actuators answer and the tables keep their shape.
+    QTRY_VERIFY_WITH_TIMEOUT(!line.requestTexts().isEmpty(), 30000);
+    QCOMPARE(versions->rowCount(), 10);
+    QCOMPARE(versions->item(9, 0)->text().isEmpty(), false);
 }
 
 QTEST_MAIN(TestDe485GuiLink)

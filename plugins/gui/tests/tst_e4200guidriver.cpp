@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -34,11 +35,18 @@ private slots:
     void setpointEditReachesTheDriver();
     void settingTypedIsShownAsTheDriverKeepsIt_data();
     void settingTypedIsShownAsTheDriverKeepsIt();
+    void zoneCountTypedShapesTheTablesAtTheNextLoad_data();
+    void zoneCountTypedShapesTheTablesAtTheNextLoad();
+    void linkSettingTypedIsReadAtTheNextLoad_data();
+    void linkSettingTypedIsReadAtTheNextLoad();
+    void rackAddressTypedIsReadAtTheNextLoad_data();
+    void rackAddressTypedIsReadAtTheNextLoad();
 
 private:
     QTemporaryDir dir;
     tarl::test::GuiHarness* gui = nullptr;
     QWidget* window = nullptr;
+    tarl::PluginInterface* driverPlugin = nullptr;
 };
 
 void TestE4200GuiDriver::initTestCase()
@@ -56,7 +64,8 @@ void TestE4200GuiDriver::initTestCase()
     ini.close();
     qputenv("TARN_MXIO_SIM", QFile::encodeName(ini.fileName()));
     gui = new tarl::test::GuiHarness;
-    QVERIFY(gui->platform().loadPlugin(driver, QStringLiteral("aoai1")));
+    driverPlugin = gui->platform().loadPlugin(driver, QStringLiteral("aoai1"));
+    QVERIFY(driverPlugin);
     window = gui->openWindow(QStringLiteral("e4200gui"), QStringLiteral("aoai1"));
     QVERIFY(window);
 }
@@ -117,6 +126,12 @@ void TestE4200GuiDriver::settingTypedIsShownAsTheDriverKeepsIt_data()
     QTest::newRow("in range") << "250" << "250";
     QTest::newRow("no number") << "abc" << "250";
     QTest::newRow("no number again") << "xyz" << "250";
+    QTest::newRow("beyond a double") << "1e400" << "250";
+    QTest::newRow("not a number") << "nan" << "250";
+    QTest::newRow("infinite") << "inf" << "250";
+    QTest::newRow("a fraction") << "2.5" << "250";
+    QTest::newRow("beyond an int") << "4294967296" << "250";
+    QTest::newRow("negative") << "-1" << "0";
     QTest::newRow("above the range") << "30001" << "30000";
     QTest::newRow("back in range") << "5000" << "5000";
 }
@@ -140,6 +155,142 @@ void TestE4200GuiDriver::settingTypedIsShownAsTheDriverKeepsIt()
     QTest::keyClick(edit, Qt::Key_Return);
     other->setFocus();
     QTRY_COMPARE_WITH_TIMEOUT(edit->text(), shown, 30000);
+}
+
+// The number of zones is read when the driver loads: typed in the window, it reshapes the
+// driver's tables, and with them the window's, once the driver is loaded again.
+void TestE4200GuiDriver::zoneCountTypedShapesTheTablesAtTheNextLoad_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("fewer zones") << "3" << 3;
+    // The driver takes at least one zone at its next load and writes that back.
+    QTest::newRow("no zones") << "0" << 1;
+    QTest::newRow("negative") << "-4" << 1;
+    QTest::newRow("back to eight") << "8" << 8;
+}
+
+void TestE4200GuiDriver::zoneCountTypedShapesTheTablesAtTheNextLoad()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, rows);
+    auto* edit = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrZones"));
+    auto* other = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkTimeout"));
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    auto* addresses = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorAddresses"));
+    auto* setpoints = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpoints"));
+    tabs->setCurrentIndex(0);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_VERIFY_WITH_TIMEOUT(!edit->toolTip().startsWith("*** "), 30000);
+    edit->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 30000);
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    other->setFocus();
+    bool ok = false;
+    const QString name = QStringLiteral("aoai1.System.NbrZones");
+    gui->platform().waitForValue(
+        name, [&](const tarl::TarnVArray& v, int) { return v.value(0).toString() == typed; }, 30000, &ok);
+    QVERIFY2(ok, qPrintable(name));
+    const QString driver = tarl::test::PlatformHarness::pluginFile(QStringLiteral("e4200aoai"));
+    gui->platform().unload(driverPlugin->GetLocalPluginId());
+    driverPlugin = gui->platform().loadPlugin(driver, QStringLiteral("aoai1"));
+    QVERIFY(driverPlugin);
+    QTRY_COMPARE_WITH_TIMEOUT(addresses->rowCount(), rows, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(setpoints->rowCount(), rows, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), QString::number(rows), 30000);
+    QCOMPARE(addresses->verticalHeaderItem(rows - 1)->text(), QStringLiteral("zone #%1").arg(rows));
+}
+
+// The link settings are read when the driver loads: typed in the window, they are stored and
+// shown again, as the driver reads them, once it is loaded again.
+void TestE4200GuiDriver::linkSettingTypedIsReadAtTheNextLoad_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    // The driver reads its port and time-out as they are stored, without a range.
+    QTest::newRow("another port") << "tarnLineEditLinkTcpPort" << "503" << "503";
+    QTest::newRow("port back") << "tarnLineEditLinkTcpPort" << "502" << "502";
+    QTest::newRow("time-out 0") << "tarnLineEditLinkTimeout" << "0" << "0";
+    QTest::newRow("largest time-out") << "tarnLineEditLinkTimeout" << "4294967295" << "4294967295";
+    QTest::newRow("time-out back") << "tarnLineEditLinkTimeout" << "5000" << "5000";
+}
+
+void TestE4200GuiDriver::linkSettingTypedIsReadAtTheNextLoad()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    auto* edit = window->findChild<QLineEdit*>(object);
+    auto* other = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrRacks"));
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    tabs->setCurrentIndex(0);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_VERIFY_WITH_TIMEOUT(!edit->toolTip().startsWith("*** "), 30000);
+    edit->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 30000);
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    other->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), typed, 30000);
+    const QString driver = tarl::test::PlatformHarness::pluginFile(QStringLiteral("e4200aoai"));
+    gui->platform().unload(driverPlugin->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(edit->toolTip().startsWith("*** "), 30000);
+    driverPlugin = gui->platform().loadPlugin(driver, QStringLiteral("aoai1"));
+    QVERIFY(driverPlugin);
+    QTRY_VERIFY_WITH_TIMEOUT(!edit->toolTip().startsWith("*** "), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), shown, 30000);
+}
+
+// A rack address edited in the list is stored as typed and read so at the driver's next load:
+// one that names no rack (empty, blank, holding "%1") stays on show for the operator to mend.
+void TestE4200GuiDriver::rackAddressTypedIsReadAtTheNextLoad_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blank") << "   ";
+    QTest::newRow("place holders") << "rack%1%2";
+    QTest::newRow("back") << "192.168.127.254";
+}
+
+void TestE4200GuiDriver::rackAddressTypedIsReadAtTheNextLoad()
+{
+    QFETCH(QString, typed);
+    auto* list = window->findChild<QListWidget*>(QStringLiteral("tarnListLinkIpAddresses"));
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    tabs->setCurrentIndex(0);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_VERIFY_WITH_TIMEOUT(!list->toolTip().startsWith("*** ") && list->count() == 1, 30000);
+    list->setCurrentRow(0);
+    list->editItem(list->item(0));
+    auto* editor = list->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), 30000);
+    editor->selectAll();
+    if (typed.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Delete);
+    else
+        QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    bool ok = false;
+    gui->platform().waitForValue(
+        QStringLiteral("aoai1.Link.IpAddresses"),
+        [&](const tarl::TarnVArray& v, int) { return v.value(0).toString() == typed; }, 30000, &ok);
+    QVERIFY(ok);
+    const QString driver = tarl::test::PlatformHarness::pluginFile(QStringLiteral("e4200aoai"));
+    gui->platform().unload(driverPlugin->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(list->toolTip().startsWith("*** "), 30000);
+    driverPlugin = gui->platform().loadPlugin(driver, QStringLiteral("aoai1"));
+    QVERIFY(driverPlugin);
+    QTRY_VERIFY_WITH_TIMEOUT(!list->toolTip().startsWith("*** "), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(list->item(0)->text(), typed, 30000);
+    QCOMPARE(list->count(), 1);
 }
 
 QTEST_MAIN(TestE4200GuiDriver)
