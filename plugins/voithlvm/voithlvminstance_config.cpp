@@ -212,8 +212,11 @@ int VoithLvmInstance::configurationStep7()
             return 7;
         }
         lvmTrace(method) << QStringLiteral("all serial numbers have been read, step #%1..").arg(step);
+        // 0 is a serial number not read (its reply never came): taken, it would wipe the stored
+        // number by which an exchanged actuator is found again.
         for (int i = 0; i < nbrZones && i < setSerialNumber.size() && i < actSerialNumber.size(); ++i)
-            setSerialNumber[i] = actSerialNumber[i];
+            if (actSerialNumber[i] != 0)
+                setSerialNumber[i] = actSerialNumber[i];
         if (BridgePublication* p = publication(QStringLiteral(".Set.SerialNumber")))
             p->UpdateChanges(setSerialNumber, 0, 0, QVariant(QString()), 2);
         c = 0;

@@ -101,6 +101,7 @@ private slots:
     void cleanupTestCase() { delete traces; }
     void configuresAndPolls();
     void readdressesExchangedActuators();
+    void unreadSerialNumberKeepsTheStoredOne();
     void positionsToSetpoint();
     void eStopAndModes();
     void recoversFromSilence();
@@ -172,6 +173,24 @@ void TestVoithLvmSequencer::readdressesExchangedActuators()
     QVERIFY(trimmed(ring.frameLog).contains(QStringLiteral("08 X NULL")));
     QVERIFY(trimmed(ring.frameLog).contains(QStringLiteral("FF C 090A")));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,9,2,2,9,2,2,2"), MoveMs);
+}
+
+// An actuator that leaves its serial number read unanswered keeps the serial number stored for
+// its zone: the configuration takes only the numbers it has read.
+void TestVoithLvmSequencer::unreadSerialNumberKeepsTheStoredOne()
+{
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    ring.actuators()[2].serialUnreadable = true;
+    if (!s.up({{QStringLiteral(".Set.SerialNumber"),
+                QVariantList{4097, 4098, 4099, 4100, 4101, 4102, 4103, 4104, 4105, 4106}}}))
+        return;
+    VoithLvm* plugin = s.plugin;
+    QVERIFY(trimmed(ring.frameLog).contains(QStringLiteral("03 K R01")));
+    QCOMPARE(zoneValue(plugin, ".Act.SerialNumber", 3), QStringLiteral("0"));
+    QCOMPARE(zoneValue(plugin, ".Act.SerialNumber", 4), QStringLiteral("4100"));
+    QCOMPARE(valuesOf(plugin, ".Set.SerialNumber"),
+             QStringLiteral("4097,4098,4099,4100,4101,4102,4103,4104,4105,4106"));
 }
 
 void TestVoithLvmSequencer::positionsToSetpoint()
