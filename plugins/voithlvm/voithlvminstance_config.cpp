@@ -393,10 +393,16 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
             if (actStatus[z - 1] != ActuatorStatusEStop)
                 ExecuteCommand(ResetActuatorStatus, z);
             ExecuteCommand(ReadActuatorStatus, z);
-            const double saved = setWritePosition[z - 1];
-            setWritePosition[z - 1] = actRawPosition[z - 1];
-            ExecuteCommand(WriteActuatorPosition, z);
-            setWritePosition[z - 1] = saved;
+            // A position never read stands at 0: written, it would become the actuator's own.
+            if (positionRead.value(z - 1)) {
+                const double saved = setWritePosition[z - 1];
+                setWritePosition[z - 1] = actRawPosition[z - 1];
+                ExecuteCommand(WriteActuatorPosition, z);
+                setWritePosition[z - 1] = saved;
+            }
+            else {
+                lvmTrace(method) << QStringLiteral("position of actuator #%1 never read, not written").arg(z);
+            }
             zoneCursor = firstPresentZone(z + 1);
             return 11;
         }

@@ -298,6 +298,10 @@ QByteArray LvmRing::act(SimActuator& a, unsigned char c, const QByteArray& data,
         return data;
     case 'P':
         advance(a);
+        if (!broadcast && a.positionUnreadable) {
+            replyChar = -1;
+            return QByteArray();
+        }
         return hex(a.position & 0xFFFFFF, 6);
     case 'G':
         if (read)
