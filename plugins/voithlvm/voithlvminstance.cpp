@@ -518,6 +518,7 @@ void VoithLvmInstance::InitZoneArrays()
     FillZoneArray(lastTargetPosition, n, 0.0);
     FillZoneArray(setpointConfirmed, n, false);
     FillZoneArray(thermModelSeeded, n, false);
+    FillZoneArray(positionRead, n, false);
     FillZoneArray(commandTaken, n, -1);
     FillZoneArray(setLaggingMax, n, 0.1);
     FillZoneArray(setUseEncoder, n, true);

@@ -148,6 +148,8 @@ public:
     ZoneArray<bool> setpointConfirmed;
     // The filtered position of a Therm zone starts from the zone's first position reading.
     ZoneArray<bool> thermModelSeeded;
+    // The zone's position has been read since the load: .Act.RawPosition is the actuator's.
+    ZoneArray<bool> positionRead;
     ZoneArray<double> setLaggingMax;
     ZoneArray<bool> setUseEncoder;
     ZoneArray<bool> sentUseEncoder;

@@ -212,8 +212,11 @@ int VoithLvmInstance::configurationStep7()
             return 7;
         }
         lvmTrace(method) << QStringLiteral("all serial numbers have been read, step #%1..").arg(step);
+        // 0 is a serial number not read (its reply never came): taken, it would wipe the stored
+        // number by which an exchanged actuator is found again.
         for (int i = 0; i < nbrZones && i < setSerialNumber.size() && i < actSerialNumber.size(); ++i)
-            setSerialNumber[i] = actSerialNumber[i];
+            if (actSerialNumber[i] != 0)
+                setSerialNumber[i] = actSerialNumber[i];
         if (BridgePublication* p = publication(QStringLiteral(".Set.SerialNumber")))
             p->UpdateChanges(setSerialNumber, 0, 0, QVariant(QString()), 2);
         c = 0;
@@ -390,10 +393,16 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
             if (actStatus[z - 1] != ActuatorStatusEStop)
                 ExecuteCommand(ResetActuatorStatus, z);
             ExecuteCommand(ReadActuatorStatus, z);
-            const double saved = setWritePosition[z - 1];
-            setWritePosition[z - 1] = actRawPosition[z - 1];
-            ExecuteCommand(WriteActuatorPosition, z);
-            setWritePosition[z - 1] = saved;
+            // A position never read stands at 0: written, it would become the actuator's own.
+            if (positionRead.value(z - 1)) {
+                const double saved = setWritePosition[z - 1];
+                setWritePosition[z - 1] = actRawPosition[z - 1];
+                ExecuteCommand(WriteActuatorPosition, z);
+                setWritePosition[z - 1] = saved;
+            }
+            else {
+                lvmTrace(method) << QStringLiteral("position of actuator #%1 never read, not written").arg(z);
+            }
             zoneCursor = firstPresentZone(z + 1);
             return 11;
         }

@@ -611,6 +611,7 @@ void VoithLvmInstance::parsePosition(int z, const QByteArray& x)
         v -= 0x1000000;
     if (std::fabs(positionSlope) > SlopeEpsilon) {
         actRawPosition[i] = R(v / positionSlope - positionOffset, 3);
+        setAt(positionRead, i, true);
         // A filter started from the zeros of a zone never read would boost an unchanged
         // setpoint to a limit: the Therm model starts where the zone stands.
         if (i < thermModelSeeded.size() && !thermModelSeeded[i]) {

@@ -10,6 +10,7 @@
 #include "serialserverpeer.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <functional>
@@ -101,11 +102,13 @@ private slots:
     void cleanupTestCase() { delete traces; }
     void configuresAndPolls();
     void readdressesExchangedActuators();
+    void unreadSerialNumberKeepsTheStoredOne();
     void positionsToSetpoint();
     void eStopAndModes();
     void recoversFromSilence();
     void simulationAgainstEcho();
     void downloadsFirmware();
+    void downloadLeavesAnUnreadPositionAlone();
     void downloadLongerThanTheLinkTimeout();
     void downloadCutBySilenceIsDoneAgain();
     void downloadNeverVerifiedIsGivenUp();
@@ -172,6 +175,24 @@ void TestVoithLvmSequencer::readdressesExchangedActuators()
     QVERIFY(trimmed(ring.frameLog).contains(QStringLiteral("08 X NULL")));
     QVERIFY(trimmed(ring.frameLog).contains(QStringLiteral("FF C 090A")));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,9,2,2,9,2,2,2"), MoveMs);
+}
+
+// An actuator that leaves its serial number read unanswered keeps the serial number stored for
+// its zone: the configuration takes only the numbers it has read.
+void TestVoithLvmSequencer::unreadSerialNumberKeepsTheStoredOne()
+{
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    ring.actuators()[2].serialUnreadable = true;
+    if (!s.up({{QStringLiteral(".Set.SerialNumber"),
+                QVariantList{4097, 4098, 4099, 4100, 4101, 4102, 4103, 4104, 4105, 4106}}}))
+        return;
+    VoithLvm* plugin = s.plugin;
+    QVERIFY(trimmed(ring.frameLog).contains(QStringLiteral("03 K R01")));
+    QCOMPARE(zoneValue(plugin, ".Act.SerialNumber", 3), QStringLiteral("0"));
+    QCOMPARE(zoneValue(plugin, ".Act.SerialNumber", 4), QStringLiteral("4100"));
+    QCOMPARE(valuesOf(plugin, ".Set.SerialNumber"),
+             QStringLiteral("4097,4098,4099,4100,4101,4102,4103,4104,4105,4106"));
 }
 
 void TestVoithLvmSequencer::positionsToSetpoint()
@@ -297,6 +318,34 @@ void TestVoithLvmSequencer::downloadsFirmware()
     QCOMPARE(pace, qint64(std::ceil(frameBytes * 11 * 1000.0 / 9600.0)));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+}
+
+// After a download every actuator is told its position again; one whose position was never read
+// keeps its own instead of taking the 0 that stands for it.
+void TestVoithLvmSequencer::downloadLeavesAnUnreadPositionAlone()
+{
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    PlatformHarness& h = s.h;
+    QByteArray image(0x20, '\x5A');
+    {
+        QFile f(h.tempPath() + QStringLiteral("/fw.bin"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(image);
+    }
+    ring.actuators()[2].position = ring.actuators()[2].target = 4000;
+    ring.actuators()[2].positionUnreadable = true;
+    if (!s.up())
+        return;
+    const int before = ring.frameLog.size();
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Setup.FirmwareFileName"), TarnVArray{QStringLiteral("fw.bin")}, 0));
+    // Zone 4 is told its position after zone 3 would have been.
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).filter(QRegularExpression(QStringLiteral("^04 W "))).size() == 1,
+                             MoveMs);
+    QVERIFY(trimmed(ring.frameLog.mid(before)).filter(QRegularExpression(QStringLiteral("^02 W "))).size() == 1);
+    QVERIFY(trimmed(ring.frameLog.mid(before)).filter(QRegularExpression(QStringLiteral("^03 W "))).isEmpty());
+    QCOMPARE(ring.actuators()[2].firmware.toHex(), image.toHex());
+    QCOMPARE(ring.actuators()[2].position, 4000);
 }
 
 // The ring returns every download block, so a download that takes longer than the link's

@@ -298,6 +298,10 @@ QByteArray LvmRing::act(SimActuator& a, unsigned char c, const QByteArray& data,
         return data;
     case 'P':
         advance(a);
+        if (!broadcast && a.positionUnreadable) {
+            replyChar = -1;
+            return QByteArray();
+        }
         return hex(a.position & 0xFFFFFF, 6);
     case 'G':
         if (read)
@@ -360,6 +364,10 @@ QByteArray LvmRing::act(SimActuator& a, unsigned char c, const QByteArray& data,
             return "T" + QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd")).toLatin1() + "A";
         if (d.startsWith('R') && d.size() == 3) {
             const int code = hexOf(d, 1, 2);
+            if (!broadcast && a.serialUnreadable && (code == 0x01 || code == 0x10 || code == 0x11)) {
+                replyChar = -1;
+                return QByteArray();
+            }
             int v = 0;
             switch (code) {
             case 0x01: v = a.serial & 0xFFFF; break;

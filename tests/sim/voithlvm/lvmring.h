@@ -46,6 +46,8 @@ struct SimActuator {
     int motorCurrent = 0xFF;
     int lvdt = 0x1000;
     QByteArray firmware;
+    bool serialUnreadable = false; // reads of its serial number (K R01, R10, R11) go unanswered
+    bool positionUnreadable = false; // reads of its position (P ?) go unanswered
 };
 
 class LvmRing : public QObject {
