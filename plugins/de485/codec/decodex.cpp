@@ -99,6 +99,17 @@ double DECodex::offsetAt(int k) const
     return k >= 0 && k < offsets.size() ? offsets.at(k) : 0.0;
 }
 
+namespace {
+
+// An empty number (a source that has had no value yet) converts to 0 without a word from Qt:
+// sent, it would drive the actuator to 0 or calibrate it with 0.
+bool holdsValue(const QVariant& v)
+{
+    return v.isValid() && !v.isNull();
+}
+
+} // namespace
+
 QVariant DECodex::frameFor(Command command, int k, const Inputs& inputs)
 {
     const QString& entry = mapping.at(k);
@@ -123,7 +134,7 @@ QVariant DECodex::frameFor(Command command, int k, const Inputs& inputs)
         return fill("%1>[%2:STATUS]");
     case Command::SetPoint: {
         const TarnVArray& setpoints = *inputs.first;
-        if (k >= setpoints.size() || !setpoints.at(k).isValid())
+        if (k >= setpoints.size() || !holdsValue(setpoints.at(k)))
             return QVariant();
         bool ok = false;
         const double setpoint = setpoints.at(k).toDouble(&ok);
@@ -159,8 +170,8 @@ QVariant DECodex::frameFor(Command command, int k, const Inputs& inputs)
     case Command::SetSlope: {
         const TarnVArray& slopesIn = *inputs.first;
         const TarnVArray& offsetsIn = *inputs.second;
-        if (k >= slopesIn.size() || k >= offsetsIn.size() || !slopesIn.at(k).isValid() ||
-            !offsetsIn.at(k).isValid())
+        if (k >= slopesIn.size() || k >= offsetsIn.size() || !holdsValue(slopesIn.at(k)) ||
+            !holdsValue(offsetsIn.at(k)))
             return QVariant();
         // NaN would otherwise go out as 0.
         int slope = 0;
@@ -176,7 +187,7 @@ QVariant DECodex::frameFor(Command command, int k, const Inputs& inputs)
         return command == Command::GetAdcOffset ? fill("%1>[%2:GETADCOFS]") : fill("%1>[%2:SETADCOFS]");
     case Command::SetManualAdcOffset: {
         const TarnVArray& adc = *inputs.first;
-        if (k >= adc.size() || !adc.at(k).isValid())
+        if (k >= adc.size() || !holdsValue(adc.at(k)))
             return QVariant();
         int value = 0;
         if (!tarl::ToFiniteInt(adc.at(k), value))

@@ -91,6 +91,19 @@ bool selectionOf(Publication* publication, int& number, bool& aNumber)
     return tarl::ToWholeInt(value, number);
 }
 
+// Whether a value written into the setpoints may stand as one. A zone without a value yet
+// holds none (invalid); everything else must be a finite number. An empty number (a source
+// that has not yet had a value) reads as 0 through Qt and would drive the zone to 0, and a
+// text that is no number would stand in the publication as the setpoint while the zone
+// stays where it is.
+bool setpointTakes(const QVariant& value)
+{
+    if (!value.isValid())
+        return true;
+    double d = 0.0;
+    return !value.isNull() && tarl::ToFiniteReal(value, d);
+}
+
 TarnVArray read(Publication* publication, int count)
 {
     TarnVArray values;
@@ -457,13 +470,12 @@ void DE485TcpIpInstance::controlZones(const TarnVArray& positions, int valid)
         else if (k < lockoutsInForce.size()) {
             lockoutsInForce[k] = service.value(k);
         }
-        if (tarl::HoldsNonFinite(setpoints.value(k))) {
-            // NaN or an infinity written as a setpoint: the setpoint in force stays and is shown
-            // again (none yet: the zone is not moved).
+        if (!setpointTakes(setpoints.value(k))) {
+            // NaN or an infinity, an empty number or a text written as a setpoint: the setpoint
+            // in force stays and is shown again (none yet: the zone is not moved).
             deTrace(logHeader) << QStringLiteral("setpoint %1 of zone %2 refused: not a finite number, %3 kept")
-                                      .arg(setpoints.value(k).toDouble())
-                                      .arg(k + 1)
-                                      .arg(setpointsInForce.value(k).toString());
+                                      .arg(setpoints.value(k).toString(), QString::number(k + 1),
+                                           setpointsInForce.value(k).toString());
             setpoints[k] = setpointsInForce.value(k);
             followed = true;
         }

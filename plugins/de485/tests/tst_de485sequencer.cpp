@@ -184,6 +184,8 @@ void TestDe485Sequencer::sequencer_data()
         << 0 << 1 << 4 << QVariantMap{{".Actuator.Scaling.Slopes", QVariantList{1.0, 1.0, 2.0, 1.0}}} << "scaled";
     QTest::newRow("dead band 2.0: 41.5 stays, 42.0 moves") << 0 << 1 << 6 << QVariantMap() << "dead band";
     QTest::newRow("not a number: refused, 40 kept") << 0 << 1 << 6 << QVariantMap() << "not finite";
+    QTest::newRow("empty number: refused, 40 kept") << 0 << 1 << 6 << QVariantMap() << "empty number";
+    QTest::newRow("text: refused, 40 kept") << 0 << 1 << 6 << QVariantMap() << "text";
     QTest::newRow("stuck zone: retries, then POSERROR")
         << 0 << 1 << 6 << QVariantMap{{".Setpoint.RetriesMax", 3}} << "retries";
     QTest::newRow("silent zone fails, slice-lip neighbours disabled")
@@ -293,10 +295,16 @@ void TestDe485Sequencer::sequencer()
         QVERIFY(waitForSent(QStringLiteral("SET POINT"), 1));
         QCOMPARE(sent(QStringLiteral("SET POINT")).first(), QStringLiteral("[D03:SET POINT:042]"));
     }
-    else if (situation == QLatin1String("not finite")) {
+    else if (situation == QLatin1String("not finite") || situation == QLatin1String("empty number") ||
+             situation == QLatin1String("text")) {
+        // An empty number is what a source that has had no value yet hands on.
+        const QVariant refused = situation == QLatin1String("not finite")
+                                     ? QVariant(std::numeric_limits<double>::quiet_NaN())
+                                 : situation == QLatin1String("empty number") ? QVariant(QVariant::Double)
+                                                                              : QVariant(QStringLiteral("open"));
         unlockAll(n);
         line->clearLog();
-        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {std::numeric_limits<double>::quiet_NaN()}, 2));
+        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {refused}, 2));
         QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {50.0}, 4));
         QVERIFY(waitForSent(QStringLiteral("SET POINT"), 1));
         QCOMPARE(sent(QStringLiteral("SET POINT")).first(), QStringLiteral("[D05:SET POINT:050]"));

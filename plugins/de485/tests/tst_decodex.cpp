@@ -132,6 +132,15 @@ void TestDECodex::codec_data()
         << QStringList{"D01:1", "D02:1"} << 1 << QVariantList{1.0, 1.0} << QVariantList{0.0, 0.0} << "setslope 0 2"
         << QVariantList{std::numeric_limits<double>::quiet_NaN(), 9100}
         << QVariantList{-4000, std::numeric_limits<double>::infinity()} << "-|-";
+    // An empty number is what a source that has had no value yet hands on; Qt reads it as 0.
+    QTest::newRow("setpoint an empty number")
+        << QStringList{"D01:1", "D02:1"} << 1 << QVariantList{1.0, 1.0} << QVariantList{0.0, 0.0} << "setpoint 0 2"
+        << QVariantList{QVariant(QVariant::Double), QVariant(QVariant::Int)} << QVariantList() << "-|-";
+    QTest::newRow("set slope or offset an empty number")
+        << QStringList{"D01:1", "D02:1"} << 1 << QVariantList{1.0, 1.0} << QVariantList{0.0, 0.0} << "setslope 0 2"
+        << QVariantList{QVariant(QVariant::Int), 9100} << QVariantList{-4000, QVariant(QVariant::Double)} << "-|-";
+    QTest::newRow("manual ADC offset an empty number")
+        << d01 << 1 << one << zero << "adcman 0 1" << QVariantList{QVariant(QVariant::Int)} << QVariantList() << "-";
     QTest::newRow("manual ADC offset not a number")
         << d01 << 1 << one << zero << "adcman 0 1" << QVariantList{std::numeric_limits<double>::quiet_NaN()}
         << QVariantList() << "-";
