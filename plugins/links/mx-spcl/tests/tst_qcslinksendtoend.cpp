@@ -112,7 +112,10 @@ void TestQcsLinksEndToEnd::daemonRunsThreeLinks()
     const bool clean = runDaemon(
         dir.path(),
         [&](const QByteArray&) {
-            if (host.hasLink() && !mxSent && out.contains("received MX1.ActuatorSetpointArray")) {
+            // A subscription made before the link announced its publication is joined without a
+            // first value, so its first line may only be the one of the frame: the frame goes once
+            // the subscriber has subscribed, and reaches it either way (joined, or read when it joins).
+            if (host.hasLink() && !mxSent && out.contains("\"setpoints\" subscribes to")) {
                 // Two setpoints for destination 2: 300.00 and 1.50.
                 host.sendFrame(MeasurexHost::request(2, 1, 3, 1, 1, 2, "75300096"));
                 mxSent = true;
