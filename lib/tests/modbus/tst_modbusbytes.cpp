@@ -5,6 +5,7 @@
 // PDU and LRC, then CR LF.
 
 #include "modbus/modbus_p.h"
+#include "modbuscontexts.h"
 
 #include <QtTest>
 
@@ -13,29 +14,13 @@
 
 namespace {
 
-enum Backend { RtuOverTcp, Tcp, Ascii, Rtu };
+using namespace modbusfuzz;
 
 using Context = std::unique_ptr<modbus_t, void (*)(modbus_t*)>;
 
 Context newContext(int backend)
 {
-    modbus_t* ctx = nullptr;
-    switch (backend) {
-    case RtuOverTcp:
-        ctx = modbus_new_rtu_tcp("127.0.0.1", 502);
-        break;
-    case Tcp:
-        ctx = modbus_new_tcp("127.0.0.1", 502);
-        break;
-    case Ascii:
-        ctx = modbus_new_ascii("/dev/null", 9600, 'E', 7, 1);
-        break;
-    default:
-        ctx = modbus_new_rtu("/dev/null", 9600, 'E', 8, 1);
-    }
-    if (ctx)
-        modbus_set_slave(ctx, 1);
-    return Context(ctx, modbus_free);
+    return Context(modbusfuzz::newContext(uint8_t(backend)), modbus_free);
 }
 
 QByteArray hex(const char* digits)

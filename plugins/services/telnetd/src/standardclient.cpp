@@ -11,37 +11,6 @@
 
 namespace tarl {
 
-namespace {
-
-// What rd and wr keep of a publication: its values go with it, and so do the elements it no
-// longer holds. A publication emptied and filled again with fewer values (the peer daemon's list
-// of connections after one is lost) tells its subscribers only of the values it holds now: the
-// elements kept past them would be read out as its values and let writes reach past its end.
-class KeptValues : public CurrentValuesSubscription {
-public:
-    using CurrentValuesSubscription::CurrentValuesSubscription;
-
-    void UserNotification(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
-                          QVariant userData) override
-    {
-        CurrentValuesSubscription::UserNotification(pluginId, entryId, values, index, userData);
-        // Only where the update leaves kept elements after it can any of them be gone.
-        if (values.isEmpty() || index < 0 || qint64(index) + values.size() >= size())
-            return;
-        PluginInterface* plugin = getParent();
-        TarnVArray last;
-        if (!plugin || !plugin->RequestData(last, pluginId, entryId, size() - 1, 1) || !last.isEmpty())
-            return;
-        TarnVArray inForce;
-        if (!plugin->RequestData(inForce, pluginId, entryId, 0, 0))
-            return;
-        SafeStorage::clear();
-        store(0, inForce);
-    }
-};
-
-} // namespace
-
 StandardClient::StandardClient(TelnetD* daemon) : QTcpSocket(daemon), daemon(daemon)
 {
     connect(this, &QTcpSocket::connected, this, &StandardClient::slot_connected);
@@ -360,7 +329,7 @@ void StandardClient::writeValues(const QStringList& args, bool autoSubscribe)
             refuse("wr", refused, subscriptionsHeld());
             return;
         }
-        auto* kept = new KeptValues(daemon, w.tag, 0, 0, this);
+        auto* kept = new CurrentValuesSubscription(daemon, w.tag, 0, 0, this);
         subscriptions.insert(w.tag, new UVSubs(kept));
         kept->Subscribe(sourceTag());
     }
@@ -403,7 +372,7 @@ void StandardClient::read(const QStringList& args)
             refuse("rd", refused, subscriptionsHeld());
             return;
         }
-        auto* kept = new KeptValues(daemon, r.tag, 0, 0, this);
+        auto* kept = new CurrentValuesSubscription(daemon, r.tag, 0, 0, this);
         subscriptions.insert(r.tag, new UVSubs(kept));
         kept->Subscribe(sourceTag());
     }

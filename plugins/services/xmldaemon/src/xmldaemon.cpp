@@ -97,26 +97,6 @@ public:
         SafeStorage::clear();
         CurrentValuesSubscription::UserInitialUpdate(pluginId, entryId, property);
     }
-    // A publication emptied and filled again with fewer values (the peer daemon's list of
-    // connections after one is lost) tells its subscribers only of the values it holds now: the
-    // elements kept past them would be polled as its values and let writes reach past its end.
-    void UserNotification(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
-                          QVariant userData) override
-    {
-        CurrentValuesSubscription::UserNotification(pluginId, entryId, values, index, userData);
-        // Only where the update leaves kept elements after it can any of them be gone.
-        if (values.isEmpty() || index < 0 || qint64(index) + values.size() >= size())
-            return;
-        PluginInterface* plugin = getParent();
-        TarnVArray last;
-        if (!plugin || !plugin->RequestData(last, pluginId, entryId, size() - 1, 1) || !last.isEmpty())
-            return;
-        TarnVArray inForce;
-        if (!plugin->RequestData(inForce, pluginId, entryId, 0, 0))
-            return;
-        SafeStorage::clear();
-        store(0, inForce);
-    }
 };
 
 qint64 nameBytes(const QString& name)
