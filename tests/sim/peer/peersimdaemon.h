@@ -34,6 +34,8 @@ public:
     // A message in sent form to every connection, framed (and wrapped when keyed).
     void sendAll(const QByteArray& sentForm);
     void sendRawAll(const QByteArray& bytes);
+    // The key text of later messages (a keyed daemon).
+    void setKey(const QString& text) { key = text; }
 
     int connectionCount() const { return sockets.size(); }
     QStringList lines() const { return received; }

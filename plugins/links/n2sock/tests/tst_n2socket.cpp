@@ -618,7 +618,10 @@ void TestN2Socket::noWriteToInvalidItem()
     // The server declares the item unusable: its data are no longer read and nothing is written.
     sim->setItem(12001, 0, 2, ramp(5, 50), 0);
     QTRY_VERIFY_WITH_TIMEOUT(sim->log.filter(QStringLiteral("request 12001.0")).size() == 2, 30000);
-    QTest::qWait(200);
+    // The link asks one thing at a time: a poll after the second request follows its answer.
+    const int mark = sim->log.lastIndexOf(QRegularExpression(QStringLiteral("^request 12001\\.0")));
+    QTRY_VERIFY_WITH_TIMEOUT(simLogSince(mark).filter(QRegularExpression(QStringLiteral("^poll "))).size() > 0,
+                             30000);
     // Nor is the change taken: the publication would show a value the server never got.
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{99}, 0));
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{98}, 0));
@@ -923,7 +926,14 @@ void TestN2Socket::serverFaults()
     }
     else {
         QTRY_VERIFY_WITH_TIMEOUT(sim->connections >= minConnections && !sim->log.isEmpty(), 30000);
-        QTest::qWait(1500);
+        if (fault == Net2Simulator::Silent) {
+            // Time is what this row is about: the link must go on waiting over its poll ticks.
+            QTest::qWait(1500);
+        }
+        else {
+            // A further connection follows the handling of the one before.
+            QTRY_VERIFY_WITH_TIMEOUT(sim->connections > minConnections, 30000);
+        }
         QVERIFY(!harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 10));
     }
     QVERIFY(sim->connections >= minConnections);

@@ -231,6 +231,9 @@ void TestStec::routerAddress()
 void TestStec::aliasDefaults()
 {
     router->addDoubles(QStringLiteral("/pm1/bw"), {80.5, 81.0});
+    // An enabled row announced after it: its subscription comes after any of the first.
+    router->addDoubles(QStringLiteral("/pm1/zz"), {1.0});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/zz"), QStringLiteral("PM1.Marker"), 0));
     load();
     const QString alias = QStringLiteral("127.0.0.1.%1.pm1.bw").arg(router->port());
     Row row;
@@ -241,8 +244,9 @@ void TestStec::aliasDefaults()
     QCOMPARE(row.note, QString::fromLatin1(Note));
     QCOMPARE(row.userInt, 0);
     // Not enabled: never subscribed, nothing published.
-    QTest::qWait(300);
-    QVERIFY(router->log.filter(QStringLiteral("C ")).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!router->log.filter(QStringLiteral("/pm1/zz")).isEmpty(), 30000);
+    QCOMPARE(router->log.filter(QStringLiteral("C ")).size(), 1);
+    QVERIFY(router->log.filter(QStringLiteral("/pm1/bw")).isEmpty());
     QVERIFY(!exists(alias));
 }
 

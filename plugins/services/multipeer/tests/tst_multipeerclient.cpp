@@ -595,8 +595,11 @@ private slots:
             QCOMPARE(peertest::LogCapture::count("Invader Alert"), 0);
         } else {
             QVERIFY(peertest::LogCapture::waitFor("Invader Alert"));
-            QTest::qWait(200);
-            QVERIFY(f.remoteNames().isEmpty());
+            // A name offered with the right key comes after the refused messages.
+            f.daemon.setKey(QStringLiteral("k1"));
+            f.daemon.offer("r.B", 2, doubles(1), array({3.0}));
+            QTRY_VERIFY_WITH_TIMEOUT(!f.remoteNames().filter(QStringLiteral(" r.B")).isEmpty(), 30000);
+            QVERIFY(f.remoteNames().filter(QStringLiteral(" r.A")).isEmpty());
             QVERIFY(w.lines.isEmpty());
             // Two refused messages within a second: one line.
             QCOMPARE(peertest::LogCapture::count("Invader Alert"), 1);
