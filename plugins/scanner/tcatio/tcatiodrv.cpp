@@ -40,20 +40,29 @@ void settingsTrouble(Unit& u, const QString& text)
     warn(text);
 }
 
-// The settings file's bytes; empty when it cannot be read or is too large to be one.
+// The settings file's bytes; empty when it cannot be read or is too large to be one. Only a
+// regular file (also through a link) is opened: a pipe blocks the caller, the plug-in's poll, in
+// open() until something writes into it, and a device such as /dev/zero never ends.
 QByteArray settingsContent(Unit& u, const QString& path)
 {
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        settingsTrouble(u, QStringLiteral("%1 is no settings file").arg(path));
+        return QByteArray();
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         settingsTrouble(u, QStringLiteral("cannot read %1").arg(path));
         return QByteArray();
     }
-    if (file.size() > MaxSettingsBytes) {
+    // Read with its bound: the file may grow between a look at its size and the read.
+    const QByteArray content = file.read(MaxSettingsBytes + 1);
+    if (content.size() > MaxSettingsBytes) {
         settingsTrouble(u, QStringLiteral("%1 is too large for a settings file").arg(path));
         return QByteArray();
     }
     u.settingsTrouble.clear();
-    return file.readAll();
+    return content;
 }
 
 // Takes [tcatio] of the settings file into the unit. Called with the unit's mutex held.

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using tcatio::Call;
@@ -66,6 +67,8 @@ private slots:
     void settingsFileChanges();
     void badInputIsIgnored();
     void unreadableSettingsAreSaidOnce();
+    void settingsThatAreNoFile_data();
+    void settingsThatAreNoFile();
 };
 
 void TestTCatIoDrv::init()
@@ -289,6 +292,37 @@ void TestTCatIoDrv::unreadableSettingsAreSaidOnce()
     QCOMPARE(standardErrorOf([&] { reopen(2); }), QByteArray());
     QVERIFY(QFile::remove(ini));
     QCOMPARE(standardErrorOf([&] { reopen(3); }), cannotRead);
+}
+
+// The settings are read in the plug-in's poll: a name that is no regular file is refused with one
+// line, never opened. A pipe would hold the poll in open() until something writes into it, a
+// device such as /dev/zero would be read without end.
+void TestTCatIoDrv::settingsThatAreNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("device") << "/dev/zero";
+}
+
+void TestTCatIoDrv::settingsThatAreNoFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString path = kind;
+    if (kind == QLatin1String("pipe")) {
+        path = dir.filePath(QStringLiteral("sim.ini"));
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    qputenv("TARN_TCATIO_SIM", QFile::encodeName(path));
+    void* in = nullptr;
+    const QByteArray said = standardErrorOf([&] {
+        QCOMPARE(TCatIoOpen(), 0);
+        QCOMPARE(TCatIoGetInputPtr(301, &in, 12), 0);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(TCatIoInputUpdate(301), 0);
+    });
+    QCOMPARE(said, "TCatIoDrv: " + QFile::encodeName(path) + " is no settings file\n");
+    QCOMPARE(bytesAt(in, 12), QByteArray(12, '\0'));
 }
 
 QTEST_GUILESS_MAIN(TestTCatIoDrv)
