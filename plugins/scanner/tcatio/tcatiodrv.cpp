@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tcatio {
 namespace detail {
@@ -154,8 +156,15 @@ void logOutput(Unit& u, const QByteArray& image)
 {
     if (u.outputLog.isEmpty())
         return;
-    QFile log(u.outputLog);
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // Opened without waiting: a pipe that nobody reads would hold the caller, the plug-in's output,
+    // in open() for good. A pipe that is read, or a terminal, takes the lines as a file does. The
+    // descriptor appends by itself: QFile would seek to the end, which a pipe cannot.
+    const int fd = ::open(QFile::encodeName(u.outputLog).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    QFile log;
+    if (fd < 0 || !log.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         warn(QStringLiteral("cannot append to %1").arg(u.outputLog));
         return;
     }

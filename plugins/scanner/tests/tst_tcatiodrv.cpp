@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,7 @@ private slots:
     void unreadableSettingsAreSaidOnce();
     void settingsThatAreNoFile_data();
     void settingsThatAreNoFile();
+    void outputLogOnAPipe();
 };
 
 void TestTCatIoDrv::init()
@@ -323,6 +325,39 @@ void TestTCatIoDrv::settingsThatAreNoFile()
     });
     QCOMPARE(said, "TCatIoDrv: " + QFile::encodeName(path) + " is no settings file\n");
     QCOMPARE(bytesAt(in, 12), QByteArray(12, '\0'));
+}
+
+// An output log may be a pipe: while nobody reads it the image is sent without its line (and the
+// caller is not held in open()); once a reader is there, the lines reach it.
+void TestTCatIoDrv::outputLogOnAPipe()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("sim.ini"));
+    const QString pipe = dir.filePath(QStringLiteral("out.log"));
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    writeSettings(ini, QStringLiteral("[tcatio]\noutputlog = %1\n").arg(pipe));
+    qputenv("TARN_TCATIO_SIM", ini.toLocal8Bit());
+    QCOMPARE(TCatIoOpen(), 0);
+    void* out = nullptr;
+    QCOMPARE(TCatIoGetOutputPtr(301, &out, 10), 0);
+    std::memcpy(out, QByteArray::fromHex("00200000000000000200").constData(), 10);
+
+    int32_t status = -1;
+    const QByteArray said = standardErrorOf([&] { status = TCatIoOutputUpdate(301); });
+    QCOMPARE(status, 0);
+    QCOMPARE(said, "TCatIoDrv: cannot append to " + QFile::encodeName(pipe) + "\n");
+    QCOMPARE(SimulatedUnit::sentImages().size(), 1);
+
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    QCOMPARE(standardErrorOf([&] { status = TCatIoOutputUpdate(301); }), QByteArray());
+    QCOMPARE(status, 0);
+    char line[128] = {};
+    const ssize_t n = ::read(reader, line, sizeof line - 1);
+    ::close(reader);
+    QVERIFY2(n > 0, "no line in the pipe");
+    QVERIFY2(QByteArray(line).endsWith(" 00200000000000000200\n"), line);
+    QCOMPARE(SimulatedUnit::sentImages().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestTCatIoDrv)
