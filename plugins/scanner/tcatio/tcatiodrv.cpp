@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tcatio {
 namespace detail {
@@ -40,20 +42,29 @@ void settingsTrouble(Unit& u, const QString& text)
     warn(text);
 }
 
-// The settings file's bytes; empty when it cannot be read or is too large to be one.
+// The settings file's bytes; empty when it cannot be read or is too large to be one. Only a
+// regular file (also through a link) is opened: a pipe blocks the caller, the plug-in's poll, in
+// open() until something writes into it, and a device such as /dev/zero never ends.
 QByteArray settingsContent(Unit& u, const QString& path)
 {
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        settingsTrouble(u, QStringLiteral("%1 is no settings file").arg(path));
+        return QByteArray();
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         settingsTrouble(u, QStringLiteral("cannot read %1").arg(path));
         return QByteArray();
     }
-    if (file.size() > MaxSettingsBytes) {
+    // Read with its bound: the file may grow between a look at its size and the read.
+    const QByteArray content = file.read(MaxSettingsBytes + 1);
+    if (content.size() > MaxSettingsBytes) {
         settingsTrouble(u, QStringLiteral("%1 is too large for a settings file").arg(path));
         return QByteArray();
     }
     u.settingsTrouble.clear();
-    return file.readAll();
+    return content;
 }
 
 // Takes [tcatio] of the settings file into the unit. Called with the unit's mutex held.
@@ -145,8 +156,15 @@ void logOutput(Unit& u, const QByteArray& image)
 {
     if (u.outputLog.isEmpty())
         return;
-    QFile log(u.outputLog);
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // Opened without waiting: a pipe that nobody reads would hold the caller, the plug-in's output,
+    // in open() for good. A pipe that is read, or a terminal, takes the lines as a file does. The
+    // descriptor appends by itself: QFile would seek to the end, which a pipe cannot.
+    const int fd = ::open(QFile::encodeName(u.outputLog).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    QFile log;
+    if (fd < 0 || !log.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         warn(QStringLiteral("cannot append to %1").arg(u.outputLog));
         return;
     }

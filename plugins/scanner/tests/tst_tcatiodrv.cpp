@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using tcatio::Call;
@@ -66,6 +68,9 @@ private slots:
     void settingsFileChanges();
     void badInputIsIgnored();
     void unreadableSettingsAreSaidOnce();
+    void settingsThatAreNoFile_data();
+    void settingsThatAreNoFile();
+    void outputLogOnAPipe();
 };
 
 void TestTCatIoDrv::init()
@@ -289,6 +294,70 @@ void TestTCatIoDrv::unreadableSettingsAreSaidOnce()
     QCOMPARE(standardErrorOf([&] { reopen(2); }), QByteArray());
     QVERIFY(QFile::remove(ini));
     QCOMPARE(standardErrorOf([&] { reopen(3); }), cannotRead);
+}
+
+// The settings are read in the plug-in's poll: a name that is no regular file is refused with one
+// line, never opened. A pipe would hold the poll in open() until something writes into it, a
+// device such as /dev/zero would be read without end.
+void TestTCatIoDrv::settingsThatAreNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("device") << "/dev/zero";
+}
+
+void TestTCatIoDrv::settingsThatAreNoFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString path = kind;
+    if (kind == QLatin1String("pipe")) {
+        path = dir.filePath(QStringLiteral("sim.ini"));
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    qputenv("TARN_TCATIO_SIM", QFile::encodeName(path));
+    void* in = nullptr;
+    const QByteArray said = standardErrorOf([&] {
+        QCOMPARE(TCatIoOpen(), 0);
+        QCOMPARE(TCatIoGetInputPtr(301, &in, 12), 0);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(TCatIoInputUpdate(301), 0);
+    });
+    QCOMPARE(said, "TCatIoDrv: " + QFile::encodeName(path) + " is no settings file\n");
+    QCOMPARE(bytesAt(in, 12), QByteArray(12, '\0'));
+}
+
+// An output log may be a pipe: while nobody reads it the image is sent without its line (and the
+// caller is not held in open()); once a reader is there, the lines reach it.
+void TestTCatIoDrv::outputLogOnAPipe()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("sim.ini"));
+    const QString pipe = dir.filePath(QStringLiteral("out.log"));
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    writeSettings(ini, QStringLiteral("[tcatio]\noutputlog = %1\n").arg(pipe));
+    qputenv("TARN_TCATIO_SIM", ini.toLocal8Bit());
+    QCOMPARE(TCatIoOpen(), 0);
+    void* out = nullptr;
+    QCOMPARE(TCatIoGetOutputPtr(301, &out, 10), 0);
+    std::memcpy(out, QByteArray::fromHex("00200000000000000200").constData(), 10);
+
+    int32_t status = -1;
+    const QByteArray said = standardErrorOf([&] { status = TCatIoOutputUpdate(301); });
+    QCOMPARE(status, 0);
+    QCOMPARE(said, "TCatIoDrv: cannot append to " + QFile::encodeName(pipe) + "\n");
+    QCOMPARE(SimulatedUnit::sentImages().size(), 1);
+
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    QCOMPARE(standardErrorOf([&] { status = TCatIoOutputUpdate(301); }), QByteArray());
+    QCOMPARE(status, 0);
+    char line[128] = {};
+    const ssize_t n = ::read(reader, line, sizeof line - 1);
+    ::close(reader);
+    QVERIFY2(n > 0, "no line in the pipe");
+    QVERIFY2(QByteArray(line).endsWith(" 00200000000000000200\n"), line);
+    QCOMPARE(SimulatedUnit::sentImages().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestTCatIoDrv)
