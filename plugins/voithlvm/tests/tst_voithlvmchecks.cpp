@@ -29,6 +29,7 @@ void baseline(VoithLvmInstance* lvm, int system = 3)
         lvm->addressTable[k] = lvm->zoneOfAddress[k] = k + 1;
         lvm->zonePresent[k] = lvm->zoneResponding[k] = lvm->zoneRespondingPrev[k] = true;
         lvm->actRawPosition[k] = 50.0;
+        lvm->positionRead[k] = true;
         lvm->setPosition[k] = 50.0;
         lvm->lastTargetPosition[k] = 50.0;
     }

@@ -109,6 +109,8 @@ private slots:
     void simulationAgainstEcho();
     void downloadsFirmware();
     void downloadLeavesAnUnreadPositionAlone();
+    void unreadPositionIsNoSetpoint_data();
+    void unreadPositionIsNoSetpoint();
     void downloadLongerThanTheLinkTimeout();
     void downloadCutBySilenceIsDoneAgain();
     void downloadNeverVerifiedIsGivenUp();
@@ -346,6 +348,49 @@ void TestVoithLvmSequencer::downloadLeavesAnUnreadPositionAlone()
     QVERIFY(trimmed(ring.frameLog.mid(before)).filter(QRegularExpression(QStringLiteral("^03 W "))).isEmpty());
     QCOMPARE(ring.actuators()[2].firmware.toHex(), image.toHex());
     QCOMPARE(ring.actuators()[2].position, 4000);
+}
+
+// An actuator whose position never came back stands where it stands: neither setting it up
+// again nor switching its encoder makes the 0 of a position never read its setpoint, its
+// target or the position written into it.
+void TestVoithLvmSequencer::unreadPositionIsNoSetpoint_data()
+{
+    QTest::addColumn<bool>("switchEncoder");
+    QTest::newRow("set up at start") << false;
+    QTest::newRow("encoder switched") << true;
+}
+
+void TestVoithLvmSequencer::unreadPositionIsNoSetpoint()
+{
+    QFETCH(bool, switchEncoder);
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    PlatformHarness& h = s.h;
+    ring.actuators()[2].position = ring.actuators()[2].target = 4000;
+    ring.actuators()[2].positionUnreadable = true;
+    if (!s.up({{QStringLiteral(".Setup.SimulationMode"), false},
+               {QStringLiteral(".Set.Position"), QVariantList{50.0, 50.0, 20.0, 50.0, 50.0, 50.0, 50.0, 50.0, 50.0, 50.0}}}))
+        return;
+    VoithLvm* plugin = s.plugin;
+    // Zone 4 is set up and answers: the poll after its set-up has run for zone 3 too.
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.InitStatus", 4), QStringLiteral("0"), MoveMs);
+    int from = 0;
+    if (switchEncoder) {
+        from = ring.frameLog.size();
+        QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Set.UseEncoder"), TarnVArray{false, false}, 2));
+        QTRY_VERIFY_WITH_TIMEOUT(!trimmed(ring.frameLog.mid(from)).filter(QRegularExpression(QStringLiteral("^04 W "))).isEmpty(),
+                                 MoveMs);
+    }
+    const int polls = ring.frameLog.count(QStringLiteral("04 S ?       "));
+    QTRY_VERIFY_WITH_TIMEOUT(ring.frameLog.count(QStringLiteral("04 S ?       ")) >= polls + 2, MoveMs);
+    const QStringList sent = trimmed(ring.frameLog.mid(from));
+    QVERIFY2(sent.filter(QRegularExpression(QStringLiteral("^03 [AW] "))).isEmpty(),
+             qPrintable(sent.filter(QRegularExpression(QStringLiteral("^03 [AW] "))).join(QLatin1Char('|'))));
+    if (switchEncoder)
+        QVERIFY(sent.contains(QStringLiteral("03 E 0")));
+    QCOMPARE(ring.actuators()[2].position, 4000);
+    QCOMPARE(ring.actuators()[2].target, 4000);
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("20"));
 }
 
 // The ring returns every download block, so a download that takes longer than the link's
