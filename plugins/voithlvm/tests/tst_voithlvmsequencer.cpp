@@ -112,6 +112,7 @@ private slots:
     void unreadPositionIsNoSetpoint_data();
     void unreadPositionIsNoSetpoint();
     void downloadLongerThanTheLinkTimeout();
+    void initializeDuringADownload();
     void downloadCutBySilenceIsDoneAgain();
     void downloadNeverVerifiedIsGivenUp();
     void settingsChangedDuringADownload_data();
@@ -418,6 +419,35 @@ void TestVoithLvmSequencer::downloadLongerThanTheLinkTimeout()
         QCOMPARE(a.firmware.toHex(), image.toHex());
     QCOMPARE(TraceCapture::with(QStringLiteral("receive timeout occurred")), QStringList());
     QVERIFY(TraceCapture::with(QStringLiteral("wait command: 'L'")).size() >= 2);
+}
+
+// An initialization asked for while a download runs sends the sequencer to wait for the next
+// poll; the download in progress is taken up again from there and completed, and the
+// initialization is carried out after it.
+void TestVoithLvmSequencer::initializeDuringADownload()
+{
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    PlatformHarness& h = s.h;
+    QByteArray image;
+    for (int i = 0; i < 0x900; ++i)
+        image += char(i * 7 + 3);
+    {
+        QFile f(h.tempPath() + QStringLiteral("/fw.bin"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(image);
+    }
+    if (!s.up({}, true))
+        return;
+    TraceCapture::clear();
+    const int before = ring.frameLog.size();
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Setup.FirmwareFileName"), TarnVArray{QStringLiteral("fw.bin")}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!trimmed(ring.frameLog.mid(before)).filter(QRegularExpression(QStringLiteral("^FF L 804"))).isEmpty(), 3 * MoveMs);
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Set.Command"), TarnVArray{7}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("FF T ON")), 3 * MoveMs);
+    for (const lvmsim::SimActuator& a : ring.actuators())
+        QCOMPARE(a.firmware.toHex(), image.toHex());
+    QTRY_VERIFY_WITH_TIMEOUT(!trimmed(ring.frameLog.mid(before)).filter(QRegularExpression(QStringLiteral("^01 I"))).isEmpty(), 3 * MoveMs);
 }
 
 // A ring that falls silent mid-download leaves the actuators with a part of the image and their
