@@ -6,6 +6,8 @@
 
 #include "ringtestutil.h"
 
+#include "linkedrow.h"
+
 #include "lvmring.h"
 #include "serialserverpeer.h"
 
@@ -113,6 +115,7 @@ private slots:
     void unreadPositionIsNoSetpoint();
     void downloadLongerThanTheLinkTimeout();
     void initializeDuringADownload();
+    void linkedSetpointLeftToItsSource();
     void downloadCutBySilenceIsDoneAgain();
     void downloadNeverVerifiedIsGivenUp();
     void settingsChangedDuringADownload_data();
@@ -448,6 +451,37 @@ void TestVoithLvmSequencer::initializeDuringADownload()
     for (const lvmsim::SimActuator& a : ring.actuators())
         QCOMPARE(a.firmware.toHex(), image.toHex());
     QTRY_VERIFY_WITH_TIMEOUT(!trimmed(ring.frameLog.mid(before)).filter(QRegularExpression(QStringLiteral("^01 I"))).isEmpty(), 3 * MoveMs);
+}
+
+// Setpoints an installer linked to another plug-in's publication are left to it: the set-up at
+// start takes the actuator's own position as its setpoint, and the poll that follows does not
+// hand that on into the source.
+void TestVoithLvmSequencer::linkedSetpointLeftToItsSource()
+{
+    LvmRing ring(10);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/s.voithlvm.db");
+    tarl::PLUGINID id = -1;
+    loadWithStored(h, QStringLiteral("S"), db, {linkTo(ring.port())}, &id);
+    h.unload(id);
+    QVERIFY(tarl::test::linkRow(db, QStringLiteral(".Set.Position"), QStringLiteral("machine.Value")));
+    tarl::PLUGINID machineId = -1;
+    auto* machine = tarl::test::startLinkSource(h, QStringLiteral("machine"), int(QVariant::Double), QVariant(30.0), &machineId);
+    VoithLvm* plugin = loadLink(h, QStringLiteral("S"), db, &id);
+    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    const int polls = ring.frameLog.count(QStringLiteral("04 S ?       "));
+    QTRY_VERIFY_WITH_TIMEOUT(ring.frameLog.count(QStringLiteral("04 S ?       ")) >= polls + 2, MoveMs);
+    const QString written = tarl::test::writtenIntoSource(plugin, machine, QVariant(30.0));
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("30"));
+    // The next setpoint of the source drives the actuator.
+    machine->publishValues(QStringLiteral(".Value"), {QVariant(40.0)});
+    QTRY_COMPARE_WITH_TIMEOUT(ring.actuators()[0].target, 6000, MoveMs);
+    QVERIFY2(tarl::test::writtenIntoSource(plugin, machine, QVariant(40.0)).isEmpty(),
+             qPrintable(tarl::test::writtenIntoSource(plugin, machine, QVariant(40.0))));
+    h.unload(id);
+    h.unload(machineId);
 }
 
 // A ring that falls silent mid-download leaves the actuators with a part of the image and their
