@@ -8,6 +8,7 @@
 #include "voithlvmtrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "conversions/finitenumber.h"
 
 #include <cmath>
 
@@ -67,7 +68,11 @@ void VoithLvmInstance::LoadPositionSetpoints()
     p->RequestData(values, 0, 0);
     QWriteLocker locker(&setpointLock);
     for (int i = 0; i < nbrZones && i < values.size() && i < setPosition.size(); ++i) {
-        const double v = values[i].toDouble();
+        // The publication holds what its source holds, also what the change slot refused (a
+        // linked source's NaN or text): such a value is no setpoint, the one in force stays.
+        double v = 0.0;
+        if (!ToFiniteReal(values[i], v))
+            continue;
         if (absoluteMeasurement && setLvdtModeEnable.value(i) && setCommand[i] == GoToPosition) {
             const double limit = 1.5 * setDifferenceMax.value(i);
             setPosition[i] = v + qBound(-limit, actRawPosition[i] - actLvdtPosition.value(i), limit);

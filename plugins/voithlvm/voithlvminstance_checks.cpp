@@ -184,6 +184,17 @@ void VoithLvmInstance::CheckSetupDataChanges(int z, int* lastZone)
         // answers again (the command below becomes that presence query).
         ExecuteCommand(SetEncoderMode, z);
     }
+    else if (setUseEncoder[i] != sentUseEncoder[i] && !positionRead.value(i)) {
+        // A position never read stands at 0: as setpoint it would drive the actuator there, and
+        // written it would become the actuator's own. The mode is switched, the setpoint kept.
+        sentUseEncoder[i] = setUseEncoder[i];
+        lvmTrace("tarl::VoithLvmInstance::CheckSetupDataChanges")
+            << QStringLiteral("position of actuator #%1 never read, setpoint %2 kept and not written")
+                   .arg(z)
+                   .arg(setPosition[i]);
+        for (int c : {StopPositioning, SetEncoderMode, ReadActuatorStatus, ReadActuatorPosition})
+            sent |= ExecuteCommand(c, z);
+    }
     else if (setUseEncoder[i] != sentUseEncoder[i]) {
         sentUseEncoder[i] = setUseEncoder[i];
         lvmTrace("tarl::VoithLvmInstance::CheckSetupDataChanges")
@@ -278,7 +289,13 @@ int VoithLvmInstance::CheckActuatorAlarms(int z)
         bool confirmed = false;
         {
             QWriteLocker locker(&setpointLock);
-            if (!zoneRebooted[i]) {
+            if (!positionRead.value(i) && !(zoneRebooted[i] && setpointConfirmed.value(i))) {
+                // A position never read stands at 0: taken as setpoint it would drive the
+                // actuator there. The setpoint in force stays until the position is known.
+                lvmTrace(method) << QStringLiteral("position of actuator #%1 never read, setpoint %2 kept")
+                                        .arg(z)
+                                        .arg(setPosition[i]);
+            } else if (!zoneRebooted[i]) {
                 lvmTrace(method) << QStringLiteral("overwriting setpoint %1 with encoder position %2 for actuator #%3..")
                                         .arg(setPosition[i])
                                         .arg(actRawPosition[i])

@@ -8,6 +8,7 @@
 #include "voithlvmtrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "bridge/linkedsource.h"
 
 #include <QTimer>
 
@@ -227,7 +228,10 @@ void VoithLvmInstance::VoithLvmCommandSequencer()
             lvmTrace(method) << QStringLiteral("checking actuator positioning, step #%1..").arg(sequencerStep);
         CheckActuatorPositioning(nextPresent(zoneCursor));
         if (zoneCursor >= nbrZones) {
-            if (BridgePublication* p = publication(QStringLiteral(".Set.Position"))) {
+            // Setpoints linked to another plug-in's publication are that plug-in's: what the
+            // link made of them here would be handed on into it.
+            BridgePublication* p = publication(QStringLiteral(".Set.Position"));
+            if (p && !linkedToASource(p)) {
                 ZoneArray<double> copy;
                 {
                     QReadLocker locker(&setpointLock);

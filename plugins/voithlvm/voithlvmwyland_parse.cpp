@@ -9,6 +9,7 @@
 
 #include "algo/vmath.h"
 #include "bridge/bridgepublication.h"
+#include "bridge/linkedsource.h"
 
 #include <QWriteLocker>
 
@@ -48,7 +49,9 @@ QString hex8(quint32 v)
 void VoithLvmWyland::publishChanges(const QString& name)
 {
     BridgePublication* p = owner->publication(name);
-    if (!p)
+    // A setting linked to another plug-in's publication is that plug-in's: a setpoint or command
+    // published here would be handed on into it.
+    if (!p || linkedToASource(p))
         return;
     const QVariant none{QString()};
     if (name == QLatin1String(".Act.Status"))

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <limits>
 
 using namespace lvmtest;
 using tarl::test::PlatformHarness;
@@ -29,6 +30,7 @@ void baseline(VoithLvmInstance* lvm, int system = 3)
         lvm->addressTable[k] = lvm->zoneOfAddress[k] = k + 1;
         lvm->zonePresent[k] = lvm->zoneResponding[k] = lvm->zoneRespondingPrev[k] = true;
         lvm->actRawPosition[k] = 50.0;
+        lvm->positionRead[k] = true;
         lvm->setPosition[k] = 50.0;
         lvm->lastTargetPosition[k] = 50.0;
     }
@@ -67,6 +69,8 @@ private slots:
     void setCommands_data();
     void setCommands();
     void ballValveHandsBack();
+    void ballValveSetpointsFromThePublication_data();
+    void ballValveSetpointsFromThePublication();
     void sequencerSteps_data();
     void sequencerSteps();
     void configurationSteps_data();
@@ -507,6 +511,45 @@ void TestVoithLvmChecks::ballValveHandsBack()
 
 // The poll steps of the command sequencer, one tick at a time: which zones each step visits,
 // how many ticks it takes, what it sends and which reply it then waits for.
+// The ball-valve calibration takes the setpoints the set-position publication holds; a value
+// there that is no finite number (a linked source holds it as it is) leaves the setpoint in force.
+void TestVoithLvmChecks::ballValveSetpointsFromThePublication_data()
+{
+    QTest::addColumn<QVariant>("held");
+    QTest::addColumn<double>("setpoint");
+    QTest::newRow("a number") << QVariant(35.0) << 35.0;
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 50.0;
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << 50.0;
+    QTest::newRow("a text") << QVariant(QStringLiteral("abc")) << 50.0;
+    QTest::newRow("an empty value") << QVariant() << 50.0;
+}
+
+void TestVoithLvmChecks::ballValveSetpointsFromThePublication()
+{
+    QFETCH(QVariant, held);
+    QFETCH(double, setpoint);
+    double taken = -1.0;
+    double other = -1.0;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm, 5);
+        tarl::BridgePublication* p = lvm->publication(QStringLiteral(".Set.Position"));
+        QVERIFY(p);
+        TarnVArray before;
+        p->RequestData(before, 0, 0);
+        TarnVArray values;
+        for (int k = 0; k < lvm->nbrZones; ++k)
+            values.append(k == 2 ? held : QVariant(60.0));
+        p->UpdateChanges(values, 0, 0, QVariant(), 2);
+        lvm->LoadPositionSetpoints();
+        taken = lvm->setPosition[2];
+        other = lvm->setPosition[3];
+        p->UpdateChanges(before, 0, 0, QVariant(), 2);
+        baseline(lvm);
+    });
+    QCOMPARE(taken, setpoint);
+    QCOMPARE(other, 60.0);
+}
+
 void TestVoithLvmChecks::sequencerSteps_data()
 {
     QTest::addColumn<int>("system");

@@ -67,6 +67,11 @@ void preset(VoithLvmInstance* lvm, const QString& presets)
         else if (name == "posstate") lvm->positioningState[i] = value.toInt();
         else if (name == "confirmed") lvm->setpointConfirmed[i] = value == "true";
         else if (name == "setpos") lvm->setPosition[i] = value.toDouble();
+        else if (name == "raw") {
+            // A position as read from the actuator.
+            lvm->actRawPosition[i] = value.toDouble();
+            lvm->positionRead[i] = true;
+        }
         else if (name == "configstep") lvm->configurationStep = value.toInt();
         else if (name == "lvdt") lvm->actLvdtPosition[i] = value.toDouble();
         else if (name == "lvdtraw") lvm->actLvdtRawPosition[i] = value.toDouble();
@@ -176,9 +181,11 @@ void TestVoithLvmParser::replies_data()
     row("E-stop stays 23 without a reset", 3, 10, "", 1, 's', "0080000C", true, {"status:1=23"}, none);
     row("E-stop with the enable set", 3, 10, "estopenable=true", 1, 's', "0080000C", true, {"status:1=23"}, none);
     row("high temperature", 3, 10, "temperature:1=60", 1, 's', "0000000C", true, {"status:1=17"});
-    row("watchdog restarts the configuration and sets the actuator up", 3, 10, "setpos:1=42", 1, 's', "0000000E",
-        true, {"status:1=0", "configstep:0=1", "setpos:1=0"},
+    row("watchdog restarts the configuration and sets the actuator up", 3, 10, "setpos:1=42;raw:1=30", 1, 's',
+        "0000000E", true, {"status:1=0", "configstep:0=1", "setpos:1=30"},
         {"01 H", "01 E 1", "01 G 2", "01 D A", "01 Y FF", "01 S R"});
+    row("watchdog before the position was read keeps the setpoint", 3, 10, "setpos:1=42", 1, 's', "0000000E", true,
+        {"status:1=0", "configstep:0=1", "setpos:1=42"}, {"01 H", "01 E 1", "01 G 2", "01 D A", "01 Y FF", "01 S R"});
     row("watchdog with a confirmed setpoint writes it back", 3, 10, "setpos:1=42;confirmed:1=true", 1, 's',
         "0000000E", true, {"status:1=0", "setpos:1=42", "raw:1=42"},
         {"01 H", "01 E 1", "01 G 2", "01 D A", "01 Y FF", "01 S R", "01 W 001838"});

@@ -6,6 +6,8 @@
 
 #include "ringtestutil.h"
 
+#include "linkedrow.h"
+
 #include "lvmring.h"
 #include "serialserverpeer.h"
 
@@ -109,7 +111,11 @@ private slots:
     void simulationAgainstEcho();
     void downloadsFirmware();
     void downloadLeavesAnUnreadPositionAlone();
+    void unreadPositionIsNoSetpoint_data();
+    void unreadPositionIsNoSetpoint();
     void downloadLongerThanTheLinkTimeout();
+    void initializeDuringADownload();
+    void linkedSetpointLeftToItsSource();
     void downloadCutBySilenceIsDoneAgain();
     void downloadNeverVerifiedIsGivenUp();
     void settingsChangedDuringADownload_data();
@@ -348,6 +354,49 @@ void TestVoithLvmSequencer::downloadLeavesAnUnreadPositionAlone()
     QCOMPARE(ring.actuators()[2].position, 4000);
 }
 
+// An actuator whose position never came back stands where it stands: neither setting it up
+// again nor switching its encoder makes the 0 of a position never read its setpoint, its
+// target or the position written into it.
+void TestVoithLvmSequencer::unreadPositionIsNoSetpoint_data()
+{
+    QTest::addColumn<bool>("switchEncoder");
+    QTest::newRow("set up at start") << false;
+    QTest::newRow("encoder switched") << true;
+}
+
+void TestVoithLvmSequencer::unreadPositionIsNoSetpoint()
+{
+    QFETCH(bool, switchEncoder);
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    PlatformHarness& h = s.h;
+    ring.actuators()[2].position = ring.actuators()[2].target = 4000;
+    ring.actuators()[2].positionUnreadable = true;
+    if (!s.up({{QStringLiteral(".Setup.SimulationMode"), false},
+               {QStringLiteral(".Set.Position"), QVariantList{50.0, 50.0, 20.0, 50.0, 50.0, 50.0, 50.0, 50.0, 50.0, 50.0}}}))
+        return;
+    VoithLvm* plugin = s.plugin;
+    // Zone 4 is set up and answers: the poll after its set-up has run for zone 3 too.
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.InitStatus", 4), QStringLiteral("0"), MoveMs);
+    int from = 0;
+    if (switchEncoder) {
+        from = ring.frameLog.size();
+        QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Set.UseEncoder"), TarnVArray{false, false}, 2));
+        QTRY_VERIFY_WITH_TIMEOUT(!trimmed(ring.frameLog.mid(from)).filter(QRegularExpression(QStringLiteral("^04 W "))).isEmpty(),
+                                 MoveMs);
+    }
+    const int polls = ring.frameLog.count(QStringLiteral("04 S ?       "));
+    QTRY_VERIFY_WITH_TIMEOUT(ring.frameLog.count(QStringLiteral("04 S ?       ")) >= polls + 2, MoveMs);
+    const QStringList sent = trimmed(ring.frameLog.mid(from));
+    QVERIFY2(sent.filter(QRegularExpression(QStringLiteral("^03 [AW] "))).isEmpty(),
+             qPrintable(sent.filter(QRegularExpression(QStringLiteral("^03 [AW] "))).join(QLatin1Char('|'))));
+    if (switchEncoder)
+        QVERIFY(sent.contains(QStringLiteral("03 E 0")));
+    QCOMPARE(ring.actuators()[2].position, 4000);
+    QCOMPARE(ring.actuators()[2].target, 4000);
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("20"));
+}
+
 // The ring returns every download block, so a download that takes longer than the link's
 // time-out is no silence; it pauses at the 2 KB boundary until the returned blocks are in.
 void TestVoithLvmSequencer::downloadLongerThanTheLinkTimeout()
@@ -373,6 +422,66 @@ void TestVoithLvmSequencer::downloadLongerThanTheLinkTimeout()
         QCOMPARE(a.firmware.toHex(), image.toHex());
     QCOMPARE(TraceCapture::with(QStringLiteral("receive timeout occurred")), QStringList());
     QVERIFY(TraceCapture::with(QStringLiteral("wait command: 'L'")).size() >= 2);
+}
+
+// An initialization asked for while a download runs sends the sequencer to wait for the next
+// poll; the download in progress is taken up again from there and completed, and the
+// initialization is carried out after it.
+void TestVoithLvmSequencer::initializeDuringADownload()
+{
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    PlatformHarness& h = s.h;
+    QByteArray image;
+    for (int i = 0; i < 0x900; ++i)
+        image += char(i * 7 + 3);
+    {
+        QFile f(h.tempPath() + QStringLiteral("/fw.bin"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(image);
+    }
+    if (!s.up({}, true))
+        return;
+    TraceCapture::clear();
+    const int before = ring.frameLog.size();
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Setup.FirmwareFileName"), TarnVArray{QStringLiteral("fw.bin")}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!trimmed(ring.frameLog.mid(before)).filter(QRegularExpression(QStringLiteral("^FF L 804"))).isEmpty(), 3 * MoveMs);
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Set.Command"), TarnVArray{7}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("FF T ON")), 3 * MoveMs);
+    for (const lvmsim::SimActuator& a : ring.actuators())
+        QCOMPARE(a.firmware.toHex(), image.toHex());
+    QTRY_VERIFY_WITH_TIMEOUT(!trimmed(ring.frameLog.mid(before)).filter(QRegularExpression(QStringLiteral("^01 I"))).isEmpty(), 3 * MoveMs);
+}
+
+// Setpoints an installer linked to another plug-in's publication are left to it: the set-up at
+// start takes the actuator's own position as its setpoint, and the poll that follows does not
+// hand that on into the source.
+void TestVoithLvmSequencer::linkedSetpointLeftToItsSource()
+{
+    LvmRing ring(10);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/s.voithlvm.db");
+    tarl::PLUGINID id = -1;
+    loadWithStored(h, QStringLiteral("S"), db, {linkTo(ring.port())}, &id);
+    h.unload(id);
+    QVERIFY(tarl::test::linkRow(db, QStringLiteral(".Set.Position"), QStringLiteral("machine.Value")));
+    tarl::PLUGINID machineId = -1;
+    auto* machine = tarl::test::startLinkSource(h, QStringLiteral("machine"), int(QVariant::Double), QVariant(30.0), &machineId);
+    VoithLvm* plugin = loadLink(h, QStringLiteral("S"), db, &id);
+    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    const int polls = ring.frameLog.count(QStringLiteral("04 S ?       "));
+    QTRY_VERIFY_WITH_TIMEOUT(ring.frameLog.count(QStringLiteral("04 S ?       ")) >= polls + 2, MoveMs);
+    const QString written = tarl::test::writtenIntoSource(plugin, machine, QVariant(30.0));
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("30"));
+    // The next setpoint of the source drives the actuator.
+    machine->publishValues(QStringLiteral(".Value"), {QVariant(40.0)});
+    QTRY_COMPARE_WITH_TIMEOUT(ring.actuators()[0].target, 6000, MoveMs);
+    QVERIFY2(tarl::test::writtenIntoSource(plugin, machine, QVariant(40.0)).isEmpty(),
+             qPrintable(tarl::test::writtenIntoSource(plugin, machine, QVariant(40.0))));
+    h.unload(id);
+    h.unload(machineId);
 }
 
 // A ring that falls silent mid-download leaves the actuators with a part of the image and their

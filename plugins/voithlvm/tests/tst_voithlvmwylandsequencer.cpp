@@ -6,6 +6,8 @@
 
 #include "ringtestutil.h"
 
+#include "linkedrow.h"
+
 #include "serialserverpeer.h"
 #include "wylandmaster.h"
 
@@ -87,6 +89,8 @@ private slots:
     void setpointBeforeThePositionsAreRead();
     void scaleChangedBeforeTheNextRead_data();
     void scaleChangedBeforeTheNextRead();
+    void linkedSettingLeftToItsSource_data();
+    void linkedSettingLeftToItsSource();
 
 private:
     TraceCapture* traces = nullptr;
@@ -468,4 +472,44 @@ void TestVoithLvmWylandSequencer::scaleChangedBeforeTheNextRead()
 }
 
 QTEST_MAIN(TestVoithLvmWylandSequencer)
+void TestVoithLvmWylandSequencer::linkedSettingLeftToItsSource_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("sourceType");
+    QTest::addColumn<QVariant>("held");
+    QTest::newRow("setpoints, first positions read") << ".Set.Position" << int(QVariant::Double) << QVariant(30.0);
+    QTest::newRow("commands, one taken over") << ".Set.Command" << int(QVariant::Int) << QVariant(10);
+}
+
+// A setting an installer linked to another plug-in's publication is left to it: the sequencer
+// neither hands the positions it read on as setpoints nor clears a command it took over in the
+// source.
+void TestVoithLvmWylandSequencer::linkedSettingLeftToItsSource()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, sourceType);
+    QFETCH(QVariant, held);
+    WylandMaster master(20);
+    QVERIFY(master.start());
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/w.voithlvm.db");
+    tarl::PLUGINID id = -1;
+    loadWithStored(h, QStringLiteral("W"), db, {wylandTo(master.port())}, &id);
+    h.unload(id);
+    QVERIFY(tarl::test::linkRow(db, setting, QStringLiteral("machine.Value")));
+    tarl::PLUGINID machineId = -1;
+    auto* machine = tarl::test::startLinkSource(h, QStringLiteral("machine"), sourceType, held, &machineId);
+    const int from = master.commandLog.size();
+    VoithLvm* plugin = loadLink(h, QStringLiteral("W"), db, &id);
+    // Positions read and confirmed, then two more reads: the first feedbacks have been handled.
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 1), QStringLiteral("50"), ReadyMs);
+    const int reads = master.commandLog.mid(from).count(QStringLiteral("I"));
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.mid(from).count(QStringLiteral("I")) >= reads + 2, ReadyMs);
+    const QString written = tarl::test::writtenIntoSource(plugin, machine, held);
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+    QCOMPARE(zoneValue(plugin, setting, 0), held.toString());
+    h.unload(id);
+    h.unload(machineId);
+}
+
 #include "tst_voithlvmwylandsequencer.moc"
