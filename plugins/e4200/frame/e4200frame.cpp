@@ -112,7 +112,7 @@ void E4200Frame::traceRefusedSetting(Publication* setting, const QVariant& value
 bool E4200Frame::settingValue(const QVariant& value, int& setting)
 {
     double d = 0.0;
-    if (!ToFiniteReal(value, d))
+    if (value.isNull() || !ToFiniteReal(value, d))
         return false;
     // A count, a delay or a port is whole: a fraction rounded would be a setting nobody gave.
     if (d != std::trunc(d))
@@ -128,7 +128,7 @@ QString E4200Frame::takeTimeout(Publication* setting, const QVariant& value, qui
 {
     double d = 0.0;
     // Filled in one step: a name or a stored text holding "%1" is shown as it is, not filled in.
-    if (!ToFiniteReal(value, d))
+    if (value.isNull() || !ToFiniteReal(value, d))
         return QStringLiteral("*** %1: %2 is no finite number, refused: %3 stays in force ***")
             .arg(setting->getName(), value.toString(), QString::number(ms));
     // Below 0 or beyond 32 bits the number would wrap to a wait of weeks for a reply.
@@ -144,7 +144,7 @@ QString E4200Frame::takeTimeout(Publication* setting, const QVariant& value, qui
 bool E4200Frame::takeSetpoint(const QVariant& value, double& setpoint)
 {
     double v = 0.0;
-    if (!ToFiniteReal(value, v))
+    if (value.isNull() || !ToFiniteReal(value, v))
         return false;
     setpoint = clampSetpoint(v);
     return true;

@@ -63,6 +63,9 @@ private slots:
     void unreadOutputsAreNotTakenOver();
     void setpointUpdates_data();
     void setpointUpdates();
+    void emptyValuesRefused_data();
+    void emptyValuesRefused();
+    void storedEmptyNozzleCount();
     void slowCycleSequence();
     void slowCycleTimeSetting();
     void slowCycleStoppedGivesBackTheSetpoints_data();
@@ -299,6 +302,73 @@ void TestE4200Aqua::setpointUpdates()
     QCOMPARE(Simulator::writeLog().size(), pattern ? 1 : 0);
     cycle(d);
     QCOMPARE(read(d, ".Actuator.Feedbacks").value(0).toDouble(), E4200Aqua::percentOfStep(pattern, 16));
+    Fixture::park(d);
+}
+
+void TestE4200Aqua::emptyValuesRefused_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("setpoint") << ".Actuator.Setpoints"
+                              << "*** setpoint of zone #1 is no finite number, refused: the setpoint in force "
+                                 "stays ***";
+    QTest::newRow("slow cycle time") << ".System.SlowCycleOrBreakDelay"
+                                     << "is no whole finite number, refused: 30000 stays in force ***";
+}
+
+// An empty value (a null of the publication's number type) holds no number: it is refused like
+// a NaN, not taken as the 0 Qt reads it as, which would switch the zone's nozzles off or stop
+// the slow cycle.
+void TestE4200Aqua::emptyValuesRefused()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, refusal);
+    Simulator::addRack(rackOne(), {DO8});
+    const QString instance = fx->nextInstance(QStringLiteral("empty"));
+    fx->store(instance, {{QStringLiteral(".System.SlowCycleOrBreakDelay"), 1, 1, {30000}},
+                         {QStringLiteral(".System.PollCycleTime"), 1, 1, {20000}},
+                         {QStringLiteral(".Actuator.Setpoints"), 1, 2, {100.0, 20.0}}});
+    // 100 % is step 15 (1111), 20 % step 3 (0011): the outputs as found match the setpoints.
+    Simulator::setDigitalOutputs(rackOne(), 1, 0x3F);
+    E4200Aqua* d = fx->load<E4200Aqua>(instance);
+    cycle(d);
+    Simulator::clearWriteLog();
+
+    const QString name = instance + setting;
+    const QVariant empty(setting.endsWith(QLatin1String("Setpoints")) ? QVariant::Double : QVariant::Int);
+    QVERIFY(empty.isNull());
+    QVERIFY(fx->platform().requestUpdate(name, TarnVArray{empty}, 0));
+    // A later request, carried out after the first one.
+    const QString marker = pub(d, ".Actuator.ZoneDisable");
+    QVERIFY(fx->platform().requestUpdate(marker, TarnVArray{true}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(d, marker).value(1).toBool(), 30000);
+    Fixture::inThread(d, [] {});
+    QVERIFY2(log->contains(refusal), qPrintable(log->lines().join('\n')));
+    QCOMPARE(doubles(d->setpointArray()), (QVariantList{100.0, 20.0}));
+    QCOMPARE(d->slowCycleTime(), 30000);
+    QVERIFY(d->slowTimerActive());
+    QCOMPARE(outputs(), 0x3Fu);
+    QVERIFY(Simulator::writeLog().isEmpty());
+    QVERIFY(!Fixture::values(d, name).value(0).isNull());
+    QCOMPARE(Fixture::values(d, name).value(0).toDouble(),
+             setting.endsWith(QLatin1String("Setpoints")) ? 100.0 : 30000.0);
+    Fixture::park(d);
+}
+
+// A NULL in the database (what a NaN or a text that is no number stored in a table of whole
+// numbers reads back as) is no nozzle count: the count in force stays and is written back,
+// instead of a driver with no nozzle at all.
+void TestE4200Aqua::storedEmptyNozzleCount()
+{
+    Simulator::addRack(rackOne(), {DO8});
+    const QString instance = fx->nextInstance(QStringLiteral("nullplanes"));
+    fx->store(instance, {{QStringLiteral(".System.NbrPlanes"), 1, 1, {QVariant(QVariant::Int)}}});
+    E4200Aqua* d = fx->load<E4200Aqua>(instance);
+    Fixture::quiet(d);
+    QCOMPARE(d->planeCount(), 4);
+    QCOMPARE(toList(read(d, ".System.NbrPlanes")), QVariantList{4});
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{0, 0}));
+    QVERIFY(log->contains(QStringLiteral("is no whole finite number, refused: 4 stays in force ***")));
     Fixture::park(d);
 }
 

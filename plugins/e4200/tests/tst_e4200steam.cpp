@@ -291,6 +291,8 @@ private slots:
         QTest::newRow("0 and 1000 held to 10 and 500") << QVariant(0) << QVariant(1000) << 10 << 500;
         // A fraction is no delay: the delays in force stay, not the ones they round to.
         QTest::newRow("fractions refused") << QVariant(150.5) << QVariant(250.5) << 100 << 200;
+        // A NULL (Qt's empty value) is no delay either, not a 0 held up to 10.
+        QTest::newRow("empty values refused") << QVariant(QVariant::Int) << QVariant(QVariant::Int) << 100 << 200;
     }
     void delaysHeldAndWrittenBack()
     {
