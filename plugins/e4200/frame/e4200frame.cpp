@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace tarl {
@@ -30,6 +31,30 @@ constexpr int ZoneBoundChannels = 16;
 const QString DefaultRackAddress = QStringLiteral("192.168.127.254");
 const QString DefaultNetworkPattern = QStringLiteral("192.168.127.%1");
 constexpr int DefaultHostBase = 100;
+
+// A setting read only at Load: a request it would refuse there is refused here. Stored, such a
+// value would replace the setting's stored value, and the next Load would find no number in the
+// database (a NaN and a text are stored in a table of whole numbers as NULL and as a text that
+// reads back as nothing, a fraction reads back rounded) and run on the default instead: with
+// another number of nozzles or zones, the tables of addresses and setpoints stored for the old
+// shape are dropped.
+class LoadOnlySetting : public SQLPublication {
+public:
+    using Refusal = std::function<QString(Publication*, const QVariant&)>;
+    LoadOnlySetting(PluginInterface* owner, Refusal check) : SQLPublication(owner), refusal(std::move(check)) {}
+
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        for (const QVariant& v : values) {
+            if (!refusal(this, v).isEmpty())
+                return false;
+        }
+        return SQLPublication::UserRequestAutoUpdate(values, index, userData);
+    }
+
+private:
+    Refusal refusal;
+};
 
 } // namespace
 
@@ -74,6 +99,35 @@ SQLPublication* E4200Frame::publish(const QString& name, const QString& descript
     // Every publication of a driver has the shape of its racks, zones or settings: a requested
     // change reaching past the end is taken for the elements held and no further, as elements
     // past the end would stand for no zone or setting yet be shown to every window.
+    publication->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
+    created.append(publication);
+    return publication;
+}
+
+SQLPublication* E4200Frame::publishLoadOnly(const QString& name, const QString& description,
+                                            TarnVArray& defaults, LoadOnly kind)
+{
+    auto refusal = [this, kind](Publication* setting, const QVariant& value) {
+        QString why;
+        if (kind == LoadOnly::Timeout) {
+            quint32 ms = timeoutMs;
+            why = takeTimeout(setting, value, ms);
+        }
+        else if (int whole = 0; !settingValue(value, whole)) {
+            why = QStringLiteral("*** %1: %2 is no whole finite number, refused ***")
+                      .arg(setting->getName(), value.toString());
+        }
+        if (!why.isEmpty())
+            trace("RequestUpdate", why);
+        return why;
+    };
+    const UserDataProperty property(traits.prefix + description, 1, 1,
+                                    defaults.isEmpty() ? QVariant::Invalid
+                                                       : QVariant::Type(defaults[0].userType()),
+                                    true);
+    auto* publication = new LoadOnlySetting(this, refusal);
+    publication->SQLPublish(name, property, defaults, true, true, GetPluginInstanceName(),
+                            TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
     publication->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     created.append(publication);
     return publication;
@@ -324,16 +378,15 @@ void E4200Frame::createSettings()
     v.clear();
     v << nbrRacks;
     Publication* p =
-        publish(QStringLiteral(".System.NbrRacks"), QStringLiteral("number of MOXA ioLogik E4200 racks"), 1,
-                1, v, true, TarnQSqlDatabase::PropertyRead);
+        publishLoadOnly(QStringLiteral(".System.NbrRacks"), QStringLiteral("number of MOXA ioLogik E4200 racks"),
+                        v, LoadOnly::WholeNumber);
     nbrRacks = checkSetting(p, v, 1, RacksMax, nbrRacks);
     trace("Load", QStringLiteral("System: number of racks: %1").arg(nbrRacks));
 
     if (traits.hasPlanes) {
         v.clear();
         v << nbrPlanes;
-        p = publish(QStringLiteral(".System.NbrPlanes"), traits.planesText, 1, 1, v, true,
-                    TarnQSqlDatabase::PropertyRead);
+        p = publishLoadOnly(QStringLiteral(".System.NbrPlanes"), traits.planesText, v, LoadOnly::WholeNumber);
         nbrPlanes = checkSetting(p, v, traits.planesMin, traits.planesMax, nbrPlanes);
         trace("Load", planesTrace());
     }
@@ -341,8 +394,7 @@ void E4200Frame::createSettings()
     const int zoneBound = ZoneBoundFactor * (ZoneBoundChannels * nbrRacks / (nbrPlanes + 2));
     v.clear();
     v << nbrZones;
-    p = publish(QStringLiteral(".System.NbrZones"), traits.zonesText, 1, 1, v, true,
-                TarnQSqlDatabase::PropertyRead);
+    p = publishLoadOnly(QStringLiteral(".System.NbrZones"), traits.zonesText, v, LoadOnly::WholeNumber);
     nbrZones = checkSetting(p, v, 1, std::max(1, zoneBound), std::clamp(nbrZones, 1, std::max(1, zoneBound)));
     trace("Load", QStringLiteral("System: number of zones: %1").arg(nbrZones));
 
@@ -372,8 +424,7 @@ void E4200Frame::createSettings()
     // The port is one 16-bit number: anything else is taken to the nearer end and written back.
     v.clear();
     v << uint(port);
-    p = publish(QStringLiteral(".Link.TcpPort"), QStringLiteral("TCP port"), 1, 1, v, true,
-                TarnQSqlDatabase::PropertyRead);
+    p = publishLoadOnly(QStringLiteral(".Link.TcpPort"), QStringLiteral("TCP port"), v, LoadOnly::WholeNumber);
     int readPort = v.isEmpty() ? 0 : int(port);
     const bool finitePort = v.isEmpty() || settingValue(v[0], readPort);
     if (!finitePort)
@@ -391,8 +442,7 @@ void E4200Frame::createSettings()
 
     v.clear();
     v << uint(timeoutMs);
-    p = publish(QStringLiteral(".Link.Timeout"), QStringLiteral("timeout [ms]"), 1, 1, v, true,
-                TarnQSqlDatabase::PropertyRead);
+    p = publishLoadOnly(QStringLiteral(".Link.Timeout"), QStringLiteral("timeout [ms]"), v, LoadOnly::Timeout);
     const QString refusal = v.isEmpty() ? QString() : takeTimeout(p, v[0], timeoutMs);
     if (!refusal.isEmpty()) {
         trace("checkSetting", refusal);

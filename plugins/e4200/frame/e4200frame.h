@@ -134,6 +134,11 @@ protected:
     SQLPublication* publish(const QString& name, const QString& description, int rows, int columns,
                             TarnVArray& defaults, bool kept, int propertyAction, bool prefixed = true,
                             bool fromDefaults = false);
+    // A setting that only the next Load reads: a requested value that Load would refuse is
+    // refused when it is requested, so that the value stored stays for that Load.
+    enum class LoadOnly { WholeNumber, Timeout };
+    SQLPublication* publishLoadOnly(const QString& name, const QString& description, TarnVArray& defaults,
+                                    LoadOnly kind);
     // Range check of a setting (first element as int); a corrected value is written back. A value
     // that is no finite number is refused: inForce stays, is written back, and the refusal traced.
     int checkSetting(Publication* setting, TarnVArray& values, int low, int high, int inForce);

@@ -66,6 +66,8 @@ private slots:
     void emptyValuesRefused_data();
     void emptyValuesRefused();
     void storedEmptyNozzleCount();
+    void loadOnlySettingsKeepTheirStoredValue_data();
+    void loadOnlySettingsKeepTheirStoredValue();
     void slowCycleSequence();
     void slowCycleTimeSetting();
     void slowCycleStoppedGivesBackTheSetpoints_data();
@@ -370,6 +372,63 @@ void TestE4200Aqua::storedEmptyNozzleCount()
     QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{0, 0}));
     QVERIFY(log->contains(QStringLiteral("is no whole finite number, refused: 4 stays in force ***")));
     Fixture::park(d);
+}
+
+void TestE4200Aqua::loadOnlySettingsKeepTheirStoredValue_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariant>("requested");
+    QTest::newRow("nozzles NaN") << ".System.NbrPlanes" << QVariant(std::nan(""));
+    QTest::newRow("nozzles text") << ".System.NbrPlanes" << QVariant(QStringLiteral("abc"));
+    QTest::newRow("nozzles 1e400") << ".System.NbrPlanes" << QVariant(QStringLiteral("1e400"));
+    QTest::newRow("nozzles fraction") << ".System.NbrPlanes" << QVariant(2.5);
+    QTest::newRow("nozzles empty") << ".System.NbrPlanes" << QVariant(QVariant::Int);
+    QTest::newRow("zones text") << ".System.NbrZones" << QVariant(QStringLiteral("abc"));
+    QTest::newRow("racks NaN") << ".System.NbrRacks" << QVariant(std::nan(""));
+    QTest::newRow("time-out NaN") << ".Link.Timeout" << QVariant(std::nan(""));
+    QTest::newRow("port text") << ".Link.TcpPort" << QVariant(QStringLiteral("abc"));
+}
+
+// The nozzle and zone counts, the racks and the link settings are read only at Load. A request
+// that Load would refuse is refused when it comes: stored, it would replace the value stored,
+// and the next Load would run on a default instead (for the counts, with the tables of addresses
+// and setpoints of the old shape dropped).
+void TestE4200Aqua::loadOnlySettingsKeepTheirStoredValue()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariant, requested);
+    Simulator::addRack(rackOne(), {DO8});
+    const QString instance = fx->nextInstance(QStringLiteral("loadonly"));
+    const QVariantList wiring{"1:1:3", "1:1:2", "1:1:1", "1:1:0"};
+    fx->store(instance, {{QStringLiteral(".System.NbrPlanes"), 1, 1, {2}},
+                         {QStringLiteral(".System.NbrZones"), 1, 1, {2}},
+                         {QStringLiteral(".Link.Timeout"), 1, 1, {3000u}},
+                         {QStringLiteral(".Actuator.Addresses"), 2, 2, wiring},
+                         {QStringLiteral(".System.PollCycleTime"), 1, 1, {0}}});
+    auto* d = new E4200Aqua;
+    d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+    const tarl::PLUGINID id = fx->platform().registerPlugin(d, instance, fx->databaseOf(instance));
+    const QString name = instance + setting;
+    const TarnVArray before = Fixture::values(d, name);
+    fx->platform().requestUpdate(name, TarnVArray{requested}, 0);
+    // A later request, carried out after the first one.
+    const QString marker = pub(d, ".Actuator.ZoneDisable");
+    QVERIFY(fx->platform().requestUpdate(marker, TarnVArray{true}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(d, marker).value(1).toBool(), 30000);
+    QCOMPARE(Fixture::values(d, name), before);
+    QVERIFY(log->contains(QStringLiteral("refused")));
+    fx->platform().unload(id);
+
+    E4200Aqua* again = fx->load<E4200Aqua>(instance);
+    Fixture::quiet(again);
+    QCOMPARE(Fixture::values(again, name), before);
+    QCOMPARE(again->planeCount(), 2);
+    QCOMPARE(again->zoneCount(), 2);
+    QCOMPARE(again->rackCount(), 1);
+    QCOMPARE(again->timeout(), 3000u);
+    QCOMPARE(again->tcpPort(), quint16(502));
+    QCOMPARE(toList(read(again, ".Actuator.Addresses")), wiring);
+    Fixture::park(again);
 }
 
 void TestE4200Aqua::slowCycleSequence()
