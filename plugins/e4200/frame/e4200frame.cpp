@@ -33,11 +33,10 @@ const QString DefaultNetworkPattern = QStringLiteral("192.168.127.%1");
 constexpr int DefaultHostBase = 100;
 
 // A setting read only at Load: a request it would refuse there is refused here. Stored, such a
-// value would replace the setting's stored value, and the next Load would find no number in the
-// database (a NaN and a text are stored in a table of whole numbers as NULL and as a text that
-// reads back as nothing, a fraction reads back rounded) and run on the default instead: with
-// another number of nozzles or zones, the tables of addresses and setpoints stored for the old
-// shape are dropped.
+// value would replace the setting's stored value, and the next Load would not see what was given
+// (from a table of whole numbers a NaN reads back as nothing, a text that is no number as nothing
+// or 0, a fraction rounded) and run on the default or on 0 instead: with another number of
+// nozzles or zones, the tables of addresses and setpoints stored for the old shape are dropped.
 class LoadOnlySetting : public SQLPublication {
 public:
     using Refusal = std::function<QString(Publication*, const QVariant&)>;
