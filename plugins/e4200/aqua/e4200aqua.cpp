@@ -92,9 +92,8 @@ void E4200Aqua::loadExtraSettings()
 {
     TarnVArray v;
     v << slowCycle;
-    slowCyclePub =
-        publish(QStringLiteral(".System.SlowCycleOrBreakDelay"), QStringLiteral("slow cycle time [ms]"), 1, 1,
-                v, true, TarnQSqlDatabase::PropertyRead);
+    slowCyclePub = publishLoadOnly(QStringLiteral(".System.SlowCycleOrBreakDelay"),
+                                   QStringLiteral("slow cycle time [ms]"), v, LoadOnly::Watched);
     slowCycle = checkSetting(slowCyclePub, v, 0, SlowCycleMax, slowCycle);
     trace("Load", QStringLiteral("System: slow cycle time: %1 [ms]").arg(slowCycle));
     slowTimer = new QTimer(this);

@@ -104,10 +104,12 @@ SQLPublication* E4200Frame::publish(const QString& name, const QString& descript
 }
 
 SQLPublication* E4200Frame::publishLoadOnly(const QString& name, const QString& description,
-                                            TarnVArray& defaults, LoadOnly kind)
+                                            TarnVArray& defaults, LoadOnly kind, bool prefixed)
 {
     auto refusal = [this, kind](Publication* setting, const QVariant& value) {
         QString why;
+        if (kind == LoadOnly::Watched && slotsConnected)
+            return why;
         if (kind == LoadOnly::Timeout) {
             quint32 ms = timeoutMs;
             why = takeTimeout(setting, value, ms);
@@ -120,7 +122,7 @@ SQLPublication* E4200Frame::publishLoadOnly(const QString& name, const QString& 
             trace("RequestUpdate", why);
         return why;
     };
-    const UserDataProperty property(traits.prefix + description, 1, 1,
+    const UserDataProperty property(prefixed ? traits.prefix + description : description, 1, 1,
                                     defaults.isEmpty() ? QVariant::Invalid
                                                        : QVariant::Type(defaults[0].userType()),
                                     true);
@@ -399,8 +401,8 @@ void E4200Frame::createSettings()
 
     v.clear();
     v << pollCycle;
-    pollCyclePub = publish(QStringLiteral(".System.PollCycleTime"), traits.pollCycleText, 1, 1, v, true,
-                           TarnQSqlDatabase::PropertyRead);
+    pollCyclePub = publishLoadOnly(QStringLiteral(".System.PollCycleTime"), traits.pollCycleText, v,
+                                   LoadOnly::Watched);
     pollCycle = checkSetting(pollCyclePub, v, traits.pollCycleMin, traits.pollCycleMax, pollCycle);
     trace("Load", traits.pollCycleTrace.arg(pollCycle));
 

@@ -135,10 +135,12 @@ protected:
                             TarnVArray& defaults, bool kept, int propertyAction, bool prefixed = true,
                             bool fromDefaults = false);
     // A setting that only the next Load reads: a requested value that Load would refuse is
-    // refused when it is requested, so that the value stored stays for that Load.
-    enum class LoadOnly { WholeNumber, Timeout };
+    // refused when it is requested, so that the value stored stays for that Load. A setting that
+    // a slot watches (Watched) is one too until the slots are connected, as after a failed Load;
+    // once they are, its slot refuses such a value and writes back the one in force.
+    enum class LoadOnly { WholeNumber, Timeout, Watched };
     SQLPublication* publishLoadOnly(const QString& name, const QString& description, TarnVArray& defaults,
-                                    LoadOnly kind);
+                                    LoadOnly kind, bool prefixed = true);
     // Range check of a setting (first element as int); a corrected value is written back. A value
     // that is no finite number is refused: inForce stays, is written back, and the refusal traced.
     int checkSetting(Publication* setting, TarnVArray& values, int low, int high, int inForce);

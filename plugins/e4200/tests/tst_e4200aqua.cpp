@@ -378,32 +378,45 @@ void TestE4200Aqua::loadOnlySettingsKeepTheirStoredValue_data()
 {
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QVariant>("requested");
-    QTest::newRow("nozzles NaN") << ".System.NbrPlanes" << QVariant(std::nan(""));
-    QTest::newRow("nozzles text") << ".System.NbrPlanes" << QVariant(QStringLiteral("abc"));
-    QTest::newRow("nozzles 1e400") << ".System.NbrPlanes" << QVariant(QStringLiteral("1e400"));
-    QTest::newRow("nozzles fraction") << ".System.NbrPlanes" << QVariant(2.5);
-    QTest::newRow("nozzles empty") << ".System.NbrPlanes" << QVariant(QVariant::Int);
-    QTest::newRow("zones text") << ".System.NbrZones" << QVariant(QStringLiteral("abc"));
-    QTest::newRow("racks NaN") << ".System.NbrRacks" << QVariant(std::nan(""));
-    QTest::newRow("time-out NaN") << ".Link.Timeout" << QVariant(std::nan(""));
-    QTest::newRow("port text") << ".Link.TcpPort" << QVariant(QStringLiteral("abc"));
+    QTest::addColumn<bool>("rackDown");
+    QTest::newRow("nozzles NaN") << ".System.NbrPlanes" << QVariant(std::nan("")) << false;
+    QTest::newRow("nozzles text") << ".System.NbrPlanes" << QVariant(QStringLiteral("abc")) << false;
+    QTest::newRow("nozzles 1e400") << ".System.NbrPlanes" << QVariant(QStringLiteral("1e400")) << false;
+    QTest::newRow("nozzles fraction") << ".System.NbrPlanes" << QVariant(2.5) << false;
+    QTest::newRow("nozzles empty") << ".System.NbrPlanes" << QVariant(QVariant::Int) << false;
+    QTest::newRow("zones text") << ".System.NbrZones" << QVariant(QStringLiteral("abc")) << false;
+    QTest::newRow("racks NaN") << ".System.NbrRacks" << QVariant(std::nan("")) << false;
+    QTest::newRow("time-out NaN") << ".Link.Timeout" << QVariant(std::nan("")) << false;
+    QTest::newRow("port text") << ".Link.TcpPort" << QVariant(QStringLiteral("abc")) << false;
+    // With the rack down Load fails, and no slot watches the cycle times until the next one.
+    QTest::newRow("failed Load: nozzles NaN") << ".System.NbrPlanes" << QVariant(std::nan("")) << true;
+    QTest::newRow("failed Load: poll cycle text") << ".System.PollCycleTime" << QVariant(QStringLiteral("abc"))
+                                                  << true;
+    QTest::newRow("failed Load: poll cycle NaN") << ".System.PollCycleTime" << QVariant(std::nan("")) << true;
+    QTest::newRow("failed Load: slow cycle NaN") << ".System.SlowCycleOrBreakDelay" << QVariant(std::nan(""))
+                                                 << true;
+    QTest::newRow("failed Load: slow cycle fraction") << ".System.SlowCycleOrBreakDelay" << QVariant(20000.5)
+                                                      << true;
 }
 
-// The nozzle and zone counts, the racks and the link settings are read only at Load. A request
-// that Load would refuse is refused when it comes: stored, it would replace the value stored,
-// and the next Load would run on a default instead (for the counts, with the tables of addresses
-// and setpoints of the old shape dropped).
+// The nozzle and zone counts, the racks and the link settings are read only at Load, and so is
+// every setting while Load has failed. A request that Load would refuse is refused when it comes:
+// stored, it would replace the value stored, and the next Load would run on a default instead
+// (for the counts, with the tables of addresses and setpoints of the old shape dropped).
 void TestE4200Aqua::loadOnlySettingsKeepTheirStoredValue()
 {
     QFETCH(QString, setting);
     QFETCH(QVariant, requested);
-    Simulator::addRack(rackOne(), {DO8});
+    QFETCH(bool, rackDown);
+    if (!rackDown)
+        Simulator::addRack(rackOne(), {DO8});
     const QString instance = fx->nextInstance(QStringLiteral("loadonly"));
     const QVariantList wiring{"1:1:3", "1:1:2", "1:1:1", "1:1:0"};
     fx->store(instance, {{QStringLiteral(".System.NbrPlanes"), 1, 1, {2}},
                          {QStringLiteral(".System.NbrZones"), 1, 1, {2}},
                          {QStringLiteral(".Link.Timeout"), 1, 1, {3000u}},
                          {QStringLiteral(".Actuator.Addresses"), 2, 2, wiring},
+                         {QStringLiteral(".System.SlowCycleOrBreakDelay"), 1, 1, {20000}},
                          {QStringLiteral(".System.PollCycleTime"), 1, 1, {0}}});
     auto* d = new E4200Aqua;
     d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
@@ -419,7 +432,11 @@ void TestE4200Aqua::loadOnlySettingsKeepTheirStoredValue()
     QVERIFY(log->contains(QStringLiteral("refused")));
     fx->platform().unload(id);
 
+    if (rackDown)
+        Simulator::addRack(rackOne(), {DO8});
     E4200Aqua* again = fx->load<E4200Aqua>(instance);
+    QCOMPARE(again->pollCycleTime(), 0);
+    QCOMPARE(again->slowCycleTime(), 20000);
     Fixture::quiet(again);
     QCOMPARE(Fixture::values(again, name), before);
     QCOMPARE(again->planeCount(), 2);

@@ -318,6 +318,41 @@ private slots:
         Fixture::park(d);
     }
 
+    // A delay requested that the tick would refuse is refused at once: stored, it would replace the
+    // delay stored, and a Load before the next tick (none runs while the poll cycle is below its
+    // limit) would find no delay in the database and run on the default.
+    void delayRequestsThatAreNoNumberKeepTheStoredDelay()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        fixture.store(name, {{".System.SlowCycleOrBreakDelay", 1, 1, {150}},
+                             {".System.LineFrequencyOrMakeDelay", 1, 1, {250}}});
+        auto* d = new E4200Steam;
+        d->holdSteps(true);
+        d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+        auto& platform = fixture.platform();
+        const tarl::PLUGINID id = platform.registerPlugin(d, name, fixture.databaseOf(name));
+        Fixture::quiet(d);
+        platform.requestUpdate(name + ".System.SlowCycleOrBreakDelay", TarnVArray{std::nan("")}, 0);
+        platform.requestUpdate(name + ".System.LineFrequencyOrMakeDelay", TarnVArray{QStringLiteral("abc")}, 0);
+        // A later request, carried out after both.
+        QVERIFY(platform.requestUpdate(name + ".Actuator.ZoneDisable", TarnVArray{true}, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(d, name + ".Actuator.ZoneDisable").value(1).toBool(), 30000);
+        QCOMPARE(toList(Fixture::values(d, name + ".System.SlowCycleOrBreakDelay")), QVariantList{150});
+        QCOMPARE(toList(Fixture::values(d, name + ".System.LineFrequencyOrMakeDelay")), QVariantList{250});
+        platform.unload(id);
+
+        E4200Steam* again = start(name);
+        const double t0 = clock->nowMs();
+        tick(again);
+        const QList<Write> w = writes(Simulator::writeLog());
+        QVERIFY(w.size() >= 2);
+        QCOMPARE(w[0].time, t0 + 150);
+        QCOMPARE(w[1].time, t0 + 150 + 250);
+        QCOMPARE(toList(Fixture::values(again, name + ".System.SlowCycleOrBreakDelay")), QVariantList{150});
+        QCOMPARE(toList(Fixture::values(again, name + ".System.LineFrequencyOrMakeDelay")), QVariantList{250});
+        Fixture::park(again);
+    }
+
     // A zone that does not exist is refused and the publications keep their zones; a change
     // that runs past the last zone is taken for the zones it names.
     void writesPastTheLastZone()
