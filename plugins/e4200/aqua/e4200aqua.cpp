@@ -106,9 +106,7 @@ void E4200Aqua::createActuatorPublications()
     TarnVArray v;
     v.insert(0, zones, 0.0);
     const TarnVArray defaults = v;
-    setpointsPub =
-        publish(QStringLiteral(".Actuator.Setpoints"), QStringLiteral("actuator setpoints (scaled values)"),
-                1, zones, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
+    setpointsPub = publishSetpoints(QStringLiteral("actuator setpoints (scaled values)"), zones, v);
     takeStoredSetpoints(v, defaults);
 
     v.clear();

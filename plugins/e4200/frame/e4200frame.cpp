@@ -32,11 +32,12 @@ const QString DefaultRackAddress = QStringLiteral("192.168.127.254");
 const QString DefaultNetworkPattern = QStringLiteral("192.168.127.%1");
 constexpr int DefaultHostBase = 100;
 
-// A setting read only at Load: a request it would refuse there is refused here. Stored, such a
-// value would replace the setting's stored value, and the next Load would not see what was given
-// (from a table of whole numbers a NaN reads back as nothing, a text that is no number as nothing
-// or 0, a fraction rounded) and run on the default or on 0 instead: with another number of
-// nozzles or zones, the tables of addresses and setpoints stored for the old shape are dropped.
+// A setting read only at Load (and the setpoints while the driver does not run): a request that
+// Load would refuse is refused here. Stored, such a value would replace the value stored, and the
+// next Load would not see what was given (from a table of whole numbers a NaN reads back as
+// nothing, a text that is no number as nothing or 0, a fraction rounded) and run on the default
+// or on 0 instead: with another number of nozzles or zones, the tables of addresses and setpoints
+// stored for the old shape are dropped.
 class LoadOnlySetting : public SQLPublication {
 public:
     using Refusal = std::function<QString(Publication*, const QVariant&)>;
@@ -129,6 +130,27 @@ SQLPublication* E4200Frame::publishLoadOnly(const QString& name, const QString& 
     auto* publication = new LoadOnlySetting(this, refusal);
     publication->SQLPublish(name, property, defaults, true, true, GetPluginInstanceName(),
                             TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+    publication->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
+    created.append(publication);
+    return publication;
+}
+
+SQLPublication* E4200Frame::publishSetpoints(const QString& description, int zones, TarnVArray& defaults)
+{
+    auto refusal = [this](Publication* setpoints, const QVariant& value) {
+        double setpoint = 0.0;
+        if (slotsConnected || takeSetpoint(value, setpoint))
+            return QString();
+        const QString why = QStringLiteral("*** %1: %2 is no finite number, refused ***")
+                                .arg(setpoints->getName(), value.toString());
+        trace("RequestUpdate", why);
+        return why;
+    };
+    const UserDataProperty property(traits.prefix + description, zones, 1, QVariant::Double, true);
+    auto* publication = new LoadOnlySetting(this, refusal);
+    publication->SQLPublish(QStringLiteral(".Actuator.Setpoints"), property, defaults, true, true,
+                            GetPluginInstanceName(), TarnQSqlDatabase::PropertyReadKeepSize,
+                            TarnQSqlDatabase::ValueRead);
     publication->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     created.append(publication);
     return publication;

@@ -141,6 +141,9 @@ protected:
     enum class LoadOnly { WholeNumber, Timeout, Watched };
     SQLPublication* publishLoadOnly(const QString& name, const QString& description, TarnVArray& defaults,
                                     LoadOnly kind, bool prefixed = true);
+    // .Actuator.Setpoints (1 x zones, kept): until the slots are connected (after a failed Load)
+    // a value that is no finite number is refused when requested, as the next Load would.
+    SQLPublication* publishSetpoints(const QString& description, int zones, TarnVArray& defaults);
     // Range check of a setting (first element as int); a corrected value is written back. A value
     // that is no finite number is refused: inForce stays, is written back, and the refusal traced.
     int checkSetting(Publication* setting, TarnVArray& values, int low, int high, int inForce);

@@ -109,9 +109,7 @@ void E4200Steam::createActuatorPublications()
 {
     const int zones = nbrZones;
     TarnVArray v = filledArray(zones, 0.0);
-    setpointsPub =
-        publish(QStringLiteral(".Actuator.Setpoints"), QStringLiteral("actuator setpoints (scaled values)"),
-                1, zones, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
+    setpointsPub = publishSetpoints(QStringLiteral("actuator setpoints (scaled values)"), zones, v);
     // Stored values that are refused or held to the range show as the setpoints in force at once.
     if (takeStoredSetpoints(v, filledArray(zones, 0.0)))
         publishWhole(setpointsPub, setpoints);

@@ -353,6 +353,39 @@ private slots:
         Fixture::park(again);
     }
 
+    // While Load has failed (the rack was down) no tick reads the setpoints: one requested that
+    // is no number is refused at once, or the next Load would find no setpoint stored for its zone
+    // and give it 0 %.
+    void setpointRequestsOfAFailedLoadKeepTheStoredSetpoint()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        fixture.store(name, setpoints({40.0, 60.0, 0.0, 0.0, 50.0, 0.0}));
+        Simulator::setOnline(rackOne(), false);
+        auto* d = new E4200Steam;
+        d->holdSteps(true);
+        d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+        auto& platform = fixture.platform();
+        const tarl::PLUGINID id = platform.registerPlugin(d, name, fixture.databaseOf(name));
+        const TarnVArray stored = Fixture::values(d, name + ".Actuator.Setpoints");
+        QCOMPARE(doubles(stored), (QVariantList{40.0, 60.0, 0.0, 0.0, 50.0, 0.0}));
+        platform.requestUpdate(name + ".Actuator.Setpoints", TarnVArray{std::nan(""), QStringLiteral("abc")}, 0);
+        platform.requestUpdate(name + ".Actuator.Setpoints", TarnVArray{QVariant(QVariant::Double)}, 4);
+        // A later request, carried out after both.
+        QVERIFY(platform.requestUpdate(name + ".Actuator.ZoneDisable", TarnVArray{true}, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(d, name + ".Actuator.ZoneDisable").value(1).toBool(), 30000);
+        QCOMPARE(Fixture::values(d, name + ".Actuator.Setpoints"), stored);
+        platform.unload(id);
+
+        Simulator::setOnline(rackOne(), true);
+        E4200Steam* again = start(name);
+        QCOMPARE(doubles(Fixture::values(again, name + ".Actuator.Setpoints")),
+                 (QVariantList{40.0, 60.0, 0.0, 0.0, 50.0, 0.0}));
+        // The first tick serves zones 1 and 5: 40 % is 10.4 mA, 50 % 12 mA.
+        tick(again);
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 2).mid(0, 2), (QVector<double>{10.4, 12.0}));
+        Fixture::park(again);
+    }
+
     // A zone that does not exist is refused and the publications keep their zones; a change
     // that runs past the last zone is taken for the zones it names.
     void writesPastTheLastZone()
