@@ -92,9 +92,8 @@ void E4200Aqua::loadExtraSettings()
 {
     TarnVArray v;
     v << slowCycle;
-    slowCyclePub =
-        publish(QStringLiteral(".System.SlowCycleOrBreakDelay"), QStringLiteral("slow cycle time [ms]"), 1, 1,
-                v, true, TarnQSqlDatabase::PropertyRead);
+    slowCyclePub = publishLoadOnly(QStringLiteral(".System.SlowCycleOrBreakDelay"),
+                                   QStringLiteral("slow cycle time [ms]"), v, LoadOnly::Watched);
     slowCycle = checkSetting(slowCyclePub, v, 0, SlowCycleMax, slowCycle);
     trace("Load", QStringLiteral("System: slow cycle time: %1 [ms]").arg(slowCycle));
     slowTimer = new QTimer(this);
@@ -107,9 +106,7 @@ void E4200Aqua::createActuatorPublications()
     TarnVArray v;
     v.insert(0, zones, 0.0);
     const TarnVArray defaults = v;
-    setpointsPub =
-        publish(QStringLiteral(".Actuator.Setpoints"), QStringLiteral("actuator setpoints (scaled values)"),
-                1, zones, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
+    setpointsPub = publishSetpoints(QStringLiteral("actuator setpoints (scaled values)"), zones, v);
     takeStoredSetpoints(v, defaults);
 
     v.clear();

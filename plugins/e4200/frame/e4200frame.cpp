@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace tarl {
@@ -30,6 +31,30 @@ constexpr int ZoneBoundChannels = 16;
 const QString DefaultRackAddress = QStringLiteral("192.168.127.254");
 const QString DefaultNetworkPattern = QStringLiteral("192.168.127.%1");
 constexpr int DefaultHostBase = 100;
+
+// A setting read only at Load (and the setpoints while the driver does not run): a request that
+// Load would refuse is refused here. Stored, such a value would replace the value stored, and the
+// next Load would not see what was given (from a table of whole numbers a NaN reads back as
+// nothing, a text that is no number as nothing or 0, a fraction rounded) and run on the default
+// or on 0 instead: with another number of nozzles or zones, the tables of addresses and setpoints
+// stored for the old shape are dropped.
+class LoadOnlySetting : public SQLPublication {
+public:
+    using Refusal = std::function<QString(Publication*, const QVariant&)>;
+    LoadOnlySetting(PluginInterface* owner, Refusal check) : SQLPublication(owner), refusal(std::move(check)) {}
+
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        for (const QVariant& v : values) {
+            if (!refusal(this, v).isEmpty())
+                return false;
+        }
+        return SQLPublication::UserRequestAutoUpdate(values, index, userData);
+    }
+
+private:
+    Refusal refusal;
+};
 
 } // namespace
 
@@ -79,6 +104,58 @@ SQLPublication* E4200Frame::publish(const QString& name, const QString& descript
     return publication;
 }
 
+SQLPublication* E4200Frame::publishLoadOnly(const QString& name, const QString& description,
+                                            TarnVArray& defaults, LoadOnly kind, bool prefixed)
+{
+    auto refusal = [this, kind](Publication* setting, const QVariant& value) {
+        QString why;
+        if (kind == LoadOnly::Watched && slotsConnected)
+            return why;
+        if (kind == LoadOnly::Timeout) {
+            quint32 ms = timeoutMs;
+            why = takeTimeout(setting, value, ms);
+        }
+        else if (int whole = 0; !settingValue(value, whole)) {
+            why = QStringLiteral("*** %1: %2 is no whole finite number, refused ***")
+                      .arg(setting->getName(), value.toString());
+        }
+        if (!why.isEmpty())
+            trace("RequestUpdate", why);
+        return why;
+    };
+    const UserDataProperty property(prefixed ? traits.prefix + description : description, 1, 1,
+                                    defaults.isEmpty() ? QVariant::Invalid
+                                                       : QVariant::Type(defaults[0].userType()),
+                                    true);
+    auto* publication = new LoadOnlySetting(this, refusal);
+    publication->SQLPublish(name, property, defaults, true, true, GetPluginInstanceName(),
+                            TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+    publication->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
+    created.append(publication);
+    return publication;
+}
+
+SQLPublication* E4200Frame::publishSetpoints(const QString& description, int zones, TarnVArray& defaults)
+{
+    auto refusal = [this](Publication* setpoints, const QVariant& value) {
+        double setpoint = 0.0;
+        if (slotsConnected || takeSetpoint(value, setpoint))
+            return QString();
+        const QString why = QStringLiteral("*** %1: %2 is no finite number, refused ***")
+                                .arg(setpoints->getName(), value.toString());
+        trace("RequestUpdate", why);
+        return why;
+    };
+    const UserDataProperty property(traits.prefix + description, zones, 1, QVariant::Double, true);
+    auto* publication = new LoadOnlySetting(this, refusal);
+    publication->SQLPublish(QStringLiteral(".Actuator.Setpoints"), property, defaults, true, true,
+                            GetPluginInstanceName(), TarnQSqlDatabase::PropertyReadKeepSize,
+                            TarnQSqlDatabase::ValueRead);
+    publication->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
+    created.append(publication);
+    return publication;
+}
+
 int E4200Frame::checkSetting(Publication* setting, TarnVArray& values, int low, int high, int inForce)
 {
     if (values.isEmpty()) {
@@ -112,7 +189,7 @@ void E4200Frame::traceRefusedSetting(Publication* setting, const QVariant& value
 bool E4200Frame::settingValue(const QVariant& value, int& setting)
 {
     double d = 0.0;
-    if (!ToFiniteReal(value, d))
+    if (value.isNull() || !ToFiniteReal(value, d))
         return false;
     // A count, a delay or a port is whole: a fraction rounded would be a setting nobody gave.
     if (d != std::trunc(d))
@@ -128,7 +205,7 @@ QString E4200Frame::takeTimeout(Publication* setting, const QVariant& value, qui
 {
     double d = 0.0;
     // Filled in one step: a name or a stored text holding "%1" is shown as it is, not filled in.
-    if (!ToFiniteReal(value, d))
+    if (value.isNull() || !ToFiniteReal(value, d))
         return QStringLiteral("*** %1: %2 is no finite number, refused: %3 stays in force ***")
             .arg(setting->getName(), value.toString(), QString::number(ms));
     // Below 0 or beyond 32 bits the number would wrap to a wait of weeks for a reply.
@@ -144,7 +221,7 @@ QString E4200Frame::takeTimeout(Publication* setting, const QVariant& value, qui
 bool E4200Frame::takeSetpoint(const QVariant& value, double& setpoint)
 {
     double v = 0.0;
-    if (!ToFiniteReal(value, v))
+    if (value.isNull() || !ToFiniteReal(value, v))
         return false;
     setpoint = clampSetpoint(v);
     return true;
@@ -324,16 +401,15 @@ void E4200Frame::createSettings()
     v.clear();
     v << nbrRacks;
     Publication* p =
-        publish(QStringLiteral(".System.NbrRacks"), QStringLiteral("number of MOXA ioLogik E4200 racks"), 1,
-                1, v, true, TarnQSqlDatabase::PropertyRead);
+        publishLoadOnly(QStringLiteral(".System.NbrRacks"), QStringLiteral("number of MOXA ioLogik E4200 racks"),
+                        v, LoadOnly::WholeNumber);
     nbrRacks = checkSetting(p, v, 1, RacksMax, nbrRacks);
     trace("Load", QStringLiteral("System: number of racks: %1").arg(nbrRacks));
 
     if (traits.hasPlanes) {
         v.clear();
         v << nbrPlanes;
-        p = publish(QStringLiteral(".System.NbrPlanes"), traits.planesText, 1, 1, v, true,
-                    TarnQSqlDatabase::PropertyRead);
+        p = publishLoadOnly(QStringLiteral(".System.NbrPlanes"), traits.planesText, v, LoadOnly::WholeNumber);
         nbrPlanes = checkSetting(p, v, traits.planesMin, traits.planesMax, nbrPlanes);
         trace("Load", planesTrace());
     }
@@ -341,15 +417,14 @@ void E4200Frame::createSettings()
     const int zoneBound = ZoneBoundFactor * (ZoneBoundChannels * nbrRacks / (nbrPlanes + 2));
     v.clear();
     v << nbrZones;
-    p = publish(QStringLiteral(".System.NbrZones"), traits.zonesText, 1, 1, v, true,
-                TarnQSqlDatabase::PropertyRead);
+    p = publishLoadOnly(QStringLiteral(".System.NbrZones"), traits.zonesText, v, LoadOnly::WholeNumber);
     nbrZones = checkSetting(p, v, 1, std::max(1, zoneBound), std::clamp(nbrZones, 1, std::max(1, zoneBound)));
     trace("Load", QStringLiteral("System: number of zones: %1").arg(nbrZones));
 
     v.clear();
     v << pollCycle;
-    pollCyclePub = publish(QStringLiteral(".System.PollCycleTime"), traits.pollCycleText, 1, 1, v, true,
-                           TarnQSqlDatabase::PropertyRead);
+    pollCyclePub = publishLoadOnly(QStringLiteral(".System.PollCycleTime"), traits.pollCycleText, v,
+                                   LoadOnly::Watched);
     pollCycle = checkSetting(pollCyclePub, v, traits.pollCycleMin, traits.pollCycleMax, pollCycle);
     trace("Load", traits.pollCycleTrace.arg(pollCycle));
 
@@ -372,8 +447,7 @@ void E4200Frame::createSettings()
     // The port is one 16-bit number: anything else is taken to the nearer end and written back.
     v.clear();
     v << uint(port);
-    p = publish(QStringLiteral(".Link.TcpPort"), QStringLiteral("TCP port"), 1, 1, v, true,
-                TarnQSqlDatabase::PropertyRead);
+    p = publishLoadOnly(QStringLiteral(".Link.TcpPort"), QStringLiteral("TCP port"), v, LoadOnly::WholeNumber);
     int readPort = v.isEmpty() ? 0 : int(port);
     const bool finitePort = v.isEmpty() || settingValue(v[0], readPort);
     if (!finitePort)
@@ -391,8 +465,7 @@ void E4200Frame::createSettings()
 
     v.clear();
     v << uint(timeoutMs);
-    p = publish(QStringLiteral(".Link.Timeout"), QStringLiteral("timeout [ms]"), 1, 1, v, true,
-                TarnQSqlDatabase::PropertyRead);
+    p = publishLoadOnly(QStringLiteral(".Link.Timeout"), QStringLiteral("timeout [ms]"), v, LoadOnly::Timeout);
     const QString refusal = v.isEmpty() ? QString() : takeTimeout(p, v[0], timeoutMs);
     if (!refusal.isEmpty()) {
         trace("checkSetting", refusal);

@@ -95,6 +95,9 @@ public:
 
     // The one line for a setting's value that is no finite number.
     void traceRefusedSetting(Publication* setting, const QVariant& value, const QString& inForce) const;
+    // An empty value (Qt's null of a number type, which is also what a NULL in the database
+    // reads back as) holds no number, though Qt reads it as 0: the three below refuse it as they
+    // refuse a NaN.
     // A setting's value as a whole number; false when it is no finite number.
     static bool settingValue(const QVariant& value, int& setting);
     // The time-out handed to MXIO: a finite number of ms from 0 to what 32 bits hold, rounded.
@@ -131,6 +134,16 @@ protected:
     SQLPublication* publish(const QString& name, const QString& description, int rows, int columns,
                             TarnVArray& defaults, bool kept, int propertyAction, bool prefixed = true,
                             bool fromDefaults = false);
+    // A setting that only the next Load reads: a requested value that Load would refuse is
+    // refused when it is requested, so that the value stored stays for that Load. A setting that
+    // a slot watches (Watched) is one too until the slots are connected, as after a failed Load;
+    // once they are, its slot refuses such a value and writes back the one in force.
+    enum class LoadOnly { WholeNumber, Timeout, Watched };
+    SQLPublication* publishLoadOnly(const QString& name, const QString& description, TarnVArray& defaults,
+                                    LoadOnly kind, bool prefixed = true);
+    // .Actuator.Setpoints (1 x zones, kept): until the slots are connected (after a failed Load)
+    // a value that is no finite number is refused when requested, as the next Load would.
+    SQLPublication* publishSetpoints(const QString& description, int zones, TarnVArray& defaults);
     // Range check of a setting (first element as int); a corrected value is written back. A value
     // that is no finite number is refused: inForce stays, is written back, and the refusal traced.
     int checkSetting(Publication* setting, TarnVArray& values, int low, int high, int inForce);

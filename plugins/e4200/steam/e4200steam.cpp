@@ -85,16 +85,19 @@ void E4200Steam::loadExtraSettings()
     banks = (nbrZones + nbrPlanes - 1) / nbrPlanes;
     TarnVArray v;
     v << BreakDelayDefault;
-    breakPub = publish(QStringLiteral(".System.SlowCycleOrBreakDelay"),
-                       QStringLiteral("MOXA E4200 THERM plugin: break delay time [ms]"), 1, 1, v, true,
-                       TarnQSqlDatabase::PropertyRead, false);
+    // Both delays are checked at every tick; a value the tick would refuse is refused when it is
+    // requested as well, as no tick may come before the next Load (a failed Load, a poll cycle
+    // below its limit) to write back the delay in force over it.
+    breakPub = publishLoadOnly(QStringLiteral(".System.SlowCycleOrBreakDelay"),
+                               QStringLiteral("MOXA E4200 THERM plugin: break delay time [ms]"), v,
+                               LoadOnly::WholeNumber, false);
     trace("Load", QStringLiteral("System: break delay time: %1 [ms]").arg(v.value(0).toInt()));
     v.clear();
     v << MakeDelayDefault;
     breakDelay = BreakDelayDefault;
-    makePub = publish(QStringLiteral(".System.LineFrequencyOrMakeDelay"),
-                      QStringLiteral("MOXA E4200 THERM plugin: make delay time [ms]"), 1, 1, v, true,
-                      TarnQSqlDatabase::PropertyRead, false);
+    makePub = publishLoadOnly(QStringLiteral(".System.LineFrequencyOrMakeDelay"),
+                              QStringLiteral("MOXA E4200 THERM plugin: make delay time [ms]"), v,
+                              LoadOnly::WholeNumber, false);
     trace("Load", QStringLiteral("System: make delay time: %1 [ms]").arg(v.value(0).toInt()));
     stepTimer = new QTimer(this);
     stepTimer->setSingleShot(true);
@@ -106,9 +109,7 @@ void E4200Steam::createActuatorPublications()
 {
     const int zones = nbrZones;
     TarnVArray v = filledArray(zones, 0.0);
-    setpointsPub =
-        publish(QStringLiteral(".Actuator.Setpoints"), QStringLiteral("actuator setpoints (scaled values)"),
-                1, zones, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
+    setpointsPub = publishSetpoints(QStringLiteral("actuator setpoints (scaled values)"), zones, v);
     // Stored values that are refused or held to the range show as the setpoints in force at once.
     if (takeStoredSetpoints(v, filledArray(zones, 0.0)))
         publishWhole(setpointsPub, setpoints);

@@ -63,6 +63,11 @@ private slots:
     void unreadOutputsAreNotTakenOver();
     void setpointUpdates_data();
     void setpointUpdates();
+    void emptyValuesRefused_data();
+    void emptyValuesRefused();
+    void storedEmptyNozzleCount();
+    void loadOnlySettingsKeepTheirStoredValue_data();
+    void loadOnlySettingsKeepTheirStoredValue();
     void slowCycleSequence();
     void slowCycleTimeSetting();
     void slowCycleStoppedGivesBackTheSetpoints_data();
@@ -300,6 +305,147 @@ void TestE4200Aqua::setpointUpdates()
     cycle(d);
     QCOMPARE(read(d, ".Actuator.Feedbacks").value(0).toDouble(), E4200Aqua::percentOfStep(pattern, 16));
     Fixture::park(d);
+}
+
+void TestE4200Aqua::emptyValuesRefused_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("setpoint") << ".Actuator.Setpoints"
+                              << "*** setpoint of zone #1 is no finite number, refused: the setpoint in force "
+                                 "stays ***";
+    QTest::newRow("slow cycle time") << ".System.SlowCycleOrBreakDelay"
+                                     << "is no whole finite number, refused: 30000 stays in force ***";
+}
+
+// An empty value (a null of the publication's number type) holds no number: it is refused like
+// a NaN, not taken as the 0 Qt reads it as, which would switch the zone's nozzles off or stop
+// the slow cycle.
+void TestE4200Aqua::emptyValuesRefused()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, refusal);
+    Simulator::addRack(rackOne(), {DO8});
+    const QString instance = fx->nextInstance(QStringLiteral("empty"));
+    fx->store(instance, {{QStringLiteral(".System.SlowCycleOrBreakDelay"), 1, 1, {30000}},
+                         {QStringLiteral(".System.PollCycleTime"), 1, 1, {20000}},
+                         {QStringLiteral(".Actuator.Setpoints"), 1, 2, {100.0, 20.0}}});
+    // 100 % is step 15 (1111), 20 % step 3 (0011): the outputs as found match the setpoints.
+    Simulator::setDigitalOutputs(rackOne(), 1, 0x3F);
+    E4200Aqua* d = fx->load<E4200Aqua>(instance);
+    cycle(d);
+    Simulator::clearWriteLog();
+
+    const QString name = instance + setting;
+    const QVariant empty(setting.endsWith(QLatin1String("Setpoints")) ? QVariant::Double : QVariant::Int);
+    QVERIFY(empty.isNull());
+    QVERIFY(fx->platform().requestUpdate(name, TarnVArray{empty}, 0));
+    // A later request, carried out after the first one.
+    const QString marker = pub(d, ".Actuator.ZoneDisable");
+    QVERIFY(fx->platform().requestUpdate(marker, TarnVArray{true}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(d, marker).value(1).toBool(), 30000);
+    Fixture::inThread(d, [] {});
+    QVERIFY2(log->contains(refusal), qPrintable(log->lines().join('\n')));
+    QCOMPARE(doubles(d->setpointArray()), (QVariantList{100.0, 20.0}));
+    QCOMPARE(d->slowCycleTime(), 30000);
+    QVERIFY(d->slowTimerActive());
+    QCOMPARE(outputs(), 0x3Fu);
+    QVERIFY(Simulator::writeLog().isEmpty());
+    QVERIFY(!Fixture::values(d, name).value(0).isNull());
+    QCOMPARE(Fixture::values(d, name).value(0).toDouble(),
+             setting.endsWith(QLatin1String("Setpoints")) ? 100.0 : 30000.0);
+    Fixture::park(d);
+}
+
+// A NULL in the database (what a NaN or a text that is no number stored in a table of whole
+// numbers reads back as) is no nozzle count: the count in force stays and is written back,
+// instead of a driver with no nozzle at all.
+void TestE4200Aqua::storedEmptyNozzleCount()
+{
+    Simulator::addRack(rackOne(), {DO8});
+    const QString instance = fx->nextInstance(QStringLiteral("nullplanes"));
+    fx->store(instance, {{QStringLiteral(".System.NbrPlanes"), 1, 1, {QVariant(QVariant::Int)}}});
+    E4200Aqua* d = fx->load<E4200Aqua>(instance);
+    Fixture::quiet(d);
+    QCOMPARE(d->planeCount(), 4);
+    QCOMPARE(toList(read(d, ".System.NbrPlanes")), QVariantList{4});
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{0, 0}));
+    QVERIFY(log->contains(QStringLiteral("is no whole finite number, refused: 4 stays in force ***")));
+    Fixture::park(d);
+}
+
+void TestE4200Aqua::loadOnlySettingsKeepTheirStoredValue_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariant>("requested");
+    QTest::addColumn<bool>("rackDown");
+    QTest::newRow("nozzles NaN") << ".System.NbrPlanes" << QVariant(std::nan("")) << false;
+    QTest::newRow("nozzles text") << ".System.NbrPlanes" << QVariant(QStringLiteral("abc")) << false;
+    QTest::newRow("nozzles 1e400") << ".System.NbrPlanes" << QVariant(QStringLiteral("1e400")) << false;
+    QTest::newRow("nozzles fraction") << ".System.NbrPlanes" << QVariant(2.5) << false;
+    QTest::newRow("nozzles empty") << ".System.NbrPlanes" << QVariant(QVariant::Int) << false;
+    QTest::newRow("zones text") << ".System.NbrZones" << QVariant(QStringLiteral("abc")) << false;
+    QTest::newRow("racks NaN") << ".System.NbrRacks" << QVariant(std::nan("")) << false;
+    QTest::newRow("time-out NaN") << ".Link.Timeout" << QVariant(std::nan("")) << false;
+    QTest::newRow("port text") << ".Link.TcpPort" << QVariant(QStringLiteral("abc")) << false;
+    // With the rack down Load fails, and no slot watches the cycle times until the next one.
+    QTest::newRow("failed Load: nozzles NaN") << ".System.NbrPlanes" << QVariant(std::nan("")) << true;
+    QTest::newRow("failed Load: poll cycle text") << ".System.PollCycleTime" << QVariant(QStringLiteral("abc"))
+                                                  << true;
+    QTest::newRow("failed Load: poll cycle NaN") << ".System.PollCycleTime" << QVariant(std::nan("")) << true;
+    QTest::newRow("failed Load: slow cycle NaN") << ".System.SlowCycleOrBreakDelay" << QVariant(std::nan(""))
+                                                 << true;
+    QTest::newRow("failed Load: slow cycle fraction") << ".System.SlowCycleOrBreakDelay" << QVariant(20000.5)
+                                                      << true;
+}
+
+// The nozzle and zone counts, the racks and the link settings are read only at Load, and so is
+// every setting while Load has failed. A request that Load would refuse is refused when it comes:
+// stored, it would replace the value stored, and the next Load would run on a default instead
+// (for the counts, with the tables of addresses and setpoints of the old shape dropped).
+void TestE4200Aqua::loadOnlySettingsKeepTheirStoredValue()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariant, requested);
+    QFETCH(bool, rackDown);
+    if (!rackDown)
+        Simulator::addRack(rackOne(), {DO8});
+    const QString instance = fx->nextInstance(QStringLiteral("loadonly"));
+    const QVariantList wiring{"1:1:3", "1:1:2", "1:1:1", "1:1:0"};
+    fx->store(instance, {{QStringLiteral(".System.NbrPlanes"), 1, 1, {2}},
+                         {QStringLiteral(".System.NbrZones"), 1, 1, {2}},
+                         {QStringLiteral(".Link.Timeout"), 1, 1, {3000u}},
+                         {QStringLiteral(".Actuator.Addresses"), 2, 2, wiring},
+                         {QStringLiteral(".System.SlowCycleOrBreakDelay"), 1, 1, {20000}},
+                         {QStringLiteral(".System.PollCycleTime"), 1, 1, {0}}});
+    auto* d = new E4200Aqua;
+    d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+    const tarl::PLUGINID id = fx->platform().registerPlugin(d, instance, fx->databaseOf(instance));
+    const QString name = instance + setting;
+    const TarnVArray before = Fixture::values(d, name);
+    fx->platform().requestUpdate(name, TarnVArray{requested}, 0);
+    // A later request, carried out after the first one.
+    const QString marker = pub(d, ".Actuator.ZoneDisable");
+    QVERIFY(fx->platform().requestUpdate(marker, TarnVArray{true}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(d, marker).value(1).toBool(), 30000);
+    QCOMPARE(Fixture::values(d, name), before);
+    QVERIFY(log->contains(QStringLiteral("refused")));
+    fx->platform().unload(id);
+
+    if (rackDown)
+        Simulator::addRack(rackOne(), {DO8});
+    E4200Aqua* again = fx->load<E4200Aqua>(instance);
+    QCOMPARE(again->pollCycleTime(), 0);
+    QCOMPARE(again->slowCycleTime(), 20000);
+    Fixture::quiet(again);
+    QCOMPARE(Fixture::values(again, name), before);
+    QCOMPARE(again->planeCount(), 2);
+    QCOMPARE(again->zoneCount(), 2);
+    QCOMPARE(again->rackCount(), 1);
+    QCOMPARE(again->timeout(), 3000u);
+    QCOMPARE(again->tcpPort(), quint16(502));
+    QCOMPARE(toList(read(again, ".Actuator.Addresses")), wiring);
+    Fixture::park(again);
 }
 
 void TestE4200Aqua::slowCycleSequence()

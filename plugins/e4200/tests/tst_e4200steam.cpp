@@ -291,6 +291,8 @@ private slots:
         QTest::newRow("0 and 1000 held to 10 and 500") << QVariant(0) << QVariant(1000) << 10 << 500;
         // A fraction is no delay: the delays in force stay, not the ones they round to.
         QTest::newRow("fractions refused") << QVariant(150.5) << QVariant(250.5) << 100 << 200;
+        // A NULL (Qt's empty value) is no delay either, not a 0 held up to 10.
+        QTest::newRow("empty values refused") << QVariant(QVariant::Int) << QVariant(QVariant::Int) << 100 << 200;
     }
     void delaysHeldAndWrittenBack()
     {
@@ -314,6 +316,74 @@ private slots:
         QCOMPARE(w[1].time, t0 + breakHeld + makeHeld);
         QCOMPARE(clock->nowMs(), qint64(t0 + 2 * (breakHeld + 2 * makeHeld)));
         Fixture::park(d);
+    }
+
+    // A delay requested that the tick would refuse is refused at once: stored, it would replace the
+    // delay stored, and a Load before the next tick (none runs while the poll cycle is below its
+    // limit) would find no delay in the database and run on the default.
+    void delayRequestsThatAreNoNumberKeepTheStoredDelay()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        fixture.store(name, {{".System.SlowCycleOrBreakDelay", 1, 1, {150}},
+                             {".System.LineFrequencyOrMakeDelay", 1, 1, {250}}});
+        auto* d = new E4200Steam;
+        d->holdSteps(true);
+        d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+        auto& platform = fixture.platform();
+        const tarl::PLUGINID id = platform.registerPlugin(d, name, fixture.databaseOf(name));
+        Fixture::quiet(d);
+        platform.requestUpdate(name + ".System.SlowCycleOrBreakDelay", TarnVArray{std::nan("")}, 0);
+        platform.requestUpdate(name + ".System.LineFrequencyOrMakeDelay", TarnVArray{QStringLiteral("abc")}, 0);
+        // A later request, carried out after both.
+        QVERIFY(platform.requestUpdate(name + ".Actuator.ZoneDisable", TarnVArray{true}, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(d, name + ".Actuator.ZoneDisable").value(1).toBool(), 30000);
+        QCOMPARE(toList(Fixture::values(d, name + ".System.SlowCycleOrBreakDelay")), QVariantList{150});
+        QCOMPARE(toList(Fixture::values(d, name + ".System.LineFrequencyOrMakeDelay")), QVariantList{250});
+        platform.unload(id);
+
+        E4200Steam* again = start(name);
+        const double t0 = clock->nowMs();
+        tick(again);
+        const QList<Write> w = writes(Simulator::writeLog());
+        QVERIFY(w.size() >= 2);
+        QCOMPARE(w[0].time, t0 + 150);
+        QCOMPARE(w[1].time, t0 + 150 + 250);
+        QCOMPARE(toList(Fixture::values(again, name + ".System.SlowCycleOrBreakDelay")), QVariantList{150});
+        QCOMPARE(toList(Fixture::values(again, name + ".System.LineFrequencyOrMakeDelay")), QVariantList{250});
+        Fixture::park(again);
+    }
+
+    // While Load has failed (the rack was down) no tick reads the setpoints: one requested that
+    // is no number is refused at once, or the next Load would find no setpoint stored for its zone
+    // and give it 0 %.
+    void setpointRequestsOfAFailedLoadKeepTheStoredSetpoint()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        fixture.store(name, setpoints({40.0, 60.0, 0.0, 0.0, 50.0, 0.0}));
+        Simulator::setOnline(rackOne(), false);
+        auto* d = new E4200Steam;
+        d->holdSteps(true);
+        d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+        auto& platform = fixture.platform();
+        const tarl::PLUGINID id = platform.registerPlugin(d, name, fixture.databaseOf(name));
+        const TarnVArray stored = Fixture::values(d, name + ".Actuator.Setpoints");
+        QCOMPARE(doubles(stored), (QVariantList{40.0, 60.0, 0.0, 0.0, 50.0, 0.0}));
+        platform.requestUpdate(name + ".Actuator.Setpoints", TarnVArray{std::nan(""), QStringLiteral("abc")}, 0);
+        platform.requestUpdate(name + ".Actuator.Setpoints", TarnVArray{QVariant(QVariant::Double)}, 4);
+        // A later request, carried out after both.
+        QVERIFY(platform.requestUpdate(name + ".Actuator.ZoneDisable", TarnVArray{true}, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(d, name + ".Actuator.ZoneDisable").value(1).toBool(), 30000);
+        QCOMPARE(Fixture::values(d, name + ".Actuator.Setpoints"), stored);
+        platform.unload(id);
+
+        Simulator::setOnline(rackOne(), true);
+        E4200Steam* again = start(name);
+        QCOMPARE(doubles(Fixture::values(again, name + ".Actuator.Setpoints")),
+                 (QVariantList{40.0, 60.0, 0.0, 0.0, 50.0, 0.0}));
+        // The first tick serves zones 1 and 5: 40 % is 10.4 mA, 50 % 12 mA.
+        tick(again);
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 2).mid(0, 2), (QVector<double>{10.4, 12.0}));
+        Fixture::park(again);
     }
 
     // A zone that does not exist is refused and the publications keep their zones; a change

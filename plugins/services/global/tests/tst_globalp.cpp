@@ -213,7 +213,22 @@ private slots:
             },
             30000, &ok);
         QVERIFY(ok);
+        // Tick after tick (each round waits for the next move of the four numbers).
+        TarnVArray last = moved;
         for (int round = 0; round < 20; ++round) {
+            const TarnVArray before = last;
+            last = h.waitForValue(
+                "g.Feedbacks",
+                [&before](const TarnVArray& a, int) {
+                    if (a.size() != 6)
+                        return false;
+                    for (int i = 0; i < 4; ++i)
+                        if (a[i] != before.value(i))
+                            return true;
+                    return false;
+                },
+                30000, &ok);
+            QVERIFY(ok);
             TarnVArray now;
             runIn(party, [&] { pubs.value("g.Feedbacks")->RequestData(now, 0, 0); });
             QCOMPARE(now.size(), 6);
@@ -222,9 +237,7 @@ private slots:
             // Not a number is not moved into the range, nor is a text.
             QVERIFY(qIsNaN(now[4].toDouble()));
             QCOMPARE(now[5], QVariant(QStringLiteral("sensor off")));
-            QTest::qWait(20);
         }
-        Q_UNUSED(moved);
     }
 
     // Feedbacks made again with fewer values are moved as they are now: the values of the one
