@@ -11,6 +11,7 @@
 
 #include "tarntypes.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -393,9 +394,17 @@ private:
     double ScannerProfileTimeout = 120.0;
     double SimulationScannerCycleTime = 10.0;
     int actuatorLinkWatchdogMs = 60000;
-    // A beat that did not come from our own simulated actuator cycle: a real link is alive.
-    bool realActuatorLink = false;
+    // Since the last beat that did not come from our own simulated actuator cycle: a real link
+    // is alive while it is younger than the link watchdog's interval. Our own beats keep the
+    // link status alive, but not a real link that has gone quiet.
+    QElapsedTimer realActuatorBeat;
+    bool realActuatorLink() const;
     bool ownActuatorBeat = false;
+    // The beat our simulated actuator cycle published last. A heart beat linked to a link
+    // plug-in's counter hands our beat on to it, and it comes back through the link later,
+    // outside our own update: that echo is no sign of a real link.
+    int ownActuatorBeatValue = 0;
+    bool ownActuatorBeatSent = false;
     bool simulationStandingAside = false;
 
     QTimer* ScannerProfileTimeoutTimer = nullptr;

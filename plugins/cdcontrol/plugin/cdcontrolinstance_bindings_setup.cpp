@@ -475,7 +475,7 @@ void CdControlInstance::UpdateInitializeSimulation(const TarnVArray& values, int
         return;
     Log(tr("*** initializing CD control simulation ***"));
     // Random simulated setpoints would move real actuators.
-    if (realActuatorLink) {
+    if (realActuatorLink()) {
         Log(tr("^^^ CD control simulation stands aside, a real actuator link is alive ^^^"));
         return;
     }

@@ -22,12 +22,15 @@ using namespace binding;
 
 namespace {
 
-// A counter that a link plug-in publishes; our own simulated links count it up by one.
-void incrementHeartBeat(CdControlPublication* heartBeat)
+// A counter that a link plug-in publishes; our own simulated links count it up by one. Returns
+// the beat published.
+int incrementHeartBeat(CdControlPublication* heartBeat)
 {
     QVariant current;
     heartBeat->RequestData(current, 0);
-    heartBeat->Update(QVariant(int(quint32(current.toInt()) + 1u)), 0, QVariant(QStringLiteral("publisher")));
+    const int next = int(quint32(current.toInt()) + 1u);
+    heartBeat->Update(QVariant(next), 0, QVariant(QStringLiteral("publisher")));
+    return next;
 }
 
 // A counter that stands still does not feed the watchdog: true when the beat moved on.
@@ -84,6 +87,11 @@ void CdControlInstance::primeSimulationGain()
     UpdateChangesCdControlAdaptiveGain(AdaptiveGain);
 }
 
+bool CdControlInstance::realActuatorLink() const
+{
+    return realActuatorBeat.isValid() && !realActuatorBeat.hasExpired(actuatorLinkWatchdogMs);
+}
+
 void CdControlInstance::setActuatorLinkWatchdogInterval(int milliseconds)
 {
     actuatorLinkWatchdogMs = milliseconds;
@@ -126,7 +134,7 @@ void CdControlInstance::SimulationScannerCycleTimerTriggered()
 {
     // Simulated profiles would move real actuators: the simulation stands aside while a real
     // actuator link is alive.
-    if (realActuatorLink) {
+    if (realActuatorLink()) {
         if (!simulationStandingAside) {
             simulationStandingAside = true;
             Log(tr("^^^ CD control simulation stands aside, a real actuator link is alive ^^^"));
@@ -143,7 +151,8 @@ void CdControlInstance::ActuatorSystemCycleTimerTriggered()
 {
     if (pub.ActuatorLinkHeartBeat && ActuatorNoRealFeedbacks) {
         ownActuatorBeat = true;
-        incrementHeartBeat(pub.ActuatorLinkHeartBeat);
+        ownActuatorBeatValue = incrementHeartBeat(pub.ActuatorLinkHeartBeat);
+        ownActuatorBeatSent = true;
         ownActuatorBeat = false;
     }
     CalculateActuatorSystemCycle();
@@ -191,8 +200,8 @@ void CdControlInstance::UpdateActuatorLinkHeartBeat(PLUGINID plugin, TARNID entr
     Q_UNUSED(userData)
     if (!heartBeatMoved(values, index, count, lastActuatorHeartBeat))
         return;
-    if (!ownActuatorBeat)
-        realActuatorLink = true;
+    if (!ownActuatorBeat && !(ownActuatorBeatSent && lastActuatorHeartBeat == ownActuatorBeatValue))
+        realActuatorBeat.start();
     showLinkStatus(pub.ActuatorLinkStatusOK, actuatorLinkStatus, true);
     if (ActuatorLinkHeartBeatTimer)
         ActuatorLinkHeartBeatTimer->start(actuatorLinkWatchdogMs);
@@ -214,7 +223,7 @@ void CdControlInstance::UpdateScannerLinkHeartBeat(PLUGINID plugin, TARNID entry
 
 void CdControlInstance::ActuatorLinkHeartBeatTimerTriggered()
 {
-    realActuatorLink = false;
+    realActuatorBeat.invalidate();
     showLinkStatus(pub.ActuatorLinkStatusOK, actuatorLinkStatus, false);
     Log(tr("*** actuator link timeout, heart beat stopped ***"));
 }

@@ -670,6 +670,21 @@ void TestCdBindings::settingsOfOneRangeComeBackAfterARestart_data()
     QTest::newRow("bump test reversed from the last databox")
         << QStringList{dLow, dHigh, dLow} << QVariantList{50.0, 1.0, 100.0} << QVariantList() << bumpTest
         << QVariantList{2, 9, 100.0, 1.0};
+
+    const QString fParameter = QStringLiteral(".FilteredProfile.Parameter");
+    const QString fAdaption = QStringLiteral(".FilteredProfile.Adaption");
+    const QStringList filter{fParameter, fAdaption};
+    // The parameter is restored before the adaption: a depth above the adaption's constructor
+    // value must not raise the restored adaption.
+    QTest::newRow("filter depth with a wider adaption")
+        << QStringList{fParameter, fAdaption} << QVariantList{20.0, 30.0} << QVariantList() << filter
+        << QVariantList{20.0, 30.0};
+    QTest::newRow("filter depth with an adaption factor")
+        << QStringList{fParameter, fAdaption} << QVariantList{20.0, 0.2} << QVariantList() << filter
+        << QVariantList{20.0, 0.2};
+    QTest::newRow("adaption raised to the filter depth")
+        << QStringList{fAdaption, fParameter} << QVariantList{10.0, 20.0} << QVariantList() << filter
+        << QVariantList{20.0, 20.0};
 }
 
 void TestCdBindings::settingsOfOneRangeComeBackAfterARestart()
@@ -686,12 +701,14 @@ void TestCdBindings::settingsOfOneRangeComeBackAfterARestart()
         const QVariant values[] = {c->ActuatorPositionMinimum, c->ActuatorPositionMaximum,
                                    c->CdControlPositionMinimum, c->CdControlPositionAverage,
                                    c->CdControlPositionMaximum, c->BumpTestZoneLow, c->BumpTestZoneHigh,
-                                   c->BumpTestDataboxLow, c->BumpTestDataboxHigh};
+                                   c->BumpTestDataboxLow, c->BumpTestDataboxHigh, c->FilteredProfileParameter,
+                                   c->FilteredProfileAdaption};
         const char* names[] = {".Actuator.Position.Minimum", ".Actuator.Position.Maximum",
                                ".CdControl.Position.Minimum", ".CdControl.Position.Average",
                                ".CdControl.Position.Maximum", ".BumpTest.ZoneLow", ".BumpTest.ZoneHigh",
-                               ".BumpTest.DataboxLow", ".BumpTest.DataboxHigh"};
-        for (int i = 0; i < 9; ++i)
+                               ".BumpTest.DataboxLow", ".BumpTest.DataboxHigh", ".FilteredProfile.Parameter",
+                               ".FilteredProfile.Adaption"};
+        for (int i = 0; i < int(std::size(names)); ++i)
             if (name == QLatin1String(names[i]))
                 return values[i];
         return QVariant();

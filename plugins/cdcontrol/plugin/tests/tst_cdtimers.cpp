@@ -7,6 +7,7 @@
 #include "cdplugintestfixture.h"
 
 #include "algo/profilestatistics.h"
+#include "fakepublisher.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -68,6 +69,7 @@ private slots:
     void reelsCountedPastTheLargestReelNumber();
     void statisticsOfProfilesAtTheEdges_data();
     void statisticsOfProfilesAtTheEdges();
+    void simulatedBeatComingBackThroughItsLink();
 
 private:
     int linesEndingWith(const QString& text) const
@@ -662,6 +664,78 @@ void TestCdTimers::statisticsOfProfilesAtTheEdges()
                      qPrintable(QStringLiteral("%1 element %2: %3").arg(name).arg(i).arg(row.at(i).toString())));
     }
     write(QStringLiteral(".Machine.ReelMinScans"), 20);
+}
+
+
+// An installer linked the actuator heart beat to a link plug-in's counter, and the actuators are
+// simulated. Our simulated beat goes on to that counter and comes back through the link: it is our
+// own beat, not a real link, and the simulated scanner goes on. A beat the link counts itself is
+// a real link, and the simulation stands aside for it.
+void TestCdTimers::simulatedBeatComingBackThroughItsLink()
+{
+    const QString instance = QStringLiteral("echo");
+    const QString aside =
+        QStringLiteral("^^^ CD control simulation stands aside, a real actuator link is alive ^^^");
+    const QString database = harness->tempPath() + QStringLiteral("/echo.cdcontrol.db");
+    harness->unload(startInstance(instance, database).second);
+    QVERIFY(tarl::test::linkRow(database, QStringLiteral(".Actuator.Link.HeartBeat"),
+                                QStringLiteral("link.Value")));
+    tarl::PLUGINID linkId = -1;
+    auto* link =
+        tarl::test::startLinkSource(*harness, QStringLiteral("link"), int(QVariant::Int), QVariant(7), &linkId);
+    const auto cd = startInstance(instance, database);
+    CdControlInstance* echo = cd.first->instance();
+    QVERIFY(echo);
+    auto publication = [&](const QString& relative) {
+        CdControlPublication* found = nullptr;
+        for (CdControlPublication* p : echo->ownedPublications())
+            if (p->getName() == instance + relative)
+                found = p;
+        return found;
+    };
+    auto set = [&](const QString& relative, const QVariant& v) {
+        CdControlPublication* p = publication(relative);
+        QVERIFY2(p, qPrintable(relative));
+        runIn(cd.first, [&] {
+            TarnVArray values;
+            values.append(v);
+            p->Update(values, 0, QVariant(QStringLiteral("test")));
+            emit p->RequestedUpdateCompleted(values, 0, QVariant(QStringLiteral("test")));
+        });
+    };
+    auto asideLines = [&] {
+        int n = 0;
+        for (const QVariant& line : observe(cd.first, instance + QStringLiteral(".Alarms.History")).values)
+            n += line.toString().endsWith(aside) ? 1 : 0;
+        return n;
+    };
+    auto beat = [&] {
+        return observe(cd.first, instance + QStringLiteral(".Actuator.Link.HeartBeat")).values.value(0).toInt();
+    };
+    auto rawUpdater = [&] {
+        return observe(cd.first, instance + QStringLiteral(".Scanner.Profile.RawArray")).lastUpdater.toString();
+    };
+
+    // The link's counter as it stood when the link was answered counts as a real beat: the
+    // watchdog shortened, the simulation may go on soon after it.
+    runIn(cd.first, [&] { echo->setActuatorLinkWatchdogInterval(WatchdogMs); });
+    set(QStringLiteral(".Actuator.NoRealFeedbacks"), true);
+    set(QStringLiteral(".Actuator.SystemCycleTime"), 0.05);
+    // Our beats reach the link's counter and come back.
+    QTRY_VERIFY_WITH_TIMEOUT(beat() > 7 + 5, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(link->stored(QStringLiteral(".Value")).value(0).toInt() > 7 + 5, 30000);
+    set(QStringLiteral(".Simulation.ScannerCycleTime"), 0.05);
+    QTRY_COMPARE_WITH_TIMEOUT(rawUpdater(), QStringLiteral("cdcontrol"), 30000);
+
+    // The link counts on its own: a real link, the simulation stands aside.
+    const int asideBefore = asideLines();
+    link->publishValues(QStringLiteral(".Value"), {100000});
+    QTRY_COMPARE_WITH_TIMEOUT(asideLines(), asideBefore + 1, 30000);
+
+    set(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
+    set(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
+    harness->unload(cd.second);
+    harness->unload(linkId);
 }
 
 QTEST_MAIN(TestCdTimers)
