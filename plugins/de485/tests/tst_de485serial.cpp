@@ -615,6 +615,14 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
     // The display changes to volts on every zone.
     QVERIFY(harness.requestUpdate(p + ".System.DisplayInVolts", {true}, 0));
     QTRY_COMPARE_WITH_TIMEOUT(sim.requestTexts().filter(QStringLiteral(":VOLT:ON]")).size(), 4, 30000);
+    // An empty display mode (a source that has had no value yet) Qt reads as false: volts stay,
+    // and the setting shows them again.
+    sim.clearLog();
+    QVERIFY(harness.requestUpdate(p + ".System.DisplayInVolts", {QVariant(QVariant::Bool)}, 0));
+    threePolls();
+    QCOMPARE(sim.requestTexts().filter(QStringLiteral(":VOLT:")), QStringList());
+    QVERIFY2(isBool(".System.DisplayInVolts", 0, true),
+             qPrintable(valuesOf(harness, p + ".System.DisplayInVolts").value(0).toString()));
 
     // Unloading while a list is on the line ends promptly.
     QElapsedTimer clock;
