@@ -297,6 +297,10 @@ void TestDe485SettingChanges::linkedSettingLeftToItsSource_data()
     QTest::newRow("slope not finite") << ".Actuator.Scaling.Slopes" << int(QVariant::Double) << QVariant(-3.0)
                                       << QVariant(2.0) << QVariant(std::numeric_limits<double>::quiet_NaN())
                                       << slopes << slopes << "-3|1|1|1|1|1|1|1|1|1";
+    // Qt reads an empty number as 0: every setpoint of the zone would be flattened.
+    QTest::newRow("slope empty") << ".Actuator.Scaling.Slopes" << int(QVariant::Double) << QVariant(-3.0)
+                                 << QVariant(2.0) << QVariant(QVariant::Double) << slopes << slopes
+                                 << "-3|1|1|1|1|1|1|1|1|1";
     const QString offsets = QStringLiteral("30|0|0|0|0|0|0|0|0|0");
     QTest::newRow("offset not finite") << ".Actuator.Scaling.Offsets" << int(QVariant::Double) << QVariant(-5.0)
                                        << QVariant(30.0) << QVariant(-std::numeric_limits<double>::infinity())
