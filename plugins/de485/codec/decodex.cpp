@@ -533,9 +533,10 @@ QVarLengthArray<int, 16> setClamped(DoubleArray& target, const TarnVArray& varra
     }
     for (int k = index; k < end; ++k) {
         // NaN or an infinity is no scaling: clamped, an infinite slope would become the
-        // steepest one and scale every setpoint by it. The value in force stays.
+        // steepest one and scale every setpoint by it. An empty number (a NULL read back from
+        // the store) Qt reads as 0, a slope that flattens every setpoint. The value in force stays.
         double d = 0.0;
-        if (tarl::ToFiniteReal(varray.at(k - index), d))
+        if (holdsValue(varray.at(k - index)) && tarl::ToFiniteReal(varray.at(k - index), d))
             target[k] = qBound(-bound, d, bound);
         else
             refused.append(k);

@@ -313,7 +313,8 @@ void DE485::handleStatus(const TarnVArray& answers)
     setpointsInForce.resize(nbrZones);
     for (int i = 0; i < nbrZones && i < setpoints.size(); ++i) {
         int taken = 0;
-        if (tarl::ToFiniteInt(setpoints.at(i), taken)) {
+        // An empty number (a source that has had no value yet) Qt reads as 0.
+        if (!setpoints.at(i).isNull() && tarl::ToFiniteInt(setpoints.at(i), taken)) {
             setpointsInForce[i] = taken;
         }
         else if (!setpoints.at(i).isValid() && !setpointsInForce.at(i).isValid()) {
@@ -335,13 +336,13 @@ void DE485::handleStatus(const TarnVArray& answers)
     }
     if (refused)
         setpointsPublication->Update(setpoints, 0, AutoSet);
-    // NaN and an empty text read as false and would lift a zone's lockout: a value that is no
-    // switch leaves the lockout in force.
+    // NaN, an empty text and an empty switch read as false and would lift a zone's lockout: a
+    // value that is no switch leaves the lockout in force.
     bool lockoutRefused = false;
     lockoutsInForce.resize(nbrZones);
     for (int i = 0; i < nbrZones && i < lockout.size(); ++i) {
         bool locked = false;
-        if (tarl::ToSwitch(lockout.at(i), locked)) {
+        if (!lockout.at(i).isNull() && tarl::ToSwitch(lockout.at(i), locked)) {
             lockoutsInForce[i] = locked;
             continue;
         }
@@ -412,12 +413,12 @@ void DE485::handleStatus(const TarnVArray& answers)
         return;
     }
 
-    // Qt reads "off" and NaN as true: a value that is no switch leaves the display mode in force,
-    // and the setting shows it again, so that it is not stored and read at the next load as if
-    // it had been taken.
+    // Qt reads "off" and NaN as true, and an empty switch as false: a value that is no switch
+    // leaves the display mode in force, and the setting shows it again, so that it is not stored
+    // and read at the next load as if it had been taken.
     const QVariant voltsValue = settingValue(displayInVoltsSetting);
     bool volts = displayInVolts;
-    if (voltsValue.isValid() && !tarl::ToSwitch(voltsValue, volts)) {
+    if (voltsValue.isValid() && (voltsValue.isNull() || !tarl::ToSwitch(voltsValue, volts))) {
         volts = displayInVolts;
         serialTrace(AnswerMethod) << QStringLiteral("display in volts %1 refused: not a switch").arg(voltsValue.toString());
         displayInVoltsSetting->Update(QVariant(displayInVolts), 0, AutoSet);

@@ -49,6 +49,9 @@ tarl::UserDataProperty describe(TarnVArray& values, const QVariant& def, const Q
 // Qt would round a fraction to a system type, count or limit nobody stored.
 bool storedBounded(const QVariant& v, int lo, int hi, int& out)
 {
+    // A NULL read back from the store is no number: Qt would read it as 0.
+    if (v.isNull())
+        return false;
     int i = 0;
     if (tarl::ToWholeInt(v, i)) {
         out = qBound(lo, i, hi);
@@ -338,7 +341,7 @@ void DE485TcpIpInstance::createSettings()
     if (pollCycleSetting) {
         bool ok = false;
         const int cycle = v.value(0).toInt(&ok);
-        if (ok)
+        if (ok && !v.value(0).isNull())
             traceSetting(1, QStringLiteral("actuator polling cycle: %1").arg(cycle));
     }
 
@@ -363,13 +366,15 @@ void DE485TcpIpInstance::createSettings()
                 return p;
             bool ok = false;
             const double stored = v.value(0).toDouble(&ok);
-            if (ok && std::isfinite(stored)) {
+            if (ok && !v.value(0).isNull() && std::isfinite(stored)) {
                 field = qBound(lo, stored, hi);
                 writeBack(p, field);
             }
             else if (ok) {
-                // Not a number is no value near a limit: the default stays and is shown.
-                traceSetting(1, QStringLiteral("%1 %2 refused: not a finite number").arg(name).arg(stored));
+                // Not a number, or a NULL that Qt reads as 0, is no value near a limit: the
+                // default stays and is shown.
+                traceSetting(1, QStringLiteral("%1 %2 refused: not a finite number")
+                                    .arg(name, v.value(0).isNull() ? QStringLiteral("NULL") : QString::number(stored)));
                 writeBack(p, field);
             }
             traceSetting(1, QString::fromLatin1(trace).arg(dbl(field)));

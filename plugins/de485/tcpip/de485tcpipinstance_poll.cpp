@@ -31,8 +31,9 @@ void DE485TcpIpInstance::SlotPollCycleTriggered()
     if (pollCycleSetting) {
         QVariant value;
         int cycle = 0;
-        // Qt would turn NaN, or a number beyond int, into 0 or its low bits: a period nobody set.
-        if (pollCycleSetting->RequestData(value, 0) == 1 && tarl::ToFiniteInt(value, cycle)) {
+        // Qt would turn NaN, a number beyond int or a NULL read back from the store into 0 or
+        // its low bits: a period nobody set.
+        if (pollCycleSetting->RequestData(value, 0) == 1 && !value.isNull() && tarl::ToFiniteInt(value, cycle)) {
             pollCycleInForce = qBound(MinPollCycleMs, cycle, MaxPollCycleMs);
             pollCycleRefusalSaid = false;
         }
@@ -241,9 +242,9 @@ void DE485TcpIpInstance::UpdateVerboseLevel(TarnVArray varray, int index, QVaria
     if (index != 0 || varray.size() != 1)
         return;
     // Only a whole number is a level: Qt would round 2.5 to 3, cut 4294967298 to 2 and make
-    // NaN 0, each a level nobody asked for.
+    // NaN and an empty number (a NULL read back from the store) 0, each a level nobody asked for.
     QVariant asked = varray.at(0);
-    const bool ok = tarl::ConvertWithoutLoss(asked, QMetaType::Int);
+    const bool ok = !asked.isNull() && tarl::ConvertWithoutLoss(asked, QMetaType::Int);
     const int level = ok ? asked.toInt() : -1;
     if (ok && level >= 0 && level <= 4)
         verboseLevel = level;

@@ -131,6 +131,7 @@ private slots:
     void statusAnswers();
     void changesPastTheZones();
     void zoneSilentAtDiscoveryHasNoSetpointYet();
+    void emptyLockoutKeepsTheZoneLocked();
     void calibrationTickedAgainBeforeTheNextPoll();
     void daemonStopsDuringDiscovery();
 };
@@ -614,6 +615,14 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
     // The display changes to volts on every zone.
     QVERIFY(harness.requestUpdate(p + ".System.DisplayInVolts", {true}, 0));
     QTRY_COMPARE_WITH_TIMEOUT(sim.requestTexts().filter(QStringLiteral(":VOLT:ON]")).size(), 4, 30000);
+    // An empty display mode (a source that has had no value yet) Qt reads as false: volts stay,
+    // and the setting shows them again.
+    sim.clearLog();
+    QVERIFY(harness.requestUpdate(p + ".System.DisplayInVolts", {QVariant(QVariant::Bool)}, 0));
+    threePolls();
+    QCOMPARE(sim.requestTexts().filter(QStringLiteral(":VOLT:")), QStringList());
+    QVERIFY2(isBool(".System.DisplayInVolts", 0, true),
+             qPrintable(valuesOf(harness, p + ".System.DisplayInVolts").value(0).toString()));
 
     // Unloading while a list is on the line ends promptly.
     QElapsedTimer clock;
@@ -675,6 +684,11 @@ void TestDe485Serial::statusAnswers_data()
     QTest::newRow("setpoint beyond int") << QVariantList{none, none, "[D03:POSITION:1500]", "[D04:POSITION:1030]"}
                                          << QVariant(4294970296.0) << QVariantList{1000, 1010, 1500, 1030}
                                          << QStringList{"", "", "[D03:SET POINT:1020]", "[D04:SET POINT:1030]"};
+    // An empty number (a source that has had no value yet) Qt reads as 0: the zone would be
+    // driven toward 0. It is refused as well.
+    QTest::newRow("empty setpoint") << QVariantList{none, none, "[D03:POSITION:1500]", "[D04:POSITION:1030]"}
+                                    << QVariant(QVariant::Int) << QVariantList{1000, 1010, 1500, 1030}
+                                    << QStringList{"", "", "[D03:SET POINT:1020]", "[D04:SET POINT:1030]"};
 }
 
 // An answer is a zone's answer when it names the zone and carries its position. Anything else on
@@ -786,6 +800,31 @@ void TestDe485Serial::zoneSilentAtDiscoveryHasNoSetpointYet()
     line.answer(1, all);
     QCOMPARE(line.sent.size(), 1);
     QCOMPARE(toStrings(line.sent.at(0)), (QStringList{"[D01:SET POINT:1000]", "[D02:SET POINT:1300]", "[D03:SET POINT:1020]"}));
+    harness.unload(line.id);
+}
+
+// An empty lockout (a source that has had no value yet) Qt reads as false: it would lift the
+// lockout of a zone in service, and drive it. The lockout in force stays and is shown.
+void TestDe485Serial::emptyLockoutKeepsTheZoneLocked()
+{
+    PlatformHarness harness;
+    HandedAnswers line(harness);
+    const QVariantList all{"[D01:POSITION:1000]", "[D02:POSITION:1010]", "[D03:POSITION:1020]"};
+    line.discover(all);
+    const QString p = QStringLiteral("de1");
+    QVERIFY(harness.waitForPublication(p + ".Actuator.UpperEdges", 5000));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.ServiceModeLockout", {true}, 1));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {1500}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Setpoints").value(1).toInt(), 1500, 30000);
+    QCOMPARE(valuesOf(harness, p + ".Actuator.ServiceModeLockout").value(1), QVariant(true));
+    line.answer(1, all);
+    QCOMPARE(line.sent.size(), 0);
+
+    QVERIFY(harness.requestUpdate(p + ".Actuator.ServiceModeLockout", {QVariant(QVariant::Bool)}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.ServiceModeLockout").value(1).isNull(), 30000);
+    line.answer(1, all);
+    QCOMPARE(line.sent.size(), 0);
+    QCOMPARE(valuesOf(harness, p + ".Actuator.ServiceModeLockout").value(1), QVariant(true));
     harness.unload(line.id);
 }
 

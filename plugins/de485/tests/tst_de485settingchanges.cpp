@@ -95,6 +95,10 @@ void TestDe485SettingChanges::requestedChanges_data()
     QTest::newRow("verbose level NaN is replaced by the level in force")
         << ".VerboseLevel" << QVariantList{std::numeric_limits<double>::quiet_NaN()} << 0 << "1"
         << "1";
+    // An empty number (a source that has had no value yet) Qt reads as 0: the link would go quiet.
+    QTest::newRow("verbose level empty is replaced by the level in force")
+        << ".VerboseLevel" << QVariantList{QVariant(QVariant::Int)} << 0 << "1"
+        << "1";
     QTest::newRow("slope 250 at index 3: 100 in the codec, 250 kept")
         << ".Actuator.Scaling.Slopes" << QVariantList{250.0} << 3 << "1|1|1|250|1|1|1|1|1|1"
         << "1|1|1|100|1|1|1|1|1|1";
@@ -222,6 +226,9 @@ void TestDe485SettingChanges::refusedScalingKeptOverARestart_data()
                                         << "1|1|2|1|1|1|1|1|1|1";
     QTest::newRow("slope, then NaN") << ".Actuator.Scaling.Slopes" << 2.0
                                      << QVariant(std::numeric_limits<double>::quiet_NaN()) << "1|1|2|1|1|1|1|1|1|1";
+    // Qt reads an empty number as 0: a slope that flattens every setpoint.
+    QTest::newRow("slope, then an empty number")
+        << ".Actuator.Scaling.Slopes" << 2.0 << QVariant(QVariant::Double) << "1|1|2|1|1|1|1|1|1|1";
     QTest::newRow("offset, then minus infinity")
         << ".Actuator.Scaling.Offsets" << 30.0 << QVariant(-std::numeric_limits<double>::infinity())
         << "0|0|30|0|0|0|0|0|0|0";
@@ -290,6 +297,10 @@ void TestDe485SettingChanges::linkedSettingLeftToItsSource_data()
     QTest::newRow("slope not finite") << ".Actuator.Scaling.Slopes" << int(QVariant::Double) << QVariant(-3.0)
                                       << QVariant(2.0) << QVariant(std::numeric_limits<double>::quiet_NaN())
                                       << slopes << slopes << "-3|1|1|1|1|1|1|1|1|1";
+    // Qt reads an empty number as 0: every setpoint of the zone would be flattened.
+    QTest::newRow("slope empty") << ".Actuator.Scaling.Slopes" << int(QVariant::Double) << QVariant(-3.0)
+                                 << QVariant(2.0) << QVariant(QVariant::Double) << slopes << slopes
+                                 << "-3|1|1|1|1|1|1|1|1|1";
     const QString offsets = QStringLiteral("30|0|0|0|0|0|0|0|0|0");
     QTest::newRow("offset not finite") << ".Actuator.Scaling.Offsets" << int(QVariant::Double) << QVariant(-5.0)
                                        << QVariant(30.0) << QVariant(-std::numeric_limits<double>::infinity())

@@ -207,6 +207,33 @@ void TestDe485Settings::storedValues_data()
     QTest::newRow("dead band infinite keeps 2")
         << QList<StoredRow>{row(".Setpoint.Deadband", {std::numeric_limits<double>::infinity()}, "double")}
         << ".Setpoint.Deadband" << QVariantList{2.0} << QVariantList{2.0};
+    // A NULL read back from the store (a NaN or an empty number kept while the link ran) is no
+    // value: Qt reads it as 0, a period of 500 ms, the smallest dead band, one retry, a dilution
+    // system. The default stands and is shown.
+    QTest::newRow("poll cycle NULL keeps 5000")
+        << QList<StoredRow>{row(".System.PollCycle", {QVariant()}, "int")} << ".System.PollCycle"
+        << QVariantList{5000} << QVariantList{5000};
+    QTest::newRow("dead band NULL keeps 2") << QList<StoredRow>{row(".Setpoint.Deadband", {QVariant()}, "double")}
+                                            << ".Setpoint.Deadband" << QVariantList{2.0} << QVariantList{2.0};
+    QTest::newRow("delta max NULL keeps 1000")
+        << QList<StoredRow>{row(".Setpoint.DeltaMax", {QVariant()}, "double")} << ".Setpoint.DeltaMax"
+        << QVariantList{1000.0} << QVariantList{1000.0};
+    QTest::newRow("retries NULL keep 10") << QList<StoredRow>{row(".Setpoint.RetriesMax", {QVariant()}, "int")}
+                                          << ".Setpoint.RetriesMax" << QVariantList{10} << QVariantList{10};
+    QTest::newRow("system type NULL keeps 1") << QList<StoredRow>{row(".System.Type", {QVariant()}, "int")}
+                                              << ".System.Type" << QVariantList{1} << QVariantList{1};
+    QTest::newRow("verbose level NULL keeps 1") << QList<StoredRow>{row(".VerboseLevel", {QVariant()}, "int")}
+                                                << ".VerboseLevel" << QVariantList{1} << QVariantList{1};
+    QVariantList slopes{1.5, 1.5, QVariant(), 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5};
+    QVariantList slopesInForce = slopes;
+    slopesInForce[2] = 1.0;
+    QTest::newRow("slope NULL keeps 1") << QList<StoredRow>{row(".Actuator.Scaling.Slopes", slopes, "double")}
+                                        << ".Actuator.Scaling.Slopes" << slopesInForce << slopesInForce;
+    QVariantList offsets{5.0, QVariant(), 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0};
+    QVariantList offsetsInForce = offsets;
+    offsetsInForce[1] = 0.0;
+    QTest::newRow("offset NULL keeps 0") << QList<StoredRow>{row(".Actuator.Scaling.Offsets", offsets, "double")}
+                                         << ".Actuator.Scaling.Offsets" << offsetsInForce << offsetsInForce;
     QTest::newRow("verbose level 7 falls back to 1") << QList<StoredRow>{row(".VerboseLevel", {7}, "int")}
                                                      << ".VerboseLevel" << QVariantList{1} << QVariantList{1};
     QTest::newRow("A01:1 on a dilution system is generated anew")
@@ -256,7 +283,7 @@ void TestDe485Settings::storedValues()
     const QString name = QStringLiteral("de1.DE485") + setting;
     QTRY_COMPARE_WITH_TIMEOUT(toList(valuesOf(harness, name)), inForce, 30000);
 
-    if (setting == QLatin1String(".System.Type")) {
+    if (setting == QLatin1String(".System.Type") && inForce.value(0).toInt() == 3) {
         // A scanner interface: no actuator settings, databoxes, correlation values, no lines.
         QVERIFY(harness.waitForPublication(QStringLiteral("de1.DE485.NbrDataboxes"), 3000));
         QVERIFY(harness.waitForPublication(QStringLiteral("de1.DE485.Correlation.SensorValue"), 3000));
