@@ -3,6 +3,7 @@
 #include "conversions/finitenumber.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <limits>
@@ -63,6 +64,29 @@ void TarnSliderWidget::wheelEvent(QWheelEvent* event)
         QSlider::wheelEvent(event);
     else
         event->ignore();
+}
+
+// A slider hidden while the handle is held (its page switched with Ctrl+Tab, its window hidden)
+// never gets the release: that goes to whatever is under the mouse then, and Qt would keep the
+// slider held for good, showing none of the values that arrive. The drag was not let go of on
+// the slider, so it is dropped, as a cancelled drag: nothing is written, and the handle shows
+// the value in force.
+void TarnSliderWidget::hideEvent(QHideEvent* event)
+{
+    QSlider::hideEvent(event);
+    if (!isSliderDown())
+        return;
+    showingReceived = true;
+    setSliderPosition(lastValue);
+    if (value() != lastValue)
+        setValue(lastValue);
+    // The release Qt waits for, so that its own record of the held handle ends too.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QSlider::mouseReleaseEvent(&release);
+    if (isSliderDown())
+        setSliderDown(false);
+    showingReceived = false;
 }
 
 void TarnSliderWidget::keyPressEvent(QKeyEvent* event)

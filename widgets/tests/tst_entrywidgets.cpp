@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QWheelEvent>
 #include <QSignalSpy>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 class TestEntryWidgets : public QObject {
@@ -43,6 +44,8 @@ private slots:
     void sliderValueBeyondInt();
     void sliderDragOutlivesAnArrivingValue_data();
     void sliderDragOutlivesAnArrivingValue();
+    void sliderHiddenWhileHeld_data();
+    void sliderHiddenWhileHeld();
 
     void comboIndexBeforeItems();
     void comboOperatorChoice();
@@ -500,6 +503,68 @@ void TestEntryWidgets::sliderDragOutlivesAnArrivingValue()
     if (!written.isEmpty())
         QCOMPARE(writes.at(0).values, written);
     QCOMPARE(slider.value(), shown);
+}
+
+void TestEntryWidgets::sliderHiddenWhileHeld_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("handle held with the mouse") << true;
+    QTest::newRow("held by a press without a mouse") << false;
+}
+
+// The slider is hidden while the operator holds its handle (its page switched, its window
+// hidden), so the release goes elsewhere: the drag is dropped, nothing is written, and the
+// values that arrive are shown, also once the slider is back.
+void TestEntryWidgets::sliderHiddenWhileHeld()
+{
+    QFETCH(bool, byMouse);
+    QWidget page;
+    auto* slider = new TarnSliderWidget(&page);
+    slider->setOrientation(Qt::Horizontal);
+    slider->setRange(0, 100);
+    slider->setTracking(false);
+    slider->resize(200, 30);
+    const QString name = freshPublication(QVariant::Int, {40});
+    slider->setName(name, 0);
+    fixture->bind(slider, slider, name);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCOMPARE(slider->value(), 40);
+    if (byMouse) {
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        const QRect handle =
+            slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+        QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, handle.center());
+    }
+    else {
+        slider->setSliderDown(true);
+    }
+    QVERIFY(slider->isSliderDown());
+    slider->setSliderPosition(75);
+    page.hide();
+    QVERIFY(!slider->isSliderDown());
+    QCOMPARE(slider->value(), 40);
+    fixture->update(name, {70});
+    QCOMPARE(slider->value(), 70);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    fixture->update(name, {30});
+    QCOMPARE(slider->value(), 30);
+    QCOMPARE(slider->sliderPosition(), 30);
+    QVERIFY(fixture->settledWrites().isEmpty());
+    // Held and let go again, it writes where it was let go.
+    slider->setSliderDown(true);
+    slider->setSliderPosition(60);
+    slider->setSliderDown(false);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).values, QVariantList{60});
 }
 
 void TestEntryWidgets::comboIndexBeforeItems()
