@@ -11,6 +11,7 @@
 #include "widgetfixture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QWheelEvent>
@@ -44,8 +45,8 @@ private slots:
     void sliderValueBeyondInt();
     void sliderDragOutlivesAnArrivingValue_data();
     void sliderDragOutlivesAnArrivingValue();
-    void sliderHiddenWhileHeld_data();
-    void sliderHiddenWhileHeld();
+    void sliderHeldWithoutARelease_data();
+    void sliderHeldWithoutARelease();
 
     void comboIndexBeforeItems();
     void comboOperatorChoice();
@@ -505,19 +506,22 @@ void TestEntryWidgets::sliderDragOutlivesAnArrivingValue()
     QCOMPARE(slider.value(), shown);
 }
 
-void TestEntryWidgets::sliderHiddenWhileHeld_data()
+void TestEntryWidgets::sliderHeldWithoutARelease_data()
 {
-    QTest::addColumn<bool>("byMouse");
-    QTest::newRow("handle held with the mouse") << true;
-    QTest::newRow("held by a press without a mouse") << false;
+    QTest::addColumn<QString>("how");
+    // Its page switched or its window hidden: the release goes to whatever is under the mouse.
+    QTest::newRow("hidden, handle held with the mouse") << "hidden";
+    QTest::newRow("hidden, held by a press without a mouse") << "hidden, no mouse";
+    // A message box opened over the form takes the release.
+    QTest::newRow("modal window opened") << "modal";
 }
 
-// The slider is hidden while the operator holds its handle (its page switched, its window
-// hidden), so the release goes elsewhere: the drag is dropped, nothing is written, and the
-// values that arrive are shown, also once the slider is back.
-void TestEntryWidgets::sliderHiddenWhileHeld()
+// The operator holds the slider's handle and the release never reaches it: the drag is
+// dropped, nothing is written, and the values that arrive are shown, also once the slider is
+// back in use.
+void TestEntryWidgets::sliderHeldWithoutARelease()
 {
-    QFETCH(bool, byMouse);
+    QFETCH(QString, how);
     QWidget page;
     auto* slider = new TarnSliderWidget(&page);
     slider->setOrientation(Qt::Horizontal);
@@ -530,30 +534,42 @@ void TestEntryWidgets::sliderHiddenWhileHeld()
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     QCOMPARE(slider->value(), 40);
-    if (byMouse) {
-        QStyleOptionSlider option;
-        option.initFrom(slider);
-        option.orientation = slider->orientation();
-        option.minimum = slider->minimum();
-        option.maximum = slider->maximum();
-        option.sliderPosition = slider->sliderPosition();
-        option.sliderValue = slider->value();
-        const QRect handle =
-            slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
-        QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, handle.center());
-    }
-    else {
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    const QPoint handle = slider->mapTo(
+        &page, slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center());
+    if (how == QLatin1String("hidden, no mouse"))
         slider->setSliderDown(true);
-    }
+    else
+        QTest::mousePress(page.windowHandle(), Qt::LeftButton, {}, handle);
     QVERIFY(slider->isSliderDown());
     slider->setSliderPosition(75);
-    page.hide();
-    QVERIFY(!slider->isSliderDown());
-    QCOMPARE(slider->value(), 40);
-    fixture->update(name, {70});
-    QCOMPARE(slider->value(), 70);
-    page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    if (how == QLatin1String("modal")) {
+        auto* dialog = new QDialog(&page);
+        dialog->setModal(true);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QTest::mouseRelease(page.windowHandle(), Qt::LeftButton, {}, handle);
+        QVERIFY(!slider->isSliderDown());
+        QCOMPARE(slider->value(), 40);
+        fixture->update(name, {70});
+        QCOMPARE(slider->value(), 70);
+        delete dialog;
+    }
+    else {
+        page.hide();
+        QVERIFY(!slider->isSliderDown());
+        QCOMPARE(slider->value(), 40);
+        fixture->update(name, {70});
+        QCOMPARE(slider->value(), 70);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+    }
     fixture->update(name, {30});
     QCOMPARE(slider->value(), 30);
     QCOMPARE(slider->sliderPosition(), 30);
