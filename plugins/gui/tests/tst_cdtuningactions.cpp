@@ -802,7 +802,8 @@ void TestCdTuningActions::accelerators_data()
                               {"tabOptimization", Qt::Key_S, Qt::Key_S, "tarnLineEditCdControlOptimizationSmoothing"},
                               {"tabOptimization", Qt::Key_F, Qt::Key_F, "tarnLineEditCdControlOptimizationSplitting"},
                               {"tabOptimization", Qt::Key_P, Qt::Key_P, "tarnLineEditProfileFilterParameter"},
-                              {"tabOptimization", Qt::Key_D, Qt::Key_T, "tarnLineEditProfileFilter2SigmaLimit"}};
+                              {"tabOptimization", Qt::Key_D, Qt::Key_T, "tarnLineEditProfileFilter2SigmaLimit"},
+                              {"tabAdaption", Qt::Key_E, Qt::Key_E, "tarnCheckBoxAdaptionCorrelationEnable"}};
     for (const Letter& l : letters)
         for (const char* language : {"en", "de"}) {
             const int key = QByteArray(language) == "de" ? l.german : l.english;
