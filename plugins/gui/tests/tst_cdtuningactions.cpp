@@ -750,6 +750,11 @@ void TestCdTuningActions::accelerators_data()
                                                  << QStringList{".Actuator.SystemRetracted@0=true"};
     QTest::newRow("General de Alt+U: tripped") << "de" << "tabGeneral" << int(Qt::Key_U) << "" << ""
                                                << QStringList{".Actuator.BreakerTripped@0=true"};
+    // The adaption switch beside its label is pressed by the label's letter, as an indicator is.
+    for (const char* language : {"en", "de"})
+        QTest::addRow("Adaption %s Alt+E: automatic adaption", language)
+            << language << "tabAdaption" << int(Qt::Key_E) << "" << ""
+            << QStringList{".CdControl.Correlation.Enable@0=true"};
     const char* models[] = {"General", "Response", "Mapping"};
     const int english[] = {Qt::Key_G, Qt::Key_R, Qt::Key_M};
     const int german[] = {Qt::Key_A, Qt::Key_N, Qt::Key_Z};
@@ -802,8 +807,7 @@ void TestCdTuningActions::accelerators_data()
                               {"tabOptimization", Qt::Key_S, Qt::Key_S, "tarnLineEditCdControlOptimizationSmoothing"},
                               {"tabOptimization", Qt::Key_F, Qt::Key_F, "tarnLineEditCdControlOptimizationSplitting"},
                               {"tabOptimization", Qt::Key_P, Qt::Key_P, "tarnLineEditProfileFilterParameter"},
-                              {"tabOptimization", Qt::Key_D, Qt::Key_T, "tarnLineEditProfileFilter2SigmaLimit"},
-                              {"tabAdaption", Qt::Key_E, Qt::Key_E, "tarnCheckBoxAdaptionCorrelationEnable"}};
+                              {"tabOptimization", Qt::Key_D, Qt::Key_T, "tarnLineEditProfileFilter2SigmaLimit"}};
     for (const Letter& l : letters)
         for (const char* language : {"en", "de"}) {
             const int key = QByteArray(language) == "de" ? l.german : l.english;
