@@ -120,6 +120,10 @@ void TarnCheckBoxWidget::nextCheckState()
         return;
     if (takeCancelledClick())
         return;
+    // A click that can be written nowhere (the publication away, or without the element) must
+    // not stand in the box as if it had been taken.
+    if (TarnWidgetSubscription* s = getTarnSubscription(0); s && !holdsOwnElement() && !hasWatchdog())
+        return;
     if (isTristate())
         QCheckBox::nextCheckState();
     else

@@ -51,6 +51,10 @@ void TarnRadioButtonWidget::nextCheckState()
 {
     if (takeCancelledClick())
         return;
+    // A click that can be written nowhere (the publication away, or without the element) must
+    // not stand in the button as if it had been taken.
+    if (TarnWidgetSubscription* s = getTarnSubscription(0); s && !holdsOwnElement())
+        return;
     // Qt's group rule still holds: a button of an exclusive group is not unchecked by its click.
     setChecked(!checkedAtPress());
     const bool checked = isChecked();

@@ -3,6 +3,7 @@
 #include "conversions/finitenumber.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <limits>
@@ -10,7 +11,11 @@
 TarnSliderWidget::TarnSliderWidget(QWidget* parent)
     : QSlider(parent), TarnWidgetBase(this, QPalette::Button), lastValue(value())
 {
-    connect(this, &QAbstractSlider::sliderReleased, this, &TarnSliderWidget::dragEnded);
+    connect(this, &QAbstractSlider::sliderPressed, this, [this] { watchWindow(true); });
+    connect(this, &QAbstractSlider::sliderReleased, this, [this] {
+        watchWindow(false);
+        dragEnded();
+    });
     // A click gives the focus, a wheel does not: see wheelEvent.
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -63,6 +68,54 @@ void TarnSliderWidget::wheelEvent(QWheelEvent* event)
         QSlider::wheelEvent(event);
     else
         event->ignore();
+}
+
+// A slider hidden while the handle is held (its page switched with Ctrl+Tab, its window hidden)
+// never gets the release: that goes to whatever is under the mouse then, and Qt would keep the
+// slider held for good, showing none of the values that arrive.
+void TarnSliderWidget::hideEvent(QHideEvent* event)
+{
+    QSlider::hideEvent(event);
+    dropDrag();
+}
+
+// The release goes nowhere either while a modal window blocks this one.
+bool TarnSliderWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == heldIn && event->type() == QEvent::WindowBlocked)
+        dropDrag();
+    return QSlider::eventFilter(watched, event);
+}
+
+void TarnSliderWidget::watchWindow(bool held)
+{
+    if (held && !heldIn) {
+        heldIn = window();
+        heldIn->installEventFilter(this);
+    }
+    else if (!held && heldIn) {
+        heldIn->removeEventFilter(this);
+        heldIn = nullptr;
+    }
+}
+
+// The drag was not let go of on the slider: it is dropped, as a cancelled drag. Nothing is
+// written, and the handle shows the value in force.
+void TarnSliderWidget::dropDrag()
+{
+    if (!isSliderDown())
+        return;
+    showingReceived = true;
+    setSliderPosition(lastValue);
+    if (value() != lastValue)
+        setValue(lastValue);
+    // The release Qt waits for, so that its own record of the held handle ends too.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QSlider::mouseReleaseEvent(&release);
+    if (isSliderDown())
+        setSliderDown(false);
+    showingReceived = false;
 }
 
 void TarnSliderWidget::keyPressEvent(QKeyEvent* event)

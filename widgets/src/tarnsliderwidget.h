@@ -5,6 +5,7 @@
 
 #include "tarnwidgetbase.h"
 
+#include <QPointer>
 #include <QSlider>
 
 class TARNSBI_EXPORT TarnSliderWidget : public QSlider, public TarnWidgetBase {
@@ -42,16 +43,22 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void sliderChange(SliderChange change) override;
     virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                             QVariant updateSource);
 
 private:
     void dragEnded();
+    void dropDrag();
+    void watchWindow(bool held);
 
     bool readOnly = false;
     bool autoRange = false;
     int lastValue;
     // Set while a received value is shown, so that showing it never writes it back.
     bool showingReceived = false;
+    // The window watched for a modal window while the handle is held.
+    QPointer<QWidget> heldIn;
 };

@@ -246,6 +246,8 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
     const int p = namePosition(name);
     if (p < 0 || !getTarnSubscription(p))
         return;
+    if (p == 0 && (publisherStatus == -1 || publisherStatus == 1))
+        publicationDown = publisherStatus == -1;
     if (publisherStatus != -1 && p == 0 && publisherStatus == 1)
         dropBeforeIndex(array, index);
     if (publisherStatus != -1 && (p != 0 || publisherStatus == 1 || checkTarnUpdate(array, index) > 0)) {
@@ -546,8 +548,10 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
     if (type == QVariant::Invalid)
         type = s->getInitialType();
     QVariant entered = edited->text();
+    // Nor is an entry made while the publication is away, which would stand in its cell as if
+    // it had been taken: the cell shows the value it holds again.
     if ((type != QVariant::Invalid && !typedEntry(edited->text(), type, entered)) ||
-        (recordMode() && heldRecord() < 0)) {
+        (recordMode() && heldRecord() < 0) || publicationDown) {
         display(false, getIndex(), shownValues.size());
         editRow = editColumn = -1;
         setCurrentCell(-1, -1);
@@ -634,7 +638,7 @@ void TarnTableWidget::CurrentIndexChanged(int i)
     const int held = namesItems(shownValues.at(q)) ? shownValues.at(q).toInt() : -1;
     if (held == i)
         return;
-    if (!tableEditable) {
+    if (!tableEditable || publicationDown) {
         QScopedValueRollback<bool> showing(showingValues, true);
         combo->setCurrentIndex(held);
         return;

@@ -121,4 +121,6 @@ private:
     bool otherElements = false;
     // A value arrived for the cell under an open editor and was kept out of the editor.
     bool editedCellUpdated = false;
+    // The values' publication has gone down and not come back: an entry has nowhere to go.
+    bool publicationDown = false;
 };

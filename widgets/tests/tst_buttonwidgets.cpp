@@ -1003,31 +1003,38 @@ void TestButtonWidgets::buttonsWriteOnlyAnElementHeld_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("widgetIndex");
-    QTest::addColumn<bool>("comesBackShorter");
-    QTest::newRow("check box past the end") << "check box" << 5 << false;
-    QTest::newRow("push button past the end") << "push button" << 2 << false;
-    QTest::newRow("radio button past the end") << "radio button" << 1000000 << false;
-    QTest::newRow("check box, back shorter") << "check box" << 1 << true;
-    QTest::newRow("push button, back shorter") << "push button" << 1 << true;
-    QTest::newRow("radio button, back shorter") << "radio button" << 1 << true;
+    QTest::addColumn<QString>("publication"); // "past the end", "back shorter" or "away"
+    QTest::newRow("check box past the end") << "check box" << 5 << "past the end";
+    QTest::newRow("push button past the end") << "push button" << 2 << "past the end";
+    QTest::newRow("radio button past the end") << "radio button" << 1000000 << "past the end";
+    QTest::newRow("check box, back shorter") << "check box" << 1 << "back shorter";
+    QTest::newRow("push button, back shorter") << "push button" << 1 << "back shorter";
+    QTest::newRow("radio button, back shorter") << "radio button" << 1 << "back shorter";
+    QTest::newRow("check box, publication away") << "check box" << 1 << "away";
+    QTest::newRow("push button, publication away") << "push button" << 1 << "away";
+    QTest::newRow("radio button, publication away") << "radio button" << 1 << "away";
 }
 
 // The operator's action on a button whose element the publication does not have writes
-// nothing: the request would make the publication longer.
+// nothing: the request would make the publication longer, or go nowhere. Nor does the button
+// show the state it was clicked to, as if the click had been taken.
 void TestButtonWidgets::buttonsWriteOnlyAnElementHeld()
 {
     QFETCH(QString, kind);
     QFETCH(int, widgetIndex);
-    QFETCH(bool, comesBackShorter);
+    QFETCH(QString, publication);
     AnyButton b = makeButton(kind);
     b.base->setIndex(widgetIndex);
     const QString name = freshPublication({false, false});
     fixture->bind(b.base, b.widget.get(), name);
-    if (comesBackShorter) {
+    const bool away = publication == QLatin1String("away");
+    const bool comesBack = publication != QLatin1String("past the end");
+    if (comesBack)
         fixture->withdraw(name);
+    if (publication == QLatin1String("back shorter"))
         fixture->publish(name, tarl::UserDataProperty(QStringLiteral("shorter"), 1, 1, QVariant::Bool), {false});
-    }
-    const int held = fixture->stored(name).size();
+    const int held = away ? 0 : fixture->stored(name).size();
+    const bool before = shownOn(b.widget.get());
     fixture->clearWrites();
     // The push button writes from its mouse handlers; the other two from a click.
     if (kind == QLatin1String("push button"))
@@ -1035,12 +1042,19 @@ void TestButtonWidgets::buttonsWriteOnlyAnElementHeld()
     else
         b.widget->click();
     QCOMPARE(fixture->settledWrites().size(), 0);
-    QCOMPARE(fixture->stored(name).size(), held);
-    // The button says that its action goes nowhere, instead of passing for bound.
-    const QString missing = QStringLiteral("holds no element %1").arg(widgetIndex);
-    QVERIFY2(b.widget->toolTip().contains(missing), qPrintable(b.widget->toolTip()));
-    QCOMPARE(b.widget->palette().color(b.widget->backgroundRole()), QColor(Qt::red));
-    if (!comesBackShorter)
+    QCOMPARE(shownOn(b.widget.get()), before);
+    if (away) {
+        fixture->publish(name, tarl::UserDataProperty(QStringLiteral("back"), 1, 2, QVariant::Bool), {false, false});
+        QCOMPARE(shownOn(b.widget.get()), false);
+    }
+    else {
+        QCOMPARE(fixture->stored(name).size(), held);
+        // The button says that its action goes nowhere, instead of passing for bound.
+        const QString missing = QStringLiteral("holds no element %1").arg(widgetIndex);
+        QVERIFY2(b.widget->toolTip().contains(missing), qPrintable(b.widget->toolTip()));
+        QCOMPARE(b.widget->palette().color(b.widget->backgroundRole()), QColor(Qt::red));
+    }
+    if (!comesBack)
         return;
     // The publication grows to the element again: the button is bound and writes.
     fixture->update(name, {false, false});

@@ -11,10 +11,12 @@
 #include "widgetfixture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QWheelEvent>
 #include <QSignalSpy>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 class TestEntryWidgets : public QObject {
@@ -43,6 +45,8 @@ private slots:
     void sliderValueBeyondInt();
     void sliderDragOutlivesAnArrivingValue_data();
     void sliderDragOutlivesAnArrivingValue();
+    void sliderHeldWithoutARelease_data();
+    void sliderHeldWithoutARelease();
 
     void comboIndexBeforeItems();
     void comboOperatorChoice();
@@ -500,6 +504,83 @@ void TestEntryWidgets::sliderDragOutlivesAnArrivingValue()
     if (!written.isEmpty())
         QCOMPARE(writes.at(0).values, written);
     QCOMPARE(slider.value(), shown);
+}
+
+void TestEntryWidgets::sliderHeldWithoutARelease_data()
+{
+    QTest::addColumn<QString>("how");
+    // Its page switched or its window hidden: the release goes to whatever is under the mouse.
+    QTest::newRow("hidden, handle held with the mouse") << "hidden";
+    QTest::newRow("hidden, held by a press without a mouse") << "hidden, no mouse";
+    // A message box opened over the form takes the release.
+    QTest::newRow("modal window opened") << "modal";
+}
+
+// The operator holds the slider's handle and the release never reaches it: the drag is
+// dropped, nothing is written, and the values that arrive are shown, also once the slider is
+// back in use.
+void TestEntryWidgets::sliderHeldWithoutARelease()
+{
+    QFETCH(QString, how);
+    QWidget page;
+    auto* slider = new TarnSliderWidget(&page);
+    slider->setOrientation(Qt::Horizontal);
+    slider->setRange(0, 100);
+    slider->setTracking(false);
+    slider->resize(200, 30);
+    const QString name = freshPublication(QVariant::Int, {40});
+    slider->setName(name, 0);
+    fixture->bind(slider, slider, name);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCOMPARE(slider->value(), 40);
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    const QPoint handle = slider->mapTo(
+        &page, slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider).center());
+    if (how == QLatin1String("hidden, no mouse"))
+        slider->setSliderDown(true);
+    else
+        QTest::mousePress(page.windowHandle(), Qt::LeftButton, {}, handle);
+    QVERIFY(slider->isSliderDown());
+    slider->setSliderPosition(75);
+    if (how == QLatin1String("modal")) {
+        auto* dialog = new QDialog(&page);
+        dialog->setModal(true);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QTest::mouseRelease(page.windowHandle(), Qt::LeftButton, {}, handle);
+        QVERIFY(!slider->isSliderDown());
+        QCOMPARE(slider->value(), 40);
+        fixture->update(name, {70});
+        QCOMPARE(slider->value(), 70);
+        delete dialog;
+    }
+    else {
+        page.hide();
+        QVERIFY(!slider->isSliderDown());
+        QCOMPARE(slider->value(), 40);
+        fixture->update(name, {70});
+        QCOMPARE(slider->value(), 70);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+    }
+    fixture->update(name, {30});
+    QCOMPARE(slider->value(), 30);
+    QCOMPARE(slider->sliderPosition(), 30);
+    QVERIFY(fixture->settledWrites().isEmpty());
+    // Held and let go again, it writes where it was let go.
+    slider->setSliderDown(true);
+    slider->setSliderPosition(60);
+    slider->setSliderDown(false);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).values, QVariantList{60});
 }
 
 void TestEntryWidgets::comboIndexBeforeItems()

@@ -93,6 +93,8 @@ private slots:
     void selectorChangedWhileTheOperatorTypes_data();
     void selectorChangedWhileTheOperatorTypes();
     void comboCells();
+    void entryWhileThePublicationIsAway_data();
+    void entryWhileThePublicationIsAway();
     void comboCellsWriteTheElementShown_data();
     void comboCellsWriteTheElementShown();
     void clearAndRebuild();
@@ -1072,6 +1074,51 @@ void TestTableWidget::comboCells()
         QCOMPARE(combo->currentIndex(), -1);
     }
     QCOMPARE(fixture->settledWrites().size(), 1);
+}
+
+void TestTableWidget::entryWhileThePublicationIsAway_data()
+{
+    QTest::addColumn<bool>("comboCells");
+    QTest::newRow("typed into a cell") << false;
+    QTest::newRow("chosen in a combo box cell") << true;
+}
+
+// The publication goes down while the table is open: an entry made then writes nothing and
+// does not stand in its cell as if it had been taken. Back, the table writes again.
+void TestTableWidget::entryWhileThePublicationIsAway()
+{
+    QFETCH(bool, comboCells);
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    table.setSwapRowsAndColumns(true);
+    if (comboCells) {
+        table.setItemsStringList(QStringLiteral("A;B;C"));
+        table.setItemsAsComboBox(true);
+    }
+    const QString name = freshPublication(3, 1, QVariant::Int, {0, 1, 2});
+    fixture->bind(&table, &table, name);
+    QCOMPARE(table.rowCount(), 3);
+    auto shown = [&](int row) {
+        if (auto* combo = qobject_cast<TarnTableComboBox*>(table.cellWidget(row, 0)))
+            return QString::number(combo->currentIndex());
+        return table.item(row, 0)->text();
+    };
+    auto enter = [&](int row, int value) {
+        if (auto* combo = qobject_cast<TarnTableComboBox*>(table.cellWidget(row, 0)))
+            combo->setCurrentIndex(value);
+        else
+            edit(table, row, 0, QString::number(value), {{row, 0}});
+    };
+    fixture->withdraw(name);
+    enter(1, 2);
+    QVERIFY(fixture->settledWrites().isEmpty());
+    QCOMPARE(shown(1), QStringLiteral("1"));
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("table"), 3, 1, QVariant::Int), {0, 1, 2});
+    enter(1, 2);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(writes.at(0).values, QVariantList{2});
 }
 
 void TestTableWidget::comboCellsWriteTheElementShown_data()

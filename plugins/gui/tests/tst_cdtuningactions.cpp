@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSlider>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
@@ -87,6 +88,7 @@ private slots:
     void optimisationSliderWritesOncePerDrag();
     void optimisationDragOutlivesAnArrivingValue_data();
     void optimisationDragOutlivesAnArrivingValue();
+    void optimisationSliderHeldWhileThePageSwitches();
     void mixingWidensTheSlider();
     void centreDataboxInterpolation();
     void multiCellGradeEdit_data();
@@ -415,6 +417,44 @@ void TestCdTuningActions::optimisationDragOutlivesAnArrivingValue()
     QCOMPARE(describe(fake->requests()), QStringList());
 }
 
+// The operator holds the weighting slider's handle and switches the page with Ctrl+Tab: the
+// release never reaches the slider. The drag is dropped, and the slider goes on showing the
+// weighting in force as it arrives, on the other page and back on its own.
+void TestCdTuningActions::optimisationSliderHeldWhileThePageSwitches()
+{
+    showPage(QStringLiteral("tabOptimization"));
+    auto* tabs = find<QTabWidget>(QStringLiteral("tabWidgetCdTuning"));
+    auto* slider = find<QSlider>(QStringLiteral("tarnSliderCdControlOptimizationControls"));
+    QTRY_COMPARE_WITH_TIMEOUT(slider->value(), 90, 30000);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, handle.center());
+    QTRY_VERIFY_WITH_TIMEOUT(slider->hasFocus(), 30000);
+    QVERIFY(slider->isSliderDown());
+    slider->setSliderPosition(55);
+    QTest::keyClick(slider, Qt::Key_Tab, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!slider->isVisible(), 30000);
+    QVERIFY(tabs->currentWidget() != find(QStringLiteral("tabOptimization")));
+    fake->publishValues(QStringLiteral(".CdControl.Optimization.Controls"), {30.0});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(slider->value(), 30, 30000);
+    QTest::mouseRelease(w, Qt::LeftButton);
+    showPage(QStringLiteral("tabOptimization"));
+    fake->publishValues(QStringLiteral(".CdControl.Optimization.Controls"), {20.0});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(slider->sliderPosition(), 20, 30000);
+    QCOMPARE(slider->value(), 20);
+    QCOMPARE(describe(fake->requests()), QStringList());
+}
+
 void TestCdTuningActions::mixingWidensTheSlider()
 {
     showPage(QStringLiteral("tabScanner"));
@@ -710,6 +750,11 @@ void TestCdTuningActions::accelerators_data()
                                                  << QStringList{".Actuator.SystemRetracted@0=true"};
     QTest::newRow("General de Alt+U: tripped") << "de" << "tabGeneral" << int(Qt::Key_U) << "" << ""
                                                << QStringList{".Actuator.BreakerTripped@0=true"};
+    // The adaption switch beside its label is pressed by the label's letter, as an indicator is.
+    for (const char* language : {"en", "de"})
+        QTest::addRow("Adaption %s Alt+E: automatic adaption", language)
+            << language << "tabAdaption" << int(Qt::Key_E) << "" << ""
+            << QStringList{".CdControl.Correlation.Enable@0=true"};
     const char* models[] = {"General", "Response", "Mapping"};
     const int english[] = {Qt::Key_G, Qt::Key_R, Qt::Key_M};
     const int german[] = {Qt::Key_A, Qt::Key_N, Qt::Key_Z};
