@@ -163,10 +163,7 @@ void TarnLabelWidget::UserUpdate(const QString&, TarnVArray& array, int index, i
             // one near the largest int makes Qt's formatting abort the program (a few hundred
             // million take seconds and a gigabyte for every update).
             precision = std::min(precision, MaxPrecision);
-            // A value that reads as no number is shown as it stands, not formatted as 0.
-            bool number = false;
-            const double x = v.toDouble(&number);
-            setText(number ? QString::number(x, format.at(0).toLatin1(), precision) : valueText(v));
+            setText(QString::number(v.toDouble(), format.at(0).toLatin1(), precision));
             showingLastText = false;
         }
         else {

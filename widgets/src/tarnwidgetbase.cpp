@@ -292,13 +292,8 @@ QVariant::Type TarnWidgetBase::publisherType() const
 
 QString TarnWidgetBase::valueText(const QVariant& value) const
 {
-    // A real publication may still hold a text, or no value at all: what reads as no number
-    // (a word, "1e400" beyond what a double holds) is shown as it stands, never as the 0 that
-    // reading it as a double gives.
-    bool number = false;
-    const double x = publisherType() == QVariant::Double ? value.toDouble(&number) : 0.0;
-    if (number)
-        return tarl::Conversions::Double2QString(x);
+    if (publisherType() == QVariant::Double)
+        return tarl::Conversions::Double2QString(value.toDouble());
     return value.toString();
 }
 

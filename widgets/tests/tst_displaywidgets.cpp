@@ -128,18 +128,6 @@ void TestDisplayWidgets::labelShows_data()
         << "" << 0 << int(QVariant::String) << QVariant(QStringLiteral("0.4")) << "0.4";
     QTest::newRow("text of a whole number matches its condition")
         << "" << 2 << int(QVariant::String) << QVariant(QStringLiteral("2")) << "Condition 2";
-    // A real publication may hold a text (made without a type, or written as it was given): one
-    // that reads as no number is shown as it stands, with or without a format, never as 0.
-    for (const char* format : {"", "f.0"}) {
-        QTest::addRow("real publication, format \"%s\": a word", format)
-            << format << 0 << int(QVariant::Double) << QVariant(QStringLiteral("abc")) << "abc";
-        QTest::addRow("real publication, format \"%s\": a text beyond a double", format)
-            << format << 0 << int(QVariant::Double) << QVariant(QStringLiteral("1e400")) << "1e400";
-        QTest::addRow("real publication, format \"%s\": no value", format)
-            << format << 0 << int(QVariant::Double) << QVariant() << "";
-    }
-    QTest::newRow("real publication, format \"f.0\": a text of a number")
-        << "f.0" << 0 << int(QVariant::Double) << QVariant(QStringLiteral("12.7")) << "13";
 }
 
 void TestDisplayWidgets::labelShows()
