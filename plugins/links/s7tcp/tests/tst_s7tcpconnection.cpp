@@ -589,6 +589,8 @@ void TestS7TcpConnection::partnerThatStopsReading()
         accepted = partner.nextPendingConnection();
         if (partnerReads)
             connect(accepted, &QTcpSocket::readyRead, accepted, [accepted] { accepted->readAll(); });
+        else
+            accepted->setReadBufferSize(1); // takes no more from the connection than this
     });
     // Long enough that no reply time-out ends the connection within the test.
     S7TcpWrite write(3600000);
