@@ -147,8 +147,8 @@ bool OpcWorker::Load()
         qCWarning(lcOpcWorker).noquote() << TraceHead("tarl::OpcWorker::Load")
                                          << QStringLiteral("stored publication timeout %1 refused (not a number of "
                                                            "milliseconds from 0 on); %2 kept")
-                                                .arg(timeout.value(0).toString())
-                                                .arg(publicationTimeout);
+                                                .arg(timeout.value(0).toString(),
+                                                     QString::number(publicationTimeout));
     trace("tarl::OpcWorker::Load", QStringLiteral("Publication timeout: %1").arg(publicationTimeout));
     return true;
 }
@@ -186,14 +186,14 @@ bool OpcWorker::isSubscribed(const QString& name) const
 void OpcWorker::UserNewPublication(QString name, PLUGINID, TARNID, UserDataProperty property, bool status)
 {
     trace("tarl::OpcWorker::UserNewPublication",
-          QStringLiteral("new local publication: %1 status: %2").arg(name).arg(status));
+          QStringLiteral("new local publication: %1 status: %2").arg(name, QString::number(int(status))));
     PublishToServer(name, property, status);
 }
 
 void OpcWorker::UserRemotePublication(QString, QString name, UserDataProperty property, bool status)
 {
     trace("tarl::OpcWorker::UserRemotePublication",
-          QStringLiteral("new remote publication: %1 status: %2").arg(name).arg(status));
+          QStringLiteral("new remote publication: %1 status: %2").arg(name, QString::number(int(status))));
     PublishToServer(name, property, status);
 }
 
@@ -384,7 +384,7 @@ void OpcWorker::UserUpdateWithNameSlot(QString name, TarnVArray values, int inde
     }
     QMutexLocker lock(&WorkerLock());
     trace("tarl::OpcWorker::UserUpdateWithNameSlot",
-          QStringLiteral("publisher update: %1 %2").arg(name).arg(publisherStatus));
+          QStringLiteral("publisher update: %1 %2").arg(name, QString::number(publisherStatus)));
     auto it = subscriptions.find(name);
     TarnInterface* host = workerInstance == this ? RequestTarnWorker() : nullptr;
     if (!host || it == subscriptions.end() || index < 0 || index + values.size() > MaxWriteElements)
