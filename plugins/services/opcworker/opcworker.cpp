@@ -139,15 +139,19 @@ bool OpcWorker::Load()
     // would never be reported and the OPC server would wait out its whole start-up time. A row
     // stored as a real number is a whole number within int or nothing: cut to int, 2^32 + 1 ms
     // would report the start after 1 ms.
+    // A row stored as NULL (an installer's edit, a value the store could not write) holds no
+    // number either: read as 0 ms, the start would be reported before the announcing is done.
     int stored = 0;
-    const bool whole = ToWholeInt(timeout.value(0), stored);
+    const bool whole = !timeout.value(0).isNull() && ToWholeInt(timeout.value(0), stored);
     if (whole && stored >= 0)
         publicationTimeout = stored;
     else
         qCWarning(lcOpcWorker).noquote() << TraceHead("tarl::OpcWorker::Load")
                                          << QStringLiteral("stored publication timeout %1 refused (not a number of "
                                                            "milliseconds from 0 on); %2 kept")
-                                                .arg(timeout.value(0).toString(),
+                                                .arg(timeout.value(0).isNull()
+                                                         ? QStringLiteral("NULL")
+                                                         : timeout.value(0).toString(),
                                                      QString::number(publicationTimeout));
     trace("tarl::OpcWorker::Load", QStringLiteral("Publication timeout: %1").arg(publicationTimeout));
     return true;

@@ -148,6 +148,8 @@ private slots:
         QTest::newRow("beyond int, stored as a real") << QVariant(4294967297.0) << QStringLiteral("double")
                                                       << "4294967297";
         QTest::newRow("a fraction, stored as a real") << QVariant(2.5) << QStringLiteral("double") << "2.5";
+        // A NULL row (a hand edit, a value the store could not write) is no 0 ms.
+        QTest::newRow("stored NULL") << QVariant() << QStringLiteral("int") << "NULL";
         QTest::newRow("a text beyond double") << QVariant(QStringLiteral("1e400")) << QStringLiteral("QString")
                                               << "1e400";
         QTest::newRow("a text holding %2") << QVariant(QStringLiteral("%2 ms")) << QStringLiteral("QString")
