@@ -383,6 +383,18 @@ bool SCLBASE::writeRaw(const QByteArray& bytes)
 {
     if (!isOpen())
         return false;
+    // A host that sends and never reads would have every answer kept here, the longest replies
+    // many times the size of the requests: the connection is ended and made again instead.
+    if (tcp->bytesToWrite() + bytes.size() > mx::MaxUnsentBytes) {
+        mxWarning("tarl::SCLBASE::writeRaw")
+            << QStringLiteral("the host has not read %1 bytes of answers, ending the connection")
+                   .arg(tcp->bytesToWrite());
+        tcp->abort();
+        // The reconnect timer runs again once the socket is down (its disconnected notice).
+        if (timer && !timer->isActive())
+            timer->start();
+        return false;
+    }
     tcp->write(bytes);
     return true;
 }

@@ -49,6 +49,9 @@ constexpr int ReconnectMs = 2000;
 constexpr int UnloadFlushMs = 1000;
 // Warnings that a broken peer can repeat endlessly are written at most this often.
 constexpr int WarningGapMs = 1000;
+// Answers that may wait at this end for the host to read them. The longest reply is a few
+// kilobytes and the host reads each before it asks again: a megabyte unread means it reads nothing.
+constexpr qint64 MaxUnsentBytes = 1024 * 1024;
 
 // A hexadecimal field of the message: A-F are 10-15, any other character its code minus '0';
 // positions past the end read as '0'.

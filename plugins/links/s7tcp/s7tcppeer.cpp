@@ -86,6 +86,17 @@ qint64 S7TcpPeer::Send(const QByteArray& bytes, int expectedLength)
     }
     if (!socket || !connected)
         return -1;
+    // A partner that no longer reads would have every later request kept here for as long as
+    // the link time-out lets it (up to an hour): the connection is taken as lost instead, and
+    // the reconnect loop talks to the partner afresh.
+    if (socket->bytesToWrite() + bytes.size() > MaxUnsentBytes) {
+        S7TRACE("S7TcpPeer::Send")
+            << QStringLiteral("%1 bytes the partner has not taken, aborting connection to:")
+                   .arg(socket->bytesToWrite())
+            << PeerName();
+        abortConnection();
+        return -1;
+    }
     const qint64 written = socket->write(bytes);
     if (replies.pending() > 0 && !replyTimer->isActive())
         replyTimer->start(timeout);
@@ -99,6 +110,11 @@ QString S7TcpPeer::PeerName() const
     if (!host.isEmpty() && port != 0)
         return host + QLatin1Char(':') + QString::number(port);
     return QStringLiteral("*** unknown peer ***");
+}
+
+qint64 S7TcpPeer::unsentBytes() const
+{
+    return socket ? socket->bytesToWrite() : 0;
 }
 
 qintptr S7TcpPeer::socketDescriptor() const

@@ -42,11 +42,16 @@ public:
     qintptr socketDescriptor() const;
     QAbstractSocket::SocketState socketState() const;
     int pendingReplies() const { return replies.pending(); }
+    // Bytes written but not yet taken by the partner's end of the connection.
+    qint64 unsentBytes() const;
 
     // How often a repeated failure line (the partner refuses, does not answer) is written.
     static constexpr qint64 RepeatLineIntervalMs = 60000;
     // Distinct repeated lines remembered at once (states, addresses, error texts).
     static constexpr int MaxRepeatedLines = 64;
+    // Bytes that may wait for the partner to read them. A cycle of the largest table (100
+    // items of the longest telegram) is a few MB; far more means the partner reads nothing.
+    static constexpr qint64 MaxUnsentBytes = qint64(64) * 1024 * 1024;
 
 signals:
     void PeerConnectedSignal(bool peerConnected);

@@ -25,10 +25,14 @@ QVariant storedInForce(BridgePublication* publication, const QVariant& byDefault
 {
     QVariant value;
     publication->RequestData(value, 0);
+    // A NULL row (a hand edit, a value the store could not write) holds no value, also when the
+    // store recorded the setting's own type for it: read as 0 it would ask the server for its
+    // fastest rate, read as false it would switch asynchronous operation off.
     QVariant typed = value;
-    if (ConvertWithoutLoss(typed, byDefault.userType()))
+    if (!value.isNull() && ConvertWithoutLoss(typed, byDefault.userType()))
         return typed;
-    qCWarning(lcOpcDaClient).noquote() << publication->getName() << "refuses the stored" << value.toString()
+    qCWarning(lcOpcDaClient).noquote() << publication->getName() << "refuses the stored"
+                                       << (value.isNull() ? QStringLiteral("NULL") : value.toString())
                                        << "(no value of type" << byDefault.typeName() << ");"
                                        << byDefault.toString() << "is in force";
     keepInForce(publication, byDefault);

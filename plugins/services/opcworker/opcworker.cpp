@@ -139,16 +139,20 @@ bool OpcWorker::Load()
     // would never be reported and the OPC server would wait out its whole start-up time. A row
     // stored as a real number is a whole number within int or nothing: cut to int, 2^32 + 1 ms
     // would report the start after 1 ms.
+    // A row stored as NULL (an installer's edit, a value the store could not write) holds no
+    // number either: read as 0 ms, the start would be reported before the announcing is done.
     int stored = 0;
-    const bool whole = ToWholeInt(timeout.value(0), stored);
+    const bool whole = !timeout.value(0).isNull() && ToWholeInt(timeout.value(0), stored);
     if (whole && stored >= 0)
         publicationTimeout = stored;
     else
         qCWarning(lcOpcWorker).noquote() << TraceHead("tarl::OpcWorker::Load")
                                          << QStringLiteral("stored publication timeout %1 refused (not a number of "
                                                            "milliseconds from 0 on); %2 kept")
-                                                .arg(timeout.value(0).toString())
-                                                .arg(publicationTimeout);
+                                                .arg(timeout.value(0).isNull()
+                                                         ? QStringLiteral("NULL")
+                                                         : timeout.value(0).toString(),
+                                                     QString::number(publicationTimeout));
     trace("tarl::OpcWorker::Load", QStringLiteral("Publication timeout: %1").arg(publicationTimeout));
     return true;
 }
@@ -186,14 +190,14 @@ bool OpcWorker::isSubscribed(const QString& name) const
 void OpcWorker::UserNewPublication(QString name, PLUGINID, TARNID, UserDataProperty property, bool status)
 {
     trace("tarl::OpcWorker::UserNewPublication",
-          QStringLiteral("new local publication: %1 status: %2").arg(name).arg(status));
+          QStringLiteral("new local publication: %1 status: %2").arg(name, QString::number(int(status))));
     PublishToServer(name, property, status);
 }
 
 void OpcWorker::UserRemotePublication(QString, QString name, UserDataProperty property, bool status)
 {
     trace("tarl::OpcWorker::UserRemotePublication",
-          QStringLiteral("new remote publication: %1 status: %2").arg(name).arg(status));
+          QStringLiteral("new remote publication: %1 status: %2").arg(name, QString::number(int(status))));
     PublishToServer(name, property, status);
 }
 
@@ -384,7 +388,7 @@ void OpcWorker::UserUpdateWithNameSlot(QString name, TarnVArray values, int inde
     }
     QMutexLocker lock(&WorkerLock());
     trace("tarl::OpcWorker::UserUpdateWithNameSlot",
-          QStringLiteral("publisher update: %1 %2").arg(name).arg(publisherStatus));
+          QStringLiteral("publisher update: %1 %2").arg(name, QString::number(publisherStatus)));
     auto it = subscriptions.find(name);
     TarnInterface* host = workerInstance == this ? RequestTarnWorker() : nullptr;
     if (!host || it == subscriptions.end() || index < 0 || index + values.size() > MaxWriteElements)

@@ -116,6 +116,8 @@ private slots:
     void answerJustBeforeARestartIsSent();
     void connectLineNamesTheAddress_data();
     void connectLineNamesTheAddress();
+    void hostThatStopsReading_data();
+    void hostThatStopsReading();
 };
 
 void TestSclBase::frameCheck_data()
@@ -473,6 +475,59 @@ void TestSclBase::connectLineNamesTheAddress()
     const QStringList lines = traces->containing(QStringLiteral("trying to connect to"));
     QVERIFY2(lines.size() == 1, qPrintable(lines.join(QLatin1Char('\n'))));
     QVERIFY2(lines.first().endsWith(line), qPrintable(lines.first()));
+}
+
+void TestSclBase::hostThatStopsReading_data()
+{
+    QTest::addColumn<bool>("hostReads");
+    QTest::newRow("host reads") << true;
+    QTest::newRow("host reads nothing") << false;
+}
+
+// Answers to a host that no longer reads would pile up at this end without end; past a bound far
+// above any answer the connection is ended, and made again. A host that reads takes as much.
+void TestSclBase::hostThatStopsReading()
+{
+    QFETCH(bool, hostReads);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    QList<QTcpSocket*> peers;
+    QByteArray received;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket* peer = server.nextPendingConnection();
+        peers << peer;
+        if (hostReads)
+            connect(peer, &QTcpSocket::readyRead, peer, [&received, peer] { received += peer->readAll(); });
+        else
+            peer->setReadBufferSize(1); // takes no more from the connection than this
+    });
+    SCLBASE link(nullptr, QString(), QStringList{QStringLiteral("127.0.0.1:%1").arg(server.serverPort())});
+    link.Run();
+    QTRY_VERIFY_WITH_TIMEOUT(!traces->containing(QStringLiteral("TCP link connected..")).isEmpty(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(peers.size(), 1, 30000);
+
+    // Beyond the bound and what the two ends' socket buffers take besides (tens of MB on loopback).
+    const QByteArray reply(64 * 1024, 'A');
+    const int replies = int(128 * 1024 * 1024 / reply.size());
+    for (int i = 0; i < replies && traces->containing(QStringLiteral("has not read")).isEmpty(); ++i) {
+        link.SlotWriteBytes(reply);
+        QCoreApplication::processEvents(); // what the host's end still takes goes there
+    }
+    if (hostReads) {
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), replies * (reply.size() + 3), 30000);
+        QVERIFY(traces->containing(QStringLiteral("TCP link disconnected..")).isEmpty());
+        QCOMPARE(peers.size(), 1);
+        return;
+    }
+    QVERIFY(!traces->containing(QStringLiteral("TCP link disconnected..")).isEmpty());
+    QVERIFY(!traces->containing(QStringLiteral("has not read")).isEmpty());
+    // Made again after the reconnect pause, with nothing of the old answers.
+    QTRY_COMPARE_WITH_TIMEOUT(peers.size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(traces->containing(QStringLiteral("TCP link connected..")).size(), 2, 30000);
+    link.SlotWriteBytes("00");
+    QByteArray fresh;
+    QTRY_VERIFY_WITH_TIMEOUT((fresh += peers.at(1)->readAll()).size() >= 5, 30000);
+    QCOMPARE(fresh, mx::frame("00"));
 }
 
 QTEST_GUILESS_MAIN(TestSclBase)

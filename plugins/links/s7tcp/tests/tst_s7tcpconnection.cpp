@@ -12,6 +12,7 @@
 #include "testsupport.h"
 
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <memory>
@@ -72,6 +73,8 @@ private slots:
     void itemDeletedWhileQueued();
     void socketOptions();
     void repeatedFailureLinesThrottled();
+    void partnerThatStopsReading_data();
+    void partnerThatStopsReading();
 
 private:
     tarl::S7TcpItem* item(const QString& s7Name, int offset, const QString& type);
@@ -563,6 +566,64 @@ void TestS7TcpConnection::repeatedFailureLinesThrottled()
     QTcpServer partner;
     QVERIFY(partner.listen(QHostAddress::AnyIPv4, port));
     QVERIFY(waitConnected(write));
+}
+
+void TestS7TcpConnection::partnerThatStopsReading_data()
+{
+    QTest::addColumn<bool>("partnerReads");
+    QTest::newRow("partner reads") << true;
+    QTest::newRow("partner reads nothing") << false;
+}
+
+// Requests to a partner that no longer reads pile up at this end for as long as the link
+// time-out lasts; past a bound far above any cycle of telegrams the connection is taken as lost.
+// A partner that reads takes the same amount of bytes on a connection that stays up.
+void TestS7TcpConnection::partnerThatStopsReading()
+{
+    QFETCH(bool, partnerReads);
+
+    QTcpServer partner;
+    QVERIFY(partner.listen(QHostAddress::LocalHost));
+    QTcpSocket* accepted = nullptr;
+    connect(&partner, &QTcpServer::newConnection, this, [&] {
+        accepted = partner.nextPendingConnection();
+        if (partnerReads)
+            connect(accepted, &QTcpSocket::readyRead, accepted, [accepted] { accepted->readAll(); });
+        else
+            accepted->setReadBufferSize(1); // takes no more from the connection than this
+    });
+    // Long enough that no reply time-out ends the connection within the test.
+    S7TcpWrite write(3600000);
+    write.SetPeer(QStringLiteral("127.0.0.1"), partner.serverPort());
+    QVERIFY(waitConnected(write));
+    QTRY_VERIFY_WITH_TIMEOUT(accepted != nullptr, WaitMs);
+
+    QSignalSpy states(&write, &S7TcpPeer::PeerConnectedSignal);
+    const QByteArray chunk(4 * 1024 * 1024, 'x');
+    // Beyond the bound and what the two ends' socket buffers take besides (tens of MB on loopback).
+    const qint64 chunks = 4 * S7TcpPeer::MaxUnsentBytes / chunk.size();
+    qint64 refusedAt = -1;
+    for (qint64 i = 0; i < chunks && refusedAt < 0; ++i) {
+        if (write.Send(chunk, 16) < 0)
+            refusedAt = i;
+        else if (partnerReads)
+            QTRY_COMPARE_WITH_TIMEOUT(write.unsentBytes(), qint64(0), WaitMs);
+        else
+            QCoreApplication::processEvents(); // what the partner's end still takes goes there
+    }
+    if (partnerReads) {
+        QCOMPARE(refusedAt, qint64(-1));
+        QVERIFY(write.isConnected());
+        QVERIFY(states.isEmpty());
+        return;
+    }
+    QVERIFY(refusedAt > 0);
+    QVERIFY(!write.isConnected());
+    QCOMPARE(states.size(), 1);
+    QCOMPARE(states.at(0).at(0).toBool(), false);
+    QCOMPARE(write.unsentBytes(), qint64(0));
+    // The lengths announced for requests that went nowhere are let go with the connection.
+    QCOMPARE(write.pendingReplies(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestS7TcpConnection)

@@ -1469,6 +1469,13 @@ private slots:
         QTest::newRow("asynchronous false") << asynch << QVariant("false") << QVariant(false) << false;
         QTest::newRow("ignore refresh yes") << ignore << QVariant("yes") << QVariant(false) << true;
         QTest::newRow("ignore refresh 1") << ignore << QVariant("1") << QVariant(true) << false;
+        QTest::newRow("rate text beyond double") << rate << QVariant("1e400") << QVariant(1000u) << true;
+        // A NULL row holds no value, whatever type the store recorded for it: no rate of 0 (the
+        // server's fastest), no switch turned off.
+        QTest::newRow("rate NULL") << rate << QVariant() << QVariant(1000u) << true;
+        QTest::newRow("rate NULL, stored as uint") << rate << QVariant() << QVariant(1000u) << true;
+        QTest::newRow("asynchronous NULL") << asynch << QVariant() << QVariant(true) << true;
+        QTest::newRow("asynchronous NULL, stored as bool") << asynch << QVariant() << QVariant(true) << true;
     }
     void groupSettingsStoredInAnotherType()
     {
@@ -1482,7 +1489,11 @@ private slots:
         const PLUGINID id = h.registerPlugin(new OpcDAClient, "opc1", db);
         QVERIFY(h.waitForPublication(name, 30000));
         h.unload(id);
-        QVERIFY(storeSetting(db, setting, {stored}, QStringLiteral("QString")));
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const QString typeName = tag.contains(QLatin1String("stored as "))
+                                     ? tag.mid(tag.indexOf(QLatin1String("stored as ")) + 10)
+                                     : QStringLiteral("QString");
+        QVERIFY(storeSetting(db, setting, {stored}, typeName));
         auto* client = new OpcDAClient;
         h.registerPlugin(client, "opc1", db);
         QVERIFY(h.waitForPublication("Random.Int4", 30000));

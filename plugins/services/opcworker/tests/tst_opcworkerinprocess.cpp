@@ -8,6 +8,7 @@
 
 #include "embedding/embeddingentry.h"
 #include "embedding/tarninterface.h"
+#include "messagecapture.h"
 #include "publication.h"
 #include "storedsetting.h"
 #include "testsupport.h"
@@ -142,14 +143,24 @@ private slots:
     {
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<QString>("storedAs"); // empty: by a request
-        QTest::newRow("below zero") << QVariant(-5) << QString();
-        QTest::newRow("beyond int, stored as a real") << QVariant(4294967297.0) << QStringLiteral("double");
-        QTest::newRow("a fraction, stored as a real") << QVariant(2.5) << QStringLiteral("double");
+        QTest::addColumn<QString>("said");     // the stored value as the warning names it
+        QTest::newRow("below zero") << QVariant(-5) << QString() << "-5";
+        QTest::newRow("beyond int, stored as a real") << QVariant(4294967297.0) << QStringLiteral("double")
+                                                      << "4294967297";
+        QTest::newRow("a fraction, stored as a real") << QVariant(2.5) << QStringLiteral("double") << "2.5";
+        // A NULL row (a hand edit, a value the store could not write) is no 0 ms.
+        QTest::newRow("stored NULL") << QVariant() << QStringLiteral("int") << "NULL";
+        QTest::newRow("a text beyond double") << QVariant(QStringLiteral("1e400")) << QStringLiteral("QString")
+                                              << "1e400";
+        QTest::newRow("a text holding %2") << QVariant(QStringLiteral("%2 ms")) << QStringLiteral("QString")
+                                           << "%2 ms";
     }
     void storedTimeoutOutOfReachKeepsTheDefault()
     {
         QFETCH(QVariant, stored);
         QFETCH(QString, storedAs);
+        QFETCH(QString, said);
+        MessageCapture traces("tarn.opcworker");
         RecordingHost host;
         RegisterTarnWorker(&host);
         {
@@ -186,6 +197,11 @@ private slots:
             QCOMPARE(interval, 10000);
         }
         UnRegisterTarnWorker();
+        const QStringList refused = traces.containing(QStringLiteral("stored publication timeout"));
+        QCOMPARE(refused.size(), 1);
+        QVERIFY2(refused.first().contains(QStringLiteral("stored publication timeout ") + said + QStringLiteral(" refused")),
+                 qPrintable(refused.first()));
+        QVERIFY2(refused.first().endsWith(QStringLiteral("; 10000 kept")), qPrintable(refused.first()));
     }
 
     // An OPC client subscribing while the worker unloads: the call-back comes in before the
@@ -363,6 +379,43 @@ private slots:
             QCOMPARE(host.recordedValues().last(), QStringLiteral("pub.Value 7"));
         }
         UnRegisterTarnWorker();
+    }
+
+    // A publication's name is text of its publisher: a "%1" or "%2" in it is no place for the
+    // status that the trace line gives after it.
+    void traceLinesNameThePublication()
+    {
+        MessageCapture traces("tarn.opcworker");
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        const QString name = QStringLiteral("pub.%2a%1");
+        {
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            auto* publisher = new RecordingPlugin;
+            Publication* p = nullptr;
+            publisher->onLoad = [&](RecordingPlugin* self) {
+                p = new Publication(self, name, UserDataProperty(QStringLiteral("value"), 1, 1, QVariant::Int));
+                TarnVArray one{4};
+                p->Update(one, 0, QVariant(QStringLiteral("publisher")));
+            };
+            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            h.registerPlugin(publisher, "pub");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains(QStringLiteral("new ") + name), 30000);
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_I4); });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains(name + QStringLiteral(" 4")), 30000);
+        }
+        UnRegisterTarnWorker();
+        const QStringList announced = traces.containing(QStringLiteral("new local publication: ") + name);
+        QVERIFY2(!announced.isEmpty(), qPrintable(traces.lines().join(QLatin1Char('\n'))));
+        QVERIFY2(announced.first().endsWith(QStringLiteral("new local publication: pub.%2a%1 status: 1")),
+                 qPrintable(announced.first()));
+        const QStringList updated = traces.containing(QStringLiteral("publisher update: ") + name);
+        QVERIFY2(!updated.isEmpty(), qPrintable(traces.lines().join(QLatin1Char('\n'))));
+        QVERIFY2(updated.first().contains(QRegularExpression(QStringLiteral("publisher update: pub\\.%2a%1 -?\\d+$"))),
+                 qPrintable(updated.first()));
     }
 };
 
