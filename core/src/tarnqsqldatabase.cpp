@@ -21,15 +21,23 @@ namespace {
 // Likewise a finite number beyond a float, which Qt would make an infinity.
 bool BeyondItsType(const QVariant& v, int type)
 {
+    qlonglong low = 0;
+    qulonglong high = 0;
+    const bool integer = IntegerTypeRange(type, low, high);
+    if (integer || IsRealType(type)) {
+        // A text of a number beyond even a double ("1e400"): Qt reads an infinity, says it could
+        // not, and leaves an empty value that reads as 0.
+        bool number = false;
+        if (v.userType() == QMetaType::QString && std::isinf(v.toDouble(&number)) && !number)
+            return true;
+    }
     if (type == QMetaType::Float) {
         bool number = false;
         const double d = v.toDouble(&number);
         QVariant f = v;
         return number && std::isfinite(d) && !ConvertWithoutLoss(f, type);
     }
-    qlonglong low = 0;
-    qulonglong high = 0;
-    if (!IntegerTypeRange(type, low, high))
+    if (!integer)
         return false;
     QVariant whole = v;
     if (HoldsReal(v)) {

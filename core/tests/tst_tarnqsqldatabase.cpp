@@ -453,6 +453,12 @@ private slots:
         // SQLite holds 64-bit integers signed: an unsigned one past that range comes back as the same bits.
         const qulonglong pastSigned = (qulonglong(1) << 63) + 5;
         QTest::newRow("unsigned 64 bits") << "qulonglong" << QVariant(pastSigned) << QVariant(pastSigned) << false;
+        // Qt reads such a text as an infinity, says it could not, and leaves an empty value that
+        // reads as 0. (The INT columns of the row table make a number of it when it is written.)
+        QTest::newRow("int as text beyond a double") << "int" << QVariant("1e400") << QVariant(7) << true;
+        QTest::newRow("int as text below a double") << "int" << QVariant("-1e400") << QVariant(7) << true;
+        QTest::newRow("double as text beyond a double") << "double" << QVariant("1e400") << QVariant(7.0) << true;
+        QTest::newRow("float as text beyond a double") << "float" << QVariant("1e400") << QVariant(7.0f) << true;
         QTest::newRow("int fraction rounds") << "int" << QVariant(2.5) << QVariant(3) << false;
         QTest::newRow("double infinite") << "double" << QVariant(-inf) << QVariant(-inf) << false;
         QTest::newRow("double beyond int") << "double" << QVariant(4294967297.0) << QVariant(4294967297.0) << false;
