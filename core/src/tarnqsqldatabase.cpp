@@ -87,6 +87,32 @@ QVariant StorableValue(const QVariant& value, bool realTable)
 }
 
 namespace {
+// A flag of a stored row (global, autotrack): on when not 0. Its INT column keeps a word an
+// installer typed as text, which Qt reads as 0: true and false are switches as everywhere;
+// another word ("yes", "on") is none, and the given flag stands, with a line. A fraction is
+// not 0 either, though Qt would round it to 0. NULL stays off.
+int StoredFlag(const QSqlRecord& row, const QString& column, const QString& name, int given)
+{
+    const QVariant stored = row.value(column);
+    if (!stored.isNull() && stored.userType() == QMetaType::QString) {
+        bool on = false;
+        if (ToSwitch(stored, on))
+            return on ? 1 : 0;
+        bool number = false;
+        const double d = stored.toDouble(&number);
+        if (!number && !std::isinf(d)) {
+            qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase reads the" << column << "of" << name << "as"
+                                           << (given != 0 ? "on" : "off") << ": the stored" << stored.toString()
+                                           << "is no switch";
+            return given;
+        }
+    }
+    if (HoldsReal(stored) && std::isfinite(stored.toDouble()))
+        return stored.toDouble() != 0.0 ? 1 : 0;
+    // A number beyond int is on, whatever its low bits.
+    return StoredInt(row, column, name, 1);
+}
+
 // A number of columns or rows of a stored row. A negative one (only an installer's edit makes
 // one) is no size: two of them would multiply into a positive number of values.
 int StoredCount(const QSqlRecord& row, const QString& column, const QString& name, int fallback)
@@ -287,9 +313,8 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
         else
             alias = storedAlias;
         property.description = row.value(QStringLiteral("desc")).toString();
-        // Both flags are on when not 0: a number beyond int is, whatever its low bits.
-        property.global = StoredInt(row, QStringLiteral("global"), name, 1) != 0;
-        track = StoredInt(row, QStringLiteral("autotrack"), name, 1);
+        property.global = StoredFlag(row, QStringLiteral("global"), name, property.global ? 1 : 0) != 0;
+        track = StoredFlag(row, QStringLiteral("autotrack"), name, track);
         int storedColumns = StoredCount(row, QStringLiteral("columns"), name, property.columns);
         int storedRows = StoredCount(row, QStringLiteral("rows"), name, property.rows);
         if (propertyAction == PropertyRead) {

@@ -535,6 +535,63 @@ private slots:
         QCOMPARE(tarl::test::vlist(c.values), (QVariantList{true, expected}));
     }
 
+    // The global and tracking flags of a row as an installer may write them. The INT columns
+    // keep a word as text: true and false are switches as everywhere; another word ("yes",
+    // "on") is none and the given flag stands, with a line. Tracking read as off would leave
+    // every later change unstored.
+    void storedFlagsReadBack_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("given");
+        QTest::addColumn<bool>("expected");
+        QTest::addColumn<bool>("refused");
+        for (const char* column : {"global", "autotrack"}) {
+            QTest::addRow("%s true", column) << column << QVariant("true") << false << true << false;
+            QTest::addRow("%s TRUE", column) << column << QVariant("TRUE") << false << true << false;
+            QTest::addRow("%s false", column) << column << QVariant("false") << true << false << false;
+            QTest::addRow("%s yes, given off", column) << column << QVariant("yes") << false << false << true;
+            QTest::addRow("%s yes, given on", column) << column << QVariant("yes") << true << true << true;
+            QTest::addRow("%s off, given on", column) << column << QVariant("off") << true << true << true;
+            QTest::addRow("%s 1", column) << column << QVariant(1) << false << true << false;
+            QTest::addRow("%s fraction", column) << column << QVariant(0.4) << false << true << false;
+            QTest::addRow("%s 0", column) << column << QVariant(0) << true << false << false;
+            QTest::addRow("%s NULL", column) << column << QVariant(QVariant::String) << true << false << false;
+        }
+    }
+    void storedFlagsReadBack()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, stored);
+        QFETCH(bool, given);
+        QFETCH(bool, expected);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        {
+            Db d(path);
+        }
+        sql(path, "insert into TarnPublications values ('_Gain', '.Gain', 'desc', 1, 1, 0, 0, NULL, 0, 0)");
+        sql(path, "update TarnPublications set " + column + " = ?", {stored});
+        if (refused)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(column + " of \\.Gain as " + (given ? "on" : "off") +
+                                                    ".*" + stored.toString() + ".*no switch"));
+        Db d(path);
+        UserDataProperty shape("given", 1, 1);
+        const bool isGlobal = column == "global";
+        shape.global = isGlobal ? given : !given;
+        const Call c = record(d.db, ".Gain", shape, {1.0}, isGlobal ? int(!given) : int(given),
+                              TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        if (isGlobal) {
+            QCOMPARE(c.property.global, expected);
+            QCOMPARE(c.track, 0);
+        } else {
+            QCOMPARE(c.track != 0, expected);
+            QVERIFY(!c.property.global);
+        }
+    }
+
     // A value row an installer wrote with a type name Qt does not know, or none, is read in the
     // type of the given values, as a stored row with its type name is.
     void unknownDatatypeReadsInTheGivenType_data()
