@@ -114,9 +114,22 @@ int StoredFlag(const QSqlRecord& row, const QString& column, const QString& name
 }
 
 // A number of columns or rows of a stored row. A negative one (only an installer's edit makes
-// one) is no size: two of them would multiply into a positive number of values.
+// one) is no size: two of them would multiply into a positive number of values. Neither is
+// NULL (a row written by hand without its size) nor a word, which Qt reads as 0: the
+// publication would be described as holding nothing while it holds values.
 int StoredCount(const QSqlRecord& row, const QString& column, const QString& name, int fallback)
 {
+    const QVariant value = row.value(column);
+    bool number = !value.isNull();
+    if (number && value.userType() == QMetaType::QString)
+        value.toString().toDouble(&number);
+    if (!number) {
+        qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase reads the" << column << "of" << name << "as"
+                                       << fallback << ": the stored"
+                                       << (value.isNull() ? QStringLiteral("NULL") : value.toString())
+                                       << "is no size";
+        return fallback;
+    }
     const int stored = StoredInt(row, column, name, fallback);
     if (stored >= 0)
         return stored;

@@ -233,7 +233,7 @@ private slots:
     void storedRowBeyondInt_data()
     {
         QTest::addColumn<QString>("column");
-        QTest::addColumn<qlonglong>("stored");
+        QTest::addColumn<QVariant>("stored");
         QTest::addColumn<int>("columns");
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("subIndex");
@@ -241,24 +241,29 @@ private slots:
         QTest::addColumn<bool>("global");
         QTest::addColumn<int>("track");
         const qlonglong beyond = 4294967297LL;
-        QTest::newRow("source index") << "subindex" << beyond << 3 << 1 << -1 << 2 << false << 0;
-        QTest::newRow("source index below") << "subindex" << -beyond << 3 << 1 << -1 << 2 << false << 0;
-        QTest::newRow("source count") << "subcount" << beyond << 3 << 1 << 4 << 0 << false << 0;
-        QTest::newRow("columns") << "columns" << beyond << 2 << 1 << 4 << 2 << false << 0;
-        QTest::newRow("rows") << "rows" << beyond << 3 << 2 << 4 << 2 << false << 0;
+        QTest::newRow("source index") << "subindex" << QVariant(beyond) << 3 << 1 << -1 << 2 << false << 0;
+        QTest::newRow("source index below") << "subindex" << QVariant(-beyond) << 3 << 1 << -1 << 2 << false << 0;
+        QTest::newRow("source count") << "subcount" << QVariant(beyond) << 3 << 1 << 4 << 0 << false << 0;
+        QTest::newRow("columns") << "columns" << QVariant(beyond) << 2 << 1 << 4 << 2 << false << 0;
+        QTest::newRow("rows") << "rows" << QVariant(beyond) << 3 << 2 << 4 << 2 << false << 0;
         // A negative size is no size either: the caller's stands.
-        QTest::newRow("columns negative") << "columns" << qlonglong(-3) << 2 << 1 << 4 << 2 << false << 0;
-        QTest::newRow("rows negative") << "rows" << qlonglong(-4) << 3 << 2 << 4 << 2 << false << 0;
+        QTest::newRow("columns negative") << "columns" << QVariant(-3) << 2 << 1 << 4 << 2 << false << 0;
+        QTest::newRow("rows negative") << "rows" << QVariant(-4) << 3 << 2 << 4 << 2 << false << 0;
+        // A row written by hand without its size, or with a word for it: no size, not 0 x 0,
+        // which would describe a publication that holds values as holding none.
+        QTest::newRow("columns NULL") << "columns" << QVariant(QVariant::String) << 2 << 1 << 4 << 2 << false << 0;
+        QTest::newRow("rows NULL") << "rows" << QVariant(QVariant::String) << 3 << 2 << 4 << 2 << false << 0;
+        QTest::newRow("rows as a word") << "rows" << QVariant("two") << 3 << 2 << 4 << 2 << false << 0;
         // The flags are on when not 0; their low bits alone (0 here) would switch them off.
-        QTest::newRow("global") << "global" << 2 * (beyond - 1) << 3 << 1 << 4 << 2 << true << 0;
-        QTest::newRow("autotrack") << "autotrack" << 2 * (beyond - 1) << 3 << 1 << 4 << 2 << false << 1;
+        QTest::newRow("global") << "global" << QVariant(2 * (beyond - 1)) << 3 << 1 << 4 << 2 << true << 0;
+        QTest::newRow("autotrack") << "autotrack" << QVariant(2 * (beyond - 1)) << 3 << 1 << 4 << 2 << false << 1;
         QTest::newRow("largest int is kept")
-            << "subindex" << qlonglong(2147483647) << 3 << 1 << 2147483647 << 2 << false << 0;
+            << "subindex" << QVariant(2147483647) << 3 << 1 << 2147483647 << 2 << false << 0;
     }
     void storedRowBeyondInt()
     {
         QFETCH(QString, column);
-        QFETCH(qlonglong, stored);
+        QFETCH(QVariant, stored);
         QTemporaryDir dir;
         const QString path = dir.filePath("p.db");
         {
@@ -266,7 +271,7 @@ private slots:
         }
         sql(path, "insert into TarnPublications values ('_Gain', '.Gain', 'desc', 3, 1, 0, 0, 'src.X', 4, 2)");
         sql(path, "update TarnPublications set " + column + " = ?", {stored});
-        if (stored != 2147483647)
+        if (stored != QVariant(2147483647))
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(column + " of \\.Gain .*(beyond int|is no size)"));
         Db d(path);
         // The caller's own size is 2 x 2.
