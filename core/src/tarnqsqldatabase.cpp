@@ -116,9 +116,11 @@ int StoredFlag(const QSqlRecord& row, const QString& column, const QString& name
 // A number of columns or rows of a stored row. A negative one (only an installer's edit makes
 // one) is no size: two of them would multiply into a positive number of values. Neither is
 // NULL (a row written by hand without its size) nor a word, which Qt reads as 0: the
-// publication would be described as holding nothing while it holds values.
-int StoredCount(const QSqlRecord& row, const QString& column, const QString& name, int fallback)
+// publication would be described as holding nothing while it holds values. For no size the
+// fallback stands, and *taken is false.
+int StoredCount(const QSqlRecord& row, const QString& column, const QString& name, int fallback, bool* taken)
 {
+    *taken = false;
     const QVariant value = row.value(column);
     bool number = !value.isNull();
     if (number && value.userType() == QMetaType::QString)
@@ -130,9 +132,13 @@ int StoredCount(const QSqlRecord& row, const QString& column, const QString& nam
                                        << "is no size";
         return fallback;
     }
+    if (BeyondItsType(value, QMetaType::Int))
+        return StoredInt(row, column, name, fallback);
     const int stored = StoredInt(row, column, name, fallback);
-    if (stored >= 0)
+    if (stored >= 0) {
+        *taken = true;
         return stored;
+    }
     qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase reads the" << column << "of" << name << "as" << fallback
                                    << ": the stored" << stored << "is no size";
     return fallback;
@@ -328,8 +334,10 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
         property.description = row.value(QStringLiteral("desc")).toString();
         property.global = StoredFlag(row, QStringLiteral("global"), name, property.global ? 1 : 0) != 0;
         track = StoredFlag(row, QStringLiteral("autotrack"), name, track);
-        int storedColumns = StoredCount(row, QStringLiteral("columns"), name, property.columns);
-        int storedRows = StoredCount(row, QStringLiteral("rows"), name, property.rows);
+        bool columnsTaken = false;
+        bool rowsTaken = false;
+        int storedColumns = StoredCount(row, QStringLiteral("columns"), name, property.columns, &columnsTaken);
+        int storedRows = StoredCount(row, QStringLiteral("rows"), name, property.rows, &rowsTaken);
         if (propertyAction == PropertyRead) {
             if (qint64(storedColumns) * storedRows > MaxValueColumns &&
                 qint64(property.columns) * property.rows <= MaxValueColumns) {
@@ -346,7 +354,9 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
             property.rows = storedRows;
             writeIt = false;
         } else {
-            writeIt = property.columns != storedColumns || property.rows != storedRows;
+            // A row without a size is written with the caller's, as one of another size is.
+            writeIt = property.columns != storedColumns || property.rows != storedRows || !columnsTaken ||
+                      !rowsTaken;
         }
     }
     if (writeIt)

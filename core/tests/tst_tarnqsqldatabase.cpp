@@ -285,6 +285,51 @@ private slots:
         QTEST(c.track, "track");
     }
 
+    // Where the plug-in fixes the size, a row without one (NULL, a word, a negative number, one
+    // beyond int) is written with the caller's size, as a row of another size is: the file then
+    // holds the size in force instead of being read around at every start.
+    void rowWithoutASizeIsWrittenWithTheFixedSize_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("columns NULL") << "columns" << QVariant(QVariant::String);
+        QTest::newRow("rows as a word") << "rows" << QVariant("two");
+        QTest::newRow("columns negative") << "columns" << QVariant(-2);
+        QTest::newRow("rows beyond int") << "rows" << QVariant(4294967297LL);
+    }
+    void rowWithoutASizeIsWrittenWithTheFixedSize()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, stored);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        {
+            Db d(path);
+        }
+        // The caller's size: 2 x 1, as stored but for the column under test.
+        sql(path, "insert into TarnPublications values ('_Gain', 'Line.Gain', 'desc', 2, 1, 0, 1, NULL, 0, 0)");
+        sql(path, "update TarnPublications set " + column + " = ?", {stored});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(column + " of \\.Gain .*(beyond int|is no size)"));
+        {
+            Db d(path);
+            const Call c = record(d.db, ".Gain", UserDataProperty("given", 2, 1), {1.0, 2.0}, 0,
+                                  TarnQSqlDatabase::PropertyReadKeepSize, TarnQSqlDatabase::ValueRead);
+            QCOMPARE(c.property.columns, 2);
+            QCOMPARE(c.property.rows, 1);
+            QCOMPARE(c.alias, QString("Line.Gain"));
+            QCOMPARE(c.track, 1);
+        }
+        const QSqlRecord row = sql(path, "select * from TarnPublications where rkey = '_Gain'");
+        QCOMPARE(row.value("columns"), QVariant(2));
+        QCOMPARE(row.value("rows"), QVariant(1));
+        QCOMPARE(row.value("alias").toString(), QString("Line.Gain"));
+        // The next start reads the size as written.
+        Db d(path);
+        const Call again = record(d.db, ".Gain", UserDataProperty("given", 2, 1), {1.0, 2.0}, 0,
+                                  TarnQSqlDatabase::PropertyReadKeepSize, TarnQSqlDatabase::ValueRead);
+        QCOMPARE(again.property.columns * again.property.rows, 2);
+    }
+
     void rowWithoutCacheIsWrittenAgain()
     {
         // Rows are cached when the file opens: a publication first stored in this session is
