@@ -21,15 +21,23 @@ namespace {
 // Likewise a finite number beyond a float, which Qt would make an infinity.
 bool BeyondItsType(const QVariant& v, int type)
 {
+    qlonglong low = 0;
+    qulonglong high = 0;
+    const bool integer = IntegerTypeRange(type, low, high);
+    if (integer || IsRealType(type)) {
+        // A text of a number beyond even a double ("1e400"): Qt reads an infinity, says it could
+        // not, and leaves an empty value that reads as 0.
+        bool number = false;
+        if (v.userType() == QMetaType::QString && std::isinf(v.toDouble(&number)) && !number)
+            return true;
+    }
     if (type == QMetaType::Float) {
         bool number = false;
         const double d = v.toDouble(&number);
         QVariant f = v;
         return number && std::isfinite(d) && !ConvertWithoutLoss(f, type);
     }
-    qlonglong low = 0;
-    qulonglong high = 0;
-    if (!IntegerTypeRange(type, low, high))
+    if (!integer)
         return false;
     QVariant whole = v;
     if (HoldsReal(v)) {
@@ -79,13 +87,58 @@ QVariant StorableValue(const QVariant& value, bool realTable)
 }
 
 namespace {
-// A number of columns or rows of a stored row. A negative one (only an installer's edit makes
-// one) is no size: two of them would multiply into a positive number of values.
-int StoredCount(const QSqlRecord& row, const QString& column, const QString& name, int fallback)
+// A flag of a stored row (global, autotrack): on when not 0. Its INT column keeps a word an
+// installer typed as text, which Qt reads as 0: true and false are switches as everywhere;
+// another word ("yes", "on") is none, and the given flag stands, with a line. A fraction is
+// not 0 either, though Qt would round it to 0. NULL stays off.
+int StoredFlag(const QSqlRecord& row, const QString& column, const QString& name, int given)
 {
+    const QVariant stored = row.value(column);
+    if (!stored.isNull() && stored.userType() == QMetaType::QString) {
+        bool on = false;
+        if (ToSwitch(stored, on))
+            return on ? 1 : 0;
+        bool number = false;
+        const double d = stored.toDouble(&number);
+        if (!number && !std::isinf(d)) {
+            qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase reads the" << column << "of" << name << "as"
+                                           << (given != 0 ? "on" : "off") << ": the stored" << stored.toString()
+                                           << "is no switch";
+            return given;
+        }
+    }
+    if (HoldsReal(stored) && std::isfinite(stored.toDouble()))
+        return stored.toDouble() != 0.0 ? 1 : 0;
+    // A number beyond int is on, whatever its low bits.
+    return StoredInt(row, column, name, 1);
+}
+
+// A number of columns or rows of a stored row. A negative one (only an installer's edit makes
+// one) is no size: two of them would multiply into a positive number of values. Neither is
+// NULL (a row written by hand without its size) nor a word, which Qt reads as 0: the
+// publication would be described as holding nothing while it holds values. For no size the
+// fallback stands, and *taken is false.
+int StoredCount(const QSqlRecord& row, const QString& column, const QString& name, int fallback, bool* taken)
+{
+    *taken = false;
+    const QVariant value = row.value(column);
+    bool number = !value.isNull();
+    if (number && value.userType() == QMetaType::QString)
+        value.toString().toDouble(&number);
+    if (!number) {
+        qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase reads the" << column << "of" << name << "as"
+                                       << fallback << ": the stored"
+                                       << (value.isNull() ? QStringLiteral("NULL") : value.toString())
+                                       << "is no size";
+        return fallback;
+    }
+    if (BeyondItsType(value, QMetaType::Int))
+        return StoredInt(row, column, name, fallback);
     const int stored = StoredInt(row, column, name, fallback);
-    if (stored >= 0)
+    if (stored >= 0) {
+        *taken = true;
         return stored;
+    }
     qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase reads the" << column << "of" << name << "as" << fallback
                                    << ": the stored" << stored << "is no size";
     return fallback;
@@ -279,11 +332,12 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
         else
             alias = storedAlias;
         property.description = row.value(QStringLiteral("desc")).toString();
-        // Both flags are on when not 0: a number beyond int is, whatever its low bits.
-        property.global = StoredInt(row, QStringLiteral("global"), name, 1) != 0;
-        track = StoredInt(row, QStringLiteral("autotrack"), name, 1);
-        int storedColumns = StoredCount(row, QStringLiteral("columns"), name, property.columns);
-        int storedRows = StoredCount(row, QStringLiteral("rows"), name, property.rows);
+        property.global = StoredFlag(row, QStringLiteral("global"), name, property.global ? 1 : 0) != 0;
+        track = StoredFlag(row, QStringLiteral("autotrack"), name, track);
+        bool columnsTaken = false;
+        bool rowsTaken = false;
+        int storedColumns = StoredCount(row, QStringLiteral("columns"), name, property.columns, &columnsTaken);
+        int storedRows = StoredCount(row, QStringLiteral("rows"), name, property.rows, &rowsTaken);
         if (propertyAction == PropertyRead) {
             if (qint64(storedColumns) * storedRows > MaxValueColumns &&
                 qint64(property.columns) * property.rows <= MaxValueColumns) {
@@ -300,7 +354,9 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
             property.rows = storedRows;
             writeIt = false;
         } else {
-            writeIt = property.columns != storedColumns || property.rows != storedRows;
+            // A row without a size is written with the caller's, as one of another size is.
+            writeIt = property.columns != storedColumns || property.rows != storedRows || !columnsTaken ||
+                      !rowsTaken;
         }
     }
     if (writeIt)

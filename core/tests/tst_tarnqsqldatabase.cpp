@@ -233,7 +233,7 @@ private slots:
     void storedRowBeyondInt_data()
     {
         QTest::addColumn<QString>("column");
-        QTest::addColumn<qlonglong>("stored");
+        QTest::addColumn<QVariant>("stored");
         QTest::addColumn<int>("columns");
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("subIndex");
@@ -241,24 +241,29 @@ private slots:
         QTest::addColumn<bool>("global");
         QTest::addColumn<int>("track");
         const qlonglong beyond = 4294967297LL;
-        QTest::newRow("source index") << "subindex" << beyond << 3 << 1 << -1 << 2 << false << 0;
-        QTest::newRow("source index below") << "subindex" << -beyond << 3 << 1 << -1 << 2 << false << 0;
-        QTest::newRow("source count") << "subcount" << beyond << 3 << 1 << 4 << 0 << false << 0;
-        QTest::newRow("columns") << "columns" << beyond << 2 << 1 << 4 << 2 << false << 0;
-        QTest::newRow("rows") << "rows" << beyond << 3 << 2 << 4 << 2 << false << 0;
+        QTest::newRow("source index") << "subindex" << QVariant(beyond) << 3 << 1 << -1 << 2 << false << 0;
+        QTest::newRow("source index below") << "subindex" << QVariant(-beyond) << 3 << 1 << -1 << 2 << false << 0;
+        QTest::newRow("source count") << "subcount" << QVariant(beyond) << 3 << 1 << 4 << 0 << false << 0;
+        QTest::newRow("columns") << "columns" << QVariant(beyond) << 2 << 1 << 4 << 2 << false << 0;
+        QTest::newRow("rows") << "rows" << QVariant(beyond) << 3 << 2 << 4 << 2 << false << 0;
         // A negative size is no size either: the caller's stands.
-        QTest::newRow("columns negative") << "columns" << qlonglong(-3) << 2 << 1 << 4 << 2 << false << 0;
-        QTest::newRow("rows negative") << "rows" << qlonglong(-4) << 3 << 2 << 4 << 2 << false << 0;
+        QTest::newRow("columns negative") << "columns" << QVariant(-3) << 2 << 1 << 4 << 2 << false << 0;
+        QTest::newRow("rows negative") << "rows" << QVariant(-4) << 3 << 2 << 4 << 2 << false << 0;
+        // A row written by hand without its size, or with a word for it: no size, not 0 x 0,
+        // which would describe a publication that holds values as holding none.
+        QTest::newRow("columns NULL") << "columns" << QVariant(QVariant::String) << 2 << 1 << 4 << 2 << false << 0;
+        QTest::newRow("rows NULL") << "rows" << QVariant(QVariant::String) << 3 << 2 << 4 << 2 << false << 0;
+        QTest::newRow("rows as a word") << "rows" << QVariant("two") << 3 << 2 << 4 << 2 << false << 0;
         // The flags are on when not 0; their low bits alone (0 here) would switch them off.
-        QTest::newRow("global") << "global" << 2 * (beyond - 1) << 3 << 1 << 4 << 2 << true << 0;
-        QTest::newRow("autotrack") << "autotrack" << 2 * (beyond - 1) << 3 << 1 << 4 << 2 << false << 1;
+        QTest::newRow("global") << "global" << QVariant(2 * (beyond - 1)) << 3 << 1 << 4 << 2 << true << 0;
+        QTest::newRow("autotrack") << "autotrack" << QVariant(2 * (beyond - 1)) << 3 << 1 << 4 << 2 << false << 1;
         QTest::newRow("largest int is kept")
-            << "subindex" << qlonglong(2147483647) << 3 << 1 << 2147483647 << 2 << false << 0;
+            << "subindex" << QVariant(2147483647) << 3 << 1 << 2147483647 << 2 << false << 0;
     }
     void storedRowBeyondInt()
     {
         QFETCH(QString, column);
-        QFETCH(qlonglong, stored);
+        QFETCH(QVariant, stored);
         QTemporaryDir dir;
         const QString path = dir.filePath("p.db");
         {
@@ -266,7 +271,7 @@ private slots:
         }
         sql(path, "insert into TarnPublications values ('_Gain', '.Gain', 'desc', 3, 1, 0, 0, 'src.X', 4, 2)");
         sql(path, "update TarnPublications set " + column + " = ?", {stored});
-        if (stored != 2147483647)
+        if (stored != QVariant(2147483647))
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(column + " of \\.Gain .*(beyond int|is no size)"));
         Db d(path);
         // The caller's own size is 2 x 2.
@@ -278,6 +283,51 @@ private slots:
         QTEST(c.subCount, "subCount");
         QTEST(c.property.global, "global");
         QTEST(c.track, "track");
+    }
+
+    // Where the plug-in fixes the size, a row without one (NULL, a word, a negative number, one
+    // beyond int) is written with the caller's size, as a row of another size is: the file then
+    // holds the size in force instead of being read around at every start.
+    void rowWithoutASizeIsWrittenWithTheFixedSize_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("columns NULL") << "columns" << QVariant(QVariant::String);
+        QTest::newRow("rows as a word") << "rows" << QVariant("two");
+        QTest::newRow("columns negative") << "columns" << QVariant(-2);
+        QTest::newRow("rows beyond int") << "rows" << QVariant(4294967297LL);
+    }
+    void rowWithoutASizeIsWrittenWithTheFixedSize()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, stored);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        {
+            Db d(path);
+        }
+        // The caller's size: 2 x 1, as stored but for the column under test.
+        sql(path, "insert into TarnPublications values ('_Gain', 'Line.Gain', 'desc', 2, 1, 0, 1, NULL, 0, 0)");
+        sql(path, "update TarnPublications set " + column + " = ?", {stored});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(column + " of \\.Gain .*(beyond int|is no size)"));
+        {
+            Db d(path);
+            const Call c = record(d.db, ".Gain", UserDataProperty("given", 2, 1), {1.0, 2.0}, 0,
+                                  TarnQSqlDatabase::PropertyReadKeepSize, TarnQSqlDatabase::ValueRead);
+            QCOMPARE(c.property.columns, 2);
+            QCOMPARE(c.property.rows, 1);
+            QCOMPARE(c.alias, QString("Line.Gain"));
+            QCOMPARE(c.track, 1);
+        }
+        const QSqlRecord row = sql(path, "select * from TarnPublications where rkey = '_Gain'");
+        QCOMPARE(row.value("columns"), QVariant(2));
+        QCOMPARE(row.value("rows"), QVariant(1));
+        QCOMPARE(row.value("alias").toString(), QString("Line.Gain"));
+        // The next start reads the size as written.
+        Db d(path);
+        const Call again = record(d.db, ".Gain", UserDataProperty("given", 2, 1), {1.0, 2.0}, 0,
+                                  TarnQSqlDatabase::PropertyReadKeepSize, TarnQSqlDatabase::ValueRead);
+        QCOMPARE(again.property.columns * again.property.rows, 2);
     }
 
     void rowWithoutCacheIsWrittenAgain()
@@ -453,6 +503,12 @@ private slots:
         // SQLite holds 64-bit integers signed: an unsigned one past that range comes back as the same bits.
         const qulonglong pastSigned = (qulonglong(1) << 63) + 5;
         QTest::newRow("unsigned 64 bits") << "qulonglong" << QVariant(pastSigned) << QVariant(pastSigned) << false;
+        // Qt reads such a text as an infinity, says it could not, and leaves an empty value that
+        // reads as 0. (The INT columns of the row table make a number of it when it is written.)
+        QTest::newRow("int as text beyond a double") << "int" << QVariant("1e400") << QVariant(7) << true;
+        QTest::newRow("int as text below a double") << "int" << QVariant("-1e400") << QVariant(7) << true;
+        QTest::newRow("double as text beyond a double") << "double" << QVariant("1e400") << QVariant(7.0) << true;
+        QTest::newRow("float as text beyond a double") << "float" << QVariant("1e400") << QVariant(7.0f) << true;
         QTest::newRow("int fraction rounds") << "int" << QVariant(2.5) << QVariant(3) << false;
         QTest::newRow("double infinite") << "double" << QVariant(-inf) << QVariant(-inf) << false;
         QTest::newRow("double beyond int") << "double" << QVariant(4294967297.0) << QVariant(4294967297.0) << false;
@@ -527,6 +583,63 @@ private slots:
                               TarnQSqlDatabase::ValueRead);
         QCOMPARE(c.property.type, QVariant::Bool);
         QCOMPARE(tarl::test::vlist(c.values), (QVariantList{true, expected}));
+    }
+
+    // The global and tracking flags of a row as an installer may write them. The INT columns
+    // keep a word as text: true and false are switches as everywhere; another word ("yes",
+    // "on") is none and the given flag stands, with a line. Tracking read as off would leave
+    // every later change unstored.
+    void storedFlagsReadBack_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("given");
+        QTest::addColumn<bool>("expected");
+        QTest::addColumn<bool>("refused");
+        for (const char* column : {"global", "autotrack"}) {
+            QTest::addRow("%s true", column) << column << QVariant("true") << false << true << false;
+            QTest::addRow("%s TRUE", column) << column << QVariant("TRUE") << false << true << false;
+            QTest::addRow("%s false", column) << column << QVariant("false") << true << false << false;
+            QTest::addRow("%s yes, given off", column) << column << QVariant("yes") << false << false << true;
+            QTest::addRow("%s yes, given on", column) << column << QVariant("yes") << true << true << true;
+            QTest::addRow("%s off, given on", column) << column << QVariant("off") << true << true << true;
+            QTest::addRow("%s 1", column) << column << QVariant(1) << false << true << false;
+            QTest::addRow("%s fraction", column) << column << QVariant(0.4) << false << true << false;
+            QTest::addRow("%s 0", column) << column << QVariant(0) << true << false << false;
+            QTest::addRow("%s NULL", column) << column << QVariant(QVariant::String) << true << false << false;
+        }
+    }
+    void storedFlagsReadBack()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, stored);
+        QFETCH(bool, given);
+        QFETCH(bool, expected);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        {
+            Db d(path);
+        }
+        sql(path, "insert into TarnPublications values ('_Gain', '.Gain', 'desc', 1, 1, 0, 0, NULL, 0, 0)");
+        sql(path, "update TarnPublications set " + column + " = ?", {stored});
+        if (refused)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(column + " of \\.Gain as " + (given ? "on" : "off") +
+                                                    ".*" + stored.toString() + ".*no switch"));
+        Db d(path);
+        UserDataProperty shape("given", 1, 1);
+        const bool isGlobal = column == "global";
+        shape.global = isGlobal ? given : !given;
+        const Call c = record(d.db, ".Gain", shape, {1.0}, isGlobal ? int(!given) : int(given),
+                              TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        if (isGlobal) {
+            QCOMPARE(c.property.global, expected);
+            QCOMPARE(c.track, 0);
+        } else {
+            QCOMPARE(c.track != 0, expected);
+            QVERIFY(!c.property.global);
+        }
     }
 
     // A value row an installer wrote with a type name Qt does not know, or none, is read in the
