@@ -92,6 +92,22 @@ void CdControlCalculations::CalculateActuatorSystemCycle()
     const auto clamp = [this](double x) { return qBound(ActuatorPositionMinimum, x, ActuatorPositionMaximum); };
 
     if (T > 100.0) {
+        // Simulated slow actuators stand at their commands, taken over as each command comes in.
+        // One that was simulated otherwise until now (the fast actuators' constant speed, the
+        // driver's last real feedback, no model without a cycle time, not yet retracted) would
+        // stay where it was: a settled command is not sent again, and the feedbacks would lag
+        // towards a position the actuator never left, far from its command, for good.
+        if (ActuatorNoRealFeedbacks) {
+            DoubleArray simulated(n);
+            bool away = false;
+            for (int i = 0; i < n; ++i) {
+                simulated[i] = ActuatorSystemRetracted ? ActuatorPositionMinimum : ActuatorSetpointRealArray[i];
+                if (std::fabs(simulated[i] - ActuatorFeedbackRealArray[i]) > D)
+                    away = true;
+            }
+            if (away)
+                UpdateChangesActuatorFeedbackRealArray(simulated, 0, 0);
+        }
         const double a = qBound(1e-6, 1.0 - std::exp(-std::max(ActuatorSystemCycleTime, 1.0) / T), 1.0);
         const double f = ActuatorAccelerationMode ? a : 1.0;
         DoubleArray feedback(n);
