@@ -65,8 +65,13 @@ void CdControlCalculations::QuantizeToSteps(DoubleArray& values)
     // A collapsed or broken range has no step grid to round to.
     if (!(std::fabs(step) > 0.0) || !std::isfinite(step))
         return;
-    const double highest = std::floor(ActuatorPositionMaximum / step) * step;
-    const double lowest = std::ceil(ActuatorPositionMinimum / step) * step;
+    double highest = std::floor(ActuatorPositionMaximum / step) * step;
+    double lowest = std::ceil(ActuatorPositionMinimum / step) * step;
+    // A range end that is itself a multiple of the step can come out of that product a rounding
+    // beyond it (0 .. 243 in 100 steps gives 243.00000000000003): a real setpoint there is out
+    // of range and refused, and with it the whole update of every zone.
+    highest = std::min(highest, ActuatorPositionMaximum);
+    lowest = std::max(lowest, ActuatorPositionMinimum);
     for (double& x : values) {
         x = std::floor((x + step / 2.0) / step) * step;
         // The grid is anchored at 0, not at the range: the multiple nearest to a range end can

@@ -730,6 +730,10 @@ void TestCdActuators::quantizeToSteps_data()
     // actuator may be sent; the next one inside is taken.
     QTest::newRow("nearest above the maximum") << -100.0 << 1000.0 << 4 << 1000.0 << 2 * 1100.0 / 3;
     QTest::newRow("nearest below the minimum") << -1000.0 << 100.0 << 4 << -1000.0 << -2 * 1100.0 / 3;
+    // Range ends that are multiples of the step, where the product rounds beyond them.
+    QTest::newRow("maximum on the grid") << 0.0 << 243.0 << 101 << 243.0 << 243.0;
+    QTest::newRow("minimum on the grid") << -3.9 << 3.9 << 11 << -3.9 << -3.9;
+    QTest::newRow("beyond the maximum on the grid") << 0.0 << 243.0 << 101 << 250.0 << 243.0;
 }
 
 void TestCdActuators::quantizeToSteps()
@@ -746,6 +750,8 @@ void TestCdActuators::quantizeToSteps()
     DoubleArray a{in};
     e.QuantizeToSteps(a);
     QCOMPARE(a[0], out);
+    // Compared exactly: a real setpoint a rounding beyond the range is refused.
+    QVERIFY2(a[0] >= minimum && a[0] <= maximum, qPrintable(QString::number(a[0], 'g', 17)));
 }
 
 void TestCdActuators::directRegime()
