@@ -393,6 +393,9 @@ public:
     DoubleArray CdControlSensorDeltaStats;
     DoubleArray SensorReferenceStats;
     int MappedTargetProfileIndex = 0;
+    // The table row that MappedTargetProfileArray was taken from (-1: none taken yet, the copy
+    // holds what it was given).
+    int MappedTargetProfileRowHeld = -1;
     StringArray MappedTargetProfileTexts;
     bool ControlActionPending = false;
 

@@ -65,8 +65,13 @@ void CdControlCalculations::QuantizeToSteps(DoubleArray& values)
     // A collapsed or broken range has no step grid to round to.
     if (!(std::fabs(step) > 0.0) || !std::isfinite(step))
         return;
-    const double highest = std::floor(ActuatorPositionMaximum / step) * step;
-    const double lowest = std::ceil(ActuatorPositionMinimum / step) * step;
+    double highest = std::floor(ActuatorPositionMaximum / step) * step;
+    double lowest = std::ceil(ActuatorPositionMinimum / step) * step;
+    // A range end that is itself a multiple of the step can come out of that product a rounding
+    // beyond it (0 .. 243 in 100 steps gives 243.00000000000003): a real setpoint there is out
+    // of range and refused, and with it the whole update of every zone.
+    highest = std::min(highest, ActuatorPositionMaximum);
+    lowest = std::max(lowest, ActuatorPositionMinimum);
     for (double& x : values) {
         x = std::floor((x + step / 2.0) / step) * step;
         // The grid is anchored at 0, not at the range: the multiple nearest to a range end can
@@ -92,6 +97,22 @@ void CdControlCalculations::CalculateActuatorSystemCycle()
     const auto clamp = [this](double x) { return qBound(ActuatorPositionMinimum, x, ActuatorPositionMaximum); };
 
     if (T > 100.0) {
+        // Simulated slow actuators stand at their commands, taken over as each command comes in.
+        // One that was simulated otherwise until now (the fast actuators' constant speed, the
+        // driver's last real feedback, no model without a cycle time, not yet retracted) would
+        // stay where it was: a settled command is not sent again, and the feedbacks would lag
+        // towards a position the actuator never left, far from its command, for good.
+        if (ActuatorNoRealFeedbacks) {
+            DoubleArray simulated(n);
+            bool away = false;
+            for (int i = 0; i < n; ++i) {
+                simulated[i] = ActuatorSystemRetracted ? ActuatorPositionMinimum : ActuatorSetpointRealArray[i];
+                if (std::fabs(simulated[i] - ActuatorFeedbackRealArray[i]) > D)
+                    away = true;
+            }
+            if (away)
+                UpdateChangesActuatorFeedbackRealArray(simulated, 0, 0);
+        }
         const double a = qBound(1e-6, 1.0 - std::exp(-std::max(ActuatorSystemCycleTime, 1.0) / T), 1.0);
         const double f = ActuatorAccelerationMode ? a : 1.0;
         DoubleArray feedback(n);

@@ -351,6 +351,12 @@ void CdControlCalculations::CheckMappedTargetProfileArray(const TarnVArray& valu
     if (Z <= 0 || k < 0 || start < 0 || start >= Z * (k + 1) || qint64(start) + count <= Z * k
         || MappedTargetProfileArray.size() < Z)
         return;
+    // Another row selected starts from no target: an element of it that is no number is no
+    // target (0), never the target of the row held before, which would be controlled to (and
+    // spread onto the databoxes) as if it belonged to the selected row.
+    if (MappedTargetProfileRowHeld >= 0 && MappedTargetProfileRowHeld != k)
+        FillArray(MappedTargetProfileArray, 0.0);
+    MappedTargetProfileRowHeld = int(k);
     const qint64 from = std::max<qint64>(start, Z * k);
     const qint64 to = std::min<qint64>(qint64(start) + count, Z * (k + 1));
     for (qint64 e = from; e < to; ++e) {
@@ -422,6 +428,7 @@ void CdControlCalculations::CheckCdControlTargetProfileArray(const TarnVArray& v
 void CdControlCalculations::ClearMappedTargetProfile()
 {
     FillArray(MappedTargetProfileArray, 0.0);
+    MappedTargetProfileRowHeld = MappedTargetProfileIndex;
     FillArray(CdControlTargetProfileArray, 0.0);
     publishClearedOrSampledTarget();
 }
@@ -444,6 +451,7 @@ void CdControlCalculations::publishClearedOrSampledTarget()
 void CdControlCalculations::SampleMappedTargetProfile()
 {
     FillArray(MappedTargetProfileArray, 0.0);
+    MappedTargetProfileRowHeld = MappedTargetProfileIndex;
     FillArray(CdControlTargetProfileArray, 0.0);
     // Before the first filtered profile there is no mapped profile to sample.
     if (hasStats(MappedProfileStats)) {

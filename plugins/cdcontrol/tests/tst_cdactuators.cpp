@@ -78,6 +78,8 @@ private slots:
     void lagRegime();
     void lagRegimeLeavesALocalZoneWhereItIs_data();
     void lagRegimeLeavesALocalZoneWhereItIs();
+    void lagRegimeTakesOverSimulatedActuators_data();
+    void lagRegimeTakesOverSimulatedActuators();
     void lagRegimeAcrossTheWidestRange_data();
     void lagRegimeAcrossTheWidestRange();
     void modelReachesItsTarget_data();
@@ -728,6 +730,10 @@ void TestCdActuators::quantizeToSteps_data()
     // actuator may be sent; the next one inside is taken.
     QTest::newRow("nearest above the maximum") << -100.0 << 1000.0 << 4 << 1000.0 << 2 * 1100.0 / 3;
     QTest::newRow("nearest below the minimum") << -1000.0 << 100.0 << 4 << -1000.0 << -2 * 1100.0 / 3;
+    // Range ends that are multiples of the step, where the product rounds beyond them.
+    QTest::newRow("maximum on the grid") << 0.0 << 243.0 << 101 << 243.0 << 243.0;
+    QTest::newRow("minimum on the grid") << -3.9 << 3.9 << 11 << -3.9 << -3.9;
+    QTest::newRow("beyond the maximum on the grid") << 0.0 << 243.0 << 101 << 250.0 << 243.0;
 }
 
 void TestCdActuators::quantizeToSteps()
@@ -744,6 +750,8 @@ void TestCdActuators::quantizeToSteps()
     DoubleArray a{in};
     e.QuantizeToSteps(a);
     QCOMPARE(a[0], out);
+    // Compared exactly: a real setpoint a rounding beyond the range is refused.
+    QVERIFY2(a[0] >= minimum && a[0] <= maximum, qPrintable(QString::number(a[0], 'g', 17)));
 }
 
 void TestCdActuators::directRegime()
@@ -881,6 +889,70 @@ void TestCdActuators::lagRegimeLeavesALocalZoneWhereItIs()
     }
     QVERIFY2(std::fabs(e.ActuatorFeedbackArray[1] - 100.0) <= e.ActuatorPositionDeadband,
              qPrintable(QString::number(e.ActuatorFeedbackArray[1])));
+}
+
+void TestCdActuators::lagRegimeTakesOverSimulatedActuators_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<double>("position");
+
+    QTest::newRow("fast actuators half way") << "fast" << 1000.0;
+    QTest::newRow("real feedbacks") << "real" << 1000.0;
+    QTest::newRow("no cycle time") << "no cycle" << 1000.0;
+    QTest::newRow("retracted while settled") << "retracted" << -2000.0;
+}
+
+// Simulated slow actuators stand at their commands. Entering that state while a command is
+// settled (no new command is sent) must still bring them there: the feedbacks then lag towards
+// the command, not towards wherever the actuators were left by what simulated them before.
+void TestCdActuators::lagRegimeTakesOverSimulatedActuators()
+{
+    QFETCH(QString, before);
+    QFETCH(double, position);
+
+    RecordingCalculations e;
+    startEngine(e, 3);
+    routeControlChain(e);
+    e.ActuatorBendingMaximum = 0;
+    e.ActuatorSteppingMaximum = 0;
+    e.ActuatorSystemCycleTime = 5;
+    e.ActuatorTimeConstant = 150;
+    e.ActuatorNoRealFeedbacks = true;
+    if (before == "fast")
+        e.ActuatorTimeConstant = 20; // 100 per cycle
+    else if (before == "real")
+        e.ActuatorNoRealFeedbacks = false;
+    else if (before == "no cycle")
+        e.ActuatorSystemCycleTime = 0;
+    e.CheckActuatorFeedbackRealArray(vArray({0, 0, 0}), 0);
+    e.CheckActuatorSetpointArray(vArray({1000.0}), 1);
+    if (e.ActuatorMovementModelled())
+        e.CalculateActuatorSystemCycle(); // the model issues the command
+    QCOMPARE(e.ActuatorSetpointRealArray[1], 1000.0);
+
+    if (before == "fast") {
+        e.CalculateActuatorSystemCycle();
+        e.CalculateActuatorSystemCycle();
+        QCOMPARE(e.ActuatorFeedbackRealArray[1], 200.0);
+        e.ActuatorTimeConstant = 150;
+    } else if (before == "real") {
+        e.CheckActuatorFeedbackRealArray(vArray({200.0}), 1); // the driver's last report
+        e.ActuatorNoRealFeedbacks = true;
+    } else if (before == "no cycle") {
+        QCOMPARE(e.ActuatorFeedbackRealArray[1], 0.0);
+        e.ActuatorSystemCycleTime = 5;
+    } else {
+        for (int cycle = 0; cycle < 400 && std::fabs(e.ActuatorFeedbackArray[1] - 1000.0) > 1.0; ++cycle)
+            e.CalculateActuatorSystemCycle();
+        QVERIFY(std::fabs(e.ActuatorFeedbackArray[1] - 1000.0) <= 1.0);
+        e.ActuatorSystemRetracted = true;
+    }
+
+    for (int cycle = 0; cycle < 400 && std::fabs(e.ActuatorFeedbackArray[1] - position) > 1.0; ++cycle)
+        e.CalculateActuatorSystemCycle();
+    QCOMPARE(e.ActuatorFeedbackRealArray[1], position);
+    QVERIFY2(std::fabs(e.ActuatorFeedbackArray[1] - position) <= 1.0, qPrintable(QString::number(e.ActuatorFeedbackArray[1])));
+    QCOMPARE(e.ActuatorFeedbackRealArray[0], before == "retracted" ? -2000.0 : 0.0);
 }
 
 void TestCdActuators::lagRegimeAcrossTheWidestRange_data()

@@ -94,6 +94,8 @@ private slots:
     void filterDepthSequence();
     void mappedTargetRow_data();
     void mappedTargetRow();
+    void selectedTargetRowTakesNothingFromTheRowBefore_data();
+    void selectedTargetRowTakesNothingFromTheRowBefore();
     void sampleAndClearTarget();
     void targetInForceAfterRepeatedAction_data();
     void targetInForceAfterRepeatedAction();
@@ -379,6 +381,53 @@ void TestCdProfiles::mappedTargetRow()
     }
     QCOMPARE(e.callCount("UpdateChangesCdControlTargetProfileArray"), 1);
     QCOMPARE(e.ControlCounter, e.FilterDepth);
+}
+
+void TestCdProfiles::selectedTargetRowTakesNothingFromTheRowBefore_data()
+{
+    QTest::addColumn<QVariant>("unusable");
+
+    QTest::newRow("no number") << QVariant(qQNaN());
+    QTest::newRow("infinity") << QVariant(qInf());
+    QTest::newRow("beyond a double") << QVariant(QStringLiteral("1e400"));
+    QTest::newRow("empty") << QVariant();
+}
+
+// The engine holds the selected row of the target table only. A row selected afterwards whose
+// element for a zone is unusable has no target for that zone; the zone must not keep the target
+// of the row selected before, while the other zones take the new row.
+void TestCdProfiles::selectedTargetRowTakesNothingFromTheRowBefore()
+{
+    QFETCH(QVariant, unusable);
+
+    RecordingCalculations e;
+    startModel(e);
+    routeTargetUpdates(e);
+    TarnVArray first;
+    for (int i = 0; i < 10; ++i)
+        first.append(10.0 + i);
+    e.CheckMappedTargetProfileArray(first, 0);
+    QCOMPARE(e.MappedTargetProfileArray[3], 13.0);
+
+    // Row 1 selected, as its stored values come in from the table.
+    e.MappedTargetProfileIndex = 1;
+    TarnVArray second;
+    for (int i = 0; i < 10; ++i)
+        second.append(i == 3 ? unusable : QVariant(-5.0 - i));
+    e.CheckMappedTargetProfileArray(second, 10);
+    QCOMPARE(e.MappedTargetProfileArray[2], -7.0);
+    QCOMPARE(e.MappedTargetProfileArray[3], 0.0);
+    for (int j = 1; j <= 100; ++j) {
+        double expected = 0.0;
+        for (int i = 0; i < 10; ++i)
+            expected += e.ResponseShape(j - e.CdControlMapping[i], 0, 1) * e.MappedTargetProfileArray[i];
+        QVERIFY(std::fabs(e.CdControlTargetProfileArray[j - 1] - expected) < 1e-9);
+    }
+
+    // Within the row in force, an unusable element written later keeps the target in force.
+    TarnVArray edit{unusable};
+    e.CheckMappedTargetProfileArray(edit, 12);
+    QCOMPARE(e.MappedTargetProfileArray[2], -7.0);
 }
 
 void TestCdProfiles::sampleAndClearTarget()
