@@ -113,6 +113,8 @@ private slots:
     void downloadLeavesAnUnreadPositionAlone();
     void unreadPositionIsNoSetpoint_data();
     void unreadPositionIsNoSetpoint();
+    void writePositionWithUnreadLvdtValues_data();
+    void writePositionWithUnreadLvdtValues();
     void downloadLongerThanTheLinkTimeout();
     void initializeDuringADownload();
     void linkedSetpointLeftToItsSource();
@@ -395,6 +397,50 @@ void TestVoithLvmSequencer::unreadPositionIsNoSetpoint()
     QCOMPARE(ring.actuators()[2].position, 4000);
     QCOMPARE(ring.actuators()[2].target, 4000);
     QCOMPARE(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("20"));
+}
+
+// With absolute measurement, the operator's position write stores an LVDT setup in the
+// actuator's EEPROM, worked out from the LVDT values read from it. An actuator whose LVDT
+// values were never read keeps the setup it holds; the values are asked for again.
+void TestVoithLvmSequencer::writePositionWithUnreadLvdtValues_data()
+{
+    QTest::addColumn<bool>("lvdtUnreadable");
+    QTest::newRow("LVDT values read") << false;
+    QTest::newRow("LVDT values never read") << true;
+}
+
+void TestVoithLvmSequencer::writePositionWithUnreadLvdtValues()
+{
+    QFETCH(bool, lvdtUnreadable);
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    PlatformHarness& h = s.h;
+    ring.actuators()[2].lvdtUnreadable = lvdtUnreadable;
+    if (!s.up({{QStringLiteral(".Setup.SimulationMode"), false}, {QStringLiteral(".Setup.AbsoluteMeasurement"), true}}))
+        return;
+    VoithLvm* plugin = s.plugin;
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.InitStatus", 4), QStringLiteral("0"), MoveMs);
+    const int from = ring.frameLog.size();
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Set.Command"), TarnVArray{13}, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(!trimmed(ring.frameLog.mid(from)).filter(QRegularExpression(QStringLiteral("^03 W "))).isEmpty(),
+                             MoveMs);
+    // Two later status polls of the zone: the command check has run to its end.
+    const int polls = ring.frameLog.mid(from).count(QStringLiteral("03 S ?       "));
+    QTRY_VERIFY_WITH_TIMEOUT(ring.frameLog.mid(from).count(QStringLiteral("03 S ?       ")) >= polls + 2, MoveMs);
+    const QStringList sent = trimmed(ring.frameLog.mid(from));
+    const QStringList setupWrites = sent.filter(QRegularExpression(QStringLiteral("^03 K W0D")));
+    if (lvdtUnreadable) {
+        QVERIFY2(setupWrites.isEmpty(), qPrintable(setupWrites.join(QLatin1Char('|'))));
+        QVERIFY(!sent.contains(QStringLiteral("03 X E")));
+        QVERIFY(sent.contains(QStringLiteral("03 K R0D")));
+        QCOMPARE(ring.actuators()[2].lvdtSetup, 0x0123);
+    } else {
+        QCOMPARE(setupWrites.size(), 1);
+        QVERIFY(sent.contains(QStringLiteral("03 X E")));
+        QVERIFY(sent.contains(QStringLiteral("03 X D")));
+        QCOMPARE(QStringLiteral("03 K W0D%1").arg(ring.actuators()[2].lvdtSetup, 4, 16, QLatin1Char('0')).toUpper(),
+                 setupWrites.first().toUpper());
+    }
 }
 
 // The ring returns every download block, so a download that takes longer than the link's
