@@ -7,6 +7,7 @@
 #include "voithlvmtrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "bridge/linkedsource.h"
 #include "databasefileguard.h"
 #include "plugininterface.h"
 
@@ -217,7 +218,10 @@ int VoithLvmInstance::configurationStep7()
         for (int i = 0; i < nbrZones && i < setSerialNumber.size() && i < actSerialNumber.size(); ++i)
             if (actSerialNumber[i] != 0)
                 setSerialNumber[i] = actSerialNumber[i];
-        if (BridgePublication* p = publication(QStringLiteral(".Set.SerialNumber")))
+        // Serial numbers linked to another plug-in's publication are that plug-in's: what was
+        // read here would be handed on into it.
+        BridgePublication* p = publication(QStringLiteral(".Set.SerialNumber"));
+        if (p && !linkedToASource(p))
             p->UpdateChanges(setSerialNumber, 0, 0, QVariant(QString()), 2);
         c = 0;
         return 13;

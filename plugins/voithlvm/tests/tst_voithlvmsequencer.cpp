@@ -118,6 +118,7 @@ private slots:
     void downloadLongerThanTheLinkTimeout();
     void initializeDuringADownload();
     void linkedSetpointLeftToItsSource();
+    void linkedSerialNumbersLeftToTheirSource();
     void downloadCutBySilenceIsDoneAgain();
     void downloadNeverVerifiedIsGivenUp();
     void settingsChangedDuringADownload_data();
@@ -526,6 +527,30 @@ void TestVoithLvmSequencer::linkedSetpointLeftToItsSource()
     QTRY_COMPARE_WITH_TIMEOUT(ring.actuators()[0].target, 6000, MoveMs);
     QVERIFY2(tarl::test::writtenIntoSource(plugin, machine, QVariant(40.0)).isEmpty(),
              qPrintable(tarl::test::writtenIntoSource(plugin, machine, QVariant(40.0))));
+    h.unload(id);
+    h.unload(machineId);
+}
+
+// Serial numbers an installer linked to another plug-in's publication are that plug-in's: the
+// numbers read from the ring are not handed on into it.
+void TestVoithLvmSequencer::linkedSerialNumbersLeftToTheirSource()
+{
+    LvmRing ring(10);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/s.voithlvm.db");
+    tarl::PLUGINID id = -1;
+    loadWithStored(h, QStringLiteral("S"), db, {linkTo(ring.port())}, &id);
+    h.unload(id);
+    QVERIFY(tarl::test::linkRow(db, QStringLiteral(".Set.SerialNumber"), QStringLiteral("machine.Value")));
+    tarl::PLUGINID machineId = -1;
+    auto* machine = tarl::test::startLinkSource(h, QStringLiteral("machine"), int(QVariant::Int), QVariant(777), &machineId);
+    VoithLvm* plugin = loadLink(h, QStringLiteral("S"), db, &id);
+    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    // The serial numbers of all zones have been read.
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.SerialNumber", 10), QStringLiteral("4106"), MoveMs);
+    const QString written = tarl::test::writtenIntoSource(plugin, machine, QVariant(777));
+    QVERIFY2(written.isEmpty(), qPrintable(written));
     h.unload(id);
     h.unload(machineId);
 }
