@@ -132,7 +132,11 @@ int VoithLvmInstance::ConfigurationSequencer(int step)
         const int z = zoneCursor;
         const int s = zoneInRange(z) ? actSerialNumber[z - 1] : 0;
         int owner = -1;
-        for (int i = 0; s != 0 && i < nbrZones && i < setSerialNumber.size(); ++i)
+        // An actuator whose serial number is the one stored for its own zone is where it
+        // belongs, even when the number is stored for another zone too: counted into that
+        // zone's address it would share it with the actuator there.
+        const bool atItsOwnZone = s != 0 && zoneInRange(z) && setSerialNumber.value(z - 1) == s;
+        for (int i = 0; s != 0 && !atItsOwnZone && i < nbrZones && i < setSerialNumber.size(); ++i)
             if (setSerialNumber[i] == s && addressTable.value(i) != z)
                 owner = i;
         if (owner < 0) {

@@ -105,6 +105,7 @@ private slots:
     void configuresAndPolls();
     void readdressesExchangedActuators();
     void unreadSerialNumberKeepsTheStoredOne();
+    void duplicateStoredSerialNumberMovesNoActuator();
     void positionsToSetpoint();
     void eStopAndModes();
     void recoversFromSilence();
@@ -184,6 +185,27 @@ void TestVoithLvmSequencer::readdressesExchangedActuators()
     QVERIFY(trimmed(ring.frameLog).contains(QStringLiteral("08 X NULL")));
     QVERIFY(trimmed(ring.frameLog).contains(QStringLiteral("FF C 090A")));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,9,2,2,9,2,2,2"), MoveMs);
+}
+
+// A serial number stored for two zones (typed twice, or a table copied from another machine)
+// names the actuator that answers at one of them: it stays at its address instead of being
+// counted into the other zone's address, which another actuator holds.
+void TestVoithLvmSequencer::duplicateStoredSerialNumberMovesNoActuator()
+{
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    ring.actuators()[6].present = false;
+    if (!s.up({{QStringLiteral(".Set.SerialNumber"),
+                QVariantList{4097, 4097, 4099, 4100, 4101, 4102, 4103, 4104, 4105, 4106}}}))
+        return;
+    QStringList addresses;
+    for (const lvmsim::SimActuator& a : ring.actuators())
+        addresses << (a.present ? QString::number(a.address) : QStringLiteral("-"));
+    QCOMPARE(addresses.join(QLatin1Char(',')), QStringLiteral("1,2,3,4,5,6,-,8,9,10"));
+    // The actuators behind the missing one move back to their addresses; the first stays put.
+    QVERIFY(!trimmed(ring.frameLog).contains(QStringLiteral("01 X NULL")));
+    QVERIFY(trimmed(ring.frameLog).contains(QStringLiteral("08 X NULL")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(s.plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,9,2,2,2"), MoveMs);
 }
 
 // An actuator that leaves its serial number read unanswered keeps the serial number stored for
