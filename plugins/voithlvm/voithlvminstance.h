@@ -236,6 +236,9 @@ public:
     int ReadActuatorConfiguration(int zone);
     int CheckCommunicationChange(int zone);
     int CheckActuatorAlarms(int zone);
+    // LVDT mode of the zone (index) with an LVDT position worked out from values read from its
+    // actuator; before they are read there is no LVDT position to compare with.
+    bool lvdtPositionKnown(int index) const;
     void MarkActuatorNoResponse(int zone);
     void DisableAllActuators();
 

@@ -272,14 +272,18 @@ int VoithLvmInstance::CheckCommunicationChange(int z)
     return zoneResponding[i] ? ReadActuatorConfiguration(z) : -1;
 }
 
+bool VoithLvmInstance::lvdtPositionKnown(int i) const
+{
+    return absoluteMeasurement && setLvdtModeEnable.value(i) && (lvdtRead.value(i) & LvdtReadAll) == LvdtReadAll;
+}
+
 int VoithLvmInstance::CheckActuatorAlarms(int z)
 {
     if (!zoneInRange(z))
         return 0;
     const int i = z - 1;
     const char* method = "tarl::VoithLvmInstance::CheckActuatorAlarms";
-    const bool lvdtDiff = absoluteMeasurement && setLvdtModeEnable[i] &&
-                          std::fabs(actRawPosition[i] - actLvdtPosition[i]) >= setDifferenceMax[i];
+    const bool lvdtDiff = lvdtPositionKnown(i) && std::fabs(actRawPosition[i] - actLvdtPosition[i]) >= setDifferenceMax[i];
     if (zoneInitRequired[i] || zoneRebooted[i] || setUseEncoder[i] != actEncoderUsed[i]) {
         sentUseEncoder[i] = setUseEncoder[i];
         lvmTrace(method) << QStringLiteral("checking alarms of actuator #%1, init required: %2, rebooted: %3")

@@ -666,7 +666,7 @@ void VoithLvmInstance::parseStatus(int z, const QByteArray& x)
     lvmTrace(method) << QStringLiteral("status bits of actuator #%1: %2").arg(z).arg(word, 8, 16, QLatin1Char('0'));
 
     int status = ActuatorStatusOK;
-    const bool lvdtDiff = absoluteMeasurement && setLvdtModeEnable.value(i) &&
+    const bool lvdtDiff = lvdtPositionKnown(i) &&
                           std::fabs(actRawPosition[i] - actLvdtPosition.value(i)) >= setDifferenceMax.value(i);
     if (word & VOITHLVM_B_WATCH) {
         status = ActuatorStatusWatchdog;
