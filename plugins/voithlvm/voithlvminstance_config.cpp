@@ -171,6 +171,18 @@ int VoithLvmInstance::ConfigurationSequencer(int step)
             return 13;
         }
         lvmTrace(method) << QStringLiteral("actuator configuration successful, step #%1..").arg(step);
+        {
+            // The checks that clear a zone's initialization status visit present zones only: a
+            // status an absent zone got while the ring was counted would stay on display.
+            bool cleared = false;
+            for (int i = 0; i < nbrZones && i < actInitStatus.size(); ++i)
+                if (!zonePresent.value(i) && actInitStatus[i] != InitStatusClear) {
+                    actInitStatus[i] = InitStatusClear;
+                    cleared = true;
+                }
+            if (cleared)
+                publishInitStatus();
+        }
         c = 0;
         zoneCursor = 1;
         replyReceived = true;

@@ -185,6 +185,8 @@ void TestVoithLvmSequencer::readdressesExchangedActuators()
     QVERIFY(trimmed(ring.frameLog).contains(QStringLiteral("08 X NULL")));
     QVERIFY(trimmed(ring.frameLog).contains(QStringLiteral("FF C 090A")));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,9,2,2,9,2,2,2"), MoveMs);
+    // No initialization is under way for the missing actuators either.
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
 }
 
 // A serial number stored for two zones (typed twice, or a table copied from another machine)
