@@ -519,6 +519,7 @@ void VoithLvmInstance::InitZoneArrays()
     FillZoneArray(setpointConfirmed, n, false);
     FillZoneArray(thermModelSeeded, n, false);
     FillZoneArray(positionRead, n, false);
+    FillZoneArray(lvdtRead, n, 0);
     FillZoneArray(commandTaken, n, -1);
     FillZoneArray(setLaggingMax, n, 0.1);
     FillZoneArray(setUseEncoder, n, true);

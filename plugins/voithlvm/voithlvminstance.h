@@ -40,6 +40,12 @@ public:
     static constexpr int MaxZones = 252;
     // Without a port in ".Link.Settings" the echo service is used.
     static constexpr quint16 DefaultPort = 7;
+    // Bits of lvdtRead: the LVDT values of a zone read from its actuator since the load.
+    static constexpr int LvdtReadOffset = 0x1;
+    static constexpr int LvdtReadSlope = 0x2;
+    static constexpr int LvdtReadSetup = 0x4;
+    static constexpr int LvdtReadPosition = 0x8;
+    static constexpr int LvdtReadAll = 0xF;
 
     VoithLvmInstance(PluginInterface* plugin, const QString& instanceName);
     ~VoithLvmInstance() override;
@@ -150,6 +156,8 @@ public:
     ZoneArray<bool> thermModelSeeded;
     // The zone's position has been read since the load: .Act.RawPosition is the actuator's.
     ZoneArray<bool> positionRead;
+    // The LVDT values a setup written into the actuator is made of (LvdtRead* bits).
+    ZoneArray<int> lvdtRead;
     ZoneArray<double> setLaggingMax;
     ZoneArray<bool> setUseEncoder;
     ZoneArray<bool> sentUseEncoder;
@@ -228,6 +236,9 @@ public:
     int ReadActuatorConfiguration(int zone);
     int CheckCommunicationChange(int zone);
     int CheckActuatorAlarms(int zone);
+    // LVDT mode of the zone (index) with an LVDT position worked out from values read from its
+    // actuator; before they are read there is no LVDT position to compare with.
+    bool lvdtPositionKnown(int index) const;
     void MarkActuatorNoResponse(int zone);
     void DisableAllActuators();
 

@@ -73,7 +73,7 @@ void VoithLvmInstance::LoadPositionSetpoints()
         double v = 0.0;
         if (!ToFiniteReal(values[i], v))
             continue;
-        if (absoluteMeasurement && setLvdtModeEnable.value(i) && setCommand[i] == GoToPosition) {
+        if (lvdtPositionKnown(i) && setCommand[i] == GoToPosition) {
             const double limit = 1.5 * setDifferenceMax.value(i);
             setPosition[i] = v + qBound(-limit, actRawPosition[i] - actLvdtPosition.value(i), limit);
         }

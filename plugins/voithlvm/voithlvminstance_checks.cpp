@@ -53,7 +53,16 @@ void VoithLvmInstance::CheckCommandExecution(int z, int* lastZone)
     if (c == GoToPosition || c == InitializeActuator)
         return;
     if (c == WriteActuatorPosition && !writePositionDone[i]) {
-        if (absoluteMeasurement) {
+        if (absoluteMeasurement && (lvdtRead.value(i) & LvdtReadAll) != LvdtReadAll) {
+            // The setup is computed from the actuator's LVDT offset, slope, setup and position;
+            // one never read stands at 0, and the setup made of it would be stored in the
+            // actuator's EEPROM. The values are asked for again and nothing is written.
+            lvmTrace(method) << QStringLiteral("LVDT values of actuator #%1 never read, LVDT setup not written")
+                                    .arg(z);
+            for (int r : {ReadLvdtOffset, ReadLvdtSlope, ReadLvdtSetup, ReadLvdtPosition})
+                ExecuteCommand(r, z);
+        }
+        else if (absoluteMeasurement) {
             ExecuteCommand(EnableWritingEEPROM, z);
             ExecuteCommand(WriteLvdtSetup, z);
             ExecuteCommand(DisableWritingEEPROM, z);
@@ -263,14 +272,18 @@ int VoithLvmInstance::CheckCommunicationChange(int z)
     return zoneResponding[i] ? ReadActuatorConfiguration(z) : -1;
 }
 
+bool VoithLvmInstance::lvdtPositionKnown(int i) const
+{
+    return absoluteMeasurement && setLvdtModeEnable.value(i) && (lvdtRead.value(i) & LvdtReadAll) == LvdtReadAll;
+}
+
 int VoithLvmInstance::CheckActuatorAlarms(int z)
 {
     if (!zoneInRange(z))
         return 0;
     const int i = z - 1;
     const char* method = "tarl::VoithLvmInstance::CheckActuatorAlarms";
-    const bool lvdtDiff = absoluteMeasurement && setLvdtModeEnable[i] &&
-                          std::fabs(actRawPosition[i] - actLvdtPosition[i]) >= setDifferenceMax[i];
+    const bool lvdtDiff = lvdtPositionKnown(i) && std::fabs(actRawPosition[i] - actLvdtPosition[i]) >= setDifferenceMax[i];
     if (zoneInitRequired[i] || zoneRebooted[i] || setUseEncoder[i] != actEncoderUsed[i]) {
         sentUseEncoder[i] = setUseEncoder[i];
         lvmTrace(method) << QStringLiteral("checking alarms of actuator #%1, init required: %2, rebooted: %3")

@@ -7,6 +7,7 @@
 #include "voithlvmtrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "bridge/linkedsource.h"
 #include "databasefileguard.h"
 #include "plugininterface.h"
 
@@ -131,7 +132,11 @@ int VoithLvmInstance::ConfigurationSequencer(int step)
         const int z = zoneCursor;
         const int s = zoneInRange(z) ? actSerialNumber[z - 1] : 0;
         int owner = -1;
-        for (int i = 0; s != 0 && i < nbrZones && i < setSerialNumber.size(); ++i)
+        // An actuator whose serial number is the one stored for its own zone is where it
+        // belongs, even when the number is stored for another zone too: counted into that
+        // zone's address it would share it with the actuator there.
+        const bool atItsOwnZone = s != 0 && zoneInRange(z) && setSerialNumber.value(z - 1) == s;
+        for (int i = 0; s != 0 && !atItsOwnZone && i < nbrZones && i < setSerialNumber.size(); ++i)
             if (setSerialNumber[i] == s && addressTable.value(i) != z)
                 owner = i;
         if (owner < 0) {
@@ -166,6 +171,18 @@ int VoithLvmInstance::ConfigurationSequencer(int step)
             return 13;
         }
         lvmTrace(method) << QStringLiteral("actuator configuration successful, step #%1..").arg(step);
+        {
+            // The checks that clear a zone's initialization status visit present zones only: a
+            // status an absent zone got while the ring was counted would stay on display.
+            bool cleared = false;
+            for (int i = 0; i < nbrZones && i < actInitStatus.size(); ++i)
+                if (!zonePresent.value(i) && actInitStatus[i] != InitStatusClear) {
+                    actInitStatus[i] = InitStatusClear;
+                    cleared = true;
+                }
+            if (cleared)
+                publishInitStatus();
+        }
         c = 0;
         zoneCursor = 1;
         replyReceived = true;
@@ -217,7 +234,10 @@ int VoithLvmInstance::configurationStep7()
         for (int i = 0; i < nbrZones && i < setSerialNumber.size() && i < actSerialNumber.size(); ++i)
             if (actSerialNumber[i] != 0)
                 setSerialNumber[i] = actSerialNumber[i];
-        if (BridgePublication* p = publication(QStringLiteral(".Set.SerialNumber")))
+        // Serial numbers linked to another plug-in's publication are that plug-in's: what was
+        // read here would be handed on into it.
+        BridgePublication* p = publication(QStringLiteral(".Set.SerialNumber"));
+        if (p && !linkedToASource(p))
             p->UpdateChanges(setSerialNumber, 0, 0, QVariant(QString()), 2);
         c = 0;
         return 13;

@@ -507,6 +507,8 @@ void VoithLvmInstance::parseLvdt(int z, const QByteArray& x)
     // reading in force stays rather than an infinity for the display and the LVDT setup.
     if (std::isfinite(position) && std::fabs(position - actLvdtPosition[i]) >= positionDeadBand / 2.0)
         actLvdtPosition[i] = position;
+    if (std::isfinite(position))
+        setAt(lvdtRead, i, lvdtRead.value(i) | LvdtReadPosition);
     const double raw = c * d / s;
     if (std::isfinite(raw) && std::fabs(raw - actLvdtRawPosition[i]) >= LvdtRawThreshold)
         actLvdtRawPosition[i] = raw;
@@ -573,12 +575,15 @@ void VoithLvmInstance::parseK(int z, const QByteArray& x)
         break;
     case 9:
         setAt(actLvdtOffset, i, double(sv));
+        setAt(lvdtRead, i, lvdtRead.value(i) | LvdtReadOffset);
         break;
     case 10:
         setAt(actLvdtSlope, i, sv == 0 ? 2850.0 : double(sv));
+        setAt(lvdtRead, i, lvdtRead.value(i) | LvdtReadSlope);
         break;
     case 13:
         setAt(actLvdtSetup, i, double(sv));
+        setAt(lvdtRead, i, lvdtRead.value(i) | LvdtReadSetup);
         break;
     case 19:
     case 20: {
@@ -661,7 +666,7 @@ void VoithLvmInstance::parseStatus(int z, const QByteArray& x)
     lvmTrace(method) << QStringLiteral("status bits of actuator #%1: %2").arg(z).arg(word, 8, 16, QLatin1Char('0'));
 
     int status = ActuatorStatusOK;
-    const bool lvdtDiff = absoluteMeasurement && setLvdtModeEnable.value(i) &&
+    const bool lvdtDiff = lvdtPositionKnown(i) &&
                           std::fabs(actRawPosition[i] - actLvdtPosition.value(i)) >= setDifferenceMax.value(i);
     if (word & VOITHLVM_B_WATCH) {
         status = ActuatorStatusWatchdog;

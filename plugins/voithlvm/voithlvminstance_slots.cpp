@@ -15,6 +15,7 @@
 #include <QWriteLocker>
 
 #include <cmath>
+#include <limits>
 
 namespace tarl {
 
@@ -40,9 +41,15 @@ const QList<int> LvmOperatorCommands{
     ReadMotorCurrents, ReadVersionInfo, ReadLvdtPosition};
 const QList<int> WylandOperatorCommands{InvalidCommand, GoToPosition, CardStatus, InitializeActuator, ResetConsistency, ReadActuatorPosition, WriteActuatorPosition, StopPositioning, BlockCalibrationPlus, BlockCalibrationMinus};
 
+// A speed rounded to whole hundreds. A request beyond int has no int to convert to (the
+// conversion itself would be undefined): it gives the smallest int, below every speed range,
+// so that the caller's range check refuses it like any other speed out of range.
 int roundToHundred(double v)
 {
-    return int(std::floor(v / 100.0 + 0.5) * 100.0 + 0.5);
+    const double r = std::floor(v / 100.0 + 0.5) * 100.0;
+    if (!(r >= double(std::numeric_limits<int>::min()) && r < double(std::numeric_limits<int>::max())))
+        return std::numeric_limits<int>::min();
+    return int(r + 0.5);
 }
 
 // NaN or an infinity would pass the range checks and reach the actuators as a position, a raw

@@ -58,6 +58,8 @@ private slots:
     void commandExecution();
     void alarmsDisableNeighbours_data();
     void alarmsDisableNeighbours();
+    void lvdtDifference_data();
+    void lvdtDifference();
     void infoReads_data();
     void infoReads();
     void commandWaitsForItsCheck();
@@ -269,6 +271,48 @@ void TestVoithLvmChecks::alarmsDisableNeighbours()
     QCOMPARE(got, disabled);
     QCOMPARE(decodeFrames(frames), sent);
     QCOMPARE(state, 4);
+}
+
+// An LVDT position that differs from the encoder's by the limit disables the zone; one not yet
+// worked out from the actuator's LVDT values (they stand at 0 until read) differs from nothing.
+void TestVoithLvmChecks::lvdtDifference_data()
+{
+    QTest::addColumn<int>("lvdtRead");
+    QTest::addColumn<double>("lvdtPosition");
+    QTest::addColumn<bool>("disabled");
+    const int all = VoithLvmInstance::LvdtReadAll;
+    QTest::newRow("LVDT off the encoder by more than the limit") << all << 45.0 << true;
+    QTest::newRow("LVDT within the limit") << all << 49.5 << false;
+    QTest::newRow("LVDT position never read") << (all & ~VoithLvmInstance::LvdtReadPosition) << 0.0 << false;
+    QTest::newRow("LVDT setup never read") << (all & ~VoithLvmInstance::LvdtReadSetup) << 0.0 << false;
+    QTest::newRow("no LVDT value read") << 0 << 0.0 << false;
+}
+
+void TestVoithLvmChecks::lvdtDifference()
+{
+    QFETCH(int, lvdtRead);
+    QFETCH(double, lvdtPosition);
+    QFETCH(bool, disabled);
+    bool got = !disabled;
+    int state = -1;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm);
+        lvm->absoluteMeasurement = true;
+        for (int k = 0; k < 10; ++k)
+            lvm->actStatus[k] = 2;
+        lvm->lvdtRead[2] = lvdtRead;
+        lvm->actLvdtPosition[2] = lvdtPosition;
+        QList<QByteArray> frames;
+        lvm->frameTap = &frames;
+        lvm->CheckActuatorAlarms(3);
+        lvm->frameTap = nullptr;
+        got = lvm->modeActuatorDisable[2];
+        state = lvm->positioningState[2];
+        lvm->absoluteMeasurement = false;
+        lvm->actuatorAutoEnable = true;
+    });
+    QCOMPARE(got, disabled);
+    QCOMPARE(state, disabled ? 4 : 0);
 }
 
 void TestVoithLvmChecks::infoReads_data()
@@ -516,22 +560,31 @@ void TestVoithLvmChecks::ballValveHandsBack()
 void TestVoithLvmChecks::ballValveSetpointsFromThePublication_data()
 {
     QTest::addColumn<QVariant>("held");
+    QTest::addColumn<int>("lvdtRead"); // -1: no absolute measurement
     QTest::addColumn<double>("setpoint");
-    QTest::newRow("a number") << QVariant(35.0) << 35.0;
-    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 50.0;
-    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << 50.0;
-    QTest::newRow("a text") << QVariant(QStringLiteral("abc")) << 50.0;
-    QTest::newRow("an empty value") << QVariant() << 50.0;
+    QTest::newRow("a number") << QVariant(35.0) << -1 << 35.0;
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << -1 << 50.0;
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << -1 << 50.0;
+    QTest::newRow("a text") << QVariant(QStringLiteral("abc")) << -1 << 50.0;
+    QTest::newRow("an empty value") << QVariant() << -1 << 50.0;
+    // The LVDT reads 49 where the encoder reads 50.
+    QTest::newRow("corrected by the LVDT difference") << QVariant(35.0) << int(VoithLvmInstance::LvdtReadAll) << 36.0;
+    QTest::newRow("LVDT never read corrects nothing") << QVariant(35.0) << 0 << 35.0;
 }
 
 void TestVoithLvmChecks::ballValveSetpointsFromThePublication()
 {
     QFETCH(QVariant, held);
+    QFETCH(int, lvdtRead);
     QFETCH(double, setpoint);
     double taken = -1.0;
     double other = -1.0;
     withInstance(plugin, [&](VoithLvmInstance* lvm) {
         baseline(lvm, 5);
+        lvm->absoluteMeasurement = lvdtRead >= 0;
+        lvm->setCommand[2] = 1;
+        lvm->lvdtRead[2] = qMax(lvdtRead, 0);
+        lvm->actLvdtPosition[2] = lvdtRead > 0 ? 49.0 : 0.0;
         tarl::BridgePublication* p = lvm->publication(QStringLiteral(".Set.Position"));
         QVERIFY(p);
         TarnVArray before;
@@ -544,6 +597,7 @@ void TestVoithLvmChecks::ballValveSetpointsFromThePublication()
         taken = lvm->setPosition[2];
         other = lvm->setPosition[3];
         p->UpdateChanges(before, 0, 0, QVariant(), 2);
+        lvm->absoluteMeasurement = false;
         baseline(lvm);
     });
     QCOMPARE(taken, setpoint);

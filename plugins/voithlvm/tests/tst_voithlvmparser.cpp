@@ -76,6 +76,8 @@ void preset(VoithLvmInstance* lvm, const QString& presets)
         else if (name == "lvdt") lvm->actLvdtPosition[i] = value.toDouble();
         else if (name == "lvdtraw") lvm->actLvdtRawPosition[i] = value.toDouble();
         else if (name == "commonlvdtslope") lvm->commonLvdtSlope = value.toDouble();
+        else if (name == "absolute") lvm->absoluteMeasurement = value == "true";
+        else if (name == "lvdtread") lvm->lvdtRead[i] = value.toInt();
         else if (name == "operationMode") lvm->operationMode = value.toInt();
         else if (name == "estopenable") lvm->eStopEnable = value == "true";
         else QFAIL(qPrintable("unknown preset " + name));
@@ -189,6 +191,11 @@ void TestVoithLvmParser::replies_data()
     row("watchdog with a confirmed setpoint writes it back", 3, 10, "setpos:1=42;confirmed:1=true", 1, 's',
         "0000000E", true, {"status:1=0", "setpos:1=42", "raw:1=42"},
         {"01 H", "01 E 1", "01 G 2", "01 D A", "01 Y FF", "01 S R", "01 W 001838"});
+    // The LVDT position stands at 0 until worked out from the actuator's LVDT values.
+    row("LVDT off the encoder", 3, 10, "absolute=true;lvdtread:1=15;raw:1=50;lvdt:1=40", 1, 's', "0000000C", true,
+        {"status:1=22"});
+    row("LVDT never read is no difference", 3, 10, "absolute=true;raw:1=50", 1, 's', "0000000C", true,
+        {"status:1=2"});
     row("status reset acknowledge is not a status", 3, 10, "", 1, 's', "R       ", true, {"bits:1=0"});
     // Unanswered commands.
     row("upper-case P marks the zone silent", 3, 10, "", 1, 'P', "?       ", true,
@@ -270,6 +277,7 @@ void TestVoithLvmParser::replies()
     withInstance(plugin, [&](VoithLvmInstance* lvm) {
         baseline(lvm, system, zones);
         const double commonLvdtSlope = lvm->commonLvdtSlope;
+        const bool absoluteMeasurement = lvm->absoluteMeasurement;
         lvm->commonLvdtSlope = lvm->positionSlope;
         lvm->actLvdtSlope[0] = lvm->actLvdtOffset[0] = lvm->actLvdtSetup[0] = 0.0;
         preset(lvm, presets);
@@ -281,6 +289,7 @@ void TestVoithLvmParser::replies()
             got << f.section(QLatin1Char('='), 0, 0) + QLatin1Char('=') + field(lvm, f.section(QLatin1Char('='), 0, 0));
         baseline(lvm, 3, 10);
         lvm->commonLvdtSlope = commonLvdtSlope;
+        lvm->absoluteMeasurement = absoluteMeasurement;
     });
     QCOMPARE(got, fields);
     QCOMPARE(result, accepted);

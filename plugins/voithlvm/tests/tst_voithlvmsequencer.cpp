@@ -105,6 +105,7 @@ private slots:
     void configuresAndPolls();
     void readdressesExchangedActuators();
     void unreadSerialNumberKeepsTheStoredOne();
+    void duplicateStoredSerialNumberMovesNoActuator();
     void positionsToSetpoint();
     void eStopAndModes();
     void recoversFromSilence();
@@ -113,9 +114,12 @@ private slots:
     void downloadLeavesAnUnreadPositionAlone();
     void unreadPositionIsNoSetpoint_data();
     void unreadPositionIsNoSetpoint();
+    void writePositionWithUnreadLvdtValues_data();
+    void writePositionWithUnreadLvdtValues();
     void downloadLongerThanTheLinkTimeout();
     void initializeDuringADownload();
     void linkedSetpointLeftToItsSource();
+    void linkedSerialNumbersLeftToTheirSource();
     void downloadCutBySilenceIsDoneAgain();
     void downloadNeverVerifiedIsGivenUp();
     void settingsChangedDuringADownload_data();
@@ -181,6 +185,29 @@ void TestVoithLvmSequencer::readdressesExchangedActuators()
     QVERIFY(trimmed(ring.frameLog).contains(QStringLiteral("08 X NULL")));
     QVERIFY(trimmed(ring.frameLog).contains(QStringLiteral("FF C 090A")));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,9,2,2,9,2,2,2"), MoveMs);
+    // No initialization is under way for the missing actuators either.
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
+}
+
+// A serial number stored for two zones (typed twice, or a table copied from another machine)
+// names the actuator that answers at one of them: it stays at its address instead of being
+// counted into the other zone's address, which another actuator holds.
+void TestVoithLvmSequencer::duplicateStoredSerialNumberMovesNoActuator()
+{
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    ring.actuators()[6].present = false;
+    if (!s.up({{QStringLiteral(".Set.SerialNumber"),
+                QVariantList{4097, 4097, 4099, 4100, 4101, 4102, 4103, 4104, 4105, 4106}}}))
+        return;
+    QStringList addresses;
+    for (const lvmsim::SimActuator& a : ring.actuators())
+        addresses << (a.present ? QString::number(a.address) : QStringLiteral("-"));
+    QCOMPARE(addresses.join(QLatin1Char(',')), QStringLiteral("1,2,3,4,5,6,-,8,9,10"));
+    // The actuators behind the missing one move back to their addresses; the first stays put.
+    QVERIFY(!trimmed(ring.frameLog).contains(QStringLiteral("01 X NULL")));
+    QVERIFY(trimmed(ring.frameLog).contains(QStringLiteral("08 X NULL")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(s.plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,9,2,2,2"), MoveMs);
 }
 
 // An actuator that leaves its serial number read unanswered keeps the serial number stored for
@@ -397,6 +424,50 @@ void TestVoithLvmSequencer::unreadPositionIsNoSetpoint()
     QCOMPARE(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("20"));
 }
 
+// With absolute measurement, the operator's position write stores an LVDT setup in the
+// actuator's EEPROM, worked out from the LVDT values read from it. An actuator whose LVDT
+// values were never read keeps the setup it holds; the values are asked for again.
+void TestVoithLvmSequencer::writePositionWithUnreadLvdtValues_data()
+{
+    QTest::addColumn<bool>("lvdtUnreadable");
+    QTest::newRow("LVDT values read") << false;
+    QTest::newRow("LVDT values never read") << true;
+}
+
+void TestVoithLvmSequencer::writePositionWithUnreadLvdtValues()
+{
+    QFETCH(bool, lvdtUnreadable);
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    PlatformHarness& h = s.h;
+    ring.actuators()[2].lvdtUnreadable = lvdtUnreadable;
+    if (!s.up({{QStringLiteral(".Setup.SimulationMode"), false}, {QStringLiteral(".Setup.AbsoluteMeasurement"), true}}))
+        return;
+    VoithLvm* plugin = s.plugin;
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.InitStatus", 4), QStringLiteral("0"), MoveMs);
+    const int from = ring.frameLog.size();
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Set.Command"), TarnVArray{13}, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(!trimmed(ring.frameLog.mid(from)).filter(QRegularExpression(QStringLiteral("^03 W "))).isEmpty(),
+                             MoveMs);
+    // Two later status polls of the zone: the command check has run to its end.
+    const int polls = ring.frameLog.mid(from).count(QStringLiteral("03 S ?       "));
+    QTRY_VERIFY_WITH_TIMEOUT(ring.frameLog.mid(from).count(QStringLiteral("03 S ?       ")) >= polls + 2, MoveMs);
+    const QStringList sent = trimmed(ring.frameLog.mid(from));
+    const QStringList setupWrites = sent.filter(QRegularExpression(QStringLiteral("^03 K W0D")));
+    if (lvdtUnreadable) {
+        QVERIFY2(setupWrites.isEmpty(), qPrintable(setupWrites.join(QLatin1Char('|'))));
+        QVERIFY(!sent.contains(QStringLiteral("03 X E")));
+        QVERIFY(sent.contains(QStringLiteral("03 K R0D")));
+        QCOMPARE(ring.actuators()[2].lvdtSetup, 0x0123);
+    } else {
+        QCOMPARE(setupWrites.size(), 1);
+        QVERIFY(sent.contains(QStringLiteral("03 X E")));
+        QVERIFY(sent.contains(QStringLiteral("03 X D")));
+        QCOMPARE(QStringLiteral("03 K W0D%1").arg(ring.actuators()[2].lvdtSetup, 4, 16, QLatin1Char('0')).toUpper(),
+                 setupWrites.first().toUpper());
+    }
+}
+
 // The ring returns every download block, so a download that takes longer than the link's
 // time-out is no silence; it pauses at the 2 KB boundary until the returned blocks are in.
 void TestVoithLvmSequencer::downloadLongerThanTheLinkTimeout()
@@ -480,6 +551,30 @@ void TestVoithLvmSequencer::linkedSetpointLeftToItsSource()
     QTRY_COMPARE_WITH_TIMEOUT(ring.actuators()[0].target, 6000, MoveMs);
     QVERIFY2(tarl::test::writtenIntoSource(plugin, machine, QVariant(40.0)).isEmpty(),
              qPrintable(tarl::test::writtenIntoSource(plugin, machine, QVariant(40.0))));
+    h.unload(id);
+    h.unload(machineId);
+}
+
+// Serial numbers an installer linked to another plug-in's publication are that plug-in's: the
+// numbers read from the ring are not handed on into it.
+void TestVoithLvmSequencer::linkedSerialNumbersLeftToTheirSource()
+{
+    LvmRing ring(10);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/s.voithlvm.db");
+    tarl::PLUGINID id = -1;
+    loadWithStored(h, QStringLiteral("S"), db, {linkTo(ring.port())}, &id);
+    h.unload(id);
+    QVERIFY(tarl::test::linkRow(db, QStringLiteral(".Set.SerialNumber"), QStringLiteral("machine.Value")));
+    tarl::PLUGINID machineId = -1;
+    auto* machine = tarl::test::startLinkSource(h, QStringLiteral("machine"), int(QVariant::Int), QVariant(777), &machineId);
+    VoithLvm* plugin = loadLink(h, QStringLiteral("S"), db, &id);
+    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    // The serial numbers of all zones have been read.
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.SerialNumber", 10), QStringLiteral("4106"), MoveMs);
+    const QString written = tarl::test::writtenIntoSource(plugin, machine, QVariant(777));
+    QVERIFY2(written.isEmpty(), qPrintable(written));
     h.unload(id);
     h.unload(machineId);
 }

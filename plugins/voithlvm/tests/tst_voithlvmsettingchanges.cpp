@@ -494,6 +494,17 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "300,100,500,200,200,200,200,200,200,200"
         << "250,149.9,520,560,-250,200,200,200,200,200"
         << "harness";
+    QTest::newRow("set speed beyond int becomes the default")
+        << lvm3 << ".Set.Speed" << QVariantList{} << QVariantList{300.0, 1e300, -1e300, 2147483700.0, 4e9} << 0
+        << "setSpeed"
+        << "300,200,200,200,200,200,200,200,200,200"
+        << "300,1e+300,-1e+300,2147483700,4000000000,200,200,200,200,200"
+        << "harness";
+    QTest::newRow("calibration speed beyond int becomes the default")
+        << lvm3 << ".Set.InitSpeed" << QVariantList{} << QVariantList{400.0, 1e300, -3e9} << 0 << "setInitSpeed"
+        << "400,200,200,200,200,200,200,200,200,200"
+        << "400,1e+300,-3000000000,200,200,200,200,200,200,200"
+        << "harness";
     QTest::newRow("calibration speed rounded and limited")
         << lvm3 << ".Set.InitSpeed" << QVariantList{} << QVariantList{250.0, 40.0, QStringLiteral("fast")}
         << 0 << "setInitSpeed"

@@ -368,17 +368,26 @@ QByteArray LvmRing::act(SimActuator& a, unsigned char c, const QByteArray& data,
                 replyChar = -1;
                 return QByteArray();
             }
+            if (!broadcast && a.lvdtUnreadable && (code == 0x09 || code == 0x0A || code == 0x0D)) {
+                replyChar = -1;
+                return QByteArray();
+            }
             int v = 0;
             switch (code) {
             case 0x01: v = a.serial & 0xFFFF; break;
             case 0x07: v = a.address; break;
             case 0x06: v = 243; break;
             case 0x0A: v = 2850; break;
+            case 0x0D: v = a.lvdtSetup; break;
             case 0x10: v = a.serial & 0xFFFF; break;
             case 0x11: v = (a.serial >> 16) & 0xFFFF; break;
             default: v = 0; break;
             }
             return d + hex(v, 4);
+        }
+        if (d.startsWith("W0D") && d.size() == 7) {
+            a.lvdtSetup = hexOf(d, 3, 4);
+            return data;
         }
         return data;
     }

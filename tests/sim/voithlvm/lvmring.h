@@ -45,9 +45,11 @@ struct SimActuator {
     int speed = 2;
     int motorCurrent = 0xFF;
     int lvdt = 0x1000;
+    int lvdtSetup = 0x0123; // the LVDT setup word in its EEPROM (K R0D reads it, K W0D writes it)
     QByteArray firmware;
     bool serialUnreadable = false; // reads of its serial number (K R01, R10, R11) go unanswered
     bool positionUnreadable = false; // reads of its position (P ?) go unanswered
+    bool lvdtUnreadable = false; // reads of its LVDT offset, slope and setup (K R09, R0A, R0D) go unanswered
 };
 
 class LvmRing : public QObject {
