@@ -86,7 +86,10 @@ void CdControlInstance::UpdateGradeCodeTable(const TarnVArray& values, int index
         GradeCodeTable[index + i] = code;
         if (index + i == GradeCurrentIndex) {
             GradeCurrentCode = code;
-            UpdateIfChanged(pub.GradeCurrentCode, GradeCurrentCode, ownSource());
+            // A code that follows the mill's publication is the mill's: a pattern written into it
+            // would go on to the mill as the grade it makes.
+            if (loadable(pub.GradeCurrentCode))
+                UpdateIfChanged(pub.GradeCurrentCode, GradeCurrentCode, ownSource());
         }
     }
 }
@@ -348,7 +351,8 @@ void CdControlInstance::UpdateGradeCurrentIndex(PLUGINID plugin, TARNID entry, c
     const QString& pattern = GradeCodeTable.at(GradeCurrentIndex);
     if (!codeMatches(pattern, GradeCurrentCode)) {
         GradeCurrentCode = pattern;
-        UpdateIfChanged(pub.GradeCurrentCode, GradeCurrentCode, ownSource());
+        if (loadable(pub.GradeCurrentCode))
+            UpdateIfChanged(pub.GradeCurrentCode, GradeCurrentCode, ownSource());
     }
 
     for (int model = 0; model < 3; ++model) {

@@ -396,6 +396,15 @@ void TestCdGrades::linkedCodeStaysItsSources()
     mill->settle();
     QCOMPARE(mill->requests().size(), 0);
     QCOMPARE(mill->stored(QStringLiteral(".GradeCode")), QVariantList{QStringLiteral("Q10")});
+    // A new pattern for the current grade, and the grade chosen again by its index: neither
+    // sends the grade's pattern on to the mill as its code.
+    request(millCd.first, QStringLiteral(".Grade.CodeTable"), QStringLiteral("P*"));
+    request(millCd.first, QStringLiteral(".Grade.CurrentIndex"), 0);
+    mill->settle();
+    QCOMPARE(mill->requests().size(), 0);
+    QCOMPARE(mill->stored(QStringLiteral(".GradeCode")), QVariantList{QStringLiteral("Q10")});
+    QCOMPARE(observe(millCd.first, QStringLiteral("millcd.Grade.CurrentCode")).values.value(0).toString(),
+             QStringLiteral("Q10"));
     harness->unload(millCd.second);
     harness->unload(millId);
 
