@@ -149,11 +149,18 @@ void CdControlInstance::updateModelTable(int model, const TarnVArray& values, in
     const GradeModel m = gradeModel(*this, model);
     if (!insideArray(values, index, m.modelTable->size()))
         return;
+    bool refused = false;
     for (int i = 0; i < values.size(); ++i) {
         double v = 0.0;
         if (toReal(values.at(i), v))
             (*m.modelTable)[index + i] = v;
+        else
+            refused = true;
     }
+    // A value that is no number stays out of the row, and out of the table shown and stored too:
+    // read at the next start it would leave the element without its value.
+    if (refused && !followsItsSource(m.model))
+        PublishDoubleArray(m.model, *m.modelTable, 0, 0, ownSource(), PublishChangedSpan);
     // An edit of the active row is loaded at once, through the index binding.
     const int width = ModelShapes[model].width;
     const int first = *m.modelIndex * width;

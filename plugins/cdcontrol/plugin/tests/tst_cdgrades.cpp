@@ -207,6 +207,9 @@ void TestCdGrades::editOfActiveRowReloadsIt()
     // A value that is no number leaves the element as it was.
     write(QStringLiteral(".Grade.MappingModel"), varray({QStringLiteral("wide")}), 11);
     QCOMPARE(in()->GradeMappingModel.at(11), 3.0);
+    // The table shows and stores the value in force: the refused text would be no number at the
+    // next start and the element would lose its value.
+    QCOMPARE(values(QStringLiteral(".Grade.MappingModel")).value(11), QVariant(3.0));
 }
 
 void TestCdGrades::refusedRowValueKeepsValueInForce()
