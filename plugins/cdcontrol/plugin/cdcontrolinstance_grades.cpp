@@ -99,13 +99,21 @@ void CdControlInstance::UpdateGradeEnableModels(const TarnVArray& values, int in
     Q_UNUSED(userData)
     if (!insideArray(values, index, GradeEnableModels.size()))
         return;
+    bool refused = false;
     for (int i = 0; i < values.size(); ++i) {
         bool enabled = false;
-        if (toSwitch(values.at(i), enabled))
+        if (toSwitch(values.at(i), enabled)) {
             GradeEnableModels[index + i] = enabled;
-        else
+        }
+        else {
             traceNotFinite(pub.GradeEnableModels, values.at(i));
+            refused = true;
+        }
     }
+    // A refused switch left in the publication would be stored, and read at the next start as
+    // the default instead of the switch in force.
+    if (refused && !followsItsSource(pub.GradeEnableModels))
+        PublishBoolArray(pub.GradeEnableModels, GradeEnableModels, 0, 0, ownSource(), PublishChangedSpan);
 }
 
 void CdControlInstance::updateGradeTable(int model, const TarnVArray& values, int index)

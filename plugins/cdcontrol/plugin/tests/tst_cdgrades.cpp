@@ -160,6 +160,8 @@ void TestCdGrades::gradeChangeLoadsEnabledModels()
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression("EnableModels: inf is no finite number, refused"));
     write(QStringLiteral(".Grade.EnableModels"), varray({std::numeric_limits<double>::infinity()}), 1);
     QCOMPARE(in()->GradeEnableModels.at(1), false);
+    // The switch in force is shown and stored, not the refused value read otherwise at a restart.
+    QCOMPARE(values(QStringLiteral(".Grade.EnableModels")).value(1), QVariant(false));
     write(QStringLiteral(".Grade.GeneralModel"), varray({100.0, 400.0, 50.0, 500.0}));
     write(QStringLiteral(".Grade.ResponseModel"), varray({50.0, 45.0, 3.0, 20.0, 30.0, 4.0}));
     write(QStringLiteral(".Grade.MappingModel"),
