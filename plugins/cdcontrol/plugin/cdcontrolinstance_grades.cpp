@@ -86,7 +86,10 @@ void CdControlInstance::UpdateGradeCodeTable(const TarnVArray& values, int index
         GradeCodeTable[index + i] = code;
         if (index + i == GradeCurrentIndex) {
             GradeCurrentCode = code;
-            UpdateIfChanged(pub.GradeCurrentCode, GradeCurrentCode, ownSource());
+            // A code that follows the mill's publication is the mill's: a pattern written into it
+            // would go on to the mill as the grade it makes.
+            if (loadable(pub.GradeCurrentCode))
+                UpdateIfChanged(pub.GradeCurrentCode, GradeCurrentCode, ownSource());
         }
     }
 }
@@ -96,13 +99,21 @@ void CdControlInstance::UpdateGradeEnableModels(const TarnVArray& values, int in
     Q_UNUSED(userData)
     if (!insideArray(values, index, GradeEnableModels.size()))
         return;
+    bool refused = false;
     for (int i = 0; i < values.size(); ++i) {
         bool enabled = false;
-        if (toSwitch(values.at(i), enabled))
+        if (toSwitch(values.at(i), enabled)) {
             GradeEnableModels[index + i] = enabled;
-        else
+        }
+        else {
             traceNotFinite(pub.GradeEnableModels, values.at(i));
+            refused = true;
+        }
     }
+    // A refused switch left in the publication would be stored, and read at the next start as
+    // the default instead of the switch in force.
+    if (refused && !followsItsSource(pub.GradeEnableModels))
+        PublishBoolArray(pub.GradeEnableModels, GradeEnableModels, 0, 0, ownSource(), PublishChangedSpan);
 }
 
 void CdControlInstance::updateGradeTable(int model, const TarnVArray& values, int index)
@@ -146,11 +157,18 @@ void CdControlInstance::updateModelTable(int model, const TarnVArray& values, in
     const GradeModel m = gradeModel(*this, model);
     if (!insideArray(values, index, m.modelTable->size()))
         return;
+    bool refused = false;
     for (int i = 0; i < values.size(); ++i) {
         double v = 0.0;
         if (toReal(values.at(i), v))
             (*m.modelTable)[index + i] = v;
+        else
+            refused = true;
     }
+    // A value that is no number stays out of the row, and out of the table shown and stored too:
+    // read at the next start it would leave the element without its value.
+    if (refused && !followsItsSource(m.model))
+        PublishDoubleArray(m.model, *m.modelTable, 0, 0, ownSource(), PublishChangedSpan);
     // An edit of the active row is loaded at once, through the index binding.
     const int width = ModelShapes[model].width;
     const int first = *m.modelIndex * width;
@@ -348,7 +366,8 @@ void CdControlInstance::UpdateGradeCurrentIndex(PLUGINID plugin, TARNID entry, c
     const QString& pattern = GradeCodeTable.at(GradeCurrentIndex);
     if (!codeMatches(pattern, GradeCurrentCode)) {
         GradeCurrentCode = pattern;
-        UpdateIfChanged(pub.GradeCurrentCode, GradeCurrentCode, ownSource());
+        if (loadable(pub.GradeCurrentCode))
+            UpdateIfChanged(pub.GradeCurrentCode, GradeCurrentCode, ownSource());
     }
 
     for (int model = 0; model < 3; ++model) {

@@ -148,6 +148,27 @@ int CdControlInstance::publishAdjustedHook(CdControlPublication* target, tarl::P
         return publishScalarHook(pub.Target, value, "cdcontrol::CdControlInstance::" #Hook, Missing);        \
     }
 
+// The settings and inputs the engine works out or corrects (a gain reference taken from the profile
+// level, bump-test databoxes moved by the correlation, the offsets of a new simulation, a flow
+// ratio, the zone modes) may be linked by an installer to another plug-in's publication. Such a
+// setting follows its source: the engine's value written into it would go on to the source, over
+// the source's own value.
+#define CD_SETTING_SCALAR_HOOK(Hook, Type, Target)                                                           \
+    int CdControlInstance::Hook(Type value)                                                                  \
+    {                                                                                                        \
+        if (pub.Target && pub.Target->followsASource())                                                      \
+            return 0;                                                                                        \
+        return publishScalarHook(pub.Target, value, "cdcontrol::CdControlInstance::" #Hook, Silent);         \
+    }
+#define CD_SETTING_ARRAY_HOOK(Hook, Array, Target)                                                           \
+    int CdControlInstance::Hook(const Array& values, int index, int count)                                   \
+    {                                                                                                        \
+        if (pub.Target && pub.Target->followsASource())                                                      \
+            return 0;                                                                                        \
+        return publishArrayHook(pub.Target, values, index, count, "cdcontrol::CdControlInstance::" #Hook,    \
+                                Silent);                                                                     \
+    }
+
 // Zone centres that an installer linked to another plug-in's publication come from that source:
 // the engine's own centres (a calculated mapping, the default put in place of an unset one, the
 // centres in force after a refused write) would go on to the source, over its own values.
@@ -159,14 +180,14 @@ int CdControlInstance::UpdateChangesCdControlMapping(const DoubleArray& values, 
                             "cdcontrol::CdControlInstance::UpdateChangesCdControlMapping", Silent);
 }
 CD_SCALAR_HOOK(UpdateChangesMachineTransportDelay, double, MachineTransportDelay, Silent)
-CD_SCALAR_HOOK(UpdateChangesMachineFlowRatioLcHc, double, MachineFlowRatioLcHc, Silent)
-CD_SCALAR_HOOK(UpdateChangesMachineFlowRatioReference, double, MachineFlowRatioReference, Silent)
-CD_SCALAR_HOOK(UpdateChangesBumpTestDataboxLow, double, BumpTestDataboxLow, Silent)
-CD_SCALAR_HOOK(UpdateChangesBumpTestDataboxHigh, double, BumpTestDataboxHigh, Silent)
-CD_SCALAR_HOOK(UpdateChangesActuatorGainReference, double, ActuatorGainReference, Silent)
-CD_SCALAR_HOOK(UpdateChangesDataboxPhysicalWidth, double, DataboxPhysicalWidth, Silent)
-CD_SCALAR_HOOK(UpdateChangesSimulationLowerOffset, double, SimulationLowerOffset, Silent)
-CD_SCALAR_HOOK(UpdateChangesSimulationUpperOffset, double, SimulationUpperOffset, Silent)
+CD_SETTING_SCALAR_HOOK(UpdateChangesMachineFlowRatioLcHc, double, MachineFlowRatioLcHc)
+CD_SETTING_SCALAR_HOOK(UpdateChangesMachineFlowRatioReference, double, MachineFlowRatioReference)
+CD_SETTING_SCALAR_HOOK(UpdateChangesBumpTestDataboxLow, double, BumpTestDataboxLow)
+CD_SETTING_SCALAR_HOOK(UpdateChangesBumpTestDataboxHigh, double, BumpTestDataboxHigh)
+CD_SETTING_SCALAR_HOOK(UpdateChangesActuatorGainReference, double, ActuatorGainReference)
+CD_SETTING_SCALAR_HOOK(UpdateChangesDataboxPhysicalWidth, double, DataboxPhysicalWidth)
+CD_SETTING_SCALAR_HOOK(UpdateChangesSimulationLowerOffset, double, SimulationLowerOffset)
+CD_SETTING_SCALAR_HOOK(UpdateChangesSimulationUpperOffset, double, SimulationUpperOffset)
 CD_ARRAY_HOOK(UpdateChangesActuatorResponseStats, DoubleArray, ActuatorResponseStats, Silent)
 CD_ARRAY_HOOK(UpdateChangesActuatorResponseArray, DoubleArray, ActuatorResponseArray, Silent)
 CD_ARRAY_HOOK(UpdateChangesActuatorResponseSum, DoubleArray, ActuatorResponseSum, Silent)
@@ -185,7 +206,7 @@ CD_ARRAY_HOOK(UpdateChangesActuatorSliceLipGeometry, DoubleArray, ActuatorSliceL
 CD_ARRAY_HOOK(UpdateChangesActuatorSliceLipBending, DoubleArray, ActuatorSliceLipBending, Silent)
 CD_ARRAY_HOOK(UpdateChangesActuatorZoneStatus, IntArray, ActuatorZoneStatus, Silent)
 CD_ARRAY_HOOK(UpdateChangesActuatorZoneInLocal, BoolArray, ActuatorZoneInLocal, Silent)
-CD_ARRAY_HOOK(UpdateChangesActuatorZoneMode, IntArray, ActuatorZoneMode, Silent)
+CD_SETTING_ARRAY_HOOK(UpdateChangesActuatorZoneMode, IntArray, ActuatorZoneMode)
 CD_ARRAY_HOOK(UpdateChangesActuatorStoredSetpointStats, DoubleArray, ActuatorStoredSetpointStats, Silent)
 CD_ARRAY_HOOK(UpdateChangesScannerProfileRawArray, DoubleArray, ScannerProfileRawArray, Silent)
 CD_ARRAY_HOOK(UpdateChangesScannerProfile2RawArray, DoubleArray, ScannerProfile2RawArray, Silent)
@@ -235,6 +256,8 @@ CD_ARRAY_HOOK(UpdateChangesImpactZoneModes, BoolArray, ImpactZoneModes, Report)
 
 #undef CD_ARRAY_HOOK
 #undef CD_SCALAR_HOOK
+#undef CD_SETTING_ARRAY_HOOK
+#undef CD_SETTING_SCALAR_HOOK
 
 int CdControlInstance::UpdateChangesActuatorFeedbackHistory(const TarnVArray& values, int index, int count)
 {

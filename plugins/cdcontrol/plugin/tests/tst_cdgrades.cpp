@@ -160,6 +160,8 @@ void TestCdGrades::gradeChangeLoadsEnabledModels()
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression("EnableModels: inf is no finite number, refused"));
     write(QStringLiteral(".Grade.EnableModels"), varray({std::numeric_limits<double>::infinity()}), 1);
     QCOMPARE(in()->GradeEnableModels.at(1), false);
+    // The switch in force is shown and stored, not the refused value read otherwise at a restart.
+    QCOMPARE(values(QStringLiteral(".Grade.EnableModels")).value(1), QVariant(false));
     write(QStringLiteral(".Grade.GeneralModel"), varray({100.0, 400.0, 50.0, 500.0}));
     write(QStringLiteral(".Grade.ResponseModel"), varray({50.0, 45.0, 3.0, 20.0, 30.0, 4.0}));
     write(QStringLiteral(".Grade.MappingModel"),
@@ -207,6 +209,9 @@ void TestCdGrades::editOfActiveRowReloadsIt()
     // A value that is no number leaves the element as it was.
     write(QStringLiteral(".Grade.MappingModel"), varray({QStringLiteral("wide")}), 11);
     QCOMPARE(in()->GradeMappingModel.at(11), 3.0);
+    // The table shows and stores the value in force: the refused text would be no number at the
+    // next start and the element would lose its value.
+    QCOMPARE(values(QStringLiteral(".Grade.MappingModel")).value(11), QVariant(3.0));
 }
 
 void TestCdGrades::refusedRowValueKeepsValueInForce()
@@ -396,6 +401,15 @@ void TestCdGrades::linkedCodeStaysItsSources()
     mill->settle();
     QCOMPARE(mill->requests().size(), 0);
     QCOMPARE(mill->stored(QStringLiteral(".GradeCode")), QVariantList{QStringLiteral("Q10")});
+    // A new pattern for the current grade, and the grade chosen again by its index: neither
+    // sends the grade's pattern on to the mill as its code.
+    request(millCd.first, QStringLiteral(".Grade.CodeTable"), QStringLiteral("P*"));
+    request(millCd.first, QStringLiteral(".Grade.CurrentIndex"), 0);
+    mill->settle();
+    QCOMPARE(mill->requests().size(), 0);
+    QCOMPARE(mill->stored(QStringLiteral(".GradeCode")), QVariantList{QStringLiteral("Q10")});
+    QCOMPARE(observe(millCd.first, QStringLiteral("millcd.Grade.CurrentCode")).values.value(0).toString(),
+             QStringLiteral("Q10"));
     harness->unload(millCd.second);
     harness->unload(millId);
 

@@ -4,6 +4,7 @@
 // start sequence starts and what Unload and a repeated Load leave behind.
 
 #include "cdplugintestfixture.h"
+#include "linkedrow.h"
 
 #include "algo/profilestatistics.h"
 
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace cdtest;
@@ -85,6 +87,8 @@ private slots:
     void adjustedProfileFeedsStatistics();
     void logHookAddsAlarmLine();
     void missingPublication();
+    void settingHookLeavesLinkedSettingToItsSource_data();
+    void settingHookLeavesLinkedSettingToItsSource();
 
     void startSequenceStartsTimersAndStatistics();
     void unloadLeavesNothing();
@@ -325,6 +329,84 @@ void TestCdResultHooks::missingPublication()
                  .match(lines.at(0))
                  .hasMatch(),
              qPrintable(lines.at(0)));
+}
+
+void TestCdResultHooks::settingHookLeavesLinkedSettingToItsSource_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("sourceValue");
+    QTest::addColumn<double>("engineValue");
+
+    // The reference a new relative gain takes from the profile level.
+    QTest::newRow("gain reference") << ".Actuator.GainReference" << 300.0 << 90.0;
+    // The bump-test databoxes the correlation moves.
+    QTest::newRow("bump test databox low") << ".BumpTest.DataboxLow" << 5.0 << 7.0;
+    QTest::newRow("bump test databox high") << ".BumpTest.DataboxHigh" << 60.0 << 70.0;
+    // The offsets a new simulation starts from.
+    QTest::newRow("simulation lower offset") << ".Simulation.LowerOffset" << 2.0 << -3.0;
+    QTest::newRow("simulation upper offset") << ".Simulation.UpperOffset" << 2.0 << -3.0;
+    // The ratio the engine works out from the flows.
+    QTest::newRow("flow ratio") << ".Machine.FlowRatio.LcHc" << 12.0 << 20.0;
+    QTest::newRow("flow ratio reference") << ".Machine.FlowRatio.Reference" << 12.0 << 20.0;
+    QTest::newRow("databox width") << ".Databox.PhysicalWidth" << 30.0 << 40.0;
+    // The zone modes the engine puts in force (zone 1 linked to a panel's mode switch).
+    QTest::newRow("zone mode") << ".Actuator.ZoneMode" << 2.0 << 1.0;
+}
+
+// A setting or input that an installer linked to another plug-in's publication follows that
+// source. A value the engine works out for it stays the engine's: written into the publication
+// it would go on to the source, over the source's own value.
+void TestCdResultHooks::settingHookLeavesLinkedSettingToItsSource()
+{
+    QFETCH(QString, name);
+    QFETCH(double, sourceValue);
+    QFETCH(double, engineValue);
+
+    const QString tag =
+        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString instance = QStringLiteral("linkedhook_") + tag;
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    harness->unload(startInstance(instance, database).second);
+    const QString sourceName = QStringLiteral("hooksource_") + tag;
+    QVERIFY(tarl::test::linkRow(database, name, sourceName + QStringLiteral(".Value")));
+    tarl::PLUGINID sourceId = -1;
+    tarl::test::FakePublisher* source = tarl::test::startLinkSource(
+        *harness, sourceName, int(QVariant::Double), QVariant(sourceValue), &sourceId);
+    const auto linked = startInstance(instance, database);
+    CdControlInstance* cd = linked.first->instance();
+    QVERIFY(cd);
+    const QString full = instance + name;
+    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, full).values.value(0).toDouble(), sourceValue, 30000);
+
+    int published = -1;
+    runIn(linked.first, [&] {
+        const QMap<QString, std::function<int()>> hooks{
+            {".Actuator.GainReference", [&] { return cd->UpdateChangesActuatorGainReference(engineValue); }},
+            {".BumpTest.DataboxLow", [&] { return cd->UpdateChangesBumpTestDataboxLow(engineValue); }},
+            {".BumpTest.DataboxHigh", [&] { return cd->UpdateChangesBumpTestDataboxHigh(engineValue); }},
+            {".Simulation.LowerOffset", [&] { return cd->UpdateChangesSimulationLowerOffset(engineValue); }},
+            {".Simulation.UpperOffset", [&] { return cd->UpdateChangesSimulationUpperOffset(engineValue); }},
+            {".Machine.FlowRatio.LcHc", [&] { return cd->UpdateChangesMachineFlowRatioLcHc(engineValue); }},
+            {".Machine.FlowRatio.Reference",
+             [&] { return cd->UpdateChangesMachineFlowRatioReference(engineValue); }},
+            {".Databox.PhysicalWidth", [&] { return cd->UpdateChangesDataboxPhysicalWidth(engineValue); }},
+            {".Actuator.ZoneMode",
+             [&] {
+                 cdcontrol::IntArray modes;
+                 modes.resize(cd->NbrZones);
+                 std::fill(modes.begin(), modes.end(), int(engineValue));
+                 return cd->UpdateChangesActuatorZoneMode(modes, 0, 0);
+             }},
+        };
+        published = hooks.value(name)();
+    });
+    QCOMPARE(published, 0);
+    const QString written = tarl::test::writtenIntoSource(linked.first, source, QVariant(sourceValue));
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+    QCOMPARE(observe(linked.first, full).values.value(0).toDouble(), sourceValue);
+
+    harness->unload(linked.second);
+    harness->unload(sourceId);
 }
 
 void TestCdResultHooks::startSequenceStartsTimersAndStatistics()
