@@ -75,6 +75,16 @@ void StecSubscriber::deliver(TarnVArray& values, int index)
             deliveryRefusedSaid = true;
             return;
         }
+        // Values of a kind the codec does not know carry no type: a publication made from them
+        // would be of no element type for good, whatever the router sends later.
+        if (!values.at(0).isValid()) {
+            if (!deliveryRefusedSaid)
+                stecWarning("tarl::StecSubscriber::deliver")
+                    << QStringLiteral("data of %1 not published as %2: their kind %3 gives values of no type")
+                           .arg(name(), alias, QString::number(int(articleType())));
+            deliveryRefusedSaid = true;
+            return;
+        }
         const UserDataProperty property(name(), index + values.size(), 1, values.at(0).type(), global);
         publication = new Publication(false, plugin, alias, property);
         connect(publication, &Publication::RequestedUpdateRejected, this,

@@ -506,14 +506,18 @@ void TestStec::deliveryKeepsTheFirstShape()
 void TestStec::firstDataPastElementZero_data()
 {
     QTest::addColumn<int>("index");
+    QTest::addColumn<quint8>("kind");
     QTest::addColumn<QStringList>("first"); // empty: no publication made from them
-    QTest::newRow("at element 2") << 2 << QStringList{"double 3.5", "double 4.5"};
-    QTest::newRow("past what a publication holds") << int(SafeStorage::MaxElements) << QStringList();
+    QTest::newRow("at element 2") << 2 << quint8(4) << QStringList{"double 3.5", "double 4.5"};
+    QTest::newRow("past what a publication holds") << int(SafeStorage::MaxElements) << quint8(4) << QStringList();
+    // A kind the codec does not know gives values of no type, which cannot give the publication its type.
+    QTest::newRow("values of no kind") << 0 << quint8(9) << QStringList();
 }
 
 void TestStec::firstDataPastElementZero()
 {
     QFETCH(int, index);
+    QFETCH(quint8, kind);
     QFETCH(QStringList, first);
     MessageCapture lines("tarn.stec");
     const QString name = QStringLiteral("/pm1/bw");
@@ -544,7 +548,9 @@ void TestStec::firstDataPastElementZero()
         return it;
     };
     const qint32 id = router->subscriptionOf(name);
-    router->sendMessage(StecRouter::dataMessage(id, name, index, item({3.5, 4.5})));
+    StecRouter::Item firstItem = item({3.5, 4.5});
+    firstItem.kind = kind;
+    router->sendMessage(StecRouter::dataMessage(id, name, index, firstItem));
     if (!first.isEmpty()) {
         QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
         QTRY_COMPARE_WITH_TIMEOUT(shown().mid(index), first, 30000);
@@ -563,6 +569,13 @@ void TestStec::firstDataPastElementZero()
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
     QTRY_COMPARE_WITH_TIMEOUT(shown(), expected, 30000);
     QCOMPARE(lines.containing(QStringLiteral("data of /pm1/bw not published")).size(), first.isEmpty() ? 1 : 0);
+    QList<Sper> infos;
+    harness->probe()->getAllPublicationNameInfo(infos);
+    int type = -1;
+    for (const Sper& s : qAsConst(infos))
+        if (s.name == QLatin1String("PM1.BW"))
+            type = int(s.property.type);
+    QCOMPARE(type, int(QVariant::Double));
 }
 
 void TestStec::publisherGone()
