@@ -108,6 +108,8 @@ private slots:
     void enabledRowPublishes();
     void storedNumbersOfARow_data();
     void storedNumbersOfARow();
+    void enabledSwitchOfARow_data();
+    void enabledSwitchOfARow();
     void requestGoesToRouter();
     void valueTheElementsCannotHoldNotSent_data();
     void valueTheElementsCannotHoldNotSent();
@@ -325,6 +327,39 @@ void TestStec::storedNumbersOfARow()
         }
     }
     QVERIFY(found);
+}
+
+// Any number but 0 enables a row; what is no finite number (a text Qt reads as NaN or as an
+// infinity) is no switch and leaves the row disabled, as a new row is.
+void TestStec::enabledSwitchOfARow_data()
+{
+    QTest::addColumn<QVariant>("enabled");
+    QTest::addColumn<bool>("subscribed");
+    QTest::newRow("2") << QVariant(2) << true;
+    QTest::newRow("the text 2") << QVariant(QStringLiteral("2")) << true;
+    QTest::newRow("the text 0.0") << QVariant(QStringLiteral("0.0")) << false;
+    QTest::newRow("the text nan") << QVariant(QStringLiteral("nan")) << false;
+    QTest::newRow("the text inf") << QVariant(QStringLiteral("inf")) << false;
+    QTest::newRow("beyond a double") << QVariant(QStringLiteral("1e400")) << false;
+    QTest::newRow("a word") << QVariant(QStringLiteral("on")) << false;
+}
+
+void TestStec::enabledSwitchOfARow()
+{
+    QFETCH(QVariant, enabled);
+    QFETCH(bool, subscribed);
+    router->addDoubles(QStringLiteral("/pm1/bw"), {80.5});
+    // Announced after it: once its publication is there, the first name has been decided.
+    router->addDoubles(QStringLiteral("/pm1/zz"), {1.0});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0, enabled));
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/zz"), QStringLiteral("PM1.Marker"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.Marker")));
+    QCOMPARE(router->log.filter(QStringLiteral("C ")).filter(QStringLiteral("/pm1/bw")).size(), subscribed ? 1 : 0);
+    if (subscribed)
+        QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    else
+        QVERIFY(!exists(QStringLiteral("PM1.BW")));
 }
 
 void TestStec::requestGoesToRouter()
