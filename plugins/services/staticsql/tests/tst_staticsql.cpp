@@ -299,17 +299,23 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("fill");
         QTest::addColumn<QString>("stored"); // the first cell of row 1; empty: no table made before
-        QTest::newRow("word in a cell") << "double" << "7" << "abc";
-        QTest::newRow("beyond a double") << "double" << "7" << "1e400";
-        QTest::newRow("below the least double") << "double" << "7" << "-1e400";
-        QTest::newRow("word in an int cell") << "int" << "7" << "many";
-        QTest::newRow("fill that is no number") << "double" << "abc" << "";
+        QTest::addColumn<QVariant>("change"); // written into element 1
+        QTest::addColumn<QString>("written");
+        QTest::newRow("word in a cell") << "double" << "7" << "abc" << QVariant(5) << "5";
+        QTest::newRow("beyond a double") << "double" << "7" << "1e400" << QVariant(5) << "5";
+        QTest::newRow("below the least double") << "double" << "7" << "-1e400" << QVariant(5) << "5";
+        QTest::newRow("word in an int cell") << "int" << "7" << "many" << QVariant(5) << "5";
+        QTest::newRow("fill that is no number") << "double" << "abc" << "" << QVariant(5) << "5";
+        QTest::newRow("word in a switch cell") << "bool" << "false" << "off" << QVariant(true) << "true";
+        QTest::newRow("switch fill that is no switch") << "bool" << "no" << "" << QVariant(true) << "true";
     }
     void emptyElementsStayEmpty()
     {
         QFETCH(QString, type);
         QFETCH(QString, fill);
         QFETCH(QString, stored);
+        QFETCH(QVariant, change);
+        QFETCH(QString, written);
         fixture::makeDb(db, {{".Arr", "", "array", type, fill, "2", "2", 0, 1}});
         if (!stored.isEmpty())
             fixture::withDb(db, [&](QSqlDatabase& d) {
@@ -328,8 +334,8 @@ private slots:
         emptyFirst(valuesOf("mill.Arr"));
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(h->requestUpdate("mill.Arr", TarnVArray{QVariant(5)}, 1));
-        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT c2 FROM Arr WHERE row = 1"), QStringList{"5"}, 30000);
+        QVERIFY(h->requestUpdate("mill.Arr", TarnVArray{change}, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT c2 FROM Arr WHERE row = 1"), QStringList{written}, 30000);
         h->unload(id);
         QTRY_VERIFY_WITH_TIMEOUT(!published("mill.Arr"), 30000);
         mount();
@@ -338,7 +344,7 @@ private slots:
         emptyFirst(again);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(again.at(1).toInt(), 5);
+        QCOMPARE(again.at(1).toString(), written);
     }
 
     // Doubles are kept with 15 digits, which round the largest ones up past the largest double:
