@@ -665,10 +665,17 @@ private slots:
                                 // Sizes beyond int, typed by hand: not a single value.
                                 {".RowsBeyondInt", "", "", "int", "1", "1", "4294967298", 0, 0},
                                 {".ColsBeyondInt", "", "", "int", "1", "4294967298", "1", 0, 0},
+                                // A name nobody could find the publication by.
+                                {"", "", "", "int", "1", "1", "1", 0, 1},
+                                {" ", "", "", "int", "1", "1", "1", 0, 0},
                                 {".Good", "", "", "int", "1", "2", "1", 0, 1},
                             });
         mount();
         QVERIFY(h->waitForPublication("mill.Good"));
+        QList<Sper> all;
+        h->probe()->getAllPublicationNameInfo(all);
+        for (const Sper& s : qAsConst(all))
+            QVERIFY2(!s.name.trimmed().isEmpty(), qPrintable(QString::number(s.id)));
         QVERIFY(published("mill.Bad-Single"));
         QVERIFY(!published("mill.Bad-Name"));
         QVERIFY(!published("mill.Huge"));
