@@ -114,8 +114,7 @@ bool StecAliasTable::select(const QString& name, Row& row)
     else
         stecWarning("tarl::StecAliasTable")
             << QStringLiteral("user_data_int %1 of %2 is no whole number within int; %3 is used")
-                   .arg(q.value(4).toString(), name)
-                   .arg(row.userInt);
+                   .arg(q.value(4).toString(), name, QString::number(row.userInt));
     return true;
 }
 

@@ -69,9 +69,7 @@ void StecSubscriber::deliver(TarnVArray& values, int index)
                 stecWarning("tarl::StecSubscriber::deliver")
                     << QStringLiteral("data of %1 not published as %2: %3 value(s) at index %4 lie beyond what a "
                                       "publication holds")
-                           .arg(name(), alias)
-                           .arg(values.size())
-                           .arg(index);
+                           .arg(name(), alias, QString::number(values.size()), QString::number(index));
             deliveryRefusedSaid = true;
             return;
         }

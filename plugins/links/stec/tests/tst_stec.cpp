@@ -119,6 +119,7 @@ private slots:
     void deliveryKeepsTheFirstShape();
     void firstDataPastElementZero_data();
     void firstDataPastElementZero();
+    void linesNameTheNameAsItIs();
     void publisherGone();
     void lostConnection();
     void heartBeatEchoed();
@@ -611,6 +612,35 @@ void TestStec::firstDataPastElementZero()
         if (s.name == QLatin1String("PM1.BW"))
             type = int(s.property.type);
     QCOMPARE(type, int(QVariant::Double));
+}
+
+// A Stec name is the router's text: one holding "%3" or "%4" is named as it is in the lines
+// about it, not with the line's numbers put in its place.
+void TestStec::linesNameTheNameAsItIs()
+{
+    MessageCapture lines("tarn.stec");
+    const QString name = QStringLiteral("/pm1/%4%3");
+    QVERIFY(writeRow(aliasFile(), name, QStringLiteral("PM1.BW"), 0.6));
+    connect(router.get(), &StecRouter::clientChanged, router.get(), [this, name](bool up) {
+        if (up)
+            router->announceName(name);
+    });
+    load();
+    QTRY_VERIFY_WITH_TIMEOUT(router->subscriptionOf(name) >= 0, 30000);
+    StecRouter::Item item;
+    item.elements = QByteArray(8, '\0');
+    item.count = 1;
+    const qint32 id = router->subscriptionOf(name);
+    router->sendMessage(StecRouter::dataMessage(id, name, int(SafeStorage::MaxElements), item));
+    router->sendMessage(StecRouter::dataMessage(id, name, 0, item));
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    QCOMPARE(lines.containing(QStringLiteral("user_data_int 0.6 of /pm1/%4%3 is no whole number within int; 0 is used"))
+                 .size(),
+             1);
+    QCOMPARE(lines.containing(QStringLiteral("data of /pm1/%4%3 not published as PM1.BW: 1 value(s) at index %1")
+                                  .arg(SafeStorage::MaxElements))
+                 .size(),
+             1);
 }
 
 void TestStec::publisherGone()
