@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cmath>
+
 namespace tarl {
 
 namespace {
@@ -92,9 +94,15 @@ bool StecAliasTable::select(const QString& name, Row& row)
     if (!q.exec() || !q.next())
         return false;
     // Any number but 0 enables; as a whole number 2^32 would be cut to 0 first. A tool that
-    // edits the table may store the switch as the text true or false, which reads as 0.
+    // edits the table may store the switch as the text true or false, which reads as 0. What is
+    // no finite number (NaN, an infinity, a text beyond a double) is no switch: the row stays off.
     bool on = false;
-    row.enabled = ToSwitch(q.value(0), on) ? on : q.value(0).toDouble() != 0.0;
+    if (!ToSwitch(q.value(0), on)) {
+        bool number = false;
+        const double d = q.value(0).toString().trimmed().toDouble(&number);
+        on = number && std::isfinite(d) && d != 0.0;
+    }
+    row.enabled = on;
     row.alias = q.value(1).toString();
     row.kind = q.value(2).toString();
     row.note = q.value(3).toString();
@@ -106,8 +114,7 @@ bool StecAliasTable::select(const QString& name, Row& row)
     else
         stecWarning("tarl::StecAliasTable")
             << QStringLiteral("user_data_int %1 of %2 is no whole number within int; %3 is used")
-                   .arg(q.value(4).toString(), name)
-                   .arg(row.userInt);
+                   .arg(q.value(4).toString(), name, QString::number(row.userInt));
     return true;
 }
 

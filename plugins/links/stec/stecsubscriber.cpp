@@ -69,9 +69,17 @@ void StecSubscriber::deliver(TarnVArray& values, int index)
                 stecWarning("tarl::StecSubscriber::deliver")
                     << QStringLiteral("data of %1 not published as %2: %3 value(s) at index %4 lie beyond what a "
                                       "publication holds")
-                           .arg(name(), alias)
-                           .arg(values.size())
-                           .arg(index);
+                           .arg(name(), alias, QString::number(values.size()), QString::number(index));
+            deliveryRefusedSaid = true;
+            return;
+        }
+        // Values of a kind the codec does not know carry no type: a publication made from them
+        // would be of no element type for good, whatever the router sends later.
+        if (!values.at(0).isValid()) {
+            if (!deliveryRefusedSaid)
+                stecWarning("tarl::StecSubscriber::deliver")
+                    << QStringLiteral("data of %1 not published as %2: their kind %3 gives values of no type")
+                           .arg(name(), alias, QString::number(int(articleType())));
             deliveryRefusedSaid = true;
             return;
         }

@@ -108,6 +108,8 @@ private slots:
     void enabledRowPublishes();
     void storedNumbersOfARow_data();
     void storedNumbersOfARow();
+    void enabledSwitchOfARow_data();
+    void enabledSwitchOfARow();
     void requestGoesToRouter();
     void valueTheElementsCannotHoldNotSent_data();
     void valueTheElementsCannotHoldNotSent();
@@ -117,6 +119,7 @@ private slots:
     void deliveryKeepsTheFirstShape();
     void firstDataPastElementZero_data();
     void firstDataPastElementZero();
+    void linesNameTheNameAsItIs();
     void publisherGone();
     void lostConnection();
     void heartBeatEchoed();
@@ -327,6 +330,39 @@ void TestStec::storedNumbersOfARow()
     QVERIFY(found);
 }
 
+// Any number but 0 enables a row; what is no finite number (a text Qt reads as NaN or as an
+// infinity) is no switch and leaves the row disabled, as a new row is.
+void TestStec::enabledSwitchOfARow_data()
+{
+    QTest::addColumn<QVariant>("enabled");
+    QTest::addColumn<bool>("subscribed");
+    QTest::newRow("2") << QVariant(2) << true;
+    QTest::newRow("the text 2") << QVariant(QStringLiteral("2")) << true;
+    QTest::newRow("the text 0.0") << QVariant(QStringLiteral("0.0")) << false;
+    QTest::newRow("the text nan") << QVariant(QStringLiteral("nan")) << false;
+    QTest::newRow("the text inf") << QVariant(QStringLiteral("inf")) << false;
+    QTest::newRow("beyond a double") << QVariant(QStringLiteral("1e400")) << false;
+    QTest::newRow("a word") << QVariant(QStringLiteral("on")) << false;
+}
+
+void TestStec::enabledSwitchOfARow()
+{
+    QFETCH(QVariant, enabled);
+    QFETCH(bool, subscribed);
+    router->addDoubles(QStringLiteral("/pm1/bw"), {80.5});
+    // Announced after it: once its publication is there, the first name has been decided.
+    router->addDoubles(QStringLiteral("/pm1/zz"), {1.0});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0, enabled));
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/zz"), QStringLiteral("PM1.Marker"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.Marker")));
+    QCOMPARE(router->log.filter(QStringLiteral("C ")).filter(QStringLiteral("/pm1/bw")).size(), subscribed ? 1 : 0);
+    if (subscribed)
+        QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    else
+        QVERIFY(!exists(QStringLiteral("PM1.BW")));
+}
+
 void TestStec::requestGoesToRouter()
 {
     router->addDoubles(QStringLiteral("/pm1/bw"), {80.5});
@@ -506,14 +542,18 @@ void TestStec::deliveryKeepsTheFirstShape()
 void TestStec::firstDataPastElementZero_data()
 {
     QTest::addColumn<int>("index");
+    QTest::addColumn<quint8>("kind");
     QTest::addColumn<QStringList>("first"); // empty: no publication made from them
-    QTest::newRow("at element 2") << 2 << QStringList{"double 3.5", "double 4.5"};
-    QTest::newRow("past what a publication holds") << int(SafeStorage::MaxElements) << QStringList();
+    QTest::newRow("at element 2") << 2 << quint8(4) << QStringList{"double 3.5", "double 4.5"};
+    QTest::newRow("past what a publication holds") << int(SafeStorage::MaxElements) << quint8(4) << QStringList();
+    // A kind the codec does not know gives values of no type, which cannot give the publication its type.
+    QTest::newRow("values of no kind") << 0 << quint8(9) << QStringList();
 }
 
 void TestStec::firstDataPastElementZero()
 {
     QFETCH(int, index);
+    QFETCH(quint8, kind);
     QFETCH(QStringList, first);
     MessageCapture lines("tarn.stec");
     const QString name = QStringLiteral("/pm1/bw");
@@ -544,7 +584,9 @@ void TestStec::firstDataPastElementZero()
         return it;
     };
     const qint32 id = router->subscriptionOf(name);
-    router->sendMessage(StecRouter::dataMessage(id, name, index, item({3.5, 4.5})));
+    StecRouter::Item firstItem = item({3.5, 4.5});
+    firstItem.kind = kind;
+    router->sendMessage(StecRouter::dataMessage(id, name, index, firstItem));
     if (!first.isEmpty()) {
         QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
         QTRY_COMPARE_WITH_TIMEOUT(shown().mid(index), first, 30000);
@@ -563,6 +605,42 @@ void TestStec::firstDataPastElementZero()
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
     QTRY_COMPARE_WITH_TIMEOUT(shown(), expected, 30000);
     QCOMPARE(lines.containing(QStringLiteral("data of /pm1/bw not published")).size(), first.isEmpty() ? 1 : 0);
+    QList<Sper> infos;
+    harness->probe()->getAllPublicationNameInfo(infos);
+    int type = -1;
+    for (const Sper& s : qAsConst(infos))
+        if (s.name == QLatin1String("PM1.BW"))
+            type = int(s.property.type);
+    QCOMPARE(type, int(QVariant::Double));
+}
+
+// A Stec name is the router's text: one holding "%3" or "%4" is named as it is in the lines
+// about it, not with the line's numbers put in its place.
+void TestStec::linesNameTheNameAsItIs()
+{
+    MessageCapture lines("tarn.stec");
+    const QString name = QStringLiteral("/pm1/%4%3");
+    QVERIFY(writeRow(aliasFile(), name, QStringLiteral("PM1.BW"), 0.6));
+    connect(router.get(), &StecRouter::clientChanged, router.get(), [this, name](bool up) {
+        if (up)
+            router->announceName(name);
+    });
+    load();
+    QTRY_VERIFY_WITH_TIMEOUT(router->subscriptionOf(name) >= 0, 30000);
+    StecRouter::Item item;
+    item.elements = QByteArray(8, '\0');
+    item.count = 1;
+    const qint32 id = router->subscriptionOf(name);
+    router->sendMessage(StecRouter::dataMessage(id, name, int(SafeStorage::MaxElements), item));
+    router->sendMessage(StecRouter::dataMessage(id, name, 0, item));
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    QCOMPARE(lines.containing(QStringLiteral("user_data_int 0.6 of /pm1/%4%3 is no whole number within int; 0 is used"))
+                 .size(),
+             1);
+    QCOMPARE(lines.containing(QStringLiteral("data of /pm1/%4%3 not published as PM1.BW: 1 value(s) at index %1")
+                                  .arg(SafeStorage::MaxElements))
+                 .size(),
+             1);
 }
 
 void TestStec::publisherGone()

@@ -16,6 +16,10 @@ namespace tarl {
 
 inline QVariant SqlText(const QVariant& value)
 {
+    // An empty element (what the file held was no value of its type) stays empty text: written
+    // as its number, 0, it would come back from the file as a value nobody gave.
+    if (value.isNull() && value.isValid() && value.userType() != QMetaType::QString)
+        return QVariant(QString(QLatin1String("")));
     QString text = WireText(value);
     // Fifteen digits round the largest doubles up past the largest one: read back, they would be
     // no number at all. Those few are written with the seventeen digits that give them back.
@@ -36,10 +40,15 @@ inline QVariant Converted(const QVariant& value, QVariant::Type type)
     if (type == QVariant::Invalid)
         return QVariant();
     QVariant v = value;
-    if (type == QVariant::Bool && v.userType() == QMetaType::QString && !v.toString().trimmed().isEmpty() &&
-        !ConvertWithoutLoss(v, QMetaType::Bool))
+    // An empty text is no switch either (as it is no number): it is what an empty element is
+    // written as.
+    if (type == QVariant::Bool && v.userType() == QMetaType::QString &&
+        (v.toString().trimmed().isEmpty() || !ConvertWithoutLoss(v, QMetaType::Bool)))
         return QVariant(type);
-    v.convert(int(type));
+    // Qt leaves what it read in a value it could not convert: a text beyond a double would be
+    // an empty value that reads as an infinity.
+    if (!v.convert(int(type)))
+        return QVariant(type);
     return v;
 }
 

@@ -374,6 +374,11 @@ void StaticSql::withdraw(const QString& rowName)
 
 bool StaticSql::publishRow(const Row& r, const QString& sourceTag)
 {
+    // A blank name (or none, NULL) would publish a publication that nobody can find or ask for.
+    if (r.name.trimmed().isEmpty()) {
+        staticSqlWarning("tarl::StaticSql::NewDatabase") << "a row without a name is skipped";
+        return false;
+    }
     const QVariant::Type type = r.type;
     const int cols = EvaluateDimension(r.colsText);
     const int rows = rowsOf(r.rowsText);

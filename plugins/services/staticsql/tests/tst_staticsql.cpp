@@ -291,6 +291,62 @@ private slots:
                                   30000);
     }
 
+    // An element the file holds as no value of its type is published empty, and stays empty when
+    // another element of its row is written and the file is mounted again: it is not rewritten
+    // as the number Qt leaves in an empty value (0, or an infinity for a text beyond a double).
+    void emptyElementsStayEmpty_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("fill");
+        QTest::addColumn<QString>("stored"); // the first cell of row 1; empty: no table made before
+        QTest::addColumn<QVariant>("change"); // written into element 1
+        QTest::addColumn<QString>("written");
+        QTest::newRow("word in a cell") << "double" << "7" << "abc" << QVariant(5) << "5";
+        QTest::newRow("beyond a double") << "double" << "7" << "1e400" << QVariant(5) << "5";
+        QTest::newRow("below the least double") << "double" << "7" << "-1e400" << QVariant(5) << "5";
+        QTest::newRow("word in an int cell") << "int" << "7" << "many" << QVariant(5) << "5";
+        QTest::newRow("fill that is no number") << "double" << "abc" << "" << QVariant(5) << "5";
+        QTest::newRow("word in a switch cell") << "bool" << "false" << "off" << QVariant(true) << "true";
+        QTest::newRow("switch fill that is no switch") << "bool" << "no" << "" << QVariant(true) << "true";
+    }
+    void emptyElementsStayEmpty()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, fill);
+        QFETCH(QString, stored);
+        QFETCH(QVariant, change);
+        QFETCH(QString, written);
+        fixture::makeDb(db, {{".Arr", "", "array", type, fill, "2", "2", 0, 1}});
+        if (!stored.isEmpty())
+            fixture::withDb(db, [&](QSqlDatabase& d) {
+                fixture::exec(d, "CREATE TABLE Arr ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT )");
+                fixture::exec(d, "INSERT INTO Arr VALUES (1,?,'2')", {stored});
+            });
+        const auto emptyFirst = [&](const TarnVArray& v) {
+            QCOMPARE(v.size(), 4);
+            QVERIFY2(v.at(0).isNull(), qPrintable(v.at(0).toString()));
+            QCOMPARE(v.at(0).userType(), int(QVariant::nameToType(type.toLatin1())));
+            // Empty through and through: no number is left in it for a reader to take.
+            QVERIFY2(std::isfinite(v.at(0).toDouble()), qPrintable(v.at(0).toString()));
+        };
+        const PLUGINID id = h->registerPlugin(mountObject(), "mill", db);
+        QVERIFY(h->waitForPublication("mill.Arr"));
+        emptyFirst(valuesOf("mill.Arr"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(h->requestUpdate("mill.Arr", TarnVArray{change}, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT c2 FROM Arr WHERE row = 1"), QStringList{written}, 30000);
+        h->unload(id);
+        QTRY_VERIFY_WITH_TIMEOUT(!published("mill.Arr"), 30000);
+        mount();
+        QVERIFY(h->waitForPublication("mill.Arr"));
+        const TarnVArray again = valuesOf("mill.Arr");
+        emptyFirst(again);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(again.at(1).toString(), written);
+    }
+
     // Doubles are kept with 15 digits, which round the largest ones up past the largest double:
     // read back they would be no number. Those come back as they were written.
     void largestDoublesComeBack_data()
@@ -609,10 +665,17 @@ private slots:
                                 // Sizes beyond int, typed by hand: not a single value.
                                 {".RowsBeyondInt", "", "", "int", "1", "1", "4294967298", 0, 0},
                                 {".ColsBeyondInt", "", "", "int", "1", "4294967298", "1", 0, 0},
+                                // A name nobody could find the publication by.
+                                {"", "", "", "int", "1", "1", "1", 0, 1},
+                                {" ", "", "", "int", "1", "1", "1", 0, 0},
                                 {".Good", "", "", "int", "1", "2", "1", 0, 1},
                             });
         mount();
         QVERIFY(h->waitForPublication("mill.Good"));
+        QList<Sper> all;
+        h->probe()->getAllPublicationNameInfo(all);
+        for (const Sper& s : qAsConst(all))
+            QVERIFY2(!s.name.trimmed().isEmpty(), qPrintable(QString::number(s.id)));
         QVERIFY(published("mill.Bad-Single"));
         QVERIFY(!published("mill.Bad-Name"));
         QVERIFY(!published("mill.Huge"));
