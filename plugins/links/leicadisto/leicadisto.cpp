@@ -37,6 +37,22 @@ bool isTrackingCommand(int command)
     return command == 6 || command == 7;
 }
 
+// A whole number for a whole-number setting or the command: a number, also written as text. Qt
+// reads an empty value of any type as 0 and a switch as 0 or 1 without a word; neither is a
+// number anyone gave (an empty time-out would come back as 0 at the next load, a switch turned
+// on would start meter command 1).
+bool ToWholeNumber(QVariant& v, int type)
+{
+    if (v.isNull() || v.userType() == QMetaType::Bool)
+        return false;
+    return ConvertWithoutLoss(v, type);
+}
+
+bool isWholeNumberType(int type)
+{
+    return type == QMetaType::Int || type == QMetaType::UInt;
+}
+
 // The command publication: a requested command is taken only as a whole number. A fraction
 // would be rounded onto another meter command, and a value kept in another type would show as
 // a command that was never carried out.
@@ -60,7 +76,7 @@ public:
         }
         TarnVArray typed = values;
         for (QVariant& v : typed) {
-            if (!ConvertWithoutLoss(v, QMetaType::Int)) {
+            if (!ToWholeNumber(v, QMetaType::Int)) {
                 refuse(v, false);
                 return false;
             }
@@ -91,7 +107,9 @@ public:
     {
         TarnVArray typed = values;
         for (QVariant& v : typed) {
-            if (HoldsNonFinite(v) || !ConvertWithoutLoss(v, type)) {
+            const bool taken = !HoldsNonFinite(v) &&
+                               (isWholeNumberType(type) ? ToWholeNumber(v, type) : ConvertWithoutLoss(v, type));
+            if (!taken) {
                 distoWarning("tarl::LeicaDisto::UserRequestAutoUpdate")
                     << QStringLiteral("%1 %2 refused (no value of its type); the value in force kept")
                            .arg(getName(), v.toString());
@@ -399,7 +417,7 @@ void LeicaDisto::DistoCommandUpdated(PLUGINID, TARNID, const TarnVArray& values,
         return;
     const char* here = "tarl::LeicaDisto::DistoCommandUpdated";
     QVariant first = values.at(0);
-    if (!ConvertWithoutLoss(first, QMetaType::Int)) {
+    if (!ToWholeNumber(first, QMetaType::Int)) {
         refuseCommand(first, false);
         return;
     }

@@ -243,6 +243,9 @@ void TestLeicaDisto::settingOfAnotherType_data()
     QTest::newRow("time-out, beyond int") << timeout << QVariant(1e12) << QVariant(2000);
     QTest::newRow("time-out, whole number as text") << timeout << QVariant(QStringLiteral("1500")) << QVariant(1500);
     QTest::newRow("time-out, negative") << timeout << QVariant(-5) << QVariant(-5);
+    QTest::newRow("time-out, empty int") << timeout << QVariant(QVariant::Int) << QVariant(2000);
+    QTest::newRow("time-out, a switch") << timeout << QVariant(true) << QVariant(2000);
+    QTest::newRow("lapse, empty unsigned") << lapse << QVariant(QVariant::UInt) << QVariant(10000u);
     QTest::newRow("lapse, a word") << lapse << QVariant(QStringLiteral("abc")) << QVariant(10000u);
     QTest::newRow("lapse, negative") << lapse << QVariant(-5) << QVariant(10000u);
     QTest::newRow("type, a fraction") << QStringLiteral(".Disto.Type") << QVariant(2.5) << QVariant(0);
@@ -388,6 +391,8 @@ void TestLeicaDisto::commandThatIsNoWholeNumberRefused_data()
     QTest::newRow("infinity") << QVariant(-qInf()) << 0 << "refused (not a finite number); nothing is sent";
     QTest::newRow("fraction") << QVariant(2.7) << 0 << "refused (no whole number); nothing is sent";
     QTest::newRow("text") << QVariant(QStringLiteral("p")) << 0 << "refused (no whole number); nothing is sent";
+    QTest::newRow("switch on") << QVariant(true) << 0 << "refused (no whole number); nothing is sent";
+    QTest::newRow("empty int") << QVariant(QVariant::Int) << 0 << "refused (no whole number); nothing is sent";
     QTest::newRow("past the command") << QVariant(3) << 1 << "refused (past the one command); nothing is sent";
 }
 
