@@ -188,6 +188,15 @@ int LeicaDisto::intValue(Publication* p, int fallback)
     if (!p)
         return fallback;
     const QVariant v = firstValue(p);
+    // The database gives an empty value for a stored NULL and for a stored value it could not
+    // read as the setting's type; Qt would read it as 0 (a time-out of 0 fails every exchange).
+    if (v.isNull()) {
+        if (refusals.refuse(p->getName()))
+            distoWarning("tarl::LeicaDisto::intValue")
+                << QStringLiteral("%1 holds no stored number; %2 kept").arg(p->getName(), QString::number(fallback));
+        return fallback;
+    }
+    refusals.accepted(p->getName());
     bool say = false;
     const int n = settingsInForce.take(p->getName(), v, fallback, say);
     if (say)
@@ -199,7 +208,7 @@ int LeicaDisto::intValue(Publication* p, int fallback)
 qint64 LeicaDisto::trackingLapseMs()
 {
     QVariant v = firstValue(trackingLapse);
-    if (ConvertWithoutLoss(v, QMetaType::UInt)) {
+    if (ToWholeNumber(v, QMetaType::UInt)) {
         refusals.accepted(QStringLiteral("lapse"));
         lapseInForce = v.toUInt();
     }
@@ -279,10 +288,10 @@ bool LeicaDisto::Load()
     distoTrace(here) << QStringLiteral("Tracking time: %1").arg(trackingLapseMs());
     scanningSpeed = stored(QStringLiteral(".Setup.ScanningSpeed"), 100u,
                            QStringLiteral("LeicaDisto plugin: scanning speed, default 100 [mm/s]"));
-    distoTrace(here) << QStringLiteral("Scanning speed: %1").arg(intValue(scanningSpeed));
+    distoTrace(here) << QStringLiteral("Scanning speed: %1").arg(intValue(scanningSpeed, 100));
     databoxWidth = stored(QStringLiteral(".Setup.DataboxWidth"), 50u,
                           QStringLiteral("LeicaDisto plugin: databox width, default 50 [mm]"));
-    distoTrace(here) << QStringLiteral("Databox width: %1").arg(intValue(databoxWidth));
+    distoTrace(here) << QStringLiteral("Databox width: %1").arg(intValue(databoxWidth, 50));
     rawDistance = plain(QStringLiteral(".RawData.Distance"), QVariant::Double,
                         QStringLiteral("LeicaDisto plugin: distance raw data"));
     rawTimestamp = plain(QStringLiteral(".RawData.Timestamp"), QVariant::DateTime,

@@ -11,6 +11,8 @@
 #include "testsupport.h"
 
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -68,6 +70,8 @@ private slots:
     void settingWrittenPastItsValue();
     void settingOfAnotherType_data();
     void settingOfAnotherType();
+    void storedValueUnreadableKeepsTheDefault_data();
+    void storedValueUnreadableKeepsTheDefault();
     void infoWordsWhenPortOpens();
     void commandFlow_data();
     void commandFlow();
@@ -280,6 +284,59 @@ void TestLeicaDisto::settingOfAnotherType()
         harness->unload(pluginId);
     }
     plugin = nullptr;
+}
+
+// A whole-number setting whose stored value the database cannot give (a NULL, or a value it
+// cannot read as the setting's type) comes as an empty value; read as 0 it would be a time-out
+// that fails every exchange, a lapse that ends tracking at its first reading.
+void TestLeicaDisto::storedValueUnreadableKeepsTheDefault_data()
+{
+    QTest::addColumn<QString>("instance");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("time-out NULL") << "disto" << "_Link_Timeout" << "NULL"
+                                   << QStringList{"disto.Link.Timeout holds no stored number; 2000 kept",
+                                                  "Link timeout: 2000"};
+    QTest::newRow("time-out a word") << "disto" << "_Link_Timeout" << "'abc'"
+                                     << QStringList{"Link timeout: 2000"};
+    QTest::newRow("lapse NULL") << "disto" << "_Setup_TrackingLapse" << "NULL"
+                                << QStringList{"Tracking time: 10000"};
+}
+
+void TestLeicaDisto::storedValueUnreadableKeepsTheDefault()
+{
+    QFETCH(QString, instance);
+    QFETCH(QString, table);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, said);
+    const QString database = harness->tempPath() + QStringLiteral("/stored.leicadisto.db");
+    plugin = new LeicaDisto;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnleicadisto.so"));
+    pluginId = harness->registerPlugin(plugin, instance, database);
+    QVERIFY(harness->waitForPublication(instance + QStringLiteral(".Link.Settings"), WaitMs));
+    harness->unload(pluginId);
+    plugin = nullptr;
+    {
+        const QString connection = QStringLiteral("edit-") + QString::fromLatin1(QTest::currentDataTag());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(database);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("UPDATE %1 SET I0=%2").arg(table, stored)));
+            QCOMPARE(q.numRowsAffected(), 1);
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+    traces->clear();
+    plugin = new LeicaDisto;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnleicadisto.so"));
+    pluginId = harness->registerPlugin(plugin, instance, database);
+    QVERIFY(harness->waitForPublication(instance + QStringLiteral(".Link.Settings"), WaitMs));
+    flush();
+    for (const QString& line : said)
+        QVERIFY2(logged(line) == 1, qPrintable(line));
 }
 
 void TestLeicaDisto::infoWordsWhenPortOpens()
