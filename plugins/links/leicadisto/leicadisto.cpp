@@ -201,7 +201,8 @@ int LeicaDisto::intValue(Publication* p, int fallback)
     const int n = settingsInForce.take(p->getName(), v, fallback, say);
     if (say)
         distoWarning("tarl::LeicaDisto::intValue")
-            << QStringLiteral("%1 %2 refused (not a finite number); %3 kept").arg(p->getName(), v.toString()).arg(n);
+            << QStringLiteral("%1 %2 refused (not a finite number); %3 kept")
+                   .arg(p->getName(), v.toString(), QString::number(n));
     return n;
 }
 
@@ -215,8 +216,9 @@ qint64 LeicaDisto::trackingLapseMs()
     else if (refusals.refuse(QStringLiteral("lapse"))) {
         distoWarning("tarl::LeicaDisto::trackingLapseMs")
             << QStringLiteral("%1 %2 refused (no whole number of ms); %3 kept")
-                   .arg(trackingLapse ? trackingLapse->getName() : QString(), v.toString())
-                   .arg(lapseInForce);
+                   .arg(trackingLapse ? trackingLapse->getName() : QString(),
+                        v.isNull() ? QStringLiteral("(nothing stored)") : v.toString(),
+                        QString::number(lapseInForce));
     }
     return lapseInForce;
 }

@@ -302,6 +302,10 @@ void TestLeicaDisto::storedValueUnreadableKeepsTheDefault_data()
                                      << QStringList{"Link timeout: 2000"};
     QTest::newRow("lapse NULL") << "disto" << "_Setup_TrackingLapse" << "NULL"
                                 << QStringList{"Tracking time: 10000"};
+    // The line names the setting as it is called, a "%1" in its instance name included.
+    QTest::newRow("lapse NULL, instance name holding %1")
+        << "d%1" << "_Setup_TrackingLapse" << "NULL"
+        << QStringList{"d%1.Setup.TrackingLapse (nothing stored) refused (no whole number of ms); 10000 kept"};
 }
 
 void TestLeicaDisto::storedValueUnreadableKeepsTheDefault()
