@@ -37,6 +37,22 @@ bool isTrackingCommand(int command)
     return command == 6 || command == 7;
 }
 
+// A whole number for a whole-number setting or the command: a number, also written as text. Qt
+// reads an empty value of any type as 0 and a switch as 0 or 1 without a word; neither is a
+// number anyone gave (an empty time-out would come back as 0 at the next load, a switch turned
+// on would start meter command 1).
+bool ToWholeNumber(QVariant& v, int type)
+{
+    if (v.isNull() || v.userType() == QMetaType::Bool)
+        return false;
+    return ConvertWithoutLoss(v, type);
+}
+
+bool isWholeNumberType(int type)
+{
+    return type == QMetaType::Int || type == QMetaType::UInt;
+}
+
 // The command publication: a requested command is taken only as a whole number. A fraction
 // would be rounded onto another meter command, and a value kept in another type would show as
 // a command that was never carried out.
@@ -60,7 +76,7 @@ public:
         }
         TarnVArray typed = values;
         for (QVariant& v : typed) {
-            if (!ConvertWithoutLoss(v, QMetaType::Int)) {
+            if (!ToWholeNumber(v, QMetaType::Int)) {
                 refuse(v, false);
                 return false;
             }
@@ -91,7 +107,9 @@ public:
     {
         TarnVArray typed = values;
         for (QVariant& v : typed) {
-            if (HoldsNonFinite(v) || !ConvertWithoutLoss(v, type)) {
+            const bool taken = !HoldsNonFinite(v) &&
+                               (isWholeNumberType(type) ? ToWholeNumber(v, type) : ConvertWithoutLoss(v, type));
+            if (!taken) {
                 distoWarning("tarl::LeicaDisto::UserRequestAutoUpdate")
                     << QStringLiteral("%1 %2 refused (no value of its type); the value in force kept")
                            .arg(getName(), v.toString());
@@ -170,26 +188,37 @@ int LeicaDisto::intValue(Publication* p, int fallback)
     if (!p)
         return fallback;
     const QVariant v = firstValue(p);
+    // The database gives an empty value for a stored NULL and for a stored value it could not
+    // read as the setting's type; Qt would read it as 0 (a time-out of 0 fails every exchange).
+    if (v.isNull()) {
+        if (refusals.refuse(p->getName()))
+            distoWarning("tarl::LeicaDisto::intValue")
+                << QStringLiteral("%1 holds no stored number; %2 kept").arg(p->getName(), QString::number(fallback));
+        return fallback;
+    }
+    refusals.accepted(p->getName());
     bool say = false;
     const int n = settingsInForce.take(p->getName(), v, fallback, say);
     if (say)
         distoWarning("tarl::LeicaDisto::intValue")
-            << QStringLiteral("%1 %2 refused (not a finite number); %3 kept").arg(p->getName(), v.toString()).arg(n);
+            << QStringLiteral("%1 %2 refused (not a finite number); %3 kept")
+                   .arg(p->getName(), v.toString(), QString::number(n));
     return n;
 }
 
 qint64 LeicaDisto::trackingLapseMs()
 {
     QVariant v = firstValue(trackingLapse);
-    if (ConvertWithoutLoss(v, QMetaType::UInt)) {
+    if (ToWholeNumber(v, QMetaType::UInt)) {
         refusals.accepted(QStringLiteral("lapse"));
         lapseInForce = v.toUInt();
     }
     else if (refusals.refuse(QStringLiteral("lapse"))) {
         distoWarning("tarl::LeicaDisto::trackingLapseMs")
             << QStringLiteral("%1 %2 refused (no whole number of ms); %3 kept")
-                   .arg(trackingLapse ? trackingLapse->getName() : QString(), v.toString())
-                   .arg(lapseInForce);
+                   .arg(trackingLapse ? trackingLapse->getName() : QString(),
+                        v.isNull() ? QStringLiteral("(nothing stored)") : v.toString(),
+                        QString::number(lapseInForce));
     }
     return lapseInForce;
 }
@@ -261,10 +290,10 @@ bool LeicaDisto::Load()
     distoTrace(here) << QStringLiteral("Tracking time: %1").arg(trackingLapseMs());
     scanningSpeed = stored(QStringLiteral(".Setup.ScanningSpeed"), 100u,
                            QStringLiteral("LeicaDisto plugin: scanning speed, default 100 [mm/s]"));
-    distoTrace(here) << QStringLiteral("Scanning speed: %1").arg(intValue(scanningSpeed));
+    distoTrace(here) << QStringLiteral("Scanning speed: %1").arg(intValue(scanningSpeed, 100));
     databoxWidth = stored(QStringLiteral(".Setup.DataboxWidth"), 50u,
                           QStringLiteral("LeicaDisto plugin: databox width, default 50 [mm]"));
-    distoTrace(here) << QStringLiteral("Databox width: %1").arg(intValue(databoxWidth));
+    distoTrace(here) << QStringLiteral("Databox width: %1").arg(intValue(databoxWidth, 50));
     rawDistance = plain(QStringLiteral(".RawData.Distance"), QVariant::Double,
                         QStringLiteral("LeicaDisto plugin: distance raw data"));
     rawTimestamp = plain(QStringLiteral(".RawData.Timestamp"), QVariant::DateTime,
@@ -399,7 +428,7 @@ void LeicaDisto::DistoCommandUpdated(PLUGINID, TARNID, const TarnVArray& values,
         return;
     const char* here = "tarl::LeicaDisto::DistoCommandUpdated";
     QVariant first = values.at(0);
-    if (!ConvertWithoutLoss(first, QMetaType::Int)) {
+    if (!ToWholeNumber(first, QMetaType::Int)) {
         refuseCommand(first, false);
         return;
     }

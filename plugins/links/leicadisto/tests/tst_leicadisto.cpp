@@ -11,6 +11,8 @@
 #include "testsupport.h"
 
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -68,6 +70,8 @@ private slots:
     void settingWrittenPastItsValue();
     void settingOfAnotherType_data();
     void settingOfAnotherType();
+    void storedValueUnreadableKeepsTheDefault_data();
+    void storedValueUnreadableKeepsTheDefault();
     void infoWordsWhenPortOpens();
     void commandFlow_data();
     void commandFlow();
@@ -243,6 +247,9 @@ void TestLeicaDisto::settingOfAnotherType_data()
     QTest::newRow("time-out, beyond int") << timeout << QVariant(1e12) << QVariant(2000);
     QTest::newRow("time-out, whole number as text") << timeout << QVariant(QStringLiteral("1500")) << QVariant(1500);
     QTest::newRow("time-out, negative") << timeout << QVariant(-5) << QVariant(-5);
+    QTest::newRow("time-out, empty int") << timeout << QVariant(QVariant::Int) << QVariant(2000);
+    QTest::newRow("time-out, a switch") << timeout << QVariant(true) << QVariant(2000);
+    QTest::newRow("lapse, empty unsigned") << lapse << QVariant(QVariant::UInt) << QVariant(10000u);
     QTest::newRow("lapse, a word") << lapse << QVariant(QStringLiteral("abc")) << QVariant(10000u);
     QTest::newRow("lapse, negative") << lapse << QVariant(-5) << QVariant(10000u);
     QTest::newRow("type, a fraction") << QStringLiteral(".Disto.Type") << QVariant(2.5) << QVariant(0);
@@ -277,6 +284,63 @@ void TestLeicaDisto::settingOfAnotherType()
         harness->unload(pluginId);
     }
     plugin = nullptr;
+}
+
+// A whole-number setting whose stored value the database cannot give (a NULL, or a value it
+// cannot read as the setting's type) comes as an empty value; read as 0 it would be a time-out
+// that fails every exchange, a lapse that ends tracking at its first reading.
+void TestLeicaDisto::storedValueUnreadableKeepsTheDefault_data()
+{
+    QTest::addColumn<QString>("instance");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("time-out NULL") << "disto" << "_Link_Timeout" << "NULL"
+                                   << QStringList{"disto.Link.Timeout holds no stored number; 2000 kept",
+                                                  "Link timeout: 2000"};
+    QTest::newRow("time-out a word") << "disto" << "_Link_Timeout" << "'abc'"
+                                     << QStringList{"Link timeout: 2000"};
+    QTest::newRow("lapse NULL") << "disto" << "_Setup_TrackingLapse" << "NULL"
+                                << QStringList{"Tracking time: 10000"};
+    // The line names the setting as it is called, a "%1" in its instance name included.
+    QTest::newRow("lapse NULL, instance name holding %1")
+        << "d%1" << "_Setup_TrackingLapse" << "NULL"
+        << QStringList{"d%1.Setup.TrackingLapse (nothing stored) refused (no whole number of ms); 10000 kept"};
+}
+
+void TestLeicaDisto::storedValueUnreadableKeepsTheDefault()
+{
+    QFETCH(QString, instance);
+    QFETCH(QString, table);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, said);
+    const QString database = harness->tempPath() + QStringLiteral("/stored.leicadisto.db");
+    plugin = new LeicaDisto;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnleicadisto.so"));
+    pluginId = harness->registerPlugin(plugin, instance, database);
+    QVERIFY(harness->waitForPublication(instance + QStringLiteral(".Link.Settings"), WaitMs));
+    harness->unload(pluginId);
+    plugin = nullptr;
+    {
+        const QString connection = QStringLiteral("edit-") + QString::fromLatin1(QTest::currentDataTag());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(database);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("UPDATE %1 SET I0=%2").arg(table, stored)));
+            QCOMPARE(q.numRowsAffected(), 1);
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+    traces->clear();
+    plugin = new LeicaDisto;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnleicadisto.so"));
+    pluginId = harness->registerPlugin(plugin, instance, database);
+    QVERIFY(harness->waitForPublication(instance + QStringLiteral(".Link.Settings"), WaitMs));
+    flush();
+    for (const QString& line : said)
+        QVERIFY2(logged(line) == 1, qPrintable(line));
 }
 
 void TestLeicaDisto::infoWordsWhenPortOpens()
@@ -388,6 +452,8 @@ void TestLeicaDisto::commandThatIsNoWholeNumberRefused_data()
     QTest::newRow("infinity") << QVariant(-qInf()) << 0 << "refused (not a finite number); nothing is sent";
     QTest::newRow("fraction") << QVariant(2.7) << 0 << "refused (no whole number); nothing is sent";
     QTest::newRow("text") << QVariant(QStringLiteral("p")) << 0 << "refused (no whole number); nothing is sent";
+    QTest::newRow("switch on") << QVariant(true) << 0 << "refused (no whole number); nothing is sent";
+    QTest::newRow("empty int") << QVariant(QVariant::Int) << 0 << "refused (no whole number); nothing is sent";
     QTest::newRow("past the command") << QVariant(3) << 1 << "refused (past the one command); nothing is sent";
 }
 
