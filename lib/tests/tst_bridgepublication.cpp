@@ -1,4 +1,5 @@
 #include "bridge/bridgepublication.h"
+#include "bridge/linkedsource.h"
 #include "subscription.h"
 #include "tarndbthread.h"
 #include "messagecapture.h"
@@ -764,6 +765,35 @@ private slots:
             QCOMPARE(ring.totalUpdates(), settled);
             QVERIFY(taken(0) && taken(1));
         }
+    }
+
+    // A setting follows its source only while the source is there: once it has gone, what is
+    // written into the bridge reaches nobody, and its owner treats it as unlinked again until
+    // the source is back.
+    void linkEndsWhileItsSourceIsGone()
+    {
+        Fixture f;
+        f.installRow("PM1.Source", 0, 20);
+        f.startBridge();
+        QTRY_VERIFY_WITH_TIMEOUT(linkedToASource(f.bridge), 30000);
+        runIn(f.src, [&] {
+            delete f.source;
+            f.source = nullptr;
+        });
+        f.settle();
+        QTRY_VERIFY_WITH_TIMEOUT(!linkedToASource(f.bridge), 30000);
+        QVERIFY(f.bridge->getSubscription());
+
+        Publication* back = nullptr;
+        runIn(f.src, [&] {
+            back = new Publication(f.src, "PM1.Source", UserDataProperty("s", 20, 1, QVariant::Double));
+            TarnVArray v = range(600, 20);
+            back->Update(v, 0, QStringLiteral("again"));
+        });
+        f.settle();
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues().value(0), 600.0, 30000);
+        QVERIFY(linkedToASource(f.bridge));
+        runIn(f.src, [&] { f.source = back; });
     }
 
     void deletedBridgeHearsNothing()
