@@ -155,9 +155,7 @@ BridgePublication::BridgePublication(PluginInterface* plugin, TarnDBThread*, QSt
         // Source elements before the first: the window would pair bridge elements with nothing.
         qCWarning(lcTarnBridge).noquote() << TraceHead("tarl::BridgePublication::BridgePublication")
                                           << QStringLiteral("'%1' names source index %2 of '%3'; it stays unlinked")
-                                                 .arg(getName())
-                                                 .arg(subIndex)
-                                                 .arg(link);
+                                                 .arg(getName(), QString::number(subIndex), link);
         return;
     }
     if (link == getName()) {
