@@ -1,4 +1,5 @@
 #include "bridge/bridgepublication.h"
+#include "bridge/linkedsource.h"
 #include "subscription.h"
 #include "tarndbthread.h"
 #include "messagecapture.h"
@@ -106,14 +107,14 @@ public:
         installBridgeRow(path, subscriber, subIndex, subCount);
     }
 
-    void startBridge(bool autoUpdate = true)
+    void startBridge(bool autoUpdate = true, const QString& prefix = "PM1")
     {
-        h.registerPlugin(pm, "PM1", path);
+        h.registerPlugin(pm, prefix, path);
         runIn(pm, [&] {
             pm->CreateDatabaseFile(path);
             TarnVArray values = range(100, 20);
             bridge = new BridgePublication(pm, nullptr, ".Bridge", UserDataProperty("given", 20, 1, QVariant::Double),
-                                           values, autoUpdate, false, "PM1", TarnQSqlDatabase::PropertyRead,
+                                           values, autoUpdate, false, prefix, TarnQSqlDatabase::PropertyRead,
                                            TarnQSqlDatabase::ValueRead);
         });
         connect(bridge, &Publication::RequestedUpdateRejected, this,
@@ -280,15 +281,27 @@ private slots:
         QVERIFY(f.sourceCompleted.isEmpty());
     }
 
-    // A window that would begin before the source's first element is no link.
+    // A window that would begin before the source's first element is no link. The line names
+    // the bridge as it is, whatever its instance name holds.
+    void negativeSourceIndexStaysUnlinked_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("plain name") << "PM1";
+        QTest::newRow("name holding %2") << "PM%2";
+        QTest::newRow("name holding %1 and %3") << "PM%1%3";
+    }
     void negativeSourceIndexStaysUnlinked()
     {
+        QFETCH(QString, prefix);
         MessageCapture log("tarn.lib.bridge");
         Fixture f;
         f.installRow("PM1.Source", -5, 20);
-        f.startBridge();
+        f.startBridge(true, prefix);
         QVERIFY(!f.bridge->getSubscription());
-        QCOMPARE(log.containing("source index -5").size(), 1);
+        const QStringList lines = log.containing("source index -5");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(QString("'%1.Bridge' names source index -5 of 'PM1.Source'").arg(prefix)),
+                 qPrintable(lines.first()));
         f.updateBridge(range(7, 1), 6);
         QVERIFY(f.sourceCompleted.isEmpty());
     }
@@ -764,6 +777,35 @@ private slots:
             QCOMPARE(ring.totalUpdates(), settled);
             QVERIFY(taken(0) && taken(1));
         }
+    }
+
+    // A setting follows its source only while the source is there: once it has gone, what is
+    // written into the bridge reaches nobody, and its owner treats it as unlinked again until
+    // the source is back.
+    void linkEndsWhileItsSourceIsGone()
+    {
+        Fixture f;
+        f.installRow("PM1.Source", 0, 20);
+        f.startBridge();
+        QTRY_VERIFY_WITH_TIMEOUT(linkedToASource(f.bridge), 30000);
+        runIn(f.src, [&] {
+            delete f.source;
+            f.source = nullptr;
+        });
+        f.settle();
+        QTRY_VERIFY_WITH_TIMEOUT(!linkedToASource(f.bridge), 30000);
+        QVERIFY(f.bridge->getSubscription());
+
+        Publication* back = nullptr;
+        runIn(f.src, [&] {
+            back = new Publication(f.src, "PM1.Source", UserDataProperty("s", 20, 1, QVariant::Double));
+            TarnVArray v = range(600, 20);
+            back->Update(v, 0, QStringLiteral("again"));
+        });
+        f.settle();
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues().value(0), 600.0, 30000);
+        QVERIFY(linkedToASource(f.bridge));
+        runIn(f.src, [&] { f.source = back; });
     }
 
     void deletedBridgeHearsNothing()

@@ -155,9 +155,7 @@ BridgePublication::BridgePublication(PluginInterface* plugin, TarnDBThread*, QSt
         // Source elements before the first: the window would pair bridge elements with nothing.
         qCWarning(lcTarnBridge).noquote() << TraceHead("tarl::BridgePublication::BridgePublication")
                                           << QStringLiteral("'%1' names source index %2 of '%3'; it stays unlinked")
-                                                 .arg(getName())
-                                                 .arg(subIndex)
-                                                 .arg(link);
+                                                 .arg(getName(), QString::number(subIndex), link);
         return;
     }
     if (link == getName()) {
@@ -232,6 +230,12 @@ void BridgePublication::pre_update(TarnVArray& values, int index, QVariant& user
 
 void BridgePublication::postUpdate(TarnVArray& values, int index, QVariant userData)
 {
+    // A publication going away sends no values at index -1. The subscription still names the
+    // plug-in that held it, yet nothing answers there any more until it comes back.
+    const bool down = index == -1 && values.isEmpty();
+    sourceGone.storeRelease(down ? 1 : 0);
+    if (down)
+        return;
     // The echo of a change this bridge forwarded itself, or of one the partner copied from it.
     // Another instance of the plug-in marks its traffic alike: what it copied in from further on
     // is let through here, and the echo of a forwarded change stops below, as one held already.

@@ -12,6 +12,7 @@
 #include "sqlpublication.h"
 #include "tarntrace.h"
 
+#include <QAtomicInt>
 #include <QDebug>
 #include <QLoggingCategory>
 #include <QVector>
@@ -74,6 +75,8 @@ public:
 
     // The subscription to the source; null while the bridge is not linked.
     const Subscription* getSubscription() const { return subscription; }
+    // Whether the source is there: false from the moment it goes away until it is back.
+    bool sourcePresent() const { return !sourceGone.loadAcquire(); }
 
     // Forwarding: an update of the bridge (not carrying the marker) goes on to the source.
     void pre_update(TarnVArray& values, int index, QVariant& userData) override;
@@ -110,6 +113,8 @@ private:
     // a receiver of its own update wrote the publication again meanwhile (the values remembered
     // would then not be what it holds).
     quint64 updatesSeen = 0;
+    // Set when the source announced that it went away, cleared by its next update.
+    QAtomicInt sourceGone{0};
     // Set while a change that the partner forwarded is stored: it is not sent back.
     bool fromPartner = false;
     bool copyingIn = false;
