@@ -164,9 +164,15 @@ void TarnListWidget::ItemChanged(QListWidgetItem* changed)
     // numbers must not reach readers as text or as 0.
     // A row of string lists shows "StringList [a][b]", a form that is not read back: Qt would
     // make the whole text one string of a new list.
-    QVariant value;
+    // A publication made without a type (by a telnet client, a peer or a link) still holds
+    // values of one: the entry takes the type they came in, and the text as it stands while
+    // none came.
+    QVariant::Type type = s->pubType();
+    if (type == QVariant::Invalid)
+        type = s->getInitialType();
+    QVariant value = changed->text();
     const bool typed =
-        s->pubType() != QVariant::StringList && typedEntry(changed->text(), s->pubType(), value);
+        type != QVariant::StringList && (type == QVariant::Invalid || typedEntry(changed->text(), type, value));
     if (!readOnly && typed)
         s->RequestUpdate(value, getIndex() + row);
     editRow = -1;
