@@ -28,6 +28,8 @@ private slots:
     void numericTruncates();
     void numericClampShownNotWritten();
     void numericOperatorWrites();
+    void numericWritesInThePublicationsType_data();
+    void numericWritesInThePublicationsType();
     void numericBoundTypedOverAValueBeyondIt_data();
     void numericBoundTypedOverAValueBeyondIt();
     void numericUpdateWhileTheOperatorTypes_data();
@@ -237,6 +239,59 @@ void TestEntryWidgets::numericOperatorWrites()
     field.setValue(11.0);
     QCOMPARE(fixture->settledWrites().size(), 1);
     QCOMPARE(fixture->stored(name), (QVariantList{0.0, 11.0}));
+}
+
+void TestEntryWidgets::numericWritesInThePublicationsType_data()
+{
+    QTest::addColumn<int>("type");
+    // Whether the publication's description names the type; one made without (by a telnet
+    // client, a peer or a link) still holds values of the type.
+    QTest::addColumn<bool>("declared");
+    QTest::addColumn<double>("entered");
+    // Invalid: nothing may be written.
+    QTest::addColumn<QVariant>("written");
+    QTest::newRow("whole number into an integer") << int(QVariant::Int) << true << 4.0 << QVariant(4);
+    QTest::newRow("fraction into an integer") << int(QVariant::Int) << true << 2.5 << QVariant();
+    QTest::newRow("fraction into an integer, type not declared") << int(QVariant::Int) << false << 2.5 << QVariant();
+    QTest::newRow("whole number into an integer, type not declared") << int(QVariant::Int) << false << 4.0
+                                                                     << QVariant(4);
+    QTest::newRow("fraction into a double") << int(QVariant::Double) << true << 2.5 << QVariant(2.5);
+    QTest::newRow("fraction into a double, type not declared") << int(QVariant::Double) << false << 2.5
+                                                               << QVariant(2.5);
+}
+
+void TestEntryWidgets::numericWritesInThePublicationsType()
+{
+    QFETCH(int, type);
+    QFETCH(bool, declared);
+    QFETCH(double, entered);
+    QFETCH(QVariant, written);
+    QVariantList initial{QVariant(3), QVariant(7)};
+    for (QVariant& v : initial)
+        v.convert(type);
+    TarnNumericWidget field;
+    field.setRange(0, 99);
+    field.setIndex(1);
+    const QString name = freshPublication(declared ? QVariant::Type(type) : QVariant::Invalid, initial);
+    fixture->bind(&field, &field, name);
+    QCOMPARE(field.value(), 7.0);
+    field.setValue(entered);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    if (!written.isValid()) {
+        QVERIFY(writes.isEmpty());
+        QCOMPARE(fixture->stored(name), initial);
+        // The field shows the value in force, and a step starts from it.
+        QCOMPARE(field.value(), 7.0);
+        field.stepUp();
+        QCOMPARE(fixture->settledWrites().size(), 1);
+        QCOMPARE(fixture->stored(name).value(1), initial.value(1).toInt() + 1);
+        return;
+    }
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(writes.at(0).values, QVariantList{written});
+    QCOMPARE(writes.at(0).values.at(0).type(), QVariant::Type(type));
+    QCOMPARE(fixture->stored(name).value(1), written);
 }
 
 void TestEntryWidgets::numericTypedWhileValuesArrive_data()
