@@ -1,6 +1,7 @@
 #include "tarncomboboxwidget.h"
 
 #include "conversions/finitenumber.h"
+#include "tarntypedwrite_p.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -97,9 +98,14 @@ void TarnComboBoxWidget::CurrentIndexChanged(int i)
             setCurrentIndex(lastIndex);
         return;
     }
+    // A position the index publication's type cannot hold is not written either.
+    if (!requestInPublicationsType(indexSubscription, QVariant(i), getIndex())) {
+        if (lastIndex >= 0 && lastIndex < QComboBox::count())
+            setCurrentIndex(lastIndex);
+        return;
+    }
     lastIndex = i;
     lastText = currentText();
-    requestIntUpdate(indexSubscription, i, getIndex());
 }
 
 void TarnComboBoxWidget::focusOutEvent(QFocusEvent* event)

@@ -1,6 +1,6 @@
 #include "tarnnumericwidget.h"
 
-#include "conversions/finitenumber.h"
+#include "tarntypedwrite_p.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -127,18 +127,10 @@ void TarnNumericWidget::commitBound()
 
 // A publication of whole numbers takes only a whole number of its own type: a fraction the
 // field lets the operator enter would be kept as a real in it, while the field, back with its
-// own update, shows the number cut to a whole one. A publication made without a type (by a
-// telnet client, a peer or a link) still holds values of one: the one they came in.
+// own update, shows the number cut to a whole one.
 bool TarnNumericWidget::writeValue(TarnWidgetSubscription* subscription, double v)
 {
-    QVariant::Type type = subscription->pubType();
-    if (type == QVariant::Invalid)
-        type = subscription->getInitialType();
-    QVariant value(v);
-    if (type != QVariant::Invalid && type != QVariant::Double && !tarl::ConvertWithoutLoss(value, int(type)))
-        return false;
-    subscription->RequestUpdate(value, getIndex());
-    return true;
+    return requestInPublicationsType(subscription, QVariant(v), getIndex());
 }
 
 void TarnNumericWidget::showReceived(double v)

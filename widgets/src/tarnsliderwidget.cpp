@@ -1,6 +1,7 @@
 #include "tarnsliderwidget.h"
 
 #include "conversions/finitenumber.h"
+#include "tarntypedwrite_p.h"
 
 #include <QKeyEvent>
 #include <QWheelEvent>
@@ -30,8 +31,13 @@ void TarnSliderWidget::dragEnded()
         showingReceived = false;
         return;
     }
-    if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement())
-        requestIntUpdate(s, v, getIndex());
+    if (TarnWidgetSubscription* s = getTarnSubscription(0);
+        s && holdsOwnElement() && !requestInPublicationsType(s, QVariant(v), getIndex())) {
+        showingReceived = true;
+        setValue(lastValue);
+        showingReceived = false;
+        return;
+    }
     lastValue = v;
 }
 
@@ -90,9 +96,13 @@ void TarnSliderWidget::sliderChange(SliderChange change)
         setValue(lastValue);
         return;
     }
-    // Without its element the publication would be made longer.
-    if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement())
-        requestIntUpdate(s, v, getIndex());
+    // Without its element the publication would be made longer. A position the publication's
+    // type cannot hold is not written: the slider goes back to the value in force.
+    if (TarnWidgetSubscription* s = getTarnSubscription(0);
+        s && holdsOwnElement() && !requestInPublicationsType(s, QVariant(v), getIndex())) {
+        setValue(lastValue);
+        return;
+    }
     lastValue = v;
 }
 

@@ -41,6 +41,8 @@ private slots:
     void sliderWidensRange();
     void sliderRangeStaysPaintable();
     void sliderOperatorWrites();
+    void positionsInThePublicationsType_data();
+    void positionsInThePublicationsType();
     void sliderValueBeyondInt_data();
     void sliderValueBeyondInt();
     void sliderDragOutlivesAnArrivingValue_data();
@@ -489,6 +491,79 @@ void TestEntryWidgets::sliderOperatorWrites()
     QCOMPARE(writes.at(0).index, 2);
     QCOMPARE(writes.at(0).values, QVariantList{50});
     QCOMPARE(slider.value(), 50);
+}
+
+void TestEntryWidgets::positionsInThePublicationsType_data()
+{
+    QTest::addColumn<bool>("slider"); // else a combo box
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("position");
+    // Invalid: nothing may be written.
+    QTest::addColumn<QVariant>("written");
+    // Whether the publication's description names the type; one made without (by a telnet
+    // client, a peer or a link) still holds values of the type.
+    QTest::addColumn<bool>("declared");
+    QTest::newRow("slider, int") << true << int(QVariant::Int) << 70000 << QVariant(70000) << true;
+    QTest::newRow("slider, double") << true << int(QVariant::Double) << 70000 << QVariant(70000.0) << true;
+    QTest::newRow("slider, short") << true << int(QMetaType::Short) << 300 << QVariant::fromValue<short>(300) << true;
+    // A reader would take 70000 as 4464, its low bits.
+    QTest::newRow("slider, beyond a short") << true << int(QMetaType::Short) << 70000 << QVariant() << true;
+    QTest::newRow("slider, beyond a byte") << true << int(QMetaType::UChar) << 300 << QVariant() << true;
+    QTest::newRow("slider, beyond a short, type not declared")
+        << true << int(QMetaType::Short) << 70000 << QVariant() << false;
+    QTest::newRow("slider, double, type not declared")
+        << true << int(QVariant::Double) << 70000 << QVariant(70000.0) << false;
+    QTest::newRow("combo box, int") << false << int(QVariant::Int) << 2 << QVariant(2) << true;
+    QTest::newRow("combo box, double") << false << int(QVariant::Double) << 2 << QVariant(2.0) << true;
+    QTest::newRow("combo box, byte") << false << int(QMetaType::UChar) << 2 << QVariant::fromValue<uchar>(2) << true;
+    QTest::newRow("combo box, double, type not declared")
+        << false << int(QVariant::Double) << 2 << QVariant(2.0) << false;
+}
+
+// The operator's position goes into the publication as a value of its own type; one the type
+// cannot hold is not written, and the widget shows again the position in force.
+void TestEntryWidgets::positionsInThePublicationsType()
+{
+    QFETCH(bool, slider);
+    QFETCH(int, type);
+    QFETCH(bool, declared);
+    QFETCH(int, position);
+    QFETCH(QVariant, written);
+    QVariantList initial{QVariant(0), QVariant(1)};
+    for (QVariant& v : initial)
+        v.convert(type);
+    const QString name = freshPublication(declared ? QVariant::Type(type) : QVariant::Invalid, initial);
+    TarnSliderWidget bar;
+    TarnComboBoxWidget combo;
+    const auto shown = [&] { return slider ? bar.value() : combo.currentIndex(); };
+    if (slider) {
+        bar.setRange(0, 100000);
+        bar.setIndex(1);
+        fixture->bind(&bar, &bar, name);
+        bar.setValue(position);
+    }
+    else {
+        combo.setIndex(1);
+        combo.setNames(name);
+        combo.insertItems(0, {"Off", "On", "Auto"});
+        fixture->bind(&combo, &combo, name);
+        QCOMPARE(combo.currentIndex(), 1);
+        combo.setCurrentIndex(position);
+        emit combo.activated(position);
+    }
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    if (!written.isValid()) {
+        QVERIFY(writes.isEmpty());
+        QCOMPARE(fixture->stored(name), initial);
+        QCOMPARE(shown(), 1);
+        return;
+    }
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(writes.at(0).values, QVariantList{written});
+    QCOMPARE(writes.at(0).values.at(0).userType(), type);
+    QCOMPARE(fixture->stored(name).value(1), written);
+    QCOMPARE(shown(), position);
 }
 
 void TestEntryWidgets::sliderValueBeyondInt_data()
