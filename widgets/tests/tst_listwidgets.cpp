@@ -39,6 +39,7 @@ private slots:
     void listUpdateWhileTheOperatorTypes_data();
     void listUpdateWhileTheOperatorTypes();
     void listEditDroppedWhenThePublicationComesBack();
+    void listEditWhileThePublicationIsAway();
     void listEntryCommittedByMovingAway_data();
     void listEntryCommittedByMovingAway();
 
@@ -459,6 +460,30 @@ void TestListWidgets::listEditDroppedWhenThePublicationComesBack()
     QVERIFY(fixture->writes().isEmpty());
     QCOMPARE(list.count(), 2);
     QCOMPARE(list.item(1)->text(), QStringLiteral("q"));
+}
+
+// An edit made while the publication is away goes nowhere: the row must not show it as taken.
+void TestListWidgets::listEditWhileThePublicationIsAway()
+{
+    TarnListWidget list;
+    const QString name = freshPublication(QVariant::String, {"a", "b", "c"});
+    fixture->bind(&list, &list, name);
+    fixture->withdraw(name);
+    list.setCurrentRow(1);
+    list.item(1)->setText(QStringLiteral("edited"));
+    QCOMPARE(list.currentRow(), -1);
+    QCOMPARE(list.item(1)->text(), QStringLiteral("b"));
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("list"), 1, 3, QVariant::String), {"a", "b", "c"});
+    QTRY_COMPARE_WITH_TIMEOUT(list.item(2)->text(), QStringLiteral("c"), 30000);
+    QVERIFY(fixture->settledWrites().isEmpty());
+    QCOMPARE(fixture->stored(name), (QVariantList{"a", "b", "c"}));
+    // Back, the publication takes edits again.
+    list.setCurrentRow(1);
+    list.item(1)->setText(QStringLiteral("edited"));
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(fixture->stored(name).value(1), QVariant(QStringLiteral("edited")));
 }
 
 void TestListWidgets::listEntryCommittedByMovingAway_data()
