@@ -150,9 +150,10 @@ void TarnNumericWidget::valueChangedSlot(double v)
     }
     if (v == lastValue)
         return;
-    // Without its element the publication would be made longer. A value the publication's
-    // type cannot hold is not written: the field shows again the value in force.
-    if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement() && !writeValue(s, v)) {
+    // Without its element (the publication away, or short of it) the request would go nowhere
+    // or make the publication longer; a value the publication's type cannot hold is not
+    // written either. The field shows again the value in force, not one never taken.
+    if (TarnWidgetSubscription* s = getTarnSubscription(0); s && (!holdsOwnElement() || !writeValue(s, v))) {
         arrivedWhileTyping = false;
         typed = false;
         showReceived(lastValue);

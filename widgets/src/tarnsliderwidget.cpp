@@ -32,7 +32,7 @@ void TarnSliderWidget::dragEnded()
         return;
     }
     if (TarnWidgetSubscription* s = getTarnSubscription(0);
-        s && holdsOwnElement() && !requestInPublicationsType(s, QVariant(v), getIndex())) {
+        s && (!holdsOwnElement() || !requestInPublicationsType(s, QVariant(v), getIndex()))) {
         showingReceived = true;
         setValue(lastValue);
         showingReceived = false;
@@ -96,10 +96,11 @@ void TarnSliderWidget::sliderChange(SliderChange change)
         setValue(lastValue);
         return;
     }
-    // Without its element the publication would be made longer. A position the publication's
-    // type cannot hold is not written: the slider goes back to the value in force.
+    // Without its element (the publication away, or short of it) the request would go nowhere
+    // or make the publication longer; a position the publication's type cannot hold is not
+    // written either. The slider goes back to the value in force, not one never taken.
     if (TarnWidgetSubscription* s = getTarnSubscription(0);
-        s && holdsOwnElement() && !requestInPublicationsType(s, QVariant(v), getIndex())) {
+        s && (!holdsOwnElement() || !requestInPublicationsType(s, QVariant(v), getIndex()))) {
         setValue(lastValue);
         return;
     }

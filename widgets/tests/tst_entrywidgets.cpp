@@ -1582,20 +1582,25 @@ void TestEntryWidgets::entriesWriteOnlyAnElementHeld_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("widgetIndex");
     QTest::addColumn<bool>("comesBackShorter");
+    QTest::addColumn<bool>("away");
     for (const char* kind : {"numeric", "slider", "combo box"}) {
-        QTest::addRow("%s past the end", kind) << QString(kind) << 5 << false;
-        QTest::addRow("%s, back shorter", kind) << QString(kind) << 1 << true;
+        QTest::addRow("%s past the end", kind) << QString(kind) << 5 << false << false;
+        QTest::addRow("%s, back shorter", kind) << QString(kind) << 1 << true << false;
+        QTest::addRow("%s, publication away", kind) << QString(kind) << 1 << false << true;
     }
 }
 
 // The operator's change on an entry whose element the publication does not have writes
-// nothing: the request would make the publication longer.
+// nothing: the request would make the publication longer, or go nowhere. The entry shows
+// again what it showed, not a value never taken.
 void TestEntryWidgets::entriesWriteOnlyAnElementHeld()
 {
     QFETCH(QString, kind);
     QFETCH(int, widgetIndex);
     QFETCH(bool, comesBackShorter);
+    QFETCH(bool, away);
     TarnNumericWidget numeric;
+    numeric.setRange(0, 100);
     TarnSliderWidget slider;
     TarnComboBoxWidget combo;
     combo.insertItems(0, {"a", "b", "c"});
@@ -1613,13 +1618,25 @@ void TestEntryWidgets::entriesWriteOnlyAnElementHeld()
         fixture->publish(name, tarl::UserDataProperty(QStringLiteral("shorter"), 1, 1, QVariant::Int), {0});
     }
     const QVariantList held = fixture->stored(name);
+    if (away)
+        fixture->withdraw(name);
     fixture->clearWrites();
+    const double numericShown = numeric.value();
+    const int sliderShown = slider.value();
+    const int comboShown = combo.currentIndex();
     numeric.setValue(numeric.value() + 2);
     slider.setValue(slider.value() + 2);
     combo.setCurrentIndex(2);
     emit combo.activated(2);
     QCOMPARE(fixture->settledWrites().size(), 0);
-    QCOMPARE(fixture->stored(name), held);
+    if (!away)
+        QCOMPARE(fixture->stored(name), held);
+    if (kind == "numeric")
+        QCOMPARE(numeric.value(), numericShown);
+    else if (kind == "slider")
+        QCOMPARE(slider.value(), sliderShown);
+    else // with no value in force (the element never came) no item is shown as chosen
+        QCOMPARE(combo.currentIndex(), widgetIndex == 5 ? -1 : comboShown);
 }
 
 void TestEntryWidgets::entriesShowAnElementNotHeld_data()
