@@ -1,6 +1,7 @@
 #include "tarncomboboxwidget.h"
 
 #include "conversions/finitenumber.h"
+#include "tarntypedwrite_p.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -92,14 +93,19 @@ void TarnComboBoxWidget::CurrentIndexChanged(int i)
     // Without its element the publication would be made longer; while the publication is away
     // the request would go nowhere. The pick is not written, and the box shows again the item
     // in force, not one that the publication, coming back with its own value, never took.
+    // With no value in force (the element never came), no item is shown as chosen.
     if (!holdsOwnElement()) {
+        setCurrentIndex(lastIndex >= 0 && lastIndex < QComboBox::count() ? lastIndex : -1);
+        return;
+    }
+    // A position the index publication's type cannot hold is not written either.
+    if (!requestInPublicationsType(indexSubscription, QVariant(i), getIndex())) {
         if (lastIndex >= 0 && lastIndex < QComboBox::count())
             setCurrentIndex(lastIndex);
         return;
     }
     lastIndex = i;
     lastText = currentText();
-    requestIntUpdate(indexSubscription, i, getIndex());
 }
 
 void TarnComboBoxWidget::focusOutEvent(QFocusEvent* event)

@@ -86,6 +86,8 @@ void TarnListWidget::UserUpdate(const QString&, TarnVArray& array, int index, in
     // publication does not have would be editable, and its edit would lengthen the publication.
     if (publisherStatus == 1)
         dropBeforeIndex(array, index);
+    if (publisherStatus == 1 || publisherStatus == -1)
+        served = publisherStatus == 1;
     if (publisherStatus != -1 && (publisherStatus == 1 || checkTarnUpdate(array, index) > 0)) {
         const int n = array.size();
         // Texts set below are no operator edits. An edit still open stays the operator's,
@@ -164,15 +166,22 @@ void TarnListWidget::ItemChanged(QListWidgetItem* changed)
     // numbers must not reach readers as text or as 0.
     // A row of string lists shows "StringList [a][b]", a form that is not read back: Qt would
     // make the whole text one string of a new list.
-    QVariant value;
+    // A publication made without a type (by a telnet client, a peer or a link) still holds
+    // values of one: the entry takes the type they came in, and the text as it stands while
+    // none came.
+    QVariant::Type type = s->pubType();
+    if (type == QVariant::Invalid)
+        type = s->getInitialType();
+    QVariant value = changed->text();
     const bool typed =
-        s->pubType() != QVariant::StringList && typedEntry(changed->text(), s->pubType(), value);
-    if (!readOnly && typed)
+        type != QVariant::StringList && (type == QVariant::Invalid || typedEntry(changed->text(), type, value));
+    if (!readOnly && typed && served)
         s->RequestUpdate(value, getIndex() + row);
     editRow = -1;
     setCurrentRow(-1);
     // An entry that is not written (a list made read-only while the row was open for editing,
-    // or a value of another type) leaves the row showing the value the publication holds.
-    if (readOnly || !typed)
+    // a value of another type, or the publication away) leaves the row showing the value the
+    // publication held, not one it never got.
+    if (readOnly || !typed || !served)
         changed->setText(changed->data(Qt::UserRole).toString());
 }

@@ -55,6 +55,8 @@ private:
     bool endingEdit = false;
     // Set while the list shows values itself: what it writes into its rows is no edit.
     bool showingValues = false;
+    // The publication is there: an edit made while it is away goes nowhere.
+    bool served = false;
     // The row under an open editor whose new value was kept out of the editor.
     QPersistentModelIndex heldRow;
 };

@@ -1,5 +1,7 @@
 #include "tarnnumericwidget.h"
 
+#include "tarntypedwrite_p.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWheelEvent>
@@ -96,8 +98,10 @@ void TarnNumericWidget::commitTyped()
     }
     const double v = valueFromText(cleanText());
     if (v != lastValue) {
-        if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement())
-            requestDoubleUpdate(s, v, getIndex());
+        if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement() && !writeValue(s, v)) {
+            showReceived(lastValue);
+            return;
+        }
         lastValue = v;
     }
 }
@@ -114,10 +118,19 @@ void TarnNumericWidget::commitBound()
     if (v != value())
         return; // a change: the spin box writes it
     if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement()) {
-        requestDoubleUpdate(s, v, getIndex());
+        if (!writeValue(s, v))
+            return;
         boundShown = false;
     }
     lastValue = v;
+}
+
+// A publication of whole numbers takes only a whole number of its own type: a fraction the
+// field lets the operator enter would be kept as a real in it, while the field, back with its
+// own update, shows the number cut to a whole one.
+bool TarnNumericWidget::writeValue(TarnWidgetSubscription* subscription, double v)
+{
+    return requestInPublicationsType(subscription, QVariant(v), getIndex());
 }
 
 void TarnNumericWidget::showReceived(double v)
@@ -137,9 +150,15 @@ void TarnNumericWidget::valueChangedSlot(double v)
     }
     if (v == lastValue)
         return;
-    // Without its element the publication would be made longer.
-    if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement())
-        requestDoubleUpdate(s, v, getIndex());
+    // Without its element (the publication away, or short of it) the request would go nowhere
+    // or make the publication longer; a value the publication's type cannot hold is not
+    // written either. The field shows again the value in force, not one never taken.
+    if (TarnWidgetSubscription* s = getTarnSubscription(0); s && (!holdsOwnElement() || !writeValue(s, v))) {
+        arrivedWhileTyping = false;
+        typed = false;
+        showReceived(lastValue);
+        return;
+    }
     lastValue = v;
     boundShown = false;
     // A step or a committed entry is written: nothing the operator typed is pending any more.

@@ -41,6 +41,7 @@ private:
     void commitTyped();
     void commitBound();
     void showReceived(double value);
+    bool writeValue(TarnWidgetSubscription* subscription, double value);
 
     double lastValue;
     // Set while a received value is shown: the spin box may clamp it, and a clamp is no edit.

@@ -1,6 +1,7 @@
 #include "tarnsliderwidget.h"
 
 #include "conversions/finitenumber.h"
+#include "tarntypedwrite_p.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -35,8 +36,13 @@ void TarnSliderWidget::dragEnded()
         showingReceived = false;
         return;
     }
-    if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement())
-        requestIntUpdate(s, v, getIndex());
+    if (TarnWidgetSubscription* s = getTarnSubscription(0);
+        s && (!holdsOwnElement() || !requestInPublicationsType(s, QVariant(v), getIndex()))) {
+        showingReceived = true;
+        setValue(lastValue);
+        showingReceived = false;
+        return;
+    }
     lastValue = v;
 }
 
@@ -143,9 +149,14 @@ void TarnSliderWidget::sliderChange(SliderChange change)
         setValue(lastValue);
         return;
     }
-    // Without its element the publication would be made longer.
-    if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement())
-        requestIntUpdate(s, v, getIndex());
+    // Without its element (the publication away, or short of it) the request would go nowhere
+    // or make the publication longer; a position the publication's type cannot hold is not
+    // written either. The slider goes back to the value in force, not one never taken.
+    if (TarnWidgetSubscription* s = getTarnSubscription(0);
+        s && (!holdsOwnElement() || !requestInPublicationsType(s, QVariant(v), getIndex()))) {
+        setValue(lastValue);
+        return;
+    }
     lastValue = v;
 }
 

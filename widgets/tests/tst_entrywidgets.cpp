@@ -30,6 +30,8 @@ private slots:
     void numericTruncates();
     void numericClampShownNotWritten();
     void numericOperatorWrites();
+    void numericWritesInThePublicationsType_data();
+    void numericWritesInThePublicationsType();
     void numericBoundTypedOverAValueBeyondIt_data();
     void numericBoundTypedOverAValueBeyondIt();
     void numericUpdateWhileTheOperatorTypes_data();
@@ -41,6 +43,8 @@ private slots:
     void sliderWidensRange();
     void sliderRangeStaysPaintable();
     void sliderOperatorWrites();
+    void positionsInThePublicationsType_data();
+    void positionsInThePublicationsType();
     void sliderValueBeyondInt_data();
     void sliderValueBeyondInt();
     void sliderDragOutlivesAnArrivingValue_data();
@@ -243,6 +247,59 @@ void TestEntryWidgets::numericOperatorWrites()
     QCOMPARE(fixture->stored(name), (QVariantList{0.0, 11.0}));
 }
 
+void TestEntryWidgets::numericWritesInThePublicationsType_data()
+{
+    QTest::addColumn<int>("type");
+    // Whether the publication's description names the type; one made without (by a telnet
+    // client, a peer or a link) still holds values of the type.
+    QTest::addColumn<bool>("declared");
+    QTest::addColumn<double>("entered");
+    // Invalid: nothing may be written.
+    QTest::addColumn<QVariant>("written");
+    QTest::newRow("whole number into an integer") << int(QVariant::Int) << true << 4.0 << QVariant(4);
+    QTest::newRow("fraction into an integer") << int(QVariant::Int) << true << 2.5 << QVariant();
+    QTest::newRow("fraction into an integer, type not declared") << int(QVariant::Int) << false << 2.5 << QVariant();
+    QTest::newRow("whole number into an integer, type not declared") << int(QVariant::Int) << false << 4.0
+                                                                     << QVariant(4);
+    QTest::newRow("fraction into a double") << int(QVariant::Double) << true << 2.5 << QVariant(2.5);
+    QTest::newRow("fraction into a double, type not declared") << int(QVariant::Double) << false << 2.5
+                                                               << QVariant(2.5);
+}
+
+void TestEntryWidgets::numericWritesInThePublicationsType()
+{
+    QFETCH(int, type);
+    QFETCH(bool, declared);
+    QFETCH(double, entered);
+    QFETCH(QVariant, written);
+    QVariantList initial{QVariant(3), QVariant(7)};
+    for (QVariant& v : initial)
+        v.convert(type);
+    TarnNumericWidget field;
+    field.setRange(0, 99);
+    field.setIndex(1);
+    const QString name = freshPublication(declared ? QVariant::Type(type) : QVariant::Invalid, initial);
+    fixture->bind(&field, &field, name);
+    QCOMPARE(field.value(), 7.0);
+    field.setValue(entered);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    if (!written.isValid()) {
+        QVERIFY(writes.isEmpty());
+        QCOMPARE(fixture->stored(name), initial);
+        // The field shows the value in force, and a step starts from it.
+        QCOMPARE(field.value(), 7.0);
+        field.stepUp();
+        QCOMPARE(fixture->settledWrites().size(), 1);
+        QCOMPARE(fixture->stored(name).value(1), initial.value(1).toInt() + 1);
+        return;
+    }
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(writes.at(0).values, QVariantList{written});
+    QCOMPARE(writes.at(0).values.at(0).type(), QVariant::Type(type));
+    QCOMPARE(fixture->stored(name).value(1), written);
+}
+
 void TestEntryWidgets::numericTypedWhileValuesArrive_data()
 {
     QTest::addColumn<QString>("typed");
@@ -438,6 +495,79 @@ void TestEntryWidgets::sliderOperatorWrites()
     QCOMPARE(writes.at(0).index, 2);
     QCOMPARE(writes.at(0).values, QVariantList{50});
     QCOMPARE(slider.value(), 50);
+}
+
+void TestEntryWidgets::positionsInThePublicationsType_data()
+{
+    QTest::addColumn<bool>("slider"); // else a combo box
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("position");
+    // Invalid: nothing may be written.
+    QTest::addColumn<QVariant>("written");
+    // Whether the publication's description names the type; one made without (by a telnet
+    // client, a peer or a link) still holds values of the type.
+    QTest::addColumn<bool>("declared");
+    QTest::newRow("slider, int") << true << int(QVariant::Int) << 70000 << QVariant(70000) << true;
+    QTest::newRow("slider, double") << true << int(QVariant::Double) << 70000 << QVariant(70000.0) << true;
+    QTest::newRow("slider, short") << true << int(QMetaType::Short) << 300 << QVariant::fromValue<short>(300) << true;
+    // A reader would take 70000 as 4464, its low bits.
+    QTest::newRow("slider, beyond a short") << true << int(QMetaType::Short) << 70000 << QVariant() << true;
+    QTest::newRow("slider, beyond a byte") << true << int(QMetaType::UChar) << 300 << QVariant() << true;
+    QTest::newRow("slider, beyond a short, type not declared")
+        << true << int(QMetaType::Short) << 70000 << QVariant() << false;
+    QTest::newRow("slider, double, type not declared")
+        << true << int(QVariant::Double) << 70000 << QVariant(70000.0) << false;
+    QTest::newRow("combo box, int") << false << int(QVariant::Int) << 2 << QVariant(2) << true;
+    QTest::newRow("combo box, double") << false << int(QVariant::Double) << 2 << QVariant(2.0) << true;
+    QTest::newRow("combo box, byte") << false << int(QMetaType::UChar) << 2 << QVariant::fromValue<uchar>(2) << true;
+    QTest::newRow("combo box, double, type not declared")
+        << false << int(QVariant::Double) << 2 << QVariant(2.0) << false;
+}
+
+// The operator's position goes into the publication as a value of its own type; one the type
+// cannot hold is not written, and the widget shows again the position in force.
+void TestEntryWidgets::positionsInThePublicationsType()
+{
+    QFETCH(bool, slider);
+    QFETCH(int, type);
+    QFETCH(bool, declared);
+    QFETCH(int, position);
+    QFETCH(QVariant, written);
+    QVariantList initial{QVariant(0), QVariant(1)};
+    for (QVariant& v : initial)
+        v.convert(type);
+    const QString name = freshPublication(declared ? QVariant::Type(type) : QVariant::Invalid, initial);
+    TarnSliderWidget bar;
+    TarnComboBoxWidget combo;
+    const auto shown = [&] { return slider ? bar.value() : combo.currentIndex(); };
+    if (slider) {
+        bar.setRange(0, 100000);
+        bar.setIndex(1);
+        fixture->bind(&bar, &bar, name);
+        bar.setValue(position);
+    }
+    else {
+        combo.setIndex(1);
+        combo.setNames(name);
+        combo.insertItems(0, {"Off", "On", "Auto"});
+        fixture->bind(&combo, &combo, name);
+        QCOMPARE(combo.currentIndex(), 1);
+        combo.setCurrentIndex(position);
+        emit combo.activated(position);
+    }
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    if (!written.isValid()) {
+        QVERIFY(writes.isEmpty());
+        QCOMPARE(fixture->stored(name), initial);
+        QCOMPARE(shown(), 1);
+        return;
+    }
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(writes.at(0).values, QVariantList{written});
+    QCOMPARE(writes.at(0).values.at(0).userType(), type);
+    QCOMPARE(fixture->stored(name).value(1), written);
+    QCOMPARE(shown(), position);
 }
 
 void TestEntryWidgets::sliderValueBeyondInt_data()
@@ -1533,20 +1663,25 @@ void TestEntryWidgets::entriesWriteOnlyAnElementHeld_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("widgetIndex");
     QTest::addColumn<bool>("comesBackShorter");
+    QTest::addColumn<bool>("away");
     for (const char* kind : {"numeric", "slider", "combo box"}) {
-        QTest::addRow("%s past the end", kind) << QString(kind) << 5 << false;
-        QTest::addRow("%s, back shorter", kind) << QString(kind) << 1 << true;
+        QTest::addRow("%s past the end", kind) << QString(kind) << 5 << false << false;
+        QTest::addRow("%s, back shorter", kind) << QString(kind) << 1 << true << false;
+        QTest::addRow("%s, publication away", kind) << QString(kind) << 1 << false << true;
     }
 }
 
 // The operator's change on an entry whose element the publication does not have writes
-// nothing: the request would make the publication longer.
+// nothing: the request would make the publication longer, or go nowhere. The entry shows
+// again what it showed, not a value never taken.
 void TestEntryWidgets::entriesWriteOnlyAnElementHeld()
 {
     QFETCH(QString, kind);
     QFETCH(int, widgetIndex);
     QFETCH(bool, comesBackShorter);
+    QFETCH(bool, away);
     TarnNumericWidget numeric;
+    numeric.setRange(0, 100);
     TarnSliderWidget slider;
     TarnComboBoxWidget combo;
     combo.insertItems(0, {"a", "b", "c"});
@@ -1564,13 +1699,25 @@ void TestEntryWidgets::entriesWriteOnlyAnElementHeld()
         fixture->publish(name, tarl::UserDataProperty(QStringLiteral("shorter"), 1, 1, QVariant::Int), {0});
     }
     const QVariantList held = fixture->stored(name);
+    if (away)
+        fixture->withdraw(name);
     fixture->clearWrites();
+    const double numericShown = numeric.value();
+    const int sliderShown = slider.value();
+    const int comboShown = combo.currentIndex();
     numeric.setValue(numeric.value() + 2);
     slider.setValue(slider.value() + 2);
     combo.setCurrentIndex(2);
     emit combo.activated(2);
     QCOMPARE(fixture->settledWrites().size(), 0);
-    QCOMPARE(fixture->stored(name), held);
+    if (!away)
+        QCOMPARE(fixture->stored(name), held);
+    if (kind == "numeric")
+        QCOMPARE(numeric.value(), numericShown);
+    else if (kind == "slider")
+        QCOMPARE(slider.value(), sliderShown);
+    else // with no value in force (the element never came) no item is shown as chosen
+        QCOMPARE(combo.currentIndex(), widgetIndex == 5 ? -1 : comboShown);
 }
 
 void TestEntryWidgets::entriesShowAnElementNotHeld_data()

@@ -29,6 +29,7 @@ private slots:
     void listTexts_data();
     void listTexts();
     void listEditWritesRow();
+    void listEditOfThePublicationsType_data();
     void listEditOfThePublicationsType();
     void listRowsOfListsAreNotWritten_data();
     void listRowsOfListsAreNotWritten();
@@ -38,6 +39,7 @@ private slots:
     void listUpdateWhileTheOperatorTypes_data();
     void listUpdateWhileTheOperatorTypes();
     void listEditDroppedWhenThePublicationComesBack();
+    void listEditWhileThePublicationIsAway();
     void listEntryCommittedByMovingAway_data();
     void listEntryCommittedByMovingAway();
 
@@ -254,23 +256,55 @@ void TestListWidgets::listEditWritesRow()
     QCOMPARE(fixture->writes().size(), 1);
 }
 
+void TestListWidgets::listEditOfThePublicationsType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("typed");
+    // Invalid: nothing may be written.
+    QTest::addColumn<QVariant>("written");
+    // Whether the publication's description names the type; one made without (by a telnet
+    // client, a peer or a link) still holds values of the type.
+    QTest::addColumn<bool>("declared");
+    QTest::newRow("integer") << int(QVariant::Int) << "12" << QVariant(12) << true;
+    QTest::newRow("word into an integer") << int(QVariant::Int) << "abc" << QVariant() << true;
+    QTest::newRow("integer, type not declared") << int(QVariant::Int) << "12" << QVariant(12) << false;
+    QTest::newRow("word into an integer, type not declared") << int(QVariant::Int) << "abc" << QVariant() << false;
+    QTest::newRow("double, type not declared") << int(QVariant::Double) << "2.5" << QVariant(2.5) << false;
+    QTest::newRow("text, type not declared") << int(QVariant::String) << "abc" << QVariant(QStringLiteral("abc"))
+                                             << false;
+}
+
 void TestListWidgets::listEditOfThePublicationsType()
 {
+    QFETCH(int, type);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, written);
+    QFETCH(bool, declared);
+    QVariantList initial;
+    for (int i = 1; i <= 3; ++i) {
+        QVariant v(i);
+        v.convert(type);
+        initial.append(v);
+    }
     TarnListWidget list;
-    const QString name = freshPublication(QVariant::Int, {1, 2, 3});
+    const QString name = freshPublication(declared ? QVariant::Type(type) : QVariant::Invalid, initial);
     fixture->bind(&list, &list, name);
+    const QString shown = list.item(1)->text();
     list.setCurrentRow(1);
-    list.item(1)->setText(QStringLiteral("abc"));
-    fixture->settle();
-    QVERIFY(fixture->writes().isEmpty());
-    QCOMPARE(list.item(1)->text(), QStringLiteral("2"));
-    list.setCurrentRow(2);
-    list.item(2)->setText(QStringLiteral("12"));
+    list.item(1)->setText(typed);
     fixture->settle();
     const QList<RequestedWrite> writes = fixture->writes();
+    if (!written.isValid()) {
+        QVERIFY(writes.isEmpty());
+        QCOMPARE(list.item(1)->text(), shown);
+        QCOMPARE(fixture->stored(name), initial);
+        return;
+    }
     QCOMPARE(writes.size(), 1);
-    QCOMPARE(writes.at(0).values, QVariantList{12});
-    QCOMPARE(writes.at(0).values.at(0).type(), QVariant::Int);
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(writes.at(0).values, QVariantList{written});
+    QCOMPARE(writes.at(0).values.at(0).type(), QVariant::Type(type));
+    QCOMPARE(fixture->stored(name).value(1), written);
 }
 
 void TestListWidgets::listRowsOfListsAreNotWritten_data()
@@ -426,6 +460,30 @@ void TestListWidgets::listEditDroppedWhenThePublicationComesBack()
     QVERIFY(fixture->writes().isEmpty());
     QCOMPARE(list.count(), 2);
     QCOMPARE(list.item(1)->text(), QStringLiteral("q"));
+}
+
+// An edit made while the publication is away goes nowhere: the row must not show it as taken.
+void TestListWidgets::listEditWhileThePublicationIsAway()
+{
+    TarnListWidget list;
+    const QString name = freshPublication(QVariant::String, {"a", "b", "c"});
+    fixture->bind(&list, &list, name);
+    fixture->withdraw(name);
+    list.setCurrentRow(1);
+    list.item(1)->setText(QStringLiteral("edited"));
+    QCOMPARE(list.currentRow(), -1);
+    QCOMPARE(list.item(1)->text(), QStringLiteral("b"));
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("list"), 1, 3, QVariant::String), {"a", "b", "c"});
+    QTRY_COMPARE_WITH_TIMEOUT(list.item(2)->text(), QStringLiteral("c"), 30000);
+    QVERIFY(fixture->settledWrites().isEmpty());
+    QCOMPARE(fixture->stored(name), (QVariantList{"a", "b", "c"}));
+    // Back, the publication takes edits again.
+    list.setCurrentRow(1);
+    list.item(1)->setText(QStringLiteral("edited"));
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(fixture->stored(name).value(1), QVariant(QStringLiteral("edited")));
 }
 
 void TestListWidgets::listEntryCommittedByMovingAway_data()
