@@ -20,6 +20,19 @@ bool isEngineeringUnits(int subFunction)
     return subFunction == 4 || subFunction == 12 || subFunction == 18;
 }
 
+// Zone fields of 4 hexadecimal digits each. Read by the field rule, any other character
+// gives a digit outside 0 to 15 (a space -16, "G" 23): the zone would get a value below 0.00
+// or beyond 655.35, which no field can carry, and it would go to the actuators as a setpoint.
+bool hexDigitsOnly(const QByteArray& data, int characters)
+{
+    for (int i = 0; i < characters; ++i) {
+        const char c = data.at(i);
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return true;
+}
+
 // A publication that never got a value holds only a placeholder, which is no value.
 TarnVArray valuesOf(Publication* p)
 {
@@ -234,6 +247,11 @@ void SPCLink::ArrayWrite(int subFunction, int destination, int, QByteArray data,
     }
     if (data.size() < 4 * zones) {
         ignored(QStringLiteral("%1 data characters for %2 zones").arg(data.size()).arg(zones));
+        return;
+    }
+    if (!hexDigitsOnly(data, 4 * zones)) {
+        ignored(QStringLiteral("data %1 hold a character that is no hexadecimal digit")
+                    .arg(QString::fromLatin1(data.left(4 * zones))));
         return;
     }
     const int index = start - 1;

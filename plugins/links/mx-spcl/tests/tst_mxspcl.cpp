@@ -494,6 +494,10 @@ void TestMxSpcl::ignoredWrites_data()
     QTest::newRow("data short") << R::request(2, 1, 3, 1, 1, 3, "00640064");
     QTest::newRow("512 zones") << QByteArray("02010301000ZZ") + QByteArray(4 * 800, '1');
     QTest::newRow("other sub-function") << R::request(2, 1, 3, 7, 1, 1, "0064");
+    // Read digit by digit as the code less "0", these would be setpoints of 1004.87 and -1.76.
+    QTest::newRow("setpoint data not hex") << R::request(2, 1, 3, 1, 2, 2, "GGGG");
+    QTest::newRow("setpoint data with a space") << R::request(2, 1, 3, 1, 2, 3, "0064 100");
+    QTest::newRow("profile data not hex") << R::request(2, 1, 3, 4, 1, 2, "0064:064");
 }
 
 void TestMxSpcl::ignoredWrites()
@@ -505,6 +509,7 @@ void TestMxSpcl::ignoredWrites()
     exchange(R::request(2, 1, 3, 1, 1, 1, "0A28"), false);
     QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::setpoints).size(), 1, 30000);
     QCOMPARE(values(&SPCLink::setpoints).at(0).toDouble(), 26.0);
+    QCOMPARE(values(&SPCLink::engineeringUnits), TarnVArray());
     QCOMPARE(host->frames(), QStringList());
 }
 
