@@ -158,12 +158,20 @@ int CdControlInstance::UpdateChangesCdControlMapping(const DoubleArray& values, 
     return publishArrayHook(pub.CdControlMapping, values, index, count,
                             "cdcontrol::CdControlInstance::UpdateChangesCdControlMapping", Silent);
 }
+// The same holds for the gain reference: a new relative gain takes the filtered profile's level
+// as the reference, which would go on into a source it is linked to, over the source's own.
+int CdControlInstance::UpdateChangesActuatorGainReference(double value)
+{
+    if (pub.ActuatorGainReference && pub.ActuatorGainReference->followsASource())
+        return 0;
+    return publishScalarHook(pub.ActuatorGainReference, value,
+                             "cdcontrol::CdControlInstance::UpdateChangesActuatorGainReference", Silent);
+}
 CD_SCALAR_HOOK(UpdateChangesMachineTransportDelay, double, MachineTransportDelay, Silent)
 CD_SCALAR_HOOK(UpdateChangesMachineFlowRatioLcHc, double, MachineFlowRatioLcHc, Silent)
 CD_SCALAR_HOOK(UpdateChangesMachineFlowRatioReference, double, MachineFlowRatioReference, Silent)
 CD_SCALAR_HOOK(UpdateChangesBumpTestDataboxLow, double, BumpTestDataboxLow, Silent)
 CD_SCALAR_HOOK(UpdateChangesBumpTestDataboxHigh, double, BumpTestDataboxHigh, Silent)
-CD_SCALAR_HOOK(UpdateChangesActuatorGainReference, double, ActuatorGainReference, Silent)
 CD_SCALAR_HOOK(UpdateChangesDataboxPhysicalWidth, double, DataboxPhysicalWidth, Silent)
 CD_SCALAR_HOOK(UpdateChangesSimulationLowerOffset, double, SimulationLowerOffset, Silent)
 CD_SCALAR_HOOK(UpdateChangesSimulationUpperOffset, double, SimulationUpperOffset, Silent)

@@ -151,6 +151,7 @@ private slots:
     void linkedSettingWithoutItsSource_data();
     void linkedSettingWithoutItsSource();
     void settingLinkedToAnotherInstance();
+    void linkedGainReferenceNotOverwrittenByTheProfileLevel();
     // Writes real feedbacks, which count as the actuator link's beat: after the simulation test.
     void movementModelSwitchedOff_data();
     void movementModelSwitchedOff();
@@ -1324,6 +1325,60 @@ void TestCdBindings::settingLinkedToAnotherInstance()
     QObject::disconnect(recording);
     harness->unload(second.second);
     harness->unload(first.second);
+}
+
+// A gain reference an installer linked to the process system's publication is that system's: a
+// new relative gain that takes the filtered profile's level as the reference must not send that
+// level on into the source, over the reference the source holds.
+void TestCdBindings::linkedGainReferenceNotOverwrittenByTheProfileLevel()
+{
+    const QString instance = QStringLiteral("linkedgain");
+    const QString database = harness->tempPath() + QStringLiteral("/linkedgain.cdcontrol.db");
+    const QString reference = QStringLiteral(".Actuator.GainReference");
+    const QString source = QStringLiteral("gainsource");
+    harness->unload(startInstance(instance, database).second);
+    QVERIFY(tarl::test::linkRow(database, reference, source + QStringLiteral(".Value")));
+    tarl::PLUGINID publisherId = -1;
+    auto* publisher =
+        tarl::test::startLinkSource(*harness, source, int(QVariant::Double), QVariant(300.0), &publisherId);
+    const auto linked = startInstance(instance, database);
+    CdControlInstance* cd = linked.first->instance();
+    QVERIFY(cd);
+    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, instance + reference).values.value(0).toDouble(), 300.0,
+                              30000);
+
+    // As the fixture's write does, in the plug-in's thread: no scan may change the level between.
+    auto writeIn = [&](const QString& relative, double v) {
+        CdControlPublication* p = nullptr;
+        for (CdControlPublication* owned : cd->ownedPublications())
+            if (owned->getName() == instance + relative)
+                p = owned;
+        QVERIFY2(p, qPrintable(relative));
+        runIn(linked.first, [&] {
+            TarnVArray values{QVariant(v)};
+            p->Update(values, 0, QVariant(QStringLiteral("test")));
+            emit p->RequestedUpdateCompleted(values, 0, QVariant(QStringLiteral("test")));
+        });
+    };
+    writeIn(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
+    writeIn(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
+    runIn(linked.first, [&] {
+        cd->FilteredProfileStats.resize(13);
+        std::fill(cd->FilteredProfileStats.begin(), cd->FilteredProfileStats.end(), 0.0);
+        cd->FilteredProfileStats[3] = 1750.0;
+    });
+    writeIn(QStringLiteral(".Actuator.RelativeGain"), 30.0);
+    double taken = 0.0;
+    runIn(linked.first, [&] { taken = cd->ActuatorGainReference; });
+    // The engine adapted at the profile's level (it cannot tell the setting is linked) ...
+    QCOMPARE(taken, 1750.0);
+    // ... but the source's reference stands, in the source and in the linked publication.
+    const QString written = tarl::test::writtenIntoSource(linked.first, publisher, QVariant(300.0));
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+    QCOMPARE(observe(linked.first, instance + reference).values.value(0).toDouble(), 300.0);
+
+    harness->unload(linked.second);
+    harness->unload(publisherId);
 }
 
 QTEST_MAIN(TestCdBindings)
