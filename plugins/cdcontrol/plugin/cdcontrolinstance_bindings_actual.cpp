@@ -134,12 +134,16 @@ void CdControlInstance::UpdateMachineReelTurnup(const TarnVArray& values, int in
     bool v = false;
     if (!toSwitch(values.at(0), v)) {
         traceNotFinite(pub.MachineReelTurnup, values.at(0));
+        // A text that switches nothing ("yes") must not stand as the turn-up's state: a window or
+        // the next load would read it, while no new reel was started.
+        showInForce(pub.MachineReelTurnup, MachineReelTurnup);
         return;
     }
     if (v && !MachineReelTurnup)
         forBothStatistics(ScannerProfileStatistics, MappedProfileStatistics,
                           [](tarl::ProfileStatistics& s) { s.initialize2DStatistics(0, 0, 0); });
     MachineReelTurnup = v;
+    showInForce(pub.MachineReelTurnup, MachineReelTurnup);
 }
 
 void CdControlInstance::UpdateMachineReelMaxScans(const TarnVArray& values, int index,

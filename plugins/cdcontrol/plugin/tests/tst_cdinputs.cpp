@@ -188,9 +188,9 @@ void TestCdInputs::switchThatIsNoNumber()
                                                        ": (nan|inf) is no finite number, refused"));
     write(name, written);
     QCOMPARE(engine(), before);
-    // A state (not the turn-up, which is a trigger) is shown as in force again.
-    if (!name.endsWith(QLatin1String("Turnup")))
-        QCOMPARE(value(name).toBool(), before);
+    // The state, or the turn-up, is shown as in force again.
+    QCOMPARE(value(name).toBool(), before);
+    QCOMPARE(value(name).userType(), int(QMetaType::Bool));
     write(name, name.endsWith(QLatin1String("Validity")));
 }
 
@@ -207,6 +207,8 @@ void TestCdInputs::switchFromText_data()
     QTest::newRow("breaker no") << QStringLiteral(".Actuator.BreakerTripped") << false << QStringLiteral("no") << false;
     QTest::newRow("retracted empty") << QStringLiteral(".Actuator.SystemRetracted") << true << QString() << true;
     QTest::newRow("turn-up off") << QStringLiteral(".Machine.ReelTurnup") << false << QStringLiteral("off") << false;
+    QTest::newRow("turn-up yes") << QStringLiteral(".Machine.ReelTurnup") << false << QStringLiteral("yes") << false;
+    QTest::newRow("turn-up TRUE") << QStringLiteral(".Machine.ReelTurnup") << false << QStringLiteral("TRUE") << true;
     QTest::newRow("sheet break TRUE") << QStringLiteral(".Machine.SheetBreak") << false << QStringLiteral(" TRUE ")
                                       << true;
     QTest::newRow("retracted 0") << QStringLiteral(".Actuator.SystemRetracted") << true << QStringLiteral("0")
@@ -235,11 +237,10 @@ void TestCdInputs::switchFromText()
     QCOMPARE(engine(), before);
     write(name, written);
     QCOMPARE(engine(), inForce);
-    // A state is shown as in force again, as a switch whatever type it was written in.
-    if (!name.endsWith(QLatin1String("Turnup"))) {
-        QCOMPARE(value(name).toBool(), inForce);
-        QCOMPARE(value(name).userType(), int(QMetaType::Bool));
-    }
+    // A state, or the turn-up, is shown as in force again, as a switch whatever type it was
+    // written in.
+    QCOMPARE(value(name).toBool(), inForce);
+    QCOMPARE(value(name).userType(), int(QMetaType::Bool));
     write(name, false);
 }
 
