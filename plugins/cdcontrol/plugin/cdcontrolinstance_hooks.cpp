@@ -158,23 +158,27 @@ int CdControlInstance::UpdateChangesCdControlMapping(const DoubleArray& values, 
     return publishArrayHook(pub.CdControlMapping, values, index, count,
                             "cdcontrol::CdControlInstance::UpdateChangesCdControlMapping", Silent);
 }
-// The same holds for the gain reference: a new relative gain takes the filtered profile's level
-// as the reference, which would go on into a source it is linked to, over the source's own.
-int CdControlInstance::UpdateChangesActuatorGainReference(double value)
-{
-    if (pub.ActuatorGainReference && pub.ActuatorGainReference->followsASource())
-        return 0;
-    return publishScalarHook(pub.ActuatorGainReference, value,
-                             "cdcontrol::CdControlInstance::UpdateChangesActuatorGainReference", Silent);
-}
+// The same holds for the settings the control sets itself: the gain reference a new relative gain
+// takes from the filtered profile's level, the bump-test databoxes the correlation moves, the
+// databox width derived from the actuator width, the simulation offsets a new simulation clears.
+// Linked, each would go on into its source, over the source's own value.
+#define CD_SETTING_HOOK(Hook, Target)                                                                        \
+    int CdControlInstance::Hook(double value)                                                                \
+    {                                                                                                        \
+        if (pub.Target && pub.Target->followsASource())                                                      \
+            return 0;                                                                                        \
+        return publishScalarHook(pub.Target, value, "cdcontrol::CdControlInstance::" #Hook, Silent);         \
+    }
+CD_SETTING_HOOK(UpdateChangesActuatorGainReference, ActuatorGainReference)
+CD_SETTING_HOOK(UpdateChangesBumpTestDataboxLow, BumpTestDataboxLow)
+CD_SETTING_HOOK(UpdateChangesBumpTestDataboxHigh, BumpTestDataboxHigh)
+CD_SETTING_HOOK(UpdateChangesDataboxPhysicalWidth, DataboxPhysicalWidth)
+CD_SETTING_HOOK(UpdateChangesSimulationLowerOffset, SimulationLowerOffset)
+CD_SETTING_HOOK(UpdateChangesSimulationUpperOffset, SimulationUpperOffset)
+#undef CD_SETTING_HOOK
 CD_SCALAR_HOOK(UpdateChangesMachineTransportDelay, double, MachineTransportDelay, Silent)
 CD_SCALAR_HOOK(UpdateChangesMachineFlowRatioLcHc, double, MachineFlowRatioLcHc, Silent)
 CD_SCALAR_HOOK(UpdateChangesMachineFlowRatioReference, double, MachineFlowRatioReference, Silent)
-CD_SCALAR_HOOK(UpdateChangesBumpTestDataboxLow, double, BumpTestDataboxLow, Silent)
-CD_SCALAR_HOOK(UpdateChangesBumpTestDataboxHigh, double, BumpTestDataboxHigh, Silent)
-CD_SCALAR_HOOK(UpdateChangesDataboxPhysicalWidth, double, DataboxPhysicalWidth, Silent)
-CD_SCALAR_HOOK(UpdateChangesSimulationLowerOffset, double, SimulationLowerOffset, Silent)
-CD_SCALAR_HOOK(UpdateChangesSimulationUpperOffset, double, SimulationUpperOffset, Silent)
 CD_ARRAY_HOOK(UpdateChangesActuatorResponseStats, DoubleArray, ActuatorResponseStats, Silent)
 CD_ARRAY_HOOK(UpdateChangesActuatorResponseArray, DoubleArray, ActuatorResponseArray, Silent)
 CD_ARRAY_HOOK(UpdateChangesActuatorResponseSum, DoubleArray, ActuatorResponseSum, Silent)
