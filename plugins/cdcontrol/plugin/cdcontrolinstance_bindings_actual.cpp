@@ -134,12 +134,16 @@ void CdControlInstance::UpdateMachineReelTurnup(const TarnVArray& values, int in
     bool v = false;
     if (!toSwitch(values.at(0), v)) {
         traceNotFinite(pub.MachineReelTurnup, values.at(0));
+        // A text that switches nothing ("yes") must not stand as the turn-up's state: a window or
+        // the next load would read it, while no new reel was started.
+        showInForce(pub.MachineReelTurnup, MachineReelTurnup);
         return;
     }
     if (v && !MachineReelTurnup)
         forBothStatistics(ScannerProfileStatistics, MappedProfileStatistics,
                           [](tarl::ProfileStatistics& s) { s.initialize2DStatistics(0, 0, 0); });
     MachineReelTurnup = v;
+    showInForce(pub.MachineReelTurnup, MachineReelTurnup);
 }
 
 void CdControlInstance::UpdateMachineReelMaxScans(const TarnVArray& values, int index,
@@ -279,13 +283,68 @@ void CdControlInstance::UpdateMachineFlowRatioLcHc(PLUGINID plugin, TARNID entry
 
 CD_ARRAY_SLOT(UpdateActuatorFeedbackRealArray, CheckActuatorFeedbackRealArray)
 CD_ARRAY_SLOT(UpdateActuatorZoneStatusReal, CheckActuatorZoneStatus)
-CD_ARRAY_SLOT(UpdateActuatorStoredSetpointArray, CheckActuatorStoredSetpointArray)
 CD_ARRAY_SLOT(UpdateFilteredProfileArray, CheckFilteredProfileArray)
-CD_ARRAY_SLOT(UpdateMappedTargetProfileArray, CheckMappedTargetProfileArray)
 CD_ARRAY_SLOT(UpdateCdControlErrorProfileArray, CheckCdControlErrorProfileArray)
 CD_ARRAY_SLOT(UpdateCdControlPositionDeltaArray, CheckCdControlPositionDeltaArray)
 
 #undef CD_ARRAY_SLOT
+
+namespace {
+
+// The six-row tables hold finite numbers only. An element that is none (NaN, a text such as
+// "1e400" or "", an empty value) which an update carried into the table anyway is not taken by
+// the engine: the table shows the value in force instead, so that neither a window nor the next
+// load reads something else. That is the engine's value in the selected row, 0 in another row,
+// as a stored element that is no number is read at the next load. A table linked to a source is
+// left to it.
+void showTableInForce(CdControlPublication* table, const TarnVArray& values, int index, int selected,
+                      int zones, const DoubleArray& held)
+{
+    if (!table || zones <= 0 || selected < 0 || followsItsSource(table))
+        return;
+    const qint64 rowBegin = qint64(selected) * zones;
+    TarnVArray shown = values;
+    bool replaced = false;
+    for (int i = 0; i < shown.size(); ++i) {
+        double number = 0.0;
+        if (tarl::ToFiniteReal(shown.at(i), number))
+            continue;
+        const qint64 element = qint64(index) + i;
+        const bool selectedRow = element >= rowBegin && element < rowBegin + zones && held.size() >= zones;
+        shown[i] = QVariant(selectedRow ? held.at(int(element - rowBegin)) : 0.0);
+        replaced = true;
+    }
+    if (replaced)
+        UpdateArray(table, shown, index, shown.size(), ownSource(), PublishChangedSpan);
+}
+
+} // namespace
+
+void CdControlInstance::UpdateActuatorStoredSetpointArray(PLUGINID plugin, TARNID entry, const TarnVArray& values,
+                                                          int index, int count, const QVariant& userData)
+{
+    Q_UNUSED(plugin)
+    Q_UNUSED(entry)
+    Q_UNUSED(userData)
+    if (!arrayUpdate(values, index, count))
+        return;
+    CheckActuatorStoredSetpointArray(values, index);
+    showTableInForce(pub.ActuatorStoredSetpointArray, values, index, ActuatorStoredSetpointIndex, NbrZones,
+                     ActuatorStoredSetpointArray);
+}
+
+void CdControlInstance::UpdateMappedTargetProfileArray(PLUGINID plugin, TARNID entry, const TarnVArray& values,
+                                                       int index, int count, const QVariant& userData)
+{
+    Q_UNUSED(plugin)
+    Q_UNUSED(entry)
+    Q_UNUSED(userData)
+    if (!arrayUpdate(values, index, count))
+        return;
+    CheckMappedTargetProfileArray(values, index);
+    showTableInForce(pub.MappedTargetProfileArray, values, index, MappedTargetProfileIndex, NbrZones,
+                     MappedTargetProfileArray);
+}
 
 // Arrays the engine refuses values of, and that are read as in force: the real setpoints by the
 // actuator driver, the feedbacks and the databox target (kept for the next start) by control and

@@ -151,6 +151,8 @@ private slots:
     void linkedSettingWithoutItsSource_data();
     void linkedSettingWithoutItsSource();
     void settingLinkedToAnotherInstance();
+    void settingSetByTheControlLeftToItsSource_data();
+    void settingSetByTheControlLeftToItsSource();
     // Writes real feedbacks, which count as the actuator link's beat: after the simulation test.
     void movementModelSwitchedOff_data();
     void movementModelSwitchedOff();
@@ -1324,6 +1326,83 @@ void TestCdBindings::settingLinkedToAnotherInstance()
     QObject::disconnect(recording);
     harness->unload(second.second);
     harness->unload(first.second);
+}
+
+void TestCdBindings::settingSetByTheControlLeftToItsSource_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("held");         // what the source holds
+    QTest::addColumn<double>("profileLevel"); // the filtered profile's level (NaN: none)
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QVariant>("written");
+
+    // A new relative gain takes the filtered profile's level as the reference.
+    QTest::newRow("gain reference") << ".Actuator.GainReference" << 300.0 << 1750.0 << ".Actuator.RelativeGain"
+                                    << QVariant(30.0);
+    // A new simulation starts without offsets.
+    QTest::newRow("simulation lower offset") << ".Simulation.LowerOffset" << 2.5 << None << ".Simulation.Initialize"
+                                             << QVariant(true);
+    QTest::newRow("simulation upper offset") << ".Simulation.UpperOffset" << -1.5 << None << ".Simulation.Initialize"
+                                             << QVariant(true);
+    // A new actuator width gives the databox width.
+    QTest::newRow("databox width") << ".Databox.PhysicalWidth" << 7.0 << None << ".Actuator.PhysicalWidth"
+                                   << QVariant(150.0);
+}
+
+// A setting an installer linked to the process system's publication is that system's. A value the
+// control sets in it itself (the engine cannot tell the setting is linked) must not go on into the
+// source, over the value the source holds.
+void TestCdBindings::settingSetByTheControlLeftToItsSource()
+{
+    QFETCH(QString, name);
+    QFETCH(double, held);
+    QFETCH(double, profileLevel);
+    QFETCH(QString, trigger);
+    QFETCH(QVariant, written);
+
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString instance = QStringLiteral("setbycontrol_") + tag;
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    const QString source = QStringLiteral("setsource_") + tag;
+    harness->unload(startInstance(instance, database).second);
+    QVERIFY(tarl::test::linkRow(database, name, source + QStringLiteral(".Value")));
+    tarl::PLUGINID publisherId = -1;
+    auto* publisher =
+        tarl::test::startLinkSource(*harness, source, int(QVariant::Double), QVariant(held), &publisherId);
+    const auto linked = startInstance(instance, database);
+    CdControlInstance* cd = linked.first->instance();
+    QVERIFY(cd);
+    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, instance + name).values.value(0).toDouble(), held, 30000);
+
+    // As the fixture's write does, in the plug-in's thread: no scan may change the level between.
+    auto writeIn = [&](const QString& relative, const QVariant& v) {
+        CdControlPublication* p = nullptr;
+        for (CdControlPublication* owned : cd->ownedPublications())
+            if (owned->getName() == instance + relative)
+                p = owned;
+        QVERIFY2(p, qPrintable(relative));
+        runIn(linked.first, [&] {
+            TarnVArray values{v};
+            p->Update(values, 0, QVariant(QStringLiteral("test")));
+            emit p->RequestedUpdateCompleted(values, 0, QVariant(QStringLiteral("test")));
+        });
+    };
+    writeIn(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
+    writeIn(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
+    if (!std::isnan(profileLevel)) {
+        runIn(linked.first, [&] {
+            cd->FilteredProfileStats.resize(13);
+            std::fill(cd->FilteredProfileStats.begin(), cd->FilteredProfileStats.end(), 0.0);
+            cd->FilteredProfileStats[3] = profileLevel;
+        });
+    }
+    writeIn(trigger, written);
+    const QString intoSource = tarl::test::writtenIntoSource(linked.first, publisher, QVariant(held));
+    QVERIFY2(intoSource.isEmpty(), qPrintable(intoSource));
+    QCOMPARE(observe(linked.first, instance + name).values.value(0).toDouble(), held);
+
+    harness->unload(linked.second);
+    harness->unload(publisherId);
 }
 
 QTEST_MAIN(TestCdBindings)

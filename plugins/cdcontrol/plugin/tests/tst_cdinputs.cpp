@@ -46,6 +46,8 @@ private slots:
     void setpointsShownAsInForce();
     void refusedValueShownAsInForce_data();
     void refusedValueShownAsInForce();
+    void tableElementShownAsInForce_data();
+    void tableElementShownAsInForce();
     void zonesInLocalSetBack();
     void zoneBackToAutoAfterSimulatedFeedbacks();
     void scannerFlagsAndValidity();
@@ -188,9 +190,9 @@ void TestCdInputs::switchThatIsNoNumber()
                                                        ": (nan|inf) is no finite number, refused"));
     write(name, written);
     QCOMPARE(engine(), before);
-    // A state (not the turn-up, which is a trigger) is shown as in force again.
-    if (!name.endsWith(QLatin1String("Turnup")))
-        QCOMPARE(value(name).toBool(), before);
+    // The state, or the turn-up, is shown as in force again.
+    QCOMPARE(value(name).toBool(), before);
+    QCOMPARE(value(name).userType(), int(QMetaType::Bool));
     write(name, name.endsWith(QLatin1String("Validity")));
 }
 
@@ -207,6 +209,8 @@ void TestCdInputs::switchFromText_data()
     QTest::newRow("breaker no") << QStringLiteral(".Actuator.BreakerTripped") << false << QStringLiteral("no") << false;
     QTest::newRow("retracted empty") << QStringLiteral(".Actuator.SystemRetracted") << true << QString() << true;
     QTest::newRow("turn-up off") << QStringLiteral(".Machine.ReelTurnup") << false << QStringLiteral("off") << false;
+    QTest::newRow("turn-up yes") << QStringLiteral(".Machine.ReelTurnup") << false << QStringLiteral("yes") << false;
+    QTest::newRow("turn-up TRUE") << QStringLiteral(".Machine.ReelTurnup") << false << QStringLiteral("TRUE") << true;
     QTest::newRow("sheet break TRUE") << QStringLiteral(".Machine.SheetBreak") << false << QStringLiteral(" TRUE ")
                                       << true;
     QTest::newRow("retracted 0") << QStringLiteral(".Actuator.SystemRetracted") << true << QStringLiteral("0")
@@ -235,11 +239,10 @@ void TestCdInputs::switchFromText()
     QCOMPARE(engine(), before);
     write(name, written);
     QCOMPARE(engine(), inForce);
-    // A state is shown as in force again, as a switch whatever type it was written in.
-    if (!name.endsWith(QLatin1String("Turnup"))) {
-        QCOMPARE(value(name).toBool(), inForce);
-        QCOMPARE(value(name).userType(), int(QMetaType::Bool));
-    }
+    // A state, or the turn-up, is shown as in force again, as a switch whatever type it was
+    // written in.
+    QCOMPARE(value(name).toBool(), inForce);
+    QCOMPARE(value(name).userType(), int(QMetaType::Bool));
     write(name, false);
 }
 
@@ -415,6 +418,58 @@ void TestCdInputs::refusedValueShownAsInForce()
                                                                : in()->CdControlTargetProfileArray;
     QCOMPARE(inForce.at(4), 12.0);
     QCOMPARE(inForce.at(5), 14.0);
+}
+
+void TestCdInputs::tableElementShownAsInForce_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QVariant>("refused");
+    QTest::addColumn<int>("element");
+    const QString target = QStringLiteral(".MappedTargetProfile.Array");
+    const QString targetIndex = QStringLiteral(".MappedTargetProfile.Index");
+    const QString stored = QStringLiteral(".Actuator.StoredSetpoint.Array");
+    const QString storedIndex = QStringLiteral(".Actuator.StoredSetpoint.Index");
+    const QVariant nan(std::numeric_limits<double>::quiet_NaN());
+    // Row 0 is selected: elements 0 to 9 are in force in the engine, 10 to 19 are row 1.
+    QTest::newRow("target, selected row, NaN") << target << targetIndex << nan << 4;
+    QTest::newRow("target, selected row, infinity")
+        << target << targetIndex << QVariant(std::numeric_limits<double>::infinity()) << 4;
+    QTest::newRow("target, selected row, text beyond a double")
+        << target << targetIndex << QVariant(QStringLiteral("1e400")) << 4;
+    QTest::newRow("target, selected row, empty text") << target << targetIndex << QVariant(QString()) << 4;
+    QTest::newRow("target, selected row, no value") << target << targetIndex << QVariant() << 4;
+    QTest::newRow("target, other row, NaN") << target << targetIndex << nan << 14;
+    QTest::newRow("stored set, selected row, text beyond a double")
+        << stored << storedIndex << QVariant(QStringLiteral("1e400")) << 4;
+    QTest::newRow("stored set, other row, NaN") << stored << storedIndex << nan << 14;
+}
+
+// A six-row table takes finite numbers only. An element that is none and reached the table with
+// an update is replaced by the value in force: the engine's in the selected row, 0 in another row
+// (as such an element is read at the next load and once its row is selected). Otherwise the table
+// would show and store a value that no row in force holds.
+void TestCdInputs::tableElementShownAsInForce()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, selector);
+    QFETCH(QVariant, refused);
+    QFETCH(int, element);
+    const cdcontrol::DoubleArray& held = table.startsWith(QLatin1String(".Actuator"))
+                                             ? in()->ActuatorStoredSetpointArray
+                                             : in()->MappedTargetProfileArray;
+    write(selector, 0);
+    write(table, varray({12.0, 13.0}), element);
+    write(table, varray({refused, 14.0}), element);
+    const bool selectedRow = element < 10;
+    const double inForce = selectedRow ? 12.0 : 0.0;
+    QCOMPARE(vlist(values(table)).mid(element, 2), (QVariantList{inForce, 14.0}));
+    if (!selectedRow)
+        write(selector, 1);
+    QCOMPARE(held.at(element % 10), inForce);
+    QCOMPARE(held.at(element % 10 + 1), 14.0);
+    write(table, varray({0.0, 0.0}), element);
+    write(selector, 0);
 }
 
 void TestCdInputs::zonesInLocalSetBack()
