@@ -1,6 +1,7 @@
 #include "xmldaemon.h"
 
 #include "conversions/finitenumber.h"
+#include "publication.h"
 #include "publishing/currentvaluessubscription.h"
 #include "staticsubscription.h"
 #include "tarnplugin.h"
@@ -176,10 +177,17 @@ bool XMLDaemon::IclRequest(QString name, int index, TarnVArray values)
     StaticSubscription* sub = iclUse(name);
     if (!sub)
         return false;
-    // The type of the values seen; before any (a publication made again under the name, not yet
-    // updated), the type it declares. A publication that names no type takes the values as they
-    // come, as its other writers do.
-    QVariant::Type type = sub->getInitialType();
+    // The type of the values it holds now: an owner may have begun in another (a 0 before its
+    // first measurement), and the first value seen would refuse every fraction for good. Before
+    // any (a publication made again under the name, not yet updated), the type it declares. A
+    // publication that names no type takes the values as they come, as its other writers do.
+    QVariant::Type type = QVariant::Invalid;
+    TarnVArray first;
+    sub->read(0, 1, first);
+    if (!first.isEmpty() && first.at(0).isValid() && !Publication::IsPlaceholder(first))
+        type = first.at(0).type();
+    if (type == QVariant::Invalid)
+        type = sub->getInitialType();
     if (type == QVariant::Invalid)
         type = sub->getDataProperty().type;
     if (type != QVariant::Invalid) {

@@ -896,6 +896,32 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(valuesOf(again).value(0), QVariant(6), 30000);
         QCOMPARE(valuesOf(again).value(0).userType(), int(QMetaType::Int));
     }
+
+    // An owner may write its first value in another type than it goes on in (a 0 before the
+    // first real measurement): updates take the type of the values it holds now, not of the
+    // first one the daemon saw.
+    void updateIsTypedByTheValuesHeldNow()
+    {
+        const QByteArray name = "fix.Changed";
+        Publication* changed = nullptr;
+        runIn(fixture, [&] {
+            changed = new Publication(fixture, name, UserDataProperty("changed", 1, 1, QVariant::Double));
+            changed->Update(QVariant(0), 0, QVariant("publisher"));
+            extra << changed;
+        });
+        Client c(port);
+        c.send(icl(name));
+        c.askUntil(poll(name), reply(0, {"0"}));
+        runIn(fixture, [&] { changed->Update(QVariant(1.5), 0, QVariant("publisher")); });
+        c.askUntil(poll(name), reply(0, {"1.5"}));
+        c.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><format>real</format><data>2.5</data></ruiupdate>"));
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(changed).value(0), QVariant(2.5), 30000);
+        c.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><format>int</format><data>3</data></ruiupdate>"));
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(changed).value(0), QVariant(3.0), 30000);
+        QCOMPARE(valuesOf(changed).value(0).userType(), int(QMetaType::Double));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestXmlDaemon)
