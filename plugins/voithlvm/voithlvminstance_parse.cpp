@@ -256,10 +256,13 @@ bool VoithLvmInstance::ParseResponse(const QString& frame)
         if (in && check(101)) {
             long a = 0, b = 0;
             Fields fields(x, 0);
-            if (fields.hex(2, a) && fields.literal('_'))
-                fields.hex(2, b);
+            const bool counted = fields.hex(2, a) && fields.literal('_') && fields.hex(2, b);
             const int cycles = actSpeed.value(i);
-            setAt(actWaveRatio, i, cycles > 49 ? R(b * 200.0 / cycles, 1) : -1.0);
+            // A reply cut before its count carries no ratio: the one in force stays rather than 0.
+            if (cycles <= 49)
+                setAt(actWaveRatio, i, -1.0);
+            else if (counted)
+                setAt(actWaveRatio, i, R(b * 200.0 / cycles, 1));
         }
         break;
     case 'p':
