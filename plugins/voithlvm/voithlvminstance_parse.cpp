@@ -311,8 +311,8 @@ bool VoithLvmInstance::ParseResponse(const QString& frame)
             if (rack) {
                 if (scanHex(x, 0, 6, v))
                     actTemperature[i] = v * 0.1;
-            } else if (Fields fields(x, 0); fields.hex(3, v)) {
-                fields.hex(2, w);
+            } else if (Fields fields(x, 0); fields.hex(3, v) && fields.hex(2, w)) {
+                // Both values make the reading; a reply cut after the first is none.
                 const double t = double(qint16(v + w));
                 const double T = 0.0004259272 * t * t - 2.473528e-7 * t * t * t - 0.332013 * t + 128.5682;
                 if (std::fabs(T - actTemperature[i]) >= TemperatureThreshold)

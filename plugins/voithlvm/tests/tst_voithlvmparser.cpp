@@ -244,6 +244,8 @@ void TestVoithLvmParser::replies_data()
     row("temperature change below the threshold", 3, 10, "temperature:1=39.9", 1, 'z', "1E00000 ", true,
         {"temperature:1=39.9"});
     row("temperature after a blank", 3, 10, "temperature:1=30", 1, 'z', " 1E01000", true, {"temperature:1=38.5"});
+    row("temperature cut after its first value", 3, 10, "temperature:1=30", 1, 'z', "1E0     ", true,
+        {"temperature:1=30"});
     row("supply frequency to rack 1", 12, 20, "", 0xF01, 0xF6, "00320FA0", true,
         {"frequency:8=0", "frequency:9=50", "frequency:16=50", "frequency:17=0"});
     row("supply frequency to all", 12, 20, "", 0xFFF, 0xF6, "0032    ", true, {"frequency:1=50", "frequency:20=50"});
