@@ -20,6 +20,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMap>
 
@@ -266,6 +267,13 @@ bool buildRack(const QString& path, const QString& name, const Section& keys, Si
 
 bool readConfig(const QString& path, State& s)
 {
+    // Opening a named pipe waits for a writer, with the simulator's lock held, and a device
+    // gives endless bytes that are no rack list: only a file is read.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        qCWarning(lcMxioSim).noquote() << "simulator file" << path << "is not a regular file, not read";
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(lcMxioSim).noquote() << "simulator file" << path << "cannot be read:" << file.errorString();

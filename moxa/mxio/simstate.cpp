@@ -6,6 +6,10 @@
 
 #include <chrono>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 Q_DECLARE_LOGGING_CATEGORY(lcMxioSim)
 
 namespace mxiosim {
@@ -160,7 +164,22 @@ void State::logWriteLocked(const QString& line)
     if (writeLogPath.isEmpty())
         return;
     if (!writeLogFile) {
-        writeLogFile = std::fopen(QFile::encodeName(writeLogPath).constData(), "a");
+        // Opened without waiting for a reader, and never a pipe or socket: a pipe nobody reads
+        // would hold every write under the simulator's lock, and a reader leaving would end
+        // the process with SIGPIPE.
+        int fd = ::open(QFile::encodeName(writeLogPath).constData(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+        struct stat st;
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+            ::close(fd);
+            fd = -1;
+        }
+        if (fd >= 0) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            writeLogFile = ::fdopen(fd, "a");
+            if (!writeLogFile)
+                ::close(fd);
+        }
         if (!writeLogFile) {
             qCWarning(lcMxioSim).noquote() << "write log" << writeLogPath << "cannot be opened";
             writeLogPath.clear();

@@ -6,7 +6,15 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -44,6 +52,36 @@ int32_t connectTo(const char* address)
     MXEIO_Init();
     const int32_t code = MXEIO_Connect(address, 502, 1000, &handle);
     return code == 0 ? handle : -code;
+}
+
+// Runs `call` on a thread of its own and tells whether it came back within 30 s. A call stuck in
+// opening `fifo` is then freed by opening the other end, so a failing check does not hang.
+bool returnsWithoutWaiting(const std::function<void()>& call, const QByteArray& fifo)
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread thread([&] {
+        call();
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        finished.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(mutex);
+    const bool returned = finished.wait_for(lock, std::chrono::seconds(30), [&] { return done; });
+    while (!done) {
+        lock.unlock();
+        for (int flags : {O_WRONLY | O_NONBLOCK, O_RDONLY | O_NONBLOCK}) {
+            const int fd = ::open(fifo.constData(), flags);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        lock.lock();
+        finished.wait_for(lock, std::chrono::milliseconds(100), [&] { return done; });
+    }
+    lock.unlock();
+    thread.join();
+    return returned;
 }
 
 } // namespace
@@ -373,6 +411,50 @@ private slots:
         uint32_t bits = 0;
         QCOMPARE(E42_DO_Reads(h, 1, 0, 4, &bits), 0);
         QCOMPARE(bits, 1u);
+    }
+
+    // A simulator file that is a pipe or a device is no rack list: it is refused at once, and
+    // the racks known stay, instead of the call waiting for a writer or reading device bytes.
+    void simulatorFileThatIsNoFile_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("named pipe") << true;
+        QTest::newRow("device") << false;
+    }
+
+    void simulatorFileThatIsNoFile()
+    {
+        QFETCH(bool, pipe);
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(pipe ? dir.filePath(QStringLiteral("racks.ini")) : "/dev/zero");
+        if (pipe)
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        Simulator::addRack(QStringLiteral("r"), {0x2400});
+        bool read = true;
+        QVERIFY(returnsWithoutWaiting([&] { read = Simulator::setConfigFile(QFile::decodeName(path)); }, path));
+        QVERIFY(!read);
+        const int32_t h = connectTo("r");
+        QVERIFY(h >= 0);
+        uint16_t type = 0;
+        QCOMPARE(MXIO_GetModuleType(h, 1, &type), 0);
+        QCOMPARE(type, uint16_t(0x2400));
+    }
+
+    // A write log that is a pipe nobody reads does not hold the writing call; the write itself
+    // is carried out.
+    void writeLogIntoAPipeNobodyReads()
+    {
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("writes.log")));
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        Simulator::addRack(QStringLiteral("r"), {0x2400});
+        Simulator::setWriteLogFile(QFile::decodeName(path));
+        const int32_t h = connectTo("r");
+        QVERIFY(h >= 0);
+        int32_t code = -1;
+        QVERIFY(returnsWithoutWaiting([&] { code = E42_DO_Writes(h, 1, 0, 4, 0x5); }, path));
+        QCOMPARE(code, 0);
+        QCOMPARE(Simulator::digitalOutputs(QStringLiteral("r"), 1), 0x5u);
     }
 
     // One mutex: threads of several plug-ins call at once.

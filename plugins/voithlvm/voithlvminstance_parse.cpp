@@ -256,10 +256,13 @@ bool VoithLvmInstance::ParseResponse(const QString& frame)
         if (in && check(101)) {
             long a = 0, b = 0;
             Fields fields(x, 0);
-            if (fields.hex(2, a) && fields.literal('_'))
-                fields.hex(2, b);
+            const bool counted = fields.hex(2, a) && fields.literal('_') && fields.hex(2, b);
             const int cycles = actSpeed.value(i);
-            setAt(actWaveRatio, i, cycles > 49 ? R(b * 200.0 / cycles, 1) : -1.0);
+            // A reply cut before its count carries no ratio: the one in force stays rather than 0.
+            if (cycles <= 49)
+                setAt(actWaveRatio, i, -1.0);
+            else if (counted)
+                setAt(actWaveRatio, i, R(b * 200.0 / cycles, 1));
         }
         break;
     case 'p':
@@ -308,8 +311,8 @@ bool VoithLvmInstance::ParseResponse(const QString& frame)
             if (rack) {
                 if (scanHex(x, 0, 6, v))
                     actTemperature[i] = v * 0.1;
-            } else if (Fields fields(x, 0); fields.hex(3, v)) {
-                fields.hex(2, w);
+            } else if (Fields fields(x, 0); fields.hex(3, v) && fields.hex(2, w)) {
+                // Both values make the reading; a reply cut after the first is none.
                 const double t = double(qint16(v + w));
                 const double T = 0.0004259272 * t * t - 2.473528e-7 * t * t * t - 0.332013 * t + 128.5682;
                 if (std::fabs(T - actTemperature[i]) >= TemperatureThreshold)

@@ -80,6 +80,8 @@ void preset(VoithLvmInstance* lvm, const QString& presets)
         else if (name == "lvdtread") lvm->lvdtRead[i] = value.toInt();
         else if (name == "operationMode") lvm->operationMode = value.toInt();
         else if (name == "estopenable") lvm->eStopEnable = value == "true";
+        else if (name == "speed") lvm->actSpeed[i] = value.toInt();
+        else if (name == "waveratio") lvm->actWaveRatio[i] = value.toDouble();
         else QFAIL(qPrintable("unknown preset " + name));
     }
 }
@@ -227,6 +229,10 @@ void TestVoithLvmParser::replies_data()
     row("time code", 3, 10, "", 2, 'k', "T261212A", true, {"timecode:2=261212A"});
     row("wave ratio", 3, 10, "", 1, 'o', "00_32   ", true, {"waveratio:1=50"});
     row("wave ratio after a one-digit field", 3, 10, "", 1, 'o', "0_32    ", true, {"waveratio:1=50"});
+    row("wave ratio without its count keeps the ratio in force", 3, 10, "speed:1=200;waveratio:1=37.5", 1, 'o',
+        "00_     ", true, {"waveratio:1=37.5"});
+    row("wave ratio below 50 power cycles", 3, 10, "speed:1=49;waveratio:1=37.5", 1, 'o', "00_32   ", true,
+        {"waveratio:1=-1"});
     row("voltage", 3, 10, "", 1, 'u', "2EC0000 ", true, {"voltage:1=24"});
     row("versions", 3, 10, "", 1, 'v', "01230456", true, {"rom:1=1.23", "ram:1=4.56"});
     // Common LVDT slope equal to the position slope: p = 100, q = 0, position 100 - 20.
@@ -238,6 +244,8 @@ void TestVoithLvmParser::replies_data()
     row("temperature change below the threshold", 3, 10, "temperature:1=39.9", 1, 'z', "1E00000 ", true,
         {"temperature:1=39.9"});
     row("temperature after a blank", 3, 10, "temperature:1=30", 1, 'z', " 1E01000", true, {"temperature:1=38.5"});
+    row("temperature cut after its first value", 3, 10, "temperature:1=30", 1, 'z', "1E0     ", true,
+        {"temperature:1=30"});
     row("supply frequency to rack 1", 12, 20, "", 0xF01, 0xF6, "00320FA0", true,
         {"frequency:8=0", "frequency:9=50", "frequency:16=50", "frequency:17=0"});
     row("supply frequency to all", 12, 20, "", 0xFFF, 0xF6, "0032    ", true, {"frequency:1=50", "frequency:20=50"});
