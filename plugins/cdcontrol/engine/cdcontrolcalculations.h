@@ -458,6 +458,7 @@ private:
     void publishClearedOrSampledTarget();
 
     QString lastReversedBumpTest; // reported once per setting
+    QString lastMappingFitError;  // reported once until a fit succeeds
 };
 
 } // namespace cdcontrol

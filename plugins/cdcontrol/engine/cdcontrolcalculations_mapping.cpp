@@ -16,6 +16,10 @@ const char* const MappingMethod = "cdcontrol::CdControlCalculations::calculateCd
 const char* const RatioMethod = "cdcontrol::CdControlCalculations::CalculateZoneToDataboxRatio";
 
 bool finite(double v) { return std::isfinite(v); }
+
+// How far, in databoxes, a fitted mapping may pass from a bump-test point before the fit counts
+// as failed; a sound solve misses by rounding only.
+constexpr double MaxFitMiss = 0.01;
 } // namespace
 
 bool CdControlCalculations::BumpTestReversed() const
@@ -112,9 +116,29 @@ void CdControlCalculations::calculateCdMapping(DoubleArray& mapping, int zoneLow
             for (unsigned k = 0; k < 6; ++k)
                 if (!finite(c(k, 0).real()))
                     throw math::matrix_error("matrixT::Solve(): Singular matrix!");
+            // Zone coordinates crowded together (edge zones of almost no width) leave the
+            // powers of x nearly alike: the solve then returns a polynomial that misses the
+            // very points it was fitted through. Such a system is as good as singular.
+            const auto missed = [&](double at, double databox) {
+                double value = 0;
+                double power = 1;
+                for (unsigned k = 0; k < 6; ++k) {
+                    value += c(k, 0).real() * power;
+                    power *= at;
+                }
+                return !(std::abs(value - databox) <= MaxFitMiss);
+            };
+            if (missed(rowAt[0], databoxLow) || missed(rowAt[1], databoxHigh))
+                throw math::matrix_error("matrixT::Solve(): Near singular matrix, fit misses the bump test points!");
+            lastMappingFitError.clear();
         } catch (const math::matrix_error& e) {
             printMatrixError(e.what());
-            Log(QStringLiteral("*** mapping fit failed: %1 ***").arg(QString::fromLatin1(e.what())));
+            // Every candidate fit of a correlation run shares this system: one line is enough.
+            const QString text = QStringLiteral("*** mapping fit failed: %1 ***").arg(QString::fromLatin1(e.what()));
+            if (text != lastMappingFitError) {
+                lastMappingFitError = text;
+                Log(text);
+            }
             c = ComplexMatrix(6, 1);
         }
         if (VerboseLevel >= 3)

@@ -196,10 +196,16 @@ void TestCdControlMapping::unusableFitGivesTheDefaultMapping_data()
     QTest::addColumn<double>("actuatorWidth");
     QTest::addColumn<int>("zoneHigh");
     QTest::addColumn<double>("databoxHigh");
-    QTest::newRow("databox width 0") << 0.0 << 100.0 << 9 << 100.0;
-    QTest::newRow("actuator width 0") << 10.0 << 0.0 << 9 << 100.0;
-    QTest::newRow("equal zones") << 10.0 << 100.0 << 2 << 100.0;
-    QTest::newRow("equal databoxes") << 10.0 << 100.0 << 9 << 1.0;
+    QTest::addColumn<int>("edgeZones");
+    QTest::addColumn<double>("edgePercent");
+    QTest::addColumn<bool>("fitFails"); // a fit is tried and reported as failed
+    QTest::newRow("databox width 0") << 0.0 << 100.0 << 9 << 100.0 << 0 << 100.0 << false;
+    QTest::newRow("actuator width 0") << 10.0 << 0.0 << 9 << 100.0 << 0 << 100.0 << false;
+    QTest::newRow("equal zones") << 10.0 << 100.0 << 2 << 100.0 << 0 << 100.0 << false;
+    QTest::newRow("equal databoxes") << 10.0 << 100.0 << 9 << 1.0 << 0 << 100.0 << false;
+    // Every zone an edge zone a thousandth of a zone wide: the zone coordinates lie so close
+    // together that the solve cannot tell the powers apart.
+    QTest::newRow("zone coordinates crowded together") << 10.0 << 100.0 << 9 << 100.0 << 5 << 0.1 << true;
 }
 
 void TestCdControlMapping::unusableFitGivesTheDefaultMapping()
@@ -208,15 +214,24 @@ void TestCdControlMapping::unusableFitGivesTheDefaultMapping()
     QFETCH(double, actuatorWidth);
     QFETCH(int, zoneHigh);
     QFETCH(double, databoxHigh);
+    QFETCH(int, edgeZones);
+    QFETCH(double, edgePercent);
+    QFETCH(bool, fitFails);
     RecordingCalculations engine;
     engine.VerboseLevel = 0;
     engine.start(10, 100);
     engine.DataboxesPerZone = 10;
     engine.DataboxPhysicalWidth = databoxWidth;
     engine.ActuatorPhysicalWidth = actuatorWidth;
+    engine.EdgeZoneNbrPerSide = edgeZones;
+    engine.EdgeZoneWidthPercent = edgePercent;
     engine.BumpTestZoneHigh = zoneHigh;
     engine.BumpTestDataboxHigh = databoxHigh;
+    engine.logLines.clear();
     engine.RecalculateModel(0);
+    // Reported once, also when the same system is solved again.
+    engine.RecalculateModel(0);
+    QCOMPARE(engine.logLines.filter("mapping fit failed").size(), fitFails ? 1 : 0);
     for (int i = 0; i < 10; ++i)
         QVERIFY(std::abs(engine.CdControlMapping[i] - ((99.0 * (i - 1)) / 7 + 1)) < 1e-12);
     const auto* published = engine.lastCall("UpdateChangesCdControlMapping");
