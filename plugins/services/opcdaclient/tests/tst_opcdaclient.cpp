@@ -1267,6 +1267,12 @@ private slots:
         QTest::newRow("enable off requested") << enable << false << QVariant("off") << true;
         QTest::newRow("enable off stored") << enable << true << QVariant("off") << true;
         QTest::newRow("enable 0 requested") << enable << false << QVariant(0) << false;
+        // A NULL row holds no switch, whatever type the store recorded for it: neither pattern
+        // matching nor the connection is turned off by it.
+        QTest::newRow("matching NULL stored") << matching << true << QVariant() << true;
+        QTest::newRow("matching NULL stored, as bool") << matching << true << QVariant() << true;
+        QTest::newRow("enable NULL stored") << enable << true << QVariant() << true;
+        QTest::newRow("enable NULL stored, as bool") << enable << true << QVariant() << true;
     }
     void connectionSwitchesTakenInTheirType()
     {
@@ -1287,8 +1293,11 @@ private slots:
             QVERIFY(waitForSetting(h, delay, 12345));
         }
         h.unload(id);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const QString typeName = tag.endsWith(QLatin1String(", as bool")) ? QStringLiteral("bool")
+                                                                          : QStringLiteral("QString");
         if (stored)
-            QVERIFY(storeSetting(db, setting, {value}, QStringLiteral("QString")));
+            QVERIFY(storeSetting(db, setting, {value}, typeName));
         // The next start reads the switch from its stored row.
         auto* client = new OpcDAClient;
         h.registerPlugin(client, "opc1", db);
