@@ -22,7 +22,7 @@ TOpcConnection::TOpcConnection(PluginInterface* owner, const QString& connection
     : QObject(parent), TOpcStrings(connectionName), plugin(owner)
 {
     opcTrace("tarl::TOpcConnection::TOpcConnection", logPrefix + QStringLiteral("constructing.."));
-    reconnectDelayPub = makeOpcPublication(plugin, QStringLiteral(".OpcReconnectDelay"), {30000},
+    reconnectDelayPub = makeOpcPublication(plugin, QStringLiteral(".OpcReconnectDelay"), {DefaultReconnectDelayMs},
                                            QStringLiteral("OPC reconnect delay [ms]"), name, true, 1, 1);
     hostName = makeOpcPublication(plugin, QStringLiteral(".OpcHostName"), {QStringLiteral("localhost")},
                                   QStringLiteral("host name of the location of the OPC server"), name, true, 1, 1);
@@ -146,7 +146,9 @@ void TOpcConnection::ReconnectTimerTriggered()
     } else if (enabled) {
         Connect();
     }
-    reconnectDelayMs = clampSetting(reconnectDelayPub, 0, MaxReconnectDelayMs, reconnectDelayMs);
+    reconnectDelayMs = clampSetting(reconnectDelayPub, 0, MaxReconnectDelayMs,
+                                    reconnectDelayRead ? reconnectDelayMs : DefaultReconnectDelayMs);
+    reconnectDelayRead = true;
     if (reconnectTimer)
         reconnectTimer->start(reconnectPeriod());
 }
