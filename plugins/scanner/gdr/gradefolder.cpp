@@ -83,6 +83,10 @@ QString GradeFolder::resolve(const QString& name, Kind kind, Access access, QStr
             return refuse(QStringLiteral("the file lies outside %1").arg(folder));
         if (info.isDir())
             return refuse(QStringLiteral("a folder, not a file"));
+        // A pipe blocks the plug-in thread in open() until some writer comes, and a device reads
+        // without end. A grade saved is written beside and renamed over whatever the name held.
+        if (access == Read && !info.isFile())
+            return refuse(QStringLiteral("a pipe or device, not a file"));
         return canonical;
     }
     if (access == Read)

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using scannertest::array;
 using scannertest::valueOf;
 using scannertest::valuesOf;
@@ -479,6 +481,11 @@ void TestGdr::namesOutsideRefused_data()
                                               << "written\x01.gdr";
     QTest::newRow("save with a line break") << ".GradeChange.SaveAsFile"
                                             << "written\n.gdr";
+    // Names starting with "pipe" are made as named pipes in the grade folder.
+    QTest::newRow("template is a pipe") << ".GradeChange.MasterTemplateFile"
+                                        << "pipe.templ";
+    QTest::newRow("grade is a pipe") << ".GradeChange.LoadFile"
+                                     << "pipe.gdr";
 }
 
 void TestGdr::namesOutsideRefused()
@@ -492,6 +499,10 @@ void TestGdr::namesOutsideRefused()
         secret.write("line.limits;pub;3\n");
     }
     writeFile(QStringLiteral("ok.templ"), "line.speed\n");
+    if (name.startsWith(QLatin1String("pipe"))) {
+        QFile::remove(grades() + name);
+        QCOMPARE(mkfifo(QFile::encodeName(grades() + name).constData(), 0600), 0);
+    }
     load(QStringLiteral("g6"));
     command(".GradeChange.MasterTemplateFile", QStringLiteral("ok.templ"));
     init();

@@ -117,11 +117,13 @@ int clampSetting(BridgePublication* publication, int low, int high, int inForce)
     // Compared as a number, not cut to an int first: 3e9 would become a negative int and take
     // the lower limit. NaN, an infinity or a text that is no number would have become 0, and a
     // fraction within the range 0 as a text or the next whole number as a real.
+    // A NULL row holds no number: stored as an int, Qt reads it as 0.
     bool ok = false;
-    const double d = value.toDouble(&ok);
+    const double d = value.isNull() ? 0.0 : value.toDouble(&ok);
     int taken = inForce;
     if (!ok || !std::isfinite(d))
-        qCWarning(lcOpcDaClient).noquote() << publication->getName() << "refuses" << value.toString()
+        qCWarning(lcOpcDaClient).noquote() << publication->getName() << "refuses"
+                                           << (value.isNull() ? QStringLiteral("NULL") : value.toString())
                                            << "(not a number);" << inForce << "kept";
     else if (d < low)
         taken = low;

@@ -22,7 +22,7 @@ TOpcConnection::TOpcConnection(PluginInterface* owner, const QString& connection
     : QObject(parent), TOpcStrings(connectionName), plugin(owner)
 {
     opcTrace("tarl::TOpcConnection::TOpcConnection", logPrefix + QStringLiteral("constructing.."));
-    reconnectDelayPub = makeOpcPublication(plugin, QStringLiteral(".OpcReconnectDelay"), {30000},
+    reconnectDelayPub = makeOpcPublication(plugin, QStringLiteral(".OpcReconnectDelay"), {DefaultReconnectDelayMs},
                                            QStringLiteral("OPC reconnect delay [ms]"), name, true, 1, 1);
     hostName = makeOpcPublication(plugin, QStringLiteral(".OpcHostName"), {QStringLiteral("localhost")},
                                   QStringLiteral("host name of the location of the OPC server"), name, true, 1, 1);
@@ -33,18 +33,19 @@ TOpcConnection::TOpcConnection(PluginInterface* owner, const QString& connection
                                              QStringLiteral("number of item patterns"), name, true, 1, 1);
     nbrItemPatterns = clampSetting(itemPatternCountPub, 1, MaxItemPatterns, nbrItemPatterns);
     // The two switches take a change only as a switch: Qt reads every text but "false" and "0"
-    // ("off", "no") and NaN as on, and the refused text would stand in the publication.
+    // ("off", "no") and NaN as on, and the refused text would stand in the publication. A NULL
+    // row holds no switch, also when the store recorded it as a bool, which Qt reads as off.
     patternMatchingPub = makeOpcTypedSetting(plugin, QStringLiteral(".OpcPatternMatching"), {true},
                                              QStringLiteral("pattern matching enabled"), name);
     QVariant v;
     patternMatchingPub->RequestData(v, 0);
     const QVariant stored = v;
-    if (ConvertWithoutLoss(v, QMetaType::Bool)) {
+    if (!stored.isNull() && ConvertWithoutLoss(v, QMetaType::Bool)) {
         patternMatching = v.toBool();
     } else {
         qCWarning(lcOpcDaClient).noquote()
             << logPrefix + QStringLiteral("pattern matching %1 refused (not true, false, 1 or 0); it stays on")
-                               .arg(stored.toString());
+                               .arg(stored.isNull() ? QStringLiteral("NULL") : stored.toString());
         keepInForce(patternMatchingPub, QVariant(patternMatching));
     }
     TarnVArray patterns = filledArray(nbrItemPatterns, QString());
@@ -100,12 +101,14 @@ void TOpcConnection::UpdateEnableConnection(TarnVArray values, int index, QVaria
                                  .arg(values.value(0).toString()));
     if (index != 0 || values.size() != 1)
         return;
-    // As a bool, Qt reads NaN and any text but "false" and "0" ("off", "no") as true.
+    // As a bool, Qt reads NaN and any text but "false" and "0" ("off", "no") as true, and a NULL
+    // stored as a bool as false: the connection would never be made again.
     QVariant on = values[0];
-    if (!ConvertWithoutLoss(on, QMetaType::Bool)) {
+    if (on.isNull() || !ConvertWithoutLoss(on, QMetaType::Bool)) {
         qCWarning(lcOpcDaClient).noquote() << logPrefix + QStringLiteral("enable switch %1 refused (not true, false, 1 "
                                                                          "or 0); the connection stays %2")
-                                                              .arg(values[0].toString(),
+                                                              .arg(values[0].isNull() ? QStringLiteral("NULL")
+                                                                                      : values[0].toString(),
                                                                    enabled ? QStringLiteral("enabled")
                                                                            : QStringLiteral("disabled"));
         keepInForce(enableConnection, QVariant(enabled));
@@ -143,7 +146,9 @@ void TOpcConnection::ReconnectTimerTriggered()
     } else if (enabled) {
         Connect();
     }
-    reconnectDelayMs = clampSetting(reconnectDelayPub, 0, MaxReconnectDelayMs, reconnectDelayMs);
+    reconnectDelayMs = clampSetting(reconnectDelayPub, 0, MaxReconnectDelayMs,
+                                    reconnectDelayRead ? reconnectDelayMs : DefaultReconnectDelayMs);
+    reconnectDelayRead = true;
     if (reconnectTimer)
         reconnectTimer->start(reconnectPeriod());
 }

@@ -30,6 +30,7 @@ class TOpcConnection : public QObject, public TOpcStrings {
 public:
     static constexpr int MaxItemPatterns = 1000;
     static constexpr int MaxReconnectDelayMs = 300000;
+    static constexpr int DefaultReconnectDelayMs = 30000;
     // The reconnect timer never runs faster than this, whatever the delay.
     static constexpr int MinReconnectPeriodMs = 5000;
 
@@ -65,6 +66,9 @@ private:
     QTimer* reconnectTimer = nullptr;
     int groupCounter = 0;
     int reconnectDelayMs = 0;
+    // Until the first tick has read the stored delay, a refused one leaves the default in force,
+    // not the 0 the member holds meanwhile.
+    bool reconnectDelayRead = false;
     QDateTime lastServerTime;
     BridgePublication* reconnectDelayPub = nullptr;
     BridgePublication* hostName = nullptr;

@@ -902,6 +902,55 @@ private slots:
         }
     }
 
+    // A stored value that is no number of its setting (a text, a NULL row, a number beyond a
+    // double) leaves the default in force at the next start and is shown in its place. The delay
+    // is read at the first tick, before which the connection holds 0.
+    void storedSettingsRefused_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("typeName");
+        QTest::addColumn<int>("inForce");
+        const QString delay = QStringLiteral(".Server1.OpcReconnectDelay");
+        const QString loop = QStringLiteral(".System.MessageLoopCycle");
+        QTest::newRow("delay text") << delay << QVariant("soon") << "QString" << 30000;
+        QTest::newRow("delay text beyond double") << delay << QVariant("1e400") << "QString" << 30000;
+        QTest::newRow("delay fraction") << delay << QVariant(2.5) << "double" << 30000;
+        QTest::newRow("delay NULL") << delay << QVariant() << "QString" << 30000;
+        QTest::newRow("delay NULL as int") << delay << QVariant() << "int" << 30000;
+        QTest::newRow("loop NULL as int") << loop << QVariant() << "int" << 100;
+    }
+    void storedSettingsRefused()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, typeName);
+        QFETCH(int, inForce);
+        const QString name = QStringLiteral("opc1") + setting;
+        const QString relative = setting.mid(setting.indexOf(QLatin1Char('.'), 1));
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        const PLUGINID first = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication(name, 30000));
+        h.unload(first);
+        QVERIFY(storeSetting(db, setting.startsWith(QLatin1String(".System")) ? setting : relative, {stored},
+                             typeName));
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        QVERIFY(h.waitForPublication(name, 30000));
+        const auto taken = [&] {
+            int d = -1;
+            runIn(client, [&] {
+                d = setting == QLatin1String(".System.MessageLoopCycle") ? client->messageLoopCycle()
+                                      : client->connections().value(1)->reconnectDelay();
+            });
+            return d;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(taken(), inForce, 30000);
+        QVERIFY2(showsInForce(h, name, QVariant(inForce)), "the refused value stands in the publication");
+        QCOMPARE(taken(), inForce);
+    }
+
     // Two item patterns, pattern matching and the name prefix: which items are selected, whether the
     // server is browsed, and the publications made of them ("name columns").
     void itemSelection_data()
@@ -1267,6 +1316,12 @@ private slots:
         QTest::newRow("enable off requested") << enable << false << QVariant("off") << true;
         QTest::newRow("enable off stored") << enable << true << QVariant("off") << true;
         QTest::newRow("enable 0 requested") << enable << false << QVariant(0) << false;
+        // A NULL row holds no switch, whatever type the store recorded for it: neither pattern
+        // matching nor the connection is turned off by it.
+        QTest::newRow("matching NULL stored") << matching << true << QVariant() << true;
+        QTest::newRow("matching NULL stored, as bool") << matching << true << QVariant() << true;
+        QTest::newRow("enable NULL stored") << enable << true << QVariant() << true;
+        QTest::newRow("enable NULL stored, as bool") << enable << true << QVariant() << true;
     }
     void connectionSwitchesTakenInTheirType()
     {
@@ -1287,8 +1342,11 @@ private slots:
             QVERIFY(waitForSetting(h, delay, 12345));
         }
         h.unload(id);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        const QString typeName = tag.endsWith(QLatin1String(", as bool")) ? QStringLiteral("bool")
+                                                                          : QStringLiteral("QString");
         if (stored)
-            QVERIFY(storeSetting(db, setting, {value}, QStringLiteral("QString")));
+            QVERIFY(storeSetting(db, setting, {value}, typeName));
         // The next start reads the switch from its stored row.
         auto* client = new OpcDAClient;
         h.registerPlugin(client, "opc1", db);
