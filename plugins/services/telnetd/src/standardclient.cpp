@@ -393,8 +393,9 @@ void StandardClient::slot_UserAllUpdates(const QString& publicationName, const T
     // The type was that of the publication gone; one made again under the name may hold another.
     if (holder && values.isEmpty() && updateSource.toString() == QLatin1String("Publication Down"))
         holder->seenType = QMetaType::UnknownType;
-    if (holder && holder->seenType == QMetaType::UnknownType && !values.isEmpty() &&
-        !Publication::IsPlaceholder(values))
+    // The values of the latest update, not the first ever seen: a publication without a declared
+    // type may hold a whole number first and fractions later.
+    if (holder && !values.isEmpty() && values.at(0).isValid() && !Publication::IsPlaceholder(values))
         holder->seenType = values.at(0).userType();
     send(TelnetCommandReader::updateLine(updateSource, publicationName, index, values));
 }

@@ -17,7 +17,7 @@ public:
     Subscription* streaming() const { return stream; }
     StaticSubscription* kept() const { return keep; }
 
-    // The type of the values a streaming subscription has seen (not of the placeholder a
+    // The type of the values a streaming subscription saw last (not of the placeholder a
     // publication without values sends); QMetaType::UnknownType until then.
     int seenType = 0;
 

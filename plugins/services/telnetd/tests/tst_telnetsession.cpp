@@ -547,6 +547,29 @@ private slots:
         QCOMPARE(arrived.value(0).userType(), int(QMetaType::Int));
     }
 
+    // A publication without a declared type whose first value was a whole number and whose
+    // values are fractions now: a session's writes take the type of the values held now.
+    void streamingWritesTakeTheTypeHeldNow()
+    {
+        const QString name = QStringLiteral("fix.Untyped");
+        Publication* p = nullptr;
+        const auto cleanup = qScopeGuard([&] { runIn(fixture, [&] { delete p; }); });
+        runIn(fixture, [&] { p = new Publication(fixture, name, UserDataProperty("untyped", 1, 1, QVariant::Invalid)); });
+        Terminal t(port);
+        t.untilPrompt();
+        t.send("sb " + name.toUtf8());
+        // Joined: the publication without values has sent its placeholder.
+        QVERIFY(t.waitFor(name.toUtf8() + "[0] Name present only"));
+        runIn(fixture, [&] { p->Update(QVariant(0), 0, QVariant("publisher")); });
+        QVERIFY(t.waitFor(name.toUtf8() + "[0] 0"));
+        runIn(fixture, [&] { p->Update(QVariant(2.5), 0, QVariant("publisher")); });
+        QVERIFY(t.waitFor(name.toUtf8() + "[0] 2.5"));
+        QCOMPARE(t.command("up " + name.toUtf8() + " 0 7.5"), Prompt);
+        const TarnVArray arrived = h->waitForValue(
+            name, [](const TarnVArray& v, int) { return !v.isEmpty() && v.at(0) == QVariant(7.5); });
+        QCOMPARE(arrived.value(0).userType(), int(QMetaType::Double));
+    }
+
     void publishRefused_data()
     {
         QTest::addColumn<QByteArray>("argument");
