@@ -32,6 +32,21 @@ class TestE4200Aqua : public QObject {
         Fixture::inThread(d, [d] { d->timeoutSlowCycleTimer(); });
     }
     static uint32_t outputs(int slot = 1) { return Simulator::digitalOutputs(rackOne(), slot); }
+    // A driver of two zones at 100 % and 20 %, a 30 s slow cycle and a 20 s poll cycle, loaded on
+    // outputs that already show those setpoints, after its first poll cycle.
+    E4200Aqua* loadTwoZonesInStep(const QString& prefix)
+    {
+        Simulator::addRack(rackOne(), {DO8});
+        const QString instance = fx->nextInstance(prefix);
+        fx->store(instance, {{QStringLiteral(".System.SlowCycleOrBreakDelay"), 1, 1, {30000}},
+                             {QStringLiteral(".System.PollCycleTime"), 1, 1, {20000}},
+                             {QStringLiteral(".Actuator.Setpoints"), 1, 2, {100.0, 20.0}}});
+        // 100 % is step 15 (1111), 20 % step 3 (0011).
+        Simulator::setDigitalOutputs(rackOne(), 1, 0x3F);
+        E4200Aqua* d = fx->load<E4200Aqua>(instance);
+        cycle(d);
+        return d;
+    }
 
 private slots:
     void initTestCase()
@@ -325,18 +340,10 @@ void TestE4200Aqua::emptyValuesRefused()
 {
     QFETCH(QString, setting);
     QFETCH(QString, refusal);
-    Simulator::addRack(rackOne(), {DO8});
-    const QString instance = fx->nextInstance(QStringLiteral("empty"));
-    fx->store(instance, {{QStringLiteral(".System.SlowCycleOrBreakDelay"), 1, 1, {30000}},
-                         {QStringLiteral(".System.PollCycleTime"), 1, 1, {20000}},
-                         {QStringLiteral(".Actuator.Setpoints"), 1, 2, {100.0, 20.0}}});
-    // 100 % is step 15 (1111), 20 % step 3 (0011): the outputs as found match the setpoints.
-    Simulator::setDigitalOutputs(rackOne(), 1, 0x3F);
-    E4200Aqua* d = fx->load<E4200Aqua>(instance);
-    cycle(d);
+    E4200Aqua* d = loadTwoZonesInStep(QStringLiteral("empty"));
     Simulator::clearWriteLog();
 
-    const QString name = instance + setting;
+    const QString name = d->GetPluginInstanceName() + setting;
     const QVariant empty(setting.endsWith(QLatin1String("Setpoints")) ? QVariant::Double : QVariant::Int);
     QVERIFY(empty.isNull());
     QVERIFY(fx->platform().requestUpdate(name, TarnVArray{empty}, 0));
@@ -421,7 +428,7 @@ void TestE4200Aqua::loadOnlySettingsKeepTheirStoredValue()
     auto* d = new E4200Aqua;
     d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
     const tarl::PLUGINID id = fx->platform().registerPlugin(d, instance, fx->databaseOf(instance));
-    const QString name = instance + setting;
+    const QString name = d->GetPluginInstanceName() + setting;
     const TarnVArray before = Fixture::values(d, name);
     fx->platform().requestUpdate(name, TarnVArray{requested}, 0);
     // A later request, carried out after the first one.
@@ -518,15 +525,7 @@ void TestE4200Aqua::slowCycleStoppedGivesBackTheSetpoints()
 {
     QFETCH(int, expiries);
     QFETCH(uint, slowPattern);
-    Simulator::addRack(rackOne(), {DO8});
-    const QString instance = fx->nextInstance(QStringLiteral("slowoff"));
-    fx->store(instance, {{QStringLiteral(".System.SlowCycleOrBreakDelay"), 1, 1, {30000}},
-                         {QStringLiteral(".System.PollCycleTime"), 1, 1, {20000}},
-                         {QStringLiteral(".Actuator.Setpoints"), 1, 2, {100.0, 20.0}}});
-    // 100 % is step 15 (1111), 20 % step 3 (0011): the outputs as found match the setpoints.
-    Simulator::setDigitalOutputs(rackOne(), 1, 0x3F);
-    E4200Aqua* d = fx->load<E4200Aqua>(instance);
-    cycle(d);
+    E4200Aqua* d = loadTwoZonesInStep(QStringLiteral("slowoff"));
     for (int i = 0; i < expiries; ++i)
         slow(d);
     QCOMPARE(outputs(), slowPattern);

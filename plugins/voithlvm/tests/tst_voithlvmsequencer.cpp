@@ -52,6 +52,22 @@ QStringList trimmed(const QStringList& lines)
     return out;
 }
 
+// A firmware image of 0x900 bytes: past the 2 KB boundary at which a download waits for the
+// blocks the ring returns.
+QByteArray firmwareImage()
+{
+    QByteArray image;
+    for (int i = 0; i < 0x900; ++i)
+        image += char(i * 7 + 3);
+    return image;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 QString zoneValue(VoithLvm* plugin, const QString& relative, int zone)
 {
     return valuesOf(plugin, relative).section(QLatin1Char(','), zone - 1, zone - 1);
@@ -475,14 +491,8 @@ void TestVoithLvmSequencer::downloadLongerThanTheLinkTimeout()
     LinkedRing s;
     LvmRing& ring = s.ring;
     PlatformHarness& h = s.h;
-    QByteArray image;
-    for (int i = 0; i < 0x900; ++i)
-        image += char(i * 7 + 3);
-    {
-        QFile f(h.tempPath() + QStringLiteral("/fw.bin"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(image);
-    }
+    const QByteArray image = firmwareImage();
+    QVERIFY(writeFile(h.tempPath() + QStringLiteral("/fw.bin"), image));
     if (!s.up({}, true))
         return;
     TraceCapture::clear();
@@ -503,14 +513,8 @@ void TestVoithLvmSequencer::initializeDuringADownload()
     LinkedRing s;
     LvmRing& ring = s.ring;
     PlatformHarness& h = s.h;
-    QByteArray image;
-    for (int i = 0; i < 0x900; ++i)
-        image += char(i * 7 + 3);
-    {
-        QFile f(h.tempPath() + QStringLiteral("/fw.bin"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(image);
-    }
+    const QByteArray image = firmwareImage();
+    QVERIFY(writeFile(h.tempPath() + QStringLiteral("/fw.bin"), image));
     if (!s.up({}, true))
         return;
     TraceCapture::clear();
@@ -839,11 +843,8 @@ void TestVoithLvmSequencer::settingsChangedDuringADownload()
         image += char(i * 13 + 5);
         image2 += char(i * 3 + 1);
     }
-    for (const auto& file : {qMakePair(QStringLiteral("/fw.bin"), image), qMakePair(QStringLiteral("/fw2.bin"), image2)}) {
-        QFile f(h.tempPath() + file.first);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(file.second);
-    }
+    for (const auto& file : {qMakePair(QStringLiteral("/fw.bin"), image), qMakePair(QStringLiteral("/fw2.bin"), image2)})
+        QVERIFY(writeFile(h.tempPath() + file.first, file.second));
     if (!s.up({}, true))
         return;
     VoithLvm* plugin = s.plugin;
