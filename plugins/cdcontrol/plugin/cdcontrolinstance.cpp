@@ -305,10 +305,11 @@ void CdControlInstance::CreateFirstSettings()
         publication->setRequestsOfWholeNumbersOnly(true);
         QVariant held;
         publication->RequestData(held, 0);
-        bool ok = false;
-        int value = held.toInt(&ok);
-        // A stored text that was no number comes back as a null, which would read as 0.
-        const bool corrected = held.isNull() || !ok || value < ranges[i].minimum || value > ranges[i].maximum;
+        int value = 0;
+        // A stored text that was no number comes back as a null, which would read as 0; a stored
+        // fraction names no count, type or mode, and Qt would round it onto a neighbour.
+        const bool ok = binding::toInt(held, value);
+        const bool corrected = !ok || value < ranges[i].minimum || value > ranges[i].maximum;
         if (corrected)
             value = ranges[i].replacement;
         *engineValues[i] = value;

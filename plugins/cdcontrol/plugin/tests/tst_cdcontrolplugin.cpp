@@ -870,7 +870,7 @@ void TestCdControlPlugin::storedFirstSettingBeyondInt_data()
     QTest::addColumn<QString>("sizedBy");
     QTest::addColumn<int>("size");
     // Qt keeps the low bits of a number beyond int (2^32 + 5 reads as 5, a dilution head box),
-    // reporting success.
+    // reporting success. The stored text is what follows SET I0 = .
     QTest::newRow("actuator type beyond int") << "_CdControl_ActuatorType" << ".CdControl.ActuatorType"
                                               << "4294967301" << 4 << QString() << 0;
     QTest::newRow("control mode beyond int") << "_CdControl_ControlMode" << ".CdControl.ControlMode"
@@ -878,10 +878,27 @@ void TestCdControlPlugin::storedFirstSettingBeyondInt_data()
     QTest::newRow("zones beyond int") << "_NbrZones" << ".NbrZones" << "4294967320" << 10
                                       << ".Actuator.Setpoint.Array" << 10;
     QTest::newRow("zones whole") << "_NbrZones" << ".NbrZones" << "24" << 24 << ".Actuator.Setpoint.Array" << 24;
+    // Stored as reals by another tool (its datatype says double): a fraction names no count, type
+    // or mode, and Qt would round it onto a neighbour (23.7 zones as 24, the type 2.5 as 3).
+    QTest::newRow("zones real fraction") << "_NbrZones" << ".NbrZones" << "23.7, datatype = 'double'" << 10
+                                         << ".Actuator.Setpoint.Array" << 10;
+    QTest::newRow("actuator type real fraction") << "_CdControl_ActuatorType" << ".CdControl.ActuatorType"
+                                                 << "2.5, datatype = 'double'" << 4 << QString() << 0;
+    QTest::newRow("grade entries real fraction") << "_NbrGradeEntries" << ".NbrGradeEntries"
+                                                 << "2.5, datatype = 'double'" << 1 << ".Grade.CodeTable" << 1;
+    QTest::newRow("zones real whole") << "_NbrZones" << ".NbrZones" << "24.0, datatype = 'double'" << 24
+                                      << ".Actuator.Setpoint.Array" << 24;
+    QTest::newRow("control mode real inf") << "_CdControl_ControlMode" << ".CdControl.ControlMode"
+                                           << "1e400, datatype = 'double'" << 0 << QString() << 0;
+    QTest::newRow("actuator type null") << "_CdControl_ActuatorType" << ".CdControl.ActuatorType" << "NULL" << 4
+                                        << QString() << 0;
+    QTest::newRow("control mode text inf") << "_CdControl_ControlMode" << ".CdControl.ControlMode" << "'1e400'"
+                                           << 0 << QString() << 0;
 }
 
-// A first setting stored as a number beyond int (written by another tool or by hand) is outside
-// its range: the replacement is taken and shown, not the type or count of its low bits.
+// A first setting stored as a number beyond int or as a fraction (written by another tool or by
+// hand) is outside its range: the replacement is taken and shown, not the type or count of its
+// low bits or of a neighbour.
 void TestCdControlPlugin::storedFirstSettingBeyondInt()
 {
     QFETCH(QString, table);
