@@ -54,6 +54,8 @@ private slots:
     void boundToTheCdControl();
     void languageChangeWhileBound_data();
     void languageChangeWhileBound();
+    void languageChangeWithTheTableInAnotherShape_data();
+    void languageChangeWithTheTableInAnotherShape();
 
 private:
     GuiHarness* gui = nullptr;
@@ -282,6 +284,48 @@ void TestGenericGuiForm::languageChangeWhileBound()
     // Reading the values in the publisher's thread lets every request sent before reach it.
     QCOMPARE(fake->stored(instance + QStringLiteral(".NotYetAssigned")), stored);
     QVERIFY(fake->requests().isEmpty());
+    w->close();
+}
+
+void TestGenericGuiForm::languageChangeWithTheTableInAnotherShape_data()
+{
+    QTest::addColumn<int>("values");
+    // A statistics publication shorter than the form's row labels.
+    QTest::newRow("one value") << 1;
+    QTest::newRow("no value") << 0;
+}
+
+void TestGenericGuiForm::languageChangeWithTheTableInAnotherShape()
+{
+    QFETCH(int, values);
+    static int windows = 0;
+    const QString instance = QStringLiteral("shape%1").arg(++windows);
+    QWidget* w = gui->openWindow(QStringLiteral("genericgui"), instance);
+    QVERIFY(w);
+    tarl::test::FakeEntry entry;
+    entry.name = QStringLiteral(".MappedProfile.Stats");
+    entry.type = QVariant::Double;
+    entry.columns = values;
+    for (int i = 0; i < values; ++i)
+        entry.values.append(7.5 + i);
+    gui->startFakePublisher(instance, {entry});
+    auto* table = w->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedProfileStats"));
+    QVERIFY(table);
+    QTRY_VERIFY_WITH_TIMEOUT(table->toolTip().contains(instance + QStringLiteral(".MappedProfile.Stats")) &&
+                                 !table->toolTip().contains(QStringLiteral("requesting")),
+                             30000);
+    if (values > 0)
+        QTRY_VERIFY_WITH_TIMEOUT(table->item(0, 0) && table->item(0, 0)->text().toDouble() == 7.5, 30000);
+    const int rows = table->rowCount();
+    const int columns = table->columnCount();
+
+    gui->changeLanguage(QStringLiteral("de"));
+    gui->changeLanguage(QStringLiteral("en"));
+
+    QCOMPARE(table->rowCount(), rows);
+    QCOMPARE(table->columnCount(), columns);
+    if (values > 0)
+        QCOMPARE(table->item(0, 0)->text().toDouble(), 7.5);
     w->close();
 }
 
