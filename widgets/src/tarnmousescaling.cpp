@@ -106,8 +106,13 @@ void TarnMouseScaling::moveX(Qt::MouseButtons buttons, const QPoint& pos)
         xScaleMove(delta, xDrag.startPercent);
         l = TarnPlotMath::xMove(xDrag.startMin, xDrag.startMax, delta, elementCount);
     }
-    xDrag.newMin = l.min;
-    xDrag.newMax = l.max;
+    // A range narrower than half an element is no whole element wide, and moved by whole
+    // elements both limits meet: the plot cannot divide an axis of no width (it shows 0 to 0),
+    // so the last limits stay.
+    if (l.max != l.min) {
+        xDrag.newMin = l.min;
+        xDrag.newMax = l.max;
+    }
     xScaleChange(xDrag.newMin, xDrag.newMax);
 }
 

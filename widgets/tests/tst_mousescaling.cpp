@@ -73,6 +73,8 @@ private slots:
     void zoomBeyondWhatAScaleSpansKeepsTheLastLimits();
     void zoomNarrowerThanADoubleTellsApartKeepsTheLastLimits_data();
     void zoomNarrowerThanADoubleTellsApartKeepsTheLastLimits();
+    void xMoveOfARangeNarrowerThanAnElementKeepsTheLastLimits_data();
+    void xMoveOfARangeNarrowerThanAnElementKeepsTheLastLimits();
 
 private:
     QPoint onAxis(int axis, int percentAlong) const;
@@ -343,6 +345,39 @@ void TestMouseScaling::zoomNarrowerThanADoubleTellsApartKeepsTheLastLimits()
              qPrintable(QStringLiteral("%1 .. %2").arg(r.last.min, 0, 'f', 1).arg(r.last.max, 0, 'f', 1)));
     QCOMPARE(r.last.min, narrowed.min);
     QCOMPARE(r.last.max, narrowed.max);
+}
+
+void TestMouseScaling::xMoveOfARangeNarrowerThanAnElementKeepsTheLastLimits_data()
+{
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("inside an element, dragged left") << 3.2 << 3.6 << 30;
+    QTest::newRow("inside an element, dragged right") << 3.2 << 3.6 << 70;
+    QTest::newRow("at the first element") << 0.5 << 0.9 << 80;
+    QTest::newRow("just under half an element") << 6.0 << 6.49 << 20;
+}
+
+// An x range narrower than half an element (set in the form, typed into the view settings or
+// zoomed with the rubber band) is no whole element wide: moved as whole elements both limits
+// would meet, and the plot could not divide an axis of no width (drawn as 0 to 0). The last
+// limits stay.
+void TestMouseScaling::xMoveOfARangeNarrowerThanAnElementKeepsTheLastLimits()
+{
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(int, percent);
+    Recorder r;
+    QMouseEvent p = press(onAxis(QwtPlot::xBottom, 50), Qt::LeftButton);
+    r.initMouseScaling(plot, &p, 10, min, max, 0, 100, 0, 10);
+    QMouseEvent m = move(onAxis(QwtPlot::xBottom, percent), Qt::LeftButton);
+    r.moveMouseScaling(&m);
+    QVERIFY(r.xDragState().lastDelta != 0);
+    QVERIFY2(!r.calls.isEmpty() && r.calls.last() == QLatin1String("xChange"), qPrintable(r.calls.join(',')));
+    QVERIFY2(r.last.min < r.last.max,
+             qPrintable(QStringLiteral("%1 .. %2").arg(r.last.min).arg(r.last.max)));
+    QCOMPARE(r.last.min, min);
+    QCOMPARE(r.last.max, max);
 }
 
 QTEST_MAIN(TestMouseScaling)
