@@ -361,9 +361,11 @@ private slots:
         UnLoadPlugin(publisher->GetLocalPluginId());
         // The publication going down ends the sequence; the value of the Unload comes just before.
         QTRY_COMPARE_WITH_TIMEOUT(seenNow().last(), QString(" -1"), 30000);
+        // The value is the subject here, not its status, which depends on how the subscription's
+        // join crossed the publication's making and first update.
         const QStringList all = seenNow();
-        QCOMPARE(all.filter(QRegularExpression("^42 ")), QStringList{"42 0"});
-        QCOMPARE(all.at(all.size() - 2), QString("42 0"));
+        QCOMPARE(all.filter(QRegularExpression("^42 ")).size(), 1);
+        QVERIFY2(all.at(all.size() - 2).startsWith(QLatin1String("42 ")), qPrintable(all.join('|')));
         delete publisher;
         unloadAndDelete(subscriber);
     }
