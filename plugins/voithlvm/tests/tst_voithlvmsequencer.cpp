@@ -111,6 +111,41 @@ struct LinkedRing {
     tarl::PLUGINID id = -1;
 };
 
+
+// A ring of ten actuators and the link "S" whose setting is linked by an installer to
+// "machine.Value", a source publishing first; up() loads both and waits for the configured ring.
+struct LinkedToMachine {
+    LinkedToMachine(const QString& setting, int type, const QVariant& first)
+        : setting(setting), type(type), first(first)
+    {
+    }
+    // False (the test has failed) when the ring does not start or the link is not ready in time.
+    bool up()
+    {
+        [&] {
+            QVERIFY(ring.start());
+            const QString db = h.tempPath() + QStringLiteral("/s.voithlvm.db");
+            loadWithStored(h, QStringLiteral("S"), db, {linkTo(ring.port())}, &id);
+            h.unload(id);
+            QVERIFY(tarl::test::linkRow(db, setting, QStringLiteral("machine.Value")));
+            machine = tarl::test::startLinkSource(h, QStringLiteral("machine"), type, first, &machineId);
+            plugin = loadLink(h, QStringLiteral("S"), db, &id);
+            QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+        }();
+        return !QTest::currentTestFailed();
+    }
+
+    QString setting;
+    int type;
+    QVariant first;
+    LvmRing ring{10};
+    PlatformHarness h;
+    VoithLvm* plugin = nullptr;
+    tarl::test::FakePublisher* machine = nullptr;
+    tarl::PLUGINID id = -1;
+    tarl::PLUGINID machineId = -1;
+};
+
 } // namespace
 
 class TestVoithLvmSequencer : public QObject {
@@ -533,18 +568,15 @@ void TestVoithLvmSequencer::initializeDuringADownload()
 // hand that on into the source.
 void TestVoithLvmSequencer::linkedSetpointLeftToItsSource()
 {
-    LvmRing ring(10);
-    QVERIFY(ring.start());
-    PlatformHarness h;
-    const QString db = h.tempPath() + QStringLiteral("/s.voithlvm.db");
-    tarl::PLUGINID id = -1;
-    loadWithStored(h, QStringLiteral("S"), db, {linkTo(ring.port())}, &id);
-    h.unload(id);
-    QVERIFY(tarl::test::linkRow(db, QStringLiteral(".Set.Position"), QStringLiteral("machine.Value")));
-    tarl::PLUGINID machineId = -1;
-    auto* machine = tarl::test::startLinkSource(h, QStringLiteral("machine"), int(QVariant::Double), QVariant(30.0), &machineId);
-    VoithLvm* plugin = loadLink(h, QStringLiteral("S"), db, &id);
-    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    LinkedToMachine l(QStringLiteral(".Set.Position"), int(QVariant::Double), QVariant(30.0));
+    if (!l.up())
+        return;
+    LvmRing& ring = l.ring;
+    PlatformHarness& h = l.h;
+    VoithLvm* plugin = l.plugin;
+    tarl::test::FakePublisher* machine = l.machine;
+    const tarl::PLUGINID id = l.id;
+    const tarl::PLUGINID machineId = l.machineId;
     const int polls = ring.frameLog.count(QStringLiteral("04 S ?       "));
     QTRY_VERIFY_WITH_TIMEOUT(ring.frameLog.count(QStringLiteral("04 S ?       ")) >= polls + 2, MoveMs);
     const QString written = tarl::test::writtenIntoSource(plugin, machine, QVariant(30.0));
@@ -563,18 +595,15 @@ void TestVoithLvmSequencer::linkedSetpointLeftToItsSource()
 // numbers read from the ring are not handed on into it.
 void TestVoithLvmSequencer::linkedSerialNumbersLeftToTheirSource()
 {
-    LvmRing ring(10);
-    QVERIFY(ring.start());
-    PlatformHarness h;
-    const QString db = h.tempPath() + QStringLiteral("/s.voithlvm.db");
-    tarl::PLUGINID id = -1;
-    loadWithStored(h, QStringLiteral("S"), db, {linkTo(ring.port())}, &id);
-    h.unload(id);
-    QVERIFY(tarl::test::linkRow(db, QStringLiteral(".Set.SerialNumber"), QStringLiteral("machine.Value")));
-    tarl::PLUGINID machineId = -1;
-    auto* machine = tarl::test::startLinkSource(h, QStringLiteral("machine"), int(QVariant::Int), QVariant(777), &machineId);
-    VoithLvm* plugin = loadLink(h, QStringLiteral("S"), db, &id);
-    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    LinkedToMachine l(QStringLiteral(".Set.SerialNumber"), int(QVariant::Int), QVariant(777));
+    if (!l.up())
+        return;
+    LvmRing& ring = l.ring;
+    PlatformHarness& h = l.h;
+    VoithLvm* plugin = l.plugin;
+    tarl::test::FakePublisher* machine = l.machine;
+    const tarl::PLUGINID id = l.id;
+    const tarl::PLUGINID machineId = l.machineId;
     // The serial numbers of all zones have been read.
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.SerialNumber", 10), QStringLiteral("4106"), MoveMs);
     const QString written = tarl::test::writtenIntoSource(plugin, machine, QVariant(777));
