@@ -598,7 +598,6 @@ void TestVoithLvmSequencer::linkedSerialNumbersLeftToTheirSource()
     LinkedToMachine l(QStringLiteral(".Set.SerialNumber"), int(QVariant::Int), QVariant(777));
     if (!l.up())
         return;
-    LvmRing& ring = l.ring;
     PlatformHarness& h = l.h;
     VoithLvm* plugin = l.plugin;
     tarl::test::FakePublisher* machine = l.machine;
