@@ -157,8 +157,13 @@ void TarnAnalogPlotWidget::updateCurve(Node* node, const TarnVArray& values, int
         node->setRawSamples(node->xValues.constData(), node->yValues.constData(), node->xValues.size());
     else
         node->setRawSamples(node->finiteX.constData(), node->finiteY.constData(), node->finiteX.size());
-    if (node->xValues.isEmpty() || lo > hi)
+    // A curve that holds no number any more (its values now NaN, or texts) takes no part in
+    // the automatic scaling, as before its first values: the range of the numbers it held
+    // would otherwise go on squeezing the other curves.
+    if (node->xValues.isEmpty() || lo > hi) {
+        node->bounds = QRectF(0.0, 0.0, -1.0, -1.0);
         return;
+    }
     // A spread near what a double holds would overflow the scale engine, which then gives an
     // axis from 0 to 0 on which nothing shows: the scale is kept within a quarter of the
     // largest double on each side, and values beyond run off the edge of the canvas.
