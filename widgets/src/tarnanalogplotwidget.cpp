@@ -8,6 +8,7 @@
 #include <qwt_scale_draw.h>
 #include <qwt_scale_widget.h>
 #include <qwt_symbol.h>
+#include <qwt_text.h>
 
 #include <cmath>
 #include <limits>
@@ -21,7 +22,10 @@ const char DemoCurve[] = "TarnAnalogPlot";
 constexpr double MaxSpread = std::numeric_limits<double>::max() / 2;
 } // namespace
 
-TarnAnalogPlotWidget::Node::Node(const QString& title) : QwtPlotCurve(title) {}
+// The title is a publication name, which other plug-ins and peers choose: shown as the text it
+// is. Read as markup, a name holding <img src=...> would make the legend load the file it names
+// (a device such as /dev/zero without end).
+TarnAnalogPlotWidget::Node::Node(const QString& title) : QwtPlotCurve(QwtText(title, QwtText::PlainText)) {}
 
 QRectF TarnAnalogPlotWidget::Node::boundingRect() const
 {

@@ -7,6 +7,7 @@
 #include "widgetfixture.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -63,6 +64,8 @@ private slots:
     void spreadBeyondADouble();
     void curveWithoutNumbersLeavesTheScale_data();
     void curveWithoutNumbersLeavesTheScale();
+    void namesInTheLegendAreText_data();
+    void namesInTheLegendAreText();
 
 private:
     QString publishProfile(const QVariantList& values);
@@ -781,6 +784,42 @@ void TestAnalogPlot::curveWithoutNumbersLeavesTheScale()
     QCOMPARE(plot.curve(p)->boundingRect(), QRectF(1.0, 50.0, 2.0, 0.0));
     plot.replot();
     QVERIFY(plot.maximumY() >= 50.0);
+}
+
+void TestAnalogPlot::namesInTheLegendAreText_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::newRow("image") << QStringLiteral("<img src=\"%1\">");
+    QTest::newRow("image among text") << QStringLiteral("<b>x</b><img src='%1'/>");
+}
+
+// A publication name is chosen by another plug-in or a peer: the legend shows it as the text it
+// is, and never loads a file that a tag in it names.
+void TestAnalogPlot::namesInTheLegendAreText()
+{
+    QFETCH(QString, tag);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QColor marker(12, 200, 34);
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(marker);
+    const QString file = dir.filePath(QStringLiteral("marker.png"));
+    QVERIFY(picture.save(file));
+    const QString p = QStringLiteral("wpub.Tagged%1").arg(++publications) + tag.arg(file);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("profile"), 3, 1, QVariant::Double), {1.0, 2.0, 3.0});
+    TarnAnalogPlotWidget plot;
+    plot.resize(500, 300);
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    QVERIFY(plot.curve(p));
+    QCOMPARE(plot.curve(p)->title().text(), p);
+    const QImage shown = plot.grab().toImage();
+    int markerPixels = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixelColor(x, y) == marker)
+                ++markerPixels;
+    QCOMPARE(markerPixels, 0);
 }
 
 QTEST_MAIN(TestAnalogPlot)
