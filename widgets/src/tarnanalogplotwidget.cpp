@@ -8,6 +8,7 @@
 #include <qwt_scale_draw.h>
 #include <qwt_scale_widget.h>
 #include <qwt_symbol.h>
+#include <qwt_text.h>
 
 #include <cmath>
 #include <limits>
@@ -21,7 +22,10 @@ const char DemoCurve[] = "TarnAnalogPlot";
 constexpr double MaxSpread = std::numeric_limits<double>::max() / 2;
 } // namespace
 
-TarnAnalogPlotWidget::Node::Node(const QString& title) : QwtPlotCurve(title) {}
+// The title is a publication name, which other plug-ins and peers choose: shown as the text it
+// is. Read as markup, a name holding <img src=...> would make the legend load the file it names
+// (a device such as /dev/zero without end).
+TarnAnalogPlotWidget::Node::Node(const QString& title) : QwtPlotCurve(QwtText(title, QwtText::PlainText)) {}
 
 QRectF TarnAnalogPlotWidget::Node::boundingRect() const
 {
@@ -157,8 +161,13 @@ void TarnAnalogPlotWidget::updateCurve(Node* node, const TarnVArray& values, int
         node->setRawSamples(node->xValues.constData(), node->yValues.constData(), node->xValues.size());
     else
         node->setRawSamples(node->finiteX.constData(), node->finiteY.constData(), node->finiteX.size());
-    if (node->xValues.isEmpty() || lo > hi)
+    // A curve that holds no number any more (its values now NaN, or texts) takes no part in
+    // the automatic scaling, as before its first values: the range of the numbers it held
+    // would otherwise go on squeezing the other curves.
+    if (node->xValues.isEmpty() || lo > hi) {
+        node->bounds = QRectF(0.0, 0.0, -1.0, -1.0);
         return;
+    }
     // A spread near what a double holds would overflow the scale engine, which then gives an
     // axis from 0 to 0 on which nothing shows: the scale is kept within a quarter of the
     // largest double on each side, and values beyond run off the edge of the canvas.

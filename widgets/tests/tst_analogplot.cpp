@@ -7,6 +7,7 @@
 #include "widgetfixture.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -61,6 +62,10 @@ private slots:
     void valuesThatAreNoNumberAreNotDrawn();
     void spreadBeyondADouble_data();
     void spreadBeyondADouble();
+    void curveWithoutNumbersLeavesTheScale_data();
+    void curveWithoutNumbersLeavesTheScale();
+    void namesInTheLegendAreText_data();
+    void namesInTheLegendAreText();
 
 private:
     QString publishProfile(const QVariantList& values);
@@ -740,6 +745,81 @@ void TestAnalogPlot::spreadBeyondADouble()
         for (int x = 0; x < canvas.width() && !coloured; ++x)
             coloured = canvas.pixelColor(x, y) == plot.color();
     QVERIFY(coloured);
+}
+
+void TestAnalogPlot::curveWithoutNumbersLeavesTheScale_data()
+{
+    QTest::addColumn<QVariantList>("values");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("NaN") << QVariantList{nan, nan, nan};
+    QTest::newRow("infinities") << QVariantList{inf, -inf, inf};
+    QTest::newRow("empty values") << QVariantList{QVariant(), QVariant(), QVariant()};
+    QTest::newRow("texts") << QVariantList{QStringLiteral("x"), QStringLiteral("1e400"), QString()};
+}
+
+// A curve whose values are no numbers any more draws nothing, and the range of the numbers it
+// held before no longer decides the y axis: the other curve is scaled to its own values.
+void TestAnalogPlot::curveWithoutNumbersLeavesTheScale()
+{
+    QFETCH(QVariantList, values);
+    TarnAnalogPlotWidget plot;
+    plot.resize(300, 200);
+    const QString p = publishProfile({1e6, -1e6, 0.0});
+    const QString q = publishProfile({1.0, 2.0, 3.0});
+    plot.setNames(p + QLatin1Char(';') + q);
+    fixture->bind(&plot, &plot, p, 0);
+    fixture->bind(&plot, &plot, q, 1);
+    plot.replot();
+    QVERIFY(plot.minimumY() <= -1e6 && plot.maximumY() >= 1e6);
+    fixture->update(p, values, 0);
+    QCOMPARE(plot.curve(p)->dataSize(), size_t(0));
+    QVERIFY(plot.curve(p)->boundingRect().height() < 0);
+    plot.replot();
+    QVERIFY2(plot.minimumY() >= -10 && plot.maximumY() <= 10,
+             qPrintable(QStringLiteral("%1 .. %2").arg(plot.minimumY()).arg(plot.maximumY())));
+    QVERIFY(plot.minimumY() <= 1.0 && plot.maximumY() >= 3.0);
+    // Numbers again: the curve takes part again.
+    fixture->update(p, {50.0}, 1);
+    QCOMPARE(plot.curve(p)->boundingRect(), QRectF(1.0, 50.0, 2.0, 0.0));
+    plot.replot();
+    QVERIFY(plot.maximumY() >= 50.0);
+}
+
+void TestAnalogPlot::namesInTheLegendAreText_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::newRow("image") << QStringLiteral("<img src=\"%1\">");
+    QTest::newRow("image among text") << QStringLiteral("<b>x</b><img src='%1'/>");
+}
+
+// A publication name is chosen by another plug-in or a peer: the legend shows it as the text it
+// is, and never loads a file that a tag in it names.
+void TestAnalogPlot::namesInTheLegendAreText()
+{
+    QFETCH(QString, tag);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QColor marker(12, 200, 34);
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(marker);
+    const QString file = dir.filePath(QStringLiteral("marker.png"));
+    QVERIFY(picture.save(file));
+    const QString p = QStringLiteral("wpub.Tagged%1").arg(++publications) + tag.arg(file);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("profile"), 3, 1, QVariant::Double), {1.0, 2.0, 3.0});
+    TarnAnalogPlotWidget plot;
+    plot.resize(500, 300);
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    QVERIFY(plot.curve(p));
+    QCOMPARE(plot.curve(p)->title().text(), p);
+    const QImage shown = plot.grab().toImage();
+    int markerPixels = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixelColor(x, y) == marker)
+                ++markerPixels;
+    QCOMPARE(markerPixels, 0);
 }
 
 QTEST_MAIN(TestAnalogPlot)
