@@ -107,6 +107,8 @@ private slots:
     void leastSquaresCancelsAModelledError();
     void narrowResponsesInEitherOrder_data();
     void narrowResponsesInEitherOrder();
+    void edgeZonesReachingBeyondTheSheet_data();
+    void edgeZonesReachingBeyondTheSheet();
     void mappingOffTheSheetGivesZeroMatrices();
     void singularModelIsReportedAndDisablesControl();
     void notStartedKeepsTheMatrices();
@@ -258,6 +260,58 @@ void TestCdControlMatrices::narrowResponsesInEitherOrder()
         QVERIFY(std::abs(engine.ControlMatrix(z, at).real() * d(at, z).real() + 1.0) < 1e-12);
     }
     QVERIFY(maxDifference(engine.ControlMatrix, expectedControl(d, Penalty(16, 0.0))) < 1e-12);
+}
+
+void TestCdControlMatrices::edgeZonesReachingBeyondTheSheet_data()
+{
+    QTest::addColumn<QVector<double>>("centres");
+
+    // 70 databoxes, responses reaching 10 databoxes either side of a centre.
+    QTest::newRow("first zone half off the sheet") << QVector<double>{3, 13, 23, 33, 43};
+    QTest::newRow("last zone half off the sheet") << QVector<double>{28, 38, 48, 58, 68};
+    QTest::newRow("both edges, mapped right to left") << QVector<double>{67, 51, 35, 19, 3.5};
+    QTest::newRow("first zone just outside") << QVector<double>{-4, 12, 25, 38, 51};
+}
+
+// What an edge zone moves beyond the sheet's databoxes is still part of its model: the control is
+// the least-squares inverse over every position a zone reaches, of which only the databox columns
+// are kept. Cutting the model at the sheet's edge would make the edge zones look weaker than they
+// are and over-drive them.
+void TestCdControlMatrices::edgeZonesReachingBeyondTheSheet()
+{
+    QFETCH(QVector<double>, centres);
+    RecordingCalculations engine;
+    setUp(engine, 5);
+    for (int i = 0; i < 5; ++i)
+        engine.CdControlMapping[i] = centres[i];
+    engine.CalculateCdControlMatrices();
+    QVERIFY2(engine.logLines.isEmpty(), qPrintable(engine.logLines.join('\n')));
+
+    // The model over a window far wider than any response: rows nothing reaches add nothing.
+    const int databoxes = engine.NbrDataboxes;
+    const int before = 100;
+    const unsigned window = unsigned(before + databoxes + 100);
+    ComplexMatrix wide(window, 5);
+    for (unsigned r = 0; r < window; ++r)
+        for (unsigned z = 0; z < 5; ++z)
+            wide(r, z) = engine.ResponseShape(double(int(r) - before + 1) - centres[int(z)], 0, 1);
+    const Penalty penalty = smoothingPenalty(5, engine.CdControlOptimizationControls,
+                                             engine.CdControlOptimizationSmoothing);
+    const ComplexMatrix controlWide = expectedControl(wide, penalty);
+    ComplexMatrix expected(5, unsigned(databoxes));
+    for (unsigned z = 0; z < 5; ++z)
+        for (int b = 0; b < databoxes; ++b)
+            expected(z, unsigned(b)) = controlWide(z, unsigned(before + b));
+
+    QCOMPARE(engine.ControlMatrix.ColumnCount(), unsigned(databoxes));
+    QVERIFY2(maxDifference(engine.ControlMatrix, expected) < 1e-12,
+             qPrintable(QString::number(maxDifference(engine.ControlMatrix, expected))));
+    // The model matrix holds the databox rows only; the inverse of that cut model differs.
+    for (unsigned z = 0; z < 5; ++z)
+        for (int b = 0; b < databoxes; ++b)
+            QCOMPARE(engine.ModelMatrix(unsigned(b), z), wide(unsigned(before + b), z));
+    QVERIFY(maxDifference(expectedControl(engine.ModelMatrix, penalty), expected) > 1e-3);
+    QVERIFY(maxDifference(engine.PositionMatrix, controlWide * wide) < 1e-12);
 }
 
 void TestCdControlMatrices::mappingOffTheSheetGivesZeroMatrices()

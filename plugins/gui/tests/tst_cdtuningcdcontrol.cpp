@@ -66,6 +66,7 @@ private slots:
     void unusableCellShowsTheKeptValue_data();
     void unusableCellShowsTheKeptValue();
     void bendingPageFollowsARestartedCdControl();
+    void adaptionAndOptimisationFollowARestartedCdControl();
 
 private:
     void typeInto(QLineEdit* e, const QString& text);
@@ -474,6 +475,82 @@ void TestCdTuningCdControl::bendingPageFollowsARestartedCdControl()
     QVERIFY(box->isHidden());
     QVERIFY(p.requestUpdate(instance + ".CdControl.ActuatorType", TarnVArray{4}, 0));
     QTRY_VERIFY_WITH_TIMEOUT(!box->isHidden(), 30000);
+    p.unload(control->GetLocalPluginId());
+}
+
+// The optimisation and adaption pages of a window that stays open while its CD control goes and
+// comes back with fewer zones and databoxes: while the control is away they keep what they showed;
+// back, the frequency table and curve and every delta curve have exactly the new lengths, with no
+// tail of the longer arrays left behind.
+void TestCdTuningCdControl::adaptionAndOptimisationFollowARestartedCdControl()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("adaptreal");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("adaptreal.db"));
+    bool ok = false;
+    auto waitFor = [&](const QString& relative, const QVariant& value) {
+        p.waitForValue(instance + relative, [&](const TarnVArray& v, int) { return v.value(0) == value; }, 30000,
+                       &ok);
+        return ok;
+    };
+
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"));
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabOptimization")));
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("tarnTableCdControlOptimizationFrequencies"));
+    auto* weights =
+        window->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlotWidgetCdControlOptimizationFrequencies"));
+    auto* deltas = window->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlotModelSensorDelta"));
+    auto* filtered = window->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlotModelSensorDeltaFiltered"));
+    QVERIFY(table && weights && deltas && filtered);
+    const auto points = [&instance](const TarnAnalogPlotWidget* plot, const char* relative) {
+        const auto* curve = plot->curve(instance + QLatin1String(relative));
+        return curve ? int(curve->dataSize()) : -1;
+    };
+    const auto lastX = [&instance](const TarnAnalogPlotWidget* plot, const char* relative) {
+        const auto* curve = plot->curve(instance + QLatin1String(relative));
+        return curve && curve->dataSize() > 0 ? curve->sample(curve->dataSize() - 1).x() : -1.0;
+    };
+    const char* deltaNames[] = {".CdControl.ModelDelta.Array", ".CdControl.SensorDelta.Array"};
+    const char* filteredNames[] = {".CdControl.ModelDelta.Filtered", ".CdControl.SensorDelta.Filtered",
+                                   ".CdControl.Correlation.Weight.Array"};
+    const auto expectLengths = [&](int zones, int databoxes) {
+        QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), zones / 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(points(weights, ".CdControl.Optimization.Frequencies"), zones / 2, 30000);
+        for (const char* name : deltaNames) {
+            QTRY_COMPARE_WITH_TIMEOUT(points(deltas, name), databoxes, 30000);
+            QCOMPARE(lastX(deltas, name), double(databoxes));
+        }
+        for (const char* name : filteredNames) {
+            QTRY_COMPARE_WITH_TIMEOUT(points(filtered, name), databoxes, 30000);
+            QCOMPARE(lastX(filtered, name), double(databoxes));
+        }
+    };
+    expectLengths(10, 100);
+
+    // Seven zones and sixty databoxes from the next start on.
+    QVERIFY(p.requestUpdate(instance + ".NbrZones", TarnVArray{7}, 0));
+    QVERIFY(waitFor(QStringLiteral(".NbrZones"), 7));
+    QVERIFY(p.requestUpdate(instance + ".NbrDataboxes", TarnVArray{60}, 0));
+    QVERIFY(waitFor(QStringLiteral(".NbrDataboxes"), 60));
+    p.unload(control->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(weights->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(deltas->toolTip().startsWith(QLatin1String("***")), 30000);
+    QCOMPARE(table->rowCount(), 5);
+    QCOMPARE(points(deltas, ".CdControl.SensorDelta.Array"), 100);
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    expectLengths(7, 60);
     p.unload(control->GetLocalPluginId());
 }
 
