@@ -193,7 +193,11 @@ bool TModBusInstance::takeTiming(Pub id, const QVariant& value, int& field, cons
         return true;
     }
     bool aNumber = false;
-    value.toDouble(&aNumber);
+    const double read = value.toDouble(&aNumber);
+    // Qt reads a text beyond any double ("1e400") as an infinity and says it is no number: it is
+    // a number beyond int all the same, not a text that reads as 0 (a link time-out of 0 would
+    // stop the reconnection for good).
+    aNumber = aNumber || std::isinf(read);
     int taken = 0;
     field = ToWholeInt(value, taken) ? taken : (aNumber ? -1 : 0);
     return true;
