@@ -369,27 +369,36 @@ void TestVoithSbxPublications::storedNullIsNoValue_data()
 {
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QString>("typeName");
+    QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QString>("field");
     QTest::addColumn<double>("settled");
-    QTest::newRow("dead band") << ".Setup.PositionDeadBand" << "double" << "positionDeadBand" << 0.1;
-    QTest::newRow("maximum") << ".Setup.PositionMaximum" << "double" << "positionMaximum" << 100.0;
-    QTest::newRow("slope") << ".Setup.PositionSlope" << "double" << "positionSlope" << 327.67;
-    QTest::newRow("steam settle delay") << ".Setup.SteamValveSettleDelay" << "int" << "steamValveSettleDelay"
-                                        << 1000.0;
-    QTest::newRow("valve open delay") << ".Setup.SolenoidValveOpenDelay" << "int" << "solenoidValveOpenDelay"
-                                      << 100.0;
-    QTest::newRow("poll cycle") << ".Link.PollCycle" << "int" << "pollCycle" << 20.0;
-    QTest::newRow("zones") << ".Setup.NbrZones" << "int" << "nbrZones" << 10.0;
+    const QVariant null;
+    QTest::newRow("dead band") << ".Setup.PositionDeadBand" << "double" << null << "positionDeadBand" << 0.1;
+    QTest::newRow("maximum") << ".Setup.PositionMaximum" << "double" << null << "positionMaximum" << 100.0;
+    QTest::newRow("slope") << ".Setup.PositionSlope" << "double" << null << "positionSlope" << 327.67;
+    QTest::newRow("steam settle delay") << ".Setup.SteamValveSettleDelay" << "int" << null
+                                        << "steamValveSettleDelay" << 1000.0;
+    QTest::newRow("valve open delay") << ".Setup.SolenoidValveOpenDelay" << "int" << null
+                                      << "solenoidValveOpenDelay" << 100.0;
+    QTest::newRow("poll cycle") << ".Link.PollCycle" << "int" << null << "pollCycle" << 20.0;
+    QTest::newRow("zones") << ".Setup.NbrZones" << "int" << null << "nbrZones" << 10.0;
+    // A word in a row of numbers reaches the publication as an empty number as well.
+    QTest::newRow("valve open delay 'fast'") << ".Setup.SolenoidValveOpenDelay" << "int"
+                                             << QVariant(QStringLiteral("fast")) << "solenoidValveOpenDelay"
+                                             << 100.0;
+    QTest::newRow("dead band 'wide'") << ".Setup.PositionDeadBand" << "double" << QVariant(QStringLiteral("wide"))
+                                      << "positionDeadBand" << 0.1;
 }
 
 void TestVoithSbxPublications::storedNullIsNoValue()
 {
     QFETCH(QString, setting);
     QFETCH(QString, typeName);
+    QFETCH(QVariant, stored);
     QFETCH(QString, field);
     QFETCH(double, settled);
     store({{QStringLiteral(".Link.Settings"), QStringLiteral("NOBOARD")}});
-    QVERIFY(tarl::test::storeSetting(database, setting, QVariantList{QVariant()}, typeName));
+    QVERIFY(tarl::test::storeSetting(database, setting, QVariantList{stored}, typeName));
     load();
     double taken = -1.0;
     inPlugin([&](VoithSbxInstance* i) {
