@@ -415,6 +415,10 @@ void TestTModBusPublications::storedNullIsNoValue_data()
         << ".Set.MotorSpeed" << "double" << QVariantList{3.0, 3.0, null, 3.0, 3.0, 3.0, 3.0, 3.0} << 2 << 2.0;
     QTest::newRow("full stroke of zone 3")
         << ".Set.PulsesFullStroke" << "int" << QVariantList{250, 250, null, 250, 250, 250, 250, 250} << 2 << 300.0;
+    // A word in a row of numbers reaches the publication as an empty number as well.
+    QTest::newRow("hysteresis 'wide' of zone 2")
+        << ".Set.Hysteresis" << "double"
+        << QVariantList{0.5, QStringLiteral("wide"), 0.5, 0.5, 0.5, 0.5, 0.5, 0.5} << 1 << 0.9;
     // The elements beside it are taken as stored.
     QTest::newRow("full stroke of zone 4")
         << ".Set.PulsesFullStroke" << "int" << QVariantList{250, 250, null, 250, 250, 250, 250, 250} << 3 << 250.0;
@@ -438,6 +442,8 @@ void TestTModBusPublications::storedNullIsNoValue()
             taken = i->positionMaximum;
         else if (setting == QLatin1String(".Link.Timeout"))
             taken = i->linkTimeout;
+        else if (setting == QLatin1String(".Set.Hysteresis"))
+            taken = i->hysteresis.value(element, -1.0);
         else if (setting == QLatin1String(".Set.MotorSpeed"))
             taken = i->motorSpeed.value(element, -1.0);
         else
