@@ -28,6 +28,15 @@ bool inModule(const MoxaModule& m, int first, int count)
            m.slot() <= 255;
 }
 
+// Channel i of the pending range (from first) holds a state known to be the output's. A channel
+// between pending ones that was never read nor cached holds a 0 nobody asked for: neither
+// written nor shown as the output's state.
+bool knownOutput(const MoxaModule& m, int first, int i)
+{
+    const int c = first + i;
+    return c >= 0 && c < MoxaModule::kMaxChannels && (m.writeKnown() & (1u << c)) != 0;
+}
+
 bool linked(MoxaModule& m)
 {
     if (m.connection() && m.connection()->linkOK())
@@ -72,7 +81,9 @@ bool readDigital(MoxaModule& m, quint32& bits, int& count, int first, DigitalRea
         int pendingFirst = 0;
         int pendingCount = 0;
         if (m.writeCache(pending, pendingFirst, pendingCount))
-            m.setReadCache(pending, pendingCount, pendingFirst);
+            for (int i = 0; i < pendingCount; ++i)
+                if (knownOutput(m, pendingFirst, i))
+                    m.setReadCache(pending >> i, 1, pendingFirst + i);
     }
     return ok;
 }
@@ -113,7 +124,9 @@ bool readAnalog(MoxaModule& m, double* values, int& count, int first, AnalogRead
         int pendingFirst = 0;
         int pendingCount = 0;
         if (m.writeCache(pending, pendingFirst, pendingCount))
-            m.setReadCache(pending, pendingCount, pendingFirst);
+            for (int i = 0; i < pendingCount; ++i)
+                if (knownOutput(m, pendingFirst, i))
+                    m.setReadCache(pending + i, 1, pendingFirst + i);
     }
     return ok;
 }
@@ -203,17 +216,6 @@ bool pollAnalog(MoxaModule& m, AnalogRead read, const QString& name, bool readBa
     double values[MoxaModule::kMaxChannels] = {};
     return readAnalog(m, values, count, first, read, name, readBackPending, setsTimeOut);
 }
-
-namespace {
-
-// Channel i of the pending range (from first) holds a state known to be the output's.
-bool knownOutput(const MoxaModule& m, int first, int i)
-{
-    const int c = first + i;
-    return c >= 0 && c < MoxaModule::kMaxChannels && (m.writeKnown() & (1u << c)) != 0;
-}
-
-} // namespace
 
 bool flushDigital(MoxaModule& m)
 {

@@ -790,6 +790,87 @@ private slots:
         QVERIFY(Simulator::writeLog().isEmpty());
     }
 
+    // With read-back, the pending outputs are laid over a poll's values. A channel between two
+    // pending ones that nobody ever read nor cached (the module's first read failed) holds no
+    // output state: it must not be handed out as one (a 0, taken over by a driver as setpoint).
+    void readBackLeavesUnknownChannelsUnread_data()
+    {
+        QTest::addColumn<bool>("digital");
+        QTest::newRow("DO") << true;
+        QTest::newRow("AO") << false;
+    }
+
+    void readBackLeavesUnknownChannelsUnread()
+    {
+        QFETCH(bool, digital);
+        const quint16 type = digital ? 0x2400 : 0x4410;
+        Simulator::addRack(kRack, {type});
+        Simulator::setDigitalOutputs(kRack, 1, 0x6);
+        Simulator::setAnalogOutputs(kRack, 1, {5.0, 6.0, 7.0, 8.0});
+        Simulator::failNext(kRack, digital ? QStringLiteral("E42_DO_Reads") : QStringLiteral("E42_AO_Reads"),
+                            2001);
+        MoxaEthernet link(kRack, 5000, 502);
+        std::unique_ptr<MoxaAbstract> made;
+        if (digital)
+            made = std::make_unique<MoxaM2xxxDO>(1, &link, type, 0, true);
+        else
+            made = std::make_unique<MoxaM4xxxAO>(1, &link, type, 0, true);
+        MoxaAbstract& module = *made;
+        QVERIFY(module.setInUse(0, 1, true));
+        if (digital) {
+            quint32 on = 0x1;
+            int first = 0;
+            QVERIFY(module.cacheDO(on, first, 1));
+            first = 3;
+            QVERIFY(module.cacheDO(on, first, 1));
+        }
+        else {
+            const double ten = 10.0;
+            const double eleven = 11.0;
+            QVERIFY(module.cacheAO(&ten, 0, 1));
+            QVERIFY(module.cacheAO(&eleven, 3, 1));
+        }
+        QVERIFY(module.poll());
+        // The pending channels show what will be written.
+        int count = 1;
+        if (digital) {
+            quint32 bits = 0;
+            QVERIFY(module.dataDIO(bits, count, 3));
+            QCOMPARE(bits, quint32(1));
+        }
+        else {
+            double value = 0.0;
+            QVERIFY(module.dataAIO(&value, count, 3));
+            QCOMPARE(value, 11.0);
+        }
+        // Channels 1 and 2 were neither read nor cached: no data for them.
+        for (int channel = 1; channel <= 2; ++channel) {
+            count = 1;
+            quint32 bits = 0xFF;
+            double value = -1.0;
+            const bool given =
+                digital ? module.dataDIO(bits, count, channel) : module.dataAIO(&value, count, channel);
+            QVERIFY2(!given, qPrintable(QStringLiteral("channel %1 handed out %2")
+                                            .arg(channel)
+                                            .arg(digital ? double(bits) : value)));
+        }
+        // Once a poll has read them, they show the outputs' states.
+        QVERIFY(module.setInUse(0, 0, true));
+        QVERIFY(module.poll());
+        count = 2;
+        if (digital) {
+            quint32 bits = 0;
+            QVERIFY(module.dataDIO(bits, count, 1));
+            QCOMPARE(bits, quint32(0x3));
+        }
+        else {
+            double values[2] = {};
+            QVERIFY(module.dataAIO(values, count, 1));
+            QCOMPARE(values[0], 6.0);
+            QCOMPARE(values[1], 7.0);
+        }
+    }
+
     void cpu()
     {
         Simulator::addRack(kRack, {0x2400, 0x2400, 0x3402, 0x3402, 0x7001, 0x1600});

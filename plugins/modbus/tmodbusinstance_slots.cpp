@@ -34,17 +34,25 @@ constexpr int TimingFallback = 10000;
 constexpr double SlopeMinimum = 0.001;
 constexpr double SlopeFallback = 100.0;
 
+// A stored NULL (a row edited by hand, or NaN as an older store wrote it) arrives as an empty
+// value of the publication's type, which Qt reads as 0 and reports converted: a motor speed or a
+// stroke of nothing sent to the actuators. It is no value at all.
+bool isValue(const QVariant& v)
+{
+    return v.isValid() && !v.isNull();
+}
+
 // NaN and infinities are no value for a register: Qt would give the int 0, and a position of
 // NaN scales to register 0. Both conversions leave the target as it was. A whole-number table
 // takes whole numbers only: Qt rounds a fraction, and 0.6 would start a calibration.
 bool convert(const QVariant& v, int& out)
 {
-    return ToWholeInt(v, out);
+    return isValue(v) && ToWholeInt(v, out);
 }
 
 bool convert(const QVariant& v, double& out)
 {
-    return ToFiniteReal(v, out);
+    return isValue(v) && ToFiniteReal(v, out);
 }
 
 // One line for a request that is no finite number; the value in force stays.
@@ -178,8 +186,18 @@ bool TModBusInstance::takeTiming(Pub id, const QVariant& value, int& field, cons
         showInForce(id, field);
         return false;
     }
+    // No value at all (a stored NULL) lies outside the range: read as 0, a link time-out would
+    // stop the reconnection for good.
+    if (!isValue(value)) {
+        field = -1;
+        return true;
+    }
     bool aNumber = false;
-    value.toDouble(&aNumber);
+    const double read = value.toDouble(&aNumber);
+    // Qt reads a text beyond any double ("1e400") as an infinity and says it is no number: it is
+    // a number beyond int all the same, not a text that reads as 0 (a link time-out of 0 would
+    // stop the reconnection for good).
+    aNumber = aNumber || std::isinf(read);
     int taken = 0;
     field = ToWholeInt(value, taken) ? taken : (aNumber ? -1 : 0);
     return true;
@@ -254,7 +272,7 @@ void TModBusInstance::UpdateSetupSimulationMode(TarnVArray values, int index, QV
     // Qt reads NaN and every text but "", "0" and "false" as true: "off" would stop the link
     // from reconnecting. Only a bool or its spelling (true, false, 1, 0) switches.
     QVariant flag = values.at(0);
-    if (ConvertWithoutLoss(flag, QMetaType::Bool)) {
+    if (isValue(flag) && ConvertWithoutLoss(flag, QMetaType::Bool)) {
         const bool wasSimulating = simulationMode;
         simulationMode = flag.toBool();
         // The link simulation showed up is no link: without a context it is shown down, the heart

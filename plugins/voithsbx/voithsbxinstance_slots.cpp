@@ -36,23 +36,31 @@ constexpr double DeltaGainMax = 100.0;
 // Bus commands the driver knows: 0 none, 1 stop bus … 5 reset module error.
 constexpr int BusCommandMax = 5;
 
+// A stored NULL (a row edited by hand, or NaN as an older store wrote it) arrives as an empty
+// value of the publication's type, which Qt reads as 0 and reports converted: a dead band, a
+// delay or a poll cycle of nothing. It is no value at all.
+bool isValue(const QVariant& v)
+{
+    return v.isValid() && !v.isNull();
+}
+
 // NaN and infinities are no value for an output word or a timer: Qt would give the int 0. The
 // numeric conversions refuse them and leave the target as it was. A whole-number table takes
 // whole numbers only: Qt rounds a fraction, and 2.5 in the address table names another valve.
 bool convert(const QVariant& v, int& out)
 {
-    return ToWholeInt(v, out);
+    return isValue(v) && ToWholeInt(v, out);
 }
 
 bool convert(const QVariant& v, double& out)
 {
-    return ToFiniteReal(v, out);
+    return isValue(v) && ToFiniteReal(v, out);
 }
 
 // Qt reads NaN and every text but "", "0" and "false" as true: "off" would switch a flag on.
 bool convert(const QVariant& v, bool& out)
 {
-    return ToSwitch(v, out);
+    return isValue(v) && ToSwitch(v, out);
 }
 
 // An unsigned whole number, of which the low 16 bits count. Qt rounds a fraction and reads -1 as
@@ -60,7 +68,7 @@ bool convert(const QVariant& v, bool& out)
 bool convert(const QVariant& v, quint16& out)
 {
     QVariant word = v;
-    if (!ConvertWithoutLoss(word, QMetaType::ULongLong))
+    if (!isValue(v) || !ConvertWithoutLoss(word, QMetaType::ULongLong))
         return false;
     out = quint16(word.toULongLong() & 0xFFFF);
     return true;
@@ -186,7 +194,7 @@ bool VoithSbxInstance::takeLinkTiming(const TarnVArray& values, int index, Pub i
     }
     // A number beyond int lies outside the range too (Qt would keep its low bits), and so does a
     // fraction: rounded, 0.4 would be 0, which stops the timer.
-    const bool ok = ToWholeInt(values.at(0), field);
+    const bool ok = convert(values.at(0), field);
     if (!ok || field < 0 || field > maximum) {
         field = fallback;
         writeBack(id, field);
@@ -310,7 +318,7 @@ void VoithSbxInstance::takeDelay(Pub id, const TarnVArray& values, int index, in
     if (!scalarArgument(values, index))
         return;
     int ms = 0;
-    if (!ToFiniteInt(values.at(0), ms)) {
+    if (!isValue(values.at(0)) || !ToFiniteInt(values.at(0), ms)) {
         if (HoldsNonFinite(values.at(0)))
             traceNotFinite(method, values.at(0));
         writeBack(id, delay);

@@ -185,6 +185,8 @@ private slots:
     void construction();
     void storedRowOfAnotherType_data();
     void storedRowOfAnotherType();
+    void storedNullIsNoValue_data();
+    void storedNullIsNoValue();
     void shapeFollowsZoneCount();
     void prefixWord_data();
     void prefixWord();
@@ -392,6 +394,67 @@ void TestTModBusPublications::storedRowOfAnotherType()
     if (setting == QLatin1String(".Setup.ActuatorSystem"))
         QCOMPARE(in()->actuatorSystem, settled);
     QCOMPARE(values(QStringLiteral(".Act.Position")).size(), zones);
+}
+
+// A stored NULL (a row edited by hand, or NaN as an older store wrote it) holds no value: read as
+// 0 it would send a motor speed, a stroke or a dead band of nothing to the actuators. The element
+// keeps its value in force, shown again, so the row is mended at the same time.
+void TestTModBusPublications::storedNullIsNoValue_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<QVariantList>("stored");
+    QTest::addColumn<int>("element");
+    QTest::addColumn<double>("settled");
+    const QVariant null;
+    QTest::newRow("dead band") << ".Setup.PositionDeadBand" << "double" << QVariantList{null} << 0 << 0.5;
+    QTest::newRow("maximum") << ".Setup.PositionMaximum" << "double" << QVariantList{null} << 0 << 100.0;
+    // Read as 0, a link time-out would stop the reconnection for good.
+    QTest::newRow("link time-out") << ".Link.Timeout" << "int" << QVariantList{null} << 0 << 10000.0;
+    QTest::newRow("motor speed of zone 3")
+        << ".Set.MotorSpeed" << "double" << QVariantList{3.0, 3.0, null, 3.0, 3.0, 3.0, 3.0, 3.0} << 2 << 2.0;
+    QTest::newRow("full stroke of zone 3")
+        << ".Set.PulsesFullStroke" << "int" << QVariantList{250, 250, null, 250, 250, 250, 250, 250} << 2 << 300.0;
+    // A word in a row of numbers reaches the publication as an empty number as well.
+    QTest::newRow("hysteresis 'wide' of zone 2")
+        << ".Set.Hysteresis" << "double"
+        << QVariantList{0.5, QStringLiteral("wide"), 0.5, 0.5, 0.5, 0.5, 0.5, 0.5} << 1 << 0.9;
+    // The elements beside it are taken as stored.
+    QTest::newRow("full stroke of zone 4")
+        << ".Set.PulsesFullStroke" << "int" << QVariantList{250, 250, null, 250, 250, 250, 250, 250} << 3 << 250.0;
+}
+
+void TestTModBusPublications::storedNullIsNoValue()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, typeName);
+    QFETCH(QVariantList, stored);
+    QFETCH(int, element);
+    QFETCH(double, settled);
+    store(noLink);
+    QVERIFY(tarl::test::storeSetting(database, setting, stored, typeName));
+    load();
+    double taken = -1.0;
+    inPlugin([&](TModBusInstance* i) {
+        if (setting == QLatin1String(".Setup.PositionDeadBand"))
+            taken = i->positionDeadBand;
+        else if (setting == QLatin1String(".Setup.PositionMaximum"))
+            taken = i->positionMaximum;
+        else if (setting == QLatin1String(".Link.Timeout"))
+            taken = i->linkTimeout;
+        else if (setting == QLatin1String(".Set.Hysteresis"))
+            taken = i->hysteresis.value(element, -1.0);
+        else if (setting == QLatin1String(".Set.MotorSpeed"))
+            taken = i->motorSpeed.value(element, -1.0);
+        else
+            taken = i->pulsesFullStroke.value(element, -1);
+    });
+    QCOMPARE(taken, settled);
+    QTRY_COMPARE_WITH_TIMEOUT(values(setting).value(element).toDouble(), settled, 30000);
+    // The next load reads the value in force back.
+    unload();
+    load();
+    QCOMPARE(values(setting).value(element).toDouble(), settled);
 }
 
 void TestTModBusPublications::shapeFollowsZoneCount()

@@ -203,6 +203,9 @@ void TestTModBusSlots::settingSlots_data()
         << ".Link.PollCycle" << 0 << QVariantList{2500.0} << "pollCycle" << QVariantList{2500} << QVariant();
     QTest::newRow("link timeout 0 kept")
         << ".Link.Timeout" << 0 << QVariantList{0} << "linkTimeout" << QVariantList{0} << QVariant();
+    QTest::newRow("link timeout text 1e400 becomes 10000")
+        << ".Link.Timeout" << 0 << QVariantList{QStringLiteral("1e400")} << "linkTimeout" << QVariantList{10000}
+        << QVariant(10000);
 }
 
 void TestTModBusSlots::settingSlots()
@@ -260,6 +263,9 @@ void TestTModBusSlots::linkTimeoutTimer_data()
     QTest::newRow("negative -> 10000") << QVariant(-5) << 10000;
     QTest::newRow("2000") << QVariant(2000) << 2000;
     QTest::newRow("0.4 -> 10000, the attempts go on") << QVariant(0.4) << 10000;
+    // A text beyond any double is a number beyond int, not a text that reads as 0.
+    QTest::newRow("text 1e400 -> 10000, the attempts go on") << QVariant(QStringLiteral("1e400")) << 10000;
+    QTest::newRow("text -1e400 -> 10000, the attempts go on") << QVariant(QStringLiteral("-1e400")) << 10000;
 }
 
 void TestTModBusSlots::linkTimeoutTimer()

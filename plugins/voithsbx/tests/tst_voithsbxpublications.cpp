@@ -156,6 +156,8 @@ private slots:
     void rangeSettings();
     void storedRowOfAnotherType_data();
     void storedRowOfAnotherType();
+    void storedNullIsNoValue_data();
+    void storedNullIsNoValue();
     void linkedRangeSettingLeftToItsSource_data();
     void linkedRangeSettingLeftToItsSource();
     void converters_data();
@@ -358,6 +360,63 @@ void TestVoithSbxPublications::storedRowOfAnotherType()
     QCOMPARE(value(setting).toDouble(), double(settled));
     if (setting == QLatin1String(".Setup.NbrZones"))
         QCOMPARE(values(QStringLiteral(".Set.Position")).size(), settled);
+}
+
+// A stored row whose value is NULL (written by hand, or by a version that stored NaN so) holds
+// no value: read as 0 it would make a dead band, a settle delay or a poll cycle of nothing. The
+// setting keeps its value in force, and shows it, so the row is mended at the same time.
+void TestVoithSbxPublications::storedNullIsNoValue_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("settled");
+    const QVariant null;
+    QTest::newRow("dead band") << ".Setup.PositionDeadBand" << "double" << null << "positionDeadBand" << 0.1;
+    QTest::newRow("maximum") << ".Setup.PositionMaximum" << "double" << null << "positionMaximum" << 100.0;
+    QTest::newRow("slope") << ".Setup.PositionSlope" << "double" << null << "positionSlope" << 327.67;
+    QTest::newRow("steam settle delay") << ".Setup.SteamValveSettleDelay" << "int" << null
+                                        << "steamValveSettleDelay" << 1000.0;
+    QTest::newRow("valve open delay") << ".Setup.SolenoidValveOpenDelay" << "int" << null
+                                      << "solenoidValveOpenDelay" << 100.0;
+    QTest::newRow("poll cycle") << ".Link.PollCycle" << "int" << null << "pollCycle" << 20.0;
+    QTest::newRow("zones") << ".Setup.NbrZones" << "int" << null << "nbrZones" << 10.0;
+    // A word in a row of numbers reaches the publication as an empty number as well.
+    QTest::newRow("valve open delay 'fast'") << ".Setup.SolenoidValveOpenDelay" << "int"
+                                             << QVariant(QStringLiteral("fast")) << "solenoidValveOpenDelay"
+                                             << 100.0;
+    QTest::newRow("dead band 'wide'") << ".Setup.PositionDeadBand" << "double" << QVariant(QStringLiteral("wide"))
+                                      << "positionDeadBand" << 0.1;
+}
+
+void TestVoithSbxPublications::storedNullIsNoValue()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, typeName);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, field);
+    QFETCH(double, settled);
+    store({{QStringLiteral(".Link.Settings"), QStringLiteral("NOBOARD")}});
+    QVERIFY(tarl::test::storeSetting(database, setting, QVariantList{stored}, typeName));
+    load();
+    double taken = -1.0;
+    inPlugin([&](VoithSbxInstance* i) {
+        const QMap<QString, double> fields{{QStringLiteral("positionDeadBand"), i->positionDeadBand},
+                                           {QStringLiteral("positionMaximum"), i->positionMaximum},
+                                           {QStringLiteral("positionSlope"), i->positionSlope},
+                                           {QStringLiteral("steamValveSettleDelay"), i->steamValveSettleDelay},
+                                           {QStringLiteral("solenoidValveOpenDelay"), i->solenoidValveOpenDelay},
+                                           {QStringLiteral("pollCycle"), i->pollCycle},
+                                           {QStringLiteral("nbrZones"), i->nbrZones}};
+        taken = fields.value(field, -1.0);
+    });
+    QCOMPARE(taken, settled);
+    QTRY_COMPARE_WITH_TIMEOUT(value(setting).toDouble(), settled, 30000);
+    // The next load reads the value in force back.
+    unload();
+    load();
+    QCOMPARE(value(setting).toDouble(), settled);
 }
 
 void TestVoithSbxPublications::linkedRangeSettingLeftToItsSource_data()
