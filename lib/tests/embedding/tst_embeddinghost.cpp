@@ -54,12 +54,13 @@ struct HostRun {
     int indexOf(const QString& line) const { return lines.indexOf(line); }
 };
 
-HostRun runHost(const QString& settingsDir, const QStringList& extra)
+// directoryArgument: the settings directory as the host names it; empty for its plain path.
+HostRun runHost(const QString& settingsDir, const QStringList& extra, const QString& directoryArgument = QString())
 {
     HostRun run;
     QProcess host;
     host.setWorkingDirectory(settingsDir);
-    host.start(HostProgram, QStringList{settingsDir} + extra);
+    host.start(HostProgram, QStringList{directoryArgument.isEmpty() ? settingsDir : directoryArgument} + extra);
     if (!host.waitForFinished(HostTimeoutMs)) {
         host.kill();
         host.waitForFinished(5000);
@@ -177,6 +178,42 @@ private slots:
         QVERIFY(run.count("host: leaving main") == 1);
         QVERIFY2(!run.errors.contains("QThread: Destroyed while thread is still running"),
                  qPrintable(run.errors));
+    }
+
+    void directoryInAnotherSpelling_data()
+    {
+        QTest::addColumn<QString>("spelling"); // "url", "encoded url" or "relative"
+        QTest::newRow("file URL") << QStringLiteral("url");
+        QTest::newRow("file URL with escapes") << QStringLiteral("encoded url");
+        // The host runs in the settings directory.
+        QTest::newRow("relative") << QStringLiteral("relative");
+    }
+
+    // However the host names the folder, the list the entry counts is the list the platform
+    // loads: the worker in it reports the start, and the wait ends at once.
+    void directoryInAnotherSpelling()
+    {
+        QFETCH(QString, spelling);
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/embedding host \u00e4 XXXXXX"));
+        QVERIFY(dir.isValid());
+        const QStringList entries{
+            pluginFile("testpublisher") + QStringLiteral("<testpublisher><%1/testpublisher.db>").arg(dir.path()),
+            pluginFile("embedtestworker") + QStringLiteral("<embedtestworker><%1/embedtestworker.db>").arg(dir.path())};
+        writeSpecialPlugins(dir.path(), entries, QString());
+
+        const QUrl url = QUrl::fromLocalFile(dir.path());
+        const QString argument = spelling == QLatin1String("url")           ? url.toString()
+                                 : spelling == QLatin1String("encoded url") ? QString::fromLatin1(url.toEncoded())
+                                                                            : QStringLiteral(".");
+        const HostRun run = runHost(dir.path(), QStringList(), argument);
+        QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 0,
+                 qPrintable(run.lines.join('\n') + '\n' + run.errors));
+        QVERIFY2(run.value("start") == QLatin1String("true"), qPrintable(run.lines.join('\n') + '\n' + run.errors));
+        QVERIFY2(run.value("waited-ms").toInt() < 15000, qPrintable(run.value("waited-ms")));
+        QCOMPARE(run.count("host: functions registered"), 1);
+        QCOMPARE(run.count("host: new publication testpublisher.Counter"), 1);
+        QSettings stored(dir.path() + QStringLiteral("/PlugPath"), QSettings::IniFormat);
+        QCOMPARE(stored.value("DefaultPath/PlugPath").toString(), PluginDir);
     }
 };
 
