@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSettings>
@@ -170,6 +171,17 @@ bool StartTarnThread(const char* settingsDirectory)
     {
         std::lock_guard<std::mutex> lock(p.mutex);
         p.directory = folder.toLocal8Bit().toStdString();
+    }
+
+    // A list that is a pipe would block the read below, and the loader's in the platform's
+    // thread, for good: the host would never get its answer. A device is no list either.
+    if (!folder.isEmpty()) {
+        const QFileInfo list(QDir(folder).filePath(QStringLiteral("PlugPath")));
+        if (list.exists() && !list.isFile() && !list.isDir()) {
+            qCWarning(lcTarnEmbedding).noquote() << "StartTarnThread: the plug-in list" << list.absoluteFilePath()
+                                                 << "is no file; the platform is not started";
+            return false;
+        }
     }
 
     tarl::SetConfigurePath(folder);

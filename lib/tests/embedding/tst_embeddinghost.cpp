@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString HostProgram = QStringLiteral(TARN_EMBED_HOST);
@@ -214,6 +216,36 @@ private slots:
         QCOMPARE(run.count("host: new publication testpublisher.Counter"), 1);
         QSettings stored(dir.path() + QStringLiteral("/PlugPath"), QSettings::IniFormat);
         QCOMPARE(stored.value("DefaultPath/PlugPath").toString(), PluginDir);
+    }
+
+    void listThatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind"); // "pipe" or "device"
+        QTest::newRow("named pipe") << QStringLiteral("pipe");
+        QTest::newRow("link to a device") << QStringLiteral("device");
+    }
+
+    // A pipe with nobody writing blocks its reader for good; a device is no list either, and
+    // would be taken for an empty one without a word. The host gets its answer at once, with
+    // a line, and no platform starts on such a list.
+    void listThatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/embedding host XXXXXX"));
+        QVERIFY(dir.isValid());
+        const QString list = dir.path() + QStringLiteral("/PlugPath");
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), list));
+
+        const HostRun run = runHost(dir.path(), QStringList());
+        QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 0,
+                 qPrintable(run.lines.join('\n') + '\n' + run.errors));
+        QCOMPARE(run.value("start"), QStringLiteral("false"));
+        QCOMPARE(run.value("second start"), QStringLiteral("false"));
+        QVERIFY2(run.errors.contains(QStringLiteral("is no file")), qPrintable(run.errors));
+        QVERIFY2(run.value("waited-ms").toInt() < 3000, qPrintable(run.value("waited-ms")));
     }
 };
 
