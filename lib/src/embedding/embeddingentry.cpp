@@ -335,6 +335,13 @@ void* launchThread(void* raw)
 
 TarnThreadHandle newThread(TarnThreadFunction function, void* argument, int priority, unsigned long* threadId)
 {
+    // A thread without a function would end the whole host process at its first step.
+    if (!function) {
+        qCWarning(lcTarnEmbedding) << "newThread: no start function; no thread made";
+        if (threadId)
+            *threadId = 0;
+        return TarnThreadHandle{};
+    }
     ThreadLaunch launch{function, argument, priority, {}, {}, false, 0};
     pthread_t thread{};
     const int error = pthread_create(&thread, nullptr, launchThread, &launch);
