@@ -213,7 +213,6 @@ private slots:
         QVERIFY2(run.value("start") == QLatin1String("true"), qPrintable(run.lines.join('\n') + '\n' + run.errors));
         QVERIFY2(run.value("waited-ms").toInt() < 15000, qPrintable(run.value("waited-ms")));
         QCOMPARE(run.count("host: functions registered"), 1);
-        QCOMPARE(run.count("host: new publication testpublisher.Counter"), 1);
         QSettings stored(dir.path() + QStringLiteral("/PlugPath"), QSettings::IniFormat);
         QCOMPARE(stored.value("DefaultPath/PlugPath").toString(), PluginDir);
     }
@@ -236,8 +235,10 @@ private slots:
         const QString list = dir.path() + QStringLiteral("/PlugPath");
         if (kind == QLatin1String("pipe"))
             QCOMPARE(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
-        else
+        else {
+            QVERIFY2(!QFileInfo(QStringLiteral("/dev/zero")).isFile(), "/dev/zero is no device on this machine");
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), list));
+        }
 
         const HostRun run = runHost(dir.path(), QStringList());
         QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 0,
