@@ -6,8 +6,11 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSettings>
+#include <QUrl>
 
 #include <algorithm>
 #include <cerrno>
@@ -59,6 +62,24 @@ Platform& platform()
 {
     static Platform* const instance = new Platform;
     return *instance;
+}
+
+// The folder as one plain absolute path, fixed at the start. The list counted here and the
+// list the platform loads must come from one store: the settings reader takes a file URL
+// for its folder, but the loader would take the same text for a path under the working
+// folder and load nothing while the host waits for a report; and a host that changes its
+// working folder during the start would make a relative folder name two folders.
+QString platformFolder(const char* given)
+{
+    QString folder = QString::fromLocal8Bit(given ? given : "");
+    if (folder.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QUrl url(folder);
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            folder = url.toLocalFile();
+    }
+    if (folder.isEmpty())
+        return folder;
+    return QFileInfo(folder).absoluteFilePath();
 }
 
 void postQuit(QCoreApplication* application)
@@ -145,10 +166,25 @@ bool StartTarnThread(const char* settingsDirectory)
                                        << "the platform needs its own";
             return false;
         }
-        p.directory = settingsDirectory ? settingsDirectory : "";
+    }
+    const QString folder = platformFolder(settingsDirectory);
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.directory = folder.toLocal8Bit().toStdString();
     }
 
-    tarl::SetConfigurePath(QString::fromLocal8Bit(p.directory.c_str()));
+    // A list that is a pipe would block the read below, and the loader's in the platform's
+    // thread, for good: the host would never get its answer. A device is no list either.
+    if (!folder.isEmpty()) {
+        const QFileInfo list(QDir(folder).filePath(QStringLiteral("PlugPath")));
+        if (list.exists() && !list.isFile() && !list.isDir()) {
+            qCWarning(lcTarnEmbedding).noquote() << "StartTarnThread: the plug-in list" << list.absoluteFilePath()
+                                                 << "is no file; the platform is not started";
+            return false;
+        }
+    }
+
+    tarl::SetConfigurePath(folder);
     // Counted as the platform's loader reads the list: Qt's own count reads a hand-edited
     // "size" beyond int as 0, which would take a list that loads for an empty one, and so
     // neither wait for its report nor need one.
@@ -299,6 +335,13 @@ void* launchThread(void* raw)
 
 TarnThreadHandle newThread(TarnThreadFunction function, void* argument, int priority, unsigned long* threadId)
 {
+    // A thread without a function would end the whole host process at its first step.
+    if (!function) {
+        qCWarning(lcTarnEmbedding) << "newThread: no start function; no thread made";
+        if (threadId)
+            *threadId = 0;
+        return TarnThreadHandle{};
+    }
     ThreadLaunch launch{function, argument, priority, {}, {}, false, 0};
     pthread_t thread{};
     const int error = pthread_create(&thread, nullptr, launchThread, &launch);

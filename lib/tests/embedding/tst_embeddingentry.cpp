@@ -95,6 +95,23 @@ private slots:
         QCOMPARE(record.nice, qMin(inherited + niceOffset, 19));
     }
 
+    void newThreadWithoutFunction()
+    {
+        unsigned long threadId = 1;
+        QTest::ignoreMessage(QtWarningMsg, "newThread: no start function; no thread made");
+        QCOMPARE(::newThread(nullptr, nullptr, 0, &threadId), TarnThreadHandle{});
+        QCOMPARE(threadId, 0ul);
+        // The entry still makes threads after the refusal.
+        ThreadRecord record;
+        record.argument = 21;
+        const TarnThreadHandle handle = ::newThread(recordThread, &record, 0, &threadId);
+        QVERIFY(handle != TarnThreadHandle{});
+        void* result = nullptr;
+        QCOMPARE(pthread_join(handle, &result), 0);
+        QCOMPARE(reinterpret_cast<quintptr>(result), quintptr(42));
+        QCOMPARE(record.threadId, threadId);
+    }
+
     // Runs last: it leaves the start lock taken for the rest of the process.
     void reportBeforeStartRefusesStart()
     {

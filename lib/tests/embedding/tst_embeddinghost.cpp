@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString HostProgram = QStringLiteral(TARN_EMBED_HOST);
@@ -54,12 +56,13 @@ struct HostRun {
     int indexOf(const QString& line) const { return lines.indexOf(line); }
 };
 
-HostRun runHost(const QString& settingsDir, const QStringList& extra)
+// directoryArgument: the settings directory as the host names it; empty for its plain path.
+HostRun runHost(const QString& settingsDir, const QStringList& extra, const QString& directoryArgument = QString())
 {
     HostRun run;
     QProcess host;
     host.setWorkingDirectory(settingsDir);
-    host.start(HostProgram, QStringList{settingsDir} + extra);
+    host.start(HostProgram, QStringList{directoryArgument.isEmpty() ? settingsDir : directoryArgument} + extra);
     if (!host.waitForFinished(HostTimeoutMs)) {
         host.kill();
         host.waitForFinished(5000);
@@ -177,6 +180,73 @@ private slots:
         QVERIFY(run.count("host: leaving main") == 1);
         QVERIFY2(!run.errors.contains("QThread: Destroyed while thread is still running"),
                  qPrintable(run.errors));
+    }
+
+    void directoryInAnotherSpelling_data()
+    {
+        QTest::addColumn<QString>("spelling"); // "url", "encoded url" or "relative"
+        QTest::newRow("file URL") << QStringLiteral("url");
+        QTest::newRow("file URL with escapes") << QStringLiteral("encoded url");
+        // The host runs in the settings directory.
+        QTest::newRow("relative") << QStringLiteral("relative");
+    }
+
+    // However the host names the folder, the list the entry counts is the list the platform
+    // loads: the worker in it reports the start, and the wait ends at once.
+    void directoryInAnotherSpelling()
+    {
+        QFETCH(QString, spelling);
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/embedding host \u00e4 XXXXXX"));
+        QVERIFY(dir.isValid());
+        const QStringList entries{
+            pluginFile("testpublisher") + QStringLiteral("<testpublisher><%1/testpublisher.db>").arg(dir.path()),
+            pluginFile("embedtestworker") + QStringLiteral("<embedtestworker><%1/embedtestworker.db>").arg(dir.path())};
+        writeSpecialPlugins(dir.path(), entries, QString());
+
+        const QUrl url = QUrl::fromLocalFile(dir.path());
+        const QString argument = spelling == QLatin1String("url")           ? url.toString()
+                                 : spelling == QLatin1String("encoded url") ? QString::fromLatin1(url.toEncoded())
+                                                                            : QStringLiteral(".");
+        const HostRun run = runHost(dir.path(), QStringList(), argument);
+        QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 0,
+                 qPrintable(run.lines.join('\n') + '\n' + run.errors));
+        QVERIFY2(run.value("start") == QLatin1String("true"), qPrintable(run.lines.join('\n') + '\n' + run.errors));
+        QVERIFY2(run.value("waited-ms").toInt() < 15000, qPrintable(run.value("waited-ms")));
+        QCOMPARE(run.count("host: functions registered"), 1);
+        QSettings stored(dir.path() + QStringLiteral("/PlugPath"), QSettings::IniFormat);
+        QCOMPARE(stored.value("DefaultPath/PlugPath").toString(), PluginDir);
+    }
+
+    void listThatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind"); // "pipe" or "device"
+        QTest::newRow("named pipe") << QStringLiteral("pipe");
+        QTest::newRow("link to a device") << QStringLiteral("device");
+    }
+
+    // A pipe with nobody writing blocks its reader for good; a device is no list either, and
+    // would be taken for an empty one without a word. The host gets its answer at once, with
+    // a line, and no platform starts on such a list.
+    void listThatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/embedding host XXXXXX"));
+        QVERIFY(dir.isValid());
+        const QString list = dir.path() + QStringLiteral("/PlugPath");
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+        else {
+            QVERIFY2(!QFileInfo(QStringLiteral("/dev/zero")).isFile(), "/dev/zero is no device on this machine");
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), list));
+        }
+
+        const HostRun run = runHost(dir.path(), QStringList());
+        QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 0,
+                 qPrintable(run.lines.join('\n') + '\n' + run.errors));
+        QCOMPARE(run.value("start"), QStringLiteral("false"));
+        QCOMPARE(run.value("second start"), QStringLiteral("false"));
+        QVERIFY2(run.errors.contains(QStringLiteral("is no file")), qPrintable(run.errors));
+        QVERIFY2(run.value("waited-ms").toInt() < 3000, qPrintable(run.value("waited-ms")));
     }
 };
 
