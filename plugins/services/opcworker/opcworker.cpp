@@ -4,6 +4,7 @@
 #include "conversions/finitenumber.h"
 #include "embedding/embeddingentry.h"
 #include "embedding/tarninterface.h"
+#include "publication.h"
 #include "sqlpublication.h"
 #include "subscription.h"
 #include "tarnplugin.h"
@@ -389,6 +390,11 @@ void OpcWorker::UserUpdateWithNameSlot(QString name, TarnVArray values, int inde
     QMutexLocker lock(&WorkerLock());
     trace("tarl::OpcWorker::UserUpdateWithNameSlot",
           QStringLiteral("publisher update: %1 %2").arg(name, QString::number(publisherStatus)));
+    // A publication that has no values yet shows a text in their place. It is no value of the
+    // item the server was told of (of another type, one element of many): kept, it would go to
+    // the server and type the values that come after it.
+    if (index == 0 && Publication::IsPlaceholder(values))
+        return;
     auto it = subscriptions.find(name);
     TarnInterface* host = workerInstance == this ? RequestTarnWorker() : nullptr;
     if (!host || it == subscriptions.end() || index < 0 || index + values.size() > MaxWriteElements)
