@@ -215,6 +215,9 @@ void TestStec::routerAddress_data()
                                 << "10.1.1.1" << 5050 << "70000";
     QTest::newRow("port 0") << "10.1.1.1:0"
                             << "10.1.1.1" << 5050 << "0";
+    // The host is text of the installer's: a "%2" in it is no place for the port.
+    QTest::newRow("host holding %2") << "plant%2:5051"
+                                     << "plant%2" << 5051 << QString();
 }
 
 void TestStec::routerAddress()
@@ -229,6 +232,9 @@ void TestStec::routerAddress()
     QTEST(refused, "refused");
     QCOMPARE(Stec::defaultAlias(QStringLiteral("A"), 5050, QStringLiteral("/pm1//bw/x")),
              QStringLiteral("A.5050.pm1.bw.x"));
+    const QString portText = QString::number(port);
+    QCOMPARE(Stec::defaultAlias(host, port, QStringLiteral("/pm1/bw")), host + '.' + portText + QStringLiteral(".pm1.bw"));
+    QCOMPARE(Stec::routerKey(host, port), host + ':' + portText);
 }
 
 void TestStec::aliasDefaults()
