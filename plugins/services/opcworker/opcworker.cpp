@@ -314,9 +314,16 @@ void OpcWorker::RequestUpdate(const QString& name, VARIANT* value)
         if (it == subscriptions.end() || !it->subscription)
             return;
     }
+    // Before its first values have come the publication holds the elements it was made with: a
+    // write past them would grow it (as it would not once values are known).
+    int known = it->values.size();
+    if (known == 0) {
+        const UserDataProperty declared = it->subscription->getDataProperty();
+        known = int(qMin<qint64>(qint64(qMax(0, declared.columns)) * qMax(0, declared.rows), MaxWriteElements));
+    }
     TarnVArray values;
     int bound = 0;
-    if (!valuesToWrite(value, it->values.size(), values, bound)) {
+    if (!valuesToWrite(value, known, values, bound)) {
         qCWarning(lcOpcWorker).noquote()
             << "write to" << name << "dropped: no values that fit the publication";
         return;

@@ -422,6 +422,61 @@ private slots:
         UnRegisterTarnWorker();
     }
 
+    // Before its first values the publication's elements are those it was made with: an OPC
+    // client's write past them is dropped as it is once values have come, not taken to grow it.
+    void writeBeforeTheFirstValuesStaysInsideTheShape()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            auto* publisher = new RecordingPlugin;
+            Publication* p = nullptr;
+            QMutex mutex;
+            QList<TarnVArray> taken;
+            publisher->onLoad = [&](RecordingPlugin* self) {
+                p = new Publication(self, QStringLiteral("pub.Value"),
+                                    UserDataProperty(QStringLiteral("value"), 3, 1, QVariant::Int));
+                connect(p, &Publication::RequestedUpdateCompleted, p,
+                        [&](const TarnVArray& values, int, const QVariant&) {
+                            QMutexLocker lock(&mutex);
+                            taken << values;
+                        });
+            };
+            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            h.registerPlugin(publisher, "pub");
+            const QString name = QStringLiteral("pub.Value");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_I4); });
+            QTRY_VERIFY_WITH_TIMEOUT(worker->isSubscribed(name), 30000);
+            auto write = [&](int lower, const QList<int>& values) {
+                VARIANT v;
+                VariantInit(&v);
+                v.vt = VT_ARRAY | VT_I4;
+                v.parray = SafeArrayCreateVector(VT_I4, lower, std::uint32_t(values.size()));
+                for (int i = 0; i < values.size(); ++i)
+                    static_cast<std::int32_t*>(v.parray->pvData)[i] = values.at(i);
+                fromForeignThread([&] { host.requestUpdate.load()(reinterpret_cast<LPCWSTR>(name.utf16()), &v); });
+                VariantClear(&v);
+            };
+            write(2, {8, 9});
+            write(0, {1, 2, 3});
+            auto seen = [&] {
+                QMutexLocker lock(&mutex);
+                return taken;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(!seen().isEmpty(), 30000);
+            QCOMPARE(seen(), (QList<TarnVArray>{TarnVArray{1, 2, 3}}));
+            int count = 0;
+            runIn(publisher, [&] { count = p->getCount(); });
+            QCOMPARE(count, 3);
+        }
+        UnRegisterTarnWorker();
+    }
+
     // A publication's name is text of its publisher: a "%1" or "%2" in it is no place for the
     // status that the trace line gives after it.
     void traceLinesNameThePublication()
