@@ -65,12 +65,13 @@ QString Stec::defaultAlias(const QString& routerHost, int routerPort, const QStr
     QString dotted = name;
     dotted.replace(QStringLiteral("//"), QStringLiteral("."));
     dotted.replace(QLatin1Char('/'), QLatin1Char('.'));
-    return QStringLiteral("%1.%2%3").arg(routerHost).arg(routerPort).arg(dotted);
+    // In one call: a "%2" in the host is text, not the place of the port.
+    return QStringLiteral("%1.%2%3").arg(routerHost, QString::number(routerPort), dotted);
 }
 
 QString Stec::routerKey(const QString& routerHost, int routerPort)
 {
-    return QStringLiteral("%1:%2").arg(routerHost).arg(routerPort);
+    return QStringLiteral("%1:%2").arg(routerHost, QString::number(routerPort));
 }
 
 bool Stec::Load()
@@ -82,7 +83,7 @@ bool Stec::Load()
     if (!refused.isNull())
         stecWarning("tarl::Stec::Load") << PortRefusal(
             QLatin1Char('<') + GetPluginInstanceName() + QStringLiteral(">: port"), refused, port);
-    remoteName = QStringLiteral("Remote %1:%2").arg(host).arg(port);
+    remoteName = QStringLiteral("Remote %1:%2").arg(host, QString::number(port));
     CreateAliasTable(aliasTable, GetPluginAliasDatabaseName());
     if (AliasDataBase* database = GetAliasDatabase())
         aliases.reset(new StecAliasTable(*database, aliasTable, routerKey(host, port)));

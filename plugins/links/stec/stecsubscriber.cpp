@@ -9,6 +9,8 @@
 #include "publication.h"
 #include "safestorage.h"
 
+#include <cmath>
+
 namespace tarl {
 
 namespace {
@@ -20,14 +22,18 @@ namespace {
 // every value that does not convert.
 bool elementHolds(int type, const QVariant& value)
 {
-    if (type == QMetaType::UnknownType || !value.isValid())
+    if (!value.isValid())
         return true;
     if (value.userType() == QMetaType::QString || value.userType() == QMetaType::QByteArray) {
         bool number = false;
-        value.toString().trimmed().toDouble(&number);
+        const double d = value.toString().trimmed().toDouble(&number);
+        // Qt reads a number beyond a double ("1e400") as an infinity and says it is none: it is
+        // a number no element holds, not a word, and would go as 0.
         if (!number)
-            return true;
+            return !std::isinf(d);
     }
+    if (type == QMetaType::UnknownType)
+        return true;
     QVariant element = value;
     return ConvertWithoutLoss(element, type);
 }

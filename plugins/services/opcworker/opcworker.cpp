@@ -4,6 +4,7 @@
 #include "conversions/finitenumber.h"
 #include "embedding/embeddingentry.h"
 #include "embedding/tarninterface.h"
+#include "publication.h"
 #include "sqlpublication.h"
 #include "subscription.h"
 #include "tarnplugin.h"
@@ -313,9 +314,16 @@ void OpcWorker::RequestUpdate(const QString& name, VARIANT* value)
         if (it == subscriptions.end() || !it->subscription)
             return;
     }
+    // Before its first values have come the publication holds the elements it was made with: a
+    // write past them would grow it (as it would not once values are known).
+    int known = it->values.size();
+    if (known == 0) {
+        const UserDataProperty declared = it->subscription->getDataProperty();
+        known = int(qMin<qint64>(qint64(qMax(0, declared.columns)) * qMax(0, declared.rows), MaxWriteElements));
+    }
     TarnVArray values;
     int bound = 0;
-    if (!valuesToWrite(value, it->values.size(), values, bound)) {
+    if (!valuesToWrite(value, known, values, bound)) {
         qCWarning(lcOpcWorker).noquote()
             << "write to" << name << "dropped: no values that fit the publication";
         return;
@@ -389,6 +397,11 @@ void OpcWorker::UserUpdateWithNameSlot(QString name, TarnVArray values, int inde
     QMutexLocker lock(&WorkerLock());
     trace("tarl::OpcWorker::UserUpdateWithNameSlot",
           QStringLiteral("publisher update: %1 %2").arg(name, QString::number(publisherStatus)));
+    // A publication that has no values yet shows a text in their place. It is no value of the
+    // item the server was told of (of another type, one element of many): kept, it would go to
+    // the server and type the values that come after it.
+    if (index == 0 && Publication::IsPlaceholder(values))
+        return;
     auto it = subscriptions.find(name);
     TarnInterface* host = workerInstance == this ? RequestTarnWorker() : nullptr;
     if (!host || it == subscriptions.end() || index < 0 || index + values.size() > MaxWriteElements)

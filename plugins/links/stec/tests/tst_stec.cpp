@@ -215,6 +215,9 @@ void TestStec::routerAddress_data()
                                 << "10.1.1.1" << 5050 << "70000";
     QTest::newRow("port 0") << "10.1.1.1:0"
                             << "10.1.1.1" << 5050 << "0";
+    // The host is text of the installer's: a "%2" in it is no place for the port.
+    QTest::newRow("host holding %2") << "plant%2:5051"
+                                     << "plant%2" << 5051 << QString();
 }
 
 void TestStec::routerAddress()
@@ -229,6 +232,9 @@ void TestStec::routerAddress()
     QTEST(refused, "refused");
     QCOMPARE(Stec::defaultAlias(QStringLiteral("A"), 5050, QStringLiteral("/pm1//bw/x")),
              QStringLiteral("A.5050.pm1.bw.x"));
+    const QString portText = QString::number(port);
+    QCOMPARE(Stec::defaultAlias(host, port, QStringLiteral("/pm1/bw")), host + '.' + portText + QStringLiteral(".pm1.bw"));
+    QCOMPARE(Stec::routerKey(host, port), host + ':' + portText);
 }
 
 void TestStec::aliasDefaults()
@@ -401,6 +407,15 @@ void TestStec::valueTheElementsCannotHoldNotSent_data()
     QTest::newRow("a word") << 1 << QVariant(QStringLiteral("abc")) << QString();
     QTest::newRow("beyond a float") << 3 << QVariant(1e300) << beyond.arg(1e300);
     QTest::newRow("a float") << 3 << QVariant(2.5) << QString();
+    // Qt reads a text beyond a double as an infinity and says it is no number: it is still no
+    // word, and would go as 0.
+    const QString huge = QStringLiteral("1e400");
+    QTest::newRow("text beyond a double, 16 bits") << 1 << QVariant(huge) << beyond.arg(huge);
+    QTest::newRow("text beyond a double, float") << 3 << QVariant(huge) << beyond.arg(huge);
+    QTest::newRow("text beyond a double, double") << 4 << QVariant(huge) << beyond.arg(huge);
+    QTest::newRow("text below a double, double") << 4 << QVariant(QStringLiteral("-1e400"))
+                                                 << beyond.arg(QStringLiteral("-1e400"));
+    QTest::newRow("a double as text") << 4 << QVariant(QStringLiteral("2.5")) << QString();
 }
 
 void TestStec::valueTheElementsCannotHoldNotSent()
@@ -411,7 +426,7 @@ void TestStec::valueTheElementsCannotHoldNotSent()
     MessageCapture lines("tarn.stec");
     StecRouter::Item item;
     item.kind = quint8(kind);
-    item.size = kind == 1 ? 2 : 4;
+    item.size = kind == 1 ? 2 : kind == 4 ? 8 : 4;
     item.elements = QByteArray(item.size, '\0');
     item.count = 1;
     router->items.insert(QStringLiteral("/pm1/n"), item);

@@ -319,6 +319,7 @@ private slots:
                                        UserDataProperty(QStringLiteral("huge"), 65536, 65537, QVariant::Int));
                 p = new Publication(self, QStringLiteral("pub.Value"),
                                     UserDataProperty(QStringLiteral("value"), 1, 1, QVariant::Int));
+                p->Update(QVariant(1), 0, QVariant(QStringLiteral("publisher")));
             };
             publisher->onUnload = [&](RecordingPlugin*) {
                 delete p;
@@ -377,6 +378,101 @@ private slots:
             QVERIFY(worker->isSubscribed(name));
             QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().size() > 1, 30000);
             QCOMPARE(host.recordedValues().last(), QStringLiteral("pub.Value 7"));
+        }
+        UnRegisterTarnWorker();
+    }
+
+    // A publication that has no values yet shows subscribers a text that only stands in for them:
+    // it is no value of the publication, and the OPC server, which was told the item's type, must
+    // not get it as one, neither alone nor beside the first values that come.
+    void placeholderIsNoValueForTheServer()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            auto* publisher = new RecordingPlugin;
+            Publication* p = nullptr;
+            publisher->onLoad = [&](RecordingPlugin* self) {
+                p = new Publication(self, QStringLiteral("pub.Value"),
+                                    UserDataProperty(QStringLiteral("value"), 3, 1, QVariant::Int));
+            };
+            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            h.registerPlugin(publisher, "pub");
+            const QString name = QStringLiteral("pub.Value");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_I4); });
+            QTRY_VERIFY_WITH_TIMEOUT(worker->isSubscribed(name), 30000);
+            runIn(publisher, [&] {
+                TarnVArray one{5};
+                p->Update(one, 1, QVariant(QStringLiteral("publisher")));
+                TarnVArray first{4};
+                p->Update(first, 0, QVariant(QStringLiteral("publisher")));
+            });
+            // The values of the publication reach the server after anything the subscription saw
+            // before them.
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains("pub.Value 4,5"), 30000);
+            const QStringList values = host.recordedValues();
+            for (const QString& line : values)
+                QVERIFY2(!line.contains(Publication::PlaceholderText()), qPrintable(values.join(QLatin1Char('\n'))));
+        }
+        UnRegisterTarnWorker();
+    }
+
+    // Before its first values the publication's elements are those it was made with: an OPC
+    // client's write past them is dropped as it is once values have come, not taken to grow it.
+    void writeBeforeTheFirstValuesStaysInsideTheShape()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            auto* publisher = new RecordingPlugin;
+            Publication* p = nullptr;
+            QMutex mutex;
+            QList<TarnVArray> taken;
+            publisher->onLoad = [&](RecordingPlugin* self) {
+                p = new Publication(self, QStringLiteral("pub.Value"),
+                                    UserDataProperty(QStringLiteral("value"), 3, 1, QVariant::Int));
+                connect(p, &Publication::RequestedUpdateCompleted, p,
+                        [&](const TarnVArray& values, int, const QVariant&) {
+                            QMutexLocker lock(&mutex);
+                            taken << values;
+                        });
+            };
+            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            h.registerPlugin(publisher, "pub");
+            const QString name = QStringLiteral("pub.Value");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_I4); });
+            QTRY_VERIFY_WITH_TIMEOUT(worker->isSubscribed(name), 30000);
+            auto write = [&](int lower, const QList<int>& values) {
+                VARIANT v;
+                VariantInit(&v);
+                v.vt = VT_ARRAY | VT_I4;
+                v.parray = SafeArrayCreateVector(VT_I4, lower, std::uint32_t(values.size()));
+                for (int i = 0; i < values.size(); ++i)
+                    static_cast<std::int32_t*>(v.parray->pvData)[i] = values.at(i);
+                fromForeignThread([&] { host.requestUpdate.load()(reinterpret_cast<LPCWSTR>(name.utf16()), &v); });
+                VariantClear(&v);
+            };
+            write(2, {8, 9});
+            write(0, {1, 2, 3});
+            auto seen = [&] {
+                QMutexLocker lock(&mutex);
+                return taken;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(!seen().isEmpty(), 30000);
+            QCOMPARE(seen(), (QList<TarnVArray>{TarnVArray{1, 2, 3}}));
+            int count = 0;
+            runIn(publisher, [&] { count = p->getCount(); });
+            QCOMPARE(count, 3);
         }
         UnRegisterTarnWorker();
     }
