@@ -49,6 +49,7 @@ private slots:
     void linkedBumpTestPointLeftToItsSource();
     void storedRowValueThatIsNoNumber_data();
     void storedRowValueThatIsNoNumber();
+    void restartKeepsTheGradeInForce();
 
 private:
     void start();
@@ -578,6 +579,34 @@ void TestCdGrades::storedRowValueThatIsNoNumber()
     const QVariant shown = observe(second.first, instance + modelName).values.value(element);
     QVERIFY2(shown.userType() == QMetaType::Double && shown.toDouble() == inForce, qPrintable(shown.toString()));
     harness->unload(second.second);
+}
+
+// A grade chosen by its index whose code an earlier entry's pattern matches too: the restart
+// restores that grade and its rows, it does not select the earlier entry by the restored code.
+void TestCdGrades::restartKeepsTheGradeInForce()
+{
+    write(QStringLiteral(".Grade.EnableModels"), varray({true, true, true}));
+    write(QStringLiteral(".Grade.CodeTable"), varray({"A*", "A?", "C?"}));
+    write(QStringLiteral(".Grade.ResponseModel"), varray({50.0, 45.0, 3.0, 20.0, 300.0, 4.0}));
+    write(QStringLiteral(".Grade.ResponseTable"), varray({0, 1, 0}));
+    write(QStringLiteral(".Grade.CurrentCode"), QStringLiteral("A7"));
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), 0);
+    QCOMPARE(value(QStringLiteral(".Actuator.RelativeGain")).toDouble(), 50.0);
+    write(QStringLiteral(".Grade.CurrentIndex"), 1);
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentCode")).toString(), QStringLiteral("A7"));
+    QCOMPARE(value(QStringLiteral(".Actuator.RelativeGain")).toDouble(), 20.0);
+
+    unload();
+    start();
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), 1);
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentCode")).toString(), QStringLiteral("A7"));
+    QCOMPARE(value(QStringLiteral(".Grade.ResponseIndex")).toInt(), 1);
+    QCOMPARE(value(QStringLiteral(".Actuator.RelativeGain")).toDouble(), 20.0);
+    QCOMPARE(in()->ActuatorRelativeGain, 20.0);
+    // Running, the code selects the first entry that matches it, as before.
+    write(QStringLiteral(".Grade.CurrentCode"), QStringLiteral("A7"));
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), 0);
+    QCOMPARE(value(QStringLiteral(".Actuator.RelativeGain")).toDouble(), 50.0);
 }
 
 QTEST_MAIN(TestCdGrades)
