@@ -144,9 +144,12 @@ inline bool toInt(const QVariant& v, int& out, Conversion conversion = Conversio
 
 // A switch. Qt reads NaN as false, an infinity as true and any text but "", "0" and "false" as
 // true ("off" too), each without a word: only a bool, a finite number or the text true, false, 1
-// or 0 switches anything, in either direction.
+// or 0 switches anything, in either direction. A switch that holds no value (stored as NULL)
+// reads as off without a word too; it switches nothing either.
 inline bool toSwitch(const QVariant& v, bool& out)
 {
+    if (holdsNoValue(v))
+        return false;
     return tarl::ToSwitch(v, out);
 }
 

@@ -387,6 +387,15 @@ void CdControlInstance::UpdateGradeCurrentCode(const TarnVArray& values, int ind
     if (!singleValue(values, index))
         return;
     const QString requested = values.at(0).toString();
+    // At start the restored code comes after the restored grade. A code the grade in force still
+    // matches keeps that grade: searched from the first entry, a code that an earlier entry
+    // matches too (A* before A?) would select that entry's grade and load its models at every
+    // restart, although the grade was chosen by its index.
+    if (!Started && GradeCurrentIndex >= 0 && GradeCurrentIndex < GradeCodeTable.size() &&
+        codeMatches(GradeCodeTable.at(GradeCurrentIndex), requested)) {
+        GradeCurrentCode = requested;
+        return;
+    }
     for (int i = 0; i < GradeCodeTable.size(); ++i) {
         if (!codeMatches(GradeCodeTable.at(i), requested))
             continue;

@@ -26,7 +26,9 @@ void fillGradeCodes(TarnVArray& codes)
 }
 
 // Sizes the engine's model table to the publication and fills every row of both with the
-// engine's current model values.
+// engine's current model values. The engine's rows start as the publication's: a stored element
+// the table's binding refuses at start (a NULL) keeps that value, as one never stored does, and
+// is not loaded as 0 (a relative gain of 0 would switch the control's action off).
 void fillModelRows(TarnVArray& values, DoubleArray& engineTable, std::initializer_list<double> row)
 {
     engineTable.resize(values.size());
@@ -34,8 +36,11 @@ void fillModelRows(TarnVArray& values, DoubleArray& engineTable, std::initialize
     const int columns = int(row.size());
     for (int r = 0; r < values.size() / columns; ++r) {
         int c = 0;
-        for (double v : row)
-            values[r * columns + c++] = v;
+        for (double v : row) {
+            values[r * columns + c] = v;
+            engineTable[r * columns + c] = v;
+            ++c;
+        }
     }
 }
 

@@ -1006,10 +1006,17 @@ void TestCdBindings::switchSettingThatIsNoNumber_data()
     row("no real status NaN", ".Actuator.NoRealStatus", &CdControlInstance::ActuatorNoRealStatus, true, nan);
     row("no real feedbacks NaN", ".Actuator.NoRealFeedbacks", &CdControlInstance::ActuatorNoRealFeedbacks, true,
         nan);
+    // A switch that holds no value (what a NULL in the store comes back as) reads as false too:
+    // at a restart the simulated feedbacks would be taken for real ones.
+    const QVariant none(QVariant::Bool);
+    row("no real feedbacks null", ".Actuator.NoRealFeedbacks", &CdControlInstance::ActuatorNoRealFeedbacks, true,
+        none);
+    row("wait for positioned null", ".Actuator.WaitForPositioned", &CdControlInstance::ActuatorWaitForPositioned,
+        true, none);
 }
 
-// A switch written as a real that is no finite number switches nothing, and the publication
-// shows the switch in force again.
+// A switch written as a real that is no finite number, or as one that holds no value, switches
+// nothing, and the publication shows the switch in force again.
 void TestCdBindings::switchSettingThatIsNoNumber()
 {
     QFETCH(QString, name);
@@ -1019,8 +1026,9 @@ void TestCdBindings::switchSettingThatIsNoNumber()
 
     write(name, before);
     QCOMPARE(in()->*field, before);
-    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QRegularExpression::escape(Instance + name) +
-                                                       ": (nan|inf) is no finite number, refused"));
+    if (!std::isfinite(written.toDouble()))
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QRegularExpression::escape(Instance + name) +
+                                                           ": (nan|inf) is no finite number, refused"));
     write(name, written);
     QCOMPARE(in()->*field, before);
     QCOMPARE(value(name).userType(), int(QMetaType::Bool));

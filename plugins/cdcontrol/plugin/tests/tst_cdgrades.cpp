@@ -47,6 +47,9 @@ private slots:
     void linkedSettingFollowsItsSource();
     void linkedCodeStaysItsSources();
     void linkedBumpTestPointLeftToItsSource();
+    void storedRowValueThatIsNoNumber_data();
+    void storedRowValueThatIsNoNumber();
+    void restartKeepsTheGradeInForce();
 
 private:
     void start();
@@ -515,6 +518,95 @@ void TestCdGrades::linkedBumpTestPointLeftToItsSource()
 
     harness->unload(linked.second);
     harness->unload(bumpsId);
+}
+
+void TestCdGrades::storedRowValueThatIsNoNumber_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("element"); // of the active row 0
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<double>("inForce");
+
+    // A relative gain of 0 would be loaded as it stands and switch the control's action off.
+    QTest::newRow("relative gain") << "_Grade_ResponseModel" << 0 << ".Actuator.RelativeGain" << 30.0;
+    QTest::newRow("web length") << "_Grade_GeneralModel" << 0 << ".Machine.WebLength" << 150.0;
+    QTest::newRow("shrinkage edges") << "_Grade_MappingModel" << 5 << ".Shrinkage.Edges" << 2.5;
+}
+
+// An element of the active model row stored as NULL (a NaN written by an older version, an edit
+// by hand) is no number: after a restart the row and the setting keep the value in force, they do
+// not take 0.
+void TestCdGrades::storedRowValueThatIsNoNumber()
+{
+    QFETCH(QString, table);
+    QFETCH(int, element);
+    QFETCH(QString, setting);
+    QFETCH(double, inForce);
+
+    const QString instance = QStringLiteral("null_%1").arg(QTest::currentDataTag()).replace(' ', '_');
+    const QString nullDatabase = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    auto first = startInstance(instance, nullDatabase);
+    QVERIFY(first.first->instance());
+    CdControlPublication* p = nullptr;
+    for (CdControlPublication* own : first.first->instance()->ownedPublications())
+        if (own->getName() == instance + setting)
+            p = own;
+    QVERIFY(p);
+    runIn(first.first, [p, inForce] {
+        TarnVArray v;
+        v.append(inForce);
+        p->Update(v, 0, QVariant(QStringLiteral("test")));
+        emit p->RequestedUpdateCompleted(v, 0, QVariant(QStringLiteral("test")));
+    });
+    const QString modelName = QLatin1Char('.') + table.mid(1).replace(QLatin1Char('_'), QLatin1Char('.'));
+    QCOMPARE(observe(first.first, instance + modelName).values.value(element).toDouble(), inForce);
+    harness->unload(first.second);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("nullrow"));
+        db.setDatabaseName(nullDatabase);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY2(query.exec(QStringLiteral("UPDATE %1 SET I%2 = NULL").arg(table).arg(element)),
+                 qPrintable(query.lastError().text()));
+        QVERIFY(query.numRowsAffected() > 0);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("nullrow"));
+
+    auto second = startInstance(instance, nullDatabase);
+    QVERIFY(second.first->instance());
+    QCOMPARE(observe(second.first, instance + setting).values.value(0).toDouble(), inForce);
+    const QVariant shown = observe(second.first, instance + modelName).values.value(element);
+    QVERIFY2(shown.userType() == QMetaType::Double && shown.toDouble() == inForce, qPrintable(shown.toString()));
+    harness->unload(second.second);
+}
+
+// A grade chosen by its index whose code an earlier entry's pattern matches too: the restart
+// restores that grade and its rows, it does not select the earlier entry by the restored code.
+void TestCdGrades::restartKeepsTheGradeInForce()
+{
+    write(QStringLiteral(".Grade.EnableModels"), varray({true, true, true}));
+    write(QStringLiteral(".Grade.CodeTable"), varray({"A*", "A?", "C?"}));
+    write(QStringLiteral(".Grade.ResponseModel"), varray({50.0, 45.0, 3.0, 20.0, 300.0, 4.0}));
+    write(QStringLiteral(".Grade.ResponseTable"), varray({0, 1, 0}));
+    write(QStringLiteral(".Grade.CurrentCode"), QStringLiteral("A7"));
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), 0);
+    QCOMPARE(value(QStringLiteral(".Actuator.RelativeGain")).toDouble(), 50.0);
+    write(QStringLiteral(".Grade.CurrentIndex"), 1);
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentCode")).toString(), QStringLiteral("A7"));
+    QCOMPARE(value(QStringLiteral(".Actuator.RelativeGain")).toDouble(), 20.0);
+
+    unload();
+    start();
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), 1);
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentCode")).toString(), QStringLiteral("A7"));
+    QCOMPARE(value(QStringLiteral(".Grade.ResponseIndex")).toInt(), 1);
+    QCOMPARE(value(QStringLiteral(".Actuator.RelativeGain")).toDouble(), 20.0);
+    QCOMPARE(in()->ActuatorRelativeGain, 20.0);
+    // Running, the code selects the first entry that matches it, as before.
+    write(QStringLiteral(".Grade.CurrentCode"), QStringLiteral("A7"));
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), 0);
+    QCOMPARE(value(QStringLiteral(".Actuator.RelativeGain")).toDouble(), 50.0);
 }
 
 QTEST_MAIN(TestCdGrades)
