@@ -108,8 +108,10 @@ void VoithLvmInstance::takeStoredAddressTable(const TarnVArray& values)
     QVector<bool> used(n + 1, false);
     bool refused = false;
     for (int k = 0; k < n && !refused; ++k) {
+        // Whole numbers only, as for a requested address: rounded, a stored fraction would
+        // give the zone another zone's actuator.
         int a = 0;
-        const bool ok = ToFiniteInt(values.value(k), a);
+        const bool ok = ToWholeInt(values.value(k), a);
         if (!ok || a < 1 || a > n || used[a]) {
             lvmTrace(method) << QStringLiteral(
                                     "stored address %1 of actuator #%2 refused, default address %3 used")
