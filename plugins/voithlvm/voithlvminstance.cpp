@@ -137,6 +137,10 @@ void VoithLvmInstance::createLinkPublications()
             (ok && system >= LVM46ModuleJet && system <= WylandSystem2) ? system : LVM47ModuleJet;
         p->UpdateChanges(actuatorSystem, QVariant());
         nextActuatorSystem = actuatorSystem;
+        // The poll cycle was read before the system was known: a Wyland simulation moves its
+        // actuators per poll by the cycle in force, not by the initial one.
+        if (IsWylandSystem())
+            simulationPollCycle = pollCycle;
         connect(p, &Publication::RequestedUpdateCompleted, this,
                 [this](TarnVArray values, int index, QVariant) {
                     checkNextLoadSetting(QStringLiteral(".Setup.ActuatorSystem"), values, index);

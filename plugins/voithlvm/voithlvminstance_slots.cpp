@@ -63,6 +63,18 @@ void traceNotFinite(const char* method, const QVariant& value, int zone = -1)
                             .arg(what);
 }
 
+// A zone's value that is no number at all (a word, an empty value) is refused and the value in
+// force written back into that zone's element alone: left standing in the publication, it would be
+// stored and give the default at the next load instead of the value the link runs with. The
+// other zones keep what was requested, as their range correction is made again at the next load.
+template <typename T> void writeBackZone(BridgePublication* p, const ZoneArray<T>& array, int zone)
+{
+    if (!p || linkedToASource(p) || zone < 0 || zone >= array.size())
+        return;
+    const QVector<T> one{array[zone]};
+    p->UpdateChanges(one, zone, 1, QVariant(), 2);
+}
+
 } // namespace
 
 #define LVM_TRIGGERED(method) lvmTrace("tarl::VoithLvmInstance::" method) << "update triggered.."
@@ -108,8 +120,10 @@ void VoithLvmInstance::takeStoredAddressTable(const TarnVArray& values)
     QVector<bool> used(n + 1, false);
     bool refused = false;
     for (int k = 0; k < n && !refused; ++k) {
+        // Whole numbers only, as for a requested address: rounded, a stored fraction would
+        // give the zone another zone's actuator.
         int a = 0;
-        const bool ok = ToFiniteInt(values.value(k), a);
+        const bool ok = ToWholeInt(values.value(k), a);
         if (!ok || a < 1 || a > n || used[a]) {
             lvmTrace(method) << QStringLiteral(
                                     "stored address %1 of actuator #%2 refused, default address %3 used")
@@ -570,30 +584,40 @@ void VoithLvmInstance::UpdateSetSpeedOrCycles(TarnVArray values, int index, QVar
     LVM_TRIGGERED("UpdateSetSpeedOrCycles");
     const bool cycles = IsThermIrSystem();
     const char* method = "tarl::VoithLvmInstance::UpdateSetSpeedOrCycles";
+    const QString name = cycles ? QStringLiteral(".Setup.NbrPowerCycles") : QStringLiteral(".Set.Speed");
     int notFinite = -1;
+    QList<int> noNumber;
     for (int k = from; k < to; ++k) {
         const QVariant& value = values[k - index];
         if (notFinite < 0 && HoldsNonFinite(value)) {
             traceNotFinite(method, value, k);
             notFinite = k;
         }
+        bool ok = false;
         if (cycles) {
             int v = 0;
-            if (ToFiniteInt(value, v))
+            ok = ToFiniteInt(value, v);
+            if (ok)
                 setSpeed[k] = v;
             if (setSpeed[k] < CyclesMin || setSpeed[k] > CyclesMax)
                 setSpeed[k] = (CyclesMax / supplyFrequency) * supplyFrequency;
         }
         else {
             double v = 0.0;
-            if (ToFiniteReal(value, v))
+            ok = ToFiniteReal(value, v);
+            if (ok)
                 setSpeed[k] = roundToHundred(v);
             if (setSpeed[k] < SpeedMin || setSpeed[k] > SpeedMax)
                 setSpeed[k] = SpeedDefault;
         }
+        if (!ok)
+            noNumber << k;
     }
     if (notFinite >= 0)
-        writeBack(cycles ? QStringLiteral(".Setup.NbrPowerCycles") : QStringLiteral(".Set.Speed"), setSpeed);
+        writeBack(name, setSpeed);
+    else
+        for (int k : noNumber)
+            writeBackZone(publication(name), setSpeed, k);
     if (cycles && !setSpeed.isEmpty())
         lvmTrace("tarl::VoithLvmInstance::UpdateSetSpeedOrCycles")
             << QStringLiteral("number of power cycles: %1").arg(setSpeed[0]);
@@ -606,18 +630,25 @@ void VoithLvmInstance::UpdateSetCalibrationSpeed(TarnVArray values, int index, Q
         return;
     LVM_TRIGGERED("UpdateSetCalibrationSpeed");
     int notFinite = -1;
+    QList<int> noNumber;
     for (int k = from; k < to; ++k) {
         double v = 0.0;
         if (ToFiniteReal(values[k - index], v))
             setInitSpeed[k] = roundToHundred(v);
         else if (notFinite < 0 && HoldsNonFinite(values[k - index]))
             notFinite = k;
+        else
+            noNumber << k;
         if (setInitSpeed[k] < SpeedMin || setInitSpeed[k] > SpeedMax)
             setInitSpeed[k] = SpeedDefault;
     }
     if (notFinite >= 0) {
         traceNotFinite("tarl::VoithLvmInstance::UpdateSetCalibrationSpeed", values[notFinite - index], notFinite);
         writeBack(QStringLiteral(".Set.InitSpeed"), setInitSpeed);
+    }
+    else {
+        for (int k : noNumber)
+            writeBackZone(publication(QStringLiteral(".Set.InitSpeed")), setInitSpeed, k);
     }
 }
 
@@ -628,18 +659,25 @@ void VoithLvmInstance::UpdateSetMotorCurrent(TarnVArray values, int index, QVari
         return;
     LVM_TRIGGERED("UpdateSetMotorCurrent");
     int notFinite = -1;
+    QList<int> noNumber;
     for (int k = from; k < to; ++k) {
         double v = 0.0;
         if (ToFiniteReal(values[k - index], v))
             setMotorCurrent[k] = v;
         else if (notFinite < 0 && HoldsNonFinite(values[k - index]))
             notFinite = k;
+        else
+            noNumber << k;
         if (setMotorCurrent[k] < MotorCurrentMin || setMotorCurrent[k] > MotorCurrentMax)
             setMotorCurrent[k] = MotorCurrentMax;
     }
     if (notFinite >= 0) {
         traceNotFinite("tarl::VoithLvmInstance::UpdateSetMotorCurrent", values[notFinite - index], notFinite);
         writeBack(QStringLiteral(".Set.MotorCurrent"), setMotorCurrent);
+    }
+    else {
+        for (int k : noNumber)
+            writeBackZone(publication(QStringLiteral(".Set.MotorCurrent")), setMotorCurrent, k);
     }
 }
 

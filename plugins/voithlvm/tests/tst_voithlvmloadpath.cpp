@@ -363,6 +363,8 @@ void TestVoithLvmLoadPath::storedAddressTable_data()
         << QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 0} << "1,2,3,4,5,6,7,8,9,10";
     QTest::newRow("default taken too")
         << QVariantList{2, 2, 3, 4, 5, 6, 7, 8, 9, 10} << "1,2,3,4,5,6,7,8,9,10";
+    // Rounded, 1.6 would be address 2 and swap the first two zones' actuators.
+    QTest::newRow("fraction") << QVariantList{1.6, 1, 3, 4, 5, 6, 7, 8, 9, 10} << "1,2,3,4,5,6,7,8,9,10";
 }
 
 void TestVoithLvmLoadPath::storedAddressTable()

@@ -509,8 +509,30 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << lvm3 << ".Set.InitSpeed" << QVariantList{} << QVariantList{250.0, 40.0, QStringLiteral("fast")}
         << 0 << "setInitSpeed"
         << "300,200,200,200,200,200,200,200,200,200"
-        << "250,40,fast,200,200,200,200,200,200,200"
-        << "harness";
+        << "250,40,200,200,200,200,200,200,200,200"
+        << "harness,voithlvm";
+    // A value that is no number would be stored and give the default at the next load instead of
+    // the value in force: the publication shows the value in force again for that zone.
+    QTest::newRow("set speed that is no number keeps the speed")
+        << lvm3 << ".Set.Speed" << QVariantList{400.0, 300.0} << QVariantList{QStringLiteral("fast"), 250.0} << 0
+        << "setSpeed"
+        << "400,300,200,200,200,200,200,200,200,200"
+        << "400,250,200,200,200,200,200,200,200,200"
+        << "harness,voithlvm";
+    QTest::newRow("calibration speed without a value keeps the speed")
+        << lvm3 << ".Set.InitSpeed" << QVariantList{400.0} << QVariantList{QVariant()} << 0 << "setInitSpeed"
+        << "400,200,200,200,200,200,200,200,200,200"
+        << "400,200,200,200,200,200,200,200,200,200"
+        << "harness,voithlvm";
+    QTest::newRow("motor current that is no number keeps the current")
+        << lvm3 << ".Set.MotorCurrent" << QVariantList{100.0, 50.0} << QVariantList{QStringLiteral("half")} << 1
+        << "setMotorCurrent"
+        << "100,50,100,100,100,100,100,100,100,100"
+        << "100,50,100,100,100,100,100,100,100,100"
+        << "harness,voithlvm";
+    QTest::newRow("power cycles that are no number keep the cycles")
+        << therm << ".Setup.NbrPowerCycles" << QVariantList{100} << QVariantList{QStringLiteral("many")} << 0
+        << "setSpeed" << "100" << "100" << "harness,voithlvm";
     QTest::newRow("motor current outside 10 to 100 becomes 100")
         << lvm3 << ".Set.MotorCurrent" << QVariantList{} << QVariantList{5.0, 50.0, 101.0} << 0
         << "setMotorCurrent"

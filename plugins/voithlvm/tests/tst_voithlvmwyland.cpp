@@ -228,6 +228,8 @@ private slots:
     void handlers_data();
     void handlers();
     void zoneCountIsBounded();
+    void simulationFollowsTheStoredPollCycle_data();
+    void simulationFollowsTheStoredPollCycle();
     void randomBytesThenValidLine();
 
 private:
@@ -613,6 +615,43 @@ void TestVoithLvmWyland::zoneCountIsBounded()
     h.unload(id);
     StoredSettings stored(db);
     QCOMPARE(stored.last(QStringLiteral(".Setup.NbrZones")).value(0).toInt(), 128);
+}
+
+void TestVoithLvmWyland::simulationFollowsTheStoredPollCycle_data()
+{
+    QTest::addColumn<int>("pollCycle");
+    QTest::addColumn<QString>("position");
+    // 2 units per second: one poll moves a running zone by 2 x the poll cycle in seconds.
+    QTest::newRow("500 ms") << 500 << "21";
+    QTest::newRow("2 s") << 2000 << "24";
+}
+
+// The poll cycle read at the load moves the simulated actuators as one changed while running does.
+void TestVoithLvmWyland::simulationFollowsTheStoredPollCycle()
+{
+    QFETCH(int, pollCycle);
+    QFETCH(QString, position);
+    PlatformHarness& h = *harness;
+    const QString db = h.tempPath() + QStringLiteral("/p%1.voithlvm.db").arg(pollCycle);
+    QVariantMap stored = wylandSettings(8);
+    stored.insert(QStringLiteral(".Link.PollCycle"), pollCycle);
+    tarl::PLUGINID id = -1;
+    VoithLvm* link = loadWithStored(h, QStringLiteral("P"), db, {stored}, &id);
+    QString moved;
+    withInstance(link, [&](VoithLvmInstance* lvm) {
+        QList<QByteArray> tapped;
+        lvm->lineTap = &tapped;
+        lvm->simulationMode = true;
+        lvm->actStatus[0] = 1;
+        lvm->modeActuatorDisable[0] = false;
+        lvm->actPosition[0] = 20.0;
+        lvm->moveTarget[0] = 50.0;
+        lvm->WylandSimulateFeedbacks();
+        lvm->lineTap = nullptr;
+        moved = render(lvm->actPosition[0]);
+    });
+    QCOMPARE(moved, position);
+    h.unload(id);
 }
 
 // 100 KB of seeded random bytes, then a valid line: the buffer stays within its limit and the
