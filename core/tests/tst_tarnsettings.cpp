@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 using namespace tarl;
 
 namespace {
@@ -176,6 +178,11 @@ private slots:
         QTest::newRow("dangling link, written")
             << "link" << true << "could not be written; the settings changed are lost";
         QTest::newRow("dangling link, only read") << "link" << false << "";
+        // A pipe would block the open until another process writes to it; a device never ends.
+        const QString special = "is not a regular file (a pipe or a device); nothing is read from it or written to it";
+        QTest::newRow("pipe, only read") << "pipe" << false << special;
+        QTest::newRow("pipe, written") << "pipe" << true << special;
+        QTest::newRow("link to a device, written") << "device" << true << special;
     }
     void lostWriteSaysSo()
     {
@@ -191,6 +198,10 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
         } else if (blocker == "link") {
             QVERIFY(QFile::link(dir.path() + "/gone/TarnPlugins", dir.path() + "/TarnPlugins"));
+        } else if (blocker == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(dir.path() + "/TarnPlugins").constData(), 0600), 0);
+        } else if (blocker == "device") {
+            QVERIFY(QFile::link("/dev/zero", dir.path() + "/TarnPlugins"));
         } else {
             QVERIFY(QDir(dir.path()).mkpath(blocker));
         }
@@ -210,6 +221,12 @@ private slots:
                          4801);
         } else {
             QCOMPARE(lines, QStringList{"tarl::TarnSettings: " + folder + "/TarnPlugins " + said});
+        }
+        if (blocker == "pipe" || blocker == "device") {
+            // Left as it was: neither replaced by a file nor given a lock file beside it.
+            QVERIFY(!QFileInfo(folder + "/TarnPlugins").isFile());
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                     QStringList{"TarnPlugins"});
         }
     }
 
