@@ -3,12 +3,16 @@
 #include "tarntrace.h"
 
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMutex>
 #include <QSet>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 namespace tarl {
 
@@ -84,22 +88,36 @@ TarnSettings::TarnSettings(const QString& name, QObject* parent) : parentObject(
         if (url.isLocalFile() && !url.toLocalFile().isEmpty())
             dir = url.toLocalFile();
     }
+    // The files Qt reads: the one INI file in the settings folder, or the native store's file
+    // of this name and its fallbacks (the organisation's file, then the system's two).
+    QString file;
+    QStringList read;
     if (dir.isEmpty()) {
+        const QString user =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Tarnwerk");
+        const QString system = QLibraryInfo::location(QLibraryInfo::SettingsPath) + QStringLiteral("/Tarnwerk");
+        file = user + QLatin1Char('/') + settingsName + QStringLiteral(".conf");
+        read = QStringList{file, user + QStringLiteral(".conf"),
+                           system + QLatin1Char('/') + settingsName + QStringLiteral(".conf"),
+                           system + QStringLiteral(".conf")};
+    }
+    else {
+        file = dir.endsWith(QLatin1Char('/')) ? dir + settingsName : dir + QLatin1Char('/') + settingsName;
+        read = QStringList{file};
+    }
+    const auto special = std::find_if(read.cbegin(), read.cend(), isSpecialFile);
+    refused = special != read.cend();
+    if (refused) {
+        reportSpecial(*special);
+        // A name below that file can never exist: Qt neither reads it nor makes it, and
+        // what is set stays in this object only.
+        settings = std::make_unique<QSettings>(file + QStringLiteral("/refused"), QSettings::IniFormat);
+    }
+    else if (dir.isEmpty()) {
         settings = std::make_unique<QSettings>(QStringLiteral("Tarnwerk"), settingsName);
     }
     else {
-        const QString file =
-            dir.endsWith(QLatin1Char('/')) ? dir + settingsName : dir + QLatin1Char('/') + settingsName;
-        refused = isSpecialFile(file);
-        if (refused) {
-            reportSpecial(file);
-            // A name below that file can never exist: Qt neither reads it nor makes it, and
-            // what is set stays in this object only.
-            settings = std::make_unique<QSettings>(file + QStringLiteral("/refused"), QSettings::IniFormat);
-        }
-        else {
-            settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
-        }
+        settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
     }
     // Lists are typed by hand and hold paths with any letters: the file is UTF-8, not Qt 5's
     // default Latin-1 (the per-user store on this system is an INI file as well).

@@ -2,6 +2,7 @@
 #include "tarnsettings.h"
 
 #include <QSettings>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -228,6 +229,32 @@ private slots:
             QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
                      QStringList{"TarnPlugins"});
         }
+    }
+
+    // Without a settings folder the per-user store is read the same way: a pipe there would
+    // block the start as well.
+    void pipeInThePerUserStoreIsRefused()
+    {
+        const QString name = "Pipe" + QString::number(QCoreApplication::applicationPid());
+        const QString folder =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Tarnwerk";
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + "/" + name + ".conf";
+        QFile::remove(file);
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        QVariant read;
+        const QStringList lines = warningsWhile([&name, &read] {
+            TarnSettings settings(name);
+            read = settings.scfg()->value("telnet/port", 4800);
+            settings.scfg()->setValue("telnet/port", 4801);
+        });
+        const bool stillAPipe = !QFileInfo(file).isFile() && QFileInfo::exists(file);
+        QFile::remove(file);
+        QCOMPARE(read.toInt(), 4800);
+        QCOMPARE(lines, QStringList{"tarl::TarnSettings: " + file +
+                                    " is not a regular file (a pipe or a device); nothing is read from it or "
+                                    "written to it"});
+        QVERIFY(stillAPipe);
     }
 
     // A file saved by an editor that puts a byte-order mark first (and Windows line ends) is
