@@ -109,9 +109,9 @@ TarnSettings::TarnSettings(const QString& name, QObject* parent) : parentObject(
     refused = special != read.cend();
     if (refused) {
         reportSpecial(*special);
-        // A name below that file can never exist: Qt neither reads it nor makes it, and
-        // what is set stays in this object only.
-        settings = std::make_unique<QSettings>(file + QStringLiteral("/refused"), QSettings::IniFormat);
+        // A name below the refused file can never exist (no folder can be made where that file
+        // is): Qt neither reads it nor makes it, and what is set stays in this object only.
+        settings = std::make_unique<QSettings>(*special + QStringLiteral("/refused"), QSettings::IniFormat);
     }
     else if (dir.isEmpty()) {
         settings = std::make_unique<QSettings>(QStringLiteral("Tarnwerk"), settingsName);

@@ -231,30 +231,45 @@ private slots:
         }
     }
 
-    // Without a settings folder the per-user store is read the same way: a pipe there would
-    // block the start as well.
+    // Without a settings folder the per-user store is read the same way, the name's own file
+    // and the organisation's file beside it: a pipe in either would block the start as well.
+    // Nothing is made in place of the name's own file when the other is refused.
+    void pipeInThePerUserStoreIsRefused_data()
+    {
+        QTest::addColumn<QString>("pipe");
+        QTest::newRow("the name's own file") << "Tarnwerk/Pipe.conf";
+        QTest::newRow("the organisation's file") << "Tarnwerk.conf";
+    }
     void pipeInThePerUserStoreIsRefused()
     {
-        const QString name = "Pipe" + QString::number(QCoreApplication::applicationPid());
-        const QString folder =
-            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Tarnwerk";
-        QVERIFY(QDir().mkpath(folder));
-        const QString file = folder + "/" + name + ".conf";
-        QFile::remove(file);
-        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        QFETCH(QString, pipe);
+        // A home of its own: the store of test mode lies below it, and runs side by side do
+        // not share it.
+        QTemporaryDir home;
+        const QByteArray formerHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        const bool ownHome = config.startsWith(home.path());
+        const QString file = config + "/" + pipe;
         QVariant read;
-        const QStringList lines = warningsWhile([&name, &read] {
-            TarnSettings settings(name);
-            read = settings.scfg()->value("telnet/port", 4800);
-            settings.scfg()->setValue("telnet/port", 4801);
-        });
-        const bool stillAPipe = !QFileInfo(file).isFile() && QFileInfo::exists(file);
-        QFile::remove(file);
+        QStringList lines;
+        if (ownHome && QDir().mkpath(config + "/Tarnwerk") &&
+            ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0) {
+            lines = warningsWhile([&read] {
+                TarnSettings settings("Pipe");
+                read = settings.scfg()->value("telnet/port", 4800);
+                settings.scfg()->setValue("telnet/port", 4801);
+            });
+        }
+        qputenv("HOME", formerHome);
+        QVERIFY(ownHome);
         QCOMPARE(read.toInt(), 4800);
         QCOMPARE(lines, QStringList{"tarl::TarnSettings: " + file +
                                     " is not a regular file (a pipe or a device); nothing is read from it or "
                                     "written to it"});
-        QVERIFY(stillAPipe);
+        QVERIFY(!QFileInfo(file).isFile() && QFileInfo::exists(file));
+        QCOMPARE(QDir(config + "/Tarnwerk").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 pipe.startsWith("Tarnwerk/") ? QStringList{"Pipe.conf"} : QStringList());
     }
 
     // A file saved by an editor that puts a byte-order mark first (and Windows line ends) is
