@@ -2,10 +2,17 @@
 
 #include "tarntrace.h"
 
+#include <QFile>
+#include <QLibraryInfo>
 #include <QMutex>
 #include <QSet>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QUrl>
+
+#include <sys/stat.h>
+
+#include <algorithm>
 
 namespace tarl {
 
@@ -28,6 +35,29 @@ void reportUnreadable(const QSettings& settings)
                                         << "holds lines that are no settings; only what Qt could read is used";
     else
         qCWarning(lcTarnCore).noquote() << "tarl::TarnSettings:" << settings.fileName() << "cannot be read";
+}
+// A pipe blocks the open until another process writes to it, and a device such as /dev/zero
+// never ends: a settings file of either kind would hang the program at start (where no quit
+// request is heard) or fill its memory. Folders and missing files are Qt's to report.
+bool isSpecialFile(const QString& path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+void reportSpecial(const QString& path)
+{
+    static QMutex mutex;
+    static QSet<QString> reported;
+    QMutexLocker locker(&mutex);
+    if (reported.contains(path))
+        return;
+    reported.insert(path);
+    qCWarning(lcTarnCore).noquote() << "tarl::TarnSettings:" << path
+                                    << "is not a regular file (a pipe or a device); nothing is read from it or "
+                                       "written to it";
 }
 } // namespace
 
@@ -58,12 +88,37 @@ TarnSettings::TarnSettings(const QString& name, QObject* parent) : parentObject(
         if (url.isLocalFile() && !url.toLocalFile().isEmpty())
             dir = url.toLocalFile();
     }
-    if (dir.isEmpty())
+    // The files Qt reads: the one INI file in the settings folder, or the native store's file
+    // of this name and its fallbacks (the organisation's file, then the system's two).
+    QString file;
+    QStringList read;
+    if (dir.isEmpty()) {
+        const QString user =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Tarnwerk");
+        const QString system = QLibraryInfo::location(QLibraryInfo::SettingsPath) + QStringLiteral("/Tarnwerk");
+        file = user + QLatin1Char('/') + settingsName + QStringLiteral(".conf");
+        read = QStringList{file, user + QStringLiteral(".conf"),
+                           system + QLatin1Char('/') + settingsName + QStringLiteral(".conf"),
+                           system + QStringLiteral(".conf")};
+    }
+    else {
+        file = dir.endsWith(QLatin1Char('/')) ? dir + settingsName : dir + QLatin1Char('/') + settingsName;
+        read = QStringList{file};
+    }
+    const auto special = std::find_if(read.cbegin(), read.cend(), isSpecialFile);
+    refused = special != read.cend();
+    if (refused) {
+        reportSpecial(*special);
+        // A name below the refused file can never exist (no folder can be made where that file
+        // is): Qt neither reads it nor makes it, and what is set stays in this object only.
+        settings = std::make_unique<QSettings>(*special + QStringLiteral("/refused"), QSettings::IniFormat);
+    }
+    else if (dir.isEmpty()) {
         settings = std::make_unique<QSettings>(QStringLiteral("Tarnwerk"), settingsName);
-    else
-        settings = std::make_unique<QSettings>(
-            dir.endsWith(QLatin1Char('/')) ? dir + settingsName : dir + QLatin1Char('/') + settingsName,
-            QSettings::IniFormat);
+    }
+    else {
+        settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    }
     // Lists are typed by hand and hold paths with any letters: the file is UTF-8, not Qt 5's
     // default Latin-1 (the per-user store on this system is an INI file as well).
     settings->setIniCodec("UTF-8");
@@ -74,7 +129,8 @@ TarnSettings::~TarnSettings()
 {
     // Written back here; Qt would only note a failed write in a status nobody reads any more.
     // A status already in error was said when the file was read.
-    const bool readWell = settings->status() == QSettings::NoError;
+    // A refused file was said when it was opened.
+    const bool readWell = settings->status() == QSettings::NoError && !refused;
     settings->sync();
     // Qt re-reads the file before writing it and reports a format error for a byte-order mark
     // it read well the first time; only an access error means the write was lost.

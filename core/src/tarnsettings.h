@@ -35,6 +35,8 @@ private:
     QObject* parentObject;
     QString settingsName;
     std::unique_ptr<QSettings> settings;
+    // The file is a pipe or a device: it is neither read nor written.
+    bool refused = false;
 };
 
 } // namespace tarl

@@ -2,11 +2,14 @@
 #include "tarnsettings.h"
 
 #include <QSettings>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 using namespace tarl;
 
@@ -176,6 +179,11 @@ private slots:
         QTest::newRow("dangling link, written")
             << "link" << true << "could not be written; the settings changed are lost";
         QTest::newRow("dangling link, only read") << "link" << false << "";
+        // A pipe would block the open until another process writes to it; a device never ends.
+        const QString special = "is not a regular file (a pipe or a device); nothing is read from it or written to it";
+        QTest::newRow("pipe, only read") << "pipe" << false << special;
+        QTest::newRow("pipe, written") << "pipe" << true << special;
+        QTest::newRow("link to a device, written") << "device" << true << special;
     }
     void lostWriteSaysSo()
     {
@@ -191,6 +199,10 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
         } else if (blocker == "link") {
             QVERIFY(QFile::link(dir.path() + "/gone/TarnPlugins", dir.path() + "/TarnPlugins"));
+        } else if (blocker == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(dir.path() + "/TarnPlugins").constData(), 0600), 0);
+        } else if (blocker == "device") {
+            QVERIFY(QFile::link("/dev/zero", dir.path() + "/TarnPlugins"));
         } else {
             QVERIFY(QDir(dir.path()).mkpath(blocker));
         }
@@ -211,6 +223,53 @@ private slots:
         } else {
             QCOMPARE(lines, QStringList{"tarl::TarnSettings: " + folder + "/TarnPlugins " + said});
         }
+        if (blocker == "pipe" || blocker == "device") {
+            // Left as it was: neither replaced by a file nor given a lock file beside it.
+            QVERIFY(!QFileInfo(folder + "/TarnPlugins").isFile());
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                     QStringList{"TarnPlugins"});
+        }
+    }
+
+    // Without a settings folder the per-user store is read the same way, the name's own file
+    // and the organisation's file beside it: a pipe in either would block the start as well.
+    // Nothing is made in place of the name's own file when the other is refused.
+    void pipeInThePerUserStoreIsRefused_data()
+    {
+        QTest::addColumn<QString>("pipe");
+        QTest::newRow("the name's own file") << "Tarnwerk/Pipe.conf";
+        QTest::newRow("the organisation's file") << "Tarnwerk.conf";
+    }
+    void pipeInThePerUserStoreIsRefused()
+    {
+        QFETCH(QString, pipe);
+        // A home of its own: the store of test mode lies below it, and runs side by side do
+        // not share it.
+        QTemporaryDir home;
+        const QByteArray formerHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        const bool ownHome = config.startsWith(home.path());
+        const QString file = config + "/" + pipe;
+        QVariant read;
+        QStringList lines;
+        if (ownHome && QDir().mkpath(config + "/Tarnwerk") &&
+            ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0) {
+            lines = warningsWhile([&read] {
+                TarnSettings settings("Pipe");
+                read = settings.scfg()->value("telnet/port", 4800);
+                settings.scfg()->setValue("telnet/port", 4801);
+            });
+        }
+        qputenv("HOME", formerHome);
+        QVERIFY(ownHome);
+        QCOMPARE(read.toInt(), 4800);
+        QCOMPARE(lines, QStringList{"tarl::TarnSettings: " + file +
+                                    " is not a regular file (a pipe or a device); nothing is read from it or "
+                                    "written to it"});
+        QVERIFY(!QFileInfo(file).isFile() && QFileInfo::exists(file));
+        QCOMPARE(QDir(config + "/Tarnwerk").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 pipe.startsWith("Tarnwerk/") ? QStringList{"Pipe.conf"} : QStringList());
     }
 
     // A file saved by an editor that puts a byte-order mark first (and Windows line ends) is

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace tarl;
 
 class TestDaemonLoader : public QObject {
@@ -297,6 +299,26 @@ private slots:
             ShutDown();
         }
         ClearLoadingStop();
+    }
+
+    // A list file that is a pipe (no process writing to it) is refused with a line: the
+    // daemon starts with nothing loaded instead of waiting in its open for good.
+    void listThatIsAPipeLoadsNothing()
+    {
+        const QString file = dir.filePath("PlugPath");
+        QFile::remove(file);
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("tarl::TarnSettings: " + file +
+                                                      " is not a regular file (a pipe or a device); nothing is "
+                                                      "read from it or written to it"));
+        {
+            DaemonLoader loader(QDir(QCoreApplication::applicationDirPath()), false);
+            QVERIFY(RegisteredPluginIds().isEmpty());
+            ShutDown();
+        }
+        const bool stillAPipe = QFileInfo::exists(file) && !QFileInfo(file).isFile();
+        QFile::remove(file);
+        QVERIFY(stillAPipe);
     }
 
     void initialSetupLoadsNothing()
