@@ -10,6 +10,7 @@
 #include <functional>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace tarl;
 
@@ -192,6 +193,7 @@ private slots:
         QFETCH(QString, said);
         QTemporaryDir dir;
         QString folder = dir.path();
+        QTemporaryDir nodes;
         if (blocker.isEmpty()) {
             // A plain file where the settings folder should be: no folder can be made there.
             folder = dir.path() + "/plain";
@@ -202,7 +204,13 @@ private slots:
         } else if (blocker == "pipe") {
             QCOMPARE(::mkfifo(QFile::encodeName(dir.path() + "/TarnPlugins").constData(), 0600), 0);
         } else if (blocker == "device") {
-            QVERIFY(QFile::link("/dev/zero", dir.path() + "/TarnPlugins"));
+            // A device node of our own where the process may make one (as root, where a write
+            // through the link could replace the node): should the refusal ever fail, no device
+            // of the machine is lost. Elsewhere /dev/zero, which such a process cannot replace.
+            const QString node = nodes.path() + "/zero";
+            const bool ownNode =
+                ::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+            QVERIFY(QFile::link(ownNode ? node : QStringLiteral("/dev/zero"), dir.path() + "/TarnPlugins"));
         } else {
             QVERIFY(QDir(dir.path()).mkpath(blocker));
         }
