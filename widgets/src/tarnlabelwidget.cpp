@@ -142,11 +142,34 @@ void TarnLabelWidget::userUpdate(QString name, TarnVArray array, int index, int 
 
 void TarnLabelWidget::showValueText()
 {
-    if (valuePixmap && !valuePixmap->isNull())
+    if (valuePixmap && !valuePixmap->isNull()) {
         setPixmap(*valuePixmap);
-    else
+    }
+    else {
+        // A value's text is shown as it is spelt. Read as rich text, markup in it would be
+        // drawn instead, and an image it names (<img src=...>) loaded by the label with no
+        // check at all: a device or a pipe there blocks the window for good. The format is
+        // switched before the text is set, so that no value is ever read under the form's.
+        if (!valueTextPlain) {
+            formTextFormat = textFormat();
+            valueTextPlain = true;
+        }
+        setTextFormat(Qt::PlainText);
         setText(lastText);
+    }
     showingLastText = true;
+}
+
+// A condition's text or a number: texts of the form's, in the format the form gave the label.
+// The text is set before the format returns, so that the value's text shown until now is not
+// read again under it.
+void TarnLabelWidget::showFormText(const QString& text)
+{
+    setText(text);
+    if (valueTextPlain) {
+        valueTextPlain = false;
+        setTextFormat(formTextFormat);
+    }
 }
 
 void TarnLabelWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
@@ -163,7 +186,7 @@ void TarnLabelWidget::UserUpdate(const QString&, TarnVArray& array, int index, i
             // one near the largest int makes Qt's formatting abort the program (a few hundred
             // million take seconds and a gigabyte for every update).
             precision = std::min(precision, MaxPrecision);
-            setText(QString::number(v.toDouble(), format.at(0).toLatin1(), precision));
+            showFormText(QString::number(v.toDouble(), format.at(0).toLatin1(), precision));
             showingLastText = false;
         }
         else {
@@ -185,7 +208,7 @@ void TarnLabelWidget::UserUpdate(const QString&, TarnVArray& array, int index, i
                 if (match->useJpg)
                     setPixmap(match->pixmap ? *match->pixmap : QPixmap());
                 else
-                    setText(match->text);
+                    showFormText(match->text);
                 showingLastText = false;
             }
             else {

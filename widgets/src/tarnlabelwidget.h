@@ -116,12 +116,17 @@ private:
     void setConditionValue(int i, int value);
     void setConditionUseJpg(int i, bool use);
     void showValueText();
+    void showFormText(const QString& text);
 
     QPixmap* valuePixmap = nullptr;
     QString lastText;
     // Whether the label now shows lastText (or its picture): a condition or a number shown in
     // between must not leave a returning value text unshown.
     bool showingLastText = false;
+    // The text format the form gave the label, set aside while a value's text is shown as
+    // plain text.
+    Qt::TextFormat formTextFormat = Qt::AutoText;
+    bool valueTextPlain = false;
     QString format;
     Condition conditions[3];
 };

@@ -35,6 +35,8 @@ private slots:
     void labelNeverReadsDevicesOrPipes();
     void labelPictureOfTooManyPixels_data();
     void labelPictureOfTooManyPixels();
+    void labelValueTextIsPlain_data();
+    void labelValueTextIsPlain();
     void labelKeepsValueWhenPublisherDown();
     void labelIgnoresUpdatesOutsideItsElement();
     void labelF1AsksForHelp();
@@ -312,6 +314,55 @@ void TestDisplayWidgets::labelPictureOfTooManyPixels()
         QCOMPARE(label.text(), path);
         QVERIFY(label.pixmap(Qt::ReturnByValue).isNull());
     }
+}
+
+void TestDisplayWidgets::labelValueTextIsPlain_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("markup") << "<b>Running</b> &amp; <i>hot</i>";
+    QTest::newRow("a picture named in markup") << "<img src=\"PICTURE\">";
+    // Opening a pipe nobody writes to waits for a writer: the window would hang for good.
+    QTest::newRow("a pipe named in markup") << "<img src=\"FIFO\">";
+}
+
+// A value's text is shown as it is spelt, in the size of its plain letters; the form's own
+// texts (a condition's) keep the label's format.
+void TestDisplayWidgets::labelValueTextIsPlain()
+{
+    QFETCH(QString, value);
+    const QString picture = temp.filePath(QStringLiteral("large.png"));
+    QImage image(240, 180, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QVERIFY(image.save(picture));
+    const QString fifo = temp.filePath(QStringLiteral("markup-fifo"));
+    QFile::remove(fifo);
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    value.replace(QLatin1String("PICTURE"), picture).replace(QLatin1String("FIFO"), fifo);
+
+    TarnLabelWidget label;
+    label.setCondition1Text(QStringLiteral("<b>Stopped</b>"));
+    const QString name = publicationOf(QVariant::String, {QStringLiteral("none")});
+    fixture->bind(&label, &label, name);
+    QElapsedTimer timer;
+    timer.start();
+    fixture->update(name, {value});
+    QCOMPARE(label.text(), value);
+    QLabel plain(value);
+    plain.setTextFormat(Qt::PlainText);
+    plain.setFont(label.font());
+    QCOMPARE(label.sizeHint(), plain.sizeHint());
+    label.grab();
+    QVERIFY(timer.elapsed() < 2000);
+
+    fixture->update(name, {1});
+    QLabel rich(QStringLiteral("<b>Stopped</b>"));
+    rich.setFont(label.font());
+    QCOMPARE(label.text(), QStringLiteral("<b>Stopped</b>"));
+    QLabel spelt(QStringLiteral("<b>Stopped</b>"));
+    spelt.setTextFormat(Qt::PlainText);
+    spelt.setFont(label.font());
+    QCOMPARE(label.sizeHint(), rich.sizeHint());
+    QVERIFY(label.sizeHint() != spelt.sizeHint());
 }
 
 void TestDisplayWidgets::labelKeepsValueWhenPublisherDown()
