@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using namespace tarl;
 
 class TestPublicationArray : public QObject {
@@ -12,6 +14,8 @@ private slots:
     void forms_data();
     void forms();
     void explicitTypeAndEmptyShape();
+    void shapeWithoutElementsLeavesTheValues_data();
+    void shapeWithoutElementsLeavesTheValues();
     void fill();
 };
 
@@ -64,6 +68,34 @@ void TestPublicationArray::explicitTypeAndEmptyShape()
     QCOMPARE(values.size(), 2);
     QCOMPARE(int(property.type), int(QVariant::Int));
     QVERIFY(!property.global);
+}
+
+void TestPublicationArray::shapeWithoutElementsLeavesTheValues_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("no columns") << 3 << 0;
+    QTest::newRow("negative rows") << -1 << 4;
+    QTest::newRow("both negative, product positive") << -2 << -3;
+    QTest::newRow("beyond an array, product wraps to 131073") << 65537 << 65537;
+    QTest::newRow("beyond an array, product wraps negative") << 65536 << 32769;
+    QTest::newRow("largest int rows of two") << std::numeric_limits<int>::max() << 2;
+}
+
+void TestPublicationArray::shapeWithoutElementsLeavesTheValues()
+{
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    TarnVArray values{1, 2};
+    UserDataProperty property;
+    InitPublicationArray(values, 5.0, property, QStringLiteral("d"), rows, columns, true, 0);
+    // Nothing is made that the shape does not describe: the values stay, the type stays unset.
+    QCOMPARE(values.size(), 2);
+    QCOMPARE(values.at(0), QVariant(1));
+    QCOMPARE(values.at(1), QVariant(2));
+    QCOMPARE(property.rows, rows);
+    QCOMPARE(property.columns, columns);
+    QCOMPARE(int(property.type), int(QVariant::Invalid));
 }
 
 void TestPublicationArray::fill()

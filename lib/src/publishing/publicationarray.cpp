@@ -1,5 +1,9 @@
 #include "publicationarray.h"
 
+#include <QDebug>
+
+#include <limits>
+
 namespace tarl {
 
 namespace {
@@ -21,10 +25,19 @@ void InitPublicationArrayVariant(TarnVArray& values, const QVariant& def, UserDa
     property.description = description;
     property.type = QVariant::Type(type);
     property.global = flag;
-    const int n = rows * columns;
-    if (n <= 0)
+    // A shape with no rows or no columns holds no elements; so does a negative one, whose
+    // product could otherwise come out positive. The product is taken in 64 bits: in int a
+    // shape beyond what an array can hold wraps round to some other, smaller count.
+    if (rows <= 0 || columns <= 0)
         return;
-    fill(values, n, def);
+    const qint64 n = qint64(rows) * columns;
+    if (n > std::numeric_limits<int>::max()) {
+        qWarning().noquote() << QStringLiteral("tarl::InitPublicationArray: %1 rows of %2 columns are more "
+                                               "values than an array holds; the values are left as they are")
+                                    .arg(QString::number(rows), QString::number(columns));
+        return;
+    }
+    fill(values, int(n), def);
     if (type == 0)
         property.type = QVariant::Type(values.at(0).userType());
 }
