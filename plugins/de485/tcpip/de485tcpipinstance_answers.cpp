@@ -294,7 +294,10 @@ void DE485TcpIpInstance::processStatus(TarnVArray& collected)
     bool voltsWanted = false;
     if (displayInVoltsSetting) {
         QVariant value;
-        if (displayInVoltsSetting->RequestData(value, 0) == 1 && !tarl::ToSwitch(value, voltsWanted)) {
+        // An empty number (a source that has had no value yet) is no switch either: Qt reads it
+        // as off, and every display would go back to position units.
+        if (displayInVoltsSetting->RequestData(value, 0) == 1 &&
+            (value.isNull() || !tarl::ToSwitch(value, voltsWanted))) {
             // A value that is no switch leaves the displays as they are, and is shown so.
             deTrace(logHeader) << QStringLiteral("%1 %2 refused: not true or false, %3 kept")
                                       .arg(displayInVoltsSetting->getName(), value.toString(),
@@ -457,9 +460,9 @@ void DE485TcpIpInstance::controlZones(const TarnVArray& positions, int valid)
     bool lockoutRefused = false;
     for (int k = 0; k < p; ++k) {
         bool locked = false;
-        if (service.value(k).isValid() && !tarl::ToSwitch(service.value(k), locked)) {
-            // NaN and an empty text read as false and would release the lockout, a text such as
-            // "off" as true: a value that is no switch leaves the lockout in force.
+        if (service.value(k).isValid() && (service.value(k).isNull() || !tarl::ToSwitch(service.value(k), locked))) {
+            // NaN, an empty text and an empty number read as false and would release the lockout,
+            // a text such as "off" as true: a value that is no switch leaves the lockout in force.
             deTrace(logHeader) << QStringLiteral("service mode %1 of zone %2 refused: not a switch, %3 kept")
                                       .arg(service.value(k).toString(), QString::number(k + 1),
                                            lockoutsInForce.value(k, true).toBool() ? QStringLiteral("true")

@@ -199,6 +199,9 @@ void TestDe485Sequencer::sequencer_data()
     QTest::newRow("slope and offset, slice lip") << 1 << 1 << 4 << QVariantMap() << "slope offset";
     QTest::newRow("manual ADC offset, slice lip") << 1 << 1 << 4 << QVariantMap() << "manual adc";
     QTest::newRow("display in volts") << 0 << 1 << 4 << QVariantMap() << "volts";
+    // An empty number is what a source that has had no value yet hands on; Qt reads it as off.
+    QTest::newRow("empty number: lockout kept") << 0 << 1 << 4 << QVariantMap() << "empty lockout";
+    QTest::newRow("empty number: volts kept") << 0 << 1 << 4 << QVariantMap() << "empty volts";
     QTest::newRow("writes past the last zone") << 0 << 2 << 3 << QVariantMap() << "past the end";
     QTest::newRow("join banks to one, 3 banks of 5")
         << 0 << 3 << 5 << QVariantMap{{".JoinBanksToOne", true}} << "join banks";
@@ -519,6 +522,36 @@ void TestDe485Sequencer::sequencer()
         QVERIFY(request(QStringLiteral(".Actuator.DisplayInVolts"), {true}));
         QVERIFY(waitForSent(QStringLiteral(":VOLT:ON\\]"), n));
         QCOMPARE(sent(QStringLiteral("VOLT")).first(), QStringLiteral("[D01:VOLT:ON]"));
+    }
+    else if (situation == QLatin1String("empty lockout") || situation == QLatin1String("empty volts")) {
+        QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));
+        const QVariant empty(QVariant::Double);
+        // The requests land within a poll; three polls later each has been taken.
+        auto afterPolls = [&] { return waitForSent(QStringLiteral(":STATUS\\]"), 3 * n); };
+        auto shownOn = [this](const QString& relative, int k) {
+            const QVariant v = now(relative).value(k);
+            return v.userType() == QMetaType::Bool && v.toBool();
+        };
+        if (situation == QLatin1String("empty lockout")) {
+            // Every zone starts locked out: zone 3 is neither released nor moved.
+            line->clearLog();
+            QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {50.0}, 2));
+            QVERIFY(request(QStringLiteral(".Actuator.ServiceMode"), {empty}, 2));
+            QVERIFY(afterPolls());
+            QCOMPARE(sent(QStringLiteral("SET POINT")), QStringList());
+            QVERIFY(shownOn(QStringLiteral(".Actuator.ServiceMode"), 2));
+            QCOMPARE(zoneStatus(2), 1);
+        }
+        else {
+            line->clearLog();
+            QVERIFY(request(QStringLiteral(".Actuator.DisplayInVolts"), {true}));
+            QVERIFY(waitForSent(QStringLiteral(":VOLT:ON\\]"), n));
+            line->clearLog();
+            QVERIFY(request(QStringLiteral(".Actuator.DisplayInVolts"), {empty}));
+            QVERIFY(afterPolls());
+            QCOMPARE(sent(QStringLiteral(":VOLT:")), QStringList());
+            QVERIFY(shownOn(QStringLiteral(".Actuator.DisplayInVolts"), 0));
+        }
     }
     else if (situation == QLatin1String("join banks")) {
         QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {41.0, 42.0, 43.0, 44.0, 45.0}, 0));
