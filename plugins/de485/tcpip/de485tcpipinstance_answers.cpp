@@ -104,6 +104,15 @@ bool setpointTakes(const QVariant& value)
     return !value.isNull() && tarl::ToFiniteReal(value, d);
 }
 
+// Whether a value written into the service modes may stand as a zone's lockout. A zone without a
+// value yet holds none (invalid); everything else must be a switch. NaN, an empty text and an
+// empty number read as false to Qt and would release the lockout, a text such as "off" as true.
+bool lockoutTakes(const QVariant& value)
+{
+    bool locked = false;
+    return !value.isValid() || (!value.isNull() && tarl::ToSwitch(value, locked));
+}
+
 TarnVArray read(Publication* publication, int count)
 {
     TarnVArray values;
@@ -294,7 +303,10 @@ void DE485TcpIpInstance::processStatus(TarnVArray& collected)
     bool voltsWanted = false;
     if (displayInVoltsSetting) {
         QVariant value;
-        if (displayInVoltsSetting->RequestData(value, 0) == 1 && !tarl::ToSwitch(value, voltsWanted)) {
+        // An empty number (a source that has had no value yet) is no switch either: Qt reads it
+        // as off, and every display would go back to position units.
+        if (displayInVoltsSetting->RequestData(value, 0) == 1 &&
+            (value.isNull() || !tarl::ToSwitch(value, voltsWanted))) {
             // A value that is no switch leaves the displays as they are, and is shown so.
             deTrace(logHeader) << QStringLiteral("%1 %2 refused: not true or false, %3 kept")
                                       .arg(displayInVoltsSetting->getName(), value.toString(),
@@ -429,12 +441,16 @@ void DE485TcpIpInstance::controlZones(const TarnVArray& positions, int valid)
     if (joinBanksToOne && nbrBanks > 1) {
         const TarnVArray bankSetpoints = read(setpointsPublication, nbrZones);
         const TarnVArray bankService = read(serviceModePublication, nbrZones);
+        // A bank-1 value refused below is not handed on: the other banks take the one in force,
+        // and no reader of theirs is shown the refused one in between.
         TarnVArray copiedSetpoints;
         TarnVArray copiedService;
         for (int b = 1; b < nbrBanks; ++b)
             for (int z = 0; z < nbrZones; ++z) {
-                copiedSetpoints.append(bankSetpoints.value(z));
-                copiedService.append(bankService.value(z));
+                const QVariant setpoint = bankSetpoints.value(z);
+                copiedSetpoints.append(setpointTakes(setpoint) ? setpoint : setpointsInForce.value(z));
+                const QVariant lockout = bankService.value(z);
+                copiedService.append(lockoutTakes(lockout) ? lockout : lockoutsInForce.value(z, true));
             }
         setpointsPublication->Update(copiedSetpoints, nbrZones, AutoPublisher);
         if (serviceModePublication)
@@ -456,10 +472,8 @@ void DE485TcpIpInstance::controlZones(const TarnVArray& positions, int valid)
     bool followed = false;
     bool lockoutRefused = false;
     for (int k = 0; k < p; ++k) {
-        bool locked = false;
-        if (service.value(k).isValid() && !tarl::ToSwitch(service.value(k), locked)) {
-            // NaN and an empty text read as false and would release the lockout, a text such as
-            // "off" as true: a value that is no switch leaves the lockout in force.
+        if (!lockoutTakes(service.value(k))) {
+            // A value that is no switch leaves the lockout in force.
             deTrace(logHeader) << QStringLiteral("service mode %1 of zone %2 refused: not a switch, %3 kept")
                                       .arg(service.value(k).toString(), QString::number(k + 1),
                                            lockoutsInForce.value(k, true).toBool() ? QStringLiteral("true")

@@ -10,7 +10,10 @@
 
 #include <QRegularExpression>
 
+#include <atomic>
+#include <cmath>
 #include <limits>
+#include <memory>
 
 using namespace de485test;
 using desim::DeLineSimulator;
@@ -199,9 +202,14 @@ void TestDe485Sequencer::sequencer_data()
     QTest::newRow("slope and offset, slice lip") << 1 << 1 << 4 << QVariantMap() << "slope offset";
     QTest::newRow("manual ADC offset, slice lip") << 1 << 1 << 4 << QVariantMap() << "manual adc";
     QTest::newRow("display in volts") << 0 << 1 << 4 << QVariantMap() << "volts";
+    // An empty number is what a source that has had no value yet hands on; Qt reads it as off.
+    QTest::newRow("empty number: lockout kept") << 0 << 1 << 4 << QVariantMap() << "empty lockout";
+    QTest::newRow("empty number: volts kept") << 0 << 1 << 4 << QVariantMap() << "empty volts";
     QTest::newRow("writes past the last zone") << 0 << 2 << 3 << QVariantMap() << "past the end";
     QTest::newRow("join banks to one, 3 banks of 5")
         << 0 << 3 << 5 << QVariantMap{{".JoinBanksToOne", true}} << "join banks";
+    QTest::newRow("join banks: a refused value of bank 1 is not handed on")
+        << 0 << 3 << 5 << QVariantMap{{".JoinBanksToOne", true}} << "join banks refused";
 }
 
 void TestDe485Sequencer::sequencer()
@@ -520,6 +528,36 @@ void TestDe485Sequencer::sequencer()
         QVERIFY(waitForSent(QStringLiteral(":VOLT:ON\\]"), n));
         QCOMPARE(sent(QStringLiteral("VOLT")).first(), QStringLiteral("[D01:VOLT:ON]"));
     }
+    else if (situation == QLatin1String("empty lockout") || situation == QLatin1String("empty volts")) {
+        QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));
+        const QVariant empty(QVariant::Double);
+        // The requests land within a poll; three polls later each has been taken.
+        auto afterPolls = [&] { return waitForSent(QStringLiteral(":STATUS\\]"), 3 * n); };
+        auto shownOn = [this](const QString& relative, int k) {
+            const QVariant v = now(relative).value(k);
+            return v.userType() == QMetaType::Bool && v.toBool();
+        };
+        if (situation == QLatin1String("empty lockout")) {
+            // Every zone starts locked out: zone 3 is neither released nor moved.
+            line->clearLog();
+            QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {50.0}, 2));
+            QVERIFY(request(QStringLiteral(".Actuator.ServiceMode"), {empty}, 2));
+            QVERIFY(afterPolls());
+            QCOMPARE(sent(QStringLiteral("SET POINT")), QStringList());
+            QVERIFY(shownOn(QStringLiteral(".Actuator.ServiceMode"), 2));
+            QCOMPARE(zoneStatus(2), 1);
+        }
+        else {
+            line->clearLog();
+            QVERIFY(request(QStringLiteral(".Actuator.DisplayInVolts"), {true}));
+            QVERIFY(waitForSent(QStringLiteral(":VOLT:ON\\]"), n));
+            line->clearLog();
+            QVERIFY(request(QStringLiteral(".Actuator.DisplayInVolts"), {empty}));
+            QVERIFY(afterPolls());
+            QCOMPARE(sent(QStringLiteral(":VOLT:")), QStringList());
+            QVERIFY(shownOn(QStringLiteral(".Actuator.DisplayInVolts"), 0));
+        }
+    }
     else if (situation == QLatin1String("join banks")) {
         QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {41.0, 42.0, 43.0, 44.0, 45.0}, 0));
         QVERIFY(request(QStringLiteral(".Actuator.ServiceMode"), {false, true, false, true, false}, 0));
@@ -531,6 +569,42 @@ void TestDe485Sequencer::sequencer()
         for (int k = 5; k < 15; ++k) {
             QCOMPARE(setpoints.value(k).toDouble(), setpoints.value(k % 5).toDouble());
             QCOMPARE(service.value(k).toBool(), service.value(k % 5).toBool());
+        }
+    }
+    else if (situation == QLatin1String("join banks refused")) {
+        QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));
+        // Every update of the two publications, as their readers get them: the refused values
+        // must not reach the elements of banks 2 and 3 even for a moment.
+        std::atomic<int> handedOn{0};
+        auto watch = [&](const QString& relative, const std::function<bool(const QVariant&)>& refused) {
+            auto* s = new tarl::Subscription(harness->probe(), Pre + relative, 0, 0);
+            QObject::connect(s, &tarl::SubscriberAbstract::UserAllUpdatesSignal,
+                             [&handedOn, refused, zones](const QString&, const TarnVArray& values, int index,
+                                                         const QVariant&) {
+                                 for (int i = 0; i < values.size(); ++i)
+                                     if (index + i >= zones && refused(values.at(i)))
+                                         ++handedOn;
+                             });
+            s->Subscribe(QStringLiteral("join watch"));
+            return std::unique_ptr<tarl::Subscription>(s);
+        };
+        const auto setpointsWatch = watch(QStringLiteral(".Actuator.Setpoints"), [](const QVariant& v) {
+            bool ok = false;
+            return !std::isfinite(v.toDouble(&ok)) || !ok;
+        });
+        const auto serviceWatch = watch(QStringLiteral(".Actuator.ServiceMode"),
+                                        [](const QVariant& v) { return v.userType() != QMetaType::Bool; });
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {std::numeric_limits<double>::quiet_NaN()}, 0));
+        QVERIFY(request(QStringLiteral(".Actuator.ServiceMode"), {QStringLiteral("off")}, 1));
+        // The requests land within a poll; three polls later each has been taken.
+        QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), 3 * n));
+        QCOMPARE(handedOn.load(), 0);
+        const TarnVArray setpoints = now(QStringLiteral(".Actuator.Setpoints"));
+        const TarnVArray service = now(QStringLiteral(".Actuator.ServiceMode"));
+        for (int b = 0; b < banks; ++b) {
+            QCOMPARE(setpoints.value(b * zones).toDouble(), 40.0);
+            QCOMPARE(service.value(b * zones + 1), QVariant(true));
         }
     }
     else if (situation == QLatin1String("past the end")) {

@@ -123,6 +123,7 @@ private slots:
     void bytesAfterAnAnswer();
     void silentFramesAreSpacedByPauseAndWait();
     void lateAnswerIsNotTakenForLaterFrames();
+    void lineThatKeepsSendingEndsItsWait_data();
     void lineThatKeepsSendingEndsItsWait();
     void secondLinkOnTheSameLineGetsNoPort_data();
     void secondLinkOnTheSameLineGetsNoPort();
@@ -437,12 +438,27 @@ void TestDe485Serial::lateAnswerIsNotTakenForLaterFrames()
 
 // A line that keeps sending bytes without an end never completes an answer: the wait for it
 // ends all the same, and the next frame is sent and answered.
+void TestDe485Serial::lineThatKeepsSendingEndsItsWait_data()
+{
+    QTest::addColumn<int>("gapMs");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("answeredInTheSameList");
+    QTest::newRow("a byte every millisecond") << 1 << QByteArray("x") << true;
+    // Faster than the link can read: the bytes on the line before the next frame are never all
+    // read, yet that frame must go out and the list end. Its answer comes behind whatever of the
+    // flood is still on its way, and may come after its wait.
+    QTest::newRow("a flood") << 0 << QByteArray(4096, 'x') << false;
+}
+
 void TestDe485Serial::lineThatKeepsSendingEndsItsWait()
 {
+    QFETCH(int, gapMs);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, answeredInTheSameList);
     DeSerialSimulator sim;
     QVERIFY(sim.open());
     sim.addActuators(1, 2);
-    sim.script({desim::Action{desim::Action::Babble, 1, QByteArray("x")}});
+    sim.script({desim::Action{desim::Action::Babble, gapMs, bytes}});
     TransceiverOnLine line(sim);
     QVERIFY(line.open());
     QSignalSpy& spy = line.answers;
@@ -451,7 +467,9 @@ void TestDe485Serial::lineThatKeepsSendingEndsItsWait()
     const TarnVArray answers = spy.at(0).at(1).value<TarnVArray>();
     QCOMPARE(answers.size(), 2);
     QVERIFY(!answers.at(0).isValid());
-    QCOMPARE(answers.at(1).toString(), QStringLiteral("[D02:POSITION:110]"));
+    QCOMPARE(sim.requestTexts(), (QStringList{"[D01:STATUS]", "[D02:STATUS]"}));
+    if (answeredInTheSameList)
+        QCOMPARE(answers.at(1).toString(), QStringLiteral("[D02:POSITION:110]"));
 }
 
 void TestDe485Serial::drivesActuatorsOnPseudoTerminal()

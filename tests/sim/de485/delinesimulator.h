@@ -62,7 +62,7 @@ struct Action {
         JunkNoEnd, // bytes without "]" instead of the answer
         Close,     // close the connection instead of answering
         Babble     // serial line only: bytes written again every delayMs instead of the answer,
-                   // until the next request arrives
+                   // until the next request arrives; with delayMs 0 as fast as the line takes them
     };
     Kind kind = Normal;
     int delayMs = 0;

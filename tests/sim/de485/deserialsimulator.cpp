@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -226,12 +227,19 @@ void DeSerialSimulator::respond(const QString& request)
     if (action.kind == Action::Babble) {
         babbling = true;
         const QByteArray bytes = action.bytes;
-        const int gap = qMax(1, action.delayMs);
+        const int gap = qMax(0, action.delayMs);
         babbler = std::thread([this, bytes, gap] {
             while (babbling) {
                 // Not counted in bytesOut(): that count belongs to the simulator's thread.
                 (void)::write(master, bytes.constData(), size_t(bytes.size()));
-                std::this_thread::sleep_for(std::chrono::milliseconds(gap));
+                if (gap > 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(gap));
+                    continue;
+                }
+                // A flood: written again as soon as the line takes more, checking now and then
+                // whether the babbling is over.
+                struct pollfd room = {master, POLLOUT, 0};
+                (void)::poll(&room, 1, 10);
             }
         });
         return;
