@@ -246,6 +246,17 @@ void TestVoithSbxSlots::settingSlots_data()
     QTest::newRow("setpoint past the zones refused")
         << ".Set.Position" << none << 4000 << QVariant(250.0) << QVariant() << ""
         << "setPosition[3]" << QVariant(0.0);
+    // A delay is a whole number of milliseconds, as its text "100.6" is refused: rounded, 0.4 would
+    // be no delay at all and the step would follow at once.
+    QTest::newRow("open delay 0.4 refused") << ".Setup.SolenoidValveOpenDelay" << QVariantList{40} << 0
+                                            << QVariant(0.4) << QVariant(40) << "publisher"
+                                            << "solenoidValveOpenDelay" << QVariant(40);
+    QTest::newRow("close delay 100.6 refused") << ".Setup.SolenoidValveCloseDelay" << QVariantList{50} << 0
+                                               << QVariant(100.6) << QVariant(50) << "publisher"
+                                               << "solenoidValveCloseDelay" << QVariant(50);
+    QTest::newRow("settle delay 250.0 taken") << ".Setup.IPConverterSettleDelay" << QVariantList{60} << 0
+                                              << QVariant(250.0) << QVariant(250.0) << ""
+                                              << "ipConverterSettleDelay" << QVariant(250);
     QTest::newRow("clear mask 2.5 -> 0") << ".Setup.PositionClearMask" << QVariantList{5} << 0 << QVariant(2.5)
                                          << QVariant(0) << "voithsbx" << "positionClearMask" << QVariant(0);
 }
