@@ -659,7 +659,14 @@ void VoithSbxInstance::updateChangesIbsBusConfigAct(QVarLengthArray<int, 256>& a
 void VoithSbxInstance::updateChangesIbsDigitalInputs(QVarLengthArray<quint16, 256>& inputs)
 {
     ioDigitalInputs = inputs;
-    publishArray(IbsDigitalInputs, toVArray(ioDigitalInputs));
+    // Words the bus no longer delivers (a module gone from its configuration) are no inputs: the
+    // clear mask and the beam position read them as 0, and so does the publication, instead of
+    // showing the words last read from a module that is not there.
+    TarnVArray shown = toVArray(ioDigitalInputs);
+    if (Publication* p = pubs[IbsDigitalInputs])
+        while (shown.size() < p->getCount())
+            shown.append(QVariant::fromValue(quint16(0)));
+    publishArray(IbsDigitalInputs, shown);
     beamRetracted = ioDigitalInputs.isEmpty() || !(ioDigitalInputs[0] & 0x8000);
     updateIfChanged(ActBeamRetracted, beamRetracted);
 }

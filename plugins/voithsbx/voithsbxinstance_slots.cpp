@@ -313,12 +313,14 @@ void VoithSbxInstance::UpdateSetupPositionClearMask(TarnVArray values, int index
 }
 
 // A negative delay cannot start a timer and would stop the sequencer for good: it is taken as 0.
+// A delay is a whole number of milliseconds, as its text form "100.6" already is refused: Qt
+// would round the number 0.4 to no delay at all, while the publication went on showing 0.4.
 void VoithSbxInstance::takeDelay(Pub id, const TarnVArray& values, int index, int& delay, const char* method)
 {
     if (!scalarArgument(values, index))
         return;
     int ms = 0;
-    if (!isValue(values.at(0)) || !ToFiniteInt(values.at(0), ms)) {
+    if (!convert(values.at(0), ms)) {
         if (HoldsNonFinite(values.at(0)))
             traceNotFinite(method, values.at(0));
         writeBack(id, delay);

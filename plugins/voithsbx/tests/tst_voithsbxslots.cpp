@@ -62,6 +62,8 @@ private slots:
     void busCommandNotAWholeNumber();
     void beamRetracted_data();
     void beamRetracted();
+    void inputsNoLongerDelivered_data();
+    void inputsNoLongerDelivered();
     void busStatus_data();
     void busStatus();
     void simulationSwitchedOffWithoutBus();
@@ -246,6 +248,17 @@ void TestVoithSbxSlots::settingSlots_data()
     QTest::newRow("setpoint past the zones refused")
         << ".Set.Position" << none << 4000 << QVariant(250.0) << QVariant() << ""
         << "setPosition[3]" << QVariant(0.0);
+    // A delay is a whole number of milliseconds, as its text "100.6" is refused: rounded, 0.4 would
+    // be no delay at all and the step would follow at once.
+    QTest::newRow("open delay 0.4 refused") << ".Setup.SolenoidValveOpenDelay" << QVariantList{40} << 0
+                                            << QVariant(0.4) << QVariant(40) << "publisher"
+                                            << "solenoidValveOpenDelay" << QVariant(40);
+    QTest::newRow("close delay 100.6 refused") << ".Setup.SolenoidValveCloseDelay" << QVariantList{50} << 0
+                                               << QVariant(100.6) << QVariant(50) << "publisher"
+                                               << "solenoidValveCloseDelay" << QVariant(50);
+    QTest::newRow("settle delay 250.0 taken") << ".Setup.IPConverterSettleDelay" << QVariantList{60} << 0
+                                              << QVariant(250.0) << QVariant(250.0) << ""
+                                              << "ipConverterSettleDelay" << QVariant(250);
     QTest::newRow("clear mask 2.5 -> 0") << ".Setup.PositionClearMask" << QVariantList{5} << 0 << QVariant(2.5)
                                          << QVariant(0) << "voithsbx" << "positionClearMask" << QVariant(0);
 }
@@ -427,6 +440,47 @@ void TestVoithSbxSlots::beamRetracted()
     QVariant got;
     inPlugin([&](VoithSbxInstance* i) { got = int(i->ioDigitalInputs.value(0)); });
     QCOMPARE(got.toInt(), word0);
+}
+
+void TestVoithSbxSlots::inputsNoLongerDelivered_data()
+{
+    QTest::addColumn<int>("modules");      // digital input words of the box
+    QTest::addColumn<QVariantList>("first"); // words the bus delivers first
+    QTest::addColumn<QVariantList>("then");  // then, with a module gone from its configuration
+    QTest::addColumn<QVariantList>("shown"); // .Ibs.DigitalInputs afterwards
+    QTest::newRow("the only word gone") << 1 << QVariantList{0x8001} << QVariantList{} << QVariantList{0};
+    QTest::newRow("second word gone") << 2 << QVariantList{0x8001, 0x0003} << QVariantList{0x0005}
+                                      << QVariantList{0x0005, 0};
+    QTest::newRow("both delivered again") << 2 << QVariantList{0x8001} << QVariantList{0x0001, 0x0002}
+                                          << QVariantList{0x0001, 0x0002};
+}
+
+// Words the bus no longer delivers are no inputs: the instance reads them as 0 (the clear mask,
+// the beam position), and the publication shows that instead of the last words once read.
+void TestVoithSbxSlots::inputsNoLongerDelivered()
+{
+    QFETCH(int, modules);
+    QFETCH(QVariantList, first);
+    QFETCH(QVariantList, then);
+    QFETCH(QVariantList, shown);
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.NbrDIModules"), modules);
+    store(settings);
+    load();
+    for (const QVariantList& words : {first, then}) {
+        inPlugin([&](VoithSbxInstance* i) {
+            QVarLengthArray<quint16, 256> inputs;
+            for (const QVariant& w : words)
+                inputs.append(quint16(w.toInt()));
+            i->updateChangesIbsDigitalInputs(inputs);
+        });
+    }
+    QVariantList got;
+    for (const QVariant& v : vlist(values(QStringLiteral(".Ibs.DigitalInputs"))))
+        got.append(v.toInt());
+    QCOMPARE(got, shown);
+    const bool retracted = then.isEmpty() || !(then.at(0).toInt() & 0x8000);
+    QCOMPARE(value(QStringLiteral(".Act.BeamRetracted")).toBool(), retracted);
 }
 
 void TestVoithSbxSlots::busStatus_data()
