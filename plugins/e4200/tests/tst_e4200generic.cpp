@@ -147,6 +147,13 @@ private slots:
         QTest::newRow("DO word beyond 32 bits is refused") << 1 << 0 << QVariantList{4294967301.0} << "";
         // Bit 8 names no channel of a DO8: written without it, the word would be another one.
         QTest::newRow("DO word past the last channel is refused") << 1 << 0 << QVariantList{0x105u} << "";
+        // An empty value (what a NULL or an unfilled entry reads as) holds no number, though Qt
+        // reads it as 0: written, it would switch every channel off or drive the output to 0.
+        QTest::newRow("DO word that is empty is refused") << 1 << 0 << QVariantList{QVariant(QVariant::UInt)} << "";
+        QTest::newRow("AO value that is empty is refused")
+            << 4 << 1 << QVariantList{QVariant(QVariant::Double)} << "";
+        QTest::newRow("AO text beyond any double is refused")
+            << 4 << 1 << QVariantList{QStringLiteral("1e400")} << "";
         QTest::newRow("AO values with one infinite are refused")
             << 4 << 0 << QVariantList{8.0, std::numeric_limits<double>::infinity()} << "";
         QTest::newRow("DI requests do nothing") << 2 << 0 << QVariantList{1u} << "";
