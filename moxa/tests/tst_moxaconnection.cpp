@@ -387,6 +387,10 @@ private slots:
         QTest::newRow("fraction rack") << "1.5:2:3" << -1 << 2 << 3 << false << "-1:2:3";
         QTest::newRow("exponent") << "1:2:1e1" << 0 << 2 << -1 << false << "1:2:-1";
         QTest::newRow("infinite slot") << "1:inf:0" << 0 << -1 << 0 << false << "1:-1:0";
+        // A number no double holds is a number all the same, not text: it names no channel either.
+        QTest::newRow("channel beyond any double") << "1:2:1e400" << 0 << 2 << -1 << false << "1:2:-1";
+        QTest::newRow("slot beyond any double, negative") << "1:-1E+999:0" << 0 << -1 << 0 << false << "1:-1:0";
+        QTest::newRow("channel below the smallest double") << "1:2:1e-400" << 0 << 2 << -1 << false << "1:2:-1";
         QTest::newRow("nan is no number") << "1:nan:0" << 0 << 0 << 0 << true << "1:0:0";
         QTest::newRow("largest rack") << "2147483647:1:0" << 2147483646 << 1 << 0 << true << "2147483647:1:0";
     }
