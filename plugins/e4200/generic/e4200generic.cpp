@@ -453,6 +453,7 @@ void E4200Generic::PollCycleTimeUpdated(PLUGINID, TARNID, const TarnVArray& valu
 bool E4200Generic::Unload()
 {
     trace("Unload", QLatin1Char('<') + GetPluginInstanceName() + QLatin1Char('>'));
+    const bool ran = slotConnected;
     if (slotConnected) {
         disconnect(pollCyclePub, &Publication::NotifyUpdatePluginsSignal, this,
                    &E4200Generic::PollCycleTimeUpdated);
@@ -464,8 +465,9 @@ bool E4200Generic::Unload()
         pollTimer = nullptr;
     }
     // Outputs asked for since the last cycle would go with the caches: they are written now, to
-    // every rack that still answers.
-    if (racks && racks->isValid())
+    // every rack that still answers. After a failed Load no cycle ever wrote a request (each was
+    // rejected and stays so): none is written now either, long after it was asked for.
+    if (ran && racks && racks->isValid())
         racks->flush();
     for (E4200Publication* publication : qAsConst(slotPubs))
         if (publication)

@@ -303,11 +303,23 @@ private slots:
     {
         TraceLog log;
         const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        Simulator::setDigitalOutputs(rackOne(), 1, 0xFA);
         E4200Generic* d = start(name, {{".System.NbrRacks", 1, 1, {2}}});
         QVERIFY(log.contains(
             QStringLiteral("*** communication to at least one rack failed, so no further operations ***")));
         QVERIFY(!d->pollTimerActive());
+        // The publisher does not run: a request to an output of the rack that answers is rejected,
+        // and it stays so. Unload does not write it later on, when nobody expects it.
+        Simulator::clearWriteLog();
+        bool accepted = true;
+        tarl::test::runIn(d, [&] {
+            TarnVArray word{5u};
+            accepted = d->slotPublication(0, 1)->UserRequestAutoUpdate(word, 0, QStringLiteral("op"));
+        });
+        QVERIFY(!accepted);
         park(d);
+        QVERIFY2(Simulator::writeLog().isEmpty(), qPrintable(Simulator::writeLog().join('|')));
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0xFAu);
     }
 
     // A connect that fails with a code naming neither a time-out nor a lost socket leaves the
