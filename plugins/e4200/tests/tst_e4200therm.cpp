@@ -759,6 +759,34 @@ private slots:
         Fixture::park(again);
     }
 
+    // What the next Load takes is taken when it is requested, and that Load runs with it.
+    void loadOnlySettingsTakeWholeNumbers()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        QList<Stored> s = settings(2, {20.0, 40.0}, {2, 3}, 500, 50);
+        s << Stored{".System.SlowCycleOrBreakDelay", 1, 1, {20000}};
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, s, 0, &id);
+        QVERIFY(fixture.platform().requestUpdate(name + ".System.SlowCycleOrBreakDelay", TarnVArray{30000}, 0));
+        QVERIFY(fixture.platform().requestUpdate(name + ".System.LineFrequencyOrMakeDelay", TarnVArray{60}, 0));
+        QVERIFY(fixture.platform().requestUpdate(name + ".System.PollCycleTime", TarnVArray{QStringLiteral("700")}, 0));
+        QVERIFY(fixture.platform().requestUpdate(name + ".Actuator.Phases", TarnVArray{1}, 1));
+        // Requests are carried out in order: once the last shows, all have been decided.
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name + ".Actuator.Phases").value(1).toInt(), 1, 30000);
+        QCOMPARE(Fixture::values(d, name + ".System.SlowCycleOrBreakDelay").value(0).toInt(), 30000);
+        fixture.platform().unload(id);
+        QVERIFY(!log.contains(QStringLiteral("refused")));
+
+        E4200Therm* again = start(name);
+        QCOMPARE(again->slowCycleTime(), 30000);
+        QCOMPARE(again->lineFrequency(), 60);
+        QCOMPARE(again->cycleTime(), 700);
+        QVERIFY(again->zone(1));
+        QCOMPARE(again->zone(1)->phaseNumber(), 1);
+        Fixture::park(again);
+    }
+
     void unreachableRackFailsLoad()
     {
         TraceLog log;
