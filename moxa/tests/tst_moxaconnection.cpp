@@ -265,6 +265,12 @@ private slots:
             << kRack << QStringLiteral("MXEIO_Connect") << 2005 << MoxaStatus::StatusDisconnect;
         QTest::newRow("init failed") << kRack << QStringLiteral("MXEIO_Init") << 2002
                                      << MoxaStatus::StatusDisconnect;
+        // Handed on as C text, the address would end at the NUL and reach the rack its first part
+        // names, past the check that no rack is listed twice.
+        QTest::newRow("address holding a NUL") << kRack + QChar(0) + QStringLiteral(".example") << QString() << 0
+                                               << MoxaStatus::StatusTimeOut;
+        QTest::newRow("address beyond Latin-1") << kRack + QStringLiteral("\u6771") << QString() << 0
+                                                << MoxaStatus::StatusTimeOut;
     }
 
     void failedConnect()
