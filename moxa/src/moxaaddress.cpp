@@ -1,5 +1,6 @@
 #include "moxaaddress.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -27,7 +28,13 @@ int MoxaAddress::part(const QString& text)
     // A number that is no int (a fraction, or one no int holds) names no rack, slot or channel:
     // read as 0 it would be another (the first) one. Text that is no number counts as 0.
     const double number = text.toDouble(&ok);
-    return ok && !std::isnan(number) ? -1 : 0;
+    if (ok)
+        return std::isnan(number) ? 0 : -1;
+    // Qt reports a number beyond the doubles (or below the smallest one) as none: it is a number
+    // all the same, and names no rack, slot or channel.
+    static const QRegularExpression decimal(
+        QStringLiteral("^\\s*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?\\s*$"));
+    return decimal.match(text).hasMatch() ? -1 : 0;
 }
 
 void MoxaAddress::toTriple(int& rack, int& slot, int& channel) const

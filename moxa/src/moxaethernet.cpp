@@ -5,6 +5,8 @@
 
 #include <QWriteLocker>
 
+#include <algorithm>
+
 namespace moxa {
 
 MoxaEthernet::MoxaEthernet(const QString& ipAddress, quint32 timeout, quint16 tcpPort)
@@ -46,6 +48,19 @@ bool MoxaEthernet::connect()
 {
     if (linkOK())
         return false;
+    // MXIO takes the address as Latin-1 C text. Cut at a NUL it would name a rack other than the
+    // one given (one that the array may hold under its own address already); a character beyond
+    // Latin-1 would reach it as "?". Neither is an address a rack answers to.
+    const bool latin1 = std::all_of(m_ipAddress.cbegin(), m_ipAddress.cend(),
+                                    [](QChar c) { return !c.isNull() && c.unicode() <= 0xFF; });
+    if (!latin1) {
+        m_linkHandle = -1;
+        TimeoutError();
+        MOXA_TRACE("moxa::MoxaEthernet::connect",
+                   QStringLiteral("*** address %1 holds a character MXIO cannot be given, no connection ***")
+                       .arg(m_ipAddress));
+        return false;
+    }
     const QByteArray address = m_ipAddress.toLatin1();
     int32_t handle = -1;
     const int32_t code = MXEIO_Connect(address.constData(), m_tcpPort, m_timeout, &handle);

@@ -265,6 +265,12 @@ private slots:
             << kRack << QStringLiteral("MXEIO_Connect") << 2005 << MoxaStatus::StatusDisconnect;
         QTest::newRow("init failed") << kRack << QStringLiteral("MXEIO_Init") << 2002
                                      << MoxaStatus::StatusDisconnect;
+        // Handed on as C text, the address would end at the NUL and reach the rack its first part
+        // names, past the check that no rack is listed twice.
+        QTest::newRow("address holding a NUL") << kRack + QChar(0) + QStringLiteral(".example") << QString() << 0
+                                               << MoxaStatus::StatusTimeOut;
+        QTest::newRow("address beyond Latin-1") << kRack + QStringLiteral("\u6771") << QString() << 0
+                                                << MoxaStatus::StatusTimeOut;
     }
 
     void failedConnect()
@@ -387,6 +393,10 @@ private slots:
         QTest::newRow("fraction rack") << "1.5:2:3" << -1 << 2 << 3 << false << "-1:2:3";
         QTest::newRow("exponent") << "1:2:1e1" << 0 << 2 << -1 << false << "1:2:-1";
         QTest::newRow("infinite slot") << "1:inf:0" << 0 << -1 << 0 << false << "1:-1:0";
+        // A number no double holds is a number all the same, not text: it names no channel either.
+        QTest::newRow("channel beyond any double") << "1:2:1e400" << 0 << 2 << -1 << false << "1:2:-1";
+        QTest::newRow("slot beyond any double, negative") << "1:-1E+999:0" << 0 << -1 << 0 << false << "1:-1:0";
+        QTest::newRow("channel below the smallest double") << "1:2:1e-400" << 0 << 2 << -1 << false << "1:2:-1";
         QTest::newRow("nan is no number") << "1:nan:0" << 0 << 0 << 0 << true << "1:0:0";
         QTest::newRow("largest rack") << "2147483647:1:0" << 2147483646 << 1 << 0 << true << "2147483647:1:0";
     }

@@ -72,9 +72,7 @@ void E4200AOAI::createActuatorPublications()
     for (int z = 0; z < zones; ++z)
         v << 10.0 * (z + 1);
     const TarnVArray defaults = v;
-    setpointsPub =
-        publish(QStringLiteral(".Actuator.Setpoints"), QStringLiteral("actuator setpoints (scaled values)"),
-                1, zones, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
+    setpointsPub = publishSetpoints(QStringLiteral("actuator setpoints (scaled values)"), zones, v);
     takeStoredSetpoints(v, defaults);
 
     v.clear();

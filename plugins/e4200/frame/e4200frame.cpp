@@ -105,7 +105,7 @@ SQLPublication* E4200Frame::publish(const QString& name, const QString& descript
 }
 
 SQLPublication* E4200Frame::publishLoadOnly(const QString& name, const QString& description,
-                                            TarnVArray& defaults, LoadOnly kind, bool prefixed)
+                                            TarnVArray& defaults, LoadOnly kind, bool prefixed, int columns)
 {
     auto refusal = [this, kind](Publication* setting, const QVariant& value) {
         QString why;
@@ -123,13 +123,15 @@ SQLPublication* E4200Frame::publishLoadOnly(const QString& name, const QString& 
             trace("RequestUpdate", why);
         return why;
     };
-    const UserDataProperty property(prefixed ? traits.prefix + description : description, 1, 1,
+    const UserDataProperty property(prefixed ? traits.prefix + description : description, columns, 1,
                                     defaults.isEmpty() ? QVariant::Invalid
                                                        : QVariant::Type(defaults[0].userType()),
                                     true);
     auto* publication = new LoadOnlySetting(this, refusal);
+    // A row whose length follows the zone count starts from its defaults when that count changed.
     publication->SQLPublish(name, property, defaults, true, true, GetPluginInstanceName(),
-                            TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+                            columns == 1 ? TarnQSqlDatabase::PropertyRead : TarnQSqlDatabase::PropertyReadKeepSize,
+                            TarnQSqlDatabase::ValueRead);
     publication->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     created.append(publication);
     return publication;
@@ -423,8 +425,9 @@ void E4200Frame::createSettings()
 
     v.clear();
     v << pollCycle;
+    // Without the frame's poll timer no slot watches the cycle time: only Load reads it.
     pollCyclePub = publishLoadOnly(QStringLiteral(".System.PollCycleTime"), traits.pollCycleText, v,
-                                   LoadOnly::Watched);
+                                   traits.pollTimer ? LoadOnly::Watched : LoadOnly::WholeNumber);
     pollCycle = checkSetting(pollCyclePub, v, traits.pollCycleMin, traits.pollCycleMax, pollCycle);
     trace("Load", traits.pollCycleTrace.arg(pollCycle));
 

@@ -139,8 +139,9 @@ protected:
     // a slot watches (Watched) is one too until the slots are connected, as after a failed Load;
     // once they are, its slot refuses such a value and writes back the one in force.
     enum class LoadOnly { WholeNumber, Timeout, Watched };
+    // One value unless told otherwise (a row of columns values, one per zone, each held alike).
     SQLPublication* publishLoadOnly(const QString& name, const QString& description, TarnVArray& defaults,
-                                    LoadOnly kind, bool prefixed = true);
+                                    LoadOnly kind, bool prefixed = true, int columns = 1);
     // .Actuator.Setpoints (1 x zones, kept): until the slots are connected (after a failed Load)
     // a value that is no finite number is refused when requested, as the next Load would.
     SQLPublication* publishSetpoints(const QString& description, int zones, TarnVArray& defaults);

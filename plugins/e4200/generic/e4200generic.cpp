@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tarl {
 
@@ -32,6 +33,27 @@ constexpr int RunsMode = 3;
 const QString DefaultRackAddress = QStringLiteral("192.168.127.254");
 const QString DefaultNetworkPattern = QStringLiteral("192.168.127.%1");
 constexpr int DefaultHostBase = 100;
+
+// Stored, a value that Load refuses would replace the value stored, and the next Load would not
+// see what was given (from a table of whole numbers a NaN reads back as nothing, a fraction
+// rounded) and run on a default instead: with one rack fewer, the addresses of the others go.
+class LoadOnlySetting : public SQLPublication {
+public:
+    using Refusal = std::function<QString(Publication*, const QVariant&)>;
+    LoadOnlySetting(PluginInterface* owner, Refusal check) : SQLPublication(owner), refusal(std::move(check)) {}
+
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        for (const QVariant& v : values) {
+            if (!refusal(this, v).isEmpty())
+                return false;
+        }
+        return SQLPublication::UserRequestAutoUpdate(values, index, userData);
+    }
+
+private:
+    Refusal refusal;
+};
 
 } // namespace
 
@@ -67,6 +89,35 @@ SQLPublication* E4200Generic::publish(const QString& name, const QString& descri
     // reaching past the end is taken for the elements held and no further. Grown, the poll cycle
     // slot would take the element past the end for the cycle time, and the next start would read
     // addresses and counts of racks that are not there.
+    p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
+    created.append(p);
+    return p;
+}
+
+SQLPublication* E4200Generic::publishLoadOnly(const QString& name, const QString& description, TarnVArray& values,
+                                              LoadOnly kind)
+{
+    auto refusal = [this, kind](Publication* setting, const QVariant& value) {
+        QString why;
+        if (kind == LoadOnly::Watched && slotConnected)
+            return why;
+        if (kind == LoadOnly::Timeout) {
+            quint32 ms = timeoutMs;
+            why = E4200Frame::takeTimeout(setting, value, ms);
+        }
+        else if (int whole = 0; !E4200Frame::settingValue(value, whole)) {
+            why = QStringLiteral("*** %1: %2 is no whole finite number, refused ***")
+                      .arg(setting->getName(), value.toString());
+        }
+        if (!why.isEmpty())
+            trace("RequestUpdate", why);
+        return why;
+    };
+    const QVariant::Type type = values.isEmpty() ? QVariant::Invalid : QVariant::Type(values[0].userType());
+    const UserDataProperty property(Prefix + description, 1, 1, type, true);
+    auto* p = new LoadOnlySetting(this, refusal);
+    p->SQLPublish(name, property, values, true, true, GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead,
+                  TarnQSqlDatabase::ValueRead);
     p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     created.append(p);
     return p;
@@ -134,15 +185,14 @@ bool E4200Generic::Load()
     trace("Load", QStringLiteral("System: actuator type: %1").arg(v.value(0).toString()));
     v.clear();
     v << nbrRacks;
-    Publication* p =
-        publish(QStringLiteral(".System.NbrRacks"), QStringLiteral("number of MOXA ioLogik E4200 racks"), 1,
-                1, v, true, TarnQSqlDatabase::PropertyRead);
+    Publication* p = publishLoadOnly(QStringLiteral(".System.NbrRacks"),
+                                     QStringLiteral("number of MOXA ioLogik E4200 racks"), v, LoadOnly::WholeNumber);
     nbrRacks = checkSetting(p, v, 1, RacksMax, nbrRacks);
     trace("Load", QStringLiteral("System: number of racks: %1").arg(nbrRacks));
     v.clear();
     v << pollInterval;
-    pollCyclePub = publish(QStringLiteral(".System.PollCycleTime"), QStringLiteral("poll cycle time [ms]"), 1,
-                           1, v, true, TarnQSqlDatabase::PropertyRead);
+    pollCyclePub = publishLoadOnly(QStringLiteral(".System.PollCycleTime"), QStringLiteral("poll cycle time [ms]"),
+                                   v, LoadOnly::Watched);
     pollInterval = checkSetting(pollCyclePub, v, 0, PollCycleMax, pollInterval);
     trace("Load", QStringLiteral("System: poll cycle time: %1 [ms]").arg(pollInterval));
 
@@ -162,8 +212,7 @@ bool E4200Generic::Load()
     // The port is one 16-bit number: anything else is taken to the nearer end and written back.
     v.clear();
     v << port;
-    p = publish(QStringLiteral(".Link.TcpPort"), QStringLiteral("TCP port"), 1, 1, v, true,
-                TarnQSqlDatabase::PropertyRead);
+    p = publishLoadOnly(QStringLiteral(".Link.TcpPort"), QStringLiteral("TCP port"), v, LoadOnly::WholeNumber);
     int readPort = v.isEmpty() ? 0 : int(port);
     const bool finitePort = v.isEmpty() || E4200Frame::settingValue(v[0], readPort);
     if (!finitePort)
@@ -177,8 +226,7 @@ bool E4200Generic::Load()
     trace("Load", QStringLiteral("TCP port: %1").arg(port));
     v.clear();
     v << timeoutMs;
-    p = publish(QStringLiteral(".Link.Timeout"), QStringLiteral("timeout [ms]"), 1, 1, v, true,
-                TarnQSqlDatabase::PropertyRead);
+    p = publishLoadOnly(QStringLiteral(".Link.Timeout"), QStringLiteral("timeout [ms]"), v, LoadOnly::Timeout);
     const QString refusal = v.isEmpty() ? QString() : E4200Frame::takeTimeout(p, v[0], timeoutMs);
     if (!refusal.isEmpty()) {
         trace("checkSetting", refusal);
@@ -405,6 +453,7 @@ void E4200Generic::PollCycleTimeUpdated(PLUGINID, TARNID, const TarnVArray& valu
 bool E4200Generic::Unload()
 {
     trace("Unload", QLatin1Char('<') + GetPluginInstanceName() + QLatin1Char('>'));
+    const bool ran = slotConnected;
     if (slotConnected) {
         disconnect(pollCyclePub, &Publication::NotifyUpdatePluginsSignal, this,
                    &E4200Generic::PollCycleTimeUpdated);
@@ -416,8 +465,9 @@ bool E4200Generic::Unload()
         pollTimer = nullptr;
     }
     // Outputs asked for since the last cycle would go with the caches: they are written now, to
-    // every rack that still answers.
-    if (racks && racks->isValid())
+    // every rack that still answers. After a failed Load no cycle ever wrote a request (each was
+    // rejected and stays so): none is written now either, long after it was asked for.
+    if (ran && racks && racks->isValid())
         racks->flush();
     for (E4200Publication* publication : qAsConst(slotPubs))
         if (publication)

@@ -48,6 +48,12 @@ private:
     void trace(const char* method, const QString& text) const;
     SQLPublication* publish(const QString& name, const QString& description, int rows, int columns,
                             TarnVArray& values, bool kept, TarnQSqlDatabase::PropertyAction action);
+    // A setting of one value read only at Load (the poll cycle time too until its slot is
+    // connected, as after a failed Load): a requested value that Load would refuse is refused when
+    // it comes, so that the value stored stays for that Load.
+    enum class LoadOnly { WholeNumber, Timeout, Watched };
+    SQLPublication* publishLoadOnly(const QString& name, const QString& description, TarnVArray& values,
+                                    LoadOnly kind);
     int checkSetting(Publication* setting, TarnVArray& values, int low, int high, int inForce);
     void traceRefusedSetting(Publication* setting, const QVariant& value, const QString& inForce) const;
     void createSlotPublications();

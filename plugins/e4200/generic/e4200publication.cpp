@@ -54,10 +54,11 @@ bool E4200Publication::UserRequestAutoUpdate(TarnVArray& values, int index, QVar
         return false;
     const int count = qMin(int(values.size()), columns - index);
     // A value that is no finite number is no output: the whole request is refused, the outputs in
-    // force stay.
+    // force stay. An empty value (Qt's null of a number type) holds none either, though Qt reads
+    // it as 0: taken, it would switch every channel of a word off or drive an output to 0.
     for (int i = 0; i < count; ++i) {
         double ignored = 0.0;
-        if (!ToFiniteReal(values[i], ignored)) {
+        if (values[i].isNull() || !ToFiniteReal(values[i], ignored)) {
             traceRequest(
                 QStringLiteral("*** %1: %2 is no finite number, request refused: the outputs in force "
                                "stay ***")

@@ -78,6 +78,8 @@ private slots:
     void outputBetweenZonesReadBackAsNoNumber();
     void indexAndCountGuard();
     void setpointsHeldInRange_data();
+    void setpointsOfAFailedLoadKeepTheStoredSetpoint_data();
+    void setpointsOfAFailedLoadKeepTheStoredSetpoint();
     void setpointsHeldInRange();
     void updateBeyondLastZone();
     void rackLostAndBack();
@@ -391,6 +393,48 @@ void TestE4200AOAI::setpointsHeldInRange()
         QVERIFY(Simulator::writeLog().first().endsWith(written));
     }
     Fixture::park(d);
+}
+
+void TestE4200AOAI::setpointsOfAFailedLoadKeepTheStoredSetpoint_data()
+{
+    QTest::addColumn<QVariant>("requested");
+    QTest::newRow("not a number") << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("empty") << QVariant(QVariant::Double);
+    QTest::newRow("text beyond any double") << QVariant(QStringLiteral("1e400"));
+}
+
+// After a failed Load nothing looks at the setpoints until the next one: a request that Load
+// would refuse is refused when it comes. Stored, it would replace the setpoint stored, and the
+// next Load would start the zone from its default instead.
+void TestE4200AOAI::setpointsOfAFailedLoadKeepTheStoredSetpoint()
+{
+    QFETCH(QVariant, requested);
+    const QString instance = fx->nextInstance(QStringLiteral("failed"));
+    const QVariantList stored{35.0, 20.0, 30.0, 40.0, 50.0, 60.0, 70.0, 80.0};
+    fx->store(instance, {{QStringLiteral(".Actuator.Setpoints"), 1, 8, stored}});
+    // No rack: Load fails.
+    auto* d = new E4200AOAI;
+    d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+    const tarl::PLUGINID id = fx->platform().registerPlugin(d, instance, fx->databaseOf(instance));
+    QVERIFY(log->contains(QStringLiteral("*** communication to at least one rack failed")));
+    const QString name = pub(d, ".Actuator.Setpoints");
+    QCOMPARE(doubles(Fixture::values(d, name)), stored);
+    fx->platform().requestUpdate(name, TarnVArray{requested}, 0);
+    // A later request, carried out after the first one.
+    const QString marker = pub(d, ".Actuator.ZoneDisable");
+    QVERIFY(fx->platform().requestUpdate(marker, TarnVArray{true}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(d, marker).value(1).toBool(), 30000);
+    QCOMPARE(doubles(Fixture::values(d, name)), stored);
+    fx->platform().unload(id);
+
+    // The rack is back, its I/O not running yet: the outputs are not taken over.
+    standardRack();
+    Simulator::setStatusWords(rackOne(), 0, 0);
+    E4200AOAI* again = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(again);
+    QCOMPARE(doubles(read(again, ".Actuator.Setpoints")), stored);
+    QCOMPARE(again->setpointArray()[0].toDouble(), 35.0);
+    Fixture::park(again);
 }
 
 void TestE4200AOAI::updateBeyondLastZone()

@@ -16,13 +16,16 @@ class TestE4200Generic : public QObject {
 
     Fixture fixture;
 
-    E4200Generic* start(const QString& instance, const QList<Stored>& stored = {})
+    E4200Generic* start(const QString& instance, const QList<Stored>& stored = {}, tarl::PLUGINID* id = nullptr)
     {
         if (!stored.isEmpty())
             fixture.store(instance, stored);
         auto* driver = new E4200Generic;
         driver->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
-        fixture.platform().registerPlugin(driver, instance, fixture.databaseOf(instance));
+        const tarl::PLUGINID registered =
+            fixture.platform().registerPlugin(driver, instance, fixture.databaseOf(instance));
+        if (id)
+            *id = registered;
         // Only the test runs poll cycles.
         tarl::test::runIn(driver, [driver] {
             driver->PollCycleTimeUpdated(0, 0, TarnVArray{0}, 0, 1, QStringLiteral("test"));
@@ -147,6 +150,13 @@ private slots:
         QTest::newRow("DO word beyond 32 bits is refused") << 1 << 0 << QVariantList{4294967301.0} << "";
         // Bit 8 names no channel of a DO8: written without it, the word would be another one.
         QTest::newRow("DO word past the last channel is refused") << 1 << 0 << QVariantList{0x105u} << "";
+        // An empty value (what a NULL or an unfilled entry reads as) holds no number, though Qt
+        // reads it as 0: written, it would switch every channel off or drive the output to 0.
+        QTest::newRow("DO word that is empty is refused") << 1 << 0 << QVariantList{QVariant(QVariant::UInt)} << "";
+        QTest::newRow("AO value that is empty is refused")
+            << 4 << 1 << QVariantList{QVariant(QVariant::Double)} << "";
+        QTest::newRow("AO text beyond any double is refused")
+            << 4 << 1 << QVariantList{QStringLiteral("1e400")} << "";
         QTest::newRow("AO values with one infinite are refused")
             << 4 << 0 << QVariantList{8.0, std::numeric_limits<double>::infinity()} << "";
         QTest::newRow("DI requests do nothing") << 2 << 0 << QVariantList{1u} << "";
@@ -293,11 +303,23 @@ private slots:
     {
         TraceLog log;
         const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        Simulator::setDigitalOutputs(rackOne(), 1, 0xFA);
         E4200Generic* d = start(name, {{".System.NbrRacks", 1, 1, {2}}});
         QVERIFY(log.contains(
             QStringLiteral("*** communication to at least one rack failed, so no further operations ***")));
         QVERIFY(!d->pollTimerActive());
+        // The publisher does not run: a request to an output of the rack that answers is rejected,
+        // and it stays so. Unload does not write it later on, when nobody expects it.
+        Simulator::clearWriteLog();
+        bool accepted = true;
+        tarl::test::runIn(d, [&] {
+            TarnVArray word{5u};
+            accepted = d->slotPublication(0, 1)->UserRequestAutoUpdate(word, 0, QStringLiteral("op"));
+        });
+        QVERIFY(!accepted);
         park(d);
+        QVERIFY2(Simulator::writeLog().isEmpty(), qPrintable(Simulator::writeLog().join('|')));
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0xFAu);
     }
 
     // A connect that fails with a code naming neither a time-out nor a lost socket leaves the
@@ -357,6 +379,71 @@ private slots:
         QCOMPARE(Fixture::values(d, name + ".Link.Timeout").value(0).toLongLong(), 5000LL);
         QVERIFY2(log.contains(QStringLiteral("TCP timeout: 5000 [ms]")), qPrintable(log.lines().join('\n')));
         park(d);
+    }
+
+    void loadOnlySettingsKeepTheirStoredValue_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QVariant>("requested");
+        QTest::addColumn<bool>("rackDown");
+        const QVariant nan(std::numeric_limits<double>::quiet_NaN());
+        QTest::newRow("racks NaN") << ".System.NbrRacks" << nan << false;
+        QTest::newRow("racks fraction") << ".System.NbrRacks" << QVariant(1.5) << false;
+        QTest::newRow("racks empty") << ".System.NbrRacks" << QVariant(QVariant::Int) << false;
+        QTest::newRow("port text") << ".Link.TcpPort" << QVariant(QStringLiteral("abc")) << false;
+        QTest::newRow("port 1e400") << ".Link.TcpPort" << QVariant(QStringLiteral("1e400")) << false;
+        QTest::newRow("time-out NaN") << ".Link.Timeout" << nan << false;
+        QTest::newRow("time-out empty") << ".Link.Timeout" << QVariant(QVariant::UInt) << false;
+        // With a rack down Load fails, and no slot watches the poll cycle time until the next one.
+        QTest::newRow("failed Load: poll cycle NaN") << ".System.PollCycleTime" << nan << true;
+        QTest::newRow("failed Load: poll cycle fraction") << ".System.PollCycleTime" << QVariant(250.5) << true;
+    }
+    // The number of racks and the link settings are read only at Load, and so is every setting
+    // while Load has failed. A request that Load would refuse is refused when it comes: stored, it
+    // would replace the value stored, and the next Load would run on a default instead (with one
+    // rack fewer, the addresses of the others dropped).
+    void loadOnlySettingsKeepTheirStoredValue()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QVariant, requested);
+        QFETCH(bool, rackDown);
+        TraceLog log;
+        const QString rackTwo = QStringLiteral("192.168.127.101");
+        Simulator::addRack(rackTwo, {DO8});
+        if (rackDown)
+            Simulator::setOnline(rackTwo, false);
+        const QString instance = fixture.nextInstance(QStringLiteral("gen"));
+        tarl::PLUGINID id = -1;
+        E4200Generic* d = start(instance,
+                                {{".System.NbrRacks", 1, 1, {2}},
+                                 {".Link.IpAddresses", 1, 2, {rackOne(), rackTwo}},
+                                 {".Link.TcpPort", 1, 1, {503u}},
+                                 {".Link.Timeout", 1, 1, {3000u}},
+                                 {".System.PollCycleTime", 1, 1, {20000}}},
+                                &id);
+        QCOMPARE(log.contains(QStringLiteral("communication to at least one rack failed")), rackDown);
+        const QString name = instance + setting;
+        const TarnVArray before = Fixture::values(d, name);
+        fixture.platform().requestUpdate(name, TarnVArray{requested}, 0);
+        // A later request, carried out after the first one.
+        const QString marker = instance + ".System.Type";
+        QVERIFY(fixture.platform().requestUpdate(marker, TarnVArray{7}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, marker).value(0).toInt(), 7, 30000);
+        QCOMPARE(Fixture::values(d, name), before);
+        QVERIFY(log.contains(QStringLiteral("refused")));
+        fixture.platform().unload(id);
+
+        if (rackDown)
+            Simulator::setOnline(rackTwo, true);
+        log.clear();
+        E4200Generic* again = start(instance);
+        QCOMPARE(Fixture::values(again, name), before);
+        for (const char* line : {"System: number of racks: 2", "TCP port: 503", "TCP timeout: 3000 [ms]",
+                                 "System: poll cycle time: 20000 [ms]"})
+            QVERIFY2(log.contains(QLatin1String(line)), line);
+        QVERIFY(!log.contains(QStringLiteral("communication to at least one rack failed")));
+        QVERIFY(Fixture::exists(again, instance + ".rack2.slot1.DO8.word"));
+        park(again);
     }
 
     void pollCycleClamped()

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <sched.h>
 #include <vector>
@@ -72,7 +73,8 @@ class TestE4200Therm : public QObject {
     // What the driver asked of the scheduler: (policy, priority).
     QList<QPair<int, int>> schedulingCalls;
 
-    E4200Therm* start(const QString& instance, const QList<Stored>& stored = {}, int schedulingAnswer = 0)
+    E4200Therm* start(const QString& instance, const QList<Stored>& stored = {}, int schedulingAnswer = 0,
+                      tarl::PLUGINID* id = nullptr)
     {
         if (!stored.isEmpty())
             fixture.store(instance, stored);
@@ -89,7 +91,10 @@ class TestE4200Therm : public QObject {
             return schedulingAnswer;
         });
         driver->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
-        fixture.platform().registerPlugin(driver, instance, fixture.databaseOf(instance));
+        const tarl::PLUGINID registered =
+            fixture.platform().registerPlugin(driver, instance, fixture.databaseOf(instance));
+        if (id)
+            *id = registered;
         Fixture::inThread(driver, [driver] {
             driver->stopLineTimer();
             driver->restartTiming();
@@ -686,6 +691,100 @@ private slots:
         Fixture::inThread(
             d, [d] { d->ActuatorSetpointsUpdated(0, 0, TarnVArray{50.0}, 0, 1, QStringLiteral("test")); });
         Fixture::park(d);
+    }
+
+    void loadOnlySettingsKeepTheirStoredValue_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QVariant>("requested");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("rackDown");
+        const QVariant nan(std::numeric_limits<double>::quiet_NaN());
+        QTest::newRow("cycle NaN") << ".System.PollCycleTime" << nan << 0 << false;
+        QTest::newRow("cycle 1e400") << ".System.PollCycleTime" << QVariant(QStringLiteral("1e400")) << 0 << false;
+        QTest::newRow("slow cycle fraction") << ".System.SlowCycleOrBreakDelay" << QVariant(20000.5) << 0 << false;
+        QTest::newRow("slow cycle empty") << ".System.SlowCycleOrBreakDelay" << QVariant(QVariant::Int) << 0
+                                          << false;
+        QTest::newRow("frequency text") << ".System.LineFrequencyOrMakeDelay" << QVariant(QStringLiteral("abc"))
+                                        << 0 << false;
+        QTest::newRow("real time NaN") << ".System.RealTime" << nan << 0 << false;
+        QTest::newRow("phase fraction") << ".Actuator.Phases" << QVariant(1.5) << 1 << false;
+        QTest::newRow("phase NaN") << ".Actuator.Phases" << nan << 0 << false;
+        // With the rack down Load fails, and nothing looks at the setpoints until the next one.
+        QTest::newRow("failed Load: setpoint NaN") << ".Actuator.Setpoints" << nan << 1 << true;
+        QTest::newRow("failed Load: setpoint empty") << ".Actuator.Setpoints" << QVariant(QVariant::Double) << 0
+                                                     << true;
+    }
+    // These settings are read only at Load (the setpoints too while Load has failed). A request
+    // that Load would refuse is refused when it comes: stored, it would replace the value stored,
+    // and the next Load would run on a default instead (another cycle, a zone without its phase,
+    // a zone at 0 %).
+    void loadOnlySettingsKeepTheirStoredValue()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QVariant, requested);
+        QFETCH(int, index);
+        QFETCH(bool, rackDown);
+        TraceLog log;
+        if (rackDown)
+            Simulator::setOnline(rackOne(), false);
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        QList<Stored> s = settings(2, {20.0, 40.0}, {2, 3}, 500, 50);
+        s << Stored{".System.SlowCycleOrBreakDelay", 1, 1, {20000}} << Stored{".System.RealTime", 1, 1, {0}};
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, s, 0, &id);
+        const QString full = name + setting;
+        const TarnVArray before = Fixture::values(d, full);
+        QCOMPARE(before.size(), setting.startsWith(QLatin1String(".Actuator")) ? 2 : 1);
+        fixture.platform().requestUpdate(full, TarnVArray{requested}, index);
+        // A later request, carried out after the first one.
+        const QString marker = name + ".Actuator.ZoneDisable";
+        QVERIFY(fixture.platform().requestUpdate(marker, TarnVArray{true}, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(d, marker).value(1).toBool(), 30000);
+        QCOMPARE(Fixture::values(d, full), before);
+        QVERIFY(log.contains(QStringLiteral("refused")));
+        fixture.platform().unload(id);
+
+        if (rackDown)
+            Simulator::setOnline(rackOne(), true);
+        E4200Therm* again = start(name);
+        QCOMPARE(Fixture::values(again, full), before);
+        QCOMPARE(again->cycleTime(), 500);
+        QCOMPARE(again->slowCycleTime(), 20000);
+        QCOMPARE(again->lineFrequency(), 50);
+        QVERIFY(!again->realTimeWanted());
+        QVERIFY(again->zone(0) && again->zone(1));
+        QCOMPARE(again->zone(0)->phaseNumber(), 2);
+        QCOMPARE(doubles(Fixture::values(again, name + ".Actuator.Setpoints")), (QVariantList{20.0, 40.0}));
+        Fixture::park(again);
+    }
+
+    // What the next Load takes is taken when it is requested, and that Load runs with it.
+    void loadOnlySettingsTakeWholeNumbers()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        QList<Stored> s = settings(2, {20.0, 40.0}, {2, 3}, 500, 50);
+        s << Stored{".System.SlowCycleOrBreakDelay", 1, 1, {20000}};
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, s, 0, &id);
+        QVERIFY(fixture.platform().requestUpdate(name + ".System.SlowCycleOrBreakDelay", TarnVArray{30000}, 0));
+        QVERIFY(fixture.platform().requestUpdate(name + ".System.LineFrequencyOrMakeDelay", TarnVArray{60}, 0));
+        QVERIFY(fixture.platform().requestUpdate(name + ".System.PollCycleTime", TarnVArray{QStringLiteral("700")}, 0));
+        QVERIFY(fixture.platform().requestUpdate(name + ".Actuator.Phases", TarnVArray{1}, 1));
+        // Requests are carried out in order: once the last shows, all have been decided.
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name + ".Actuator.Phases").value(1).toInt(), 1, 30000);
+        QCOMPARE(Fixture::values(d, name + ".System.SlowCycleOrBreakDelay").value(0).toInt(), 30000);
+        fixture.platform().unload(id);
+        QVERIFY(!log.contains(QStringLiteral("refused")));
+
+        E4200Therm* again = start(name);
+        QCOMPARE(again->slowCycleTime(), 30000);
+        QCOMPARE(again->lineFrequency(), 60);
+        QCOMPARE(again->cycleTime(), 700);
+        QVERIFY(again->zone(1));
+        QCOMPARE(again->zone(1)->phaseNumber(), 1);
+        Fixture::park(again);
     }
 
     void unreachableRackFailsLoad()

@@ -137,18 +137,18 @@ void E4200Therm::loadExtraSettings()
 {
     TarnVArray v;
     v << slowCycle;
-    Publication* p =
-        publish(QStringLiteral(".System.SlowCycleOrBreakDelay"), QStringLiteral("slow cycle time [ms]"), 1, 1,
-                v, true, TarnQSqlDatabase::PropertyRead);
+    // These settings are read only here: a request that this would refuse is refused when it comes.
+    Publication* p = publishLoadOnly(QStringLiteral(".System.SlowCycleOrBreakDelay"),
+                                     QStringLiteral("slow cycle time [ms]"), v, LoadOnly::WholeNumber);
     slowCycle = checkSetting(p, v, pollCycle, std::max(pollCycle, SlowCycleMax),
                              std::clamp(slowCycle, pollCycle, std::max(pollCycle, SlowCycleMax)));
     trace("Load", QStringLiteral("System: slow cycle time: %1 [ms]").arg(slowCycle));
 
     v.clear();
     v << frequency;
-    p = publish(QStringLiteral(".System.LineFrequencyOrMakeDelay"),
-                QStringLiteral("line frequency [Hz], either 50Hz or 60Hz are allowed.."), 1, 1, v, true,
-                TarnQSqlDatabase::PropertyRead);
+    p = publishLoadOnly(QStringLiteral(".System.LineFrequencyOrMakeDelay"),
+                        QStringLiteral("line frequency [Hz], either 50Hz or 60Hz are allowed.."), v,
+                        LoadOnly::WholeNumber);
     int read = frequency;
     if (!v.isEmpty() && !settingValue(v[0], read))
         traceRefusedSetting(p, v[0], QString::number(frequency));
@@ -164,10 +164,10 @@ void E4200Therm::loadExtraSettings()
 
     v.clear();
     v << realTimeSetting;
-    p = publish(QStringLiteral(".System.RealTime"),
-                QStringLiteral("real-time scheduling of the driver thread, 1 = SCHED_FIFO where the system "
-                               "grants it, 0 = off"),
-                1, 1, v, true, TarnQSqlDatabase::PropertyRead);
+    p = publishLoadOnly(QStringLiteral(".System.RealTime"),
+                        QStringLiteral("real-time scheduling of the driver thread, 1 = SCHED_FIFO where the "
+                                       "system grants it, 0 = off"),
+                        v, LoadOnly::WholeNumber);
     realTimeSetting = checkSetting(p, v, 0, 1, realTimeSetting);
     trace("Load", QStringLiteral("System: real-time scheduling: %1").arg(realTimeSetting));
 
@@ -184,9 +184,7 @@ void E4200Therm::createActuatorPublications()
     // Kept, and 0 % until commanded: a zone heats only when told to, and a restart resumes the
     // setpoints in force.
     TarnVArray v = filledArray(zones, 0.0);
-    setpointsPub =
-        publish(QStringLiteral(".Actuator.Setpoints"), QStringLiteral("actuator setpoints (scaled values)"),
-                1, zones, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
+    setpointsPub = publishSetpoints(QStringLiteral("actuator setpoints (scaled values)"), zones, v);
     if (takeStoredSetpoints(v, filledArray(zones, 0.0)))
         publishWhole(setpointsPub, setpoints);
 
@@ -222,8 +220,8 @@ void E4200Therm::beforeAddressTable()
     TarnVArray v;
     for (int z = 0; z < nbrZones; ++z)
         v << (z % PhaseCount + 1);
-    publish(QStringLiteral(".Actuator.Phases"), QStringLiteral("actuator phases L1-L2-L3"), 1, nbrZones, v,
-            true, TarnQSqlDatabase::PropertyReadKeepSize);
+    publishLoadOnly(QStringLiteral(".Actuator.Phases"), QStringLiteral("actuator phases L1-L2-L3"), v,
+                    LoadOnly::WholeNumber, true, nbrZones);
     phaseTable = QVector<quint16>(nbrZones, 0);
     for (int z = 0; z < nbrZones && z < v.size(); ++z) {
         // A fraction names no phase: rounded, it would put the zone on another supply phase.
