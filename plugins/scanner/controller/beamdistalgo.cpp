@@ -4,6 +4,7 @@
 #include "scannertrace.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cmath>
@@ -135,9 +136,18 @@ bool BeamDistAlgo::saveAirProfileIfNamed()
 void BeamDistAlgo::loadAirProfile(const QString& fileName)
 {
     if (!fileName.isEmpty()) {
-        QFile file(fileName);
-        if (file.open(QIODevice::ReadOnly))
-            apply(AirProfileFile::read(&file));
+        // A pipe would hold the plug-in thread in open() until some writer came, and a device
+        // has no end to read: only a file (or a link to one) is a calibration.
+        const QFileInfo info(fileName);
+        if (info.exists() && !info.isFile()) {
+            scannerTrace(lcScannerController(), "tarl::BeamDistAlgo::loadAirProfile")
+                << fileName << "is no file (a pipe, a device or a folder): the ratios stay 1.0";
+        }
+        else {
+            QFile file(fileName);
+            if (file.open(QIODevice::ReadOnly))
+                apply(AirProfileFile::read(&file));
+        }
     }
     rememberedName = fileName;
 }
