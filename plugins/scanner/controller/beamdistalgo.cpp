@@ -108,6 +108,14 @@ bool BeamDistAlgo::saveAirProfile(const QString& fileName)
 {
     if (fileName.isEmpty())
         return false;
+    // The file is written aside and renamed over whatever its name leads to, through links: over
+    // a pipe, or a device node where a link points into /dev. Only a file is replaced.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile()) {
+        scannerTrace(lcScannerController(), "tarl::BeamDistAlgo::saveAirProfile")
+            << "could not write" << fileName << "- it is no file (a pipe, a device or a folder)";
+        return false;
+    }
     // Written aside and renamed into place, so a crash never leaves half a calibration.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {

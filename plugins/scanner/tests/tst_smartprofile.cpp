@@ -100,6 +100,8 @@ private slots:
     void unwritableFileKeepsName();
     void airProfileThatIsNoFile_data();
     void airProfileThatIsNoFile();
+    void airProfileSavedOverNoFile_data();
+    void airProfileSavedOverNoFile();
 
 private:
     template <typename F> void inHost(F f) { runIn(host, f); }
@@ -777,6 +779,43 @@ void TestSmartProfile::airProfileThatIsNoFile()
     struct stat st;
     QCOMPARE(::stat(QFile::encodeName(pipe).constData(), &st), 0);
     QVERIFY(S_ISFIFO(st.st_mode));
+}
+
+void TestSmartProfile::airProfileSavedOverNoFile_data()
+{
+    QTest::addColumn<bool>("throughALink");
+    QTest::newRow("pipe") << false;
+    QTest::newRow("link to a pipe") << true;
+}
+
+// A save is renamed over what its name leads to: a pipe, or where a link points (a device as
+// well), is left as it is, the ratios stay in memory and the name in force stays.
+void TestSmartProfile::airProfileSavedOverNoFile()
+{
+    QFETCH(bool, throughALink);
+    const QString good = harness->tempPath() + QStringLiteral("/good%1.airprofile").arg(serial);
+    const QString pipe = harness->tempPath() + QStringLiteral("/savepipe%1").arg(serial);
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QString file = pipe;
+    if (throughALink) {
+        file = harness->tempPath() + QStringLiteral("/savelink%1.airprofile").arg(serial);
+        QVERIFY(QFile::link(pipe, file));
+    }
+    bool saved = true;
+    QString remembered;
+    inHost([&] {
+        BeamDistAlgo beam(QStringLiteral("line%1").arg(serial), good, host);
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("saveAirProfile.*could not write.*no file")));
+        saved = beam.saveAirProfile(file);
+        remembered = beam.fileName();
+    });
+    QVERIFY(!saved);
+    QCOMPARE(remembered, good);
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(pipe).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QCOMPARE(QFileInfo(file).isSymLink(), throughALink);
 }
 
 QTEST_GUILESS_MAIN(TestSmartProfile)
