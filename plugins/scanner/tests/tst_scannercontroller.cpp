@@ -1634,6 +1634,7 @@ void TestScannerController::refusedBasisWeightValueKeepsTheTable_data()
     QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
     QTest::newRow("infinity") << QVariant(-std::numeric_limits<double>::infinity());
     QTest::newRow("text") << QVariant(QStringLiteral("1,5"));
+    QTest::newRow("empty") << QVariant(QVariant::Double);
 }
 
 // A basis-weight table value that is no number is refused: taken, its row would drop out of the
