@@ -70,6 +70,8 @@ private slots:
     void emptyStoredSettingKeepsTheDefault();
     void airProfileBesideTheDatabase_data();
     void airProfileBesideTheDatabase();
+    void noAirProfileForADatabaseInMemory_data();
+    void noAirProfileForADatabaseInMemory();
     void requestsOfOthers();
     void requestsPastTheirElements_data();
     void requestsPastTheirElements();
@@ -568,6 +570,53 @@ void TestScannerController::airProfileBesideTheDatabase()
     harness->unload(ctlId);
     loadController(name);
     QCOMPARE(valueOf(ctl, full(".ScannerController.VoltageRatio.1.BF"), 0).toDouble(), 1.5);
+}
+
+void TestScannerController::noAirProfileForADatabaseInMemory_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::newRow(":memory:") << QStringLiteral(":memory:");
+    QTest::newRow("file: name in memory") << QStringLiteral("file:scanmem?mode=memory");
+}
+
+// A database in memory has no file to keep a calibration beside: the air scan keeps its ratios
+// in memory, as the settings are, and reads or writes no file of that name in the working folder
+// (which another such controller would share).
+void TestScannerController::noAirProfileForADatabaseInMemory()
+{
+    QFETCH(QString, database);
+    const QString folder = harness->tempPath() + QStringLiteral("/working%1").arg(loads);
+    QVERIFY(QDir().mkpath(folder));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder));
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_4_6);
+        out << qint32(1) << QVariant(1.5) << qint32(0);
+        for (int n = 1; n < 4; ++n)
+            out << qint32(0) << qint32(0);
+    }
+    const QString stray = folder + QLatin1Char('/') + database + QStringLiteral(".airprofile");
+    {
+        QFile air(stray);
+        QVERIFY(air.open(QIODevice::WriteOnly));
+        air.write(bytes);
+    }
+    harness->unload(ctlId);
+    loadController(database);
+    const double first = valueOf(ctl, full(".ScannerController.VoltageRatio.1.BF"), 0).toDouble();
+    setting(SC::AirScanCalibration, true);
+    setting(SC::AirScanCalibration, false);
+    QFile air(stray);
+    const bool opened = air.open(QIODevice::ReadOnly);
+    const QByteArray after = air.readAll();
+    const QStringList others = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY(QDir::setCurrent(before));
+    QCOMPARE(first, 1.0);
+    QVERIFY(opened);
+    QCOMPARE(after, bytes);
+    QCOMPARE(others, QStringList{QFileInfo(stray).fileName()});
 }
 
 void TestScannerController::requestsOfOthers()
