@@ -83,6 +83,8 @@ private slots:
     void events();
     void startUp_data();
     void startUp();
+    void startStopsADriveLeftRunning_data();
+    void startStopsADriveLeftRunning();
     void calibration();
     void wrongWayOverPresetTurnsBack();
     void noCalibrationOnADamagedCount_data();
@@ -877,6 +879,40 @@ void TestScannerController::startUp()
     QCOMPARE(pub(SC::Position).toDouble(), mm);
     // On the switch the start only calibrates: no minor bit, nothing started.
     QCOMPARE(command(SC::DrivePower).toBool(), false);
+}
+
+void TestScannerController::startStopsADriveLeftRunning_data()
+{
+    QTest::addColumn<bool>("preset");
+    QTest::addColumn<QVariant>("major");
+    QTest::newRow("off the preset switch") << false << QVariant(1);
+    QTest::newRow("on the preset switch") << true << QVariant(2);
+}
+
+// The controller is loaded again while the I/O plug-in still drives the head as the last run
+// left it (scanning: power on, shutter open). The new run has no target for the head: the drive
+// is stopped, as the shutter is closed, and the head waits for the operator.
+void TestScannerController::startStopsADriveLeftRunning()
+{
+    QFETCH(bool, preset);
+    QFETCH(QVariant, major);
+    harness->unload(ctlId);
+    runIn(harness->probe(), [this, preset] {
+        const QVariant tag(QStringLiteral("publisher"));
+        for (SC::Sub sub : {SC::MainPowerBtn, SC::DrivePower, SC::ShutterOut, SC::CurrentDirection})
+            ioPubs[sub]->Update(QVariant(true), 0, tag);
+        ioPubs[SC::PresetSw]->Update(QVariant(preset), 0, tag);
+        ioPubs[SC::DriveSpeed]->Update(QVariant(5.0), 0, tag);
+        TarnVArray values = array({0.0, 0.0, 0.0, 0.0, 200.0, 200.0, true});
+        ioPubs[SC::BeckhoffValues]->Update(values, 0, tag);
+    });
+    loadController();
+    QCOMPARE(pub(SC::MajorStatePub), major);
+    QCOMPARE(command(SC::ShutterOut), QVariant(false));
+    QCOMPARE(command(SC::DrivePower), QVariant(false));
+    // Nothing else moves it: the next count leaves it stopped.
+    input(210.0);
+    QCOMPARE(command(SC::DrivePower), QVariant(false));
 }
 
 void TestScannerController::calibration()
