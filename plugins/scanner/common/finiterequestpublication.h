@@ -25,7 +25,8 @@ public:
         TarnVArray typed = values;
         for (QVariant& v : typed) {
             double d = 0.0;
-            if (!ToFiniteReal(v, d)) {
+            // An empty value reads as 0 and is stored as NULL: shown blank, a calibration of 0.
+            if (v.isNull() || !ToFiniteReal(v, d)) {
                 qCWarning(Category()).noquote() << getName() << "at" << index
                                                 << "holds no finite number:" << v.toString()
                                                 << "- the request is refused";

@@ -4,6 +4,7 @@
 #include "scannertrace.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cmath>
@@ -107,6 +108,14 @@ bool BeamDistAlgo::saveAirProfile(const QString& fileName)
 {
     if (fileName.isEmpty())
         return false;
+    // The file is written aside and renamed over whatever its name leads to, through links: over
+    // a pipe, or a device node where a link points into /dev. Only a file is replaced.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile()) {
+        scannerTrace(lcScannerController(), "tarl::BeamDistAlgo::saveAirProfile")
+            << "could not write" << fileName << "- it is no file (a pipe, a device or a folder)";
+        return false;
+    }
     // Written aside and renamed into place, so a crash never leaves half a calibration.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -135,9 +144,18 @@ bool BeamDistAlgo::saveAirProfileIfNamed()
 void BeamDistAlgo::loadAirProfile(const QString& fileName)
 {
     if (!fileName.isEmpty()) {
-        QFile file(fileName);
-        if (file.open(QIODevice::ReadOnly))
-            apply(AirProfileFile::read(&file));
+        // A pipe would hold the plug-in thread in open() until some writer came, and a device
+        // has no end to read: only a file (or a link to one) is a calibration.
+        const QFileInfo info(fileName);
+        if (info.exists() && !info.isFile()) {
+            scannerTrace(lcScannerController(), "tarl::BeamDistAlgo::loadAirProfile")
+                << fileName << "is no file (a pipe, a device or a folder): the ratios stay 1.0";
+        }
+        else {
+            QFile file(fileName);
+            if (file.open(QIODevice::ReadOnly))
+                apply(AirProfileFile::read(&file));
+        }
     }
     rememberedName = fileName;
 }

@@ -324,12 +324,16 @@ bool ScannerController::Load()
         // "file:" name is a URI: its file is the one the core opened, not a file of that name;
         // a link to the database leads to it, so one database has one calibration however its
         // name is spelt, as it has one lock file.
-        QString databaseFile = database;
+        // A database in memory has no file to keep the calibration beside: its name would make one
+        // in the working folder, shared by every such controller. Its ratios live in memory.
         const QString path = DatabaseFileGuard::FilePath(database);
-        if (!path.isEmpty())
-            databaseFile = path;
+        if (path.isEmpty())
+            scannerTrace(lcScannerController(), "tarl::ScannerController::Load")
+                << "the database" << database << "is no file: the air-profile ratios are kept in memory only";
         beamDist = new BeamDistAlgo(
-            instance, QFileInfo(databaseFile).absoluteFilePath() + QStringLiteral(".airprofile"), this);
+            instance,
+            path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath() + QStringLiteral(".airprofile"),
+            this);
         for (int p = TacResolution; p <= SinglePointPosition; ++p)
             createPublication(Pub(p), instance);
         for (int s = MainPowerBtn; s <= PresetSw; ++s)

@@ -299,6 +299,10 @@ bool ScannerController::calibrate()
 
 void ScannerController::startUp()
 {
+    // A start finds the head without a target: uncalibrated, or calibrated on the preset switch
+    // with nothing started. A drive left powered by an earlier run (the controller reloaded while
+    // it scanned) would carry the head on with no turn-around, into the end of the beam.
+    drivePower(false);
     const bool crash = isHeldOn(DistantEndCrashSw) || isHeldOn(DriveEndCrashSw);
     if (crash) {
         setMinorState(minor() | HardwareDisabled);

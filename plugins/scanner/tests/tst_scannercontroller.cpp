@@ -70,6 +70,8 @@ private slots:
     void emptyStoredSettingKeepsTheDefault();
     void airProfileBesideTheDatabase_data();
     void airProfileBesideTheDatabase();
+    void noAirProfileForADatabaseInMemory_data();
+    void noAirProfileForADatabaseInMemory();
     void requestsOfOthers();
     void requestsPastTheirElements_data();
     void requestsPastTheirElements();
@@ -81,6 +83,8 @@ private slots:
     void events();
     void startUp_data();
     void startUp();
+    void startStopsADriveLeftRunning_data();
+    void startStopsADriveLeftRunning();
     void calibration();
     void wrongWayOverPresetTurnsBack();
     void noCalibrationOnADamagedCount_data();
@@ -570,6 +574,53 @@ void TestScannerController::airProfileBesideTheDatabase()
     QCOMPARE(valueOf(ctl, full(".ScannerController.VoltageRatio.1.BF"), 0).toDouble(), 1.5);
 }
 
+void TestScannerController::noAirProfileForADatabaseInMemory_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::newRow(":memory:") << QStringLiteral(":memory:");
+    QTest::newRow("file: name in memory") << QStringLiteral("file:scanmem?mode=memory");
+}
+
+// A database in memory has no file to keep a calibration beside: the air scan keeps its ratios
+// in memory, as the settings are, and reads or writes no file of that name in the working folder
+// (which another such controller would share).
+void TestScannerController::noAirProfileForADatabaseInMemory()
+{
+    QFETCH(QString, database);
+    const QString folder = harness->tempPath() + QStringLiteral("/working%1").arg(loads);
+    QVERIFY(QDir().mkpath(folder));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder));
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_4_6);
+        out << qint32(1) << QVariant(1.5) << qint32(0);
+        for (int n = 1; n < 4; ++n)
+            out << qint32(0) << qint32(0);
+    }
+    const QString stray = folder + QLatin1Char('/') + database + QStringLiteral(".airprofile");
+    {
+        QFile air(stray);
+        QVERIFY(air.open(QIODevice::WriteOnly));
+        air.write(bytes);
+    }
+    harness->unload(ctlId);
+    loadController(database);
+    const double first = valueOf(ctl, full(".ScannerController.VoltageRatio.1.BF"), 0).toDouble();
+    setting(SC::AirScanCalibration, true);
+    setting(SC::AirScanCalibration, false);
+    QFile air(stray);
+    const bool opened = air.open(QIODevice::ReadOnly);
+    const QByteArray after = air.readAll();
+    const QStringList others = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY(QDir::setCurrent(before));
+    QCOMPARE(first, 1.0);
+    QVERIFY(opened);
+    QCOMPARE(after, bytes);
+    QCOMPARE(others, QStringList{QFileInfo(stray).fileName()});
+}
+
 void TestScannerController::requestsOfOthers()
 {
     QSignalSpy slotRuns(ctl->publication(SC::MajorStatePub), &Publication::NotifyUpdatePluginsSignal);
@@ -828,6 +879,40 @@ void TestScannerController::startUp()
     QCOMPARE(pub(SC::Position).toDouble(), mm);
     // On the switch the start only calibrates: no minor bit, nothing started.
     QCOMPARE(command(SC::DrivePower).toBool(), false);
+}
+
+void TestScannerController::startStopsADriveLeftRunning_data()
+{
+    QTest::addColumn<bool>("preset");
+    QTest::addColumn<QVariant>("major");
+    QTest::newRow("off the preset switch") << false << QVariant(1);
+    QTest::newRow("on the preset switch") << true << QVariant(2);
+}
+
+// The controller is loaded again while the I/O plug-in still drives the head as the last run
+// left it (scanning: power on, shutter open). The new run has no target for the head: the drive
+// is stopped, as the shutter is closed, and the head waits for the operator.
+void TestScannerController::startStopsADriveLeftRunning()
+{
+    QFETCH(bool, preset);
+    QFETCH(QVariant, major);
+    harness->unload(ctlId);
+    runIn(harness->probe(), [this, preset] {
+        const QVariant tag(QStringLiteral("publisher"));
+        for (SC::Sub sub : {SC::MainPowerBtn, SC::DrivePower, SC::ShutterOut, SC::CurrentDirection})
+            ioPubs[sub]->Update(QVariant(true), 0, tag);
+        ioPubs[SC::PresetSw]->Update(QVariant(preset), 0, tag);
+        ioPubs[SC::DriveSpeed]->Update(QVariant(5.0), 0, tag);
+        TarnVArray values = array({0.0, 0.0, 0.0, 0.0, 200.0, 200.0, true});
+        ioPubs[SC::BeckhoffValues]->Update(values, 0, tag);
+    });
+    loadController();
+    QCOMPARE(pub(SC::MajorStatePub), major);
+    QCOMPARE(command(SC::ShutterOut), QVariant(false));
+    QCOMPARE(command(SC::DrivePower), QVariant(false));
+    // Nothing else moves it: the next count leaves it stopped.
+    input(210.0);
+    QCOMPARE(command(SC::DrivePower), QVariant(false));
 }
 
 void TestScannerController::calibration()
@@ -1634,6 +1719,7 @@ void TestScannerController::refusedBasisWeightValueKeepsTheTable_data()
     QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
     QTest::newRow("infinity") << QVariant(-std::numeric_limits<double>::infinity());
     QTest::newRow("text") << QVariant(QStringLiteral("1,5"));
+    QTest::newRow("empty") << QVariant(QVariant::Double);
 }
 
 // A basis-weight table value that is no number is refused: taken, its row would drop out of the

@@ -465,6 +465,8 @@ void TestSensorMain::moistureCalibrationThatIsNoNumber_data()
     QTest::newRow("dry ratio infinite") << ".ScannerController.IR.MOI.Dry.Sample.Ratio" << QVariant(qInf());
     QTest::newRow("sample ratio a text")
         << ".ScannerController.IR.MOI.Sample.Ratio" << QVariant(QStringLiteral("wet"));
+    QTest::newRow("water weight empty")
+        << ".ScannerController.IR.MOI.Sample.WaterWeight" << QVariant(QVariant::Double);
 }
 
 // A calibration value that is no number is refused: the publication keeps the value in force and

@@ -10,7 +10,15 @@
 
 #include <QtTest>
 
+#include <chrono>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -90,6 +98,10 @@ private slots:
     void hostileCounts_data();
     void hostileCounts();
     void unwritableFileKeepsName();
+    void airProfileThatIsNoFile_data();
+    void airProfileThatIsNoFile();
+    void airProfileSavedOverNoFile_data();
+    void airProfileSavedOverNoFile();
 
 private:
     template <typename F> void inHost(F f) { runIn(host, f); }
@@ -709,6 +721,101 @@ void TestSmartProfile::unwritableFileKeepsName()
         QVERIFY(beam.saveAirProfileIfNamed());
     });
     QCOMPARE(QFileInfo(good).size(), qint64(104032));
+}
+
+void TestSmartProfile::airProfileThatIsNoFile_data()
+{
+    QTest::addColumn<bool>("throughALink");
+    QTest::newRow("pipe") << false;
+    QTest::newRow("link to a pipe") << true;
+}
+
+// A pipe where the calibration file belongs is no calibration: the start does not wait for a
+// writer to come, and the ratios stay 1.0. The name is remembered as for a missing file.
+void TestSmartProfile::airProfileThatIsNoFile()
+{
+    QFETCH(bool, throughALink);
+    const QString pipe = harness->tempPath() + QStringLiteral("/pipe%1").arg(serial);
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QString file = pipe;
+    if (throughALink) {
+        file = harness->tempPath() + QStringLiteral("/link%1.airprofile").arg(serial);
+        QVERIFY(QFile::link(pipe, file));
+    }
+    // Should the load wait in open() after all, a writer comes and goes after a generous bound,
+    // so the test ends with a failure instead of waiting for ever.
+    std::mutex lock;
+    std::condition_variable loaded;
+    bool done = false;
+    bool released = false;
+    std::thread writer([&] {
+        std::unique_lock<std::mutex> held(lock);
+        if (loaded.wait_for(held, std::chrono::seconds(30), [&] { return done; }))
+            return;
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        released = fd >= 0;
+    });
+    QString remembered;
+    double first = 0.0;
+    int size = 0;
+    inHost([&] {
+        BeamDistAlgo beam(QStringLiteral("line%1").arg(serial), file, host);
+        remembered = beam.fileName();
+        first = beam.airProfile(0)->forward().at(0);
+        size = beam.airProfile(3)->reverse().size();
+    });
+    {
+        std::lock_guard<std::mutex> held(lock);
+        done = true;
+    }
+    loaded.notify_all();
+    writer.join();
+    QVERIFY2(!released, "the load waited in open() for a writer");
+    QCOMPARE(remembered, file);
+    QCOMPARE(first, 1.0);
+    QCOMPARE(size, AirProfile::InitialRatios);
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(pipe).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+}
+
+void TestSmartProfile::airProfileSavedOverNoFile_data()
+{
+    QTest::addColumn<bool>("throughALink");
+    QTest::newRow("pipe") << false;
+    QTest::newRow("link to a pipe") << true;
+}
+
+// A save is renamed over what its name leads to: a pipe, or where a link points (a device as
+// well), is left as it is, the ratios stay in memory and the name in force stays.
+void TestSmartProfile::airProfileSavedOverNoFile()
+{
+    QFETCH(bool, throughALink);
+    const QString good = harness->tempPath() + QStringLiteral("/good%1.airprofile").arg(serial);
+    const QString pipe = harness->tempPath() + QStringLiteral("/savepipe%1").arg(serial);
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QString file = pipe;
+    if (throughALink) {
+        file = harness->tempPath() + QStringLiteral("/savelink%1.airprofile").arg(serial);
+        QVERIFY(QFile::link(pipe, file));
+    }
+    bool saved = true;
+    QString remembered;
+    inHost([&] {
+        BeamDistAlgo beam(QStringLiteral("line%1").arg(serial), good, host);
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("saveAirProfile.*could not write.*no file")));
+        saved = beam.saveAirProfile(file);
+        remembered = beam.fileName();
+    });
+    QVERIFY(!saved);
+    QCOMPARE(remembered, good);
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(pipe).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QCOMPARE(QFileInfo(file).isSymLink(), throughALink);
 }
 
 QTEST_GUILESS_MAIN(TestSmartProfile)
