@@ -842,6 +842,13 @@ void TestCdOperationActions::zoneStatusTexts_data()
     QTest::newRow("bit 8") << 256 << "UPPER BENDING LIMIT";
     QTest::newRow("3072") << 3072 << "ZONE OPEN CIRCUIT & ZONE SHORT CIRCUIT";
     QTest::newRow("4096: no text") << 4096 << "";
+    // Every bit set: the twelve texts in bit order, nothing for the bits beyond.
+    QTest::newRow("-1") << -1
+                        << "ZONE IN LOCAL & ZONE FAILED & POSITIONING ERROR & SPARE ERROR & UPPER ACTUATOR LIMIT & "
+                           "LOWER ACTUATOR LIMIT & UPPER CONTROL LIMIT & LOWER CONTROL LIMIT & UPPER BENDING LIMIT & "
+                           "LOWER BENDING LIMIT & ZONE OPEN CIRCUIT & ZONE SHORT CIRCUIT";
+    QTest::newRow("bit 31 alone: no text") << std::numeric_limits<int>::min() << "";
+    QTest::newRow("bit 31 and bit 2") << (std::numeric_limits<int>::min() | 4) << "POSITIONING ERROR";
 }
 
 void TestCdOperationActions::zoneStatusTexts()
