@@ -357,6 +357,23 @@ void TestCdOperationActions::pickerDrags_data()
         << "tarnHistogramActuatorPositionsArray"
         << ".Actuator.StoredSetpoint.Index" << 2 << 50.0 << 63.4
         << QStringList{".Actuator.StoredSetpoint.Array@24=63"};
+    // The shown range 0 to 100 bounds a drag up to 5 % of its span beyond it.
+    QTest::newRow("sixth stored set to 104: the limit")
+        << "tarnHistogramActuatorPositionsArray"
+        << ".Actuator.StoredSetpoint.Index" << 5 << 50.0 << 104.0
+        << QStringList{".Actuator.StoredSetpoint.Array@54=100"};
+    QTest::newRow("sixth stored set to 106: nothing")
+        << "tarnHistogramActuatorPositionsArray"
+        << ".Actuator.StoredSetpoint.Index" << 5 << 50.0 << 106.0 << QStringList{};
+    QTest::newRow("first stored set to -3.7: the limit")
+        << "tarnHistogramActuatorPositionsArray"
+        << ".Actuator.StoredSetpoint.Index" << 0 << 50.0 << -3.7 << QStringList{".Actuator.StoredSetpoint.Array@4=0"};
+    QTest::newRow("actuator page setpoint to 47.6") << "tarnHistogramActuatorSetpointArray_2" << QString() << 0
+                                                    << 51.0 << 47.6 << QStringList{".Actuator.Setpoint.Array@4=48"};
+    QTest::newRow("high res. scanner profile has no picker")
+        << "tarnHistogramScannerProfileArray" << QString() << 0 << 45.6 << 47.0 << QStringList{};
+    QTest::newRow("high res. error profile has no picker")
+        << "tarnHistogramCdControlErrorProfileArray" << QString() << 0 << 0.5 << 2.0 << QStringList{};
     QTest::newRow("mapped profile has no picker")
         << "tarnHistogramMappedProfileArray" << QString() << 0 << 45.6 << 47.0 << QStringList{};
 }
@@ -842,6 +859,13 @@ void TestCdOperationActions::zoneStatusTexts_data()
     QTest::newRow("bit 8") << 256 << "UPPER BENDING LIMIT";
     QTest::newRow("3072") << 3072 << "ZONE OPEN CIRCUIT & ZONE SHORT CIRCUIT";
     QTest::newRow("4096: no text") << 4096 << "";
+    // Every bit set: the twelve texts in bit order, nothing for the bits beyond.
+    QTest::newRow("-1") << -1
+                        << "ZONE IN LOCAL & ZONE FAILED & POSITIONING ERROR & SPARE ERROR & UPPER ACTUATOR LIMIT & "
+                           "LOWER ACTUATOR LIMIT & UPPER CONTROL LIMIT & LOWER CONTROL LIMIT & UPPER BENDING LIMIT & "
+                           "LOWER BENDING LIMIT & ZONE OPEN CIRCUIT & ZONE SHORT CIRCUIT";
+    QTest::newRow("bit 31 alone: no text") << std::numeric_limits<int>::min() << "";
+    QTest::newRow("bit 31 and bit 2") << (std::numeric_limits<int>::min() | 4) << "POSITIONING ERROR";
 }
 
 void TestCdOperationActions::zoneStatusTexts()

@@ -70,6 +70,7 @@ private slots:
     void targetProfileNameIsStoredAsTyped_data();
     void targetProfileNameIsStoredAsTyped();
     void colorMapSwitchesSurviveReopeningTheWindow();
+    void actuatorPageChoicesSurviveARestart();
     void alarmsAndMapsWhileTheCdControlIsAway();
 
 private:
@@ -213,7 +214,9 @@ void TestCdOperationCdControl::unusableCellShowsTheKeptValue_data()
     const QPair<const char*, const char*> tables[] = {
         {"tarnTableMappedTargetProfileArray", ".MappedTargetProfile.Array"},
         {"tarnTableActuatorSetpointArray", ".Actuator.Setpoint.Array"},
-        {"tarnTableCdControlTargetProfileArray", ".CdControl.TargetProfile.Array"}};
+        {"tarnTableCdControlTargetProfileArray", ".CdControl.TargetProfile.Array"},
+        {"tarnTableStoredSetpointsArray", ".Actuator.StoredSetpoint.Array"},
+        {"tarnTableActuatorSetpointArray_2", ".Actuator.Setpoint.Array"}};
     for (const auto& t : tables)
         for (const char* entry : {"nan", "inf", "-inf", "1e400", "abc"})
             QTest::addRow("%s %s", t.first, entry)
@@ -333,37 +336,161 @@ void TestCdOperationCdControl::unusableReelSpeedShowsTheKeptValue()
 
 void TestCdOperationCdControl::targetProfileNameIsStoredAsTyped_data()
 {
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("texts");
+    QTest::addColumn<QString>("leaveTo"); // a button beside the combo box that takes the focus
     QTest::addColumn<QString>("name");
-    QTest::newRow("plain") << QStringLiteral("Board 120");
-    QTest::newRow("place markers") << QStringLiteral("grade %1 of %2");
-    QTest::newRow("non-ASCII") << QStringLiteral("Zellstoff \u00e4\u00f6\u00fc");
+    const struct {
+        const char* stem;
+        const char* combo;
+        const char* texts;
+        const char* leaveTo;
+    } boxes[] = {{"", "tarnComboBoxMappedTargetProfileIndex", ".MappedTargetProfile.Texts",
+                  "tarnPushButtonSampleTargetProfile"},
+                 {"stored set, ", "tarnComboBoxStoredSetpointsIndex", ".Actuator.StoredSetpoint.Texts",
+                  "tarnPushButtonSaveStoredSetpoints"}};
+    const QPair<const char*, QString> names[] = {{"plain", QStringLiteral("Board 120")},
+                                                 {"place markers", QStringLiteral("grade %1 of %2")},
+                                                 {"non-ASCII", QStringLiteral("Zellstoff \u00e4\u00f6\u00fc")}};
+    for (const auto& b : boxes)
+        for (const auto& n : names)
+            QTest::addRow("%s%s", b.stem, n.first) << QString::fromLatin1(b.combo) << QString::fromLatin1(b.texts)
+                                                   << QString::fromLatin1(b.leaveTo) << n.second;
 }
 
 void TestCdOperationCdControl::targetProfileNameIsStoredAsTyped()
 {
+    QFETCH(QString, combo);
+    QFETCH(QString, texts);
+    QFETCH(QString, leaveTo);
     QFETCH(QString, name);
-    auto* combo = w->findChild<QComboBox*>(QStringLiteral("tarnComboBoxMappedTargetProfileIndex"));
-    QVERIFY(combo);
-    showPage(combo);
-    QTRY_COMPARE_WITH_TIMEOUT(combo->count(), 6, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(combo->currentIndex() >= 0, 30000);
-    const int at = combo->currentIndex();
+    auto* box = w->findChild<QComboBox*>(combo);
+    QVERIFY(box);
+    showPage(box);
+    QTRY_COMPARE_WITH_TIMEOUT(box->count(), 6, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(box->currentIndex() >= 0, 30000);
+    const int at = box->currentIndex();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
-    combo->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(combo->hasFocus(), 30000);
-    combo->lineEdit()->selectAll();
+    box->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(box->hasFocus(), 30000);
+    box->lineEdit()->selectAll();
     // Typed as a paste would, which also carries characters that have no key.
-    combo->lineEdit()->insert(name);
+    box->lineEdit()->insert(name);
     // Leaving the field writes the text at the selected position.
-    w->findChild<QPushButton*>(QStringLiteral("tarnPushButtonSampleTargetProfile"))->setFocus(Qt::OtherFocusReason);
+    w->findChild<QPushButton*>(leaveTo)->setFocus(Qt::OtherFocusReason);
     bool ok = false;
     gui->platform().waitForValue(
-        kInstance + ".MappedTargetProfile.Texts", [&](const TarnVArray& v, int) { return v.value(at) == name; },
+        kInstance + texts,
+        [&](const TarnVArray& v, int index) { return at >= index && at - index < v.size() && v.at(at - index) == name; },
         30000, &ok);
     QVERIFY2(ok, qPrintable(name));
-    QTRY_COMPARE_WITH_TIMEOUT(combo->itemText(at), name, 30000);
-    QCOMPARE(combo->count(), 6);
+    QTRY_COMPARE_WITH_TIMEOUT(box->itemText(at), name, 30000);
+    QCOMPARE(box->count(), 6);
+}
+
+// What the operator sets on the Actuator page (the stored set chosen, a stored setpoint, the
+// set's name, the global mode) is the CD control's to keep: a window opened on the control
+// started again shows it all, and a refused entry leaves the value in force, not a 0.
+void TestCdOperationCdControl::actuatorPageChoicesSurviveARestart()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("storedreal");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("storedreal.db"));
+    const QString name = QStringLiteral("Trim %1 \u00e4");
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".Actuator.StoredSetpoint.Texts"));
+    struct Page {
+        QWidget* window;
+        QComboBox* set;
+        QComboBox* mode;
+        QTableWidget* table;
+    };
+    auto open = [&](Page& page) {
+        page.window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+        QVERIFY(page.window);
+        page.set = page.window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxStoredSetpointsIndex"));
+        page.mode = page.window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxActuatorGlobalMode_2"));
+        page.table = page.window->findChild<QTableWidget*>(QStringLiteral("tarnTableStoredSetpointsArray"));
+        QVERIFY(page.set && page.mode && page.table);
+        showPage(page.table);
+        QTRY_COMPARE_WITH_TIMEOUT(page.set->count(), 6, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(page.table->rowCount() > 3 && page.table->item(3, 0) &&
+                                     !page.table->item(3, 0)->text().isEmpty(),
+                                 30000);
+    };
+    auto close = [](Page& page) {
+        page.window->close();
+        GuiHarness::flushDeferredDeletes();
+    };
+    bool ok = false;
+    // Until the element holds the value: an update of part of the publication starts at its index.
+    auto waitFor = [&](const char* relative, int element, const QVariant& value) {
+        p.waitForValue(
+            instance + QLatin1String(relative),
+            [&](const TarnVArray& v, int index) {
+                return element >= index && element - index < v.size() && v.at(element - index) == value;
+            },
+            30000, &ok);
+        return ok;
+    };
+
+    Page first;
+    open(first);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(first.set->currentIndex(), 0);
+    // Set 3 made known by its first zone, so that the table shows when it has switched to it.
+    const int zones = first.table->rowCount();
+    QVERIFY(p.requestUpdate(instance + ".Actuator.StoredSetpoint.Array", TarnVArray{7.5}, 3 * zones));
+    QVERIFY(waitFor(".Actuator.StoredSetpoint.Array", 3 * zones, 7.5));
+    first.set->setCurrentIndex(3);
+    QVERIFY(QMetaObject::invokeMethod(first.set, "activated", Qt::DirectConnection, Q_ARG(int, 3)));
+    QVERIFY(waitFor(".Actuator.StoredSetpoint.Index", 0, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(first.table->item(0, 0)->text(), QStringLiteral("7.5"), 30000);
+    first.table->setCurrentCell(2, 0);
+    first.table->item(2, 0)->setText(QStringLiteral("61.5"));
+    QVERIFY(waitFor(".Actuator.StoredSetpoint.Array", 3 * zones + 2, 61.5));
+    first.table->setCurrentCell(3, 0);
+    first.table->item(3, 0)->setText(QStringLiteral("42.25"));
+    QVERIFY(waitFor(".Actuator.StoredSetpoint.Array", 3 * zones + 3, 42.25));
+    first.table->item(3, 0)->setText(QStringLiteral("nan"));
+    first.mode->setCurrentIndex(2);
+    QVERIFY(QMetaObject::invokeMethod(first.mode, "activated", Qt::DirectConnection, Q_ARG(int, 2)));
+    QVERIFY(waitFor(".Actuator.GlobalMode", 0, 2));
+    first.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(first.window));
+    first.set->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(first.set->hasFocus(), 30000);
+    first.set->lineEdit()->selectAll();
+    first.set->lineEdit()->insert(name);
+    first.window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonSaveStoredSetpoints"))
+        ->setFocus(Qt::OtherFocusReason);
+    QVERIFY(waitFor(".Actuator.StoredSetpoint.Texts", 3, name));
+    close(first);
+
+    p.unload(control->GetLocalPluginId());
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".Actuator.StoredSetpoint.Texts"));
+    Page second;
+    open(second);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(second.set->currentIndex(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(second.set->itemText(3), name, 30000);
+    QCOMPARE(second.set->itemText(2), QStringLiteral("Actuator Stored Setpoints #2"));
+    QTRY_COMPARE_WITH_TIMEOUT(second.table->item(0, 0)->text(), QStringLiteral("7.5"), 30000);
+    QCOMPARE(second.table->item(2, 0)->text(), QStringLiteral("61.5"));
+    QCOMPARE(second.table->item(3, 0)->text(), QStringLiteral("42.25"));
+    QTRY_COMPARE_WITH_TIMEOUT(second.mode->currentIndex(), 2, 30000);
+    close(second);
 }
 
 // The colour-map switches an operator set are kept in the window's view settings: a window

@@ -98,6 +98,8 @@ private slots:
     void highlightedRows_data();
     void highlightedRows();
     void tablesComeBackSmaller();
+    void zonePagesFollowAControlWithOtherZones_data();
+    void zonePagesFollowAControlWithOtherZones();
     void switchesBeyondAShorterPublication();
     void bendingCurves();
     void accelerators_data();
@@ -631,7 +633,18 @@ void TestCdTuningActions::highlightedRows()
         }
         return found;
     };
-    for (const auto& step : QList<QPair<int, int>>{{2, 2}, {0, 0}, {rows + 2, 0}, {-1, 0}, {1, 1}}) {
+    // A value that is no whole number names no row either: the highlight stays where it is.
+    const QList<QPair<QVariant, int>> steps{{2, 2},
+                                            {0, 0},
+                                            {rows + 2, 0},
+                                            {-1, 0},
+                                            {1, 1},
+                                            {2.5, 1},
+                                            {std::numeric_limits<double>::quiet_NaN(), 1},
+                                            {std::numeric_limits<double>::infinity(), 1},
+                                            {QStringLiteral("abc"), 1},
+                                            {0.0, 0}};
+    for (const auto& step : steps) {
         fake->publishValues(index, {step.first});
         fake->settle();
         for (const QString& name : tables) {
@@ -690,6 +703,69 @@ void TestCdTuningActions::tablesComeBackSmaller()
     models->item(1, 0)->setText(QStringLiteral("7.5"));
     fake->settle();
     QCOMPARE(describe(fake->requests()), QStringList{".Grade.GeneralModel@2=7.5"});
+}
+
+void TestCdTuningActions::zonePagesFollowAControlWithOtherZones_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::newRow("fewer zones") << 6;
+    QTest::newRow("more zones") << 14;
+}
+
+// A CD control started again with another number of zones and databoxes: the zone tables of
+// the Actuator page have one row per new zone, the bar chart one bar pair per zone with no mark
+// left from the old zones, and the simulation profile one row and point per new databox.
+void TestCdTuningActions::zonePagesFollowAControlWithOtherZones()
+{
+    QFETCH(int, zones);
+    const int databoxes = zones * 5;
+    // The old control's last zones out of automatic mode and with a status.
+    QVariantList marks;
+    for (int i = 0; i < kZones; ++i)
+        marks << (i >= kZones - 2 ? 1 : 0);
+    fake->publishValues(QStringLiteral(".Actuator.ZoneStatus"), marks);
+    fake->publishValues(QStringLiteral(".Actuator.ZoneMode"), marks);
+    fake->settle();
+    auto reshape = [&](const QList<FakeEntry>& entries) {
+        for (const FakeEntry& e : entries) {
+            if (!e.name.endsWith(QLatin1String(".Array")) && !e.name.startsWith(QLatin1String(".Actuator.")))
+                continue;
+            fake->withdraw(e.name);
+            fake->addEntry(e);
+        }
+        fake->settle();
+    };
+    auto restore = qScopeGuard([&] { reshape(table); });
+    showPage(QStringLiteral("tabActuator"));
+    auto* h = find<TarnHistogramWidget>(QStringLiteral("tarnHistogramActuatorFeedbackArray"));
+    QTRY_VERIFY_WITH_TIMEOUT(h->stateFlagValues().size() == kZones && h->stateFlagValues().at(kZones - 1), 30000);
+    reshape(tarl::test::cdControlFakeTable(zones, databoxes, kGrades, 5));
+
+    for (const char* name : {"tarnTableActuatorSetpoints", "tarnTableActuatorSetpointsReal",
+                             "tarnTableActuatorFeedbacksReal", "tarnTableActuatorFeedbacks"}) {
+        auto* t = find<QTableWidget>(QString::fromLatin1(name));
+        QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), zones, 30000);
+        QVERIFY2(t->item(zones - 1, 0) && !t->item(zones - 1, 0)->text().isEmpty(), name);
+    }
+    QCOMPARE(find<QTableWidget>(QStringLiteral("tarnTableActuatorSetpoints"))->verticalHeaderItem(zones - 1)->text(),
+             QStringLiteral("Zone #%1").arg(zones));
+    for (int series : {0, 1}) {
+        QTRY_VERIFY_WITH_TIMEOUT(h->histogram(series) && int(h->histogram(series)->dataSize()) == zones, 30000);
+        QCOMPARE(h->seriesValues(series).size(), zones);
+    }
+    QCOMPARE(h->axisScaleDiv(QwtPlot::xBottom).upperBound(), zones + 0.5);
+    QCOMPARE(h->modeFlagValues().size(), zones);
+    QCOMPARE(h->stateFlagValues().size(), zones);
+    QVERIFY(!h->modeFlagValues().contains(true));
+    QVERIFY(!h->stateFlagValues().contains(true));
+
+    showPage(QStringLiteral("tabSimulation"));
+    auto* profile = find<QTableWidget>(QStringLiteral("tarnTableScannerProfileArray"));
+    QTRY_COMPARE_WITH_TIMEOUT(profile->rowCount(), databoxes, 30000);
+    auto* plot = find<TarnAnalogPlotWidget>(QStringLiteral("tarnAnalogPlotWidgetScannerProfileArray"));
+    const QString curve = kInstance + QStringLiteral(".Scanner.Profile.Array");
+    QTRY_VERIFY_WITH_TIMEOUT(plot->curve(curve) && int(plot->curve(curve)->dataSize()) == databoxes, 30000);
+    QCOMPARE(describe(fake->requests()), QStringList());
 }
 
 // The enable switches published with one element only: the switches of the elements it does not

@@ -313,8 +313,11 @@ void TestCdTuningCdControl::unusableEntryShowsTheKeptValue_data()
         for (const char* entry : {"nan", "inf", "-inf", "1e400", "-1e400"})
             QTest::addRow("%s %s", field, entry) << QString::fromLatin1(field) << QString::fromLatin1(entry);
     // Whole-number settings take no fraction and no value beyond an int.
-    const char* counts[] = {"tarnLineEditAdaptionCorrelationMode", "tarnLineEditAdaptionCorrelationRange",
-                            "tarnLineEditAdaptionCorrelationDepth"};
+    const char* counts[] = {"tarnLineEditAdaptionCorrelationMode",   "tarnLineEditAdaptionCorrelationRange",
+                            "tarnLineEditAdaptionCorrelationDepth",  "tarnLineEditSimulationEdgeDataboxes",
+                            "tarnLineEditActuatorStepsForFullRange", "tarnLineEditCurrentGradeIndex_2",
+                            "tarnLineEditGeneralModel",              "tarnLineEditResponseModel",
+                            "tarnLineEditMappingModel"};
     for (const char* field : counts)
         for (const char* entry : {"nan", "inf", "1.4", "0.6", "4294967297"})
             QTest::addRow("%s %s", field, entry) << QString::fromLatin1(field) << QString::fromLatin1(entry);
