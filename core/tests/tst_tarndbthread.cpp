@@ -13,10 +13,13 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <limits>
 #include <thread>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tarl;
@@ -949,6 +952,67 @@ private slots:
         });
         QVERIFY(a);
         QVERIFY(!b);
+    }
+
+    // The lock file beside a database is only ever a regular file made by a holder. Something
+    // else under its name (a pipe, a link to one, a folder) is refused with a line, and the
+    // plug-in's Load goes on: reading a pipe to learn its holder would wait for a writer for good.
+    void lockFileThatIsNoRegularFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to a pipe") << "link";
+        QTest::newRow("folder") << "folder";
+    }
+    void lockFileThatIsNoRegularFileIsRefused()
+    {
+        QFETCH(QString, kind);
+        PlatformHarness h;
+        const QString path = h.tempPath() + "/odd.db";
+        const QString lockName = path + ".lock";
+        const QString pipe = kind == "link" ? h.tempPath() + "/pipe" : lockName;
+        if (kind == "folder") {
+            QVERIFY(QDir().mkdir(lockName));
+        }
+        else {
+            QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+            if (kind == "link")
+                QVERIFY(QFile::link(pipe, lockName));
+        }
+        auto* p = new RecordingPlugin;
+        h.registerPlugin(p, "odd", path);
+        std::atomic<bool> done{false};
+        bool ok = true, active = false;
+        QMetaObject::invokeMethod(
+            p,
+            [&] {
+                QTest::ignoreMessage(QtWarningMsg,
+                                     QRegularExpression("^TarnDBThread failed to open " +
+                                                        QRegularExpression::escape(path) + " : its lock file " +
+                                                        QRegularExpression::escape(lockName) +
+                                                        " is not a regular file"));
+                ok = p->CreateDatabaseFile(path);
+                active = p->IsDatabaseFileActive();
+                done = true;
+            },
+            Qt::QueuedConnection);
+        // Should the open wait on the pipe after all, writers that come and go end each wait, so
+        // that the plug-in can be unloaded.
+        const auto release = qScopeGuard([&] {
+            if (done || kind == "folder")
+                return;
+            const auto writeOnce = [&] {
+                const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+                return done.load();
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(writeOnce(), 30000);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+        QVERIFY(!ok);
+        QVERIFY(active); // as a file that cannot be opened: published values, nothing stored
+        QVERIFY(!QFile::exists(path));
     }
 
     // A name that opens no file (SQLite's private temporary database, a device) is refused:
