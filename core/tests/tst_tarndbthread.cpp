@@ -64,6 +64,8 @@ TarnVArray range(int from, int count)
 
 class TestTarnDBThread : public QObject {
     Q_OBJECT
+    QString workingFolder;
+
 private slots:
     // A tracked publication of 10 values 0..9 receives one update; the file's last row then
     // holds exactly the updated columns, cut at the last one.
@@ -843,6 +845,11 @@ private slots:
         QTest::newRow("file: name") << "file:%1/one.db";
         QTest::newRow("file: name with host and options") << "file://localhost%1/%6Fne.db?cache=private#x";
         QTest::newRow("file: name of the link") << "file:%1/link.db";
+        // Names without a folder are taken in the working folder, which the test makes the
+        // temporary one.
+        QTest::newRow("relative") << "one.db";
+        QTest::newRow("relative with dot") << "./one.db";
+        QTest::newRow("relative link") << "link.db";
     }
     static QString spelled(const QString& spelling, const QString& folder)
     {
@@ -850,8 +857,15 @@ private slots:
         QFile::link(folder + "/one.db", folder + "/link.db");
         QDir(folder).mkpath("deep/inner");
         QFile::link(folder + "/deep/inner", folder + "/jump");
+        if (!spelling.contains("%1")) {
+            QDir::setCurrent(folder);
+            return spelling;
+        }
         return spelling.arg(folder);
     }
+    // Rows that name the file relative to the working folder change it.
+    void init() { workingFolder = QDir::currentPath(); }
+    void cleanup() { QDir::setCurrent(workingFolder); }
 
     // Two processes on one file: the second is refused and told who holds it, whatever
     // spelling of the file it was given; once the holder is gone (even killed), the file can
