@@ -175,6 +175,58 @@ private slots:
             runIn(p, [&] { delete pub; });
     }
 
+    // A tracked publication whose last update could not be written goes, and the plug-in makes
+    // it again under the same name (a shape changed, a setting made anew). The new one starts
+    // from what the old one was last given, and its own updates are what the file keeps: the
+    // old one's unwritten values are not put over them at unload.
+    void publicationMadeAgainAfterAnUnwrittenUpdate()
+    {
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        const PLUGINID id = h.registerPlugin(p, "again");
+        const QString path = p->GetPluginDatabaseName();
+        SQLPublication* pub = nullptr;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(p->GetPluginDatabaseName());
+            TarnVArray values = range(0, 4);
+            pub = new SQLPublication(p, ".Track", UserDataProperty("t", 4, 1, QVariant::Double), values, true,
+                                     true, "again", TarnQSqlDatabase::PropertyWrite,
+                                     TarnQSqlDatabase::ValueWrite);
+        });
+        const QString name = TarnGlobalSql::UniqueConnectionName("installer");
+        {
+            QSqlDatabase installer = QSqlDatabase::addDatabase("QSQLITE", name);
+            installer.setDatabaseName(path);
+            QVERIFY(installer.open());
+            QSqlQuery hold(installer);
+            QVERIFY(hold.exec("BEGIN IMMEDIATE"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not store an update of _Track"));
+            runIn(p, [&] {
+                TarnVArray update = range(100, 1);
+                pub->Update(update, 0, QStringLiteral("locked out"));
+            });
+            QVERIFY(hold.exec("ROLLBACK"));
+        }
+        QSqlDatabase::removeDatabase(name);
+        QVariant first;
+        runIn(p, [&] {
+            delete pub;
+            TarnVArray values = range(0, 4);
+            pub = new SQLPublication(p, ".Track", UserDataProperty("t", 4, 1, QVariant::Double), values, true,
+                                     true, "again", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            pub->RequestData(first, 0);
+            TarnVArray update = range(500, 1);
+            pub->Update(update, 1, QStringLiteral("made again"));
+        });
+        QCOMPARE(first.toDouble(), 100.0);
+        p->onUnload = [&](RecordingPlugin*) { delete pub; };
+        h.unload(id);
+        const QSqlRecord row = sql(path, "select I0, I1, I2, I3 from _Track");
+        QCOMPARE(row.value(0).toDouble(), 100.0);
+        QCOMPARE(row.value(1).toDouble(), 500.0);
+        QCOMPARE(row.value(2).toDouble(), 2.0);
+    }
+
     // The file is still locked when the plug-in unloads: one last try fails, and the others,
     // which would each wait out the busy time-out again, are not made.
     void stillLockedAtUnloadTriesOnce()
