@@ -226,6 +226,15 @@ bool DatabaseFileGuard::acquire(const QString& databaseName, Sharing sharing, QS
         key = path;
         return true;
     }
+    // Only a regular file can be a lock file of this or another holder. QLockFile reads a lock
+    // it finds to learn whether its holder still runs: a pipe there would block that read (and
+    // the plug-in's Load) for good, a device would feed it without end.
+    const QFileInfo lockInfo(LockFileName(path));
+    if (lockInfo.exists() && !lockInfo.isFile()) {
+        if (problem)
+            *problem = QStringLiteral("its lock file %1 is not a regular file").arg(lockInfo.filePath());
+        return false;
+    }
     auto lock = std::make_unique<QLockFile>(LockFileName(path));
     // No age limit: a lock is stale only when its process is gone, however long it has run.
     lock->setStaleLockTime(0);

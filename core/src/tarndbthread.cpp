@@ -132,6 +132,7 @@ QString TarnDBThread::DefaultDatabaseRecord(const QString& name, int& track, Use
     QMutexLocker locker(&lock);
     if (!connection)
         return tr("Error attaching");
+    settleGone(TarnQSqlDatabase::KeyOf(name));
     const QString alias = connection->DefaultDatabaseRecord(name, track, property, values, link, subIndex, subCount,
                                                             propertyAction, valueAction);
     // The value table may have been made anew with other columns.
@@ -189,6 +190,7 @@ bool TarnDBThread::trackKey(Publication* publication, const QString& key)
     // The table of publication rows is no value table, whatever the spelling of the name.
     if (!connection || connection->isPublicationTable(key) || !connection->hasTable(key))
         return false;
+    settleGone(key);
     auto* t = new Tracked;
     t->key = key;
     t->table = TarnGlobalSql::QuoteIdentifier(key);
@@ -277,6 +279,24 @@ bool TarnDBThread::storeUnwritten(Tracked* t)
     qCWarning(lcTarnSql).noquote() << "TarnDBThread could not store the last values of" << t->key
                                    << "before closing:" << query.lastError().text();
     return false;
+}
+
+void TarnDBThread::settleGone(const QString& key)
+{
+    // The row of a publication that has gone is taken up by one made again under its name.
+    // What the gone one was last given and could not write is stored first, so that the new
+    // one starts from it; after that its entry goes: kept, it would put those older values
+    // over the new one's at the closing.
+    for (auto it = tracking.begin(); it != tracking.end();) {
+        Tracked* t = it.value();
+        if (t->key != key || t->publication) {
+            ++it;
+            continue;
+        }
+        storeUnwritten(t);
+        delete t;
+        it = tracking.erase(it);
+    }
 }
 
 void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& values, int index, int,

@@ -54,6 +54,7 @@ private:
     void storeRowAgain(Tracked* t);
     // False when the write failed.
     bool storeUnwritten(Tracked* t);
+    void settleGone(const QString& key);
 
     QMutex lock;
     TarnQSqlDatabase* connection = nullptr;

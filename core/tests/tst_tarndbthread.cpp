@@ -13,10 +13,13 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <limits>
 #include <thread>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tarl;
@@ -61,6 +64,8 @@ TarnVArray range(int from, int count)
 
 class TestTarnDBThread : public QObject {
     Q_OBJECT
+    QString workingFolder;
+
 private slots:
     // A tracked publication of 10 values 0..9 receives one update; the file's last row then
     // holds exactly the updated columns, cut at the last one.
@@ -168,6 +173,58 @@ private slots:
         QCOMPARE(row.value(3).toDouble(), laterUpdate ? 200.0 : 3.0);
         if (laterUpdate)
             runIn(p, [&] { delete pub; });
+    }
+
+    // A tracked publication whose last update could not be written goes, and the plug-in makes
+    // it again under the same name (a shape changed, a setting made anew). The new one starts
+    // from what the old one was last given, and its own updates are what the file keeps: the
+    // old one's unwritten values are not put over them at unload.
+    void publicationMadeAgainAfterAnUnwrittenUpdate()
+    {
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        const PLUGINID id = h.registerPlugin(p, "again");
+        const QString path = p->GetPluginDatabaseName();
+        SQLPublication* pub = nullptr;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(p->GetPluginDatabaseName());
+            TarnVArray values = range(0, 4);
+            pub = new SQLPublication(p, ".Track", UserDataProperty("t", 4, 1, QVariant::Double), values, true,
+                                     true, "again", TarnQSqlDatabase::PropertyWrite,
+                                     TarnQSqlDatabase::ValueWrite);
+        });
+        const QString name = TarnGlobalSql::UniqueConnectionName("installer");
+        {
+            QSqlDatabase installer = QSqlDatabase::addDatabase("QSQLITE", name);
+            installer.setDatabaseName(path);
+            QVERIFY(installer.open());
+            QSqlQuery hold(installer);
+            QVERIFY(hold.exec("BEGIN IMMEDIATE"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not store an update of _Track"));
+            runIn(p, [&] {
+                TarnVArray update = range(100, 1);
+                pub->Update(update, 0, QStringLiteral("locked out"));
+            });
+            QVERIFY(hold.exec("ROLLBACK"));
+        }
+        QSqlDatabase::removeDatabase(name);
+        QVariant first;
+        runIn(p, [&] {
+            delete pub;
+            TarnVArray values = range(0, 4);
+            pub = new SQLPublication(p, ".Track", UserDataProperty("t", 4, 1, QVariant::Double), values, true,
+                                     true, "again", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            pub->RequestData(first, 0);
+            TarnVArray update = range(500, 1);
+            pub->Update(update, 1, QStringLiteral("made again"));
+        });
+        QCOMPARE(first.toDouble(), 100.0);
+        p->onUnload = [&](RecordingPlugin*) { delete pub; };
+        h.unload(id);
+        const QSqlRecord row = sql(path, "select I0, I1, I2, I3 from _Track");
+        QCOMPARE(row.value(0).toDouble(), 100.0);
+        QCOMPARE(row.value(1).toDouble(), 500.0);
+        QCOMPARE(row.value(2).toDouble(), 2.0);
     }
 
     // The file is still locked when the plug-in unloads: one last try fails, and the others,
@@ -840,6 +897,11 @@ private slots:
         QTest::newRow("file: name") << "file:%1/one.db";
         QTest::newRow("file: name with host and options") << "file://localhost%1/%6Fne.db?cache=private#x";
         QTest::newRow("file: name of the link") << "file:%1/link.db";
+        // Names without a folder are taken in the working folder, which the test makes the
+        // temporary one.
+        QTest::newRow("relative") << "one.db";
+        QTest::newRow("relative with dot") << "./one.db";
+        QTest::newRow("relative link") << "link.db";
     }
     static QString spelled(const QString& spelling, const QString& folder)
     {
@@ -847,8 +909,15 @@ private slots:
         QFile::link(folder + "/one.db", folder + "/link.db");
         QDir(folder).mkpath("deep/inner");
         QFile::link(folder + "/deep/inner", folder + "/jump");
+        if (!spelling.contains("%1")) {
+            QDir::setCurrent(folder);
+            return spelling;
+        }
         return spelling.arg(folder);
     }
+    // Rows that name the file relative to the working folder change it.
+    void init() { workingFolder = QDir::currentPath(); }
+    void cleanup() { QDir::setCurrent(workingFolder); }
 
     // Two processes on one file: the second is refused and told who holds it, whatever
     // spelling of the file it was given; once the holder is gone (even killed), the file can
@@ -949,6 +1018,67 @@ private slots:
         });
         QVERIFY(a);
         QVERIFY(!b);
+    }
+
+    // The lock file beside a database is only ever a regular file made by a holder. Something
+    // else under its name (a pipe, a link to one, a folder) is refused with a line, and the
+    // plug-in's Load goes on: reading a pipe to learn its holder would wait for a writer for good.
+    void lockFileThatIsNoRegularFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to a pipe") << "link";
+        QTest::newRow("folder") << "folder";
+    }
+    void lockFileThatIsNoRegularFileIsRefused()
+    {
+        QFETCH(QString, kind);
+        PlatformHarness h;
+        const QString path = h.tempPath() + "/odd.db";
+        const QString lockName = path + ".lock";
+        const QString pipe = kind == "link" ? h.tempPath() + "/pipe" : lockName;
+        if (kind == "folder") {
+            QVERIFY(QDir().mkdir(lockName));
+        }
+        else {
+            QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+            if (kind == "link")
+                QVERIFY(QFile::link(pipe, lockName));
+        }
+        auto* p = new RecordingPlugin;
+        h.registerPlugin(p, "odd", path);
+        std::atomic<bool> done{false};
+        bool ok = true, active = false;
+        QMetaObject::invokeMethod(
+            p,
+            [&] {
+                QTest::ignoreMessage(QtWarningMsg,
+                                     QRegularExpression("^TarnDBThread failed to open " +
+                                                        QRegularExpression::escape(path) + " : its lock file " +
+                                                        QRegularExpression::escape(lockName) +
+                                                        " is not a regular file"));
+                ok = p->CreateDatabaseFile(path);
+                active = p->IsDatabaseFileActive();
+                done = true;
+            },
+            Qt::QueuedConnection);
+        // Should the open wait on the pipe after all, writers that come and go end each wait, so
+        // that the plug-in can be unloaded.
+        const auto release = qScopeGuard([&] {
+            if (done || kind == "folder")
+                return;
+            const auto writeOnce = [&] {
+                const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+                return done.load();
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(writeOnce(), 30000);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+        QVERIFY(!ok);
+        QVERIFY(active); // as a file that cannot be opened: published values, nothing stored
+        QVERIFY(!QFile::exists(path));
     }
 
     // A name that opens no file (SQLite's private temporary database, a device) is refused:
