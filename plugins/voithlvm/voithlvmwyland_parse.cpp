@@ -307,6 +307,7 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
         if (ofList) {
             positionsConfirmed = true;
             positionsSimulated = simulationMode;
+            positionKnown = positionListed;
         }
         publishChanges(QStringLiteral(".Act.RawPosition"));
         publishChanges(QStringLiteral(".Act.Position"));
@@ -318,8 +319,10 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
             firstFeedbacks = false;
             {
                 QWriteLocker locker(&owner->setpointLock);
+                // A zone the list left out keeps its setpoint: it has no position read to take.
                 for (int z = 0; z < setPosition.size() && z < actPosition.size(); ++z)
-                    setPosition[z] = actPosition[z];
+                    if (positionKnown.value(z))
+                        setPosition[z] = actPosition[z];
             }
             publishChanges(QStringLiteral(".Set.Position"));
         }
@@ -336,6 +339,8 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
             feedbackChecksum = 0;
             positionsConfirmed = false;
             positionListPending = true;
+            for (int z = 0; z < positionListed.size(); ++z)
+                positionListed[z] = false;
         }
         int index = 0;
         int sep = line.indexOf(QLatin1Char(':'));
@@ -347,6 +352,8 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
             if (actual) {
                 feedbackChecksum += quint32(raw);
                 if (index < zones && index < actRawPosition.size() && index < actPosition.size()) {
+                    if (index < positionListed.size())
+                        positionListed[index] = ok;
                     actRawPosition[index] = raw - 32768;
                     actPosition[index] =
                         algo::vmath::Round((raw - 32768) / positionSlope - positionOffset, 2);
