@@ -28,6 +28,9 @@ namespace tarl {
 
 class PluginInterface;
 
+// The equality the actual data are published by: a value of another type is another value.
+bool sameTypeAndValue(const QVariant& held, const QVariant& value);
+
 class VoithLvmInstance : public QObject, public VoithLvmWyland {
     Q_OBJECT
 public:
