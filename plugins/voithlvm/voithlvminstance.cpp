@@ -422,6 +422,18 @@ bool VoithLvmInstance::WriteToSocket(const QByteArray& data)
 {
     if (!socket || !linkConnected || data.isEmpty())
         return false;
+    // A server that stops reading would have every command kept here without end, and the link
+    // would never learn that the ring is out of reach: the connection is ended and made again.
+    if (socket->bytesToWrite() + data.size() > MaxUnsentBytes) {
+        lvmTrace("tarl::VoithLvmInstance::WriteToSocket")
+            << QStringLiteral("the device server has not taken %1 bytes, ending the connection")
+                   .arg(socket->bytesToWrite());
+        // The disconnected notice marks the link down; the reconnect timer makes it again.
+        socket->abort();
+        if (linkConnected)
+            DisconnectedSlot();
+        return false;
+    }
     return socket->write(data) == data.size();
 }
 

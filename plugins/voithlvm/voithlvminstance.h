@@ -28,6 +28,9 @@ namespace tarl {
 
 class PluginInterface;
 
+// The equality the actual data are published by: a value of another type is another value.
+bool sameTypeAndValue(const QVariant& held, const QVariant& value);
+
 class VoithLvmInstance : public QObject, public VoithLvmWyland {
     Q_OBJECT
 public:
@@ -40,6 +43,10 @@ public:
     static constexpr int MaxZones = 252;
     // Without a port in ".Link.Settings" the echo service is used.
     static constexpr quint16 DefaultPort = 7;
+    // Bytes that may wait at this end for the device server to take them. The link writes one
+    // command (at most a few kilobytes) and waits for its reply: this much unsent means the
+    // server reads nothing any more.
+    static constexpr qint64 MaxUnsentBytes = 256 * 1024;
     // Bits of lvdtRead: the LVDT values of a zone read from its actuator since the load.
     static constexpr int LvdtReadOffset = 0x1;
     static constexpr int LvdtReadSlope = 0x2;

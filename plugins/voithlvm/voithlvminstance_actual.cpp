@@ -22,6 +22,8 @@ template <typename T> TarnVArray filled(int n, const T& value)
     return v;
 }
 
+} // namespace
+
 // Another plug-in may write the actual data. QVariant takes the text "50" or the int 50 for the
 // real 50.0, so such a value would stay in the publication, in its own type, as long as the
 // actuator reports the same: only a value of the same type is the same.
@@ -29,8 +31,6 @@ bool sameTypeAndValue(const QVariant& held, const QVariant& value)
 {
     return held.userType() == value.userType() && VariantEqual(held, value);
 }
-
-} // namespace
 
 BridgePublication* VoithLvmInstance::createActual(const QString& name, const TarnVArray& initial,
                                                   const QString& text)

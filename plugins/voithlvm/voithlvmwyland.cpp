@@ -72,6 +72,8 @@ void VoithLvmWyland::InitZoneArrays()
     FillZoneArray(actBusTimeouts, z, 0);
     FillZoneArray(activeCommand, z, 0);
     FillZoneArray(linkDisabled, z, false);
+    FillZoneArray(positionListed, z, false);
+    FillZoneArray(positionKnown, z, false);
     simCalibrationEnd.resize(qMax(0, z));
     for (int i = 0; i < simCalibrationEnd.size(); ++i)
         simCalibrationEnd[i] = 90 + std::rand() % 20;

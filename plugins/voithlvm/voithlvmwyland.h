@@ -187,6 +187,11 @@ public:
     ZoneArray<double> simCalibrationEnd;
     // Zones the link itself disabled (an "O.K." with auto enable re-enables only these).
     ZoneArray<bool> linkDisabled;
+    // Zones given a readable position by the position list read last, and by the last one whose
+    // check sum matched. A list may be shorter than the zone count (a master with fewer slaves):
+    // the zones it leaves out hold no position of an actuator to start a move from.
+    ZoneArray<bool> positionListed;
+    ZoneArray<bool> positionKnown;
     quint32 setpointChecksum = 0;
     quint32 feedbackChecksum = 0;
     int actNbrSlaves = 0;

@@ -54,18 +54,20 @@ void VoithLvmWyland::publishChanges(const QString& name)
     if (!p || linkedToASource(p))
         return;
     const QVariant none{QString()};
+    // The actual data and alarms may be written by another plug-in: a value it wrote in another
+    // type stays there for good unless a value of another type counts as another value.
     if (name == QLatin1String(".Act.Status"))
-        p->UpdateChanges(actStatus, 0, 0, none, 2);
+        p->UpdateChanges(actStatus, 0, 0, none, 2, sameTypeAndValue);
     else if (name == QLatin1String(".Act.NbrRetries"))
-        p->UpdateChanges(actNbrRetries, 0, 0, none, 2);
+        p->UpdateChanges(actNbrRetries, 0, 0, none, 2, sameTypeAndValue);
     else if (name == QLatin1String(".Act.Position"))
-        p->UpdateChanges(actPosition, 0, 0, none, 2);
+        p->UpdateChanges(actPosition, 0, 0, none, 2, sameTypeAndValue);
     else if (name == QLatin1String(".Act.RawPosition"))
-        p->UpdateChanges(actRawPosition, 0, 0, none, 2);
+        p->UpdateChanges(actRawPosition, 0, 0, none, 2, sameTypeAndValue);
     else if (name == QLatin1String(".Act.Temperature"))
-        p->UpdateChanges(actTemperature, 0, 0, none, 2);
+        p->UpdateChanges(actTemperature, 0, 0, none, 2, sameTypeAndValue);
     else if (name == QLatin1String(".AlarmData"))
-        p->UpdateChanges(alarmData, 0, 0, none, 2);
+        p->UpdateChanges(alarmData, 0, 0, none, 2, sameTypeAndValue);
     else if (name == QLatin1String(".Mode.ActuatorDisable"))
         p->UpdateChanges(modeActuatorDisable, 0, 0, none, 2);
     else if (name == QLatin1String(".Set.Command"))
@@ -83,7 +85,7 @@ void VoithLvmWyland::publishChanges(const QString& name)
 void VoithLvmWyland::publishGeneralAlarm()
 {
     if (BridgePublication* p = owner->publication(QStringLiteral(".AlarmData")))
-        p->UpdateChanges(alarmData, 0, 1, QVariant(QString()), 2);
+        p->UpdateChanges(alarmData, 0, 1, QVariant(QString()), 2, sameTypeAndValue);
 }
 
 void VoithLvmWyland::disableWhenAutomatic(int zone)
@@ -307,6 +309,7 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
         if (ofList) {
             positionsConfirmed = true;
             positionsSimulated = simulationMode;
+            positionKnown = positionListed;
         }
         publishChanges(QStringLiteral(".Act.RawPosition"));
         publishChanges(QStringLiteral(".Act.Position"));
@@ -318,8 +321,10 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
             firstFeedbacks = false;
             {
                 QWriteLocker locker(&owner->setpointLock);
+                // A zone the list left out keeps its setpoint: it has no position read to take.
                 for (int z = 0; z < setPosition.size() && z < actPosition.size(); ++z)
-                    setPosition[z] = actPosition[z];
+                    if (positionKnown.value(z))
+                        setPosition[z] = actPosition[z];
             }
             publishChanges(QStringLiteral(".Set.Position"));
         }
@@ -336,6 +341,8 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
             feedbackChecksum = 0;
             positionsConfirmed = false;
             positionListPending = true;
+            for (int z = 0; z < positionListed.size(); ++z)
+                positionListed[z] = false;
         }
         int index = 0;
         int sep = line.indexOf(QLatin1Char(':'));
@@ -347,6 +354,8 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
             if (actual) {
                 feedbackChecksum += quint32(raw);
                 if (index < zones && index < actRawPosition.size() && index < actPosition.size()) {
+                    if (index < positionListed.size())
+                        positionListed[index] = ok;
                     actRawPosition[index] = raw - 32768;
                     actPosition[index] =
                         algo::vmath::Round((raw - 32768) / positionSlope - positionOffset, 2);
@@ -388,7 +397,7 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
             lvmTrace(method) << QStringLiteral("DIP switches on master: %1")
                                     .arg(actMasterSwitches, 8, 2, QLatin1Char('0'));
             if (pubMasterSwitches)
-                pubMasterSwitches->UpdateChanges(actMasterSwitches, QVariant());
+                pubMasterSwitches->UpdateChanges(actMasterSwitches, QVariant(), sameTypeAndValue);
         }
         else if (hexDigitValue(c) >= 0) {
             const int s = hexDigitValue(c);
@@ -399,7 +408,7 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
                                     .arg(s)
                                     .arg(actSlaveSwitches.value(8 * s), 8, 2, QLatin1Char('0'));
             if (pubSlaveSwitches)
-                pubSlaveSwitches->UpdateChanges(actSlaveSwitches, 0, 0, QVariant(QString()), 2);
+                pubSlaveSwitches->UpdateChanges(actSlaveSwitches, 0, 0, QVariant(QString()), 2, sameTypeAndValue);
         }
         break;
     }
@@ -407,7 +416,7 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
         actNbrSlaves = SplitDumpBytes(line).at(0);
         lvmTrace(method) << QStringLiteral("number of slaves on master : %1").arg(actNbrSlaves);
         if (pubNbrSlaves)
-            pubNbrSlaves->UpdateChanges(actNbrSlaves, QVariant());
+            pubNbrSlaves->UpdateChanges(actNbrSlaves, QVariant(), sameTypeAndValue);
         break;
     }
     case ReplyBusTimeouts: {
@@ -415,7 +424,7 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
         for (int z = 0; z < zones && z < actBusTimeouts.size(); ++z)
             actBusTimeouts[z] = b.value(z / ZonesPerSlave);
         if (pubBusTimeouts)
-            pubBusTimeouts->UpdateChanges(actBusTimeouts, 0, 0, QVariant(QString()), 2);
+            pubBusTimeouts->UpdateChanges(actBusTimeouts, 0, 0, QVariant(QString()), 2, sameTypeAndValue);
         for (int i = 0; i < slaveCount; ++i)
             lvmTrace(method)
                 << QStringLiteral("bus timeouts on slave #%1 : %2").arg(i).arg(actBusTimeouts.value(8 * i));

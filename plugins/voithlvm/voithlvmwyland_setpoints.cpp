@@ -45,9 +45,15 @@ bool VoithLvmWyland::WylandWriteSetpoints()
     const double limit = qMin(MaxRawStep / qAbs(slope), positionDeltaMax);
     const int zones = qMin(nbrZones, actStatus.size());
     QStringList entries;
+    QStringList unread;
     {
         QWriteLocker locker(&owner->setpointLock);
         for (int z = 0; z < zones && z < setPosition.size() && z < actPosition.size(); ++z) {
+            // A zone the confirmed position list left out has no position to move from.
+            if (!simulationMode && !positionKnown.value(z)) {
+                unread << QString::number(z + 1);
+                continue;
+            }
             double move = qBound(-limit, setPosition[z] - actPosition[z], limit);
             const bool calibrating = actStatus[z] == ActuatorStatusInit;
             if (calibrating)
@@ -85,6 +91,9 @@ bool VoithLvmWyland::WylandWriteSetpoints()
             }
         }
     }
+    if (!unread.isEmpty())
+        lvmTrace(method) << QStringLiteral("no position read of actuators #%1, no setpoints written to them..")
+                                .arg(unread.join(QLatin1Char(',')));
     publishChanges(QStringLiteral(".Act.Status"));
     publishChanges(QStringLiteral(".Act.NbrRetries"));
     publishChanges(QStringLiteral(".Set.Position"));

@@ -7,6 +7,8 @@
 #include "serialserverpeer.h"
 
 #include <QMutex>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 using namespace lvmtest;
 using lvmsim::SerialServerPeer;
@@ -81,6 +83,8 @@ private slots:
     void heartBeat();
     void pollCycleWrittenAgainKeepsPolling();
     void setupCheck();
+    void serverThatStopsReading_data();
+    void serverThatStopsReading();
 };
 
 void TestVoithLvmLink::initTestCase()
@@ -337,6 +341,86 @@ void TestVoithLvmLink::setupCheck()
     QCOMPARE(valuesOf(plugin, ".Set.Command"), QStringLiteral("10,10,10,10,10,10,10,10,10,10"));
     QCOMPARE(valuesOf(plugin, ".Mode.ActuatorDisable"),
              QStringLiteral("false,false,false,false,false,true,false,false,false,false"));
+    h.unload(id);
+}
+
+void TestVoithLvmLink::serverThatStopsReading_data()
+{
+    QTest::addColumn<bool>("serverReads");
+    QTest::newRow("server reads") << true;
+    QTest::newRow("server reads nothing") << false;
+}
+
+// Commands to a device server that no longer reads would pile up at this end without end while
+// the link believed itself connected; past a bound far above any command the connection is
+// ended and made again. A server that reads takes far more than the bound.
+void TestVoithLvmLink::serverThatStopsReading()
+{
+    QFETCH(bool, serverReads);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    QList<QTcpSocket*> peers;
+    QByteArray received;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket* peer = server.nextPendingConnection();
+        peers << peer;
+        if (serverReads && peers.size() == 1)
+            connect(peer, &QTcpSocket::readyRead, peer, [&received, peer] { received += peer->readAll(); });
+        else if (peers.size() == 1)
+            peer->setReadBufferSize(1); // takes no more from the connection than this
+    });
+    {
+        QMutexLocker locker(&traceMutex);
+        traceLines.clear();
+    }
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("R"), h.tempPath() + QStringLiteral("/r.voithlvm.db"),
+                       {{{".Link.Settings", QStringLiteral("127.0.0.1:%1").arg(server.serverPort())}}}, &id);
+    QTRY_COMPARE_WITH_TIMEOUT(peers.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), 30000);
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->setReconnectPeriod(100); });
+
+    const QByteArray chunk(16 * 1024, '~');
+    const QString cut = QStringLiteral("has not taken");
+    if (serverReads) {
+        // Each command taken before the next, as a ring answering would pace them.
+        const int chunks = int(4 * VoithLvmInstance::MaxUnsentBytes / chunk.size());
+        for (int i = 0; i < chunks; ++i) {
+            bool written = false;
+            withInstance(plugin, [&](VoithLvmInstance* lvm) { written = lvm->WriteToSocket(chunk); });
+            QVERIFY(written);
+            QTRY_COMPARE_WITH_TIMEOUT(int(received.count('~')), (i + 1) * chunk.size(), 30000);
+        }
+        QCOMPARE(tracesWith(cut), QStringList());
+        QCOMPARE(peers.size(), 1);
+        QCOMPARE(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"));
+        h.unload(id);
+        return;
+    }
+    // Beyond the bound and what the two ends' socket buffers take besides (tens of MB on loopback).
+    const int chunks = int(128 * 1024 * 1024 / chunk.size());
+    bool refused = false;
+    for (int i = 0; i < chunks && !refused; ++i) {
+        withInstance(plugin, [&](VoithLvmInstance* lvm) { refused = !lvm->WriteToSocket(chunk); });
+        QCoreApplication::processEvents(); // what the server's end still takes goes there
+    }
+    QVERIFY(refused);
+    QCOMPARE(tracesWith(cut).size(), 1);
+    QVERIFY(!tracesWith(QStringLiteral("disconnected from IP:port")).isEmpty());
+    // Made again at the next reconnect tick, with nothing of the old commands.
+    QTRY_COMPARE_WITH_TIMEOUT(peers.size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), 30000);
+    const QByteArray marker("\x02"
+                            "01A:00\x03",
+                            8);
+    bool written = false;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) { written = lvm->WriteToSocket(marker); });
+    QVERIFY(written);
+    QByteArray fresh;
+    QTRY_VERIFY_WITH_TIMEOUT((fresh += peers.at(1)->readAll()).contains(marker), 30000);
+    QVERIFY(!fresh.contains('~'));
     h.unload(id);
 }
 

@@ -694,6 +694,17 @@ void TestVoithLvmPublications::actualDataWrittenFromOutside_data()
         << 9 << ".Act.BreakerTripped" << 0 << int(QMetaType::QString) << int(QMetaType::Bool);
     QTest::newRow("operation mode as a real")
         << 9 << ".Act.OperationMode" << 0 << int(QMetaType::Double) << int(QMetaType::Int);
+    // A Wyland link publishes them as its replies come.
+    QTest::newRow("Wyland position as a text")
+        << 14 << ".Act.Position" << 3 << int(QMetaType::QString) << int(QMetaType::Double);
+    QTest::newRow("Wyland raw position as an int")
+        << 14 << ".Act.RawPosition" << 0 << int(QMetaType::Int) << int(QMetaType::Double);
+    QTest::newRow("Wyland temperature as a text")
+        << 14 << ".Act.Temperature" << 2 << int(QMetaType::QString) << int(QMetaType::Double);
+    QTest::newRow("Wyland bus time-outs as a real")
+        << 14 << ".Act.BusTimeouts" << 1 << int(QMetaType::Double) << int(QMetaType::Int);
+    QTest::newRow("Wyland slaves as a text")
+        << 14 << ".Act.NbrSlaves" << 0 << int(QMetaType::QString) << int(QMetaType::Int);
 }
 
 // A value another plug-in writes into the actual data is replaced, at the end of the next
@@ -718,9 +729,26 @@ void TestVoithLvmPublications::actualDataWrittenFromOutside()
         });
         return v;
     };
-    withInstance(plugin, [](VoithLvmInstance* lvm) {
+    // The same replies each time: positions (with their check sum), temperature, bus
+    // time-outs and the number of slaves.
+    auto publish = [](VoithLvmInstance* lvm) {
+        if (!lvm->IsWylandSystem()) {
+            lvm->PublishActualData();
+            return;
+        }
+        QStringList fields;
+        for (int z = 0; z < lvm->nbrZones; ++z)
+            fields << QStringLiteral("9388");
+        lvm->BytesReceived(QStringLiteral("Istpos :%1\r\nChecksumme Ist :%2\r\n")
+                               .arg(fields.join(QLatin1Char(':')),
+                                    QStringLiteral("%1").arg(0x9388u * uint(lvm->nbrZones), 8, 16,
+                                                             QLatin1Char('0')).toUpper())
+                               .toLatin1());
+        lvm->BytesReceived("C0F1 0 3C\r\nC080 M 01 02\r\nFF02 M 02\r\n");
+    };
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
         tarl::FillZoneArray(lvm->actRawPosition, lvm->nbrZones, 50.0);
-        lvm->PublishActualData();
+        publish(lvm);
     });
     const TarnVArray before = held();
     QVERIFY(index < before.size());
@@ -730,7 +758,7 @@ void TestVoithLvmPublications::actualDataWrittenFromOutside()
     QVERIFY(value == before[index]);
     QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM") + name, TarnVArray{value}, index));
     QTRY_COMPARE_WITH_TIMEOUT(held().value(index).userType(), written, 30000);
-    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->PublishActualData(); });
+    withInstance(plugin, publish);
     const TarnVArray after = held();
     QCOMPARE(after.size(), before.size());
     for (int i = 0; i < after.size(); ++i) {

@@ -30,6 +30,8 @@ void reset(VoithLvmInstance* lvm)
     tarl::FillZoneArray(lvm->actStatus, n, 2);
     tarl::FillZoneArray(lvm->modeActuatorDisable, n, false);
     tarl::FillZoneArray(lvm->linkDisabled, n, false);
+    tarl::FillZoneArray(lvm->positionListed, n, true);
+    tarl::FillZoneArray(lvm->positionKnown, n, true);
     tarl::FillZoneArray(lvm->actPosition, n, 0.0);
     tarl::FillZoneArray(lvm->actRawPosition, n, 0.0);
     tarl::FillZoneArray(lvm->setPosition, n, 0.0);
@@ -516,6 +518,29 @@ void TestVoithLvmWyland::handlers_data()
         << QStringList{"confirmed=0", "first=0", "set[0]=-15", "set[1]=20"}
         << QStringList{"Istpos :8000:8FA0\\r\\n", "Checksumme Ist :00010FA0\\r\\n", "!write"}
         << QStringList{"sent=P0081F4\\r", "result=1"};
+    // A list shorter than the zone count (a master serving fewer slaves) gives no position to
+    // the zones it leaves out: their setpoints stay, and no move is worked out from a position
+    // never read. The same holds for a field that is no number.
+    QTest::newRow("first short position list leaves the setpoints of zones it does not list")
+        << QStringList{"confirmed=0", "set[2]=50", "set[31]=40"}
+        << QStringList{"Istpos :8000:8FA0\\r\\n", "Checksumme Ist :00010FA0\\r\\n"}
+        << QStringList{"set[0-2]=-20,20,50", "set[31]=40", "pub[.Set.Position@0-2]=-20,20,50",
+                       "pub[.Act.Position@0-1]=-20,20"};
+    QTest::newRow("no setpoint to a zone a short position list left out")
+        << QStringList{"confirmed=0", "first=0", "set[0]=-15", "set[1]=20", "set[2]=50"}
+        << QStringList{"Istpos :8000:8FA0\\r\\n", "Checksumme Ist :00010FA0\\r\\n", "!write"}
+        << QStringList{"sent=P0081F4\\r", "result=1", "set[2]=50",
+                       "log[no position read of actuators #3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32, no setpoints written to them..]=yes"};
+    QTest::newRow("no setpoint to a zone whose listed position is no number")
+        << QStringList{"confirmed=0", "first=0", "set[0]=-15", "set[1]=50"}
+        << QStringList{"Istpos :8000:8FXA\\r\\n", "Checksumme Ist :00008000\\r\\n", "!write"}
+        << QStringList{"sent=P0081F4\\r", "result=1"};
+    QTest::newRow("a full position list after a short one gives every zone its position")
+        << QStringList{"confirmed=0", "first=0", "offset=0", "set[2]=5"}
+        << QStringList{"Istpos :8000\\r\\n", "Checksumme Ist :00008000\\r\\n",
+                       "Istpos :" + QStringList(QVector<QString>(32, "8000").toList()).join(":") + "\\r\\n",
+                       "Checksumme Ist :00100000\\r\\n", "!write"}
+        << QStringList{"sent=P0281F4\\r", "result=1"};
     // Positions read under one slope and offset are no positions under others.
     QTest::newRow("no setpoints after a scale change before the next positions read")
         << QStringList{"set[0]=-15"} << QStringList{"!offset 30", "!write"}
