@@ -5,6 +5,7 @@
 #include "conversions/finitenumber.h"
 #include "publication.h"
 
+#include <QAbstractSocket>
 #include <QIODevice>
 #include <QTimer>
 
@@ -72,8 +73,19 @@ int Ac6Settings::value(Publication* p, int fallback, int least, int most)
 
 void AC6Receiver::sendByte(int byte)
 {
-    if (socket && socket->isOpen())
-        socket->write(QByteArray(1, char(byte)));
+    if (!socket || !socket->isOpen())
+        return;
+    if (socket->bytesToWrite() >= MaxUnsent) {
+        ac6Warning("tarl::AC6Receiver::sendByte")
+            << QStringLiteral("the converter takes no answers (%1 bytes unsent): line dropped").arg(socket->bytesToWrite());
+        // Closed gracefully, the line would wait for the unsent answers to be taken.
+        if (auto* tcp = qobject_cast<QAbstractSocket*>(socket))
+            tcp->abort();
+        else
+            socket->close();
+        return;
+    }
+    socket->write(QByteArray(1, char(byte)));
 }
 
 void AC6Receiver::slot_message_timeout()
@@ -106,8 +118,12 @@ void AC6Receiver::slot_readyRead()
 
 void AC6Receiver::receiveBytes(const QByteArray& bytes)
 {
-    for (char b : bytes)
+    for (char b : bytes) {
+        // What came before a dropped line is no part of the next one.
+        if (socket && !socket->isOpen())
+            return;
         receiveByte(b);
+    }
 }
 
 bool AC6Receiver::passesCheck(const QByteArray& message)

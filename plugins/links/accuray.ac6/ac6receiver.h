@@ -67,6 +67,9 @@ public:
     // more without an ETX means a line out of step.
     static constexpr int MaxBuffer = 2 * (0xFFFF + 16);
     static constexpr int MinMessage = 4;
+    // Answers a converter has not taken: one byte a message, so a line this far behind is one
+    // whose other end reads nothing, and the answers would pile up here without end.
+    static constexpr qint64 MaxUnsent = 64 * 1024;
 
     AC6Receiver(QIODevice* socket, Publication* ackAtEtx, Publication* linkTimeout, QObject* parent = nullptr);
     ~AC6Receiver() override;

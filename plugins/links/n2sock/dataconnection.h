@@ -17,6 +17,8 @@ struct DataConnection {
     Net2Header header;
     int requestedCount = 0;
     qint32 lastDcb = Net2NoDcb;
+    // Elements the last data answer should have held: more than it brought when it was cut short.
+    int answerCount = 0;
     Publication* publication = nullptr;
 };
 

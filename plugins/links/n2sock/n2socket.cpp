@@ -401,7 +401,10 @@ void N2Socket::deliver(DataConnection& item, const TarnVArray& values)
         // In one call: an instance name may hold "%1", which a chain of arg calls would fill.
         const QString name = QStringLiteral("%1.N2Sock.%2.%3")
                                  .arg(prefix, QString::number(item.header.id), QString::number(item.header.path));
-        UserDataProperty property(QStringLiteral("N2Socket Publication"), v.size(), 1, v.at(0).type(), true);
+        // An answer cut short does not decide the shape: the publication would keep it, and the
+        // elements the item holds past the cut would never be taken.
+        UserDataProperty property(QStringLiteral("N2Socket Publication"), qMax(v.size(), item.answerCount), 1,
+                                  v.at(0).type(), true);
         p->Publish(true, name, property, v);
         n2Trace("tarl::N2Socket::codex")
             << QStringLiteral("publishing %1 with %2 %3 element(s) from index %4 with count %5..")

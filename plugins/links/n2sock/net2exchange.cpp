@@ -243,7 +243,8 @@ void Net2Exchange::readDataAnswer(const QByteArray& body)
     }
     else if (DataConnection* item = findItem(h.id, h.path)) {
         item->header = h;
-        item->lastDcb = h.dcb;
+        // Recorded only once the data have been read whole (below).
+        qint32 readDcb = h.dcb;
         if (h.valid == 1) {
             emitLog(QStringLiteral("received valid net2 data %1.%2, DCB=%3, nbr=%4, type=%5, size=%6")
                         .arg(h.id)
@@ -267,7 +268,14 @@ void Net2Exchange::readDataAnswer(const QByteArray& body)
                                 .arg(h.path)
                                 .arg(present)
                                 .arg(count));
+                    // What it holds is taken, but the item is asked for again at the next poll:
+                    // its DCB taken as read, the rest would wait for the server's next change.
+                    readDcb = item->lastDcb;
+                    item->answerCount = count;
                     count = present;
+                }
+                else {
+                    item->answerCount = count;
                 }
             }
             TarnVArray values(count);
@@ -276,6 +284,7 @@ void Net2Exchange::readDataAnswer(const QByteArray& body)
             if (count > 0 && values.at(0).isValid() && deliver)
                 deliver(*item, values);
         }
+        item->lastDcb = readDcb;
     }
     else {
         emitLog(QStringLiteral("*** error: data answer for unknown ID.PATH %1.%2 dropped ***")

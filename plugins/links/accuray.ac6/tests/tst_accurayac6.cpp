@@ -12,9 +12,13 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <cmath>
+
+#include <sys/socket.h>
 
 #include <memory>
 
@@ -67,6 +71,7 @@ private slots:
     void messageCutByTheLine_data();
     void messageCutByTheLine();
     void answerJustBeforeUnloadIsSent();
+    void converterThatTakesNoAnswersIsDropped();
     void connectLineNamesTheAddress_data();
     void connectLineNamesTheAddress();
 
@@ -560,6 +565,40 @@ void TestAccurayAc6::lineFaults()
     converter->dropLink();
     QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
     QCOMPARE(converter->connections(), 2);
+}
+
+// A converter that sends on but takes no answers: every bad message is answered with a NAK that
+// nobody reads. The answers may not pile up without end; the line is dropped, said, and taken up
+// again.
+void TestAccurayAc6::converterThatTakesNoAnswersIsDropped()
+{
+    QTcpServer mute;
+    QVERIFY(mute.listen(QHostAddress::LocalHost, 0));
+    // Accepted lines inherit it: the kernel holds little of what is not read.
+    const int small = 4096;
+    QCOMPARE(::setsockopt(int(mute.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+    load(QStringLiteral("127.0.0.1:%1").arg(mute.serverPort()));
+    QVERIFY(mute.waitForNewConnection(30000));
+    QTcpSocket* line = mute.nextPendingConnection();
+    QVERIFY(line);
+    // Nothing read: what the kernel cannot take stays with the link.
+    line->setReadBufferSize(1);
+    // STX ETX: too short for a message, one NAK each.
+    const QByteArray bad = QByteArray("\x02\x03").repeated(32 * 1024);
+    const QString said = QStringLiteral("takes no answers");
+    // 64 MB at most, far past what the kernel's buffers hold for the link.
+    for (int i = 0; i < 1024 && loggedWith(said).isEmpty() && line->state() == QAbstractSocket::ConnectedState;
+         ++i) {
+        line->write(bad);
+        while (line->bytesToWrite() > 0 && line->state() == QAbstractSocket::ConnectedState &&
+               loggedWith(said).isEmpty())
+            line->waitForBytesWritten(100);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(loggedWith(said).size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(line->state(), QAbstractSocket::UnconnectedState, 30000);
+    // Taken up again at the next attempt.
+    QVERIFY(mute.waitForNewConnection(30000));
+    QVERIFY(mute.nextPendingConnection());
 }
 
 // A message the old line left unfinished is no part of what the next line sends: its first

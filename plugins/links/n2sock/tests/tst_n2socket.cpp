@@ -98,6 +98,8 @@ private slots:
     void refusedPortAfterARestart();
     void serverFaults_data();
     void serverFaults();
+    void cutAnswerAskedForAgain_data();
+    void cutAnswerAskedForAgain();
     void itemLargerThanAFrameOfItsOwn_data();
     void itemLargerThanAFrameOfItsOwn();
 
@@ -939,6 +941,41 @@ void TestN2Socket::serverFaults()
     QVERIFY(sim->connections >= minConnections);
     if (fault == Net2Simulator::Silent)
         QCOMPARE(sim->log, QStringList{"hello 2"});
+}
+
+// A data answer cut short is acted on as far as it goes, but it is not the item's data: the item
+// is asked for again at the next poll, though its DCB has not changed since, and what the server
+// holds arrives whole. Published from the cut answer, the publication still takes every element.
+void TestN2Socket::cutAnswerAskedForAgain_data()
+{
+    QTest::addColumn<bool>("firstAnswerCut");
+    QTest::newRow("first answer cut") << true;
+    QTest::newRow("answer after a change cut") << false;
+}
+
+void TestN2Socket::cutAnswerAskedForAgain()
+{
+    QFETCH(bool, firstAnswerCut);
+    const QString name = QStringLiteral("N2.N2Sock.12001.0");
+    TarnVArray whole;
+    for (const QVariant& v : ramp(5, 10))
+        whole.append(v);
+    if (firstAnswerCut) {
+        sim->setItem(12001, 0, 2, ramp(5, 10));
+        sim->setFault(Net2Simulator::ShortBodies);
+        load(capture({12001, 0, 500}));
+    }
+    else {
+        load(capture({12001, 0, 500}));
+        QTRY_COMPARE_WITH_TIMEOUT(values(name), (TarnVArray{1, 2, 3, 4, 5}), 30000);
+        sim->setFault(Net2Simulator::ShortBodies);
+        sim->changeItem(12001, 0, ramp(5, 10));
+    }
+    // What the cut answer held is taken.
+    QTRY_COMPARE_WITH_TIMEOUT(values(name).value(3), whole.at(3), 30000);
+    sim->setFault(Net2Simulator::NoFault);
+    QTRY_COMPARE_WITH_TIMEOUT(values(name), whole, 30000);
+    QCOMPARE(sim->connections, 1);
 }
 
 // An item whose data answer is longer than any other message of the link is still an answer: it
