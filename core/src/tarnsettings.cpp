@@ -47,6 +47,47 @@ bool isSpecialFile(const QString& path)
     return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
+// A file URL names a folder of this host when it has no host or "localhost": Qt turns
+// "file://localhost/x" into "//localhost/x", which on this system is the folder /localhost/x,
+// and a URL of another host into such a folder as well. One that names no folder at all
+// ("file:") would otherwise stay a folder "file:" in the working directory. Empty when the URL
+// names no folder of this host.
+QString localFolderOfUrl(const QString& text)
+{
+    const QUrl url(text);
+    if (!url.isValid() || !url.isLocalFile())
+        return QString();
+    const QString host = url.host();
+    if (host.isEmpty())
+        return url.toLocalFile();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return url.path(QUrl::FullyDecoded);
+    return QString();
+}
+
+// A file URL of the root folder, whose one trailing "/" is its whole path.
+bool isRootUrl(const QString& text)
+{
+    return text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) && localFolderOfUrl(text) == QLatin1String("/");
+}
+
+// Settings of a refused place are kept below this name, which can never exist and under which
+// no folder can be made (it lies below a device, which is no folder): Qt neither reads nor
+// writes anything for them, and what is set stays in the settings object only.
+const char kNeverMade[] = "/dev/null/refused";
+
+void reportRefusedFolder(const QString& folder)
+{
+    static QMutex mutex;
+    static QSet<QString> reported;
+    QMutexLocker locker(&mutex);
+    if (reported.contains(folder))
+        return;
+    reported.insert(folder);
+    qCWarning(lcTarnCore).noquote() << "tarl::TarnSettings: the settings folder" << folder
+                                    << "names no folder of this host; nothing is read from it or written to it";
+}
+
 void reportSpecial(const QString& path)
 {
     static QMutex mutex;
@@ -69,7 +110,8 @@ void SetConfigurePath(const QString& path)
     const int slash = value.lastIndexOf(QLatin1Char('/'));
     // "/" is the root folder, not "no folder": emptied, it would send every settings name
     // (and an initial setup's empty plug-in lists) to the per-user store instead.
-    if (slash >= 0 && slash == value.size() - 1 && value.size() > 1)
+    // Likewise the root folder as a file URL ("file:///"): without its slash it names none.
+    if (slash >= 0 && slash == value.size() - 1 && value.size() > 1 && !isRootUrl(value))
         value.chop(1);
     ConfigureSettingPath.set(value);
     qCDebug(lcTarnCore) << "tarl::SetConfigurePath"
@@ -82,11 +124,18 @@ TarnSettings::TarnSettings(const QString& name, QObject* parent) : parentObject(
     // first would delete it, and this destructor would delete it again.
     QString dir = ConfigureSettingPath.get();
     // A folder handed over as a file URL (a desktop's copy of a path) is that folder; taken as a
-    // path it would be a folder "file:" in whatever the working directory is.
+    // path it would be a folder "file:" in whatever the working directory is. A URL that names
+    // no folder of this host is refused rather than read as some other folder.
     if (dir.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        const QUrl url(dir);
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            dir = url.toLocalFile();
+        const QString folder = localFolderOfUrl(dir);
+        if (folder.isEmpty()) {
+            reportRefusedFolder(dir);
+            refused = true;
+            settings = std::make_unique<QSettings>(QString::fromLatin1(kNeverMade), QSettings::IniFormat);
+            settings->setIniCodec("UTF-8");
+            return;
+        }
+        dir = folder;
     }
     // The files Qt reads: the one INI file in the settings folder, or the native store's file
     // of this name and its fallbacks (the organisation's file, then the system's two).

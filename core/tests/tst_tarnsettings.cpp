@@ -100,6 +100,9 @@ private slots:
         QTest::newRow("file URL") << "file://" << "";
         QTest::newRow("file URL, trailing slash") << "file://" << "/";
         QTest::newRow("file URL with a percent-encoded blank") << "file://" << "/with%20blank";
+        // The usual spelling of a local path with its host: not the folder //localhost/...
+        QTest::newRow("file URL of localhost") << "file://localhost" << "";
+        QTest::newRow("file URL of LOCALHOST") << "FILE://LOCALHOST" << "/";
     }
     void fileUrlNamesTheFolder()
     {
@@ -116,6 +119,55 @@ private slots:
         }
         QCOMPARE(QSettings(folder + "/PlugPath", QSettings::IniFormat).value("DefaultPath/PlugPath").toString(),
                  QString("/x"));
+    }
+
+    // A file URL that names no folder of this host (none at all, or one on another host, which
+    // Qt would make the local folder //host/...) is refused with one line: nothing is read or
+    // written, and no folder is made in its place, neither in the working directory nor at the
+    // root. Another host is only read here: should the refusal fail, nothing lands at the root.
+    void fileUrlOfNoLocalFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<bool>("write");
+        QTest::newRow("no folder") << "file:" << true;
+        QTest::newRow("localhost, no folder") << "file://localhost" << false;
+        QTest::newRow("another host") << "file://otherhost/tarn-settings-of-another-host" << false;
+        QTest::newRow("another host, no folder") << "FILE://Other.Host" << false;
+    }
+    void fileUrlOfNoLocalFolderIsRefused()
+    {
+        QFETCH(QString, given);
+        QFETCH(bool, write);
+        QTemporaryDir work;
+        const QString former = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        SetConfigurePath(given);
+        QVariant read;
+        const QStringList lines = warningsWhile([write, &read] {
+            TarnSettings settings("TarnPlugins");
+            read = settings.scfg()->value("telnet/port", 4800);
+            if (write)
+                settings.scfg()->setValue("telnet/port", 4801);
+        });
+        QDir::setCurrent(former);
+        QCOMPARE(read.toInt(), 4800);
+        QCOMPARE(lines, QStringList{"tarl::TarnSettings: the settings folder " + ConfigureSettingPath.get() +
+                                    " names no folder of this host; nothing is read from it or written to it"});
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
+        // Said once per folder, not at every opening.
+        QCOMPARE(warningsWhile([] { TarnSettings again("TarnPlugins"); }), QStringList());
+    }
+
+    // The root folder as a file URL keeps the slash that is its whole path.
+    void rootFolderAsFileUrl()
+    {
+        SetConfigurePath("file:///");
+        QCOMPARE(ConfigureSettingPath.get(), QString("file:///"));
+        QStringList lines = warningsWhile([] {
+            TarnSettings settings("PlugPath");
+            QCOMPARE(QDir::cleanPath(settings.scfg()->fileName()), QString("/PlugPath"));
+        });
+        QCOMPARE(lines, QStringList());
     }
 
     // A list typed by hand in an editor is UTF-8, and what the shell writes reads back the
