@@ -2,6 +2,7 @@
 
 #include "tarnplotaxes_p.h"
 #include "tarnplotpicker.h"
+#include "tarntypedwrite_p.h"
 
 #include "conversions/finitenumber.h"
 
@@ -534,17 +535,15 @@ void TarnHistogramWidget::selected(const QPointF& pos)
             replot();
         }
         else if (pickBar >= 0 && element >= 0 && element < series[0].size() && element == pickedElement) {
-            if (TarnPlotMath::pickAccepted(u, pickBar, y, {valueLimitMin, valueLimitMax})) {
+            // The value goes in the publication's own type: a fraction of a finer grid is no
+            // value of whole-number zones, and stored as it is it would leave a double among
+            // their integers. Such a release writes nothing and the bar shows the value in force.
+            TarnWidgetSubscription* first = getTarnSubscription(0);
+            if (first && TarnPlotMath::pickAccepted(u, pickBar, y, {valueLimitMin, valueLimitMax}) &&
+                requestInPublicationsType(first, QVariant(c), element))
                 series[0][element] = c;
-                if (TarnWidgetSubscription* first = getTarnSubscription(0)) {
-                    TarnVArray value;
-                    value.append(QVariant(c));
-                    first->RequestUpdate(value, element);
-                }
-            }
-            else {
+            else
                 series[0][element] = pickedValue;
-            }
             setRowSamples(0, currentRow * columns, columns);
             replot();
         }

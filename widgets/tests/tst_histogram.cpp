@@ -292,8 +292,12 @@ void TestHistogram::pickerWritesInThePublicationsType_data()
     QTest::addColumn<double>("grid");
     QTest::addColumn<double>("release");
     QTest::addColumn<QVariant>("stored");
+    // Element 2 holds 20 before the drag; a value its type cannot hold is not written.
     QTest::newRow("whole number into an int publication") << int(QVariant::Int) << 1.0 << 30.2 << QVariant(30);
+    QTest::newRow("fraction of a finer grid into an int publication")
+        << int(QVariant::Int) << 0.5 << 30.4 << QVariant(20);
     QTest::newRow("double publication") << int(QVariant::Double) << 0.5 << 30.2 << QVariant(30.0);
+    QTest::newRow("fraction into a double publication") << int(QVariant::Double) << 0.5 << 30.4 << QVariant(30.5);
 }
 
 void TestHistogram::pickerWritesInThePublicationsType()
@@ -315,8 +319,13 @@ void TestHistogram::pickerWritesInThePublicationsType()
     pointer(w, "moved", 3.0, release);
     pointer(w, "selected", 3.0, release);
     fixture->settle();
-    QCOMPARE(fixture->writes().size(), 1);
-    QCOMPARE(fixture->stored(name).at(2), stored);
+    const bool written = stored != initial.at(2);
+    QCOMPARE(fixture->writes().size(), written ? 1 : 0);
+    const QVariant held = fixture->stored(name).at(2);
+    QCOMPARE(held, stored);
+    QCOMPARE(held.userType(), stored.userType());
+    QCOMPARE(w.seriesValues(0)[2], stored.toDouble());
+    QCOMPARE(barsOf(w.histogram(0))[2], stored.toDouble());
 }
 
 void TestHistogram::pickerOnSecondRow()
