@@ -2,6 +2,7 @@
 
 #include "tarnplotaxes_p.h"
 #include "tarnplotpicker.h"
+#include "tarntypedwrite_p.h"
 
 #include "conversions/finitenumber.h"
 
@@ -221,6 +222,10 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
     // drag ends unwritten, and only a new press picks a bar again.
     if (t == 0 && (publisherStatus == -1 || publisherStatus == 1) && pickBar != -1)
         cancelPick();
+    if (t == 0 && publisherStatus == -1)
+        publicationHeld = false;
+    else if (t == 0 && publisherStatus == 1)
+        publicationHeld = true;
 
     bool use = publisherStatus != -1;
     if (use && publisherStatus != 1 && checkTarnUpdate(array, index) == 0)
@@ -477,7 +482,9 @@ void TarnHistogramWidget::moved(const QPointF& pos)
     const double c = TarnPlotMath::snapPickValue(y, minimumY(), maximumY(), pickerStep);
     const TarnPlotMath::Limits limits{valueLimitMin, valueLimitMax};
 
-    if (pickBar == -1 && u >= 0 && u < columns) {
+    // Without the publication (away, or not come yet) a bar picked would be written nowhere:
+    // no pick starts, and the bars stay as they are.
+    if (pickBar == -1 && u >= 0 && u < columns && publicationHeld) {
         pickStartValue = c;
         lastPointerValue = c;
         dragging = false;
@@ -534,17 +541,15 @@ void TarnHistogramWidget::selected(const QPointF& pos)
             replot();
         }
         else if (pickBar >= 0 && element >= 0 && element < series[0].size() && element == pickedElement) {
-            if (TarnPlotMath::pickAccepted(u, pickBar, y, {valueLimitMin, valueLimitMax})) {
+            // The value goes in the publication's own type: a fraction of a finer grid is no
+            // value of whole-number zones, and stored as it is it would leave a double among
+            // their integers. Such a release writes nothing and the bar shows the value in force.
+            TarnWidgetSubscription* first = publicationHeld ? getTarnSubscription(0) : nullptr;
+            if (first && TarnPlotMath::pickAccepted(u, pickBar, y, {valueLimitMin, valueLimitMax}) &&
+                requestInPublicationsType(first, QVariant(c), element))
                 series[0][element] = c;
-                if (TarnWidgetSubscription* first = getTarnSubscription(0)) {
-                    TarnVArray value;
-                    value.append(QVariant(c));
-                    first->RequestUpdate(value, element);
-                }
-            }
-            else {
+            else
                 series[0][element] = pickedValue;
-            }
             setRowSamples(0, currentRow * columns, columns);
             replot();
         }

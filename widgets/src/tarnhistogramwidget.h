@@ -164,6 +164,9 @@ private:
     double pickerStep = 1.0;
     bool zerosIgnored = false;
     bool demoShown = true;
+    // The first publication is there and its values are held: from its first update until it
+    // goes away. Before and after, a picked value would go to no publication.
+    bool publicationHeld = false;
     // How each series was last drawn, so that a picked bar redraws its row the same way.
     Drawn drawn[SeriesCount];
 };

@@ -60,6 +60,8 @@ private slots:
     void cancelledDragShowsTheValueInForce_data();
     void cancelledDragShowsTheValueInForce();
     void pickerSwitchedDuringADrag();
+    void pickWhileThePublicationIsAway_data();
+    void pickWhileThePublicationIsAway();
     void dragEndedWithoutARelease_data();
     void dragEndedWithoutARelease();
     void rowChangedDuringADrag_data();
@@ -292,8 +294,12 @@ void TestHistogram::pickerWritesInThePublicationsType_data()
     QTest::addColumn<double>("grid");
     QTest::addColumn<double>("release");
     QTest::addColumn<QVariant>("stored");
+    // Element 2 holds 20 before the drag; a value its type cannot hold is not written.
     QTest::newRow("whole number into an int publication") << int(QVariant::Int) << 1.0 << 30.2 << QVariant(30);
+    QTest::newRow("fraction of a finer grid into an int publication")
+        << int(QVariant::Int) << 0.5 << 30.4 << QVariant(20);
     QTest::newRow("double publication") << int(QVariant::Double) << 0.5 << 30.2 << QVariant(30.0);
+    QTest::newRow("fraction into a double publication") << int(QVariant::Double) << 0.5 << 30.4 << QVariant(30.5);
 }
 
 void TestHistogram::pickerWritesInThePublicationsType()
@@ -315,8 +321,13 @@ void TestHistogram::pickerWritesInThePublicationsType()
     pointer(w, "moved", 3.0, release);
     pointer(w, "selected", 3.0, release);
     fixture->settle();
-    QCOMPARE(fixture->writes().size(), 1);
-    QCOMPARE(fixture->stored(name).at(2), stored);
+    const bool written = stored != initial.at(2);
+    QCOMPARE(fixture->writes().size(), written ? 1 : 0);
+    const QVariant held = fixture->stored(name).at(2);
+    QCOMPARE(held, stored);
+    QCOMPARE(held.userType(), stored.userType());
+    QCOMPARE(w.seriesValues(0)[2], stored.toDouble());
+    QCOMPARE(barsOf(w.histogram(0))[2], stored.toDouble());
 }
 
 void TestHistogram::pickerOnSecondRow()
@@ -370,6 +381,54 @@ void TestHistogram::pickerSwitchedDuringADrag()
     QCOMPARE(fixture->writes().at(0).index, 3);
     QCOMPARE(fixture->stored(p).at(3).toDouble(), 50.0);
     QCOMPARE(fixture->stored(p).at(2).toDouble(), 2.0);
+}
+
+void TestHistogram::pickWhileThePublicationIsAway_data()
+{
+    QTest::addColumn<bool>("publishedBefore");
+    QTest::newRow("withdrawn") << true;
+    QTest::newRow("not published yet") << false;
+}
+
+// A bar dragged while its publication is not there would go nowhere: the bar does not follow
+// the pointer and nothing is written. Once the publication comes, its values are shown and
+// picked as usual.
+void TestHistogram::pickWhileThePublicationIsAway()
+{
+    QFETCH(bool, publishedBefore);
+    const QString p = QStringLiteral("wpub.Zones%1").arg(++publications);
+    const tarl::UserDataProperty zones(QStringLiteral("zones"), 10, 1, QVariant::Double);
+    if (publishedBefore)
+        fixture->publish(p, zones, tens());
+    TarnHistogramWidget w;
+    bindPicker(w, p);
+    if (publishedBefore)
+        fixture->withdraw(p);
+    const QVector<double> before = barsOf(w.histogram(0));
+    // The first bar: a subscription that never met its publication knows of one column only.
+    const double top = w.seriesValues(0)[0];
+    const double target = top < 50.0 ? 80.0 : 20.0;
+    fixture->clearWrites();
+    pointer(w, "moved", 1.0, top + 0.3);
+    pointer(w, "moved", 1.0, target);
+    QCOMPARE(barsOf(w.histogram(0)), before);
+    pointer(w, "selected", 1.0, target);
+    fixture->settle();
+    QVERIFY(fixture->writes().isEmpty());
+    QCOMPARE(w.seriesValues(0)[0], top);
+    QCOMPARE(barsOf(w.histogram(0)), before);
+
+    fixture->publish(p, zones, tens());
+    QVector<double> published;
+    for (const QVariant& v : tens())
+        published.append(v.toDouble());
+    QTRY_COMPARE_WITH_TIMEOUT(barsOf(w.histogram(0)), published, 30000);
+    pointer(w, "moved", 3.0, 20.3);
+    pointer(w, "moved", 3.0, 30.0);
+    pointer(w, "selected", 3.0, 30.0);
+    fixture->settle();
+    QCOMPARE(fixture->writes().size(), 1);
+    QCOMPARE(fixture->stored(p).at(2).toDouble(), 30.0);
 }
 
 void TestHistogram::dragEndedWithoutARelease_data()
