@@ -67,6 +67,7 @@ private slots:
     void unusableCellShowsTheKeptValue();
     void bendingPageFollowsARestartedCdControl();
     void adaptionAndOptimisationFollowARestartedCdControl();
+    void refusedEntriesAreNotTakenAtTheNextStart();
 
 private:
     void typeInto(QLineEdit* e, const QString& text);
@@ -312,12 +313,17 @@ void TestCdTuningCdControl::unusableEntryShowsTheKeptValue_data()
     for (const char* field : tuning)
         for (const char* entry : {"nan", "inf", "-inf", "1e400", "-1e400"})
             QTest::addRow("%s %s", field, entry) << QString::fromLatin1(field) << QString::fromLatin1(entry);
+    // The General page's machine settings and the mixing typed beside its slider.
+    for (const char* field : {"tarnLineEditMachineWebLength", "tarnLineEditMachineReelSpeed",
+                              "tarnLineEditScannerProfileMixing"})
+        for (const char* entry : {"nan", "inf", "-inf", "1e400", "-1e400"})
+            QTest::addRow("%s %s", field, entry) << QString::fromLatin1(field) << QString::fromLatin1(entry);
     // Whole-number settings take no fraction and no value beyond an int.
     const char* counts[] = {"tarnLineEditAdaptionCorrelationMode",   "tarnLineEditAdaptionCorrelationRange",
                             "tarnLineEditAdaptionCorrelationDepth",  "tarnLineEditSimulationEdgeDataboxes",
                             "tarnLineEditActuatorStepsForFullRange", "tarnLineEditCurrentGradeIndex_2",
                             "tarnLineEditGeneralModel",              "tarnLineEditResponseModel",
-                            "tarnLineEditMappingModel"};
+                            "tarnLineEditMappingModel",              "tarnLineEditCurrentGeneralModel"};
     for (const char* field : counts)
         for (const char* entry : {"nan", "inf", "1.4", "0.6", "4294967297"})
             QTest::addRow("%s %s", field, entry) << QString::fromLatin1(field) << QString::fromLatin1(entry);
@@ -554,6 +560,86 @@ void TestCdTuningCdControl::adaptionAndOptimisationFollowARestartedCdControl()
     control = p.loadPlugin(file, instance, database);
     QVERIFY(control);
     expectLengths(7, 60);
+    p.unload(control->GetLocalPluginId());
+}
+
+// Entries the control refused while it ran must not come back as settings when it starts again
+// from its database: the fields of the still open window show the values taken before them.
+void TestCdTuningCdControl::refusedEntriesAreNotTakenAtTheNextStart()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("keptreal");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("keptreal.db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"));
+    const auto enter = [&](QLineEdit* e, const QString& text) {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(e))
+                tabs->setCurrentIndex(i);
+        QTRY_VERIFY_WITH_TIMEOUT(e->isVisible(), 30000);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        e->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    struct Entry {
+        const char* field;
+        const char* publication;
+        double taken;
+        const char* refused;
+    };
+    const Entry entries[] = {
+        {"tarnLineEditMachineWebLength", ".Machine.WebLength", 250.0, "5"},
+        {"tarnLineEditMachineWebLength", ".Machine.WebLength", 250.0, "1e400"},
+        {"tarnLineEditMachineReelSpeed", ".Machine.ReelSpeed", 512.0, "nan"},
+        {"tarnLineEditScannerProfileMixing", ".Scanner.Profile.Mixing", 30.0, "150"},
+        {"tarnLineEditScannerProfileMixing", ".Scanner.Profile.Mixing", 30.0, "-inf"},
+        {"tarnLineEditScannerProfileTimeout", ".Scanner.Profile.Timeout", 90.0, "1e400"},
+        {"tarnLineEditActuatorStepsForFullRange", ".Actuator.StepsForFullRange", 2000.0, "1.4"},
+    };
+    const auto fieldOf = [&](const Entry& e) { return window->findChild<QLineEdit*>(QLatin1String(e.field)); };
+    for (const Entry& e : entries) {
+        QLineEdit* field = fieldOf(e);
+        QVERIFY2(field, e.field);
+        QTRY_VERIFY_WITH_TIMEOUT(!field->text().isEmpty(), 30000);
+        if (field->text().toDouble() != e.taken) {
+            enter(field, QString::number(e.taken));
+            QTRY_COMPARE_WITH_TIMEOUT(field->text().toDouble(), e.taken, 30000);
+        }
+        enter(field, QLatin1String(e.refused));
+        QTRY_COMPARE_WITH_TIMEOUT(field->text().toDouble(), e.taken, 30000);
+    }
+    p.unload(control->GetLocalPluginId());
+    for (const Entry& e : entries)
+        QTRY_VERIFY2_WITH_TIMEOUT(fieldOf(e)->toolTip().startsWith(QLatin1String("***")), e.field, 30000);
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    for (const Entry& e : entries) {
+        bool ok = false;
+        const TarnVArray v = p.waitForValue(
+            instance + QLatin1String(e.publication),
+            [&](const TarnVArray& values, int) { return !values.isEmpty(); }, 30000, &ok);
+        QVERIFY2(ok, e.publication);
+        QVERIFY2(v.value(0).toDouble() == e.taken, qPrintable(QStringLiteral("%1 started with %2")
+                                                                   .arg(QLatin1String(e.publication),
+                                                                        v.value(0).toString())));
+        QTRY_VERIFY2_WITH_TIMEOUT(!fieldOf(e)->toolTip().startsWith(QLatin1String("***")), e.field, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(fieldOf(e)->text().toDouble(), e.taken, 30000);
+    }
     p.unload(control->GetLocalPluginId());
 }
 
