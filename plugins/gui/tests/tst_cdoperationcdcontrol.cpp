@@ -20,7 +20,10 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QScopeGuard>
+
+#include <functional>
 
 using tarl::TarnVArray;
 using tarl::test::BoundWidget;
@@ -72,6 +75,7 @@ private slots:
     void colorMapSwitchesSurviveReopeningTheWindow();
     void actuatorPageChoicesSurviveARestart();
     void alarmsAndMapsWhileTheCdControlIsAway();
+    void entriesWhileTheCdControlIsAwayAreNotShownAsTaken();
 
 private:
     GuiHarness* gui = nullptr;
@@ -629,6 +633,94 @@ void TestCdOperationCdControl::alarmsAndMapsWhileTheCdControlIsAway()
     QCOMPARE(map->matrixValues().size(), held.size());
 }
 
+
+// What the operator enters on the Overview while the CD control is away goes nowhere: once the
+// control is back, every field shows the value the control holds, and that value is unchanged.
+void TestCdOperationCdControl::entriesWhileTheCdControlIsAwayAreNotShownAsTaken()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdentryaway");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("cdentryaway.db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* code = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditMachineGradeCode"));
+    auto* speed = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditMachineReelSpeed"));
+    auto* mode = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxActuatorGlobalMode"));
+    auto* average = window->findChild<QDoubleSpinBox*>(QStringLiteral("tarnNumericCdControlAverage"));
+    QVERIFY(code && speed && mode && average);
+    showPage(code);
+    QTRY_VERIFY_WITH_TIMEOUT(!code->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!speed->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(mode->currentIndex() >= 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!average->toolTip().startsWith(QLatin1String("***")), 30000);
+    const QString keptCode = code->text();
+    const QString keptSpeed = speed->text();
+    const int keptMode = mode->currentIndex();
+    const double keptAverage = average->value();
+
+    p.unload(control->GetLocalPluginId());
+    for (QWidget* widget : QList<QWidget*>{code, speed, mode, average})
+        QTRY_VERIFY2_WITH_TIMEOUT(widget->toolTip().startsWith(QLatin1String("***")),
+                                  qPrintable(widget->objectName()), 30000);
+    const auto enter = [&](QWidget* field, const std::function<void()>& edit) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        field->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 30000);
+        edit();
+    };
+    enter(code, [&] {
+        code->selectAll();
+        QTest::keyClicks(code, QStringLiteral("grade_#002"));
+        QTest::keyClick(code, Qt::Key_Return);
+    });
+    enter(speed, [&] {
+        speed->selectAll();
+        QTest::keyClicks(speed, QStringLiteral("777"));
+        QTest::keyClick(speed, Qt::Key_Return);
+    });
+    const int other = (keptMode + 2) % 4;
+    mode->setCurrentIndex(other);
+    QVERIFY(QMetaObject::invokeMethod(mode, "activated", Qt::DirectConnection, Q_ARG(int, other)));
+    enter(average, [&] { average->stepBy(keptAverage < 50 ? 7 : -7); });
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unloadControl = qScopeGuard([&] { p.unload(control->GetLocalPluginId()); });
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    for (QWidget* widget : QList<QWidget*>{code, speed, mode, average})
+        QTRY_VERIFY2_WITH_TIMEOUT(!widget->toolTip().startsWith(QLatin1String("***")),
+                                  qPrintable(widget->objectName()), 30000);
+    // A request of the test's own, handled after anything the fields might still send.
+    QVERIFY(p.requestUpdate(instance + ".Machine.WebLength", TarnVArray{321.0}, 0));
+    bool ok = false;
+    p.waitForValue(instance + ".Machine.WebLength",
+                   [](const TarnVArray& v, int) { return v.value(0).toDouble() == 321.0; }, 30000, &ok);
+    QVERIFY(ok);
+    const auto held = [&](const char* relative) {
+        bool found = false;
+        const TarnVArray v = p.waitForValue(
+            instance + QLatin1String(relative), [](const TarnVArray& values, int) { return !values.isEmpty(); },
+            30000, &found);
+        return found ? v.value(0) : QVariant();
+    };
+    QCOMPARE(held(".Grade.CurrentCode").toString(), keptCode);
+    QCOMPARE(held(".Machine.ReelSpeed").toDouble(), keptSpeed.toDouble());
+    QCOMPARE(held(".Actuator.GlobalMode").toInt(), keptMode);
+    QCOMPARE(held(".CdControl.Position.Average").toDouble(), keptAverage);
+    QTRY_COMPARE_WITH_TIMEOUT(code->text(), keptCode, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(speed->text().toDouble(), keptSpeed.toDouble(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mode->currentIndex(), keptMode, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(average->value(), keptAverage, 30000);
+}
 
 QTEST_MAIN(TestCdOperationCdControl)
 #include "tst_cdoperationcdcontrol.moc"
