@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -68,6 +69,7 @@ private slots:
     void bendingPageFollowsARestartedCdControl();
     void adaptionAndOptimisationFollowARestartedCdControl();
     void refusedEntriesAreNotTakenAtTheNextStart();
+    void currentGradeBeyondFewerGradesAtTheNextStart();
 
 private:
     void typeInto(QLineEdit* e, const QString& text);
@@ -641,6 +643,73 @@ void TestCdTuningCdControl::refusedEntriesAreNotTakenAtTheNextStart()
         QTRY_COMPARE_WITH_TIMEOUT(fieldOf(e)->text().toDouble(), e.taken, 30000);
     }
     p.unload(control->GetLocalPluginId());
+}
+
+// The grade selected with the spin box is beyond the grade table the control starts with next:
+// the window shows a grade that exists, marked in every grade table, and no stale row.
+void TestCdTuningCdControl::currentGradeBeyondFewerGradesAtTheNextStart()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("fewerreal");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("fewerreal.db"));
+    bool ok = false;
+    const auto waitFor = [&](const QString& relative, const QVariant& value) {
+        p.waitForValue(instance + relative, [&](const TarnVArray& v, int) { return v.value(0) == value; }, 30000,
+                       &ok);
+        return ok;
+    };
+    // Three grades from the second start on.
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".NbrGradeEntries"));
+    QVERIFY(p.requestUpdate(instance + ".NbrGradeEntries", TarnVArray{3}, 0));
+    QVERIFY(waitFor(QStringLiteral(".NbrGradeEntries"), 3));
+    p.unload(control->GetLocalPluginId());
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* spin = window->findChild<QDoubleSpinBox*>(QStringLiteral("tarnNumericCurrentGradeIndex"));
+    auto* codes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableGradeCodeTable"));
+    auto* general = window->findChild<QTableWidget*>(QStringLiteral("tarnTableGradeGeneralTable"));
+    QVERIFY(spin && codes && general);
+    QTRY_COMPARE_WITH_TIMEOUT(codes->rowCount(), 3, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!spin->toolTip().startsWith(QLatin1String("***")), 30000);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    spin->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(spin->hasFocus(), 30000);
+    spin->stepBy(2 - int(spin->value()));
+    QVERIFY(waitFor(QStringLiteral(".Grade.CurrentIndex"), 2));
+    QTRY_COMPARE_WITH_TIMEOUT(markedRows(codes), QList<int>{2}, 30000);
+    spin->clearFocus();
+
+    // Two grades from the next start on; the stored current grade 2 is then beyond them.
+    QVERIFY(p.requestUpdate(instance + ".NbrGradeEntries", TarnVArray{2}, 0));
+    QVERIFY(waitFor(QStringLiteral(".NbrGradeEntries"), 2));
+    p.unload(control->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(spin->toolTip().startsWith(QLatin1String("***")), 30000);
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unloadControl = qScopeGuard([&] { p.unload(control->GetLocalPluginId()); });
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QTRY_COMPARE_WITH_TIMEOUT(codes->rowCount(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(general->rowCount(), 2, 30000);
+    const TarnVArray current = p.waitForValue(
+        instance + ".Grade.CurrentIndex", [](const TarnVArray& v, int) { return !v.isEmpty(); }, 30000, &ok);
+    QVERIFY(ok);
+    const int grade = current.value(0).toInt();
+    QVERIFY2(grade >= 0 && grade < 2, qPrintable(current.value(0).toString()));
+    QTRY_COMPARE_WITH_TIMEOUT(spin->value(), double(grade), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(markedRows(codes), QList<int>{grade}, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(markedRows(general), QList<int>{grade}, 30000);
 }
 
 QTEST_MAIN(TestCdTuningCdControl)
