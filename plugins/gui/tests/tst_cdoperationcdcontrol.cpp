@@ -24,6 +24,7 @@
 #include <QScopeGuard>
 
 #include <functional>
+#include <limits>
 
 using tarl::TarnVArray;
 using tarl::test::BoundWidget;
@@ -76,6 +77,8 @@ private slots:
     void actuatorPageChoicesSurviveARestart();
     void alarmsAndMapsWhileTheCdControlIsAway();
     void entriesWhileTheCdControlIsAwayAreNotShownAsTaken();
+    void unusableSelectionKeepsTheSelectedSet_data();
+    void unusableSelectionKeepsTheSelectedSet();
 
 private:
     GuiHarness* gui = nullptr;
@@ -720,6 +723,107 @@ void TestCdOperationCdControl::entriesWhileTheCdControlIsAwayAreNotShownAsTaken(
     QTRY_COMPARE_WITH_TIMEOUT(speed->text().toDouble(), keptSpeed.toDouble(), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(mode->currentIndex(), keptMode, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(average->value(), keptAverage, 30000);
+}
+
+void TestCdOperationCdControl::unusableSelectionKeepsTheSelectedSet_data()
+{
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("array");
+    QTest::addColumn<QVariant>("value");
+    const struct {
+        const char* stem;
+        const char* combo;
+        const char* table;
+        const char* selection;
+        const char* array;
+    } sets[] = {{"target, ", "tarnComboBoxMappedTargetProfileIndex", "tarnTableMappedTargetProfileArray",
+                 ".MappedTargetProfile.Index", ".MappedTargetProfile.Array"},
+                {"stored set, ", "tarnComboBoxStoredSetpointsIndex", "tarnTableStoredSetpointsArray",
+                 ".Actuator.StoredSetpoint.Index", ".Actuator.StoredSetpoint.Array"}};
+    const QPair<const char*, QVariant> values[] = {
+        {"past the last set", QVariant(6)},
+        {"negative", QVariant(-1)},
+        {"fraction", QVariant(2.5)},
+        {"NaN", QVariant(std::numeric_limits<double>::quiet_NaN())},
+        {"infinity", QVariant(std::numeric_limits<double>::infinity())},
+        {"beyond an int", QVariant(4294967298.0)},
+        {"word", QVariant(QStringLiteral("three"))},
+        {"empty", QVariant()},
+    };
+    for (const auto& s : sets)
+        for (const auto& v : values)
+            QTest::addRow("%s%s", s.stem, v.first) << QString::fromLatin1(s.combo) << QString::fromLatin1(s.table)
+                                                   << QString::fromLatin1(s.selection)
+                                                   << QString::fromLatin1(s.array) << v.second;
+}
+
+// A selection another station asks for that names no set: the control keeps the set it has,
+// and the combo box and the table of the window go on showing that set.
+void TestCdOperationCdControl::unusableSelectionKeepsTheSelectedSet()
+{
+    QFETCH(QString, combo);
+    QFETCH(QString, table);
+    QFETCH(QString, selection);
+    QFETCH(QString, array);
+    QFETCH(QVariant, value);
+    auto& p = gui->platform();
+    auto* box = w->findChild<QComboBox*>(combo);
+    auto* t = w->findChild<QTableWidget*>(table);
+    QVERIFY(box && t);
+    showPage(t);
+    QTRY_COMPARE_WITH_TIMEOUT(box->count(), 6, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() > 1 && t->item(0, 0), 30000);
+    const int zones = t->rowCount();
+    bool ok = false;
+    // Set 4 selected and made known by its first zone.
+    QVERIFY(p.requestUpdate(kInstance + array, TarnVArray{33.0}, 4 * zones));
+    p.waitForValue(
+        kInstance + array,
+        [&](const TarnVArray& v, int index) {
+            const int at = 4 * zones - index;
+            return at >= 0 && at < v.size() && v.at(at).toDouble() == 33.0;
+        },
+        30000, &ok);
+    QVERIFY(ok);
+    QVERIFY(p.requestUpdate(kInstance + selection, TarnVArray{4}, 0));
+    p.waitForValue(kInstance + selection, [](const TarnVArray& v, int) { return v.value(0) == QVariant(4); }, 30000,
+                   &ok);
+    QVERIFY(ok);
+    QTRY_COMPARE_WITH_TIMEOUT(box->currentIndex(), 4, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(0, 0)->text(), QStringLiteral("33"), 30000);
+
+    tarl::Publication* pub = nullptr;
+    {
+        tarl::PLUGINID pid = -1;
+        tarl::TARNID eid = -1;
+        tarl::UserDataProperty property;
+        QVERIFY(cd->getPublicationInfo(kInstance + selection, pid, eid, property));
+        pub = cd->getAndLockPublication(eid);
+    }
+    QVERIFY(pub);
+    const QVariant marker(QStringLiteral("unusable selection"));
+    bool handled = false;
+    QObject context;
+    const auto note = [&](const TarnVArray&, int, const QVariant& userData) { handled |= userData == marker; };
+    connect(pub, &tarl::Publication::RequestedUpdateCompleted, &context, note);
+    connect(pub, &tarl::Publication::RequestedUpdateRejected, &context, note);
+    pub->unlock();
+    QVERIFY(p.requestUpdate(kInstance + selection, TarnVArray{value}, 0, marker));
+    QTRY_VERIFY_WITH_TIMEOUT(handled, 30000);
+    // A later request, carried out after the unusable one.
+    QVERIFY(p.requestUpdate(kInstance + ".Machine.WebLength", TarnVArray{333.0}, 0));
+    p.waitForValue(kInstance + ".Machine.WebLength",
+                   [](const TarnVArray& v, int) { return v.value(0).toDouble() == 333.0; }, 30000, &ok);
+    QVERIFY(ok);
+    const TarnVArray now =
+        p.waitForValue(kInstance + selection, [](const TarnVArray& v, int) { return !v.isEmpty(); }, 30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(now.value(0).toString(), QStringLiteral("4"));
+    QTRY_COMPARE_WITH_TIMEOUT(box->currentIndex(), 4, 30000);
+    QCOMPARE(t->item(0, 0)->text(), QStringLiteral("33"));
+    QCOMPARE(t->rowCount(), zones);
 }
 
 QTEST_MAIN(TestCdOperationCdControl)
