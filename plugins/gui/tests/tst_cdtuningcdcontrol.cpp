@@ -70,6 +70,8 @@ private slots:
     void adaptionAndOptimisationFollowARestartedCdControl();
     void refusedEntriesAreNotTakenAtTheNextStart();
     void currentGradeBeyondFewerGradesAtTheNextStart();
+    void gradeIndexPastTheGradesShowsTheKeptGrade_data();
+    void gradeIndexPastTheGradesShowsTheKeptGrade();
 
 private:
     void typeInto(QLineEdit* e, const QString& text);
@@ -411,6 +413,68 @@ void TestCdTuningCdControl::unusableCellShowsTheKeptValue()
     // The cell must not keep showing the entry: the control ignores it and the cell returns to
     // the value in force.
     QTRY_COMPARE_WITH_TIMEOUT(t->item(row, column)->text(), kept, 30000);
+}
+
+void TestCdTuningCdControl::gradeIndexPastTheGradesShowsTheKeptGrade_data()
+{
+    QTest::addColumn<QString>("action"); // "step" by the number, or "type" it and press Return
+    QTest::addColumn<int>("number");
+    QTest::newRow("one step past the last grade") << "step" << 1;
+    QTest::newRow("steps far past the last grade") << "step" << 400;
+    QTest::newRow("the largest number typed") << "type" << 480;
+    QTest::newRow("the first grade past the table typed") << "type" << kGrades;
+}
+
+// The spin box takes numbers up to 480, the control only its grades: a number past them is not
+// taken, and the box, the grade tables and the code show the grade in force.
+void TestCdTuningCdControl::gradeIndexPastTheGradesShowsTheKeptGrade()
+{
+    QFETCH(QString, action);
+    QFETCH(int, number);
+    auto& p = gui->platform();
+    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"));
+    tabs->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("tabGeneral")));
+    auto* spin = w->findChild<QDoubleSpinBox*>(QStringLiteral("tarnNumericCurrentGradeIndex"));
+    auto* codes = w->findChild<QTableWidget*>(QStringLiteral("tarnTableGradeCodeTable"));
+    QVERIFY(spin && codes);
+    bool ok = false;
+    // The last grade in force, made by its code.
+    QVERIFY(p.requestUpdate(kInstance + ".Grade.CurrentCode", TarnVArray{QStringLiteral("grade_#002")}, 0));
+    p.waitForValue(kInstance + ".Grade.CurrentIndex", [](const TarnVArray& v, int) { return v.value(0).toInt() == 2; },
+                   30000, &ok);
+    QVERIFY(ok);
+    QTRY_COMPARE_WITH_TIMEOUT(spin->value(), 2.0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(markedRows(codes), QList<int>{2}, 30000);
+
+    tarl::Publication* index = publication(QStringLiteral(".Grade.CurrentIndex"));
+    QVERIFY(index);
+    int handled = 0;
+    QObject context;
+    const auto note = [&](const TarnVArray&, int, const QVariant&) { ++handled; };
+    connect(index, &tarl::Publication::RequestedUpdateCompleted, &context, note);
+    connect(index, &tarl::Publication::RequestedUpdateRejected, &context, note);
+    index->unlock();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    spin->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(spin->hasFocus(), 30000);
+    if (action == QLatin1String("step")) {
+        spin->stepBy(number);
+    } else {
+        spin->selectAll();
+        QTest::keyClicks(spin, QString::number(number));
+        QTest::keyClick(spin, Qt::Key_Return);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(handled > 0, 30000);
+    spin->clearFocus();
+    const TarnVArray now = p.waitForValue(
+        kInstance + ".Grade.CurrentIndex", [](const TarnVArray& v, int) { return !v.isEmpty(); }, 30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(now.value(0).toInt(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(spin->value(), 2.0, 30000);
+    QCOMPARE(markedRows(codes), QList<int>{2});
+    QTRY_COMPARE_WITH_TIMEOUT(w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditCurrentGradeCode"))->text(),
+                              QStringLiteral("grade_#002"), 30000);
 }
 
 // The bending page of a window that stays open while its CD control goes and comes back with
