@@ -20,7 +20,11 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QScopeGuard>
+
+#include <functional>
+#include <limits>
 
 using tarl::TarnVArray;
 using tarl::test::BoundWidget;
@@ -72,6 +76,9 @@ private slots:
     void colorMapSwitchesSurviveReopeningTheWindow();
     void actuatorPageChoicesSurviveARestart();
     void alarmsAndMapsWhileTheCdControlIsAway();
+    void entriesWhileTheCdControlIsAwayAreNotShownAsTaken();
+    void unusableSelectionKeepsTheSelectedSet_data();
+    void unusableSelectionKeepsTheSelectedSet();
 
 private:
     GuiHarness* gui = nullptr;
@@ -629,6 +636,195 @@ void TestCdOperationCdControl::alarmsAndMapsWhileTheCdControlIsAway()
     QCOMPARE(map->matrixValues().size(), held.size());
 }
 
+
+// What the operator enters on the Overview while the CD control is away goes nowhere: once the
+// control is back, every field shows the value the control holds, and that value is unchanged.
+void TestCdOperationCdControl::entriesWhileTheCdControlIsAwayAreNotShownAsTaken()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdentryaway");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("cdentryaway.db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* code = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditMachineGradeCode"));
+    auto* speed = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditMachineReelSpeed"));
+    auto* mode = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxActuatorGlobalMode"));
+    auto* average = window->findChild<QDoubleSpinBox*>(QStringLiteral("tarnNumericCdControlAverage"));
+    QVERIFY(code && speed && mode && average);
+    showPage(code);
+    QTRY_VERIFY_WITH_TIMEOUT(!code->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!speed->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(mode->currentIndex() >= 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!average->toolTip().startsWith(QLatin1String("***")), 30000);
+    const QString keptCode = code->text();
+    const QString keptSpeed = speed->text();
+    const int keptMode = mode->currentIndex();
+    const double keptAverage = average->value();
+
+    p.unload(control->GetLocalPluginId());
+    for (QWidget* widget : QList<QWidget*>{code, speed, mode, average})
+        QTRY_VERIFY2_WITH_TIMEOUT(widget->toolTip().startsWith(QLatin1String("***")),
+                                  qPrintable(widget->objectName()), 30000);
+    const auto enter = [&](QWidget* field, const std::function<void()>& edit) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        field->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 30000);
+        edit();
+    };
+    enter(code, [&] {
+        code->selectAll();
+        QTest::keyClicks(code, QStringLiteral("grade_#002"));
+        QTest::keyClick(code, Qt::Key_Return);
+    });
+    enter(speed, [&] {
+        speed->selectAll();
+        QTest::keyClicks(speed, QStringLiteral("777"));
+        QTest::keyClick(speed, Qt::Key_Return);
+    });
+    const int other = (keptMode + 2) % 4;
+    mode->setCurrentIndex(other);
+    QVERIFY(QMetaObject::invokeMethod(mode, "activated", Qt::DirectConnection, Q_ARG(int, other)));
+    enter(average, [&] { average->stepBy(keptAverage < 50 ? 7 : -7); });
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unloadControl = qScopeGuard([&] { p.unload(control->GetLocalPluginId()); });
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    for (QWidget* widget : QList<QWidget*>{code, speed, mode, average})
+        QTRY_VERIFY2_WITH_TIMEOUT(!widget->toolTip().startsWith(QLatin1String("***")),
+                                  qPrintable(widget->objectName()), 30000);
+    // A request of the test's own, handled after anything the fields might still send.
+    QVERIFY(p.requestUpdate(instance + ".Machine.WebLength", TarnVArray{321.0}, 0));
+    bool ok = false;
+    p.waitForValue(instance + ".Machine.WebLength",
+                   [](const TarnVArray& v, int) { return v.value(0).toDouble() == 321.0; }, 30000, &ok);
+    QVERIFY(ok);
+    const auto held = [&](const char* relative) {
+        bool found = false;
+        const TarnVArray v = p.waitForValue(
+            instance + QLatin1String(relative), [](const TarnVArray& values, int) { return !values.isEmpty(); },
+            30000, &found);
+        return found ? v.value(0) : QVariant();
+    };
+    QCOMPARE(held(".Grade.CurrentCode").toString(), keptCode);
+    QCOMPARE(held(".Machine.ReelSpeed").toDouble(), keptSpeed.toDouble());
+    QCOMPARE(held(".Actuator.GlobalMode").toInt(), keptMode);
+    QCOMPARE(held(".CdControl.Position.Average").toDouble(), keptAverage);
+    QTRY_COMPARE_WITH_TIMEOUT(code->text(), keptCode, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(speed->text().toDouble(), keptSpeed.toDouble(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mode->currentIndex(), keptMode, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(average->value(), keptAverage, 30000);
+}
+
+void TestCdOperationCdControl::unusableSelectionKeepsTheSelectedSet_data()
+{
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("array");
+    QTest::addColumn<QVariant>("value");
+    const struct {
+        const char* stem;
+        const char* combo;
+        const char* table;
+        const char* selection;
+        const char* array;
+    } sets[] = {{"target, ", "tarnComboBoxMappedTargetProfileIndex", "tarnTableMappedTargetProfileArray",
+                 ".MappedTargetProfile.Index", ".MappedTargetProfile.Array"},
+                {"stored set, ", "tarnComboBoxStoredSetpointsIndex", "tarnTableStoredSetpointsArray",
+                 ".Actuator.StoredSetpoint.Index", ".Actuator.StoredSetpoint.Array"}};
+    const QPair<const char*, QVariant> values[] = {
+        {"past the last set", QVariant(6)},
+        {"negative", QVariant(-1)},
+        {"fraction", QVariant(2.5)},
+        {"NaN", QVariant(std::numeric_limits<double>::quiet_NaN())},
+        {"infinity", QVariant(std::numeric_limits<double>::infinity())},
+        {"beyond an int", QVariant(4294967298.0)},
+        {"word", QVariant(QStringLiteral("three"))},
+        {"empty", QVariant()},
+    };
+    for (const auto& s : sets)
+        for (const auto& v : values)
+            QTest::addRow("%s%s", s.stem, v.first) << QString::fromLatin1(s.combo) << QString::fromLatin1(s.table)
+                                                   << QString::fromLatin1(s.selection)
+                                                   << QString::fromLatin1(s.array) << v.second;
+}
+
+// A selection another station asks for that names no set: the control keeps the set it has,
+// and the combo box and the table of the window go on showing that set.
+void TestCdOperationCdControl::unusableSelectionKeepsTheSelectedSet()
+{
+    QFETCH(QString, combo);
+    QFETCH(QString, table);
+    QFETCH(QString, selection);
+    QFETCH(QString, array);
+    QFETCH(QVariant, value);
+    auto& p = gui->platform();
+    auto* box = w->findChild<QComboBox*>(combo);
+    auto* t = w->findChild<QTableWidget*>(table);
+    QVERIFY(box && t);
+    showPage(t);
+    QTRY_COMPARE_WITH_TIMEOUT(box->count(), 6, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() > 1 && t->item(0, 0), 30000);
+    const int zones = t->rowCount();
+    bool ok = false;
+    // Set 4 selected and made known by its first zone.
+    QVERIFY(p.requestUpdate(kInstance + array, TarnVArray{33.0}, 4 * zones));
+    p.waitForValue(
+        kInstance + array,
+        [&](const TarnVArray& v, int index) {
+            const int at = 4 * zones - index;
+            return at >= 0 && at < v.size() && v.at(at).toDouble() == 33.0;
+        },
+        30000, &ok);
+    QVERIFY(ok);
+    QVERIFY(p.requestUpdate(kInstance + selection, TarnVArray{4}, 0));
+    p.waitForValue(kInstance + selection, [](const TarnVArray& v, int) { return v.value(0) == QVariant(4); }, 30000,
+                   &ok);
+    QVERIFY(ok);
+    QTRY_COMPARE_WITH_TIMEOUT(box->currentIndex(), 4, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(0, 0)->text(), QStringLiteral("33"), 30000);
+
+    tarl::Publication* pub = nullptr;
+    {
+        tarl::PLUGINID pid = -1;
+        tarl::TARNID eid = -1;
+        tarl::UserDataProperty property;
+        QVERIFY(cd->getPublicationInfo(kInstance + selection, pid, eid, property));
+        pub = cd->getAndLockPublication(eid);
+    }
+    QVERIFY(pub);
+    const QVariant marker(QStringLiteral("unusable selection"));
+    bool handled = false;
+    QObject context;
+    const auto note = [&](const TarnVArray&, int, const QVariant& userData) { handled |= userData == marker; };
+    connect(pub, &tarl::Publication::RequestedUpdateCompleted, &context, note);
+    connect(pub, &tarl::Publication::RequestedUpdateRejected, &context, note);
+    pub->unlock();
+    QVERIFY(p.requestUpdate(kInstance + selection, TarnVArray{value}, 0, marker));
+    QTRY_VERIFY_WITH_TIMEOUT(handled, 30000);
+    // A later request, carried out after the unusable one.
+    QVERIFY(p.requestUpdate(kInstance + ".Machine.WebLength", TarnVArray{333.0}, 0));
+    p.waitForValue(kInstance + ".Machine.WebLength",
+                   [](const TarnVArray& v, int) { return v.value(0).toDouble() == 333.0; }, 30000, &ok);
+    QVERIFY(ok);
+    const TarnVArray now =
+        p.waitForValue(kInstance + selection, [](const TarnVArray& v, int) { return !v.isEmpty(); }, 30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(now.value(0).toString(), QStringLiteral("4"));
+    QTRY_COMPARE_WITH_TIMEOUT(box->currentIndex(), 4, 30000);
+    QCOMPARE(t->item(0, 0)->text(), QStringLiteral("33"));
+    QCOMPARE(t->rowCount(), zones);
+}
 
 QTEST_MAIN(TestCdOperationCdControl)
 #include "tst_cdoperationcdcontrol.moc"

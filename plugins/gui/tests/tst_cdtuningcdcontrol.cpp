@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -67,6 +68,10 @@ private slots:
     void unusableCellShowsTheKeptValue();
     void bendingPageFollowsARestartedCdControl();
     void adaptionAndOptimisationFollowARestartedCdControl();
+    void refusedEntriesAreNotTakenAtTheNextStart();
+    void currentGradeBeyondFewerGradesAtTheNextStart();
+    void gradeIndexPastTheGradesShowsTheKeptGrade_data();
+    void gradeIndexPastTheGradesShowsTheKeptGrade();
 
 private:
     void typeInto(QLineEdit* e, const QString& text);
@@ -312,12 +317,17 @@ void TestCdTuningCdControl::unusableEntryShowsTheKeptValue_data()
     for (const char* field : tuning)
         for (const char* entry : {"nan", "inf", "-inf", "1e400", "-1e400"})
             QTest::addRow("%s %s", field, entry) << QString::fromLatin1(field) << QString::fromLatin1(entry);
+    // The General page's machine settings and the mixing typed beside its slider.
+    for (const char* field : {"tarnLineEditMachineWebLength", "tarnLineEditMachineReelSpeed",
+                              "tarnLineEditScannerProfileMixing"})
+        for (const char* entry : {"nan", "inf", "-inf", "1e400", "-1e400"})
+            QTest::addRow("%s %s", field, entry) << QString::fromLatin1(field) << QString::fromLatin1(entry);
     // Whole-number settings take no fraction and no value beyond an int.
     const char* counts[] = {"tarnLineEditAdaptionCorrelationMode",   "tarnLineEditAdaptionCorrelationRange",
                             "tarnLineEditAdaptionCorrelationDepth",  "tarnLineEditSimulationEdgeDataboxes",
                             "tarnLineEditActuatorStepsForFullRange", "tarnLineEditCurrentGradeIndex_2",
                             "tarnLineEditGeneralModel",              "tarnLineEditResponseModel",
-                            "tarnLineEditMappingModel"};
+                            "tarnLineEditMappingModel",              "tarnLineEditCurrentGeneralModel"};
     for (const char* field : counts)
         for (const char* entry : {"nan", "inf", "1.4", "0.6", "4294967297"})
             QTest::addRow("%s %s", field, entry) << QString::fromLatin1(field) << QString::fromLatin1(entry);
@@ -403,6 +413,68 @@ void TestCdTuningCdControl::unusableCellShowsTheKeptValue()
     // The cell must not keep showing the entry: the control ignores it and the cell returns to
     // the value in force.
     QTRY_COMPARE_WITH_TIMEOUT(t->item(row, column)->text(), kept, 30000);
+}
+
+void TestCdTuningCdControl::gradeIndexPastTheGradesShowsTheKeptGrade_data()
+{
+    QTest::addColumn<QString>("action"); // "step" by the number, or "type" it and press Return
+    QTest::addColumn<int>("number");
+    QTest::newRow("one step past the last grade") << "step" << 1;
+    QTest::newRow("steps far past the last grade") << "step" << 400;
+    QTest::newRow("the largest number typed") << "type" << 480;
+    QTest::newRow("the first grade past the table typed") << "type" << kGrades;
+}
+
+// The spin box takes numbers up to 480, the control only its grades: a number past them is not
+// taken, and the box, the grade tables and the code show the grade in force.
+void TestCdTuningCdControl::gradeIndexPastTheGradesShowsTheKeptGrade()
+{
+    QFETCH(QString, action);
+    QFETCH(int, number);
+    auto& p = gui->platform();
+    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"));
+    tabs->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("tabGeneral")));
+    auto* spin = w->findChild<QDoubleSpinBox*>(QStringLiteral("tarnNumericCurrentGradeIndex"));
+    auto* codes = w->findChild<QTableWidget*>(QStringLiteral("tarnTableGradeCodeTable"));
+    QVERIFY(spin && codes);
+    bool ok = false;
+    // The last grade in force, made by its code.
+    QVERIFY(p.requestUpdate(kInstance + ".Grade.CurrentCode", TarnVArray{QStringLiteral("grade_#002")}, 0));
+    p.waitForValue(kInstance + ".Grade.CurrentIndex", [](const TarnVArray& v, int) { return v.value(0).toInt() == 2; },
+                   30000, &ok);
+    QVERIFY(ok);
+    QTRY_COMPARE_WITH_TIMEOUT(spin->value(), 2.0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(markedRows(codes), QList<int>{2}, 30000);
+
+    tarl::Publication* index = publication(QStringLiteral(".Grade.CurrentIndex"));
+    QVERIFY(index);
+    int handled = 0;
+    QObject context;
+    const auto note = [&](const TarnVArray&, int, const QVariant&) { ++handled; };
+    connect(index, &tarl::Publication::RequestedUpdateCompleted, &context, note);
+    connect(index, &tarl::Publication::RequestedUpdateRejected, &context, note);
+    index->unlock();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    spin->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(spin->hasFocus(), 30000);
+    if (action == QLatin1String("step")) {
+        spin->stepBy(number);
+    } else {
+        spin->selectAll();
+        QTest::keyClicks(spin, QString::number(number));
+        QTest::keyClick(spin, Qt::Key_Return);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(handled > 0, 30000);
+    spin->clearFocus();
+    const TarnVArray now = p.waitForValue(
+        kInstance + ".Grade.CurrentIndex", [](const TarnVArray& v, int) { return !v.isEmpty(); }, 30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(now.value(0).toInt(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(spin->value(), 2.0, 30000);
+    QCOMPARE(markedRows(codes), QList<int>{2});
+    QTRY_COMPARE_WITH_TIMEOUT(w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditCurrentGradeCode"))->text(),
+                              QStringLiteral("grade_#002"), 30000);
 }
 
 // The bending page of a window that stays open while its CD control goes and comes back with
@@ -555,6 +627,153 @@ void TestCdTuningCdControl::adaptionAndOptimisationFollowARestartedCdControl()
     QVERIFY(control);
     expectLengths(7, 60);
     p.unload(control->GetLocalPluginId());
+}
+
+// Entries the control refused while it ran must not come back as settings when it starts again
+// from its database: the fields of the still open window show the values taken before them.
+void TestCdTuningCdControl::refusedEntriesAreNotTakenAtTheNextStart()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("keptreal");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("keptreal.db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"));
+    const auto enter = [&](QLineEdit* e, const QString& text) {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(e))
+                tabs->setCurrentIndex(i);
+        QTRY_VERIFY_WITH_TIMEOUT(e->isVisible(), 30000);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        e->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    struct Entry {
+        const char* field;
+        const char* publication;
+        double taken;
+        const char* refused;
+    };
+    const Entry entries[] = {
+        {"tarnLineEditMachineWebLength", ".Machine.WebLength", 250.0, "5"},
+        {"tarnLineEditMachineWebLength", ".Machine.WebLength", 250.0, "1e400"},
+        {"tarnLineEditMachineReelSpeed", ".Machine.ReelSpeed", 512.0, "nan"},
+        {"tarnLineEditScannerProfileMixing", ".Scanner.Profile.Mixing", 30.0, "150"},
+        {"tarnLineEditScannerProfileMixing", ".Scanner.Profile.Mixing", 30.0, "-inf"},
+        {"tarnLineEditScannerProfileTimeout", ".Scanner.Profile.Timeout", 90.0, "1e400"},
+        {"tarnLineEditActuatorStepsForFullRange", ".Actuator.StepsForFullRange", 2000.0, "1.4"},
+    };
+    const auto fieldOf = [&](const Entry& e) { return window->findChild<QLineEdit*>(QLatin1String(e.field)); };
+    for (const Entry& e : entries) {
+        QLineEdit* field = fieldOf(e);
+        QVERIFY2(field, e.field);
+        QTRY_VERIFY_WITH_TIMEOUT(!field->text().isEmpty(), 30000);
+        if (field->text().toDouble() != e.taken) {
+            enter(field, QString::number(e.taken));
+            QTRY_COMPARE_WITH_TIMEOUT(field->text().toDouble(), e.taken, 30000);
+        }
+        enter(field, QLatin1String(e.refused));
+        QTRY_COMPARE_WITH_TIMEOUT(field->text().toDouble(), e.taken, 30000);
+    }
+    p.unload(control->GetLocalPluginId());
+    for (const Entry& e : entries)
+        QTRY_VERIFY2_WITH_TIMEOUT(fieldOf(e)->toolTip().startsWith(QLatin1String("***")), e.field, 30000);
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    for (const Entry& e : entries) {
+        bool ok = false;
+        const TarnVArray v = p.waitForValue(
+            instance + QLatin1String(e.publication),
+            [&](const TarnVArray& values, int) { return !values.isEmpty(); }, 30000, &ok);
+        QVERIFY2(ok, e.publication);
+        QVERIFY2(v.value(0).toDouble() == e.taken, qPrintable(QStringLiteral("%1 started with %2")
+                                                                   .arg(QLatin1String(e.publication),
+                                                                        v.value(0).toString())));
+        QTRY_VERIFY2_WITH_TIMEOUT(!fieldOf(e)->toolTip().startsWith(QLatin1String("***")), e.field, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(fieldOf(e)->text().toDouble(), e.taken, 30000);
+    }
+    p.unload(control->GetLocalPluginId());
+}
+
+// The grade selected with the spin box is beyond the grade table the control starts with next:
+// the window shows a grade that exists, marked in every grade table, and no stale row.
+void TestCdTuningCdControl::currentGradeBeyondFewerGradesAtTheNextStart()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("fewerreal");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("fewerreal.db"));
+    bool ok = false;
+    const auto waitFor = [&](const QString& relative, const QVariant& value) {
+        p.waitForValue(instance + relative, [&](const TarnVArray& v, int) { return v.value(0) == value; }, 30000,
+                       &ok);
+        return ok;
+    };
+    // Three grades from the second start on.
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".NbrGradeEntries"));
+    QVERIFY(p.requestUpdate(instance + ".NbrGradeEntries", TarnVArray{3}, 0));
+    QVERIFY(waitFor(QStringLiteral(".NbrGradeEntries"), 3));
+    p.unload(control->GetLocalPluginId());
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* spin = window->findChild<QDoubleSpinBox*>(QStringLiteral("tarnNumericCurrentGradeIndex"));
+    auto* codes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableGradeCodeTable"));
+    auto* general = window->findChild<QTableWidget*>(QStringLiteral("tarnTableGradeGeneralTable"));
+    QVERIFY(spin && codes && general);
+    QTRY_COMPARE_WITH_TIMEOUT(codes->rowCount(), 3, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!spin->toolTip().startsWith(QLatin1String("***")), 30000);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    spin->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(spin->hasFocus(), 30000);
+    spin->stepBy(2 - int(spin->value()));
+    QVERIFY(waitFor(QStringLiteral(".Grade.CurrentIndex"), 2));
+    QTRY_COMPARE_WITH_TIMEOUT(markedRows(codes), QList<int>{2}, 30000);
+    spin->clearFocus();
+
+    // Two grades from the next start on; the stored current grade 2 is then beyond them.
+    QVERIFY(p.requestUpdate(instance + ".NbrGradeEntries", TarnVArray{2}, 0));
+    QVERIFY(waitFor(QStringLiteral(".NbrGradeEntries"), 2));
+    p.unload(control->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(spin->toolTip().startsWith(QLatin1String("***")), 30000);
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unloadControl = qScopeGuard([&] { p.unload(control->GetLocalPluginId()); });
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QTRY_COMPARE_WITH_TIMEOUT(codes->rowCount(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(general->rowCount(), 2, 30000);
+    const TarnVArray current = p.waitForValue(
+        instance + ".Grade.CurrentIndex", [](const TarnVArray& v, int) { return !v.isEmpty(); }, 30000, &ok);
+    QVERIFY(ok);
+    const int grade = current.value(0).toInt();
+    QVERIFY2(grade >= 0 && grade < 2, qPrintable(current.value(0).toString()));
+    QTRY_COMPARE_WITH_TIMEOUT(spin->value(), double(grade), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(markedRows(codes), QList<int>{grade}, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(markedRows(general), QList<int>{grade}, 30000);
 }
 
 QTEST_MAIN(TestCdTuningCdControl)
