@@ -22,6 +22,8 @@ Q_LOGGING_CATEGORY(lcLeicaDisto, "tarn.leicadisto")
 namespace {
 
 const char Publisher[] = "publisher";
+const char DefaultDevice[] = "com9";
+const char DefaultSettings[] = "9600,n,8,1";
 // How often Unload asks the transceiver thread to end, and how long it waits each time.
 constexpr int QuitWaitMs = 100;
 // How long Load waits for the transceiver thread to make its port.
@@ -109,6 +111,10 @@ public:
         for (QVariant& v : typed) {
             const bool taken = !HoldsNonFinite(v) &&
                                (isWholeNumberType(type) ? ToWholeNumber(v, type) : ConvertWithoutLoss(v, type));
+            // An empty text given as a null one would be stored as NULL and, being no text, not
+            // come back as the empty text that was written.
+            if (taken && v.userType() == QMetaType::QString && v.toString().isNull())
+                v = QVariant(QStringLiteral(""));
             if (!taken) {
                 distoWarning("tarl::LeicaDisto::UserRequestAutoUpdate")
                     << QStringLiteral("%1 %2 refused (no value of its type); the value in force kept")
@@ -206,6 +212,20 @@ int LeicaDisto::intValue(Publication* p, int fallback)
     return n;
 }
 
+QString LeicaDisto::textValue(Publication* p, const QString& fallback)
+{
+    const QVariant v = firstValue(p);
+    // A stored NULL is no text anyone gave: as an empty text it would be tried as the device,
+    // or parsed as settings with even parity where the default has none.
+    if (!p || v.isNull()) {
+        if (p)
+            distoWarning("tarl::LeicaDisto::textValue")
+                << QStringLiteral("%1 holds no stored text; \"%2\" kept").arg(p->getName(), fallback);
+        return fallback;
+    }
+    return v.toString();
+}
+
 qint64 LeicaDisto::trackingLapseMs()
 {
     QVariant v = firstValue(trackingLapse);
@@ -255,8 +275,14 @@ bool LeicaDisto::Load()
         TarnVArray current;
         distoErrors->RequestData(current, 0, 0);
         errorTexts.clear();
+        const QStringList defaults = DefaultDistoErrors();
         for (int i = 0; i < current.size(); ++i) {
-            errorTexts << current.at(i).toString();
+            // A stored NULL keeps the text of its place: an empty text would show an error as
+            // nothing, and as the first text leave unknown codes without one.
+            if (current.at(i).isNull() && i < defaults.size())
+                errorTexts << defaults.at(i);
+            else
+                errorTexts << current.at(i).toString();
             distoTrace(here) << QStringLiteral("Device error %1: %2").arg(i + 1, 2).arg(errorTexts.last());
         }
     }
@@ -308,19 +334,21 @@ bool LeicaDisto::Load()
     linkTimeout = intValue(linkTimeoutPub, DefaultLinkTimeoutMs);
     distoTrace(here) << QStringLiteral("Link timeout: %1").arg(linkTimeout);
     linkDevice =
-        stored(QStringLiteral(".Link.Device"), QStringLiteral("com9"),
+        stored(QStringLiteral(".Link.Device"), QString::fromLatin1(DefaultDevice),
                QStringLiteral(
                    "LeicaDisto plugin: link device, for example COM9 for Windows or /dev/rfcomm0 for Linux"));
-    distoTrace(here) << QStringLiteral("Link device: %1").arg(firstValue(linkDevice).toString());
+    const QString device = textValue(linkDevice, QString::fromLatin1(DefaultDevice));
+    distoTrace(here) << QStringLiteral("Link device: %1").arg(device);
     linkSettings =
-        stored(QStringLiteral(".Link.Settings"), QStringLiteral("9600,n,8,1"),
+        stored(QStringLiteral(".Link.Settings"), QString::fromLatin1(DefaultSettings),
                QStringLiteral("LeicaDisto plugin: link settings, default \"9600,n,8,1\", e.g. 9600 baud, no "
                               "parity, 8 data bits and 1 stop bit"));
-    distoTrace(here) << QStringLiteral("Link settings: %1").arg(firstValue(linkSettings).toString());
+    const QString settingsText = textValue(linkSettings, QString::fromLatin1(DefaultSettings));
+    distoTrace(here) << QStringLiteral("Link settings: %1").arg(settingsText);
 
-    PortSettings settings = ParsePortSettings(firstValue(linkSettings).toString());
+    PortSettings settings = ParsePortSettings(settingsText);
     settings.Timeout_Millisec = linkTimeout;
-    link = new TransCeiver(firstValue(linkDevice).toString(), settings);
+    link = new TransCeiver(device, settings);
     link->start(QThread::InheritPriority);
     stoppableLink = link;
     // A command in the first moments after loading would otherwise find no port yet.

@@ -78,6 +78,7 @@ private:
     // The whole number a setting holds; one that is not finite is refused (said once) and the
     // value in force kept, fallback before any.
     int intValue(Publication* p, int fallback = 0);
+    QString textValue(Publication* p, const QString& fallback);
     // The tracking lapse in ms: an unsigned setting, beyond int too.
     qint64 trackingLapseMs();
     QVariant firstValue(Publication* p) const;

@@ -257,21 +257,24 @@ void SPCLink::ArrayWrite(int subFunction, int destination, int, QByteArray data,
     const int index = start - 1;
     if (isEngineeringUnits(subFunction) && engineeringUnits) {
         const int cells = RingCells * zones;
+        // Each zone holds its ring of cells: a write from a later zone starts at that zone's
+        // first cell, not at the cell numbered like the zone, which belongs to the first zones.
+        const int first = RingCells * index;
         TarnVArray held = valuesOf(engineeringUnits);
-        const bool isShort = held.size() < index + cells;
+        const bool isShort = held.size() < first + cells;
         if (isShort)
             column = 0;
         // The ring is read where it is written back, so a write never shifts other zones' cells.
         TarnVArray work;
         work.resize(cells);
-        for (int c = 0; c < cells && index + c < held.size(); ++c)
-            work[c] = held.at(index + c);
+        for (int c = 0; c < cells && first + c < held.size(); ++c)
+            work[c] = held.at(first + c);
         if (data.left(4 * zones).count('0') == 4 * zones) {
             column = 0;
             return;
         }
         fillRing(work, data, zones, column, isShort);
-        write(engineeringUnits, work, index);
+        write(engineeringUnits, work, first);
         if (++column >= RingCells)
             column = 0;
         return;

@@ -256,6 +256,8 @@ void TestLeicaDisto::settingOfAnotherType_data()
     QTest::newRow("settings, NaN") << QStringLiteral(".Link.Settings") << QVariant(qQNaN())
                                    << QVariant(QStringLiteral("9600,n,8,1"));
     QTest::newRow("device, a number") << QStringLiteral(".Link.Device") << QVariant(5) << QVariant(QStringLiteral("5"));
+    QTest::newRow("settings, empty") << QStringLiteral(".Link.Settings") << QVariant(QString())
+                                     << QVariant(QString());
     QTest::newRow("device, empty") << QStringLiteral(".Link.Device") << QVariant(QString()) << QVariant(QString());
     QTest::newRow("error text, NaN") << QStringLiteral(".Disto.Errors") << QVariant(qQNaN())
                                      << QVariant(QStringLiteral("@E000: Unknown Leica Disto error"));
@@ -277,6 +279,9 @@ void TestLeicaDisto::settingOfAnotherType()
             flush();
             QCOMPARE(logged(QStringLiteral("refused (no value of its type)")), kept == requested ? 0 : 1);
         }
+        // An empty text is stored as one, not as the NULL that stands for nothing stored.
+        if (round == 1)
+            QCOMPARE(logged(QStringLiteral("holds no stored text")), 0);
         // As the plug-in holds it, and after a load from its database.
         const QVariant now = value(suffix);
         QCOMPARE(now.userType(), kept.userType());
@@ -288,7 +293,9 @@ void TestLeicaDisto::settingOfAnotherType()
 
 // A whole-number setting whose stored value the database cannot give (a NULL, or a value it
 // cannot read as the setting's type) comes as an empty value; read as 0 it would be a time-out
-// that fails every exchange, a lapse that ends tracking at its first reading.
+// that fails every exchange, a lapse that ends tracking at its first reading. A text setting
+// holding NULL keeps its default too: read as an empty text it would be tried as the device, or
+// give even parity where the default settings have none; an error text keeps the one of its place.
 void TestLeicaDisto::storedValueUnreadableKeepsTheDefault_data()
 {
     QTest::addColumn<QString>("instance");
@@ -302,6 +309,18 @@ void TestLeicaDisto::storedValueUnreadableKeepsTheDefault_data()
                                      << QStringList{"Link timeout: 2000"};
     QTest::newRow("lapse NULL") << "disto" << "_Setup_TrackingLapse" << "NULL"
                                 << QStringList{"Tracking time: 10000"};
+    QTest::newRow("time-out 1e400 text") << "disto" << "_Link_Timeout" << "'1e400'"
+                                         << QStringList{"Link timeout: 2000"};
+    QTest::newRow("time-out infinity") << "disto" << "_Link_Timeout" << "9e999"
+                                       << QStringList{"Link timeout: 2000"};
+    QTest::newRow("lapse negative") << "disto" << "_Setup_TrackingLapse" << "-5"
+                                    << QStringList{"Tracking time: 10000"};
+    QTest::newRow("settings NULL") << "disto" << "_Link_Settings" << "NULL"
+                                   << QStringList{"Link settings: 9600,n,8,1"};
+    QTest::newRow("device NULL") << "disto" << "_Link_Device" << "NULL"
+                                 << QStringList{"Link device: com9"};
+    QTest::newRow("first error text NULL") << "disto" << "_Disto_Errors" << "NULL"
+                                           << QStringList{"Device error  1: @E000: Unknown Leica Disto error"};
     // The line names the setting as it is called, a "%1" in its instance name included.
     QTest::newRow("lapse NULL, instance name holding %1")
         << "d%1" << "_Setup_TrackingLapse" << "NULL"

@@ -52,6 +52,7 @@ private slots:
     void readOverZonesNeverWritten_data();
     void readOverZonesNeverWritten();
     void engineeringRing();
+    void engineeringRingFromALaterZone();
     void smoothingNearTheLimits_data();
     void smoothingNearTheLimits();
     void heartBeatAndEnq();
@@ -393,6 +394,29 @@ void TestMxSpcl::engineeringRing()
     QTRY_VERIFY_WITH_TIMEOUT((got = values(&SPCLink::engineeringUnits), got.at(0).toDouble() == 2.0), 30000);
     QCOMPARE(got.at(22).toDouble(), 2.0);
     QCOMPARE(got.at(11).toDouble(), 1.5);
+}
+
+// A write that starts at a later zone lands in that zone's cells and leaves the zones in front
+// of it as they are.
+void TestMxSpcl::engineeringRingFromALaterZone()
+{
+    load();
+    exchange(R::request(0, 1, 3, 4, 1, 3, "006401F40BB8"), false); // 1.00, 5.00, 30.00
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::engineeringUnits).size(), 33, 30000);
+    QList<double> expected;
+    for (double v : {1.0, 5.0, 30.0})
+        for (int c = 0; c < 11; ++c)
+            expected << v;
+    // Zone 2 alone, column 1.
+    exchange(R::request(0, 1, 3, 4, 2, 2, "02BC"), false); // 7.00
+    expected[12] = 7.0;
+    QTRY_COMPARE_WITH_TIMEOUT(doubles(values(&SPCLink::engineeringUnits)), expected, 30000);
+    // Zones 4 and 5, past what is held: their rings are filled whole after the three there.
+    exchange(R::request(0, 1, 3, 4, 4, 5, "00640064"), false); // 1.00, 1.00
+    for (int c = 0; c < 22; ++c)
+        expected << 1.0;
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::engineeringUnits).size(), 55, 30000);
+    QCOMPARE(doubles(values(&SPCLink::engineeringUnits)), expected);
 }
 
 void TestMxSpcl::smoothingNearTheLimits_data()
