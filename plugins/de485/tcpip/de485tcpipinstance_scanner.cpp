@@ -110,9 +110,10 @@ void DE485TcpIpInstance::UpdateCorrelationSensorValue(TarnVArray varray, int ind
     bool skipped = false;
     for (int i = 0; i < varray.size(); ++i) {
         // A number beyond int is skipped like any other out of range: Qt would keep its low
-        // bits, which may well land in range.
+        // bits, which may well land in range. A fraction names no raw value the board sends, and
+        // Qt would round it.
         int value = 0;
-        if (tarl::ToFiniteInt(varray.at(i), value) && value >= MinCalibrationRaw && value <= MaxCalibrationRaw)
+        if (tarl::ToWholeInt(varray.at(i), value) && value >= MinCalibrationRaw && value <= MaxCalibrationRaw)
             sensorValues[index + i] = value;
         else
             skipped = true;

@@ -398,6 +398,12 @@ void TestDe485Scanner::skippedPointsShownAsInForce_data()
         << ".Correlation.SensorValue" << QVariantList{200, 4000} << 1 << QVariantList{4360, 4125, 4000};
     QTest::newRow("sensor value that is no number")
         << ".Correlation.SensorValue" << QVariantList{QStringLiteral("abc")} << 0 << QVariantList{4360, 4125, 3700};
+    QTest::newRow("sensor value a fraction")
+        << ".Correlation.SensorValue" << QVariantList{4000.5} << 2 << QVariantList{4360, 4125, 3700};
+    QTest::newRow("sensor value empty")
+        << ".Correlation.SensorValue" << QVariantList{QVariant()} << 2 << QVariantList{4360, 4125, 3700};
+    QTest::newRow("profile value empty")
+        << ".Correlation.ProfileValue" << QVariantList{QVariant()} << 2 << QVariantList{115.0, 138.0, 170.0};
     QTest::newRow("profile value NaN beside one taken")
         << ".Correlation.ProfileValue" << QVariantList{std::numeric_limits<double>::quiet_NaN(), 180.0} << 1
         << QVariantList{115.0, 138.0, 180.0};

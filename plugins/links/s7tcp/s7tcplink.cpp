@@ -28,7 +28,6 @@ using DB = TarnQSqlDatabase;
 // Both connections point at this host's echo service until their settings say otherwise.
 const QString DefaultPeerAddress = QStringLiteral("127.0.0.1");
 constexpr quint16 DefaultPort = 7;
-constexpr int DefaultNbrItems = 2;
 
 // The source of a setting's value in force written back over a refused one.
 const char InForceTag[] = "s7tcp value in force";
@@ -304,7 +303,12 @@ bool S7TcpLink::finiteSetting(const TarnVArray& values, const QVariant& source, 
     const QString what = QString::fromLatin1(method);
     const QVariant& v = values.at(0);
     const char* why = nullptr;
-    if (takes == Takes::Text ? HoldsNonFinite(v) : !IsFiniteValue(v))
+    // A NULL read back from the database (a value lost on the way there) would read as 0: a
+    // time-out of 1000 ms, port 0 that never connects, one item that cuts the table.
+    // (A text, empty or not, is judged as text below.)
+    if (takes != Takes::Text && (!v.isValid() || (v.isNull() && v.userType() != QMetaType::QString)))
+        why = "(no value)";
+    else if (takes == Takes::Text ? HoldsNonFinite(v) : !IsFiniteValue(v))
         why = "(not a finite number)";
     else if (takes == Takes::WholeNumber && numberOf(v).userType() == QMetaType::QString)
         // Qt reads such a text as 0: port 0 stops the connection, and one item drops the table.

@@ -45,6 +45,7 @@ public:
     // Rows of the items table.
     static constexpr int MinItems = 1;
     static constexpr int MaxItems = 100;
+    static constexpr int DefaultNbrItems = 2;
     static constexpr int CyclicWriteMs = 1000;
 
     S7TcpLink(PluginInterface* plugin, int linkNumber);
@@ -138,7 +139,8 @@ private:
     quint16 fetchServerPort = 7;
     QString writePeerAddress;
     QString fetchPeerAddress;
-    int nbrItems = 0;
+    // In force until its setting is read; a stored value refused keeps the default.
+    int nbrItems = DefaultNbrItems;
     QTimer* cyclicWriteTimer = nullptr;
     NonFiniteRefusals refusals;
 };

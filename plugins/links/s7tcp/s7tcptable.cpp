@@ -102,7 +102,7 @@ bool S7TcpTable::ParseItemsTable(const QStringList& cells, int)
         return false;
     }
     // Read as 0, such a number would name DB 0, word 0 or the first subscribed element: values
-    // would reach other PLC data. A cycle time beyond int would switch the cycle off.
+    // would reach other PLC data.
     const bool subscribes = cells.value(PubSubType).startsWith(QLatin1String("sub"));
     for (const QString& number : {cells.value(S7Name).mid(2), cells.value(S7Offset),
                                   subscribes ? cells.value(OffsetDesc) : QString()}) {
@@ -112,9 +112,11 @@ bool S7TcpTable::ParseItemsTable(const QStringList& cells, int)
             return false;
         }
     }
-    if (NumberBeyondInt(cells.value(CycleTime))) {
+    // Read as 0 as well, a fraction or a number in exponent form ("1e3") would switch the cycle
+    // off that the row asks for.
+    if (NumberThatIsNoInt(cells.value(CycleTime))) {
         s7Warning("tarl::S7TcpTable::ParseItemsTable")
-            << key << "rejected: cycle-time" << cells.value(CycleTime) << "is beyond the ms a timer takes";
+            << key << "rejected: cycle-time" << cells.value(CycleTime) << "is no whole number of ms a timer takes";
         return false;
     }
     const QVariant::Type type = QVariant::nameToType(cells.value(VarType).toLatin1().constData());

@@ -186,6 +186,13 @@ void TestS7TcpLink::storedSettingsLimitedAtTheNextLoad_data()
     QTest::newRow("items beyond int") << ".Link.NbrItems" << QVariant(3e9) << "double" << QVariant(100);
     QTest::newRow("address") << ".Fetch.Peer.Address" << QVariant(QStringLiteral("127.0.0.3")) << "QString"
                              << QVariant(QStringLiteral("127.0.0.3"));
+    // A NULL read back reads as 0 by Qt's rules; the default stays in force and is shown.
+    QTest::newRow("time-out NULL") << ".Link.Timeout" << QVariant(QVariant::Int) << "int" << QVariant(5000);
+    QTest::newRow("port NULL") << ".Write.Peer.Port" << QVariant(QVariant::Int) << "int" << QVariant(7);
+    QTest::newRow("items NULL") << ".Link.NbrItems" << QVariant(QVariant::Int) << "int" << QVariant(2);
+    QTest::newRow("items a fraction") << ".Link.NbrItems" << QVariant(2.5) << "double" << QVariant(2);
+    QTest::newRow("port in a text beyond a double")
+        << ".Write.Peer.Port" << QVariant(QStringLiteral("1e400")) << "QString" << QVariant(7);
 }
 
 void TestS7TcpLink::storedSettingsLimitedAtTheNextLoad()

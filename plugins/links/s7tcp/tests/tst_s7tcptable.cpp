@@ -141,9 +141,16 @@ void TestS7TcpTable::rows_data()
     QTest::newRow("s7-offset no number reads 0")
         << QStringList{"DB1", "nan", "W", "1", ".A", "int", "pub", "", "", ""} << true << ".S7TCP.Items.A"
         << false;
-    // Read as 0, a cycle of 3e9 ms would be no cycle at all.
+    // Read as 0, a cycle of 3e9 ms, 250.5 ms or 1e3 ms would be no cycle at all.
     QTest::newRow("cycle-time beyond int")
         << QStringList{"DB1", "0", "W", "1", ".A", "int", "pub", "", "", "3000000000"} << false << QString()
+        << false;
+    QTest::newRow("cycle-time a fraction")
+        << QStringList{"DB1", "0", "W", "1", ".A", "int", "pub", "", "", "250.5"} << false << QString() << false;
+    QTest::newRow("cycle-time in exponent form")
+        << QStringList{"DB1", "0", "W", "1", ".A", "int", "pub", "", "", "1e3"} << false << QString() << false;
+    QTest::newRow("cycle-time no number reads 0")
+        << QStringList{"DB1", "0", "W", "1", ".A", "int", "pub", "", "", "fast"} << true << ".S7TCP.Items.A"
         << false;
     QTest::newRow("longer sub text subscribes, no range")
         << QStringList{"DB1", "0", "W", "3", "other.X", "int", "subscriber", "5", "", ""} << true << "other.X"
