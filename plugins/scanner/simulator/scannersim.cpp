@@ -365,7 +365,10 @@ bool ScannerSim::commandSwitch(Row row, bool& inForce)
     if (!publications.at(row))
         return false;
     bool on = false;
-    if (ToSwitch(current(row), on))
+    // An empty value (a NULL handed on by a client or a store) is no switch, though Qt reads it as
+    // off: it would drop main power or close the shutter.
+    const QVariant held = current(row);
+    if (!held.isNull() && ToSwitch(held, on))
         inForce = on;
     else
         putBack(row, inForce);

@@ -569,6 +569,11 @@ void TestScannerSim::powerOrShutterOfNoSwitchKeepsWhatIsInForce_data()
         << ".ScanController.BWT.ShutterOut" << true << QVariant(-inf.toDouble());
     QTest::newRow("shutter text while open") << ".ScanController.BWT.ShutterOut" << true
                                              << QVariant(QStringLiteral("closed"));
+    // An empty real (a NULL a client or a store hands on) is no switch either, though Qt reads it
+    // as 0: main power would drop, the shutter close.
+    QTest::newRow("power empty while on") << ".ScanController.MainPowerBtn" << true << QVariant(QVariant::Double);
+    QTest::newRow("shutter empty while open") << ".ScanController.BWT.ShutterOut" << true
+                                              << QVariant(QVariant::Double);
 }
 
 // A main power or shutter command that is no switch (NaN, an infinity, a text other than true,
