@@ -415,8 +415,10 @@ void ScannerSim::slot_timeout()
         forwardInForce = directionCommand != 0.0;
     else
         putBack(CurrentDirection, wholeOrReal(directionCommand));
-    // Only a whole number commands the drive: rounded, 0.6 would start it.
-    if (ToWholeInt(current(DrivePower), powerCommand))
+    // Only a whole number commands the drive: rounded, 0.6 would start it. An empty value reads
+    // as 0 and would stop it.
+    const QVariant power = current(DrivePower);
+    if (!power.isNull() && ToWholeInt(power, powerCommand))
         powerInForce = powerCommand != 0;
     else
         putBack(DrivePower, powerCommand);

@@ -360,6 +360,8 @@ void TestScannerSim::powerOfNoNumberKeepsTheDrive_data()
     // A fraction is no power command: rounded, 0.6 would start the drive and 0.4 stop it.
     QTest::newRow("fraction while off") << 0 << QVariant(0.6) << false;
     QTest::newRow("fraction while on") << 1 << QVariant(0.4) << true;
+    // An empty value (a NULL handed on) reads as 0 and would stop the drive.
+    QTest::newRow("empty while on") << 1 << QVariant(QVariant::Int) << true;
 }
 
 void TestScannerSim::powerOfNoNumberKeepsTheDrive()
