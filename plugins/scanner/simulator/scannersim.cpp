@@ -112,13 +112,13 @@ QVariant heldBy(StaticSubscription* s)
     return values.at(0);
 }
 
-// The turn-around position as the slider's range; none held reads as 0. NaN, an infinity or a text
-// that is no number is no length and gives no range (false): the slider keeps the one in force. A
-// double outside int is held to the int range.
+// The turn-around position as the slider's range; none held reads as 0. NaN, an infinity, a text
+// that is no number or an empty value (which Qt reads as 0) is no length and gives no range
+// (false): the slider keeps the one in force. A double outside int is held to the int range.
 bool asRange(const QVariant& v, int& range)
 {
     double length = 0;
-    if (v.isValid() && !ToFiniteReal(v, length))
+    if (v.isValid() && (v.isNull() || !ToFiniteReal(v, length)))
         return false;
     range = int(qBound(double(std::numeric_limits<int>::min()), length, double(std::numeric_limits<int>::max())));
     return true;
