@@ -139,6 +139,18 @@ bool commandNumber(const QVariant& v, double& out)
     return !v.isNull() && ToFiniteReal(v, out);
 }
 
+// A subscription whose publication went away holds none: the simulator reads what the controller
+// has not written (off sheet, no air scan, direction A off), not its last values for ever. One
+// made again under the name is read as before.
+void forgetWhenGone(StaticSubscription* s, QObject* context)
+{
+    QObject::connect(s, &SubscriberAbstract::UserUpdateWithNameSignal, context,
+                     [s](const QString&, const TarnVArray&, int, int publisherStatus, const QVariant&) {
+                         if (publisherStatus < 0)
+                             s->clear();
+                     });
+}
+
 bool windowsPossible()
 {
     return LoaderRegister::getType() == LoaderRegister::GuiType && qobject_cast<QApplication*>(qApp) &&
@@ -232,14 +244,17 @@ bool ScannerSim::Load()
     }
 
     directionA = new StaticSubscription(this, instance + QStringLiteral(".ScanController.DirectionA"), 0, 1);
+    forgetWhenGone(directionA, this);
     directionA->Subscribe(QStringLiteral("NULL"));
     airScan = new StaticSubscription(this, instance + QStringLiteral(".ScanController.AirScanCalibration"), 0, 1);
+    forgetWhenGone(airScan, this);
     airScan->Subscribe(QStringLiteral("NULL"));
 
     if (CreateDatabaseFile(GetPluginDatabaseName())) {
         if (!real) {
             createPublications(instance);
             majorState = new StaticSubscription(this, instance + QStringLiteral(".ScanController.MajorState"), 0, 1);
+            forgetWhenGone(majorState, this);
             majorState->Subscribe(QStringLiteral("NULL"));
         }
         else {

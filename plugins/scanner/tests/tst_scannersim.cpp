@@ -63,6 +63,8 @@ private slots:
     void directionDefaultOfNoNumber();
     void voltages_data();
     void voltages();
+    void controllerStateGoneIsNone_data();
+    void controllerStateGoneIsNone();
     void powerOff();
     void vaneStopsBeforeCrash();
     void shutterFollowsCommand();
@@ -499,6 +501,52 @@ void TestScannerSim::voltages()
     step();
     if (!air)
         QCOMPARE(valueOf(sim, instance + QStringLiteral(".ScannerController.Beckhoff.values"), 3).toDouble(), 8.02);
+}
+
+void TestScannerSim::controllerStateGoneIsNone_data()
+{
+    QTest::addColumn<bool>("air");
+    QTest::addColumn<double>("held");
+    QTest::newRow("major state") << false << 6.85;
+    QTest::newRow("air scan") << true << 7.5;
+}
+
+// The controller's major state and air scan flag tell the simulator what the head sees. When the
+// controller's publication goes away (the controller unloaded), there is no state any more: the
+// sensors read off sheet, as before the controller first wrote it, not the last state for ever.
+// Made again, its value is taken as before.
+void TestScannerSim::controllerStateGoneIsNone()
+{
+    QFETCH(bool, air);
+    QFETCH(double, held);
+    if (!air)
+        send(majorState, 7);
+    send(airScan, air);
+    load(instance);
+    runIn(sim, [&] { sim->setRandomSource([] { return HalfR1; }); });
+    // With u1 = u2 = 0.5 the sine is 0: sensor 2 reads its mean.
+    const auto sensor2 = [&] {
+        step();
+        return valueOf(sim, instance + QStringLiteral(".ScannerController.Beckhoff.values"), 1).toDouble();
+    };
+    QVERIFY(qAbs(sensor2() - held) < 1e-9);
+
+    Publication*& gone = air ? airScan : majorState;
+    runIn(harness->probe(), [&] {
+        delete gone;
+        gone = nullptr;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(sensor2() - 7.0) < 1e-9, 30000);
+
+    runIn(harness->probe(), [&] {
+        gone = new Publication(harness->probe(),
+                               instance + QLatin1String(air ? ".ScanController.AirScanCalibration"
+                                                            : ".ScanController.MajorState"),
+                               UserDataProperty(QStringLiteral("again"), 1, 1, air ? QVariant::Bool : QVariant::Int,
+                                                true));
+    });
+    send(gone, air ? QVariant(true) : QVariant(7));
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(sensor2() - held) < 1e-9, 30000);
 }
 
 void TestScannerSim::powerOff()
