@@ -177,6 +177,10 @@ void CdControlCalculations::CheckCdControlPositionDeltaArray(const TarnVArray& v
             double delta = 0.0;
             if (!inputDoubleOrZero(values[d - start], delta))
                 continue;
+            // A move from a feedback that has not come in yet would be a move from 0: the zone
+            // keeps its setpoint.
+            if (CdControlControlMode == 0 && !(d < ActuatorFeedbackRead.size() && ActuatorFeedbackRead[d]))
+                continue;
             const double base = CdControlControlMode == 0 ? ActuatorFeedbackArray[d] : ActuatorSetpointArray[d];
             double v = tarl::algo::vmath::Round(delta + base, 2);
             if (v > CdControlPositionMaximum)
