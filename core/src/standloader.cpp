@@ -27,7 +27,7 @@ QString settingsFolder(const char* settingsDirectory)
     // "file:" in the working directory. One that names no folder of this host is passed on as
     // it is, for the settings to refuse it.
     if (given.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        const QString folder = tarl::LocalFolderOfFileUrl(given);
+        const QString folder = tarl::LocalPathOfFileUrl(given);
         if (folder.isEmpty())
             return given;
         given = folder;

@@ -50,7 +50,7 @@ bool isSpecialFile(const QString& path)
 // A file URL of the root folder, whose one trailing "/" is its whole path.
 bool isRootUrl(const QString& text)
 {
-    return text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) && LocalFolderOfFileUrl(text) == QLatin1String("/");
+    return text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) && LocalPathOfFileUrl(text) == QLatin1String("/");
 }
 
 // Settings of a refused place are kept below this name, which can never exist and under which
@@ -89,7 +89,7 @@ void reportSpecial(const QString& path)
 // and a URL of another host into such a folder as well. One that names no folder at all
 // ("file:") would otherwise stay a folder "file:" in the working directory. Empty when the URL
 // names no folder of this host.
-QString LocalFolderOfFileUrl(const QString& text)
+QString LocalPathOfFileUrl(const QString& text)
 {
     const QUrl url(text);
     if (!url.isValid() || !url.isLocalFile())
@@ -127,7 +127,7 @@ TarnSettings::TarnSettings(const QString& name, QObject* parent) : parentObject(
     // path it would be a folder "file:" in whatever the working directory is. A URL that names
     // no folder of this host is refused rather than read as some other folder.
     if (dir.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        const QString folder = LocalFolderOfFileUrl(dir);
+        const QString folder = LocalPathOfFileUrl(dir);
         if (folder.isEmpty()) {
             reportRefusedFolder(dir);
             refused = true;

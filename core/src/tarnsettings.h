@@ -21,9 +21,9 @@ extern TARNCORE_EXPORT DRWLock<QString> ConfigureSettingPath;
 
 TARNCORE_EXPORT void SetConfigurePath(const QString& path);
 
-// The folder of this host that a file URL names ("file:///x", "file://localhost/x"); empty when
-// it names none (no folder at all, or one of another host).
-TARNCORE_EXPORT QString LocalFolderOfFileUrl(const QString& text);
+// The path of this host that a file URL names ("file:///x", "file://localhost/x"); empty when
+// it names none (no path at all, or one of another host).
+TARNCORE_EXPORT QString LocalPathOfFileUrl(const QString& text);
 
 class TARNCORE_EXPORT TarnSettings {
 public:
