@@ -473,6 +473,10 @@ private slots:
                                         << QByteArray("wr fix.Four 99999999999 9")
                                         << QByteArray("wr fix.Four refused: index 99999999999 is no int\r\n")
                                         << "fix.Four" << QVariant(1.5);
+        QTest::newRow("index past double") << QByteArray("rd fix.Four") << QByteArray("1.5")
+                                           << QByteArray("wr fix.Four 1e400 9")
+                                           << QByteArray("wr fix.Four refused: index 1e400 is no int\r\n")
+                                           << "fix.Four" << QVariant(1.5);
         QTest::newRow("past double into double")
             << QByteArray("rd fix.Four") << QByteArray("1.5") << QByteArray("wr fix.Four 1e400")
             << QByteArray("wr fix.Four refused: 1e400 is no double\r\n") << "fix.Four" << QVariant(1.5);
