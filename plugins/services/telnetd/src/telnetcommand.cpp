@@ -63,6 +63,21 @@ bool integerRange(int type, IntegerRange& range)
     }
 }
 
+// Whether a text that Qt does not take as a double is a number written past its range. Read
+// in the C locale, as Qt reads it, whatever locale the process runs in.
+bool beyondDouble(const QString& text)
+{
+    const std::string bytes = text.trimmed().toStdString();
+    if (bytes.empty())
+        return false;
+    std::istringstream in(bytes);
+    in.imbue(std::locale::classic());
+    double d = 0.0;
+    in >> d;
+    // A number past the range leaves the largest double of its sign and the fail bit.
+    return in.fail() && std::fabs(d) == DBL_MAX && in.rdbuf()->in_avail() <= 0;
+}
+
 // A text that is no number reads as 0; a number outside the range, a fraction or a number
 // that is not finite gives false: Qt's own conversion would cut it to another value.
 bool integerValue(const QString& text, const IntegerRange& range, QVariant& value)
@@ -87,6 +102,9 @@ bool integerValue(const QString& text, const IntegerRange& range, QVariant& valu
         }
     }
     const double d = text.toDouble(&ok);
+    // 1e400 is a number too, one no integer holds: not a text that reads as 0.
+    if (!ok && beyondDouble(text))
+        return false;
     if (!ok) {
         value = range.isSigned ? QVariant(qlonglong(0)) : QVariant(qulonglong(0));
         return true;
@@ -96,21 +114,6 @@ bool integerValue(const QString& text, const IntegerRange& range, QVariant& valu
         return false;
     value = range.isSigned ? QVariant(qlonglong(d)) : QVariant(qulonglong(d));
     return true;
-}
-
-// Whether a text that Qt does not take as a double is a number written past its range. Read
-// in the C locale, as Qt reads it, whatever locale the process runs in.
-bool beyondDouble(const QString& text)
-{
-    const std::string bytes = text.trimmed().toStdString();
-    if (bytes.empty())
-        return false;
-    std::istringstream in(bytes);
-    in.imbue(std::locale::classic());
-    double d = 0.0;
-    in >> d;
-    // A number past the range leaves the largest double of its sign and the fail bit.
-    return in.fail() && std::fabs(d) == DBL_MAX && in.rdbuf()->in_avail() <= 0;
 }
 
 } // namespace

@@ -65,6 +65,7 @@ private slots:
         // A number that is no int is refused, not read as 0 and written onto element 0.
         QTest::newRow("index past int") << QStringList{"t", "99999999999", "7"} << false << 0 << QStringList{};
         QTest::newRow("fraction index") << QStringList{"t", "1.5", "7"} << false << 0 << QStringList{};
+        QTest::newRow("index past double") << QStringList{"t", "1e400", "7"} << false << 0 << QStringList{};
     }
     void writeArgs()
     {
@@ -95,6 +96,7 @@ private slots:
         QTest::newRow("no numbers") << QStringList{"t", "a", "b"} << true << 0 << 0;
         QTest::newRow("index past int") << QStringList{"t", "4294967296", "1"} << false << 0 << 0;
         QTest::newRow("count not finite") << QStringList{"t", "0", "inf"} << false << 0 << 0;
+        QTest::newRow("count past double") << QStringList{"t", "0", "-1e400"} << false << 0 << 0;
     }
     void readArgs()
     {
@@ -122,6 +124,8 @@ private slots:
         QTest::newRow("fraction into int") << "1.5" << int(QMetaType::Int) << false << QVariant();
         QTest::newRow("past int") << "99999999999" << int(QMetaType::Int) << false << QVariant();
         QTest::newRow("nan into int") << "nan" << int(QMetaType::Int) << false << QVariant();
+        QTest::newRow("past double into int") << "1e400" << int(QMetaType::Int) << false << QVariant();
+        QTest::newRow("past double into ulong long") << "2e400" << int(QMetaType::ULongLong) << false << QVariant();
         QTest::newRow("negative into uint") << "-1" << int(QMetaType::UInt) << false << QVariant();
         QTest::newRow("largest long long")
             << "9223372036854775807" << int(QMetaType::LongLong) << true << QVariant(Q_INT64_C(9223372036854775807));

@@ -473,12 +473,19 @@ private slots:
                                         << QByteArray("wr fix.Four 99999999999 9")
                                         << QByteArray("wr fix.Four refused: index 99999999999 is no int\r\n")
                                         << "fix.Four" << QVariant(1.5);
+        QTest::newRow("index past double") << QByteArray("rd fix.Four") << QByteArray("1.5")
+                                           << QByteArray("wr fix.Four 1e400 9")
+                                           << QByteArray("wr fix.Four refused: index 1e400 is no int\r\n")
+                                           << "fix.Four" << QVariant(1.5);
         QTest::newRow("past double into double")
             << QByteArray("rd fix.Four") << QByteArray("1.5") << QByteArray("wr fix.Four 1e400")
             << QByteArray("wr fix.Four refused: 1e400 is no double\r\n") << "fix.Four" << QVariant(1.5);
         QTest::newRow("no values yet") << QByteArray("rd fix.Blank") << QByteArray("Name present only")
                                        << QByteArray("wr fix.Blank 0 2.5") << QByteArray() << "fix.Blank"
                                        << QVariant(2.5);
+        QTest::newRow("first element never written")
+            << QByteArray("rd fix.Gap") << QByteArray("fix.Gap ,,5\r\n") << QByteArray("wr fix.Gap 0 7.5")
+            << QByteArray() << "fix.Gap" << QVariant(7.5);
         QTest::newRow("own publication") << QByteArray("pb own.typed,double,1") << QByteArray()
                                          << QByteArray("up own.typed 0 2.5") << QByteArray() << "own.typed"
                                          << QVariant(2.5);
@@ -492,8 +499,12 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QVariant, value);
         Publication* blank = nullptr;
+        Publication* gap = nullptr;
         runIn(fixture, [&] {
             blank = new Publication(fixture, "fix.Blank", UserDataProperty("blank", 1, 1, QVariant::Double));
+            // Its owner has written only its last element so far.
+            gap = new Publication(fixture, "fix.Gap", UserDataProperty("gap", 3, 1, QVariant::Double));
+            gap->Update(QVariant(5.0), 2, QVariant("publisher"));
         });
         Terminal t(port);
         t.untilPrompt();
@@ -501,7 +512,10 @@ private slots:
         QCOMPARE(t.command(command), reply + Prompt);
         const TarnVArray arrived = h->waitForValue(
             name, [&](const TarnVArray& v, int) { return !v.isEmpty() && v.at(0).toString() == value.toString(); });
-        runIn(fixture, [&] { delete blank; });
+        runIn(fixture, [&] {
+            delete blank;
+            delete gap;
+        });
         QCOMPARE(arrived.value(0).userType(), value.userType());
     }
 

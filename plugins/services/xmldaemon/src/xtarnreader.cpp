@@ -36,7 +36,8 @@ bool writeIndex(const QString& text, int& index)
     bool isNumber = false;
     const double number = text.toDouble(&isNumber);
     index = 0;
-    return !isNumber || std::isnan(number);
+    // Qt reads 1e400 as infinity and reports no number: a number still, beyond int like 1e10.
+    return (!isNumber && !std::isinf(number)) || std::isnan(number);
 }
 
 // A part of an "int" data text. A base-10 integer beyond int keeps its value in a wider integer,

@@ -173,6 +173,9 @@ private slots:
             << doc("<ruiupdate><subscription>A</subscription><index>2147483648</index><data>5</data></"
                    "ruiupdate>")
             << true << QStringList{};
+        QTest::newRow("update index beyond double")
+            << doc("<ruiupdate><subscription>A</subscription><index>1e400</index><data>5</data></ruiupdate>")
+            << true << QStringList{};
         QTest::newRow("update index a fraction")
             << doc("<ruiupdate><subscription>A</subscription><index>1.5</index><data>5</data></ruiupdate>")
             << true << QStringList{};
