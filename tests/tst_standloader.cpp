@@ -188,6 +188,45 @@ private slots:
         QVERIFY(QDir::setCurrent(before));
     }
 
+    // A folder handed over as a file URL is that folder, not a folder "file:" in the working
+    // directory; one that names no folder of this host is refused with one line and nothing
+    // is made in its place.
+    void settingsFolderAsFileUrl_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<bool>("local");
+        QTest::newRow("file URL") << "file://" << true;
+        QTest::newRow("file URL of localhost") << "file://localhost" << true;
+        QTest::newRow("file URL of LOCALHOST") << "FILE://LOCALHOST" << true;
+        QTest::newRow("file URL of another host") << "file://otherhost" << false;
+    }
+    void settingsFolderAsFileUrl()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(bool, local);
+        QTemporaryDir dir;
+        QTemporaryDir work;
+        QVERIFY(QDir(dir.path()).mkdir("given"));
+        const QString folder = dir.filePath("given");
+        writeSettings(folder, {"/nonexistent/tarnx.so<x>"}, "/stored/folder");
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        {
+            MessageCapture capture("tarn.core");
+            PluginPath.clear();
+            LoaderThread run(prefix + folder);
+            if (local)
+                QVERIFY(waitFor([] { return !PluginPath.isEmpty(); }));
+            QVERIFY(run.quit());
+            // The list and the folder stored there are read only from the folder meant.
+            QCOMPARE(PluginPath, local ? QString("/stored/folder") : QString());
+            QVERIFY(capture.containing("does not exist").isEmpty());
+            QCOMPARE(capture.containing("names no folder of this host").size(), local ? 0 : 1);
+        }
+        QVERIFY(QDir::setCurrent(before));
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
+    }
+
     void emptyListKeepsPluginPathEmpty()
     {
         QTemporaryDir dir;

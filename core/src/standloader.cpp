@@ -20,9 +20,18 @@ namespace {
 // open later must still be those of the folder it was started on.
 QString settingsFolder(const char* settingsDirectory)
 {
-    const QString given = QString::fromLocal8Bit(settingsDirectory);
+    QString given = QString::fromLocal8Bit(settingsDirectory);
     if (given.isEmpty())
         return given;
+    // A folder handed over as a file URL is that folder: taken as a path it would be a folder
+    // "file:" in the working directory. One that names no folder of this host is passed on as
+    // it is, for the settings to refuse it.
+    if (given.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QString folder = tarl::LocalPathOfFileUrl(given);
+        if (folder.isEmpty())
+            return given;
+        given = folder;
+    }
     const QFileInfo folder(given);
     if (!folder.isDir())
         qCWarning(lcTarnCore).noquote()

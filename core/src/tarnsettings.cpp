@@ -47,28 +47,10 @@ bool isSpecialFile(const QString& path)
     return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
-// A file URL names a folder of this host when it has no host or "localhost": Qt turns
-// "file://localhost/x" into "//localhost/x", which on this system is the folder /localhost/x,
-// and a URL of another host into such a folder as well. One that names no folder at all
-// ("file:") would otherwise stay a folder "file:" in the working directory. Empty when the URL
-// names no folder of this host.
-QString localFolderOfUrl(const QString& text)
-{
-    const QUrl url(text);
-    if (!url.isValid() || !url.isLocalFile())
-        return QString();
-    const QString host = url.host();
-    if (host.isEmpty())
-        return url.toLocalFile();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return url.path(QUrl::FullyDecoded);
-    return QString();
-}
-
 // A file URL of the root folder, whose one trailing "/" is its whole path.
 bool isRootUrl(const QString& text)
 {
-    return text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) && localFolderOfUrl(text) == QLatin1String("/");
+    return text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) && LocalPathOfFileUrl(text) == QLatin1String("/");
 }
 
 // Settings of a refused place are kept below this name, which can never exist and under which
@@ -101,6 +83,24 @@ void reportSpecial(const QString& path)
 }
 } // namespace
 
+// A file URL names a folder of this host when it has no host or "localhost": Qt turns
+// "file://localhost/x" into "//localhost/x", which on this system is the folder /localhost/x,
+// and a URL of another host into such a folder as well. One that names no folder at all
+// ("file:") would otherwise stay a folder "file:" in the working directory. Empty when the URL
+// names no folder of this host.
+QString LocalPathOfFileUrl(const QString& text)
+{
+    const QUrl url(text);
+    if (!url.isValid() || !url.isLocalFile())
+        return QString();
+    const QString host = url.host();
+    if (host.isEmpty())
+        return url.toLocalFile();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return url.path(QUrl::FullyDecoded);
+    return QString();
+}
+
 DRWLock<QString> ConfigureSettingPath;
 
 void SetConfigurePath(const QString& path)
@@ -126,7 +126,7 @@ TarnSettings::TarnSettings(const QString& name, QObject* parent) : parentObject(
     // path it would be a folder "file:" in whatever the working directory is. A URL that names
     // no folder of this host is refused rather than read as some other folder.
     if (dir.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        const QString folder = localFolderOfUrl(dir);
+        const QString folder = LocalPathOfFileUrl(dir);
         if (folder.isEmpty()) {
             reportRefusedFolder(dir);
             refused = true;

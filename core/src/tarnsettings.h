@@ -21,6 +21,10 @@ extern TARNCORE_EXPORT DRWLock<QString> ConfigureSettingPath;
 
 TARNCORE_EXPORT void SetConfigurePath(const QString& path);
 
+// The path of this host that a file URL names ("file:///x", "file://localhost/x"); empty when
+// it names none (no path at all, or one of another host).
+TARNCORE_EXPORT QString LocalPathOfFileUrl(const QString& text);
+
 class TARNCORE_EXPORT TarnSettings {
 public:
     explicit TarnSettings(const QString& name, QObject* parent = nullptr);

@@ -83,6 +83,7 @@ void CdControlCalculations::AllocateArrays()
         resizeAndFill(ActuatorSetpointRealArray, zones, 0.0);
         resizeAndFill(ActuatorFeedbackRealArray, zones, 0.0);
         resizeAndFill(ActuatorFeedbackArray, zones, 0.0);
+        resizeAndFill(ActuatorFeedbackRead, zones, false);
 
         resizeAndFill(ActuatorZoneMode, zones, 0);
         resizeAndFill(ActuatorZoneInLocal, zones, false);

@@ -280,6 +280,8 @@ public:
     DoubleArray ActuatorSetpointArray;
     DoubleArray ActuatorSetpointRealArray;
     DoubleArray ActuatorFeedbackArray;
+    // Zones whose feedback has come in: until then the array holds the zeros it was made with.
+    BoolArray ActuatorFeedbackRead;
     DoubleArray ActuatorFeedbackRealArray;
     DoubleArray ActuatorSetpointStats;
     DoubleArray ActuatorSetpointRealStats;

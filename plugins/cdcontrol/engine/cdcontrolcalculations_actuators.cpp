@@ -344,8 +344,11 @@ void CdControlCalculations::CheckActuatorFeedbackArray(const TarnVArray& values,
     for (int k = 0; k < n; ++k) {
         // A feedback that is no finite number is refused, not read as position 0.
         double v = 0.0;
-        if (inputDouble(values[k], v))
+        if (inputDouble(values[k], v)) {
             ActuatorFeedbackArray[start + k] = v;
+            if (start + k < ActuatorFeedbackRead.size())
+                ActuatorFeedbackRead[start + k] = true;
+        }
     }
     const int middle = NbrZones / 2;
     if (middle < InitialFeedback.size() && std::fabs(InitialFeedback[middle]) < 1e-6)

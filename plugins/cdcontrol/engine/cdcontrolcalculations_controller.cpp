@@ -163,7 +163,12 @@ void CdControlCalculations::CheckCdControlPositionDeltaArray(const TarnVArray& v
     if (CdControlControlMode == 0 || CdControlControlMode == 1) {
         for (int d = start; d < start + count; ++d) {
             if (d < ActuatorZoneStatus.size() && (ActuatorZoneStatus[d] & 0x001)) {
-                s[d] = ActuatorFeedbackRealArray[d];
+                // A zone in local follows its real position. Before the first real feedbacks
+                // have come in, the array holds the zeros it was made with, no position: taken,
+                // the zone's kept setpoint would be 0, and it would be driven there once it is
+                // back in auto. It keeps its setpoint until its position is known.
+                if (SetpointsInitialised)
+                    s[d] = ActuatorFeedbackRealArray[d];
                 continue;
             }
             if ((d < ActuatorZoneMode.size() ? ActuatorZoneMode[d] : 0) != 0)
@@ -171,6 +176,10 @@ void CdControlCalculations::CheckCdControlPositionDeltaArray(const TarnVArray& v
             // Text counts as no move; a non-finite move is refused and the zone keeps its setpoint.
             double delta = 0.0;
             if (!inputDoubleOrZero(values[d - start], delta))
+                continue;
+            // A move from a feedback that has not come in yet would be a move from 0: the zone
+            // keeps its setpoint.
+            if (CdControlControlMode == 0 && !(d < ActuatorFeedbackRead.size() && ActuatorFeedbackRead[d]))
                 continue;
             const double base = CdControlControlMode == 0 ? ActuatorFeedbackArray[d] : ActuatorSetpointArray[d];
             double v = tarl::algo::vmath::Round(delta + base, 2);

@@ -105,6 +105,8 @@ void CdControlCalculations::InitializeSimulation()
         ActuatorFeedbackArray = ActuatorSetpointArray;
     }
     ActuatorFeedbackRealArray = ActuatorFeedbackArray;
+    for (bool& read : ActuatorFeedbackRead)
+        read = true;
     InitialFeedback = ActuatorFeedbackRealArray;
     FeedbackReference = InitialFeedback;
     tarl::ProfileStatistics::CalculateProfileStatistics(ActuatorFeedbackArray, ActuatorFeedbackStats,

@@ -284,22 +284,37 @@ void TestCdController::newSetpoints_data()
     QTest::addColumn<int>("start");
     QTest::addColumn<QVariantList>("delta");
     QTest::addColumn<QVector<double>>("setpoints");
+    QTest::addColumn<bool>("realRead"); // real feedbacks have come in
+    QTest::addColumn<bool>("feedbackRead"); // feedbacks have come in
 
     // Feedbacks 100 + i, setpoints 200 + i, real feedbacks 300 + i; zone 4 in local (status bit 0),
     // zone 5 in manual.
     QTest::newRow("static") << 0 << 0 << QVariantList{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}
-                            << QVector<double>{101, 102, 103, 303, 204, 106, 107, 108, 109, 110};
+                            << QVector<double>{101, 102, 103, 303, 204, 106, 107, 108, 109, 110} << true << true;
     QTest::newRow("integrating") << 1 << 0 << QVariantList{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}
-                                 << QVector<double>{201, 202, 203, 303, 204, 206, 207, 208, 209, 210};
+                                 << QVector<double>{201, 202, 203, 303, 204, 206, 207, 208, 209, 210} << true << true;
     QTest::newRow("dynamic: republished") << 2 << 0 << QVariantList{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}
-                                          << QVector<double>{200, 201, 202, 203, 204, 205, 206, 207, 208, 209};
+                                          << QVector<double>{200, 201, 202, 203, 204, 205, 206, 207, 208, 209} << true << true;
     QTest::newRow("tail at 8") << 0 << 8 << QVariantList{1, 1, 1, 1, 1}
-                               << QVector<double>{200, 201, 202, 203, 204, 205, 206, 207, 109, 110};
+                               << QVector<double>{200, 201, 202, 203, 204, 205, 206, 207, 109, 110} << true << true;
     QTest::newRow("rounding and limit") << 0 << 0 << QVariantList{900.016, 12.3456 - 101, -5000, "x"}
-                                        << QVector<double>{1000, 12.35, -1000, 303, 204, 205, 206, 207, 208, 209};
+                                        << QVector<double>{1000, 12.35, -1000, 303, 204, 205, 206, 207, 208, 209} << true << true;
     // A move beyond a double is refused like an infinity: the zone keeps its setpoint.
     QTest::newRow("beyond a double") << 0 << 0 << QVariantList{"1e400", "-1e400", 1}
-                                     << QVector<double>{200, 201, 103, 203, 204, 205, 206, 207, 208, 209};
+                                     << QVector<double>{200, 201, 103, 203, 204, 205, 206, 207, 208, 209} << true << true;
+    // Setpoints as kept from the last run, no real feedback read yet: the local zone's real
+    // position is not known, and it keeps its setpoint rather than taking 0.
+    QTest::newRow("local zone, real position not read yet")
+        << 0 << 0 << QVariantList{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}
+        << QVector<double>{101, 102, 103, 203, 204, 106, 107, 108, 109, 110} << false << true;
+    QTest::newRow("local zone, real position not read yet, integrating")
+        << 1 << 2 << QVariantList{1, 1, 1}
+        << QVector<double>{200, 201, 203, 203, 204, 205, 206, 207, 208, 209} << false << false;
+    // In static mode a move is made from the feedback: before it has come in, from 0. The zones
+    // keep their setpoints instead of going to the move itself.
+    QTest::newRow("static, feedbacks not read yet")
+        << 0 << 0 << QVariantList{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}
+        << QVector<double>{200, 201, 202, 303, 204, 205, 206, 207, 208, 209} << true << false;
 }
 
 void TestCdController::newSetpoints()
@@ -308,16 +323,23 @@ void TestCdController::newSetpoints()
     QFETCH(int, start);
     QFETCH(QVariantList, delta);
     QFETCH(QVector<double>, setpoints);
+    QFETCH(bool, realRead);
+    QFETCH(bool, feedbackRead);
 
     RecordingCalculations eng;
     eng.VerboseLevel = 0;
     eng.start(Zones, Databoxes);
     eng.CdControlControlMode = controlMode;
     for (int i = 0; i < Zones; ++i) {
-        eng.ActuatorFeedbackArray[i] = 100 + i;
+        if (feedbackRead) {
+            eng.ActuatorFeedbackArray[i] = 100 + i;
+            eng.ActuatorFeedbackRead[i] = true;
+        }
         eng.ActuatorSetpointArray[i] = 200 + i;
-        eng.ActuatorFeedbackRealArray[i] = 300 + i;
+        if (realRead)
+            eng.ActuatorFeedbackRealArray[i] = 300 + i;
     }
+    eng.SetpointsInitialised = realRead;
     eng.ActuatorZoneStatus[3] = 0x001;
     eng.ActuatorZoneMode[4] = 2;
     TarnVArray values;

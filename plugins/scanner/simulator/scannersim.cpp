@@ -112,13 +112,13 @@ QVariant heldBy(StaticSubscription* s)
     return values.at(0);
 }
 
-// The turn-around position as the slider's range; none held reads as 0. NaN, an infinity or a text
-// that is no number is no length and gives no range (false): the slider keeps the one in force. A
-// double outside int is held to the int range.
+// The turn-around position as the slider's range; none held reads as 0. NaN, an infinity, a text
+// that is no number or an empty value (which Qt reads as 0) is no length and gives no range
+// (false): the slider keeps the one in force. A double outside int is held to the int range.
 bool asRange(const QVariant& v, int& range)
 {
     double length = 0;
-    if (v.isValid() && !ToFiniteReal(v, length))
+    if (v.isValid() && (v.isNull() || !ToFiniteReal(v, length)))
         return false;
     range = int(qBound(double(std::numeric_limits<int>::min()), length, double(std::numeric_limits<int>::max())));
     return true;
@@ -137,6 +137,18 @@ QVariant wholeOrReal(double v)
 bool commandNumber(const QVariant& v, double& out)
 {
     return !v.isNull() && ToFiniteReal(v, out);
+}
+
+// A subscription whose publication went away holds none: the simulator reads what the controller
+// has not written (off sheet, no air scan, direction A off), not its last values for ever. One
+// made again under the name is read as before.
+void forgetWhenGone(StaticSubscription* s, QObject* context)
+{
+    QObject::connect(s, &SubscriberAbstract::UserUpdateWithNameSignal, context,
+                     [s](const QString&, const TarnVArray&, int, int publisherStatus, const QVariant&) {
+                         if (publisherStatus < 0)
+                             s->clear();
+                     });
 }
 
 bool windowsPossible()
@@ -232,14 +244,17 @@ bool ScannerSim::Load()
     }
 
     directionA = new StaticSubscription(this, instance + QStringLiteral(".ScanController.DirectionA"), 0, 1);
+    forgetWhenGone(directionA, this);
     directionA->Subscribe(QStringLiteral("NULL"));
     airScan = new StaticSubscription(this, instance + QStringLiteral(".ScanController.AirScanCalibration"), 0, 1);
+    forgetWhenGone(airScan, this);
     airScan->Subscribe(QStringLiteral("NULL"));
 
     if (CreateDatabaseFile(GetPluginDatabaseName())) {
         if (!real) {
             createPublications(instance);
             majorState = new StaticSubscription(this, instance + QStringLiteral(".ScanController.MajorState"), 0, 1);
+            forgetWhenGone(majorState, this);
             majorState->Subscribe(QStringLiteral("NULL"));
         }
         else {
@@ -365,7 +380,10 @@ bool ScannerSim::commandSwitch(Row row, bool& inForce)
     if (!publications.at(row))
         return false;
     bool on = false;
-    if (ToSwitch(current(row), on))
+    // An empty value (a NULL handed on by a client or a store) is no switch, though Qt reads it as
+    // off: it would drop main power or close the shutter.
+    const QVariant held = current(row);
+    if (!held.isNull() && ToSwitch(held, on))
         inForce = on;
     else
         putBack(row, inForce);
@@ -412,8 +430,10 @@ void ScannerSim::slot_timeout()
         forwardInForce = directionCommand != 0.0;
     else
         putBack(CurrentDirection, wholeOrReal(directionCommand));
-    // Only a whole number commands the drive: rounded, 0.6 would start it.
-    if (ToWholeInt(current(DrivePower), powerCommand))
+    // Only a whole number commands the drive: rounded, 0.6 would start it. An empty value reads
+    // as 0 and would stop it.
+    const QVariant power = current(DrivePower);
+    if (!power.isNull() && ToWholeInt(power, powerCommand))
         powerInForce = powerCommand != 0;
     else
         putBack(DrivePower, powerCommand);

@@ -63,6 +63,8 @@ private slots:
     void directionDefaultOfNoNumber();
     void voltages_data();
     void voltages();
+    void controllerStateGoneIsNone_data();
+    void controllerStateGoneIsNone();
     void powerOff();
     void vaneStopsBeforeCrash();
     void shutterFollowsCommand();
@@ -360,6 +362,8 @@ void TestScannerSim::powerOfNoNumberKeepsTheDrive_data()
     // A fraction is no power command: rounded, 0.6 would start the drive and 0.4 stop it.
     QTest::newRow("fraction while off") << 0 << QVariant(0.6) << false;
     QTest::newRow("fraction while on") << 1 << QVariant(0.4) << true;
+    // An empty value (a NULL handed on) reads as 0 and would stop the drive.
+    QTest::newRow("empty while on") << 1 << QVariant(QVariant::Int) << true;
 }
 
 void TestScannerSim::powerOfNoNumberKeepsTheDrive()
@@ -499,6 +503,52 @@ void TestScannerSim::voltages()
         QCOMPARE(valueOf(sim, instance + QStringLiteral(".ScannerController.Beckhoff.values"), 3).toDouble(), 8.02);
 }
 
+void TestScannerSim::controllerStateGoneIsNone_data()
+{
+    QTest::addColumn<bool>("air");
+    QTest::addColumn<double>("held");
+    QTest::newRow("major state") << false << 6.85;
+    QTest::newRow("air scan") << true << 7.5;
+}
+
+// The controller's major state and air scan flag tell the simulator what the head sees. When the
+// controller's publication goes away (the controller unloaded), there is no state any more: the
+// sensors read off sheet, as before the controller first wrote it, not the last state for ever.
+// Made again, its value is taken as before.
+void TestScannerSim::controllerStateGoneIsNone()
+{
+    QFETCH(bool, air);
+    QFETCH(double, held);
+    if (!air)
+        send(majorState, 7);
+    send(airScan, air);
+    load(instance);
+    runIn(sim, [&] { sim->setRandomSource([] { return HalfR1; }); });
+    // With u1 = u2 = 0.5 the sine is 0: sensor 2 reads its mean.
+    const auto sensor2 = [&] {
+        step();
+        return valueOf(sim, instance + QStringLiteral(".ScannerController.Beckhoff.values"), 1).toDouble();
+    };
+    QVERIFY(qAbs(sensor2() - held) < 1e-9);
+
+    Publication*& gone = air ? airScan : majorState;
+    runIn(harness->probe(), [&] {
+        delete gone;
+        gone = nullptr;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(sensor2() - 7.0) < 1e-9, 30000);
+
+    runIn(harness->probe(), [&] {
+        gone = new Publication(harness->probe(),
+                               instance + QLatin1String(air ? ".ScanController.AirScanCalibration"
+                                                            : ".ScanController.MajorState"),
+                               UserDataProperty(QStringLiteral("again"), 1, 1, air ? QVariant::Bool : QVariant::Int,
+                                                true));
+    });
+    send(gone, air ? QVariant(true) : QVariant(7));
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(sensor2() - held) < 1e-9, 30000);
+}
+
 void TestScannerSim::powerOff()
 {
     load(instance);
@@ -569,6 +619,11 @@ void TestScannerSim::powerOrShutterOfNoSwitchKeepsWhatIsInForce_data()
         << ".ScanController.BWT.ShutterOut" << true << QVariant(-inf.toDouble());
     QTest::newRow("shutter text while open") << ".ScanController.BWT.ShutterOut" << true
                                              << QVariant(QStringLiteral("closed"));
+    // An empty real (a NULL a client or a store hands on) is no switch either, though Qt reads it
+    // as 0: main power would drop, the shutter close.
+    QTest::newRow("power empty while on") << ".ScanController.MainPowerBtn" << true << QVariant(QVariant::Double);
+    QTest::newRow("shutter empty while open") << ".ScanController.BWT.ShutterOut" << true
+                                              << QVariant(QVariant::Double);
 }
 
 // A main power or shutter command that is no switch (NaN, an infinity, a text other than true,
@@ -653,12 +708,13 @@ void TestScannerSim::realMode()
         // The turn-around position arrives after the subscription is made; a change re-ranges.
         send(turnAround, 3000.0);
         QTRY_VERIFY_WITH_TIMEOUT(!ranges.isEmpty() && ranges.last().at(0).toInt() == 3000, 30000);
-        // NaN, an infinity or a text that is no number is no length: the range in force stays. A
-        // length beyond int is the largest int.
+        // NaN, an infinity, a text that is no number or an empty value is no length: the range in
+        // force stays. A length beyond int is the largest int.
         const int sent = ranges.size();
         for (const double notALength : {qQNaN(), qInf(), -qInf()})
             send(turnAround, notALength);
         send(turnAround, QStringLiteral("far"));
+        send(turnAround, QVariant(QVariant::Double));
         send(turnAround, 1e12);
         QTRY_VERIFY_WITH_TIMEOUT(ranges.size() > sent, 30000);
         QCOMPARE(ranges.size(), sent + 1);

@@ -77,6 +77,13 @@ bool StaticSql::Load()
     QMutexLocker locker(&mutex);
     unloaded = false;
     QString name = GetPluginDatabaseName();
+    // A file handed over as a file URL (a desktop's copy of its path) is that file; taken as a
+    // path it names no file, and the remembered database would be mounted in its place.
+    if (name.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QString local = LocalPathOfFileUrl(name);
+        if (!local.isEmpty())
+            name = local;
+    }
 
     if (prefix.contains(QLatin1String(" setup")) && name.contains(QLatin1String(" setup.staticsql.db"))) {
         prefix.remove(QLatin1String(" setup"));

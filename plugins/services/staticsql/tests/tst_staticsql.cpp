@@ -951,6 +951,30 @@ private slots:
 
     // One file is mounted by one instance: a second one, under another spelling too, would keep
     // values of its own and write over the first one's. Once the first has gone, it may.
+    // A file handed over as a file URL (a desktop's copy of its path) is that file.
+    void fileUrlNamesTheFile_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("file URL") << "file://";
+        QTest::newRow("file URL of localhost") << "file://localhost";
+    }
+    void fileUrlNamesTheFile()
+    {
+        QFETCH(QString, prefix);
+        fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1}});
+        mount("mill", prefix + db);
+        QVERIFY(h->waitForPublication("mill.Value"));
+        QCOMPARE(texts(valuesOf("mill.Value")), QStringList{"3"});
+        QVERIFY(h->requestUpdate("mill.Value", TarnVArray{QVariant(4)}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT data FROM TarnPublications"), QStringList{"4"},
+                                  30000);
+        QVERIFY(!QFile::exists(h->tempPath() + "/null"));
+        QVERIFY(!QFile::exists(h->tempPath() + "/file:"));
+        // Remembered as the file itself, for the next load to find.
+        QSettings settings(h->tempPath() + "/TarnPlugins", QSettings::IniFormat);
+        QCOMPARE(settings.value("mill.sqldatabase/database").toString(), db);
+    }
+
     void aFileIsMountedOnce()
     {
         fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1}});
