@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSet>
-#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,7 +74,8 @@ void setConfigPath(const QString& path)
     // A folder written as a file URL names that folder: QFileInfo would take "file:" for a
     // folder below the current one, whose lists are empty and which a start with "-i" makes.
     if (folderPath.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        folderPath = QUrl(folderPath).toLocalFile();
+        // "file://localhost/x" is the folder /x of this host; a URL of another host names none.
+        folderPath = tarl::LocalPathOfFileUrl(folderPath);
         if (folderPath.isEmpty()) {
             qCCritical(lcMain).noquote()
                 << QStringLiteral(

@@ -221,6 +221,11 @@ private slots:
             << QStringList{"-d", "-i", "-c", "file:"}
             << QByteArray("the settings folder given with -c (file:) names no local folder; not started")
             << 2;
+        QTest::newRow("-c file URL of another host")
+            << QStringList{"-d", "-i", "-c", "file://otherhost/settings"}
+            << QByteArray("the settings folder given with -c (file://otherhost/settings) names no local folder; "
+                          "not started")
+            << 2;
     }
     void settingsFolderNeverFallsBackToTheUserStore()
     {
@@ -351,6 +356,7 @@ private slots:
         QTest::newRow("-cfolder") << QStringList{"-d", "-crun-settings/"};
         QTest::newRow("-c then file URL") << QStringList{"-d", "-c", "file://@/run-settings"};
         QTest::newRow("-cfile URL") << QStringList{"-d", "-cfile://@/run-settings/"};
+        QTest::newRow("-c then file URL of localhost") << QStringList{"-d", "-c", "file://localhost@/run-settings"};
     }
     void relativeSettingsFolder()
     {

@@ -58,29 +58,28 @@ bool isRootUrl(const QString& text)
 // writes anything for them, and what is set stays in the settings object only.
 const char kNeverMade[] = "/dev/null/refused";
 
-void reportRefusedFolder(const QString& folder)
+// Each refused place is said once per process, however often settings of it are opened.
+void reportOnce(const QString& place, const QString& why)
 {
     static QMutex mutex;
     static QSet<QString> reported;
     QMutexLocker locker(&mutex);
-    if (reported.contains(folder))
+    if (reported.contains(place + QLatin1Char('\n') + why))
         return;
-    reported.insert(folder);
-    qCWarning(lcTarnCore).noquote() << "tarl::TarnSettings: the settings folder" << folder
-                                    << "names no folder of this host; nothing is read from it or written to it";
+    reported.insert(place + QLatin1Char('\n') + why);
+    qCWarning(lcTarnCore).noquote() << "tarl::TarnSettings:" << place << why;
+}
+
+void reportRefusedFolder(const QString& folder)
+{
+    reportOnce(QStringLiteral("the settings folder ") + folder,
+               QStringLiteral("names no folder of this host; nothing is read from it or written to it"));
 }
 
 void reportSpecial(const QString& path)
 {
-    static QMutex mutex;
-    static QSet<QString> reported;
-    QMutexLocker locker(&mutex);
-    if (reported.contains(path))
-        return;
-    reported.insert(path);
-    qCWarning(lcTarnCore).noquote() << "tarl::TarnSettings:" << path
-                                    << "is not a regular file (a pipe or a device); nothing is read from it or "
-                                       "written to it";
+    reportOnce(path, QStringLiteral("is not a regular file (a pipe or a device); nothing is read from it or "
+                                    "written to it"));
 }
 } // namespace
 

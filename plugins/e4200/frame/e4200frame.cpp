@@ -1,5 +1,6 @@
 #include "e4200frame.h"
 
+#include "e4200loadonlysetting.h"
 #include "sqlpublication.h"
 #include "tarntrace.h"
 
@@ -31,30 +32,6 @@ constexpr int ZoneBoundChannels = 16;
 const QString DefaultRackAddress = QStringLiteral("192.168.127.254");
 const QString DefaultNetworkPattern = QStringLiteral("192.168.127.%1");
 constexpr int DefaultHostBase = 100;
-
-// A setting read only at Load (and the setpoints while the driver does not run): a request that
-// Load would refuse is refused here. Stored, such a value would replace the value stored, and the
-// next Load would not see what was given (from a table of whole numbers a NaN reads back as
-// nothing, a text that is no number as nothing or 0, a fraction rounded) and run on the default
-// or on 0 instead: with another number of nozzles or zones, the tables of addresses and setpoints
-// stored for the old shape are dropped.
-class LoadOnlySetting : public SQLPublication {
-public:
-    using Refusal = std::function<QString(Publication*, const QVariant&)>;
-    LoadOnlySetting(PluginInterface* owner, Refusal check) : SQLPublication(owner), refusal(std::move(check)) {}
-
-    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
-    {
-        for (const QVariant& v : values) {
-            if (!refusal(this, v).isEmpty())
-                return false;
-        }
-        return SQLPublication::UserRequestAutoUpdate(values, index, userData);
-    }
-
-private:
-    Refusal refusal;
-};
 
 } // namespace
 
@@ -127,7 +104,7 @@ SQLPublication* E4200Frame::publishLoadOnly(const QString& name, const QString& 
                                     defaults.isEmpty() ? QVariant::Invalid
                                                        : QVariant::Type(defaults[0].userType()),
                                     true);
-    auto* publication = new LoadOnlySetting(this, refusal);
+    auto* publication = new E4200LoadOnlySetting(this, refusal);
     // A row whose length follows the zone count starts from its defaults when that count changed.
     publication->SQLPublish(name, property, defaults, true, true, GetPluginInstanceName(),
                             columns == 1 ? TarnQSqlDatabase::PropertyRead : TarnQSqlDatabase::PropertyReadKeepSize,
@@ -149,7 +126,7 @@ SQLPublication* E4200Frame::publishSetpoints(const QString& description, int zon
         return why;
     };
     const UserDataProperty property(traits.prefix + description, zones, 1, QVariant::Double, true);
-    auto* publication = new LoadOnlySetting(this, refusal);
+    auto* publication = new E4200LoadOnlySetting(this, refusal);
     publication->SQLPublish(QStringLiteral(".Actuator.Setpoints"), property, defaults, true, true,
                             GetPluginInstanceName(), TarnQSqlDatabase::PropertyReadKeepSize,
                             TarnQSqlDatabase::ValueRead);

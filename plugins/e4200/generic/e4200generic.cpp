@@ -1,5 +1,6 @@
 #include "e4200generic.h"
 
+#include "e4200loadonlysetting.h"
 #include "sqlpublication.h"
 
 #include "algo/vmath.h"
@@ -33,27 +34,6 @@ constexpr int RunsMode = 3;
 const QString DefaultRackAddress = QStringLiteral("192.168.127.254");
 const QString DefaultNetworkPattern = QStringLiteral("192.168.127.%1");
 constexpr int DefaultHostBase = 100;
-
-// Stored, a value that Load refuses would replace the value stored, and the next Load would not
-// see what was given (from a table of whole numbers a NaN reads back as nothing, a fraction
-// rounded) and run on a default instead: with one rack fewer, the addresses of the others go.
-class LoadOnlySetting : public SQLPublication {
-public:
-    using Refusal = std::function<QString(Publication*, const QVariant&)>;
-    LoadOnlySetting(PluginInterface* owner, Refusal check) : SQLPublication(owner), refusal(std::move(check)) {}
-
-    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
-    {
-        for (const QVariant& v : values) {
-            if (!refusal(this, v).isEmpty())
-                return false;
-        }
-        return SQLPublication::UserRequestAutoUpdate(values, index, userData);
-    }
-
-private:
-    Refusal refusal;
-};
 
 } // namespace
 
@@ -115,7 +95,7 @@ SQLPublication* E4200Generic::publishLoadOnly(const QString& name, const QString
     };
     const QVariant::Type type = values.isEmpty() ? QVariant::Invalid : QVariant::Type(values[0].userType());
     const UserDataProperty property(Prefix + description, 1, 1, type, true);
-    auto* p = new LoadOnlySetting(this, refusal);
+    auto* p = new E4200LoadOnlySetting(this, refusal);
     p->SQLPublish(name, property, values, true, true, GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead,
                   TarnQSqlDatabase::ValueRead);
     p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
