@@ -451,12 +451,6 @@ double asDouble(const QVariant& v, bool& ok)
     ok = ToFiniteReal(v, d);
     return d;
 }
-int asInt(const QVariant& v, bool& ok)
-{
-    int i = 0;
-    ok = ToFiniteInt(v, i);
-    return i;
-}
 // A selector (the trigger delay's 0, 60 or 120 degrees, the rotation range that picks the
 // rotation command) takes whole numbers only: Qt would round 0.6 onto the 60 degrees of 1.
 int asWholeInt(const QVariant& v, bool& ok)
