@@ -566,9 +566,14 @@ bool settingValue(ScannerController::Pub pub, const QVariant& held, double& out)
 }
 
 // A flag as on or off; false when it is neither. Direction A is kept as an int: a fraction
-// there would come back at the next start as its rounded value, 0.3 (on) as 0 (off).
+// there would come back at the next start as its rounded value, 0.3 (on) as 0 (off). An empty
+// value is neither: Qt reads an empty switch as off, which would turn every move of the head
+// around or end an air scan and save it half done, while the NULL stored for it comes back at
+// the next start as the default.
 bool switchValue(ScannerController::Pub pub, const QVariant& held, bool& out)
 {
+    if (held.isNull())
+        return false;
     int whole = 0;
     if (pub == ScannerController::DirectionA && HoldsReal(held) && !ToWholeInt(held, whole))
         return false;

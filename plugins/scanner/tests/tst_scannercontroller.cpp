@@ -412,6 +412,10 @@ void TestScannerController::wholeSettingsSurviveARestart_data()
     // On (not 0) while running, it would be stored as 0, off.
     QTest::newRow("direction A 0.3") << int(SC::DirectionA) << QVariant(0.3) << QVariant(1);
     QTest::newRow("direction A 0.0") << int(SC::DirectionA) << QVariant(0.0) << QVariant(0.0);
+    // An empty value reads as 0 while running, and the head would go the other way than its
+    // target; stored as NULL, it would come back as the default at the next start.
+    QTest::newRow("direction A empty") << int(SC::DirectionA) << QVariant(QVariant::Int) << QVariant(1);
+    QTest::newRow("direction A empty switch") << int(SC::DirectionA) << QVariant(QVariant::Bool) << QVariant(1);
     QTest::newRow("background count 2.5 s")
         << int(SC::BackgroundCountTimeSeconds) << QVariant(2.5) << QVariant(15);
 }
@@ -433,6 +437,11 @@ void TestScannerController::wholeSettingsSurviveARestart()
     if (p == SC::StandardizationTimeSeconds) {
         standardizeWhileScanning();
         QCOMPARE(shots, QStringList{QStringLiteral("stdzover %1").arg(inForce.toInt() * 1000)});
+    }
+    if (p == SC::DirectionA) {
+        // Away from the drive end: toward the distant end, the direction that A names.
+        io(SC::DriveEndVaneSw, true);
+        QCOMPARE(command(SC::CurrentDirection).toBool(), inForce.toDouble() != 0.0);
     }
     harness->unload(ctlId);
     loadController(database);
@@ -1960,6 +1969,9 @@ void TestScannerController::airScanFlagWritesFile()
     QVERIFY(!QFile::exists(file));
     // Nor a text that is no switch, which Qt would read as off.
     setting(SC::AirScanCalibration, QStringLiteral("on"));
+    QVERIFY(!QFile::exists(file));
+    // Nor an empty value, which Qt reads as off as well.
+    setting(SC::AirScanCalibration, QVariant(QVariant::Bool));
     QVERIFY(!QFile::exists(file));
     QCOMPARE(pub(SC::AirScanCalibration), QVariant(true));
     // An air scan: standardize at 220 mm with 4 V, scan with 2 V.
