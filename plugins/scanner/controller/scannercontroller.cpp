@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -305,6 +306,18 @@ void ScannerController::createSubscription(Sub sub, const QString& instance)
 {
     const int count = sub == BeckhoffValues ? 0 : 1;
     auto* s = new StaticSubscription(this, instance + QLatin1String(subscriptionNames[sub]), 0, count);
+    if (sub == BeckhoffValues) {
+        // Connected before any slot that reads the array: the first values of a publication that
+        // joined tell how far it reaches; later ones may reach further.
+        inputReach = 0;
+        inputJoined = false;
+        connect(s, &StaticSubscription::Signal_ArmedWithData, this, [this] { inputJoined = true; });
+        connect(s, &SubscriberAbstract::UserUpdateSignal, this, [this](const TarnVArray& values, int index) {
+            const int reach = int(std::min<qint64>(qint64(index) + values.size(), InputCount));
+            inputReach = inputJoined ? reach : std::max(inputReach, reach);
+            inputJoined = false;
+        });
+    }
     s->Subscribe(QStringLiteral("NULL"));
     subs[sub] = s;
 }
@@ -510,6 +523,20 @@ QVariant ScannerController::readHeld(Sub sub, int index) const
     if (!subs[sub] || index < 0 || subs[sub]->read(index, 1, one) == 0)
         return QVariant(false);
     return one.at(0);
+}
+
+TarnVArray ScannerController::readInput() const
+{
+    TarnVArray input;
+    if (!subs[BeckhoffValues])
+        return input;
+    subs[BeckhoffValues]->read(0, InputCount, input);
+    // A subscription keeps what the publication it followed last held. One that replaced it with
+    // fewer elements (another I/O plug-in under the same name) leaves the old count and voltages
+    // behind its own: they are no readings of the head now.
+    if (inputReach < input.size())
+        input.resize(inputReach);
+    return input;
 }
 
 void ScannerController::requestHeld(Sub sub, QVariant value, int index)

@@ -89,6 +89,7 @@ private slots:
     void wrongWayOverPresetTurnsBack();
     void noCalibrationOnADamagedCount_data();
     void noCalibrationOnADamagedCount();
+    void noCalibrationOnTheCountOfAnArrayGone();
     void resolutionBeyondADouble();
     void turnAround_data();
     void turnAround();
@@ -1046,6 +1047,44 @@ void TestScannerController::noCalibrationOnADamagedCount()
     QCOMPARE(pub(SC::Position).toDouble(), 240.0);
 
     // Off the switch and over it again with a good count, the calibrating way.
+    calibrateAtCount200();
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 2);
+}
+
+// The I/O plug-in's array is replaced by one that ends before the count (another I/O plug-in
+// under the same name): the count the old array held is no count of the head now. Taken on the
+// preset switch, it would give an offset as far off as the head has moved since.
+void TestScannerController::noCalibrationOnTheCountOfAnArrayGone()
+{
+    io(SC::MainPowerBtn, true);
+    input(1000.0);
+    QCOMPARE(pub(SC::Position).toDouble(), 240.0);
+    runIn(harness->probe(), [&] {
+        delete ioPubs[SC::BeckhoffValues];
+        auto* p = new Publication(harness->probe(), full(SC::subscriptionName(SC::BeckhoffValues)),
+                                  UserDataProperty(QStringLiteral("io"), 4, 1, QVariant::Double, true));
+        TarnVArray four = array({1.0, 2.0, 3.0, 4.0});
+        p->Update(four, 0, QVariant(QStringLiteral("publisher")));
+        ioPubs[SC::BeckhoffValues] = p;
+    });
+    settle();
+    io(SC::OnSheetBtn, true);
+    QCOMPARE(command(SC::CurrentDirection).toBool(), false);
+    io(SC::PresetSw, true);
+    runIn(ctl, [this] {
+        QVERIFY(ctl->isNotCalibrated());
+        QCOMPARE(ctl->tacOffsetMm(), 0.0);
+    });
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 1);
+    QCOMPARE(pub(SC::Position).toDouble(), 240.0);
+
+    // The whole array back: the next crossing the calibrating way calibrates.
+    runIn(harness->probe(), [&] {
+        delete ioPubs[SC::BeckhoffValues];
+        ioPubs[SC::BeckhoffValues] =
+            new Publication(harness->probe(), full(SC::subscriptionName(SC::BeckhoffValues)),
+                            UserDataProperty(QStringLiteral("io"), 7, 1, QVariant::Double, true));
+    });
     calibrateAtCount200();
     QCOMPARE(pub(SC::MajorStatePub).toInt(), 2);
 }
