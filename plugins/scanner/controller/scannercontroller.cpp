@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -305,6 +306,18 @@ void ScannerController::createSubscription(Sub sub, const QString& instance)
 {
     const int count = sub == BeckhoffValues ? 0 : 1;
     auto* s = new StaticSubscription(this, instance + QLatin1String(subscriptionNames[sub]), 0, count);
+    if (sub == BeckhoffValues) {
+        // Connected before any slot that reads the array: the first values of a publication that
+        // joined tell how far it reaches; later ones may reach further.
+        inputReach = 0;
+        inputJoined = false;
+        connect(s, &StaticSubscription::Signal_ArmedWithData, this, [this] { inputJoined = true; });
+        connect(s, &SubscriberAbstract::UserUpdateSignal, this, [this](const TarnVArray& values, int index) {
+            const int reach = int(std::min<qint64>(qint64(index) + values.size(), InputCount));
+            inputReach = inputJoined ? reach : std::max(inputReach, reach);
+            inputJoined = false;
+        });
+    }
     s->Subscribe(QStringLiteral("NULL"));
     subs[sub] = s;
 }
@@ -512,6 +525,20 @@ QVariant ScannerController::readHeld(Sub sub, int index) const
     return one.at(0);
 }
 
+TarnVArray ScannerController::readInput() const
+{
+    TarnVArray input;
+    if (!subs[BeckhoffValues])
+        return input;
+    subs[BeckhoffValues]->read(0, InputCount, input);
+    // A subscription keeps what the publication it followed last held. One that replaced it with
+    // fewer elements (another I/O plug-in under the same name) leaves the old count and voltages
+    // behind its own: they are no readings of the head now.
+    if (inputReach < input.size())
+        input.resize(inputReach);
+    return input;
+}
+
 void ScannerController::requestHeld(Sub sub, QVariant value, int index)
 {
     if (!subs[sub])
@@ -566,9 +593,14 @@ bool settingValue(ScannerController::Pub pub, const QVariant& held, double& out)
 }
 
 // A flag as on or off; false when it is neither. Direction A is kept as an int: a fraction
-// there would come back at the next start as its rounded value, 0.3 (on) as 0 (off).
+// there would come back at the next start as its rounded value, 0.3 (on) as 0 (off). An empty
+// value is neither: Qt reads an empty switch as off, which would turn every move of the head
+// around or end an air scan and save it half done, while the NULL stored for it comes back at
+// the next start as the default.
 bool switchValue(ScannerController::Pub pub, const QVariant& held, bool& out)
 {
+    if (held.isNull())
+        return false;
     int whole = 0;
     if (pub == ScannerController::DirectionA && HoldsReal(held) && !ToWholeInt(held, whole))
         return false;

@@ -156,6 +156,8 @@ public:
     QVariant readValue(Pub pub, int index = 0) const;
     void publishIfChanged(Pub pub, QVariant value, int index = 0);
     QVariant readHeld(Sub sub, int index = 0) const;
+    // The input array as the I/O publication now holds it (empty without the subscription).
+    TarnVArray readInput() const;
     void requestHeld(Sub sub, QVariant value, int index = 0);
 
     // State for tests, read in the plug-in's thread.
@@ -304,6 +306,10 @@ private:
     mutable bool settingRefused[PublicationCount] = {};
     // The on or off last read from each flag, kept when it holds a NaN or an infinity.
     mutable bool flagsInForce[PublicationCount] = {};
+    // How many elements of the input array the I/O publication followed now has delivered: a
+    // subscription keeps the elements of the one it followed before behind them.
+    int inputReach = 0;
+    bool inputJoined = false;
     // An input array that held NaN or an infinity has been said (until a good one arrives).
     bool damagedInputSaid = false;
     // Likewise a count that is no number on the preset switch (until a calibration succeeds).

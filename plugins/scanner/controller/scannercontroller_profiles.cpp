@@ -56,8 +56,7 @@ void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
 {
     if (!pubs[Position] || !subs[BeckhoffValues])
         return;
-    TarnVArray input;
-    subs[BeckhoffValues]->read(0, InputCount, input);
+    const TarnVArray input = readInput();
     auto element = [&input](int i) { return i < input.size() ? input.at(i) : QVariant(); };
 
     // NaN or an infinity in a voltage or the count is no reading: it would be placed at no

@@ -264,9 +264,7 @@ bool ScannerController::calibrate()
     // when it leaves the switch and crosses it again. So it does for a text, or an input array
     // that ends before the count: either would read as the count 0, and every later position
     // would be off by the distance the head had travelled from it.
-    TarnVArray input;
-    if (subs[BeckhoffValues])
-        subs[BeckhoffValues]->read(0, InputCount, input);
+    const TarnVArray input = readInput();
     double t = 0.0;
     // Nor does an element the I/O plug-in has not filled yet (its first image still to come):
     // read as 0, it gives an offset as far off as the head stands from the count's zero.

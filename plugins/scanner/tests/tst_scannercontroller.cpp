@@ -89,6 +89,7 @@ private slots:
     void wrongWayOverPresetTurnsBack();
     void noCalibrationOnADamagedCount_data();
     void noCalibrationOnADamagedCount();
+    void noCalibrationOnTheCountOfAnArrayGone();
     void resolutionBeyondADouble();
     void turnAround_data();
     void turnAround();
@@ -412,6 +413,10 @@ void TestScannerController::wholeSettingsSurviveARestart_data()
     // On (not 0) while running, it would be stored as 0, off.
     QTest::newRow("direction A 0.3") << int(SC::DirectionA) << QVariant(0.3) << QVariant(1);
     QTest::newRow("direction A 0.0") << int(SC::DirectionA) << QVariant(0.0) << QVariant(0.0);
+    // An empty value reads as 0 while running, and the head would go the other way than its
+    // target; stored as NULL, it would come back as the default at the next start.
+    QTest::newRow("direction A empty") << int(SC::DirectionA) << QVariant(QVariant::Int) << QVariant(1);
+    QTest::newRow("direction A empty switch") << int(SC::DirectionA) << QVariant(QVariant::Bool) << QVariant(1);
     QTest::newRow("background count 2.5 s")
         << int(SC::BackgroundCountTimeSeconds) << QVariant(2.5) << QVariant(15);
 }
@@ -433,6 +438,11 @@ void TestScannerController::wholeSettingsSurviveARestart()
     if (p == SC::StandardizationTimeSeconds) {
         standardizeWhileScanning();
         QCOMPARE(shots, QStringList{QStringLiteral("stdzover %1").arg(inForce.toInt() * 1000)});
+    }
+    if (p == SC::DirectionA) {
+        // Away from the drive end: toward the distant end, the direction that A names.
+        io(SC::DriveEndVaneSw, true);
+        QCOMPARE(command(SC::CurrentDirection).toBool(), inForce.toDouble() != 0.0);
     }
     harness->unload(ctlId);
     loadController(database);
@@ -1037,6 +1047,44 @@ void TestScannerController::noCalibrationOnADamagedCount()
     QCOMPARE(pub(SC::Position).toDouble(), 240.0);
 
     // Off the switch and over it again with a good count, the calibrating way.
+    calibrateAtCount200();
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 2);
+}
+
+// The I/O plug-in's array is replaced by one that ends before the count (another I/O plug-in
+// under the same name): the count the old array held is no count of the head now. Taken on the
+// preset switch, it would give an offset as far off as the head has moved since.
+void TestScannerController::noCalibrationOnTheCountOfAnArrayGone()
+{
+    io(SC::MainPowerBtn, true);
+    input(1000.0);
+    QCOMPARE(pub(SC::Position).toDouble(), 240.0);
+    runIn(harness->probe(), [&] {
+        delete ioPubs[SC::BeckhoffValues];
+        auto* p = new Publication(harness->probe(), full(SC::subscriptionName(SC::BeckhoffValues)),
+                                  UserDataProperty(QStringLiteral("io"), 4, 1, QVariant::Double, true));
+        TarnVArray four = array({1.0, 2.0, 3.0, 4.0});
+        p->Update(four, 0, QVariant(QStringLiteral("publisher")));
+        ioPubs[SC::BeckhoffValues] = p;
+    });
+    settle();
+    io(SC::OnSheetBtn, true);
+    QCOMPARE(command(SC::CurrentDirection).toBool(), false);
+    io(SC::PresetSw, true);
+    runIn(ctl, [this] {
+        QVERIFY(ctl->isNotCalibrated());
+        QCOMPARE(ctl->tacOffsetMm(), 0.0);
+    });
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 1);
+    QCOMPARE(pub(SC::Position).toDouble(), 240.0);
+
+    // The whole array back: the next crossing the calibrating way calibrates.
+    runIn(harness->probe(), [&] {
+        delete ioPubs[SC::BeckhoffValues];
+        ioPubs[SC::BeckhoffValues] =
+            new Publication(harness->probe(), full(SC::subscriptionName(SC::BeckhoffValues)),
+                            UserDataProperty(QStringLiteral("io"), 7, 1, QVariant::Double, true));
+    });
     calibrateAtCount200();
     QCOMPARE(pub(SC::MajorStatePub).toInt(), 2);
 }
@@ -1960,6 +2008,9 @@ void TestScannerController::airScanFlagWritesFile()
     QVERIFY(!QFile::exists(file));
     // Nor a text that is no switch, which Qt would read as off.
     setting(SC::AirScanCalibration, QStringLiteral("on"));
+    QVERIFY(!QFile::exists(file));
+    // Nor an empty value, which Qt reads as off as well.
+    setting(SC::AirScanCalibration, QVariant(QVariant::Bool));
     QVERIFY(!QFile::exists(file));
     QCOMPARE(pub(SC::AirScanCalibration), QVariant(true));
     // An air scan: standardize at 220 mm with 4 V, scan with 2 V.
