@@ -121,6 +121,8 @@ private slots:
     void exchangeSkipsEmptyElements();
     void bytesAfterAnAnswer_data();
     void bytesAfterAnAnswer();
+    void noiseBeforeTheAnswer_data();
+    void noiseBeforeTheAnswer();
     void silentFramesAreSpacedByPauseAndWait();
     void lateAnswerIsNotTakenForLaterFrames();
     void lineThatKeepsSendingEndsItsWait_data();
@@ -328,6 +330,36 @@ void TestDe485Serial::bytesAfterAnAnswer()
     QCOMPARE(answers.size(), 2);
     QCOMPARE(answers.at(0).toString(), expected);
     QCOMPARE(answers.at(1).toString(), QStringLiteral("[D02:POSITION:110]"));
+}
+
+// Line noise that comes before the answer is no answer, whether or not it ends in "]", and does
+// not end the wait: taken so, the zone's answer came after its wait and was lost (at discovery the
+// zone was then missing for the whole load).
+void TestDe485Serial::noiseBeforeTheAnswer_data()
+{
+    QTest::addColumn<QByteArray>("noise");
+    QTest::addColumn<int>("answerAfterMs");
+    QTest::newRow("noise ending in ], the answer later") << QByteArray("~#]") << 200;
+    QTest::newRow("a lone ], the answer later") << QByteArray("]") << 200;
+    QTest::newRow("noise without an end, the answer later") << QByteArray("#?") << 200;
+    QTest::newRow("noise ending in ], the answer with it") << QByteArray("~#]") << 0;
+}
+
+void TestDe485Serial::noiseBeforeTheAnswer()
+{
+    QFETCH(QByteArray, noise);
+    QFETCH(int, answerAfterMs);
+    DeSerialSimulator sim;
+    QVERIFY(sim.open());
+    sim.addActuators(1, 2);
+    sim.script({desim::Action{desim::Action::Noise, answerAfterMs, noise}});
+    TransceiverOnLine line(sim);
+    QVERIFY(line.open());
+    QSignalSpy& spy = line.answers;
+    line.send(1, 600, TarnVArray{"[D01:STATUS]", "[D02:STATUS]"});
+    QVERIFY(spy.wait(30000));
+    QCOMPARE(toStrings(spy.at(0).at(1).value<TarnVArray>()),
+             (QStringList{"[D01:POSITION:100]", "[D02:POSITION:110]"}));
 }
 
 // Frames nobody answers follow each other after the answer wait and the pause before a write:
