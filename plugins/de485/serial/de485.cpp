@@ -8,6 +8,7 @@
 #include "publication.h"
 #include "sqlpublication.h"
 #include "tarnplugin.h"
+#include "tarnsettings.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -113,6 +114,15 @@ bool DE485::Load()
     QString device = settingValue(deviceSetting).toString();
     if (device.isEmpty())
         device = QStringLiteral("com1");
+    // A device handed over as a file URL (a desktop's copy of its path) is that device: taken as a
+    // name it would be looked for under /dev and never opened. One of another host names none here.
+    if (device.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QString local = tarl::LocalPathOfFileUrl(device);
+        if (local.isEmpty())
+            serialTrace(LoadMethod) << QStringLiteral("Link device %1 names no device of this host").arg(device);
+        else
+            device = local;
+    }
     QString linkSettings = settingValue(linkSettingsSetting).toString();
     if (!settingValue(linkSettingsSetting).isValid())
         linkSettings = QStringLiteral("9600,e,8,1");

@@ -130,6 +130,8 @@ private slots:
     void secondLinkOnTheSameLineGetsNoPort_data();
     void secondLinkOnTheSameLineGetsNoPort();
     void drivesActuatorsOnPseudoTerminal();
+    void deviceGivenAsFileUrl_data();
+    void deviceGivenAsFileUrl();
     void statusAnswers_data();
     void statusAnswers();
     void changesPastTheZones();
@@ -679,6 +681,41 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
     clock.start();
     harness.unload(id);
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+}
+
+// A device handed over as a file URL (a desktop's copy of its path) is that device, not a name
+// looked for under /dev that never opens.
+void TestDe485Serial::deviceGivenAsFileUrl_data()
+{
+    QTest::addColumn<QString>("urlPrefix");
+    QTest::newRow("no host") << "file://";
+    QTest::newRow("localhost") << "file://localhost";
+    QTest::newRow("upper case scheme") << "FILE://";
+}
+
+void TestDe485Serial::deviceGivenAsFileUrl()
+{
+    QFETCH(QString, urlPrefix);
+    PlatformHarness harness;
+    DeSerialSimulator sim;
+    QVERIFY(sim.open());
+    sim.addActuators(1, 1);
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485.db");
+    auto load = [&] {
+        auto* plugin = new de485::DE485;
+        plugin->SetLocalPluginFileName(QStringLiteral("tarnde485.so"));
+        return harness.registerPlugin(plugin, QStringLiteral("de1"), db);
+    };
+    harness.unload(load());
+    {
+        StoredSettings s(db);
+        QVERIFY(s.store(QStringLiteral(".Link.Device"), {urlPrefix + sim.slavePath()}, QStringLiteral("QString")));
+        QVERIFY(s.store(QStringLiteral(".Link.Settings"), {QStringLiteral("19200,n,8,2")}, QStringLiteral("QString")));
+    }
+    const tarl::PLUGINID id = load();
+    QTRY_COMPARE_WITH_TIMEOUT(sim.lineBaudRate(), 19200, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().contains(QStringLiteral("[D01:STATUS]")), 30000);
+    harness.unload(id);
 }
 
 void TestDe485Serial::statusAnswers_data()
