@@ -423,12 +423,12 @@ void DE485::handleStatus(const TarnVArray& answers)
         return;
     }
 
-    // Qt reads "off" and NaN as true, and an empty switch as false: a value that is no switch
-    // leaves the display mode in force, and the setting shows it again, so that it is not stored
-    // and read at the next load as if it had been taken.
+    // Qt reads "off" and NaN as true, and an empty switch or an element never written as false: a
+    // value that is no switch leaves the display mode in force, and the setting shows it again, so
+    // that it is not stored and read at the next load as if it had been taken.
     const QVariant voltsValue = settingValue(displayInVoltsSetting);
     bool volts = displayInVolts;
-    if (voltsValue.isValid() && (voltsValue.isNull() || !tarl::ToSwitch(voltsValue, volts))) {
+    if (displayInVoltsSetting && (voltsValue.isNull() || !tarl::ToSwitch(voltsValue, volts))) {
         volts = displayInVolts;
         serialTrace(AnswerMethod) << QStringLiteral("display in volts %1 refused: not a switch").arg(voltsValue.toString());
         displayInVoltsSetting->Update(QVariant(displayInVolts), 0, AutoSet);

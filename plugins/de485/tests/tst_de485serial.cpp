@@ -137,6 +137,8 @@ private slots:
     void changesPastTheZones();
     void zoneSilentAtDiscoveryHasNoSetpointYet();
     void emptyLockoutKeepsTheZoneLocked();
+    void displayModeThatIsNoSwitch_data();
+    void displayModeThatIsNoSwitch();
     void calibrationTickedAgainBeforeTheNextPoll();
     void daemonStopsDuringDiscovery();
 };
@@ -912,6 +914,43 @@ void TestDe485Serial::emptyLockoutKeepsTheZoneLocked()
     line.answer(1, all);
     QCOMPARE(line.sent.size(), 0);
     QCOMPARE(valuesOf(harness, p + ".Actuator.ServiceModeLockout").value(1), QVariant(true));
+    harness.unload(line.id);
+}
+
+// A display mode that is no switch leaves the displays as they are, and the setting shows the mode
+// in force again: left standing it would be stored, and the next load would start from it.
+void TestDe485Serial::displayModeThatIsNoSwitch_data()
+{
+    QTest::addColumn<QVariant>("written");
+    QTest::newRow("element never written") << QVariant();
+    QTest::newRow("empty switch") << QVariant(QVariant::Bool);
+    QTest::newRow("text off") << QVariant(QStringLiteral("off"));
+}
+
+void TestDe485Serial::displayModeThatIsNoSwitch()
+{
+    QFETCH(QVariant, written);
+    PlatformHarness harness;
+    HandedAnswers line(harness);
+    const QVariantList all{"[D01:POSITION:1000]", "[D02:POSITION:1010]"};
+    line.discover(all);
+    const QString p = QStringLiteral("de1");
+    const QString setting = p + ".System.DisplayInVolts";
+    QVERIFY(harness.waitForPublication(p + ".Actuator.UpperEdges", 5000));
+    QVERIFY(harness.requestUpdate(setting, {true}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, setting).value(0), QVariant(true), 30000);
+    line.answer(1, all);
+    QCOMPARE(line.sent.size(), 1);
+    QCOMPARE(toStrings(line.sent.at(0)), (QStringList{"[D01:VOLT:ON]", "[D02:VOLT:ON]"}));
+
+    QVERIFY(harness.requestUpdate(setting, {written}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(harness, setting).value(0).userType() == written.userType() &&
+                                 valuesOf(harness, setting).value(0).isNull() == written.isNull(),
+                             30000);
+    line.answer(1, all);
+    QCOMPARE(line.sent.size(), 0);
+    const QVariant shown = valuesOf(harness, setting).value(0);
+    QVERIFY2(shown.userType() == QMetaType::Bool && shown.toBool(), qPrintable(shown.toString()));
     harness.unload(line.id);
 }
 
