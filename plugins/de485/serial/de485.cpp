@@ -8,6 +8,7 @@
 #include "publication.h"
 #include "sqlpublication.h"
 #include "tarnplugin.h"
+#include "tarnsettings.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -113,6 +114,15 @@ bool DE485::Load()
     QString device = settingValue(deviceSetting).toString();
     if (device.isEmpty())
         device = QStringLiteral("com1");
+    // A device handed over as a file URL (a desktop's copy of its path) is that device: taken as a
+    // name it would be looked for under /dev and never opened. One of another host names none here.
+    if (device.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QString local = tarl::LocalPathOfFileUrl(device);
+        if (local.isEmpty())
+            serialTrace(LoadMethod) << QStringLiteral("Link device %1 names no device of this host").arg(device);
+        else
+            device = local;
+    }
     QString linkSettings = settingValue(linkSettingsSetting).toString();
     if (!settingValue(linkSettingsSetting).isValid())
         linkSettings = QStringLiteral("9600,e,8,1");
@@ -413,12 +423,12 @@ void DE485::handleStatus(const TarnVArray& answers)
         return;
     }
 
-    // Qt reads "off" and NaN as true, and an empty switch as false: a value that is no switch
-    // leaves the display mode in force, and the setting shows it again, so that it is not stored
-    // and read at the next load as if it had been taken.
+    // Qt reads "off" and NaN as true, and an empty switch or an element never written as false: a
+    // value that is no switch leaves the display mode in force, and the setting shows it again, so
+    // that it is not stored and read at the next load as if it had been taken.
     const QVariant voltsValue = settingValue(displayInVoltsSetting);
     bool volts = displayInVolts;
-    if (voltsValue.isValid() && (voltsValue.isNull() || !tarl::ToSwitch(voltsValue, volts))) {
+    if (displayInVoltsSetting && (voltsValue.isNull() || !tarl::ToSwitch(voltsValue, volts))) {
         volts = displayInVolts;
         serialTrace(AnswerMethod) << QStringLiteral("display in volts %1 refused: not a switch").arg(voltsValue.toString());
         displayInVoltsSetting->Update(QVariant(displayInVolts), 0, AutoSet);

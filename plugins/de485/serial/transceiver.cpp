@@ -141,7 +141,8 @@ QVariant TransCeiver::readAnswer()
     QByteArray text;
     const tarl::MonotonicClock* clock = tarl::MonotonicClock::system();
     // The clock counts whole milliseconds: one more keeps each wait from ending short of its time.
-    qint64 deadline = clock->nowMs() + AnswerWaitMs + 1;
+    const qint64 answerDeadline = clock->nowMs() + AnswerWaitMs + 1;
+    qint64 deadline = answerDeadline;
     // Each byte that comes moves the deadline on; this one it never passes.
     const qint64 limit = clock->nowMs() + AnswerLimitMs + 1;
     for (;;) {
@@ -158,7 +159,9 @@ QVariant TransCeiver::readAnswer()
                 << "line still sending after" << AnswerLimitMs << "ms: wait for the answer ended" << timeOfDay();
             break;
         }
-        deadline = clock->nowMs() + AnswerTrailMs + 1;
+        // Line noise begins no answer: until one has come, the actuator keeps its whole time to
+        // start it.
+        deadline = qMax(clock->nowMs() + AnswerTrailMs + 1, answer.isValid() ? qint64(0) : answerDeadline);
         for (qint64 k = 0; k < available; ++k) {
             char c = 0;
             if (port->read(&c, 1) != 1)
@@ -167,9 +170,10 @@ QVariant TransCeiver::readAnswer()
                 text.clear();
             text.append(c);
             if (c == ']') {
-                // Bytes after a complete answer that no "[" begins are noise, not a new answer:
-                // only a further complete answer replaces the one already taken.
-                if (answer.isValid() && !text.startsWith('[')) {
+                // Bytes that no "[" begins are noise, not an answer: before the answer they would
+                // end the wait for it, after it take its place. Only a further complete answer
+                // replaces the one already taken.
+                if (!text.startsWith('[')) {
                     serialTrace("tarl::TransCeiver::SlotSendOutputs")
                         << "discarded" << text.constData() << text.size() << timeOfDay();
                     text.clear();

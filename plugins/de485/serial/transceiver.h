@@ -27,7 +27,8 @@ constexpr int FramePauseMs = 100;
 // is given up. Measured against the monotonic clock, not summed from sleeps, which each
 // overrun: discovery waits this for nearly every one of its 99 frames.
 constexpr int AnswerWaitMs = 500;
-// How long an answer that has begun may pause between bytes.
+// How long the line may pause between bytes before the wait ends, after a complete answer and
+// once the actuator's time to answer is over.
 constexpr int AnswerTrailMs = 50;
 // The longest one frame's answer is waited for and read, from the end of the write: the read
 // time-out of the port. A line that keeps sending never holds the exchange longer.

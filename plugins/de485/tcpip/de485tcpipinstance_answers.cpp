@@ -104,13 +104,14 @@ bool setpointTakes(const QVariant& value)
     return !value.isNull() && tarl::ToFiniteReal(value, d);
 }
 
-// Whether a value written into the service modes may stand as a zone's lockout. A zone without a
-// value yet holds none (invalid); everything else must be a switch. NaN, an empty text and an
-// empty number read as false to Qt and would release the lockout, a text such as "off" as true.
+// Whether a value written into the service modes may stand as a zone's lockout: only a switch.
+// Every zone starts locked out, so none is without a value of its own. NaN, an empty text, an
+// empty number and an element the writer never set read as false to Qt and would release the
+// lockout, a text such as "off" as true.
 bool lockoutTakes(const QVariant& value)
 {
     bool locked = false;
-    return !value.isValid() || (!value.isNull() && tarl::ToSwitch(value, locked));
+    return !value.isNull() && tarl::ToSwitch(value, locked);
 }
 
 TarnVArray read(Publication* publication, int count)

@@ -205,6 +205,8 @@ void TestDe485Sequencer::sequencer_data()
     // An empty number is what a source that has had no value yet hands on; Qt reads it as off.
     QTest::newRow("empty number: lockout kept") << 0 << 1 << 4 << QVariantMap() << "empty lockout";
     QTest::newRow("empty number: volts kept") << 0 << 1 << 4 << QVariantMap() << "empty volts";
+    // An element the writer never set holds no value at all; Qt reads that as off as well.
+    QTest::newRow("element never written: lockout kept") << 0 << 1 << 4 << QVariantMap() << "unwritten lockout";
     QTest::newRow("writes past the last zone") << 0 << 2 << 3 << QVariantMap() << "past the end";
     QTest::newRow("join banks to one, 3 banks of 5")
         << 0 << 3 << 5 << QVariantMap{{".JoinBanksToOne", true}} << "join banks";
@@ -528,16 +530,17 @@ void TestDe485Sequencer::sequencer()
         QVERIFY(waitForSent(QStringLiteral(":VOLT:ON\\]"), n));
         QCOMPARE(sent(QStringLiteral("VOLT")).first(), QStringLiteral("[D01:VOLT:ON]"));
     }
-    else if (situation == QLatin1String("empty lockout") || situation == QLatin1String("empty volts")) {
+    else if (situation == QLatin1String("empty lockout") || situation == QLatin1String("empty volts") ||
+             situation == QLatin1String("unwritten lockout")) {
         QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));
-        const QVariant empty(QVariant::Double);
+        const QVariant empty = situation == QLatin1String("unwritten lockout") ? QVariant() : QVariant(QVariant::Double);
         // The requests land within a poll; three polls later each has been taken.
         auto afterPolls = [&] { return waitForSent(QStringLiteral(":STATUS\\]"), 3 * n); };
         auto shownOn = [this](const QString& relative, int k) {
             const QVariant v = now(relative).value(k);
             return v.userType() == QMetaType::Bool && v.toBool();
         };
-        if (situation == QLatin1String("empty lockout")) {
+        if (situation != QLatin1String("empty volts")) {
             // Every zone starts locked out: zone 3 is neither released nor moved.
             line->clearLog();
             QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {50.0}, 2));

@@ -121,6 +121,8 @@ private slots:
     void exchangeSkipsEmptyElements();
     void bytesAfterAnAnswer_data();
     void bytesAfterAnAnswer();
+    void noiseBeforeTheAnswer_data();
+    void noiseBeforeTheAnswer();
     void silentFramesAreSpacedByPauseAndWait();
     void lateAnswerIsNotTakenForLaterFrames();
     void lineThatKeepsSendingEndsItsWait_data();
@@ -128,11 +130,15 @@ private slots:
     void secondLinkOnTheSameLineGetsNoPort_data();
     void secondLinkOnTheSameLineGetsNoPort();
     void drivesActuatorsOnPseudoTerminal();
+    void deviceGivenAsFileUrl_data();
+    void deviceGivenAsFileUrl();
     void statusAnswers_data();
     void statusAnswers();
     void changesPastTheZones();
     void zoneSilentAtDiscoveryHasNoSetpointYet();
     void emptyLockoutKeepsTheZoneLocked();
+    void displayModeThatIsNoSwitch_data();
+    void displayModeThatIsNoSwitch();
     void calibrationTickedAgainBeforeTheNextPoll();
     void daemonStopsDuringDiscovery();
 };
@@ -328,6 +334,36 @@ void TestDe485Serial::bytesAfterAnAnswer()
     QCOMPARE(answers.size(), 2);
     QCOMPARE(answers.at(0).toString(), expected);
     QCOMPARE(answers.at(1).toString(), QStringLiteral("[D02:POSITION:110]"));
+}
+
+// Line noise that comes before the answer is no answer, whether or not it ends in "]", and does
+// not end the wait: taken so, the zone's answer came after its wait and was lost (at discovery the
+// zone was then missing for the whole load).
+void TestDe485Serial::noiseBeforeTheAnswer_data()
+{
+    QTest::addColumn<QByteArray>("noise");
+    QTest::addColumn<int>("answerAfterMs");
+    QTest::newRow("noise ending in ], the answer later") << QByteArray("~#]") << 200;
+    QTest::newRow("a lone ], the answer later") << QByteArray("]") << 200;
+    QTest::newRow("noise without an end, the answer later") << QByteArray("#?") << 200;
+    QTest::newRow("noise ending in ], the answer with it") << QByteArray("~#]") << 0;
+}
+
+void TestDe485Serial::noiseBeforeTheAnswer()
+{
+    QFETCH(QByteArray, noise);
+    QFETCH(int, answerAfterMs);
+    DeSerialSimulator sim;
+    QVERIFY(sim.open());
+    sim.addActuators(1, 2);
+    sim.script({desim::Action{desim::Action::Noise, answerAfterMs, noise}});
+    TransceiverOnLine line(sim);
+    QVERIFY(line.open());
+    QSignalSpy& spy = line.answers;
+    line.send(1, 600, TarnVArray{"[D01:STATUS]", "[D02:STATUS]"});
+    QVERIFY(spy.wait(30000));
+    QCOMPARE(toStrings(spy.at(0).at(1).value<TarnVArray>()),
+             (QStringList{"[D01:POSITION:100]", "[D02:POSITION:110]"}));
 }
 
 // Frames nobody answers follow each other after the answer wait and the pause before a write:
@@ -649,6 +685,41 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
 }
 
+// A device handed over as a file URL (a desktop's copy of its path) is that device, not a name
+// looked for under /dev that never opens.
+void TestDe485Serial::deviceGivenAsFileUrl_data()
+{
+    QTest::addColumn<QString>("urlPrefix");
+    QTest::newRow("no host") << "file://";
+    QTest::newRow("localhost") << "file://localhost";
+    QTest::newRow("upper case scheme") << "FILE://";
+}
+
+void TestDe485Serial::deviceGivenAsFileUrl()
+{
+    QFETCH(QString, urlPrefix);
+    PlatformHarness harness;
+    DeSerialSimulator sim;
+    QVERIFY(sim.open());
+    sim.addActuators(1, 1);
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485.db");
+    auto load = [&] {
+        auto* plugin = new de485::DE485;
+        plugin->SetLocalPluginFileName(QStringLiteral("tarnde485.so"));
+        return harness.registerPlugin(plugin, QStringLiteral("de1"), db);
+    };
+    harness.unload(load());
+    {
+        StoredSettings s(db);
+        QVERIFY(s.store(QStringLiteral(".Link.Device"), {urlPrefix + sim.slavePath()}, QStringLiteral("QString")));
+        QVERIFY(s.store(QStringLiteral(".Link.Settings"), {QStringLiteral("19200,n,8,2")}, QStringLiteral("QString")));
+    }
+    const tarl::PLUGINID id = load();
+    QTRY_COMPARE_WITH_TIMEOUT(sim.lineBaudRate(), 19200, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().contains(QStringLiteral("[D01:STATUS]")), 30000);
+    harness.unload(id);
+}
+
 void TestDe485Serial::statusAnswers_data()
 {
     QTest::addColumn<QVariantList>("later");
@@ -843,6 +914,43 @@ void TestDe485Serial::emptyLockoutKeepsTheZoneLocked()
     line.answer(1, all);
     QCOMPARE(line.sent.size(), 0);
     QCOMPARE(valuesOf(harness, p + ".Actuator.ServiceModeLockout").value(1), QVariant(true));
+    harness.unload(line.id);
+}
+
+// A display mode that is no switch leaves the displays as they are, and the setting shows the mode
+// in force again: left standing it would be stored, and the next load would start from it.
+void TestDe485Serial::displayModeThatIsNoSwitch_data()
+{
+    QTest::addColumn<QVariant>("written");
+    QTest::newRow("element never written") << QVariant();
+    QTest::newRow("empty switch") << QVariant(QVariant::Bool);
+    QTest::newRow("text off") << QVariant(QStringLiteral("off"));
+}
+
+void TestDe485Serial::displayModeThatIsNoSwitch()
+{
+    QFETCH(QVariant, written);
+    PlatformHarness harness;
+    HandedAnswers line(harness);
+    const QVariantList all{"[D01:POSITION:1000]", "[D02:POSITION:1010]"};
+    line.discover(all);
+    const QString p = QStringLiteral("de1");
+    const QString setting = p + ".System.DisplayInVolts";
+    QVERIFY(harness.waitForPublication(p + ".Actuator.UpperEdges", 5000));
+    QVERIFY(harness.requestUpdate(setting, {true}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, setting).value(0), QVariant(true), 30000);
+    line.answer(1, all);
+    QCOMPARE(line.sent.size(), 1);
+    QCOMPARE(toStrings(line.sent.at(0)), (QStringList{"[D01:VOLT:ON]", "[D02:VOLT:ON]"}));
+
+    QVERIFY(harness.requestUpdate(setting, {written}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(harness, setting).value(0).userType() == written.userType() &&
+                                 valuesOf(harness, setting).value(0).isNull() == written.isNull(),
+                             30000);
+    line.answer(1, all);
+    QCOMPARE(line.sent.size(), 0);
+    const QVariant shown = valuesOf(harness, setting).value(0);
+    QVERIFY2(shown.userType() == QMetaType::Bool && shown.toBool(), qPrintable(shown.toString()));
     harness.unload(line.id);
 }
 

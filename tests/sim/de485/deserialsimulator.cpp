@@ -254,6 +254,12 @@ void DeSerialSimulator::respond(const QString& request)
         return;
     if (action.kind == Action::OtherId)
         answer = '[' + action.bytes + answer.mid(answer.indexOf(':'));
+    if (action.kind == Action::Noise && action.delayMs > 0) {
+        // Noise on the line at once, the answer itself delayMs later.
+        writeNow(action.bytes);
+        writeLater(answer, action.delayMs);
+        return;
+    }
     if (action.kind == Action::Noise)
         answer = action.bytes + answer;
     if (action.kind == Action::Append)

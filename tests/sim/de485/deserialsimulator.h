@@ -12,7 +12,8 @@
 //
 // Bytes before "[" are noise; a request is answered once its "]" has arrived; an actuator
 // that is not on the line answers nothing. The fault script of the TCP line simulator
-// (desim::Action) applies, one action per request; answers can be paced at a baud rate.
+// (desim::Action) applies, one action per request (here Noise with a delayMs puts the noise on
+// the line at once and the answer that much later); answers can be paced at a baud rate.
 
 #include "delinesimulator.h"
 
