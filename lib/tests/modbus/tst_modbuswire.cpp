@@ -578,6 +578,10 @@ void TestModbusWire::connectionToItselfIsRefused()
     Peer peer;
     ::close(peer.listener);
     peer.listener = socket(AF_INET, SOCK_STREAM, 0);
+    // As servers do: connections of other programs that ended on this port leave it in
+    // TIME_WAIT for a while.
+    const int one = 1;
+    QCOMPARE(setsockopt(peer.listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one), 0);
     struct sockaddr_in a;
     memset(&a, 0, sizeof a);
     a.sin_family = AF_INET;
