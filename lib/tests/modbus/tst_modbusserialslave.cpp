@@ -253,10 +253,12 @@ void TestModbusSerialSlave::lineHeldElsewhereIsLeftAlone_data()
 {
     QTest::addColumn<bool>("ascii");
     QTest::addColumn<bool>("heldByAPort"); // else by another Modbus context
+    QTest::addColumn<bool>("throughALink"); // the context names the line by a symbolic link
     for (bool ascii : {false, true}) {
         const char* kind = ascii ? "ascii" : "rtu";
-        QTest::addRow("%s, line held by a serial port", kind) << ascii << true;
-        QTest::addRow("%s, line held by another context", kind) << ascii << false;
+        QTest::addRow("%s, line held by a serial port", kind) << ascii << true << false;
+        QTest::addRow("%s, line held by another context", kind) << ascii << false << false;
+        QTest::addRow("%s, line held by a serial port, named by a link", kind) << ascii << true << true;
     }
 }
 
@@ -266,12 +268,18 @@ void TestModbusSerialSlave::lineHeldElsewhereIsLeftAlone()
 {
     QFETCH(bool, ascii);
     QFETCH(bool, heldByAPort);
+    QFETCH(bool, throughALink);
 
     Pty pty;
     QVERIFY(!pty.name.isEmpty());
-    auto make = [&](int baud) {
-        return ascii ? modbus_new_ascii(pty.name.constData(), baud, 'N', 8, 1)
-                     : modbus_new_rtu(pty.name.constData(), baud, 'N', 8, 1);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray link = QFile::encodeName(dir.filePath("line"));
+    QVERIFY(QFile::link(QString::fromLocal8Bit(pty.name), dir.filePath("line")));
+    const QByteArray ours = throughALink ? link : pty.name;
+    auto make = [&](int baud, const QByteArray& name) {
+        return ascii ? modbus_new_ascii(name.constData(), baud, 'N', 8, 1)
+                     : modbus_new_rtu(name.constData(), baud, 'N', 8, 1);
     };
     std::unique_ptr<QextSerialPort> port;
     modbus_t* holder = nullptr;
@@ -281,7 +289,7 @@ void TestModbusSerialSlave::lineHeldElsewhereIsLeftAlone()
         QVERIFY(port->open(QIODevice::ReadWrite));
     }
     else {
-        holder = make(19200);
+        holder = make(19200, pty.name);
         QVERIFY(holder);
         QCOMPARE(modbus_connect(holder), 0);
     }
@@ -289,7 +297,7 @@ void TestModbusSerialSlave::lineHeldElsewhereIsLeftAlone()
     QCOMPARE(tcgetattr(pty.slave, &before), 0);
     QCOMPARE(cfgetospeed(&before), speed_t(B19200));
 
-    modbus_t* ctx = make(38400);
+    modbus_t* ctx = make(38400, ours);
     QVERIFY(ctx);
     errno = 0;
     QCOMPARE(modbus_connect(ctx), -1);
