@@ -37,28 +37,36 @@ private slots:
     void valueSequence_data()
     {
         QTest::addColumn<double>("factor");
+        QTest::addColumn<double>("start"); // the filtered value the caller holds
         QTest::addColumn<QList<double>>("inputs");
         QTest::addColumn<QList<double>>("outputs");
-        QTest::newRow("exponential 0.5") << 0.5 << QList<double>{10, 20} << QList<double>{10, 15};
+        QTest::newRow("exponential 0.5") << 0.5 << 0.0 << QList<double>{10, 20} << QList<double>{10, 15};
         QTest::newRow("exponential 1 follows input")
-            << 1.0 << QList<double>{3, 8, -2} << QList<double>{3, 8, -2};
+            << 1.0 << 0.0 << QList<double>{3, 8, -2} << QList<double>{3, 8, -2};
         // The start value fills two entries of a new filter, so it counts twice until the
         // history is full; from the third value on it is the plain mean of the last three.
-        QTest::newRow("moving average 3") << 3.0 << QList<double>{3, 6, 9, 12} << QList<double>{3, 4, 6, 9};
+        QTest::newRow("moving average 3") << 3.0 << 0.0 << QList<double>{3, 6, 9, 12} << QList<double>{3, 4, 6, 9};
         QTest::newRow("factor 2.5 rounds to 3")
-            << 2.5 << QList<double>{3, 6, 9, 12} << QList<double>{3, 4, 6, 9};
+            << 2.5 << 0.0 << QList<double>{3, 6, 9, 12} << QList<double>{3, 4, 6, 9};
         // A mean never passes the largest double, even where a sum of the values would.
         QTest::newRow("moving average near the largest double")
-            << 3.0 << QList<double>{1e308, 1e308, -1.7e308} << QList<double>{1e308, 1e308, 1e307};
-        QTest::newRow("moving average 2") << 2.0 << QList<double>{2, 4, 6, 10} << QList<double>{2, 3, 5, 8};
+            << 3.0 << 0.0 << QList<double>{1e308, 1e308, -1.7e308} << QList<double>{1e308, 1e308, 1e307};
+        QTest::newRow("moving average 2") << 2.0 << 0.0 << QList<double>{2, 4, 6, 10} << QList<double>{2, 3, 5, 8};
+        // A new filter counts one past value: the one the caller's filtered value stands for.
+        // Read as 0 once it left the history, it kept the average 4 above the mean for good.
+        QTest::newRow("moving average 3 from a value held")
+            << 3.0 << 6.0 << QList<double>{3, 9, 12, 15} << QList<double>{4.5, 6, 8, 12};
+        QTest::newRow("moving average 2 from a value held, steady")
+            << 2.0 << 10.0 << QList<double>{10, 10, 10} << QList<double>{10, 10, 10};
     }
     void valueSequence()
     {
         QFETCH(double, factor);
+        QFETCH(double, start);
         QFETCH(QList<double>, inputs);
         QFETCH(QList<double>, outputs);
         ProfileFilter f;
-        double filtered = 0.0;
+        double filtered = start;
         for (int i = 0; i < inputs.size(); ++i) {
             QVERIFY(f.calculateFilteredValue(inputs[i], filtered, factor));
             QCOMPARE(filtered, outputs[i]);

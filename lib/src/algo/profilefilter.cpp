@@ -41,8 +41,11 @@ int ProfileFilter::averageLength(double factor, int rowWidth)
     return n >= limit ? limit : int(n);
 }
 
-// Rows that were never written (a new object has depth 1 but no history) read as 0.
-bool ProfileFilter::sizeHistory(int n, int rowWidth)
+// Rows past the depth read as 0. Rows the depth counts but that were never written (a new object
+// has depth 1 but no history) hold the filtered values: the past inputs they stand for are what
+// the caller's filtered values are the average of. Read as 0 once they leave the history, the
+// difference would stay in the average for good.
+bool ProfileFilter::sizeHistory(int n, int rowWidth, const double* standIn)
 {
     if (history.size() == n * rowWidth) {
         // The history may have been filled as values (fillFilter): its depth counts rows here.
@@ -53,7 +56,9 @@ bool ProfileFilter::sizeHistory(int n, int rowWidth)
     const bool shortened = depth > n && written >= n;
     history.resize(n * rowWidth);
     depth = std::min(depth, n);
-    std::fill(history.begin() + std::min(written, depth) * rowWidth, history.end(), 0.0);
+    for (int r = written; r < depth; ++r)
+        std::copy(standIn, standIn + rowWidth, history.begin() + r * rowWidth);
+    std::fill(history.begin() + depth * rowWidth, history.end(), 0.0);
     return shortened;
 }
 
@@ -98,7 +103,7 @@ bool ProfileFilter::calculateFilteredValue(double value, double& filtered, doubl
         return false;
     // The average of the longer filter is not that of the newest n values; moved on from it,
     // the difference would stay in the average for good.
-    if (sizeHistory(n, 1) && std::fabs(filtered) >= kEpsilon)
+    if (sizeHistory(n, 1, &filtered) && std::fabs(filtered) >= kEpsilon)
         filtered = meanOfNewest(n, 1, 0);
 
     if (std::fabs(filtered) < kEpsilon) {
@@ -169,7 +174,7 @@ bool ProfileFilter::calculateFilteredProfile(const DoubleVArray& profile, Double
     if (n <= 1)
         return false;
     // A shorter average starts from the mean of the newest n profiles, as for single values.
-    if (sizeHistory(n, width)) {
+    if (sizeHistory(n, width, filtered.constData())) {
         for (int z = 0; z < width; ++z) {
             if (!startsAfresh(z))
                 filtered[z] = meanOfNewest(n, width, z);

@@ -34,7 +34,8 @@ private:
     // when the factor asks for no moving average.
     static int averageLength(double factor, int rowWidth);
     // True when the average became shorter while the history held at least its new length.
-    bool sizeHistory(int n, int rowWidth);
+    // standIn: the filtered row, for rows the depth counts that were never written.
+    bool sizeHistory(int n, int rowWidth, const double* standIn);
     void holdAsOnlyEntry(const double* row, int rowWidth);
     // Mean of the newest n entries of column z.
     double meanOfNewest(int n, int rowWidth, int z) const;

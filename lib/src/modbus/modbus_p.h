@@ -203,6 +203,12 @@ int tcpReceive(modbus_t* ctx, uint8_t* req);
 long tcpSend(modbus_t* ctx, const uint8_t* req, int req_length);
 long tcpRecv(modbus_t* ctx, uint8_t* rsp, int rsp_length);
 int tcpConnect(modbus_t* ctx);
+// True when the connected socket s has itself as its peer. A connection to a port of this host
+// on which nothing listens can be given that port as its own (simultaneous open): it then reads
+// back what it sends, and a write's echo would confirm it with no device there.
+bool connectedToItself(int s);
+// Ends such a connection so that its port is free at once.
+void closeConnectionToItself(int s);
 void tcpClose(modbus_t* ctx);
 int tcpFlush(modbus_t* ctx);
 // Drops the input received so far and not yet read; the bytes dropped, or -1.

@@ -123,7 +123,10 @@ int serialConnect(modbus_t* ctx, modbus_serial_t* serial)
 
     if (ctx->s != -1)
         serialClose(ctx, serial);
-    const int fd = serialline::openLine(serial->device, O_RDWR, line, &serial->old_tios);
+    // A line is one link's: opened beside another, this context would set its speed and parity
+    // under the other's frames and read the other's answers. A held line is refused (EBUSY)
+    // before its settings are touched.
+    const int fd = serialline::openLine(serial->device, O_RDWR, line, &serial->old_tios, true);
     if (fd < 0) {
         if (ctx->debug)
             debugPrint("ERROR Can't open the device %s (%s)\n", serial->device, strerror(errno));

@@ -71,6 +71,40 @@ long tcpRecv(modbus_t* ctx, uint8_t* rsp, int rsp_length)
     }
 }
 
+bool connectedToItself(int s)
+{
+    struct sockaddr_storage local;
+    struct sockaddr_storage peer;
+    socklen_t localLength = sizeof local;
+    socklen_t peerLength = sizeof peer;
+    memset(&local, 0, sizeof local);
+    memset(&peer, 0, sizeof peer);
+    if (getsockname(s, reinterpret_cast<struct sockaddr*>(&local), &localLength) != 0 ||
+        getpeername(s, reinterpret_cast<struct sockaddr*>(&peer), &peerLength) != 0 ||
+        local.ss_family != peer.ss_family)
+        return false;
+    if (local.ss_family == AF_INET) {
+        const auto* l = reinterpret_cast<const struct sockaddr_in*>(&local);
+        const auto* p = reinterpret_cast<const struct sockaddr_in*>(&peer);
+        return l->sin_port == p->sin_port && l->sin_addr.s_addr == p->sin_addr.s_addr;
+    }
+    if (local.ss_family == AF_INET6) {
+        const auto* l = reinterpret_cast<const struct sockaddr_in6*>(&local);
+        const auto* p = reinterpret_cast<const struct sockaddr_in6*>(&peer);
+        return l->sin6_port == p->sin6_port && memcmp(&l->sin6_addr, &p->sin6_addr, sizeof l->sin6_addr) == 0;
+    }
+    return false;
+}
+
+void closeConnectionToItself(int s)
+{
+    // Reset rather than closed: a closed connection keeps its port in TIME_WAIT, away from the
+    // peer that should listen there.
+    const struct linger reset = {1, 0};
+    setsockopt(s, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    ::close(s);
+}
+
 int tcpConnect(modbus_t* ctx)
 {
     auto* tcp = static_cast<modbus_tcp_t*>(ctx->backend_data);
@@ -124,6 +158,14 @@ int tcpConnect(modbus_t* ctx)
         const int saved = errno;
         ::close(s);
         errno = saved;
+        return -1;
+    }
+    // Nobody listens there: what a refused connection reports.
+    if (connectedToItself(s)) {
+        closeConnectionToItself(s);
+        if (ctx->debug)
+            debugPrint("The connection to %s:%d reached this socket itself\n", tcp->ip, tcp->port);
+        errno = ECONNREFUSED;
         return -1;
     }
     ctx->s = s;

@@ -131,8 +131,17 @@ int tcpPiConnect(modbus_t* ctx)
     if (resolve(ctx, AI_ADDRCONFIG, &list) != 0)
         return -1;
     int s = -1;
-    for (const struct addrinfo* ai = list; ai && s < 0; ai = ai->ai_next)
+    for (const struct addrinfo* ai = list; ai && s < 0; ai = ai->ai_next) {
         s = connectOne(ctx, ai);
+        // Nobody listens there: what a refused connection reports.
+        if (s >= 0 && connectedToItself(s)) {
+            closeConnectionToItself(s);
+            s = -1;
+            if (ctx->debug)
+                debugPrint("The connection to %s:%s reached this socket itself\n", pi->node, pi->service);
+            errno = ECONNREFUSED;
+        }
+    }
     const int saved = errno;
     freeaddrinfo(list);
     if (s < 0) {

@@ -7,6 +7,7 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class StderrCapture {
@@ -20,6 +21,22 @@ public:
         dup2(m_file.handle(), STDERR_FILENO);
     }
     ~StderrCapture() { finish(); }
+
+    // The last bytes written so far, while the capture goes on.
+    QByteArray tail(int n)
+    {
+        if (m_saved < 0)
+            return m_text.right(n);
+        fflush(stderr);
+        struct stat st;
+        if (fstat(m_file.handle(), &st) != 0)
+            return QByteArray();
+        const off_t from = st.st_size > n ? st.st_size - n : 0;
+        QByteArray got(int(st.st_size - from), '\0');
+        const ssize_t read = pread(m_file.handle(), got.data(), size_t(got.size()), from);
+        got.resize(read > 0 ? int(read) : 0);
+        return got;
+    }
 
     QByteArray finish()
     {

@@ -268,6 +268,7 @@ void TestModbusAscii::lateReplyIsNotTheNextOne()
     QFETCH(QByteArray, secondReply);
     modbus_t* ctx = m_ctx;
     if (rtu) {
+        modbus_close(m_ctx); // the line is one context's at a time
         ctx = modbus_new_rtu(m_pty->name.constData(), 9600, 'N', 8, 1);
         QVERIFY(ctx);
         QCOMPARE(modbus_connect(ctx), 0);

@@ -5,12 +5,15 @@
 
 #include "modbus/tarnmodbus.h"
 #include "ptypair.h"
+#include "serial/qextserialport.h"
 #include "stderrcapture.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
 
 #include <cerrno>
+#include <memory>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -93,6 +96,8 @@ private slots:
     void exceptionReply();
     void rtsAroundEachFrame_data();
     void rtsAroundEachFrame();
+    void lineHeldElsewhereIsLeftAlone_data();
+    void lineHeldElsewhereIsLeftAlone();
 };
 
 void TestModbusSerialSlave::receiveAndReply_data()
@@ -240,6 +245,79 @@ void TestModbusSerialSlave::rtsAroundEachFrame()
     QCOMPARE(modbus_send_raw_request(ctx, raw, 6), 8);
     QCOMPARE(pty.received(), rtuFrame(QByteArray::fromHex("010300100002")));
     QCOMPARE(rtsLog, switches);
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+
+void TestModbusSerialSlave::lineHeldElsewhereIsLeftAlone_data()
+{
+    QTest::addColumn<bool>("ascii");
+    QTest::addColumn<bool>("heldByAPort"); // else by another Modbus context
+    QTest::addColumn<bool>("throughALink"); // the context names the line by a symbolic link
+    for (bool ascii : {false, true}) {
+        const char* kind = ascii ? "ascii" : "rtu";
+        QTest::addRow("%s, line held by a serial port", kind) << ascii << true << false;
+        QTest::addRow("%s, line held by another context", kind) << ascii << false << false;
+        QTest::addRow("%s, line held by a serial port, named by a link", kind) << ascii << true << true;
+    }
+}
+
+// A line that another link has open is that link's: a context opened on it as well set its own
+// speed and parity under the other's frames and read the other's answers.
+void TestModbusSerialSlave::lineHeldElsewhereIsLeftAlone()
+{
+    QFETCH(bool, ascii);
+    QFETCH(bool, heldByAPort);
+    QFETCH(bool, throughALink);
+
+    Pty pty;
+    QVERIFY(!pty.name.isEmpty());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray link = QFile::encodeName(dir.filePath("line"));
+    QVERIFY(QFile::link(QString::fromLocal8Bit(pty.name), dir.filePath("line")));
+    const QByteArray ours = throughALink ? link : pty.name;
+    auto make = [&](int baud, const QByteArray& name) {
+        return ascii ? modbus_new_ascii(name.constData(), baud, 'N', 8, 1)
+                     : modbus_new_rtu(name.constData(), baud, 'N', 8, 1);
+    };
+    std::unique_ptr<QextSerialPort> port;
+    modbus_t* holder = nullptr;
+    if (heldByAPort) {
+        const PortSettings held = {BAUD19200, DATA_7, PAR_EVEN, STOP_1, FLOW_OFF, 100};
+        port = std::make_unique<QextSerialPort>(QString::fromLocal8Bit(pty.name), held);
+        QVERIFY(port->open(QIODevice::ReadWrite));
+    }
+    else {
+        holder = make(19200, pty.name);
+        QVERIFY(holder);
+        QCOMPARE(modbus_connect(holder), 0);
+    }
+    struct termios before;
+    QCOMPARE(tcgetattr(pty.slave, &before), 0);
+    QCOMPARE(cfgetospeed(&before), speed_t(B19200));
+
+    modbus_t* ctx = make(38400, ours);
+    QVERIFY(ctx);
+    errno = 0;
+    QCOMPARE(modbus_connect(ctx), -1);
+    QCOMPARE(errno, EBUSY);
+    QCOMPARE(modbus_get_socket(ctx), -1);
+    struct termios after;
+    QCOMPARE(tcgetattr(pty.slave, &after), 0);
+    QCOMPARE(cfgetospeed(&after), speed_t(B19200));
+    QCOMPARE(after.c_cflag, before.c_cflag);
+
+    // Once the other link lets go, the line is free.
+    if (port)
+        port->close();
+    if (holder) {
+        modbus_close(holder);
+        modbus_free(holder);
+    }
+    QCOMPARE(modbus_connect(ctx), 0);
+    QCOMPARE(tcgetattr(pty.slave, &after), 0);
+    QCOMPARE(cfgetospeed(&after), speed_t(B38400));
     modbus_close(ctx);
     modbus_free(ctx);
 }

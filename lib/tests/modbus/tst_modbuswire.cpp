@@ -4,7 +4,11 @@
 
 #include "modbus/tarnmodbus.h"
 
+#include "stderrcapture.h"
+
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <atomic>
@@ -129,6 +133,41 @@ modbus_t* connectTo(Peer& peer, bool rtuOverTcp)
     return ctx;
 }
 
+// An even port of the local port range on which nothing listens. The kernel takes the own ports
+// of outgoing connections from that range, even ones first, so a connection to this port can be
+// given it as its own.
+int freeEvenLocalPort()
+{
+    int low = 32768;
+    int high = 60999;
+    QFile range("/proc/sys/net/ipv4/ip_local_port_range");
+    if (range.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> bounds = range.readAll().simplified().split(' ');
+        if (bounds.size() == 2) {
+            low = bounds.at(0).toInt();
+            high = bounds.at(1).toInt();
+        }
+    }
+    const int span = (high - low) / 2;
+    if (span < 1)
+        return -1;
+    const int start = int(QRandomGenerator::global()->bounded(span));
+    for (int i = 0; i < span; ++i) {
+        const int port = (low + 1) / 2 * 2 + 2 * ((start + i) % span);
+        const int s = socket(AF_INET, SOCK_STREAM, 0);
+        struct sockaddr_in a;
+        memset(&a, 0, sizeof a);
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(uint16_t(port));
+        const bool free = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::close(s);
+        if (free)
+            return port;
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestModbusWire : public QObject {
@@ -148,6 +187,8 @@ private slots:
     void longResponseTimeoutIsKept();
     void flushTakesOnlyWhatHasArrived_data();
     void flushTakesOnlyWhatHasArrived();
+    void connectionToItselfIsRefused_data();
+    void connectionToItselfIsRefused();
 };
 
 void TestModbusWire::rtuOverTcp_data()
@@ -481,6 +522,76 @@ void TestModbusWire::flushTakesOnlyWhatHasArrived()
     // senders fill it in any case); reading on took tens of megabytes.
     QVERIFY2(rc <= receiveBuffer + 3 * 65536,
              qPrintable(QString("dropped %1 with a receive buffer of %2").arg(rc).arg(receiveBuffer)));
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+
+void TestModbusWire::connectionToItselfIsRefused_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("rtu over tcp") << 0;
+    QTest::newRow("tcp") << 1;
+    QTest::newRow("tcp by node and service") << 2;
+}
+
+// A master told to connect to a port of its own host on which nothing listens is now and then
+// given that very port as its own: the socket is connected to itself. It read back its own
+// requests, so every single write was confirmed by its own echo with no device there, and it
+// held the port, so the peer that should listen there could not.
+void TestModbusWire::connectionToItselfIsRefused()
+{
+    QFETCH(int, kind);
+
+    const int port = freeEvenLocalPort();
+    QVERIFY(port > 0);
+    const QByteArray service = QByteArray::number(port);
+    modbus_t* ctx = kind == 0   ? modbus_new_rtu_tcp("127.0.0.1", port)
+                    : kind == 1 ? modbus_new_tcp("127.0.0.1", port)
+                                : modbus_new_tcp_pi("127.0.0.1", service.constData());
+    QVERIFY(ctx);
+    modbus_set_slave(ctx, 1);
+    modbus_set_debug(ctx, 1);
+    const QByteArray refusal = "The connection to 127.0.0.1:" + service + " reached this socket itself\n";
+
+    // The kernel picks the own port at random among the even ones of its range: tens of
+    // thousands of tries find it many times over.
+    bool refused = false;
+    {
+        StderrCapture capture;
+        for (int i = 0; i < 300000 && !refused; ++i) {
+            if (modbus_connect(ctx) == 0) {
+                const int written = modbus_write_register(ctx, 0x0001, 0x00AA);
+                capture.finish();
+                modbus_free(ctx);
+                QFAIL(qPrintable(QString("connected after %1 tries with nobody listening; a write gave %2")
+                                     .arg(i + 1)
+                                     .arg(written)));
+            }
+            QCOMPARE(errno, ECONNREFUSED);
+            QCOMPARE(modbus_get_socket(ctx), -1);
+            refused = capture.tail(refusal.size()) == refusal;
+        }
+    }
+    QVERIFY2(refused, "the kernel never gave a connection its destination port as its own");
+
+    // The port is free for the peer that belongs there, and the master reaches it.
+    Peer peer;
+    ::close(peer.listener);
+    peer.listener = socket(AF_INET, SOCK_STREAM, 0);
+    // As servers do: connections of other programs that ended on this port leave it in
+    // TIME_WAIT for a while.
+    const int one = 1;
+    QCOMPARE(setsockopt(peer.listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one), 0);
+    struct sockaddr_in a;
+    memset(&a, 0, sizeof a);
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(uint16_t(port));
+    QVERIFY2(bind(peer.listener, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0, strerror(errno));
+    QCOMPARE(listen(peer.listener, 1), 0);
+    modbus_set_debug(ctx, 0);
+    QCOMPARE(modbus_connect(ctx), 0);
+    QVERIFY(peer.accept());
     modbus_close(ctx);
     modbus_free(ctx);
 }
