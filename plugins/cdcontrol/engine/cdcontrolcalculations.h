@@ -461,6 +461,7 @@ private:
 
     QString lastReversedBumpTest; // reported once per setting
     QString lastMappingFitError;  // reported once until a fit succeeds
+    QString lastMatricesError;    // reported once until the matrices are built
 };
 
 } // namespace cdcontrol

@@ -186,9 +186,12 @@ void CdControlCalculations::SetCdControlMapping(const TarnVArray& values, int st
     if (count <= 0 || start < 0 || NbrDataboxes <= 0 || CdControlMapping.size() != zones)
         return;
     for (int i = start; i < start + count; ++i) {
+        // A centre that holds nothing (an empty value requested, a NULL read back from the store)
+        // is no centre: Qt reads one of type double as databox 0 and reports success.
+        const QVariant& value = values[i - start];
         bool ok = false;
-        const double v = values[i - start].toDouble(&ok);
-        if (ok && finite(v))
+        const double v = value.toDouble(&ok);
+        if (ok && !value.isNull() && finite(v))
             CdControlMapping[i] = v;
     }
     if (std::abs(CdControlMapping[CdControlMapping.size() / 2]) < 1e-6) {

@@ -108,8 +108,18 @@ void CdControlCalculations::CalculateCdControlMatrices()
     if (verbose)
         engineTrace(Method) << "calculating sizes of large matrices..";
     const int reach = ActuatorResponseArray.size() / 2;
-    const auto refuseMapping = [this]() {
-        Log(engineText(QT_TRANSLATE_NOOP(
+    // The matrices are built again at every write of the mapping or of an optimisation setting,
+    // the value in force written again included (a source that republishes it at every poll):
+    // a failure goes into the alarm history once until the matrices are built, not at every
+    // write, which would push every other line out of it.
+    const auto report = [this](const QString& text) {
+        if (text == lastMatricesError)
+            return;
+        lastMatricesError = text;
+        Log(text);
+    };
+    const auto refuseMapping = [&report]() {
+        report(engineText(QT_TRANSLATE_NOOP(
             "cdcontrol::CdControl", "*** CD control matrices: the mapping lies far beyond the databoxes, "
                                     "matrices kept ***")));
     };
@@ -186,15 +196,16 @@ void CdControlCalculations::CalculateCdControlMatrices()
         if (!std::isfinite(inverseSize) || !std::isfinite(normalSize) ||
             normalSize * inverseSize > NearSingularCondition) {
             printMatrixError("model extended matrix is near singular");
-            Log(QStringLiteral("*** CD control matrices: model extended matrix is near singular, "
-                               "control output disabled ***"));
+            report(QStringLiteral("*** CD control matrices: model extended matrix is near singular, "
+                                  "control output disabled ***"));
         } else {
             inverse = result;
+            lastMatricesError.clear();
         }
     } catch (const math::matrix_error& e) {
         printMatrixError(e.what());
-        Log(QStringLiteral("*** CD control matrices: %1, control output disabled ***")
-                .arg(QString::fromLatin1(e.what())));
+        report(QStringLiteral("*** CD control matrices: %1, control output disabled ***")
+                   .arg(QString::fromLatin1(e.what())));
     }
     if (print)
         printEngineMatrix(Method, " model invers matrix:", inverse);

@@ -23,6 +23,15 @@ bool hasStats(const DoubleArray& stats)
     return stats.size() >= StatsRows;
 }
 
+// A profile or target value handed in: a finite number. One that holds nothing (an empty value
+// requested by a client or a window, a NULL read back from the store) is no value at all, though
+// Qt reads one of type double as 0 and reports success: a databox or target of 0 in mid-sheet
+// would be controlled on as a deep streak.
+bool profileValue(const QVariant& v, double& out)
+{
+    return !v.isNull() && inputDouble(v, out);
+}
+
 // Stores the finite values of an update from `index` on; returns the number of values handled.
 int storeValues(DoubleArray& target, int size, const TarnVArray& values, int index)
 {
@@ -31,7 +40,7 @@ int storeValues(DoubleArray& target, int size, const TarnVArray& values, int ind
         return 0;
     for (int k = 0; k < count; ++k) {
         double v = 0.0;
-        if (inputDouble(values[k], v))
+        if (profileValue(values[k], v))
             target[index + k] = v;
     }
     return count;
@@ -361,7 +370,7 @@ void CdControlCalculations::CheckMappedTargetProfileArray(const TarnVArray& valu
     const qint64 to = std::min<qint64>(qint64(start) + count, Z * (k + 1));
     for (qint64 e = from; e < to; ++e) {
         double v = 0.0;
-        if (inputDouble(values[int(e - start)], v))
+        if (profileValue(values[int(e - start)], v))
             MappedTargetProfileArray[int(e - Z * k)] = v;
     }
     if (!FilteredProfileStats.isEmpty()) {

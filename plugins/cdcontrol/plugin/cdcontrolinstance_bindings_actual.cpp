@@ -307,7 +307,7 @@ void showTableInForce(CdControlPublication* table, const TarnVArray& values, int
     bool replaced = false;
     for (int i = 0; i < shown.size(); ++i) {
         double number = 0.0;
-        if (tarl::ToFiniteReal(shown.at(i), number))
+        if (!shown.at(i).isNull() && tarl::ToFiniteReal(shown.at(i), number))
             continue;
         const qint64 element = qint64(index) + i;
         const bool selectedRow = element >= rowBegin && element < rowBegin + zones && held.size() >= zones;

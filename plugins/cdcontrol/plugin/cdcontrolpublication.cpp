@@ -31,7 +31,8 @@ bool CdControlPublication::UserRequestAutoUpdate(tarl::TarnVArray& values, int i
     if (finiteNumbersOnly) {
         double number = 0.0;
         for (int i = 0; i < values.size(); ++i) {
-            if (!tarl::ToFiniteReal(values.at(i), number)) {
+            // An empty value of the table's type would read as 0 and be stored as NULL.
+            if (values.at(i).isNull() || !tarl::ToFiniteReal(values.at(i), number)) {
                 cdTrace("cdcontrol::CdControlPublication::UserRequestAutoUpdate")
                     << getName() << "refuses the change: element" << qint64(index) + i + 1 << "holds"
                     << values.at(i).toString() << "which is no finite number";

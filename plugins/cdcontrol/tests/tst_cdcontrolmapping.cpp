@@ -293,11 +293,14 @@ void TestCdControlMapping::writtenMapping()
     QVERIFY(std::abs(engine.ModelMatrix(24, 2).real() - engine.ResponseShape(0, 0, 1)) < 1e-15);
     QCOMPARE(engine.ModelMatrix(24, 0).real(), 0.0);
 
-    // A partial write from zone 2 on; unusable values are skipped.
+    // A partial write from zone 2 on; unusable values are skipped: an empty one too (what an
+    // empty value requested of the publication, or a NULL read back, arrives as), which Qt reads
+    // as databox 0.
     TarnVArray part;
     part.append(16.5);
     part.append(QStringLiteral("no number"));
     part.append(qQNaN());
+    part.append(QVariant(QVariant::Double));
     engine.SetCdControlMapping(part, 1);
     QCOMPARE(engine.CdControlMapping, (DoubleArray{5, 16.5, 25, 35, 45, 55}));
     // Out of range or past the zones: nothing.

@@ -353,6 +353,24 @@ void TestCdControlMatrices::singularModelIsReportedAndDisablesControl()
     for (unsigned i = 0; i < 4; ++i)
         for (unsigned j = 0; j < 4; ++j)
             QCOMPARE(engine.PositionMatrix(i, j), std::complex<double>(0));
+
+    // Built again with nothing changed (a setting or the mapping written again with the value in
+    // force, as a source does at every poll): the operator has been told, and the alarm history
+    // keeps its other lines.
+    engine.CalculateCdControlMatrices();
+    engine.CalculateCdControlMatrices();
+    QCOMPARE(engine.logLines.size(), 1);
+    // Once the matrices have been built, the next failure is told again.
+    for (int i = 0; i < 4; ++i)
+        engine.CdControlMapping[i] = 15 + 10 * i;
+    engine.CalculateCdControlMatrices();
+    QCOMPARE(engine.logLines.size(), 1);
+    QVERIFY(engine.ControlMatrix(0, 14) != 0.0);
+    for (int i = 0; i < 4; ++i)
+        engine.CdControlMapping[i] = 25;
+    engine.CalculateCdControlMatrices();
+    QCOMPARE(engine.logLines.size(), 2);
+    QCOMPARE(engine.logLines.at(1), engine.logLines.at(0));
 }
 
 void TestCdControlMatrices::notStartedKeepsTheMatrices()
@@ -384,6 +402,8 @@ void TestCdControlMatrices::mappingFarBeyondKeepsTheMatrices()
     engine.CalculateCdControlMatrices();
     const ComplexMatrix before = engine.ControlMatrix;
     engine.CdControlMapping[2] = centre;
+    engine.CalculateCdControlMatrices();
+    // Again, with the same mapping: told once.
     engine.CalculateCdControlMatrices();
     QCOMPARE(engine.ControlMatrix.RowCount(), before.RowCount());
     QCOMPARE(engine.ControlMatrix.ColumnCount(), before.ColumnCount());

@@ -88,6 +88,8 @@ private slots:
     void mapProfileNearTheLargestDouble();
     void flatFilteredProfileStopsAfterMapping();
     void filteredProfileChain();
+    void unusableProfileValueKeepsTheValueHeld_data();
+    void unusableProfileValueKeepsTheValueHeld();
     void controlCounter_data();
     void controlCounter();
     void filterDepthSequence_data();
@@ -250,6 +252,55 @@ void TestCdProfiles::filteredProfileChain()
     QCOMPARE(e.ControlCounter, 3);
 }
 
+void TestCdProfiles::unusableProfileValueKeepsTheValueHeld_data()
+{
+    QTest::addColumn<QString>("array");
+    QTest::addColumn<QVariant>("unusable");
+
+    for (const QString array : {"filtered", "error", "databox target"}) {
+        const auto row = [&array](const char* what, const QVariant& unusable) {
+            QTest::newRow(qPrintable(QString("%1, %2").arg(array, what))) << array << unusable;
+        };
+        row("NaN", QVariant(qQNaN()));
+        row("beyond a double", QVariant(QStringLiteral("1e400")));
+        row("no value", QVariant());
+        // An empty value requested of the publication, or a NULL read back, is of its type.
+        row("empty of the array's type", QVariant(QVariant::Double));
+    }
+}
+
+// A profile or target value that is no number leaves the databox as it was: taken as 0, one
+// databox in mid-sheet would look like a deep streak, and control would act on it.
+void TestCdProfiles::unusableProfileValueKeepsTheValueHeld()
+{
+    QFETCH(QString, array);
+    QFETCH(QVariant, unusable);
+
+    RecordingCalculations e;
+    startModel(e);
+    DoubleArray profile(100);
+    for (int i = 0; i < 100; ++i)
+        profile[i] = 45.0 + 2.0 * std::sin(i / 8.0);
+    const auto write = [&](const TarnVArray& values, int index) {
+        if (array == QLatin1String("filtered"))
+            e.CheckFilteredProfileArray(values, index);
+        else if (array == QLatin1String("error"))
+            e.CheckCdControlErrorProfileArray(values, index);
+        else
+            e.CheckCdControlTargetProfileArray(values, index);
+    };
+    const DoubleArray& held = array == QLatin1String("filtered") ? e.FilteredProfileArray
+                              : array == QLatin1String("error")  ? e.CdControlErrorProfileArray
+                                                                 : e.CdControlTargetProfileArray;
+    write(toVArray(profile), 0);
+    QCOMPARE(held[50], profile[50]);
+
+    // The usable values of the same update are taken.
+    write(TarnVArray{unusable, 47.5}, 50);
+    QCOMPARE(held[50], profile[50]);
+    QCOMPARE(held[51], 47.5);
+}
+
 void TestCdProfiles::controlCounter_data()
 {
     QTest::addColumn<int>("globalMode");
@@ -391,6 +442,8 @@ void TestCdProfiles::selectedTargetRowTakesNothingFromTheRowBefore_data()
     QTest::newRow("infinity") << QVariant(qInf());
     QTest::newRow("beyond a double") << QVariant(QStringLiteral("1e400"));
     QTest::newRow("empty") << QVariant();
+    // What an empty value requested of the table, or a NULL read back, arrives as.
+    QTest::newRow("empty of the table's type") << QVariant(QVariant::Double);
 }
 
 // The engine holds the selected row of the target table only. A row selected afterwards whose

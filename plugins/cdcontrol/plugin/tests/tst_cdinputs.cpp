@@ -323,6 +323,8 @@ void TestCdInputs::tableRowsHoldOnlyNumbers_data()
     QTest::newRow("stored set, text") << stored << storedIndex << QVariant(QStringLiteral("abc"));
     QTest::newRow("target row, infinity") << target << targetIndex
                                           << QVariant(std::numeric_limits<double>::infinity());
+    // An empty value requested comes as a null of the table's own type, which Qt reads as 0.
+    QTest::newRow("target row, empty") << target << targetIndex << QVariant(QVariant::Double);
 }
 
 // The engine holds the selected row of a six-row table only. A row written by a window or another
@@ -399,6 +401,7 @@ void TestCdInputs::refusedValueShownAsInForce_data()
     QTest::newRow("feedback, text") << feedback << QVariant(QStringLiteral("abc"));
     QTest::newRow("target, nan") << target << QVariant(std::numeric_limits<double>::quiet_NaN());
     QTest::newRow("target, text") << target << QVariant(QStringLiteral("abc"));
+    QTest::newRow("target, empty of its type") << target << QVariant(QVariant::Double);
 }
 
 // The driver reads the real setpoints, control works with the feedbacks and towards the databox
@@ -439,6 +442,8 @@ void TestCdInputs::tableElementShownAsInForce_data()
         << target << targetIndex << QVariant(QStringLiteral("1e400")) << 4;
     QTest::newRow("target, selected row, empty text") << target << targetIndex << QVariant(QString()) << 4;
     QTest::newRow("target, selected row, no value") << target << targetIndex << QVariant() << 4;
+    QTest::newRow("target, selected row, empty of the table's type")
+        << target << targetIndex << QVariant(QVariant::Double) << 4;
     QTest::newRow("target, other row, NaN") << target << targetIndex << nan << 14;
     QTest::newRow("stored set, selected row, text beyond a double")
         << stored << storedIndex << QVariant(QStringLiteral("1e400")) << 4;
