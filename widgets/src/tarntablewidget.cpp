@@ -217,12 +217,16 @@ void TarnTableWidget::labelHeaders(Qt::Orientation orientation, const QStringLis
 // as the item its low bits or its rounding would name.
 bool TarnTableWidget::namesItems(const QVariant& value)
 {
+    // An empty value (an element never written, a NULL stored) would read as 0, the first item.
+    if (value.isNull())
+        return false;
     return namesWholeWithin(value, std::numeric_limits<int>::min(), std::numeric_limits<unsigned int>::max());
 }
 
 QString TarnTableWidget::cellText(const QVariant& value)
 {
-    if (value.toString().isEmpty())
+    // An empty value of a number type would show as "0", a value nobody wrote.
+    if (value.isNull() || value.toString().isEmpty())
         return QString();
     if (!namesItems(value))
         return valueText(value);

@@ -662,6 +662,10 @@ void TestTableWidget::itemTexts_data()
     QTest::newRow("item") << "Off;On" << false << QVariant(1) << "On";
     QTest::newRow("beyond the items") << "Off;On" << false << QVariant(7) << "7";
     QTest::newRow("empty value") << "Off;On" << false << QVariant(QString()) << "";
+    // An element never written, or a NULL stored, holds no number: not 0, nor the first item.
+    QTest::newRow("empty number") << "Off;On" << false << QVariant(QVariant::Int) << "";
+    QTest::newRow("empty number as bits") << "None;Low;High" << true << QVariant(QVariant::Int) << "";
+    QTest::newRow("empty number, no items") << "" << false << QVariant(QVariant::Int) << "";
     QTest::newRow("bits") << "None;Low;High" << true << QVariant(3) << "Low & High";
     QTest::newRow("no items") << "" << false << QVariant(5) << "5";
     // Read as 0 or as their low bits, these would show an item they never named.
@@ -1067,8 +1071,10 @@ void TestTableWidget::comboCells()
     QCOMPARE(combo->currentIndex(), 1);
     fixture->update(name, {7}, 2);
     QCOMPARE(fixture->settledWrites().size(), 1);
-    // NaN names no entry either, rather than the first, and a fraction none of its neighbours.
-    for (const QVariant& v : {QVariant(std::numeric_limits<double>::quiet_NaN()), QVariant(1.5)}) {
+    // NaN names no entry either, rather than the first, and a fraction none of its neighbours;
+    // nor does an empty value, which reads as 0.
+    for (const QVariant& v :
+         {QVariant(std::numeric_limits<double>::quiet_NaN()), QVariant(1.5), QVariant(QVariant::Int)}) {
         fixture->update(name, {1}, 2);
         fixture->update(name, {v}, 2);
         QCOMPARE(combo->currentIndex(), -1);
