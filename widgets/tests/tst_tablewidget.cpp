@@ -777,6 +777,21 @@ void TestTableWidget::rampFromABoundThatIsNoNumber()
     QVERIFY(std::isnan(written.at(0).toDouble()));
     QCOMPARE(written.mid(1, 5), (QVariantList{3.0, 4.0, 20.0, 6.0, 7.0}));
     QCOMPARE(written.at(6).toDouble(), -inf);
+
+    // Nor is an element that holds no value (never written, a NULL stored) a bound of 0: the
+    // cells between keep their values, and the empty ones go back as they were.
+    const QVariant empty(QVariant::Double);
+    const QString unwritten = freshPublication(7, 1, QVariant::Double, {empty, 3.0, 4.0, 5.0, 6.0, 7.0, empty});
+    TarnTableWidget other;
+    other.setTableEditable(true);
+    fixture->bind(&other, &other, unwritten);
+    edit(other, 0, 3, QStringLiteral("20"), {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}});
+    const QList<RequestedWrite> otherWrites = fixture->settledWrites();
+    QCOMPARE(otherWrites.size(), 1);
+    const QVariantList otherWritten = otherWrites.at(0).values;
+    QCOMPARE(otherWritten.size(), 7);
+    QCOMPARE(otherWritten.mid(1, 5), (QVariantList{3.0, 4.0, 20.0, 6.0, 7.0}));
+    QVERIFY(otherWritten.at(0).isNull() && otherWritten.at(6).isNull());
 }
 
 // A ramp between finite values of opposite sign near the largest double stays finite: the
