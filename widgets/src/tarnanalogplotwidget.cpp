@@ -20,6 +20,15 @@ const char DemoCurve[] = "TarnAnalogPlot";
 // The widest y range the scale engine divides without overflow, with room for its rounding
 // of the ends to whole steps.
 constexpr double MaxSpread = std::numeric_limits<double>::max() / 2;
+
+// The y of an element. A text that reads as no number is no point, and neither is an empty
+// value: an element its publisher never wrote, or a NULL it stored, which would read as 0.
+double pointValue(const QVariant& v)
+{
+    bool number = false;
+    const double y = v.isNull() ? 0.0 : v.toDouble(&number);
+    return number ? y : std::numeric_limits<double>::quiet_NaN();
+}
 } // namespace
 
 // The title is a publication name, which other plug-ins and peers choose: shown as the text it
@@ -122,18 +131,15 @@ void TarnAnalogPlotWidget::updateCurve(Node* node, const TarnVArray& values, int
         const int old = node->xValues.size();
         node->xValues.resize(end);
         node->yValues.resize(end);
-        // Points between the old end and a later start have not been sent yet: draw them at 0.
+        // Points between the old end and a later start hold no value yet: left out like NaN
+        // below, as the publication's own unwritten elements are when a plot joins it later.
         for (int j = old; j < end; ++j) {
             node->xValues[j] = j + 1;
-            node->yValues[j] = 0.0;
+            node->yValues[j] = std::numeric_limits<double>::quiet_NaN();
         }
     }
-    // A text that reads as no number is left out like NaN below, not drawn at 0.
-    for (int k = 0; k < n; ++k) {
-        bool number = false;
-        const double y = values.at(k).toDouble(&number);
-        node->yValues[index + k] = number ? y : std::numeric_limits<double>::quiet_NaN();
-    }
+    for (int k = 0; k < n; ++k)
+        node->yValues[index + k] = pointValue(values.at(k));
     // From the values themselves: a fixed start such as 1e10 would become a bound of a
     // profile lying wholly beyond it.
     double lo = std::numeric_limits<double>::infinity();

@@ -30,11 +30,12 @@ constexpr qint64 MaxHistoryValues = qint64(1) << 24;
 constexpr double MaxScaleSpread = std::numeric_limits<double>::max() / 2;
 
 // A cell of the matrix: a value that reads as no number (a text of a text publication) is
-// no data, left out like NaN, not drawn at 0.
+// no data, left out like NaN, not drawn at 0; so is an empty value (an element its publisher
+// never wrote, or a NULL it stored), which would read as 0.
 double cellValue(const QVariant& v)
 {
     bool number = false;
-    const double d = v.toDouble(&number);
+    const double d = v.isNull() ? 0.0 : v.toDouble(&number);
     return number ? d : std::numeric_limits<double>::quiet_NaN();
 }
 } // namespace

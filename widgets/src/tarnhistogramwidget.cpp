@@ -299,10 +299,11 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
             }
         }
         // A text that reads as no number is no bar of 0: it is left out like NaN, from the
-        // bars and from the mean a centred row hangs from.
+        // bars and from the mean a centred row hangs from. So is an empty value (an element
+        // never written, a NULL stored), which reads as 0.
         for (int k = 0; k < n; ++k) {
             bool number = false;
-            const double v = array.at(k).toDouble(&number);
+            const double v = array.at(k).isNull() ? 0.0 : array.at(k).toDouble(&number);
             s[index + k] = number ? v : std::numeric_limits<double>::quiet_NaN();
         }
         if (t == 0 && pickedElement >= index && pickedElement < end)

@@ -217,12 +217,16 @@ void TarnTableWidget::labelHeaders(Qt::Orientation orientation, const QStringLis
 // as the item its low bits or its rounding would name.
 bool TarnTableWidget::namesItems(const QVariant& value)
 {
+    // An empty value (an element never written, a NULL stored) would read as 0, the first item.
+    if (value.isNull())
+        return false;
     return namesWholeWithin(value, std::numeric_limits<int>::min(), std::numeric_limits<unsigned int>::max());
 }
 
 QString TarnTableWidget::cellText(const QVariant& value)
 {
-    if (value.toString().isEmpty())
+    // An empty value of a number type would show as "0", a value nobody wrote.
+    if (value.isNull() || value.toString().isEmpty())
         return QString();
     if (!namesItems(value))
         return valueText(value);
@@ -596,9 +600,15 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
     }
     if (high >= low) {
         if (doubles) {
-            const double first = shownValues.at(low).toDouble();
+            // An end that holds no value (never written, a NULL stored) reads as 0, a value
+            // nobody gave: it is no end of a ramp either.
+            const auto end = [this](int e) {
+                const QVariant& v = shownValues.at(e);
+                return v.isNull() ? std::numeric_limits<double>::quiet_NaN() : v.toDouble();
+            };
+            const double first = end(low);
             const double edited = shownValues.at(u).toDouble();
-            const double last = shownValues.at(high).toDouble();
+            const double last = end(high);
             // A ramp from NaN or an infinity is NaN or infinite all along: the cells on that
             // side keep their values instead of being overwritten with it.
             for (QTableWidgetItem* cell : selected) {

@@ -28,6 +28,15 @@ QVector<double> yOf(const TarnAnalogPlotWidget::Node* node)
         y.append(v);
     return y;
 }
+
+// The points a curve draws, in order.
+QList<QPointF> drawnOf(const TarnAnalogPlotWidget::Node* node)
+{
+    QList<QPointF> points;
+    for (size_t i = 0; i < node->dataSize(); ++i)
+        points << node->sample(i);
+    return points;
+}
 } // namespace
 
 class TestAnalogPlot : public QObject {
@@ -60,6 +69,8 @@ private slots:
     void oneValueIsShown();
     void publicationBackWithNoValues();
     void valuesThatAreNoNumberAreNotDrawn();
+    void elementsNeverWrittenAreNotDrawn_data();
+    void elementsNeverWrittenAreNotDrawn();
     void spreadBeyondADouble_data();
     void spreadBeyondADouble();
     void curveWithoutNumbersLeavesTheScale_data();
@@ -125,12 +136,13 @@ void TestAnalogPlot::partialAndExtendingUpdates()
     QCOMPARE(yOf(node), (QVector<double>{1, 2, 3, 50, -5, 6}));
     QCOMPARE(node->boundingRect(), QRectF(1.0, -5.0, 5.0, 55.0));
 
-    // Beyond the end the curve grows; x goes on 7, 8, ... and unsent points lie at 0.
+    // Beyond the end the curve grows; x goes on 7, 8, ... and the points no update has set
+    // hold no value: the line runs on from the old end to the new point.
     fixture->update(p, {9.0}, 8);
-    QCOMPARE(yOf(node), (QVector<double>{1, 2, 3, 50, -5, 6, 0, 0, 9}));
     QCOMPARE(node->xValues.size(), 9);
     for (int j = 0; j < 9; ++j)
         QCOMPARE(node->xValues[j], double(j + 1));
+    QCOMPARE(drawnOf(node), (QList<QPointF>{{1, 1}, {2, 2}, {3, 3}, {4, 50}, {5, -5}, {6, 6}, {9, 9}}));
     QCOMPARE(node->boundingRect(), QRectF(1.0, -5.0, 8.0, 55.0));
     // NaN and infinities are left out of the scale instead of making it NaN.
     fixture->update(p, {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}, 0);
@@ -702,6 +714,53 @@ void TestAnalogPlot::valuesThatAreNoNumberAreNotDrawn()
         drawn << node->sample(i);
     QCOMPARE(drawn, (QList<QPointF>{{1, 1}, {3, 3}}));
     QCOMPARE(node->boundingRect(), QRectF(1.0, 1.0, 3.0, 2.0));
+}
+
+void TestAnalogPlot::elementsNeverWrittenAreNotDrawn_data()
+{
+    QTest::addColumn<QVariantList>("initial");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariantList>("written");
+    QTest::addColumn<QList<QPointF>>("drawn");
+    QTest::newRow("first element never written")
+        << QVariantList{} << 1 << QVariantList{2.0, 3.0, 4.0} << QList<QPointF>{{2, 2}, {3, 3}, {4, 4}};
+    QTest::newRow("empty value written")
+        << QVariantList{1.0, 2.0, 3.0, 4.0} << 2 << QVariantList{QVariant(QVariant::Double)}
+        << QList<QPointF>{{1, 1}, {2, 2}, {4, 4}};
+    QTest::newRow("written past the end")
+        << QVariantList{1.0, 2.0} << 4 << QVariantList{9.0} << QList<QPointF>{{1, 1}, {2, 2}, {5, 9}};
+}
+
+// An element that holds no value (never written by its publisher, or written empty, as a NULL
+// stored comes back) is no point at 0: the line runs past it, and a plot that joins later
+// draws the publication as the one that watched it being written.
+void TestAnalogPlot::elementsNeverWrittenAreNotDrawn()
+{
+    QFETCH(QVariantList, initial);
+    QFETCH(int, index);
+    QFETCH(QVariantList, written);
+    QFETCH(QList<QPointF>, drawn);
+    const QString p = fixture->publishFresh(QStringLiteral("Unwritten"), 4, 1, QVariant::Double, initial);
+    TarnAnalogPlotWidget watching;
+    watching.setNames(p);
+    fixture->bind(&watching, &watching, p);
+    fixture->update(p, written, index);
+    TarnAnalogPlotWidget joining;
+    joining.setNames(p);
+    fixture->bind(&joining, &joining, p);
+    double lo = drawn.first().y();
+    double hi = lo;
+    for (const QPointF& point : drawn) {
+        lo = qMin(lo, point.y());
+        hi = qMax(hi, point.y());
+    }
+    for (const TarnAnalogPlotWidget* plot : {&watching, &joining}) {
+        const TarnAnalogPlotWidget::Node* node = plot->curve(p);
+        QVERIFY(node);
+        QCOMPARE(drawnOf(node), drawn);
+        QCOMPARE(node->boundingRect().top(), lo);
+        QCOMPARE(node->boundingRect().bottom(), hi);
+    }
 }
 
 void TestAnalogPlot::spreadBeyondADouble_data()

@@ -68,6 +68,8 @@ private slots:
     void publicationBackWithNoValues();
     void valuesThatAreNoNumberAreNotDrawn_data();
     void valuesThatAreNoNumberAreNotDrawn();
+    void elementsNeverWrittenAreNotDrawn_data();
+    void elementsNeverWrittenAreNotDrawn();
 
 private:
     QString publish(const QVariantList& values, int columns, int rows);
@@ -726,6 +728,54 @@ void TestColorMap::valuesThatAreNoNumberAreNotDrawn()
     QVERIFY(std::isnan(data->value(3.0, 1.0)));
     QVERIFY(data->value(2.0, 1.0) > 1.0);
     w.grab();
+}
+
+void TestColorMap::elementsNeverWrittenAreNotDrawn_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::newRow("matrix") << 0;
+    QTest::newRow("history") << 3;
+}
+
+// An element that holds no value (never written by its publisher, or written empty, as a NULL
+// stored comes back) is no measurement of 0: it is left out of the picture and of the colour
+// range, in a map that joins the publication later as in one that watched it being written.
+void TestColorMap::elementsNeverWrittenAreNotDrawn()
+{
+    QFETCH(int, depth);
+    const QString p = fixture->publishFresh(QStringLiteral("UnwrittenMap"), 4, 1, QVariant::Double, {});
+    TarnColorMapWidget watching;
+    watching.setHistoryDepth(depth);
+    watching.setName(p);
+    fixture->bind(&watching, &watching, p);
+    // Element 0 is never written.
+    fixture->update(p, {2.0, 3.0, 4.0}, 1);
+    TarnColorMapWidget joining;
+    joining.setHistoryDepth(depth);
+    joining.setName(p);
+    fixture->bind(&joining, &joining, p);
+    const QwtRasterData* data = joining.spectrogramItem()->data();
+    QVERIFY(std::isnan(data->value(1.0, 1.0)));
+    QCOMPARE(data->value(2.0, 1.0), 2.0);
+    if (depth == 0) {
+        // 2, 3 and 4: mean 3, deviation 1.
+        QCOMPARE(joining.minimumZ(), 0.0);
+        QCOMPARE(joining.maximumZ(), 5.0);
+    }
+    // Written empty, in either map.
+    fixture->update(p, {5.0, QVariant(QVariant::Double), 7.0, 8.0}, 0);
+    for (const TarnColorMapWidget* w : {&watching, &joining}) {
+        data = w->spectrogramItem()->data();
+        QCOMPARE(data->value(1.0, 1.0), 5.0);
+        QVERIFY(std::isnan(data->value(2.0, 1.0)));
+        QCOMPARE(data->value(3.0, 1.0), 7.0);
+    }
+    if (depth == 0) {
+        // 5, 7 and 8: mean 6.667, deviation 1.528.
+        QVERIFY2(qAbs(joining.minimumZ() - 2.084) < 1e-3, qPrintable(QString::number(joining.minimumZ())));
+        QVERIFY2(qAbs(joining.maximumZ() - 9.722) < 1e-3, qPrintable(QString::number(joining.maximumZ())));
+    }
+    joining.grab();
 }
 
 QTEST_MAIN(TestColorMap)

@@ -993,6 +993,9 @@ void TestHistogram::centredBaseline_data()
     // A text that reads as no number is no measurement of 0 either.
     QTest::newRow("text inside") << QVariantList{0.0, 4.0, QStringLiteral("abc"), 6.0, 0.0} << false << 2.5
                                  << QVector<double>{0, 4, 2.5, 6, 0} << -47.5;
+    // Nor is an element never written, or a NULL stored.
+    QTest::newRow("empty value inside") << QVariantList{0.0, 4.0, QVariant(QVariant::Double), 6.0, 0.0} << false
+                                        << 2.5 << QVector<double>{0, 4, 2.5, 6, 0} << -47.5;
 }
 
 void TestHistogram::centredBaseline()

@@ -662,6 +662,10 @@ void TestTableWidget::itemTexts_data()
     QTest::newRow("item") << "Off;On" << false << QVariant(1) << "On";
     QTest::newRow("beyond the items") << "Off;On" << false << QVariant(7) << "7";
     QTest::newRow("empty value") << "Off;On" << false << QVariant(QString()) << "";
+    // An element never written, or a NULL stored, holds no number: not 0, nor the first item.
+    QTest::newRow("empty number") << "Off;On" << false << QVariant(QVariant::Int) << "";
+    QTest::newRow("empty number as bits") << "None;Low;High" << true << QVariant(QVariant::Int) << "";
+    QTest::newRow("empty number, no items") << "" << false << QVariant(QVariant::Int) << "";
     QTest::newRow("bits") << "None;Low;High" << true << QVariant(3) << "Low & High";
     QTest::newRow("no items") << "" << false << QVariant(5) << "5";
     // Read as 0 or as their low bits, these would show an item they never named.
@@ -773,6 +777,21 @@ void TestTableWidget::rampFromABoundThatIsNoNumber()
     QVERIFY(std::isnan(written.at(0).toDouble()));
     QCOMPARE(written.mid(1, 5), (QVariantList{3.0, 4.0, 20.0, 6.0, 7.0}));
     QCOMPARE(written.at(6).toDouble(), -inf);
+
+    // Nor is an element that holds no value (never written, a NULL stored) a bound of 0: the
+    // cells between keep their values, and the empty ones go back as they were.
+    const QVariant empty(QVariant::Double);
+    const QString unwritten = freshPublication(7, 1, QVariant::Double, {empty, 3.0, 4.0, 5.0, 6.0, 7.0, empty});
+    TarnTableWidget other;
+    other.setTableEditable(true);
+    fixture->bind(&other, &other, unwritten);
+    edit(other, 0, 3, QStringLiteral("20"), {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}});
+    const QList<RequestedWrite> otherWrites = fixture->settledWrites();
+    QCOMPARE(otherWrites.size(), 1);
+    const QVariantList otherWritten = otherWrites.at(0).values;
+    QCOMPARE(otherWritten.size(), 7);
+    QCOMPARE(otherWritten.mid(1, 5), (QVariantList{3.0, 4.0, 20.0, 6.0, 7.0}));
+    QVERIFY(otherWritten.at(0).isNull() && otherWritten.at(6).isNull());
 }
 
 // A ramp between finite values of opposite sign near the largest double stays finite: the
@@ -1067,8 +1086,10 @@ void TestTableWidget::comboCells()
     QCOMPARE(combo->currentIndex(), 1);
     fixture->update(name, {7}, 2);
     QCOMPARE(fixture->settledWrites().size(), 1);
-    // NaN names no entry either, rather than the first, and a fraction none of its neighbours.
-    for (const QVariant& v : {QVariant(std::numeric_limits<double>::quiet_NaN()), QVariant(1.5)}) {
+    // NaN names no entry either, rather than the first, and a fraction none of its neighbours;
+    // nor does an empty value, which reads as 0.
+    for (const QVariant& v :
+         {QVariant(std::numeric_limits<double>::quiet_NaN()), QVariant(1.5), QVariant(QVariant::Int)}) {
         fixture->update(name, {1}, 2);
         fixture->update(name, {v}, 2);
         QCOMPARE(combo->currentIndex(), -1);
