@@ -150,7 +150,8 @@ int E4200Frame::checkSetting(Publication* setting, TarnVArray& values, int low, 
         return inForce;
     }
     const int result = std::clamp(read, low, high);
-    if (result != read) {
+    // A number held in another type (a text "4", a double 250.0) goes back as the int it stands for.
+    if (result != read || values[0].userType() != QMetaType::Int) {
         values[0] = result;
         setting->Update(values, 0, Publisher);
     }
@@ -230,7 +231,8 @@ bool E4200Frame::takeStoredSetpoints(const TarnVArray& stored, const TarnVArray&
             value = defaults.value(z).toDouble();
             refused << z;
         }
-        differs = differs || z >= stored.size() || refused.contains(z) || value != stored[z].toDouble();
+        differs = differs || z >= stored.size() || refused.contains(z) || value != stored[z].toDouble() ||
+                  stored[z].userType() != QMetaType::Double;
         setpoints << value;
     }
     traceRefusedSetpoints("Load", refused);
@@ -434,7 +436,7 @@ void E4200Frame::createSettings()
         traceRefusedSetting(p, v[0], QString::number(port));
     const int checkedPort = std::clamp(readPort, 1, 65535);
     port = quint16(checkedPort);
-    if (v.isEmpty() || !finitePort || checkedPort != readPort) {
+    if (v.isEmpty() || !finitePort || checkedPort != readPort || v[0].userType() != QMetaType::UInt) {
         if (v.isEmpty())
             v.append(uint(port));
         else
@@ -447,8 +449,9 @@ void E4200Frame::createSettings()
     v << uint(timeoutMs);
     p = publishLoadOnly(QStringLiteral(".Link.Timeout"), QStringLiteral("timeout [ms]"), v, LoadOnly::Timeout);
     const QString refusal = v.isEmpty() ? QString() : takeTimeout(p, v[0], timeoutMs);
-    if (!refusal.isEmpty()) {
-        trace("checkSetting", refusal);
+    if (!refusal.isEmpty() || (!v.isEmpty() && v[0].userType() != QMetaType::UInt)) {
+        if (!refusal.isEmpty())
+            trace("checkSetting", refusal);
         v[0] = uint(timeoutMs);
         p->Update(v, 0, Publisher);
     }

@@ -131,7 +131,10 @@ void E4200Frame::ActuatorSetpointsUpdated(PLUGINID, TARNID, const TarnVArray& va
         if (!takeSetpoint(values[k - index], value))
             refused << k;
         corrected << value;
-        if (refused.contains(k) || value != values[k - index].toDouble())
+        // A number given in another type (a text "50", an integer) goes back as the double it
+        // stands for, so that the publication and its stored row hold the setpoint's own type.
+        if (refused.contains(k) || values[k - index].userType() != QMetaType::Double ||
+            value != values[k - index].toDouble())
             writeBack = true;
         if (std::fabs(value - setpoints[k].toDouble()) > traits.setpointThreshold) {
             setpoints[k] = value;

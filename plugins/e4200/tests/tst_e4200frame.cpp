@@ -52,6 +52,8 @@ private slots:
     void pollCycleSlot();
     void requestsPastTheEnd_data();
     void requestsPastTheEnd();
+    void setpointInAnotherType_data();
+    void setpointInAnotherType();
     void oldLibraryRefusedBeforeDatabase();
     void refusedDatabaseRunsWithout();
     void unreachableRackStopsLoad();
@@ -192,6 +194,17 @@ void TestE4200Frame::settingsClamped_data()
                                          "stays in force ***";
     QTest::newRow("timeout beyond 32 bits") << ".Link.Timeout" << QVariant(1e12) << QVariant(5000u)
                                             << "TCP timeout: 5000 [ms]";
+    // A number stored in another type is taken and held again in the setting's own type.
+    QTest::newRow("zones text 4") << ".System.NbrZones" << QVariant(QStringLiteral("4")) << QVariant(4)
+                                  << "System: number of zones: 4";
+    QTest::newRow("poll text 250") << ".System.PollCycleTime" << QVariant(QStringLiteral("250"))
+                                   << QVariant(250) << "System: poll cycle time: 250 [ms]";
+    QTest::newRow("poll 250.0") << ".System.PollCycleTime" << QVariant(250.0) << QVariant(250)
+                                << "System: poll cycle time: 250 [ms]";
+    QTest::newRow("port text 600") << ".Link.TcpPort" << QVariant(QStringLiteral("600")) << QVariant(600u)
+                                   << "TCP port: 600";
+    QTest::newRow("timeout int 3000") << ".Link.Timeout" << QVariant(3000) << QVariant(3000u)
+                                      << "TCP timeout: 3000 [ms]";
     QTest::newRow("port 0") << ".Link.TcpPort" << QVariant(0u) << QVariant(1u) << "TCP port: 1";
     QTest::newRow("port 70000") << ".Link.TcpPort" << QVariant(70000u) << QVariant(65535u)
                                 << "TCP port: 65535";
@@ -213,6 +226,7 @@ void TestE4200Frame::settingsClamped()
     Fixture::park(driver);
     QCOMPARE(v.size(), 1);
     QCOMPARE(v[0].toLongLong(), expected.toLongLong());
+    QCOMPARE(v[0].userType(), expected.userType());
     QVERIFY2(log->contains(trace), qPrintable(log->lines().join('\n')));
     if (name == QLatin1String(".System.PollCycleTime"))
         QCOMPARE(timerActive, expected.toInt() >= 10);
@@ -309,6 +323,41 @@ void TestE4200Frame::requestsPastTheEnd()
     QCOMPARE(after, expected);
     if (relative == QLatin1String(".Actuator.Setpoints"))
         QCOMPARE(driver->setpointArray().size(), before.size());
+    Fixture::park(driver);
+}
+
+void TestE4200Frame::setpointInAnotherType_data()
+{
+    QTest::addColumn<QVariant>("requested");
+    QTest::addColumn<double>("inForce");
+
+    QTest::newRow("text") << QVariant(QStringLiteral("50")) << 50.0;
+    QTest::newRow("text beyond the range") << QVariant(QStringLiteral("120")) << 100.0;
+    QTest::newRow("integer") << QVariant(30) << 30.0;
+}
+
+// A setpoint requested in another type than the publication's is taken by its number, and the
+// publication (and so its stored row) holds it as a double again, not as what was requested.
+void TestE4200Frame::setpointInAnotherType()
+{
+    QFETCH(QVariant, requested);
+    QFETCH(double, inForce);
+
+    standardRack();
+    const QString instance = fx->nextInstance(QStringLiteral("typed"));
+    E4200AOAI* driver = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(driver);
+    const QString name = instance + QStringLiteral(".Actuator.Setpoints");
+    QCOMPARE(Fixture::values(driver, name).value(0).userType(), int(QMetaType::Double));
+
+    QVERIFY(fx->platform().requestUpdate(name, TarnVArray{requested}, 0));
+    // The driver writes the value in force back in the turn of its thread that took the request.
+    QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(driver, name).value(0).toDouble(), inForce, 30000);
+    Fixture::inThread(driver, [] {});
+    const QVariant held = Fixture::values(driver, name).value(0);
+    QCOMPARE(held.userType(), int(QMetaType::Double));
+    QCOMPARE(held.toDouble(), inForce);
+    QCOMPARE(driver->setpointArray().value(0).userType(), int(QMetaType::Double));
     Fixture::park(driver);
 }
 

@@ -474,6 +474,20 @@ private slots:
         Fixture::park(d);
     }
 
+    // Setpoints stored as texts of numbers are taken, and held from Load on as the doubles they
+    // stand for: the publication and its stored row are of the setpoints' own type again.
+    void storedSetpointsInAnotherTypeHeldAsDoubles()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name, setpoints({QStringLiteral("40"), QStringLiteral("60"), QStringLiteral("0"),
+                                               QStringLiteral("0"), QStringLiteral("50"), QStringLiteral("0")}));
+        const TarnVArray held = Fixture::values(d, name + ".Actuator.Setpoints");
+        QCOMPARE(doubles(held), (QVariantList{40.0, 60.0, 0.0, 0.0, 50.0, 0.0}));
+        for (const QVariant& v : held)
+            QCOMPARE(v.userType(), int(QMetaType::Double));
+        Fixture::park(d);
+    }
+
     void invalidArrayFailsLoad()
     {
         TraceLog log;
