@@ -67,7 +67,17 @@ QVariant numberOf(const QVariant& v)
     return ok ? QVariant(d) : v;
 }
 
-// A port setting keeps the low 16 bits of the number.
+// A real beyond the 64-bit whole numbers has no low bits to take: Qt's conversion of it is
+// undefined and in practice gives 0, a port that never connects.
+bool beyondWholeNumbers(const QVariant& v)
+{
+    if (!HoldsReal(v))
+        return false;
+    const double d = v.toDouble();
+    return std::isfinite(d) && std::fabs(d) >= 9223372036854775808.0;
+}
+
+// A port setting keeps the low 16 bits of the number (checked by beyondWholeNumbers first).
 quint16 portOf(const QVariant& v)
 {
     return quint16(numberOf(v).toUInt() & 0xFFFF);
@@ -303,6 +313,7 @@ bool S7TcpLink::finiteSetting(const TarnVArray& values, const QVariant& source, 
     const QString what = QString::fromLatin1(method);
     const QVariant& v = values.at(0);
     const char* why = nullptr;
+    const bool whole = takes == Takes::WholeNumber || takes == Takes::Port;
     // A NULL read back from the database (a value lost on the way there) would read as 0: a
     // time-out of 1000 ms, port 0 that never connects, one item that cuts the table.
     // (A text, empty or not, is judged as text below.)
@@ -310,11 +321,13 @@ bool S7TcpLink::finiteSetting(const TarnVArray& values, const QVariant& source, 
         why = "(no value)";
     else if (takes == Takes::Text ? HoldsNonFinite(v) : !IsFiniteValue(v))
         why = "(not a finite number)";
-    else if (takes == Takes::WholeNumber && numberOf(v).userType() == QMetaType::QString)
+    else if (whole && numberOf(v).userType() == QMetaType::QString)
         // Qt reads such a text as 0: port 0 stops the connection, and one item drops the table.
         why = "(not a number)";
-    else if (takes == Takes::WholeNumber && S7HasFraction(v))
+    else if (whole && S7HasFraction(v))
         why = "(not a whole number)";
+    else if (takes == Takes::Port && beyondWholeNumbers(numberOf(v)))
+        why = "(beyond any port number)";
     else if (takes == Takes::Switch && !isSwitch(v))
         why = "(neither true nor false)";
     if (!why) {
@@ -363,7 +376,8 @@ void S7TcpLink::UpdateWritePeerPort(PLUGINID, TARNID, const TarnVArray& values, 
                                     const QVariant& source)
 {
     if (!isSingleUpdate(index, count) || values.isEmpty() ||
-        !finiteSetting(values, source, "tarl::S7TcpLink::UpdateWritePeerPort", writePeerPortPub, int(writePeerPort)))
+        !finiteSetting(values, source, "tarl::S7TcpLink::UpdateWritePeerPort", writePeerPortPub,
+                       int(writePeerPort), Takes::Port))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateWritePeerPort") << "update triggered..";
     writePeerPort = portOf(values.at(0));
@@ -386,7 +400,8 @@ void S7TcpLink::UpdateWriteServerPort(PLUGINID, TARNID, const TarnVArray& values
                                       const QVariant& source)
 {
     if (!isSingleUpdate(index, count) || values.isEmpty() ||
-        !finiteSetting(values, source, "tarl::S7TcpLink::UpdateWriteServerPort", writeServerPortPub, int(writeServerPort)))
+        !finiteSetting(values, source, "tarl::S7TcpLink::UpdateWriteServerPort", writeServerPortPub,
+                       int(writeServerPort), Takes::Port))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateWriteServerPort") << "update triggered..";
     writeServerPort = portOf(values.at(0));
@@ -396,7 +411,8 @@ void S7TcpLink::UpdateFetchPeerPort(PLUGINID, TARNID, const TarnVArray& values, 
                                     const QVariant& source)
 {
     if (!isSingleUpdate(index, count) || values.isEmpty() ||
-        !finiteSetting(values, source, "tarl::S7TcpLink::UpdateFetchPeerPort", fetchPeerPortPub, int(fetchPeerPort)))
+        !finiteSetting(values, source, "tarl::S7TcpLink::UpdateFetchPeerPort", fetchPeerPortPub,
+                       int(fetchPeerPort), Takes::Port))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateFetchPeerPort") << "update triggered..";
     fetchPeerPort = portOf(values.at(0));
@@ -419,7 +435,8 @@ void S7TcpLink::UpdateFetchServerPort(PLUGINID, TARNID, const TarnVArray& values
                                       const QVariant& source)
 {
     if (!isSingleUpdate(index, count) || values.isEmpty() ||
-        !finiteSetting(values, source, "tarl::S7TcpLink::UpdateFetchServerPort", fetchServerPortPub, int(fetchServerPort)))
+        !finiteSetting(values, source, "tarl::S7TcpLink::UpdateFetchServerPort", fetchServerPortPub,
+                       int(fetchServerPort), Takes::Port))
         return;
     S7TRACE("tarl::S7TcpLink::UpdateFetchServerPort") << "update triggered..";
     fetchServerPort = portOf(values.at(0));

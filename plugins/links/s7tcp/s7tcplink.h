@@ -103,9 +103,10 @@ private:
     static constexpr int PubSubColumn = 6;
     // The link's part of the name (".S7TCP.Link<n>" and the suffix), which keys the stored rows.
     QString storedName(const QString& suffix) const;
-    // What a setting takes: any finite value, a whole number, a switch, or a text (which may name
-    // a host "inf"; only a real that is not finite is refused).
-    enum class Takes { Finite, WholeNumber, Switch, Text };
+    // What a setting takes: any finite value, a whole number, a port (a whole number whose low 16
+    // bits are taken), a switch, or a text (which may name a host "inf"; only a real that is not
+    // finite is refused).
+    enum class Takes { Finite, WholeNumber, Port, Switch, Text };
     // A setting value that is not finite, or not of the kind the setting takes, is refused (said
     // once) and the value in force kept, and written back into the publication (when it is made).
     bool finiteSetting(const TarnVArray& values, const QVariant& source, const char* method,

@@ -193,6 +193,9 @@ void TestS7TcpLink::storedSettingsLimitedAtTheNextLoad_data()
     QTest::newRow("items a fraction") << ".Link.NbrItems" << QVariant(2.5) << "double" << QVariant(2);
     QTest::newRow("port in a text beyond a double")
         << ".Write.Peer.Port" << QVariant(QStringLiteral("1e400")) << "QString" << QVariant(7);
+    // A real beyond every whole number has no low bits to take: the default stays in force.
+    QTest::newRow("port a real beyond any whole number")
+        << ".Write.Peer.Port" << QVariant(1e300) << "double" << QVariant(7);
 }
 
 void TestS7TcpLink::storedSettingsLimitedAtTheNextLoad()
@@ -379,6 +382,12 @@ void TestS7TcpLink::unusableSettingsRefused_data()
     QTest::newRow("write port as a text") << ".Write.Peer.Port" << QVariant(QStringLiteral("abc")) << noNumber << 0;
     QTest::newRow("time-out as a text") << ".Link.Timeout" << QVariant(QStringLiteral("soon")) << noNumber << 0;
     QTest::newRow("items as an empty text") << ".Link.NbrItems" << QVariant(QString()) << noNumber << 0;
+    // Beyond every whole number a real has no low 16 bits; Qt's conversion of it is undefined.
+    const QString beyond = QStringLiteral("(beyond any port number)");
+    QTest::newRow("write port a real beyond any whole number")
+        << ".Write.Peer.Port" << QVariant(1e300) << beyond << 0;
+    QTest::newRow("write port a text beyond any whole number")
+        << ".Write.Peer.Port" << QVariant(QStringLiteral("-1e300")) << beyond << 0;
     // A setting is one value: written at index 1 it would be shown beside the value in force.
     QTest::newRow("time-out at index 1")
         << ".Link.Timeout" << QVariant(500) << QStringLiteral(".Link.Timeout refuses the change: elements 2 to 2") << 1;
