@@ -224,9 +224,10 @@ void GlobalP::OpcTestTimeout()
     for (QVariant& v : values) {
         const int step = int(random() % (2 * kFeedbackStep + 1)) - kFeedbackStep;
         // A feedback that is no finite number stays as it is: bounding would make it a made-up 100,
-        // and a text would read as 0.
+        // and a text would read as 0. So does an empty one (an element the other party never
+        // wrote), which Qt reads as 0 as well.
         double d = 0.0;
-        if (ToFiniteReal(v, d))
+        if (!v.isNull() && ToFiniteReal(v, d))
             v = qBound(0.0, d + step, kFeedbackMax);
     }
     feedbacks->RequestUpdate(values, 0);

@@ -284,6 +284,43 @@ private slots:
         QCOMPARE(now.size(), 2);
     }
 
+    // A feedback the other party never wrote (its publication written from element 1 on) holds an
+    // empty value: it is no reading of 0 to be moved, and stays empty while the others move.
+    void feedbackNeverWrittenStaysEmpty()
+    {
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        QVERIFY(storeTestModeOn(h, db));
+        auto* party = new test::RecordingPlugin;
+        Publication* feedbacks = nullptr;
+        party->onLoad = [&](test::RecordingPlugin* p) {
+            feedbacks =
+                new Publication(p, "g.Feedbacks", UserDataProperty(QStringLiteral("party"), 0, 0, QVariant::Double));
+            TarnVArray fromOne = array({50.0, 50.0});
+            feedbacks->Update(fromOne, 1, QStringLiteral("party"));
+        };
+        h.registerPlugin(party, QStringLiteral("party"));
+        TarnVArray before;
+        runIn(party, [&] { feedbacks->RequestData(before, 0, 0); });
+        QCOMPARE(before.size(), 3);
+        QVERIFY(before[0].isNull());
+
+        GlobalP* g = makeGlobal(3600 * 1000, 20);
+        h.registerPlugin(g, QStringLiteral("g"), db);
+        QVERIFY(g->opcTestMode());
+        bool ok = false;
+        h.waitForValue(
+            "g.Feedbacks",
+            [](const TarnVArray& a, int) { return a.size() == 3 && (a[1].toDouble() != 50.0 || a[2].toDouble() != 50.0); },
+            30000, &ok);
+        QVERIFY(ok);
+        TarnVArray now;
+        runIn(party, [&] { feedbacks->RequestData(now, 0, 0); });
+        QCOMPARE(now.size(), 3);
+        QVERIFY2(now[0].isNull(), qPrintable(now[0].toString()));
+        QVERIFY(now[1].toDouble() >= 0.0 && now[1].toDouble() <= 100.0);
+    }
+
     // The mode is decided by a stored switch. A request that is no switch (a text Qt would read as
     // true, NaN) or lies past its one element is refused; a row edited by hand to hold no switch
     // keeps the plain mode, and the flag in force is what the next load reads.
