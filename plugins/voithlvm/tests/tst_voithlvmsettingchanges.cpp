@@ -708,6 +708,12 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "2,2,2,2,2,2,2,2,2,2"
         << "2,2,2,2,2,2,2,2,2,2"
         << "harness,voithlvm";
+    // An empty code (a peer's empty element) would read as 0 as well.
+    QTest::newRow("empty status is refused")
+        << lvm3 << ".Act.Status" << QVariantList{} << QVariantList{QVariant(QVariant::Int)} << 3 << "actStatus"
+        << "2,2,2,2,2,2,2,2,2,2"
+        << "2,2,2,2,2,2,2,2,2,2"
+        << "harness,voithlvm";
     QTest::newRow("status beyond int is refused")
         << lvm3 << ".Act.Status" << QVariantList{} << QVariantList{4294967299.0} << 3 << "actStatus"
         << "2,2,2,2,2,2,2,2,2,2"
