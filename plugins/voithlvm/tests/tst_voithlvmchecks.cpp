@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <limits>
 
+#include <sys/stat.h>
+
 using namespace lvmtest;
 using tarl::test::PlatformHarness;
 using tarl::VoithLvmInstance;
@@ -761,6 +763,9 @@ void TestVoithLvmChecks::firmwareFiles_data()
     QTest::newRow("absolute path") << 0x100 << true << "absolute" << 2;
     QTest::newRow("symbolic link") << 0x100 << true << "link" << 2;
     QTest::newRow("non-ASCII name") << 0x100 << true << "non-ASCII" << 2;
+    QTest::newRow("file URL") << 0x100 << true << "file URL" << 2;
+    QTest::newRow("file URL of localhost") << 0x100 << true << "file URL of localhost" << 2;
+    QTest::newRow("a pipe") << 0x100 << true << "pipe" << 0;
     QTest::newRow("missing") << 0x110 << true << "missing" << 0;
     QTest::newRow("a folder") << 0x100 << true << "folder" << 0;
     QTest::newRow("shorter than it says") << 0x100 << true << "shorter" << 0;
@@ -780,8 +785,10 @@ void TestVoithLvmChecks::firmwareFiles()
         name = QStringLiteral("fw-\u00fc\u00df\u65e5%1.bin").arg(size);
     if (spelling == QLatin1String("markers"))
         name = QStringLiteral("fw%2%3-") + QString::number(size) + QStringLiteral(".bin");
+    if (spelling == QLatin1String("pipe"))
+        name = QStringLiteral("fwpipe.bin");
     if (spelling != QLatin1String("missing") && spelling != QLatin1String("folder") &&
-        spelling != QLatin1String("shorter")) {
+        spelling != QLatin1String("shorter") && spelling != QLatin1String("pipe")) {
         // Relative names are found beside the plug-in's database.
         QFile f(folder + name);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -789,6 +796,14 @@ void TestVoithLvmChecks::firmwareFiles()
     }
     if (spelling == QLatin1String("absolute")) {
         name = folder + name;
+    } else if (spelling == QLatin1String("file URL")) {
+        name = QStringLiteral("file://") + folder + name;
+    } else if (spelling == QLatin1String("file URL of localhost")) {
+        name = QStringLiteral("file://localhost") + folder + name;
+    } else if (spelling == QLatin1String("pipe")) {
+        // Opened, it would hold the link until something wrote into it.
+        QFile::remove(folder + name);
+        QVERIFY(::mkfifo(QFile::encodeName(folder + name).constData(), 0600) == 0);
     } else if (spelling == QLatin1String("link")) {
         QFile::remove(folder + QStringLiteral("fwlink.bin"));
         QVERIFY(QFile::link(folder + name, folder + QStringLiteral("fwlink.bin")));
