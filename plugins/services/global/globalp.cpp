@@ -56,7 +56,8 @@ TarnVArray firstElement(const TarnVArray& values, int index)
 }
 
 // The mode switch takes only what is a switch, and only its one element: "abc" would be stored
-// and read back as true at the next load, and a request past its end would grow it.
+// and read back as true at the next load, an empty value as false, and a request past its end
+// would grow it.
 class SwitchPublication : public SQLPublication {
 public:
     using SQLPublication::SQLPublication;
@@ -65,7 +66,7 @@ public:
         TarnVArray switches;
         for (const QVariant& v : values) {
             bool on = false;
-            if (!ToSwitch(v, on)) {
+            if (v.isNull() || !ToSwitch(v, on)) {
                 qCWarning(lcGlobal).noquote()
                     << TraceHead("tarl::GlobalP::OpcTestOn")
                     << QStringLiteral("%1 refused: %2 is no switch").arg(getName(), v.toString());

@@ -391,6 +391,31 @@ private slots:
         QVERIFY(!third->opcTestMode());
     }
 
+    // An empty switch (a party's empty element) asks for no mode: it is refused, and the test mode
+    // in force is what the next load starts in, not the plain mode Qt would read it as.
+    void emptySwitchKeepsTheTestMode()
+    {
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        QVERIFY(storeTestModeOn(h, db));
+        GlobalP* g = makeGlobal(3600 * 1000, 3600 * 1000);
+        const PLUGINID second = h.registerPlugin(g, QStringLiteral("g"), db);
+        QVERIFY(g->opcTestMode());
+        QVERIFY(h.waitForPublication("g.pubtest.00"));
+        QVERIFY(h.requestUpdate("g.OpcTestOn", TarnVArray{QVariant(QVariant::Bool)}, 0));
+        // Requests are carried out in turn: once the later one is, the empty one was.
+        QVERIFY(h.requestUpdate("g.pubtest.00", TarnVArray{QVariant(42)}, 0));
+        QVERIFY(h.waitForValue("g.pubtest.00", [](const TarnVArray& a, int) { return a.value(0) == QVariant(42); })
+                    .size());
+        const TarnVArray flag = valueOf(h, "g.OpcTestOn");
+        QCOMPARE(flag.size(), 1);
+        QVERIFY2(!flag.value(0).isNull() && flag.value(0).toBool(), qPrintable(flag.value(0).toString()));
+        h.unload(second);
+        GlobalP* third = makeGlobal(3600 * 1000, 3600 * 1000);
+        h.registerPlugin(third, QStringLiteral("g"), db);
+        QVERIFY(third->opcTestMode());
+    }
+
     // A party that hands the watchdog back into the heartbeat closes a loop: each heartbeat is
     // echoed once, and the loop settles instead of echoing the same value for ever. Also when the
     // party's watchdog holds whole numbers and its heartbeat doubles: 17 and 17.0 are one beat.
