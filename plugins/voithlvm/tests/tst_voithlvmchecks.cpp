@@ -569,6 +569,8 @@ void TestVoithLvmChecks::ballValveSetpointsFromThePublication_data()
     QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << -1 << 50.0;
     QTest::newRow("a text") << QVariant(QStringLiteral("abc")) << -1 << 50.0;
     QTest::newRow("an empty value") << QVariant() << -1 << 50.0;
+    // What a linked source holds in an element it never wrote: a number type, but no number.
+    QTest::newRow("an empty number") << QVariant(QVariant::Double) << -1 << 50.0;
     // The LVDT reads 49 where the encoder reads 50.
     QTest::newRow("corrected by the LVDT difference") << QVariant(35.0) << int(VoithLvmInstance::LvdtReadAll) << 36.0;
     QTest::newRow("LVDT never read corrects nothing") << QVariant(35.0) << 0 << 35.0;
