@@ -10,6 +10,7 @@
 #include "bridge/linkedsource.h"
 #include "databasefileguard.h"
 #include "plugininterface.h"
+#include "tarnsettings.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -287,6 +288,14 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
             return 0;
         };
         QString path = firmwareFileName;
+        // A file URL (a file manager's copy of the file) names that file of this host; taken as a
+        // relative path it would name nothing beside the database. One of another host stays
+        // what it is and is refused below.
+        if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+            const QString local = LocalPathOfFileUrl(path);
+            if (!local.isEmpty())
+                path = local;
+        }
         if (!path.isEmpty() && QFileInfo(path).isRelative()) {
             // Beside the database file the core opened. A "file:" name is a URI: taken as a path
             // it would name a folder "file:" below the working folder.

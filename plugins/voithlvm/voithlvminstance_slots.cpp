@@ -52,6 +52,15 @@ int roundToHundred(double v)
     return int(r + 0.5);
 }
 
+// An empty value (a stored NULL, an element its writer never filled, a peer's empty value)
+// comes in the setting's own type, and Qt reads it as 0 or off and calls that converted: a
+// setpoint of 0, an actuator enabled, a check switched off that nobody asked for. No value was
+// given, so none is taken.
+bool given(const QVariant& v)
+{
+    return !v.isNull();
+}
+
 // NaN or an infinity would pass the range checks and reach the actuators as a position, a raw
 // step count or a command; such a request is refused with this one line and the value in
 // force stays.
@@ -204,7 +213,7 @@ void VoithLvmInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QV
     LVM_TRIGGERED("UpdateSetupPositionSlope");
     double v = 0.0;
     const double slopeBefore = positionSlope;
-    if (ToFiniteReal(values[0], v)) {
+    if (given(values[0]) && ToFiniteReal(values[0], v)) {
         positionSlope = v;
     }
     else {
@@ -244,7 +253,7 @@ void VoithLvmInstance::positionScaleChanged()
             return;                                                                                          \
         LVM_TRIGGERED(#method);                                                                              \
         double v = 0.0;                                                                                      \
-        const bool ok = ToFiniteReal(values[0], v);                                                          \
+        const bool ok = given(values[0]) && ToFiniteReal(values[0], v);                                      \
         if (ok && (accept))                                                                                  \
             member = v;                                                                                      \
         else if (ok || HoldsNonFinite(values[0]))                                                            \
@@ -262,7 +271,7 @@ void VoithLvmInstance::positionScaleChanged()
             return;                                                                                          \
         LVM_TRIGGERED(#method);                                                                              \
         QVariant flag = values[0];                                                                           \
-        if (ConvertWithoutLoss(flag, QMetaType::Bool)) {                                                     \
+        if (given(values[0]) && ConvertWithoutLoss(flag, QMetaType::Bool)) {                                 \
             member = flag.toBool();                                                                          \
             return;                                                                                          \
         }                                                                                                    \
@@ -280,7 +289,7 @@ void VoithLvmInstance::UpdateSetupPositionOffset(TarnVArray values, int index, Q
         return;
     LVM_TRIGGERED("UpdateSetupPositionOffset");
     double v = 0.0;
-    if (ToFiniteReal(values[0], v)) {
+    if (given(values[0]) && ToFiniteReal(values[0], v)) {
         if (v != positionOffset)
             positionScaleChanged();
         positionOffset = v;
@@ -333,7 +342,7 @@ void VoithLvmInstance::UpdateSetupPositionNbrRetries(TarnVArray values, int inde
         return;
     LVM_TRIGGERED("UpdateSetupPositionNbrRetries");
     int v = 0;
-    if (ToFiniteInt(values[0], v) && v >= 0)
+    if (given(values[0]) && ToFiniteInt(values[0], v) && v >= 0)
         positionNbrRetries = v;
     else if (HoldsNonFinite(values[0]))
         traceNotFinite("tarl::VoithLvmInstance::UpdateSetupPositionNbrRetries", values[0]);
@@ -367,7 +376,7 @@ void VoithLvmInstance::UpdateSetupFirmwareFileName(TarnVArray values, int index,
             return;                                                                                          \
         LVM_TRIGGERED(#method);                                                                              \
         int v = 0;                                                                                           \
-        const bool ok = convert(values[0], v);                                                               \
+        const bool ok = given(values[0]) && convert(values[0], v);                                           \
         if (ok && v >= (low) && v <= (high))                                                                 \
             member = v;                                                                                      \
         else if (HoldsNonFinite(values[0]))                                                                  \
@@ -448,7 +457,7 @@ namespace {
 double asDouble(const QVariant& v, bool& ok)
 {
     double d = 0.0;
-    ok = ToFiniteReal(v, d);
+    ok = given(v) && ToFiniteReal(v, d);
     return d;
 }
 // A selector (the trigger delay's 0, 60 or 120 degrees, the rotation range that picks the
@@ -456,7 +465,7 @@ double asDouble(const QVariant& v, bool& ok)
 int asWholeInt(const QVariant& v, bool& ok)
 {
     int i = 0;
-    ok = ToWholeInt(v, i);
+    ok = given(v) && ToWholeInt(v, i);
     return i;
 }
 // A disable or enable flag of NaN (false), infinity (true) or a text such as "no" (true) is
@@ -464,7 +473,7 @@ int asWholeInt(const QVariant& v, bool& ok)
 bool asBool(const QVariant& v, bool& ok)
 {
     QVariant flag = v;
-    ok = ConvertWithoutLoss(flag, QMetaType::Bool);
+    ok = given(v) && ConvertWithoutLoss(flag, QMetaType::Bool);
     return ok && flag.toBool();
 }
 } // namespace
@@ -492,7 +501,7 @@ void VoithLvmInstance::UpdateSetPosition(TarnVArray values, int index, QVariant)
         QWriteLocker locker(&setpointLock);
         for (int k = from; k < to; ++k) {
             double v = 0.0;
-            if (ToFiniteReal(values[k - index], v)) {
+            if (given(values[k - index]) && ToFiniteReal(values[k - index], v)) {
                 setPosition[k] = v;
                 taken = true;
                 if (!creatingSetting && k < setpointConfirmed.size())
@@ -532,10 +541,14 @@ void VoithLvmInstance::UpdateSetCommand(TarnVArray values, int index, QVariant)
     for (int k = from; k < to; ++k) {
         // Only a whole number is a command: Qt would round 6.6 to 7, the initialization.
         QVariant whole = values[k - index];
-        const bool ok = ConvertWithoutLoss(whole, QMetaType::Int);
+        const bool ok = given(values[k - index]) && ConvertWithoutLoss(whole, QMetaType::Int);
         const int v = ok ? whole.toInt() : 0;
         if (ok && commandAllowed(v)) {
             setCommand[k] = v;
+        }
+        else if (!given(values[k - index])) {
+            // No command was given, not even the replacement: the command in force stays.
+            refused = true;
         }
         else if (!ok && HoldsNonFinite(values[k - index])) {
             // Not even the replacement command: the command in force stays.
@@ -590,7 +603,7 @@ void VoithLvmInstance::UpdateSetSpeedOrCycles(TarnVArray values, int index, QVar
         bool ok = false;
         if (cycles) {
             int v = 0;
-            ok = ToFiniteInt(value, v);
+            ok = given(value) && ToFiniteInt(value, v);
             if (ok)
                 setSpeed[k] = v;
             if (setSpeed[k] < CyclesMin || setSpeed[k] > CyclesMax)
@@ -598,7 +611,7 @@ void VoithLvmInstance::UpdateSetSpeedOrCycles(TarnVArray values, int index, QVar
         }
         else {
             double v = 0.0;
-            ok = ToFiniteReal(value, v);
+            ok = given(value) && ToFiniteReal(value, v);
             if (ok)
                 setSpeed[k] = roundToHundred(v);
             if (setSpeed[k] < SpeedMin || setSpeed[k] > SpeedMax)
@@ -627,7 +640,7 @@ void VoithLvmInstance::UpdateSetCalibrationSpeed(TarnVArray values, int index, Q
     QList<int> noNumber;
     for (int k = from; k < to; ++k) {
         double v = 0.0;
-        if (ToFiniteReal(values[k - index], v))
+        if (given(values[k - index]) && ToFiniteReal(values[k - index], v))
             setInitSpeed[k] = roundToHundred(v);
         else if (notFinite < 0 && HoldsNonFinite(values[k - index]))
             notFinite = k;
@@ -656,7 +669,7 @@ void VoithLvmInstance::UpdateSetMotorCurrent(TarnVArray values, int index, QVari
     QList<int> noNumber;
     for (int k = from; k < to; ++k) {
         double v = 0.0;
-        if (ToFiniteReal(values[k - index], v))
+        if (given(values[k - index]) && ToFiniteReal(values[k - index], v))
             setMotorCurrent[k] = v;
         else if (notFinite < 0 && HoldsNonFinite(values[k - index]))
             notFinite = k;

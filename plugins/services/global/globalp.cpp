@@ -56,7 +56,8 @@ TarnVArray firstElement(const TarnVArray& values, int index)
 }
 
 // The mode switch takes only what is a switch, and only its one element: "abc" would be stored
-// and read back as true at the next load, and a request past its end would grow it.
+// and read back as true at the next load, an empty value as false, and a request past its end
+// would grow it.
 class SwitchPublication : public SQLPublication {
 public:
     using SQLPublication::SQLPublication;
@@ -65,7 +66,7 @@ public:
         TarnVArray switches;
         for (const QVariant& v : values) {
             bool on = false;
-            if (!ToSwitch(v, on)) {
+            if (v.isNull() || !ToSwitch(v, on)) {
                 qCWarning(lcGlobal).noquote()
                     << TraceHead("tarl::GlobalP::OpcTestOn")
                     << QStringLiteral("%1 refused: %2 is no switch").arg(getName(), v.toString());
@@ -224,9 +225,10 @@ void GlobalP::OpcTestTimeout()
     for (QVariant& v : values) {
         const int step = int(random() % (2 * kFeedbackStep + 1)) - kFeedbackStep;
         // A feedback that is no finite number stays as it is: bounding would make it a made-up 100,
-        // and a text would read as 0.
+        // and a text would read as 0. So does an empty one (an element the other party never
+        // wrote), which Qt reads as 0 as well.
         double d = 0.0;
-        if (ToFiniteReal(v, d))
+        if (!v.isNull() && ToFiniteReal(v, d))
             v = qBound(0.0, d + step, kFeedbackMax);
     }
     feedbacks->RequestUpdate(values, 0);

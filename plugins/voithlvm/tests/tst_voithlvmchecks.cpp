@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <limits>
 
+#include <sys/stat.h>
+
 using namespace lvmtest;
 using tarl::test::PlatformHarness;
 using tarl::VoithLvmInstance;
@@ -567,6 +569,8 @@ void TestVoithLvmChecks::ballValveSetpointsFromThePublication_data()
     QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << -1 << 50.0;
     QTest::newRow("a text") << QVariant(QStringLiteral("abc")) << -1 << 50.0;
     QTest::newRow("an empty value") << QVariant() << -1 << 50.0;
+    // What a linked source holds in an element it never wrote: a number type, but no number.
+    QTest::newRow("an empty number") << QVariant(QVariant::Double) << -1 << 50.0;
     // The LVDT reads 49 where the encoder reads 50.
     QTest::newRow("corrected by the LVDT difference") << QVariant(35.0) << int(VoithLvmInstance::LvdtReadAll) << 36.0;
     QTest::newRow("LVDT never read corrects nothing") << QVariant(35.0) << 0 << 35.0;
@@ -761,6 +765,9 @@ void TestVoithLvmChecks::firmwareFiles_data()
     QTest::newRow("absolute path") << 0x100 << true << "absolute" << 2;
     QTest::newRow("symbolic link") << 0x100 << true << "link" << 2;
     QTest::newRow("non-ASCII name") << 0x100 << true << "non-ASCII" << 2;
+    QTest::newRow("file URL") << 0x100 << true << "file URL" << 2;
+    QTest::newRow("file URL of localhost") << 0x100 << true << "file URL of localhost" << 2;
+    QTest::newRow("a pipe") << 0x100 << true << "pipe" << 0;
     QTest::newRow("missing") << 0x110 << true << "missing" << 0;
     QTest::newRow("a folder") << 0x100 << true << "folder" << 0;
     QTest::newRow("shorter than it says") << 0x100 << true << "shorter" << 0;
@@ -780,8 +787,10 @@ void TestVoithLvmChecks::firmwareFiles()
         name = QStringLiteral("fw-\u00fc\u00df\u65e5%1.bin").arg(size);
     if (spelling == QLatin1String("markers"))
         name = QStringLiteral("fw%2%3-") + QString::number(size) + QStringLiteral(".bin");
+    if (spelling == QLatin1String("pipe"))
+        name = QStringLiteral("fwpipe.bin");
     if (spelling != QLatin1String("missing") && spelling != QLatin1String("folder") &&
-        spelling != QLatin1String("shorter")) {
+        spelling != QLatin1String("shorter") && spelling != QLatin1String("pipe")) {
         // Relative names are found beside the plug-in's database.
         QFile f(folder + name);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -789,6 +798,14 @@ void TestVoithLvmChecks::firmwareFiles()
     }
     if (spelling == QLatin1String("absolute")) {
         name = folder + name;
+    } else if (spelling == QLatin1String("file URL")) {
+        name = QStringLiteral("file://") + folder + name;
+    } else if (spelling == QLatin1String("file URL of localhost")) {
+        name = QStringLiteral("file://localhost") + folder + name;
+    } else if (spelling == QLatin1String("pipe")) {
+        // Opened, it would hold the link until something wrote into it.
+        QFile::remove(folder + name);
+        QVERIFY(::mkfifo(QFile::encodeName(folder + name).constData(), 0600) == 0);
     } else if (spelling == QLatin1String("link")) {
         QFile::remove(folder + QStringLiteral("fwlink.bin"));
         QVERIFY(QFile::link(folder + name, folder + QStringLiteral("fwlink.bin")));

@@ -114,6 +114,8 @@ class TestVoithLvmSettingChanges : public QObject {
 private slots:
     void requestedChanges_data();
     void requestedChanges();
+    void storedEmptyValues_data();
+    void storedEmptyValues();
     void firmwareFileName();
     void refusalLines_data();
     void refusalLines();
@@ -574,6 +576,65 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "false,false,true,false,false,false,false,false,false,false"
         << "false,false,true,false,false,false,false,false,false,false"
         << "harness,voithlvm";
+    // An empty value of the setting's own type (a peer's empty element, an element its writer
+    // never filled) reads as 0 or off in Qt: no value was given, the value in force stays.
+    const QVariant noDouble(QVariant::Double);
+    const QVariant noBool(QVariant::Bool);
+    const QVariant noInt(QVariant::Int);
+    QTest::newRow("empty setpoint keeps the setpoint")
+        << QVariantMap{{".Setup.SimulationMode", false}} << ".Set.Position" << QVariantList{40.0, 60.0}
+        << QVariantList{noDouble} << 1 << "setPosition"
+        << "40,60,0,0,0,0,0,0,0,0"
+        << "40,60,0,0,0,0,0,0,0,0"
+        << "harness,voithlvm";
+    QTest::newRow("empty disable mode keeps zone 3 disabled")
+        << lvm3 << ".Mode.ActuatorDisable" << QVariantList{false, false, true} << QVariantList{noBool} << 2
+        << "modeActuatorDisable"
+        << "false,false,true,false,false,false,false,false,false,false"
+        << "false,false,true,false,false,false,false,false,false,false"
+        << "harness,voithlvm";
+    QTest::newRow("empty E-stop keeps it on")
+        << lvm3 << ".Setup.EStopEnable" << QVariantList{true} << QVariantList{noBool} << 0 << "flags"
+        << "false,false,false,false,true,false,true"
+        << "true"
+        << "harness,voithlvm";
+    QTest::newRow("empty slope keeps the slope in force")
+        << lvm3 << ".Setup.PositionSlope" << QVariantList{80.0} << QVariantList{noDouble} << 0 << "positionSlope"
+        << "80"
+        << "80"
+        << "harness,voithlvm";
+    QTest::newRow("empty offset keeps the offset")
+        << lvm3 << ".Setup.PositionOffset" << QVariantList{-5.5} << QVariantList{noDouble} << 0 << "positionOffset"
+        << "-5.5"
+        << "-5.5"
+        << "harness,voithlvm";
+    QTest::newRow("empty retries keep the retries")
+        << lvm3 << ".Setup.PositionNbrRetries" << QVariantList{3} << QVariantList{noInt} << 0
+        << "positionNbrRetries"
+        << "3"
+        << "3"
+        << "harness,voithlvm";
+    QTest::newRow("empty current sense cycles keep the cycles")
+        << spray << ".Setup.CurrentSenseCycles" << QVariantList{20} << QVariantList{noInt} << 0
+        << "currentSenseCycles"
+        << "20"
+        << "20"
+        << "harness,voithlvm";
+    QTest::newRow("empty lagging max keeps the limit")
+        << lvm3 << ".Set.LaggingMax" << QVariantList{0.5} << QVariantList{noDouble} << 0 << "setLaggingMax"
+        << "0.5,0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1"
+        << "0.5,0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1,0.1"
+        << "harness,voithlvm";
+    QTest::newRow("empty speed keeps the speed")
+        << lvm3 << ".Set.Speed" << QVariantList{400.0} << QVariantList{noDouble} << 0 << "setSpeed"
+        << "400,200,200,200,200,200,200,200,200,200"
+        << "400,200,200,200,200,200,200,200,200,200"
+        << "harness,voithlvm";
+    QTest::newRow("empty command keeps the initialization")
+        << lvm3 << ".Set.Command" << QVariantList{10, 10, 10, 7} << QVariantList{noInt} << 3 << "setCommand"
+        << "10,10,10,7,10,10,10,10,10,10"
+        << "10,10,10,7,10,10,10,10,10,10"
+        << "harness,voithlvm";
     QTest::newRow("trigger delay") << therm << ".Set.TriggerDelay" << QVariantList{} << QVariantList{2, 2}
                                    << 0 << "setTriggerDelay"
                                    << "2,2,0,0,1,1,1,1,2,2"
@@ -644,6 +705,12 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
     QTest::newRow("status NaN is refused")
         << lvm3 << ".Act.Status" << QVariantList{} << QVariantList{std::numeric_limits<double>::quiet_NaN()} << 3
         << "actStatus"
+        << "2,2,2,2,2,2,2,2,2,2"
+        << "2,2,2,2,2,2,2,2,2,2"
+        << "harness,voithlvm";
+    // An empty code (a peer's empty element) would read as 0 as well.
+    QTest::newRow("empty status is refused")
+        << lvm3 << ".Act.Status" << QVariantList{} << QVariantList{QVariant(QVariant::Int)} << 3 << "actStatus"
         << "2,2,2,2,2,2,2,2,2,2"
         << "2,2,2,2,2,2,2,2,2,2"
         << "harness,voithlvm";
@@ -738,6 +805,70 @@ void TestVoithLvmSettingChanges::requestedChanges()
     QCOMPARE(seen.join(QLatin1Char(',')), sources);
     locker.unlock();
     h.unload(id);
+}
+
+// A stored NULL (an installer's edit, an older store's NaN) is read back as an empty value of the
+// setting's type: the link starts with its default there, and the publication shows and keeps it.
+void TestVoithLvmSettingChanges::storedEmptyValues_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("memberValue");
+
+    const QVariant noDouble(QVariant::Double);
+    const QVariant noBool(QVariant::Bool);
+    const QVariant noInt(QVariant::Int);
+    QTest::newRow("offset") << QVariantMap{{".Setup.PositionOffset", noDouble}} << ".Setup.PositionOffset"
+                            << "positionOffset"
+                            << "20";
+    QTest::newRow("auto enable") << QVariantMap{{".Setup.ActuatorAutoEnable", noBool}}
+                                 << ".Setup.ActuatorAutoEnable" << "flags"
+                                 << "false,false,false,false,true,false,false";
+    QTest::newRow("current sense cycles")
+        << QVariantMap{{".Setup.ActuatorSystem", 9}, {".Setup.CurrentSenseCycles", noInt}}
+        << ".Setup.CurrentSenseCycles" << "currentSenseCycles"
+        << "10";
+    QTest::newRow("use encoder of zone 2")
+        << QVariantMap{{".Set.UseEncoder", QVariantList{false, noBool, false, false, false, false, false, false,
+                                                        false, false}}}
+        << ".Set.UseEncoder" << "setUseEncoder"
+        << "false,true,false,false,false,false,false,false,false,false";
+    QTest::newRow("lagging max of zone 1")
+        << QVariantMap{{".Set.LaggingMax", QVariantList{noDouble, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3, 0.3}}}
+        << ".Set.LaggingMax" << "setLaggingMax"
+        << "0.1,0.3,0.3,0.3,0.3,0.3,0.3,0.3,0.3,0.3";
+}
+
+void TestVoithLvmSettingChanges::storedEmptyValues()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(QString, setting);
+    QFETCH(QString, member);
+    QFETCH(QString, memberValue);
+
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/s.voithlvm.db");
+    tarl::PLUGINID id = -1;
+    // The system first, so that the setting exists when its row is stored.
+    QList<QVariantMap> rounds;
+    if (stored.contains(QStringLiteral(".Setup.ActuatorSystem")))
+        rounds << QVariantMap{{QStringLiteral(".Setup.ActuatorSystem"), stored.value(".Setup.ActuatorSystem")}};
+    rounds << stored;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("S"), db, rounds, &id);
+
+    QString state;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) { state = memberOf(lvm, member); });
+    QCOMPARE(state, memberValue);
+    // The publication holds the value in force, never the empty one it was stored with.
+    const QString published = valuesOf(plugin, setting);
+    QVERIFY2(!published.split(QLatin1Char(',')).contains(QString()), qPrintable(published));
+    h.unload(id);
+
+    // And that is what the next load finds.
+    StoredSettings after(db);
+    for (const QVariant& v : after.last(setting))
+        QVERIFY2(!v.isNull(), qPrintable(setting));
 }
 
 void TestVoithLvmSettingChanges::refusalLines_data()

@@ -284,6 +284,43 @@ private slots:
         QCOMPARE(now.size(), 2);
     }
 
+    // A feedback the other party never wrote (its publication written from element 1 on) holds an
+    // empty value: it is no reading of 0 to be moved, and stays empty while the others move.
+    void feedbackNeverWrittenStaysEmpty()
+    {
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        QVERIFY(storeTestModeOn(h, db));
+        auto* party = new test::RecordingPlugin;
+        Publication* feedbacks = nullptr;
+        party->onLoad = [&](test::RecordingPlugin* p) {
+            feedbacks =
+                new Publication(p, "g.Feedbacks", UserDataProperty(QStringLiteral("party"), 0, 0, QVariant::Double));
+            TarnVArray fromOne = array({50.0, 50.0});
+            feedbacks->Update(fromOne, 1, QStringLiteral("party"));
+        };
+        h.registerPlugin(party, QStringLiteral("party"));
+        TarnVArray before;
+        runIn(party, [&] { feedbacks->RequestData(before, 0, 0); });
+        QCOMPARE(before.size(), 3);
+        QVERIFY(before[0].isNull());
+
+        GlobalP* g = makeGlobal(3600 * 1000, 20);
+        h.registerPlugin(g, QStringLiteral("g"), db);
+        QVERIFY(g->opcTestMode());
+        bool ok = false;
+        h.waitForValue(
+            "g.Feedbacks",
+            [](const TarnVArray& a, int) { return a.size() == 3 && (a[1].toDouble() != 50.0 || a[2].toDouble() != 50.0); },
+            30000, &ok);
+        QVERIFY(ok);
+        TarnVArray now;
+        runIn(party, [&] { feedbacks->RequestData(now, 0, 0); });
+        QCOMPARE(now.size(), 3);
+        QVERIFY2(now[0].isNull(), qPrintable(now[0].toString()));
+        QVERIFY(now[1].toDouble() >= 0.0 && now[1].toDouble() <= 100.0);
+    }
+
     // The mode is decided by a stored switch. A request that is no switch (a text Qt would read as
     // true, NaN) or lies past its one element is refused; a row edited by hand to hold no switch
     // keeps the plain mode, and the flag in force is what the next load reads.
@@ -352,6 +389,31 @@ private slots:
         GlobalP* third = makeGlobal(3600 * 1000, 3600 * 1000);
         h.registerPlugin(third, QStringLiteral("g"), db);
         QVERIFY(!third->opcTestMode());
+    }
+
+    // An empty switch (a party's empty element) asks for no mode: it is refused, and the test mode
+    // in force is what the next load starts in, not the plain mode Qt would read it as.
+    void emptySwitchKeepsTheTestMode()
+    {
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        QVERIFY(storeTestModeOn(h, db));
+        GlobalP* g = makeGlobal(3600 * 1000, 3600 * 1000);
+        const PLUGINID second = h.registerPlugin(g, QStringLiteral("g"), db);
+        QVERIFY(g->opcTestMode());
+        QVERIFY(h.waitForPublication("g.pubtest.00"));
+        QVERIFY(h.requestUpdate("g.OpcTestOn", TarnVArray{QVariant(QVariant::Bool)}, 0));
+        // Requests are carried out in turn: once the later one is, the empty one was.
+        QVERIFY(h.requestUpdate("g.pubtest.00", TarnVArray{QVariant(42)}, 0));
+        QVERIFY(h.waitForValue("g.pubtest.00", [](const TarnVArray& a, int) { return a.value(0) == QVariant(42); })
+                    .size());
+        const TarnVArray flag = valueOf(h, "g.OpcTestOn");
+        QCOMPARE(flag.size(), 1);
+        QVERIFY2(!flag.value(0).isNull() && flag.value(0).toBool(), qPrintable(flag.value(0).toString()));
+        h.unload(second);
+        GlobalP* third = makeGlobal(3600 * 1000, 3600 * 1000);
+        h.registerPlugin(third, QStringLiteral("g"), db);
+        QVERIFY(third->opcTestMode());
     }
 
     // A party that hands the watchdog back into the heartbeat closes a loop: each heartbeat is

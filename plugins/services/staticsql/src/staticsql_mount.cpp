@@ -86,6 +86,13 @@ public:
         const UserDataProperty p = getDataProperty();
         const qint64 size = qint64(qMax(1, p.columns)) * qMax(1, p.rows);
         QString why;
+        // A row whose type names no type keeps nothing of what it is given (every conversion to
+        // it is empty): taken, the value would be shown while the file lost the one it held.
+        if (p.type == QVariant::Invalid) {
+            staticSqlWarning("tarl::StaticSql::UserRequestAutoUpdate")
+                << getName() << "refuses the change: the type of its row names no type to keep it in";
+            return false;
+        }
         if (!RequestFitsPublication(values, index, size, int(p.type), why)) {
             staticSqlWarning("tarl::StaticSql::UserRequestAutoUpdate") << getName() << "refuses the change:" << why;
             return false;

@@ -393,6 +393,10 @@ private slots:
         QTest::newRow("past the grid") << "mill.Grid" << QVariant(1.0) << 12 << QVariant();
         QTest::newRow("number text into int") << "mill.Zones" << QVariant("12") << 0 << QVariant(12);
         QTest::newRow("int into the grid's last") << "mill.Grid" << QVariant(3) << 11 << QVariant(3.0);
+        // The file keeps no value of a type it does not name: the change would be shown as taken
+        // while the file lost the value it held.
+        QTest::newRow("number into a row of no type") << "mill.Odd" << QVariant(5.0) << 0 << QVariant();
+        QTest::newRow("text into a row of no type") << "mill.Odd" << QVariant("abc") << 0 << QVariant();
     }
     void requestedChangeAsTheFileKeepsIt()
     {
@@ -405,6 +409,7 @@ private slots:
                                 {".Zones", "", "zones", "int", "4", "1", "1", 0, 1},
                                 {".Grid", "", "grid", "double", "0", "4", "3", 0, 1},
                                 {".Marker", "", "marker", "QString", "", "1", "1", 0, 1},
+                                {".Odd", "", "odd", "real", "7", "1", "1", 0, 1},
                             });
         mount();
         QVERIFY(h->waitForPublication("mill.Marker"));
@@ -424,7 +429,7 @@ private slots:
             for (int i = 0; i < after.size(); ++i)
                 QCOMPARE(after.at(i), before.at(i));
             QCOMPARE(fixture::select(db, "SELECT name, data FROM TarnPublications WHERE name <> '.Marker' ORDER BY name"),
-                     file.filter(QRegularExpression("^\\.(Grid|Speed|Zones)\\|")));
+                     file.filter(QRegularExpression("^\\.(Grid|Odd|Speed|Zones)\\|")));
             QCOMPARE(fixture::select(db, "SELECT * FROM Grid ORDER BY row"), grid);
             return;
         }
