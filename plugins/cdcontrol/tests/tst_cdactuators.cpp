@@ -81,6 +81,8 @@ private slots:
     void lagRegimeTakesOverSimulatedActuators_data();
     void lagRegimeTakesOverSimulatedActuators();
     void lagRegimeAcceleratesFromReadPositionsOnly();
+    void lagRegimeStartsFromTheFirstReportedPositions_data();
+    void lagRegimeStartsFromTheFirstReportedPositions();
     void lagRegimeAcrossTheWidestRange_data();
     void lagRegimeAcrossTheWidestRange();
     void modelReachesItsTarget_data();
@@ -917,6 +919,44 @@ void TestCdActuators::lagRegimeAcceleratesFromReadPositionsOnly()
     e.CheckActuatorSetpointArray(TarnVArray{500.0}, 0);
     e.CalculateActuatorSystemCycle();
     QCOMPARE(e.ActuatorSetpointRealArray[0], 2000.0); // 400 beyond the position, in a = 0.033 of the time
+}
+
+void TestCdActuators::lagRegimeStartsFromTheFirstReportedPositions_data()
+{
+    QTest::addColumn<bool>("acceleration");
+
+    QTest::newRow("plain") << false;
+    QTest::newRow("accelerated") << true;
+}
+
+// Slow real actuators report where they stand for the first time (the control has just started,
+// its setpoints restored): they have stood there long, so the lagged feedbacks start there too. A
+// settled machine is not taken for one moving, nor commanded anywhere.
+void TestCdActuators::lagRegimeStartsFromTheFirstReportedPositions()
+{
+    QFETCH(bool, acceleration);
+
+    RecordingCalculations e;
+    startEngine(e, 4);
+    routeControlChain(e);
+    e.ActuatorTimeConstant = 150;
+    e.ActuatorSystemCycleTime = 5;
+    e.ActuatorAccelerationMode = acceleration;
+    e.ActuatorNoRealFeedbacks = false;
+    e.CheckActuatorSetpointArray(TarnVArray{500.0, -300.0, 0.0, 40.0}, 0);
+    e.CheckActuatorFeedbackRealArray(TarnVArray{300.0, -200.0, 10.0, 40.0}, 0);
+    const QVector<double> standing{300, -200, 10, 40};
+    QCOMPARE(toVector(e.ActuatorFeedbackArray), standing);
+    QCOMPARE(publishedDoubles(e, "UpdateChangesImpactFeedbacks"), standing);
+    e.clearCalls();
+
+    for (int cycle = 0; cycle < 5; ++cycle)
+        e.CalculateActuatorSystemCycle();
+    QCOMPARE(e.callCount("UpdateChangesActuatorFeedbackArray"), 0);
+    QCOMPARE(e.callCount("UpdateChangesActuatorSetpointRealArray"), 0);
+    QCOMPARE(toVector(e.ActuatorFeedbackArray), standing);
+    QCOMPARE(toVector(e.ActuatorSetpointRealArray), standing);
+    QCOMPARE(toVector(e.ActuatorSetpointArray), standing);
 }
 
 void TestCdActuators::lagRegimeTakesOverSimulatedActuators_data()
