@@ -1343,18 +1343,20 @@ void TestCdBindings::settingSetByTheControlLeftToItsSource_data()
     QTest::addColumn<double>("profileLevel"); // the filtered profile's level (NaN: none)
     QTest::addColumn<QString>("trigger");
     QTest::addColumn<QVariant>("written");
+    QTest::addColumn<double>("adaptiveGain"); // the gain in force afterwards (NaN: not looked at)
 
-    // A new relative gain takes the filtered profile's level as the reference.
+    // A new relative gain takes the filtered profile's level as the reference, unless the
+    // reference is the source's: then the gain stands on the source's reference, 300 * 30 / 1750.
     QTest::newRow("gain reference") << ".Actuator.GainReference" << 300.0 << 1750.0 << ".Actuator.RelativeGain"
-                                    << QVariant(30.0);
+                                    << QVariant(30.0) << 5.14;
     // A new simulation starts without offsets.
     QTest::newRow("simulation lower offset") << ".Simulation.LowerOffset" << 2.5 << None << ".Simulation.Initialize"
-                                             << QVariant(true);
+                                             << QVariant(true) << None;
     QTest::newRow("simulation upper offset") << ".Simulation.UpperOffset" << -1.5 << None << ".Simulation.Initialize"
-                                             << QVariant(true);
+                                             << QVariant(true) << None;
     // A new actuator width gives the databox width.
     QTest::newRow("databox width") << ".Databox.PhysicalWidth" << 7.0 << None << ".Actuator.PhysicalWidth"
-                                   << QVariant(150.0);
+                                   << QVariant(150.0) << None;
 }
 
 // A setting an installer linked to the process system's publication is that system's. A value the
@@ -1367,6 +1369,7 @@ void TestCdBindings::settingSetByTheControlLeftToItsSource()
     QFETCH(double, profileLevel);
     QFETCH(QString, trigger);
     QFETCH(QVariant, written);
+    QFETCH(double, adaptiveGain);
 
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
     const QString instance = QStringLiteral("setbycontrol_") + tag;
@@ -1408,6 +1411,14 @@ void TestCdBindings::settingSetByTheControlLeftToItsSource()
     const QString intoSource = tarl::test::writtenIntoSource(linked.first, publisher, QVariant(held));
     QVERIFY2(intoSource.isEmpty(), qPrintable(intoSource));
     QCOMPARE(observe(linked.first, instance + name).values.value(0).toDouble(), held);
+    // What the control works with is what the publication shows, not a value only it knows of.
+    if (!std::isnan(adaptiveGain)) {
+        QCOMPARE(observe(linked.first, instance + QStringLiteral(".CdControl.AdaptiveGain")).values.value(0).toDouble(),
+                 adaptiveGain);
+        double reference = 0.0;
+        runIn(linked.first, [&] { reference = cd->ActuatorGainReference; });
+        QCOMPARE(reference, held);
+    }
 
     harness->unload(linked.second);
     harness->unload(publisherId);
