@@ -208,8 +208,11 @@ CD_ARRAY_HOOK(UpdateChangesActuatorZoneStatus, IntArray, ActuatorZoneStatus, Sil
 CD_ARRAY_HOOK(UpdateChangesActuatorZoneInLocal, BoolArray, ActuatorZoneInLocal, Silent)
 CD_SETTING_ARRAY_HOOK(UpdateChangesActuatorZoneMode, IntArray, ActuatorZoneMode)
 CD_ARRAY_HOOK(UpdateChangesActuatorStoredSetpointStats, DoubleArray, ActuatorStoredSetpointStats, Silent)
-CD_ARRAY_HOOK(UpdateChangesScannerProfileRawArray, DoubleArray, ScannerProfileRawArray, Silent)
-CD_ARRAY_HOOK(UpdateChangesScannerProfile2RawArray, DoubleArray, ScannerProfile2RawArray, Silent)
+// The simulated scans go into the raw profiles as a scanner's would. A raw profile linked to a real
+// scanner's publication is that scanner's measurement: a simulated scan written into it would go on
+// to the scanner's publication, over what it measured, for every other plug-in that reads it.
+CD_SETTING_ARRAY_HOOK(UpdateChangesScannerProfileRawArray, DoubleArray, ScannerProfileRawArray)
+CD_SETTING_ARRAY_HOOK(UpdateChangesScannerProfile2RawArray, DoubleArray, ScannerProfile2RawArray)
 CD_ARRAY_HOOK(UpdateChangesScannerProfileStats, DoubleArray, ScannerProfileStats, Silent)
 CD_ARRAY_HOOK(UpdateChangesScannerProfileArray, DoubleArray, ScannerProfileArray, Silent)
 CD_ARRAY_HOOK(UpdateChangesFilteredProfileStats, DoubleArray, FilteredProfileStats, Silent)

@@ -153,6 +153,8 @@ private slots:
     void settingLinkedToAnotherInstance();
     void settingSetByTheControlLeftToItsSource_data();
     void settingSetByTheControlLeftToItsSource();
+    void simulatedScanLeftOutOfALinkedRawProfile_data();
+    void simulatedScanLeftOutOfALinkedRawProfile();
     // Writes real feedbacks, which count as the actuator link's beat: after the simulation test.
     void movementModelSwitchedOff_data();
     void movementModelSwitchedOff();
@@ -1419,6 +1421,65 @@ void TestCdBindings::settingSetByTheControlLeftToItsSource()
         runIn(linked.first, [&] { reference = cd->ActuatorGainReference; });
         QCOMPARE(reference, held);
     }
+
+    harness->unload(linked.second);
+    harness->unload(publisherId);
+}
+
+void TestCdBindings::simulatedScanLeftOutOfALinkedRawProfile_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("raw profile") << ".Scanner.Profile.RawArray";
+    QTest::newRow("raw profile #2") << ".Scanner.Profile2.RawArray";
+}
+
+// A raw profile an installer linked to the scanner's publication is the scanner's measurement. The
+// scanner simulation, running while no actuator link is alive, must not write its made-up scans on
+// into that publication, over what the scanner measured, for every other reader of it.
+void TestCdBindings::simulatedScanLeftOutOfALinkedRawProfile()
+{
+    QFETCH(QString, name);
+
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))
+                            .remove(QLatin1Char('#'));
+    const QString instance = QStringLiteral("simraw_") + tag;
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    const QString source = QStringLiteral("scanner_") + tag;
+    harness->unload(startInstance(instance, database).second);
+    QVERIFY(tarl::test::linkRow(database, name, source + QStringLiteral(".Value")));
+    tarl::PLUGINID publisherId = -1;
+    auto* publisher =
+        tarl::test::startLinkSource(*harness, source, int(QVariant::Double), QVariant(45.0), &publisherId);
+    const auto linked = startInstance(instance, database);
+    CdControlInstance* cd = linked.first->instance();
+    QVERIFY(cd);
+    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, instance + name).values.value(0).toDouble(), 45.0, 30000);
+
+    auto writeIn = [&](const QString& relative, const QVariant& v) {
+        CdControlPublication* p = nullptr;
+        for (CdControlPublication* owned : cd->ownedPublications())
+            if (owned->getName() == instance + relative)
+                p = owned;
+        QVERIFY2(p, qPrintable(relative));
+        runIn(linked.first, [&] {
+            TarnVArray values{v};
+            p->Update(values, 0, QVariant(QStringLiteral("test")));
+            emit p->RequestedUpdateCompleted(values, 0, QVariant(QStringLiteral("test")));
+        });
+    };
+    // Simulated scans mixed half and half, so both raw profiles are simulated.
+    writeIn(QStringLiteral(".Scanner.Profile.Mixing"), 50.0);
+    const QString beat = instance + QStringLiteral(".Scanner.Link.HeartBeat");
+    const int before = observe(linked.first, beat).values.value(0).toInt();
+    writeIn(QStringLiteral(".Simulation.ScannerCycleTime"), 0.05);
+    // Each beat comes with one simulated scan, made in the same turn.
+    QTRY_VERIFY_WITH_TIMEOUT(observe(linked.first, beat).values.value(0).toInt() >= before + 3, 30000);
+    writeIn(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
+
+    const QString intoSource = tarl::test::writtenIntoSource(linked.first, publisher, QVariant(45.0));
+    QVERIFY2(intoSource.isEmpty(), qPrintable(intoSource));
+    QCOMPARE(observe(linked.first, instance + name).values.value(0).toDouble(), 45.0);
 
     harness->unload(linked.second);
     harness->unload(publisherId);
