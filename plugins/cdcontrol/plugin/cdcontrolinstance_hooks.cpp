@@ -199,7 +199,9 @@ CD_ARRAY_HOOK(UpdateChangesActuatorSetpointArray, DoubleArray, ActuatorSetpointA
 CD_ARRAY_HOOK(UpdateChangesActuatorSetpointRealStats, DoubleArray, ActuatorSetpointRealStats, Silent)
 CD_ARRAY_HOOK(UpdateChangesActuatorSetpointRealArray, DoubleArray, ActuatorSetpointRealArray, Silent)
 CD_ARRAY_HOOK(UpdateChangesActuatorFeedbackRealStats, DoubleArray, ActuatorFeedbackRealStats, Silent)
-CD_ARRAY_HOOK(UpdateChangesActuatorFeedbackRealArray, DoubleArray, ActuatorFeedbackRealArray, Silent)
+// Real feedbacks are written here only by simulated actuators. Linked to the driver's publication
+// they are what the driver measured: a simulated position would go on into it, over the driver's.
+CD_SETTING_ARRAY_HOOK(UpdateChangesActuatorFeedbackRealArray, DoubleArray, ActuatorFeedbackRealArray)
 CD_ARRAY_HOOK(UpdateChangesActuatorFeedbackStats, DoubleArray, ActuatorFeedbackStats, Silent)
 CD_ARRAY_HOOK(UpdateChangesActuatorFeedbackArray, DoubleArray, ActuatorFeedbackArray, Silent)
 CD_ARRAY_HOOK(UpdateChangesActuatorSliceLipGeometry, DoubleArray, ActuatorSliceLipGeometry, Silent)

@@ -155,6 +155,7 @@ private slots:
     void settingSetByTheControlLeftToItsSource();
     void simulatedScanLeftOutOfALinkedRawProfile_data();
     void simulatedScanLeftOutOfALinkedRawProfile();
+    void simulatedPositionsLeftOutOfLinkedRealFeedbacks();
     // Writes real feedbacks, which count as the actuator link's beat: after the simulation test.
     void movementModelSwitchedOff_data();
     void movementModelSwitchedOff();
@@ -1483,6 +1484,56 @@ void TestCdBindings::simulatedScanLeftOutOfALinkedRawProfile()
 
     harness->unload(linked.second);
     harness->unload(publisherId);
+}
+
+// Real feedbacks an installer linked to the actuator driver's publication are what the driver
+// measured. Simulated actuators (a new simulation at start, the movement model moving them) must
+// not write their made-up positions on into the driver's publication.
+void TestCdBindings::simulatedPositionsLeftOutOfLinkedRealFeedbacks()
+{
+    const QString instance = QStringLiteral("simfeedbacks");
+    const QString name = QStringLiteral(".Actuator.FeedbackReal.Array");
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    harness->unload(startInstance(instance, database).second);
+    QVERIFY(tarl::test::linkRow(database, name, QStringLiteral("simdriver.Value")));
+    tarl::PLUGINID driverId = -1;
+    auto* driver = tarl::test::startLinkSource(*harness, QStringLiteral("simdriver"), int(QVariant::Double),
+                                               QVariant(45.0), &driverId);
+    const auto linked = startInstance(instance, database);
+    CdControlInstance* cd = linked.first->instance();
+    QVERIFY(cd);
+    QVERIFY(cd->ActuatorNoRealFeedbacks);
+    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, instance + name).values.value(0).toDouble(), 45.0, 30000);
+
+    auto writeIn = [&](const QString& relative, const QVariant& v) {
+        CdControlPublication* p = nullptr;
+        for (CdControlPublication* owned : cd->ownedPublications())
+            if (owned->getName() == instance + relative)
+                p = owned;
+        QVERIFY2(p, qPrintable(relative));
+        runIn(linked.first, [&] {
+            TarnVArray values{v};
+            p->Update(values, 0, QVariant(QStringLiteral("test")));
+            emit p->RequestedUpdateCompleted(values, 0, QVariant(QStringLiteral("test")));
+        });
+    };
+    writeIn(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
+    // A setpoint far from where the zone stands, and the model running: fast simulated actuators
+    // move towards it by a step each cycle.
+    writeIn(QStringLiteral(".Actuator.Setpoint.Array"), 900.0);
+    const QString beat = instance + QStringLiteral(".Actuator.Link.HeartBeat");
+    const int before = observe(linked.first, beat).values.value(0).toInt();
+    writeIn(QStringLiteral(".Actuator.SystemCycleTime"), 0.05);
+    // Each beat of the simulated actuators comes with one model cycle, made in the same turn.
+    QTRY_VERIFY_WITH_TIMEOUT(observe(linked.first, beat).values.value(0).toInt() >= before + 3, 30000);
+    writeIn(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
+
+    const QString intoSource = tarl::test::writtenIntoSource(linked.first, driver, QVariant(45.0));
+    QVERIFY2(intoSource.isEmpty(), qPrintable(intoSource));
+    QCOMPARE(observe(linked.first, instance + name).values.value(0).toDouble(), 45.0);
+
+    harness->unload(linked.second);
+    harness->unload(driverId);
 }
 
 QTEST_MAIN(TestCdBindings)
