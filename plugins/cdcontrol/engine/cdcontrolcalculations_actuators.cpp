@@ -415,7 +415,13 @@ void CdControlCalculations::CheckActuatorFeedbackRealArray(const TarnVArray& val
         tarl::ProfileStatistics::CalculateProfileStatistics(ActuatorFeedbackRealArray, ActuatorFeedbackRealStats,
                                                             ActuatorPositionMaximum - ActuatorPositionMinimum, 0, 0, 0);
         UpdateChangesActuatorFeedbackRealStats(ActuatorFeedbackRealStats, 0, 0);
-        if (std::fabs(ActuatorSystemCycleTime) <= 1e-6 || ActuatorTimeConstant <= 100.0) {
+        // The first positions real actuators report are where they have stood, long enough for
+        // a slow response to have settled there: the lagged feedbacks start from them. Lagging
+        // up from the zeros of nothing read, the control would take a settled machine for one
+        // moving by the whole position for many minutes, and acceleration would command every
+        // zone towards the end of its range to catch up with it.
+        const bool settledReading = !SetpointsInitialised && !ActuatorNoRealFeedbacks;
+        if (std::fabs(ActuatorSystemCycleTime) <= 1e-6 || ActuatorTimeConstant <= 100.0 || settledReading) {
             ActuatorFeedbackStats = ActuatorFeedbackRealStats;
             UpdateChangesActuatorFeedbackArray(ActuatorFeedbackRealArray, 0, 0);
             UpdateChangesImpactFeedbacks(ActuatorFeedbackRealArray, 0, 0);

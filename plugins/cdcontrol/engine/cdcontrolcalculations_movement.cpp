@@ -114,7 +114,11 @@ void CdControlCalculations::CalculateActuatorSystemCycle()
                 UpdateChangesActuatorFeedbackRealArray(simulated, 0, 0);
         }
         const double a = qBound(1e-6, 1.0 - std::exp(-std::max(ActuatorSystemCycleTime, 1.0) / T), 1.0);
-        const double f = ActuatorAccelerationMode ? a : 1.0;
+        // Real actuators that have not yet reported where they stand have feedbacks of nothing
+        // read: a command beyond the setpoint, formed from that distance, would send every zone
+        // with a setpoint towards the end of its range before the first real feedback came in.
+        const bool positionsRead = ActuatorNoRealFeedbacks || SetpointsInitialised;
+        const double f = ActuatorAccelerationMode && positionsRead ? a : 1.0;
         DoubleArray feedback(n);
         DoubleArray command(n);
         for (int i = 0; i < n; ++i) {

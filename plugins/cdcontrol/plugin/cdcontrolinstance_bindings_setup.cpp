@@ -180,8 +180,11 @@ void CdControlInstance::UpdateActuatorRelativeGain(const TarnVArray& values, int
         return;
     applyReal(pub.ActuatorRelativeGain, values.at(0), ActuatorRelativeGain, -1000.0, 1000.0, 50.0,
               Conversion::Untested);
+    // A gain reference that follows its source is the source's: the profile level taken in its
+    // place would be in force unseen (the publication shows the source's reference) and gone at
+    // the next load, which reads the source's again.
     if (pub.ActuatorGainReference)
-        CalculateCdControlAdaptiveGain(true);
+        CalculateCdControlAdaptiveGain(!followsItsSource(pub.ActuatorGainReference));
     copyToModelRow(*this, 1, 0, ActuatorRelativeGain);
 }
 

@@ -257,8 +257,9 @@ void CdControlInstance::updateModelIndex(int model, const TarnVArray& values, in
         if (loadable(pub.ActuatorRelativeGain) &&
             gradeValueAccepted(".Actuator.RelativeGain", r[0], -1000.0, 1000.0)) {
             ActuatorRelativeGain = r[0];
+            // A linked gain reference stays the source's, as at the relative gain's binding.
             if (UpdateIfChanged(pub.ActuatorRelativeGain, ActuatorRelativeGain, ownSource()))
-                CalculateCdControlAdaptiveGain(true);
+                CalculateCdControlAdaptiveGain(!followsItsSource(pub.ActuatorGainReference));
         }
         if (loadable(pub.ActuatorGainReference) &&
             gradeValueAccepted(".Actuator.GainReference", r[1], GainReferenceMinimum, GainReferenceMaximum)) {

@@ -199,7 +199,9 @@ CD_ARRAY_HOOK(UpdateChangesActuatorSetpointArray, DoubleArray, ActuatorSetpointA
 CD_ARRAY_HOOK(UpdateChangesActuatorSetpointRealStats, DoubleArray, ActuatorSetpointRealStats, Silent)
 CD_ARRAY_HOOK(UpdateChangesActuatorSetpointRealArray, DoubleArray, ActuatorSetpointRealArray, Silent)
 CD_ARRAY_HOOK(UpdateChangesActuatorFeedbackRealStats, DoubleArray, ActuatorFeedbackRealStats, Silent)
-CD_ARRAY_HOOK(UpdateChangesActuatorFeedbackRealArray, DoubleArray, ActuatorFeedbackRealArray, Silent)
+// Real feedbacks are written here only by simulated actuators. Linked to the driver's publication
+// they are what the driver measured: a simulated position would go on into it, over the driver's.
+CD_SETTING_ARRAY_HOOK(UpdateChangesActuatorFeedbackRealArray, DoubleArray, ActuatorFeedbackRealArray)
 CD_ARRAY_HOOK(UpdateChangesActuatorFeedbackStats, DoubleArray, ActuatorFeedbackStats, Silent)
 CD_ARRAY_HOOK(UpdateChangesActuatorFeedbackArray, DoubleArray, ActuatorFeedbackArray, Silent)
 CD_ARRAY_HOOK(UpdateChangesActuatorSliceLipGeometry, DoubleArray, ActuatorSliceLipGeometry, Silent)
@@ -208,8 +210,11 @@ CD_ARRAY_HOOK(UpdateChangesActuatorZoneStatus, IntArray, ActuatorZoneStatus, Sil
 CD_ARRAY_HOOK(UpdateChangesActuatorZoneInLocal, BoolArray, ActuatorZoneInLocal, Silent)
 CD_SETTING_ARRAY_HOOK(UpdateChangesActuatorZoneMode, IntArray, ActuatorZoneMode)
 CD_ARRAY_HOOK(UpdateChangesActuatorStoredSetpointStats, DoubleArray, ActuatorStoredSetpointStats, Silent)
-CD_ARRAY_HOOK(UpdateChangesScannerProfileRawArray, DoubleArray, ScannerProfileRawArray, Silent)
-CD_ARRAY_HOOK(UpdateChangesScannerProfile2RawArray, DoubleArray, ScannerProfile2RawArray, Silent)
+// The simulated scans go into the raw profiles as a scanner's would. A raw profile linked to a real
+// scanner's publication is that scanner's measurement: a simulated scan written into it would go on
+// to the scanner's publication, over what it measured, for every other plug-in that reads it.
+CD_SETTING_ARRAY_HOOK(UpdateChangesScannerProfileRawArray, DoubleArray, ScannerProfileRawArray)
+CD_SETTING_ARRAY_HOOK(UpdateChangesScannerProfile2RawArray, DoubleArray, ScannerProfile2RawArray)
 CD_ARRAY_HOOK(UpdateChangesScannerProfileStats, DoubleArray, ScannerProfileStats, Silent)
 CD_ARRAY_HOOK(UpdateChangesScannerProfileArray, DoubleArray, ScannerProfileArray, Silent)
 CD_ARRAY_HOOK(UpdateChangesFilteredProfileStats, DoubleArray, FilteredProfileStats, Silent)

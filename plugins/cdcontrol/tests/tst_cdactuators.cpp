@@ -80,6 +80,9 @@ private slots:
     void lagRegimeLeavesALocalZoneWhereItIs();
     void lagRegimeTakesOverSimulatedActuators_data();
     void lagRegimeTakesOverSimulatedActuators();
+    void lagRegimeAcceleratesFromReadPositionsOnly();
+    void lagRegimeStartsFromTheFirstReportedPositions_data();
+    void lagRegimeStartsFromTheFirstReportedPositions();
     void lagRegimeAcrossTheWidestRange_data();
     void lagRegimeAcrossTheWidestRange();
     void modelReachesItsTarget_data();
@@ -891,6 +894,71 @@ void TestCdActuators::lagRegimeLeavesALocalZoneWhereItIs()
              qPrintable(QString::number(e.ActuatorFeedbackArray[1])));
 }
 
+// Slow real actuators with acceleration, the setpoints restored at start, the driver not yet
+// heard from: the real setpoints are the setpoints, not commands beyond them formed from positions
+// never read. Once the actuators have reported, the model accelerates them as usual.
+void TestCdActuators::lagRegimeAcceleratesFromReadPositionsOnly()
+{
+    RecordingCalculations e;
+    startEngine(e, 4);
+    routeControlChain(e);
+    e.ActuatorTimeConstant = 150;
+    e.ActuatorSystemCycleTime = 5;
+    e.ActuatorAccelerationMode = true;
+    e.ActuatorNoRealFeedbacks = false;
+    e.CheckActuatorSetpointArray(TarnVArray{500.0, -300.0, 0.0, 40.0}, 0);
+    QCOMPARE(toVector(e.ActuatorSetpointArray), (QVector<double>{500, -300, 0, 40}));
+
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        e.CalculateActuatorSystemCycle();
+        QCOMPARE(toVector(e.ActuatorSetpointRealArray), (QVector<double>{500, -300, 0, 40}));
+        QCOMPARE(toVector(e.ActuatorFeedbackArray), (QVector<double>{0, 0, 0, 0}));
+    }
+
+    e.CheckActuatorFeedbackRealArray(TarnVArray{100.0, 100.0, 100.0, 100.0}, 0);
+    e.CheckActuatorSetpointArray(TarnVArray{500.0}, 0);
+    e.CalculateActuatorSystemCycle();
+    QCOMPARE(e.ActuatorSetpointRealArray[0], 2000.0); // 400 beyond the position, in a = 0.033 of the time
+}
+
+void TestCdActuators::lagRegimeStartsFromTheFirstReportedPositions_data()
+{
+    QTest::addColumn<bool>("acceleration");
+
+    QTest::newRow("plain") << false;
+    QTest::newRow("accelerated") << true;
+}
+
+// Slow real actuators report where they stand for the first time (the control has just started,
+// its setpoints restored): they have stood there long, so the lagged feedbacks start there too. A
+// settled machine is not taken for one moving, nor commanded anywhere.
+void TestCdActuators::lagRegimeStartsFromTheFirstReportedPositions()
+{
+    QFETCH(bool, acceleration);
+
+    RecordingCalculations e;
+    startEngine(e, 4);
+    routeControlChain(e);
+    e.ActuatorTimeConstant = 150;
+    e.ActuatorSystemCycleTime = 5;
+    e.ActuatorAccelerationMode = acceleration;
+    e.ActuatorNoRealFeedbacks = false;
+    e.CheckActuatorSetpointArray(TarnVArray{500.0, -300.0, 0.0, 40.0}, 0);
+    e.CheckActuatorFeedbackRealArray(TarnVArray{300.0, -200.0, 10.0, 40.0}, 0);
+    const QVector<double> standing{300, -200, 10, 40};
+    QCOMPARE(toVector(e.ActuatorFeedbackArray), standing);
+    QCOMPARE(publishedDoubles(e, "UpdateChangesImpactFeedbacks"), standing);
+    e.clearCalls();
+
+    for (int cycle = 0; cycle < 5; ++cycle)
+        e.CalculateActuatorSystemCycle();
+    QCOMPARE(e.callCount("UpdateChangesActuatorFeedbackArray"), 0);
+    QCOMPARE(e.callCount("UpdateChangesActuatorSetpointRealArray"), 0);
+    QCOMPARE(toVector(e.ActuatorFeedbackArray), standing);
+    QCOMPARE(toVector(e.ActuatorSetpointRealArray), standing);
+    QCOMPARE(toVector(e.ActuatorSetpointArray), standing);
+}
+
 void TestCdActuators::lagRegimeTakesOverSimulatedActuators_data()
 {
     QTest::addColumn<QString>("before");
@@ -990,6 +1058,7 @@ void TestCdActuators::lagRegimeAcrossTheWidestRange()
     e.ActuatorNoRealFeedbacks = false;
     e.ActuatorFeedbackArray = DoubleArray{feedback};
     e.ActuatorFeedbackRealArray = DoubleArray{realFeedback};
+    e.SetpointsInitialised = true; // the real feedback as read from the actuator
     e.ActuatorSetpointArray = DoubleArray{setpoint};
     e.ActuatorSetpointRealArray = DoubleArray{0};
     e.CalculateActuatorSystemCycle();

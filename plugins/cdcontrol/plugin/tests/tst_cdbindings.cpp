@@ -153,6 +153,9 @@ private slots:
     void settingLinkedToAnotherInstance();
     void settingSetByTheControlLeftToItsSource_data();
     void settingSetByTheControlLeftToItsSource();
+    void simulatedScanLeftOutOfALinkedRawProfile_data();
+    void simulatedScanLeftOutOfALinkedRawProfile();
+    void simulatedPositionsLeftOutOfLinkedRealFeedbacks();
     // Writes real feedbacks, which count as the actuator link's beat: after the simulation test.
     void movementModelSwitchedOff_data();
     void movementModelSwitchedOff();
@@ -1343,18 +1346,20 @@ void TestCdBindings::settingSetByTheControlLeftToItsSource_data()
     QTest::addColumn<double>("profileLevel"); // the filtered profile's level (NaN: none)
     QTest::addColumn<QString>("trigger");
     QTest::addColumn<QVariant>("written");
+    QTest::addColumn<double>("adaptiveGain"); // the gain in force afterwards (NaN: not looked at)
 
-    // A new relative gain takes the filtered profile's level as the reference.
+    // A new relative gain takes the filtered profile's level as the reference, unless the
+    // reference is the source's: then the gain stands on the source's reference, 300 * 30 / 1750.
     QTest::newRow("gain reference") << ".Actuator.GainReference" << 300.0 << 1750.0 << ".Actuator.RelativeGain"
-                                    << QVariant(30.0);
+                                    << QVariant(30.0) << 5.14;
     // A new simulation starts without offsets.
     QTest::newRow("simulation lower offset") << ".Simulation.LowerOffset" << 2.5 << None << ".Simulation.Initialize"
-                                             << QVariant(true);
+                                             << QVariant(true) << None;
     QTest::newRow("simulation upper offset") << ".Simulation.UpperOffset" << -1.5 << None << ".Simulation.Initialize"
-                                             << QVariant(true);
+                                             << QVariant(true) << None;
     // A new actuator width gives the databox width.
     QTest::newRow("databox width") << ".Databox.PhysicalWidth" << 7.0 << None << ".Actuator.PhysicalWidth"
-                                   << QVariant(150.0);
+                                   << QVariant(150.0) << None;
 }
 
 // A setting an installer linked to the process system's publication is that system's. A value the
@@ -1367,6 +1372,7 @@ void TestCdBindings::settingSetByTheControlLeftToItsSource()
     QFETCH(double, profileLevel);
     QFETCH(QString, trigger);
     QFETCH(QVariant, written);
+    QFETCH(double, adaptiveGain);
 
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
     const QString instance = QStringLiteral("setbycontrol_") + tag;
@@ -1408,9 +1414,126 @@ void TestCdBindings::settingSetByTheControlLeftToItsSource()
     const QString intoSource = tarl::test::writtenIntoSource(linked.first, publisher, QVariant(held));
     QVERIFY2(intoSource.isEmpty(), qPrintable(intoSource));
     QCOMPARE(observe(linked.first, instance + name).values.value(0).toDouble(), held);
+    // What the control works with is what the publication shows, not a value only it knows of.
+    if (!std::isnan(adaptiveGain)) {
+        QCOMPARE(observe(linked.first, instance + QStringLiteral(".CdControl.AdaptiveGain")).values.value(0).toDouble(),
+                 adaptiveGain);
+        double reference = 0.0;
+        runIn(linked.first, [&] { reference = cd->ActuatorGainReference; });
+        QCOMPARE(reference, held);
+    }
 
     harness->unload(linked.second);
     harness->unload(publisherId);
+}
+
+void TestCdBindings::simulatedScanLeftOutOfALinkedRawProfile_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("raw profile") << ".Scanner.Profile.RawArray";
+    QTest::newRow("raw profile #2") << ".Scanner.Profile2.RawArray";
+}
+
+// A raw profile an installer linked to the scanner's publication is the scanner's measurement. The
+// scanner simulation, running while no actuator link is alive, must not write its made-up scans on
+// into that publication, over what the scanner measured, for every other reader of it.
+void TestCdBindings::simulatedScanLeftOutOfALinkedRawProfile()
+{
+    QFETCH(QString, name);
+
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))
+                            .remove(QLatin1Char('#'));
+    const QString instance = QStringLiteral("simraw_") + tag;
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    const QString source = QStringLiteral("scanner_") + tag;
+    harness->unload(startInstance(instance, database).second);
+    QVERIFY(tarl::test::linkRow(database, name, source + QStringLiteral(".Value")));
+    tarl::PLUGINID publisherId = -1;
+    auto* publisher =
+        tarl::test::startLinkSource(*harness, source, int(QVariant::Double), QVariant(45.0), &publisherId);
+    const auto linked = startInstance(instance, database);
+    CdControlInstance* cd = linked.first->instance();
+    QVERIFY(cd);
+    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, instance + name).values.value(0).toDouble(), 45.0, 30000);
+
+    auto writeIn = [&](const QString& relative, const QVariant& v) {
+        CdControlPublication* p = nullptr;
+        for (CdControlPublication* owned : cd->ownedPublications())
+            if (owned->getName() == instance + relative)
+                p = owned;
+        QVERIFY2(p, qPrintable(relative));
+        runIn(linked.first, [&] {
+            TarnVArray values{v};
+            p->Update(values, 0, QVariant(QStringLiteral("test")));
+            emit p->RequestedUpdateCompleted(values, 0, QVariant(QStringLiteral("test")));
+        });
+    };
+    // Simulated scans mixed half and half, so both raw profiles are simulated.
+    writeIn(QStringLiteral(".Scanner.Profile.Mixing"), 50.0);
+    const QString beat = instance + QStringLiteral(".Scanner.Link.HeartBeat");
+    const int before = observe(linked.first, beat).values.value(0).toInt();
+    writeIn(QStringLiteral(".Simulation.ScannerCycleTime"), 0.05);
+    // Each beat comes with one simulated scan, made in the same turn.
+    QTRY_VERIFY_WITH_TIMEOUT(observe(linked.first, beat).values.value(0).toInt() >= before + 3, 30000);
+    writeIn(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
+
+    const QString intoSource = tarl::test::writtenIntoSource(linked.first, publisher, QVariant(45.0));
+    QVERIFY2(intoSource.isEmpty(), qPrintable(intoSource));
+    QCOMPARE(observe(linked.first, instance + name).values.value(0).toDouble(), 45.0);
+
+    harness->unload(linked.second);
+    harness->unload(publisherId);
+}
+
+// Real feedbacks an installer linked to the actuator driver's publication are what the driver
+// measured. Simulated actuators (a new simulation at start, the movement model moving them) must
+// not write their made-up positions on into the driver's publication.
+void TestCdBindings::simulatedPositionsLeftOutOfLinkedRealFeedbacks()
+{
+    const QString instance = QStringLiteral("simfeedbacks");
+    const QString name = QStringLiteral(".Actuator.FeedbackReal.Array");
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    harness->unload(startInstance(instance, database).second);
+    QVERIFY(tarl::test::linkRow(database, name, QStringLiteral("simdriver.Value")));
+    tarl::PLUGINID driverId = -1;
+    auto* driver = tarl::test::startLinkSource(*harness, QStringLiteral("simdriver"), int(QVariant::Double),
+                                               QVariant(45.0), &driverId);
+    const auto linked = startInstance(instance, database);
+    CdControlInstance* cd = linked.first->instance();
+    QVERIFY(cd);
+    QVERIFY(cd->ActuatorNoRealFeedbacks);
+    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, instance + name).values.value(0).toDouble(), 45.0, 30000);
+
+    auto writeIn = [&](const QString& relative, const QVariant& v) {
+        CdControlPublication* p = nullptr;
+        for (CdControlPublication* owned : cd->ownedPublications())
+            if (owned->getName() == instance + relative)
+                p = owned;
+        QVERIFY2(p, qPrintable(relative));
+        runIn(linked.first, [&] {
+            TarnVArray values{v};
+            p->Update(values, 0, QVariant(QStringLiteral("test")));
+            emit p->RequestedUpdateCompleted(values, 0, QVariant(QStringLiteral("test")));
+        });
+    };
+    writeIn(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
+    // A setpoint far from where the zone stands, and the model running: fast simulated actuators
+    // move towards it by a step each cycle.
+    writeIn(QStringLiteral(".Actuator.Setpoint.Array"), 900.0);
+    const QString beat = instance + QStringLiteral(".Actuator.Link.HeartBeat");
+    const int before = observe(linked.first, beat).values.value(0).toInt();
+    writeIn(QStringLiteral(".Actuator.SystemCycleTime"), 0.05);
+    // Each beat of the simulated actuators comes with one model cycle, made in the same turn.
+    QTRY_VERIFY_WITH_TIMEOUT(observe(linked.first, beat).values.value(0).toInt() >= before + 3, 30000);
+    writeIn(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
+
+    const QString intoSource = tarl::test::writtenIntoSource(linked.first, driver, QVariant(45.0));
+    QVERIFY2(intoSource.isEmpty(), qPrintable(intoSource));
+    QCOMPARE(observe(linked.first, instance + name).values.value(0).toDouble(), 45.0);
+
+    harness->unload(linked.second);
+    harness->unload(driverId);
 }
 
 QTEST_MAIN(TestCdBindings)

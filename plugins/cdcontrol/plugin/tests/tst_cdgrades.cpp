@@ -45,6 +45,7 @@ private slots:
     void responseRowLoadedAsItStands();
     void restartLoadsRowsAgain();
     void linkedSettingFollowsItsSource();
+    void linkedGainReferenceStaysInForce();
     void linkedCodeStaysItsSources();
     void linkedBumpTestPointLeftToItsSource();
     void storedRowValueThatIsNoNumber_data();
@@ -356,6 +357,60 @@ void TestCdGrades::linkedSettingFollowsItsSource()
 
     harness->unload(linked.second);
     harness->unload(machineId);
+}
+
+// A gain reference linked to the process system's publication stays in force when a response row
+// brings a new relative gain: the gain stands on the source's reference, not on the profile level
+// a new relative gain otherwise takes as its reference.
+void TestCdGrades::linkedGainReferenceStaysInForce()
+{
+    const QString linkedDatabase = harness->tempPath() + QStringLiteral("/gainref.cdcontrol.db");
+    const QString name = QStringLiteral("gainref");
+    harness->unload(startInstance(name, linkedDatabase).second);
+    QVERIFY(linkRow(linkedDatabase, QStringLiteral(".Actuator.GainReference"), QStringLiteral("process.Reference")));
+
+    tarl::test::FakeEntry reference;
+    reference.name = QStringLiteral(".Reference");
+    reference.type = QVariant::Double;
+    reference.values = {300.0};
+    auto* process = new tarl::test::FakePublisher({reference});
+    process->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
+    const tarl::PLUGINID processId = harness->registerPlugin(process, QStringLiteral("process"));
+
+    const auto linked = startInstance(name, linkedDatabase);
+    CdControlInstance* cd = linked.first->instance();
+    QVERIFY(cd);
+    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, name + QStringLiteral(".Actuator.GainReference")).values.value(0).toDouble(),
+                              300.0, 30000);
+
+    CdControlPublication* model = nullptr;
+    for (CdControlPublication* p : cd->ownedPublications())
+        if (p->getName() == name + QStringLiteral(".Grade.ResponseModel"))
+            model = p;
+    QVERIFY(model);
+    // In the plug-in's thread, with the filtered profile's level at 1750: no scan comes between.
+    runIn(linked.first, [cd, model] {
+        cd->FilteredProfileStats.resize(13);
+        std::fill(cd->FilteredProfileStats.begin(), cd->FilteredProfileStats.end(), 0.0);
+        cd->FilteredProfileStats[3] = 1750.0;
+        TarnVArray row;
+        row.append(30.0);
+        row.append(999.0);
+        row.append(3.0);
+        model->Update(row, 0, QVariant(QStringLiteral("test")));
+        emit model->RequestedUpdateCompleted(row, 0, QVariant(QStringLiteral("test")));
+    });
+    QCOMPARE(observe(linked.first, name + QStringLiteral(".Actuator.RelativeGain")).values.value(0).toDouble(), 30.0);
+    double inForce = 0.0;
+    runIn(linked.first, [&] { inForce = cd->ActuatorGainReference; });
+    QCOMPARE(inForce, 300.0);
+    QCOMPARE(observe(linked.first, name + QStringLiteral(".Actuator.GainReference")).values.value(0).toDouble(), 300.0);
+    QCOMPARE(observe(linked.first, name + QStringLiteral(".CdControl.AdaptiveGain")).values.value(0).toDouble(), 5.14);
+    process->settle();
+    QVERIFY(process->requests().isEmpty());
+
+    harness->unload(linked.second);
+    harness->unload(processId);
 }
 
 // A grade code linked to another plug-in's code: an unknown code is logged and left to its
