@@ -411,6 +411,17 @@ void TestBeckhoff::outputImage_data()
     QTest::newRow("direction 2^32 keeps it") << ".ScanController.CurrentDirection" << QVariant(1)
                                              << QVariant(qlonglong(1) << 32)
                                              << QByteArray("00400000000000000100") << QVariant(true);
+    // An empty value (a client's empty entry) is no command either: read as 0 it would stop the
+    // drive, switch its power off or turn it round.
+    QTest::newRow("speed empty keeps it") << ".ScanController.DriveSpeed" << QVariant(2.5)
+                                          << QVariant(QVariant::Double) << QByteArray("00200000000000000000")
+                                          << QVariant(2.5);
+    QTest::newRow("power empty keeps it on") << ".ScanController.DrivePower" << QVariant(true)
+                                             << QVariant(QVariant::Int) << QByteArray("00400000000000000200")
+                                             << QVariant(true);
+    QTest::newRow("direction empty keeps it") << ".ScanController.CurrentDirection" << QVariant(1)
+                                              << QVariant(QVariant::Int) << QByteArray("00400000000000000100")
+                                              << QVariant(true);
 }
 
 void TestBeckhoff::outputImage()
