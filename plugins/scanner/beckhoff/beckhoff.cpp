@@ -250,7 +250,8 @@ void Beckhoff::publishIfChanged(Row row, const QVariant& value)
         return;
     QVariant held;
     p->RequestData(held, 0);
-    if (held != value)
+    // An empty value (a client's request) compares equal to 0 and off, yet shows nothing.
+    if (held.isNull() || held != value)
         p->Update(value, 0, publisherTag());
 }
 

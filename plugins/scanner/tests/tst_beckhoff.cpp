@@ -79,6 +79,8 @@ private slots:
     void adcScaling_data();
     void adcScaling();
     void unchangedImagePublishesNothing();
+    void emptiedInputPublishedAgain_data();
+    void emptiedInputPublishedAgain();
     void outputImage_data();
     void outputImage();
     void directionDefaultFromTheController_data();
@@ -347,6 +349,34 @@ void TestBeckhoff::unchangedImagePublishesNothing()
     feed(inputImage(101, 0, 0, 0, 0, 5));
     QCOMPARE(updates.load(), 2);
     disconnect(values, nullptr, this, nullptr);
+}
+
+// An input a client emptied is published again at the next changed image: compared with the
+// value read, an empty value passed for 0 or off and stayed blank while the unit read it.
+void TestBeckhoff::emptiedInputPublishedAgain_data()
+{
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<QVariant>("empty");
+    QTest::addColumn<QVariant>("read");
+    QTest::newRow("contact") << ".ScanController.MainPowerBtn" << QVariant(QVariant::Bool) << QVariant(false);
+    QTest::newRow("raw count") << ".ScanController.RawTacCount" << QVariant(QVariant::Int) << QVariant(0);
+}
+
+void TestBeckhoff::emptiedInputPublishedAgain()
+{
+    QFETCH(QString, publication);
+    QFETCH(QVariant, empty);
+    QFETCH(QVariant, read);
+    load();
+    feed(inputImage(100, 0, 0, 0, 0, 0));
+    QCOMPARE(value(publication), read);
+    QVERIFY(harness->requestUpdate(name(publication), scannertest::array({empty}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(value(publication).isNull(), 30000);
+    // Only an ADC word changes.
+    feed(inputImage(101, 0, 0, 0, 0, 0));
+    const QVariant now = value(publication);
+    QVERIFY(!now.isNull());
+    QCOMPARE(now, read);
 }
 
 void TestBeckhoff::outputImage_data()
