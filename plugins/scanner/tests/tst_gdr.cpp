@@ -388,6 +388,9 @@ void TestGdr::savedValuesStayInTheirLine_data()
     QTest::newRow("carriage return") << QVariant("5\rline.speed;1");
     QTest::newRow("separator") << QVariant("5;6");
     QTest::newRow("comment mark") << QVariant("5#6");
+    // Read back as "Kraft80".
+    QTest::newRow("blank") << QVariant("Kraft 80");
+    QTest::newRow("tab") << QVariant("Kraft\t80");
     // Read back, 7 would land on the first element.
     QTest::newRow("empty text") << QVariant(QString(""));
     // Read back as 0, set where nothing was.
