@@ -490,6 +490,7 @@ void TestBeckhoff::directionDefaultFromTheController_data()
                          << QByteArray("00400000000000000000");
     QTest::newRow("a text") << QVariant(QStringLiteral("out")) << QVariant(false)
                             << QByteArray("00400000000000000000");
+    QTest::newRow("empty") << QVariant(QVariant::Int) << QVariant(false) << QByteArray("00400000000000000000");
 }
 
 void TestBeckhoff::directionDefaultFromTheController()
