@@ -40,6 +40,7 @@ private slots:
     void templateMakesEntries();
     void loadGrade();
     void saveGrade();
+    void saveOverTemplateIgnored_data();
     void saveOverTemplateIgnored();
     void savedValuesStayInTheirLine_data();
     void savedValuesStayInTheirLine();
@@ -370,15 +371,31 @@ void TestGdr::saveGrade()
         QByteArray("line.speed;850\nline.limits;1.5;2.25\nnobody.has.this;NotYetSet\nempty;NotYetSet\n"));
 }
 
+void TestGdr::saveOverTemplateIgnored_data()
+{
+    QTest::addColumn<QString>("saveAs");
+    QTest::addColumn<bool>("linked"); // saveAs is a link to the template
+    QTest::newRow("the template's name") << "keep.templ" << false;
+    QTest::newRow("a link to the template") << "keep.gdr" << true;
+}
+
 void TestGdr::saveOverTemplateIgnored()
 {
+    QFETCH(QString, saveAs);
+    QFETCH(bool, linked);
     const QByteArray content = "line.speed\n";
     writeFile(QStringLiteral("keep.templ"), content);
+    if (linked)
+        QVERIFY(QFile::link(grades() + QStringLiteral("keep.templ"), grades() + saveAs));
     load(QStringLiteral("g4"));
     command(".GradeChange.MasterTemplateFile", QStringLiteral("keep.templ"));
-    command(".GradeChange.SaveAsFile", QStringLiteral("keep.templ"));
+    command(".GradeChange.SaveAsFile", saveAs);
     QCOMPARE(readFile(QStringLiteral("keep.templ")), content);
     QVERIFY(errors().isEmpty());
+    if (linked) {
+        QVERIFY(QFileInfo(grades() + saveAs).isSymLink());
+        QVERIFY(QFile::remove(grades() + saveAs));
+    }
 }
 
 void TestGdr::savedValuesStayInTheirLine_data()
