@@ -371,6 +371,8 @@ private slots:
     {
         QTest::addColumn<QVariant>("value");
         QTest::newRow("empty") << QVariant();
+        QTest::newRow("never written") << QVariant(QVariant::Double);
+        QTest::newRow("text too large") << QVariant(QStringLiteral("1e400"));
         QTest::newRow("text") << QVariant(QStringLiteral("warm"));
         QTest::newRow("not a number") << QVariant(std::numeric_limits<double>::quiet_NaN());
     }

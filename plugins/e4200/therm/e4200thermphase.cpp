@@ -10,6 +10,9 @@ namespace {
 // off; as NaN the zone refuses it and keeps its setpoint.
 double percentOf(const QVariant& value)
 {
+    // An element never written converts to 0 without complaint.
+    if (value.isNull())
+        return std::numeric_limits<double>::quiet_NaN();
     bool ok = false;
     const double d = value.toDouble(&ok);
     return ok ? d : std::numeric_limits<double>::quiet_NaN();

@@ -250,7 +250,8 @@ void Beckhoff::publishIfChanged(Row row, const QVariant& value)
         return;
     QVariant held;
     p->RequestData(held, 0);
-    if (held != value)
+    // An empty value (a client's request) compares equal to 0 and off, yet shows nothing.
+    if (held.isNull() || held != value)
         p->Update(value, 0, publisherTag());
 }
 
@@ -315,7 +316,8 @@ bool Beckhoff::commandBit(Row row)
     // Qt reads an infinity, and every text but "0" and "false" ("off", "0.0"), as true: a
     // damaged command would switch the drive's power on. So would a fraction, which Qt rounds
     // (0.6), or a number beyond int in these int commands: a number counts only as a whole int.
-    // A missing value reads as off.
+    // An empty value (a client's empty entry) converts to 0 without complaint, but says nothing:
+    // it would turn the drive round. A missing value reads as off.
     QVariant v = currentValue(row);
     qlonglong low = 0;
     qulonglong high = 0;
@@ -323,7 +325,7 @@ bool Beckhoff::commandBit(Row row)
     int whole = 0;
     if (!v.isValid())
         bitsInForce[row] = false;
-    else if (number ? ToWholeInt(v, whole) : ConvertWithoutLoss(v, QMetaType::Bool))
+    else if (!v.isNull() && (number ? ToWholeInt(v, whole) : ConvertWithoutLoss(v, QMetaType::Bool)))
         bitsInForce[row] = number ? whole != 0 : v.toBool();
     else {
         scannerTrace(lcBeckhoff(), "tarl::Beckhoff::writeOutputImage")
@@ -338,12 +340,13 @@ double Beckhoff::commandSpeed()
 {
     // NaN, an infinity or a text that is no number is no speed: read as 0 V it stopped the drive
     // while the publication went on showing it, and an infinity was as good as 0. The speed in
-    // force stays. A missing value reads as 0 V.
+    // force stays, also for an empty value, which converts to 0 V without complaint. A missing
+    // value reads as 0 V.
     const QVariant v = currentValue(DriveSpeed);
     double volts = 0.0;
     if (!v.isValid())
         speedInForce = 0.0;
-    else if (ToFiniteReal(v, volts))
+    else if (!v.isNull() && ToFiniteReal(v, volts))
         speedInForce = volts;
     else {
         scannerTrace(lcBeckhoff(), "tarl::Beckhoff::writeOutputImage")

@@ -1,5 +1,6 @@
 #include "gdrinterfacespur.h"
 
+#include "gdrtrace_p.h"
 #include "sqlpublication.h"
 
 #include <QScopedValueRollback>
@@ -96,8 +97,18 @@ void GdrInterfaceSpur::SlotSaveGradeEventOccured(const TarnVArray& values, int i
     if (values.isEmpty() || index != 0)
         return;
     afterGradeLoad([this, name = values.at(0).toString()] {
-        if (name != textAt0(templatePublication))
-            SlotSaveGradeIOFile(name);
+        const QString templateName = textAt0(templatePublication);
+        if (name == templateName)
+            return;
+        // Nor through another name of the same file (a link in the grade folder).
+        const QString target = folder.resolve(name, GradeFolder::Grade, GradeFolder::Write, nullptr);
+        if (!target.isEmpty() &&
+            target == folder.resolve(templateName, GradeFolder::Template, GradeFolder::Read, nullptr)) {
+            gdrTrace("tarl::GdrInterfaceSpur::SlotSaveGradeEventOccured")
+                << name << "names the template file" << templateName << "- not saved";
+            return;
+        }
+        SlotSaveGradeIOFile(name);
     });
 }
 

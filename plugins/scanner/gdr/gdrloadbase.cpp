@@ -168,13 +168,19 @@ void GdrLoadBase::SlotSaveGradeIOFile(QString fileName)
         bool whole = true;
         for (const QVariant& v : values) {
             const QString text = WireText(v);
-            whole = whole && !GradeFileLines::breaksLine(text);
+            // An element that was never written has no text to stand for it (a number's would
+            // read "0" and be set at the next load). Reading drops blanks and empty fields: a
+            // text with a blank would come back changed, and after an empty one the values
+            // would land on the elements before.
+            whole = whole && !v.isNull() && GradeFileLines::gradeFields(text) == QStringList(text) &&
+                    !GradeFileLines::breaksLine(text);
             line += QLatin1Char(';') + text;
         }
         // Such a value would be read back as other fields, or as a line of another entry.
         if (!whole) {
             const QString text = QStringLiteral("Not saved: ") + name;
-            gdrTrace("tarl::GdrLoadBase") << text << "- a value of it holds a line break, ';' or '#'";
+            gdrTrace("tarl::GdrLoadBase")
+                << text << "- a value of it is empty, holds a blank or a line break, ';' or '#'";
             UserError(text);
             emit SignalError(text);
             continue;

@@ -79,6 +79,8 @@ private slots:
     void adcScaling_data();
     void adcScaling();
     void unchangedImagePublishesNothing();
+    void emptiedInputPublishedAgain_data();
+    void emptiedInputPublishedAgain();
     void outputImage_data();
     void outputImage();
     void directionDefaultFromTheController_data();
@@ -349,6 +351,34 @@ void TestBeckhoff::unchangedImagePublishesNothing()
     disconnect(values, nullptr, this, nullptr);
 }
 
+// An input a client emptied is published again at the next changed image: compared with the
+// value read, an empty value passed for 0 or off and stayed blank while the unit read it.
+void TestBeckhoff::emptiedInputPublishedAgain_data()
+{
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<QVariant>("empty");
+    QTest::addColumn<QVariant>("read");
+    QTest::newRow("contact") << ".ScanController.MainPowerBtn" << QVariant(QVariant::Bool) << QVariant(false);
+    QTest::newRow("raw count") << ".ScanController.RawTacCount" << QVariant(QVariant::Int) << QVariant(0);
+}
+
+void TestBeckhoff::emptiedInputPublishedAgain()
+{
+    QFETCH(QString, publication);
+    QFETCH(QVariant, empty);
+    QFETCH(QVariant, read);
+    load();
+    feed(inputImage(100, 0, 0, 0, 0, 0));
+    QCOMPARE(value(publication), read);
+    QVERIFY(harness->requestUpdate(name(publication), scannertest::array({empty}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(value(publication).isNull(), 30000);
+    // Only an ADC word changes.
+    feed(inputImage(101, 0, 0, 0, 0, 0));
+    const QVariant now = value(publication);
+    QVERIFY(!now.isNull());
+    QCOMPARE(now, read);
+}
+
 void TestBeckhoff::outputImage_data()
 {
     QTest::addColumn<QString>("command");
@@ -411,6 +441,17 @@ void TestBeckhoff::outputImage_data()
     QTest::newRow("direction 2^32 keeps it") << ".ScanController.CurrentDirection" << QVariant(1)
                                              << QVariant(qlonglong(1) << 32)
                                              << QByteArray("00400000000000000100") << QVariant(true);
+    // An empty value (a client's empty entry) is no command either: read as 0 it would stop the
+    // drive, switch its power off or turn it round.
+    QTest::newRow("speed empty keeps it") << ".ScanController.DriveSpeed" << QVariant(2.5)
+                                          << QVariant(QVariant::Double) << QByteArray("00200000000000000000")
+                                          << QVariant(2.5);
+    QTest::newRow("power empty keeps it on") << ".ScanController.DrivePower" << QVariant(true)
+                                             << QVariant(QVariant::Int) << QByteArray("00400000000000000200")
+                                             << QVariant(true);
+    QTest::newRow("direction empty keeps it") << ".ScanController.CurrentDirection" << QVariant(1)
+                                              << QVariant(QVariant::Int) << QByteArray("00400000000000000100")
+                                              << QVariant(true);
 }
 
 void TestBeckhoff::outputImage()
@@ -449,6 +490,7 @@ void TestBeckhoff::directionDefaultFromTheController_data()
                          << QByteArray("00400000000000000000");
     QTest::newRow("a text") << QVariant(QStringLiteral("out")) << QVariant(false)
                             << QByteArray("00400000000000000000");
+    QTest::newRow("empty") << QVariant(QVariant::Int) << QVariant(false) << QByteArray("00400000000000000000");
 }
 
 void TestBeckhoff::directionDefaultFromTheController()

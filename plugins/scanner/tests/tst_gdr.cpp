@@ -40,6 +40,7 @@ private slots:
     void templateMakesEntries();
     void loadGrade();
     void saveGrade();
+    void saveOverTemplateIgnored_data();
     void saveOverTemplateIgnored();
     void savedValuesStayInTheirLine_data();
     void savedValuesStayInTheirLine();
@@ -370,41 +371,66 @@ void TestGdr::saveGrade()
         QByteArray("line.speed;850\nline.limits;1.5;2.25\nnobody.has.this;NotYetSet\nempty;NotYetSet\n"));
 }
 
+void TestGdr::saveOverTemplateIgnored_data()
+{
+    QTest::addColumn<QString>("saveAs");
+    QTest::addColumn<bool>("linked"); // saveAs is a link to the template
+    QTest::newRow("the template's name") << "keep.templ" << false;
+    QTest::newRow("a link to the template") << "keep.gdr" << true;
+}
+
 void TestGdr::saveOverTemplateIgnored()
 {
+    QFETCH(QString, saveAs);
+    QFETCH(bool, linked);
     const QByteArray content = "line.speed\n";
     writeFile(QStringLiteral("keep.templ"), content);
+    if (linked)
+        QVERIFY(QFile::link(grades() + QStringLiteral("keep.templ"), grades() + saveAs));
     load(QStringLiteral("g4"));
     command(".GradeChange.MasterTemplateFile", QStringLiteral("keep.templ"));
-    command(".GradeChange.SaveAsFile", QStringLiteral("keep.templ"));
+    command(".GradeChange.SaveAsFile", saveAs);
     QCOMPARE(readFile(QStringLiteral("keep.templ")), content);
     QVERIFY(errors().isEmpty());
+    if (linked) {
+        QVERIFY(QFileInfo(grades() + saveAs).isSymLink());
+        QVERIFY(QFile::remove(grades() + saveAs));
+    }
 }
 
 void TestGdr::savedValuesStayInTheirLine_data()
 {
-    QTest::addColumn<QString>("value");
-    QTest::newRow("line break") << "5\nline.speed;1";
-    QTest::newRow("carriage return") << "5\rline.speed;1";
-    QTest::newRow("separator") << "5;6";
-    QTest::newRow("comment mark") << "5#6";
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("line break") << QVariant("5\nline.speed;1");
+    QTest::newRow("carriage return") << QVariant("5\rline.speed;1");
+    QTest::newRow("separator") << QVariant("5;6");
+    QTest::newRow("comment mark") << QVariant("5#6");
+    // Read back as "Kraft80".
+    QTest::newRow("blank") << QVariant("Kraft 80");
+    QTest::newRow("tab") << QVariant("Kraft\t80");
+    // Read back, 7 would land on the first element.
+    QTest::newRow("empty text") << QVariant(QString(""));
+    // Read back as 0, set where nothing was.
+    QTest::newRow("never written") << QVariant(QVariant::Double);
 }
 
 // A value that would read back as other fields or another entry's line is not written; the
 // other entries are.
 void TestGdr::savedValuesStayInTheirLine()
 {
-    QFETCH(QString, value);
+    QFETCH(QVariant, value);
     writeFile(QStringLiteral("lines.templ"), "line.speed\nline.limits;pub;2\n");
     load(QStringLiteral("g8"));
     command(".GradeChange.MasterTemplateFile", QStringLiteral("lines.templ"));
     QVERIFY(harness->requestUpdate(QStringLiteral("line.limits"), array({value, 7}), 0));
+    // Both elements come in the one update.
     QTRY_VERIFY_WITH_TIMEOUT(inGdr([&] {
                                  TarnVArray v;
                                  gdr->gradeChange()->UserGetValues(QStringLiteral("line.limits"), v);
-                                 return v.value(0).toString() == value;
+                                 return v.value(1).toInt() == 7;
                              }),
                              30000);
+    QCOMPARE(valueOf(gdr, QStringLiteral("line.limits")), value);
     init();
     command(".GradeChange.SaveAsFile", QStringLiteral("lines.gdr"));
     const QList<QByteArray> lines = readFile(QStringLiteral("lines.gdr")).split('\n');
