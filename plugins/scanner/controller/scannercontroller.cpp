@@ -182,6 +182,29 @@ const ScannerController::Pub settingsOfTheStateMachine[] = {
 // taken, it would also drop its row from the table in force.
 using BasisWeightTablePublication = FiniteRequestPublication<lcScannerController>;
 
+// The major state, its target and the minor state take another plug-in's or window's request as
+// if the controller had written it, a text reading as state 0. An empty value (a client's empty
+// entry) is no state, though it would read as 0: CRASH, where a scanning head no longer turns and
+// runs on into the end of the beam, or a minor state with no bit, where the on-sheet button seeks
+// with a crash switch held. Such a request is refused, with one warning line; the state in force
+// stays.
+class StatePublication : public SQLPublication {
+public:
+    using SQLPublication::SQLPublication;
+
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        for (const QVariant& v : values) {
+            if (v.isNull()) {
+                qCWarning(lcScannerController()).noquote()
+                    << getName() << "at" << index << "is requested empty, which is no state - the request is refused";
+                return false;
+            }
+        }
+        return SQLPublication::UserRequestAutoUpdate(values, index, userData);
+    }
+};
+
 } // namespace
 
 ScannerController::ScannerController() : PluginInterface(nullptr)
@@ -291,7 +314,13 @@ void ScannerController::createPublication(Pub pub, const QString& instance)
                                     true);
     // A setting, state, reading or the basis-weight table takes a requested change only within
     // the values and rows it was made with.
-    auto* p = pub == BwCoeff ? new BasisWeightTablePublication(this) : new SQLPublication(this);
+    SQLPublication* p = nullptr;
+    if (pub == BwCoeff)
+        p = new BasisWeightTablePublication(this);
+    else if (pub == MajorStatePub || pub == MajorStateTarget || pub == MinorState)
+        p = new StatePublication(this);
+    else
+        p = new SQLPublication(this);
     p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     if (spec.kind == Setting)
         p->SQLPublish(QString::fromLatin1(spec.name), property, values, true, true, instance,

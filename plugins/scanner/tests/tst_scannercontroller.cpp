@@ -97,6 +97,9 @@ private slots:
     void requestedStateOfAnotherType();
     void requestedMinorStateOfAnotherType_data();
     void requestedMinorStateOfAnotherType();
+    void emptyRequestedStateKeepsTheState_data();
+    void emptyRequestedStateKeepsTheState();
+    void emptyRequestedMinorStateKeepsItsBits();
     void arrivalAndCrawl_data();
     void arrivalAndCrawl();
     void nonFiniteSettingMovesNothing_data();
@@ -1207,6 +1210,50 @@ void TestScannerController::requestedMinorStateOfAnotherType()
     io(SC::PresetSw, true);
     runIn(ctl, [&] { QCOMPARE(!ctl->isNotCalibrated(), calibrates); });
     QCOMPARE(pub(SC::MajorStatePub).toInt(), calibrates ? 2 : 1);
+}
+
+void TestScannerController::emptyRequestedStateKeepsTheState_data()
+{
+    // An empty state (a client's empty entry) would read as 0, CRASH: a scanning head would no
+    // longer turn and run on, drive powered, into the end of the beam.
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QVariant>("empty");
+    QTest::newRow("major, empty int") << int(SC::MajorStatePub) << QVariant(QVariant::Int);
+    QTest::newRow("major, empty real") << int(SC::MajorStatePub) << QVariant(QVariant::Double);
+    QTest::newRow("major, no value") << int(SC::MajorStatePub) << QVariant();
+    QTest::newRow("target, empty int") << int(SC::MajorStateTarget) << QVariant(QVariant::Int);
+    QTest::newRow("target, empty text") << int(SC::MajorStateTarget) << QVariant(QString());
+}
+
+void TestScannerController::emptyRequestedStateKeepsTheState()
+{
+    QFETCH(int, state);
+    QFETCH(QVariant, empty);
+    setting(SC::TacResolution, 0.1);
+    input(10000.0);
+    io(SC::CurrentDirection, false);
+    states(7, 7);
+    setting(SC::Pub(state), empty);
+    QCOMPARE(pub(SC::Pub(state)), QVariant(7));
+    // At the drive-end turn-around point the scanning head still turns toward the distant end.
+    input(2499.0);
+    runIn(ctl, [&] { QCOMPARE(ctl->targetPositionMm(), 2500.0); });
+    QCOMPARE(command(SC::CurrentDirection).toBool(), true);
+}
+
+void TestScannerController::emptyRequestedMinorStateKeepsItsBits()
+{
+    // Main power came back with the head on a crash switch: DUMB with the hardware disabled. An
+    // empty minor state would read as no bit set, and the on-sheet button would seek with the
+    // drive powered, into the switch.
+    io(SC::MainPowerBtn, true);
+    input(1000.0);
+    states(1, 6, 1);
+    setting(SC::MinorState, QVariant(QVariant::Int));
+    QCOMPARE(pub(SC::MinorState), QVariant(1));
+    io(SC::OnSheetBtn, true);
+    QCOMPARE(command(SC::DrivePower).toBool(), false);
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 6);
 }
 
 void TestScannerController::arrivalAndCrawl_data()
