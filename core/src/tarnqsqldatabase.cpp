@@ -87,6 +87,32 @@ QVariant StorableValue(const QVariant& value, bool realTable)
 }
 
 namespace {
+// A stored number of a row that is no whole number: a fraction (SQLite keeps 2.5 as a real even
+// in an INT column) or a word, which Qt would round or read as 0. Only an installer's edit makes
+// one; rounded, 1.5 would link a bridge to another source element or give another shape.
+bool NoWholeNumber(const QVariant& stored)
+{
+    if (stored.isNull())
+        return false;
+    bool number = false;
+    const double d = stored.userType() == QMetaType::QString ? stored.toString().toDouble(&number)
+                                                              : stored.toDouble(&number);
+    if (!number)
+        return !std::isinf(d);
+    return std::isfinite(d) && d != std::floor(d);
+}
+
+// A source index or count of a stored row: fallback, with a line, for one that is no whole number.
+int StoredWhole(const QSqlRecord& row, const QString& column, const QString& name, int fallback)
+{
+    const QVariant stored = row.value(column);
+    if (!NoWholeNumber(stored))
+        return StoredInt(row, column, name, fallback);
+    qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase reads the" << column << "of" << name << "as" << fallback
+                                   << ": the stored" << stored.toString() << "is no whole number";
+    return fallback;
+}
+
 // A flag of a stored row (global, autotrack): on when not 0. Its INT column keeps a word an
 // installer typed as text, which Qt reads as 0: true and false are switches as everywhere;
 // another word ("yes", "on") is none, and the given flag stands, with a line. A fraction is
@@ -125,6 +151,8 @@ int StoredCount(const QSqlRecord& row, const QString& column, const QString& nam
     bool number = !value.isNull();
     if (number && value.userType() == QMetaType::QString)
         value.toString().toDouble(&number);
+    if (number && NoWholeNumber(value))
+        number = false;
     if (!number) {
         qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase reads the" << column << "of" << name << "as"
                                        << fallback << ": the stored"
@@ -318,8 +346,8 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     if (found) {
         link = row.value(QStringLiteral("subscriber")).toString();
         // A source index that names no element leaves a bridge unlinked; a count of 0 is the default.
-        subIndex = StoredInt(row, QStringLiteral("subindex"), name, -1);
-        subCount = StoredInt(row, QStringLiteral("subcount"), name, 0);
+        subIndex = StoredWhole(row, QStringLiteral("subindex"), name, -1);
+        subCount = StoredWhole(row, QStringLiteral("subcount"), name, 0);
     }
     bool writeIt = true;
     if (found && (propertyAction == PropertyRead || propertyAction == PropertyReadKeepSize)) {

@@ -257,6 +257,15 @@ private slots:
         // The flags are on when not 0; their low bits alone (0 here) would switch them off.
         QTest::newRow("global") << "global" << QVariant(2 * (beyond - 1)) << 3 << 1 << 4 << 2 << true << 0;
         QTest::newRow("autotrack") << "autotrack" << QVariant(2 * (beyond - 1)) << 3 << 1 << 4 << 2 << false << 1;
+        // A fraction or a word is no whole number: rounded or read as 0 it would link another
+        // source element or give another shape.
+        QTest::newRow("source index fraction") << "subindex" << QVariant(1.5) << 3 << 1 << -1 << 2 << false << 0;
+        QTest::newRow("source index as a word") << "subindex" << QVariant("first") << 3 << 1 << -1 << 2 << false
+                                                << 0;
+        QTest::newRow("source count fraction") << "subcount" << QVariant(2.5) << 3 << 1 << 4 << 0 << false << 0;
+        QTest::newRow("columns fraction") << "columns" << QVariant(2.5) << 2 << 1 << 4 << 2 << false << 0;
+        QTest::newRow("rows as text of a fraction") << "rows" << QVariant("1.5") << 3 << 2 << 4 << 2 << false << 0;
+        QTest::newRow("source index as text") << "subindex" << QVariant("3") << 3 << 1 << 3 << 2 << false << 0;
         QTest::newRow("largest int is kept")
             << "subindex" << QVariant(2147483647) << 3 << 1 << 2147483647 << 2 << false << 0;
     }
@@ -271,8 +280,9 @@ private slots:
         }
         sql(path, "insert into TarnPublications values ('_Gain', '.Gain', 'desc', 3, 1, 0, 0, 'src.X', 4, 2)");
         sql(path, "update TarnPublications set " + column + " = ?", {stored});
-        if (stored != QVariant(2147483647))
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(column + " of \\.Gain .*(beyond int|is no size)"));
+        if (stored != QVariant(2147483647) && stored != QVariant("3"))
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(column + " of \\.Gain .*(beyond int|is no size|no whole number)"));
         Db d(path);
         // The caller's own size is 2 x 2.
         const Call c = record(d.db, ".Gain", UserDataProperty("given", 2, 2), {1.0, 2.0, 3.0}, 0,
@@ -296,6 +306,7 @@ private slots:
         QTest::newRow("rows as a word") << "rows" << QVariant("two");
         QTest::newRow("columns negative") << "columns" << QVariant(-2);
         QTest::newRow("rows beyond int") << "rows" << QVariant(4294967297LL);
+        QTest::newRow("columns fraction") << "columns" << QVariant(1.5);
     }
     void rowWithoutASizeIsWrittenWithTheFixedSize()
     {
