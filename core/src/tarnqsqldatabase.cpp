@@ -87,6 +87,16 @@ QVariant StorableValue(const QVariant& value, bool realTable)
 }
 
 namespace {
+// The element type the values give: that of the first. A first value never written (an invalid
+// QVariant) has none; taken, it would type the publication as nothing, store its values without
+// a datatype and publish them as text at the next start. The given type stands then.
+QVariant::Type TypeOfValues(const TarnVArray& values, QVariant::Type given)
+{
+    if (values.isEmpty() || !values.at(0).isValid())
+        return given;
+    return values.at(0).type();
+}
+
 // A stored number of a row that is no whole number: a fraction (SQLite keeps 2.5 as a real even
 // in an INT column) or a word, which Qt would round or read as 0. Only an installer's edit makes
 // one; rounded, 1.5 would link a bridge to another source element or give another shape.
@@ -324,8 +334,8 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
         qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase does not store" << name << ": its key" << key
                                        << "is that of" << keyName << "; it is published unstored and untracked";
         track = 0;
-        if (valueAction != ValueDrop && !values.isEmpty())
-            property.type = values.at(0).type();
+        if (valueAction != ValueDrop)
+            property.type = TypeOfValues(values, property.type);
         return alias;
     }
     if (isPublicationTable(key)) {
@@ -334,8 +344,8 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
                                        << ": its key names the table of publication rows; it is published unstored"
                                        << "and untracked";
         track = 0;
-        if (valueAction != ValueDrop && !values.isEmpty())
-            property.type = values.at(0).type();
+        if (valueAction != ValueDrop)
+            property.type = TypeOfValues(values, property.type);
         return alias;
     }
     keyNames.insert(FoldedTableName(key), name);
@@ -393,8 +403,8 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     // Value part.
     if (!isOpen()) {
         // Nothing can be stored; the caller publishes what it gave.
-        if (valueAction != ValueDrop && !values.isEmpty())
-            property.type = values.at(0).type();
+        if (valueAction != ValueDrop)
+            property.type = TypeOfValues(values, property.type);
         return alias;
     }
     const QString table = QuoteIdentifier(key);
@@ -409,7 +419,7 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
 
     qint64 n = qint64(property.columns) * qint64(property.rows);
     if (!values.isEmpty()) {
-        property.type = values.at(0).type();
+        property.type = TypeOfValues(values, property.type);
         n = qMax<qint64>(n, values.size());
     }
     if (n > MaxValueColumns) {
@@ -431,7 +441,7 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
         }
     }
     // The type named in a new value row: that of the first value.
-    const QVariant::Type firstType = values.isEmpty() ? property.type : values.at(0).type();
+    const QVariant::Type firstType = TypeOfValues(values, property.type);
     if (n > 0 && !exists) {
         QString create = QStringLiteral("create table ") + table + QStringLiteral("(datetime TEXT, datatype TEXT");
         for (int k = 0; k < n; ++k)
@@ -522,8 +532,8 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
         }
         values[k] = v;
     }
-    if (!convert && !values.isEmpty())
-        property.type = values.at(0).type();
+    if (!convert)
+        property.type = TypeOfValues(values, property.type);
     return alias;
 }
 

@@ -402,6 +402,9 @@ private slots:
         QTest::newRow("fewer than size") << 3 << QVariantList{5.5} << QVariantList{5.5, 0.0, 0.0} << "double";
         QTest::newRow("more than size") << 1 << QVariantList{true, false} << QVariantList{true, false} << "bool";
         QTest::newRow("no values, size only") << 2 << QVariantList{} << QVariantList{0.0, 0.0} << "double";
+        // A first value never written has no type to give: the publication's own type stands.
+        QTest::newRow("first never written") << 2 << QVariantList{QVariant(), 2.5} << QVariantList{0.0, 2.5}
+                                             << "double";
     }
     void valuesConvertToTheFirstType()
     {
