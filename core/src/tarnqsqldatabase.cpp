@@ -201,7 +201,11 @@ bool TarnQSqlDatabase::hasTable(const QString& table) const
     if (!isOpen())
         return false;
     QSqlQuery query(*this);
-    query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    // SQLite knows a table by its name in any case of the ASCII letters, as NOCASE compares: a key
+    // that differs from a stored table's name only in case is that table, which can be neither
+    // made beside it nor passed over.
+    query.prepare(
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
     query.addBindValue(table);
     return query.exec() && query.next() && query.value(0).toInt() > 0;
 }

@@ -768,6 +768,33 @@ private slots:
         QCOMPARE(sql(path, "select count(*) from TarnPublications").value(0).toInt(), 1);
     }
 
+    // A publication whose name changed only in the case of its letters (a new version of its
+    // plug-in) finds the value table of its old name, which SQLite takes for its own: what it
+    // stores there while running must come back at the next start.
+    void keyOfAnotherCaseReadsItsValueTable()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        {
+            Db d(path);
+            record(d.db, ".Gain", UserDataProperty("g", 1, 1), {1.5}, 1, TarnQSqlDatabase::PropertyRead,
+                   TarnQSqlDatabase::ValueRead);
+        }
+        {
+            Db d(path);
+            const Call c = record(d.db, ".GAIN", UserDataProperty("g", 1, 1), {2.5}, 1,
+                                  TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            QCOMPARE(tarl::test::vlist(c.values), QVariantList{1.5});
+        }
+        // A tracked update of .GAIN, as its tracking writes it.
+        sql(path, "update _GAIN set I0 = 7.5");
+        Db d(path);
+        const Call c = record(d.db, ".GAIN", UserDataProperty("g", 1, 1), {2.5}, 1, TarnQSqlDatabase::PropertyRead,
+                              TarnQSqlDatabase::ValueRead);
+        QCOMPARE(tarl::test::vlist(c.values), QVariantList{7.5});
+        QCOMPARE(sql(path, "select count(*) from sqlite_master where type = 'table'").value(0).toInt(), 2);
+    }
+
     void sizeNoTableHoldsKeepsTheStoredValues_data()
     {
         QTest::addColumn<QString>("edit");
