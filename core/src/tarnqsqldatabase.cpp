@@ -87,6 +87,42 @@ QVariant StorableValue(const QVariant& value, bool realTable)
 }
 
 namespace {
+// The element type the values give: that of the first. A first value never written (an invalid
+// QVariant) has none; taken, it would type the publication as nothing, store its values without
+// a datatype and publish them as text at the next start. The given type stands then.
+QVariant::Type TypeOfValues(const TarnVArray& values, QVariant::Type given)
+{
+    if (values.isEmpty() || !values.at(0).isValid())
+        return given;
+    return values.at(0).type();
+}
+
+// A stored number of a row that is no whole number: a fraction (SQLite keeps 2.5 as a real even
+// in an INT column) or a word, which Qt would round or read as 0. Only an installer's edit makes
+// one; rounded, 1.5 would link a bridge to another source element or give another shape.
+bool NoWholeNumber(const QVariant& stored)
+{
+    if (stored.isNull())
+        return false;
+    bool number = false;
+    const double d = stored.userType() == QMetaType::QString ? stored.toString().toDouble(&number)
+                                                              : stored.toDouble(&number);
+    if (!number)
+        return !std::isinf(d);
+    return std::isfinite(d) && d != std::floor(d);
+}
+
+// A source index or count of a stored row: fallback, with a line, for one that is no whole number.
+int StoredWhole(const QSqlRecord& row, const QString& column, const QString& name, int fallback)
+{
+    const QVariant stored = row.value(column);
+    if (!NoWholeNumber(stored))
+        return StoredInt(row, column, name, fallback);
+    qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase reads the" << column << "of" << name << "as" << fallback
+                                   << ": the stored" << stored.toString() << "is no whole number";
+    return fallback;
+}
+
 // A flag of a stored row (global, autotrack): on when not 0. Its INT column keeps a word an
 // installer typed as text, which Qt reads as 0: true and false are switches as everywhere;
 // another word ("yes", "on") is none, and the given flag stands, with a line. A fraction is
@@ -125,6 +161,8 @@ int StoredCount(const QSqlRecord& row, const QString& column, const QString& nam
     bool number = !value.isNull();
     if (number && value.userType() == QMetaType::QString)
         value.toString().toDouble(&number);
+    if (number && NoWholeNumber(value))
+        number = false;
     if (!number) {
         qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase reads the" << column << "of" << name << "as"
                                        << fallback << ": the stored"
@@ -163,7 +201,11 @@ bool TarnQSqlDatabase::hasTable(const QString& table) const
     if (!isOpen())
         return false;
     QSqlQuery query(*this);
-    query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    // SQLite knows a table by its name in any case of the ASCII letters, as NOCASE compares: a key
+    // that differs from a stored table's name only in case is that table, which can be neither
+    // made beside it nor passed over.
+    query.prepare(
+        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
     query.addBindValue(table);
     return query.exec() && query.next() && query.value(0).toInt() > 0;
 }
@@ -296,8 +338,8 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
         qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase does not store" << name << ": its key" << key
                                        << "is that of" << keyName << "; it is published unstored and untracked";
         track = 0;
-        if (valueAction != ValueDrop && !values.isEmpty())
-            property.type = values.at(0).type();
+        if (valueAction != ValueDrop)
+            property.type = TypeOfValues(values, property.type);
         return alias;
     }
     if (isPublicationTable(key)) {
@@ -306,8 +348,8 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
                                        << ": its key names the table of publication rows; it is published unstored"
                                        << "and untracked";
         track = 0;
-        if (valueAction != ValueDrop && !values.isEmpty())
-            property.type = values.at(0).type();
+        if (valueAction != ValueDrop)
+            property.type = TypeOfValues(values, property.type);
         return alias;
     }
     keyNames.insert(FoldedTableName(key), name);
@@ -318,8 +360,8 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     if (found) {
         link = row.value(QStringLiteral("subscriber")).toString();
         // A source index that names no element leaves a bridge unlinked; a count of 0 is the default.
-        subIndex = StoredInt(row, QStringLiteral("subindex"), name, -1);
-        subCount = StoredInt(row, QStringLiteral("subcount"), name, 0);
+        subIndex = StoredWhole(row, QStringLiteral("subindex"), name, -1);
+        subCount = StoredWhole(row, QStringLiteral("subcount"), name, 0);
     }
     bool writeIt = true;
     if (found && (propertyAction == PropertyRead || propertyAction == PropertyReadKeepSize)) {
@@ -365,8 +407,8 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     // Value part.
     if (!isOpen()) {
         // Nothing can be stored; the caller publishes what it gave.
-        if (valueAction != ValueDrop && !values.isEmpty())
-            property.type = values.at(0).type();
+        if (valueAction != ValueDrop)
+            property.type = TypeOfValues(values, property.type);
         return alias;
     }
     const QString table = QuoteIdentifier(key);
@@ -381,7 +423,7 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
 
     qint64 n = qint64(property.columns) * qint64(property.rows);
     if (!values.isEmpty()) {
-        property.type = values.at(0).type();
+        property.type = TypeOfValues(values, property.type);
         n = qMax<qint64>(n, values.size());
     }
     if (n > MaxValueColumns) {
@@ -403,7 +445,7 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
         }
     }
     // The type named in a new value row: that of the first value.
-    const QVariant::Type firstType = values.isEmpty() ? property.type : values.at(0).type();
+    const QVariant::Type firstType = TypeOfValues(values, property.type);
     if (n > 0 && !exists) {
         QString create = QStringLiteral("create table ") + table + QStringLiteral("(datetime TEXT, datatype TEXT");
         for (int k = 0; k < n; ++k)
@@ -494,8 +536,8 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
         }
         values[k] = v;
     }
-    if (!convert && !values.isEmpty())
-        property.type = values.at(0).type();
+    if (!convert)
+        property.type = TypeOfValues(values, property.type);
     return alias;
 }
 

@@ -257,6 +257,15 @@ private slots:
         // The flags are on when not 0; their low bits alone (0 here) would switch them off.
         QTest::newRow("global") << "global" << QVariant(2 * (beyond - 1)) << 3 << 1 << 4 << 2 << true << 0;
         QTest::newRow("autotrack") << "autotrack" << QVariant(2 * (beyond - 1)) << 3 << 1 << 4 << 2 << false << 1;
+        // A fraction or a word is no whole number: rounded or read as 0 it would link another
+        // source element or give another shape.
+        QTest::newRow("source index fraction") << "subindex" << QVariant(1.5) << 3 << 1 << -1 << 2 << false << 0;
+        QTest::newRow("source index as a word") << "subindex" << QVariant("first") << 3 << 1 << -1 << 2 << false
+                                                << 0;
+        QTest::newRow("source count fraction") << "subcount" << QVariant(2.5) << 3 << 1 << 4 << 0 << false << 0;
+        QTest::newRow("columns fraction") << "columns" << QVariant(2.5) << 2 << 1 << 4 << 2 << false << 0;
+        QTest::newRow("rows as text of a fraction") << "rows" << QVariant("1.5") << 3 << 2 << 4 << 2 << false << 0;
+        QTest::newRow("source index as text") << "subindex" << QVariant("3") << 3 << 1 << 3 << 2 << false << 0;
         QTest::newRow("largest int is kept")
             << "subindex" << QVariant(2147483647) << 3 << 1 << 2147483647 << 2 << false << 0;
     }
@@ -271,8 +280,9 @@ private slots:
         }
         sql(path, "insert into TarnPublications values ('_Gain', '.Gain', 'desc', 3, 1, 0, 0, 'src.X', 4, 2)");
         sql(path, "update TarnPublications set " + column + " = ?", {stored});
-        if (stored != QVariant(2147483647))
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(column + " of \\.Gain .*(beyond int|is no size)"));
+        if (stored != QVariant(2147483647) && stored != QVariant("3"))
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(column + " of \\.Gain .*(beyond int|is no size|no whole number)"));
         Db d(path);
         // The caller's own size is 2 x 2.
         const Call c = record(d.db, ".Gain", UserDataProperty("given", 2, 2), {1.0, 2.0, 3.0}, 0,
@@ -296,6 +306,7 @@ private slots:
         QTest::newRow("rows as a word") << "rows" << QVariant("two");
         QTest::newRow("columns negative") << "columns" << QVariant(-2);
         QTest::newRow("rows beyond int") << "rows" << QVariant(4294967297LL);
+        QTest::newRow("columns fraction") << "columns" << QVariant(1.5);
     }
     void rowWithoutASizeIsWrittenWithTheFixedSize()
     {
@@ -391,6 +402,9 @@ private slots:
         QTest::newRow("fewer than size") << 3 << QVariantList{5.5} << QVariantList{5.5, 0.0, 0.0} << "double";
         QTest::newRow("more than size") << 1 << QVariantList{true, false} << QVariantList{true, false} << "bool";
         QTest::newRow("no values, size only") << 2 << QVariantList{} << QVariantList{0.0, 0.0} << "double";
+        // A first value never written has no type to give: the publication's own type stands.
+        QTest::newRow("first never written") << 2 << QVariantList{QVariant(), 2.5} << QVariantList{0.0, 2.5}
+                                             << "double";
     }
     void valuesConvertToTheFirstType()
     {
@@ -752,6 +766,33 @@ private slots:
         }
         QCOMPARE(sql(path, "select alias, desc from TarnPublications").value(0).toString(), first);
         QCOMPARE(sql(path, "select count(*) from TarnPublications").value(0).toInt(), 1);
+    }
+
+    // A publication whose name changed only in the case of its letters (a new version of its
+    // plug-in) finds the value table of its old name, which SQLite takes for its own: what it
+    // stores there while running must come back at the next start.
+    void keyOfAnotherCaseReadsItsValueTable()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        {
+            Db d(path);
+            record(d.db, ".Gain", UserDataProperty("g", 1, 1), {1.5}, 1, TarnQSqlDatabase::PropertyRead,
+                   TarnQSqlDatabase::ValueRead);
+        }
+        {
+            Db d(path);
+            const Call c = record(d.db, ".GAIN", UserDataProperty("g", 1, 1), {2.5}, 1,
+                                  TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            QCOMPARE(tarl::test::vlist(c.values), QVariantList{1.5});
+        }
+        // A tracked update of .GAIN, as its tracking writes it.
+        sql(path, "update _GAIN set I0 = 7.5");
+        Db d(path);
+        const Call c = record(d.db, ".GAIN", UserDataProperty("g", 1, 1), {2.5}, 1, TarnQSqlDatabase::PropertyRead,
+                              TarnQSqlDatabase::ValueRead);
+        QCOMPARE(tarl::test::vlist(c.values), QVariantList{7.5});
+        QCOMPARE(sql(path, "select count(*) from sqlite_master where type = 'table'").value(0).toInt(), 2);
     }
 
     void sizeNoTableHoldsKeepsTheStoredValues_data()
