@@ -44,6 +44,7 @@ E4200DriverTraits steamTraits()
     t.pollTimer = true;
     t.setpointSlot = false;
     t.startupPoll = false;
+    t.signedLinkSettings = true;
     return t;
 }
 

@@ -488,6 +488,51 @@ private slots:
         Fixture::park(d);
     }
 
+    // This driver's port and time-out are ints. A value stored in another type (a text, a double)
+    // is held and stored again as an int; a row stored as unsigned keeps its type, so that the
+    // values agree with the type their publication names. An int time-out takes no more than an
+    // int holds: beyond it the one in force stays.
+    void linkSettingsHeldInTheirType_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("expected");
+        QTest::addColumn<QString>("trace");
+        QTest::newRow("no stored port") << ".Link.TcpPort" << QVariant() << QVariant(502) << "TCP port: 502";
+        QTest::newRow("no stored time-out") << ".Link.Timeout" << QVariant() << QVariant(5000)
+                                            << "TCP timeout: 5000 [ms]";
+        QTest::newRow("port int") << ".Link.TcpPort" << QVariant(503) << QVariant(503) << "TCP port: 503";
+        QTest::newRow("port unsigned") << ".Link.TcpPort" << QVariant(503u) << QVariant(503u) << "TCP port: 503";
+        QTest::newRow("port text") << ".Link.TcpPort" << QVariant(QStringLiteral("503")) << QVariant(503)
+                                   << "TCP port: 503";
+        QTest::newRow("time-out int") << ".Link.Timeout" << QVariant(3000) << QVariant(3000)
+                                      << "TCP timeout: 3000 [ms]";
+        QTest::newRow("time-out 3000.0") << ".Link.Timeout" << QVariant(3000.0) << QVariant(3000)
+                                         << "TCP timeout: 3000 [ms]";
+        QTest::newRow("time-out unsigned beyond an int") << ".Link.Timeout" << QVariant(3000000000u)
+                                                         << QVariant(3000000000u) << "TCP timeout: 3000000000 [ms]";
+        QTest::newRow("time-out beyond an int") << ".Link.Timeout" << QVariant(3e9) << QVariant(5000)
+                                                << "TCP timeout: 5000 [ms]";
+    }
+    void linkSettingsHeldInTheirType()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, expected);
+        QFETCH(QString, trace);
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = stored.isValid() ? start(name, {{setting, 1, 1, {stored}}}) : start(name);
+        QVERIFY2(log.contains(trace), qPrintable(log.lines().join('\n')));
+        tarl::UserDataProperty p;
+        const QVariant held = Fixture::values(d, name + setting, &p).value(0);
+        QCOMPARE(held.userType(), expected.userType());
+        QCOMPARE(held, expected);
+        if (!stored.isValid())
+            QCOMPARE(int(p.type), int(QMetaType::Int));
+        Fixture::park(d);
+    }
+
     void invalidArrayFailsLoad()
     {
         TraceLog log;
