@@ -293,6 +293,10 @@ private slots:
         QTest::newRow("fractions refused") << QVariant(150.5) << QVariant(250.5) << 100 << 200;
         // A NULL (Qt's empty value) is no delay either, not a 0 held up to 10.
         QTest::newRow("empty values refused") << QVariant(QVariant::Int) << QVariant(QVariant::Int) << 100 << 200;
+        // Numbers in another type are taken, and held as ints again.
+        QTest::newRow("texts of numbers") << QVariant(QStringLiteral("150")) << QVariant(QStringLiteral("250"))
+                                          << 150 << 250;
+        QTest::newRow("whole doubles") << QVariant(150.0) << QVariant(250.0) << 150 << 250;
     }
     void delaysHeldAndWrittenBack()
     {
@@ -307,8 +311,12 @@ private slots:
         const double t0 = clock->nowMs();
         tick(d);
         tick(d);
-        QCOMPARE(Fixture::values(d, name + ".System.SlowCycleOrBreakDelay").value(0).toInt(), breakHeld);
-        QCOMPARE(Fixture::values(d, name + ".System.LineFrequencyOrMakeDelay").value(0).toInt(), makeHeld);
+        const QVariant breakValue = Fixture::values(d, name + ".System.SlowCycleOrBreakDelay").value(0);
+        const QVariant makeValue = Fixture::values(d, name + ".System.LineFrequencyOrMakeDelay").value(0);
+        QCOMPARE(breakValue.toInt(), breakHeld);
+        QCOMPARE(makeValue.toInt(), makeHeld);
+        QCOMPARE(breakValue.userType(), int(QMetaType::Int));
+        QCOMPARE(makeValue.userType(), int(QMetaType::Int));
         QCOMPARE(log.matching(QStringLiteral("System: break delay time: %1 [ms]").arg(breakHeld)).size(), 1);
         QCOMPARE(log.matching(QStringLiteral("System: make delay time: %1 [ms]").arg(makeHeld)).size(), 1);
         const QList<Write> w = writes(Simulator::writeLog());
@@ -423,6 +431,24 @@ private slots:
         QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Setpoints")).mid(0, 2),
                  (QVariantList{100.0, 0.0}));
         QCOMPARE(Simulator::analogOutputs(rackOne(), 2).value(0), 20.0);
+        Fixture::park(d);
+    }
+
+    // Setpoints requested while the driver runs in another type (a text, an int) drive the I/P
+    // outputs by their numbers and are held as doubles again by the next tick.
+    void setpointRequestsInAnotherTypeHeldAsDoubles()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name);
+        const QString pub = name + ".Actuator.Setpoints";
+        QVERIFY(fixture.platform().requestUpdate(pub, TarnVArray{QStringLiteral("50"), QVariant(25)}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, pub).value(1).toInt(), 25, 30000);
+        tick(d);
+        const TarnVArray held = Fixture::values(d, pub);
+        QCOMPARE(doubles(held).mid(0, 2), (QVariantList{50.0, 25.0}));
+        for (const QVariant& v : held)
+            QCOMPARE(v.userType(), int(QMetaType::Double));
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 2).value(0), 12.0);
         Fixture::park(d);
     }
 
