@@ -559,6 +559,22 @@ private slots:
         Fixture::park(d);
     }
 
+    // A time-out requested beyond what an int holds is refused when it comes: stored, it would
+    // come back at the next Load as a number no int holds.
+    void timeoutRequestBeyondAnIntRefused()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name);
+        fixture.platform().requestUpdate(name + ".Link.Timeout", TarnVArray{3e9}, 0);
+        // A later request, carried out after the first one.
+        QVERIFY(fixture.platform().requestUpdate(name + ".System.Type", TarnVArray{7}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name + ".System.Type").value(0).toInt(), 7, 30000);
+        QCOMPARE(Fixture::values(d, name + ".Link.Timeout").value(0), QVariant(5000));
+        QVERIFY2(log.contains(QStringLiteral("lies outside 0 to 2147483647 ms")), qPrintable(log.lines().join('\n')));
+        Fixture::park(d);
+    }
+
     void invalidArrayFailsLoad()
     {
         TraceLog log;
