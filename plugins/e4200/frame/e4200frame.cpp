@@ -90,7 +90,9 @@ SQLPublication* E4200Frame::publishLoadOnly(const QString& name, const QString& 
             return why;
         if (kind == LoadOnly::Timeout) {
             quint32 ms = timeoutMs;
-            why = takeTimeout(setting, value, ms);
+            why = takeTimeout(setting, value, ms,
+                              heldAsInt(setting) ? quint32(std::numeric_limits<int>::max())
+                                                 : std::numeric_limits<quint32>::max());
         }
         else if (int whole = 0; !settingValue(value, whole)) {
             why = QStringLiteral("*** %1: %2 is no whole finite number, refused ***")
@@ -166,6 +168,12 @@ void E4200Frame::traceRefusedSetting(Publication* setting, const QVariant& value
               .arg(setting->getName(), value.toString(), inForce));
 }
 
+bool E4200Frame::heldAsInt(Publication* setting) const
+{
+    const int type = setting->getDataProperty().type;
+    return traits.signedLinkSettings && type != QMetaType::UInt;
+}
+
 bool E4200Frame::settingValue(const QVariant& value, int& setting)
 {
     double d = 0.0;
@@ -181,7 +189,7 @@ bool E4200Frame::settingValue(const QVariant& value, int& setting)
     return true;
 }
 
-QString E4200Frame::takeTimeout(Publication* setting, const QVariant& value, quint32& ms)
+QString E4200Frame::takeTimeout(Publication* setting, const QVariant& value, quint32& ms, quint32 highest)
 {
     double d = 0.0;
     // Filled in one step: a name or a stored text holding "%1" is shown as it is, not filled in.
@@ -190,10 +198,9 @@ QString E4200Frame::takeTimeout(Publication* setting, const QVariant& value, qui
             .arg(setting->getName(), value.toString(), QString::number(ms));
     // Below 0 or beyond 32 bits the number would wrap to a wait of weeks for a reply.
     const double rounded = std::round(d);
-    if (rounded < 0.0 || rounded > double(std::numeric_limits<quint32>::max()))
+    if (rounded < 0.0 || rounded > double(highest))
         return QStringLiteral("*** %1: %2 lies outside 0 to %3 ms, refused: %4 stays in force ***")
-            .arg(setting->getName(), value.toString(),
-                 QString::number(std::numeric_limits<quint32>::max()), QString::number(ms));
+            .arg(setting->getName(), value.toString(), QString::number(highest), QString::number(ms));
     ms = quint32(rounded);
     return QString();
 }
@@ -427,32 +434,43 @@ void E4200Frame::createSettings()
                           .arg(r < v.size() ? v[r].toString() : QString()));
 
     // The port is one 16-bit number: anything else is taken to the nearer end and written back.
+    // Held in the driver's own type (heldAsInt), whichever type a value came in.
+    int linkType = QMetaType::UInt;
+    auto linkValue = [&linkType](quint32 x) {
+        return linkType == QMetaType::Int ? QVariant(int(x)) : QVariant(uint(x));
+    };
     v.clear();
-    v << uint(port);
+    v << (traits.signedLinkSettings ? QVariant(int(port)) : QVariant(uint(port)));
     p = publishLoadOnly(QStringLiteral(".Link.TcpPort"), QStringLiteral("TCP port"), v, LoadOnly::WholeNumber);
+    linkType = heldAsInt(p) ? QMetaType::Int : QMetaType::UInt;
     int readPort = v.isEmpty() ? 0 : int(port);
     const bool finitePort = v.isEmpty() || settingValue(v[0], readPort);
     if (!finitePort)
         traceRefusedSetting(p, v[0], QString::number(port));
     const int checkedPort = std::clamp(readPort, 1, 65535);
     port = quint16(checkedPort);
-    if (v.isEmpty() || !finitePort || checkedPort != readPort || v[0].userType() != QMetaType::UInt) {
+    if (v.isEmpty() || !finitePort || checkedPort != readPort || v[0].userType() != linkType) {
         if (v.isEmpty())
-            v.append(uint(port));
+            v.append(linkValue(port));
         else
-            v[0] = uint(port);
+            v[0] = linkValue(port);
         p->Update(v, 0, Publisher);
     }
     trace("Load", QStringLiteral("TCP port: %1").arg(port));
 
     v.clear();
-    v << uint(timeoutMs);
+    v << (traits.signedLinkSettings ? QVariant(int(timeoutMs)) : QVariant(uint(timeoutMs)));
     p = publishLoadOnly(QStringLiteral(".Link.Timeout"), QStringLiteral("timeout [ms]"), v, LoadOnly::Timeout);
-    const QString refusal = v.isEmpty() ? QString() : takeTimeout(p, v[0], timeoutMs);
-    if (!refusal.isEmpty() || (!v.isEmpty() && v[0].userType() != QMetaType::UInt)) {
+    linkType = heldAsInt(p) ? QMetaType::Int : QMetaType::UInt;
+    const QString refusal =
+        v.isEmpty() ? QString()
+                    : takeTimeout(p, v[0], timeoutMs,
+                                  linkType == QMetaType::Int ? quint32(std::numeric_limits<int>::max())
+                                                             : std::numeric_limits<quint32>::max());
+    if (!refusal.isEmpty() || (!v.isEmpty() && v[0].userType() != linkType)) {
         if (!refusal.isEmpty())
             trace("checkSetting", refusal);
-        v[0] = uint(timeoutMs);
+        v[0] = linkValue(timeoutMs);
         p->Update(v, 0, Publisher);
     }
     trace("Load", QStringLiteral("TCP timeout: %1 [ms]").arg(timeoutMs));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 // The frame every E4200 driver plug-in is built on: settings kept as stored publications and
 // range-checked at Load, the rack, information and actuator publications, the address table
 // (assigned automatically when an entry does not parse, then checked), the poll cycle with its
@@ -65,6 +67,8 @@ struct E4200DriverTraits {
     bool startupPoll = true;
     // A setpoint change no larger than this is no change.
     double setpointThreshold = 1e-6;
+    // .Link.TcpPort and .Link.Timeout hold ints instead of unsigned ints (handed on as unsigned).
+    bool signedLinkSettings = false;
 };
 
 // A driver's meta-object answers a cast by "MoxaDllInfo" with its library information part.
@@ -102,7 +106,9 @@ public:
     static bool settingValue(const QVariant& value, int& setting);
     // The time-out handed to MXIO: a finite number of ms from 0 to what 32 bits hold, rounded.
     // Anything else leaves ms as it is and gives the line that says so (empty when taken).
-    static QString takeTimeout(Publication* setting, const QVariant& value, quint32& ms);
+    // A setting held as int takes no more than what an int holds (highest).
+    static QString takeTimeout(Publication* setting, const QVariant& value, quint32& ms,
+                               quint32 highest = std::numeric_limits<quint32>::max());
     // A setpoint as it arrives (update, store or read-back): a finite number, taken to 0..100 %.
     // False for anything else, which the caller refuses, keeping the setpoint in force.
     static bool takeSetpoint(const QVariant& value, double& setpoint);
@@ -233,6 +239,9 @@ protected:
     Publication* addressesPub = nullptr;
 
 private:
+    // The port or time-out is held as an int where the driver's rows hold ints, unless the row
+    // was stored as unsigned (kept so, for its values to agree with the type it names).
+    bool heldAsInt(Publication* setting) const;
     void createSettings();
     void createInformation();
     void createAddressTable();

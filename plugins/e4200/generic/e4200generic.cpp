@@ -120,7 +120,8 @@ int E4200Generic::checkSetting(Publication* setting, TarnVArray& values, int low
         values[0] = QVariant();
     }
     const int result = std::clamp(read, low, high);
-    if (values.isEmpty() || result != read || !values[0].isValid()) {
+    // A number held in another type (a text "250", a double 1.0) goes back as the int it stands for.
+    if (values.isEmpty() || result != read || values[0].userType() != QMetaType::Int) {
         values.resize(1);
         values[0] = result;
         setting->Update(values, 0, Publisher);
@@ -198,7 +199,7 @@ bool E4200Generic::Load()
     if (!finitePort)
         traceRefusedSetting(p, v[0], QString::number(port));
     port = uint(std::clamp(readPort, 1, 65535));
-    if (v.isEmpty() || !finitePort || int(port) != readPort) {
+    if (v.isEmpty() || !finitePort || int(port) != readPort || v[0].userType() != QMetaType::UInt) {
         v.resize(1);
         v[0] = port;
         p->Update(v, 0, Publisher);
@@ -208,8 +209,9 @@ bool E4200Generic::Load()
     v << timeoutMs;
     p = publishLoadOnly(QStringLiteral(".Link.Timeout"), QStringLiteral("timeout [ms]"), v, LoadOnly::Timeout);
     const QString refusal = v.isEmpty() ? QString() : E4200Frame::takeTimeout(p, v[0], timeoutMs);
-    if (!refusal.isEmpty()) {
-        trace("checkSetting", refusal);
+    if (!refusal.isEmpty() || (!v.isEmpty() && v[0].userType() != QMetaType::UInt)) {
+        if (!refusal.isEmpty())
+            trace("checkSetting", refusal);
         v[0] = timeoutMs;
         p->Update(v, 0, Publisher);
     }

@@ -44,6 +44,7 @@ E4200DriverTraits steamTraits()
     t.pollTimer = true;
     t.setpointSlot = false;
     t.startupPoll = false;
+    t.signedLinkSettings = true;
     return t;
 }
 
@@ -223,6 +224,11 @@ int E4200Steam::readDelay(Publication* setting, const QString& traceText, int in
         setting->Update(QVariant(held), 0, Publisher);
         trace("processActuatorIO", traceText.arg(held));
     }
+    else if (value.userType() != QMetaType::Int) {
+        // The delay in force given in another type (a text "150", a double) goes back as the
+        // int it stands for; the delay itself did not change, so no line says it did.
+        setting->Update(QVariant(held), 0, Publisher);
+    }
     return held;
 }
 
@@ -240,7 +246,9 @@ void E4200Steam::readSetpoints()
         double held = inForce.value(z, 0.0).toDouble();
         if (z < read.size() && !takeSetpoint(read[z], held))
             refused << z;
-        corrected = corrected || z >= read.size() || held != read[z].toDouble();
+        // A setpoint given in another type (a text "50", an int) goes back as its double.
+        corrected = corrected || z >= read.size() || held != read[z].toDouble() ||
+                    read[z].userType() != QMetaType::Double;
         setpoints[z] = held;
     }
     traceRefusedSetpoints("processActuatorIO", refused);

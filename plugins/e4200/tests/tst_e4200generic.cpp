@@ -446,6 +446,52 @@ private slots:
         park(again);
     }
 
+    // A setting stored as a number of another type (a text, a double, an int where the setting is
+    // unsigned) is taken by its number and held again in the setting's own type, in the
+    // publication and so in its stored row.
+    void settingsInAnotherTypeHeldInTheirOwn_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("expected");
+        QTest::addColumn<QString>("trace");
+        QTest::newRow("racks 1.0") << ".System.NbrRacks" << QVariant(1.0) << QVariant(1)
+                                   << "System: number of racks: 1";
+        QTest::newRow("poll cycle text 250") << ".System.PollCycleTime" << QVariant(QStringLiteral("250"))
+                                             << QVariant(250) << "System: poll cycle time: 250 [ms]";
+        QTest::newRow("port text 503") << ".Link.TcpPort" << QVariant(QStringLiteral("503")) << QVariant(503u)
+                                       << "TCP port: 503";
+        QTest::newRow("port int 503") << ".Link.TcpPort" << QVariant(503) << QVariant(503u) << "TCP port: 503";
+        QTest::newRow("time-out int 3000") << ".Link.Timeout" << QVariant(3000) << QVariant(3000u)
+                                           << "TCP timeout: 3000 [ms]";
+        QTest::newRow("time-out text 3000") << ".Link.Timeout" << QVariant(QStringLiteral("3000"))
+                                            << QVariant(3000u) << "TCP timeout: 3000 [ms]";
+    }
+    void settingsInAnotherTypeHeldInTheirOwn()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, expected);
+        QFETCH(QString, trace);
+        TraceLog log;
+        const QString instance = fixture.nextInstance(QStringLiteral("gen"));
+        tarl::PLUGINID id = -1;
+        E4200Generic* d = start(instance, {{setting, 1, 1, {stored}}}, &id);
+        QVERIFY2(log.contains(trace), qPrintable(log.lines().join('\n')));
+        const QString name = instance + setting;
+        QVariant held = Fixture::values(d, name).value(0);
+        QCOMPARE(held.userType(), expected.userType());
+        QCOMPARE(held, expected);
+        fixture.platform().unload(id);
+
+        // What was stored again is read back in the setting's own type.
+        E4200Generic* again = start(instance);
+        held = Fixture::values(again, name).value(0);
+        QCOMPARE(held.userType(), expected.userType());
+        QCOMPARE(held, expected);
+        park(again);
+    }
+
     void pollCycleClamped()
     {
         const QString name = fixture.nextInstance(QStringLiteral("gen"));

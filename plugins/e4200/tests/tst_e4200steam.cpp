@@ -293,6 +293,10 @@ private slots:
         QTest::newRow("fractions refused") << QVariant(150.5) << QVariant(250.5) << 100 << 200;
         // A NULL (Qt's empty value) is no delay either, not a 0 held up to 10.
         QTest::newRow("empty values refused") << QVariant(QVariant::Int) << QVariant(QVariant::Int) << 100 << 200;
+        // Numbers in another type are taken, and held as ints again.
+        QTest::newRow("texts of numbers") << QVariant(QStringLiteral("150")) << QVariant(QStringLiteral("250"))
+                                          << 150 << 250;
+        QTest::newRow("whole doubles") << QVariant(150.0) << QVariant(250.0) << 150 << 250;
     }
     void delaysHeldAndWrittenBack()
     {
@@ -307,8 +311,12 @@ private slots:
         const double t0 = clock->nowMs();
         tick(d);
         tick(d);
-        QCOMPARE(Fixture::values(d, name + ".System.SlowCycleOrBreakDelay").value(0).toInt(), breakHeld);
-        QCOMPARE(Fixture::values(d, name + ".System.LineFrequencyOrMakeDelay").value(0).toInt(), makeHeld);
+        const QVariant breakValue = Fixture::values(d, name + ".System.SlowCycleOrBreakDelay").value(0);
+        const QVariant makeValue = Fixture::values(d, name + ".System.LineFrequencyOrMakeDelay").value(0);
+        QCOMPARE(breakValue.toInt(), breakHeld);
+        QCOMPARE(makeValue.toInt(), makeHeld);
+        QCOMPARE(breakValue.userType(), int(QMetaType::Int));
+        QCOMPARE(makeValue.userType(), int(QMetaType::Int));
         QCOMPARE(log.matching(QStringLiteral("System: break delay time: %1 [ms]").arg(breakHeld)).size(), 1);
         QCOMPARE(log.matching(QStringLiteral("System: make delay time: %1 [ms]").arg(makeHeld)).size(), 1);
         const QList<Write> w = writes(Simulator::writeLog());
@@ -426,6 +434,24 @@ private slots:
         Fixture::park(d);
     }
 
+    // Setpoints requested while the driver runs in another type (a text, an int) drive the I/P
+    // outputs by their numbers and are held as doubles again by the next tick.
+    void setpointRequestsInAnotherTypeHeldAsDoubles()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name);
+        const QString pub = name + ".Actuator.Setpoints";
+        QVERIFY(fixture.platform().requestUpdate(pub, TarnVArray{QStringLiteral("50"), QVariant(25)}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, pub).value(1).toInt(), 25, 30000);
+        tick(d);
+        const TarnVArray held = Fixture::values(d, pub);
+        QCOMPARE(doubles(held).mid(0, 2), (QVariantList{50.0, 25.0}));
+        for (const QVariant& v : held)
+            QCOMPARE(v.userType(), int(QMetaType::Double));
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 2).value(0), 12.0);
+        Fixture::park(d);
+    }
+
     void unloadInTheMiddleOfATick()
     {
         const QString name = fixture.nextInstance(QStringLiteral("steam"));
@@ -485,6 +511,67 @@ private slots:
         QCOMPARE(doubles(held), (QVariantList{40.0, 60.0, 0.0, 0.0, 50.0, 0.0}));
         for (const QVariant& v : held)
             QCOMPARE(v.userType(), int(QMetaType::Double));
+        Fixture::park(d);
+    }
+
+    // This driver's port and time-out are ints. A value stored in another type (a text, a double)
+    // is held and stored again as an int; a row stored as unsigned keeps its type, so that the
+    // values agree with the type their publication names. An int time-out takes no more than an
+    // int holds: beyond it the one in force stays.
+    void linkSettingsHeldInTheirType_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("expected");
+        QTest::addColumn<QString>("trace");
+        QTest::newRow("no stored port") << ".Link.TcpPort" << QVariant() << QVariant(502) << "TCP port: 502";
+        QTest::newRow("no stored time-out") << ".Link.Timeout" << QVariant() << QVariant(5000)
+                                            << "TCP timeout: 5000 [ms]";
+        QTest::newRow("port int") << ".Link.TcpPort" << QVariant(503) << QVariant(503) << "TCP port: 503";
+        QTest::newRow("port unsigned") << ".Link.TcpPort" << QVariant(503u) << QVariant(503u) << "TCP port: 503";
+        QTest::newRow("port text") << ".Link.TcpPort" << QVariant(QStringLiteral("503")) << QVariant(503)
+                                   << "TCP port: 503";
+        QTest::newRow("time-out int") << ".Link.Timeout" << QVariant(3000) << QVariant(3000)
+                                      << "TCP timeout: 3000 [ms]";
+        QTest::newRow("time-out 3000.0") << ".Link.Timeout" << QVariant(3000.0) << QVariant(3000)
+                                         << "TCP timeout: 3000 [ms]";
+        QTest::newRow("time-out unsigned beyond an int") << ".Link.Timeout" << QVariant(3000000000u)
+                                                         << QVariant(3000000000u) << "TCP timeout: 3000000000 [ms]";
+        QTest::newRow("time-out beyond an int") << ".Link.Timeout" << QVariant(3e9) << QVariant(5000)
+                                                << "TCP timeout: 5000 [ms]";
+    }
+    void linkSettingsHeldInTheirType()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, expected);
+        QFETCH(QString, trace);
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = stored.isValid() ? start(name, {{setting, 1, 1, {stored}}}) : start(name);
+        QVERIFY2(log.contains(trace), qPrintable(log.lines().join('\n')));
+        tarl::UserDataProperty p;
+        const QVariant held = Fixture::values(d, name + setting, &p).value(0);
+        QCOMPARE(held.userType(), expected.userType());
+        QCOMPARE(held, expected);
+        if (!stored.isValid())
+            QCOMPARE(int(p.type), int(QMetaType::Int));
+        Fixture::park(d);
+    }
+
+    // A time-out requested beyond what an int holds is refused when it comes: stored, it would
+    // come back at the next Load as a number no int holds.
+    void timeoutRequestBeyondAnIntRefused()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name);
+        fixture.platform().requestUpdate(name + ".Link.Timeout", TarnVArray{3e9}, 0);
+        // A later request, carried out after the first one.
+        QVERIFY(fixture.platform().requestUpdate(name + ".System.Type", TarnVArray{7}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name + ".System.Type").value(0).toInt(), 7, 30000);
+        QCOMPARE(Fixture::values(d, name + ".Link.Timeout").value(0), QVariant(5000));
+        QVERIFY2(log.contains(QStringLiteral("lies outside 0 to 2147483647 ms")), qPrintable(log.lines().join('\n')));
         Fixture::park(d);
     }
 
