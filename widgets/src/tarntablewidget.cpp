@@ -261,7 +261,9 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
         if (p == 1 && index <= 0 && qint64(index) + n > 0) {
             int record = -1;
             const int previous = currentRecord;
-            currentRecord = tarl::ToWholeInt(array.at(-index), record) ? record : -1;
+            // An empty selector (a stored NULL) is no record 0 either.
+            const QVariant& selector = array.at(-index);
+            currentRecord = !selector.isNull() && tarl::ToWholeInt(selector, record) ? record : -1;
             otherElements = recordMode() && currentRecord != previous;
         }
         // A publication that comes back may be shorter or of another shape: what the table
