@@ -214,15 +214,16 @@ void TarnTableWidget::labelHeaders(Qt::Orientation orientation, const QStringLis
 
 // Item texts and bit names stand for whole numbers; negative ints give their bits, as in a
 // register. Any other value (NaN, a number beyond 32 bits, a fraction) is shown as itself, not
-// as the item its low bits or its rounding would name.
+// as the item its low bits or its rounding would name. An empty value (a stored NULL, an
+// element nobody wrote) names no item: Qt reads it as 0, the first item, "OK" for a status.
 bool TarnTableWidget::namesItems(const QVariant& value)
 {
-    return namesWholeWithin(value, std::numeric_limits<int>::min(), std::numeric_limits<unsigned int>::max());
+    return !value.isNull() && namesWholeWithin(value, std::numeric_limits<int>::min(), std::numeric_limits<unsigned int>::max());
 }
 
 QString TarnTableWidget::cellText(const QVariant& value)
 {
-    if (value.toString().isEmpty())
+    if (value.isNull() || value.toString().isEmpty())
         return QString();
     if (!namesItems(value))
         return valueText(value);
