@@ -223,7 +223,9 @@ bool TarnTableWidget::namesItems(const QVariant& value)
 
 QString TarnTableWidget::cellText(const QVariant& value)
 {
-    if (value.isNull() || value.toString().isEmpty())
+    // An empty value shown as a number is the 0 of the stated conversion, but among item texts
+    // it would stand for a state nobody reported.
+    if (value.toString().isEmpty() || (!items.isEmpty() && value.isNull()))
         return QString();
     if (!namesItems(value))
         return valueText(value);
