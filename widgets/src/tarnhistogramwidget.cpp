@@ -18,9 +18,11 @@
 namespace {
 
 // Whether a row selector's value is a number: a real is taken as the row it truncates to, but
-// a text that is no number would read as row 0.
+// a text that is no number, or an empty value (a stored NULL), would read as row 0.
 bool namesARow(const QVariant& v)
 {
+    if (v.isNull())
+        return false;
     if (tarl::HoldsReal(v))
         return true;
     bool ok = false;

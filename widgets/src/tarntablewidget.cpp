@@ -214,19 +214,18 @@ void TarnTableWidget::labelHeaders(Qt::Orientation orientation, const QStringLis
 
 // Item texts and bit names stand for whole numbers; negative ints give their bits, as in a
 // register. Any other value (NaN, a number beyond 32 bits, a fraction) is shown as itself, not
-// as the item its low bits or its rounding would name.
+// as the item its low bits or its rounding would name. An empty value (a stored NULL, an
+// element nobody wrote) names no item: Qt reads it as 0, the first item, "OK" for a status.
 bool TarnTableWidget::namesItems(const QVariant& value)
 {
-    // An empty value (an element never written, a NULL stored) would read as 0, the first item.
-    if (value.isNull())
-        return false;
-    return namesWholeWithin(value, std::numeric_limits<int>::min(), std::numeric_limits<unsigned int>::max());
+    return !value.isNull() && namesWholeWithin(value, std::numeric_limits<int>::min(), std::numeric_limits<unsigned int>::max());
 }
 
 QString TarnTableWidget::cellText(const QVariant& value)
 {
-    // An empty value of a number type would show as "0", a value nobody wrote.
-    if (value.isNull() || value.toString().isEmpty())
+    // An empty value shown as a number is the 0 of the stated conversion, but among item texts
+    // it would stand for a state nobody reported.
+    if (value.toString().isEmpty() || (!items.isEmpty() && value.isNull()))
         return QString();
     if (!namesItems(value))
         return valueText(value);
@@ -265,7 +264,9 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
         if (p == 1 && index <= 0 && qint64(index) + n > 0) {
             int record = -1;
             const int previous = currentRecord;
-            currentRecord = tarl::ToWholeInt(array.at(-index), record) ? record : -1;
+            // An empty selector (a stored NULL) is no record 0 either.
+            const QVariant& selector = array.at(-index);
+            currentRecord = !selector.isNull() && tarl::ToWholeInt(selector, record) ? record : -1;
             otherElements = recordMode() && currentRecord != previous;
         }
         // A publication that comes back may be shorter or of another shape: what the table

@@ -498,6 +498,11 @@ void TestCdOperationActions::targetRowBeyondTheArray_data()
     // no record (Qt would round it to row 3). A text names no row (Qt would read row 0).
     QTest::newRow("a fraction") << QVariant(2.5) << 2 << 1 << "" << QStringList{".MappedTargetProfile.Array@24=-2.3"};
     QTest::newRow("a text") << QVariant(QStringLiteral("abc")) << 1 << 1 << "" << QStringList{};
+    // An empty value (a stored NULL, a request of no value) names no row either: Qt reads it as
+    // row 0, and an edit would land in a row nobody selected.
+    QTest::newRow("an empty value") << QVariant() << 1 << 1 << "" << QStringList{};
+    QTest::newRow("an empty number") << QVariant(QVariant::Int) << 1 << 1 << "" << QStringList{};
+    QTest::newRow("an empty real") << QVariant(QVariant::Double) << 1 << 1 << "" << QStringList{};
 }
 
 void TestCdOperationActions::targetRowBeyondTheArray()
@@ -790,6 +795,8 @@ void TestCdOperationActions::modeOutsideTheItemsKeepsTheItemShown_data()
     QTest::newRow("infinity") << QVariant(-std::numeric_limits<double>::infinity()) << 2;
     QTest::newRow("beyond int") << QVariant(4294967296.0) << 2;
     QTest::newRow("a word") << QVariant(QStringLiteral("Auto")) << 2;
+    // An empty value (a stored NULL) is no "Auto".
+    QTest::newRow("an empty number") << QVariant(QVariant::Int) << 2;
 }
 
 void TestCdOperationActions::modeOutsideTheItemsKeepsTheItemShown()
@@ -850,27 +857,30 @@ void TestCdOperationActions::groupBoxesFollowTheActuatorType()
 
 void TestCdOperationActions::zoneStatusTexts_data()
 {
-    QTest::addColumn<int>("status");
+    QTest::addColumn<QVariant>("status");
     QTest::addColumn<QString>("text");
-    QTest::newRow("0") << 0 << "OK";
-    QTest::newRow("1") << 1 << "ZONE IN LOCAL";
-    QTest::newRow("6") << 6 << "ZONE FAILED & POSITIONING ERROR";
-    QTest::newRow("34") << 34 << "ZONE FAILED & LOWER ACTUATOR LIMIT";
-    QTest::newRow("bit 8") << 256 << "UPPER BENDING LIMIT";
-    QTest::newRow("3072") << 3072 << "ZONE OPEN CIRCUIT & ZONE SHORT CIRCUIT";
-    QTest::newRow("4096: no text") << 4096 << "";
+    QTest::newRow("0") << QVariant(0) << "OK";
+    QTest::newRow("1") << QVariant(1) << "ZONE IN LOCAL";
+    QTest::newRow("6") << QVariant(6) << "ZONE FAILED & POSITIONING ERROR";
+    QTest::newRow("34") << QVariant(34) << "ZONE FAILED & LOWER ACTUATOR LIMIT";
+    QTest::newRow("bit 8") << QVariant(256) << "UPPER BENDING LIMIT";
+    QTest::newRow("3072") << QVariant(3072) << "ZONE OPEN CIRCUIT & ZONE SHORT CIRCUIT";
+    QTest::newRow("4096: no text") << QVariant(4096) << "";
     // Every bit set: the twelve texts in bit order, nothing for the bits beyond.
-    QTest::newRow("-1") << -1
+    QTest::newRow("-1") << QVariant(-1)
                         << "ZONE IN LOCAL & ZONE FAILED & POSITIONING ERROR & SPARE ERROR & UPPER ACTUATOR LIMIT & "
                            "LOWER ACTUATOR LIMIT & UPPER CONTROL LIMIT & LOWER CONTROL LIMIT & UPPER BENDING LIMIT & "
                            "LOWER BENDING LIMIT & ZONE OPEN CIRCUIT & ZONE SHORT CIRCUIT";
-    QTest::newRow("bit 31 alone: no text") << std::numeric_limits<int>::min() << "";
-    QTest::newRow("bit 31 and bit 2") << (std::numeric_limits<int>::min() | 4) << "POSITIONING ERROR";
+    QTest::newRow("bit 31 alone: no text") << QVariant(std::numeric_limits<int>::min()) << "";
+    QTest::newRow("bit 31 and bit 2") << QVariant(std::numeric_limits<int>::min() | 4) << "POSITIONING ERROR";
+    // A status nobody wrote (a stored NULL) is not known to be OK.
+    QTest::newRow("an empty number") << QVariant(QVariant::Int) << "";
+    QTest::newRow("an empty value") << QVariant() << "";
 }
 
 void TestCdOperationActions::zoneStatusTexts()
 {
-    QFETCH(int, status);
+    QFETCH(QVariant, status);
     QFETCH(QString, text);
     fake->publishValues(QStringLiteral(".Actuator.ZoneStatus"), {status}, 4);
     fake->settle();
@@ -886,13 +896,20 @@ void TestCdOperationActions::zoneStatusAndModesFollowTheLanguage()
 {
     fake->publishValues(QStringLiteral(".Actuator.ZoneStatus"), {6}, 4);
     fake->publishValues(QStringLiteral(".Actuator.ZoneMode"), {2}, 3);
+    // Zone 6 holds empty values (stored NULLs): no status and no mode is known for it.
+    fake->publishValues(QStringLiteral(".Actuator.ZoneStatus"), {QVariant(QVariant::Int)}, 5);
+    fake->publishValues(QStringLiteral(".Actuator.ZoneMode"), {QVariant(QVariant::Int)}, 5);
     fake->settle();
     auto* status = qobject_cast<QTableWidget*>(find(QStringLiteral("tarnTableZoneStatus")));
     auto* modes = qobject_cast<QTableWidget*>(find(QStringLiteral("tarnTableZoneMode")));
     auto* zone4 = qobject_cast<QComboBox*>(modes->cellWidget(3, 0));
+    auto* zone6 = qobject_cast<QComboBox*>(modes->cellWidget(5, 0));
     QVERIFY(zone4);
+    QVERIFY(zone6);
     QTRY_COMPARE_WITH_TIMEOUT(status->item(4, 0)->text(), QStringLiteral("ZONE FAILED & POSITIONING ERROR"), 30000);
     QCOMPARE(zone4->currentIndex(), 2);
+    QCOMPARE(status->item(5, 0)->text(), QString());
+    QCOMPARE(zone6->currentIndex(), -1);
     struct Case {
         const char* language;
         const char* failed;
@@ -910,6 +927,8 @@ void TestCdOperationActions::zoneStatusAndModesFollowTheLanguage()
         QCOMPARE(status->item(4, 0)->text(), QString::fromUtf8(c.failed));
         QCOMPARE(status->item(3, 0)->text(), QString::fromUtf8(c.ok));
         QCOMPARE(zone4->currentText(), QString::fromUtf8(c.manual));
+        QCOMPARE(status->item(5, 0)->text(), QString());
+        QCOMPARE(zone6->currentIndex(), -1);
         QCOMPARE(modes->verticalHeaderItem(2)->text(), QString::fromUtf8(c.header));
     }
     QCOMPARE(describe(fake->requests()), QStringList());

@@ -40,8 +40,9 @@ AC6Receiver::~AC6Receiver()
 
 bool Ac6Settings::takes(const QVariant& v, int least, int most)
 {
+    // An empty value (a stored NULL) converts to 0 without a word: it is no answer mode 0.
     int n = 0;
-    return ToWholeInt(v, n) && n >= least && n <= most;
+    return !v.isNull() && ToWholeInt(v, n) && n >= least && n <= most;
 }
 
 int Ac6Settings::value(Publication* p, int fallback, int least, int most)
@@ -59,7 +60,8 @@ int Ac6Settings::value(Publication* p, int fallback, int least, int most)
     if (!refused.contains(p)) {
         refused.insert(p);
         int whole = 0;
-        const QString why = !IsFiniteValue(v)      ? QStringLiteral("not a finite number")
+        const QString why = v.isNull()              ? QStringLiteral("empty")
+                            : !IsFiniteValue(v)      ? QStringLiteral("not a finite number")
                             : !ToWholeInt(v, whole) ? QStringLiteral("not a whole number")
                             : most == std::numeric_limits<int>::max()
                                 ? QStringLiteral("below %1").arg(least)

@@ -28,8 +28,9 @@ namespace tarl {
 class Publication;
 
 // The whole numbers settings hold, read where they are used. A value that is no whole number
-// within int (NaN, an infinity, a fraction, a text) is refused (said once) and the value in force
-// kept: the last good one, or the fallback before any. Qt would round 2.7 onto access code 3.
+// within int (NaN, an infinity, a fraction, a text, an empty value) is refused (said once) and
+// the value in force kept: the last good one, or the fallback before any. Qt would round 2.7
+// onto access code 3, and read a stored NULL as 0.
 // So is one outside the range its use has: an answer mode of 2 would leave every message
 // unanswered, a time-out of no milliseconds would drop every message split over two reads.
 class Ac6Settings {

@@ -62,6 +62,8 @@ private slots:
     void overflow();
     void settingsBeyondInt_data();
     void settingsBeyondInt();
+    void emptyAnswerSettingKeepsTheModeInForce_data();
+    void emptyAnswerSettingKeepsTheModeInForce();
 
 private:
     void set(Publication* p, const QVariant& value)
@@ -228,6 +230,32 @@ void TestAc6Receiver::settingsBeyondInt()
     receiver.receiveBytes(rest);
     QTEST(receiver.wire, "answers");
     QTEST(got, "handed");
+}
+
+void TestAc6Receiver::emptyAnswerSettingKeepsTheModeInForce_data()
+{
+    QTest::addColumn<QVariant>("empty");
+    QTest::newRow("a stored NULL") << QVariant(QVariant::Int);
+    QTest::newRow("an empty text") << QVariant(QString());
+    QTest::newRow("no value") << QVariant();
+}
+
+// A setting emptied while the line runs (a stored NULL, a request of no value) is no answer
+// mode 0: the receiver goes on answering every message at its end.
+void TestAc6Receiver::emptyAnswerSettingKeepsTheModeInForce()
+{
+    QFETCH(QVariant, empty);
+    set(ack.get(), 1);
+    WireReceiver receiver(ack.get(), linkTimeout.get());
+    QList<QByteArray> got;
+    connect(&receiver, &AC6Receiver::signal_message_ready, [&](const QByteArray& m) { got << m; });
+    const QByteArray good = hex("021804213F03");
+    receiver.receiveBytes(good);
+    QCOMPARE(receiver.wire, hex("06"));
+    set(ack.get(), empty);
+    receiver.receiveBytes(good);
+    QCOMPARE(receiver.wire, hex("0606"));
+    QCOMPARE(got, (QList<QByteArray>{hex("1804213F"), hex("1804213F")}));
 }
 
 QTEST_GUILESS_MAIN(TestAc6Receiver)
