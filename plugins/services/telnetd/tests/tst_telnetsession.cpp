@@ -281,8 +281,8 @@ private slots:
         QVERIFY(watcher.waitFor("x[0] Name present only, for values please subscribe\r\n$ "));
         QCOMPARE(t.command("up x 2 7 8"), Prompt);
         QVERIFY(watcher.waitFor("* from <\"publisher\">x[2] 7,8\r\n$ "));
-        // The first values leave element 0 alone: it holds a number of x's type, not the text.
-        QCOMPARE(t.command("rd x"), QByteArray("x 0,,7,8\r\n") + Prompt);
+        // The places before them were never written: no placeholder text, and no 0 either.
+        QCOMPARE(t.command("rd x"), QByteArray("x ,,7,8\r\n") + Prompt);
         QCOMPARE(t.command("cp x"), Prompt);
         QTRY_VERIFY_WITH_TIMEOUT(!published("x"), 30000);
     }
