@@ -279,6 +279,11 @@ bool TelnetCommandReader::elementValue(const QString& text, int type, QVariant& 
         return true;
     }
     IntegerRange range;
+    const bool number = integerRange(type, range) || type == QMetaType::Double || type == QMetaType::Float;
+    // An empty word (what a blank left at the end of the line leaves) is no value at all: read
+    // as 0, it would write a number nobody typed, at an index the blank moved it to.
+    if (number && text.isEmpty())
+        return false;
     if (integerRange(type, range)) {
         if (!integerValue(text, range, value))
             return false;

@@ -129,6 +129,12 @@ private slots:
         QTest::newRow("negative into uint") << "-1" << int(QMetaType::UInt) << false << QVariant();
         QTest::newRow("largest long long")
             << "9223372036854775807" << int(QMetaType::LongLong) << true << QVariant(Q_INT64_C(9223372036854775807));
+        QTest::newRow("empty into int") << "" << int(QMetaType::Int) << false << QVariant();
+        QTest::newRow("empty into ulong long") << "" << int(QMetaType::ULongLong) << false << QVariant();
+        QTest::newRow("empty into double") << "" << int(QMetaType::Double) << false << QVariant();
+        QTest::newRow("empty into float") << "" << int(QMetaType::Float) << false << QVariant();
+        QTest::newRow("empty into bool") << "" << int(QMetaType::Bool) << false << QVariant();
+        QTest::newRow("empty into string") << "" << int(QMetaType::QString) << true << QVariant("");
         QTest::newRow("double") << "2.5" << int(QMetaType::Double) << true << QVariant(2.5);
         QTest::newRow("int text into double") << "3" << int(QMetaType::Double) << true << QVariant(3.0);
         QTest::newRow("text into double") << "abc" << int(QMetaType::Double) << true << QVariant(0.0);
