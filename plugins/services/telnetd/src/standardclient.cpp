@@ -275,7 +275,8 @@ bool StandardClient::typedValues(const char* command, const QString& tag, const 
     for (const QString& text : texts) {
         QVariant v;
         if (!TelnetCommandReader::elementValue(text, type, v)) {
-            refuse(command, {tag}, QStringLiteral("%1 is no %2").arg(text, QLatin1String(QMetaType::typeName(type))));
+            const QString shown = text.isEmpty() ? QStringLiteral("an empty value") : text;
+            refuse(command, {tag}, QStringLiteral("%1 is no %2").arg(shown, QLatin1String(QMetaType::typeName(type))));
             return false;
         }
         values.append(v);

@@ -279,6 +279,11 @@ bool TelnetCommandReader::elementValue(const QString& text, int type, QVariant& 
         return true;
     }
     IntegerRange range;
+    const bool number = integerRange(type, range) || type == QMetaType::Double || type == QMetaType::Float;
+    // An empty word (what a blank left at the end of the line leaves) is no value at all: read
+    // as 0, it would write a number nobody typed, at an index the blank moved it to.
+    if (number && text.isEmpty())
+        return false;
     if (integerRange(type, range)) {
         if (!integerValue(text, range, value))
             return false;
@@ -375,11 +380,25 @@ QByteArray TelnetCommandReader::listLine(const QString& name, int rows, int colu
         .toUtf8();
 }
 
+namespace {
+
+// An element never written (a place left when a publication grew past it, a NULL kept by a
+// store) holds no number: written as its type's 0 or false, a client would read a value nobody
+// gave. It goes on the line as empty text, as an empty text element does.
+QString elementText(const QVariant& value)
+{
+    if (value.isNull())
+        return QString();
+    return WireText(value);
+}
+
+} // namespace
+
 QString TelnetCommandReader::readValueText(const QVariant& value)
 {
-    if (value.userType() == QMetaType::Double)
+    if (value.userType() == QMetaType::Double && !value.isNull())
         return QString::number(value.toDouble(), 'g', 6);
-    return WireText(value);
+    return elementText(value);
 }
 
 QByteArray TelnetCommandReader::readLine(const QString& name, int index, const TarnVArray& values)
@@ -405,7 +424,7 @@ QByteArray TelnetCommandReader::updateLine(const QVariant& source, const QString
     for (int i = 0; i < values.size(); ++i) {
         if (i > 0)
             line += QLatin1Char(',');
-        line += WireText(values.at(i));
+        line += elementText(values.at(i));
     }
     line += QLatin1String("\r\n$ ");
     return line.toUtf8();

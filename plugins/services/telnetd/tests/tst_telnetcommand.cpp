@@ -129,6 +129,12 @@ private slots:
         QTest::newRow("negative into uint") << "-1" << int(QMetaType::UInt) << false << QVariant();
         QTest::newRow("largest long long")
             << "9223372036854775807" << int(QMetaType::LongLong) << true << QVariant(Q_INT64_C(9223372036854775807));
+        QTest::newRow("empty into int") << "" << int(QMetaType::Int) << false << QVariant();
+        QTest::newRow("empty into ulong long") << "" << int(QMetaType::ULongLong) << false << QVariant();
+        QTest::newRow("empty into double") << "" << int(QMetaType::Double) << false << QVariant();
+        QTest::newRow("empty into float") << "" << int(QMetaType::Float) << false << QVariant();
+        QTest::newRow("empty into bool") << "" << int(QMetaType::Bool) << false << QVariant();
+        QTest::newRow("empty into string") << "" << int(QMetaType::QString) << true << QVariant("");
         QTest::newRow("double") << "2.5" << int(QMetaType::Double) << true << QVariant(2.5);
         QTest::newRow("int text into double") << "3" << int(QMetaType::Double) << true << QVariant(3.0);
         QTest::newRow("text into double") << "abc" << int(QMetaType::Double) << true << QVariant(0.0);
@@ -274,6 +280,9 @@ private slots:
                                     << QByteArray("t[1] 0.3,1.23457e+06\r\n");
         QTest::newRow("ints texts bools")
             << 0 << QVariantList{7, QString("x"), true} << QByteArray("t 7,x,true\r\n");
+        QTest::newRow("never written")
+            << 0 << QVariantList{QVariant(QVariant::Double), 0.0, QVariant(QVariant::Int), QVariant(QVariant::Bool), QVariant()}
+            << QByteArray("t ,0,,,\r\n");
     }
     void readLine()
     {
@@ -286,14 +295,24 @@ private slots:
         QCOMPARE(TelnetCommandReader::readLine("t", index, v), line);
     }
 
+    void updateLine_data()
+    {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("fifteen digits") << QVariantList{0.1 + 0.2, 1234567.125, QString("x")}
+                                        << QByteArray("* from <\"publisher\">a.b[3] 0.3,1234567.125,x\r\n$ ");
+        QTest::newRow("never written")
+            << QVariantList{QVariant(QVariant::Double), 0.0, QVariant(QVariant::Int), QVariant(QVariant::Bool), QVariant()}
+            << QByteArray("* from <\"publisher\">a.b[3] ,0,,,\r\n$ ");
+    }
     void updateLine()
     {
+        QFETCH(QVariantList, values);
+        QFETCH(QByteArray, line);
         TarnVArray v;
-        v.append(0.1 + 0.2);
-        v.append(1234567.125);
-        v.append(QString("x"));
-        QCOMPARE(TelnetCommandReader::updateLine(QVariant("publisher"), "a.b", 3, v),
-                 QByteArray("* from <\"publisher\">a.b[3] 0.3,1234567.125,x\r\n$ "));
+        for (const QVariant& x : values)
+            v.append(x);
+        QCOMPARE(TelnetCommandReader::updateLine(QVariant("publisher"), "a.b", 3, v), line);
     }
 };
 

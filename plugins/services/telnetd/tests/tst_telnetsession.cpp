@@ -281,8 +281,8 @@ private slots:
         QVERIFY(watcher.waitFor("x[0] Name present only, for values please subscribe\r\n$ "));
         QCOMPARE(t.command("up x 2 7 8"), Prompt);
         QVERIFY(watcher.waitFor("* from <\"publisher\">x[2] 7,8\r\n$ "));
-        // The first values leave element 0 alone: it holds a number of x's type, not the text.
-        QCOMPARE(t.command("rd x"), QByteArray("x 0,,7,8\r\n") + Prompt);
+        // The places before them were never written: no placeholder text, and no 0 either.
+        QCOMPARE(t.command("rd x"), QByteArray("x ,,7,8\r\n") + Prompt);
         QCOMPARE(t.command("cp x"), Prompt);
         QTRY_VERIFY_WITH_TIMEOUT(!published("x"), 30000);
     }
@@ -480,6 +480,14 @@ private slots:
         QTest::newRow("past double into double")
             << QByteArray("rd fix.Four") << QByteArray("1.5") << QByteArray("wr fix.Four 1e400")
             << QByteArray("wr fix.Four refused: 1e400 is no double\r\n") << "fix.Four" << QVariant(1.5);
+        // A blank left at the end of the line makes 2 the index and an empty word the value.
+        QTest::newRow("trailing blank into double")
+            << QByteArray("rd fix.Four") << QByteArray("1.5") << QByteArray("wr fix.Four 2 ")
+            << QByteArray("wr fix.Four refused: an empty value is no double\r\n") << "fix.Four" << QVariant(1.5);
+        QTest::newRow("trailing blank into int")
+            << QByteArray("rd fix.MachineSpeed") << QByteArray("100") << QByteArray("wr fix.MachineSpeed 0 ")
+            << QByteArray("wr fix.MachineSpeed refused: an empty value is no int\r\n") << "fix.MachineSpeed"
+            << QVariant(100);
         QTest::newRow("no values yet") << QByteArray("rd fix.Blank") << QByteArray("Name present only")
                                        << QByteArray("wr fix.Blank 0 2.5") << QByteArray() << "fix.Blank"
                                        << QVariant(2.5);

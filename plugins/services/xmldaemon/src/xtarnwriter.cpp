@@ -23,6 +23,16 @@ QString encodable(QString text)
     return text;
 }
 
+// An element never written (a place left when a publication grew past it, a NULL kept by a
+// store) holds no number: written as its type's 0 or false, a client would read a value nobody
+// gave. It is answered as empty text, as an empty text element is.
+QString elementText(const QVariant& value)
+{
+    if (value.isNull())
+        return QString();
+    return WireText(value);
+}
+
 } // namespace
 
 XtarnWriter::XtarnWriter() : writer(&out)
@@ -43,7 +53,7 @@ void XtarnWriter::writeSubscription(int index, const TarnVArray& values)
     writer.writeEndElement();
     writer.writeStartElement(QStringLiteral("data"));
     for (const QVariant& v : values)
-        writer.writeTextElement(QStringLiteral("index"), encodable(WireText(v)) + QLatin1Char(','));
+        writer.writeTextElement(QStringLiteral("index"), encodable(elementText(v)) + QLatin1Char(','));
     writer.writeEndElement();
     writer.writeEndElement();
 }

@@ -331,6 +331,34 @@ private slots:
         QCOMPARE(other.ask(poll("scanner1.MachineSpeed")), reply(0, {"33.5", "23.5"}));
     }
 
+    // Places before the first written one hold no value: the client reads them empty, not as a
+    // 0 or false nobody gave.
+    void placesNeverWrittenAreAnsweredEmpty_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariant>("written");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("double") << int(QVariant::Double) << QVariant(4.5) << QByteArray("4.5");
+        QTest::newRow("int") << int(QVariant::Int) << QVariant(9) << QByteArray("9");
+        QTest::newRow("bool") << int(QVariant::Bool) << QVariant(true) << QByteArray("true");
+    }
+    void placesNeverWrittenAreAnsweredEmpty()
+    {
+        QFETCH(int, type);
+        QFETCH(QVariant, written);
+        QFETCH(QByteArray, text);
+        const QByteArray name = QByteArray("fix.Grown.") + QTest::currentDataTag();
+        runIn(fixture, [&] {
+            extra << new Publication(fixture, QString::fromLatin1(name),
+                                     UserDataProperty("grown", 3, 1, QVariant::Type(type)));
+            extra.last()->Update(written, 2, QVariant("publisher"));
+        });
+        Client c(port);
+        QVERIFY(c.connected);
+        c.send(icl(name));
+        QCOMPARE(c.askUntil(poll(name), reply(0, {"", "", text})), reply(0, {"", "", text}));
+    }
+
     void twoDocumentsAndMissingTerminator()
     {
         Client c(port);

@@ -326,6 +326,15 @@ private slots:
                    "  </index>\n"
                    "            <data/>\n        </subscription>\n" +
                    tail;
+        QTest::newRow("places never written")
+            << doc("<ruipoll><subscription>fix.Grown</subscription></ruipoll>")
+            << head +
+                   "        <subscription>\n            <index>\n                <index>0</index>\n          "
+                   "  </index>\n"
+                   "            <data>\n                <index>,</index>\n                <index>,</index>\n"
+                   "                <index>,</index>\n                <index>0,</index>\n"
+                   "            </data>\n        </subscription>\n" +
+                   tail;
         QTest::newRow("no subscription") << doc("<ruipoll><prefix>x</prefix></ruipoll>") << head + tail;
         QTest::newRow("malformed in poll closes the reply")
             << doc("<ruipoll><prefix>x</prefix><bad></ruipoll>") << head + tail;
@@ -339,6 +348,12 @@ private slots:
         TarnVArray v;
         v.append(0.1 + 0.2);
         sink.cache.insert("scanner1.MachineSpeed", v);
+        TarnVArray grown;
+        grown.append(QVariant(QVariant::Double));
+        grown.append(QVariant(QVariant::Int));
+        grown.append(QVariant(QVariant::Bool));
+        grown.append(0.0);
+        sink.cache.insert("fix.Grown", grown);
         XtarnReader reader(&sink);
         QCOMPARE(reader.read(request, true), reply);
     }
