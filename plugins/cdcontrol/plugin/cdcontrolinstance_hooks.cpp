@@ -189,8 +189,29 @@ int CdControlInstance::UpdateChangesCdControlMapping(const DoubleArray& values, 
 CD_SCALAR_HOOK(UpdateChangesMachineTransportDelay, double, MachineTransportDelay, Silent)
 CD_SETTING_SCALAR_HOOK(UpdateChangesMachineFlowRatioLcHc, double, MachineFlowRatioLcHc)
 CD_SETTING_SCALAR_HOOK(UpdateChangesMachineFlowRatioReference, double, MachineFlowRatioReference)
-CD_SETTING_SCALAR_HOOK(UpdateChangesBumpTestDataboxLow, double, BumpTestDataboxLow)
-CD_SETTING_SCALAR_HOOK(UpdateChangesBumpTestDataboxHigh, double, BumpTestDataboxHigh)
+// The correlation moves the bump-test databoxes in the engine. Databoxes that follow a source stay
+// the source's, as the publication shows them: their binding takes them back into force before
+// the model is recalculated.
+int CdControlInstance::UpdateChangesBumpTestDataboxLow(double value)
+{
+    if (!(pub.BumpTestDataboxLow && pub.BumpTestDataboxLow->followsASource()))
+        return publishScalarHook(pub.BumpTestDataboxLow, value,
+                                 "cdcontrol::CdControlInstance::UpdateChangesBumpTestDataboxLow", Silent);
+    TarnVArray shown;
+    if (pub.BumpTestDataboxLow->RequestData(shown, 0, 1) == 1)
+        UpdateBumpTestDataboxLow(PLUGINID(-1), TARNID(-1), shown, 0, 1, QVariant());
+    return 0;
+}
+int CdControlInstance::UpdateChangesBumpTestDataboxHigh(double value)
+{
+    if (!(pub.BumpTestDataboxHigh && pub.BumpTestDataboxHigh->followsASource()))
+        return publishScalarHook(pub.BumpTestDataboxHigh, value,
+                                 "cdcontrol::CdControlInstance::UpdateChangesBumpTestDataboxHigh", Silent);
+    TarnVArray shown;
+    if (pub.BumpTestDataboxHigh->RequestData(shown, 0, 1) == 1)
+        UpdateBumpTestDataboxHigh(PLUGINID(-1), TARNID(-1), shown, 0, 1, QVariant());
+    return 0;
+}
 CD_SETTING_SCALAR_HOOK(UpdateChangesActuatorGainReference, double, ActuatorGainReference)
 CD_SETTING_SCALAR_HOOK(UpdateChangesDataboxPhysicalWidth, double, DataboxPhysicalWidth)
 // A new simulation clears its offsets in the engine. Offsets that follow a source stay the
