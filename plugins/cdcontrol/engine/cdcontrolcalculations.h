@@ -454,6 +454,10 @@ protected:
     bool BumpTestReversed() const;
     // Default mapping for the current counts (see SetCdControlMapping).
     void FillDefaultMapping(DoubleArray& mapping) const;
+    // The centres of a mapping written at start into .CdControl.Mapping (SetCdControlMapping without
+    // what follows it); an unset one becomes the default, which sets defaulted. False when the
+    // write lies outside the zones.
+    bool TakeCdControlMappingValues(const TarnVArray& values, int start, bool& defaulted);
 
 private:
     void SpreadMappedTargetProfile();

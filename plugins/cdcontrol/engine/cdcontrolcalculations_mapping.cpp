@@ -177,14 +177,13 @@ void CdControlCalculations::FillDefaultMapping(DoubleArray& mapping) const
     }
 }
 
-void CdControlCalculations::SetCdControlMapping(const TarnVArray& values, int start)
+bool CdControlCalculations::TakeCdControlMappingValues(const TarnVArray& values, int start, bool& defaulted)
 {
-    if (!Started)
-        return;
+    defaulted = false;
     const int zones = NbrZones;
     const int count = qMin(values.size(), zones - start);
     if (count <= 0 || start < 0 || NbrDataboxes <= 0 || CdControlMapping.size() != zones)
-        return;
+        return false;
     for (int i = start; i < start + count; ++i) {
         // A centre that holds nothing (an empty value requested, a NULL read back from the store)
         // is no centre: Qt reads one of type double as databox 0 and reports success.
@@ -196,8 +195,20 @@ void CdControlCalculations::SetCdControlMapping(const TarnVArray& values, int st
     }
     if (std::abs(CdControlMapping[CdControlMapping.size() / 2]) < 1e-6) {
         FillDefaultMapping(CdControlMapping);
-        UpdateChangesCdControlMapping(CdControlMapping, 0, 0);
+        defaulted = true;
     }
+    return true;
+}
+
+void CdControlCalculations::SetCdControlMapping(const TarnVArray& values, int start)
+{
+    if (!Started)
+        return;
+    bool defaulted = false;
+    if (!TakeCdControlMappingValues(values, start, defaulted))
+        return;
+    if (defaulted)
+        UpdateChangesCdControlMapping(CdControlMapping, 0, 0);
     CalculateResponseSumAndDiff(0, 1);
     CalculateCdControlMatrices();
 }

@@ -233,9 +233,10 @@ void CdControlInstance::UpdateActuatorPhysicalWidth(const TarnVArray& values, in
     if (!singleValue(values, index))
         return;
     applyReal(pub.ActuatorPhysicalWidth, values.at(0), ActuatorPhysicalWidth, 1.0, 1000.0, 100.0);
-    // A bump test without a databox span gives no width; the one in force stays.
+    // A bump test without a databox span gives no width; the one in force stays. So does a width
+    // that follows its source: the derived one would be in force unseen behind the source's.
     const double derived = derivedDataboxWidth();
-    if (std::isfinite(derived))
+    if (std::isfinite(derived) && !followsItsSource(pub.DataboxPhysicalWidth))
         DataboxPhysicalWidth = derived;
     UpdateChangesDataboxPhysicalWidth(DataboxPhysicalWidth);
     RecalculateModel(0);

@@ -171,23 +171,71 @@ int CdControlInstance::publishAdjustedHook(CdControlPublication* target, tarl::P
 
 // Zone centres that an installer linked to another plug-in's publication come from that source:
 // the engine's own centres (a calculated mapping, the default put in place of an unset one, the
-// centres in force after a refused write) would go on to the source, over its own values.
+// centres in force after a refused write) would go on to the source, over its own values. They
+// would also be in force unseen, the publication showing the source's: the centres it shows are
+// taken back, and the engine's callers go on to the response and matrices with them.
 int CdControlInstance::UpdateChangesCdControlMapping(const DoubleArray& values, int index, int count)
 {
-    if (pub.CdControlMapping && pub.CdControlMapping->followsASource())
+    if (pub.CdControlMapping && pub.CdControlMapping->followsASource()) {
+        TarnVArray shown;
+        pub.CdControlMapping->RequestData(shown, 0, 0);
+        bool defaulted = false;
+        TakeCdControlMappingValues(shown, 0, defaulted);
         return 0;
+    }
     return publishArrayHook(pub.CdControlMapping, values, index, count,
                             "cdcontrol::CdControlInstance::UpdateChangesCdControlMapping", Silent);
 }
 CD_SCALAR_HOOK(UpdateChangesMachineTransportDelay, double, MachineTransportDelay, Silent)
 CD_SETTING_SCALAR_HOOK(UpdateChangesMachineFlowRatioLcHc, double, MachineFlowRatioLcHc)
 CD_SETTING_SCALAR_HOOK(UpdateChangesMachineFlowRatioReference, double, MachineFlowRatioReference)
-CD_SETTING_SCALAR_HOOK(UpdateChangesBumpTestDataboxLow, double, BumpTestDataboxLow)
-CD_SETTING_SCALAR_HOOK(UpdateChangesBumpTestDataboxHigh, double, BumpTestDataboxHigh)
+// The correlation moves the bump-test databoxes in the engine. Databoxes that follow a source stay
+// the source's, as the publication shows them: their binding takes them back into force before
+// the model is recalculated.
+int CdControlInstance::UpdateChangesBumpTestDataboxLow(double value)
+{
+    if (!(pub.BumpTestDataboxLow && pub.BumpTestDataboxLow->followsASource()))
+        return publishScalarHook(pub.BumpTestDataboxLow, value,
+                                 "cdcontrol::CdControlInstance::UpdateChangesBumpTestDataboxLow", Silent);
+    TarnVArray shown;
+    if (pub.BumpTestDataboxLow->RequestData(shown, 0, 1) == 1)
+        UpdateBumpTestDataboxLow(PLUGINID(-1), TARNID(-1), shown, 0, 1, QVariant());
+    return 0;
+}
+int CdControlInstance::UpdateChangesBumpTestDataboxHigh(double value)
+{
+    if (!(pub.BumpTestDataboxHigh && pub.BumpTestDataboxHigh->followsASource()))
+        return publishScalarHook(pub.BumpTestDataboxHigh, value,
+                                 "cdcontrol::CdControlInstance::UpdateChangesBumpTestDataboxHigh", Silent);
+    TarnVArray shown;
+    if (pub.BumpTestDataboxHigh->RequestData(shown, 0, 1) == 1)
+        UpdateBumpTestDataboxHigh(PLUGINID(-1), TARNID(-1), shown, 0, 1, QVariant());
+    return 0;
+}
 CD_SETTING_SCALAR_HOOK(UpdateChangesActuatorGainReference, double, ActuatorGainReference)
 CD_SETTING_SCALAR_HOOK(UpdateChangesDataboxPhysicalWidth, double, DataboxPhysicalWidth)
-CD_SETTING_SCALAR_HOOK(UpdateChangesSimulationLowerOffset, double, SimulationLowerOffset)
-CD_SETTING_SCALAR_HOOK(UpdateChangesSimulationUpperOffset, double, SimulationUpperOffset)
+// A new simulation clears its offsets in the engine. Offsets that follow a source stay the
+// source's, as the publication shows them: its binding takes them back into force.
+int CdControlInstance::UpdateChangesSimulationLowerOffset(double value)
+{
+    if (!(pub.SimulationLowerOffset && pub.SimulationLowerOffset->followsASource()))
+        return publishScalarHook(pub.SimulationLowerOffset, value,
+                                 "cdcontrol::CdControlInstance::UpdateChangesSimulationLowerOffset", Silent);
+    TarnVArray shown;
+    if (pub.SimulationLowerOffset->RequestData(shown, 0, 1) == 1)
+        UpdateSimulationLowerOffset(shown, 0, QVariant());
+    return 0;
+}
+int CdControlInstance::UpdateChangesSimulationUpperOffset(double value)
+{
+    if (!(pub.SimulationUpperOffset && pub.SimulationUpperOffset->followsASource()))
+        return publishScalarHook(pub.SimulationUpperOffset, value,
+                                 "cdcontrol::CdControlInstance::UpdateChangesSimulationUpperOffset", Silent);
+    TarnVArray shown;
+    if (pub.SimulationUpperOffset->RequestData(shown, 0, 1) == 1)
+        UpdateSimulationUpperOffset(shown, 0, QVariant());
+    return 0;
+}
 CD_ARRAY_HOOK(UpdateChangesActuatorResponseStats, DoubleArray, ActuatorResponseStats, Silent)
 CD_ARRAY_HOOK(UpdateChangesActuatorResponseArray, DoubleArray, ActuatorResponseArray, Silent)
 CD_ARRAY_HOOK(UpdateChangesActuatorResponseSum, DoubleArray, ActuatorResponseSum, Silent)

@@ -8,6 +8,7 @@
 #include "cdplugintestfixture.h"
 #include "fakepublisher.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -1360,6 +1362,9 @@ void TestCdBindings::settingSetByTheControlLeftToItsSource_data()
     // A new actuator width gives the databox width.
     QTest::newRow("databox width") << ".Databox.PhysicalWidth" << 7.0 << None << ".Actuator.PhysicalWidth"
                                    << QVariant(150.0) << None;
+    // A new model fits the zone centres to the bump test; the source feeds the first zone.
+    QTest::newRow("mapping") << ".CdControl.Mapping" << 3.25 << None << ".CdControl.CalculateMapping"
+                             << QVariant(true) << None;
 }
 
 // A setting an installer linked to the process system's publication is that system's. A value the
@@ -1415,13 +1420,23 @@ void TestCdBindings::settingSetByTheControlLeftToItsSource()
     QVERIFY2(intoSource.isEmpty(), qPrintable(intoSource));
     QCOMPARE(observe(linked.first, instance + name).values.value(0).toDouble(), held);
     // What the control works with is what the publication shows, not a value only it knows of.
-    if (!std::isnan(adaptiveGain)) {
+    const QHash<QString, std::function<QVector<double>()>> inForce{
+        {".Actuator.GainReference", [&] { return QVector<double>{cd->ActuatorGainReference}; }},
+        {".Simulation.LowerOffset", [&] { return QVector<double>{cd->SimulationLowerOffset}; }},
+        {".Simulation.UpperOffset", [&] { return QVector<double>{cd->SimulationUpperOffset}; }},
+        {".Databox.PhysicalWidth", [&] { return QVector<double>{cd->DataboxPhysicalWidth}; }},
+        {".CdControl.Mapping", [&] { return QVector<double>(cd->CdControlMapping.cbegin(), cd->CdControlMapping.cend()); }},
+    };
+    QVERIFY2(inForce.contains(name), qPrintable(name));
+    QVector<double> engine;
+    runIn(linked.first, [&] { engine = inForce.value(name)(); });
+    QVector<double> shown;
+    for (const QVariant& v : observe(linked.first, instance + name).values)
+        shown.append(v.toDouble());
+    QCOMPARE(engine, shown);
+    if (!std::isnan(adaptiveGain))
         QCOMPARE(observe(linked.first, instance + QStringLiteral(".CdControl.AdaptiveGain")).values.value(0).toDouble(),
                  adaptiveGain);
-        double reference = 0.0;
-        runIn(linked.first, [&] { reference = cd->ActuatorGainReference; });
-        QCOMPARE(reference, held);
-    }
 
     harness->unload(linked.second);
     harness->unload(publisherId);

@@ -354,8 +354,8 @@ void TestCdResultHooks::settingHookLeavesLinkedSettingToItsSource_data()
 }
 
 // A setting or input that an installer linked to another plug-in's publication follows that
-// source. A value the engine works out for it stays the engine's: written into the publication
-// it would go on to the source, over the source's own value.
+// source. A value the engine works out for it is not written into the publication, where it would
+// go on to the source, over the source's own value; nor is it in force unseen behind the source's.
 void TestCdResultHooks::settingHookLeavesLinkedSettingToItsSource()
 {
     QFETCH(QString, name);
@@ -378,8 +378,20 @@ void TestCdResultHooks::settingHookLeavesLinkedSettingToItsSource()
     const QString full = instance + name;
     QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, full).values.value(0).toDouble(), sourceValue, 30000);
 
+    // The engine fields a hook hands over, set by the engine before it calls the hook. A setting
+    // that follows its source has the source's value in force again afterwards, as it shows it.
+    const QMap<QString, double*> fields{
+        {".BumpTest.DataboxLow", &cd->BumpTestDataboxLow},
+        {".BumpTest.DataboxHigh", &cd->BumpTestDataboxHigh},
+        {".Simulation.LowerOffset", &cd->SimulationLowerOffset},
+        {".Simulation.UpperOffset", &cd->SimulationUpperOffset},
+    };
+    double* field = fields.value(name);
+    double inForce = 0.0;
     int published = -1;
     runIn(linked.first, [&] {
+        if (field)
+            *field = engineValue;
         const QMap<QString, std::function<int()>> hooks{
             {".Actuator.GainReference", [&] { return cd->UpdateChangesActuatorGainReference(engineValue); }},
             {".BumpTest.DataboxLow", [&] { return cd->UpdateChangesBumpTestDataboxLow(engineValue); }},
@@ -399,8 +411,12 @@ void TestCdResultHooks::settingHookLeavesLinkedSettingToItsSource()
              }},
         };
         published = hooks.value(name)();
+        if (field)
+            inForce = *field;
     });
     QCOMPARE(published, 0);
+    if (field)
+        QCOMPARE(inForce, sourceValue);
     const QString written = tarl::test::writtenIntoSource(linked.first, source, QVariant(sourceValue));
     QVERIFY2(written.isEmpty(), qPrintable(written));
     QCOMPARE(observe(linked.first, full).values.value(0).toDouble(), sourceValue);
