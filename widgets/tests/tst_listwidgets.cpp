@@ -137,6 +137,8 @@ void TestListWidgets::groupBoxStaysForNoWholeNumber_data()
     QTest::newRow("2^32 + 1, 64 bits") << QVariant(qlonglong(4294967297LL));
     QTest::newRow("a fraction") << QVariant(0.5);
     QTest::newRow("a text") << QVariant(QStringLiteral("abc"));
+    // An element never written, or a NULL stored: no value at all.
+    QTest::newRow("empty") << QVariant(QVariant::Int);
 }
 
 void TestListWidgets::groupBoxStaysForNoWholeNumber()
@@ -213,6 +215,9 @@ void TestListWidgets::listTexts_data()
                                  << "StringList [a][b]";
     QTest::newRow("double") << int(QVariant::Double) << QVariant(0.1 + 0.2) << "0.3";
     QTest::newRow("text") << int(QVariant::String) << QVariant(QStringLiteral("x")) << "x";
+    // An element never written, or a NULL stored, shows nothing rather than a 0 nobody wrote.
+    QTest::newRow("empty double") << int(QVariant::Double) << QVariant(QVariant::Double) << "";
+    QTest::newRow("empty int") << int(QVariant::Int) << QVariant(QVariant::Int) << "";
 }
 
 void TestListWidgets::listTexts()
