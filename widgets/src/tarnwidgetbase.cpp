@@ -394,7 +394,17 @@ bool isWholeWithin(const QVariant& value, qint64 low, qint64 high)
         return false;
     bool whole = false;
     const qlonglong wide = value.toLongLong(&whole);
-    return !whole || (wide >= low && wide <= high);
+    if (whole)
+        return wide >= low && wide <= high;
+    // A text that spells a number, but no plain whole one ("12.7", "1e10", or "1e400", which
+    // Qt reads as an infinity and calls no number), would read as 0 all the same.
+    if (value.userType() == QMetaType::QString) {
+        bool number = false;
+        const double d = value.toDouble(&number);
+        if (number || std::isinf(d))
+            return false;
+    }
+    return true;
 }
 
 bool namesWholeWithin(const QVariant& value, qint64 low, qint64 high)

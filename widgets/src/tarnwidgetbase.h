@@ -129,7 +129,8 @@ TARNSBI_EXPORT bool isFiniteNumber(const QVariant& value);
 // False for a value that names no whole number from low to high: a real that is NaN, an
 // infinity or outside, or an integer outside. Qt would read it as 0 or as its low bits, which
 // name a state or an item the value never named. Text that is no number passes: the control
-// widgets read it as 0. An empty value (an element never written, a NULL stored) names none.
+// widgets read it as 0. A text that spells a number other than a plain whole one does not,
+// nor does an empty value (an element never written, a NULL stored).
 TARNSBI_EXPORT bool isWholeWithin(const QVariant& value, qint64 low, qint64 high);
 
 // As isWholeWithin, for a value that picks an item, a bit or a listed state: a real with a

@@ -527,6 +527,10 @@ void TestDisplayWidgets::lcdAndProgressBarKeepWhatNoNumberShows_data()
     // Read as a signed number, 2^64 - 50 is -50: a bar at its minimum.
     QTest::newRow("bar: unsigned beyond the signed range")
         << false << int(QVariant::ULongLong) << QVariant(Q_UINT64_C(18446744073709551566));
+    // Qt reads a text that is no plain integer as 0, also when it spells a number.
+    QTest::newRow("bar: text beyond int") << false << int(QVariant::String) << QVariant("1e10");
+    QTest::newRow("bar: text beyond a double") << false << int(QVariant::String) << QVariant("1e400");
+    QTest::newRow("bar: text of a fraction") << false << int(QVariant::String) << QVariant("12.7");
     // An element never written, or a NULL stored, is no 0.
     QTest::newRow("LCD: empty") << true << int(QVariant::Double) << QVariant(QVariant::Double);
     QTest::newRow("bar: empty") << false << int(QVariant::Int) << QVariant(QVariant::Int);
