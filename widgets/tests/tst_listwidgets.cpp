@@ -29,6 +29,7 @@ private slots:
     void listTexts_data();
     void listTexts();
     void listEditWritesRow();
+    void listRowBeforeTheFirstElementIsNotWritten();
     void listEditOfThePublicationsType_data();
     void listEditOfThePublicationsType();
     void listRowsOfListsAreNotWritten_data();
@@ -259,6 +260,30 @@ void TestListWidgets::listEditWritesRow()
     fixture->settle();
     QCOMPARE(list.item(0)->text(), QStringLiteral("z"));
     QCOMPARE(fixture->writes().size(), 1);
+}
+
+// A form's index below 0 gives rows for elements the publication cannot have: an entry there
+// goes nowhere, and the row must not show it as taken.
+void TestListWidgets::listRowBeforeTheFirstElementIsNotWritten()
+{
+    TarnListWidget list;
+    list.setIndex(-2);
+    const QString name = freshPublication(QVariant::String, {"a", "b", "c"});
+    fixture->bind(&list, &list, name);
+    QCOMPARE(list.item(1)->text(), QString());
+    QCOMPARE(list.item(2)->text(), QStringLiteral("a"));
+    list.setCurrentRow(1);
+    list.item(1)->setText(QStringLiteral("typed"));
+    QCOMPARE(list.item(1)->text(), QString());
+    QCOMPARE(list.currentRow(), -1);
+    // A row of an element is still written, and after the entry before it.
+    list.setCurrentRow(2);
+    list.item(2)->setText(QStringLiteral("edited"));
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 0);
+    QCOMPARE(writes.at(0).values, QVariantList{QStringLiteral("edited")});
+    QCOMPARE(fixture->stored(name), (QVariantList{"edited", "b", "c"}));
 }
 
 void TestListWidgets::listEditOfThePublicationsType_data()
