@@ -153,8 +153,9 @@ void TarnCheckBoxWidget::UserUpdate(const QString&, TarnVArray& array, int index
     noteOwnElement(array, index, publisherStatus);
     QVariant v;
     // NaN or an infinity names no state, and a value that is no number is no beat: read as 0
-    // or false, they would show a state that never came, or keep a stopped counter alive.
-    if (publisherStatus != -1 && pickValue(array, index, v) && isNumber(v)) {
+    // or false, they would show a state that never came, or keep a stopped counter alive. Nor
+    // is an empty value (an element never written, a NULL stored) off or a beat of 0.
+    if (publisherStatus != -1 && pickValue(array, index, v) && !v.isNull() && isNumber(v)) {
         if (hasWatchdog()) {
             const int n = v.toInt();
             if (isFiniteNumber(v) && n != lastValue) {

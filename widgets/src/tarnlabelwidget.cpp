@@ -186,7 +186,9 @@ void TarnLabelWidget::UserUpdate(const QString&, TarnVArray& array, int index, i
             // one near the largest int makes Qt's formatting abort the program (a few hundred
             // million take seconds and a gigabyte for every update).
             precision = std::min(precision, MaxPrecision);
-            showFormText(QString::number(v.toDouble(), format.at(0).toLatin1(), precision));
+            // An empty value (an element never written, a NULL stored) is no number: not 0.
+            showFormText(v.isNull() ? QString()
+                                    : QString::number(v.toDouble(), format.at(0).toLatin1(), precision));
             showingLastText = false;
         }
         else {

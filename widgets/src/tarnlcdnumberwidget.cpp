@@ -53,9 +53,10 @@ void TarnLCDNumberWidget::UserUpdate(const QString&, TarnVArray& array, int inde
         // The segments have no NaN or infinity: they would show "A" or "F", a digit of another
         // number. The last number stays, also for a text that spells one ("nan", "-inf") or
         // lies beyond a double ("1e999", which Qt reads as an infinity it calls no number); a
-        // text that is no number at all reads as 0.
+        // text that is no number at all reads as 0. An empty value (an element never written,
+        // a NULL stored) is no number either.
         const double received = v.toDouble();
-        if (std::isfinite(received) && received != lastValue) {
+        if (!v.isNull() && std::isfinite(received) && received != lastValue) {
             lastValue = received;
             // Qt leaves the digits as they were for a number they cannot hold (-99999 on five
             // digits), which would show the number before it as if it were in force: every

@@ -175,13 +175,15 @@ void TarnListWidget::ItemChanged(QListWidgetItem* changed)
     QVariant value = changed->text();
     const bool typed =
         type != QVariant::StringList && (type == QVariant::Invalid || typedEntry(changed->text(), type, value));
-    if (!readOnly && typed && served)
+    // A form's index below 0 leaves rows before element 0: they stand for no element.
+    const bool element = qint64(getIndex()) + row >= 0;
+    if (!readOnly && typed && served && element)
         s->RequestUpdate(value, getIndex() + row);
     editRow = -1;
     setCurrentRow(-1);
     // An entry that is not written (a list made read-only while the row was open for editing,
-    // a value of another type, or the publication away) leaves the row showing the value the
-    // publication held, not one it never got.
-    if (readOnly || !typed || !served)
+    // a row of no element, a value of another type, or the publication away) leaves the row
+    // showing the value the publication held, not one it never got.
+    if (readOnly || !typed || !served || !element)
         changed->setText(changed->data(Qt::UserRole).toString());
 }

@@ -181,8 +181,9 @@ void TarnNumericWidget::UserUpdate(const QString&, TarnVArray& array, int index,
         bool number = false;
         const double x = std::trunc(v.toDouble(&number));
         // NaN, an infinity or a word (which Qt reads as 0) is no setpoint to show: a step from
-        // it would write it back.
-        if (number && std::isfinite(x) && x != lastValue) {
+        // it would write it back. So is an empty value (an element never written, a NULL
+        // stored), which Qt reads as 0 without a word.
+        if (number && !v.isNull() && std::isfinite(x) && x != lastValue) {
             lastValue = x;
             // What the operator is typing stays theirs until they commit or cancel it.
             if (hasFocus() && (arrivedWhileTyping || typed || cleanText() != textFromValue(value())))

@@ -198,9 +198,11 @@ void TarnPushButtonWidget::UserUpdate(const QString&, TarnVArray& array, int ind
         }
     }
     // A value that names no state (NaN, an infinity, a text other than true, false, 1 or 0)
-    // leaves the button as it is; a real is on when it is not 0, as 0.4 is.
+    // leaves the button as it is; a real is on when it is not 0, as 0.4 is. So does an empty
+    // value (an element never written, a NULL stored), which would read as up.
     bool b = false;
-    if (downByData && publisherStatus != -1 && pickValue(array, index, v) && tarl::ToSwitch(v, b)) {
+    if (downByData && publisherStatus != -1 && pickValue(array, index, v) && !v.isNull() &&
+        tarl::ToSwitch(v, b)) {
         if (b != isDown())
             setDown(b);
         // While the operator holds it, the down state stays the operator's.

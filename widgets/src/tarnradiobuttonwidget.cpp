@@ -77,9 +77,10 @@ void TarnRadioButtonWidget::UserUpdate(const QString&, TarnVArray& array, int in
     noteOwnElement(array, index, publisherStatus);
     QVariant v;
     // A value that names no state (NaN, an infinity, a text other than true, false, 1 or 0)
-    // leaves the button as it is; a real is on when it is not 0, as 0.4 is.
+    // leaves the button as it is; a real is on when it is not 0, as 0.4 is. So does an empty
+    // value (an element never written, a NULL stored), which would read as off.
     bool b = false;
-    if (publisherStatus != -1 && pickValue(array, index, v) && tarl::ToSwitch(v, b)) {
+    if (publisherStatus != -1 && pickValue(array, index, v) && !v.isNull() && tarl::ToSwitch(v, b)) {
         if (b != lastChecked) {
             lastChecked = b;
             setCheckedByValue(b);

@@ -292,6 +292,9 @@ QVariant::Type TarnWidgetBase::publisherType() const
 
 QString TarnWidgetBase::valueText(const QVariant& value) const
 {
+    // An element never written (or a NULL stored) holds nothing: Qt would spell it "0".
+    if (value.isNull())
+        return QString();
     if (publisherType() == QVariant::Double)
         return tarl::Conversions::Double2QString(value.toDouble());
     return value.toString();
@@ -369,6 +372,9 @@ bool isNumber(const QVariant& value)
 
 bool isFiniteNumber(const QVariant& value)
 {
+    // A typed empty value (an element never written, a NULL stored) reads as 0 without a word.
+    if (value.isNull())
+        return false;
     bool ok = false;
     const double d = value.toDouble(&ok);
     return ok && std::isfinite(d);
@@ -376,6 +382,8 @@ bool isFiniteNumber(const QVariant& value)
 
 bool isWholeWithin(const QVariant& value, qint64 low, qint64 high)
 {
+    if (value.isNull())
+        return false;
     if (tarl::HoldsReal(value)) {
         const double d = value.toDouble();
         return std::isfinite(d) && d >= double(low) && d <= double(high);
@@ -386,7 +394,17 @@ bool isWholeWithin(const QVariant& value, qint64 low, qint64 high)
         return false;
     bool whole = false;
     const qlonglong wide = value.toLongLong(&whole);
-    return !whole || (wide >= low && wide <= high);
+    if (whole)
+        return wide >= low && wide <= high;
+    // A text that spells a number, but no plain whole one ("12.7", "1e10", or "1e400", which
+    // Qt reads as an infinity and calls no number), would read as 0 all the same.
+    if (value.userType() == QMetaType::QString) {
+        bool number = false;
+        const double d = value.toDouble(&number);
+        if (number || std::isinf(d))
+            return false;
+    }
+    return true;
 }
 
 bool namesWholeWithin(const QVariant& value, qint64 low, qint64 high)

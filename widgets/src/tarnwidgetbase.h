@@ -86,6 +86,7 @@ protected:
     // The element type the first subscription received from its publisher.
     QVariant::Type publisherType() const;
     // The text of a value as tables, lists and labels show it: doubles in the platform's form.
+    // Empty for an empty value (an element never written, a NULL stored).
     QString valueText(const QVariant& value) const;
 
 private:
@@ -122,12 +123,14 @@ TARNSBI_EXPORT void requestStringUpdate(tarl::SubscriberAbstract* subscription, 
 TARNSBI_EXPORT bool isNumber(const QVariant& value);
 
 // True for a value that reads as a finite number: a number, a bool, or text that spells one.
+// An empty value (an element never written, a NULL stored) is none, though Qt reads it as 0.
 TARNSBI_EXPORT bool isFiniteNumber(const QVariant& value);
 
 // False for a value that names no whole number from low to high: a real that is NaN, an
 // infinity or outside, or an integer outside. Qt would read it as 0 or as its low bits, which
 // name a state or an item the value never named. Text that is no number passes: the control
-// widgets read it as 0.
+// widgets read it as 0. A text that spells a number other than a plain whole one does not,
+// nor does an empty value (an element never written, a NULL stored).
 TARNSBI_EXPORT bool isWholeWithin(const QVariant& value, qint64 low, qint64 high);
 
 // As isWholeWithin, for a value that picks an item, a bit or a listed state: a real with a

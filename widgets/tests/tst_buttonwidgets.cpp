@@ -940,6 +940,12 @@ void TestButtonWidgets::buttonsStayForNoNumber_data()
     QTest::newRow("check box word") << "check box" << 0.0 << QVariant(QStringLiteral("abc"));
     QTest::newRow("push button fraction text") << "push button" << 0.0 << QVariant(QStringLiteral("0.5"));
     QTest::newRow("radio button word") << "radio button" << 0.0 << QVariant(QStringLiteral("on"));
+    // An element never written, or a NULL stored, holds no state: read as off, it would show
+    // a state nobody set, and as 0 it would be a beat of a counter that never counted.
+    QTest::newRow("check box empty") << "check box" << 1.0 << QVariant(QVariant::Double);
+    QTest::newRow("push button empty") << "push button" << 1.0 << QVariant(QVariant::Double);
+    QTest::newRow("radio button empty") << "radio button" << 1.0 << QVariant(QVariant::Double);
+    QTest::newRow("heart beat empty") << "heart beat" << 1.0 << QVariant(QVariant::Double);
 }
 
 void TestButtonWidgets::buttonsOnForAFractionOfOne_data()

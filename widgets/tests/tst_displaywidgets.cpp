@@ -130,6 +130,14 @@ void TestDisplayWidgets::labelShows_data()
         << "" << 0 << int(QVariant::String) << QVariant(QStringLiteral("0.4")) << "0.4";
     QTest::newRow("text of a whole number matches its condition")
         << "" << 2 << int(QVariant::String) << QVariant(QStringLiteral("2")) << "Condition 2";
+    // An element never written, or a NULL stored, holds no number: it shows nothing rather
+    // than 0, and is no state of a condition of 0.
+    QTest::newRow("empty matches no condition")
+        << "" << 0 << int(QVariant::Int) << QVariant(QVariant::Int) << "";
+    QTest::newRow("empty double shows nothing")
+        << "" << 2 << int(QVariant::Double) << QVariant(QVariant::Double) << "";
+    QTest::newRow("empty shows no formatted number")
+        << "f.1" << 2 << int(QVariant::Double) << QVariant(QVariant::Double) << "";
 }
 
 void TestDisplayWidgets::labelShows()
@@ -519,6 +527,13 @@ void TestDisplayWidgets::lcdAndProgressBarKeepWhatNoNumberShows_data()
     // Read as a signed number, 2^64 - 50 is -50: a bar at its minimum.
     QTest::newRow("bar: unsigned beyond the signed range")
         << false << int(QVariant::ULongLong) << QVariant(Q_UINT64_C(18446744073709551566));
+    // Qt reads a text that is no plain integer as 0, also when it spells a number.
+    QTest::newRow("bar: text beyond int") << false << int(QVariant::String) << QVariant("1e10");
+    QTest::newRow("bar: text beyond a double") << false << int(QVariant::String) << QVariant("1e400");
+    QTest::newRow("bar: text of a fraction") << false << int(QVariant::String) << QVariant("12.7");
+    // An element never written, or a NULL stored, is no 0.
+    QTest::newRow("LCD: empty") << true << int(QVariant::Double) << QVariant(QVariant::Double);
+    QTest::newRow("bar: empty") << false << int(QVariant::Int) << QVariant(QVariant::Int);
 }
 
 void TestDisplayWidgets::lcdAndProgressBarKeepWhatNoNumberShows()

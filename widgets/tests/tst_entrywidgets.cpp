@@ -154,6 +154,8 @@ void TestEntryWidgets::numericTruncates_data()
     QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 50.0;
     QTest::newRow("infinity") << QVariant(-std::numeric_limits<double>::infinity()) << 50.0;
     QTest::newRow("a word") << QVariant(QStringLiteral("abc")) << 50.0;
+    // An element never written, or a NULL stored: no setpoint, not 0.
+    QTest::newRow("empty") << QVariant(QVariant::Double) << 50.0;
 }
 
 void TestEntryWidgets::numericTruncates()
@@ -578,6 +580,8 @@ void TestEntryWidgets::sliderValueBeyondInt_data()
     QTest::newRow("1e300") << QVariant(1e300);
     QTest::newRow("a word") << QVariant(QStringLiteral("abc"));
     QTest::newRow("a text with a fraction") << QVariant(QStringLiteral("12.7"));
+    // An element never written, or a NULL stored, is no position 0.
+    QTest::newRow("empty") << QVariant(QVariant::Double);
 }
 
 // A real beyond what an int holds, or a word, names no slider position; Qt would read it as its
@@ -992,6 +996,8 @@ void TestEntryWidgets::comboValueNamingNoItem_data()
     QTest::newRow("beyond the items") << QVariant(7.0);
     QTest::newRow("a fraction") << QVariant(0.5);
     QTest::newRow("a word") << QVariant(QStringLiteral("abc"));
+    // An element never written, or a NULL stored, is no pick of the first item.
+    QTest::newRow("empty") << QVariant(QVariant::Double);
 }
 
 // A value that names no item leaves the item shown, and the operator's pick of any item,
@@ -1247,6 +1253,13 @@ void TestEntryWidgets::lineEditShows_data()
     QTest::newRow("text") << "" << false << int(QVariant::String) << QVariant(QStringLiteral("hello"))
                           << "hello";
     QTest::newRow("double") << "" << false << int(QVariant::Double) << QVariant(0.1 + 0.2) << "0.3";
+    // An element never written, or a NULL stored, shows nothing: not 0, item 0 or the name
+    // of no bit set.
+    QTest::newRow("empty names no item")
+        << "Off;On;Fault" << false << int(QVariant::Int) << QVariant(QVariant::Int) << "";
+    QTest::newRow("empty names no bits")
+        << "None;Low;High" << true << int(QVariant::Int) << QVariant(QVariant::Int) << "";
+    QTest::newRow("empty double") << "" << false << int(QVariant::Double) << QVariant(QVariant::Double) << "";
 }
 
 void TestEntryWidgets::lineEditShows()

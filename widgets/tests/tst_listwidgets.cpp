@@ -29,6 +29,7 @@ private slots:
     void listTexts_data();
     void listTexts();
     void listEditWritesRow();
+    void listRowBeforeTheFirstElementIsNotWritten();
     void listEditOfThePublicationsType_data();
     void listEditOfThePublicationsType();
     void listRowsOfListsAreNotWritten_data();
@@ -137,6 +138,8 @@ void TestListWidgets::groupBoxStaysForNoWholeNumber_data()
     QTest::newRow("2^32 + 1, 64 bits") << QVariant(qlonglong(4294967297LL));
     QTest::newRow("a fraction") << QVariant(0.5);
     QTest::newRow("a text") << QVariant(QStringLiteral("abc"));
+    // An element never written, or a NULL stored: no value at all.
+    QTest::newRow("empty") << QVariant(QVariant::Int);
 }
 
 void TestListWidgets::groupBoxStaysForNoWholeNumber()
@@ -213,6 +216,9 @@ void TestListWidgets::listTexts_data()
                                  << "StringList [a][b]";
     QTest::newRow("double") << int(QVariant::Double) << QVariant(0.1 + 0.2) << "0.3";
     QTest::newRow("text") << int(QVariant::String) << QVariant(QStringLiteral("x")) << "x";
+    // An element never written, or a NULL stored, shows nothing rather than a 0 nobody wrote.
+    QTest::newRow("empty double") << int(QVariant::Double) << QVariant(QVariant::Double) << "";
+    QTest::newRow("empty int") << int(QVariant::Int) << QVariant(QVariant::Int) << "";
 }
 
 void TestListWidgets::listTexts()
@@ -254,6 +260,30 @@ void TestListWidgets::listEditWritesRow()
     fixture->settle();
     QCOMPARE(list.item(0)->text(), QStringLiteral("z"));
     QCOMPARE(fixture->writes().size(), 1);
+}
+
+// A form's index below 0 gives rows for elements the publication cannot have: an entry there
+// goes nowhere, and the row must not show it as taken.
+void TestListWidgets::listRowBeforeTheFirstElementIsNotWritten()
+{
+    TarnListWidget list;
+    list.setIndex(-2);
+    const QString name = freshPublication(QVariant::String, {"a", "b", "c"});
+    fixture->bind(&list, &list, name);
+    QCOMPARE(list.item(1)->text(), QString());
+    QCOMPARE(list.item(2)->text(), QStringLiteral("a"));
+    list.setCurrentRow(1);
+    list.item(1)->setText(QStringLiteral("typed"));
+    QCOMPARE(list.item(1)->text(), QString());
+    QCOMPARE(list.currentRow(), -1);
+    // A row of an element is still written, and after the entry before it.
+    list.setCurrentRow(2);
+    list.item(2)->setText(QStringLiteral("edited"));
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 0);
+    QCOMPARE(writes.at(0).values, QVariantList{QStringLiteral("edited")});
+    QCOMPARE(fixture->stored(name), (QVariantList{"edited", "b", "c"}));
 }
 
 void TestListWidgets::listEditOfThePublicationsType_data()
