@@ -223,9 +223,9 @@ bool TarnTableWidget::namesItems(const QVariant& value)
 
 QString TarnTableWidget::cellText(const QVariant& value)
 {
-    // An empty value shown as a number is the 0 of the stated conversion, but among item texts
-    // it would stand for a state nobody reported.
-    if (value.toString().isEmpty() || (!items.isEmpty() && value.isNull()))
+    // An empty value (an element never written, a NULL stored) shows nothing: Qt would spell it
+    // "0", and among item texts it would stand for a state nobody reported.
+    if (value.isNull() || value.toString().isEmpty())
         return QString();
     if (!namesItems(value))
         return valueText(value);

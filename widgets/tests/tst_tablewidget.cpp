@@ -665,8 +665,7 @@ void TestTableWidget::itemTexts_data()
     // An element never written, or a NULL stored, holds no number: not 0, nor the first item.
     QTest::newRow("empty number") << "Off;On" << false << QVariant(QVariant::Int) << "";
     QTest::newRow("empty number as bits") << "None;Low;High" << true << QVariant(QVariant::Int) << "";
-    // Without items the cell shows the number text the conversion makes of it.
-    QTest::newRow("empty number, no items") << "" << false << QVariant(QVariant::Int) << "0";
+    QTest::newRow("empty number, no items") << "" << false << QVariant(QVariant::Int) << "";
     QTest::newRow("bits") << "None;Low;High" << true << QVariant(3) << "Low & High";
     QTest::newRow("no items") << "" << false << QVariant(5) << "5";
     // Read as 0 or as their low bits, these would show an item they never named.
