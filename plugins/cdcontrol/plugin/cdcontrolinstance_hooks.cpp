@@ -189,53 +189,30 @@ int CdControlInstance::UpdateChangesCdControlMapping(const DoubleArray& values, 
 CD_SCALAR_HOOK(UpdateChangesMachineTransportDelay, double, MachineTransportDelay, Silent)
 CD_SETTING_SCALAR_HOOK(UpdateChangesMachineFlowRatioLcHc, double, MachineFlowRatioLcHc)
 CD_SETTING_SCALAR_HOOK(UpdateChangesMachineFlowRatioReference, double, MachineFlowRatioReference)
-// The correlation moves the bump-test databoxes in the engine. Databoxes that follow a source stay
-// the source's, as the publication shows them: their binding takes them back into force before
-// the model is recalculated.
-int CdControlInstance::UpdateChangesBumpTestDataboxLow(double value)
-{
-    if (!(pub.BumpTestDataboxLow && pub.BumpTestDataboxLow->followsASource()))
-        return publishScalarHook(pub.BumpTestDataboxLow, value,
-                                 "cdcontrol::CdControlInstance::UpdateChangesBumpTestDataboxLow", Silent);
-    TarnVArray shown;
-    if (pub.BumpTestDataboxLow->RequestData(shown, 0, 1) == 1)
-        UpdateBumpTestDataboxLow(PLUGINID(-1), TARNID(-1), shown, 0, 1, QVariant());
-    return 0;
-}
-int CdControlInstance::UpdateChangesBumpTestDataboxHigh(double value)
-{
-    if (!(pub.BumpTestDataboxHigh && pub.BumpTestDataboxHigh->followsASource()))
-        return publishScalarHook(pub.BumpTestDataboxHigh, value,
-                                 "cdcontrol::CdControlInstance::UpdateChangesBumpTestDataboxHigh", Silent);
-    TarnVArray shown;
-    if (pub.BumpTestDataboxHigh->RequestData(shown, 0, 1) == 1)
-        UpdateBumpTestDataboxHigh(PLUGINID(-1), TARNID(-1), shown, 0, 1, QVariant());
-    return 0;
-}
 CD_SETTING_SCALAR_HOOK(UpdateChangesActuatorGainReference, double, ActuatorGainReference)
 CD_SETTING_SCALAR_HOOK(UpdateChangesDataboxPhysicalWidth, double, DataboxPhysicalWidth)
-// A new simulation clears its offsets in the engine. Offsets that follow a source stay the
-// source's, as the publication shows them: its binding takes them back into force.
-int CdControlInstance::UpdateChangesSimulationLowerOffset(double value)
-{
-    if (!(pub.SimulationLowerOffset && pub.SimulationLowerOffset->followsASource()))
-        return publishScalarHook(pub.SimulationLowerOffset, value,
-                                 "cdcontrol::CdControlInstance::UpdateChangesSimulationLowerOffset", Silent);
-    TarnVArray shown;
-    if (pub.SimulationLowerOffset->RequestData(shown, 0, 1) == 1)
-        UpdateSimulationLowerOffset(shown, 0, QVariant());
-    return 0;
-}
-int CdControlInstance::UpdateChangesSimulationUpperOffset(double value)
-{
-    if (!(pub.SimulationUpperOffset && pub.SimulationUpperOffset->followsASource()))
-        return publishScalarHook(pub.SimulationUpperOffset, value,
-                                 "cdcontrol::CdControlInstance::UpdateChangesSimulationUpperOffset", Silent);
-    TarnVArray shown;
-    if (pub.SimulationUpperOffset->RequestData(shown, 0, 1) == 1)
-        UpdateSimulationUpperOffset(shown, 0, QVariant());
-    return 0;
-}
+// Settings the engine moves itself: the correlation moves the bump-test databoxes, a new
+// simulation clears its offsets. One that follows a source stays the source's, as the publication
+// shows it: its binding takes that value back into force (for the databoxes, before the model is
+// recalculated).
+#define CD_FOLLOWED_SETTING_SCALAR_HOOK(Hook, Target, ...)                                                   \
+    int CdControlInstance::Hook(double value)                                                                \
+    {                                                                                                        \
+        if (!(pub.Target && pub.Target->followsASource()))                                                   \
+            return publishScalarHook(pub.Target, value, "cdcontrol::CdControlInstance::" #Hook, Silent);     \
+        TarnVArray shown;                                                                                    \
+        if (pub.Target->RequestData(shown, 0, 1) == 1)                                                       \
+            __VA_ARGS__;                                                                                     \
+        return 0;                                                                                            \
+    }
+CD_FOLLOWED_SETTING_SCALAR_HOOK(UpdateChangesBumpTestDataboxLow, BumpTestDataboxLow,
+                                UpdateBumpTestDataboxLow(PLUGINID(-1), TARNID(-1), shown, 0, 1, QVariant()))
+CD_FOLLOWED_SETTING_SCALAR_HOOK(UpdateChangesBumpTestDataboxHigh, BumpTestDataboxHigh,
+                                UpdateBumpTestDataboxHigh(PLUGINID(-1), TARNID(-1), shown, 0, 1, QVariant()))
+CD_FOLLOWED_SETTING_SCALAR_HOOK(UpdateChangesSimulationLowerOffset, SimulationLowerOffset,
+                                UpdateSimulationLowerOffset(shown, 0, QVariant()))
+CD_FOLLOWED_SETTING_SCALAR_HOOK(UpdateChangesSimulationUpperOffset, SimulationUpperOffset,
+                                UpdateSimulationUpperOffset(shown, 0, QVariant()))
 CD_ARRAY_HOOK(UpdateChangesActuatorResponseStats, DoubleArray, ActuatorResponseStats, Silent)
 CD_ARRAY_HOOK(UpdateChangesActuatorResponseArray, DoubleArray, ActuatorResponseArray, Silent)
 CD_ARRAY_HOOK(UpdateChangesActuatorResponseSum, DoubleArray, ActuatorResponseSum, Silent)

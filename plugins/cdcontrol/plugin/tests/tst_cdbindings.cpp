@@ -28,6 +28,24 @@ namespace {
 
 const QString Instance = QStringLiteral("cd1");
 
+// Writes a value into one of the control's own publications as the control does, in its thread:
+// no scan or cycle runs between the update and its completion. False when it has no such one.
+bool writeInAsTheControl(CdControl* plugin, const QString& name, const QVariant& v)
+{
+    CdControlPublication* p = nullptr;
+    for (CdControlPublication* owned : plugin->instance()->ownedPublications())
+        if (owned->getName() == name)
+            p = owned;
+    if (!p)
+        return false;
+    runIn(plugin, [&] {
+        TarnVArray values{v};
+        p->Update(values, 0, QVariant(QStringLiteral("test")));
+        emit p->RequestedUpdateCompleted(values, 0, QVariant(QStringLiteral("test")));
+    });
+    return true;
+}
+
 constexpr double None = std::numeric_limits<double>::quiet_NaN();
 
 using Setter = void (*)(CdControlInstance*, double);
@@ -1395,16 +1413,7 @@ void TestCdBindings::settingSetByTheControlLeftToItsSource()
 
     // As the fixture's write does, in the plug-in's thread: no scan may change the level between.
     auto writeIn = [&](const QString& relative, const QVariant& v) {
-        CdControlPublication* p = nullptr;
-        for (CdControlPublication* owned : cd->ownedPublications())
-            if (owned->getName() == instance + relative)
-                p = owned;
-        QVERIFY2(p, qPrintable(relative));
-        runIn(linked.first, [&] {
-            TarnVArray values{v};
-            p->Update(values, 0, QVariant(QStringLiteral("test")));
-            emit p->RequestedUpdateCompleted(values, 0, QVariant(QStringLiteral("test")));
-        });
+        QVERIFY2(writeInAsTheControl(linked.first, instance + relative, v), qPrintable(relative));
     };
     writeIn(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
     writeIn(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
@@ -1473,16 +1482,7 @@ void TestCdBindings::simulatedScanLeftOutOfALinkedRawProfile()
     QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, instance + name).values.value(0).toDouble(), 45.0, 30000);
 
     auto writeIn = [&](const QString& relative, const QVariant& v) {
-        CdControlPublication* p = nullptr;
-        for (CdControlPublication* owned : cd->ownedPublications())
-            if (owned->getName() == instance + relative)
-                p = owned;
-        QVERIFY2(p, qPrintable(relative));
-        runIn(linked.first, [&] {
-            TarnVArray values{v};
-            p->Update(values, 0, QVariant(QStringLiteral("test")));
-            emit p->RequestedUpdateCompleted(values, 0, QVariant(QStringLiteral("test")));
-        });
+        QVERIFY2(writeInAsTheControl(linked.first, instance + relative, v), qPrintable(relative));
     };
     // Simulated scans mixed half and half, so both raw profiles are simulated.
     writeIn(QStringLiteral(".Scanner.Profile.Mixing"), 50.0);
@@ -1521,16 +1521,7 @@ void TestCdBindings::simulatedPositionsLeftOutOfLinkedRealFeedbacks()
     QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, instance + name).values.value(0).toDouble(), 45.0, 30000);
 
     auto writeIn = [&](const QString& relative, const QVariant& v) {
-        CdControlPublication* p = nullptr;
-        for (CdControlPublication* owned : cd->ownedPublications())
-            if (owned->getName() == instance + relative)
-                p = owned;
-        QVERIFY2(p, qPrintable(relative));
-        runIn(linked.first, [&] {
-            TarnVArray values{v};
-            p->Update(values, 0, QVariant(QStringLiteral("test")));
-            emit p->RequestedUpdateCompleted(values, 0, QVariant(QStringLiteral("test")));
-        });
+        QVERIFY2(writeInAsTheControl(linked.first, instance + relative, v), qPrintable(relative));
     };
     writeIn(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
     // A setpoint far from where the zone stands, and the model running: fast simulated actuators
