@@ -538,6 +538,9 @@ void VoithLvmInstance::UpdateSetCommand(TarnVArray values, int index, QVariant)
     const int replacement = IsWylandSystem() ? int(InvalidCommand) : int(ReadActuatorPosition);
     bool refused = false;
     bool notFinite = false;
+    // The zones whose command this request gave: only these start anything. A refused value
+    // leaves the command in force (or none), which was acted on when it was given.
+    QVector<bool> taken(to > from ? to - from : 0, false);
     for (int k = from; k < to; ++k) {
         // Only a whole number is a command: Qt would round 6.6 to 7, the initialization.
         QVariant whole = values[k - index];
@@ -545,6 +548,7 @@ void VoithLvmInstance::UpdateSetCommand(TarnVArray values, int index, QVariant)
         const int v = ok ? whole.toInt() : 0;
         if (ok && commandAllowed(v)) {
             setCommand[k] = v;
+            taken[k - from] = true;
         }
         else if (!given(values[k - index])) {
             // No command was given, not even the replacement: the command in force stays.
@@ -567,7 +571,8 @@ void VoithLvmInstance::UpdateSetCommand(TarnVArray values, int index, QVariant)
     if (refused)
         writeBack(QStringLiteral(".Set.Command"), setCommand);
     if (IsWylandSystem()) {
-        WylandEventSequencer(7);
+        if (taken.contains(true))
+            WylandEventSequencer(7);
         return;
     }
     for (int k = from; k < to; ++k) {
