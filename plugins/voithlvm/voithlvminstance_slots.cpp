@@ -576,7 +576,7 @@ void VoithLvmInstance::UpdateSetCommand(TarnVArray values, int index, QVariant)
         return;
     }
     for (int k = from; k < to; ++k) {
-        if (setCommand[k] != InitializeActuator)
+        if (!taken[k - from] || setCommand[k] != InitializeActuator)
             continue;
         if (ballValveCalibrationValue > 0) {
             calibrationStep = 0;
