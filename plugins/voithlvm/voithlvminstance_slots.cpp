@@ -341,8 +341,9 @@ void VoithLvmInstance::UpdateSetupPositionNbrRetries(TarnVArray values, int inde
     if (!singleGuard(values, index))
         return;
     LVM_TRIGGERED("UpdateSetupPositionNbrRetries");
+    // Only a whole number counts repeats: rounded, 0.4 would be 0, which gives no zone up ever.
     int v = 0;
-    if (given(values[0]) && ToFiniteInt(values[0], v) && v >= 0)
+    if (given(values[0]) && ToWholeInt(values[0], v) && v >= 0)
         positionNbrRetries = v;
     else if (HoldsNonFinite(values[0]))
         traceNotFinite("tarl::VoithLvmInstance::UpdateSetupPositionNbrRetries", values[0]);

@@ -279,6 +279,11 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
                                                   << "5"
                                                   << "5"
                                                   << "harness,voithlvm";
+    QTest::newRow("retries 0.4 are refused, not taken as no limit")
+        << lvm3 << ".Setup.PositionNbrRetries" << QVariantList{} << QVariantList{0.4} << 0 << "positionNbrRetries"
+        << "5"
+        << "5"
+        << "harness,voithlvm";
     QTest::newRow("retries 0 are taken") << lvm3 << ".Setup.PositionNbrRetries" << QVariantList{}
                                          << QVariantList{0} << 0 << "positionNbrRetries"
                                          << "0"
