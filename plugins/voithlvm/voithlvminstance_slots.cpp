@@ -341,8 +341,9 @@ void VoithLvmInstance::UpdateSetupPositionNbrRetries(TarnVArray values, int inde
     if (!singleGuard(values, index))
         return;
     LVM_TRIGGERED("UpdateSetupPositionNbrRetries");
+    // Only a whole number counts repeats: rounded, 0.4 would be 0, which gives no zone up ever.
     int v = 0;
-    if (given(values[0]) && ToFiniteInt(values[0], v) && v >= 0)
+    if (given(values[0]) && ToWholeInt(values[0], v) && v >= 0)
         positionNbrRetries = v;
     else if (HoldsNonFinite(values[0]))
         traceNotFinite("tarl::VoithLvmInstance::UpdateSetupPositionNbrRetries", values[0]);
@@ -538,6 +539,9 @@ void VoithLvmInstance::UpdateSetCommand(TarnVArray values, int index, QVariant)
     const int replacement = IsWylandSystem() ? int(InvalidCommand) : int(ReadActuatorPosition);
     bool refused = false;
     bool notFinite = false;
+    // The zones whose command this request gave: only these start anything. A refused value
+    // leaves the command in force (or none), which was acted on when it was given.
+    QVector<bool> taken(to > from ? to - from : 0, false);
     for (int k = from; k < to; ++k) {
         // Only a whole number is a command: Qt would round 6.6 to 7, the initialization.
         QVariant whole = values[k - index];
@@ -545,6 +549,7 @@ void VoithLvmInstance::UpdateSetCommand(TarnVArray values, int index, QVariant)
         const int v = ok ? whole.toInt() : 0;
         if (ok && commandAllowed(v)) {
             setCommand[k] = v;
+            taken[k - from] = true;
         }
         else if (!given(values[k - index])) {
             // No command was given, not even the replacement: the command in force stays.
@@ -567,11 +572,12 @@ void VoithLvmInstance::UpdateSetCommand(TarnVArray values, int index, QVariant)
     if (refused)
         writeBack(QStringLiteral(".Set.Command"), setCommand);
     if (IsWylandSystem()) {
-        WylandEventSequencer(7);
+        if (taken.contains(true))
+            WylandEventSequencer(7);
         return;
     }
     for (int k = from; k < to; ++k) {
-        if (setCommand[k] != InitializeActuator)
+        if (!taken[k - from] || setCommand[k] != InitializeActuator)
             continue;
         if (ballValveCalibrationValue > 0) {
             calibrationStep = 0;

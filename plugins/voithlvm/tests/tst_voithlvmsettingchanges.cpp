@@ -120,6 +120,8 @@ private slots:
     void refusalLines_data();
     void refusalLines();
     void guards();
+    void refusedCommandLeavesTheRunAlone_data();
+    void refusedCommandLeavesTheRunAlone();
     void linkedSettingLeftToItsSource_data();
     void linkedSettingLeftToItsSource();
     void linkedSettingWithoutItsSource_data();
@@ -277,6 +279,11 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
                                                   << "5"
                                                   << "5"
                                                   << "harness,voithlvm";
+    QTest::newRow("retries 0.4 are refused, not taken as no limit")
+        << lvm3 << ".Setup.PositionNbrRetries" << QVariantList{} << QVariantList{0.4} << 0 << "positionNbrRetries"
+        << "5"
+        << "5"
+        << "harness,voithlvm";
     QTest::newRow("retries 0 are taken") << lvm3 << ".Setup.PositionNbrRetries" << QVariantList{}
                                          << QVariantList{0} << 0 << "positionNbrRetries"
                                          << "0"
@@ -970,6 +977,44 @@ void TestVoithLvmSettingChanges::guards()
         // The shorter forms are the full one with index 0.
         lvm->UpdateSetupPositionSlope(TarnVArray{50.0});
         QCOMPARE(lvm->positionSlope, 50.0);
+    });
+}
+
+void TestVoithLvmSettingChanges::refusedCommandLeavesTheRunAlone_data()
+{
+    QTest::addColumn<QVariant>("refused");
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("empty value") << QVariant(QVariant::Int);
+    QTest::newRow("fraction") << QVariant(6.6);
+    QTest::newRow("sequencer command") << QVariant(43);
+}
+
+// An initialization stays in ".Set.Command" while the configuration run it started goes on. A
+// request for that zone that is refused gave no command: the run is not started over.
+void TestVoithLvmSettingChanges::refusedCommandLeavesTheRunAlone()
+{
+    QFETCH(QVariant, refused);
+    PlatformHarness h;
+    VoithLvm* plugin = loadLink(h, QStringLiteral("R"), h.tempPath() + QStringLiteral("/r.voithlvm.db"));
+    QVERIFY(h.requestUpdate(QStringLiteral("R.VoithLVM.Set.Command"), TarnVArray{7}, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.Command").section(QLatin1Char(','), 3, 3), QStringLiteral("7"),
+                              30000);
+    tarl::test::runIn(plugin, [] {});
+    // The run has gone on past its start.
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        QCOMPARE(lvm->sequencerStep, 6);
+        lvm->sequencerStep = 8;
+        lvm->zoneCursor = 4;
+    });
+    QVERIFY(h.requestUpdate(QStringLiteral("R.VoithLVM.Set.Command"), TarnVArray{refused}, 3));
+    // A command taken after the refused request was carried out.
+    QVERIFY(h.requestUpdate(QStringLiteral("R.VoithLVM.Set.Command"), TarnVArray{25}, 5));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.Command").section(QLatin1Char(','), 5, 5), QStringLiteral("25"),
+                              30000);
+    tarl::test::runIn(plugin, [] {});
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        QCOMPARE(lvm->sequencerStep, 8);
+        QCOMPARE(lvm->zoneCursor, 4);
     });
 }
 

@@ -91,6 +91,8 @@ private slots:
     void scaleChangedBeforeTheNextRead();
     void linkedSettingLeftToItsSource_data();
     void linkedSettingLeftToItsSource();
+    void refusedCommandStartsNothing_data();
+    void refusedCommandStartsNothing();
 
 private:
     TraceCapture* traces = nullptr;
@@ -510,6 +512,37 @@ void TestVoithLvmWylandSequencer::linkedSettingLeftToItsSource()
     QCOMPARE(zoneValue(plugin, setting, 0), held.toString());
     h.unload(id);
     h.unload(machineId);
+}
+
+void TestVoithLvmWylandSequencer::refusedCommandStartsNothing_data()
+{
+    QTest::addColumn<QVariant>("refused");
+    QTest::newRow("NaN") << QVariant(std::nan(""));
+    QTest::newRow("empty value") << QVariant(QVariant::Int);
+    QTest::newRow("fraction") << QVariant(6.6);
+    QTest::newRow("word") << QVariant(QStringLiteral("stop"));
+    QTest::newRow("not an operator command") << QVariant(4);
+}
+
+// A command request whose every value is refused gives the sequencer nothing to check: the
+// command check runs once, for the sound request that follows it, not for the refused one.
+void TestVoithLvmWylandSequencer::refusedCommandStartsNothing()
+{
+    QFETCH(QVariant, refused);
+    WylandMaster master(20);
+    QVERIFY(master.start());
+    PlatformHarness h;
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {wylandTo(master.port())});
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("50"), ReadyMs);
+    TraceCapture::clear();
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{refused}, 3));
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{10}, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(!TraceCapture::with(QStringLiteral("checking for command filter only:")).isEmpty(),
+                             ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Command", 2), QStringLiteral("0"), ReadyMs);
+    QCOMPARE(TraceCapture::with(QStringLiteral("checking for command filter only:")).size(), 1);
+    QCOMPARE(zoneValue(plugin, ".Set.Command", 3), QStringLiteral("0"));
 }
 
 #include "tst_voithlvmwylandsequencer.moc"
