@@ -661,6 +661,54 @@ private slots:
         }
     }
 
+    // A number or switch read to act on is taken only as what it is: no NaN, infinity, fraction
+    // or int beyond its range, and no empty value (a NULL read from a store, an element never
+    // written) read as 0 or off, whatever type it is empty of.
+    void readersOfNumbersAndSwitches_data()
+    {
+        QTest::addColumn<QVariant>("in");
+        QTest::addColumn<QVariant>("real"); // invalid: refused
+        QTest::addColumn<QVariant>("finiteInt");
+        QTest::addColumn<QVariant>("whole");
+        QTest::addColumn<QVariant>("flag");
+        const QVariant no;
+        QTest::newRow("2.5") << QVariant(2.5) << QVariant(2.5) << QVariant(3) << no << QVariant(true);
+        QTest::newRow("text -4") << QVariant(QStringLiteral("-4")) << QVariant(-4.0) << QVariant(-4) << QVariant(-4)
+                                 << no;
+        QTest::newRow("0") << QVariant(0) << QVariant(0.0) << QVariant(0) << QVariant(0) << QVariant(false);
+        QTest::newRow("NaN") << QVariant(qQNaN()) << no << no << no << no;
+        QTest::newRow("text 1e400") << QVariant(QStringLiteral("1e400")) << no << no << no << no;
+        QTest::newRow("3e9") << QVariant(3e9) << QVariant(3e9) << no << no << QVariant(true);
+        QTest::newRow("empty double") << QVariant(QVariant::Double) << no << no << no << no;
+        QTest::newRow("empty int") << QVariant(QVariant::Int) << no << no << no << no;
+        QTest::newRow("empty long long") << QVariant(QVariant::LongLong) << no << no << no << no;
+        QTest::newRow("empty bool") << QVariant(QVariant::Bool) << no << no << no << no;
+        QTest::newRow("empty text") << QVariant(QString()) << no << no << no << no;
+        QTest::newRow("nothing") << QVariant() << no << no << no << no;
+    }
+    void readersOfNumbersAndSwitches()
+    {
+        QFETCH(QVariant, in);
+        QFETCH(QVariant, real);
+        QFETCH(QVariant, finiteInt);
+        QFETCH(QVariant, whole);
+        QFETCH(QVariant, flag);
+        double d = 17.0;
+        QCOMPARE(tarl::ToFiniteReal(in, d), real.isValid());
+        QCOMPARE(d, real.isValid() ? real.toDouble() : 17.0);
+        int i = 17;
+        QCOMPARE(tarl::ToFiniteInt(in, i), finiteInt.isValid());
+        QCOMPARE(i, finiteInt.isValid() ? finiteInt.toInt() : 17);
+        i = 17;
+        QCOMPARE(tarl::ToWholeInt(in, i), whole.isValid());
+        QCOMPARE(i, whole.isValid() ? whole.toInt() : 17);
+        for (const bool before : {false, true}) {
+            bool on = before;
+            QCOMPARE(tarl::ToSwitch(in, on), flag.isValid());
+            QCOMPARE(on, flag.isValid() ? flag.toBool() : before);
+        }
+    }
+
     void compilerVersion()
     {
         const QString text = Conversions::CompilerVersion2String();

@@ -30,6 +30,10 @@ inline bool HoldsNonFinite(const QVariant& v)
 // A finite real: false (out untouched) when the value does not convert or is not finite.
 inline bool ToFiniteReal(const QVariant& v, double& out)
 {
+    // An empty value (a NULL from a store, a source with no value yet) is no number: Qt reads
+    // it as 0 and calls that success.
+    if (v.isNull())
+        return false;
     bool ok = false;
     const double d = v.toDouble(&ok);
     if (!ok || !std::isfinite(d))
@@ -43,6 +47,8 @@ inline bool ToFiniteReal(const QVariant& v, double& out)
 // would give 0, or the low bits, some other number.
 inline bool ToFiniteInt(const QVariant& v, int& out)
 {
+    if (v.isNull())
+        return false;
     bool ok = false;
     if (HoldsReal(v)) {
         const double d = v.toDouble();
@@ -180,6 +186,9 @@ inline bool ConvertWithoutLoss(QVariant& v, int type)
 // infinity, a number beyond int or a text that is none of these (ConvertWithoutLoss).
 inline bool ToWholeInt(const QVariant& v, int& out)
 {
+    // An empty value of an integer type converts to itself, and reads as 0.
+    if (v.isNull())
+        return false;
     QVariant whole = v;
     if (!ConvertWithoutLoss(whole, QMetaType::Int))
         return false;
@@ -192,6 +201,9 @@ inline bool ToWholeInt(const QVariant& v, int& out)
 // false without a word (ConvertWithoutLoss).
 inline bool ToSwitch(const QVariant& v, bool& out)
 {
+    // An empty value of the bool type converts to itself, and reads as off.
+    if (v.isNull())
+        return false;
     QVariant flag = v;
     if (!ConvertWithoutLoss(flag, QMetaType::Bool))
         return false;

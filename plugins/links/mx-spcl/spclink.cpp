@@ -320,7 +320,7 @@ void SPCLink::ArrayRead(int subFunction, int destination, int source, int start,
     bool numbers = true;
     for (int i = start; i <= end && i < values.size(); ++i) {
         double unused = 0.0;
-        numbers = numbers && (!values.at(i).isValid() || ToFiniteReal(values.at(i), unused));
+        numbers = numbers && (values.at(i).isNull() || ToFiniteReal(values.at(i), unused));
     }
     if (!numbers) {
         if (refusals.refuse(what))

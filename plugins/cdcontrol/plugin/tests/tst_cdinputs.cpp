@@ -399,6 +399,8 @@ void TestCdInputs::refusedValueShownAsInForce_data()
     const QString feedback = QStringLiteral(".Actuator.Feedback.Array");
     QTest::newRow("feedback, infinity") << feedback << QVariant(std::numeric_limits<double>::infinity());
     QTest::newRow("feedback, text") << feedback << QVariant(QStringLiteral("abc"));
+    QTest::newRow("feedback, empty of its type") << feedback << QVariant(QVariant::Double);
+    QTest::newRow("real setpoint, empty of its type") << real << QVariant(QVariant::Double);
     QTest::newRow("target, nan") << target << QVariant(std::numeric_limits<double>::quiet_NaN());
     QTest::newRow("target, text") << target << QVariant(QStringLiteral("abc"));
     QTest::newRow("target, empty of its type") << target << QVariant(QVariant::Double);
