@@ -572,7 +572,12 @@ void TestModbusWire::connectionToItselfIsRefused()
             refused = capture.tail(refusal.size()) == refusal;
         }
     }
-    QVERIFY2(refused, "the kernel never gave a connection its destination port as its own");
+    // A kernel that never hands a connection its destination port as its own cannot make the
+    // fault: nothing more to show there.
+    if (!refused) {
+        modbus_free(ctx);
+        QSKIP("the kernel never gave a connection its destination port as its own");
+    }
 
     // The port is free for the peer that belongs there, and the master reaches it.
     Peer peer;
