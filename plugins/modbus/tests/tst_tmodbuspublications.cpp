@@ -422,6 +422,10 @@ void TestTModBusPublications::storedNullIsNoValue_data()
     // The elements beside it are taken as stored.
     QTest::newRow("full stroke of zone 4")
         << ".Set.PulsesFullStroke" << "int" << QVariantList{250, 250, null, 250, 250, 250, 250, 250} << 3 << 250.0;
+    // Read as 0, an address would name no slave and a group size no zone.
+    QTest::newRow("group size") << ".Setup.GroupSize" << "int" << QVariantList{null} << 0 << 8.0;
+    QTest::newRow("address of zone 3")
+        << ".Setup.AddressTable" << "int" << QVariantList{1, 2, null, 4, 5, 6, 7, 8} << 2 << 3.0;
 }
 
 void TestTModBusPublications::storedNullIsNoValue()
@@ -446,6 +450,10 @@ void TestTModBusPublications::storedNullIsNoValue()
             taken = i->hysteresis.value(element, -1.0);
         else if (setting == QLatin1String(".Set.MotorSpeed"))
             taken = i->motorSpeed.value(element, -1.0);
+        else if (setting == QLatin1String(".Setup.GroupSize"))
+            taken = i->groupSize;
+        else if (setting == QLatin1String(".Setup.AddressTable"))
+            taken = i->addressTable.value(element, -1);
         else
             taken = i->pulsesFullStroke.value(element, -1);
     });

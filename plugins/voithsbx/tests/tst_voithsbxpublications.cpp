@@ -382,6 +382,8 @@ void TestVoithSbxPublications::storedNullIsNoValue_data()
                                       << "solenoidValveOpenDelay" << 100.0;
     QTest::newRow("poll cycle") << ".Link.PollCycle" << "int" << null << "pollCycle" << 20.0;
     QTest::newRow("zones") << ".Setup.NbrZones" << "int" << null << "nbrZones" << 10.0;
+    QTest::newRow("link time-out") << ".Link.Timeout" << "int" << null << "linkTimeout" << 10000.0;
+    QTest::newRow("zone group size") << ".Setup.ZoneGroupSize" << "int" << null << "zoneGroupSize" << 16.0;
     // A word in a row of numbers reaches the publication as an empty number as well.
     QTest::newRow("valve open delay 'fast'") << ".Setup.SolenoidValveOpenDelay" << "int"
                                              << QVariant(QStringLiteral("fast")) << "solenoidValveOpenDelay"
@@ -408,7 +410,9 @@ void TestVoithSbxPublications::storedNullIsNoValue()
                                            {QStringLiteral("steamValveSettleDelay"), i->steamValveSettleDelay},
                                            {QStringLiteral("solenoidValveOpenDelay"), i->solenoidValveOpenDelay},
                                            {QStringLiteral("pollCycle"), i->pollCycle},
-                                           {QStringLiteral("nbrZones"), i->nbrZones}};
+                                           {QStringLiteral("nbrZones"), i->nbrZones},
+                                           {QStringLiteral("linkTimeout"), i->linkTimeout},
+                                           {QStringLiteral("zoneGroupSize"), i->zoneGroupSize}};
         taken = fields.value(field, -1.0);
     });
     QCOMPARE(taken, settled);
