@@ -127,6 +127,10 @@ bool sameValue(const QVariant& stored, const QVariant& value)
 {
     if (!stored.isValid())
         return false;
+    // An empty element (a stored NULL) holds no number, though Qt reads it as 0: the value in
+    // force is written over it, else the setting would go on showing nothing.
+    if (stored.isNull() && value.type() != QVariant::String)
+        return false;
     bool ok = false;
     switch (int(value.type())) {
     case QMetaType::Double: {

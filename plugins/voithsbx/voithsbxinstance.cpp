@@ -110,6 +110,10 @@ bool sameValue(const QVariant& held, const QVariant& value)
 {
     if (!held.isValid())
         return false;
+    // An empty element (a stored NULL) holds no number, though Qt reads it as 0: the value in
+    // force is written over it, else the setting would go on showing nothing.
+    if (held.isNull() && value.userType() != QMetaType::QString)
+        return false;
     bool ok = false;
     switch (value.userType()) {
     case QMetaType::Double: {

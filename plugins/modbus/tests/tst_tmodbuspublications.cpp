@@ -422,6 +422,15 @@ void TestTModBusPublications::storedNullIsNoValue_data()
     // The elements beside it are taken as stored.
     QTest::newRow("full stroke of zone 4")
         << ".Set.PulsesFullStroke" << "int" << QVariantList{250, 250, null, 250, 250, 250, 250, 250} << 3 << 250.0;
+    // Read as 0, an address would name no slave and a group size no zone.
+    QTest::newRow("group size") << ".Setup.GroupSize" << "int" << QVariantList{null} << 0 << 8.0;
+    QTest::newRow("address of zone 3")
+        << ".Setup.AddressTable" << "int" << QVariantList{1, 2, null, 4, 5, 6, 7, 8} << 2 << 3.0;
+    // The value in force equals what an empty value reads as: it is shown all the same.
+    QTest::newRow("offset") << ".Setup.PositionOffset" << "double" << QVariantList{null} << 0 << 0.0;
+    QTest::newRow("simulation mode") << ".Setup.SimulationMode" << "bool" << QVariantList{null} << 0 << 0.0;
+    QTest::newRow("reset faults of zone 3")
+        << ".Set.ResetFaults" << "int" << QVariantList{0, 0, null, 0, 0, 0, 0, 0} << 2 << 0.0;
 }
 
 void TestTModBusPublications::storedNullIsNoValue()
@@ -446,11 +455,23 @@ void TestTModBusPublications::storedNullIsNoValue()
             taken = i->hysteresis.value(element, -1.0);
         else if (setting == QLatin1String(".Set.MotorSpeed"))
             taken = i->motorSpeed.value(element, -1.0);
+        else if (setting == QLatin1String(".Setup.GroupSize"))
+            taken = i->groupSize;
+        else if (setting == QLatin1String(".Setup.AddressTable"))
+            taken = i->addressTable.value(element, -1);
+        else if (setting == QLatin1String(".Setup.PositionOffset"))
+            taken = i->positionOffset;
+        else if (setting == QLatin1String(".Setup.SimulationMode"))
+            taken = i->simulationMode ? 1.0 : 0.0;
+        else if (setting == QLatin1String(".Set.ResetFaults"))
+            taken = i->resetFaults.value(element, -1);
         else
             taken = i->pulsesFullStroke.value(element, -1);
     });
     QCOMPARE(taken, settled);
-    QTRY_COMPARE_WITH_TIMEOUT(values(setting).value(element).toDouble(), settled, 30000);
+    // The value in force is shown, not an empty value that only reads as it.
+    QTRY_VERIFY_WITH_TIMEOUT(!values(setting).value(element).isNull(), 30000);
+    QCOMPARE(values(setting).value(element).toDouble(), settled);
     // The next load reads the value in force back.
     unload();
     load();

@@ -206,6 +206,19 @@ void TestTModBusSlots::settingSlots_data()
     QTest::newRow("link timeout text 1e400 becomes 10000")
         << ".Link.Timeout" << 0 << QVariantList{QStringLiteral("1e400")} << "linkTimeout" << QVariantList{10000}
         << QVariant(10000);
+    // An empty value (a request of nothing) is neither 0 nor off.
+    QTest::newRow("setpoint empty leaves the element")
+        << ".Set.Position" << 7 << QVariantList{QVariant()} << "setPosition" << repeat(0.0, 8) << QVariant();
+    QTest::newRow("address empty leaves the element")
+        << ".Setup.AddressTable" << 1 << QVariantList{QVariant()} << "addressTable"
+        << QVariantList{1, 2, 3, 4, 5, 6, 7, 8} << QVariant();
+    QTest::newRow("slope empty keeps the slope") << ".Setup.PositionSlope" << 0 << QVariantList{QVariant()}
+                                                 << "positionSlope" << QVariantList{100.0} << QVariant();
+    QTest::newRow("simulation mode empty refused") << ".Setup.SimulationMode" << 0 << QVariantList{QVariant()}
+                                                   << "simulationMode" << QVariantList{false} << QVariant();
+    QTest::newRow("link timeout empty becomes 10000")
+        << ".Link.Timeout" << 0 << QVariantList{QVariant()} << "linkTimeout" << QVariantList{10000}
+        << QVariant(10000);
 }
 
 void TestTModBusSlots::settingSlots()

@@ -382,6 +382,11 @@ void TestVoithSbxPublications::storedNullIsNoValue_data()
                                       << "solenoidValveOpenDelay" << 100.0;
     QTest::newRow("poll cycle") << ".Link.PollCycle" << "int" << null << "pollCycle" << 20.0;
     QTest::newRow("zones") << ".Setup.NbrZones" << "int" << null << "nbrZones" << 10.0;
+    QTest::newRow("link time-out") << ".Link.Timeout" << "int" << null << "linkTimeout" << 10000.0;
+    QTest::newRow("zone group size") << ".Setup.ZoneGroupSize" << "int" << null << "zoneGroupSize" << 16.0;
+    // The value in force equals what an empty value reads as: it is shown all the same.
+    QTest::newRow("delta gain") << ".Setup.PositionDeltaGain" << "double" << null << "positionDeltaGain" << 0.0;
+    QTest::newRow("clear mask") << ".Setup.PositionClearMask" << "ushort" << null << "positionClearMask" << 0.0;
     // A word in a row of numbers reaches the publication as an empty number as well.
     QTest::newRow("valve open delay 'fast'") << ".Setup.SolenoidValveOpenDelay" << "int"
                                              << QVariant(QStringLiteral("fast")) << "solenoidValveOpenDelay"
@@ -408,15 +413,22 @@ void TestVoithSbxPublications::storedNullIsNoValue()
                                            {QStringLiteral("steamValveSettleDelay"), i->steamValveSettleDelay},
                                            {QStringLiteral("solenoidValveOpenDelay"), i->solenoidValveOpenDelay},
                                            {QStringLiteral("pollCycle"), i->pollCycle},
-                                           {QStringLiteral("nbrZones"), i->nbrZones}};
+                                           {QStringLiteral("nbrZones"), i->nbrZones},
+                                           {QStringLiteral("linkTimeout"), i->linkTimeout},
+                                           {QStringLiteral("zoneGroupSize"), i->zoneGroupSize},
+                                           {QStringLiteral("positionDeltaGain"), i->positionDeltaGain},
+                                           {QStringLiteral("positionClearMask"), i->positionClearMask}};
         taken = fields.value(field, -1.0);
     });
     QCOMPARE(taken, settled);
-    QTRY_COMPARE_WITH_TIMEOUT(value(setting).toDouble(), settled, 30000);
+    // The value in force is shown, not an empty value that only reads as it.
+    QTRY_VERIFY_WITH_TIMEOUT(!value(setting).isNull(), 30000);
+    QCOMPARE(value(setting).toDouble(), settled);
     // The next load reads the value in force back.
     unload();
     load();
     QCOMPARE(value(setting).toDouble(), settled);
+    QVERIFY(!value(setting).isNull());
 }
 
 void TestVoithSbxPublications::linkedRangeSettingLeftToItsSource_data()

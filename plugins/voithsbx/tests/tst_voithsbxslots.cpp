@@ -390,6 +390,7 @@ void TestVoithSbxSlots::busCommandNotAWholeNumber_data()
     QTest::newRow("2.0 starts the bus") << QVariant(2.0) << "send set value request command.." << 2;
     QTest::newRow("6 starts nothing") << QVariant(6) << QString() << 0;
     QTest::newRow("text starts nothing") << QVariant("start") << QString() << 0;
+    QTest::newRow("empty starts nothing") << QVariant() << QString() << 0;
 }
 
 // Rounded, 2.7 would be a cold start of the controller that nobody asked for.
@@ -717,6 +718,14 @@ void TestVoithSbxSlots::refusedValueNotKept_data()
     // The table's own notation: hexadecimal text.
     QTest::newRow("module word count as text") << ".Ibs.ModuleList" << 30 << QVariant("A") << QVariant("zz");
     QTest::newRow("module ident as text") << ".Ibs.ModuleList" << 4 << QVariant("01BF") << QVariant("1BFG");
+    // An empty value (a request of nothing) is neither 0 nor off.
+    QTest::newRow("setpoint empty") << ".Set.Position" << 2 << QVariant(50.0) << QVariant();
+    QTest::newRow("address empty") << ".Setup.AddressTable" << 4 << QVariant(1) << QVariant();
+    QTest::newRow("disable flag empty") << ".Mode.ActuatorDisable" << 2 << QVariant(true) << QVariant();
+    QTest::newRow("dead band empty") << ".Setup.PositionDeadBand" << 0 << QVariant(0.25) << QVariant();
+    QTest::newRow("steam delay empty") << ".Setup.SteamValveSettleDelay" << 0 << QVariant(250) << QVariant();
+    QTest::newRow("simulation empty") << ".Setup.SimulationMode" << 0 << QVariant(true) << QVariant();
+    QTest::newRow("module word count empty") << ".Ibs.ModuleList" << 30 << QVariant("A") << QVariant();
 }
 
 // A value a setting refuses is not left in the publication: stored, it would come back at the
