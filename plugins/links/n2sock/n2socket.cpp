@@ -70,12 +70,14 @@ public:
     {
         TarnVArray checked = values;
         for (QVariant& v : checked) {
-            const bool good = taken == N2Socket::Taken::WholeNumbers
-                                  ? !HoldsNonFinite(v) && ConvertWithoutLoss(v, QMetaType::Int)
-                                  : IsFiniteValue(v);
+            // An empty value would read as 0: a capture row of item 0, a poll every second.
+            const bool good = !v.isNull() && (taken == N2Socket::Taken::WholeNumbers
+                                                  ? !HoldsNonFinite(v) && ConvertWithoutLoss(v, QMetaType::Int)
+                                                  : IsFiniteValue(v));
             if (!good) {
-                const QString why = taken == N2Socket::Taken::WholeNumbers ? QStringLiteral("not a whole number within int")
-                                                                           : QStringLiteral("not a finite number");
+                const QString why = v.isNull()                                 ? QStringLiteral("empty")
+                                    : taken == N2Socket::Taken::WholeNumbers ? QStringLiteral("not a whole number within int")
+                                                                               : QStringLiteral("not a finite number");
                 // In one call: a refused text may hold "%1".
                 n2Warning("tarl::N2Socket::UserRequestAutoUpdate")
                     << QStringLiteral("%1 %2 refused (%3); the values in force kept").arg(getName(), v.toString(), why);
@@ -135,6 +137,12 @@ int N2Socket::pollSeconds()
     if (!pollTime || pollTime->RequestData(v, 0) <= 0)
         return pollInForce;
     const QString what = QStringLiteral("poll time");
+    if (v.isNull()) {
+        if (refusals.refuse(what))
+            n2Warning("tarl::N2Socket::pollSeconds")
+                << QStringLiteral("setting .N2Sock.PollTime empty, refused; %1 kept").arg(pollInForce);
+        return pollInForce;
+    }
     if (!IsFiniteValue(v)) {
         if (refusals.refuse(what))
             n2Warning("tarl::N2Socket::pollSeconds")
@@ -325,12 +333,12 @@ void N2Socket::buildAllDataConnections()
         bool whole = true;
         for (int c = 0; c < CaptureColumns && whole; ++c) {
             QVariant v = values.at(CaptureColumns * r + c);
-            whole = ConvertWithoutLoss(v, QMetaType::Int);
+            whole = !v.isNull() && ConvertWithoutLoss(v, QMetaType::Int);
             row[c] = v.toInt();
         }
         if (!whole) {
             n2Warning("tarl::N2Socket::buildAllDataConnections")
-                << QStringLiteral("capture row %1 refused: a value is not a whole number within int").arg(r);
+                << QStringLiteral("capture row %1 refused: a value is empty or not a whole number within int").arg(r);
             continue;
         }
         const int id = row[0];
@@ -561,6 +569,10 @@ bool N2Socket::acceptWrite(DataConnection& item, TarnVArray& values, int index)
                           .arg(values.size())
                           .arg(index)
                           .arg(held));
+    // An element never given a value is no 0 for the server.
+    for (const QVariant& v : qAsConst(values))
+        if (v.isNull())
+            return refuse(QStringLiteral(" empty"), QStringLiteral("a value is empty"));
     const bool integers = net2::takesIntegers(item.header.type);
     if (integers && !AllFiniteValues(values))
         return refuse(QString(), QStringLiteral("a value is not a finite number"));
@@ -589,6 +601,7 @@ bool N2Socket::acceptWrite(DataConnection& item, TarnVArray& values, int index)
     refusals.accepted(what + QStringLiteral(" range"));
     refusals.accepted(what + QStringLiteral(" type"));
     refusals.accepted(what + QStringLiteral(" single range"));
+    refusals.accepted(what + QStringLiteral(" empty"));
     values = typed;
     return true;
 }

@@ -43,7 +43,10 @@ bool PeerDaemon::takeInType(TarnVArray& values, int type) const
     if (type == QMetaType::UnknownType || type == QMetaType::QVariant)
         return true;
     for (QVariant& v : values) {
-        if (!ConvertWithoutLoss(v, type)) {
+        // An empty value is none of the type's: taken, it would read as 0 or off. An empty text
+        // is a text.
+        const bool empty = v.isNull() && v.userType() != QMetaType::QString;
+        if (empty || !ConvertWithoutLoss(v, type)) {
             peerDebug() << "peer daemon: refusing update request from" << ConnectionName().toString() << ":"
                         << v.toString() << "is no value of type" << QMetaType::typeName(type);
             return false;

@@ -40,7 +40,9 @@ bool remoteSubsriber::UserRequestAutoUpdate(TarnVArray& values, int index, QVari
     if (type != QMetaType::UnknownType && type != QMetaType::QVariant) {
         TarnVArray typed = values;
         for (QVariant& v : typed) {
-            if (!ConvertWithoutLoss(v, type)) {
+            // An empty value is none of the type's, and the daemon refuses it (an empty text is a text).
+            const bool empty = v.isNull() && v.userType() != QMetaType::QString;
+            if (empty || !ConvertWithoutLoss(v, type)) {
                 peerDebug() << "peer client: refusing the change of" << getName() << ":" << v.toString()
                             << "is no value of type" << QMetaType::typeName(type);
                 return false;

@@ -300,6 +300,8 @@ void TestN2Socket::refusedCaptureRowsAfterARestart_data()
     QTest::newRow("fraction") << QVariant(2.7);
     QTest::newRow("text") << QVariant(QStringLiteral("abc"));
     QTest::newRow("beyond int") << QVariant(4294979297.0);
+    QTest::newRow("empty") << QVariant();
+    QTest::newRow("empty int") << QVariant(QVariant::Int);
 }
 
 // A row refused while running is refused again after a restart: read back from the database it
@@ -408,6 +410,11 @@ void TestN2Socket::writesOfTheItemsShapeAndType_data()
     QTest::newRow("past the last element") << "12001.0" << QVariant(7) << 5 << QVariant();
     QTest::newRow("far beyond") << "12001.0" << QVariant(11) << 100 << QVariant();
     QTest::newRow("text into real") << "10001.0" << QVariant("xyz") << 0 << QVariant();
+    // An element never given a value is not a 0 for the server.
+    QTest::newRow("empty into int") << "12001.0" << QVariant() << 1 << QVariant();
+    QTest::newRow("empty int into int") << "12001.0" << QVariant(QVariant::Int) << 1 << QVariant();
+    QTest::newRow("empty into real") << "10001.0" << QVariant() << 0 << QVariant();
+    QTest::newRow("empty real into real") << "10001.0" << QVariant(QVariant::Double) << 0 << QVariant();
     QTest::newRow("number text into int") << "12001.0" << QVariant("12") << 4 << QVariant(12);
     QTest::newRow("int into real") << "10001.0" << QVariant(3) << 1 << QVariant(3.0);
     // Sent as a single it would reach the server as an infinity.
@@ -656,6 +663,9 @@ void TestN2Socket::userTimeout_data()
     QTest::newRow("poll time fraction") << QVariant(2.7) << 10000u;
     QTest::newRow("poll time text fraction") << QVariant(QStringLiteral("2.5")) << 10000u;
     QTest::newRow("poll time whole text") << QVariant(QStringLiteral("3.0")) << 6000u;
+    // An empty value names no poll time; as 0 it would poll every second without a user time-out.
+    QTest::newRow("poll time empty") << QVariant() << 10000u;
+    QTest::newRow("poll time empty real") << QVariant(QVariant::Double) << 10000u;
 }
 
 void TestN2Socket::userTimeout()

@@ -400,6 +400,8 @@ private slots:
         QTest::newRow("number text into doubles") << QVariant(QStringLiteral("2.5")) << "[2.5]";
         QTest::newRow("text into doubles") << QVariant(QStringLiteral("abc")) << "";
         QTest::newRow("empty text into doubles") << QVariant(QString()) << "";
+        QTest::newRow("empty into doubles") << QVariant() << "";
+        QTest::newRow("empty double into doubles") << QVariant(QVariant::Double) << "";
     }
     void requestsAreTakenInTheShadowsType()
     {

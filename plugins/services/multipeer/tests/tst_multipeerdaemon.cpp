@@ -243,6 +243,10 @@ private slots:
         QVERIFY(c->waitForLine("Publish "));
         c->request(h, 1, array({QStringLiteral("abc")}), QString());
         c->request(h, 0, array({2.5, QStringLiteral("x")}), QString());
+        // An empty value is no value of any type: as it stood it would read as 0.
+        c->request(h, 1, array({QVariant()}), QString());
+        c->request(h, 1, array({QVariant(QVariant::Double)}), QString());
+        c->request(h, 0, array({3.0, QVariant(QVariant::Int)}), QString());
         c->request(h, 0, array({7}), QString());
         QTRY_COMPARE_WITH_TIMEOUT(f.value("pub.A", 0).toDouble(), 7.0, 30000);
         QCOMPARE(f.value("pub.A", 0).userType(), int(QMetaType::Double));
