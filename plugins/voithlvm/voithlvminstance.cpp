@@ -462,9 +462,11 @@ void VoithLvmInstance::UpdateLinkPollCycle(TarnVArray values, int index, QVarian
     lvmTrace("tarl::VoithLvmInstance::UpdateLinkPollCycle") << "update triggered..";
     if (index != 0 || values.size() != 1)
         return;
+    // An empty value (a request without a value, a stored NULL) names no period: the one in force
+    // stays and is written back below, where reading it as 0 would put the default in its place.
     // A number beyond int lies outside the range too (Qt would keep its low bits); text that is
     // no number reads as 0.
-    if (!ToFiniteInt(values[0], pollCycle))
+    if (!values[0].isNull() && !ToFiniteInt(values[0], pollCycle))
         pollCycle = 0;
     const bool outOfRange = pollCycle < PollCycleMin || pollCycle > PollCycleMax;
     if (outOfRange)
@@ -495,9 +497,11 @@ void VoithLvmInstance::UpdateLinkTimeout(TarnVArray values, int index, QVariant)
     lvmTrace("tarl::VoithLvmInstance::UpdateLinkTimeout") << "update triggered..";
     if (index != 0 || values.size() != 1)
         return;
+    // An empty value (a request without a value, a stored NULL) names no period: the one in force
+    // stays and is written back below, where reading it as 0 would put the default in its place.
     // A number beyond int lies outside the range too (Qt would keep its low bits); text that is
     // no number reads as 0.
-    if (!ToFiniteInt(values[0], linkTimeout))
+    if (!values[0].isNull() && !ToFiniteInt(values[0], linkTimeout))
         linkTimeout = 0;
     const bool outOfRange = linkTimeout < LinkTimeoutMin || linkTimeout > LinkTimeoutMax;
     if (outOfRange)

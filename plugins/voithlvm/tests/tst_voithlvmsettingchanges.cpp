@@ -187,6 +187,18 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "2500"
         << "2500"
         << "harness,publisher";
+    // An empty value names no period: the one in force stays, and the publication shows it again.
+    QTest::newRow("poll cycle given an empty value keeps the cycle in force")
+        << lvm3 << ".Link.PollCycle" << QVariantList{700} << QVariantList{QVariant()} << 0 << "pollCycle"
+        << "700"
+        << "700"
+        << "harness,publisher";
+    QTest::newRow("link timeout given an empty int keeps the timeout in force")
+        << lvm3 << ".Link.Timeout" << QVariantList{2500} << QVariantList{QVariant(QVariant::Int)} << 0
+        << "linkTimeout"
+        << "2500"
+        << "2500"
+        << "harness,publisher";
     // Cut to int it would be 2000.
     QTest::newRow("link timeout beyond int becomes 10000")
         << lvm3 << ".Link.Timeout" << QVariantList{} << QVariantList{4294969296.0} << 0 << "linkTimeout"
