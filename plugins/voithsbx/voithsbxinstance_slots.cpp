@@ -63,6 +63,18 @@ bool convert(const QVariant& v, bool& out)
     return isValue(v) && ToSwitch(v, out);
 }
 
+// Text that Qt reads as an infinity ("1e400", "-inf") or NaN is the same value as the number
+// itself: no mask, the one in force stays. Read as text that does not convert, it would give the
+// mask 0, which lets every zone value through whatever the box's inputs say.
+bool textBeyondAnyNumber(const QVariant& v)
+{
+    if (v.userType() != QMetaType::QString)
+        return false;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    return !std::isfinite(d) && (ok || std::isinf(d));
+}
+
 // An unsigned whole number, of which the low 16 bits count. Qt rounds a fraction and reads -1 as
 // all bits set: 2.7 or -1 would switch on outputs nobody asked for.
 bool convert(const QVariant& v, quint16& out)
@@ -301,7 +313,7 @@ void VoithSbxInstance::UpdateSetupPositionClearMask(TarnVArray values, int index
     if (!scalarArgument(values, index))
         return;
     quint16 mask = 0;
-    if (HoldsNonFinite(values.at(0))) {
+    if (HoldsNonFinite(values.at(0)) || textBeyondAnyNumber(values.at(0))) {
         traceNotFinite("tarl::VoithSbxInstance::UpdateSetupPositionClearMask", values.at(0));
         mask = positionClearMask;
     }

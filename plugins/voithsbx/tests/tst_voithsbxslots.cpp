@@ -191,6 +191,12 @@ void TestVoithSbxSlots::settingSlots_data()
                                         << QVariant(0.25) << "publisher" << "positionDeadBand" << QVariant(0.25);
     QTest::newRow("clear mask nan kept") << ".Setup.PositionClearMask" << QVariantList{5} << 0 << nan << QVariant(5)
                                          << "voithsbx" << "positionClearMask" << QVariant(5);
+    QTest::newRow("clear mask text 1e400 kept") << ".Setup.PositionClearMask" << QVariantList{5} << 0
+                                               << QVariant(QStringLiteral("1e400")) << QVariant(5) << "voithsbx"
+                                               << "positionClearMask" << QVariant(5);
+    QTest::newRow("clear mask text -inf kept") << ".Setup.PositionClearMask" << QVariantList{5} << 0
+                                              << QVariant(QStringLiteral("-inf")) << QVariant(5) << "voithsbx"
+                                              << "positionClearMask" << QVariant(5);
     QTest::newRow("open delay nan kept") << ".Setup.SolenoidValveOpenDelay" << QVariantList{40} << 0 << nan
                                          << QVariant(40) << "publisher" << "solenoidValveOpenDelay" << QVariant(40);
     QTest::newRow("steam delay inf kept") << ".Setup.SteamValveSettleDelay" << QVariantList{250} << 0 << inf
