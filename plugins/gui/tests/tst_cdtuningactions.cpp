@@ -597,6 +597,15 @@ void TestCdTuningActions::visibilityByActuatorType()
     QCOMPARE(!find(QStringLiteral("tarnGroupBoxActuatorBreakerTripped"))->isHidden(), breaker);
     QCOMPARE(!find(QStringLiteral("tarnGroupBoxActuatorSystemRetracted"))->isHidden(), retracted);
     QCOMPARE(!find(QStringLiteral("tarnGroupBoxSliceLipBending"))->isHidden(), bending);
+    // A type that names none, as an element never written, leaves type and indicators as they are.
+    for (const QVariant& none : {QVariant(), QVariant(QString()), QVariant(2.5)}) {
+        fake->publishValues(QStringLiteral(".CdControl.ActuatorType"), {none});
+        fake->settle();
+        QCOMPARE(combo->currentIndex(), type);
+        QCOMPARE(!find(QStringLiteral("tarnGroupBoxActuatorBreakerTripped"))->isHidden(), breaker);
+        QCOMPARE(!find(QStringLiteral("tarnGroupBoxActuatorSystemRetracted"))->isHidden(), retracted);
+        QCOMPARE(!find(QStringLiteral("tarnGroupBoxSliceLipBending"))->isHidden(), bending);
+    }
     // The Bending tab stays in the tab widget whatever the type.
     QCOMPARE(find<QTabWidget>(QStringLiteral("tabWidgetCdTuning"))->count(), 10);
     QCOMPARE(describe(fake->requests()), QStringList());
@@ -643,6 +652,8 @@ void TestCdTuningActions::highlightedRows()
                                             {std::numeric_limits<double>::quiet_NaN(), 1},
                                             {std::numeric_limits<double>::infinity(), 1},
                                             {QStringLiteral("abc"), 1},
+                                            {QVariant(), 1},
+                                            {QStringLiteral(""), 1},
                                             {0.0, 0}};
     for (const auto& step : steps) {
         fake->publishValues(index, {step.first});
