@@ -101,6 +101,8 @@ private slots:
     void zonePagesFollowAControlWithOtherZones_data();
     void zonePagesFollowAControlWithOtherZones();
     void switchesBeyondAShorterPublication();
+    void switchesKeepTheirStateOnAValueThatNamesNone_data();
+    void switchesKeepTheirStateOnAValueThatNamesNone();
     void bendingCurves();
     void accelerators_data();
     void accelerators();
@@ -805,6 +807,53 @@ void TestCdTuningActions::switchesBeyondAShorterPublication()
     QTRY_COMPARE_WITH_TIMEOUT(fake->requests().size(), 1, 30000);
     fake->settle();
     QCOMPARE(describe(fake->requests()), QStringList{".Grade.EnableModels@0=true"});
+}
+
+void TestCdTuningActions::switchesKeepTheirStateOnAValueThatNamesNone_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("size");
+    QTest::newRow("grade general model") << "tabGrades" << "tarnCheckBoxGradeEnableGeneralModel"
+                                         << ".Grade.EnableModels" << 0 << 3;
+    QTest::newRow("grade mapping model") << "tabGrades" << "tarnCheckBoxGradeEnableMappingModel"
+                                         << ".Grade.EnableModels" << 2 << 3;
+    QTest::newRow("acceleration mode") << "tabActuator" << "tarnCheckBoxActuatorAccelerationMode"
+                                       << ".Actuator.AccelerationMode" << 0 << 1;
+    QTest::newRow("no real status") << "tabActuator" << "tarnCheckBoxActuatorNoRealStatus"
+                                    << ".Actuator.NoRealStatus" << 0 << 1;
+    QTest::newRow("breaker tripped") << "tabGeneral" << "tarnRadioButtonActuatorBreakerTripped"
+                                     << ".Actuator.BreakerTripped" << 0 << 1;
+    QTest::newRow("beam retracted") << "tabGeneral" << "tarnRadioButtonActuatorSystemRetracted"
+                                    << ".Actuator.SystemRetracted" << 0 << 1;
+}
+
+void TestCdTuningActions::switchesKeepTheirStateOnAValueThatNamesNone()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, button);
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(int, size);
+    showPage(page);
+    auto* b = find<QAbstractButton>(button);
+    QVariantList on;
+    for (int i = 0; i < size; ++i)
+        on << true;
+    fake->publishValues(name, on);
+    fake->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(b->isChecked(), 30000);
+    for (const QVariant& none : {QVariant(), QVariant(QString()), QVariant(QStringLiteral("abc"))}) {
+        fake->publishValues(name, {none}, index);
+        fake->settle();
+        QVERIFY2(b->isChecked(), qPrintable(none.toString()));
+    }
+    fake->publishValues(name, {false}, index);
+    fake->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(!b->isChecked(), 30000);
+    QCOMPARE(describe(fake->requests()), QStringList());
 }
 
 void TestCdTuningActions::accelerators_data()
