@@ -83,6 +83,7 @@ private slots:
     void operatorActions_data();
     void operatorActions();
     void gradeIndexSteps();
+    void gradeIndexArrivingWritesNothing();
     void gradeIndexTypedWritesOnce();
     void gradeIndexTypedWhileTheGradeChanges();
     void optimisationSliderWritesOncePerDrag();
@@ -324,6 +325,24 @@ void TestCdTuningActions::gradeIndexSteps()
     fake->settle();
     QCOMPARE(describe(fake->requests()), QStringList{".Grade.CurrentIndex@0=0"});
     QCOMPARE(spin->value(), 0.0);
+}
+
+void TestCdTuningActions::gradeIndexArrivingWritesNothing()
+{
+    showPage(QStringLiteral("tabGeneral"));
+    auto* spin = find<QDoubleSpinBox>(QStringLiteral("tarnNumericCurrentGradeIndex"));
+    fake->publishValues(QStringLiteral(".Grade.CurrentIndex"), {2});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(spin->value(), 2.0, 30000);
+    // Values the spin box cannot show as they are must not come back as the operator's choice.
+    const QVariantList arriving{QVariant(), QString(), QStringLiteral("abc"), 500, -3, 1.5,
+                                std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1};
+    for (const QVariant& v : arriving) {
+        fake->publishValues(QStringLiteral(".Grade.CurrentIndex"), {v});
+        fake->settle();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(spin->value(), 1.0, 30000);
+    QCOMPARE(describe(fake->requests()), QStringList());
 }
 
 void TestCdTuningActions::gradeIndexTypedWritesOnce()
