@@ -84,6 +84,8 @@ private slots:
     void operatorActions();
     void gradeIndexSteps();
     void gradeIndexArrivingWritesNothing();
+    void comboBoxesShowNoChoiceForAValueThatNamesNone_data();
+    void comboBoxesShowNoChoiceForAValueThatNamesNone();
     void gradeIndexTypedWritesOnce();
     void gradeIndexTypedWhileTheGradeChanges();
     void optimisationSliderWritesOncePerDrag();
@@ -342,6 +344,36 @@ void TestCdTuningActions::gradeIndexArrivingWritesNothing()
         fake->settle();
     }
     QTRY_COMPARE_WITH_TIMEOUT(spin->value(), 1.0, 30000);
+    QCOMPARE(describe(fake->requests()), QStringList());
+}
+
+void TestCdTuningActions::comboBoxesShowNoChoiceForAValueThatNamesNone_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("actuator type") << "tabGeneral" << "tarnComboBoxCdControlType" << ".CdControl.ActuatorType";
+    QTest::newRow("control mode") << "tabGeneral" << "tarnComboBoxCdControlMode" << ".CdControl.ControlMode";
+    QTest::newRow("offsheet zones mode") << "tabActuator" << "tarnComboBoxActuatorOffsheetZonesMode"
+                                         << ".Actuator.OffsheetZones.Mode";
+}
+
+void TestCdTuningActions::comboBoxesShowNoChoiceForAValueThatNamesNone()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, combo);
+    QFETCH(QString, name);
+    showPage(page);
+    auto* box = find<QComboBox>(combo);
+    fake->publishValues(name, {2});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(box->currentIndex(), 2, 30000);
+    // An element never written is no choice: it must not read as the first item.
+    for (const QVariant& none : {QVariant(), QVariant(QString()), QVariant(QStringLiteral("abc"))}) {
+        fake->publishValues(name, {none});
+        fake->settle();
+        QVERIFY2(box->currentIndex() != 0, qPrintable(box->currentText()));
+    }
     QCOMPARE(describe(fake->requests()), QStringList());
 }
 
