@@ -83,6 +83,9 @@ private slots:
     void operatorActions_data();
     void operatorActions();
     void gradeIndexSteps();
+    void gradeIndexArrivingWritesNothing();
+    void comboBoxesShowNoChoiceForAValueThatNamesNone_data();
+    void comboBoxesShowNoChoiceForAValueThatNamesNone();
     void gradeIndexTypedWritesOnce();
     void gradeIndexTypedWhileTheGradeChanges();
     void optimisationSliderWritesOncePerDrag();
@@ -101,6 +104,8 @@ private slots:
     void zonePagesFollowAControlWithOtherZones_data();
     void zonePagesFollowAControlWithOtherZones();
     void switchesBeyondAShorterPublication();
+    void switchesKeepTheirStateOnAValueThatNamesNone_data();
+    void switchesKeepTheirStateOnAValueThatNamesNone();
     void bendingCurves();
     void accelerators_data();
     void accelerators();
@@ -322,6 +327,54 @@ void TestCdTuningActions::gradeIndexSteps()
     fake->settle();
     QCOMPARE(describe(fake->requests()), QStringList{".Grade.CurrentIndex@0=0"});
     QCOMPARE(spin->value(), 0.0);
+}
+
+void TestCdTuningActions::gradeIndexArrivingWritesNothing()
+{
+    showPage(QStringLiteral("tabGeneral"));
+    auto* spin = find<QDoubleSpinBox>(QStringLiteral("tarnNumericCurrentGradeIndex"));
+    fake->publishValues(QStringLiteral(".Grade.CurrentIndex"), {2});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(spin->value(), 2.0, 30000);
+    // Values the spin box cannot show as they are must not come back as the operator's choice.
+    const QVariantList arriving{QVariant(), QString(), QStringLiteral("abc"), 500, -3, 1.5,
+                                std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1};
+    for (const QVariant& v : arriving) {
+        fake->publishValues(QStringLiteral(".Grade.CurrentIndex"), {v});
+        fake->settle();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(spin->value(), 1.0, 30000);
+    QCOMPARE(describe(fake->requests()), QStringList());
+}
+
+void TestCdTuningActions::comboBoxesShowNoChoiceForAValueThatNamesNone_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("actuator type") << "tabGeneral" << "tarnComboBoxCdControlType" << ".CdControl.ActuatorType";
+    QTest::newRow("control mode") << "tabGeneral" << "tarnComboBoxCdControlMode" << ".CdControl.ControlMode";
+    QTest::newRow("offsheet zones mode") << "tabActuator" << "tarnComboBoxActuatorOffsheetZonesMode"
+                                         << ".Actuator.OffsheetZones.Mode";
+}
+
+void TestCdTuningActions::comboBoxesShowNoChoiceForAValueThatNamesNone()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, combo);
+    QFETCH(QString, name);
+    showPage(page);
+    auto* box = find<QComboBox>(combo);
+    fake->publishValues(name, {2});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(box->currentIndex(), 2, 30000);
+    // An element never written is no choice: it must not read as the first item.
+    for (const QVariant& none : {QVariant(), QVariant(QString()), QVariant(QStringLiteral("abc"))}) {
+        fake->publishValues(name, {none});
+        fake->settle();
+        QVERIFY2(box->currentIndex() != 0, qPrintable(box->currentText()));
+    }
+    QCOMPARE(describe(fake->requests()), QStringList());
 }
 
 void TestCdTuningActions::gradeIndexTypedWritesOnce()
@@ -597,6 +650,15 @@ void TestCdTuningActions::visibilityByActuatorType()
     QCOMPARE(!find(QStringLiteral("tarnGroupBoxActuatorBreakerTripped"))->isHidden(), breaker);
     QCOMPARE(!find(QStringLiteral("tarnGroupBoxActuatorSystemRetracted"))->isHidden(), retracted);
     QCOMPARE(!find(QStringLiteral("tarnGroupBoxSliceLipBending"))->isHidden(), bending);
+    // A type that names none, as an element never written, leaves type and indicators as they are.
+    for (const QVariant& none : {QVariant(), QVariant(QString()), QVariant(2.5)}) {
+        fake->publishValues(QStringLiteral(".CdControl.ActuatorType"), {none});
+        fake->settle();
+        QCOMPARE(combo->currentIndex(), type);
+        QCOMPARE(!find(QStringLiteral("tarnGroupBoxActuatorBreakerTripped"))->isHidden(), breaker);
+        QCOMPARE(!find(QStringLiteral("tarnGroupBoxActuatorSystemRetracted"))->isHidden(), retracted);
+        QCOMPARE(!find(QStringLiteral("tarnGroupBoxSliceLipBending"))->isHidden(), bending);
+    }
     // The Bending tab stays in the tab widget whatever the type.
     QCOMPARE(find<QTabWidget>(QStringLiteral("tabWidgetCdTuning"))->count(), 10);
     QCOMPARE(describe(fake->requests()), QStringList());
@@ -643,6 +705,8 @@ void TestCdTuningActions::highlightedRows()
                                             {std::numeric_limits<double>::quiet_NaN(), 1},
                                             {std::numeric_limits<double>::infinity(), 1},
                                             {QStringLiteral("abc"), 1},
+                                            {QVariant(), 1},
+                                            {QStringLiteral(""), 1},
                                             {0.0, 0}};
     for (const auto& step : steps) {
         fake->publishValues(index, {step.first});
@@ -794,6 +858,53 @@ void TestCdTuningActions::switchesBeyondAShorterPublication()
     QTRY_COMPARE_WITH_TIMEOUT(fake->requests().size(), 1, 30000);
     fake->settle();
     QCOMPARE(describe(fake->requests()), QStringList{".Grade.EnableModels@0=true"});
+}
+
+void TestCdTuningActions::switchesKeepTheirStateOnAValueThatNamesNone_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("size");
+    QTest::newRow("grade general model") << "tabGrades" << "tarnCheckBoxGradeEnableGeneralModel"
+                                         << ".Grade.EnableModels" << 0 << 3;
+    QTest::newRow("grade mapping model") << "tabGrades" << "tarnCheckBoxGradeEnableMappingModel"
+                                         << ".Grade.EnableModels" << 2 << 3;
+    QTest::newRow("acceleration mode") << "tabActuator" << "tarnCheckBoxActuatorAccelerationMode"
+                                       << ".Actuator.AccelerationMode" << 0 << 1;
+    QTest::newRow("no real status") << "tabActuator" << "tarnCheckBoxActuatorNoRealStatus"
+                                    << ".Actuator.NoRealStatus" << 0 << 1;
+    QTest::newRow("breaker tripped") << "tabGeneral" << "tarnRadioButtonActuatorBreakerTripped"
+                                     << ".Actuator.BreakerTripped" << 0 << 1;
+    QTest::newRow("beam retracted") << "tabGeneral" << "tarnRadioButtonActuatorSystemRetracted"
+                                    << ".Actuator.SystemRetracted" << 0 << 1;
+}
+
+void TestCdTuningActions::switchesKeepTheirStateOnAValueThatNamesNone()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, button);
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(int, size);
+    showPage(page);
+    auto* b = find<QAbstractButton>(button);
+    QVariantList on;
+    for (int i = 0; i < size; ++i)
+        on << true;
+    fake->publishValues(name, on);
+    fake->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(b->isChecked(), 30000);
+    for (const QVariant& none : {QVariant(), QVariant(QString()), QVariant(QStringLiteral("abc"))}) {
+        fake->publishValues(name, {none}, index);
+        fake->settle();
+        QVERIFY2(b->isChecked(), qPrintable(none.toString()));
+    }
+    fake->publishValues(name, {false}, index);
+    fake->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(!b->isChecked(), 30000);
+    QCOMPARE(describe(fake->requests()), QStringList());
 }
 
 void TestCdTuningActions::accelerators_data()

@@ -122,6 +122,7 @@ void TestCdTuningCdControl::typeInto(QLineEdit* e, const QString& text)
     e->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
     e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
     QTest::keyClicks(e, text);
     QTest::keyClick(e, Qt::Key_Return);
 }
@@ -331,6 +332,20 @@ void TestCdTuningCdControl::unusableEntryShowsTheKeptValue_data()
     for (const char* field : counts)
         for (const char* entry : {"nan", "inf", "1.4", "0.6", "4294967297"})
             QTest::addRow("%s %s", field, entry) << QString::fromLatin1(field) << QString::fromLatin1(entry);
+    // A cleared field or one left holding blanks names no number at all.
+    QStringList all;
+    for (const char* field : fields)
+        all << QString::fromLatin1(field);
+    for (const char* field : tuning)
+        all << QString::fromLatin1(field);
+    for (const char* field : counts)
+        all << QString::fromLatin1(field);
+    all << QStringLiteral("tarnLineEditMachineWebLength") << QStringLiteral("tarnLineEditMachineReelSpeed")
+        << QStringLiteral("tarnLineEditScannerProfileMixing");
+    all.removeDuplicates();
+    for (const QString& field : qAsConst(all))
+        for (const char* entry : {"", " "})
+            QTest::addRow("%s '%s'", qPrintable(field), entry) << field << QString::fromLatin1(entry);
 }
 
 void TestCdTuningCdControl::unusableEntryShowsTheKeptValue()
@@ -363,8 +378,8 @@ void TestCdTuningCdControl::unusableCellShowsTheKeptValue_data()
                           {"tarnTableGradeMappingModel", 0, 0},  {"tarnTableGradeMappingModel", 0, 5},
                           {"tarnTableCdControlOptimizationFrequencies", 2, 0}};
     for (const Cell& c : cells)
-        for (const char* entry : {"nan", "inf", "1e400", "abc"})
-            QTest::addRow("%s %d,%d %s", c.table, c.row, c.column, entry)
+        for (const char* entry : {"nan", "inf", "1e400", "abc", "", " "})
+            QTest::addRow("%s %d,%d '%s'", c.table, c.row, c.column, entry)
                 << QString::fromLatin1(c.table) << c.row << c.column << QString::fromLatin1(entry);
 }
 
@@ -391,6 +406,7 @@ void TestCdTuningCdControl::unusableCellShowsTheKeptValue()
     QPointer<QLineEdit> editor;
     QTRY_VERIFY_WITH_TIMEOUT((editor = t->findChild<QLineEdit*>()) != nullptr, 30000);
     editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
     QTest::keyClicks(editor, entry);
     QTest::keyClick(editor, Qt::Key_Return);
     // The entry is committed once its editor has closed; a later request to the control is
