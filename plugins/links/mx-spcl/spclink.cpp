@@ -114,8 +114,9 @@ bool SPCLink::flagsFinite()
     bool finite = true;
     for (Publication* p : {onOffSheet, supervisory}) {
         const TarnVArray v = valuesOf(p);
-        // A first value that is missing counts as false.
-        if (v.isEmpty() || !v.at(0).isValid())
+        // A first value that is missing counts as false, as does an empty one of a type (a
+        // request of nothing): it says no more than a missing one, and the host is answered.
+        if (v.isEmpty() || !v.at(0).isValid() || v.at(0).isNull())
             continue;
         const QString what = p->getName();
         bool flag = false;

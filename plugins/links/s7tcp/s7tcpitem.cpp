@@ -93,8 +93,11 @@ S7Refusal S7SendRefusal(const S7TcpItem& item, const TarnVArray& values, int ind
         return {};
     // An element of a subscribed range that no update has reached yet holds no value: a text
     // field would get an empty text, a number field whatever nothing converts to.
+    // An empty value of a type (a request of nothing, a NULL read back) holds no number either,
+    // though Qt reads it as 0; for a text field it is the empty text.
+    const bool numberField = s7telegram::takesIntegers(item.s7Types) || s7telegram::takesReals(item.s7Types);
     for (const QVariant& v : values)
-        if (!v.isValid())
+        if (!v.isValid() || (numberField && v.isNull()))
             return {QStringLiteral("item ") + name, QStringLiteral("an element has had no value yet")};
     // An integer field would get whatever NaN converts to; a real field would hand the PLC a NaN
     // or an infinity to act on, as it would for a number beyond single precision.

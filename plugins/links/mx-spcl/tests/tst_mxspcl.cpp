@@ -244,8 +244,16 @@ void TestMxSpcl::missingFirstFlagCountsAsFalse_data()
 {
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QString>("reply");
-    QTest::newRow("status") << R::request(0, 1, 0, 0) << "FRAME 0000000010000";
-    QTest::newRow("bits") << R::request(2, 5, 5, 0) << "FRAME 0100050010000";
+    // A first element never written, or written as an empty value of a type.
+    QTest::addColumn<QVariant>("first");
+    QTest::newRow("status") << R::request(0, 1, 0, 0) << "FRAME 0000000010000" << QVariant();
+    QTest::newRow("bits") << R::request(2, 5, 5, 0) << "FRAME 0100050010000" << QVariant();
+    QTest::newRow("status, empty bool") << R::request(0, 1, 0, 0) << "FRAME 0000000010000"
+                                        << QVariant(QVariant::Bool);
+    QTest::newRow("bits, empty double") << R::request(2, 5, 5, 0) << "FRAME 0100050010000"
+                                        << QVariant(QVariant::Double);
+    QTest::newRow("status, empty text") << R::request(0, 1, 0, 0) << "FRAME 0000000010000"
+                                        << QVariant(QVariant::String);
 }
 
 void TestMxSpcl::missingFirstFlagCountsAsFalse()
@@ -257,6 +265,13 @@ void TestMxSpcl::missingFirstFlagCountsAsFalse()
     QVERIFY(harness->requestUpdate(QStringLiteral("MX1.ActuatorTotalSupervisory"), TarnVArray{true}, 1));
     QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::onOffSheet).size(), 2, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::supervisory).size(), 2, 30000);
+    QFETCH(QVariant, first);
+    if (first.userType() != QMetaType::UnknownType) {
+        for (const QString& name : {QStringLiteral("MX1.ActuatorTotalOnOffSheet"), QStringLiteral("MX1.ActuatorTotalSupervisory")})
+            QVERIFY(harness->requestUpdate(name, TarnVArray{first}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::onOffSheet).value(0).userType(), first.userType(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::supervisory).value(0).userType(), first.userType(), 30000);
+    }
     exchange(request, true);
     QVERIFY2(!host->frames().isEmpty(), "the request was not answered");
     QCOMPARE(host->frames().last(), reply);

@@ -670,6 +670,9 @@ void TestS7TcpLink::itemsWriteAndFetch()
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(qQNaN()), 1));
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(2.7), 1));
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(QStringLiteral("abc")), 1));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), TarnVArray{QVariant(QVariant::Int)}, 1));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), TarnVArray{QVariant(QVariant::LongLong)}, 1));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), TarnVArray{QVariant()}, 1));
     // Past the item's two words: other data of the PLC.
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(5), 2));
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), TarnVArray{5, 6}, 1));
@@ -746,8 +749,10 @@ void TestS7TcpLink::itemsWriteAndFetch()
     QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
     QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Real")));
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Real"), one(1.0), 0));
+    // An empty value (a request of nothing, a NULL read back) holds no number: the PLC would get 0.
     for (const QVariant& unusable : {QVariant(1e300), QVariant(qQNaN()), QVariant(qInf()), QVariant(-qInf()),
-                                     QVariant(QStringLiteral("nan"))})
+                                     QVariant(QStringLiteral("nan")), QVariant(QVariant::Double), QVariant(),
+                                     QVariant(QVariant::String)})
         QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Real"), TarnVArray{unusable}, 0));
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(5), 0));
     QTRY_VERIFY_WITH_TIMEOUT(
