@@ -28,6 +28,17 @@ void startEngine(RecordingCalculations& e, int zones, int databoxes = 100)
     e.logLines.clear(); // a start with few zones reports its unusable bump test
 }
 
+// Four zones of slow actuators (a time constant of 150 s, a cycle of 5 s) in the control chain.
+void startSlowActuators(RecordingCalculations& e, bool acceleration, bool simulated)
+{
+    startEngine(e, 4);
+    routeControlChain(e);
+    e.ActuatorTimeConstant = 150;
+    e.ActuatorSystemCycleTime = 5;
+    e.ActuatorAccelerationMode = acceleration;
+    e.ActuatorNoRealFeedbacks = simulated;
+}
+
 } // namespace
 
 class TestCdActuators : public QObject {
@@ -865,12 +876,7 @@ void TestCdActuators::lagRegimeLeavesALocalZoneWhereItIs()
     QFETCH(bool, acceleration);
 
     RecordingCalculations e;
-    startEngine(e, 4);
-    routeControlChain(e);
-    e.ActuatorTimeConstant = 150;
-    e.ActuatorSystemCycleTime = 5;
-    e.ActuatorAccelerationMode = acceleration;
-    e.ActuatorNoRealFeedbacks = simulated;
+    startSlowActuators(e, acceleration, simulated);
     e.CheckActuatorFeedbackRealArray(TarnVArray{100.0, 100.0, 100.0, 100.0}, 0);
     e.ActuatorZoneMode[1] = 3;
     e.CheckActuatorZoneInLocal();
@@ -900,12 +906,7 @@ void TestCdActuators::lagRegimeLeavesALocalZoneWhereItIs()
 void TestCdActuators::lagRegimeAcceleratesFromReadPositionsOnly()
 {
     RecordingCalculations e;
-    startEngine(e, 4);
-    routeControlChain(e);
-    e.ActuatorTimeConstant = 150;
-    e.ActuatorSystemCycleTime = 5;
-    e.ActuatorAccelerationMode = true;
-    e.ActuatorNoRealFeedbacks = false;
+    startSlowActuators(e, true, false);
     e.CheckActuatorSetpointArray(TarnVArray{500.0, -300.0, 0.0, 40.0}, 0);
     QCOMPARE(toVector(e.ActuatorSetpointArray), (QVector<double>{500, -300, 0, 40}));
 
@@ -937,12 +938,7 @@ void TestCdActuators::lagRegimeStartsFromTheFirstReportedPositions()
     QFETCH(bool, acceleration);
 
     RecordingCalculations e;
-    startEngine(e, 4);
-    routeControlChain(e);
-    e.ActuatorTimeConstant = 150;
-    e.ActuatorSystemCycleTime = 5;
-    e.ActuatorAccelerationMode = acceleration;
-    e.ActuatorNoRealFeedbacks = false;
+    startSlowActuators(e, acceleration, false);
     e.CheckActuatorSetpointArray(TarnVArray{500.0, -300.0, 0.0, 40.0}, 0);
     e.CheckActuatorFeedbackRealArray(TarnVArray{300.0, -200.0, 10.0, 40.0}, 0);
     const QVector<double> standing{300, -200, 10, 40};

@@ -140,6 +140,21 @@ private slots:
 private:
     QString full(const char* relative) const { return instance + QLatin1String(relative); }
     QString pubName(SC::Pub p) const { return instance + QLatin1String(SC::publicationName(p)); }
+    // The I/O plug-in's array is made again (another I/O plug-in under the same name) with the
+    // given size, holding the given values when there are any.
+    void replaceIoArray(int size, const TarnVArray& values)
+    {
+        runIn(harness->probe(), [&] {
+            delete ioPubs[SC::BeckhoffValues];
+            auto* p = new Publication(harness->probe(), full(SC::subscriptionName(SC::BeckhoffValues)),
+                                      UserDataProperty(QStringLiteral("io"), size, 1, QVariant::Double, true));
+            if (!values.isEmpty()) {
+                TarnVArray v = values;
+                p->Update(v, 0, QVariant(QStringLiteral("publisher")));
+            }
+            ioPubs[SC::BeckhoffValues] = p;
+        });
+    }
     void settle()
     {
         for (int i = 0; i < 4; ++i) {
@@ -1005,14 +1020,7 @@ void TestScannerController::noCalibrationOnADamagedCount()
     if (!count.isValid()) {
         // The controller is loaded against an I/O publication that holds the four voltages only.
         harness->unload(ctlId);
-        runIn(harness->probe(), [&] {
-            delete ioPubs[SC::BeckhoffValues];
-            auto* p = new Publication(harness->probe(), full(SC::subscriptionName(SC::BeckhoffValues)),
-                                      UserDataProperty(QStringLiteral("io"), 4, 1, QVariant::Double, true));
-            TarnVArray four = array({0.0, 0.0, 0.0, 0.0});
-            p->Update(four, 0, QVariant(QStringLiteral("publisher")));
-            ioPubs[SC::BeckhoffValues] = p;
-        });
+        replaceIoArray(4, array({0.0, 0.0, 0.0, 0.0}));
         loadController();
     }
     io(SC::MainPowerBtn, true);
@@ -1062,14 +1070,7 @@ void TestScannerController::noCalibrationOnTheCountOfAnArrayGone()
     io(SC::MainPowerBtn, true);
     input(1000.0);
     QCOMPARE(pub(SC::Position).toDouble(), 240.0);
-    runIn(harness->probe(), [&] {
-        delete ioPubs[SC::BeckhoffValues];
-        auto* p = new Publication(harness->probe(), full(SC::subscriptionName(SC::BeckhoffValues)),
-                                  UserDataProperty(QStringLiteral("io"), 4, 1, QVariant::Double, true));
-        TarnVArray four = array({1.0, 2.0, 3.0, 4.0});
-        p->Update(four, 0, QVariant(QStringLiteral("publisher")));
-        ioPubs[SC::BeckhoffValues] = p;
-    });
+    replaceIoArray(4, array({1.0, 2.0, 3.0, 4.0}));
     settle();
     io(SC::OnSheetBtn, true);
     QCOMPARE(command(SC::CurrentDirection).toBool(), false);
@@ -1082,12 +1083,7 @@ void TestScannerController::noCalibrationOnTheCountOfAnArrayGone()
     QCOMPARE(pub(SC::Position).toDouble(), 240.0);
 
     // The whole array back: the next crossing the calibrating way calibrates.
-    runIn(harness->probe(), [&] {
-        delete ioPubs[SC::BeckhoffValues];
-        ioPubs[SC::BeckhoffValues] =
-            new Publication(harness->probe(), full(SC::subscriptionName(SC::BeckhoffValues)),
-                            UserDataProperty(QStringLiteral("io"), 7, 1, QVariant::Double, true));
-    });
+    replaceIoArray(7, TarnVArray());
     calibrateAtCount200();
     QCOMPARE(pub(SC::MajorStatePub).toInt(), 2);
 }
