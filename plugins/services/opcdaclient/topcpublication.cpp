@@ -181,6 +181,16 @@ bool TOpcPublication::UserRequestAutoUpdate(TarnVArray& values, int index, QVari
     // or not at all.
     const UserDataProperty property = getDataProperty();
     const qint64 held = qint64(qMax(0, property.columns)) * qMax(0, property.rows);
+    // An empty value (an element never written, a cleared entry) holds nothing to send: Qt would
+    // hand the server a 0 or an off in place of the value in force. Only a text item takes an
+    // empty text as a value.
+    const bool textItem = VARTYPE(opcItem->dataType() & ~VT_ARRAY) == VT_BSTR;
+    for (const QVariant& v : values) {
+        if (!v.isValid() || (v.isNull() && !(textItem && v.userType() == QMetaType::QString))) {
+            qCWarning(lcOpcDaClient).noquote() << getName() << "refuses the write: an empty value";
+            return false;
+        }
+    }
     TarnVArray typed = values;
     QString why;
     if (!RequestFitsPublication(typed, index, held, int(property.type), why)
@@ -191,7 +201,6 @@ bool TOpcPublication::UserRequestAutoUpdate(TarnVArray& values, int index, QVari
     // The server hands a written value on to its device: not a number is no value to drive it with,
     // also when it came as a text ("nan", "-inf") and reads as one in the item's type. The values
     // in force stay.
-    const bool textItem = VARTYPE(opcItem->dataType() & ~VT_ARRAY) == VT_BSTR;
     for (int k = 0; k < typed.size(); ++k) {
         const QVariant& v = typed.at(k);
         const bool numberText = !textItem && v.userType() == QMetaType::QString;

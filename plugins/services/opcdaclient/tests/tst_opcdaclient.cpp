@@ -678,6 +678,73 @@ private slots:
         });
     }
 
+    // A request that carries no value (an element never written, a cleared entry) is nothing to
+    // send a device: read by Qt it would be a 0 or an off in place of the value in force.
+    void emptyRequestsAreNotWritten_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QVariant>("inForce");
+        QTest::addColumn<QVariant>("empty");
+        QTest::addColumn<QVariant>("later");
+        QTest::newRow("empty int into int") << "Bucket Brigade.Int4" << 0 << QVariant(5) << QVariant(QVariant::Int)
+                                            << QVariant(7);
+        QTest::newRow("empty real into int") << "Bucket Brigade.Int4" << 0 << QVariant(5)
+                                             << QVariant(QVariant::Double) << QVariant(7);
+        QTest::newRow("empty real into a real array") << "Bucket Brigade.ArrayOfReal8" << 2 << QVariant(1.5)
+                                                      << QVariant(QVariant::Double) << QVariant(2.5);
+        QTest::newRow("empty switch into a real") << "Bucket Brigade.Real8" << 0 << QVariant(1.5)
+                                                  << QVariant(QVariant::Bool) << QVariant(2.5);
+        QTest::newRow("no value at all") << "Bucket Brigade.Int4" << 0 << QVariant(5) << QVariant() << QVariant(7);
+    }
+    void emptyRequestsAreNotWritten()
+    {
+        QFETCH(QString, item);
+        QFETCH(int, index);
+        QFETCH(QVariant, inForce);
+        QFETCH(QVariant, empty);
+        QFETCH(QVariant, later);
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        QVERIFY(startSelecting(h, client, QStringLiteral("Bucket Brigade.*")));
+        QVERIFY(h.waitForPublication(item));
+        const auto publication = [&] {
+            TOpcPublication* p = nullptr;
+            runIn(client, [&] {
+                if (TOpcConnection* c = client->connections().value(1))
+                    if (c->itemMaps())
+                        p = c->itemMaps()->selected().value(item);
+            });
+            return p;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(publication() && publication()->lastQuality() >= opcda::OpcQualityGood,
+                                 30000);
+        TOpcPublication* p = publication();
+        const auto serverHolds = [&](const QVariant& v) {
+            opcda::SimItem held;
+            return opcda::SimRegistry::instance().item(Sim, item, held) && held.values.value(index) == v;
+        };
+        const auto request = [&](const QVariant& v) {
+            runIn(client, [&] {
+                TarnVArray values{v};
+                p->UserRequestAutoUpdate(values, index, QVariant("test"));
+            });
+        };
+        request(inForce);
+        QTRY_VERIFY_WITH_TIMEOUT(serverHolds(inForce), 30000);
+        const int writesBefore = opcda::SimRegistry::instance().itemWrites(Sim, item);
+        request(empty);
+        runIn(client, [&] {
+            TarnVArray now;
+            p->RequestData(now, index, 1);
+            QCOMPARE(now.value(0), inForce);
+            QVERIFY(!now.value(0).isNull());
+        });
+        request(later);
+        QTRY_VERIFY_WITH_TIMEOUT(serverHolds(later), 30000);
+        QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, item), writesBefore + 1);
+    }
+
     // The first ProgID in list order that the pattern matches is chosen; a class identifier after
     // the pattern replaces the one the host lists for it.
     void serverChoice_data()
