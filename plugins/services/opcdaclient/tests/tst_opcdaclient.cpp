@@ -82,6 +82,18 @@ bool startSelecting(PlatformHarness& h, OpcDAClient* client, const QString& patt
            h.requestUpdate("opc1.Server1.OpcEnableConnection", {true}, 0);
 }
 
+// The publication the first connection made for the item, none while it has not selected it.
+TOpcPublication* selectedPublication(OpcDAClient* client, const QString& item)
+{
+    TOpcPublication* p = nullptr;
+    runIn(client, [&] {
+        if (TOpcConnection* c = client->connections().value(1))
+            if (c->itemMaps())
+                p = c->itemMaps()->selected().value(item);
+    });
+    return p;
+}
+
 // A group setting's publication shows the value in force, in its own type.
 bool showsInForce(PlatformHarness& h, const QString& name, const QVariant& inForce)
 {
@@ -533,15 +545,7 @@ private slots:
         auto* client = new OpcDAClient;
         QVERIFY(startSelecting(h, client, QStringLiteral("Bucket Brigade.Int4")));
         QVERIFY(h.waitForPublication("Bucket Brigade.Int4"));
-        const auto publication = [&] {
-            TOpcPublication* p = nullptr;
-            runIn(client, [&] {
-                if (TOpcConnection* c = client->connections().value(1))
-                    if (c->itemMaps())
-                        p = c->itemMaps()->selected().value("Bucket Brigade.Int4");
-            });
-            return p;
-        };
+        const auto publication = [&] { return selectedPublication(client, QStringLiteral("Bucket Brigade.Int4")); };
         QTRY_VERIFY_WITH_TIMEOUT(publication() && publication()->lastQuality() >= opcda::OpcQualityGood,
                                  30000);
         runIn(client, [&] {
@@ -639,15 +643,7 @@ private slots:
         auto* client = new OpcDAClient;
         QVERIFY(startSelecting(h, client, QStringLiteral("Bucket Brigade.*")));
         QVERIFY(h.waitForPublication(item));
-        const auto publication = [&] {
-            TOpcPublication* p = nullptr;
-            runIn(client, [&] {
-                if (TOpcConnection* c = client->connections().value(1))
-                    if (c->itemMaps())
-                        p = c->itemMaps()->selected().value(item);
-            });
-            return p;
-        };
+        const auto publication = [&] { return selectedPublication(client, item); };
         QTRY_VERIFY_WITH_TIMEOUT(publication() && publication()->lastQuality() >= opcda::OpcQualityGood,
                                  30000);
         TOpcPublication* p = publication();
@@ -708,15 +704,7 @@ private slots:
         auto* client = new OpcDAClient;
         QVERIFY(startSelecting(h, client, QStringLiteral("Bucket Brigade.*")));
         QVERIFY(h.waitForPublication(item));
-        const auto publication = [&] {
-            TOpcPublication* p = nullptr;
-            runIn(client, [&] {
-                if (TOpcConnection* c = client->connections().value(1))
-                    if (c->itemMaps())
-                        p = c->itemMaps()->selected().value(item);
-            });
-            return p;
-        };
+        const auto publication = [&] { return selectedPublication(client, item); };
         QTRY_VERIFY_WITH_TIMEOUT(publication() && publication()->lastQuality() >= opcda::OpcQualityGood,
                                  30000);
         TOpcPublication* p = publication();
