@@ -301,8 +301,7 @@ void ScannerController::startUp()
     // with nothing started. A drive left powered by an earlier run (the controller reloaded while
     // it scanned) would carry the head on with no turn-around, into the end of the beam.
     drivePower(false);
-    const bool crash = isHeldOn(DistantEndCrashSw) || isHeldOn(DriveEndCrashSw);
-    if (crash) {
+    if (crashSwitchActive()) {
         setMinorState(minor() | HardwareDisabled);
         setMajorState(Crash);
     }
@@ -324,7 +323,7 @@ void ScannerController::crashSwitch(bool driveEnd)
     drivePower(false);
     // Away from the end whose switch fired.
     requestDirection(driveEnd);
-    if (isHeldOn(DistantEndCrashSw) || isHeldOn(DriveEndCrashSw)) {
+    if (crashSwitchActive()) {
         setMinorState(minor() | HardwareDisabled);
         setMajorState(Crash);
     }

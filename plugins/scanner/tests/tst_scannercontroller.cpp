@@ -788,6 +788,13 @@ void TestScannerController::events_data()
         "1/6/0 false true 0 false");
     row("crash cleared without power", 0, 6, 1, 1000, {}, SC::DriveEndCrashSw, false,
         "0/6/0 false true 0 false");
+    // An empty crash switch (a client's empty entry) is not known to be clear: the hardware stays
+    // disabled, and a scanning head is stopped as by the switch itself.
+    row("crash switch emptied", 0, 6, 1, 1000, {SC::MainPowerBtn, true, SC::DriveEndCrashSw, true},
+        SC::DriveEndCrashSw, QVariant(), "0/6/1 false true 0 false");
+    row("distant crash switch emptied while scanning", 7, 7, 0, 1000,
+        {SC::DrivePower, true, SC::CurrentDirection, true, SC::MainPowerBtn, true}, SC::DistantEndCrashSw,
+        QVariant(), "0/7/1 false false 0 false");
     row("drive crash of 0.4", 7, 7, 0, 1000, {SC::DrivePower, true, SC::MainPowerBtn, true}, SC::DriveEndCrashSw,
         0.4, "0/7/1 false true 0 false");
     row("main power of -0.3", 0, 1, 1, 1000, {}, SC::MainPowerBtn, -0.3, "1/6/1 false false 0 false");
@@ -868,21 +875,24 @@ void TestScannerController::events()
 void TestScannerController::startUp_data()
 {
     QTest::addColumn<bool>("power");
-    QTest::addColumn<bool>("crash");
+    QTest::addColumn<QVariant>("crash");
     QTest::addColumn<bool>("preset");
     QTest::addColumn<QVariant>("major");
     QTest::addColumn<QString>("minorText");
     QTest::addColumn<double>("mm");
-    QTest::newRow("power, no crash") << true << false << false << QVariant(1) << "HARDWARE OK" << 0.0;
-    QTest::newRow("no power") << false << false << false << QVariant("CRASH") << "HARDWARE OK" << 0.0;
-    QTest::newRow("crash") << true << true << false << QVariant(0) << "HARDWARE DISABLED" << 0.0;
-    QTest::newRow("on the preset switch") << true << false << true << QVariant(2) << "HARDWARE OK" << 50.0;
+    QTest::newRow("power, no crash") << true << QVariant(false) << false << QVariant(1) << "HARDWARE OK" << 0.0;
+    QTest::newRow("no power") << false << QVariant(false) << false << QVariant("CRASH") << "HARDWARE OK" << 0.0;
+    QTest::newRow("crash") << true << QVariant(true) << false << QVariant(0) << "HARDWARE DISABLED" << 0.0;
+    // A crash switch holding an empty value is not known to be clear.
+    QTest::newRow("crash switch empty") << true << QVariant() << false << QVariant(0) << "HARDWARE DISABLED" << 0.0;
+    QTest::newRow("on the preset switch")
+        << true << QVariant(false) << true << QVariant(2) << "HARDWARE OK" << 50.0;
 }
 
 void TestScannerController::startUp()
 {
     QFETCH(bool, power);
-    QFETCH(bool, crash);
+    QFETCH(QVariant, crash);
     QFETCH(bool, preset);
     QFETCH(QVariant, major);
     QFETCH(QString, minorText);
