@@ -371,6 +371,16 @@ void ScannerController::slot_distant_vane(const TarnVArray&, int, const QVariant
 
 void ScannerController::slot_preset(const TarnVArray&, int, const QVariant&)
 {
+    // An empty value (a client's empty entry) says neither on nor off. Read as off, it would end
+    // the crossing under way: the I/O plug-in's next image says on again, and that would re-zero
+    // the position wherever on the switch the head then stands, or turn an uncalibrated head
+    // round in the middle of the switch.
+    if (subs[PresetSw] && readHeld(PresetSw).isNull()) {
+        qCWarning(lcScannerController()).noquote()
+            << GetPluginInstanceName() + QLatin1String(subscriptionName(PresetSw))
+            << "holds an empty value: the preset switch keeps its state";
+        return;
+    }
     const int before = minor();
     if (isHeldOn(PresetSw)) {
         const bool direction = isHeldOn(CurrentDirection);

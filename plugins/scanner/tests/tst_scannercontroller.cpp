@@ -87,6 +87,8 @@ private slots:
     void startStopsADriveLeftRunning();
     void calibration();
     void wrongWayOverPresetTurnsBack();
+    void emptyPresetSwitchEndsNoCrossing_data();
+    void emptyPresetSwitchEndsNoCrossing();
     void noCalibrationOnADamagedCount_data();
     void noCalibrationOnADamagedCount();
     void noCalibrationOnTheCountOfAnArrayGone();
@@ -982,6 +984,48 @@ void TestScannerController::calibration()
     QCOMPARE(pub(SC::MinorState).toInt(), 0);
     input(1000.0);
     QCOMPARE(pub(SC::Position).toDouble(), 242.0);
+}
+
+void TestScannerController::emptyPresetSwitchEndsNoCrossing_data()
+{
+    QTest::addColumn<bool>("calibrated");
+    QTest::newRow("calibrated, crossing in the calibrating direction") << true;
+    QTest::newRow("uncalibrated, crossing the wrong way") << false;
+}
+
+// The preset switch holds an empty value (a client's empty entry) while the head is on it, and the
+// I/O plug-in's next image says on again: the crossing goes on. Neither is the position re-zeroed
+// where the head then stands, nor is an uncalibrated head turned round in the middle of the switch.
+void TestScannerController::emptyPresetSwitchEndsNoCrossing()
+{
+    QFETCH(bool, calibrated);
+    if (calibrated) {
+        calibrateAtCount200();
+        io(SC::CurrentDirection, false);
+        input(210.0);
+        QCOMPARE(pub(SC::Position).toDouble(), 52.4);
+    }
+    else {
+        io(SC::MainPowerBtn, true);
+        io(SC::CurrentDirection, true);
+        input(300.0);
+        io(SC::PresetSw, true);
+    }
+    io(SC::PresetSw, QVariant());
+    io(SC::PresetSw, true);
+    QCOMPARE(pub(SC::MinorState).toInt(), 2);
+    if (calibrated) {
+        runIn(ctl, [this] { QCOMPARE(ctl->tacOffsetMm(), 2.0); });
+        input(220.0);
+        QCOMPARE(pub(SC::Position).toDouble(), 54.8);
+    }
+    else {
+        QCOMPARE(command(SC::CurrentDirection).toBool(), true);
+        // Leaving the switch turns it back, as it would have without the empty value.
+        io(SC::PresetSw, false);
+        QCOMPARE(command(SC::CurrentDirection).toBool(), false);
+        runIn(ctl, [this] { QVERIFY(ctl->isNotCalibrated()); });
+    }
 }
 
 void TestScannerController::wrongWayOverPresetTurnsBack()
