@@ -725,6 +725,18 @@ bool ScannerController::isHeldOn(Sub sub) const
     return ContactIsOn(readHeld(sub));
 }
 
+bool ScannerController::crashSwitchActive() const
+{
+    // Qt reads an empty contact as off: the crash would count as cleared, and the next button
+    // would drive a head that may still stand on the switch.
+    for (Sub sub : {DistantEndCrashSw, DriveEndCrashSw}) {
+        const QVariant held = readHeld(sub);
+        if (held.isNull() || ContactIsOn(held))
+            return true;
+    }
+    return false;
+}
+
 double ScannerController::currentDatabox()
 {
     return readValue(CurrentDataBox).toDouble();

@@ -236,6 +236,9 @@ private:
     int partialCycleMs() const;
     bool isSet(Pub pub) const;
     bool isHeldOn(Sub sub) const;
+    // Either crash switch on, or holding an empty value (a client's empty entry, an element the
+    // I/O plug-in never wrote): a switch not known to be clear holds the hardware disabled.
+    bool crashSwitchActive() const;
     // The held states compared as values: another plug-in may have written 6.6 or 2^32 + 7, which
     // are no SCANNING, though Qt's toInt makes 7 of both.
     int major() const { return stateNumber(readValue(MajorStatePub)); }

@@ -301,8 +301,7 @@ void ScannerController::startUp()
     // with nothing started. A drive left powered by an earlier run (the controller reloaded while
     // it scanned) would carry the head on with no turn-around, into the end of the beam.
     drivePower(false);
-    const bool crash = isHeldOn(DistantEndCrashSw) || isHeldOn(DriveEndCrashSw);
-    if (crash) {
+    if (crashSwitchActive()) {
         setMinorState(minor() | HardwareDisabled);
         setMajorState(Crash);
     }
@@ -324,7 +323,7 @@ void ScannerController::crashSwitch(bool driveEnd)
     drivePower(false);
     // Away from the end whose switch fired.
     requestDirection(driveEnd);
-    if (isHeldOn(DistantEndCrashSw) || isHeldOn(DriveEndCrashSw)) {
+    if (crashSwitchActive()) {
         setMinorState(minor() | HardwareDisabled);
         setMajorState(Crash);
     }
@@ -372,6 +371,16 @@ void ScannerController::slot_distant_vane(const TarnVArray&, int, const QVariant
 
 void ScannerController::slot_preset(const TarnVArray&, int, const QVariant&)
 {
+    // An empty value (a client's empty entry) says neither on nor off. Read as off, it would end
+    // the crossing under way: the I/O plug-in's next image says on again, and that would re-zero
+    // the position wherever on the switch the head then stands, or turn an uncalibrated head
+    // round in the middle of the switch.
+    if (subs[PresetSw] && readHeld(PresetSw).isNull()) {
+        qCWarning(lcScannerController()).noquote()
+            << GetPluginInstanceName() + QLatin1String(subscriptionName(PresetSw))
+            << "holds an empty value: the preset switch keeps its state";
+        return;
+    }
     const int before = minor();
     if (isHeldOn(PresetSw)) {
         const bool direction = isHeldOn(CurrentDirection);

@@ -87,6 +87,8 @@ private slots:
     void startStopsADriveLeftRunning();
     void calibration();
     void wrongWayOverPresetTurnsBack();
+    void emptyPresetSwitchEndsNoCrossing_data();
+    void emptyPresetSwitchEndsNoCrossing();
     void noCalibrationOnADamagedCount_data();
     void noCalibrationOnADamagedCount();
     void noCalibrationOnTheCountOfAnArrayGone();
@@ -788,6 +790,13 @@ void TestScannerController::events_data()
         "1/6/0 false true 0 false");
     row("crash cleared without power", 0, 6, 1, 1000, {}, SC::DriveEndCrashSw, false,
         "0/6/0 false true 0 false");
+    // An empty crash switch (a client's empty entry) is not known to be clear: the hardware stays
+    // disabled, and a scanning head is stopped as by the switch itself.
+    row("crash switch emptied", 0, 6, 1, 1000, {SC::MainPowerBtn, true, SC::DriveEndCrashSw, true},
+        SC::DriveEndCrashSw, QVariant(), "0/6/1 false true 0 false");
+    row("distant crash switch emptied while scanning", 7, 7, 0, 1000,
+        {SC::DrivePower, true, SC::CurrentDirection, true, SC::MainPowerBtn, true}, SC::DistantEndCrashSw,
+        QVariant(), "0/7/1 false false 0 false");
     row("drive crash of 0.4", 7, 7, 0, 1000, {SC::DrivePower, true, SC::MainPowerBtn, true}, SC::DriveEndCrashSw,
         0.4, "0/7/1 false true 0 false");
     row("main power of -0.3", 0, 1, 1, 1000, {}, SC::MainPowerBtn, -0.3, "1/6/1 false false 0 false");
@@ -868,21 +877,24 @@ void TestScannerController::events()
 void TestScannerController::startUp_data()
 {
     QTest::addColumn<bool>("power");
-    QTest::addColumn<bool>("crash");
+    QTest::addColumn<QVariant>("crash");
     QTest::addColumn<bool>("preset");
     QTest::addColumn<QVariant>("major");
     QTest::addColumn<QString>("minorText");
     QTest::addColumn<double>("mm");
-    QTest::newRow("power, no crash") << true << false << false << QVariant(1) << "HARDWARE OK" << 0.0;
-    QTest::newRow("no power") << false << false << false << QVariant("CRASH") << "HARDWARE OK" << 0.0;
-    QTest::newRow("crash") << true << true << false << QVariant(0) << "HARDWARE DISABLED" << 0.0;
-    QTest::newRow("on the preset switch") << true << false << true << QVariant(2) << "HARDWARE OK" << 50.0;
+    QTest::newRow("power, no crash") << true << QVariant(false) << false << QVariant(1) << "HARDWARE OK" << 0.0;
+    QTest::newRow("no power") << false << QVariant(false) << false << QVariant("CRASH") << "HARDWARE OK" << 0.0;
+    QTest::newRow("crash") << true << QVariant(true) << false << QVariant(0) << "HARDWARE DISABLED" << 0.0;
+    // A crash switch holding an empty value is not known to be clear.
+    QTest::newRow("crash switch empty") << true << QVariant() << false << QVariant(0) << "HARDWARE DISABLED" << 0.0;
+    QTest::newRow("on the preset switch")
+        << true << QVariant(false) << true << QVariant(2) << "HARDWARE OK" << 50.0;
 }
 
 void TestScannerController::startUp()
 {
     QFETCH(bool, power);
-    QFETCH(bool, crash);
+    QFETCH(QVariant, crash);
     QFETCH(bool, preset);
     QFETCH(QVariant, major);
     QFETCH(QString, minorText);
@@ -972,6 +984,48 @@ void TestScannerController::calibration()
     QCOMPARE(pub(SC::MinorState).toInt(), 0);
     input(1000.0);
     QCOMPARE(pub(SC::Position).toDouble(), 242.0);
+}
+
+void TestScannerController::emptyPresetSwitchEndsNoCrossing_data()
+{
+    QTest::addColumn<bool>("calibrated");
+    QTest::newRow("calibrated, crossing in the calibrating direction") << true;
+    QTest::newRow("uncalibrated, crossing the wrong way") << false;
+}
+
+// The preset switch holds an empty value (a client's empty entry) while the head is on it, and the
+// I/O plug-in's next image says on again: the crossing goes on. Neither is the position re-zeroed
+// where the head then stands, nor is an uncalibrated head turned round in the middle of the switch.
+void TestScannerController::emptyPresetSwitchEndsNoCrossing()
+{
+    QFETCH(bool, calibrated);
+    if (calibrated) {
+        calibrateAtCount200();
+        io(SC::CurrentDirection, false);
+        input(210.0);
+        QCOMPARE(pub(SC::Position).toDouble(), 52.4);
+    }
+    else {
+        io(SC::MainPowerBtn, true);
+        io(SC::CurrentDirection, true);
+        input(300.0);
+        io(SC::PresetSw, true);
+    }
+    io(SC::PresetSw, QVariant());
+    io(SC::PresetSw, true);
+    QCOMPARE(pub(SC::MinorState).toInt(), 2);
+    if (calibrated) {
+        runIn(ctl, [this] { QCOMPARE(ctl->tacOffsetMm(), 2.0); });
+        input(220.0);
+        QCOMPARE(pub(SC::Position).toDouble(), 54.8);
+    }
+    else {
+        QCOMPARE(command(SC::CurrentDirection).toBool(), true);
+        // Leaving the switch turns it back, as it would have without the empty value.
+        io(SC::PresetSw, false);
+        QCOMPARE(command(SC::CurrentDirection).toBool(), false);
+        runIn(ctl, [this] { QVERIFY(ctl->isNotCalibrated()); });
+    }
 }
 
 void TestScannerController::wrongWayOverPresetTurnsBack()
