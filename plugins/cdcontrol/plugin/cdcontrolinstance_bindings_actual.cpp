@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace cdcontrol {
 
@@ -549,6 +550,27 @@ void CdControlInstance::UpdateScannerPosition(const TarnVArray& values, int inde
     Q_UNUSED(userData)
 }
 
+namespace {
+
+// A databox held from an earlier update that is no number belongs to the scan it came with, which
+// was refused for it. It is no measurement of a later scan that leaves it out (a scanner sends the
+// databoxes that changed), so it is blank there: checked as it is held, it would refuse every such
+// scan until the scanner happened to send that databox again.
+void blankHeldNonNumbers(TarnVArray& whole, int index, int count)
+{
+    const qint64 end = qint64(index) + count;
+    for (int i = 0; i < whole.size(); ++i) {
+        if (i >= index && i < end)
+            continue;
+        bool ok = false;
+        const double v = whole.at(i).toDouble(&ok);
+        if (!ok && !std::isinf(v))
+            whole[i] = QVariant(std::numeric_limits<double>::quiet_NaN());
+    }
+}
+
+} // namespace
+
 // Both raw profiles: an accepted one clears the sheet break and pushes the sheet-break
 // detection further out; it runs the chain at once when it is all that is needed, or waits up
 // to 5 s for its partner.
@@ -563,6 +585,8 @@ void CdControlInstance::takeRawProfile(bool second, const TarnVArray& values, in
     // An update that lies wholly beyond the databoxes brings no measurement: the profile held
     // before it is no new scan and is not checked again.
     const bool held = index < NbrDataboxes && raw && raw->RequestData(whole, 0, 0) > 0;
+    if (held)
+        blankHeldNonNumbers(whole, index, values.size());
     const TarnVArray& checked = held ? whole : values;
     const int from = held ? 0 : index;
     const bool accepted =

@@ -52,6 +52,8 @@ private slots:
     void zoneBackToAutoAfterSimulatedFeedbacks();
     void scannerFlagsAndValidity();
     void rawProfileSpanKeepsTheRest();
+    void rawProfileSpanAfterAScanThatWasNoNumber_data();
+    void rawProfileSpanAfterAScanThatWasNoNumber();
     void rawProfileBeyondTheDataboxes();
     void impactInputs();
     void requestedArrayTakenInItsOwnType_data();
@@ -549,6 +551,59 @@ void TestCdInputs::rawProfileSpanKeepsTheRest()
     QCOMPARE(profile.value(4).toDouble(), 44.39);
     for (int i : {0, 1, 2, 3, 96, 99})
         QCOMPARE(profile.value(i).toDouble(), whole.at(i).toDouble());
+}
+
+void TestCdInputs::rawProfileSpanAfterAScanThatWasNoNumber_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("spoiled");
+
+    const QString first = QStringLiteral(".Scanner.Profile.RawArray");
+    const QString second = QStringLiteral(".Scanner.Profile2.RawArray");
+    QTest::newRow("word") << first << QVariant(QStringLiteral("gauge fault"));
+    QTest::newRow("empty text") << first << QVariant(QString(QLatin1String("")));
+    QTest::newRow("word, profile #2") << second << QVariant(QStringLiteral("gauge fault"));
+}
+
+// A scan holding a databox that is no number is refused whole. The scanner then sends only the
+// databoxes that changed; the refused word is still held in the publication, but it belongs to
+// the refused scan: it is no measurement of the later ones and refuses none of them.
+void TestCdInputs::rawProfileSpanAfterAScanThatWasNoNumber()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, spoiled);
+    const bool second = name.contains(QLatin1String("Profile2"));
+    auto accepted = [&] { return second ? in()->AcceptedRawProfile2 : in()->AcceptedRawProfile1; };
+
+    TarnVArray whole;
+    for (int i = 0; i < 100; ++i)
+        whole.append(QVariant(48.0 + (i % 3) * 0.1));
+    write(name, whole);
+    QCOMPARE(accepted().value(50), 48.2);
+
+    // Through the request path, as a scanner on another plug-in or a peer hands it in.
+    TarnVArray bad = whole;
+    bad[10] = spoiled;
+    bad[50] = QVariant(48.9);
+    QVERIFY(harness->requestUpdate(Instance + name, bad, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(values(name).value(50).toDouble(), 48.9, 30000);
+    QCOMPARE(accepted().value(50), 48.2);
+
+    // The next scans move databox 4, and then 20 to 22.
+    TarnVArray span;
+    span.append(QVariant(47.5));
+    write(name, span, 4);
+    QCOMPARE(accepted().value(4), 47.5);
+    QCOMPARE(accepted().value(50), 48.9);
+    QCOMPARE(accepted().value(10), 0.0);
+    write(name, varray({47.1, 47.2, 47.3}), 20);
+    QCOMPARE(accepted().value(21), 47.2);
+    QCOMPARE(accepted().value(4), 47.5);
+
+    // A scan that brings the databox again measures it again.
+    write(name, varray({48.4}), 10);
+    QCOMPARE(accepted().value(10), 48.4);
+    write(name, whole);
 }
 
 void TestCdInputs::rawProfileBeyondTheDataboxes()
