@@ -273,8 +273,9 @@ void serveFrame(const uint8_t* req, int length)
     if (fault != FaultNone)
         say(std::string("FAULT ") + names[fault] + ' ' + std::to_string(slave));
     // With a lag, right answers of the two functions a board serves are held back as well.
-    const bool lagged = fault == FaultNone && sim.lagMs > 0 &&
-                        (function == 16 || (function == 3 && address + count <= RegistersPerSlave));
+    // (A request beyond the register file gets libmodbus's exception at once.)
+    const bool lagged = fault == FaultNone && sim.lagMs > 0 && (function == 16 || function == 3) &&
+                        address + count <= RegistersPerSlave;
     const int holdMs = fault == FaultLate ? LateAnswerMs : lagged ? sim.lagMs : 0;
     switch (lagged ? FaultLate : fault) {
     case FaultSilent:
