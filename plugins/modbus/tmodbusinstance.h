@@ -344,6 +344,9 @@ private:
 
     // One block of one slave: cleared, filled and tried at most three times.
     Exchange exchange(tmodbusmap::Block block, int slave);
+    // Waits for the answers still owed to tries that timed out and drops them, until all have
+    // come or the line stays quiet, so that none is read as the answer to the next request.
+    void dropLateAnswers(int owed);
     void logFailure(const QString& text);
 
     TModBus* plugin;

@@ -7,6 +7,8 @@
 
 #include "modbus/tarnmodbus.h"
 
+#include <cerrno>
+
 namespace tarl {
 
 namespace {
@@ -17,6 +19,10 @@ constexpr int SerialLinkParts = 5;
 constexpr int DefaultRtuTcpPort = 4001;
 // A block is tried this often, back to back, before the link is given up.
 constexpr int TriesPerBlock = 3;
+// After a try that timed out, the line counts as quiet again once it has stayed silent for this
+// many response time-outs. The tries go out back to back, so late answers come one response
+// time-out apart: a window of one would end just as the next of them comes.
+constexpr int QuietResponseTimeouts = 2;
 
 } // namespace
 
@@ -139,6 +145,10 @@ TModBusInstance::Exchange TModBusInstance::exchange(tmodbusmap::Block block, int
         fillWriteBlock(block, *this, slave, registers.data());
     }
 
+    // Tries that got no answer in time: the slave may still answer them. RTU frames carry no
+    // transaction id, so such an answer, come after the next request went out, would pass for the
+    // answer to it; the read blocks 1 and 2 even have the same length.
+    int unanswered = 0;
     for (int tries = 0;;) {
         if (!linkUp || !modbusContext)
             return Exchange::Skipped;
@@ -152,12 +162,37 @@ TModBusInstance::Exchange TModBusInstance::exchange(tmodbusmap::Block block, int
         if (rc != -1) {
             if (!write)
                 storeReadBlock(block, *this, slave, registers.data());
+            if (unanswered > 0)
+                dropLateAnswers(unanswered);
             return Exchange::Done;
         }
+        if (errno == ETIMEDOUT)
+            ++unanswered;
     }
     ReleaseModBus();
     logFailure(QStringLiteral("%1 %2").arg(QString::fromLatin1(failureText(block))).arg(slave));
     return Exchange::GaveUp;
+}
+
+void TModBusInstance::dropLateAnswers(int owed)
+{
+    uint32_t sec = 0, usec = 0;
+    if (modbus_get_response_timeout(modbusContext, &sec, &usec) == -1)
+        return;
+    const uint64_t quietUs = (uint64_t(sec) * 1000000u + usec) * QuietResponseTimeouts;
+    modbus_set_response_timeout(modbusContext, uint32_t(quietUs / 1000000u), uint32_t(quietUs % 1000000u));
+    uint8_t late[MODBUS_MAX_ADU_LENGTH];
+    int dropped = 0;
+    for (int k = 0; k < owed; ++k) {
+        if (modbus_receive_confirmation(modbusContext, late) == -1 && errno == ETIMEDOUT)
+            break;
+        ++dropped;
+    }
+    modbus_set_response_timeout(modbusContext, sec, usec);
+    // Bytes of an answer cut short, or come after the last wait, are no answer to what follows.
+    modbus_flush(modbusContext);
+    if (dropped > 0)
+        mbTrace("tarl::TModBusInstance::dropLateAnswers") << "late answers dropped:" << dropped;
 }
 
 } // namespace tarl

@@ -290,8 +290,14 @@ void E4200Steam::runPendingStep()
 
 void E4200Steam::timeoutPollCycleTimer()
 {
-    if (!racks || stage != Idle)
+    if (!racks)
         return;
+    // A poll cycle shorter than a tick: ticks run back to back. One owed tick, however often the
+    // timer fired, as when the thread slept through them.
+    if (stage != Idle) {
+        tickOwed = true;
+        return;
+    }
     trace("timeoutPollCycleTimer", QStringLiteral("Poll cycle timer [%1ms]..").arg(pollTimerInterval()));
     closeValves();
 }
@@ -370,6 +376,12 @@ void E4200Steam::publishTick()
     publishWhole(setpointsStatusPub, setpointsStatus);
     publishWhole(feedbacksPub, feedbacks);
     supervise();
+    if (tickOwed) {
+        tickOwed = false;
+        // Not when the poll cycle was stopped meanwhile (a time below the limit).
+        if (pollTimerActive())
+            timeoutPollCycleTimer();
+    }
 }
 
 void E4200Steam::supervise()
@@ -389,6 +401,7 @@ void E4200Steam::unloadExtras()
 {
     // A running tick ends here: its remaining steps are dropped and every valve closes.
     stage = Idle;
+    tickOwed = false;
     if (stepTimer) {
         stepTimer->stop();
         delete stepTimer;

@@ -91,6 +91,8 @@ private:
     Stage stage = Idle;
     int pending = -1;
     bool stepsHeld = false;
+    // The poll timer fired while a tick ran: the next tick starts as soon as this one has ended.
+    bool tickOwed = false;
     QTimer* stepTimer = nullptr;
     Publication* breakPub = nullptr;
     Publication* makePub = nullptr;

@@ -469,6 +469,34 @@ private slots:
         QCOMPARE(Simulator::writeLog().size(), before);
     }
 
+    // A poll cycle shorter than a tick (break delay and twice the make delay): the timer that fires
+    // while a tick waits out its delays is not lost, the next tick starts the moment this one
+    // ends, and only one however often the timer fired meanwhile.
+    void ticksBackToBackWhenTheCycleIsShorter()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name, setpoints({50.0, 25.0, 0.0, 100.0, 12.5, 33.3333}));
+        // The poll timer runs, with a period no test outlasts; the test fires it itself.
+        Fixture::inThread(
+            d, [d] { d->PollCycleTimeUpdated(0, 0, TarnVArray{30000}, 0, 1, QStringLiteral("test")); });
+        QVERIFY(d->pollTimerActive());
+        const double t0 = clock->nowMs();
+        Fixture::inThread(d, [d] { d->timeoutPollCycleTimer(); });
+        Fixture::inThread(d, [d] { d->timeoutPollCycleTimer(); });
+        tick(d); // fires once more while the tick runs, then runs every step due
+        QCOMPARE(d->valvePosition(), 2);
+        QVERIFY(!d->tickRunning());
+        const QList<Write> w = writes(Simulator::writeLog());
+        QCOMPARE(w.size(), 5);
+        QCOMPARE(w[1].time, t0 + 300); // the first tick's valves open, and it ends 200 ms later
+        QCOMPARE(w[2].time, t0 + 500); // the next tick closes them at once
+        QCOMPARE(w[2].kind, QStringLiteral("DO"));
+        QCOMPARE(w[3].time, t0 + 600);
+        QCOMPARE(w[3].values, QStringLiteral("8,9.333"));
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0x22u);
+        Fixture::park(d);
+    }
+
     // A read that timed out makes the tick pass the rack over and its supervision drop the link:
     // the open valves stay open until Unload, which closes them on the rack, answering again.
     void unloadAfterATimeOutClosesTheValves()

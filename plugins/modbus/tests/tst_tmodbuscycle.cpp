@@ -84,6 +84,8 @@ private slots:
     void faults();
     void silentBoardLinkMadeAgain();
     void answersFollowedByNoise();
+    void lateAnswerNotTakenForTheNextBlock_data();
+    void lateAnswerNotTakenForTheNextBlock();
     void groupTooLargeForOneRequest();
     void simulationSwitchedOnWhileLinked();
     void simulationSwitchedOffWithoutDevice_data();
@@ -493,6 +495,62 @@ void TestTModBusCycle::answersFollowedByNoise()
     QCOMPARE(act.size(), 8);
     for (int z = 0; z < 8; ++z)
         QCOMPARE(act.at(z).toDouble(), z == 3 ? 42.5 : 10.0 + z);
+    QCOMPARE(values(QStringLiteral(".Act.Temperature")).value(7).toDouble(), 35.07);
+}
+
+void TestTModBusCycle::lateAnswerNotTakenForTheNextBlock_data()
+{
+    QTest::addColumn<bool>("writes");
+    // The second read block has the length of the first: its answer looks the same.
+    QTest::newRow("reading") << false;
+    // A write is confirmed by the echo of its address: an echo of the block before confirms no other.
+    QTest::newRow("writing") << true;
+}
+
+// A slow board (every answer 400 ms after its request) whose first answer comes even later, past
+// the master's response time-out: the first block is tried again and takes the late answer, and
+// the answer to the second try comes while the second block waits for its own. Each block is
+// taken from its own answer, every other block goes out once, and the link stays up.
+void TestTModBusCycle::lateAnswerNotTakenForTheNextBlock()
+{
+    QFETCH(bool, writes);
+    start(8);
+    if (writes) {
+        pollOnce();
+        QVERIFY(in()->takenOver());
+        sim->clearRequests();
+    }
+    QVERIFY(sim->command(QStringLiteral("lag 400")));
+    QVERIFY(sim->command(QStringLiteral("fault late 1 1")));
+    pollOnce();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QCOMPARE(countLines(QStringLiteral("ModBus failed")), 0);
+    QCOMPARE(countLines(QStringLiteral("ModBus polling cycle finished..")), writes ? 2 : 1);
+    const TarnVArray act = values(QStringLiteral(".Act.Position"));
+    const TarnVArray comm = values(QStringLiteral(".Act.EceCommStatus"));
+    const TarnVArray alarm = values(QStringLiteral(".Act.DriftAlarm"));
+    const TarnVArray openLimit = values(QStringLiteral(".Act.OpenLimit"));
+    const TarnVArray openLimitMax = values(QStringLiteral(".Act.OpenLimitMax"));
+    QCOMPARE(act.size(), 8);
+    for (int z = 0; z < 8; ++z) {
+        QCOMPARE(act.at(z).toDouble(), 10.0 + z);
+        QCOMPARE(comm.value(z).toInt(), 0);
+        QCOMPARE(alarm.value(z).toInt(), 0);
+        QCOMPARE(openLimit.value(z).toInt(), 300);
+        QCOMPARE(openLimitMax.value(z).toInt(), 300);
+    }
+    QCOMPARE(values(QStringLiteral(".Act.StatusBits")).value(0).toInt(), 0x0001);
+    // The first block was tried twice, every other block once.
+    QStringList expected = blocksOf(1, writes);
+    expected.insert(1, expected.at(0));
+    QCOMPARE(heads(sim->requests()), expected);
+
+    // The next cycle, with every answer in time again, reads what the boards hold as well.
+    QVERIFY(sim->command(QStringLiteral("clear")));
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(heads(sim->requests()), blocksOf(1, true));
+    QCOMPARE(values(QStringLiteral(".Act.OpenLimit")).value(7).toInt(), 300);
     QCOMPARE(values(QStringLiteral(".Act.Temperature")).value(7).toDouble(), 35.07);
 }
 

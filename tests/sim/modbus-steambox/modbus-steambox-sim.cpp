@@ -12,11 +12,15 @@
 // ("follow off" keeps positions still). Every request is logged on standard output; commands on
 // standard input switch faults and set registers:
 //
-//   fault silent|badcrc|exception|wrongslave|trailing|cut <slave> [times]   (times: -1 or none = until clear)
+//   fault silent|badcrc|exception|wrongslave|trailing|cut|late <slave> [times]
+//                         (times: -1 or none = until clear)
 //                         trailing: a right answer followed by bytes that belong to no frame
+//                         late: a right answer sent 700 ms after its request came, later than a
+//                         master's usual response time-out of 500 ms
 //                         cut: the first half of a right answer, then the TCP connection closed
 //                         (a serial-device server losing its network link mid-message)
 //   disconnect <n>        close the TCP connection after answering n more requests
+//   lag <ms>              every right answer sent ms after its request came (0: at once)
 //   clear                 no faults
 //   follow on|off
 //   set <slave> <address> <value> ...    get <slave> <address> <count>
@@ -44,12 +48,14 @@
 
 #include <modbus.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <iterator>
 #include <netinet/in.h>
@@ -77,7 +83,28 @@ constexpr int MaxWriteBytes = 246;
 constexpr int FrameGapMs = 500;
 constexpr int MaxSlaves = 247;
 
-enum FaultKind { FaultNone, FaultSilent, FaultBadCrc, FaultException, FaultWrongSlave, FaultTrailing, FaultCut };
+// How long a board with the late fault takes to answer: past the usual 500 ms response time-out
+// of a master, within two of them.
+constexpr int LateAnswerMs = 700;
+// A lag beyond this is no answer at all for any master.
+constexpr int MaxLagMs = 10000;
+
+enum FaultKind {
+    FaultNone,
+    FaultSilent,
+    FaultBadCrc,
+    FaultException,
+    FaultWrongSlave,
+    FaultTrailing,
+    FaultCut,
+    FaultLate
+};
+
+// An answer held back, sent once the monotonic clock reaches its time.
+struct HeldAnswer {
+    long long dueMs = 0;
+    std::vector<uint8_t> bytes;
+};
 
 struct Fault {
     FaultKind kind = FaultNone;
@@ -102,6 +129,8 @@ struct Sim {
     int linkFd = -1;
     bool isTcp = false;
     std::vector<uint8_t> pending;
+    std::vector<HeldAnswer> held; // in the order they are due
+    int lagMs = 0;                // how long every right answer is held back
 };
 
 Sim sim;
@@ -160,7 +189,15 @@ void writeAll(const uint8_t* p, size_t n)
 // Noise after a frame, sent in the same write: more bytes than the frame's length says.
 const uint8_t TrailingBytes[] = {0x55, 0xAA, 0x01};
 
-void sendFramed(std::vector<uint8_t> frame, bool breakCrc, bool trailing = false, bool half = false)
+long long nowMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+}
+
+void sendFramed(std::vector<uint8_t> frame, bool breakCrc, bool trailing = false, bool half = false,
+                int holdMs = 0)
 {
     uint16_t crc = crc16(frame.data(), frame.size());
     if (breakCrc)
@@ -169,7 +206,29 @@ void sendFramed(std::vector<uint8_t> frame, bool breakCrc, bool trailing = false
     frame.push_back(uint8_t(crc >> 8));
     if (trailing)
         frame.insert(frame.end(), std::begin(TrailingBytes), std::end(TrailingBytes));
+    if (holdMs > 0) {
+        // Answers leave in the order their requests came, however long each was held.
+        const long long due = std::max(nowMs() + holdMs, sim.held.empty() ? 0 : sim.held.back().dueMs);
+        sim.held.push_back({due, frame});
+        return;
+    }
     writeAll(frame.data(), half ? frame.size() / 2 : frame.size());
+}
+
+// Sends the held answers that are due; the time in ms until the next one, or -1 when none waits.
+int sendDueAnswers()
+{
+    while (!sim.held.empty()) {
+        const long long left = sim.held.front().dueMs - nowMs();
+        if (left > 0)
+            return int(left);
+        if (sim.linkFd >= 0) {
+            say("LATE ANSWER");
+            writeAll(sim.held.front().bytes.data(), sim.held.front().bytes.size());
+        }
+        sim.held.erase(sim.held.begin());
+    }
+    return -1;
 }
 
 void closeLink()
@@ -178,6 +237,7 @@ void closeLink()
         close(sim.linkFd);
         sim.linkFd = -1;
         sim.pending.clear();
+        sim.held.clear();
         say("DISCONNECTED");
     }
 }
@@ -208,10 +268,16 @@ void serveFrame(const uint8_t* req, int length)
     }
 
     modbus_set_slave(sim.ctx, slave);
-    static const char* const names[] = {"", "silent", "badcrc", "exception", "wrongslave", "trailing", "cut"};
+    static const char* const names[] = {"",           "silent",   "badcrc", "exception",
+                                        "wrongslave", "trailing", "cut",    "late"};
     if (fault != FaultNone)
         say(std::string("FAULT ") + names[fault] + ' ' + std::to_string(slave));
-    switch (fault) {
+    // With a lag, right answers of the two functions a board serves are held back as well.
+    // (A request beyond the register file gets libmodbus's exception at once.)
+    const bool lagged = fault == FaultNone && sim.lagMs > 0 && (function == 16 || function == 3) &&
+                        address + count <= RegistersPerSlave;
+    const int holdMs = fault == FaultLate ? LateAnswerMs : lagged ? sim.lagMs : 0;
+    switch (lagged ? FaultLate : fault) {
     case FaultSilent:
         return;
     case FaultException:
@@ -220,7 +286,8 @@ void serveFrame(const uint8_t* req, int length)
     case FaultBadCrc:
     case FaultWrongSlave:
     case FaultTrailing:
-    case FaultCut: {
+    case FaultCut:
+    case FaultLate: {
         uint16_t* r = board.map->tab_registers;
         std::vector<uint8_t> frame = {uint8_t(fault == FaultWrongSlave ? slave % MaxSlaves + 1 : slave),
                                       uint8_t(function)};
@@ -234,10 +301,10 @@ void serveFrame(const uint8_t* req, int length)
         else {
             frame.insert(frame.end(), req + 2, req + 6);
         }
-        if (function == 16 && fault == FaultTrailing)
+        if (function == 16 && (fault == FaultTrailing || holdMs > 0))
             for (int k = 0; k < count && address + k < RegistersPerSlave && 7 + 2 * k + 1 < length; ++k)
                 r[address + k] = uint16_t((req[7 + 2 * k] << 8) | req[8 + 2 * k]);
-        sendFramed(frame, fault == FaultBadCrc, fault == FaultTrailing, fault == FaultCut);
+        sendFramed(frame, fault == FaultBadCrc, fault == FaultTrailing, fault == FaultCut, holdMs);
         if (fault == FaultCut) {
             closeLink();
             return;
@@ -250,7 +317,8 @@ void serveFrame(const uint8_t* req, int length)
     }
 
     // A board drives its actuators to the setpoints it was given.
-    if (function == 16 && sim.follow && (fault == FaultNone || fault == FaultTrailing)) {
+    if (function == 16 && sim.follow &&
+        (fault == FaultNone || fault == FaultTrailing || fault == FaultLate)) {
         uint16_t* r = board.map->tab_registers;
         for (int i = 0; i < sim.group; ++i)
             if (address <= WriteBase + i && WriteBase + i < address + count)
@@ -313,6 +381,7 @@ std::string command(const std::string& line)
         for (Board& b : sim.boards)
             b.fault = Fault();
         sim.disconnectAfter = -1;
+        sim.lagMs = 0;
         return "OK";
     }
     if (word == "fault") {
@@ -328,6 +397,7 @@ std::string command(const std::string& line)
                       : kind == "wrongslave" ? FaultWrongSlave
                       : kind == "trailing"   ? FaultTrailing
                       : kind == "cut"        ? FaultCut
+                      : kind == "late"       ? FaultLate
                                              : FaultNone;
         if (k == FaultNone || slave < 1 || slave > sim.slaves || times == 0)
             return "ERR";
@@ -340,6 +410,13 @@ std::string command(const std::string& line)
         if (!(in >> n) || n < 1 || !sim.isTcp)
             return "ERR";
         sim.disconnectAfter = n;
+        return "OK";
+    }
+    if (word == "lag") {
+        int ms = -1;
+        if (!(in >> ms) || ms < 0 || ms > MaxLagMs)
+            return "ERR";
+        sim.lagMs = ms;
         return "OK";
     }
     if (word == "follow") {
@@ -446,8 +523,9 @@ int usage(const char* argv0, bool asked = false)
         "  N slave boards (ids 1 … N, default 1) of G zones each (default 8), Z zones in all\n"
         "  (default N·G). Lines typed on standard input (read while the program is in front on\n"
         "  its terminal), each answered OK <line> or ERR <line>:\n"
-        "    fault silent|badcrc|exception|wrongslave|trailing|cut <slave> [times]   (none or -1: until clear)\n"
+        "    fault silent|badcrc|exception|wrongslave|trailing|cut|late <slave> [times]   (none or -1: until clear)\n"
         "    disconnect <n>       closes the TCP connection after n more requests\n"
+        "    lag <ms>             every right answer sent ms after its request (0: at once)\n"
         "    clear                no faults\n"
         "    follow on|off        positions follow the setpoints, or stay\n"
         "    set <slave> <address> <value>...   get <slave> <address> <count>\n"
@@ -534,9 +612,12 @@ int main(int argc, char** argv)
         if (sim.linkFd >= 0)
             linkAt = n, fds[n++] = {sim.linkFd, POLLIN, 0};
         // A terminal held by another job is asked again now and then: the job may come to the front.
-        const int wait = !sim.pending.empty()            ? FrameGapMs
-                         : !input.ended() && stdinAt < 0 ? simcommon::CommandInput::RecheckMs
-                                                         : -1;
+        int wait = !sim.pending.empty()            ? FrameGapMs
+                   : !input.ended() && stdinAt < 0 ? simcommon::CommandInput::RecheckMs
+                                                   : -1;
+        const int due = sendDueAnswers();
+        if (due >= 0 && (wait < 0 || due < wait))
+            wait = due;
         const int ready = poll(fds, nfds_t(n), wait);
         if (ready < 0) {
             if (errno == EINTR)
@@ -544,6 +625,8 @@ int main(int argc, char** argv)
             return 1;
         }
         if (ready == 0) {
+            if (!sim.held.empty())
+                continue;
             if (!sim.pending.empty()) {
                 say("DROP incomplete frame");
                 sim.pending.clear();
