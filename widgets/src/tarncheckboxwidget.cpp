@@ -166,9 +166,11 @@ void TarnCheckBoxWidget::UserUpdate(const QString&, TarnVArray& array, int index
         }
         else {
             // A text other than true, false, 1 or 0 names no state; a real is on when it is
-            // not 0, as 0.4 is.
+            // not 0, as 0.4 is. The first value after joining is shown whatever it is: the
+            // state on show until then may be the form's own (checked in Qt Designer), not the
+            // one the box started with.
             bool b = false;
-            if (tarl::ToSwitch(v, b) && b != (lastValue != 0)) {
+            if (tarl::ToSwitch(v, b) && (b != (lastValue != 0) || publisherStatus == 1)) {
                 lastValue = b ? 1 : 0;
                 setCheckedByValue(b != inverted);
             }

@@ -54,9 +54,10 @@ void TarnLCDNumberWidget::UserUpdate(const QString&, TarnVArray& array, int inde
         // number. The last number stays, also for a text that spells one ("nan", "-inf") or
         // lies beyond a double ("1e999", which Qt reads as an infinity it calls no number); a
         // text that is no number at all reads as 0. An empty value (an element never written,
-        // a NULL stored) is no number either.
+        // a NULL stored) is no number either. The first number after joining is shown
+        // whatever it is: the digits on show until then may be the form's own.
         const double received = v.toDouble();
-        if (!v.isNull() && std::isfinite(received) && received != lastValue) {
+        if (!v.isNull() && std::isfinite(received) && (received != lastValue || publisherStatus == 1)) {
             lastValue = received;
             // Qt leaves the digits as they were for a number they cannot hold (-99999 on five
             // digits), which would show the number before it as if it were in force: every

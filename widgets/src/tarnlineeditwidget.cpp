@@ -220,7 +220,9 @@ void TarnLineEditWidget::UserUpdate(const QString&, TarnVArray& array, int index
     QVariant v;
     if (publisherStatus != -1 && pickValue(array, index, v)) {
         const QString t = valueText(v);
-        if (t != lastText) {
+        // The first value after joining is shown whatever it is: an empty text, or an element
+        // holding none, must not leave the form's own text on show as if it were the value.
+        if (t != lastText || publisherStatus == 1) {
             const bool typing = entryPending();
             takeText(t);
             unsigned int number = 0;

@@ -53,7 +53,9 @@ void TarnProgressBarWidget::UserUpdate(const QString&, TarnVArray& array, int in
     if (publisherStatus != -1 && pickValue(array, index, v) &&
         isWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())) {
         const int received = v.toInt();
-        if (received != lastValue) {
+        // The first value after joining is shown whatever it is: the length on show until
+        // then may be the form's own.
+        if (received != lastValue || publisherStatus == 1) {
             lastValue = received;
             // Qt ignores a value outside the bar's range and keeps the length it had, so 150
             // on a bar of 0 to 100 would go on showing the value before it: it is drawn at

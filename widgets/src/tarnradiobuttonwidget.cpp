@@ -81,7 +81,9 @@ void TarnRadioButtonWidget::UserUpdate(const QString&, TarnVArray& array, int in
     // value (an element never written, a NULL stored), which would read as off.
     bool b = false;
     if (publisherStatus != -1 && pickValue(array, index, v) && !v.isNull() && tarl::ToSwitch(v, b)) {
-        if (b != lastChecked) {
+        // The first value after joining is shown whatever it is: the state on show until then
+        // may be the form's own (checked in Qt Designer), not the one the button started with.
+        if (b != lastChecked || publisherStatus == 1) {
             lastChecked = b;
             setCheckedByValue(b);
         }

@@ -63,6 +63,8 @@ private slots:
     void buttonsOnForAFractionOfOne();
     void buttonsWriteOnlyAnElementHeld_data();
     void buttonsWriteOnlyAnElementHeld();
+    void firstValueReplacesTheFormsState_data();
+    void firstValueReplacesTheFormsState();
 
 private:
     QString freshPublication(const QVariantList& initial);
@@ -1071,6 +1073,54 @@ void TestButtonWidgets::buttonsWriteOnlyAnElementHeld()
     else
         b.widget->click();
     QVERIFY(!fixture->settledWrites().isEmpty());
+}
+
+void TestButtonWidgets::firstValueReplacesTheFormsState_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("inverted");
+    QTest::addColumn<bool>("formChecked");
+    QTest::addColumn<bool>("value");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("check box checked by the form, off") << "check box" << false << true << false << false;
+    QTest::newRow("inverted check box unchecked by the form, off")
+        << "check box" << true << false << false << true;
+    QTest::newRow("radio button checked by the form, off") << "radio button" << false << true << false << false;
+    QTest::newRow("check box checked by the form, on") << "check box" << false << true << true << true;
+}
+
+// A form drawn in Qt Designer sets the button's state after the button is made: the first
+// value after joining replaces it, also when it is the state the button was made with, and
+// the operator's click then writes the reverse of what the value named.
+void TestButtonWidgets::firstValueReplacesTheFormsState()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, inverted);
+    QFETCH(bool, formChecked);
+    QFETCH(bool, value);
+    QFETCH(bool, checked);
+    std::unique_ptr<QAbstractButton> button;
+    TarnWidgetBase* base = nullptr;
+    if (kind == QLatin1String("radio button")) {
+        auto* radio = new TarnRadioButtonWidget(nullptr);
+        base = radio;
+        button.reset(radio);
+    }
+    else {
+        auto* box = new TarnCheckBoxWidget(nullptr);
+        box->setInverted(inverted);
+        base = box;
+        button.reset(box);
+    }
+    button->setChecked(formChecked);
+    base->setIndex(1);
+    const QString name = freshPublication({true, value});
+    fixture->bind(base, button.get(), name);
+    QCOMPARE(button->isChecked(), checked);
+    QCOMPARE(writtenValues(), QVariantList{});
+    button->click();
+    QCOMPARE(button->isChecked(), !checked);
+    QCOMPARE(writtenValues(), QVariantList{!value});
 }
 
 QTEST_MAIN(TestButtonWidgets)

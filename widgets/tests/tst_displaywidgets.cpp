@@ -51,6 +51,8 @@ private slots:
     void lcdNumberThatDoesNotFit_data();
     void lcdNumberThatDoesNotFit();
     void progressBarBeyondItsRange();
+    void firstValueReplacesTheFormsValue_data();
+    void firstValueReplacesTheFormsValue();
 
 private:
     QString publicationOf(QVariant::Type type, const QVariantList& initial);
@@ -620,6 +622,39 @@ void TestDisplayWidgets::lcdNumberThatDoesNotFit()
     fixture->update(name, {-9999.0});
     reference.display(-9999);
     QCOMPARE(number.grab().toImage(), reference.grab().toImage());
+}
+
+void TestDisplayWidgets::firstValueReplacesTheFormsValue_data()
+{
+    QTest::addColumn<bool>("lcd");
+    QTest::addColumn<int>("formValue");
+    QTest::addColumn<int>("value");
+    // The value each widget is made with: 0 digits, and the bar's empty -1.
+    QTest::newRow("LCD number") << true << 5 << 0;
+    QTest::newRow("progress bar") << false << 24 << -1;
+}
+
+// A form drawn in Qt Designer sets the value on show after the widget is made: the first
+// value after joining replaces it, also when it is the one the widget was made with.
+void TestDisplayWidgets::firstValueReplacesTheFormsValue()
+{
+    QFETCH(bool, lcd);
+    QFETCH(int, formValue);
+    QFETCH(int, value);
+    TarnLCDNumberWidget number;
+    TarnProgressBarWidget bar;
+    bar.setRange(-100, 100);
+    TarnWidgetBase* base = lcd ? static_cast<TarnWidgetBase*>(&number) : &bar;
+    QWidget* widget = lcd ? static_cast<QWidget*>(&number) : &bar;
+    auto shown = [&] { return lcd ? number.value() : double(bar.value()); };
+    if (lcd)
+        number.display(formValue);
+    else
+        bar.setValue(formValue);
+    QCOMPARE(shown(), double(formValue));
+    const QString name = publicationOf(QVariant::Int, {value});
+    fixture->bind(base, widget, name);
+    QCOMPARE(shown(), double(value));
 }
 
 QTEST_MAIN(TestDisplayWidgets)

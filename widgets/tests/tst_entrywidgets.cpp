@@ -93,6 +93,8 @@ private slots:
     void lineEditEntryWhileThePublicationIsAway();
     void lineEditFormTextStaysWhileThePublicationIsAway_data();
     void lineEditFormTextStaysWhileThePublicationIsAway();
+    void lineEditFormTextGivesWayToTheFirstValue_data();
+    void lineEditFormTextGivesWayToTheFirstValue();
     void entriesShowAnElementNotHeld_data();
     void entriesShowAnElementNotHeld();
 
@@ -1669,6 +1671,38 @@ void TestEntryWidgets::lineEditFormTextStaysWhileThePublicationIsAway()
     edit.UpdateTarn();
     QCOMPARE(edit.text(), QStringLiteral("/dev/rfcomm0"));
     QCOMPARE(fixture->settledWrites().size(), 0);
+}
+
+void TestEntryWidgets::lineEditFormTextGivesWayToTheFirstValue_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("text") << int(QVariant::String) << QVariant(QStringLiteral("abc")) << "abc";
+    QTest::newRow("empty text") << int(QVariant::String) << QVariant(QString(QLatin1String(""))) << "";
+    QTest::newRow("element never written") << int(QVariant::Double) << QVariant(QVariant::Double) << "";
+}
+
+// A form drawn in Qt Designer sets its text after the field is made: the first value after
+// joining replaces it, also an empty one, and the form's text never stands as the value.
+void TestEntryWidgets::lineEditFormTextGivesWayToTheFirstValue()
+{
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+    QFETCH(QString, shown);
+    TarnLineEditWidget edit;
+    edit.setText(QStringLiteral("tarnLineEdit"));
+    const QString name = freshPublication(QVariant::Type(type), {value});
+    fixture->bind(&edit, &edit, name);
+    QCOMPARE(edit.text(), shown);
+    // Passing through the field writes nothing.
+    edit.show();
+    QApplication::setActiveWindow(&edit);
+    edit.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 30000);
+    focusOut(&edit);
+    QCOMPARE(edit.text(), shown);
+    QVERIFY(fixture->settledWrites().isEmpty());
 }
 
 void TestEntryWidgets::entriesWriteOnlyAnElementHeld_data()
