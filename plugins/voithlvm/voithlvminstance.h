@@ -28,6 +28,11 @@ namespace tarl {
 
 class PluginInterface;
 
+// Whether a setting's publication already shows the value in force: an empty element does not,
+// although Qt reads it as the 0 or false that may be in force. Left standing it would be stored,
+// and the next load would take the setting's default instead of that value.
+bool ShowsTheValueInForce(const QVariant& held, const QVariant& value);
+
 // The equality the actual data are published by: a value of another type is another value.
 bool sameTypeAndValue(const QVariant& held, const QVariant& value);
 

@@ -27,6 +27,8 @@ constexpr double CurrentMax = 5.0;
 // Status reads without the INIT bit before a rack actuator counts as missing its init.
 constexpr int InitMissingLimit = 50;
 constexpr double SlopeEpsilon = 1e-6;
+// Characters of the time code that a 'k' reply carries after its 'T'.
+constexpr int TimeCodeLength = 7;
 
 int hexDigit(char c)
 {
@@ -528,8 +530,9 @@ void VoithLvmInstance::parseK(int z, const QByteArray& x)
         return;
     }
     if (x[0] == 'T') {
-        if (in)
-            setAt(actTimeCode, i, QString::fromLatin1(x.mid(1, 7)));
+        // A reply cut short carries part of a code, which would be shown as the whole one.
+        if (in && x.size() >= 1 + TimeCodeLength)
+            setAt(actTimeCode, i, QString::fromLatin1(x.mid(1, TimeCodeLength)));
         return;
     }
     if (!CheckDataValidity(z, x.constData() + 1, x.size() - 1, dataWidths[ReadSerialNumber] - 1))

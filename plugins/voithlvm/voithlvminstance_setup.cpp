@@ -66,12 +66,17 @@ void VoithLvmInstance::simulatedSetpoints(TarnVArray& values) const
     }
 }
 
+bool ShowsTheValueInForce(const QVariant& held, const QVariant& value)
+{
+    return !held.isNull() && VariantEqual(held, value);
+}
+
 // Written back only where the setting hands nothing on to a source (see linkedToASource).
 template <typename T> void VoithLvmInstance::writeBack(const QString& name, const ZoneArray<T>& array)
 {
     BridgePublication* p = publication(name);
     if (p && !linkedToASource(p))
-        p->UpdateChanges(array, 0, 0, QVariant(), 2);
+        p->UpdateChanges(array, 0, 0, QVariant(), 2, &ShowsTheValueInForce);
 }
 
 void VoithLvmInstance::writeBackSingle(const QString& name, const QVariant& value)
@@ -80,7 +85,7 @@ void VoithLvmInstance::writeBackSingle(const QString& name, const QVariant& valu
     if (!p || linkedToASource(p))
         return;
     TarnVArray v{value};
-    p->UpdateChanges(v, 0, 0, QVariant(), 2);
+    p->UpdateChanges(v, 0, 0, QVariant(), 2, &ShowsTheValueInForce);
 }
 
 bool VoithLvmInstance::CreateSetupPublications(int zones)

@@ -81,7 +81,7 @@ template <typename T> void writeBackZone(BridgePublication* p, const ZoneArray<T
     if (!p || linkedToASource(p) || zone < 0 || zone >= array.size())
         return;
     const QVector<T> one{array[zone]};
-    p->UpdateChanges(one, zone, 1, QVariant(), 2);
+    p->UpdateChanges(one, zone, 1, QVariant(), 2, &ShowsTheValueInForce);
 }
 
 } // namespace
@@ -386,7 +386,7 @@ void VoithLvmInstance::UpdateSetupFirmwareFileName(TarnVArray values, int index,
             member = (fallback);                                                                             \
         BridgePublication* p = publication(QStringLiteral(name));                                            \
         if (p && !linkedToASource(p))                                                                        \
-            p->UpdateChanges(member, QVariant());                                                            \
+            p->UpdateChanges(member, QVariant(), &ShowsTheValueInForce);                                     \
     }
 
 LVM_INT_RANGE_SETTING(UpdateSetupOperationMode, ".Setup.OperationMode", operationMode, 1, 2, 1, ToWholeInt)
@@ -413,7 +413,7 @@ void VoithLvmInstance::UpdateSetupSupplyFrequency(TarnVArray values, int index, 
     // Also a refused request: the publication shows the frequency in force.
     BridgePublication* p = publication(QStringLiteral(".Setup.SupplyFrequency"));
     if (p && !linkedToASource(p))
-        p->UpdateChanges(supplyFrequency, QVariant());
+        p->UpdateChanges(supplyFrequency, QVariant(), &ShowsTheValueInForce);
     if (!changed)
         return;
     const int cycles = (CyclesMax / supplyFrequency) * supplyFrequency;

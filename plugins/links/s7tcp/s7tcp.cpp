@@ -12,6 +12,44 @@
 
 namespace tarl {
 
+namespace {
+
+// The number of links is read at the next load only, which would make one link of a value that
+// is no whole number (a word, an empty value, NaN, a fraction): stored meanwhile, it would end
+// every link but the first at the next start. Such a request is refused and the number shown
+// stays; a number out of 1 to 9 is taken and limited at the load. A setting linked to a source
+// that answered is left to it.
+class NumberOfLinksPublication : public BridgePublication {
+public:
+    using BridgePublication::BridgePublication;
+
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        if (index == 0 && !values.isEmpty() && !linkedToASource(this) && !isNumberOfLinks(values.at(0))) {
+            s7Warning("tarl::S7Tcp::UserRequestAutoUpdate")
+                << getName() << "refused"
+                << (values.at(0).isNull() ? QStringLiteral("an empty value") : values.at(0).toString())
+                << "(not a whole number); the number in force stays for the next load";
+            return false;
+        }
+        return BridgePublication::UserRequestAutoUpdate(values, index, userData);
+    }
+
+private:
+    static bool isNumberOfLinks(const QVariant& v)
+    {
+        if (v.isNull() || !IsFiniteValue(v) || S7HasFraction(v))
+            return false;
+        if (v.userType() != QMetaType::QString)
+            return true;
+        bool ok = false;
+        v.toString().trimmed().toDouble(&ok);
+        return ok;
+    }
+};
+
+} // namespace
+
 S7Tcp::S7Tcp() : PluginInterface(nullptr) {}
 
 S7Tcp::~S7Tcp()
@@ -46,7 +84,7 @@ bool S7Tcp::Load()
     UserDataProperty property;
     InitPublicationArray(values, 1, property,
                          QStringLiteral("S7TCP plugin: number of S7TCP links of this plugin"), 1, 1, true, 0);
-    nbrLinks = new BridgePublication(this, nullptr, QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"),
+    nbrLinks = new NumberOfLinksPublication(this, nullptr, QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"),
                                      property, values, true, true, GetPluginInstanceName(),
                                      TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
     // One value: a change that reaches past it takes only its first element.

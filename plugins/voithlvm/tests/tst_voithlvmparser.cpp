@@ -72,6 +72,7 @@ void preset(VoithLvmInstance* lvm, const QString& presets)
             lvm->actRawPosition[i] = value.toDouble();
             lvm->positionRead[i] = true;
         }
+        else if (name == "timecode") lvm->actTimeCode[i] = value;
         else if (name == "configstep") lvm->configurationStep = value.toInt();
         else if (name == "lvdt") lvm->actLvdtPosition[i] = value.toDouble();
         else if (name == "lvdtraw") lvm->actLvdtRawPosition[i] = value.toDouble();
@@ -227,6 +228,8 @@ void TestVoithLvmParser::replies_data()
     row("serial number after a blank", 3, 10, "", 2, 'k', "R 011234", true, {"serial:2=4660"});
     row("download verified", 3, 10, "", 2, 'k', "L OK    ", true, {"downloadok:2=true"});
     row("time code", 3, 10, "", 2, 'k', "T261212A", true, {"timecode:2=261212A"});
+    row("time code cut short keeps the code in force", 3, 10, "timecode:2=261212A", 2, 'k', "T2701", true,
+        {"timecode:2=261212A"});
     row("wave ratio", 3, 10, "", 1, 'o', "00_32   ", true, {"waveratio:1=50"});
     row("wave ratio after a one-digit field", 3, 10, "", 1, 'o', "0_32    ", true, {"waveratio:1=50"});
     row("wave ratio without its count keeps the ratio in force", 3, 10, "speed:1=200;waveratio:1=37.5", 1, 'o',

@@ -116,6 +116,8 @@ private slots:
     void requestedChanges();
     void storedEmptyValues_data();
     void storedEmptyValues();
+    void emptyRequestOverAZeroInForce_data();
+    void emptyRequestOverAZeroInForce();
     void firmwareFileName();
     void refusalLines_data();
     void refusalLines();
@@ -888,6 +890,86 @@ void TestVoithLvmSettingChanges::storedEmptyValues()
     StoredSettings after(db);
     for (const QVariant& v : after.last(setting))
         QVERIFY2(!v.isNull(), qPrintable(setting));
+}
+
+// An empty request over a value in force that Qt reads as the same (0, 0.0, false): the
+// publication shows the value in force again, so that the store keeps it and the next load
+// runs with it rather than the setting's default.
+void TestVoithLvmSettingChanges::emptyRequestOverAZeroInForce_data()
+{
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariantList>("inForce");
+    QTest::addColumn<QVariant>("empty");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("memberValue");
+
+    const QVariantMap lvm3{{".Setup.ActuatorSystem", 3}};
+    QTest::newRow("offset 0") << lvm3 << ".Setup.PositionOffset" << QVariantList{0.0} << QVariant(QVariant::Double)
+                              << 0 << "positionOffset"
+                              << "0";
+    QTest::newRow("auto enable off") << lvm3 << ".Setup.ActuatorAutoEnable" << QVariantList{false}
+                                     << QVariant(QVariant::Bool) << 0 << "flags"
+                                     << "false,false,false,false,false,false,false";
+    QTest::newRow("current sense cycles 0")
+        << QVariantMap{{".Setup.ActuatorSystem", 9}} << ".Setup.CurrentSenseCycles" << QVariantList{0}
+        << QVariant(QVariant::Int) << 0 << "currentSenseCycles"
+        << "0";
+    QTest::newRow("encoder of zone 2 not used")
+        << lvm3 << ".Set.UseEncoder" << QVariantList{true, false} << QVariant(QVariant::Bool) << 1
+        << "setUseEncoder"
+        << "true,false,true,true,true,true,true,true,true,true";
+}
+
+void TestVoithLvmSettingChanges::emptyRequestOverAZeroInForce()
+{
+    QFETCH(QVariantMap, stored);
+    QFETCH(QString, setting);
+    QFETCH(QVariantList, inForce);
+    QFETCH(QVariant, empty);
+    QFETCH(int, index);
+    QFETCH(QString, member);
+    QFETCH(QString, memberValue);
+
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/z.voithlvm.db");
+    const QString full = QStringLiteral("Z.VoithLVM") + setting;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("Z"), db, {stored}, &id);
+    QVERIFY(h.requestUpdate(full, TarnVArray(inForce.begin(), inForce.end()), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        [&] {
+            QString state;
+            withInstance(plugin, [&](VoithLvmInstance* lvm) { state = memberOf(lvm, member); });
+            return state;
+        }(),
+        memberValue, 30000);
+
+    // The empty request is carried out once the marker requested after it has reached the link.
+    QVERIFY(h.requestUpdate(full, TarnVArray{empty}, index));
+    QVERIFY(h.requestUpdate(QStringLiteral("Z.VoithLVM.Setup.PositionDeltaMax"), TarnVArray{7.5}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            bool marked = false;
+            withInstance(plugin, [&](VoithLvmInstance* lvm) { marked = lvm->positionDeltaMax == 7.5; });
+            return marked;
+        }(),
+        30000);
+    tarl::test::runIn(plugin, [] {});
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        QCOMPARE(memberOf(lvm, member), memberValue);
+        TarnVArray shown;
+        lvm->publication(setting)->RequestData(shown, 0, 0);
+        for (const QVariant& v : shown)
+            QVERIFY2(!v.isNull(), qPrintable(render(shown)));
+    });
+    h.unload(id);
+
+    plugin = loadLink(h, QStringLiteral("Z"), db, &id);
+    QVERIFY(plugin);
+    withInstance(plugin, [&](VoithLvmInstance* lvm) { QCOMPARE(memberOf(lvm, member), memberValue); });
+    h.unload(id);
 }
 
 void TestVoithLvmSettingChanges::refusalLines_data()

@@ -101,6 +101,8 @@ private slots:
     void numberOfLinks_data();
     void numberOfLinks();
     void numberOfLinksHoldsOneValue();
+    void numberOfLinksRequestedAsNoNumber_data();
+    void numberOfLinksRequestedAsNoNumber();
     void linkedNumberOfLinksLeftToItsSource();
     void numberOfLinksLinkedWithoutItsSource();
     void unusableSettingsRefused_data();
@@ -302,6 +304,49 @@ void TestS7TcpLink::numberOfLinksHoldsOneValue()
     int count = 0;
     tarl::test::runIn(plugin, [&] { count = p->getCount(); });
     QCOMPARE(count, 1);
+}
+
+void TestS7TcpLink::numberOfLinksRequestedAsNoNumber_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("nextLoad");
+    QTest::newRow("a word") << QVariant(QStringLiteral("many")) << 3;
+    QTest::newRow("an empty value") << QVariant(QVariant::Int) << 3;
+    QTest::newRow("NaN") << QVariant(qQNaN()) << 3;
+    QTest::newRow("a fraction") << QVariant(2.5) << 3;
+    QTest::newRow("a number past any double") << QVariant(QStringLiteral("1e400")) << 3;
+    // Numbers are taken, and limited at the load.
+    QTest::newRow("a number as text") << QVariant(QStringLiteral(" 2 ")) << 2;
+    QTest::newRow("too many") << QVariant(12) << 9;
+}
+
+// The number of links takes effect at the next load: a request of no number is not kept for it.
+void TestS7TcpLink::numberOfLinksRequestedAsNoNumber()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, nextLoad);
+    PlatformHarness harness;
+    const QString name = QStringLiteral("s7.S7TCP.Common.ActuatorNbrLinks");
+    tarl::PLUGINID id = 0;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(harness.waitForPublication(name));
+    harness.unload(id);
+    QVERIFY(storeSetting(db(harness), QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"), {3}, QStringLiteral("int")));
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Link3.Link.Timeout"), WaitMs));
+    QVERIFY(harness.requestUpdate(name, one(value), 0));
+    // Requests are taken in turn: once this one is in, the request before it was dealt with.
+    const QString marker = Link1 + QStringLiteral(".Fetch.Peer.Address");
+    QVERIFY(harness.requestUpdate(marker, one(QStringLiteral("127.0.0.9")), 0));
+    QVERIFY(waitFor(harness, marker, QStringLiteral("127.0.0.9")));
+    harness.unload(id);
+
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    QVERIFY(waitFor(harness, name, nextLoad));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Link%1.Link.Timeout").arg(nextLoad), WaitMs));
+    int made = 0;
+    tarl::test::runIn(plugin, [&] { made = plugin->linkList().size(); });
+    QCOMPARE(made, nextLoad);
 }
 
 // A stored number of 12 links (more than there are), linked by an installer to a source.
