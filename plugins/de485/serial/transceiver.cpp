@@ -93,7 +93,8 @@ void TransCeiver::SlotSendOutputs(int userKey, int, TarnVArray outStrings)
     for (int i = 0; i < answers.size(); ++i)
         answers[i] = QVariant();
     if (port && port->isOpen()) {
-        port->setTimeout(10000);
+        // The port's time-out bounds one wait for room on the line: see writeFrame.
+        port->setTimeout(WriteStepMs);
         for (int i = 0; i < outStrings.size(); ++i) {
             const QString text = outStrings.at(i).toString();
             if (text.isEmpty())
@@ -102,7 +103,11 @@ void TransCeiver::SlotSendOutputs(int userKey, int, TarnVArray outStrings)
             if (!pause(FramePauseMs))
                 break;
             discardWaiting();
-            port->write(bytes);
+            if (!writeFrame(bytes) && !isInterruptionRequested())
+                serialTrace("tarl::TransCeiver::SlotSendOutputs")
+                    << "port took not all of" << bytes.constData() << "within" << WriteLimitMs << "ms" << timeOfDay();
+            if (isInterruptionRequested())
+                break;
             serialTrace("tarl::TransCeiver::SlotSendOutputs")
                 << "--->" << bytes.constData() << bytes.size() << timeOfDay();
             answers[i] = readAnswer();
@@ -111,6 +116,27 @@ void TransCeiver::SlotSendOutputs(int userKey, int, TarnVArray outStrings)
         }
     }
     emit SignalSendInputs(userKey, answers);
+}
+
+bool TransCeiver::writeFrame(const QByteArray& bytes)
+{
+    const tarl::MonotonicClock* clock = tarl::MonotonicClock::system();
+    const qint64 limit = clock->nowMs() + WriteLimitMs;
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 before = clock->nowMs();
+        const qint64 n = port->write(bytes.constData() + done, bytes.size() - done);
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        // A port that took nothing for a whole step has no room yet and is tried again; one
+        // that refused at once has failed, and waiting would not change that.
+        const qint64 now = clock->nowMs();
+        if (now - before < WriteStepMs / 2 || now >= limit || isInterruptionRequested())
+            return false;
+    }
+    return true;
 }
 
 void TransCeiver::discardWaiting()

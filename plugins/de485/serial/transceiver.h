@@ -35,6 +35,12 @@ constexpr int AnswerTrailMs = 50;
 constexpr int AnswerLimitMs = 10000;
 // An answer never needs more; a line that sends more without "]" is noise.
 constexpr int MaxAnswerBytes = 1024;
+// The longest a frame may wait for the port to take it: a port held by flow control or an
+// adapter that hangs gives the frame up after this.
+constexpr int WriteLimitMs = 10000;
+// The wait for room on the port is made of steps this long, so that asking the thread to stop
+// ends it within one step instead of after the whole limit.
+constexpr int WriteStepMs = 50;
 
 class TransCeiver : public QThread {
     Q_OBJECT
@@ -64,6 +70,8 @@ private:
     bool awaitBytes(qint64 deadlineMs);
     // Reads and drops what has come in since the last answer was taken.
     void discardWaiting();
+    // Writes the frame within WriteLimitMs; false when not all of it went.
+    bool writeFrame(const QByteArray& bytes);
     QVariant readAnswer();
 
     QextSerialPort* port = nullptr;

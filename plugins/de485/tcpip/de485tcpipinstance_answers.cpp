@@ -18,6 +18,8 @@
 #include "conversions/finitenumber.h"
 #include "publication.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <functional>
 
@@ -88,6 +90,12 @@ bool selectionOf(Publication* publication, int& number, bool& aNumber)
     if (!publication || publication->RequestData(value, 0) != 1)
         return false;
     value.toDouble(&aNumber);
+    // Qt reads a number written beyond a double ("1e400") as no number at all: taken so, it
+    // would leave bank 1 selected in place of the bank that does not exist.
+    static const QRegularExpression numberText(
+        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+    if (!aNumber && value.userType() == QMetaType::QString)
+        aNumber = numberText.match(value.toString()).hasMatch();
     return tarl::ToWholeInt(value, number);
 }
 

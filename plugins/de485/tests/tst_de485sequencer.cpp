@@ -440,10 +440,15 @@ void TestDe485Sequencer::sequencer()
         QVERIFY(afterPolls());
         QVERIFY(isBool(QStringLiteral(".Actuator.StartCalibration"), 0, false));
         QCOMPARE(sent(QStringLiteral(":EDGE\\]")), QStringList());
-        // A fraction names no zone or bank (rounded it would name a neighbour), and a text that
-        // is no switch ("off", true to Qt) starts nothing: each flag is reset, nothing is sent.
-        const QList<QPair<QVariantList, QVariant>> refused{
-            {{1, 2.7}, true}, {{1.5, 2}, true}, {{1, 2}, QStringLiteral("off")}};
+        // A fraction names no zone or bank (rounded it would name a neighbour), nor does a bank
+        // written beyond a double (Qt reads "1e400" as no number at all, which would leave bank 1
+        // selected), and a text that is no switch ("off", true to Qt) starts nothing: each flag is
+        // reset, nothing is sent.
+        const QList<QPair<QVariantList, QVariant>> refused{{{1, 2.7}, true},
+                                                           {{1.5, 2}, true},
+                                                           {{QStringLiteral("1e400"), 2}, true},
+                                                           {{QStringLiteral("-1e400"), 2}, true},
+                                                           {{1, 2}, QStringLiteral("off")}};
         for (const auto& r : refused) {
             line->clearLog();
             QVERIFY(request(QStringLiteral(".Actuator.BankSelection"), {r.first.at(0)}));

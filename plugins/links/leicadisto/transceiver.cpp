@@ -42,6 +42,8 @@ void TransCeiver::run()
     {
         QWriteLocker lock(&portLock);
         port = new QextSerialPort(deviceName, settings, QextSerialPort::EventDriven);
+        // One wait for room on the line: see writeAll.
+        port->setTimeout(WriteStepMs);
     }
     portMade.release();
     setPriority(QThread::HighPriority);
@@ -171,13 +173,36 @@ TransCeiver::ReadResult TransCeiver::readAnswer(int receiveTimeout, QByteArray& 
     }
 }
 
+bool TransCeiver::writeAll(const QByteArray& bytes, int limitMs)
+{
+    // A port that stops taking bytes (a line held by flow control, a radio link gone quiet)
+    // would otherwise hold the plug-in's thread, and its unload, in one wait of the whole
+    // time-out, however long the operator made it.
+    QElapsedTimer writing;
+    writing.start();
+    const int limit = limitMs > 0 ? limitMs : DefaultWriteLimitMs;
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        QElapsedTimer step;
+        step.start();
+        const qint64 n = port->write(bytes.constData() + done, bytes.size() - done);
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        // Nothing went for a whole step: no room yet, tried again. Refused at once: failed.
+        if (step.elapsed() < WriteStepMs / 2 || stopRequested || writing.hasExpired(limit))
+            return false;
+    }
+    return true;
+}
+
 void TransCeiver::abandonExchange()
 {
     distoTrace("tarl::TransCeiver::TransmitDataSlot") << "unloading: exchange abandoned..";
     if (isTracking()) {
         // Best effort: the meter is not to go on measuring for nobody.
-        const QByteArray stop = DistoCommandString(0).toLatin1();
-        port->write(stop);
+        writeAll(DistoCommandString(0).toLatin1(), WriteStepMs);
         setTracking(false);
     }
 }
@@ -227,8 +252,11 @@ void TransCeiver::TransmitDataSlot(int distoCommand, TarnVArray transmitArray, i
                 }
                 dropLeftOver();
             }
-            const QByteArray bytes = text.toLatin1();
-            if (port->write(bytes) != bytes.size()) {
+            if (!writeAll(text.toLatin1(), receiveTimeout)) {
+                if (stopRequested) {
+                    abandonExchange();
+                    return;
+                }
                 fail("@E003", true);
                 return;
             }

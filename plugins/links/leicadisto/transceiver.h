@@ -27,6 +27,11 @@ public:
     static constexpr int MaxAnswerLength = 256;
     // The wait for an answer looks at the port this often.
     static constexpr int PollIntervalMs = 5;
+    // A write waits for room on the port in steps this long, so that a stop request ends it
+    // within one step; the whole wait is bounded by the receive time-out.
+    static constexpr int WriteStepMs = 50;
+    // The bound of that wait when the time-out given is none.
+    static constexpr int DefaultWriteLimitMs = 2000;
 
     TransCeiver(const QString& deviceName, const PortSettings& settings, QObject* parent = nullptr);
     ~TransCeiver() override;
@@ -61,6 +66,8 @@ private:
     enum ReadResult { LineRead, CountFailed, ReadFailed, TimedOut, Stopped };
     ReadResult readAnswer(int receiveTimeout, QByteArray& line);
     void dropLeftOver();
+    // Writes all bytes within limitMs; false when not all of them went, or a stop was asked for.
+    bool writeAll(const QByteArray& bytes, int limitMs);
     void setTracking(bool on);
     void abandonExchange();
     static TarnVArray pair(const QByteArray& line);
