@@ -9,6 +9,7 @@
 #include "serialcodex.h"
 #include "transceiver.h"
 #include "messagecapture.h"
+#include "fullterminal.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -19,11 +20,6 @@
 #include <csignal>
 #include <limits>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/syscall.h>
-#include <termios.h>
-#include <unistd.h>
 
 using namespace de485test;
 using de485::DESerialCodex;
@@ -515,57 +511,16 @@ void TestDe485Serial::lineThatKeepsSendingEndsItsWait()
         QCOMPARE(answers.at(1).toString(), QStringLiteral("[D02:POSITION:110]"));
 }
 
-namespace {
-
-// Whether thread tid of this process is waiting in poll(), as a write waits for room on a port.
-bool waitingInPoll(long tid)
-{
-    QFile f(QStringLiteral("/proc/self/task/%1/syscall").arg(tid));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const long call = QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 0).toLong();
-#ifdef SYS_poll
-    if (call == SYS_poll)
-        return true;
-#endif
-    return call == SYS_ppoll;
-}
-
-} // namespace
-
 // A port that takes no more bytes (its other side reads nothing, like a line held by flow
 // control): a frame waits for room on it, and asking the thread to stop ends that wait at once,
 // not after the port's whole write limit.
 void TestDe485Serial::portThatTakesNoBytesLetsTheThreadStop()
 {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    QVERIFY(master >= 0);
-    auto closeMaster = qScopeGuard([master] { ::close(master); });
-    QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
-    const QString slavePath = QString::fromLocal8Bit(::ptsname(master));
-    // The line's buffer filled by a second descriptor, kept open so that it stays filled.
-    const int filler = ::open(QFile::encodeName(slavePath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    QVERIFY(filler >= 0);
-    auto closeFiller = qScopeGuard([filler] { ::close(filler); });
-    struct termios raw;
-    QVERIFY(::tcgetattr(filler, &raw) == 0);
-    ::cfmakeraw(&raw);
-    QVERIFY(::tcsetattr(filler, TCSANOW, &raw) == 0);
-    // The terminal frees some room a moment after it first refuses bytes: full is when it has
-    // given none for a second.
-    const QByteArray chunk(256, 'x');
-    bool full = false;
-    for (int total = 0; total < (1 << 22) && !full;) {
-        const ssize_t n = ::write(filler, chunk.constData(), size_t(chunk.size()));
-        if (n > 0) {
-            total += int(n);
-            continue;
-        }
-        QVERIFY(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
-        struct pollfd room = {filler, POLLOUT, 0};
-        full = ::poll(&room, 1, 1000) == 0;
-    }
-    QVERIFY(full);
+    if (!tarl::test::threadCallsVisible())
+        QSKIP("this kernel does not show what a thread waits in");
+    tarl::test::FullTerminal line;
+    QVERIFY(line.fill());
+    const QString slavePath = line.path;
 
     TransCeiver transceiver(slavePath, TransCeiver::ParsePortSettings(QStringLiteral("9600,e,8,1")));
     EndsWithTest end{transceiver};
@@ -573,13 +528,13 @@ void TestDe485Serial::portThatTakesNoBytesLetsTheThreadStop()
     transceiver.start();
     QVERIFY(QTest::qWaitFor([&] { return transceiver.isPortOpen(); }, 30000));
     long tid = 0;
-    QMetaObject::invokeMethod(&transceiver, [&tid] { tid = long(::syscall(SYS_gettid)); },
+    QMetaObject::invokeMethod(&transceiver, [&tid] { tid = tarl::test::currentThreadId(); },
                               Qt::BlockingQueuedConnection);
     QVERIFY(tid > 0);
     const TarnVArray frames{"[D01:STATUS]", "[D02:STATUS]"};
     QMetaObject::invokeMethod(&transceiver, "SlotSendOutputs", Qt::QueuedConnection, Q_ARG(int, 1), Q_ARG(int, 600),
                               Q_ARG(tarl::TarnVArray, frames));
-    QTRY_VERIFY_WITH_TIMEOUT(waitingInPoll(tid), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(tarl::test::waitingInPoll(tid), 30000);
 
     transceiver.requestInterruption();
     transceiver.quit();

@@ -9,6 +9,7 @@
 
 #include "publication.h"
 #include "testsupport.h"
+#include "fullterminal.h"
 
 #include <QProcess>
 #include <QSqlDatabase>
@@ -18,11 +19,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -59,65 +56,6 @@ int bytesWaitingAt(const QString& path)
 int logged(const QString& part)
 {
     return traces->containing(part).size();
-}
-
-// A terminal line whose other side reads nothing, filled until it takes no more bytes.
-struct FullTerminal {
-    ~FullTerminal()
-    {
-        if (filler >= 0)
-            ::close(filler);
-        if (master >= 0)
-            ::close(master);
-    }
-    bool fill()
-    {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
-            return false;
-        path = QString::fromLocal8Bit(::ptsname(master));
-        // Kept open, so that what it wrote stays on the line.
-        filler = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        struct termios raw;
-        if (filler < 0 || ::tcgetattr(filler, &raw) != 0)
-            return false;
-        ::cfmakeraw(&raw);
-        if (::tcsetattr(filler, TCSANOW, &raw) != 0)
-            return false;
-        // The terminal frees some room a moment after it first refuses bytes: full is when it
-        // has given none for a second.
-        const QByteArray chunk(256, 'x');
-        for (int total = 0; total < (1 << 22);) {
-            const ssize_t n = ::write(filler, chunk.constData(), size_t(chunk.size()));
-            if (n > 0) {
-                total += int(n);
-                continue;
-            }
-            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
-                return false;
-            struct pollfd room = {filler, POLLOUT, 0};
-            if (::poll(&room, 1, 1000) == 0)
-                return true;
-        }
-        return false;
-    }
-    int master = -1;
-    int filler = -1;
-    QString path;
-};
-
-// Whether thread tid of this process is waiting in poll(), as a write waits for room on a port.
-bool waitingInPoll(long tid)
-{
-    QFile f(QStringLiteral("/proc/self/task/%1/syscall").arg(tid));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const long call = QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 0).toLong();
-#ifdef SYS_poll
-    if (call == SYS_poll)
-        return true;
-#endif
-    return call == SYS_ppoll;
 }
 
 } // namespace
@@ -664,14 +602,16 @@ void TestLeicaDisto::unloadWhileTracking()
 // that wait at once, not after the link's time-out, however long that is.
 void TestLeicaDisto::unloadWhileThePortTakesNoBytes()
 {
-    FullTerminal line;
+    if (!tarl::test::threadCallsVisible())
+        QSKIP("this kernel does not show what a thread waits in");
+    tarl::test::FullTerminal line;
     QVERIFY(line.fill());
     load(line.path, 120000);
     long tid = 0;
-    runIn(plugin, [&tid] { tid = long(::syscall(SYS_gettid)); });
+    runIn(plugin, [&tid] { tid = tarl::test::currentThreadId(); });
     QVERIFY(tid > 0);
     command(1);
-    QTRY_VERIFY_WITH_TIMEOUT(waitingInPoll(tid), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(tarl::test::waitingInPoll(tid), WaitMs);
     std::atomic<bool> unloaded{false};
     std::thread unloader([&] {
         harness->unload(pluginId);
