@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 
 namespace ibsg4 {
@@ -111,15 +112,24 @@ void IbsG4Driver::startIbsG4Driver(int pollCycle_, int reconnectTime_, QString d
 
     if (!DDI_DevOpenNode || !DDI_GetInfo)
         return;
+    // The library takes a zero-terminated Latin-1 name: a NUL would cut the suffix off (both
+    // nodes opened under one name, the mailbox taken for the data node) and a character beyond
+    // Latin-1 would become "?", naming another device.
+    const bool nameFits = std::none_of(deviceName.cbegin(), deviceName.cend(),
+                                       [](QChar c) { return c.isNull() || c.unicode() > 0xFF; });
+    if (!nameFits)
+        IBS_TRACE(method,
+                  QStringLiteral("device name holds a character the board library cannot take, no node "
+                                 "opened.."));
     const QByteArray mailboxName = (deviceName + QLatin1String("_M")).toLatin1();
     int handle = 0;
-    if (DDI_DevOpenNode(mailboxName.constData(), DDI_RW, &handle) == ERR_OK && handle != 0)
+    if (nameFits && DDI_DevOpenNode(mailboxName.constData(), DDI_RW, &handle) == ERR_OK && handle != 0)
         mailboxNode = handle;
     else
         IBS_TRACE(method, QStringLiteral("failed to open IBS DDI node mailbox interface.."));
     const QByteArray dataName = (deviceName + QLatin1String("_D")).toLatin1();
     handle = 0;
-    if (DDI_DevOpenNode(dataName.constData(), DDI_RW, &handle) == ERR_OK && handle != 0)
+    if (nameFits && DDI_DevOpenNode(dataName.constData(), DDI_RW, &handle) == ERR_OK && handle != 0)
         dataNode = handle;
     else
         IBS_TRACE(method, QStringLiteral("failed to open IBS DDI node data transfer interface.."));

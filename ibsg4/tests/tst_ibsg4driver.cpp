@@ -23,6 +23,8 @@ private slots:
     void init();
     void cleanup();
     void startOpensNodesAndReadsVersions();
+    void deviceNameGivenToTheLibrary_data();
+    void deviceNameGivenToTheLibrary();
     void versionTextAsTheBoardGivesIt_data();
     void versionTextAsTheBoardGivesIt();
     void outputPacking_data();
@@ -97,6 +99,37 @@ void TestIbsG4Driver::startOpensNodesAndReadsVersions()
                      "loading IBS G4 driver, poll cycle time: 20 reconnect time: 10000 device name: IBB1N1"))
                  .size(),
              1);
+    other.stopIbsG4Driver();
+}
+
+void TestIbsG4Driver::deviceNameGivenToTheLibrary_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Latin-1 letter") << QStringLiteral("IBB1N1\u00e9") << true;
+    // Cut at the NUL, both names would read "IBB1N1_M": the mailbox opened as the data node too.
+    QTest::newRow("NUL before a suffix") << QStringLiteral("IBB1N1_M") + QChar(0) << false;
+    QTest::newRow("NUL inside") << QStringLiteral("IBB1") + QChar(0) + QStringLiteral("N1") << false;
+    // Sent as "IBB1N1?", the name of some other device.
+    QTest::newRow("beyond Latin-1") << QStringLiteral("IBB1N1\u03a9") << false;
+}
+
+void TestIbsG4Driver::deviceNameGivenToTheLibrary()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, opens);
+    MessageCapture capture("tarn.ibsg4");
+    TestDriver other;
+    other.startIbsG4Driver(20, 10000, name);
+    other.setPollCycleTimer(0);
+    other.setReconnectTimer(0);
+    QCOMPARE(other.mailboxNode != 0, opens);
+    QCOMPARE(other.dataNode != 0, opens);
+    QCOMPARE(capture.containing(QStringLiteral("device name holds a character the board library cannot take"))
+                 .size(),
+             opens ? 0 : 1);
+    if (opens)
+        QVERIFY(other.mailboxNode != other.dataNode);
     other.stopIbsG4Driver();
 }
 
