@@ -317,13 +317,14 @@ bool Beckhoff::commandBit(Row row)
     // damaged command would switch the drive's power on. So would a fraction, which Qt rounds
     // (0.6), or a number beyond int in these int commands: a number counts only as a whole int.
     // An empty value (a client's empty entry) converts to 0 without complaint, but says nothing:
-    // it would turn the drive round. A missing value reads as off.
+    // it would turn the drive round; so would a value of no type at all, which a client's request
+    // can leave just as well. Only a command that does not exist (no database) reads as off.
     QVariant v = currentValue(row);
     qlonglong low = 0;
     qulonglong high = 0;
     const bool number = HoldsReal(v) || IntegerTypeRange(v.userType(), low, high);
     int whole = 0;
-    if (!v.isValid())
+    if (!publications.at(row))
         bitsInForce[row] = false;
     else if (!v.isNull() && (number ? ToWholeInt(v, whole) : ConvertWithoutLoss(v, QMetaType::Bool)))
         bitsInForce[row] = number ? whole != 0 : v.toBool();
@@ -340,11 +341,11 @@ double Beckhoff::commandSpeed()
 {
     // NaN, an infinity or a text that is no number is no speed: read as 0 V it stopped the drive
     // while the publication went on showing it, and an infinity was as good as 0. The speed in
-    // force stays, also for an empty value, which converts to 0 V without complaint. A missing
-    // value reads as 0 V.
+    // force stays, also for an empty value or one of no type, which convert to 0 V without
+    // complaint. Only a speed that does not exist (no database) reads as 0 V.
     const QVariant v = currentValue(DriveSpeed);
     double volts = 0.0;
-    if (!v.isValid())
+    if (!publications.at(DriveSpeed))
         speedInForce = 0.0;
     else if (!v.isNull() && ToFiniteReal(v, volts))
         speedInForce = volts;

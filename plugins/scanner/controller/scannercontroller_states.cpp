@@ -1,6 +1,7 @@
 // The scan state machine: where the head goes and what drive, direction and shutter do.
 
 #include "scannercontroller.h"
+#include "contact.h"
 
 #include "conversions/finitenumber.h"
 #include "staticsubscription.h"
@@ -382,9 +383,18 @@ void ScannerController::slot_preset(const TarnVArray&, int, const QVariant&)
         return;
     }
     const int before = minor();
+    // An empty direction (a client's empty entry, until the I/O plug-in puts the one in force back)
+    // says neither way. Read as false it would re-zero the position at the edge of the switch that
+    // the head crosses in the other direction, or turn an uncalibrated head the way it goes.
+    const QVariant heading = readHeld(CurrentDirection);
+    const bool headingKnown = !heading.isNull();
+    if (!headingKnown && (isHeldOn(PresetSw) || ((before & PresetActive) && notCalibrated)))
+        qCWarning(lcScannerController()).noquote()
+            << GetPluginInstanceName() + QLatin1String(subscriptionName(CurrentDirection))
+            << "holds an empty value on the preset switch: the head is neither calibrated nor turned";
     if (isHeldOn(PresetSw)) {
-        const bool direction = isHeldOn(CurrentDirection);
-        if (direction != isSet(DirectionA) && !(before & PresetActive) && calibrate()) {
+        const bool direction = ContactIsOn(heading);
+        if (headingKnown && direction != isSet(DirectionA) && !(before & PresetActive) && calibrate()) {
             if (notCalibrated) {
                 setMajorState(Smart);
                 if (target() == OffSheet)
@@ -399,8 +409,8 @@ void ScannerController::slot_preset(const TarnVArray&, int, const QVariant&)
     else {
         setMinorState(before & ~PresetActive);
         // Crossed the wrong way while uncalibrated: turn back to cross it again.
-        if ((before & PresetActive) && notCalibrated)
-            requestHeld(CurrentDirection, !isHeldOn(CurrentDirection));
+        if ((before & PresetActive) && notCalibrated && headingKnown)
+            requestHeld(CurrentDirection, !ContactIsOn(heading));
     }
 }
 

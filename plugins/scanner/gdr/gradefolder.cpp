@@ -1,6 +1,7 @@
 #include "gradefolder.h"
 
 #include "databasefileguard.h"
+#include "tarnsettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,8 +51,9 @@ bool GradeFolder::ensureExists() const
     return QDir().mkpath(folder);
 }
 
-QString GradeFolder::resolve(const QString& name, Kind kind, Access access, QString* reason) const
+QString GradeFolder::resolve(const QString& given, Kind kind, Access access, QString* reason) const
 {
+    QString name = given;
     auto refuse = [&](const QString& why) {
         if (reason)
             *reason = why;
@@ -59,6 +61,13 @@ QString GradeFolder::resolve(const QString& name, Kind kind, Access access, QStr
     };
     if (name.isEmpty())
         return refuse(QStringLiteral("no file name"));
+    // A file URL (a desktop's copy of a path, a peer's link) names the file at its path. Taken as
+    // a name it was a folder "file:" below the grade folder, where no grade ever is.
+    if (given.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        name = LocalPathOfFileUrl(given);
+        if (name.isEmpty())
+            return refuse(QStringLiteral("the URL names no file of this host"));
+    }
     for (const QChar c : name) {
         if (c.category() == QChar::Other_Control)
             return refuse(QStringLiteral("the name holds a control character"));

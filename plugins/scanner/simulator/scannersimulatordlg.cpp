@@ -4,6 +4,7 @@
 #include "tarnautoconnectwidget.h"
 #include "tarnwidgetsubscription.h"
 #include "tarnlineeditwidget.h"
+#include "tarnsettings.h"
 #include "tarnsliderwidget.h"
 #include "ui_scannersimwidget.h"
 
@@ -28,6 +29,20 @@ QString toolkitDialog(QWidget* parent, ScannerSimulatorDlg::FileDialog kind, con
     if (kind == ScannerSimulatorDlg::FileDialog::Save)
         return QFileDialog::getSaveFileName(parent, title, dir, filter);
     return QFileDialog::getOpenFileName(parent, title, dir, filter);
+}
+
+// Where a file dialog starts for the name a field shows. A file URL there (the grade change takes
+// names so too) names the file at its path: made absolute as a name it pointed into a folder
+// "file:" below the working folder.
+QString startPath(const QString& shown)
+{
+    QString path = shown;
+    if (shown.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QString local = LocalPathOfFileUrl(shown);
+        if (!local.isEmpty())
+            path = local;
+    }
+    return QFileInfo(path).absoluteFilePath();
 }
 } // namespace
 
@@ -130,7 +145,7 @@ void ScannerSimulatorDlg::closeEvent(QCloseEvent* event)
 
 void ScannerSimulatorDlg::on_pushButtonLoadGradeTemplate_clicked()
 {
-    const QString start = QFileInfo(ui->tarnLineEditGdrTemplate->text()).absoluteFilePath();
+    const QString start = startPath(ui->tarnLineEditGdrTemplate->text());
     const QString name = choose(FileDialog::Open, tr("Open Template File"), start,
                                     tr("GdrTemplate (*.templ *.tmpl *.txt)"));
     if (name.isEmpty())
@@ -141,7 +156,7 @@ void ScannerSimulatorDlg::on_pushButtonLoadGradeTemplate_clicked()
 
 void ScannerSimulatorDlg::on_pushButtonLoadGrade_clicked()
 {
-    const QString start = QFileInfo(ui->tarnLineEditLoadGrade->text()).absoluteFilePath();
+    const QString start = startPath(ui->tarnLineEditLoadGrade->text());
     const QString name =
         choose(FileDialog::Open, tr("Open Grade File"), start, tr("Gdr  (*.gdr *.grade )"));
     if (name.isEmpty())
@@ -153,7 +168,7 @@ void ScannerSimulatorDlg::on_pushButtonLoadGrade_clicked()
 void ScannerSimulatorDlg::on_pushButtonSaveAsGrade_clicked()
 {
     // The save dialog starts at the grade that was loaded.
-    const QString start = QFileInfo(ui->tarnLineEditLoadGrade->text()).absoluteFilePath();
+    const QString start = startPath(ui->tarnLineEditLoadGrade->text());
     const QString name =
         choose(FileDialog::Save, tr("SaveAs Grade File"), start, tr("Gdr  (*.gdr *.grade )"));
     if (name.isEmpty())

@@ -452,6 +452,14 @@ void TestBeckhoff::outputImage_data()
     QTest::newRow("direction empty keeps it") << ".ScanController.CurrentDirection" << QVariant(1)
                                               << QVariant(QVariant::Int) << QByteArray("00400000000000000100")
                                               << QVariant(true);
+    // Nor is a value of no type at all: the command exists, it only holds nothing.
+    QTest::newRow("speed of no type keeps it") << ".ScanController.DriveSpeed" << QVariant(2.5) << QVariant()
+                                               << QByteArray("00200000000000000000") << QVariant(2.5);
+    QTest::newRow("power of no type keeps it on") << ".ScanController.DrivePower" << QVariant(true) << QVariant()
+                                                  << QByteArray("00400000000000000200") << QVariant(true);
+    QTest::newRow("direction of no type keeps it") << ".ScanController.CurrentDirection" << QVariant(1)
+                                                   << QVariant() << QByteArray("00400000000000000100")
+                                                   << QVariant(true);
 }
 
 void TestBeckhoff::outputImage()

@@ -49,6 +49,7 @@ private slots:
     void gradeFolderBesideTheDatabase();
     void namesOutsideRefused_data();
     void namesOutsideRefused();
+    void fileUrlNames();
     void noSecondSource();
     void requestsOffIndexIgnored();
     void droppedEntryStaysPublished();
@@ -507,6 +508,10 @@ void TestGdr::namesOutsideRefused_data()
                                               << "written\x01.gdr";
     QTest::newRow("save with a line break") << ".GradeChange.SaveAsFile"
                                             << "written\n.gdr";
+    QTest::newRow("save as a URL of another host") << ".GradeChange.SaveAsFile"
+                                                   << "file://elsewhere@/grades/written.gdr";
+    QTest::newRow("save as a URL hiding a line break") << ".GradeChange.SaveAsFile"
+                                                       << "file://@/grades/written%0A.gdr";
     // Names starting with "pipe" are made as named pipes in the grade folder.
     QTest::newRow("template is a pipe") << ".GradeChange.MasterTemplateFile"
                                         << "pipe.templ";
@@ -539,6 +544,29 @@ void TestGdr::namesOutsideRefused()
     QCOMPARE(QDir(grades()).entryList({QStringLiteral("written*")}, QDir::Files), QStringList());
     // The template read before stays in force.
     QCOMPARE(inGdr([this] { return gdr->gradeChange()->templateOrder(); }), QStringList{"line.speed"});
+}
+
+// A file URL, as a desktop copies a path or a peer hands one on, names the file at its path.
+void TestGdr::fileUrlNames()
+{
+    writeFile(QStringLiteral("url.templ"), "line.speed\nline.limits;pub;2\n");
+    writeFile(QStringLiteral("url.gdr"), "line.limits;6;8\n");
+    load(QStringLiteral("g14"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("file://") + grades() + QStringLiteral("url.templ"));
+    QCOMPARE(inGdr([this] { return gdr->gradeChange()->templateOrder(); }),
+             (QStringList{"line.speed", "line.limits"}));
+    command(".GradeChange.LoadFile", QStringLiteral("file://localhost") + grades() + QStringLiteral("url.gdr"));
+    QCOMPARE(valuesOf(gdr, QStringLiteral("line.limits")),
+             (TarnVArray{QVariant(QStringLiteral("6")), QVariant(QStringLiteral("8"))}));
+    QTRY_VERIFY_WITH_TIMEOUT(inGdr([this] {
+                                 TarnVArray v;
+                                 gdr->gradeChange()->UserGetValues(QStringLiteral("line.limits"), v);
+                                 return v.value(1).toString() == QLatin1String("8");
+                             }),
+                             30000);
+    command(".GradeChange.SaveAsFile", QStringLiteral("file://") + grades() + QStringLiteral("url%20saved.gdr"));
+    QCOMPARE(readFile(QStringLiteral("url saved.gdr")), QByteArray("line.speed;850\nline.limits;6;8\n"));
+    QVERIFY(errors().isEmpty());
 }
 
 void TestGdr::noSecondSource()

@@ -89,6 +89,7 @@ private slots:
     void wrongWayOverPresetTurnsBack();
     void emptyPresetSwitchEndsNoCrossing_data();
     void emptyPresetSwitchEndsNoCrossing();
+    void emptyDirectionOnThePresetSwitch();
     void noCalibrationOnADamagedCount_data();
     void noCalibrationOnADamagedCount();
     void noCalibrationOnTheCountOfAnArrayGone();
@@ -1026,6 +1027,24 @@ void TestScannerController::emptyPresetSwitchEndsNoCrossing()
         QCOMPARE(command(SC::CurrentDirection).toBool(), false);
         runIn(ctl, [this] { QVERIFY(ctl->isNotCalibrated()); });
     }
+}
+
+// The direction holds an empty value (a client's empty entry, not yet put back by the I/O plug-in)
+// as the head, calibrated, reaches the preset switch going the DirectionA way: that edge of the
+// switch is no place to re-zero the position, whatever way the empty value is read.
+void TestScannerController::emptyDirectionOnThePresetSwitch()
+{
+    calibrateAtCount200();
+    io(SC::PresetSw, false);
+    io(SC::CurrentDirection, true);
+    input(230.0);
+    QCOMPARE(pub(SC::Position).toDouble(), 57.2);
+    io(SC::CurrentDirection, QVariant());
+    io(SC::PresetSw, true);
+    QCOMPARE(pub(SC::MinorState).toInt(), 2);
+    runIn(ctl, [this] { QCOMPARE(ctl->tacOffsetMm(), 2.0); });
+    input(240.0);
+    QCOMPARE(pub(SC::Position).toDouble(), 59.6);
 }
 
 void TestScannerController::wrongWayOverPresetTurnsBack()

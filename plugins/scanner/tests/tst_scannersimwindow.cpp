@@ -202,6 +202,7 @@ private slots:
     void closeAsksForUnload();
     void fileButtonsDriveGradeChange();
     void cancelledDialogsSendNothing();
+    void dialogsStartAtAFileUrlsPath();
     void realScannerShowsWithoutWriting();
     void unloadWhileChoosing_data();
     void unloadWhileChoosing();
@@ -526,6 +527,39 @@ void TestScannerSimWindow::cancelledDialogsSendNothing()
     QCOMPARE(ui->tarnLineEditGdrTemplate->text(), QStringLiteral("a.templ"));
     QCOMPARE(ui->tarnLineEditLoadGrade->text(), QStringLiteral("a.gdr"));
     QCOMPARE(ui->tarnLineEditSaveGrade->text(), QStringLiteral("b.gdr"));
+    gui->platform().unload(simId);
+    gui->platform().unload(publisher->GetLocalPluginId());
+}
+
+// A field may show a file URL, which the grade change takes as the file at its path: the dialog
+// starts there, not in a folder "file:" below the working folder.
+void TestScannerSimWindow::dialogsStartAtAFileUrlsPath()
+{
+    const QString folder = gui->platform().tempPath() + QStringLiteral("/grades/");
+    FakePublisher* publisher = gui->startFakePublisher(
+        QStringLiteral("Main"),
+        {FakeEntry{QStringLiteral(".GradeChange.MasterTemplateFile"), QVariant::String, 1, 1,
+                   {QStringLiteral("file://localhost") + folder + QStringLiteral("a.templ")}},
+         FakeEntry{QStringLiteral(".GradeChange.LoadFile"), QVariant::String, 1, 1,
+                   {QStringLiteral("file://") + folder + QStringLiteral("a%20b.gdr")}},
+         FakeEntry{QStringLiteral(".GradeChange.SaveAsFile"), QVariant::String, 1, 1, {QStringLiteral("b.gdr")}}});
+    ScannerSim* sim = startSimulator(QStringLiteral("Scanner5"));
+    ScannerSimulatorDlg* window = sim->window();
+    QVERIFY(gui->waitBound(window));
+    Ui::ScannerSimWidget* ui = window->form();
+    QTRY_VERIFY_WITH_TIMEOUT(ui->tarnLineEditLoadGrade->text().endsWith(QLatin1String("a%20b.gdr")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(ui->tarnLineEditGdrTemplate->text().endsWith(QLatin1String("a.templ")), 30000);
+    QStringList starts;
+    window->setFileChooser([&](QWidget*, ScannerSimulatorDlg::FileDialog, const QString&, const QString& start,
+                               const QString&) {
+        starts << start;
+        return QString();
+    });
+    ui->pushButtonLoadGradeTemplate->click();
+    ui->pushButtonLoadGrade->click();
+    ui->pushButtonSaveAsGrade->click();
+    QCOMPARE(starts, (QStringList{folder + QStringLiteral("a.templ"), folder + QStringLiteral("a b.gdr"),
+                                  folder + QStringLiteral("a b.gdr")}));
     gui->platform().unload(simId);
     gui->platform().unload(publisher->GetLocalPluginId());
 }
