@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
@@ -42,6 +43,9 @@ QString startPath(const QString& shown)
         if (!local.isEmpty())
             path = local;
     }
+    // An empty field (nothing published yet) names the working folder, as any relative name would.
+    if (path.isEmpty())
+        return QDir::currentPath();
     return QFileInfo(path).absoluteFilePath();
 }
 } // namespace
