@@ -159,6 +159,36 @@ private slots:
         QCOMPARE(s.value("DefaultPath/PlugPath").toString(), QString("/stored/folder"));
     }
 
+    // The stored folder as a hand edit leaves it: one that reads as a list of texts (a ","
+    // outside quotes) is said and leaves the folder in force, never an empty one.
+    void storedFolderAsTyped_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("pluginPath");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("plain") << QByteArray("PlugPath=/stored/folder") << "/stored/folder" << 0;
+        QTest::newRow("comma within quotes") << QByteArray("PlugPath=\"/stored/a, b\"") << "/stored/a, b" << 0;
+        QTest::newRow("comma outside quotes") << QByteArray("PlugPath=/stored/a, b") << "/in/force" << 1;
+        QTest::newRow("none stored") << QByteArray() << "/in/force" << 0;
+    }
+    void storedFolderAsTyped()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, pluginPath);
+        QFETCH(int, lines);
+        QTemporaryDir dir;
+        QFile file(dir.filePath("PlugPath"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[SpecialPlugins]\nsize=0\n[DefaultPath]\n" + line + "\n");
+        file.close();
+        MessageCapture capture("tarn.core");
+        PluginPath = "/in/force";
+        LoaderThread run(dir.path());
+        QVERIFY(run.quit());
+        QCOMPARE(PluginPath, pluginPath);
+        QCOMPARE(capture.containing("DefaultPath/PlugPath").size(), lines);
+    }
+
     // A folder given relative to the host's working folder stays the one meant after the host
     // has moved elsewhere; one that is no folder is said.
     void settingsFolderAsGiven()
