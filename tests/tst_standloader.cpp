@@ -129,8 +129,10 @@ private slots:
     {
         QTemporaryDir dir;
         const QString pub = pluginFile("testpublisher");
+        // Cut at its NUL, as 8-bit text, it would load under the default database.
+        const QString cut = pub + "<cut>" + QChar(0) + "<" + dir.filePath("cut.db") + ">";
         writeSettings(dir.path(),
-                      {pub + "<../escape>", pub + "<>", pub + "<good><" + dir.filePath("good.db") + ">",
+                      {cut, pub + "<../escape>", pub + "<>", pub + "<good><" + dir.filePath("good.db") + ">",
                        pub + "<good><" + dir.filePath("again.db") + ">", pub + "<unclosed", pub + "<.>",
                        // Loaded, it would end the host process in its Load.
                        pluginFile("unresolved") + "<u><" + dir.filePath("u.db") + ">"},
@@ -142,6 +144,7 @@ private slots:
         QCOMPARE(RegisteredPlugin(RegisteredPluginIds().at(0))->GetPluginInstanceName(), QString("good"));
         QVERIFY(run.quit());
         QVERIFY(!QFile::exists(dir.filePath("again.db")));
+        QVERIFY(!QFile::exists("cut.testpublisher.db"));
         QVERIFY(!QFile::exists(QFileInfo(pub).absolutePath() + "/../escape.testpublisher.db"));
     }
 

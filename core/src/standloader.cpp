@@ -53,6 +53,15 @@ StandLoader::StandLoader(int argc, char** argv, char* settingsDirectory)
     for (const QString& entry : qAsConst(entries)) {
         if (tarl::LoadingStopRequested())
             break;
+        // An entry goes on as 8-bit text, which ends at a NUL (an INI file reads "\0" as one, as in
+        // a Windows path "D:\0data" typed without quotes): cut there, it could still load, under
+        // the default database instead of the one it names.
+        if (entry.contains(QChar(0))) {
+            qCWarning(lcTarnCore).noquote()
+                << "plug-in entry" << tarl::RedactedPluginEntry(entry).replace(QChar(0), QLatin1String("\\0"))
+                << "refused: it holds a NUL character";
+            continue;
+        }
         if (tarl::PluginLoader* loader = loadFile(entry.toLocal8Bit().constData()))
             loaders.append(loader);
     }
