@@ -129,8 +129,10 @@ private slots:
     {
         QTemporaryDir dir;
         const QString pub = pluginFile("testpublisher");
+        // Cut at its NUL, as 8-bit text, it would load under the default database.
+        const QString cut = pub + "<cut>" + QChar(0) + "<" + dir.filePath("cut.db") + ">";
         writeSettings(dir.path(),
-                      {pub + "<../escape>", pub + "<>", pub + "<good><" + dir.filePath("good.db") + ">",
+                      {cut, pub + "<../escape>", pub + "<>", pub + "<good><" + dir.filePath("good.db") + ">",
                        pub + "<good><" + dir.filePath("again.db") + ">", pub + "<unclosed", pub + "<.>",
                        // Loaded, it would end the host process in its Load.
                        pluginFile("unresolved") + "<u><" + dir.filePath("u.db") + ">"},
@@ -142,6 +144,7 @@ private slots:
         QCOMPARE(RegisteredPlugin(RegisteredPluginIds().at(0))->GetPluginInstanceName(), QString("good"));
         QVERIFY(run.quit());
         QVERIFY(!QFile::exists(dir.filePath("again.db")));
+        QVERIFY(!QFile::exists("cut.testpublisher.db"));
         QVERIFY(!QFile::exists(QFileInfo(pub).absolutePath() + "/../escape.testpublisher.db"));
     }
 
@@ -157,6 +160,36 @@ private slots:
         QVERIFY(run.quit());
         QSettings s(dir.path() + "/PlugPath", QSettings::IniFormat);
         QCOMPARE(s.value("DefaultPath/PlugPath").toString(), QString("/stored/folder"));
+    }
+
+    // The stored folder as a hand edit leaves it: one that reads as a list of texts (a ","
+    // outside quotes) is said and leaves the folder in force, never an empty one.
+    void storedFolderAsTyped_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("pluginPath");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("plain") << QByteArray("PlugPath=/stored/folder") << "/stored/folder" << 0;
+        QTest::newRow("comma within quotes") << QByteArray("PlugPath=\"/stored/a, b\"") << "/stored/a, b" << 0;
+        QTest::newRow("comma outside quotes") << QByteArray("PlugPath=/stored/a, b") << "/in/force" << 1;
+        QTest::newRow("none stored") << QByteArray() << "/in/force" << 0;
+    }
+    void storedFolderAsTyped()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, pluginPath);
+        QFETCH(int, lines);
+        QTemporaryDir dir;
+        QFile file(dir.filePath("PlugPath"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[SpecialPlugins]\nsize=0\n[DefaultPath]\n" + line + "\n");
+        file.close();
+        MessageCapture capture("tarn.core");
+        PluginPath = "/in/force";
+        LoaderThread run(dir.path());
+        QVERIFY(run.quit());
+        QCOMPARE(PluginPath, pluginPath);
+        QCOMPARE(capture.containing("DefaultPath/PlugPath").size(), lines);
     }
 
     // A folder given relative to the host's working folder stays the one meant after the host

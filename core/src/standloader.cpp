@@ -53,6 +53,15 @@ StandLoader::StandLoader(int argc, char** argv, char* settingsDirectory)
     for (const QString& entry : qAsConst(entries)) {
         if (tarl::LoadingStopRequested())
             break;
+        // An entry goes on as 8-bit text, which ends at a NUL (an INI file reads "\0" as one, as in
+        // a Windows path "D:\0data" typed without quotes): cut there, it could still load, under
+        // the default database instead of the one it names.
+        if (entry.contains(QChar(0))) {
+            qCWarning(lcTarnCore).noquote()
+                << "plug-in entry" << tarl::RedactedPluginEntry(entry).replace(QChar(0), QLatin1String("\\0"))
+                << "refused: it holds a NUL character";
+            continue;
+        }
         if (tarl::PluginLoader* loader = loadFile(entry.toLocal8Bit().constData()))
             loaders.append(loader);
     }
@@ -60,7 +69,17 @@ StandLoader::StandLoader(int argc, char** argv, char* settingsDirectory)
     delete settings;
     settings = new tarl::TarnSettings(QStringLiteral("PlugPath"));
     settings->scfg()->beginGroup(QStringLiteral("DefaultPath"));
-    PluginPath = settings->scfg()->value(QStringLiteral("PlugPath"), PluginPath).toString();
+    const QVariant stored = settings->scfg()->value(QStringLiteral("PlugPath"));
+    // A folder typed by hand with a "," outside quotes reads as a list of texts, which reads as
+    // no text at all: the folder in force would be replaced by an empty one. Its spacing cannot
+    // be told again, so the folder in force stays and the entry is said.
+    if (stored.userType() == QMetaType::QString)
+        PluginPath = stored.toString();
+    else if (stored.isValid())
+        qCWarning(lcTarnCore).noquote()
+            << QStringLiteral("StandLoader: \"DefaultPath/PlugPath\" in %1 does not read as one folder (a \",\" "
+                              "outside quotes makes a list of texts); put it within quotes. It is not read")
+                   .arg(settings->scfg()->fileName());
     settings->scfg()->endGroup();
     app.exec();
     // Every plug-in stops before the application (and with it the registry) goes.

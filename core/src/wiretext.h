@@ -11,6 +11,10 @@ namespace tarl {
 
 inline QString WireText(const QVariant& value)
 {
+    // An empty element (never written, a NULL kept by a store) holds no number: spelled as its
+    // type's 0 or false, a client or a file would take a value nobody gave.
+    if (value.isNull())
+        return QString();
     switch (int(value.userType())) {
     case QMetaType::Double:
         return QString::number(value.toDouble(), 'g', 15);
