@@ -211,6 +211,23 @@ bool TOpcPublication::UserRequestAutoUpdate(TarnVArray& values, int index, QVari
             return false;
         }
     }
+    // A write sends the whole publication. An element the server never gave a value (a shape
+    // taken from the item's properties beyond the array it hands out, the elements before its
+    // lower bound) would reach the device as a 0 it never held: nothing is written or shown
+    // until the server has given every element.
+    if (!textItem) {
+        TarnVArray whole;
+        RequestData(whole, 0, getCount());
+        for (int k = 0; k < whole.size(); ++k) {
+            const bool requested = k >= index && k - index < typed.size();
+            const QVariant& v = requested ? typed.at(k - index) : whole.at(k);
+            if (!v.isValid() || v.isNull()) {
+                qCWarning(lcOpcDaClient).noquote()
+                    << getName() << "refuses the write: element" << k << "holds no value from the server";
+                return false;
+            }
+        }
+    }
     if (PublishChanges(typed, index, 0, userData) == 0)
         return false;
     if (asynch && writeTransaction) {
