@@ -132,7 +132,9 @@ int TOpcPublication::PublishChanges(const TarnVArray& values, int index, int cou
     int first = -1;
     int last = -1;
     for (int i = 0; i < count; ++i) {
-        if (i >= got || stored[i] != values[i]) {
+        // Qt finds an empty value of a type equal to its 0: a 0 given for an element that held
+        // nothing would leave it empty.
+        if (i >= got || stored[i] != values[i] || stored[i].isNull() != values[i].isNull()) {
             if (first < 0)
                 first = i;
             last = i;

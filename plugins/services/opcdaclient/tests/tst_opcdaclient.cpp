@@ -771,18 +771,25 @@ private slots:
             QCOMPARE(first.value(0), QVariant(1.5));
         });
 
-        // Once the server has given every element, a write sends them with the change.
-        serverSets(item, TarnVArray{1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0}, VT_R8, true);
+        // Once the server has given every element, a write sends them with the change. A 0 it
+        // gives is a value like any other, also where the publication held nothing before.
+        serverSets(item, TarnVArray{1.5, 2.5, 3.5, 0.0, 5.0, 6.0, 7.0, 8.0}, VT_R8, true);
         const auto lastHeld = [&] {
             TarnVArray last;
             runIn(client, [&] { p->RequestData(last, 7, 1); });
             return last.value(0);
         };
         QTRY_COMPARE_WITH_TIMEOUT(lastHeld(), QVariant(8.0), 30000);
+        runIn(client, [&] {
+            TarnVArray zero;
+            p->RequestData(zero, 3, 1);
+            QCOMPARE(zero.value(0), QVariant(0.0));
+            QVERIFY(!zero.value(0).isNull());
+        });
         request(9.5);
         QTRY_COMPARE_WITH_TIMEOUT(opcda::SimRegistry::instance().itemWrites(Sim, item), 1, 30000);
         QVERIFY(opcda::SimRegistry::instance().item(Sim, item, onServer));
-        QCOMPARE(onServer.values, (TarnVArray{9.5, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0}));
+        QCOMPARE(onServer.values, (TarnVArray{9.5, 2.5, 3.5, 0.0, 5.0, 6.0, 7.0, 8.0}));
     }
 
     // The first ProgID in list order that the pattern matches is chosen; a class identifier after
