@@ -132,7 +132,9 @@ int TOpcPublication::PublishChanges(const TarnVArray& values, int index, int cou
     int first = -1;
     int last = -1;
     for (int i = 0; i < count; ++i) {
-        if (i >= got || stored[i] != values[i]) {
+        // Qt finds an empty value of a type equal to its 0: a 0 given for an element that held
+        // nothing would leave it empty.
+        if (i >= got || stored[i] != values[i] || stored[i].isNull() != values[i].isNull()) {
             if (first < 0)
                 first = i;
             last = i;
@@ -209,6 +211,23 @@ bool TOpcPublication::UserRequestAutoUpdate(TarnVArray& values, int index, QVari
                 qCWarning(lcOpcDaClient).noquote() << getName() << "refuses a write of" << values.at(k).toString();
             nonFiniteRefused = true;
             return false;
+        }
+    }
+    // A write sends the whole publication. An element the server never gave a value (a shape
+    // taken from the item's properties beyond the array it hands out, the elements before its
+    // lower bound) would reach the device as a 0 it never held: nothing is written or shown
+    // until the server has given every element.
+    if (!textItem) {
+        TarnVArray whole;
+        RequestData(whole, 0, getCount());
+        for (int k = 0; k < whole.size(); ++k) {
+            const bool requested = k >= index && k - index < typed.size();
+            const QVariant& v = requested ? typed.at(k - index) : whole.at(k);
+            if (!v.isValid() || v.isNull()) {
+                qCWarning(lcOpcDaClient).noquote()
+                    << getName() << "refuses the write: element" << k << "holds no value from the server";
+                return false;
+            }
         }
     }
     if (PublishChanges(typed, index, 0, userData) == 0)

@@ -733,6 +733,65 @@ private slots:
         QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, item), writesBefore + 1);
     }
 
+    // The item's properties give eight elements, the server hands out three: a write of one
+    // element would send the whole publication, the five never given reaching the device as 0.
+    void elementsTheServerNeverGaveAreNotWritten()
+    {
+        const QString item = QStringLiteral("Bucket Brigade.ArrayOfReal8");
+        serverSets(item, TarnVArray{1.5, 2.5, 3.5}, VT_R8, true);
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        QVERIFY(startSelecting(h, client, item));
+        QVERIFY(h.waitForPublication(item));
+        const auto publication = [&] { return selectedPublication(client, item); };
+        QTRY_VERIFY_WITH_TIMEOUT(publication() && publication()->lastQuality() >= opcda::OpcQualityGood,
+                                 30000);
+        TOpcPublication* p = publication();
+        const auto request = [&](double value) {
+            runIn(client, [&] {
+                TarnVArray values{value};
+                QVERIFY(!p->UserRequestAutoUpdate(values, 0, QVariant("test")));
+            });
+        };
+        runIn(client, [&] {
+            TarnVArray held;
+            p->RequestData(held, 0, p->getCount());
+            QCOMPARE(held.size(), 8);
+            QCOMPARE(held.at(2), QVariant(3.5));
+            QVERIFY(held.at(3).isNull());
+        });
+        request(9.5);
+        opcda::SimItem onServer;
+        QVERIFY(opcda::SimRegistry::instance().item(Sim, item, onServer));
+        QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, item), 0);
+        QCOMPARE(onServer.values, (TarnVArray{1.5, 2.5, 3.5}));
+        runIn(client, [&] {
+            TarnVArray first;
+            p->RequestData(first, 0, 1);
+            QCOMPARE(first.value(0), QVariant(1.5));
+        });
+
+        // Once the server has given every element, a write sends them with the change. A 0 it
+        // gives is a value like any other, also where the publication held nothing before.
+        serverSets(item, TarnVArray{1.5, 2.5, 3.5, 0.0, 5.0, 6.0, 7.0, 8.0}, VT_R8, true);
+        const auto lastHeld = [&] {
+            TarnVArray last;
+            runIn(client, [&] { p->RequestData(last, 7, 1); });
+            return last.value(0);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(lastHeld(), QVariant(8.0), 30000);
+        runIn(client, [&] {
+            TarnVArray zero;
+            p->RequestData(zero, 3, 1);
+            QCOMPARE(zero.value(0), QVariant(0.0));
+            QVERIFY(!zero.value(0).isNull());
+        });
+        request(9.5);
+        QTRY_COMPARE_WITH_TIMEOUT(opcda::SimRegistry::instance().itemWrites(Sim, item), 1, 30000);
+        QVERIFY(opcda::SimRegistry::instance().item(Sim, item, onServer));
+        QCOMPARE(onServer.values, (TarnVArray{9.5, 2.5, 3.5, 0.0, 5.0, 6.0, 7.0, 8.0}));
+    }
+
     // The first ProgID in list order that the pattern matches is chosen; a class identifier after
     // the pattern replaces the one the host lists for it.
     void serverChoice_data()

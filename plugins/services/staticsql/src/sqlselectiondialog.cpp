@@ -32,7 +32,10 @@ void SQLSelectionDialog::openPlugin()
 void SQLSelectionDialog::choose(const QString& path)
 {
     ui->ActiveDataBases->setText(path);
-    if (QFileInfo(path).isReadable()) {
+    // A folder, a pipe or a device reads as readable too, but holds no database: mounted, it
+    // would publish nothing and be remembered in place of the file mounted before.
+    const QFileInfo info(path);
+    if (info.isFile() && info.isReadable()) {
         emit NewDatabase(path);
         return;
     }

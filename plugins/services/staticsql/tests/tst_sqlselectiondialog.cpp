@@ -10,10 +10,15 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace tarl;
 using namespace tarl::test;
@@ -66,6 +71,43 @@ private slots:
         QVERIFY(h.waitForPublication("mill.Value"));
         QSettings settings(h.tempPath() + "/TarnPlugins", QSettings::IniFormat);
         QCOMPARE(settings.value("mill.sqldatabase/database").toString(), db);
+    }
+
+    // What the open-file dialog may hand back without being a file of a database: nothing is
+    // mounted or remembered, and the warning box names the path.
+    void onlyAReadableFileIsMounted_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a pipe") << "pipe";
+        QTest::newRow("no file") << "missing";
+    }
+    void onlyAReadableFileIsMounted()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        QString path = temp.path() + "/chosen.db";
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir(temp.path()).mkdir("chosen.db"));
+        else if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        SQLSelectionDialog d;
+        QSignalSpy chosen(&d, &SQLSelectionDialog::NewDatabase);
+        QString warned;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                warned = box->windowTitle() + ": " + box->text();
+                box->close();
+            }
+        });
+        closer.start(0);
+        d.choose(path);
+        closer.stop();
+        QCOMPARE(chosen.count(), 0);
+        QCOMPARE(warned, QStringLiteral("File Access to Plugin: Cannot read Plugin file ") + path);
+        QCOMPARE(d.findChild<QLabel*>("ActiveDataBases")->text(), path);
     }
 };
 
