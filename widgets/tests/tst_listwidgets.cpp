@@ -38,6 +38,9 @@ private slots:
     void listReadOnly();
     void listMadeReadOnlyWhileTheOperatorTypes();
     void listLaterUpdatesKeepRows();
+    void listWindowChangedWhileBound_data();
+    void listWindowChangedWhileBound();
+    void listWindowChangedWhileTheOperatorTypes();
     void listUpdateWhileTheOperatorTypes_data();
     void listUpdateWhileTheOperatorTypes();
     void listEditDroppedWhenThePublicationComesBack();
@@ -444,6 +447,83 @@ void TestListWidgets::listLaterUpdatesKeepRows()
     fixture->withdraw(name);
     QCOMPARE(list.item(0)->text(), QStringLiteral("8"));
     QCOMPARE(list.palette().color(QPalette::Base), QColor(Qt::red));
+}
+
+void TestListWidgets::listWindowChangedWhileBound_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("count");
+    // The texts of the rows, one per row, once the window has changed.
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("index raised") << 3 << 0 << QStringList{"d", "e"};
+    // Element 0 was not shown: its row waits for a value.
+    QTest::newRow("index lowered") << 0 << 0 << QStringList{"", "b", "c", "d", "e"};
+    QTest::newRow("index below 0") << -1 << 0 << QStringList{};
+    QTest::newRow("count shortened") << 1 << 2 << QStringList{"b", "c"};
+    QTest::newRow("count raised") << 1 << 9 << QStringList{"b", "c", "d", "e"};
+}
+
+// Index and count changed on a bound list: each row shows, and writes, the element its number
+// names in the new window.
+void TestListWidgets::listWindowChangedWhileBound()
+{
+    QFETCH(int, index);
+    QFETCH(int, count);
+    QFETCH(QStringList, rows);
+    TarnListWidget list;
+    list.setIndex(1);
+    const QString name = freshPublication(QVariant::String, {"a", "b", "c", "d", "e"});
+    fixture->bind(&list, &list, name);
+    QCOMPARE(list.count(), 4);
+    list.setCount(count);
+    list.setIndex(index);
+    QStringList shown;
+    for (int r = 0; r < list.count(); ++r)
+        shown.append(list.item(r)->text());
+    QCOMPARE(shown, rows);
+    if (index >= 0) {
+        TarnListWidget fresh;
+        fresh.setIndex(index);
+        fixture->bind(&fresh, &fresh, name);
+        QCOMPARE(iconImage(list, 0), iconImage(fresh, 0));
+    }
+    // Every row's edit goes to its own element, and its update comes back to that row.
+    for (int r = 0; r < list.count(); ++r) {
+        list.setCurrentRow(r);
+        list.item(r)->setText(QStringLiteral("edited %1").arg(index + r));
+    }
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), rows.size());
+    for (int r = 0; r < writes.size(); ++r) {
+        QCOMPARE(writes.at(r).index, index + r);
+        QCOMPARE(list.item(r)->text(), QStringLiteral("edited %1").arg(index + r));
+    }
+    QCOMPARE(fixture->stored(name).size(), 5);
+}
+
+// An entry typed for a row of the old window is meant for that row's element: it is not
+// written into the element the row stands for after the change.
+void TestListWidgets::listWindowChangedWhileTheOperatorTypes()
+{
+    TarnListWidget list;
+    const QString name = freshPublication(QVariant::String, {"a", "b", "c"});
+    fixture->bind(&list, &list, name);
+    QPointer<QLineEdit> editor = openEditorOnRow(list, 1);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("typed"));
+    list.setIndex(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor || !editor->isVisible(), 30000);
+    QCOMPARE(list.count(), 2);
+    QCOMPARE(list.item(0)->text(), QStringLiteral("b"));
+    QCOMPARE(list.item(1)->text(), QStringLiteral("c"));
+    // A later edit is written as usual, and after it nothing else was.
+    list.setCurrentRow(1);
+    list.item(1)->setText(QStringLiteral("edited"));
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 2);
+    QCOMPARE(fixture->stored(name), (QVariantList{"a", "b", "edited"}));
 }
 
 void TestListWidgets::listUpdateWhileTheOperatorTypes_data()
