@@ -17,14 +17,58 @@ TarnListWidget::~TarnListWidget() = default;
 
 void TarnListWidget::setIndex(const int& value)
 {
+    const int oldIndex = getIndex();
     TarnWidgetBase::setIndex(value);
+    if (value != oldIndex)
+        windowChanged(oldIndex);
     update();
 }
 
 void TarnListWidget::setCount(const int& value)
 {
+    const bool shortened = value > 0 && value < count();
     TarnWidgetBase::setCount(value);
+    if (shortened)
+        windowChanged(getIndex());
     update();
+}
+
+// Rows built for another window stand for other elements than the widget's index and count
+// now name: shown as they are, a row would show one element and write its edit into another,
+// and a row past a shortened count would keep its text for ever. The rows are laid out anew
+// for the new window, within the elements the old rows showed (known to exist); a row whose
+// element the old window did not show stays empty until an update brings its value. An entry
+// being typed was meant for the old row's element and is not written.
+void TarnListWidget::windowChanged(int oldIndex)
+{
+    const int oldRows = count();
+    if (oldRows == 0)
+        return;
+    QVector<QString> texts(oldRows);
+    {
+        endingEdit = true;
+        setCurrentRow(-1);
+        endingEdit = false;
+    }
+    for (int r = 0; r < oldRows; ++r)
+        texts[r] = item(r)->data(Qt::UserRole).toString();
+    const qint64 first = getIndex();
+    qint64 end = qint64(oldIndex) + oldRows;
+    if (getCount() > 0)
+        end = qMin(end, first + getCount());
+    const int rows = first < 0 ? 0 : int(qMax<qint64>(0, end - first));
+    QScopedValueRollback<bool> showing(showingValues, true);
+    clear();
+    for (int i = 0; i < rows; ++i) {
+        auto* row = new QListWidgetItem(this);
+        if (!readOnly)
+            row->setFlags(row->flags() | Qt::ItemIsEditable);
+        row->setIcon(rowIcon(i));
+        const qint64 old = first + i - oldIndex;
+        const QString text = old >= 0 && old < oldRows ? texts[int(old)] : QString();
+        row->setText(text);
+        row->setData(Qt::UserRole, text);
+    }
 }
 
 void TarnListWidget::setName(const QString& name, int i)
@@ -82,13 +126,24 @@ void TarnListWidget::userUpdate(QString name, TarnVArray array, int index, int p
 
 void TarnListWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus, QVariant)
 {
-    // Rows stand for the elements from the widget's index on; a row for an element the
-    // publication does not have would be editable, and its edit would lengthen the publication.
-    if (publisherStatus == 1)
-        dropBeforeIndex(array, index);
     if (publisherStatus == 1 || publisherStatus == -1)
         served = publisherStatus == 1;
-    if (publisherStatus != -1 && (publisherStatus == 1 || checkTarnUpdate(array, index) > 0)) {
+    // Rows stand for the elements of the widget's window, from its index on and no more than
+    // its count: a row for an element the publication does not have would be editable, and
+    // its edit would lengthen the publication; a row past the count would keep its first
+    // value for ever, since later updates are cut to the window. An index below 0 names no
+    // element to start the rows from.
+    int rows = 0;
+    if (publisherStatus == 1) {
+        const qint64 first = getIndex();
+        qint64 end = qint64(index) + array.size();
+        if (getCount() > 0)
+            end = qMin(end, first + getCount());
+        rows = first < 0 ? 0 : int(qMax<qint64>(0, end - first));
+        if (first < 0)
+            array.clear();
+    }
+    if (publisherStatus != -1 && (checkTarnUpdate(array, index) > 0 || publisherStatus == 1)) {
         const int n = array.size();
         // Texts set below are no operator edits. An edit still open stays the operator's,
         // unless the rows are built anew: then it is closed here, and Qt hands its text to the
@@ -101,7 +156,7 @@ void TarnListWidget::UserUpdate(const QString&, TarnVArray& array, int index, in
         QScopedValueRollback<bool> showing(showingValues, true);
         if (publisherStatus == 1) {
             clear();
-            for (int i = 0; i < n; ++i) {
+            for (int i = 0; i < rows; ++i) {
                 auto* row = new QListWidgetItem(this);
                 if (!readOnly)
                     row->setFlags(row->flags() | Qt::ItemIsEditable);

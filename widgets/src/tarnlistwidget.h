@@ -47,6 +47,7 @@ protected:
 
 private:
     QIcon rowIcon(int row) const;
+    void windowChanged(int oldIndex);
     QString elementText(const QVariant& value) const;
 
     bool readOnly = false;

@@ -29,7 +29,8 @@ private slots:
     void listTexts_data();
     void listTexts();
     void listEditWritesRow();
-    void listRowBeforeTheFirstElementIsNotWritten();
+    void listRowsCoverTheWindow_data();
+    void listRowsCoverTheWindow();
     void listEditOfThePublicationsType_data();
     void listEditOfThePublicationsType();
     void listRowsOfListsAreNotWritten_data();
@@ -37,6 +38,9 @@ private slots:
     void listReadOnly();
     void listMadeReadOnlyWhileTheOperatorTypes();
     void listLaterUpdatesKeepRows();
+    void listWindowChangedWhileBound_data();
+    void listWindowChangedWhileBound();
+    void listWindowChangedWhileTheOperatorTypes();
     void listUpdateWhileTheOperatorTypes_data();
     void listUpdateWhileTheOperatorTypes();
     void listEditDroppedWhenThePublicationComesBack();
@@ -262,28 +266,54 @@ void TestListWidgets::listEditWritesRow()
     QCOMPARE(fixture->writes().size(), 1);
 }
 
-// A form's index below 0 gives rows for elements the publication cannot have: an entry there
-// goes nowhere, and the row must not show it as taken.
-void TestListWidgets::listRowBeforeTheFirstElementIsNotWritten()
+void TestListWidgets::listRowsCoverTheWindow_data()
 {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("count");
+    // The texts of the rows built, one per row.
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("count 3 of 5") << 0 << 3 << QStringList{"a", "b", "c"};
+    QTest::newRow("count 3 from index 1") << 1 << 3 << QStringList{"b", "c", "d"};
+    QTest::newRow("count past the end") << 3 << 4 << QStringList{"d", "e"};
+    QTest::newRow("index at the end") << 5 << 0 << QStringList{};
+    QTest::newRow("index past the end") << 7 << 2 << QStringList{};
+    // No element to number the rows from: no row stands for one.
+    QTest::newRow("negative index") << -2 << 0 << QStringList{};
+    QTest::newRow("negative index, count") << -2 << 4 << QStringList{};
+}
+
+// The rows built are those of the widget's window and no more: a row past it would keep its
+// first text while the element changes, and its edit would write outside the window.
+void TestListWidgets::listRowsCoverTheWindow()
+{
+    QFETCH(int, index);
+    QFETCH(int, count);
+    QFETCH(QStringList, rows);
     TarnListWidget list;
-    list.setIndex(-2);
-    const QString name = freshPublication(QVariant::String, {"a", "b", "c"});
+    list.setIndex(index);
+    list.setCount(count);
+    const QString name = freshPublication(QVariant::String, {"a", "b", "c", "d", "e"});
     fixture->bind(&list, &list, name);
-    QCOMPARE(list.item(1)->text(), QString());
-    QCOMPARE(list.item(2)->text(), QStringLiteral("a"));
-    list.setCurrentRow(1);
-    list.item(1)->setText(QStringLiteral("typed"));
-    QCOMPARE(list.item(1)->text(), QString());
-    QCOMPARE(list.currentRow(), -1);
-    // A row of an element is still written, and after the entry before it.
-    list.setCurrentRow(2);
-    list.item(2)->setText(QStringLiteral("edited"));
+    QStringList shown;
+    for (int r = 0; r < list.count(); ++r)
+        shown.append(list.item(r)->text());
+    QCOMPARE(shown, rows);
+    // Every element changes: each row follows its own, and no row is added.
+    fixture->update(name, {"p", "q", "r", "s", "t"}, 0);
+    fixture->settle();
+    QCOMPARE(list.count(), rows.size());
+    for (int r = 0; r < list.count(); ++r)
+        QCOMPARE(list.item(r)->text(), QString(QChar(char16_t(u'p' + index + r))));
+    // Every row's edit goes to its own element.
+    for (int r = 0; r < list.count(); ++r) {
+        list.setCurrentRow(r);
+        list.item(r)->setText(QStringLiteral("edited"));
+    }
     const QList<RequestedWrite> writes = fixture->settledWrites();
-    QCOMPARE(writes.size(), 1);
-    QCOMPARE(writes.at(0).index, 0);
-    QCOMPARE(writes.at(0).values, QVariantList{QStringLiteral("edited")});
-    QCOMPARE(fixture->stored(name), (QVariantList{"edited", "b", "c"}));
+    QCOMPARE(writes.size(), rows.size());
+    for (int r = 0; r < writes.size(); ++r)
+        QCOMPARE(writes.at(r).index, index + r);
+    QCOMPARE(fixture->stored(name).size(), 5);
 }
 
 void TestListWidgets::listEditOfThePublicationsType_data()
@@ -408,16 +438,92 @@ void TestListWidgets::listLaterUpdatesKeepRows()
     list.setCount(2);
     const QString name = freshPublication(QVariant::Int, {1, 2, 3, 4});
     fixture->bind(&list, &list, name);
-    QCOMPARE(list.count(), 3);
+    QCOMPARE(list.count(), 2);
     fixture->update(name, {7, 8, 9, 10, 11, 12}, 0);
-    QCOMPARE(list.count(), 3);
+    QCOMPARE(list.count(), 2);
     QCOMPARE(list.item(0)->text(), QStringLiteral("8"));
     QCOMPARE(list.item(1)->text(), QStringLiteral("9"));
-    QCOMPARE(list.item(2)->text(), QStringLiteral("4"));
     // The publisher going down keeps the texts.
     fixture->withdraw(name);
     QCOMPARE(list.item(0)->text(), QStringLiteral("8"));
     QCOMPARE(list.palette().color(QPalette::Base), QColor(Qt::red));
+}
+
+void TestListWidgets::listWindowChangedWhileBound_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("count");
+    // The texts of the rows, one per row, once the window has changed.
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("index raised") << 3 << 0 << QStringList{"d", "e"};
+    // Element 0 was not shown: its row waits for a value.
+    QTest::newRow("index lowered") << 0 << 0 << QStringList{"", "b", "c", "d", "e"};
+    QTest::newRow("index below 0") << -1 << 0 << QStringList{};
+    QTest::newRow("count shortened") << 1 << 2 << QStringList{"b", "c"};
+    QTest::newRow("count raised") << 1 << 9 << QStringList{"b", "c", "d", "e"};
+}
+
+// Index and count changed on a bound list: each row shows, and writes, the element its number
+// names in the new window.
+void TestListWidgets::listWindowChangedWhileBound()
+{
+    QFETCH(int, index);
+    QFETCH(int, count);
+    QFETCH(QStringList, rows);
+    TarnListWidget list;
+    list.setIndex(1);
+    const QString name = freshPublication(QVariant::String, {"a", "b", "c", "d", "e"});
+    fixture->bind(&list, &list, name);
+    QCOMPARE(list.count(), 4);
+    list.setCount(count);
+    list.setIndex(index);
+    QStringList shown;
+    for (int r = 0; r < list.count(); ++r)
+        shown.append(list.item(r)->text());
+    QCOMPARE(shown, rows);
+    if (index >= 0) {
+        TarnListWidget fresh;
+        fresh.setIndex(index);
+        fixture->bind(&fresh, &fresh, name);
+        QCOMPARE(iconImage(list, 0), iconImage(fresh, 0));
+    }
+    // Every row's edit goes to its own element, and its update comes back to that row.
+    for (int r = 0; r < list.count(); ++r) {
+        list.setCurrentRow(r);
+        list.item(r)->setText(QStringLiteral("edited %1").arg(index + r));
+    }
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), rows.size());
+    for (int r = 0; r < writes.size(); ++r) {
+        QCOMPARE(writes.at(r).index, index + r);
+        QCOMPARE(list.item(r)->text(), QStringLiteral("edited %1").arg(index + r));
+    }
+    QCOMPARE(fixture->stored(name).size(), 5);
+}
+
+// An entry typed for a row of the old window is meant for that row's element: it is not
+// written into the element the row stands for after the change.
+void TestListWidgets::listWindowChangedWhileTheOperatorTypes()
+{
+    TarnListWidget list;
+    const QString name = freshPublication(QVariant::String, {"a", "b", "c"});
+    fixture->bind(&list, &list, name);
+    QPointer<QLineEdit> editor = openEditorOnRow(list, 1);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("typed"));
+    list.setIndex(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor || !editor->isVisible(), 30000);
+    QCOMPARE(list.count(), 2);
+    QCOMPARE(list.item(0)->text(), QStringLiteral("b"));
+    QCOMPARE(list.item(1)->text(), QStringLiteral("c"));
+    // A later edit is written as usual, and after it nothing else was.
+    list.setCurrentRow(1);
+    list.item(1)->setText(QStringLiteral("edited"));
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 2);
+    QCOMPARE(fixture->stored(name), (QVariantList{"a", "b", "edited"}));
 }
 
 void TestListWidgets::listUpdateWhileTheOperatorTypes_data()
