@@ -25,11 +25,12 @@ template <typename T> TarnVArray filled(int n, const T& value)
 } // namespace
 
 // Another plug-in may write the actual data. QVariant takes the text "50" or the int 50 for the
-// real 50.0, so such a value would stay in the publication, in its own type, as long as the
-// actuator reports the same: only a value of the same type is the same.
+// real 50.0, and an empty element for 0, so such a value would stay in the publication, in its
+// own type or blank, as long as the actuator reports the same: only a value of the same type,
+// and one that is there, is the same.
 bool sameTypeAndValue(const QVariant& held, const QVariant& value)
 {
-    return held.userType() == value.userType() && VariantEqual(held, value);
+    return !held.isNull() && held.userType() == value.userType() && VariantEqual(held, value);
 }
 
 BridgePublication* VoithLvmInstance::createActual(const QString& name, const TarnVArray& initial,

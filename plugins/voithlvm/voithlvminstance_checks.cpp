@@ -25,10 +25,12 @@ double R3(double v)
 
 } // namespace
 
+// Others may write the initialization status as they may the other actual data: what they
+// wrote is replaced by the link's own value in its own type.
 void VoithLvmInstance::publishInitStatus()
 {
     if (BridgePublication* p = publication(QStringLiteral(".Act.InitStatus")))
-        p->UpdateChanges(actInitStatus, 0, 0, QVariant(QString()), 2);
+        p->UpdateChanges(actInitStatus, 0, 0, QVariant(QString()), 2, sameTypeAndValue);
 }
 
 void VoithLvmInstance::CheckCommandExecution(int z, int* lastZone)

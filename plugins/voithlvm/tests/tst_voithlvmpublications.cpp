@@ -681,6 +681,7 @@ void TestVoithLvmPublications::actualDataWrittenFromOutside_data()
     QTest::addColumn<int>("type");
 
     // The value written is what the publication holds, in another type: equal to QVariant.
+    // "written" -1 is an empty value of the publication's own type, which QVariant takes for 0.
     QTest::newRow("position as a text") << 3 << ".Act.Position" << 3 << int(QMetaType::QString)
                                         << int(QMetaType::Double);
     QTest::newRow("position as an int") << 3 << ".Act.Position" << 0 << int(QMetaType::Int) << int(QMetaType::Double);
@@ -694,6 +695,13 @@ void TestVoithLvmPublications::actualDataWrittenFromOutside_data()
         << 9 << ".Act.BreakerTripped" << 0 << int(QMetaType::QString) << int(QMetaType::Bool);
     QTest::newRow("operation mode as a real")
         << 9 << ".Act.OperationMode" << 0 << int(QMetaType::Double) << int(QMetaType::Int);
+    QTest::newRow("initialization status as a text")
+        << 3 << ".Act.InitStatus" << 4 << int(QMetaType::QString) << int(QMetaType::Int);
+    QTest::newRow("initialization status of a rack zone as a real")
+        << 9 << ".Act.InitStatus" << 0 << int(QMetaType::Double) << int(QMetaType::Int);
+    QTest::newRow("initialization status left empty") << 3 << ".Act.InitStatus" << 2 << -1 << int(QMetaType::Int);
+    QTest::newRow("status bits left empty") << 3 << ".Act.StatusBits" << 5 << -1 << int(QMetaType::Int);
+    QTest::newRow("voltage left empty") << 3 << ".Act.Voltage" << 0 << -1 << int(QMetaType::Double);
     // A Wyland link publishes them as its replies come.
     QTest::newRow("Wyland position as a text")
         << 14 << ".Act.Position" << 3 << int(QMetaType::QString) << int(QMetaType::Double);
@@ -734,6 +742,9 @@ void TestVoithLvmPublications::actualDataWrittenFromOutside()
     auto publish = [](VoithLvmInstance* lvm) {
         if (!lvm->IsWylandSystem()) {
             lvm->PublishActualData();
+            // The configuration's reset of the ring ids clears every zone's initialization
+            // status and publishes it.
+            lvm->ConfigurationSequencer(2);
             return;
         }
         QStringList fields;
@@ -754,15 +765,22 @@ void TestVoithLvmPublications::actualDataWrittenFromOutside()
     QVERIFY(index < before.size());
     QCOMPARE(before[index].userType(), type);
     QVariant value = before[index];
-    QVERIFY(value.convert(written));
+    if (written < 0)
+        value = QVariant(QVariant::Type(type));
+    else
+        QVERIFY(value.convert(written));
     QVERIFY(value == before[index]);
     QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM") + name, TarnVArray{value}, index));
-    QTRY_COMPARE_WITH_TIMEOUT(held().value(index).userType(), written, 30000);
+    if (written < 0)
+        QTRY_VERIFY_WITH_TIMEOUT(held().value(index).isNull(), 30000);
+    else
+        QTRY_COMPARE_WITH_TIMEOUT(held().value(index).userType(), written, 30000);
     withInstance(plugin, publish);
     const TarnVArray after = held();
     QCOMPARE(after.size(), before.size());
     for (int i = 0; i < after.size(); ++i) {
         QCOMPARE(after[i].userType(), before[i].userType());
+        QCOMPARE(after[i].isNull(), before[i].isNull());
         QCOMPARE(after[i], before[i]);
     }
     h.unload(id);

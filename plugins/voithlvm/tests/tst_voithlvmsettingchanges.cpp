@@ -920,6 +920,20 @@ void TestVoithLvmSettingChanges::emptyRequestOverAZeroInForce_data()
         << lvm3 << ".Set.UseEncoder" << QVariantList{true, false} << QVariant(QVariant::Bool) << 1
         << "setUseEncoder"
         << "true,false,true,true,true,true,true,true,true,true";
+    // Settings whose value in force is never 0: an empty request there must not be stored either.
+    QTest::newRow("poll cycle 700") << lvm3 << ".Link.PollCycle" << QVariantList{700} << QVariant(QVariant::Int)
+                                    << 0 << "pollCycle"
+                                    << "700";
+    QTest::newRow("link timeout 2500") << lvm3 << ".Link.Timeout" << QVariantList{2500} << QVariant() << 0
+                                       << "linkTimeout"
+                                       << "2500";
+    QTest::newRow("actuator system 1")
+        << QVariantMap{{".Setup.ActuatorSystem", 1}} << ".Setup.ActuatorSystem" << QVariantList{1}
+        << QVariant(QVariant::Int) << 0 << "actuatorSystem"
+        << "1";
+    QTest::newRow("zone count 12") << QVariantMap{{".Setup.NbrZones", 12}} << ".Setup.NbrZones" << QVariantList{12}
+                                   << QVariant() << 0 << "nbrZones"
+                                   << "12";
 }
 
 void TestVoithLvmSettingChanges::emptyRequestOverAZeroInForce()
