@@ -30,6 +30,13 @@ constexpr int DefaultLinkTimeoutMs = 500;
 constexpr quint8 TypeProfile = 0x18;
 constexpr quint8 TypeProfileAck = 0x1A;
 
+// An address is a text. A request of no value, or a number, would read as the text "" or "nan":
+// the line to the converter would be dropped for an address nobody gave.
+bool isAddressText(const QVariant& v)
+{
+    return v.userType() == QMetaType::QString || v.userType() == QMetaType::QByteArray;
+}
+
 bool due(QElapsedTimer& last)
 {
     if (last.isValid() && last.elapsed() < WarningGapMs)
@@ -89,15 +96,36 @@ void AccurayAc6::keepInForce(SQLPublication* setting, int fallback, int least, i
         setting->Update(QVariant(inForce), 0, QVariant(GetLocalPluginName()));
 }
 
+void AccurayAc6::keepAddressInForce()
+{
+    QVariant v;
+    if (!linkSettings || linkSettings->RequestData(v, 0) <= 0)
+        return;
+    if (isAddressText(v)) {
+        addressRefusedSaid = false;
+        return;
+    }
+    const QString inForce = addressTaken ? address : defaultAddress;
+    if (!addressRefusedSaid) {
+        addressRefusedSaid = true;
+        // In one call: an address may hold "%1".
+        ac6Warning("tarl::AccurayAc6::keepAddressInForce")
+            << QStringLiteral("%1 %2 refused (%3); %4 kept")
+                   .arg(linkSettings->getName(), v.toString(),
+                        v.isValid() ? QStringLiteral("not a text") : QStringLiteral("empty"), inForce);
+    }
+    linkSettings->Update(QVariant(inForce), 0, QVariant(GetLocalPluginName()));
+}
+
 bool AccurayAc6::Load()
 {
     const QString instance = GetPluginInstanceName();
     ac6Trace("tarl::AccurayAc6::Load") << QLatin1Char('<') + instance + QLatin1Char('>');
     CreateDatabaseFile(GetPluginDatabaseName());
 
-    const QString defaultAddress = instance.contains(QLatin1Char(':'))
-                                       ? instance
-                                       : QStringLiteral("%1:%2").arg(QLatin1String(DefaultHost)).arg(DefaultPort);
+    defaultAddress = instance.contains(QLatin1Char(':'))
+                         ? instance
+                         : QStringLiteral("%1:%2").arg(QLatin1String(DefaultHost)).arg(DefaultPort);
     linkSettings = makeSetting(QStringLiteral(".Link.Settings"), defaultAddress,
                                QStringLiteral("Link IP address/port for StarTech TCP/RS232 Device"));
     lengthField = makeSetting(QStringLiteral(".Message.Length.Field"), 1,
@@ -167,6 +195,9 @@ bool AccurayAc6::Load()
                 [this, p, fallback, least, most] { keepInForce(p, fallback, least, most); });
     }
 
+    keepAddressInForce();
+    connect(linkSettings, &Publication::NotifyUpdatePluginsSignal, this, [this] { keepAddressInForce(); });
+
     CreateAliasTable(QStringLiteral("Connections"), GetPluginAliasDatabaseName());
 
     tcp = new QTcpSocket(this);
@@ -217,7 +248,8 @@ void AccurayAc6::slot_timeout()
         return;
     QVariant v;
     linkSettings->RequestData(v, 0);
-    const QString text = v.toString();
+    // What is no address leaves the one in force (see keepAddressInForce).
+    const QString text = isAddressText(v) ? v.toString() : addressTaken ? address : defaultAddress;
     if (!addressTaken || text != address) {
         addressTaken = true;
         if (tcp->state() != QAbstractSocket::UnconnectedState)

@@ -55,10 +55,16 @@ private:
     SQLPublication* makeSetting(const QString& suffix, const QVariant& value, const QString& description);
     // Takes the number a setting holds as the one in force, or writes the one in force back.
     void keepInForce(SQLPublication* setting, int fallback, int least, int most);
+    // Takes the text ".Link.Settings" holds as the address in force, or writes that address back.
+    void keepAddressInForce();
 
     QString address;
     // Whether address has been taken from ".Link.Settings" once (an empty text is a value too).
     bool addressTaken = false;
+    // The address ".Link.Settings" starts with when nothing is stored.
+    QString defaultAddress;
+    // Whether a refused address has been said since the last one taken.
+    bool addressRefusedSaid = false;
     QTimer* timer = nullptr;
     QTcpSocket* tcp = nullptr;
     AC6Receiver* ac6 = nullptr;

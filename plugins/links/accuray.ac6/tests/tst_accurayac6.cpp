@@ -67,6 +67,8 @@ private slots:
     void scaleFactorsKeptAcrossARestart_data();
     void scaleFactorsKeptAcrossARestart();
     void addressChange();
+    void addressThatIsNoTextKept_data();
+    void addressThatIsNoTextKept();
     void lineFaults();
     void messageCutByTheLine_data();
     void messageCutByTheLine();
@@ -445,6 +447,14 @@ void TestAccurayAc6::refusedSettingNotReadAtTheNextLoad_data()
                                   << C::message(C::profile(0x1A, 0x21, 2));
     QTest::newRow("access code") << ".Weight.Access.Code" << 9 << QVariant(QStringLiteral("abc"))
                                  << C::message(C::profile(0x1A, 0x91));
+    // An empty value equals 0 to a loose comparison: it must not stay stored over a code 0 in
+    // force, or the next load would go back to the default code.
+    QTest::newRow("empty over code 0") << ".Caliper.Access.Code" << 0 << QVariant()
+                                       << C::message(C::profile(0x1A, 0x01));
+    QTest::newRow("empty over scale factor 0") << ".Weight.Scale.Factor" << 0 << QVariant()
+                                               << C::message(C::profile(0x1A, 0x21));
+    QTest::newRow("empty over the one-byte field") << ".Message.Length.Field" << 1 << QVariant()
+                                                   << C::message(C::profile(0x1A, 0x21));
 }
 
 // A refused change leaves the value in force in the setting, so the next load, which reads the
@@ -471,6 +481,7 @@ void TestAccurayAc6::refusedSettingNotReadAtTheNextLoad()
         30000);
     QCOMPARE(answersTo(bytes), QStringList{QStringLiteral("ACK")});
     QTRY_COMPARE_WITH_TIMEOUT(tarl::test::observe(plugin, name(setting)).values.value(0), QVariant(inForce), 30000);
+    QVERIFY(!tarl::test::observe(plugin, name(setting)).values.value(0).isNull());
     harness.reset();
     plugin = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 30000);
@@ -479,6 +490,9 @@ void TestAccurayAc6::refusedSettingNotReadAtTheNextLoad()
     load(instance, database);
     QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
     QCOMPARE(answersTo(bytes), QStringList{QStringLiteral("ACK")});
+    const QVariant loaded = tarl::test::observe(plugin, name(setting)).values.value(0);
+    QVERIFY(!loaded.isNull());
+    QCOMPARE(loaded.toString(), QString::number(inForce));
 }
 
 void TestAccurayAc6::scaleFactorsKeptAcrossARestart_data()
@@ -518,6 +532,61 @@ void TestAccurayAc6::scaleFactorsKeptAcrossARestart()
     harness.reset(new PlatformHarness);
     load(QStringLiteral("AC6"), database);
     QCOMPARE(tarl::test::observe(plugin, name(setting)).values.value(0).toString(), QStringLiteral("100"));
+}
+
+void TestAccurayAc6::addressThatIsNoTextKept_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("why");
+    // Read as text, these would be the addresses "" and "nan": the line dropped, and an empty
+    // value stored would be read back as an address naming no host at the next load.
+    QTest::newRow("empty") << QVariant() << "empty";
+    QTest::newRow("NaN") << QVariant(qQNaN()) << "not a text";
+    QTest::newRow("number") << QVariant(5) << "not a text";
+}
+
+void TestAccurayAc6::addressThatIsNoTextKept()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("ac6.db"));
+    const QString instance = QStringLiteral("127.0.0.1:%1").arg(converter->port());
+    load(instance, database);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Settings")), TarnVArray{value}, 0));
+    // Handled in order: once the time-out shows 600, the address before it has been decided on.
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Timeout")), TarnVArray{600}, 0));
+    bool ok = false;
+    harness->waitForValue(
+        name(QStringLiteral(".Link.Timeout")), [](const TarnVArray& x, int) { return x.value(0).toInt() == 600; },
+        30000, &ok);
+    QVERIFY(ok);
+    QString inForce;
+    runIn(plugin, [&] {
+        plugin->slot_timeout();
+        inForce = plugin->linkAddress();
+    });
+    QCOMPARE(inForce, instance);
+    // Answered on the same line: it was never dropped.
+    QCOMPARE(answersTo(C::message(C::profile(0x1A, 0x21))), QStringList{QStringLiteral("ACK")});
+    QCOMPARE(converter->connections(), 1);
+    QCOMPARE(tarl::test::observe(plugin, name(QStringLiteral(".Link.Settings"))).values.value(0),
+             QVariant(instance));
+    QCOMPARE(loggedWith(name(QStringLiteral(".Link.Settings")) + QLatin1Char(' ') + value.toString() +
+                        QStringLiteral(" refused (") + why + QStringLiteral("); ") + instance +
+                        QStringLiteral(" kept"))
+                 .size(),
+             1);
+    harness.reset();
+    plugin = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 30000);
+
+    harness.reset(new PlatformHarness);
+    load(instance, database);
+    QCOMPARE(tarl::test::observe(plugin, name(QStringLiteral(".Link.Settings"))).values.value(0),
+             QVariant(instance));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
 }
 
 void TestAccurayAc6::addressChange()
