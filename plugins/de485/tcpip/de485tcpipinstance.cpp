@@ -169,7 +169,9 @@ int DE485TcpIpInstance::UpdateIfChanged(BridgePublication* publication, int valu
         updater = owner ? owner->GetLocalPluginName() : QString::fromLatin1(logHeader).chopped(1);
     }
     QVariant stored;
-    if (publication->RequestData(stored, 0) < 1 || stored == QVariant(value))
+    // Qt 5 calls an empty number equal to 0: an empty request standing over a value in force of 0
+    // would be left as it is and stored, and the next load would take the default instead.
+    if (publication->RequestData(stored, 0) < 1 || (!stored.isNull() && stored == QVariant(value)))
         return 0;
     return publication->Update(QVariant(value), 0, updater);
 }
