@@ -169,7 +169,9 @@ int DE485TcpIpInstance::UpdateIfChanged(BridgePublication* publication, int valu
         updater = owner ? owner->GetLocalPluginName() : QString::fromLatin1(logHeader).chopped(1);
     }
     QVariant stored;
-    if (publication->RequestData(stored, 0) < 1 || stored == QVariant(value))
+    // Qt 5 calls an empty number equal to 0: an empty request standing over a value in force of 0
+    // would be left as it is and stored, and the next load would take the default instead.
+    if (publication->RequestData(stored, 0) < 1 || (!stored.isNull() && stored == QVariant(value)))
         return 0;
     return publication->Update(QVariant(value), 0, updater);
 }
@@ -521,7 +523,8 @@ void DE485TcpIpInstance::createSettings()
         }
     }
     else {
-        TarnVArray sensors{4360, 4125, 3700};
+        const TarnVArray sensorDefaults{4360, 4125, 3700};
+        TarnVArray sensors = sensorDefaults;
         tarl::UserDataProperty property(
             QStringLiteral(
                 "DE485TCP plugin: scanner setup data: correlation sensor raw values coming from the DE "
@@ -529,7 +532,8 @@ void DE485TcpIpInstance::createSettings()
             3, 1, QVariant::Int, true);
         sensorValueSetting =
             makeSetting(QStringLiteral(".Correlation.SensorValue"), sensors, property, StoredCodeDims);
-        TarnVArray profiles{115.0, 138.0, 170.0};
+        const TarnVArray profileDefaults{115.0, 138.0, 170.0};
+        TarnVArray profiles = profileDefaults;
         property = tarl::UserDataProperty(
             QStringLiteral(
                 "DE485TCP plugin: scanner setup data: correlation profile values as to be seen on the "
@@ -540,11 +544,25 @@ void DE485TcpIpInstance::createSettings()
         // A setting an installer linked to another plug-in's publication takes the source's values
         // while it is made, before the link listens to its changes: the points start from what the
         // settings hold by now.
-        TarnVArray held;
-        if (sensorValueSetting && sensorValueSetting->RequestData(held, 0, 3) == 3)
-            sensors = held;
-        if (profileValueSetting && profileValueSetting->RequestData(held, 0, 3) == 3)
-            profiles = held;
+        // A point read back as NULL (an empty number kept at the last run) is no point: Qt would
+        // read it as 0, which no curve passes through. It keeps its default, shown and stored again.
+        auto heldOrDefault = [this](BridgePublication* setting, const TarnVArray& defaults, TarnVArray& points) {
+            TarnVArray held;
+            if (!setting || setting->RequestData(held, 0, 3) != 3)
+                return;
+            bool replaced = false;
+            for (int i = 0; i < held.size() && i < defaults.size(); ++i) {
+                if (held.at(i).isNull()) {
+                    held[i] = defaults.at(i);
+                    replaced = true;
+                }
+            }
+            points = held;
+            if (replaced)
+                showCalibrationInForce(setting, points);
+        };
+        heldOrDefault(sensorValueSetting, sensorDefaults, sensors);
+        heldOrDefault(profileValueSetting, profileDefaults, profiles);
         // Sensor values first: the fit needs both, so it runs with the profile values.
         UpdateCorrelationSensorValue(sensors, 0, QString());
         UpdateCorrelationProfileValue(profiles, 0, QString());

@@ -64,6 +64,8 @@ private slots:
     void writesPastThePublishedElements();
     void skippedPointsShownAsInForce_data();
     void skippedPointsShownAsInForce();
+    void storedPointsReadBack_data();
+    void storedPointsReadBack();
     void linkedPointsTakenAndLeftToTheirSource_data();
     void linkedPointsTakenAndLeftToTheirSource();
     void linkedPointsWithoutTheirSource();
@@ -432,6 +434,49 @@ void TestDe485Scanner::skippedPointsShownAsInForce()
         startLink(harness, QStringLiteral("de1"), harness.tempPath() + QStringLiteral("/de1.de485tcpip.db"));
     QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 30000));
     QCOMPARE(pointsInForce(again), inForce);
+}
+
+void TestDe485Scanner::storedPointsReadBack_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariantList>("stored");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QVariantList>("inForce");
+    QTest::newRow("sensor values") << ".Correlation.SensorValue" << QVariantList{4300, 4100, 3600} << "int"
+                                   << QVariantList{4300, 4100, 3600};
+    // A NULL read back from the store (an empty number kept while the link ran) is no point: the
+    // point keeps its default instead of a 0 that no curve is fitted through.
+    QTest::newRow("sensor value NULL") << ".Correlation.SensorValue" << QVariantList{4300, QVariant(), 3600}
+                                       << "int" << QVariantList{4300, 4125, 3600};
+    QTest::newRow("profile value NULL") << ".Correlation.ProfileValue" << QVariantList{QVariant(), 140.0, 175.0}
+                                        << "double" << QVariantList{115.0, 140.0, 175.0};
+}
+
+// The calibration points stored at the last run are those in force at the next start, shown in
+// the setting and stored again as they are.
+void TestDe485Scanner::storedPointsReadBack()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariantList, stored);
+    QFETCH(QString, type);
+    QFETCH(QVariantList, inForce);
+    const int place = setting.endsWith(QLatin1String("SensorValue")) ? 0 : 1;
+    PlatformHarness harness;
+    de485::DE485TcpIp* plugin = start(harness, 1, 10, [&](const QString& db) {
+        StoredSettings s(db);
+        QVERIFY(s.store(setting, stored, type));
+    });
+    QVERIFY(harness.waitForPublication(Pre + setting, 30000));
+    const QVector<double> points = pointsInForce(plugin);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(points.at(2 * i + place), inForce.at(i).toDouble());
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(de485::correlate(int(points.at(2 * i)), points.at(6), points.at(7), points.at(8)),
+                 points.at(2 * i + 1));
+    QCOMPARE(toList(valuesOf(harness, Pre + setting)), inForce);
+    harness.unload(plugin->GetLocalPluginId());
+    StoredSettings s(harness.tempPath() + QStringLiteral("/de1.de485tcpip.db"));
+    QCOMPARE(s.last(setting), inForce);
 }
 
 void TestDe485Scanner::linkedPointsTakenAndLeftToTheirSource_data()

@@ -67,6 +67,7 @@ private slots:
     void refusedScalingKeptOverARestart_data();
     void refusedScalingKeptOverARestart();
     void verboseTraceNamesTheSetting();
+    void emptyLevelOverLevelZeroKeptOverARestart();
     void linkedSettingLeftToItsSource_data();
     void linkedSettingLeftToItsSource();
 };
@@ -276,6 +277,36 @@ void TestDe485SettingChanges::verboseTraceNamesTheSetting()
     QVERIFY(!lines.isEmpty());
     for (const QString& line : lines)
         QVERIFY2(line.contains(QStringLiteral("update request to '") + name + QStringLiteral("' ")), qPrintable(line));
+}
+
+// Qt 5 calls an empty number equal to 0: an empty request over the level 0 in force must not be
+// left standing in the setting, where it would be stored and the next start take the default.
+void TestDe485SettingChanges::emptyLevelOverLevelZeroKeptOverARestart()
+{
+    PlatformHarness harness;
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
+    tarl::PLUGINID id = 0;
+    de485::DE485TcpIp* plugin = startLink(harness, QStringLiteral("de1"), db, &id);
+    const QString name = QStringLiteral("de1.DE485.VerboseLevel");
+    const QString slopes = QStringLiteral("de1.DE485.Actuator.Scaling.Slopes");
+    QVERIFY(harness.waitForPublication(name));
+    QVERIFY(harness.waitForPublication(slopes));
+    QVERIFY(harness.requestUpdate(name, TarnVArray{0}, 0, QStringLiteral("operator")));
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin, QStringLiteral(".VerboseLevel")), QStringLiteral("0"), 30000);
+
+    // The slope change is handled after the empty level: once it is in force, so is the level.
+    QVERIFY(harness.requestUpdate(name, TarnVArray{QVariant(QVariant::Int)}, 0, QStringLiteral("operator")));
+    QVERIFY(harness.requestUpdate(slopes, TarnVArray{2.0}, 9, QStringLiteral("operator")));
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin, QStringLiteral(".Actuator.Scaling.Slopes")),
+                              QStringLiteral("1|1|1|1|1|1|1|1|1|2"), 30000);
+    QCOMPARE(stateOf(plugin, QStringLiteral(".VerboseLevel")), QStringLiteral("0"));
+    const QVariant shown = valuesOf(harness, name).value(0);
+    QVERIFY2(!shown.isNull() && shown.toInt() == 0, qPrintable(render(shown)));
+
+    harness.unload(id);
+    plugin = startLink(harness, QStringLiteral("de1"), db, &id);
+    QVERIFY(harness.waitForPublication(name));
+    QCOMPARE(stateOf(plugin, QStringLiteral(".VerboseLevel")), QStringLiteral("0"));
 }
 
 void TestDe485SettingChanges::linkedSettingLeftToItsSource_data()
