@@ -837,6 +837,8 @@ void TestCdControlPlugin::emptyRequestOverZeroInForce_data()
         << ".Scanner.Profile.Timeout" << QVariant(0.0) << QVariant(QVariant::Double);
     QTest::newRow("optimisation mode (default 1)")
         << ".CdControl.Optimization.Mode" << QVariant(0) << QVariant(QVariant::Int);
+    QTest::newRow("no real feedbacks (default on), off in force")
+        << ".Actuator.NoRealFeedbacks" << QVariant(false) << QVariant(QVariant::Bool);
     QTest::newRow("most scans of a reel (default 200), no value at all")
         << ".Machine.ReelMaxScans" << QVariant(0) << QVariant();
 }
