@@ -96,6 +96,11 @@ QString scalarChange(const QString& head, const QVariant& value, int verboseLeve
 
 bool SameElement(const QVariant& stored, const QVariant& value)
 {
+    // Qt calls an empty number or switch equal to 0 or off: an element left empty by a request
+    // of no value would stay so (and be stored as NULL) under a value in force of 0 or off.
+    const auto empty = [](const QVariant& v) { return v.isNull() && v.userType() != QMetaType::QString; };
+    if (empty(stored) != empty(value))
+        return false;
     if (stored.userType() == QMetaType::Double && value.userType() == QMetaType::Double)
         return stored.toDouble() == value.toDouble();
     return stored == value;

@@ -51,7 +51,8 @@ int PublishDateTimeArray(CdControlPublication* target, const QVarLengthArray<QDa
 void VArrayToDoubleArray(const TarnVArray& input, QVarLengthArray<double, 256>& output);
 void VArrayToDateTimeArray(const TarnVArray& input, QVarLengthArray<QDateTime, 256>& output);
 
-// Equality as the writers see it: doubles exactly, everything else as variants.
+// Equality as the writers see it: doubles exactly, everything else as variants; an empty number
+// or switch equals only an empty one.
 bool SameElement(const QVariant& stored, const QVariant& value);
 
 // Change traces of the result hooks: head (time and hook name), then at verboseLevel >= level1

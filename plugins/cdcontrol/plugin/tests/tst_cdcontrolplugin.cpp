@@ -137,6 +137,8 @@ private slots:
     void perZoneWritesPastTheLastZone_data();
     void perZoneWritesPastTheLastZone();
     void storedValueThatIsNoNumber();
+    void emptyRequestOverZeroInForce_data();
+    void emptyRequestOverZeroInForce();
     void storedFirstSettingBeyondInt_data();
     void storedFirstSettingBeyondInt();
     void storedTableElementsThatAreNoNumbers();
@@ -820,6 +822,57 @@ void TestCdControlPlugin::perZoneWritesPastTheLastZone()
     QTRY_COMPARE_WITH_TIMEOUT(vlist(observe(cd1, name).values), before, WaitMs);
 }
 
+// A request of no value is refused, and the value in force is shown and stored in its place, also
+// where that value is 0 (which an empty number reads as): left standing, the empty value would be
+// stored and the next start would take the setting's default instead.
+void TestCdControlPlugin::emptyRequestOverZeroInForce_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("zero");
+    QTest::addColumn<QVariant>("empty");
+
+    QTest::newRow("bending maximum (default 2500)")
+        << ".Actuator.Bending.Maximum" << QVariant(0.0) << QVariant(QVariant::Double);
+    QTest::newRow("profile time-out (default 120 s)")
+        << ".Scanner.Profile.Timeout" << QVariant(0.0) << QVariant(QVariant::Double);
+    QTest::newRow("optimisation mode (default 1)")
+        << ".CdControl.Optimization.Mode" << QVariant(0) << QVariant(QVariant::Int);
+    QTest::newRow("no real feedbacks (default on), off in force")
+        << ".Actuator.NoRealFeedbacks" << QVariant(false) << QVariant(QVariant::Bool);
+    QTest::newRow("most scans of a reel (default 200), no value at all")
+        << ".Machine.ReelMaxScans" << QVariant(0) << QVariant();
+}
+
+void TestCdControlPlugin::emptyRequestOverZeroInForce()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, zero);
+    QFETCH(QVariant, empty);
+
+    const QString instance = QStringLiteral("empty%1").arg(QTest::currentDataTag()).remove(QLatin1Char(' '));
+    const QString database = harness->tempPath() + QLatin1Char('/') + instance + QStringLiteral(".db");
+    tarl::PluginInterface* first = load(instance, database);
+    QVERIFY(first);
+    QVERIFY(observe(first, instance + name).values.value(0) != zero);
+
+    QVERIFY(harness->requestUpdate(instance + name, TarnVArray{zero}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(observe(first, instance + name).values.value(0), zero, WaitMs);
+    QVERIFY(harness->requestUpdate(instance + name, TarnVArray{empty}, 0));
+    // A later request to the same plug-in is carried out after the empty one.
+    const QString marker = instance + QStringLiteral(".Machine.WebLength");
+    QVERIFY(harness->requestUpdate(marker, TarnVArray{QVariant(123.0)}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(observe(first, marker).values.value(0), QVariant(123.0), WaitMs);
+    const QVariant shown = observe(first, instance + name).values.value(0);
+    QVERIFY2(!shown.isNull() && shown == zero, qPrintable(shown.toString()));
+    unload(first);
+
+    tarl::PluginInterface* second = load(instance, database);
+    QVERIFY(second);
+    const QVariant restored = observe(second, instance + name).values.value(0);
+    QVERIFY2(!restored.isNull() && restored == zero, qPrintable(restored.toString()));
+    unload(second);
+}
+
 void TestCdControlPlugin::storedValueThatIsNoNumber()
 {
     const QString instance = QStringLiteral("text");
@@ -894,6 +947,9 @@ void TestCdControlPlugin::storedFirstSettingBeyondInt_data()
                                         << QString() << 0;
     QTest::newRow("control mode text inf") << "_CdControl_ControlMode" << ".CdControl.ControlMode" << "'1e400'"
                                            << 0 << QString() << 0;
+    // The replacement 0 is what an empty value reads as: it is shown and stored all the same.
+    QTest::newRow("control mode null") << "_CdControl_ControlMode" << ".CdControl.ControlMode" << "NULL" << 0
+                                       << QString() << 0;
 }
 
 // A first setting stored as a number beyond int or as a fraction (written by another tool or by
@@ -929,7 +985,7 @@ void TestCdControlPlugin::storedFirstSettingBeyondInt()
     tarl::PluginInterface* second = load(instance, database);
     QVERIFY(second);
     const QVariant v = observe(second, instance + name).values.value(0);
-    QVERIFY2(v.toString() == QString::number(inForce), qPrintable(v.toString()));
+    QVERIFY2(!v.isNull() && v.toString() == QString::number(inForce), qPrintable(v.toString()));
     if (!sizedBy.isEmpty())
         QCOMPARE(observe(second, instance + sizedBy).values.size(), size);
     unload(second);

@@ -180,6 +180,16 @@ void TestCdPublishing::updateIfChanged_data()
     QTest::newRow("text changed") << QVariant("a") << QVariant("b") << QVariant() << 1 << "cdcontrol";
     QTest::newRow("reel number changed")
         << QVariant(qulonglong(1)) << QVariant(qulonglong(2)) << QVariant() << 1 << "cdcontrol";
+    // An element left empty (a request of no value) holds no value in force: the value in force
+    // replaces it, also where the empty value reads as 0 or off.
+    QTest::newRow("empty double, 0 in force")
+        << QVariant(QVariant::Double) << QVariant(0.0) << QVariant() << 1 << "cdcontrol";
+    QTest::newRow("empty int, 0 in force") << QVariant(QVariant::Int) << QVariant(0) << QVariant() << 1 << "cdcontrol";
+    QTest::newRow("empty flag, off in force")
+        << QVariant(QVariant::Bool) << QVariant(false) << QVariant() << 1 << "cdcontrol";
+    QTest::newRow("empty reel number, 0 in force")
+        << QVariant(QVariant::ULongLong) << QVariant(qulonglong(0)) << QVariant() << 1 << "cdcontrol";
+    QTest::newRow("empty text again") << QVariant(QString()) << QVariant(QString()) << QVariant() << 0 << QString();
 }
 
 void TestCdPublishing::updateIfChanged()
