@@ -306,6 +306,7 @@ void TestBridgeUpdateChanges::doublesCompareExactly_data()
     // A steady reading that is no number is no change either.
     QTest::newRow("NaN over NaN") << QVariant(qQNaN()) << qQNaN() << false;
     QTest::newRow("number over NaN") << QVariant(qQNaN()) << 1.0 << true;
+    QTest::newRow("0 over an empty element") << QVariant(QVariant::Double) << 0.0 << true;
 }
 
 void TestBridgeUpdateChanges::doublesCompareExactly()
@@ -411,6 +412,13 @@ void TestBridgeUpdateChanges::equalityRules_data()
     QTest::newRow("bool over held int, own rule")
         << QVariant(1) << QVariant(true) << true << QStringList{"0:true:linktest"};
     QTest::newRow("int, same, own rule") << QVariant(5) << QVariant(5) << true << QStringList{};
+    // An empty element is not the 0 or off Qt reads it as; an empty text stays an empty text.
+    QTest::newRow("0 over an empty int") << QVariant(QVariant::Int) << QVariant(0) << false
+                                         << QStringList{"0:0:linktest"};
+    QTest::newRow("off over an empty switch") << QVariant(QVariant::Bool) << QVariant(false) << false
+                                              << QStringList{"0:false:linktest"};
+    QTest::newRow("empty text over a null text") << QVariant(QVariant::String) << QVariant(QString(""))
+                                                 << false << QStringList{};
 }
 
 void TestBridgeUpdateChanges::equalityRules()

@@ -86,6 +86,14 @@ bool VariantEqual(const QVariant& held, const QVariant& value)
             return isFraction(v);
         }
     };
+    // An element nobody gave a value (a typed NULL read from a store, an empty request) is not
+    // the 0 or off Qt reads it as: a value given over it is a change, or the empty element would
+    // stand, be stored and come back as the setting's default at the next load.
+    const auto isText = [](const QVariant& v) {
+        return v.userType() == QMetaType::QString || v.userType() == QMetaType::QByteArray;
+    };
+    if (held.isNull() != value.isNull() && !isText(held) && !isText(value))
+        return false;
     if ((isFraction(held) || isFraction(value)) && isNumber(held) && isNumber(value)) {
         const double x = held.toDouble();
         const double y = value.toDouble();

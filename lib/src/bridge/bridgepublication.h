@@ -36,7 +36,8 @@ using ValueEqual = bool (*)(const QVariant& held, const QVariant& value);
 
 // QVariant's equality, but exact where a double or float takes part: QVariant takes doubles
 // within about 1e-12 of their size as equal, so a value of 1e13 moving by 1 would never be
-// published. NaN equals NaN: a reading that stays no number is not published again.
+// published. NaN equals NaN: a reading that stays no number is not published again. An empty
+// element (a null number or switch) equals only another empty one.
 TARNLIB_EXPORT bool VariantEqual(const QVariant& held, const QVariant& value);
 
 class TARNLIB_EXPORT BridgePublication : public SQLPublication, public UpdateCtor {
