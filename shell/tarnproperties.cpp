@@ -9,7 +9,6 @@
 #include <QHostInfo>
 #include <QLoggingCategory>
 #include <QSettings>
-#include <QUrl>
 
 namespace {
 Q_LOGGING_CATEGORY(lcProperties, "tarn.shell.properties")
@@ -42,10 +41,11 @@ Properties readDatabaseSettings()
         qCWarning(lcProperties).noquote()
             << "tarn: \"sqlite_data_path\" is empty; the SQLite folder is" << folder;
     }
-    // A folder written as a file URL names that folder; QDir would take "file:" for a folder
-    // name below the current one.
+    // A folder written as a file URL names that folder of this host; QDir would take "file:" for a
+    // folder name below the current one, and Qt's own reading keeps a host name ("localhost" too)
+    // as the first folder of the path.
     if (folder.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-        folder = QUrl(folder).toLocalFile();
+        folder = tarl::LocalPathOfFileUrl(folder);
     if (folder.isEmpty()) {
         folder = QDir::currentPath();
         qCWarning(lcProperties).noquote()

@@ -189,11 +189,15 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("held");
-        QTest::newRow("empty") << "" << QDir::currentPath();
-        QTest::newRow("relative") << "data/../db" << QDir::current().absoluteFilePath("db");
-        QTest::newRow("absolute, not ASCII") << "/srv/Zürich/db" << "/srv/Zürich/db";
-        QTest::newRow("file URL") << "file:///srv/Z%C3%BCrich/db" << "/srv/Zürich/db";
-        QTest::newRow("file URL, one slash") << "file:/srv/db" << "/srv/db";
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("empty") << "" << QDir::currentPath() << "sqlite_data_path.*empty";
+        QTest::newRow("relative") << "data/../db" << QDir::current().absoluteFilePath("db") << "";
+        QTest::newRow("absolute, not ASCII") << "/srv/Zürich/db" << "/srv/Zürich/db" << "";
+        QTest::newRow("file URL") << "file:///srv/Z%C3%BCrich/db" << "/srv/Zürich/db" << "";
+        QTest::newRow("file URL, one slash") << "file:/srv/db" << "/srv/db" << "";
+        QTest::newRow("file URL of localhost") << "file://localhost/srv/db" << "/srv/db" << "";
+        QTest::newRow("file URL of another host")
+            << "file://dbhost/srv/db" << QDir::currentPath() << "sqlite_data_path.*names no local folder";
     }
 
     // The folder goes into every entry the load dialog builds; a relative one would name
@@ -202,9 +206,10 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(QString, held);
+        QFETCH(QString, warning);
         tarl::TarnSettings(QStringLiteral("PlugPath")).scfg()->setValue("sqlite_data_path", stored);
-        if (stored.isEmpty())
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("sqlite_data_path.*empty"));
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
         const Properties p = readDatabaseSettings();
         QCOMPARE(p.sqliteFolder.path(), held);
     }
