@@ -9,7 +9,6 @@
 #include <QHostInfo>
 #include <QLoggingCategory>
 #include <QSettings>
-#include <QUrl>
 
 namespace {
 Q_LOGGING_CATEGORY(lcProperties, "tarn.shell.properties")
@@ -28,6 +27,19 @@ Properties::Properties()
 {
 }
 
+namespace {
+// A text key as the settings file holds it. Unquoted, a comma makes Qt read the text as a list,
+// and a list read as text is empty (or its one element): a user, host or folder typed with a comma
+// would silently become another one.
+QString textOf(QSettings* s, const QString& key, const QString& fallback)
+{
+    const QVariant stored = s->value(key, fallback);
+    if (stored.userType() == QMetaType::QStringList)
+        return stored.toStringList().join(QLatin1Char(','));
+    return stored.toString();
+}
+} // namespace
+
 Properties readDatabaseSettings()
 {
     Properties p;
@@ -36,29 +48,30 @@ Properties readDatabaseSettings()
     // Held as an absolute path: the entries built from it are stored, and a relative folder
     // (or an empty one, which Qt reads as ".") would name another database whenever the
     // program starts from another folder.
-    QString folder = s->value(QStringLiteral("sqlite_data_path"), QDir::currentPath()).toString();
+    QString folder = textOf(s, QStringLiteral("sqlite_data_path"), QDir::currentPath());
     if (folder.isEmpty()) {
         folder = QDir::currentPath();
         qCWarning(lcProperties).noquote()
             << "tarn: \"sqlite_data_path\" is empty; the SQLite folder is" << folder;
     }
-    // A folder written as a file URL names that folder; QDir would take "file:" for a folder
-    // name below the current one.
+    // A folder written as a file URL names that folder of this host; QDir would take "file:" for a
+    // folder name below the current one, and Qt's own reading keeps a host name ("localhost" too)
+    // as the first folder of the path.
     if (folder.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-        folder = QUrl(folder).toLocalFile();
+        folder = tarl::LocalPathOfFileUrl(folder);
     if (folder.isEmpty()) {
         folder = QDir::currentPath();
         qCWarning(lcProperties).noquote()
             << "tarn: \"sqlite_data_path\" names no local folder; the SQLite folder is" << folder;
     }
     p.sqliteFolder.setPath(QDir(folder).absolutePath());
-    p.serverAddress = s->value(QStringLiteral("database_ip"), QHostInfo::localHostName()).toString();
+    p.serverAddress = textOf(s, QStringLiteral("database_ip"), QHostInfo::localHostName());
     // Never read back: no password is kept in the settings (server databases are refused anyway).
     p.password.clear();
-    p.servicePort = s->value(QStringLiteral("default_database_service_port"), kDefaultPort).toString();
-    p.driver = s->value(QStringLiteral("default_database"), kSqlite).toString();
-    p.user = s->value(QStringLiteral("database_user"), kDefaultUser).toString();
-    p.databaseName = s->value(QStringLiteral("database_seq"), kDefaultDatabase).toString();
+    p.servicePort = textOf(s, QStringLiteral("default_database_service_port"), kDefaultPort);
+    p.driver = textOf(s, QStringLiteral("default_database"), kSqlite);
+    p.user = textOf(s, QStringLiteral("database_user"), kDefaultUser);
+    p.databaseName = textOf(s, QStringLiteral("database_seq"), kDefaultDatabase);
     // Qt reads every text but "", "0" and "false" as true: a hand-written "off" or "no" would
     // send new plug-ins' databases to the other folder.
     const QVariant useOther = s->value(QStringLiteral("sqlite_database_use_other_directory"), false);

@@ -624,6 +624,14 @@ private slots:
         QTest::newRow("bool from infinity") << QVariant(qInf()) << b << QVariant();
         QTest::newRow("bool from NaN") << QVariant(qQNaN()) << b << QVariant();
         QTest::newRow("bool from text off") << QVariant(QStringLiteral("off")) << b << QVariant();
+        // Bytes and characters are read as texts by Qt too, and all but a few as on.
+        QTest::newRow("bool from bytes off") << QVariant(QByteArray("off")) << b << QVariant();
+        QTest::newRow("bool from bytes no") << QVariant(QByteArray("no")) << b << QVariant();
+        QTest::newRow("bool from bytes true") << QVariant(QByteArray("true")) << b << QVariant(true);
+        QTest::newRow("bool from bytes 0") << QVariant(QByteArray("0")) << b << QVariant(false);
+        QTest::newRow("bool from character n") << QVariant(QChar(QLatin1Char('n'))) << b << QVariant();
+        QTest::newRow("bool from character 0") << QVariant(QChar(QLatin1Char('0'))) << b << QVariant(false);
+        QTest::newRow("bool from character 1") << QVariant(QChar(QLatin1Char('1'))) << b << QVariant(true);
         QTest::newRow("int from 7.0") << QVariant(7.0) << i << QVariant(7);
         QTest::newRow("int from true") << QVariant(true) << i << QVariant(1);
         QTest::newRow("int from 2.7") << QVariant(2.7) << i << QVariant();

@@ -5,6 +5,7 @@
 #include "tarnsettings.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QHostInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -189,11 +190,15 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("held");
-        QTest::newRow("empty") << "" << QDir::currentPath();
-        QTest::newRow("relative") << "data/../db" << QDir::current().absoluteFilePath("db");
-        QTest::newRow("absolute, not ASCII") << "/srv/Zürich/db" << "/srv/Zürich/db";
-        QTest::newRow("file URL") << "file:///srv/Z%C3%BCrich/db" << "/srv/Zürich/db";
-        QTest::newRow("file URL, one slash") << "file:/srv/db" << "/srv/db";
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("empty") << "" << QDir::currentPath() << "sqlite_data_path.*empty";
+        QTest::newRow("relative") << "data/../db" << QDir::current().absoluteFilePath("db") << "";
+        QTest::newRow("absolute, not ASCII") << "/srv/Zürich/db" << "/srv/Zürich/db" << "";
+        QTest::newRow("file URL") << "file:///srv/Z%C3%BCrich/db" << "/srv/Zürich/db" << "";
+        QTest::newRow("file URL, one slash") << "file:/srv/db" << "/srv/db" << "";
+        QTest::newRow("file URL of localhost") << "file://localhost/srv/db" << "/srv/db" << "";
+        QTest::newRow("file URL of another host")
+            << "file://dbhost/srv/db" << QDir::currentPath() << "sqlite_data_path.*names no local folder";
     }
 
     // The folder goes into every entry the load dialog builds; a relative one would name
@@ -202,11 +207,47 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(QString, held);
+        QFETCH(QString, warning);
         tarl::TarnSettings(QStringLiteral("PlugPath")).scfg()->setValue("sqlite_data_path", stored);
-        if (stored.isEmpty())
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("sqlite_data_path.*empty"));
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
         const Properties p = readDatabaseSettings();
         QCOMPARE(p.sqliteFolder.path(), held);
+    }
+
+    void storedTextsAreReadAsTyped_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("user with a comma") << "database_user" << QByteArray("database_user=ops,night") << "ops,night";
+        QTest::newRow("database with two commas")
+            << "database_seq" << QByteArray("database_seq=mill,pm2,qcs") << "mill,pm2,qcs";
+        QTest::newRow("host with a comma") << "database_ip" << QByteArray("database_ip=db1,db2") << "db1,db2";
+        QTest::newRow("folder with a comma")
+            << "sqlite_data_path" << QByteArray("sqlite_data_path=/srv/pm1,pm2") << "/srv/pm1,pm2";
+        QTest::newRow("quoted comma") << "database_user" << QByteArray("database_user=\"ops,night\"") << "ops,night";
+        QTest::newRow("plain text") << "database_seq" << QByteArray("database_seq=mill") << "mill";
+    }
+
+    // What an installer typed into the settings file: an unquoted comma makes Qt read a list,
+    // which as a text is empty; each key holds the text as the file shows it.
+    void storedTextsAreReadAsTyped()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, held);
+        {
+            QFile file(plugPath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[General]\n" + line + "\n");
+        }
+        const Properties p = readDatabaseSettings();
+        const QMap<QString, QString> read = {{"database_user", p.user},
+                                             {"database_seq", p.databaseName},
+                                             {"database_ip", p.serverAddress},
+                                             {"sqlite_data_path", p.sqliteFolder.path()}};
+        QCOMPARE(read.value(key), held);
     }
 
     void otherFolderSwitchRead_data()

@@ -165,8 +165,10 @@ inline bool ConvertWithoutLoss(QVariant& v, int type)
             v = QVariant(v.toDouble() != 0.0);
             return true;
         }
-        // Qt makes every text but "", "0" and "false" true: "off" would switch a thing on.
-        if (from == QMetaType::QString) {
+        // Qt makes every text but "", "0" and "false" true: "off" would switch a thing on. Bytes
+        // (a peer may send a text as such) and a single character are texts here as well: Qt reads
+        // bytes as it reads a text, and any character but the null one as on.
+        if (from == QMetaType::QString || from == QMetaType::QByteArray || from == QMetaType::QChar) {
             const QString t = v.toString().trimmed();
             const bool on = t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
             if (!on && t != QLatin1String("0") && t.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0)

@@ -190,6 +190,13 @@ void PeerRemote::onForward(const QByteArray& message)
         peerDebug() << "peer client: malformed update from" << peerText();
         return;
     }
+    // A daemon sends no update without values: it changes nothing a shadow holds, and passed on with
+    // the updater "Publication Down" it is the notice of a publication gone, on which subscribers
+    // that keep only what a publication holds let every value go while the shadow still holds them.
+    if (m.values.isEmpty()) {
+        peerDebug() << "peer client: ignoring an update without values from" << peerText();
+        return;
+    }
     Publication* target = shadowsByHandle.value(m.handle, nullptr);
     if (!target)
         return;

@@ -8,6 +8,7 @@
 #include "remotepublisher.h"
 #include "peertestlog.h"
 #include "publication.h"
+#include "publishing/currentvaluessubscription.h"
 #include "subscription.h"
 #include "testsupport.h"
 #include "messagecodex.h"
@@ -518,6 +519,38 @@ private slots:
         QCOMPARE(w.lines.size(), 2);
         QCOMPARE(f.shadow("r.A")->getCount(), 1);
         QVERIFY(peertest::LogCapture::count("refusing update") > 0);
+    }
+
+    void aForwardWithoutValuesChangesNothing_data()
+    {
+        QTest::addColumn<QVariant>("updater");
+        QTest::newRow("notice of a publication gone") << QVariant(QStringLiteral("Publication Down"));
+        QTest::newRow("forward marker") << QVariant(4);
+    }
+    // The daemon never sends an update without values. One from the wire must not reach the
+    // subscribers: as "Publication Down" it would make those that keep only what a publication holds
+    // drop every value of a shadow that still holds them.
+    void aForwardWithoutValuesChangesNothing()
+    {
+        QFETCH(QVariant, updater);
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        CurrentValuesSubscription kept(f.harness.probe(), QStringLiteral("r.A"), 0, 0);
+        kept.Subscribe(QStringLiteral("kept"));
+        Watcher w(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 2, doubles(2), array({1.0, 2.0}));
+        QVERIFY(w.waitFor("0 1 [1,2] SERVER_ANS_ATTACH"));
+        f.daemon.forward(2, 0, TarnVArray(), updater);
+        f.daemon.forward(2, 1, array({5.0}), 4);
+        QVERIFY(w.waitFor("1 0 [5] 4"));
+        // The kept subscription is told in its own turn: it holds the marker, and what it held before.
+        const auto held = [&] {
+            TarnVArray values;
+            kept.readAll(values);
+            return values;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(held(), array({1.0, 5.0}), 30000);
+        QCOMPARE(w.lines, (QStringList{"0 1 [1,2] SERVER_ANS_ATTACH", "1 0 [5] 4"}));
     }
 
     void reconnectsAndReattachesAfterTheDaemonRestarts()
