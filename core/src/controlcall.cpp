@@ -86,7 +86,10 @@ int takeSupplierId(Registry& r)
     }
 }
 
-void tellClients(Registry& r, const QString& name, int supplierId)
+// Under supplierLock. Each client is told the supplier the name holds when its turn comes, not
+// the one it held when the telling began: a client told of an arrival may end that supplier
+// there and then (the clients after it must not be told it is there), or register another.
+void tellClients(Registry& r, const QString& name)
 {
     // Held for writing: a client told its supplier has gone may well be deleted there and then,
     // and its destructor leaves the list; a read lock would make that wait for itself. The
@@ -96,6 +99,8 @@ void tellClients(Registry& r, const QString& name, int supplierId)
     for (IOCTLClient* client : told) {
         if (!r.clients.contains(client) || client->text() != name)
             continue;
+        const auto found = r.suppliers.constFind(name);
+        const int supplierId = found != r.suppliers.constEnd() ? found.value().id : -1;
         client->setID(supplierId);
         client->setReady(supplierId != -1);
     }
@@ -123,7 +128,7 @@ IOCTRL::~IOCTRL()
             const QString name = it.key();
             r.supplierIds.remove(it.value().id);
             it = r.suppliers.erase(it);
-            tellClients(r, name, -1);
+            tellClients(r, name);
         } else {
             ++it;
         }
@@ -139,7 +144,7 @@ bool RegisterIOCTLSupplier(const QString& name, IOCTRL* supplier)
     supplier->setID(takeSupplierId(r));
     r.suppliers.insert(name, Entry{supplier, supplier->getID()});
     r.supplierIds.insert(supplier->getID(), supplier);
-    tellClients(r, name, supplier->getID());
+    tellClients(r, name);
     return true;
 }
 
@@ -152,7 +157,7 @@ bool UnRegisterIOCTLSupplier(const QString& name)
         r.supplierIds.remove(found.value().id);
         r.suppliers.erase(found);
     }
-    tellClients(r, name, -1);
+    tellClients(r, name);
     return false;
 }
 

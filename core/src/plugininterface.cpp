@@ -606,8 +606,10 @@ QPointer<QObject> registerName(const QString& name)
     SubscriberRegistryClass* registry = use.registry();
     if (!registry)
         return nullptr;
+    // Taken before the name is announced: a listener may shut the registry down meanwhile.
+    QPointer<QObject> into = registry;
     registry->addSubscription(name);
-    return registry;
+    return into;
 }
 
 // Hands a registration back to the registry it was made in; a registry shut down since, or

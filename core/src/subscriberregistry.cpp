@@ -1,17 +1,82 @@
 #include "subscriberregistry.h"
 
+#include <QHash>
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+
 namespace tarl {
 
 QPointer<SubscriberRegistryClass> subcriber_registry;
 
 namespace {
-// Guards subcriber_registry: users hold it for reading while they use the registry,
-// StartUp, ShutDown and the registry's destructor take it for writing.
-QReadWriteLock& registryLock()
+// Guards subcriber_registry: users hold it for reading while they use the registry, StartUp,
+// ShutDown and the registry's destructor take it for writing. A writer waits for the users of
+// other threads only: a listener that runs directly on Signal_NameAdded is itself inside a use,
+// and may shut the registry down or start another one (Qt's lock would wait for itself there).
+// The emitting code touches the registry no more after the signal, and Qt lets a slot destroy
+// the sender of the signal it runs on.
+class RegistryGate {
+public:
+    void lockForRead()
+    {
+        const Qt::HANDLE self = QThread::currentThreadId();
+        QMutexLocker locker(&mutex);
+        while (writer && writer != self)
+            changed.wait(&mutex);
+        ++readers[self];
+    }
+    void unlockRead()
+    {
+        const Qt::HANDLE self = QThread::currentThreadId();
+        QMutexLocker locker(&mutex);
+        auto it = readers.find(self);
+        if (it != readers.end() && --it.value() <= 0)
+            readers.erase(it);
+        changed.wakeAll();
+    }
+    void lockForWrite()
+    {
+        const Qt::HANDLE self = QThread::currentThreadId();
+        QMutexLocker locker(&mutex);
+        while ((writer && writer != self) || othersRead(self))
+            changed.wait(&mutex);
+        writer = self;
+        ++writerDepth;
+    }
+    void unlockWrite()
+    {
+        QMutexLocker locker(&mutex);
+        if (--writerDepth == 0)
+            writer = nullptr;
+        changed.wakeAll();
+    }
+
+private:
+    bool othersRead(Qt::HANDLE self) const
+    {
+        return readers.size() > (readers.contains(self) ? 1 : 0);
+    }
+
+    QMutex mutex;
+    QWaitCondition changed;
+    QHash<Qt::HANDLE, int> readers;
+    Qt::HANDLE writer = nullptr;
+    int writerDepth = 0;
+};
+
+RegistryGate& registryLock()
 {
-    static QReadWriteLock lock(QReadWriteLock::Recursive);
-    return lock;
+    static RegistryGate gate;
+    return gate;
 }
+
+class WriteUse {
+public:
+    WriteUse() { registryLock().lockForWrite(); }
+    ~WriteUse() { registryLock().unlockWrite(); }
+    Q_DISABLE_COPY(WriteUse)
+};
 } // namespace
 
 SubscriberRegistryClass::SubscriberRegistryClass(QObject* parent)
@@ -23,7 +88,7 @@ SubscriberRegistryClass::~SubscriberRegistryClass()
 {
     // Destroyed by its parent (the stand-alone loader's application) or by ShutDown: either
     // way nobody may find it any more, and ShutDown must not destroy it a second time.
-    QWriteLocker locker(&registryLock());
+    WriteUse locker;
     if (subcriber_registry.data() == this)
         subcriber_registry.clear();
 }
@@ -67,19 +132,19 @@ RegistryUse::RegistryUse()
 
 RegistryUse::~RegistryUse()
 {
-    registryLock().unlock();
+    registryLock().unlockRead();
 }
 
 void StartUp(QObject* parent)
 {
     auto* registry = new SubscriberRegistryClass(parent);
-    QWriteLocker locker(&registryLock());
+    WriteUse locker;
     subcriber_registry = registry;
 }
 
 void ShutDown()
 {
-    QWriteLocker locker(&registryLock());
+    WriteUse locker;
     SubscriberRegistryClass* registry = subcriber_registry.data();
     subcriber_registry.clear();
     delete registry;

@@ -278,6 +278,47 @@ private slots:
             delete supplier;
     }
 
+    // A supplier that goes while its arrival is being told: every client ends as the registry
+    // stands, the ones told after it went included.
+    void supplierGoneWhileItsArrivalIsTold_data()
+    {
+        QTest::addColumn<bool>("byDestruction");
+        QTest::newRow("unregistered") << false;
+        QTest::newRow("destroyed") << true;
+    }
+    void supplierGoneWhileItsArrivalIsTold()
+    {
+        QFETCH(bool, byDestruction);
+        const QString name = "ctl.gone.while.told";
+        IOCTLClient first(name);
+        IOCTLClient second(name);
+        RegisterIOCTLClUser(&first);
+        RegisterIOCTLClUser(&second);
+        auto* supplier = new Doubler;
+        bool gone = false;
+        connect(
+            &first, &IOCTLClient::signal_NameServiceReady, &first,
+            [&](bool ready) {
+                if (!ready || gone)
+                    return;
+                gone = true;
+                if (byDestruction)
+                    delete supplier;
+                else
+                    UnRegisterIOCTLSupplier(name);
+            },
+            Qt::DirectConnection);
+        QVERIFY(RegisterIOCTLSupplier(name, supplier));
+        QVERIFY(gone);
+        for (IOCTLClient* c : {&first, &second}) {
+            QVERIFY(!c->ready());
+            QCOMPARE(c->getID(), -1);
+        }
+        QCOMPARE(ioctrl(&second, 1, 2, nullptr, nullptr), -1);
+        if (!byDestruction)
+            delete supplier;
+    }
+
     void oneSupplierUnderTwoNames()
     {
         IOCTLClient viaA("ctl.twice.a");

@@ -824,6 +824,60 @@ private slots:
         QCOMPARE(GetLocalTarnSubscriptionNames().count(QStringLiteral("restart.name")), 1);
     }
 
+    // A listener that runs directly on a name registered by subscribing may shut the registry
+    // down or start another one; subscribing then returns, and the registry in force is the
+    // one the listener left.
+    void listenerRestartsTheRegistryOnANewName_data()
+    {
+        QTest::addColumn<bool>("startAgain");
+        QTest::newRow("shut down") << false;
+        QTest::newRow("shut down and started again") << true;
+    }
+    void listenerRestartsTheRegistryOnANewName()
+    {
+        QFETCH(bool, startAgain);
+        QObject listener;
+        int heard = 0;
+        {
+            RegistryUse use;
+            QVERIFY(use.registry());
+            connect(
+                use.registry(), &SubscriberRegistryClass::Signal_NameAdded, &listener,
+                [&](const QString&) {
+                    ++heard;
+                    ShutDown();
+                    // No parent: the listener runs in the subscribing thread, not in this one.
+                    if (startAgain)
+                        StartUp(nullptr);
+                },
+                Qt::DirectConnection);
+        }
+        // Subscribed in another thread, so that a subscription that never returns fails the
+        // test instead of holding it.
+        QThread subscriber;
+        Subscription* s = new Subscription(sub, "listener.restarts");
+        s->moveToThread(&subscriber);
+        connect(&subscriber, &QThread::started, s, [s] {
+            s->Subscribe("l");
+            QThread::currentThread()->quit();
+        });
+        subscriber.start();
+        QVERIFY(subscriber.wait(30000));
+        QCOMPARE(heard, 1);
+        QCOMPARE(IsSubscriptionRegistered("listener.restarts"), false);
+        delete s;
+        {
+            RegistryUse use;
+            QCOMPARE(use.registry() != nullptr, startAgain);
+        }
+        if (!startAgain)
+            StartUp(this);
+        // The registry in force takes names as before.
+        Subscription after(sub, "listener.after");
+        after.Subscribe("a");
+        QVERIFY(IsSubscriptionRegistered("listener.after"));
+    }
+
     void newSubscriptionNamesReachListeners()
     {
         Subscription before(sub, "names.before");
