@@ -692,8 +692,10 @@ void ScannerController::keepSettingInForce(Pub pub)
         inForce = whole ? QVariant(int(v)) : QVariant(v);
     }
     // As it is in force, not rounded as a reading is: a calibration ratio or a resolution cut to
-    // six decimals would be stored as another one.
-    if (held != inForce)
+    // six decimals would be stored as another one. Qt calls an empty value equal to 0 or off of
+    // its type: left standing over a 0 in force, it would be stored as NULL and the next start
+    // would take the default.
+    if (held.isNull() || held != inForce)
         pubs[pub]->Update(inForce, 0, QVariant(QString::fromLatin1(PublisherTag)));
 }
 

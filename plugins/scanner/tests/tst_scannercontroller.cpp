@@ -66,6 +66,8 @@ private slots:
     void withoutItsDatabase();
     void unloadReadsNoSetting();
     void refusedSettingKeepsTheStoredValue();
+    void emptyRequestOverZeroKeepsZero_data();
+    void emptyRequestOverZeroKeepsZero();
     void emptyStoredSettingKeepsTheDefault_data();
     void emptyStoredSettingKeepsTheDefault();
     void airProfileBesideTheDatabase_data();
@@ -468,6 +470,41 @@ void TestScannerController::wholeSettingsSurviveARestart()
     harness->unload(ctlId);
     loadController(database);
     QCOMPARE(pub(p).toDouble(), inForce.toDouble());
+}
+
+void TestScannerController::emptyRequestOverZeroKeepsZero_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<QVariant>("zero");
+    QTest::addColumn<QVariant>("empty");
+    QTest::newRow("direction A") << int(SC::DirectionA) << QVariant(0) << QVariant(QVariant::Int);
+    QTest::newRow("direction A, empty switch") << int(SC::DirectionA) << QVariant(0) << QVariant(QVariant::Bool);
+    QTest::newRow("off-sheet position") << int(SC::OffSheetPosition) << QVariant(0.0) << QVariant(QVariant::Double);
+    QTest::newRow("drive deadband") << int(SC::DriveDeadband) << QVariant(0.0) << QVariant(QVariant::Double);
+    QTest::newRow("sample time") << int(SC::SampleTimeSeconds) << QVariant(0) << QVariant(QVariant::Int);
+}
+
+// An empty request over a setting of 0 in force leaves 0 in force: it must stand in the
+// publication as 0 too, not as the empty value, which is stored as NULL and comes back at the
+// next start as the default (direction A on, the off-sheet position at 200 mm).
+void TestScannerController::emptyRequestOverZeroKeepsZero()
+{
+    QFETCH(int, setting);
+    QFETCH(QVariant, zero);
+    QFETCH(QVariant, empty);
+    const SC::Pub p = SC::Pub(setting);
+    const QString database = harness->tempPath() + QStringLiteral("/emptyzero%1.db").arg(loads);
+    harness->unload(ctlId);
+    loadController(database);
+    this->setting(p, zero);
+    QCOMPARE(pub(p).toDouble(), 0.0);
+    this->setting(p, empty);
+    QVERIFY(!pub(p).isNull());
+    QCOMPARE(pub(p).toDouble(), 0.0);
+    harness->unload(ctlId);
+    loadController(database);
+    QVERIFY(!pub(p).isNull());
+    QCOMPARE(pub(p).toDouble(), 0.0);
 }
 
 // A database that cannot be made leaves the controller loaded with nothing of its own: inputs
