@@ -397,7 +397,8 @@ void ScannerSim::putBack(Row row, const QVariant& inForce)
         return;
     QVariant held;
     p->RequestData(held, 0);
-    if (held.userType() != inForce.userType() || held != inForce)
+    // Qt calls an empty value equal to 0 of its type: over a command of 0 in force it would stand.
+    if (held.isNull() || held.userType() != inForce.userType() || held != inForce)
         p->Update(inForce, 0, publisherTag());
 }
 

@@ -364,6 +364,8 @@ void TestScannerSim::powerOfNoNumberKeepsTheDrive_data()
     QTest::newRow("fraction while on") << 1 << QVariant(0.4) << true;
     // An empty value (a NULL handed on) reads as 0 and would stop the drive.
     QTest::newRow("empty while on") << 1 << QVariant(QVariant::Int) << true;
+    // Over 0 in force, Qt calls the empty value equal to it: it would stand in the publication.
+    QTest::newRow("empty while off") << 0 << QVariant(QVariant::Int) << false;
 }
 
 void TestScannerSim::powerOfNoNumberKeepsTheDrive()
@@ -382,6 +384,7 @@ void TestScannerSim::powerOfNoNumberKeepsTheDrive()
     const int before = position();
     step(20);
     QCOMPARE(position(), moves ? before + 100 : before);
+    QVERIFY(!value(".ScanController.DrivePower").isNull());
     QCOMPARE(value(".ScanController.DrivePower"), QVariant(power));
 }
 
