@@ -581,7 +581,9 @@ void ScannerController::requestHeld(Sub sub, QVariant value, int index)
     // So would a decision taken between the answers of two such requests.
     QList<QVariant>& requested = requestsInFlight[sub];
     const QVariant reference = requested.isEmpty() ? readHeld(sub, index) : requested.last();
-    if (reference != value) {
+    // An empty command held is none, though Qt calls it equal to 0 or off of its type: a stop of
+    // the drive or a closing of the shutter compared with it would never be sent.
+    if (reference.isNull() || reference != value) {
         TarnVArray one;
         one.append(value);
         subs[sub]->RequestUpdate(one, 0);

@@ -80,6 +80,8 @@ private slots:
     void publishIfChangedRounds_data();
     void publishIfChangedRounds();
     void requestHeldOnlyWhenDifferent();
+    void commandOverAnEmptyValueIsSent_data();
+    void commandOverAnEmptyValueIsSent();
     void decisionBetweenTheAnswersOfTwoRequests();
     void events_data();
     void events();
@@ -765,6 +767,36 @@ void TestScannerController::requestHeldOnlyWhenDifferent()
     QVariant beyond;
     runIn(ctl, [&] { beyond = ctl->readHeld(SC::DriveSpeed, 3); });
     QCOMPARE(beyond, QVariant(false));
+}
+
+void TestScannerController::commandOverAnEmptyValueIsSent_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QVariant>("empty");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("drive power off") << int(SC::DrivePower) << QVariant(QVariant::Double) << QVariant(false);
+    QTest::newRow("drive power 0") << int(SC::DrivePower) << QVariant(QVariant::Int) << QVariant(0);
+    QTest::newRow("drive speed 0") << int(SC::DriveSpeed) << QVariant(QVariant::Double) << QVariant(0.0);
+    QTest::newRow("shutter closed") << int(SC::ShutterOut) << QVariant(QVariant::Bool) << QVariant(false);
+    QTest::newRow("direction") << int(SC::CurrentDirection) << QVariant(QVariant::Double) << QVariant(false);
+}
+
+// A command held empty (the start image of an I/O plug-in made again, a client's empty entry) is
+// no command: Qt calls it equal to 0 or off of its type, and a stop of the drive or a closing of
+// the shutter compared with it would never be sent.
+void TestScannerController::commandOverAnEmptyValueIsSent()
+{
+    QFETCH(int, command);
+    QFETCH(QVariant, empty);
+    QFETCH(QVariant, value);
+    const SC::Sub sub = SC::Sub(command);
+    io(sub, empty);
+    QVERIFY(this->command(sub).isNull());
+    QSignalSpy updates(ioPubs[sub], &Publication::NotifyUpdateSignal);
+    runIn(ctl, [&] { ctl->requestHeld(sub, value); });
+    QVERIFY(updates.count() > 0 || updates.wait(30000));
+    QVERIFY(!this->command(sub).isNull());
+    QCOMPARE(this->command(sub).toDouble(), value.toDouble());
 }
 
 // Two requests of one command in one event (the shutter closed by SMART and opened again by
