@@ -414,8 +414,9 @@ void ScannerSim::publishIfChanged(Row row, const QVariant& value)
     p->RequestData(held, 0);
     // Variant equality takes a text "true" or "0", or a real 1.0, written by a client for the same
     // value: it would stand in the contact or count in its own type. Only the simulator's own
-    // value in its own type counts as held.
-    if (held.userType() != v.userType() || held != v)
+    // value in its own type counts as held. An empty one is none, though Qt calls it equal to 0 or
+    // off of its type.
+    if (held.isNull() || held.userType() != v.userType() || held != v)
         p->Update(v, 0, publisherTag());
 }
 

@@ -780,6 +780,11 @@ void TestScannerSim::outputWrittenByAClientIsPutBack_data()
     QTest::newRow("contact, same as text") << ".ScanController.DriveEndVaneSw" << QVariant(QStringLiteral("true"))
                                            << QVariant(true);
     QTest::newRow("contact, same as number") << ".ScanController.PresetSw" << QVariant(1) << QVariant(true);
+    // Qt calls an empty value equal to 0 or off of its type; it is no count or contact all the same.
+    QTest::newRow("count, empty over 0") << ".ScanController.TacCount" << QVariant(QVariant::LongLong)
+                                         << QVariant(qlonglong(0));
+    QTest::newRow("contact, empty over off") << ".ScanController.DistantEndVaneSw" << QVariant(QVariant::Bool)
+                                             << QVariant(false);
 }
 
 void TestScannerSim::outputWrittenByAClientIsPutBack()
@@ -792,9 +797,12 @@ void TestScannerSim::outputWrittenByAClientIsPutBack()
     const QString name = instance + publication;
     QVERIFY(harness->requestUpdate(name, array({written}), 0));
     runIn(sim, [] {});
-    QTRY_VERIFY_WITH_TIMEOUT(valueOf(sim, name).userType() == written.userType(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(valueOf(sim, name).userType() == written.userType() &&
+                                 valueOf(sim, name).isNull() == written.isNull(),
+                             30000);
     step();
     const QVariant now = valueOf(sim, name);
+    QVERIFY(!now.isNull());
     QCOMPARE(now.userType(), held.userType());
     QCOMPARE(now, held);
 }
