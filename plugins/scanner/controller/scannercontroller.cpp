@@ -581,7 +581,9 @@ void ScannerController::requestHeld(Sub sub, QVariant value, int index)
     // So would a decision taken between the answers of two such requests.
     QList<QVariant>& requested = requestsInFlight[sub];
     const QVariant reference = requested.isEmpty() ? readHeld(sub, index) : requested.last();
-    if (reference != value) {
+    // An empty command held is none, though Qt calls it equal to 0 or off of its type: a stop of
+    // the drive or a closing of the shutter compared with it would never be sent.
+    if (reference.isNull() || reference != value) {
         TarnVArray one;
         one.append(value);
         subs[sub]->RequestUpdate(one, 0);
@@ -692,8 +694,10 @@ void ScannerController::keepSettingInForce(Pub pub)
         inForce = whole ? QVariant(int(v)) : QVariant(v);
     }
     // As it is in force, not rounded as a reading is: a calibration ratio or a resolution cut to
-    // six decimals would be stored as another one.
-    if (held != inForce)
+    // six decimals would be stored as another one. Qt calls an empty value equal to 0 or off of
+    // its type: left standing over a 0 in force, it would be stored as NULL and the next start
+    // would take the default.
+    if (held.isNull() || held != inForce)
         pubs[pub]->Update(inForce, 0, QVariant(QString::fromLatin1(PublisherTag)));
 }
 

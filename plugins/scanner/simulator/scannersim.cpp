@@ -397,7 +397,8 @@ void ScannerSim::putBack(Row row, const QVariant& inForce)
         return;
     QVariant held;
     p->RequestData(held, 0);
-    if (held.userType() != inForce.userType() || held != inForce)
+    // Qt calls an empty value equal to 0 of its type: over a command of 0 in force it would stand.
+    if (held.isNull() || held.userType() != inForce.userType() || held != inForce)
         p->Update(inForce, 0, publisherTag());
 }
 
@@ -413,8 +414,9 @@ void ScannerSim::publishIfChanged(Row row, const QVariant& value)
     p->RequestData(held, 0);
     // Variant equality takes a text "true" or "0", or a real 1.0, written by a client for the same
     // value: it would stand in the contact or count in its own type. Only the simulator's own
-    // value in its own type counts as held.
-    if (held.userType() != v.userType() || held != v)
+    // value in its own type counts as held. An empty one is none, though Qt calls it equal to 0 or
+    // off of its type.
+    if (held.isNull() || held.userType() != v.userType() || held != v)
         p->Update(v, 0, publisherTag());
 }
 

@@ -66,6 +66,8 @@ private slots:
     void withoutItsDatabase();
     void unloadReadsNoSetting();
     void refusedSettingKeepsTheStoredValue();
+    void emptyRequestOverZeroKeepsZero_data();
+    void emptyRequestOverZeroKeepsZero();
     void emptyStoredSettingKeepsTheDefault_data();
     void emptyStoredSettingKeepsTheDefault();
     void airProfileBesideTheDatabase_data();
@@ -78,6 +80,8 @@ private slots:
     void publishIfChangedRounds_data();
     void publishIfChangedRounds();
     void requestHeldOnlyWhenDifferent();
+    void commandOverAnEmptyValueIsSent_data();
+    void commandOverAnEmptyValueIsSent();
     void decisionBetweenTheAnswersOfTwoRequests();
     void events_data();
     void events();
@@ -470,6 +474,41 @@ void TestScannerController::wholeSettingsSurviveARestart()
     QCOMPARE(pub(p).toDouble(), inForce.toDouble());
 }
 
+void TestScannerController::emptyRequestOverZeroKeepsZero_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<QVariant>("zero");
+    QTest::addColumn<QVariant>("empty");
+    QTest::newRow("direction A") << int(SC::DirectionA) << QVariant(0) << QVariant(QVariant::Int);
+    QTest::newRow("direction A, empty switch") << int(SC::DirectionA) << QVariant(0) << QVariant(QVariant::Bool);
+    QTest::newRow("off-sheet position") << int(SC::OffSheetPosition) << QVariant(0.0) << QVariant(QVariant::Double);
+    QTest::newRow("drive deadband") << int(SC::DriveDeadband) << QVariant(0.0) << QVariant(QVariant::Double);
+    QTest::newRow("sample time") << int(SC::SampleTimeSeconds) << QVariant(0) << QVariant(QVariant::Int);
+}
+
+// An empty request over a setting of 0 in force leaves 0 in force: it must stand in the
+// publication as 0 too, not as the empty value, which is stored as NULL and comes back at the
+// next start as the default (direction A on, the off-sheet position at 200 mm).
+void TestScannerController::emptyRequestOverZeroKeepsZero()
+{
+    QFETCH(int, setting);
+    QFETCH(QVariant, zero);
+    QFETCH(QVariant, empty);
+    const SC::Pub p = SC::Pub(setting);
+    const QString database = harness->tempPath() + QStringLiteral("/emptyzero%1.db").arg(loads);
+    harness->unload(ctlId);
+    loadController(database);
+    this->setting(p, zero);
+    QCOMPARE(pub(p).toDouble(), 0.0);
+    this->setting(p, empty);
+    QVERIFY(!pub(p).isNull());
+    QCOMPARE(pub(p).toDouble(), 0.0);
+    harness->unload(ctlId);
+    loadController(database);
+    QVERIFY(!pub(p).isNull());
+    QCOMPARE(pub(p).toDouble(), 0.0);
+}
+
 // A database that cannot be made leaves the controller loaded with nothing of its own: inputs
 // and its timer find no publication to act on, and it unloads cleanly.
 void TestScannerController::withoutItsDatabase()
@@ -728,6 +767,36 @@ void TestScannerController::requestHeldOnlyWhenDifferent()
     QVariant beyond;
     runIn(ctl, [&] { beyond = ctl->readHeld(SC::DriveSpeed, 3); });
     QCOMPARE(beyond, QVariant(false));
+}
+
+void TestScannerController::commandOverAnEmptyValueIsSent_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QVariant>("empty");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("drive power off") << int(SC::DrivePower) << QVariant(QVariant::Double) << QVariant(false);
+    QTest::newRow("drive power 0") << int(SC::DrivePower) << QVariant(QVariant::Int) << QVariant(0);
+    QTest::newRow("drive speed 0") << int(SC::DriveSpeed) << QVariant(QVariant::Double) << QVariant(0.0);
+    QTest::newRow("shutter closed") << int(SC::ShutterOut) << QVariant(QVariant::Bool) << QVariant(false);
+    QTest::newRow("direction") << int(SC::CurrentDirection) << QVariant(QVariant::Double) << QVariant(false);
+}
+
+// A command held empty (the start image of an I/O plug-in made again, a client's empty entry) is
+// no command: Qt calls it equal to 0 or off of its type, and a stop of the drive or a closing of
+// the shutter compared with it would never be sent.
+void TestScannerController::commandOverAnEmptyValueIsSent()
+{
+    QFETCH(int, command);
+    QFETCH(QVariant, empty);
+    QFETCH(QVariant, value);
+    const SC::Sub sub = SC::Sub(command);
+    io(sub, empty);
+    QVERIFY(this->command(sub).isNull());
+    QSignalSpy updates(ioPubs[sub], &Publication::NotifyUpdateSignal);
+    runIn(ctl, [&] { ctl->requestHeld(sub, value); });
+    QVERIFY(updates.count() > 0 || updates.wait(30000));
+    QVERIFY(!this->command(sub).isNull());
+    QCOMPARE(this->command(sub).toDouble(), value.toDouble());
 }
 
 // Two requests of one command in one event (the shutter closed by SMART and opened again by

@@ -364,6 +364,8 @@ void TestScannerSim::powerOfNoNumberKeepsTheDrive_data()
     QTest::newRow("fraction while on") << 1 << QVariant(0.4) << true;
     // An empty value (a NULL handed on) reads as 0 and would stop the drive.
     QTest::newRow("empty while on") << 1 << QVariant(QVariant::Int) << true;
+    // Over 0 in force, Qt calls the empty value equal to it: it would stand in the publication.
+    QTest::newRow("empty while off") << 0 << QVariant(QVariant::Int) << false;
 }
 
 void TestScannerSim::powerOfNoNumberKeepsTheDrive()
@@ -382,6 +384,7 @@ void TestScannerSim::powerOfNoNumberKeepsTheDrive()
     const int before = position();
     step(20);
     QCOMPARE(position(), moves ? before + 100 : before);
+    QVERIFY(!value(".ScanController.DrivePower").isNull());
     QCOMPARE(value(".ScanController.DrivePower"), QVariant(power));
 }
 
@@ -777,6 +780,11 @@ void TestScannerSim::outputWrittenByAClientIsPutBack_data()
     QTest::newRow("contact, same as text") << ".ScanController.DriveEndVaneSw" << QVariant(QStringLiteral("true"))
                                            << QVariant(true);
     QTest::newRow("contact, same as number") << ".ScanController.PresetSw" << QVariant(1) << QVariant(true);
+    // Qt calls an empty value equal to 0 or off of its type; it is no count or contact all the same.
+    QTest::newRow("count, empty over 0") << ".ScanController.TacCount" << QVariant(QVariant::LongLong)
+                                         << QVariant(qlonglong(0));
+    QTest::newRow("contact, empty over off") << ".ScanController.DistantEndVaneSw" << QVariant(QVariant::Bool)
+                                             << QVariant(false);
 }
 
 void TestScannerSim::outputWrittenByAClientIsPutBack()
@@ -789,9 +797,12 @@ void TestScannerSim::outputWrittenByAClientIsPutBack()
     const QString name = instance + publication;
     QVERIFY(harness->requestUpdate(name, array({written}), 0));
     runIn(sim, [] {});
-    QTRY_VERIFY_WITH_TIMEOUT(valueOf(sim, name).userType() == written.userType(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(valueOf(sim, name).userType() == written.userType() &&
+                                 valueOf(sim, name).isNull() == written.isNull(),
+                             30000);
     step();
     const QVariant now = valueOf(sim, name);
+    QVERIFY(!now.isNull());
     QCOMPARE(now.userType(), held.userType());
     QCOMPARE(now, held);
 }
