@@ -537,6 +537,10 @@ void DE485TcpIpInstance::controlZones(const TarnVArray& positions, int valid)
             if (st & ZoneDisabled) {
                 if (answered && spOk && fbOk && std::fabs(sp - fb) > 2 * deadband) {
                     setpoints[k] = feedbacks.at(k);
+                    // The followed setpoint is the one in force from now on: a value refused
+                    // before the next answer must bring back this one, not the one it replaced.
+                    if (k < setpointsInForce.size())
+                        setpointsInForce[k] = setpoints.at(k);
                     followed = true;
                 }
             }

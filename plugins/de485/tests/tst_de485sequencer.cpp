@@ -195,6 +195,8 @@ void TestDe485Sequencer::sequencer_data()
         << 1 << 1 << 6 << QVariantMap{{".Status.TimeoutsMax", 2}} << "silent zone";
     QTest::newRow("lockout: no SET POINT, setpoint follows")
         << 0 << 1 << 6 << QVariantMap() << "lockout";
+    QTest::newRow("lockout: a refused setpoint brings back the followed one")
+        << 0 << 1 << 6 << QVariantMap() << "refused after follow";
     QTest::newRow("edge calibration of bank 2, all zones") << 0 << 2 << 5 << QVariantMap() << "calibrate";
     QTest::newRow("selection, flag and lockout beyond their type")
         << 0 << 2 << 5 << QVariantMap() << "beyond the type";
@@ -391,6 +393,43 @@ void TestDe485Sequencer::sequencer()
         QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), before + 2 * n));
         QCOMPARE(now(QStringLiteral(".Actuator.Setpoints")).value(2).toDouble(), 50.0);
         QVERIFY(sent(QStringLiteral("SET POINT")).isEmpty());
+    }
+    else if (situation == QLatin1String("refused after follow")) {
+        unlockAll(n);
+        QVERIFY(request(QStringLiteral(".Actuator.ServiceMode"), {true}, 2));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.ZoneStatus"), [](const TarnVArray& v) { return v.value(2).toInt() == 1; }));
+        line->clearLog();
+        // The locked zone moves away from its setpoint 40; the run that reads feedback 30 lets the
+        // setpoint follow it. Right then, before the next poll can be answered (the line answers
+        // in this thread), the zone is released and given a setpoint that is no number; zone 5
+        // gets a new setpoint as a marker of the run that takes them.
+        bool moved = false;
+        bool requested = false;
+        bool ok = false;
+        harness->waitForValue(
+            Pre + QStringLiteral(".Actuator.Feedbacks"),
+            [&](const TarnVArray&, int) {
+                if (!moved) {
+                    line->actuator(id(type, 3))->position = 30;
+                    moved = true;
+                    return false;
+                }
+                if (now(QStringLiteral(".Actuator.Feedbacks")).value(2).toDouble() != 30.0)
+                    return false;
+                requested = request(QStringLiteral(".Actuator.Setpoints"),
+                                    {std::numeric_limits<double>::quiet_NaN()}, 2) &&
+                            request(QStringLiteral(".Actuator.ServiceMode"), {false}, 2) &&
+                            request(QStringLiteral(".Actuator.Setpoints"), {50.0}, 4);
+                return true;
+            },
+            StepWaitMs, &ok);
+        QVERIFY(ok);
+        QVERIFY(requested);
+        QVERIFY(waitForSent(QStringLiteral("D05:SET POINT"), 1));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.ZoneStatus"), [](const TarnVArray& v) { return v.value(2).toInt() == 0; }));
+        // The refused value brings back the followed setpoint: the zone stays where it is.
+        QCOMPARE(sent(QStringLiteral("D03:SET POINT")), QStringList());
+        QCOMPARE(now(QStringLiteral(".Actuator.Setpoints")).value(2).toDouble(), 30.0);
     }
     else if (situation == QLatin1String("calibrate")) {
         QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));
