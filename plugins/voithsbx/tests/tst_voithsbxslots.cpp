@@ -732,6 +732,19 @@ void TestVoithSbxSlots::refusedValueNotKept_data()
     QTest::newRow("steam delay empty") << ".Setup.SteamValveSettleDelay" << 0 << QVariant(250) << QVariant();
     QTest::newRow("simulation empty") << ".Setup.SimulationMode" << 0 << QVariant(true) << QVariant();
     QTest::newRow("module word count empty") << ".Ibs.ModuleList" << 30 << QVariant("A") << QVariant();
+    // Over a value in force of 0 or off, which Qt calls equal to an empty value of its type.
+    QTest::newRow("setpoint empty over 0") << ".Set.Position" << 2 << QVariant(0.0) << QVariant();
+    QTest::newRow("address empty over 0") << ".Setup.AddressTable" << 4 << QVariant(0) << QVariant();
+    QTest::newRow("disable flag empty over off") << ".Mode.ActuatorDisable" << 2 << QVariant(false) << QVariant();
+    QTest::newRow("reference enable empty over 0") << ".Ibs.BusConfig.Ref" << 1 << QVariant(0) << QVariant();
+    QTest::newRow("offset empty over 0") << ".Setup.PositionOffset" << 0 << QVariant(0.0) << QVariant();
+    QTest::newRow("dead band empty over 0") << ".Setup.PositionDeadBand" << 0 << QVariant(0.0) << QVariant();
+    QTest::newRow("open delay empty over 0") << ".Setup.SolenoidValveOpenDelay" << 0 << QVariant(0) << QVariant();
+    QTest::newRow("steam delay empty over 0") << ".Setup.SteamValveSettleDelay" << 0 << QVariant(0) << QVariant();
+    QTest::newRow("simulation empty over off") << ".Setup.SimulationMode" << 0 << QVariant(false) << QVariant();
+    QTest::newRow("delta gain empty over 0") << ".Setup.PositionDeltaGain" << 0 << QVariant(0.0) << QVariant();
+    QTest::newRow("module word count empty over 0") << ".Ibs.ModuleList" << 30 << QVariant("0") << QVariant();
+    QTest::newRow("digital output empty over 0") << ".Ibs.DigitalOutputs" << 1 << QVariant(0) << QVariant();
 }
 
 // A value a setting refuses is not left in the publication: stored, it would come back at the
