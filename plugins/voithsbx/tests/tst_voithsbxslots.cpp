@@ -75,6 +75,8 @@ private slots:
     void busReferenceLeftToALinkedSource();
     void refusedValueNotKept_data();
     void refusedValueNotKept();
+    void settingLinkedWithinTheBox_data();
+    void settingLinkedWithinTheBox();
 };
 
 void TestVoithSbxSlots::initTestCase()
@@ -697,6 +699,42 @@ void TestVoithSbxSlots::busReferenceLeftToALinkedSource()
     QCOMPARE(kept, (QVariantList{0, 1, 3, 1, 5, 1, 4, 1}));
     unload();
     harness->unload(machineId);
+}
+
+void TestVoithSbxSlots::settingLinkedWithinTheBox_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("partner");
+    QTest::addColumn<QVariant>("requested");
+    QTest::addColumn<QVariant>("inForce");
+    QTest::newRow("slope linked to itself") << ".Setup.PositionSlope" << ".Setup.PositionSlope" << QVariant(0.0005)
+                                            << QVariant(327.67);
+    QTest::newRow("slope and offset linked to each other")
+        << ".Setup.PositionSlope" << ".Setup.PositionOffset" << QVariant(0.0005) << QVariant(327.67);
+    QTest::newRow("poll cycle linked to itself") << ".Link.PollCycle" << ".Link.PollCycle" << QVariant(1001)
+                                                 << QVariant(20);
+    QTest::newRow("delta gain and clear mask linked to each other")
+        << ".Setup.PositionDeltaGain" << ".Setup.PositionClearMask" << QVariant(150.0) << QVariant(0.0);
+}
+
+// A setting linked to itself, or to another setting of the same box, has no source of its own:
+// a value it refuses is replaced and shown, without a storm of write-backs between the two.
+void TestVoithSbxSlots::settingLinkedWithinTheBox()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, partner);
+    QFETCH(QVariant, requested);
+    QFETCH(QVariant, inForce);
+    store(noBoard);
+    QVERIFY(tarl::test::linkRow(database, setting, full(partner)));
+    if (partner != setting)
+        QVERIFY(tarl::test::linkRow(database, partner, full(setting)));
+    load();
+    request(setting, TarnVArray{requested});
+    QCOMPARE(value(setting).toString(), inForce.toString());
+    unload();
+    load();
+    QCOMPARE(value(setting).toString(), inForce.toString());
 }
 
 QTEST_GUILESS_MAIN(TestVoithSbxSlots)
