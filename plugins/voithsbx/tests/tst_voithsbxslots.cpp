@@ -421,6 +421,9 @@ void TestVoithSbxSlots::busCommandNotAWholeNumber()
     if (!sent.isEmpty())
         QVERIFY2(requests.first().contains(sent), qPrintable(requests.first()));
     QCOMPARE(value(QStringLiteral(".Ibs.BusCommand")), QVariant(shown));
+    // Ignored, not refused: no command was asked of the driver, so none failed.
+    if (sent.isEmpty())
+        QCOMPARE(log.containing(QStringLiteral("failed to run Interbus-S command:")), QStringList());
     QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
 }
 
@@ -770,6 +773,16 @@ void TestVoithSbxSlots::refusedValueNotKept_data()
     QTest::newRow("steam delay empty") << ".Setup.SteamValveSettleDelay" << 0 << QVariant(250) << QVariant();
     QTest::newRow("simulation empty") << ".Setup.SimulationMode" << 0 << QVariant(true) << QVariant();
     QTest::newRow("module word count empty") << ".Ibs.ModuleList" << 30 << QVariant("A") << QVariant();
+    // Text beyond any double, which Qt reads as an infinity and reports not converted.
+    QTest::newRow("setpoint text 1e400") << ".Set.Position" << 2 << QVariant(50.0) << QVariant("1e400");
+    QTest::newRow("address text 1e400") << ".Setup.AddressTable" << 4 << QVariant(1) << QVariant("1e400");
+    QTest::newRow("simulation text 1e400") << ".Setup.SimulationMode" << 0 << QVariant(false) << QVariant("1e400");
+    QTest::newRow("offset text -1e400") << ".Setup.PositionOffset" << 0 << QVariant(0.0) << QVariant("-1e400");
+    QTest::newRow("open delay text 1e400") << ".Setup.SolenoidValveOpenDelay" << 0 << QVariant(0)
+                                           << QVariant("1e400");
+    QTest::newRow("steam delay text 1e400") << ".Setup.SteamValveSettleDelay" << 0 << QVariant(250)
+                                            << QVariant("1e400");
+    QTest::newRow("delta gain text 1e400") << ".Setup.PositionDeltaGain" << 0 << QVariant(10.0) << QVariant("1e400");
     // Over a value in force of 0 or off, which Qt calls equal to an empty value of its type.
     QTest::newRow("setpoint empty over 0") << ".Set.Position" << 2 << QVariant(0.0) << QVariant();
     QTest::newRow("address empty over 0") << ".Setup.AddressTable" << 4 << QVariant(0) << QVariant();
