@@ -180,6 +180,8 @@ private slots:
     void defaultsAtFirstLoad();
     void keptOverRestart_data();
     void keptOverRestart();
+    void emptyRequestOverNothingInForce_data();
+    void emptyRequestOverNothingInForce();
     void itemsRefuseRequests();
     void construction_data();
     void construction();
@@ -303,6 +305,39 @@ void TestTModBusPublications::keptOverRestart()
     QFETCH(QVariant, written);
     QFETCH(QVariant, afterRestart);
     compareOverRestart(noLink, suffix, written, afterRestart);
+}
+
+void TestTModBusPublications::emptyRequestOverNothingInForce_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariant>("inForce");
+    QTest::newRow("simulation off") << ".Setup.SimulationMode" << 0 << QVariant(false);
+    QTest::newRow("offset 0") << ".Setup.PositionOffset" << 0 << QVariant(0.0);
+    QTest::newRow("minimum 0") << ".Setup.PositionMinimum" << 0 << QVariant(0.0);
+    QTest::newRow("dead band 0") << ".Setup.PositionDeadBand" << 0 << QVariant(0.0);
+    QTest::newRow("setpoint 0") << ".Set.Position" << 2 << QVariant(0.0);
+    QTest::newRow("hysteresis 0") << ".Set.Hysteresis" << 1 << QVariant(0.0);
+    QTest::newRow("reset faults 0") << ".Set.ResetFaults" << 3 << QVariant(0);
+    QTest::newRow("pulse control 0") << ".Set.PulseControlEnable" << 1 << QVariant(0);
+    QTest::newRow("parameter 16 0") << ".Set.Parameter.16" << 0 << QVariant(0);
+}
+
+// Qt calls an empty value of a type equal to its 0 or false: a request of nothing over such a
+// value in force must not be left standing, stored, to give the default at the next load.
+void TestTModBusPublications::emptyRequestOverNothingInForce()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, index);
+    QFETCH(QVariant, inForce);
+    store(noLink);
+    load();
+    request(suffix, TarnVArray{inForce}, index);
+    QCOMPARE(values(suffix).value(index).toString(), inForce.toString());
+    request(suffix, TarnVArray{QVariant()}, index);
+    unload();
+    load();
+    QCOMPARE(values(suffix).value(index).toString(), inForce.toString());
 }
 
 void TestTModBusPublications::itemsRefuseRequests()
@@ -507,6 +542,8 @@ void TestTModBusPublications::prefixWord_data()
     QTest::newRow("another instance's word later") << QVariant(QStringLiteral("Box")) << "steam.Box" << true;
     // Made, but given no value yet: the name service's placeholder text is no word.
     QTest::newRow("a word not given yet") << QVariant(QVariant::String) << "steam.TModBus" << false;
+    // Taken as it is written, never as a place for a number.
+    QTest::newRow("a word holding %1") << QVariant(QStringLiteral("Box%1")) << "steam.Box%1" << false;
 }
 
 void TestTModBusPublications::prefixWord()

@@ -216,6 +216,22 @@ void TestTModBusSlots::settingSlots_data()
                                                  << "positionSlope" << QVariantList{100.0} << QVariant();
     QTest::newRow("simulation mode empty refused") << ".Setup.SimulationMode" << 0 << QVariantList{QVariant()}
                                                    << "simulationMode" << QVariantList{false} << QVariant();
+    // Qt reads text beyond any double as an infinity: no value for a table either.
+    QTest::newRow("hysteresis text 1e400 leaves the element")
+        << ".Set.Hysteresis" << 2 << QVariantList{QStringLiteral("1e400")} << "hysteresis" << repeat(0.9, 8)
+        << QVariant();
+    QTest::newRow("motor speed text -1e400 leaves the element")
+        << ".Set.MotorSpeed" << 2 << QVariantList{QStringLiteral("-1e400")} << "motorSpeed" << repeat(2.0, 8)
+        << QVariant();
+    QTest::newRow("pulses text 1e400 leaves the element")
+        << ".Set.PulsesFullStroke" << 2 << QVariantList{QStringLiteral("1e400")} << "pulsesFullStroke"
+        << repeat(300, 8) << QVariant();
+    QTest::newRow("offset text 1e400 keeps the offset") << ".Setup.PositionOffset" << 0
+                                                        << QVariantList{QStringLiteral("1e400")} << "positionOffset"
+                                                        << QVariantList{0.0} << QVariant();
+    QTest::newRow("poll cycle text 1e400 becomes 10000")
+        << ".Link.PollCycle" << 0 << QVariantList{QStringLiteral("1e400")} << "pollCycle" << QVariantList{10000}
+        << QVariant(10000);
     QTest::newRow("link timeout empty becomes 10000")
         << ".Link.Timeout" << 0 << QVariantList{QVariant()} << "linkTimeout" << QVariantList{10000}
         << QVariant(10000);

@@ -75,6 +75,8 @@ private slots:
     void busReferenceLeftToALinkedSource();
     void refusedValueNotKept_data();
     void refusedValueNotKept();
+    void settingLinkedWithinTheBox_data();
+    void settingLinkedWithinTheBox();
 };
 
 void TestVoithSbxSlots::initTestCase()
@@ -419,6 +421,9 @@ void TestVoithSbxSlots::busCommandNotAWholeNumber()
     if (!sent.isEmpty())
         QVERIFY2(requests.first().contains(sent), qPrintable(requests.first()));
     QCOMPARE(value(QStringLiteral(".Ibs.BusCommand")), QVariant(shown));
+    // Ignored, not refused: no command was asked of the driver, so none failed.
+    if (sent.isEmpty())
+        QCOMPARE(log.containing(QStringLiteral("failed to run Interbus-S command:")), QStringList());
     QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
 }
 
@@ -699,6 +704,42 @@ void TestVoithSbxSlots::busReferenceLeftToALinkedSource()
     harness->unload(machineId);
 }
 
+void TestVoithSbxSlots::settingLinkedWithinTheBox_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("partner");
+    QTest::addColumn<QVariant>("requested");
+    QTest::addColumn<QVariant>("inForce");
+    QTest::newRow("slope linked to itself") << ".Setup.PositionSlope" << ".Setup.PositionSlope" << QVariant(0.0005)
+                                            << QVariant(327.67);
+    QTest::newRow("slope and offset linked to each other")
+        << ".Setup.PositionSlope" << ".Setup.PositionOffset" << QVariant(0.0005) << QVariant(327.67);
+    QTest::newRow("poll cycle linked to itself") << ".Link.PollCycle" << ".Link.PollCycle" << QVariant(1001)
+                                                 << QVariant(20);
+    QTest::newRow("delta gain and clear mask linked to each other")
+        << ".Setup.PositionDeltaGain" << ".Setup.PositionClearMask" << QVariant(150.0) << QVariant(0.0);
+}
+
+// A setting linked to itself, or to another setting of the same box, has no source of its own:
+// a value it refuses is replaced and shown, without a storm of write-backs between the two.
+void TestVoithSbxSlots::settingLinkedWithinTheBox()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, partner);
+    QFETCH(QVariant, requested);
+    QFETCH(QVariant, inForce);
+    store(noBoard);
+    QVERIFY(tarl::test::linkRow(database, setting, full(partner)));
+    if (partner != setting)
+        QVERIFY(tarl::test::linkRow(database, partner, full(setting)));
+    load();
+    request(setting, TarnVArray{requested});
+    QCOMPARE(value(setting).toString(), inForce.toString());
+    unload();
+    load();
+    QCOMPARE(value(setting).toString(), inForce.toString());
+}
+
 QTEST_GUILESS_MAIN(TestVoithSbxSlots)
 #include "tst_voithsbxslots.moc"
 
@@ -732,6 +773,29 @@ void TestVoithSbxSlots::refusedValueNotKept_data()
     QTest::newRow("steam delay empty") << ".Setup.SteamValveSettleDelay" << 0 << QVariant(250) << QVariant();
     QTest::newRow("simulation empty") << ".Setup.SimulationMode" << 0 << QVariant(true) << QVariant();
     QTest::newRow("module word count empty") << ".Ibs.ModuleList" << 30 << QVariant("A") << QVariant();
+    // Text beyond any double, which Qt reads as an infinity and reports not converted.
+    QTest::newRow("setpoint text 1e400") << ".Set.Position" << 2 << QVariant(50.0) << QVariant("1e400");
+    QTest::newRow("address text 1e400") << ".Setup.AddressTable" << 4 << QVariant(1) << QVariant("1e400");
+    QTest::newRow("simulation text 1e400") << ".Setup.SimulationMode" << 0 << QVariant(false) << QVariant("1e400");
+    QTest::newRow("offset text -1e400") << ".Setup.PositionOffset" << 0 << QVariant(0.0) << QVariant("-1e400");
+    QTest::newRow("open delay text 1e400") << ".Setup.SolenoidValveOpenDelay" << 0 << QVariant(0)
+                                           << QVariant("1e400");
+    QTest::newRow("steam delay text 1e400") << ".Setup.SteamValveSettleDelay" << 0 << QVariant(250)
+                                            << QVariant("1e400");
+    QTest::newRow("delta gain text 1e400") << ".Setup.PositionDeltaGain" << 0 << QVariant(10.0) << QVariant("1e400");
+    // Over a value in force of 0 or off, which Qt calls equal to an empty value of its type.
+    QTest::newRow("setpoint empty over 0") << ".Set.Position" << 2 << QVariant(0.0) << QVariant();
+    QTest::newRow("address empty over 0") << ".Setup.AddressTable" << 4 << QVariant(0) << QVariant();
+    QTest::newRow("disable flag empty over off") << ".Mode.ActuatorDisable" << 2 << QVariant(false) << QVariant();
+    QTest::newRow("reference enable empty over 0") << ".Ibs.BusConfig.Ref" << 1 << QVariant(0) << QVariant();
+    QTest::newRow("offset empty over 0") << ".Setup.PositionOffset" << 0 << QVariant(0.0) << QVariant();
+    QTest::newRow("dead band empty over 0") << ".Setup.PositionDeadBand" << 0 << QVariant(0.0) << QVariant();
+    QTest::newRow("open delay empty over 0") << ".Setup.SolenoidValveOpenDelay" << 0 << QVariant(0) << QVariant();
+    QTest::newRow("steam delay empty over 0") << ".Setup.SteamValveSettleDelay" << 0 << QVariant(0) << QVariant();
+    QTest::newRow("simulation empty over off") << ".Setup.SimulationMode" << 0 << QVariant(false) << QVariant();
+    QTest::newRow("delta gain empty over 0") << ".Setup.PositionDeltaGain" << 0 << QVariant(0.0) << QVariant();
+    QTest::newRow("module word count empty over 0") << ".Ibs.ModuleList" << 30 << QVariant("0") << QVariant();
+    QTest::newRow("digital output empty over 0") << ".Ibs.DigitalOutputs" << 1 << QVariant(0) << QVariant();
 }
 
 // A value a setting refuses is not left in the publication: stored, it would come back at the
