@@ -133,6 +133,10 @@ QString PluginEntryProblem(const PluginEntry& entry)
     // seem stored and be gone at the next start.
     if (entry.databaseName.isEmpty())
         return QStringLiteral("the database name is empty");
+    // SQLite takes the name as 8-bit text, which ends at a NUL (an INI file reads "\0" as one, as
+    // in a Windows path "D:\0data" typed without quotes): the settings would go to another file.
+    if (entry.databaseName.contains(QChar(0)))
+        return QStringLiteral("the database name holds a NUL character");
     if (IsServerDatabaseName(entry.databaseName))
         return QStringLiteral("it names a database server; only SQLite database files are supported");
     return QString();

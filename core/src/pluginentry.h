@@ -12,7 +12,7 @@
 //   - the instance name is unique among the registered plug-ins of one file name: a window
 //     or a companion plug-in runs under the instance name of the driver it serves, but one
 //     plug-in twice under one name would publish every name twice;
-//   - the database is an SQLite file, not a server, and its name is not empty.
+//   - the database is an SQLite file, not a server, and its name is not empty and holds no NUL.
 // A refused entry is logged at warning level with the reason; the good entries still load.
 
 #include "tarncore_global.h"

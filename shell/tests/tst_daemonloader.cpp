@@ -81,6 +81,9 @@ private slots:
             << linked + "<pub><" + dir.filePath("linked.db") + ">"
             << "refused: the instance name \"pub\" is already in use by plug-in \"testpublisher\", loaded from the "
                "same file \"" + pub + "\"";
+        QTest::newRow("NUL in the database name")
+            << pub + "<nul><" + dir.filePath("nul") + QChar(0) + "cut.db>"
+            << "<nul><" + dir.filePath("nul") + QChar(0) + "cut.db> refused: the database name holds a NUL character";
         QTest::newRow("database server") << pub + "<srv><QPSQL:h:5432:u:s3cret:d>"
                                          << "<srv><QPSQL:h:5432:u:***:d> refused: it names a database server";
     }
