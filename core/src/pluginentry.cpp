@@ -241,6 +241,21 @@ QStringList ReadPluginList(QSettings* settings, const QString& array)
     return entries;
 }
 
+QString StoredPluginFolder(QSettings* settings, const QString& inForce)
+{
+    settings->beginGroup(QStringLiteral("DefaultPath"));
+    const QVariant stored = settings->value(QStringLiteral("PlugPath"));
+    settings->endGroup();
+    if (stored.userType() == QMetaType::QString)
+        return stored.toString();
+    if (stored.isValid())
+        qCWarning(lcTarnCore).noquote()
+            << QStringLiteral("\"DefaultPath/PlugPath\" in %1 does not read as one folder (a \",\" outside quotes "
+                              "makes a list of texts); put it within quotes. It is not read, the folder stays %2")
+                   .arg(settings->fileName(), inForce);
+    return inForce;
+}
+
 PluginLoader* LoadPluginEntry(const QString& entry, QObject* loaderParent, QString* pluginFolder)
 {
     const PluginEntry parsed = ParsePluginEntry(entry);

@@ -78,6 +78,11 @@ TARNCORE_EXPORT QString RedactedPluginEntry(const QString& entry);
 // of its own, so a hand-edited size does not produce empty entries.
 TARNCORE_EXPORT QStringList ReadPluginList(QSettings* settings, const QString& array);
 
+// The folder kept in group "DefaultPath", key "PlugPath" of the settings, or inForce when
+// none is kept or when it does not read as one text (a hand-typed "," outside quotes makes a
+// list of texts, whose spacing cannot be told again); the latter is logged at warning level.
+TARNCORE_EXPORT QString StoredPluginFolder(QSettings* settings, const QString& inForce);
+
 // Reads the entry, loads its file and registers the plug-in; writes the folder of the file
 // to settings "PlugPath", group "DefaultPath", key "PlugPath" and to *pluginFolder. Returns
 // the loader (owned by loaderParent; without one, by the caller), or null when the entry is

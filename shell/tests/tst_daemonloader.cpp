@@ -116,6 +116,36 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("../../escape.testpublisher.db")));
     }
 
+    // The stored folder is taken as it was typed; one that reads as a list of texts leaves the
+    // folder in force, with a line, rather than no folder at all.
+    void storedFolderAsTyped_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("plain") << QByteArray("PlugPath=/stored/folder") << "/stored/folder" << false;
+        QTest::newRow("comma within quotes") << QByteArray("PlugPath=\"/stored/a, b\"") << "/stored/a, b" << false;
+        QTest::newRow("comma outside quotes") << QByteArray("PlugPath=/stored/a, b") << QDir::currentPath() << true;
+        QTest::newRow("none stored") << QByteArray() << QDir::currentPath() << false;
+    }
+    void storedFolderAsTyped()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, folder);
+        QFETCH(bool, said);
+        {
+            QFile f(dir.filePath("PlugPath"));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("[DaemonPlugins]\nsize=0\n[DefaultPath]\n" + line + "\n");
+        }
+        if (said)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("\"DefaultPath/PlugPath\" in .* does not read as one folder"));
+        DaemonLoader loader(QDir(QCoreApplication::applicationDirPath()), false);
+        QCOMPARE(loader.pluginFolder(), folder);
+        ShutDown();
+    }
+
     // A window or companion plug-in runs under the instance name of the driver it serves: the
     // name is taken only for the same plug-in.
     void otherPluginsShareAnInstanceName()

@@ -1280,6 +1280,42 @@ private slots:
         QCOMPARE(f.readAll(), text);
     }
 
+    // The load dialog opens in the stored folder as it was typed; one that reads as a list of
+    // texts leaves the folder in force, with a line, rather than no folder at all.
+    void storedFolderAsTyped_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("said");
+        const QString inForce = QDir::currentPath();
+        QTest::newRow("plain") << QByteArray("PlugPath=/stored/folder") << "/stored/folder" << false;
+        QTest::newRow("comma within quotes") << QByteArray("PlugPath=\"/stored/a, b\"") << "/stored/a, b" << false;
+        QTest::newRow("comma outside quotes") << QByteArray("PlugPath=/stored/a, b") << inForce << true;
+        QTest::newRow("none stored") << QByteArray() << inForce << false;
+    }
+    void storedFolderAsTyped()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, folder);
+        QFETCH(bool, said);
+        const QByteArray text = "[DefaultPath]\n" + line + "\n";
+        {
+            QFile f(plugPath());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        }
+        if (said)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("\"DefaultPath/PlugPath\" in .* does not read as one folder"));
+        auto window = makeWindow();
+        QCOMPARE(window->pluginFolder(), folder);
+        window->close();
+        window.reset();
+        QFile f(plugPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), text);
+    }
+
     void programWithInitialSetupClearsTheLists()
     {
         store("StandardPlugins", {pluginFile("testpublisher") + "<pub>"});
