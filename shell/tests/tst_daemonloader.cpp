@@ -133,8 +133,12 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(QString, folder);
         QFETCH(bool, said);
+        // A settings folder of the row's own: QSettings keeps a file read before, and rows of
+        // one size written within one tick would be taken for it.
+        QTemporaryDir own;
+        SetConfigurePath(own.path());
         {
-            QFile f(dir.filePath("PlugPath"));
+            QFile f(own.filePath("PlugPath"));
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write("[DaemonPlugins]\nsize=0\n[DefaultPath]\n" + line + "\n");
         }
@@ -142,8 +146,9 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression("\"DefaultPath/PlugPath\" in .* does not read as one folder"));
         DaemonLoader loader(QDir(QCoreApplication::applicationDirPath()), false);
-        QCOMPARE(loader.pluginFolder(), folder);
         ShutDown();
+        SetConfigurePath(dir.path());
+        QCOMPARE(loader.pluginFolder(), folder);
     }
 
     // A window or companion plug-in runs under the instance name of the driver it serves: the
