@@ -407,6 +407,8 @@ private slots:
             {"too long", pub + "<" + QString(256, 'n') + ">", "the instance name is longer than 255 characters"},
             {"unclosed group", pub + "<pub", "a \"<\" has no closing \">\""},
             {"empty database", pub + "<p><>", "the database name is empty"},
+            {"NUL in the database name", pub + "<p><" + QDir::tempPath() + "/a" + QChar(0) + "b.db>",
+             "the database name holds a NUL character"},
         };
         for (const Bad& b : bad) {
             QString shown = b.entry;
