@@ -33,9 +33,7 @@ DaemonLoader::DaemonLoader(QDir applicationFolder, bool initialSetup, QObject* p
         loadFile(entry);
     }
     TarnSettings reread(QStringLiteral("PlugPath"));
-    reread.scfg()->beginGroup(QStringLiteral("DefaultPath"));
-    plugFolder = reread.scfg()->value(QStringLiteral("PlugPath"), plugFolder).toString();
-    reread.scfg()->endGroup();
+    plugFolder = StoredPluginFolder(reread.scfg(), plugFolder);
 }
 
 void DaemonLoader::loadFile(QString entry)

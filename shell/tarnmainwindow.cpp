@@ -118,9 +118,8 @@ TarnMainWindow::TarnMainWindow(QDir applicationFolder, bool initialSetup, QWidge
             }
         }
         TarnSettings settings(kPlugPath);
-        settings.scfg()->beginGroup(QStringLiteral("DefaultPath"));
-        plugFolder = settings.scfg()->value(QStringLiteral("PlugPath"), plugFolder).toString();
-        settings.scfg()->endGroup();
+        // The load dialog opens there: a folder that reads as a list would leave it none.
+        plugFolder = StoredPluginFolder(settings.scfg(), plugFolder);
     }
 
     createLanguageMenu();

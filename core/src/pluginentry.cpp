@@ -133,6 +133,10 @@ QString PluginEntryProblem(const PluginEntry& entry)
     // seem stored and be gone at the next start.
     if (entry.databaseName.isEmpty())
         return QStringLiteral("the database name is empty");
+    // SQLite takes the name as 8-bit text, which ends at a NUL (an INI file reads "\0" as one, as
+    // in a Windows path "D:\0data" typed without quotes): the settings would go to another file.
+    if (entry.databaseName.contains(QChar(0)))
+        return QStringLiteral("the database name holds a NUL character");
     if (IsServerDatabaseName(entry.databaseName))
         return QStringLiteral("it names a database server; only SQLite database files are supported");
     return QString();
@@ -235,6 +239,21 @@ QStringList ReadPluginList(QSettings* settings, const QString& array)
     }
     settings->endGroup();
     return entries;
+}
+
+QString StoredPluginFolder(QSettings* settings, const QString& inForce)
+{
+    settings->beginGroup(QStringLiteral("DefaultPath"));
+    const QVariant stored = settings->value(QStringLiteral("PlugPath"));
+    settings->endGroup();
+    if (stored.userType() == QMetaType::QString)
+        return stored.toString();
+    if (stored.isValid())
+        qCWarning(lcTarnCore).noquote()
+            << QStringLiteral("\"DefaultPath/PlugPath\" in %1 does not read as one folder (a \",\" outside quotes "
+                              "makes a list of texts); put it within quotes. It is not read, the folder stays %2")
+                   .arg(settings->fileName(), inForce);
+    return inForce;
 }
 
 PluginLoader* LoadPluginEntry(const QString& entry, QObject* loaderParent, QString* pluginFolder)

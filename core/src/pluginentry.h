@@ -12,7 +12,7 @@
 //   - the instance name is unique among the registered plug-ins of one file name: a window
 //     or a companion plug-in runs under the instance name of the driver it serves, but one
 //     plug-in twice under one name would publish every name twice;
-//   - the database is an SQLite file, not a server, and its name is not empty.
+//   - the database is an SQLite file, not a server, and its name is not empty and holds no NUL.
 // A refused entry is logged at warning level with the reason; the good entries still load.
 
 #include "tarncore_global.h"
@@ -77,6 +77,11 @@ TARNCORE_EXPORT QString RedactedPluginEntry(const QString& entry);
 // elements that are there count: the array's "size" is an upper bound, never a loop count
 // of its own, so a hand-edited size does not produce empty entries.
 TARNCORE_EXPORT QStringList ReadPluginList(QSettings* settings, const QString& array);
+
+// The folder kept in group "DefaultPath", key "PlugPath" of the settings, or inForce when
+// none is kept or when it does not read as one text (a hand-typed "," outside quotes makes a
+// list of texts, whose spacing cannot be told again); the latter is logged at warning level.
+TARNCORE_EXPORT QString StoredPluginFolder(QSettings* settings, const QString& inForce);
 
 // Reads the entry, loads its file and registers the plug-in; writes the folder of the file
 // to settings "PlugPath", group "DefaultPath", key "PlugPath" and to *pluginFolder. Returns

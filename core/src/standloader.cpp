@@ -68,19 +68,8 @@ StandLoader::StandLoader(int argc, char** argv, char* settingsDirectory)
     // Re-read: loadFile writes the folder through its own settings object.
     delete settings;
     settings = new tarl::TarnSettings(QStringLiteral("PlugPath"));
-    settings->scfg()->beginGroup(QStringLiteral("DefaultPath"));
-    const QVariant stored = settings->scfg()->value(QStringLiteral("PlugPath"));
-    // A folder typed by hand with a "," outside quotes reads as a list of texts, which reads as
-    // no text at all: the folder in force would be replaced by an empty one. Its spacing cannot
-    // be told again, so the folder in force stays and the entry is said.
-    if (stored.userType() == QMetaType::QString)
-        PluginPath = stored.toString();
-    else if (stored.isValid())
-        qCWarning(lcTarnCore).noquote()
-            << QStringLiteral("StandLoader: \"DefaultPath/PlugPath\" in %1 does not read as one folder (a \",\" "
-                              "outside quotes makes a list of texts); put it within quotes. It is not read")
-                   .arg(settings->scfg()->fileName());
-    settings->scfg()->endGroup();
+    // A folder typed by hand with a "," outside quotes would empty the folder in force.
+    PluginPath = tarl::StoredPluginFolder(settings->scfg(), PluginPath);
     app.exec();
     // Every plug-in stops before the application (and with it the registry) goes.
     tarl::UnLoadAllPlugins();

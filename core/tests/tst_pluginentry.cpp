@@ -150,6 +150,8 @@ private slots:
         QTest::newRow("doubled brackets") << "x.so<<a>>" << "the instance name holds \"<\"";
         QTest::newRow("empty database") << "/p/tarnx.so<k><>" << "the database name is empty";
         QTest::newRow("blank database is a file") << "/p/tarnx.so<k>< >" << "";
+        QTest::newRow("NUL in the database name") << QString("/p/tarnx.so<k></d/a") + QChar(0) + "b.db>"
+                                                  << "the database name holds a NUL character";
         QTest::newRow("server database") << "/p/tarnx.so<a><QPSQL:h:5432:u:pw:d>"
                                          << "it names a database server; only SQLite database files are supported";
     }

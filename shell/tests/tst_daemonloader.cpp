@@ -81,6 +81,9 @@ private slots:
             << linked + "<pub><" + dir.filePath("linked.db") + ">"
             << "refused: the instance name \"pub\" is already in use by plug-in \"testpublisher\", loaded from the "
                "same file \"" + pub + "\"";
+        QTest::newRow("NUL in the database name")
+            << pub + "<nul><" + dir.filePath("nul") + QChar(0) + "cut.db>"
+            << "<nul><" + dir.filePath("nul") + QChar(0) + "cut.db> refused: the database name holds a NUL character";
         QTest::newRow("database server") << pub + "<srv><QPSQL:h:5432:u:s3cret:d>"
                                          << "<srv><QPSQL:h:5432:u:***:d> refused: it names a database server";
     }
@@ -111,6 +114,41 @@ private slots:
         }
         QVERIFY(RegisteredPluginIds().isEmpty());
         QVERIFY(!QFile::exists(dir.filePath("../../escape.testpublisher.db")));
+    }
+
+    // The stored folder is taken as it was typed; one that reads as a list of texts leaves the
+    // folder in force, with a line, rather than no folder at all.
+    void storedFolderAsTyped_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("plain") << QByteArray("PlugPath=/stored/folder") << "/stored/folder" << false;
+        QTest::newRow("comma within quotes") << QByteArray("PlugPath=\"/stored/a, b\"") << "/stored/a, b" << false;
+        QTest::newRow("comma outside quotes") << QByteArray("PlugPath=/stored/a, b") << QDir::currentPath() << true;
+        QTest::newRow("none stored") << QByteArray() << QDir::currentPath() << false;
+    }
+    void storedFolderAsTyped()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, folder);
+        QFETCH(bool, said);
+        // A settings folder of the row's own: QSettings keeps a file read before, and rows of
+        // one size written within one tick would be taken for it.
+        QTemporaryDir own;
+        SetConfigurePath(own.path());
+        {
+            QFile f(own.filePath("PlugPath"));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("[DaemonPlugins]\nsize=0\n[DefaultPath]\n" + line + "\n");
+        }
+        if (said)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("\"DefaultPath/PlugPath\" in .* does not read as one folder"));
+        DaemonLoader loader(QDir(QCoreApplication::applicationDirPath()), false);
+        ShutDown();
+        SetConfigurePath(dir.path());
+        QCOMPARE(loader.pluginFolder(), folder);
     }
 
     // A window or companion plug-in runs under the instance name of the driver it serves: the

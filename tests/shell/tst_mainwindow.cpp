@@ -407,6 +407,8 @@ private slots:
             {"too long", pub + "<" + QString(256, 'n') + ">", "the instance name is longer than 255 characters"},
             {"unclosed group", pub + "<pub", "a \"<\" has no closing \">\""},
             {"empty database", pub + "<p><>", "the database name is empty"},
+            {"NUL in the database name", pub + "<p><" + QDir::tempPath() + "/a" + QChar(0) + "b.db>",
+             "the database name holds a NUL character"},
         };
         for (const Bad& b : bad) {
             QString shown = b.entry;
@@ -1273,6 +1275,42 @@ private slots:
         auto window = makeWindow();
         QCOMPARE(window->listWidget(list)->count(), 1);
         QCOMPARE(tarl::RegisteredPluginIds().size(), list == 0 ? 1 : 0);
+        window->close();
+        window.reset();
+        QFile f(plugPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), text);
+    }
+
+    // The load dialog opens in the stored folder as it was typed; one that reads as a list of
+    // texts leaves the folder in force, with a line, rather than no folder at all.
+    void storedFolderAsTyped_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("said");
+        const QString inForce = QDir::currentPath();
+        QTest::newRow("plain") << QByteArray("PlugPath=/stored/folder") << "/stored/folder" << false;
+        QTest::newRow("comma within quotes") << QByteArray("PlugPath=\"/stored/a, b\"") << "/stored/a, b" << false;
+        QTest::newRow("comma outside quotes") << QByteArray("PlugPath=/stored/a, b") << inForce << true;
+        QTest::newRow("none stored") << QByteArray() << inForce << false;
+    }
+    void storedFolderAsTyped()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, folder);
+        QFETCH(bool, said);
+        const QByteArray text = "[DefaultPath]\n" + line + "\n";
+        {
+            QFile f(plugPath());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        }
+        if (said)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("\"DefaultPath/PlugPath\" in .* does not read as one folder"));
+        auto window = makeWindow();
+        QCOMPARE(window->pluginFolder(), folder);
         window->close();
         window.reset();
         QFile f(plugPath());
