@@ -60,10 +60,7 @@ void TarnListWidget::windowChanged(int oldIndex)
     QScopedValueRollback<bool> showing(showingValues, true);
     clear();
     for (int i = 0; i < rows; ++i) {
-        auto* row = new QListWidgetItem(this);
-        if (!readOnly)
-            row->setFlags(row->flags() | Qt::ItemIsEditable);
-        row->setIcon(rowIcon(i));
+        QListWidgetItem* row = addRow(i);
         const qint64 old = first + i - oldIndex;
         const QString text = old >= 0 && old < oldRows ? texts[int(old)] : QString();
         row->setText(text);
@@ -84,6 +81,15 @@ void TarnListWidget::keyPressEvent(QKeyEvent* event)
         return;
     }
     QListWidget::keyPressEvent(event);
+}
+
+QListWidgetItem* TarnListWidget::addRow(int i)
+{
+    auto* row = new QListWidgetItem(this);
+    if (!readOnly)
+        row->setFlags(row->flags() | Qt::ItemIsEditable);
+    row->setIcon(rowIcon(i));
+    return row;
 }
 
 // The one-based element number, modulo 100, on a grey field; every tenth row yellow.
@@ -156,12 +162,8 @@ void TarnListWidget::UserUpdate(const QString&, TarnVArray& array, int index, in
         QScopedValueRollback<bool> showing(showingValues, true);
         if (publisherStatus == 1) {
             clear();
-            for (int i = 0; i < rows; ++i) {
-                auto* row = new QListWidgetItem(this);
-                if (!readOnly)
-                    row->setFlags(row->flags() | Qt::ItemIsEditable);
-                row->setIcon(rowIcon(i));
-            }
+            for (int i = 0; i < rows; ++i)
+                addRow(i);
         }
         for (int j = index; j < index + n; ++j) {
             if (QListWidgetItem* row = item(j - getIndex())) {

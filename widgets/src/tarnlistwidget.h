@@ -47,6 +47,8 @@ protected:
 
 private:
     QIcon rowIcon(int row) const;
+    // Appends the row of window position i: its icon, editable unless read-only.
+    QListWidgetItem* addRow(int i);
     void windowChanged(int oldIndex);
     QString elementText(const QVariant& value) const;
 

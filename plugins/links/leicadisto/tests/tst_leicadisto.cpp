@@ -105,6 +105,9 @@ private:
     void load(const QString& device, int timeoutMs = 600, uint lapseMs = 400,
               const TarnVArray& errors = TarnVArray());
     void command(const QVariant& value);
+    // Unloads from another thread while this one goes on serving the meter and the events;
+    // returns once the unload has ended.
+    void unloadFromAnotherThread();
     QVariant value(const QString& suffix);
     TarnVArray values(const QString& suffix);
     void flush()
@@ -166,6 +169,18 @@ void TestLeicaDisto::load(const QString& device, int timeoutMs, uint lapseMs, co
     plugin->SetLocalPluginFileName(QStringLiteral("tarnleicadisto.so"));
     pluginId = harness->registerPlugin(plugin, QStringLiteral("disto"), database);
     QCOMPARE(value(QStringLiteral(".Link.Device")).toString(), device);
+}
+
+void TestLeicaDisto::unloadFromAnotherThread()
+{
+    std::atomic<bool> unloaded{false};
+    std::thread unloader([&] {
+        harness->unload(pluginId);
+        unloaded = true;
+    });
+    const auto joined = qScopeGuard([&] { unloader.join(); });
+    plugin = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(unloaded, 30000);
 }
 
 void TestLeicaDisto::command(const QVariant& v)
@@ -585,14 +600,7 @@ void TestLeicaDisto::unloadWhileTracking()
     QTRY_VERIFY_WITH_TIMEOUT(sim->isTracking(), WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(values(QStringLiteral(".RawData.Distance")).size() >= 2, WaitMs);
     // The meter goes on streaming (this thread serves it) while another thread unloads.
-    std::atomic<bool> unloaded{false};
-    std::thread unloader([&] {
-        harness->unload(pluginId);
-        unloaded = true;
-    });
-    const auto joined = qScopeGuard([&] { unloader.join(); });
-    plugin = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(unloaded, 30000);
+    unloadFromAnotherThread();
     QTRY_VERIFY_WITH_TIMEOUT(!sim->isTracking(), WaitMs);
     QCOMPARE(sim->commands.mid(sim->commands.indexOf(QStringLiteral("H"))), (QStringList{"H", "c"}));
     QCOMPARE(logged(QStringLiteral("transceiver thread has terminated..")), 2);
@@ -612,14 +620,7 @@ void TestLeicaDisto::unloadWhileThePortTakesNoBytes()
     QVERIFY(tid > 0);
     command(1);
     QTRY_VERIFY_WITH_TIMEOUT(tarl::test::waitingInPoll(tid), WaitMs);
-    std::atomic<bool> unloaded{false};
-    std::thread unloader([&] {
-        harness->unload(pluginId);
-        unloaded = true;
-    });
-    const auto joined = qScopeGuard([&] { unloader.join(); });
-    plugin = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(unloaded, 30000);
+    unloadFromAnotherThread();
     QCOMPARE(logged(QStringLiteral("transceiver thread has terminated..")), 2);
     // Nothing was taken for an error of the line.
     QCOMPARE(logged(QStringLiteral("ID #-1: @E003")), 0);
