@@ -94,6 +94,21 @@ TOpcPublication* selectedPublication(OpcDAClient* client, const QString& item)
     return p;
 }
 
+// Starts the client selecting pattern and waits until item is selected and holds a value of
+// good quality; null when that does not come within the bound.
+TOpcPublication* goodPublication(PlatformHarness& h, OpcDAClient* client, const QString& pattern,
+                                 const QString& item)
+{
+    if (!startSelecting(h, client, pattern) || !h.waitForPublication(item))
+        return nullptr;
+    TOpcPublication* p = nullptr;
+    const auto good = [&] {
+        p = selectedPublication(client, item);
+        return p && p->lastQuality() >= opcda::OpcQualityGood;
+    };
+    return QTest::qWaitFor(good, 30000) ? p : nullptr;
+}
+
 // A group setting's publication shows the value in force, in its own type.
 bool showsInForce(PlatformHarness& h, const QString& name, const QVariant& inForce)
 {
@@ -543,11 +558,8 @@ private slots:
     {
         PlatformHarness h;
         auto* client = new OpcDAClient;
-        QVERIFY(startSelecting(h, client, QStringLiteral("Bucket Brigade.Int4")));
-        QVERIFY(h.waitForPublication("Bucket Brigade.Int4"));
-        const auto publication = [&] { return selectedPublication(client, QStringLiteral("Bucket Brigade.Int4")); };
-        QTRY_VERIFY_WITH_TIMEOUT(publication() && publication()->lastQuality() >= opcda::OpcQualityGood,
-                                 30000);
+        const QString name = QStringLiteral("Bucket Brigade.Int4");
+        QVERIFY(goodPublication(h, client, name, name));
         runIn(client, [&] {
             TOpcConnection* c = client->connections().value(1);
             TOpcPublication* p = c->itemMaps()->selected().value("Bucket Brigade.Int4");
@@ -641,12 +653,8 @@ private slots:
         }
         PlatformHarness h;
         auto* client = new OpcDAClient;
-        QVERIFY(startSelecting(h, client, QStringLiteral("Bucket Brigade.*")));
-        QVERIFY(h.waitForPublication(item));
-        const auto publication = [&] { return selectedPublication(client, item); };
-        QTRY_VERIFY_WITH_TIMEOUT(publication() && publication()->lastQuality() >= opcda::OpcQualityGood,
-                                 30000);
-        TOpcPublication* p = publication();
+        TOpcPublication* p = goodPublication(h, client, QStringLiteral("Bucket Brigade.*"), item);
+        QVERIFY(p);
         TarnVArray before;
         int shape = 0;
         runIn(client, [&] {
@@ -702,12 +710,8 @@ private slots:
         QFETCH(QVariant, later);
         PlatformHarness h;
         auto* client = new OpcDAClient;
-        QVERIFY(startSelecting(h, client, QStringLiteral("Bucket Brigade.*")));
-        QVERIFY(h.waitForPublication(item));
-        const auto publication = [&] { return selectedPublication(client, item); };
-        QTRY_VERIFY_WITH_TIMEOUT(publication() && publication()->lastQuality() >= opcda::OpcQualityGood,
-                                 30000);
-        TOpcPublication* p = publication();
+        TOpcPublication* p = goodPublication(h, client, QStringLiteral("Bucket Brigade.*"), item);
+        QVERIFY(p);
         const auto serverHolds = [&](const QVariant& v) {
             opcda::SimItem held;
             return opcda::SimRegistry::instance().item(Sim, item, held) && held.values.value(index) == v;
@@ -741,12 +745,8 @@ private slots:
         serverSets(item, TarnVArray{1.5, 2.5, 3.5}, VT_R8, true);
         PlatformHarness h;
         auto* client = new OpcDAClient;
-        QVERIFY(startSelecting(h, client, item));
-        QVERIFY(h.waitForPublication(item));
-        const auto publication = [&] { return selectedPublication(client, item); };
-        QTRY_VERIFY_WITH_TIMEOUT(publication() && publication()->lastQuality() >= opcda::OpcQualityGood,
-                                 30000);
-        TOpcPublication* p = publication();
+        TOpcPublication* p = goodPublication(h, client, item, item);
+        QVERIFY(p);
         const auto request = [&](double value) {
             runIn(client, [&] {
                 TarnVArray values{value};
