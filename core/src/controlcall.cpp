@@ -123,15 +123,24 @@ IOCTRL::~IOCTRL()
 {
     Registry& r = registry();
     QWriteLocker supplierLocker(&r.supplierLock);
-    for (auto it = r.suppliers.begin(); it != r.suppliers.end();) {
-        if (it.value().supplier == this) {
-            const QString name = it.key();
-            r.supplierIds.remove(it.value().id);
-            it = r.suppliers.erase(it);
-            tellClients(r, name);
-        } else {
-            ++it;
+    // No place in the map is kept across the telling: a client told may end other suppliers
+    // there and then (a relay that goes with the supplier it calls), and their names leave the
+    // map under it. Each name of this one is looked for afresh.
+    for (;;) {
+        QString name;
+        bool found = false;
+        for (auto it = r.suppliers.begin(); it != r.suppliers.end(); ++it) {
+            if (it.value().supplier == this) {
+                name = it.key();
+                r.supplierIds.remove(it.value().id);
+                r.suppliers.erase(it);
+                found = true;
+                break;
+            }
         }
+        if (!found)
+            break;
+        tellClients(r, name);
     }
 }
 

@@ -69,7 +69,8 @@ signals:
 
 // The registry. NameServiceReady and slots connected directly to signal_NameServiceReady run
 // inside these calls with the registry locked: they must not register or unregister suppliers.
-// A client may be deleted there (a client told its supplier has gone, or another client).
+// A client may be deleted there (a client told its supplier has gone, or another client), and
+// so may a supplier (a relay that goes with the supplier it calls).
 TARNCORE_EXPORT bool RegisterIOCTLSupplier(const QString& name, IOCTRL* supplier);
 // Returns false in every case, as callers of this interface have always been told.
 TARNCORE_EXPORT bool UnRegisterIOCTLSupplier(const QString& name);

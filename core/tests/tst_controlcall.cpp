@@ -319,6 +319,63 @@ private slots:
             delete supplier;
     }
 
+    // A relay offers calls of its own and is a client of the supplier it passes them on to; it
+    // goes as soon as that supplier has gone. Its name lies next to the supplier's in the
+    // registry, and the supplier's own going must come through the relay going inside it.
+    void relayThatGoesWithItsSupplier_data()
+    {
+        QTest::addColumn<bool>("byDestruction");
+        QTest::newRow("supplier unregistered") << false;
+        QTest::newRow("supplier destroyed") << true;
+    }
+    void relayThatGoesWithItsSupplier()
+    {
+        struct Relay : IOCTLClient, IOCTRL {
+            bool* gone;
+            Relay(const QString& source, bool* goneFlag) : IOCTLClient(source), gone(goneFlag) {}
+            ~Relay() override { *gone = true; }
+            int ioctl(int code, int argument, void*, void*) override
+            {
+                return ioctrl(this, code, argument, nullptr, nullptr) + 1;
+            }
+            void NameServiceReady(bool ready) override
+            {
+                IOCTLClient::NameServiceReady(ready);
+                if (!ready)
+                    delete this;
+            }
+        };
+        QFETCH(bool, byDestruction);
+        auto* supplier = new Doubler;
+        QVERIFY(RegisterIOCTLSupplier("ctl.relay.a", supplier));
+        bool relayGone = false;
+        auto* relay = new Relay("ctl.relay.a", &relayGone);
+        RegisterIOCTLClUser(relay);
+        QVERIFY(RegisterIOCTLSupplier("ctl.relay.b", relay));
+        IOCTLClient downstream("ctl.relay.b");
+        RegisterIOCTLClUser(&downstream);
+        QCOMPARE(ioctrl(&downstream, 1, 2, nullptr, nullptr), 103);
+
+        if (byDestruction)
+            delete supplier;
+        else
+            UnRegisterIOCTLSupplier("ctl.relay.a");
+        QVERIFY(relayGone);
+        QVERIFY(!downstream.ready());
+        QCOMPARE(downstream.getID(), -1);
+        QCOMPARE(ioctrl(&downstream, 1, 2, nullptr, nullptr), -1);
+        // Both names are free, and a new relay chain works again.
+        Doubler next;
+        QVERIFY(RegisterIOCTLSupplier("ctl.relay.a", &next));
+        QVERIFY(RegisterIOCTLSupplier("ctl.relay.b", &next));
+        QCOMPARE(ioctrl(&downstream, 1, 2, nullptr, nullptr), 102);
+        UnRegisterIOCTLSupplier("ctl.relay.a");
+        UnRegisterIOCTLSupplier("ctl.relay.b");
+        UnRegisterIOCTLClUser(&downstream);
+        if (!byDestruction)
+            delete supplier;
+    }
+
     void oneSupplierUnderTwoNames()
     {
         IOCTLClient viaA("ctl.twice.a");
