@@ -26,7 +26,9 @@ namespace {
 enum Storage {
     Stored,         // description, dimensions and values from the database; every update kept
     StoredCodeDims, // as Stored, but the dimensions are the code's (they follow banks, zones, lines)
-    NotStored       // no value table: starts from its default at every load
+    NotStored,      // no value table: starts from its default at every load
+    LinkState       // as NotStored, and written by the link alone: the state of its lines, which
+                    // a request from outside would show for lines it does not describe
 };
 
 const QString Publisher = QStringLiteral("publisher");
@@ -208,10 +210,12 @@ BridgePublication* DE485TcpIpInstance::makeSetting(const QString& relativeName, 
                                                    const tarl::UserDataProperty& property, int storage)
 {
     using DB = tarl::TarnQSqlDatabase;
-    const bool track = storage != NotStored;
+    const bool volatileValues = storage == NotStored || storage == LinkState;
+    const bool track = !volatileValues;
     const DB::PropertyAction propertyAction = storage == Stored ? DB::PropertyRead : DB::PropertyReadKeepSize;
-    const DB::ValueAction valueAction = storage == NotStored ? DB::ValueDrop : DB::ValueRead;
-    auto* setting = new BridgePublication(plugin, nullptr, relativeName, property, values, true, track,
+    const DB::ValueAction valueAction = volatileValues ? DB::ValueDrop : DB::ValueRead;
+    const bool acceptRequests = storage != LinkState;
+    auto* setting = new BridgePublication(plugin, nullptr, relativeName, property, values, acceptRequests, track,
                                           prefix, propertyAction, valueAction, this);
     if (!setting->isArmed()) {
         // Without a database object nothing is published; the setting stays at its default.
@@ -478,7 +482,7 @@ void DE485TcpIpInstance::createSettings()
             QStringLiteral("DE485TCP plugin: link heartbeat of all Ethernet / serial links, increments every "
                            "actuator polling if there is at least some valid communication on all links"),
             1, 1),
-        NotStored);
+        LinkState);
     if (heartBeatSetting)
         traceSetting(1, QStringLiteral("link heartbeat starting at 0.."));
 
@@ -577,7 +581,7 @@ void DE485TcpIpInstance::createSettings()
                      "DE485TCP plugin: link status of MOXA / StarTech Ethernet / serial "
                      "TCP/RS232C/RS422/RS485 converter, 0 = false = disconnected, 1 = true = connected"),
                  1, nbrLinks),
-        NotStored);
+        LinkState);
     if (linkConnectedSetting)
         for (int i = 0; i < nbrLinks; ++i)
             traceSetting(

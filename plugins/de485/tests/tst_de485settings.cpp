@@ -41,6 +41,8 @@ private slots:
     void storedSwitches();
     void linkedSettingLeftToItsSource_data();
     void linkedSettingLeftToItsSource();
+    void linkStateIsTheLinksAlone_data();
+    void linkStateIsTheLinksAlone();
     void echoAddressForcesSimulation();
     void simulationRunsAgainstAnEchoService();
     void helpPageAndPictures();
@@ -62,6 +64,42 @@ de485::DE485TcpIp* TestDe485Settings::startWith(PlatformHarness& harness, const 
             settings.store(r.setting, r.values, r.type);
     }
     return startLink(harness, QStringLiteral("de1"), db);
+}
+
+void TestDe485Settings::linkStateIsTheLinksAlone_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QVariantList>("inForce");
+
+    QTest::newRow("line that is down shown connected") << ".Link.Connected" << QVariantList{true} << QVariantList{false};
+    QTest::newRow("line status emptied") << ".Link.Connected" << QVariantList{QVariant(QVariant::Bool)}
+                                         << QVariantList{false};
+    QTest::newRow("heart beat counted by another") << ".Link.HeartBeat" << QVariantList{99} << QVariantList{0};
+    QTest::newRow("heart beat emptied") << ".Link.HeartBeat" << QVariantList{QVariant(QVariant::Int)}
+                                        << QVariantList{0};
+}
+
+// The line status and the heart beat say what the link's lines do: a watcher (the window, a CD
+// control's link watchdog) takes a value written there by anyone else for the lines' own.
+void TestDe485Settings::linkStateIsTheLinksAlone()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariantList, values);
+    QFETCH(QVariantList, inForce);
+
+    PlatformHarness harness;
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
+    startLink(harness, QStringLiteral("de1"), db);
+    const QString name = QStringLiteral("de1.DE485") + setting;
+    QCOMPARE(toList(valuesOf(harness, name)), inForce);
+
+    QVERIFY(requestAndSettle(harness, name, arrayOf(values), 0));
+    const TarnVArray held = valuesOf(harness, name);
+    QCOMPARE(toList(held), inForce);
+    // Qt 5 calls an empty switch or number equal to false or 0.
+    for (const QVariant& v : held)
+        QVERIFY(!v.isNull());
 }
 
 void TestDe485Settings::echoAddressForcesSimulation()
