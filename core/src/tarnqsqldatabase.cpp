@@ -16,9 +16,8 @@ namespace tarl {
 namespace {
 
 // A number that an integer type cannot hold: Qt's conversion would cut it to its low bits (the
-// int read from 4294967297 is 1) or make 0 of an infinity, and call that success. A fraction is
-// still rounded, and a text that is no number still reads as 0, as the conversion always did.
-// Likewise a finite number beyond a float, which Qt would make an infinity.
+// int read from 4294967297 is 1) or make 0 of an infinity, and call that success. Fractions and
+// words are judged apart. Likewise a finite number beyond a float, which Qt would make an infinity.
 bool BeyondItsType(const QVariant& v, int type)
 {
     qlonglong low = 0;
@@ -58,6 +57,37 @@ bool NoSwitch(const QVariant& v, int type)
 {
     bool on = false;
     return type == QMetaType::Bool && !v.isNull() && !ToSwitch(v, on);
+}
+
+// A stored value of a number table that is no number of its type, though Qt converts it without
+// a word: a fraction in an integer table (a mode or count stored as 2.5 would come back as 3, one
+// the operator never chose) and a text that is no number at all ("", "auto"), which Qt turns into
+// an empty value read as 0 everywhere. Gives why, or an empty text. NULL stays empty as stored.
+QString NoNumberOfItsType(const QVariant& v, int type)
+{
+    if (v.isNull())
+        return QString();
+    qlonglong low = 0;
+    qulonglong high = 0;
+    const bool integer = IntegerTypeRange(type, low, high);
+    if (!integer && !IsRealType(type))
+        return QString();
+    if (v.userType() == QMetaType::QString || v.userType() == QMetaType::QByteArray) {
+        bool number = false;
+        const double d = v.toString().toDouble(&number);
+        // A text beyond a double reads as an infinity and is no number for Qt: not a word.
+        if (!number && !std::isinf(d))
+            return QStringLiteral("is no number");
+        if (integer && number && std::isfinite(d) && d != std::floor(d))
+            return QStringLiteral("is no whole number");
+        return QString();
+    }
+    if (integer && HoldsReal(v)) {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d != std::floor(d))
+            return QStringLiteral("is no whole number");
+    }
+    return QString();
 }
 
 } // namespace
@@ -512,21 +542,22 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     for (int k = 0; k < values.size(); ++k) {
         QVariant v = last.value(k + 2);
         if (convert) {
-            const bool beyond = BeyondItsType(v, type);
-            if (beyond || NoSwitch(v, type)) {
+            const QString noNumber = NoNumberOfItsType(v, type);
+            const bool beyond = noNumber.isEmpty() && BeyondItsType(v, type);
+            if (beyond || !noNumber.isEmpty() || NoSwitch(v, type)) {
                 // The caller's value stands in, as for a value that was never stored.
                 QVariant kept = k < given.size() ? given.at(k) : QVariant(0);
                 if (!ConvertWithoutLoss(kept, type))
                     kept = QVariant(0);
-                const QString why = beyond
-                                        ? QStringLiteral("lies beyond its type ") + QVariant::typeToName(type)
-                                        : QStringLiteral("is no switch");
+                const QString why = !noNumber.isEmpty() ? noNumber
+                                    : beyond ? QStringLiteral("lies beyond its type ") + QVariant::typeToName(type)
+                                             : QStringLiteral("is no switch");
                 qCWarning(lcTarnSql).noquote()
                     << "TarnQSqlDatabase keeps the given value" << kept.toString() << "of" << name << "value"
                     << k + 1 << ": the stored" << v.toString() << why;
                 v = kept;
             }
-            if (type == QMetaType::Bool && !v.isNull()) {
+            if (int(type) == QMetaType::Bool && !v.isNull()) {
                 // Qt would round a fraction first: 0.4 is on, as for every other reader of a switch.
                 bool on = false;
                 ToSwitch(v, on);

@@ -523,7 +523,20 @@ private slots:
         QTest::newRow("int as text below a double") << "int" << QVariant("-1e400") << QVariant(7) << true;
         QTest::newRow("double as text beyond a double") << "double" << QVariant("1e400") << QVariant(7.0) << true;
         QTest::newRow("float as text beyond a double") << "float" << QVariant("1e400") << QVariant(7.0f) << true;
-        QTest::newRow("int fraction rounds") << "int" << QVariant(2.5) << QVariant(3) << false;
+        // Rounded, a mode stored as 2.5 would come back as 3, one nobody chose; a word would
+        // come back as an empty value that reads as 0.
+        QTest::newRow("int fraction") << "int" << QVariant(2.5) << QVariant(7) << true;
+        QTest::newRow("int negative fraction") << "int" << QVariant(-0.5) << QVariant(7) << true;
+        QTest::newRow("uint fraction") << "uint" << QVariant(1.5) << QVariant(7u) << true;
+        QTest::newRow("qlonglong fraction") << "qlonglong" << QVariant(2.25) << QVariant(qlonglong(7)) << true;
+        QTest::newRow("int as text of a fraction") << "int" << QVariant("2.5") << QVariant(7) << true;
+        QTest::newRow("int as a word") << "int" << QVariant("auto") << QVariant(7) << true;
+        QTest::newRow("int as empty text") << "int" << QVariant("") << QVariant(7) << true;
+        QTest::newRow("double as a word") << "double" << QVariant("fast") << QVariant(7.0) << true;
+        QTest::newRow("float as a word") << "float" << QVariant("slow") << QVariant(7.0f) << true;
+        QTest::newRow("int whole real") << "int" << QVariant(3.0) << QVariant(3) << false;
+        QTest::newRow("int as text") << "int" << QVariant(" 5") << QVariant(5) << false;
+        QTest::newRow("double as text") << "double" << QVariant("2.5e3") << QVariant(2500.0) << false;
         QTest::newRow("double infinite") << "double" << QVariant(-inf) << QVariant(-inf) << false;
         QTest::newRow("double beyond int") << "double" << QVariant(4294967297.0) << QVariant(4294967297.0) << false;
         // Qt would make an infinity of it and call that success.
@@ -548,7 +561,8 @@ private slots:
         // A tracked update writes the value as it is, as here.
         sql(path, "update _V set I1 = ?", {stored});
         if (refused)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("\\.V.*value 2.*beyond"));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("\\.V.*value 2.*(beyond|no whole number|no number)"));
         const Call c = record(d.db, ".V", shape, {seven, seven}, 0, TarnQSqlDatabase::PropertyRead,
                               TarnQSqlDatabase::ValueRead);
         QCOMPARE(c.values.size(), 2);
