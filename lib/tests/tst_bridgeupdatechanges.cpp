@@ -466,6 +466,26 @@ void TestBridgeUpdateChanges::equalityRuleOnArrays()
         QCOMPARE(result, 0);
         runIn(plugin, [p] { delete p; });
     }
+
+    // Two callers of one publication with different rules: what the variants' rule let stand
+    // (the held text "1") is still a change to the stricter rule called next with the same values.
+    BridgePublication* p =
+        make(TarnVArray{QStringLiteral("1"), QStringLiteral("2")}, TarnQSqlDatabase::ValueDrop);
+    QVarLengthArray<int, 256> typed;
+    typed << 1 << 3;
+    int result = -1;
+    QCOMPARE(published(p, [&] { return p->UpdateChanges(typed, 0, 0, QStringLiteral("x"), 2); }, &result),
+             QStringList{"1:3:x"});
+    QCOMPARE(published(
+                 p, [&] { return p->UpdateChanges(typed, 0, 0, QStringLiteral("y"), 2, &sameTypeAndValue); },
+                 &result),
+             QStringList{"0:1:y"});
+    QCOMPARE(result, 1);
+    QCOMPARE(published(
+                 p, [&] { return p->UpdateChanges(typed, 0, 0, QStringLiteral("y"), 2, &sameTypeAndValue); },
+                 &result),
+             QStringList());
+    runIn(plugin, [p] { delete p; });
 }
 
 // The line of an update names the publication as it is spelt, place markers and all.

@@ -610,10 +610,12 @@ void VoithLvmInstance::ReceiveTimeoutTriggered()
             alarmData[0] |= 0x20;
         }
     }
+    // Others may write the alarm word and the zone status as they may the other actual data: a
+    // value they wrote in another type ("16" for 16) is replaced by the link's own, as there.
     if (BridgePublication* p = publication(QStringLiteral(".AlarmData")))
-        p->UpdateChanges(alarmData, 0, 0, QVariant(QString()), 2);
+        p->UpdateChanges(alarmData, 0, 0, QVariant(QString()), 2, sameTypeAndValue);
     if (BridgePublication* p = publication(QStringLiteral(".Act.Status")))
-        p->UpdateChanges(actStatus, 0, 0, QVariant(QString()), 2);
+        p->UpdateChanges(actStatus, 0, 0, QVariant(QString()), 2, sameTypeAndValue);
     if (receiveTimer)
         receiveTimer->start(linkTimeout);
     if (IsWylandSystem())

@@ -101,13 +101,17 @@ private:
     struct ChangeCache {
         bool valid = false;
         const std::type_info* type = nullptr;
+        // The rule the values were compared by: what one rule let stand (a held text "5" for
+        // the int 5) may be a change to another caller's stricter rule.
+        ValueEqual equal = nullptr;
         int index = 0;
         int count = 0;
         QByteArray raw;
         QVector<QString> texts;
     };
-    template <typename T> bool unchangedSinceLastCall(const T* values, int index, int count) const;
-    template <typename T> void rememberCall(const T* values, int index, int count);
+    template <typename T>
+    bool unchangedSinceLastCall(const T* values, int index, int count, ValueEqual equal) const;
+    template <typename T> void rememberCall(const T* values, int index, int count, ValueEqual equal);
     ChangeCache changeCache;
     bool ownChangeUpdate = false;
     // Every update of the publication counts here, so that a change-only call can tell whether
@@ -164,7 +168,7 @@ int BridgePublication::UpdateChanges(const Array& values, int index, int count, 
     using T = std::decay_t<decltype(values[0])>;
     // The publication still holds what the last call left, compared by the same rule: any rule
     // that takes a value as equal to itself answers as it did then.
-    if (unchangedSinceLastCall<T>(values.constData(), index, count))
+    if (unchangedSinceLastCall<T>(values.constData(), index, count, equal))
         return 0;
 
     const quint64 updatesBefore = updatesSeen;
@@ -202,16 +206,17 @@ int BridgePublication::UpdateChanges(const Array& values, int index, int count, 
         ++ownUpdates;
     }
     if (updatesSeen - updatesBefore == ownUpdates)
-        rememberCall<T>(values.constData(), index, count);
+        rememberCall<T>(values.constData(), index, count, equal);
     else
         changeCache.valid = false;
     return stored;
 }
 
-template <typename T> bool BridgePublication::unchangedSinceLastCall(const T* values, int index, int count) const
+template <typename T>
+bool BridgePublication::unchangedSinceLastCall(const T* values, int index, int count, ValueEqual equal) const
 {
     const ChangeCache& c = changeCache;
-    if (!c.valid || c.type != &typeid(T) || c.index != index || c.count != count)
+    if (!c.valid || c.type != &typeid(T) || c.equal != equal || c.index != index || c.count != count)
         return false;
     if constexpr (std::is_same<T, QString>::value) {
         for (int i = 0; i < count; ++i)
@@ -226,7 +231,7 @@ template <typename T> bool BridgePublication::unchangedSinceLastCall(const T* va
     }
 }
 
-template <typename T> void BridgePublication::rememberCall(const T* values, int index, int count)
+template <typename T> void BridgePublication::rememberCall(const T* values, int index, int count, ValueEqual equal)
 {
     ChangeCache& c = changeCache;
     c.valid = false;
@@ -242,6 +247,7 @@ template <typename T> void BridgePublication::rememberCall(const T* values, int 
         return;
     }
     c.type = &typeid(T);
+    c.equal = equal;
     c.index = index;
     c.count = count;
     c.valid = true;

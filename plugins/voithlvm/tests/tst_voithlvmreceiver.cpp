@@ -48,6 +48,8 @@ private slots:
     void waitCondition();
     void frameCutOff();
     void noiseThenGoodFrame();
+    void alarmWordWrittenFromOutside_data();
+    void alarmWordWrittenFromOutside();
 
 private:
     PlatformHarness* harness = nullptr;
@@ -265,6 +267,55 @@ void TestVoithLvmReceiver::noiseThenGoodFrame()
     QVERIFY(closed);
     QCOMPARE(raw, QStringLiteral("50"));
     QCOMPARE(status, QStringLiteral("2"));
+}
+
+void TestVoithLvmReceiver::alarmWordWrittenFromOutside_data()
+{
+    QTest::addColumn<QVariant>("written");
+
+    // The alarm word the link holds, in another type: QVariant takes each for the int.
+    QTest::newRow("as a text") << QVariant(QStringLiteral("16"));
+    QTest::newRow("as a real") << QVariant(16.0);
+}
+
+// Another plug-in may write the alarm word: the next receive time-out publishes the link's own
+// value in its own type, also where the two compare equal.
+void TestVoithLvmReceiver::alarmWordWrittenFromOutside()
+{
+    QFETCH(QVariant, written);
+
+    auto held = [&] {
+        QVariant v;
+        withInstance(plugin, [&](VoithLvmInstance* lvm) {
+            lvm->publication(QStringLiteral(".AlarmData"))->RequestData(v, 0);
+        });
+        return v;
+    };
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        lvm->linkConnected = false;
+        lvm->alarmData[0] = 0;
+        lvm->frameOpen.Set(false);
+        lvm->receiveBuffer.clear();
+        lvm->ReceiveTimeoutTriggered();
+        // Only the time-out below publishes the word again, not one of the timer's own.
+        lvm->receiveTimer->stop();
+    });
+    QCOMPARE(held(), QVariant(16));
+
+    QString full;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) { full = lvm->GetPrefix() + QStringLiteral(".AlarmData"); });
+    QVERIFY(harness->requestUpdate(full, TarnVArray{written}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(held().userType(), written.userType(), 30000);
+
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        lvm->frameOpen.Set(false);
+        lvm->receiveBuffer.clear();
+        lvm->ReceiveTimeoutTriggered();
+    });
+    const QVariant now = held();
+    QCOMPARE(now.userType(), int(QMetaType::Int));
+    QCOMPARE(now.toInt(), 16);
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->sequencerEnabled.Set(true); });
 }
 
 QTEST_GUILESS_MAIN(TestVoithLvmReceiver)
