@@ -138,14 +138,15 @@ void AliasDataBase::defaultAlias(const QString& table, const QString& realName, 
         };
         // Any number but 0 enables: a fraction (0.4) is not cut to 0 first. A text that is no
         // number ("yes", "true") says neither: SQLite keeps it as text even in an INT column,
-        // and Qt would read it as 0.
-        if (has("enabled")) {
+        // and Qt would read it as 0. Nor does a NaN (the text "nan", which Qt reads as one) or
+        // an infinity. An empty cell (NULL) holds nothing, as in the other columns: read as 0 it
+        // would switch off an entry the installer never disabled.
+        if (stored("enabled")) {
             const QVariant flag = row->value(QStringLiteral("enabled"));
             bool number = true;
-            // NULL reads as 0, disabled, as it always has.
-            const bool text = flag.userType() == QMetaType::QString && !flag.isNull();
-            const double value = text ? flag.toString().toDouble(&number) : flag.toDouble();
-            if (number)
+            const double value =
+                flag.userType() == QMetaType::QString ? flag.toString().toDouble(&number) : flag.toDouble();
+            if (number && qIsFinite(value))
                 enabled = value != 0.0;
             else
                 qCWarning(lcTarnSql).noquote() << "AliasDatabase reads the enabled of" << realName << "as"

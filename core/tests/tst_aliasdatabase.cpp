@@ -122,22 +122,28 @@ private slots:
     void storedEntryWins_data()
     {
         QTest::addColumn<QVariant>("storedEnabled");
+        QTest::addColumn<bool>("given");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("0 disabled") << QVariant(0) << false;
-        QTest::newRow("1 enabled") << QVariant(1) << true;
-        QTest::newRow("7 enabled") << QVariant(7) << true;
-        QTest::newRow("-1 enabled") << QVariant(-1) << true;
-        QTest::newRow("0.4 enabled") << QVariant(0.4) << true;
-        QTest::newRow("-0.5 enabled") << QVariant(-0.5) << true;
-        QTest::newRow("0.0 disabled") << QVariant(0.0) << false;
-        QTest::newRow("NULL disabled") << QVariant(QVariant::Int) << false;
+        QTest::newRow("0 disabled") << QVariant(0) << true << false;
+        QTest::newRow("1 enabled") << QVariant(1) << false << true;
+        QTest::newRow("7 enabled") << QVariant(7) << false << true;
+        QTest::newRow("-1 enabled") << QVariant(-1) << false << true;
+        QTest::newRow("0.4 enabled") << QVariant(0.4) << false << true;
+        QTest::newRow("-0.5 enabled") << QVariant(-0.5) << false << true;
+        QTest::newRow("0.0 disabled") << QVariant(0.0) << true << false;
+        // An empty cell holds nothing, as in the other columns: the caller's stands.
+        QTest::newRow("NULL keeps the caller's on") << QVariant(QVariant::Int) << true << true;
+        QTest::newRow("NULL keeps the caller's off") << QVariant(QVariant::Int) << false << false;
         // A text that is no number says nothing about the flag: the caller's stands.
-        QTest::newRow("text yes keeps the caller's") << QVariant("yes") << true;
-        QTest::newRow("text of a number") << QVariant(" 0 ") << false;
+        QTest::newRow("text yes keeps the caller's") << QVariant("yes") << true << true;
+        QTest::newRow("text nan keeps the caller's") << QVariant("nan") << false << false;
+        QTest::newRow("infinity keeps the caller's") << QVariant(qInf()) << false << false;
+        QTest::newRow("text of a number") << QVariant(" 0 ") << true << false;
     }
     void storedEntryWins()
     {
         QFETCH(QVariant, storedEnabled);
+        QFETCH(bool, given);
         QFETCH(bool, enabled);
         QTemporaryDir dir;
         const QString path = dir.filePath("alias.db");
@@ -148,7 +154,7 @@ private slots:
         sqlOnFile(path, "update t set enabled = ?, alias = ? where real_name = 'Reel.Speed'",
                   {storedEnabled, "Other.Name"});
         db = openAlias(path);
-        const Entry got = lookUp(db, "t", "Reel.Speed", {true, "RS1", "publish", "", 0});
+        const Entry got = lookUp(db, "t", "Reel.Speed", {given, "RS1", "publish", "", 0});
         QCOMPARE(got.enabled, enabled);
         QCOMPARE(got.alias, QString("Other.Name"));
         AliasDataBase::Release(db);
