@@ -226,6 +226,8 @@ void TestCdBindings::scalarBinding_data()
     row("flow reference 100.5", ".Machine.FlowRatio.Reference", 20.0, None, 100.5, 20.0);
     row("flow reference text is 0", ".Machine.FlowRatio.Reference", 20.0, None, QStringLiteral("x"), 0.0);
     row("flow reference reset", ".Machine.FlowRatio.Reference", none, 200, -1.0, 10.0);
+    // A text beyond a double is a number out of range, not a text that is no number.
+    row("flow reference text 1e400", ".Machine.FlowRatio.Reference", 20.0, None, QStringLiteral("1e400"), 20.0);
     row("zone high 10", ".BumpTest.ZoneHigh", none, None, 10, 10);
     row("zone high 11", ".BumpTest.ZoneHigh", 9, None, 11, 9);
     row("zone high reset", ".BumpTest.ZoneHigh", none, 0, 11, 9);
@@ -241,6 +243,10 @@ void TestCdBindings::scalarBinding_data()
     row("relative gain -1000", ".Actuator.RelativeGain", none, None, -1000.0, -1000.0);
     row("relative gain 1000.5", ".Actuator.RelativeGain", 40.0, None, 1000.5, 40.0);
     row("relative gain reset", ".Actuator.RelativeGain", none, 5000, 1000.5, 50.0);
+    row("relative gain text 1e400", ".Actuator.RelativeGain", 40.0, None, QStringLiteral("1e400"), 40.0);
+    row("relative gain text -1e400", ".Actuator.RelativeGain", 40.0, None, QStringLiteral("-1e400"), 40.0);
+    row("relative gain text 1e400 reset", ".Actuator.RelativeGain", none, 5000, QStringLiteral("1e400"), 50.0);
+    row("relative gain text is 0", ".Actuator.RelativeGain", 40.0, None, QStringLiteral("x"), 0.0);
     row("gain reference 0", ".Actuator.GainReference", 60.0, None, 0.0, 60.0);
     row("gain reference 25000.5", ".Actuator.GainReference", 60.0, None, 25000.5, 25000.5);
     row("gain reference infinity", ".Actuator.GainReference", 60.0, None,
