@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -179,6 +180,8 @@ private slots:
     // Writes real feedbacks, which count as the actuator link's beat: after the simulation test.
     void movementModelSwitchedOff_data();
     void movementModelSwitchedOff();
+    void emptyRequestOverTheValueInForce_data();
+    void emptyRequestOverTheValueInForce();
 };
 
 void TestCdBindings::initTestCase()
@@ -1546,6 +1549,92 @@ void TestCdBindings::simulatedPositionsLeftOutOfLinkedRealFeedbacks()
 
     harness->unload(linked.second);
     harness->unload(driverId);
+}
+
+void TestCdBindings::emptyRequestOverTheValueInForce_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("inForce"); // set first; its type is the type of the empty request
+
+    QTest::addColumn<bool>("stored"); // kept for the next start
+
+    auto row = [](const char* name, const QVariant& inForce, bool stored = true) {
+        QTest::newRow(name) << QString::fromLatin1(name) << inForce << stored;
+    };
+    // Values in force that Qt calls equal to an empty one, most of them other than the default
+    // that an empty stored value would bring back at the next start.
+    row(".Scanner.Profile.Timeout", 0.0);
+    row(".Scanner.Profile.Minimum", 0.0);
+    row(".Scanner.Profile.EdgeLimit", 0.0);
+    row(".Scanner.Profile.Mixing", 0.0);
+    row(".Scanner.Profile.Reversed", false);
+    row(".Simulation.ScannerCycleTime", 0.0);
+    row(".Simulation.RandomNoise", 0.0);
+    row(".Simulation.LowerOffset", 0.0);
+    row(".Simulation.EdgeDataboxes", 0);
+    row(".Actuator.SystemCycleTime", 0.0);
+    row(".Actuator.Position.Deadband", 0.0);
+    row(".CdControl.Position.Average", 0.0);
+    row(".Actuator.OffsheetZones.Mode", 0);
+    row(".Actuator.StepsForFullRange", 0);
+    row(".Actuator.GlobalMode", 0);
+    row(".CdControl.Profile.Mode", 0);
+    row(".Actuator.NoRealFeedbacks", false);
+    row(".Actuator.NoRealStatus", false);
+    row(".Actuator.WaitForPositioned", false);
+    row(".Actuator.AccelerationMode", false);
+    // A validity starts anew with every start.
+    row(".Scanner.Profile.Validity", false, false);
+    row(".Scanner.Profile2.Validity", false, false);
+    row(".MappedTargetProfile.Index", 0);
+}
+
+// A request of an empty value (a client that sent no number) takes nothing: the value in force
+// stays, is shown and stored, and comes back at the next start instead of the default.
+void TestCdBindings::emptyRequestOverTheValueInForce()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, inForce);
+    QFETCH(bool, stored);
+
+    CdControl* const shared = plugin;
+    const tarl::PLUGINID sharedId = pluginId;
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char('.'), QLatin1Char('-'));
+    const QString database = harness->tempPath() + QStringLiteral("/empty%1.cdcontrol.db").arg(tag);
+    const QString instance = QStringLiteral("empty") + tag;
+    auto restore = qScopeGuard([&] {
+        plugin = shared;
+        pluginId = sharedId;
+        instanceName = Instance;
+    });
+
+    load(instance, database);
+    QVERIFY(in());
+    stopCycles();
+    write(name, inForce);
+    QCOMPARE(value(name), inForce);
+
+    CdControlPublication* p = find(name);
+    QVERIFY(p);
+    QSignalSpy completed(p, &tarl::Publication::RequestedUpdateCompleted);
+    QVERIFY(harness->requestUpdate(instance + name, TarnVArray{QVariant(inForce.type())}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty(), 30000);
+    // The binding runs in the plug-in's thread once the request was taken.
+    runIn(plugin, [] {});
+    runIn(plugin, [] {});
+    const QVariant shown = value(name);
+    QVERIFY2(!shown.isNull(), qPrintable(name + QStringLiteral(" left empty")));
+    QCOMPARE(shown, inForce);
+    unload();
+    if (!stored)
+        return;
+
+    load(instance, database);
+    QVERIFY(in());
+    const QVariant restored = value(name);
+    unload();
+    QVERIFY2(!restored.isNull(), qPrintable(name + QStringLiteral(" empty after the restart")));
+    QCOMPARE(restored, inForce);
 }
 
 QTEST_MAIN(TestCdBindings)
