@@ -182,6 +182,7 @@ private slots:
     void movementModelSwitchedOff();
     void emptyRequestOverTheValueInForce_data();
     void emptyRequestOverTheValueInForce();
+    void emptyZoneModesKeepTheModesInForce();
 };
 
 void TestCdBindings::initTestCase()
@@ -1635,6 +1636,53 @@ void TestCdBindings::emptyRequestOverTheValueInForce()
     unload();
     QVERIFY2(!restored.isNull(), qPrintable(name + QStringLiteral(" empty after the restart")));
     QCOMPARE(restored, inForce);
+}
+
+// Zone modes requested empty (an auto zone and a manual one) keep their modes, shown and stored.
+void TestCdBindings::emptyZoneModesKeepTheModesInForce()
+{
+    CdControl* const shared = plugin;
+    const tarl::PLUGINID sharedId = pluginId;
+    const QString database = harness->tempPath() + QStringLiteral("/emptymodes.cdcontrol.db");
+    const QString instance = QStringLiteral("emptymodes");
+    auto restore = qScopeGuard([&] {
+        plugin = shared;
+        pluginId = sharedId;
+        instanceName = Instance;
+    });
+    const QString name = QStringLiteral(".Actuator.ZoneMode");
+    const QVariantList modes{0, 2, 3, 0, 0, 0, 0, 2, 0, 1};
+    load(instance, database);
+    QVERIFY(in());
+    stopCycles();
+    write(name, varray(modes));
+    QCOMPARE(vlist(values(name)), modes);
+
+    CdControlPublication* p = find(name);
+    QVERIFY(p);
+    QSignalSpy completed(p, &tarl::Publication::RequestedUpdateCompleted);
+    QVERIFY(harness->requestUpdate(instance + name, TarnVArray{QVariant(QVariant::Int), QVariant(QVariant::Int)}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty(), 30000);
+    runIn(plugin, [] {});
+    runIn(plugin, [] {});
+    const TarnVArray shown = values(name);
+    QVERIFY(!shown.value(0).isNull() && !shown.value(1).isNull());
+    QCOMPARE(vlist(shown), modes);
+    QCOMPARE(values(QStringLiteral(".Impact.ZoneModes")).value(1).toBool(), true);
+    unload();
+
+    load(instance, database);
+    QVERIFY(in());
+    QVariantList inForce;
+    runIn(plugin, [&] {
+        for (int mode : in()->ActuatorZoneMode)
+            inForce << mode;
+    });
+    const TarnVArray restored = values(name);
+    unload();
+    QCOMPARE(inForce, modes);
+    QVERIFY(!restored.value(0).isNull() && !restored.value(1).isNull());
+    QCOMPARE(vlist(restored), modes);
 }
 
 QTEST_MAIN(TestCdBindings)
