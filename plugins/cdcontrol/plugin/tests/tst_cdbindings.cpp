@@ -7,6 +7,7 @@
 
 #include "cdplugintestfixture.h"
 #include "fakepublisher.h"
+#include "storedsetting.h"
 
 #include <QHash>
 #include <QMutex>
@@ -183,6 +184,8 @@ private slots:
     void emptyRequestOverTheValueInForce_data();
     void emptyRequestOverTheValueInForce();
     void emptyZoneModesKeepTheModesInForce();
+    void storedZoneModesThatNameNoMode_data();
+    void storedZoneModesThatNameNoMode();
 };
 
 void TestCdBindings::initTestCase()
@@ -1683,6 +1686,58 @@ void TestCdBindings::emptyZoneModesKeepTheModesInForce()
     QCOMPARE(inForce, modes);
     QVERIFY(!restored.value(0).isNull() && !restored.value(1).isNull());
     QCOMPARE(vlist(restored), modes);
+}
+
+void TestCdBindings::storedZoneModesThatNameNoMode_data()
+{
+    QTest::addColumn<QVariantList>("stored");
+    QTest::addColumn<QString>("typeName");
+    QTest::newRow("mode 7") << QVariantList{0, 2, 7, 0, 0, 0, 0, 0, 0, 1} << QStringLiteral("int");
+    QTest::newRow("NULL") << QVariantList{0, 2, QVariant(), 0, 0, 0, 0, 0, 0, 1} << QStringLiteral("int");
+    QTest::newRow("word") << QVariantList{0, 2, QStringLiteral("manual"), 0, 0, 0, 0, 0, 0, 1}
+                          << QStringLiteral("int");
+    QTest::newRow("fraction") << QVariantList{0.0, 2.0, 2.5, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0}
+                              << QStringLiteral("double");
+}
+
+// A stored zone mode that names no mode is not in force at the next start, and is not shown as
+// if it were: the zone shows the mode it is in.
+void TestCdBindings::storedZoneModesThatNameNoMode()
+{
+    QFETCH(QVariantList, stored);
+    QFETCH(QString, typeName);
+    CdControl* const shared = plugin;
+    const tarl::PLUGINID sharedId = pluginId;
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString database = harness->tempPath() + QStringLiteral("/storedmodes%1.cdcontrol.db").arg(tag);
+    const QString instance = QStringLiteral("storedmodes") + tag;
+    auto restore = qScopeGuard([&] {
+        plugin = shared;
+        pluginId = sharedId;
+        instanceName = Instance;
+    });
+    const QString name = QStringLiteral(".Actuator.ZoneMode");
+    load(instance, database);
+    QVERIFY(in());
+    stopCycles();
+    unload();
+    QVERIFY(tarl::test::storeSetting(database, name, stored, typeName));
+
+    load(instance, database);
+    QVERIFY(in());
+    QVariantList inForce;
+    runIn(plugin, [&] {
+        for (int mode : in()->ActuatorZoneMode)
+            inForce << mode;
+    });
+    const TarnVArray shown = values(name);
+    unload();
+    QCOMPARE(inForce.value(1), QVariant(2));
+    QCOMPARE(inForce.value(9), QVariant(1));
+    QCOMPARE(shown.size(), inForce.size());
+    for (int i = 0; i < inForce.size(); ++i)
+        QCOMPARE(shown.at(i).toDouble(), inForce.at(i).toDouble());
+    QVERIFY(!shown.at(2).isNull());
 }
 
 QTEST_MAIN(TestCdBindings)
