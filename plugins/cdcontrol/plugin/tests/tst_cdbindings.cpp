@@ -1049,6 +1049,16 @@ void TestCdBindings::switchSettingThatIsNoNumber_data()
         none);
     row("wait for positioned null", ".Actuator.WaitForPositioned", &CdControlInstance::ActuatorWaitForPositioned,
         true, none);
+    // Qt reads every text but "", "0" and "false" as true: "off" would reverse the profile, and
+    // "on" would let a profile the scanner marked invalid through.
+    row("reversed text off", ".Scanner.Profile.Reversed", &CdControlInstance::ScannerProfileReversed, true,
+        QStringLiteral("off"));
+    row("no real status text yes", ".Actuator.NoRealStatus", &CdControlInstance::ActuatorNoRealStatus, false,
+        QStringLiteral("yes"));
+    row("validity text on", ".Scanner.Profile.Validity", &CdControlInstance::ScannerProfileValidity, false,
+        QStringLiteral("on"));
+    row("validity #2 null", ".Scanner.Profile2.Validity", &CdControlInstance::ScannerProfile2Validity, false,
+        none);
 }
 
 // A switch written as a real that is no finite number, or as one that holds no value, switches
@@ -1060,6 +1070,7 @@ void TestCdBindings::switchSettingThatIsNoNumber()
     QFETCH(bool, before);
     QFETCH(QVariant, written);
 
+    const bool original = in()->*field;
     write(name, before);
     QCOMPARE(in()->*field, before);
     if (!std::isfinite(written.toDouble()))
@@ -1069,7 +1080,7 @@ void TestCdBindings::switchSettingThatIsNoNumber()
     QCOMPARE(in()->*field, before);
     QCOMPARE(value(name).userType(), int(QMetaType::Bool));
     QCOMPARE(value(name).toBool(), before);
-    write(name, false);
+    write(name, original);
 }
 
 void TestCdBindings::triggerThatIsNoNumber_data()
