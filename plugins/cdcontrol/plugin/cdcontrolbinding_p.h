@@ -109,7 +109,9 @@ inline bool holdsNoValue(const QVariant& v)
     return v.isNull() && v.userType() != QMetaType::QString;
 }
 
-// A finite real. Untested: a value that does not convert counts as 0.
+// A finite real. Untested: a value that does not convert counts as 0. A text beyond a double
+// ("1e400") is no such value: Qt reports no number for it but reads it as an infinity, a number
+// out of every range, which taken as 0 would switch a gain off.
 inline bool toReal(const QVariant& v, double& out, Conversion conversion = Conversion::Tested)
 {
     if (holdsNoValue(v))
@@ -117,8 +119,8 @@ inline bool toReal(const QVariant& v, double& out, Conversion conversion = Conve
     if (tarl::ToFiniteReal(v, out))
         return true;
     bool ok = false;
-    v.toDouble(&ok);
-    if (ok || conversion == Conversion::Tested)
+    const double read = v.toDouble(&ok);
+    if (ok || conversion == Conversion::Tested || std::isinf(read))
         return false;
     out = 0.0;
     return true;

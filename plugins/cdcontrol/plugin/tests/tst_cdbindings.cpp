@@ -7,9 +7,11 @@
 
 #include "cdplugintestfixture.h"
 #include "fakepublisher.h"
+#include "storedsetting.h"
 
 #include <QHash>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -179,6 +181,11 @@ private slots:
     // Writes real feedbacks, which count as the actuator link's beat: after the simulation test.
     void movementModelSwitchedOff_data();
     void movementModelSwitchedOff();
+    void emptyRequestOverTheValueInForce_data();
+    void emptyRequestOverTheValueInForce();
+    void emptyZoneModesKeepTheModesInForce();
+    void storedZoneModesThatNameNoMode_data();
+    void storedZoneModesThatNameNoMode();
 };
 
 void TestCdBindings::initTestCase()
@@ -226,6 +233,8 @@ void TestCdBindings::scalarBinding_data()
     row("flow reference 100.5", ".Machine.FlowRatio.Reference", 20.0, None, 100.5, 20.0);
     row("flow reference text is 0", ".Machine.FlowRatio.Reference", 20.0, None, QStringLiteral("x"), 0.0);
     row("flow reference reset", ".Machine.FlowRatio.Reference", none, 200, -1.0, 10.0);
+    // A text beyond a double is a number out of range, not a text that is no number.
+    row("flow reference text 1e400", ".Machine.FlowRatio.Reference", 20.0, None, QStringLiteral("1e400"), 20.0);
     row("zone high 10", ".BumpTest.ZoneHigh", none, None, 10, 10);
     row("zone high 11", ".BumpTest.ZoneHigh", 9, None, 11, 9);
     row("zone high reset", ".BumpTest.ZoneHigh", none, 0, 11, 9);
@@ -241,6 +250,10 @@ void TestCdBindings::scalarBinding_data()
     row("relative gain -1000", ".Actuator.RelativeGain", none, None, -1000.0, -1000.0);
     row("relative gain 1000.5", ".Actuator.RelativeGain", 40.0, None, 1000.5, 40.0);
     row("relative gain reset", ".Actuator.RelativeGain", none, 5000, 1000.5, 50.0);
+    row("relative gain text 1e400", ".Actuator.RelativeGain", 40.0, None, QStringLiteral("1e400"), 40.0);
+    row("relative gain text -1e400", ".Actuator.RelativeGain", 40.0, None, QStringLiteral("-1e400"), 40.0);
+    row("relative gain text 1e400 reset", ".Actuator.RelativeGain", none, 5000, QStringLiteral("1e400"), 50.0);
+    row("relative gain text is 0", ".Actuator.RelativeGain", 40.0, None, QStringLiteral("x"), 0.0);
     row("gain reference 0", ".Actuator.GainReference", 60.0, None, 0.0, 60.0);
     row("gain reference 25000.5", ".Actuator.GainReference", 60.0, None, 25000.5, 25000.5);
     row("gain reference infinity", ".Actuator.GainReference", 60.0, None,
@@ -1036,6 +1049,16 @@ void TestCdBindings::switchSettingThatIsNoNumber_data()
         none);
     row("wait for positioned null", ".Actuator.WaitForPositioned", &CdControlInstance::ActuatorWaitForPositioned,
         true, none);
+    // Qt reads every text but "", "0" and "false" as true: "off" would reverse the profile, and
+    // "on" would let a profile the scanner marked invalid through.
+    row("reversed text off", ".Scanner.Profile.Reversed", &CdControlInstance::ScannerProfileReversed, true,
+        QStringLiteral("off"));
+    row("no real status text yes", ".Actuator.NoRealStatus", &CdControlInstance::ActuatorNoRealStatus, false,
+        QStringLiteral("yes"));
+    row("validity text on", ".Scanner.Profile.Validity", &CdControlInstance::ScannerProfileValidity, false,
+        QStringLiteral("on"));
+    row("validity #2 null", ".Scanner.Profile2.Validity", &CdControlInstance::ScannerProfile2Validity, false,
+        none);
 }
 
 // A switch written as a real that is no finite number, or as one that holds no value, switches
@@ -1047,6 +1070,7 @@ void TestCdBindings::switchSettingThatIsNoNumber()
     QFETCH(bool, before);
     QFETCH(QVariant, written);
 
+    const bool original = in()->*field;
     write(name, before);
     QCOMPARE(in()->*field, before);
     if (!std::isfinite(written.toDouble()))
@@ -1056,7 +1080,7 @@ void TestCdBindings::switchSettingThatIsNoNumber()
     QCOMPARE(in()->*field, before);
     QCOMPARE(value(name).userType(), int(QMetaType::Bool));
     QCOMPARE(value(name).toBool(), before);
-    write(name, false);
+    write(name, original);
 }
 
 void TestCdBindings::triggerThatIsNoNumber_data()
@@ -1540,6 +1564,191 @@ void TestCdBindings::simulatedPositionsLeftOutOfLinkedRealFeedbacks()
 
     harness->unload(linked.second);
     harness->unload(driverId);
+}
+
+void TestCdBindings::emptyRequestOverTheValueInForce_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("inForce"); // set first; its type is the type of the empty request
+
+    QTest::addColumn<bool>("stored"); // kept for the next start
+
+    auto row = [](const char* name, const QVariant& inForce, bool stored = true) {
+        QTest::newRow(name) << QString::fromLatin1(name) << inForce << stored;
+    };
+    // Values in force that Qt calls equal to an empty one, most of them other than the default
+    // that an empty stored value would bring back at the next start.
+    row(".Scanner.Profile.Timeout", 0.0);
+    row(".Scanner.Profile.Minimum", 0.0);
+    row(".Scanner.Profile.EdgeLimit", 0.0);
+    row(".Scanner.Profile.Mixing", 0.0);
+    row(".Scanner.Profile.Reversed", false);
+    row(".Simulation.ScannerCycleTime", 0.0);
+    row(".Simulation.RandomNoise", 0.0);
+    row(".Simulation.LowerOffset", 0.0);
+    row(".Simulation.EdgeDataboxes", 0);
+    row(".Actuator.SystemCycleTime", 0.0);
+    row(".Actuator.Position.Deadband", 0.0);
+    row(".CdControl.Position.Average", 0.0);
+    row(".Actuator.OffsheetZones.Mode", 0);
+    row(".Actuator.StepsForFullRange", 0);
+    row(".Actuator.GlobalMode", 0);
+    row(".CdControl.Profile.Mode", 0);
+    row(".Actuator.NoRealFeedbacks", false);
+    row(".Actuator.NoRealStatus", false);
+    row(".Actuator.WaitForPositioned", false);
+    row(".Actuator.AccelerationMode", false);
+    // A validity starts anew with every start.
+    row(".Scanner.Profile.Validity", false, false);
+    row(".Scanner.Profile2.Validity", false, false);
+    row(".MappedTargetProfile.Index", 0);
+}
+
+// A request of an empty value (a client that sent no number) takes nothing: the value in force
+// stays, is shown and stored, and comes back at the next start instead of the default.
+void TestCdBindings::emptyRequestOverTheValueInForce()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, inForce);
+    QFETCH(bool, stored);
+
+    CdControl* const shared = plugin;
+    const tarl::PLUGINID sharedId = pluginId;
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char('.'), QLatin1Char('-'));
+    const QString database = harness->tempPath() + QStringLiteral("/empty%1.cdcontrol.db").arg(tag);
+    const QString instance = QStringLiteral("empty") + tag;
+    auto restore = qScopeGuard([&] {
+        plugin = shared;
+        pluginId = sharedId;
+        instanceName = Instance;
+    });
+
+    load(instance, database);
+    QVERIFY(in());
+    stopCycles();
+    write(name, inForce);
+    QCOMPARE(value(name), inForce);
+
+    CdControlPublication* p = find(name);
+    QVERIFY(p);
+    QSignalSpy completed(p, &tarl::Publication::RequestedUpdateCompleted);
+    QVERIFY(harness->requestUpdate(instance + name, TarnVArray{QVariant(inForce.type())}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty(), 30000);
+    // The binding runs in the plug-in's thread once the request was taken.
+    runIn(plugin, [] {});
+    runIn(plugin, [] {});
+    const QVariant shown = value(name);
+    QVERIFY2(!shown.isNull(), qPrintable(name + QStringLiteral(" left empty")));
+    QCOMPARE(shown, inForce);
+    unload();
+    if (!stored)
+        return;
+
+    load(instance, database);
+    QVERIFY(in());
+    const QVariant restored = value(name);
+    unload();
+    QVERIFY2(!restored.isNull(), qPrintable(name + QStringLiteral(" empty after the restart")));
+    QCOMPARE(restored, inForce);
+}
+
+// Zone modes requested empty (an auto zone and a manual one) keep their modes, shown and stored.
+void TestCdBindings::emptyZoneModesKeepTheModesInForce()
+{
+    CdControl* const shared = plugin;
+    const tarl::PLUGINID sharedId = pluginId;
+    const QString database = harness->tempPath() + QStringLiteral("/emptymodes.cdcontrol.db");
+    const QString instance = QStringLiteral("emptymodes");
+    auto restore = qScopeGuard([&] {
+        plugin = shared;
+        pluginId = sharedId;
+        instanceName = Instance;
+    });
+    const QString name = QStringLiteral(".Actuator.ZoneMode");
+    const QVariantList modes{0, 2, 3, 0, 0, 0, 0, 2, 0, 1};
+    load(instance, database);
+    QVERIFY(in());
+    stopCycles();
+    write(name, varray(modes));
+    QCOMPARE(vlist(values(name)), modes);
+
+    CdControlPublication* p = find(name);
+    QVERIFY(p);
+    QSignalSpy completed(p, &tarl::Publication::RequestedUpdateCompleted);
+    QVERIFY(harness->requestUpdate(instance + name, TarnVArray{QVariant(QVariant::Int), QVariant(QVariant::Int)}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty(), 30000);
+    runIn(plugin, [] {});
+    runIn(plugin, [] {});
+    const TarnVArray shown = values(name);
+    QVERIFY(!shown.value(0).isNull() && !shown.value(1).isNull());
+    QCOMPARE(vlist(shown), modes);
+    QCOMPARE(values(QStringLiteral(".Impact.ZoneModes")).value(1).toBool(), true);
+    unload();
+
+    load(instance, database);
+    QVERIFY(in());
+    QVariantList inForce;
+    runIn(plugin, [&] {
+        for (int mode : in()->ActuatorZoneMode)
+            inForce << mode;
+    });
+    const TarnVArray restored = values(name);
+    unload();
+    QCOMPARE(inForce, modes);
+    QVERIFY(!restored.value(0).isNull() && !restored.value(1).isNull());
+    QCOMPARE(vlist(restored), modes);
+}
+
+void TestCdBindings::storedZoneModesThatNameNoMode_data()
+{
+    QTest::addColumn<QVariantList>("stored");
+    QTest::addColumn<QString>("typeName");
+    QTest::newRow("mode 7") << QVariantList{0, 2, 7, 0, 0, 0, 0, 0, 0, 1} << QStringLiteral("int");
+    QTest::newRow("NULL") << QVariantList{0, 2, QVariant(), 0, 0, 0, 0, 0, 0, 1} << QStringLiteral("int");
+    QTest::newRow("word") << QVariantList{0, 2, QStringLiteral("manual"), 0, 0, 0, 0, 0, 0, 1}
+                          << QStringLiteral("int");
+    QTest::newRow("fraction") << QVariantList{0.0, 2.0, 2.5, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0}
+                              << QStringLiteral("double");
+}
+
+// A stored zone mode that names no mode is not in force at the next start, and is not shown as
+// if it were: the zone shows the mode it is in.
+void TestCdBindings::storedZoneModesThatNameNoMode()
+{
+    QFETCH(QVariantList, stored);
+    QFETCH(QString, typeName);
+    CdControl* const shared = plugin;
+    const tarl::PLUGINID sharedId = pluginId;
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString database = harness->tempPath() + QStringLiteral("/storedmodes%1.cdcontrol.db").arg(tag);
+    const QString instance = QStringLiteral("storedmodes") + tag;
+    auto restore = qScopeGuard([&] {
+        plugin = shared;
+        pluginId = sharedId;
+        instanceName = Instance;
+    });
+    const QString name = QStringLiteral(".Actuator.ZoneMode");
+    load(instance, database);
+    QVERIFY(in());
+    stopCycles();
+    unload();
+    QVERIFY(tarl::test::storeSetting(database, name, stored, typeName));
+
+    load(instance, database);
+    QVERIFY(in());
+    QVariantList inForce;
+    runIn(plugin, [&] {
+        for (int mode : in()->ActuatorZoneMode)
+            inForce << mode;
+    });
+    const TarnVArray shown = values(name);
+    unload();
+    QCOMPARE(inForce.value(1), QVariant(2));
+    QCOMPARE(inForce.value(9), QVariant(1));
+    QCOMPARE(shown.size(), inForce.size());
+    for (int i = 0; i < inForce.size(); ++i)
+        QCOMPARE(shown.at(i).toDouble(), inForce.at(i).toDouble());
+    QVERIFY(!shown.at(2).isNull());
 }
 
 QTEST_MAIN(TestCdBindings)
