@@ -147,6 +147,22 @@ void CdControlCalculations::CalculateActuatorSystemCycle()
             UpdateChangesActuatorFeedbackArray(feedback, 0, 0);
             UpdateChangesImpactFeedbacks(feedback, 0, 0);
         }
+    } else if (ActuatorNoRealFeedbacks && !SetpointsInitialised) {
+        // Simulated actuators have no position of their own until one is published: after a
+        // start their real feedbacks are the zeros of nothing read. Stepped from there, the first
+        // step would come back as the first reading and set the setpoints to it, so the stored
+        // setpoints (and with them the real setpoints the actuators are sent) would become a
+        // step away from 0. They stand where their setpoints put them instead.
+        DoubleArray real(n);
+        bool changed = false;
+        for (int i = 0; i < n; ++i) {
+            real[i] = clamp(ActuatorSetpointArray[i]);
+            if (real[i] != ActuatorFeedbackRealArray[i])
+                changed = true;
+        }
+        if (changed)
+            UpdateChangesActuatorFeedbackRealArray(real, 0, 0);
+        SetpointsInitialised = true;
     } else if (ActuatorNoRealFeedbacks) {
         const double v = ActuatorSystemCycleTime * T;
         DoubleArray real(n);

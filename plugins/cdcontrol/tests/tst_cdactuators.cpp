@@ -85,6 +85,8 @@ private slots:
     void quantizeToSteps();
     void directRegime();
     void directRegimeNeedsSimulatedFeedbacks();
+    void directRegimeStartsAtTheSetpoints_data();
+    void directRegimeStartsAtTheSetpoints();
     void lagRegime_data();
     void lagRegime();
     void lagRegimeLeavesALocalZoneWhereItIs_data();
@@ -802,6 +804,54 @@ void TestCdActuators::directRegimeNeedsSimulatedFeedbacks()
     e.Started = false;
     e.CalculateActuatorSystemCycle();
     QVERIFY(e.calls.isEmpty());
+}
+
+void TestCdActuators::directRegimeStartsAtTheSetpoints_data()
+{
+    QTest::addColumn<QVector<double>>("setpoints"); // as restored at the start
+    QTest::addColumn<double>("next");               // then set for zone 1
+    QTest::addColumn<QList<double>>("moves");       // real feedback of zone 1, cycle by cycle
+
+    // 100 per cycle, as in the direct regime itself.
+    QTest::newRow("stored setpoints") << QVector<double>{500, -300, 1200} << 720.0
+                                      << QList<double>{500, 600, 700, 720};
+    QTest::newRow("fresh start at 0") << QVector<double>{0, 0, 0} << 250.0 << QList<double>{0, 100, 200, 250};
+}
+
+// After a start the simulated fast actuators have reported nothing. Stepped from the zeros of
+// nothing read, their first step came back as their first reading and the setpoints became it:
+// every stored setpoint, and the real setpoint sent out, a step away from 0.
+void TestCdActuators::directRegimeStartsAtTheSetpoints()
+{
+    QFETCH(QVector<double>, setpoints);
+    QFETCH(double, next);
+    QFETCH(QList<double>, moves);
+
+    RecordingCalculations e;
+    startEngine(e, setpoints.size());
+    routeControlChain(e);
+    e.ActuatorTimeConstant = 20;
+    e.ActuatorSystemCycleTime = 5;
+    TarnVArray restored;
+    for (double x : setpoints)
+        restored.append(x);
+    e.CheckActuatorSetpointArray(restored, 0);
+    for (int cycle = 0; cycle < 3; ++cycle)
+        e.CalculateActuatorSystemCycle();
+    QCOMPARE(toVector(e.ActuatorSetpointArray), setpoints);
+    QCOMPARE(toVector(e.ActuatorSetpointRealArray), setpoints);
+    QCOMPARE(toVector(e.ActuatorFeedbackRealArray), setpoints);
+    QCOMPARE(toVector(e.ActuatorFeedbackArray), setpoints);
+
+    // From there a new setpoint is reached at the actuators' speed.
+    e.CheckActuatorSetpointArray(TarnVArray{next}, 0);
+    QList<double> seen{e.ActuatorFeedbackRealArray[0]};
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        e.CalculateActuatorSystemCycle();
+        seen << e.ActuatorFeedbackRealArray[0];
+    }
+    QCOMPARE(seen, moves);
+    QCOMPARE(e.ActuatorSetpointArray[0], next);
 }
 
 void TestCdActuators::lagRegime_data()

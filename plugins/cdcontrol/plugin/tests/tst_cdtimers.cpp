@@ -70,6 +70,7 @@ private slots:
     void statisticsOfProfilesAtTheEdges_data();
     void statisticsOfProfilesAtTheEdges();
     void simulatedBeatComingBackThroughItsLink();
+    void simulatedActuatorsKeepTheirSetpointsOverARestart();
 
 private:
     int linesEndingWith(const QString& text) const
@@ -736,6 +737,44 @@ void TestCdTimers::simulatedBeatComingBackThroughItsLink()
     set(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
     harness->unload(cd.second);
     harness->unload(linkId);
+}
+
+// Fast actuators without real feedbacks, simulated by the actuator cycle. Their setpoints are
+// stored, and after a restart they are where the setpoints put them: the real setpoints the
+// actuator driver sends out are the stored ones, not the first simulated step away from 0.
+void TestCdTimers::simulatedActuatorsKeepTheirSetpointsOverARestart()
+{
+    const QString instance = QStringLiteral("restarted");
+    const QString database = harness->tempPath() + QStringLiteral("/restarted.cdcontrol.db");
+    auto request = [&](const QString& relative, const TarnVArray& v) {
+        QVERIFY2(harness->requestUpdate(instance + relative, v, 0), qPrintable(relative));
+    };
+    auto shown = [&](CdControl* cd, const QString& relative) {
+        return vlist(observe(cd, instance + relative).values);
+    };
+    TarnVArray setpoints;
+    for (int i = 0; i < 10; ++i)
+        setpoints.append(100.0 + 10.0 * i);
+
+    const auto first = startInstance(instance, database);
+    QVERIFY(first.first->instance());
+    request(QStringLiteral(".Simulation.ScannerCycleTime"), {0.0});
+    request(QStringLiteral(".Actuator.NoRealFeedbacks"), {true});
+    request(QStringLiteral(".Actuator.TimeConstant"), {20.0});
+    request(QStringLiteral(".Actuator.GlobalMode"), {2});
+    request(QStringLiteral(".Actuator.SystemCycleTime"), {0.05});
+    request(QStringLiteral(".Actuator.Setpoint.Array"), setpoints);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(first.first, QStringLiteral(".Actuator.SetpointReal.Array")), vlist(setpoints),
+                              30000);
+    harness->unload(first.second);
+
+    const auto second = startInstance(instance, database);
+    QVERIFY(second.first->instance());
+    QTRY_COMPARE_WITH_TIMEOUT(shown(second.first, QStringLiteral(".Actuator.Feedback.Array")), vlist(setpoints),
+                              30000);
+    QCOMPARE(shown(second.first, QStringLiteral(".Actuator.Setpoint.Array")), vlist(setpoints));
+    QCOMPARE(shown(second.first, QStringLiteral(".Actuator.SetpointReal.Array")), vlist(setpoints));
+    harness->unload(second.second);
 }
 
 QTEST_MAIN(TestCdTimers)
