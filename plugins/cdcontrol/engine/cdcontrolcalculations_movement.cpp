@@ -96,7 +96,33 @@ void CdControlCalculations::CalculateActuatorSystemCycle()
     const double D = ActuatorPositionDeadband;
     const auto clamp = [this](double x) { return qBound(ActuatorPositionMinimum, x, ActuatorPositionMaximum); };
 
-    if (T > 100.0) {
+    if (ActuatorNoRealFeedbacks && !SetpointsInitialised) {
+        // Simulated actuators have no position until one is published: after a start their
+        // feedbacks are the zeros of nothing read, and the first simulated position comes back
+        // as the first reading, which the setpoints are set to. Moved from 0 (a step at constant
+        // speed, a command beyond the setpoint formed from the whole distance), the stored
+        // setpoints and the real setpoints sent out would become a step away from 0 or the end
+        // of the range. They stand settled where their setpoints put them, as real actuators
+        // report where they stand (slow ones at the lower end while the system is retracted, as
+        // the movement model puts them).
+        const bool lag = T > 100.0;
+        DoubleArray at(n);
+        bool realChanged = false;
+        bool feedbackChanged = false;
+        for (int i = 0; i < n; ++i) {
+            at[i] = lag && ActuatorSystemRetracted ? ActuatorPositionMinimum : clamp(ActuatorSetpointArray[i]);
+            realChanged = realChanged || at[i] != ActuatorFeedbackRealArray[i];
+            feedbackChanged = feedbackChanged || at[i] != ActuatorFeedbackArray[i];
+        }
+        if (realChanged)
+            UpdateChangesActuatorFeedbackRealArray(at, 0, 0);
+        // Without the lag the real feedbacks are the feedbacks, published with them.
+        if (lag && feedbackChanged) {
+            UpdateChangesActuatorFeedbackArray(at, 0, 0);
+            UpdateChangesImpactFeedbacks(at, 0, 0);
+        }
+        SetpointsInitialised = true;
+    } else if (T > 100.0) {
         // Simulated slow actuators stand at their commands, taken over as each command comes in.
         // One that was simulated otherwise until now (the fast actuators' constant speed, the
         // driver's last real feedback, no model without a cycle time, not yet retracted) would

@@ -85,6 +85,8 @@ private slots:
     void quantizeToSteps();
     void directRegime();
     void directRegimeNeedsSimulatedFeedbacks();
+    void simulatedActuatorsStartAtTheirSetpoints_data();
+    void simulatedActuatorsStartAtTheirSetpoints();
     void lagRegime_data();
     void lagRegime();
     void lagRegimeLeavesALocalZoneWhereItIs_data();
@@ -804,6 +806,68 @@ void TestCdActuators::directRegimeNeedsSimulatedFeedbacks()
     QVERIFY(e.calls.isEmpty());
 }
 
+void TestCdActuators::simulatedActuatorsStartAtTheirSetpoints_data()
+{
+    QTest::addColumn<double>("timeConstant");
+    QTest::addColumn<bool>("acceleration");
+    QTest::addColumn<QVector<double>>("setpoints"); // as restored at the start
+    QTest::addColumn<double>("next");               // then set for zone 1
+    QTest::addColumn<QList<double>>("moves");       // its real feedback cycle by cycle (none: not followed)
+
+    // Fast actuators move 100 per cycle.
+    QTest::newRow("fast, stored setpoints") << 20.0 << false << QVector<double>{500, -300, 1200} << 720.0
+                                            << QList<double>{500, 600, 700, 720};
+    QTest::newRow("fast, fresh start at 0") << 20.0 << false << QVector<double>{0, 0, 0} << 250.0
+                                            << QList<double>{0, 100, 200, 250};
+    QTest::newRow("slow, stored setpoints") << 150.0 << false << QVector<double>{500, -300, 1200} << 720.0
+                                            << QList<double>{};
+    QTest::newRow("slow accelerated, stored setpoints")
+        << 150.0 << true << QVector<double>{500, -300, 1200} << 720.0 << QList<double>{};
+}
+
+// After a start simulated actuators have reported nothing: their feedbacks are the zeros of
+// nothing read, and their first simulated position comes back as the first reading, which the
+// setpoints are set to. A fast one stepped from 0 set every stored setpoint, and the real setpoint
+// sent out, a step away from 0; a slow accelerated one commanded from 0 set them to the end of the
+// range.
+void TestCdActuators::simulatedActuatorsStartAtTheirSetpoints()
+{
+    QFETCH(double, timeConstant);
+    QFETCH(bool, acceleration);
+    QFETCH(QVector<double>, setpoints);
+    QFETCH(double, next);
+    QFETCH(QList<double>, moves);
+
+    RecordingCalculations e;
+    startEngine(e, setpoints.size());
+    routeControlChain(e);
+    e.ActuatorTimeConstant = timeConstant;
+    e.ActuatorSystemCycleTime = 5;
+    e.ActuatorAccelerationMode = acceleration;
+    TarnVArray restored;
+    for (double x : setpoints)
+        restored.append(x);
+    e.CheckActuatorSetpointArray(restored, 0);
+    for (int cycle = 0; cycle < 3; ++cycle)
+        e.CalculateActuatorSystemCycle();
+    QCOMPARE(toVector(e.ActuatorSetpointArray), setpoints);
+    QCOMPARE(toVector(e.ActuatorSetpointRealArray), setpoints);
+    QCOMPARE(toVector(e.ActuatorFeedbackRealArray), setpoints);
+    QCOMPARE(toVector(e.ActuatorFeedbackArray), setpoints);
+    if (moves.isEmpty())
+        return;
+
+    // From there a new setpoint is reached at the actuators' speed.
+    e.CheckActuatorSetpointArray(TarnVArray{next}, 0);
+    QList<double> seen{e.ActuatorFeedbackRealArray[0]};
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        e.CalculateActuatorSystemCycle();
+        seen << e.ActuatorFeedbackRealArray[0];
+    }
+    QCOMPARE(seen, moves);
+    QCOMPARE(e.ActuatorSetpointArray[0], next);
+}
+
 void TestCdActuators::lagRegime_data()
 {
     QTest::addColumn<double>("cycleTime");
@@ -836,6 +900,7 @@ void TestCdActuators::lagRegime()
     e.ActuatorTimeConstant = 150;
     e.ActuatorSystemCycleTime = cycleTime;
     e.ActuatorAccelerationMode = acceleration;
+    e.SetpointsInitialised = true; // the positions below are known
     e.ActuatorFeedbackRealArray = DoubleArray{1000, 0};
     e.ActuatorSetpointArray = DoubleArray{setpoint, 0};
     e.CalculateActuatorSystemCycle();

@@ -70,6 +70,8 @@ private slots:
     void statisticsOfProfilesAtTheEdges_data();
     void statisticsOfProfilesAtTheEdges();
     void simulatedBeatComingBackThroughItsLink();
+    void simulatedActuatorsKeepTheirSetpointsOverARestart_data();
+    void simulatedActuatorsKeepTheirSetpointsOverARestart();
 
 private:
     int linesEndingWith(const QString& text) const
@@ -736,6 +738,58 @@ void TestCdTimers::simulatedBeatComingBackThroughItsLink()
     set(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
     harness->unload(cd.second);
     harness->unload(linkId);
+}
+
+void TestCdTimers::simulatedActuatorsKeepTheirSetpointsOverARestart_data()
+{
+    QTest::addColumn<double>("timeConstant");
+    QTest::addColumn<bool>("acceleration");
+    QTest::newRow("fast") << 20.0 << false;
+    QTest::newRow("slow, accelerated") << 150.0 << true;
+}
+
+// Actuators without real feedbacks, simulated by the actuator cycle. Their setpoints are stored,
+// and after a restart the actuators stand where the setpoints put them: the real setpoints the
+// actuator driver sends out are the stored ones, not the first simulated step away from 0 or a
+// command to the end of the range formed from there.
+void TestCdTimers::simulatedActuatorsKeepTheirSetpointsOverARestart()
+{
+    QFETCH(double, timeConstant);
+    QFETCH(bool, acceleration);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).remove(QLatin1Char(' ')).remove(QLatin1Char(','));
+    const QString instance = QStringLiteral("restarted_") + tag;
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    auto request = [&](const QString& relative, const TarnVArray& v) {
+        QVERIFY2(harness->requestUpdate(instance + relative, v, 0), qPrintable(relative));
+    };
+    auto shown = [&](CdControl* cd, const QString& relative) {
+        return vlist(observe(cd, instance + relative).values);
+    };
+    TarnVArray setpoints;
+    for (int i = 0; i < 10; ++i)
+        setpoints.append(100.0 + 10.0 * i);
+
+    const auto first = startInstance(instance, database);
+    QVERIFY(first.first->instance());
+    request(QStringLiteral(".Simulation.ScannerCycleTime"), {0.0});
+    request(QStringLiteral(".Actuator.NoRealFeedbacks"), {true});
+    request(QStringLiteral(".Actuator.TimeConstant"), {timeConstant});
+    request(QStringLiteral(".Actuator.AccelerationMode"), {acceleration});
+    request(QStringLiteral(".Actuator.GlobalMode"), {2});
+    request(QStringLiteral(".Actuator.SystemCycleTime"), {0.05});
+    request(QStringLiteral(".Actuator.Setpoint.Array"), setpoints);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(first.first, QStringLiteral(".Actuator.Setpoint.Array")), vlist(setpoints),
+                              30000);
+    harness->unload(first.second);
+
+    const auto second = startInstance(instance, database);
+    QVERIFY(second.first->instance());
+    QTRY_COMPARE_WITH_TIMEOUT(shown(second.first, QStringLiteral(".Actuator.Feedback.Array")), vlist(setpoints),
+                              30000);
+    QCOMPARE(shown(second.first, QStringLiteral(".Actuator.FeedbackReal.Array")), vlist(setpoints));
+    QCOMPARE(shown(second.first, QStringLiteral(".Actuator.Setpoint.Array")), vlist(setpoints));
+    QCOMPARE(shown(second.first, QStringLiteral(".Actuator.SetpointReal.Array")), vlist(setpoints));
+    harness->unload(second.second);
 }
 
 QTEST_MAIN(TestCdTimers)
