@@ -430,9 +430,14 @@ void TModBusInstance::keepForTheNextLoad(Pub id)
     connect(p, &Publication::RequestedUpdateCompleted, this, [this, p, id] {
         QVariant v;
         p->RequestData(v, 0);
-        // An empty text is a link text (no link); an empty number is no number.
-        const bool aValue =
-            v.isValid() && (!v.isNull() || (id == LinkSettings && v.userType() == QMetaType::QString));
+        // The link text is a text, an empty one too (no link): a number would be read as a host
+        // "5" or "nan". The counts are whole numbers: a fraction, NaN or a word would read as out
+        // of range, and its default drop the stored tables, as an empty number would. The range
+        // itself is checked at the next load.
+        int whole = 0;
+        const bool aValue = id == LinkSettings
+                                ? v.userType() == QMetaType::QString || v.userType() == QMetaType::QByteArray
+                                : !v.isNull() && ToWholeInt(v, whole);
         if (aValue) {
             nextLoad.insert(id, v);
             return;
@@ -440,8 +445,8 @@ void TModBusInstance::keepForTheNextLoad(Pub id)
         const QVariant stood = nextLoad.value(id);
         // In one call: the link text may hold "%1".
         mbTrace("tarl::TModBusInstance::keepForTheNextLoad")
-            << QStringLiteral("%1: a request of no value refused, %2 kept for the next load")
-                   .arg(p->getName(), stood.toString());
+            << QStringLiteral("%1: a request of %2 refused, %3 kept for the next load")
+                   .arg(p->getName(), v.isNull() ? QStringLiteral("no value") : v.toString(), stood.toString());
         showInForce(id, stood);
     });
 }

@@ -317,9 +317,10 @@ private:
     double simulatedSetpoint() const;
     int settleRange(Pub id, int value, int low, int high, int fallback);
     // The settings read only here take a requested change for the next load. A request of no
-    // value at all is none: stored, it would read as no link, or as a zone count out of range
-    // whose default drops every stored per-zone table at the next load. The value that stood
-    // (the one in force, or a change taken since) is shown again instead.
+    // value, or of a value of another kind (a number for the link text, a fraction or a word for
+    // a count), is none: stored, it would read as no link, or as a zone count out of range whose
+    // default drops every stored per-zone table at the next load. The value that stood (the one
+    // in force, or a change taken since) is shown again instead.
     void keepForTheNextLoad(Pub id);
 
     // Publishing.
