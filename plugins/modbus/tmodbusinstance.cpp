@@ -446,7 +446,8 @@ void TModBusInstance::keepForTheNextLoad(Pub id)
         // In one call: the link text may hold "%1".
         mbTrace("tarl::TModBusInstance::keepForTheNextLoad")
             << QStringLiteral("%1: a request of %2 refused, %3 kept for the next load")
-                   .arg(p->getName(), v.isNull() ? QStringLiteral("no value") : v.toString(), stood.toString());
+                   .arg(p->getName(), v.isNull() ? QStringLiteral("no value") : v.toString(),
+                        stood.toString());
         showInForce(id, stood);
     });
 }

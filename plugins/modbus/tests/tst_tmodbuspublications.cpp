@@ -352,7 +352,8 @@ void TestTModBusPublications::requestThatIsNoValueKeptForTheNextLoad_data()
     QTest::addColumn<QVariant>("stood");
     QTest::addColumn<QVariant>("refused");
     QTest::newRow("zone count") << ".Setup.NbrZones" << QVariant(20) << QVariant();
-    QTest::newRow("zone count, an empty number") << ".Setup.NbrZones" << QVariant(20) << QVariant(QVariant::Int);
+    QTest::newRow("zone count, an empty number")
+        << ".Setup.NbrZones" << QVariant(20) << QVariant(QVariant::Int);
     QTest::newRow("group size") << ".Setup.GroupSize" << QVariant(4) << QVariant();
     QTest::newRow("actuator system") << ".Setup.ActuatorSystem" << QVariant(21) << QVariant();
     // A name no address reads from: the next load makes no connection anywhere.
@@ -360,15 +361,16 @@ void TestTModBusPublications::requestThatIsNoValueKeptForTheNextLoad_data()
     QTest::newRow("zone count 12.5") << ".Setup.NbrZones" << QVariant(20) << QVariant(12.5);
     QTest::newRow("zone count NaN") << ".Setup.NbrZones" << QVariant(20) << QVariant(qQNaN());
     QTest::newRow("zone count 'abc'") << ".Setup.NbrZones" << QVariant(20) << QVariant(QStringLiteral("abc"));
-    QTest::newRow("zone count '1e400'") << ".Setup.NbrZones" << QVariant(20) << QVariant(QStringLiteral("1e400"));
+    QTest::newRow("zone count '1e400'")
+        << ".Setup.NbrZones" << QVariant(20) << QVariant(QStringLiteral("1e400"));
     QTest::newRow("group size 2.5") << ".Setup.GroupSize" << QVariant(4) << QVariant(2.5);
     QTest::newRow("link text NaN") << ".Link.Settings" << QVariant(QStringLiteral("steambox:502"))
                                    << QVariant(qQNaN());
-    QTest::newRow("link text a number") << ".Link.Settings" << QVariant(QStringLiteral("steambox:502"))
-                                        << QVariant(5);
+    QTest::newRow("link text a number")
+        << ".Link.Settings" << QVariant(QStringLiteral("steambox:502")) << QVariant(5);
     // An empty text is a link text: no link.
-    QTest::newRow("empty link text taken") << ".Link.Settings" << QVariant(QStringLiteral("steambox:502"))
-                                           << QVariant(QString());
+    QTest::newRow("empty link text taken")
+        << ".Link.Settings" << QVariant(QStringLiteral("steambox:502")) << QVariant(QString());
 }
 
 void TestTModBusPublications::requestThatIsNoValueKeptForTheNextLoad()
