@@ -177,6 +177,7 @@ TModBusInstance::TModBusInstance(TModBus* owner, const QString& instanceName)
            "TModBus actuator: link settings of Modbus serial link [COM2,38400,N,8,1]");
     linkSettings = text.value(0).toString();
     mbTrace(Ctor) << QStringLiteral("TModBus actuator: link settings: %1").arg(linkSettings);
+    keepForTheNextLoad(LinkSettings);
 
     createScalar(LinkPollCycle, pollCycle,
                  "TModBus actuator: polling cycle time [5s], determines the global actuator polling");
@@ -190,13 +191,16 @@ TModBusInstance::TModBusInstance(TModBus* owner, const QString& instanceName)
         createScalar(SetupActuatorSystem, actuatorSystem,
                      "TModBus actuator setup data: actuator system type [21=Valmet/Metso steambox]");
     actuatorSystem = settleRange(SetupActuatorSystem, scalarValue(p, actuatorSystem), 1, 44, 40);
+    keepForTheNextLoad(SetupActuatorSystem);
 
     p = createScalar(SetupNbrZones, zoneCount, "TModBus actuator setup data: link's number of zones [8]");
     zoneCount = settleRange(SetupNbrZones, scalarValue(p, zoneCount), 1, 496, 8);
+    keepForTheNextLoad(SetupNbrZones);
     mbTrace(Ctor) << QStringLiteral("TModBus actuator: number of zones: %1").arg(zoneCount);
 
     p = createScalar(SetupGroupSize, groupSize, "TModBus actuator setup data: group size per slave [8]");
     groupSize = settleRange(SetupGroupSize, scalarValue(p, groupSize), 1, 32, 8);
+    keepForTheNextLoad(SetupGroupSize);
     mbTrace(Ctor) << QStringLiteral("TModBus actuator: group size per slave: %1").arg(groupSize);
 
     slaveCount = (zoneCount + groupSize - 1) / groupSize;
@@ -413,6 +417,39 @@ int TModBusInstance::settleRange(Pub id, int value, int low, int high, int fallb
     if (!followsItsSource(id))
         updateChanges(id, value);
     return value;
+}
+
+void TModBusInstance::keepForTheNextLoad(Pub id)
+{
+    BridgePublication* p = pubs[id];
+    if (!p)
+        return;
+    QVariant held;
+    p->RequestData(held, 0);
+    nextLoad.insert(id, held);
+    connect(p, &Publication::RequestedUpdateCompleted, this, [this, p, id] {
+        QVariant v;
+        p->RequestData(v, 0);
+        // The link text is a text, an empty one too (no link): a number would be read as a host
+        // "5" or "nan". The counts are whole numbers: a fraction, NaN or a word would read as out
+        // of range, and its default drop the stored tables, as an empty number would. The range
+        // itself is checked at the next load.
+        int whole = 0;
+        const bool aValue = id == LinkSettings
+                                ? v.userType() == QMetaType::QString || v.userType() == QMetaType::QByteArray
+                                : !v.isNull() && ToWholeInt(v, whole);
+        if (aValue) {
+            nextLoad.insert(id, v);
+            return;
+        }
+        const QVariant stood = nextLoad.value(id);
+        // In one call: the link text may hold "%1".
+        mbTrace("tarl::TModBusInstance::keepForTheNextLoad")
+            << QStringLiteral("%1: a request of %2 refused, %3 kept for the next load")
+                   .arg(p->getName(), v.isNull() ? QStringLiteral("no value") : v.toString(),
+                        stood.toString());
+        showInForce(id, stood);
+    });
 }
 
 double TModBusInstance::simulatedSetpoint() const

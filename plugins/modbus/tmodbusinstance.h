@@ -15,6 +15,7 @@
 #include "tarntypes.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QReadWriteLock>
@@ -315,6 +316,12 @@ private:
     void createActualPublications();
     double simulatedSetpoint() const;
     int settleRange(Pub id, int value, int low, int high, int fallback);
+    // The settings read only here take a requested change for the next load. A request of no
+    // value, or of a value of another kind (a number for the link text, a fraction or a word for
+    // a count), is none: stored, it would read as no link, or as a zone count out of range whose
+    // default drops every stored per-zone table at the next load. The value that stood (the one
+    // in force, or a change taken since) is shown again instead.
+    void keepForTheNextLoad(Pub id);
 
     // Publishing.
     void publishScalar(Pub id, const QVariant& value);
@@ -352,6 +359,8 @@ private:
     TModBus* plugin;
     QString prefix;
     QString linkSettings;
+    // What the settings read only at construction hold for the next load.
+    QHash<int, QVariant> nextLoad;
     modbus_t* modbusContext = nullptr;
     bool setpointsTakenOver = false;
     int spareState = 0;

@@ -182,6 +182,8 @@ private slots:
     void keptOverRestart();
     void emptyRequestOverNothingInForce_data();
     void emptyRequestOverNothingInForce();
+    void requestThatIsNoValueKeptForTheNextLoad_data();
+    void requestThatIsNoValueKeptForTheNextLoad();
     void itemsRefuseRequests();
     void construction_data();
     void construction();
@@ -338,6 +340,57 @@ void TestTModBusPublications::emptyRequestOverNothingInForce()
     unload();
     load();
     QCOMPARE(values(suffix).value(index).toString(), inForce.toString());
+}
+
+// The settings read only at load take a change for the next load. A request of no value, or of
+// another kind of value, is none: stored, it would be read as no link (or the host "nan"), or as
+// a count out of range whose default drops the stored per-zone tables. The value that stood is
+// kept and shown.
+void TestTModBusPublications::requestThatIsNoValueKeptForTheNextLoad_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QVariant>("stood");
+    QTest::addColumn<QVariant>("refused");
+    QTest::newRow("zone count") << ".Setup.NbrZones" << QVariant(20) << QVariant();
+    QTest::newRow("zone count, an empty number")
+        << ".Setup.NbrZones" << QVariant(20) << QVariant(QVariant::Int);
+    QTest::newRow("group size") << ".Setup.GroupSize" << QVariant(4) << QVariant();
+    QTest::newRow("actuator system") << ".Setup.ActuatorSystem" << QVariant(21) << QVariant();
+    // A name no address reads from: the next load makes no connection anywhere.
+    QTest::newRow("link text") << ".Link.Settings" << QVariant(QStringLiteral("steambox:502")) << QVariant();
+    QTest::newRow("zone count 12.5") << ".Setup.NbrZones" << QVariant(20) << QVariant(12.5);
+    QTest::newRow("zone count NaN") << ".Setup.NbrZones" << QVariant(20) << QVariant(qQNaN());
+    QTest::newRow("zone count 'abc'") << ".Setup.NbrZones" << QVariant(20) << QVariant(QStringLiteral("abc"));
+    QTest::newRow("zone count '1e400'")
+        << ".Setup.NbrZones" << QVariant(20) << QVariant(QStringLiteral("1e400"));
+    QTest::newRow("group size 2.5") << ".Setup.GroupSize" << QVariant(4) << QVariant(2.5);
+    QTest::newRow("link text NaN") << ".Link.Settings" << QVariant(QStringLiteral("steambox:502"))
+                                   << QVariant(qQNaN());
+    QTest::newRow("link text a number")
+        << ".Link.Settings" << QVariant(QStringLiteral("steambox:502")) << QVariant(5);
+    // An empty text is a link text: no link.
+    QTest::newRow("empty link text taken")
+        << ".Link.Settings" << QVariant(QStringLiteral("steambox:502")) << QVariant(QString());
+}
+
+void TestTModBusPublications::requestThatIsNoValueKeptForTheNextLoad()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QVariant, stood);
+    QFETCH(QVariant, refused);
+    store({{QStringLiteral(".Link.Settings"), QString()}, {QStringLiteral(".Setup.NbrZones"), 20}});
+    load();
+    request(suffix, TarnVArray{stood});
+    request(QStringLiteral(".Set.Hysteresis"), TarnVArray{1.5}, 15);
+    request(suffix, TarnVArray{refused});
+    const bool aText = suffix == QLatin1String(".Link.Settings") && refused.type() == QVariant::String;
+    const QString expected = aText ? refused.toString() : stood.toString();
+    QCOMPARE(value(suffix).toString(), expected);
+    unload();
+    load();
+    QCOMPARE(value(suffix).toString(), expected);
+    QCOMPARE(in()->zoneCount, 20);
+    QCOMPARE(values(QStringLiteral(".Set.Hysteresis")).value(15).toDouble(), 1.5);
 }
 
 void TestTModBusPublications::itemsRefuseRequests()
