@@ -415,7 +415,17 @@ void OpcWorker::UserUpdateWithNameSlot(QString name, TarnVArray values, int inde
         return;
     VARIANT value;
     VariantInit(&value);
-    const VARTYPE vt = Conversions::QVariantType2VarType(QVariant::Type(kept[0].userType()));
+    // The values go typed by the first element. A client that subscribed past it never gets that
+    // element from its window: untyped, it would keep every value of the window from the server.
+    // Then the publication's own type types them, the elements before the window going as its
+    // empty value.
+    QVariant::Type type = QVariant::Type(kept[0].userType());
+    if (!kept[0].isValid() && it->subscription) {
+        type = it->subscription->getInitialType();
+        if (type == QVariant::Invalid)
+            type = it->subscription->getDataProperty().type;
+    }
+    const VARTYPE vt = Conversions::QVariantType2VarType(type);
     if (Conversions::TarnVArray2Variant(kept, &value, vt) > 0) {
         trace("tarl::OpcWorker::UserUpdateWithNameSlot", QStringLiteral("update started for: %1").arg(name));
         const QString source = updateSource.toString();

@@ -477,6 +477,68 @@ private slots:
         UnRegisterTarnWorker();
     }
 
+    // An OPC client may subscribe to a publication from an element past the first. The elements
+    // before its window never come, yet those it asks for must reach the server, in the
+    // publication's own type, as they change.
+    void subscriptionPastTheFirstElementPassesItsValues_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<TarnVArray>("start");
+        QTest::addColumn<QVariant>("changed");
+        QTest::addColumn<QString>("first");  // the window as the server gets it at first
+        QTest::addColumn<QString>("second"); // ... and after the change of its last element
+        QTest::newRow("whole numbers") << int(QVariant::Int) << TarnVArray{1, 2, 3} << QVariant(9)
+                                       << QStringLiteral("2,3") << QStringLiteral("2,9");
+        QTest::newRow("reals") << int(QVariant::Double) << TarnVArray{1.5, 2.5, 3.5} << QVariant(9.25)
+                               << QStringLiteral("2.5,3.5") << QStringLiteral("2.5,9.25");
+        QTest::newRow("switches") << int(QVariant::Bool) << TarnVArray{true, true, false} << QVariant(true)
+                                  << QStringLiteral("true,false") << QStringLiteral("true,true");
+    }
+    void subscriptionPastTheFirstElementPassesItsValues()
+    {
+        QFETCH(int, type);
+        QFETCH(TarnVArray, start);
+        QFETCH(QVariant, changed);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            auto* publisher = new RecordingPlugin;
+            Publication* p = nullptr;
+            publisher->onLoad = [&](RecordingPlugin* self) {
+                p = new Publication(self, QStringLiteral("pub.Value"),
+                                    UserDataProperty(QStringLiteral("value"), 3, 1, QVariant::Type(type)));
+                TarnVArray values = start;
+                p->Update(values, 0, QVariant(QStringLiteral("publisher")));
+            };
+            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            h.registerPlugin(publisher, "pub");
+            const QString name = QStringLiteral("pub.Value");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 1, 2, VT_I4); });
+            QTRY_VERIFY_WITH_TIMEOUT(worker->isSubscribed(name), 30000);
+            // The elements from the window's start, as the server gets them.
+            auto window = [&] {
+                QStringList seen;
+                for (const QString& line : host.recordedValues())
+                    seen << line.mid(name.size() + 1).split(QLatin1Char(',')).mid(1).join(QLatin1Char(','));
+                return seen;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(window().contains(first), 30000);
+            runIn(publisher, [&] {
+                TarnVArray one{changed};
+                p->Update(one, 2, QVariant(QStringLiteral("publisher")));
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(window().contains(second), 30000);
+        }
+        UnRegisterTarnWorker();
+    }
+
     // A publication's name is text of its publisher: a "%1" or "%2" in it is no place for the
     // status that the trace line gives after it.
     void traceLinesNameThePublication()
