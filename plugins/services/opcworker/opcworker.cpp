@@ -329,9 +329,19 @@ void OpcWorker::RequestUpdate(const QString& name, VARIANT* value)
         return;
     }
     // An OPC client may write in any COM type. The publication takes values of its own type (the
-    // type of the values seen, before any the type it declares): 2.7 is no whole number and a
-    // text no number. One that names no type takes them as they come.
-    int type = int(it->subscription->getInitialType());
+    // type of the values it holds now, before any the type it declares): 2.7 is no whole number
+    // and a text no number. Not the first value seen: a publisher may begin in another type (a
+    // whole 0 before its first measurement), and every fraction would be refused for good. One
+    // that names no type takes them as they come.
+    int type = QMetaType::UnknownType;
+    for (const QVariant& held : it->values) {
+        if (held.isValid()) {
+            type = held.userType();
+            break;
+        }
+    }
+    if (type == QMetaType::UnknownType)
+        type = int(it->subscription->getInitialType());
     if (type == QMetaType::UnknownType)
         type = int(it->subscription->getDataProperty().type);
     if (type != QMetaType::UnknownType) {

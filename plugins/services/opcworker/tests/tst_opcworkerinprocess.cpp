@@ -300,6 +300,57 @@ private slots:
         UnRegisterTarnWorker();
     }
 
+    // A publisher may begin in another type than it goes on in (a whole 0 before its first
+    // measurement): the first value seen would refuse every fraction an OPC client writes, for
+    // as long as the subscription lasts. A write takes the type of the values held now.
+    void writesTakeTheTypeOfTheValuesHeldNow()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            auto* publisher = new RecordingPlugin;
+            Publication* p = nullptr;
+            QMutex mutex;
+            QList<QVariant> taken;
+            publisher->onLoad = [&](RecordingPlugin* self) {
+                p = new Publication(self, QStringLiteral("pub.Value"),
+                                    UserDataProperty(QStringLiteral("value"), 1, 1, QVariant::Double));
+                p->Update(QVariant(0), 0, QVariant(QStringLiteral("publisher")));
+                connect(p, &Publication::RequestedUpdateCompleted, p,
+                        [&](const TarnVArray& values, int, const QVariant&) {
+                            QMutexLocker lock(&mutex);
+                            taken << values.value(0);
+                        });
+            };
+            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            h.registerPlugin(publisher, "pub");
+            const QString name = QStringLiteral("pub.Value");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_R8); });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains("pub.Value 0"), 30000);
+            runIn(publisher, [&] { p->Update(QVariant(2.5), 0, QVariant(QStringLiteral("publisher"))); });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains("pub.Value 2.5"), 30000);
+
+            VARIANT v;
+            VariantInit(&v);
+            v.vt = VT_R8;
+            v.dblVal = 7.25;
+            fromForeignThread([&] { host.requestUpdate.load()(reinterpret_cast<LPCWSTR>(name.utf16()), &v); });
+            auto seen = [&] {
+                QMutexLocker lock(&mutex);
+                return taken;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(!seen().isEmpty(), 30000);
+            QCOMPARE(seen().first().userType(), int(QMetaType::Double));
+            QCOMPARE(seen().first().toDouble(), 7.25);
+        }
+        UnRegisterTarnWorker();
+    }
+
     void vanishingPublicationIsAnnouncedGoneAndUnsubscribed()
     {
         RecordingHost host;
