@@ -425,16 +425,14 @@ void OpcWorker::UserUpdateWithNameSlot(QString name, TarnVArray values, int inde
         return;
     VARIANT value;
     VariantInit(&value);
-    // The values go typed by the first element. A client that subscribed past it never gets that
-    // element from its window: untyped, it would keep every value of the window from the server.
-    // Then the publication's own type types them, the elements before the window going as its
-    // empty value.
+    // The values go typed by the first element, and not before it holds a value. A client that
+    // subscribed past it never gets that element: untyped, it would keep every value of the
+    // window from the server. There the first element of the window takes its place, and the
+    // elements before the window go as the empty value of its type.
     QVariant::Type type = QVariant::Type(kept[0].userType());
-    if (!kept[0].isValid() && it->subscription) {
-        type = it->subscription->getInitialType();
-        if (type == QVariant::Invalid)
-            type = it->subscription->getDataProperty().type;
-    }
+    const int windowStart = it->subscription ? it->subscription->getIndex() : 0;
+    if (!kept[0].isValid() && windowStart > 0 && windowStart < kept.size())
+        type = QVariant::Type(kept[windowStart].userType());
     const VARTYPE vt = Conversions::QVariantType2VarType(type);
     if (Conversions::TarnVArray2Variant(kept, &value, vt) > 0) {
         trace("tarl::OpcWorker::UserUpdateWithNameSlot", QStringLiteral("update started for: %1").arg(name));

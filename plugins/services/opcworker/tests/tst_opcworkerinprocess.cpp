@@ -590,6 +590,47 @@ private slots:
         UnRegisterTarnWorker();
     }
 
+    // Past the first element, the window's first element takes its place: nothing goes to the
+    // server before it holds a value, or the server would get a 0 the publication never held.
+    void windowPastTheFirstElementWaitsForItsFirstValue()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            auto* publisher = new RecordingPlugin;
+            Publication* p = nullptr;
+            publisher->onLoad = [&](RecordingPlugin* self) {
+                p = new Publication(self, QStringLiteral("pub.Value"),
+                                    UserDataProperty(QStringLiteral("value"), 3, 1, QVariant::Int));
+            };
+            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            h.registerPlugin(publisher, "pub");
+            const QString name = QStringLiteral("pub.Value");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 1, 2, VT_I4); });
+            QTRY_VERIFY_WITH_TIMEOUT(worker->isSubscribed(name), 30000);
+            runIn(publisher, [&] {
+                TarnVArray last{9};
+                p->Update(last, 2, QVariant(QStringLiteral("publisher")));
+                TarnVArray first{4};
+                p->Update(first, 1, QVariant(QStringLiteral("publisher")));
+            });
+            auto windows = [&] {
+                QStringList seen;
+                for (const QString& line : host.recordedValues())
+                    seen << line.mid(name.size() + 1).split(QLatin1Char(',')).mid(1).join(QLatin1Char(','));
+                return seen;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(windows().contains(QStringLiteral("4,9")), 30000);
+            QCOMPARE(windows(), QStringList{QStringLiteral("4,9")});
+        }
+        UnRegisterTarnWorker();
+    }
+
     // A publication's name is text of its publisher: a "%1" or "%2" in it is no place for the
     // status that the trace line gives after it.
     void traceLinesNameThePublication()
