@@ -82,6 +82,17 @@ bool supportedElement(VARTYPE vt)
     }
 }
 
+// Whether every element that holds a value is the same value in type.
+bool holdsAll(const TarnVArray& values, int type)
+{
+    for (const QVariant& v : values) {
+        QVariant copy = v;
+        if (v.isValid() && !v.isNull() && !ConvertWithoutLoss(copy, type))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QMutex& WorkerLock()
@@ -433,8 +444,17 @@ void OpcWorker::UserUpdateWithNameSlot(QString name, TarnVArray values, int inde
     const int windowStart = it->subscription ? it->subscription->getIndex() : 0;
     if (!kept[0].isValid() && windowStart > 0 && windowStart < kept.size())
         type = QVariant::Type(kept[windowStart].userType());
+    // A first element of another type than the publication declares (a whole 0 it began with)
+    // may not hold the others as they are: a fraction would reach the server rounded, in another
+    // type than it was told of. They go in the declared type where that holds them all.
+    if (type != QVariant::Invalid && !holdsAll(kept, int(type)) && it->subscription) {
+        const QVariant::Type declared = it->subscription->getDataProperty().type;
+        if (declared != type && Conversions::QVariantType2VarType(declared) != VT_EMPTY && holdsAll(kept, int(declared)))
+            type = declared;
+    }
     const VARTYPE vt = Conversions::QVariantType2VarType(type);
-    if (Conversions::TarnVArray2Variant(kept, &value, vt) > 0) {
+    const int converted = Conversions::TarnVArray2Variant(kept, &value, vt);
+    if (converted > 0) {
         trace("tarl::OpcWorker::UserUpdateWithNameSlot", QStringLiteral("update started for: %1").arg(name));
         const QString source = updateSource.toString();
         host->UserUpdateWithName(reinterpret_cast<LPCWSTR>(name.utf16()), &value,

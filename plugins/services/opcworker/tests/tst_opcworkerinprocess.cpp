@@ -631,6 +631,43 @@ private slots:
         UnRegisterTarnWorker();
     }
 
+    // A publication may begin with whole zeros of another type than it declares. Typed by its
+    // first element, a fraction given to another element would reach the server rounded, in
+    // another type than the server was told of: the values go in the publication's own type.
+    void valuesTheFirstElementsTypeCannotHoldGoInThePublicationsType()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            auto* publisher = new RecordingPlugin;
+            Publication* p = nullptr;
+            publisher->onLoad = [&](RecordingPlugin* self) {
+                p = new Publication(self, QStringLiteral("pub.Value"),
+                                    UserDataProperty(QStringLiteral("value"), 3, 1, QVariant::Double));
+                TarnVArray zeros{0, 0, 0};
+                p->Update(zeros, 0, QVariant(QStringLiteral("publisher")));
+            };
+            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            h.registerPlugin(publisher, "pub");
+            const QString name = QStringLiteral("pub.Value");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_R8); });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains("pub.Value 0,0,0"), 30000);
+            runIn(publisher, [&] {
+                TarnVArray fraction{2.5};
+                p->Update(fraction, 1, QVariant(QStringLiteral("publisher")));
+            });
+            QTRY_VERIFY2_WITH_TIMEOUT(host.recordedValues().contains("pub.Value 0,2.5,0"),
+                                      qPrintable(host.recordedValues().join(QLatin1Char('\n'))), 30000);
+            QVERIFY(!host.recordedValues().contains("pub.Value 0,3,0"));
+        }
+        UnRegisterTarnWorker();
+    }
+
     // A publication's name is text of its publisher: a "%1" or "%2" in it is no place for the
     // status that the trace line gives after it.
     void traceLinesNameThePublication()
