@@ -355,6 +355,12 @@ void OpcWorker::RequestUpdate(const QString& name, VARIANT* value)
         type = int(it->subscription->getInitialType());
     if (type == QMetaType::UnknownType)
         type = int(it->subscription->getDataProperty().type);
+    // The first element held may be of another type than the one the publication declares (a
+    // whole 0 beside its reals): what that type refuses, the declared one may take.
+    const int declared = int(it->subscription->getDataProperty().type);
+    if (type != QMetaType::UnknownType && !holdsAll(values, type) && declared != QMetaType::UnknownType &&
+        declared != type && holdsAll(values, declared))
+        type = declared;
     if (type != QMetaType::UnknownType) {
         for (QVariant& v : values) {
             if (!ConvertWithoutLoss(v, type)) {

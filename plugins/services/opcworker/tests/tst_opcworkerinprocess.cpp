@@ -668,6 +668,57 @@ private slots:
         UnRegisterTarnWorker();
     }
 
+    // Nor does a whole first element of another type refuse a client's fraction for the others:
+    // the publication declares reals, and holds one.
+    void writeOfAFractionBesideAWholeFirstElement()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            auto* publisher = new RecordingPlugin;
+            Publication* p = nullptr;
+            QMutex mutex;
+            QList<TarnVArray> taken;
+            publisher->onLoad = [&](RecordingPlugin* self) {
+                p = new Publication(self, QStringLiteral("pub.Value"),
+                                    UserDataProperty(QStringLiteral("value"), 3, 1, QVariant::Double));
+                TarnVArray values{0, 2.5, 0};
+                p->Update(values, 0, QVariant(QStringLiteral("publisher")));
+                connect(p, &Publication::RequestedUpdateCompleted, p,
+                        [&](const TarnVArray& values, int, const QVariant&) {
+                            QMutexLocker lock(&mutex);
+                            taken << values;
+                        });
+            };
+            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            h.registerPlugin(publisher, "pub");
+            const QString name = QStringLiteral("pub.Value");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_R8); });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains("pub.Value 0,2.5,0"), 30000);
+            VARIANT v;
+            VariantInit(&v);
+            v.vt = VT_ARRAY | VT_R8;
+            v.parray = SafeArrayCreateVector(VT_R8, 1, 1);
+            static_cast<double*>(v.parray->pvData)[0] = 7.25;
+            fromForeignThread([&] { host.requestUpdate.load()(reinterpret_cast<LPCWSTR>(name.utf16()), &v); });
+            VariantClear(&v);
+            auto seen = [&] {
+                QMutexLocker lock(&mutex);
+                return taken;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(!seen().isEmpty(), 30000);
+            QCOMPARE(seen().first().size(), 1);
+            QCOMPARE(seen().first().first().userType(), int(QMetaType::Double));
+            QCOMPARE(seen().first().first().toDouble(), 7.25);
+        }
+        UnRegisterTarnWorker();
+    }
+
     // A publication's name is text of its publisher: a "%1" or "%2" in it is no place for the
     // status that the trace line gives after it.
     void traceLinesNameThePublication()
