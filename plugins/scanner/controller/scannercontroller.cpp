@@ -9,6 +9,7 @@
 #include "staticsubscription.h"
 #include "tarnplugin.h"
 #include "algo/vmath.h"
+#include "bridge/bridgepublication.h"
 #include "conversions/finitenumber.h"
 
 #include <QCoreApplication>
@@ -542,7 +543,9 @@ void ScannerController::publishIfChanged(Pub pub, QVariant value, int index)
         return;
     if (value.userType() == QMetaType::Double)
         value = QVariant(algo::vmath::Round(value.toDouble(), PublishDecimals));
-    if (readValue(pub, index) != value)
+    // An empty value (a client's write into a reading) is no reading, though Qt calls it equal
+    // to 0: a reading of 0 over it would never be published, and the value stays blank.
+    if (!VariantEqual(readValue(pub, index), value))
         pubs[pub]->Update(value, index, QVariant(QString::fromLatin1(PublisherTag)));
 }
 

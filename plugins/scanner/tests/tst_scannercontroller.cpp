@@ -128,6 +128,8 @@ private slots:
     void databoxLineBeyondADouble();
     void singlePointBeyondADouble();
     void basisWeightAndMoisture();
+    void readingOfZeroOverAnEmptyValue_data();
+    void readingOfZeroOverAnEmptyValue();
     void refusedMoistureSettingKeepsTheCalibration_data();
     void refusedMoistureSettingKeepsTheCalibration();
     void refusedBasisWeightValueKeepsTheTable_data();
@@ -1898,6 +1900,38 @@ void TestScannerController::basisWeightAndMoisture()
         QCOMPARE(ctl->standardizationReference(), 3.0);
         QCOMPARE(ctl->standardizationRatio(), 1.0);
     });
+}
+
+void TestScannerController::readingOfZeroOverAnEmptyValue_data()
+{
+    QTest::addColumn<int>("reading");
+    QTest::addColumn<double>("adc1");
+    QTest::addColumn<double>("ratio");
+    // ADC 1 at the standardization reference: a ratio of 1, the table's offset 0.
+    QTest::newRow("basis weight") << int(SC::BwNowValue) << 1.0 << 0.92;
+    // The sample ratio at the dry ratio: no water.
+    QTest::newRow("moisture") << int(SC::MoiNowValue) << 0.5 << 0.998;
+}
+
+// A client may write into the now values. An empty value written there is no reading, though Qt
+// calls it equal to 0: the next reading of 0 must replace it, not leave the value blank for the
+// windows and the CD control.
+void TestScannerController::readingOfZeroOverAnEmptyValue()
+{
+    QFETCH(int, reading);
+    QFETCH(double, adc1);
+    QFETCH(double, ratio);
+    const SC::Pub p = SC::Pub(reading);
+    states(7, 7);
+    runIn(ctl, [&] { ctl->setStandardization(1.0, ratio); });
+    input(4000.0, adc1, 1.0, 1.0, true);
+    QVERIFY(!pub(p).isNull());
+    QCOMPARE(pub(p).toDouble(), 0.0);
+    setting(p, QVariant(QVariant::Double));
+    QVERIFY(pub(p).isNull());
+    input(4001.0, adc1, 1.0, 1.0, true);
+    QVERIFY(!pub(p).isNull());
+    QCOMPARE(pub(p).toDouble(), 0.0);
 }
 
 void TestScannerController::refusedMoistureSettingKeepsTheCalibration_data()

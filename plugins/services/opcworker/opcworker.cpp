@@ -82,6 +82,17 @@ bool supportedElement(VARTYPE vt)
     }
 }
 
+// Whether every element that holds a value is the same value in type.
+bool holdsAll(const TarnVArray& values, int type)
+{
+    for (const QVariant& v : values) {
+        QVariant copy = v;
+        if (v.isValid() && !v.isNull() && !ConvertWithoutLoss(copy, type))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QMutex& WorkerLock()
@@ -329,11 +340,27 @@ void OpcWorker::RequestUpdate(const QString& name, VARIANT* value)
         return;
     }
     // An OPC client may write in any COM type. The publication takes values of its own type (the
-    // type of the values seen, before any the type it declares): 2.7 is no whole number and a
-    // text no number. One that names no type takes them as they come.
-    int type = int(it->subscription->getInitialType());
+    // type of the values it holds now, before any the type it declares): 2.7 is no whole number
+    // and a text no number. Not the first value seen: a publisher may begin in another type (a
+    // whole 0 before its first measurement), and every fraction would be refused for good. One
+    // that names no type takes them as they come.
+    int type = QMetaType::UnknownType;
+    for (const QVariant& held : it->values) {
+        if (held.isValid()) {
+            type = held.userType();
+            break;
+        }
+    }
+    if (type == QMetaType::UnknownType)
+        type = int(it->subscription->getInitialType());
     if (type == QMetaType::UnknownType)
         type = int(it->subscription->getDataProperty().type);
+    // The first element held may be of another type than the one the publication declares (a
+    // whole 0 beside its reals): what that type refuses, the declared one may take.
+    const int declared = int(it->subscription->getDataProperty().type);
+    if (type != QMetaType::UnknownType && !holdsAll(values, type) && declared != QMetaType::UnknownType &&
+        declared != type && holdsAll(values, declared))
+        type = declared;
     if (type != QMetaType::UnknownType) {
         for (QVariant& v : values) {
             if (!ConvertWithoutLoss(v, type)) {
@@ -415,8 +442,25 @@ void OpcWorker::UserUpdateWithNameSlot(QString name, TarnVArray values, int inde
         return;
     VARIANT value;
     VariantInit(&value);
-    const VARTYPE vt = Conversions::QVariantType2VarType(QVariant::Type(kept[0].userType()));
-    if (Conversions::TarnVArray2Variant(kept, &value, vt) > 0) {
+    // The values go typed by the first element, and not before it holds a value. A client that
+    // subscribed past it never gets that element: untyped, it would keep every value of the
+    // window from the server. There the first element of the window takes its place, and the
+    // elements before the window go as the empty value of its type.
+    QVariant::Type type = QVariant::Type(kept[0].userType());
+    const int windowStart = it->subscription ? it->subscription->getIndex() : 0;
+    if (!kept[0].isValid() && windowStart > 0 && windowStart < kept.size())
+        type = QVariant::Type(kept[windowStart].userType());
+    // A first element of another type than the publication declares (a whole 0 it began with)
+    // may not hold the others as they are: a fraction would reach the server rounded, in another
+    // type than it was told of. They go in the declared type where that holds them all.
+    if (type != QVariant::Invalid && !holdsAll(kept, int(type)) && it->subscription) {
+        const QVariant::Type declared = it->subscription->getDataProperty().type;
+        if (declared != type && Conversions::QVariantType2VarType(declared) != VT_EMPTY && holdsAll(kept, int(declared)))
+            type = declared;
+    }
+    const VARTYPE vt = Conversions::QVariantType2VarType(type);
+    const int converted = Conversions::TarnVArray2Variant(kept, &value, vt);
+    if (converted > 0) {
         trace("tarl::OpcWorker::UserUpdateWithNameSlot", QStringLiteral("update started for: %1").arg(name));
         const QString source = updateSource.toString();
         host->UserUpdateWithName(reinterpret_cast<LPCWSTR>(name.utf16()), &value,

@@ -300,6 +300,57 @@ private slots:
         UnRegisterTarnWorker();
     }
 
+    // A publisher may begin in another type than it goes on in (a whole 0 before its first
+    // measurement): the first value seen would refuse every fraction an OPC client writes, for
+    // as long as the subscription lasts. A write takes the type of the values held now.
+    void writesTakeTheTypeOfTheValuesHeldNow()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            auto* publisher = new RecordingPlugin;
+            Publication* p = nullptr;
+            QMutex mutex;
+            QList<QVariant> taken;
+            publisher->onLoad = [&](RecordingPlugin* self) {
+                p = new Publication(self, QStringLiteral("pub.Value"),
+                                    UserDataProperty(QStringLiteral("value"), 1, 1, QVariant::Double));
+                p->Update(QVariant(0), 0, QVariant(QStringLiteral("publisher")));
+                connect(p, &Publication::RequestedUpdateCompleted, p,
+                        [&](const TarnVArray& values, int, const QVariant&) {
+                            QMutexLocker lock(&mutex);
+                            taken << values.value(0);
+                        });
+            };
+            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            h.registerPlugin(publisher, "pub");
+            const QString name = QStringLiteral("pub.Value");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_R8); });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains("pub.Value 0"), 30000);
+            runIn(publisher, [&] { p->Update(QVariant(2.5), 0, QVariant(QStringLiteral("publisher"))); });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains("pub.Value 2.5"), 30000);
+
+            VARIANT v;
+            VariantInit(&v);
+            v.vt = VT_R8;
+            v.dblVal = 7.25;
+            fromForeignThread([&] { host.requestUpdate.load()(reinterpret_cast<LPCWSTR>(name.utf16()), &v); });
+            auto seen = [&] {
+                QMutexLocker lock(&mutex);
+                return taken;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(!seen().isEmpty(), 30000);
+            QCOMPARE(seen().first().userType(), int(QMetaType::Double));
+            QCOMPARE(seen().first().toDouble(), 7.25);
+        }
+        UnRegisterTarnWorker();
+    }
+
     void vanishingPublicationIsAnnouncedGoneAndUnsubscribed()
     {
         RecordingHost host;
@@ -473,6 +524,197 @@ private slots:
             int count = 0;
             runIn(publisher, [&] { count = p->getCount(); });
             QCOMPARE(count, 3);
+        }
+        UnRegisterTarnWorker();
+    }
+
+    // An OPC client may subscribe to a publication from an element past the first. The elements
+    // before its window never come, yet those it asks for must reach the server, in the
+    // publication's own type, as they change.
+    void subscriptionPastTheFirstElementPassesItsValues_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<TarnVArray>("start");
+        QTest::addColumn<QVariant>("changed");
+        QTest::addColumn<QString>("first");  // the window as the server gets it at first
+        QTest::addColumn<QString>("second"); // ... and after the change of its last element
+        QTest::newRow("whole numbers") << int(QVariant::Int) << TarnVArray{1, 2, 3} << QVariant(9)
+                                       << QStringLiteral("2,3") << QStringLiteral("2,9");
+        QTest::newRow("reals") << int(QVariant::Double) << TarnVArray{1.5, 2.5, 3.5} << QVariant(9.25)
+                               << QStringLiteral("2.5,3.5") << QStringLiteral("2.5,9.25");
+        QTest::newRow("switches") << int(QVariant::Bool) << TarnVArray{true, true, false} << QVariant(true)
+                                  << QStringLiteral("true,false") << QStringLiteral("true,true");
+    }
+    void subscriptionPastTheFirstElementPassesItsValues()
+    {
+        QFETCH(int, type);
+        QFETCH(TarnVArray, start);
+        QFETCH(QVariant, changed);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            auto* publisher = new RecordingPlugin;
+            Publication* p = nullptr;
+            publisher->onLoad = [&](RecordingPlugin* self) {
+                p = new Publication(self, QStringLiteral("pub.Value"),
+                                    UserDataProperty(QStringLiteral("value"), 3, 1, QVariant::Type(type)));
+                TarnVArray values = start;
+                p->Update(values, 0, QVariant(QStringLiteral("publisher")));
+            };
+            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            h.registerPlugin(publisher, "pub");
+            const QString name = QStringLiteral("pub.Value");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 1, 2, VT_I4); });
+            QTRY_VERIFY_WITH_TIMEOUT(worker->isSubscribed(name), 30000);
+            // The elements from the window's start, as the server gets them.
+            auto window = [&] {
+                QStringList seen;
+                for (const QString& line : host.recordedValues())
+                    seen << line.mid(name.size() + 1).split(QLatin1Char(',')).mid(1).join(QLatin1Char(','));
+                return seen;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(window().contains(first), 30000);
+            runIn(publisher, [&] {
+                TarnVArray one{changed};
+                p->Update(one, 2, QVariant(QStringLiteral("publisher")));
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(window().contains(second), 30000);
+        }
+        UnRegisterTarnWorker();
+    }
+
+    // Past the first element, the window's first element takes its place: nothing goes to the
+    // server before it holds a value, or the server would get a 0 the publication never held.
+    void windowPastTheFirstElementWaitsForItsFirstValue()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            auto* publisher = new RecordingPlugin;
+            Publication* p = nullptr;
+            publisher->onLoad = [&](RecordingPlugin* self) {
+                p = new Publication(self, QStringLiteral("pub.Value"),
+                                    UserDataProperty(QStringLiteral("value"), 3, 1, QVariant::Int));
+            };
+            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            h.registerPlugin(publisher, "pub");
+            const QString name = QStringLiteral("pub.Value");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 1, 2, VT_I4); });
+            QTRY_VERIFY_WITH_TIMEOUT(worker->isSubscribed(name), 30000);
+            runIn(publisher, [&] {
+                TarnVArray last{9};
+                p->Update(last, 2, QVariant(QStringLiteral("publisher")));
+                TarnVArray first{4};
+                p->Update(first, 1, QVariant(QStringLiteral("publisher")));
+            });
+            auto windows = [&] {
+                QStringList seen;
+                for (const QString& line : host.recordedValues())
+                    seen << line.mid(name.size() + 1).split(QLatin1Char(',')).mid(1).join(QLatin1Char(','));
+                return seen;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(windows().contains(QStringLiteral("4,9")), 30000);
+            QCOMPARE(windows(), QStringList{QStringLiteral("4,9")});
+        }
+        UnRegisterTarnWorker();
+    }
+
+    // A publication may begin with whole zeros of another type than it declares. Typed by its
+    // first element, a fraction given to another element would reach the server rounded, in
+    // another type than the server was told of: the values go in the publication's own type.
+    void valuesTheFirstElementsTypeCannotHoldGoInThePublicationsType()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            auto* publisher = new RecordingPlugin;
+            Publication* p = nullptr;
+            publisher->onLoad = [&](RecordingPlugin* self) {
+                p = new Publication(self, QStringLiteral("pub.Value"),
+                                    UserDataProperty(QStringLiteral("value"), 3, 1, QVariant::Double));
+                TarnVArray zeros{0, 0, 0};
+                p->Update(zeros, 0, QVariant(QStringLiteral("publisher")));
+            };
+            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            h.registerPlugin(publisher, "pub");
+            const QString name = QStringLiteral("pub.Value");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_R8); });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains("pub.Value 0,0,0"), 30000);
+            runIn(publisher, [&] {
+                TarnVArray fraction{2.5};
+                p->Update(fraction, 1, QVariant(QStringLiteral("publisher")));
+            });
+            QTRY_VERIFY2_WITH_TIMEOUT(host.recordedValues().contains("pub.Value 0,2.5,0"),
+                                      qPrintable(host.recordedValues().join(QLatin1Char('\n'))), 30000);
+            QVERIFY(!host.recordedValues().contains("pub.Value 0,3,0"));
+        }
+        UnRegisterTarnWorker();
+    }
+
+    // Nor does a whole first element of another type refuse a client's fraction for the others:
+    // the publication declares reals, and holds one.
+    void writeOfAFractionBesideAWholeFirstElement()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            auto* publisher = new RecordingPlugin;
+            Publication* p = nullptr;
+            QMutex mutex;
+            QList<TarnVArray> taken;
+            publisher->onLoad = [&](RecordingPlugin* self) {
+                p = new Publication(self, QStringLiteral("pub.Value"),
+                                    UserDataProperty(QStringLiteral("value"), 3, 1, QVariant::Double));
+                TarnVArray values{0, 2.5, 0};
+                p->Update(values, 0, QVariant(QStringLiteral("publisher")));
+                connect(p, &Publication::RequestedUpdateCompleted, p,
+                        [&](const TarnVArray& values, int, const QVariant&) {
+                            QMutexLocker lock(&mutex);
+                            taken << values;
+                        });
+            };
+            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            h.registerPlugin(publisher, "pub");
+            const QString name = QStringLiteral("pub.Value");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_R8); });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains("pub.Value 0,2.5,0"), 30000);
+            VARIANT v;
+            VariantInit(&v);
+            v.vt = VT_ARRAY | VT_R8;
+            v.parray = SafeArrayCreateVector(VT_R8, 1, 1);
+            static_cast<double*>(v.parray->pvData)[0] = 7.25;
+            fromForeignThread([&] { host.requestUpdate.load()(reinterpret_cast<LPCWSTR>(name.utf16()), &v); });
+            VariantClear(&v);
+            auto seen = [&] {
+                QMutexLocker lock(&mutex);
+                return taken;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(!seen().isEmpty(), 30000);
+            QCOMPARE(seen().first().size(), 1);
+            QCOMPARE(seen().first().first().userType(), int(QMetaType::Double));
+            QCOMPARE(seen().first().first().toDouble(), 7.25);
         }
         UnRegisterTarnWorker();
     }
