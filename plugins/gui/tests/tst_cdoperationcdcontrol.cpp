@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include "tarnanalogplotwidget.h"
 #include "tarncolormapwidget.h"
 #include <qwt_scale_div.h>
 
@@ -74,6 +75,8 @@ private slots:
     void targetProfileNameIsStoredAsTyped_data();
     void targetProfileNameIsStoredAsTyped();
     void colorMapSwitchesSurviveReopeningTheWindow();
+    void adaptionScalingSurvivesReopeningTheWindow_data();
+    void adaptionScalingSurvivesReopeningTheWindow();
     void actuatorPageChoicesSurviveARestart();
     void alarmsAndMapsWhileTheCdControlIsAway();
     void entriesWhileTheCdControlIsAwayAreNotShownAsTaken();
@@ -583,6 +586,85 @@ void TestCdOperationCdControl::colorMapSwitchesSurviveReopeningTheWindow()
     }
 }
 
+
+void TestCdOperationCdControl::adaptionScalingSurvivesReopeningTheWindow_data()
+{
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<bool>("autoScale");
+    QTest::newRow("scaling, one click") << 1 << true;
+    QTest::newRow("fixed range, two clicks") << 2 << false;
+}
+
+// The adaption plot's Y scaling is the one view setting of its page: the window opened again
+// shows the plot as it was left, and the check box shows the plot's state without a click.
+void TestCdOperationCdControl::adaptionScalingSurvivesReopeningTheWindow()
+{
+    QFETCH(int, clicks);
+    QFETCH(bool, autoScale);
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdadapt%1").arg(clicks);
+    tarl::PluginInterface* control =
+        p.loadPlugin(tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol")), instance,
+                     QDir(p.tempPath()).filePath(instance + QStringLiteral(".db")));
+    QVERIFY(control);
+    auto unloadControl = qScopeGuard([&] { p.unload(control->GetLocalPluginId()); });
+    QVERIFY(p.waitForPublication(instance + ".CdControl.SensorDelta.Array"));
+    const QString sensor = instance + QStringLiteral(".CdControl.SensorDelta.Array");
+
+    struct Page {
+        QWidget* window = nullptr;
+        TarnAnalogPlotWidget* plot = nullptr;
+        QCheckBox* box = nullptr;
+    };
+    auto open = [&](Page& page) {
+        page.window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+        QVERIFY(page.window);
+        page.plot = page.window->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlotModelSensorDelta"));
+        page.box = page.window->findChild<QCheckBox*>(QStringLiteral("checkBoxAdaptionModelSensorDeltaAutoScaleY"));
+        QVERIFY(page.plot && page.box);
+        showPage(page.plot);
+        // Connected: the sensor delta has come and is drawn.
+        QTRY_VERIFY_WITH_TIMEOUT(page.plot->curve(sensor) && page.plot->curve(sensor)->dataSize() > 0 &&
+                                     !page.plot->toolTip().startsWith(QLatin1String("***")),
+                                 30000);
+    };
+
+    Page first;
+    open(first);
+    if (QTest::currentTestFailed())
+        return;
+    // Opened for the first time: the box unchecked, while the plot scales by itself.
+    QVERIFY(!first.box->isChecked());
+    QVERIFY(first.plot->autoScaleY());
+    for (int i = 0; i < clicks; ++i)
+        QTest::mouseClick(first.box, Qt::LeftButton, {}, QPoint(5, first.box->height() / 2));
+    QCOMPARE(first.box->isChecked(), autoScale);
+    QCOMPARE(first.plot->autoScaleY(), autoScale);
+    if (!autoScale) {
+        // A range of the operator's own, which a plot that does not scale keeps.
+        first.plot->setMinMaxY(-2.5, 3.5);
+        QVERIFY(!first.box->isChecked());
+    }
+    first.window->close();
+    GuiHarness::flushDeferredDeletes();
+
+    Page second;
+    open(second);
+    if (QTest::currentTestFailed())
+        return;
+    auto closeSecond = qScopeGuard([&] {
+        second.window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(second.plot->autoScaleY(), autoScale, 30000);
+    QCOMPARE(second.box->isChecked(), autoScale);
+    if (!autoScale) {
+        const QwtScaleDiv y = second.plot->axisScaleDiv(QwtPlot::yLeft);
+        QCOMPARE(y.lowerBound(), -2.5);
+        QCOMPARE(y.upperBound(), 3.5);
+    }
+}
+
 // The CD control goes while the window shows its alarms and maps, and comes back on its
 // database: while it is away the tables and maps keep what they showed; back, the history
 // table shows its stored lines under the new ones, newest first, and the maps go on with the
@@ -825,6 +907,9 @@ void TestCdOperationCdControl::unusableSelectionKeepsTheSelectedSet()
     QCOMPARE(t->item(0, 0)->text(), QStringLiteral("33"));
     QCOMPARE(t->rowCount(), zones);
 }
+
+
+
 
 QTEST_MAIN(TestCdOperationCdControl)
 #include "tst_cdoperationcdcontrol.moc"
