@@ -68,6 +68,7 @@ private slots:
     void typedGradeCodeChangesTheGrade();
     void sampleTargetProfileSendsTrueThenFalse();
     void reelTurnupAddsAReelRow();
+    void eachPressOfEitherTurnupEndsOneReel();
     void unusableCellShowsTheKeptValue_data();
     void unusableCellShowsTheKeptValue();
     void unusableReelSpeedShowsTheKeptValue_data();
@@ -214,6 +215,76 @@ void TestCdOperationCdControl::reelTurnupAddsAReelRow()
     QTRY_VERIFY_WITH_TIMEOUT(reels->item(0, 1)->text().toDouble() >= 2, 30000);
     QCOMPARE(reels->rowCount(), 30);
     QCOMPARE(reels->item(1, 1)->text().toDouble(), 0.0);
+}
+
+// The two reel-turnup buttons write one value: a press of either ends the reel once, and the
+// next press, on the other page, ends the next reel. Both reel tables take each reel on top.
+void TestCdOperationCdControl::eachPressOfEitherTurnupEndsOneReel()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdreels");
+    tarl::PluginInterface* control =
+        p.loadPlugin(tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol")), instance,
+                     QDir(p.tempPath()).filePath(QStringLiteral("cdreels.db")));
+    QVERIFY(control);
+    auto unloadControl = qScopeGuard([&] { p.unload(control->GetLocalPluginId()); });
+    QVERIFY(p.waitForPublication(instance + ".MappedProfile.History2D"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto table = [&](const char* name) { return window->findChild<QTableWidget*>(QLatin1String(name)); };
+    auto number = [](QTableWidget* t, int row, int column) {
+        QTableWidgetItem* cell = t->rowCount() > row ? t->item(row, column) : nullptr;
+        return cell ? cell->text().toDouble() : -1.0;
+    };
+    QTableWidget* current = table("StatisticsMappedProfileScan");
+    QTableWidget* reels[] = {table("tarnTableStatisticsScannerProfileReel"),
+                             table("tarnTableStatisticsMappedProfileReel_2")};
+    QPushButton* buttons[] = {
+        window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonStatisticsScannerProfileReelTurnup")),
+        window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonStatisticsMappedProfileReelTurnup"))};
+    QVERIFY(current && reels[0] && reels[1] && buttons[0] && buttons[1]);
+
+    QVERIFY(p.requestUpdate(instance + ".Machine.ReelMinScans", TarnVArray{1}, 0));
+    auto scanning = [&](double cycle) {
+        return p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{cycle}, 0);
+    };
+    auto stopScanning = qScopeGuard([&] { scanning(0.0); });
+    QList<double> ended;
+    for (QPushButton* button : buttons) {
+        showPage(button);
+        QVERIFY(scanning(0.05));
+        // A reel under way with scans: after a press, the next one counts its scans anew.
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.contains(number(current, 0, 0)) && number(current, 0, 1) >= 2, 30000);
+        // Scanning stops before the press, so that no reel ends at its most scans meanwhile:
+        // the reel shown under way is the one the press ends.
+        QVERIFY(scanning(0.0));
+        bool stopped = false;
+        p.waitForValue(instance + ".Simulation.ScannerCycleTime",
+                       [](const TarnVArray& v, int) { return v.value(0) == 0.0; }, 30000, &stopped);
+        QVERIFY(stopped);
+        const double reel = number(current, 0, 0);
+        QVERIFY(reel >= 1);
+        QTest::mouseClick(button, Qt::LeftButton);
+        for (QTableWidget* t : reels)
+            QTRY_COMPARE_WITH_TIMEOUT(number(t, 0, 0), reel, 30000);
+        ended.prepend(reel);
+    }
+    QCOMPARE(ended.at(0), ended.at(1) + 1);
+    for (QTableWidget* t : reels) {
+        QCOMPARE(number(t, 0, 0), ended.at(0));
+        QCOMPARE(number(t, 1, 0), ended.at(1));
+        QVERIFY(number(t, 0, 1) >= 2);
+    }
+    // Both presses were let go: nothing holds the turnup down.
+    bool released = false;
+    p.waitForValue(instance + ".Machine.ReelTurnup", [](const TarnVArray& v, int) { return v.value(0) == false; },
+                   30000, &released);
+    QVERIFY(released);
+    QVERIFY(!buttons[0]->isDown() && !buttons[1]->isDown());
 }
 
 void TestCdOperationCdControl::unusableCellShowsTheKeptValue_data()
@@ -585,7 +656,6 @@ void TestCdOperationCdControl::colorMapSwitchesSurviveReopeningTheWindow()
                  qPrintable(stem));
     }
 }
-
 
 void TestCdOperationCdControl::adaptionScalingSurvivesReopeningTheWindow_data()
 {
