@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include "tarnanalogplotwidget.h"
 #include "tarncolormapwidget.h"
 #include <qwt_scale_div.h>
 
@@ -67,6 +68,7 @@ private slots:
     void typedGradeCodeChangesTheGrade();
     void sampleTargetProfileSendsTrueThenFalse();
     void reelTurnupAddsAReelRow();
+    void eachPressOfEitherTurnupEndsOneReel();
     void unusableCellShowsTheKeptValue_data();
     void unusableCellShowsTheKeptValue();
     void unusableReelSpeedShowsTheKeptValue_data();
@@ -74,6 +76,8 @@ private slots:
     void targetProfileNameIsStoredAsTyped_data();
     void targetProfileNameIsStoredAsTyped();
     void colorMapSwitchesSurviveReopeningTheWindow();
+    void adaptionScalingSurvivesReopeningTheWindow_data();
+    void adaptionScalingSurvivesReopeningTheWindow();
     void actuatorPageChoicesSurviveARestart();
     void alarmsAndMapsWhileTheCdControlIsAway();
     void entriesWhileTheCdControlIsAwayAreNotShownAsTaken();
@@ -211,6 +215,76 @@ void TestCdOperationCdControl::reelTurnupAddsAReelRow()
     QTRY_VERIFY_WITH_TIMEOUT(reels->item(0, 1)->text().toDouble() >= 2, 30000);
     QCOMPARE(reels->rowCount(), 30);
     QCOMPARE(reels->item(1, 1)->text().toDouble(), 0.0);
+}
+
+// The two reel-turnup buttons write one value: a press of either ends the reel once, and the
+// next press, on the other page, ends the next reel. Both reel tables take each reel on top.
+void TestCdOperationCdControl::eachPressOfEitherTurnupEndsOneReel()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdreels");
+    tarl::PluginInterface* control =
+        p.loadPlugin(tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol")), instance,
+                     QDir(p.tempPath()).filePath(QStringLiteral("cdreels.db")));
+    QVERIFY(control);
+    auto unloadControl = qScopeGuard([&] { p.unload(control->GetLocalPluginId()); });
+    QVERIFY(p.waitForPublication(instance + ".MappedProfile.History2D"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto table = [&](const char* name) { return window->findChild<QTableWidget*>(QLatin1String(name)); };
+    auto number = [](QTableWidget* t, int row, int column) {
+        QTableWidgetItem* cell = t->rowCount() > row ? t->item(row, column) : nullptr;
+        return cell ? cell->text().toDouble() : -1.0;
+    };
+    QTableWidget* current = table("StatisticsMappedProfileScan");
+    QTableWidget* reels[] = {table("tarnTableStatisticsScannerProfileReel"),
+                             table("tarnTableStatisticsMappedProfileReel_2")};
+    QPushButton* buttons[] = {
+        window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonStatisticsScannerProfileReelTurnup")),
+        window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonStatisticsMappedProfileReelTurnup"))};
+    QVERIFY(current && reels[0] && reels[1] && buttons[0] && buttons[1]);
+
+    QVERIFY(p.requestUpdate(instance + ".Machine.ReelMinScans", TarnVArray{1}, 0));
+    auto scanning = [&](double cycle) {
+        return p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{cycle}, 0);
+    };
+    auto stopScanning = qScopeGuard([&] { scanning(0.0); });
+    QList<double> ended;
+    for (QPushButton* button : buttons) {
+        showPage(button);
+        QVERIFY(scanning(0.05));
+        // A reel under way with scans: after a press, the next one counts its scans anew.
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.contains(number(current, 0, 0)) && number(current, 0, 1) >= 2, 30000);
+        // Scanning stops before the press, so that no reel ends at its most scans meanwhile:
+        // the reel shown under way is the one the press ends.
+        QVERIFY(scanning(0.0));
+        bool stopped = false;
+        p.waitForValue(instance + ".Simulation.ScannerCycleTime",
+                       [](const TarnVArray& v, int) { return v.value(0) == 0.0; }, 30000, &stopped);
+        QVERIFY(stopped);
+        const double reel = number(current, 0, 0);
+        QVERIFY(reel >= 1);
+        QTest::mouseClick(button, Qt::LeftButton);
+        for (QTableWidget* t : reels)
+            QTRY_COMPARE_WITH_TIMEOUT(number(t, 0, 0), reel, 30000);
+        ended.prepend(reel);
+    }
+    QCOMPARE(ended.at(0), ended.at(1) + 1);
+    for (QTableWidget* t : reels) {
+        QCOMPARE(number(t, 0, 0), ended.at(0));
+        QCOMPARE(number(t, 1, 0), ended.at(1));
+        QVERIFY(number(t, 0, 1) >= 2);
+    }
+    // Both presses were let go: nothing holds the turnup down.
+    bool released = false;
+    p.waitForValue(instance + ".Machine.ReelTurnup", [](const TarnVArray& v, int) { return v.value(0) == false; },
+                   30000, &released);
+    QVERIFY(released);
+    QVERIFY(!buttons[0]->isDown() && !buttons[1]->isDown());
 }
 
 void TestCdOperationCdControl::unusableCellShowsTheKeptValue_data()
@@ -583,6 +657,84 @@ void TestCdOperationCdControl::colorMapSwitchesSurviveReopeningTheWindow()
     }
 }
 
+void TestCdOperationCdControl::adaptionScalingSurvivesReopeningTheWindow_data()
+{
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<bool>("autoScale");
+    QTest::newRow("scaling, one click") << 1 << true;
+    QTest::newRow("fixed range, two clicks") << 2 << false;
+}
+
+// The adaption plot's Y scaling is the one view setting of its page: the window opened again
+// shows the plot as it was left, and the check box shows the plot's state without a click.
+void TestCdOperationCdControl::adaptionScalingSurvivesReopeningTheWindow()
+{
+    QFETCH(int, clicks);
+    QFETCH(bool, autoScale);
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdadapt%1").arg(clicks);
+    tarl::PluginInterface* control =
+        p.loadPlugin(tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol")), instance,
+                     QDir(p.tempPath()).filePath(instance + QStringLiteral(".db")));
+    QVERIFY(control);
+    auto unloadControl = qScopeGuard([&] { p.unload(control->GetLocalPluginId()); });
+    QVERIFY(p.waitForPublication(instance + ".CdControl.SensorDelta.Array"));
+    const QString sensor = instance + QStringLiteral(".CdControl.SensorDelta.Array");
+
+    struct Page {
+        QWidget* window = nullptr;
+        TarnAnalogPlotWidget* plot = nullptr;
+        QCheckBox* box = nullptr;
+    };
+    auto open = [&](Page& page) {
+        page.window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+        QVERIFY(page.window);
+        page.plot = page.window->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlotModelSensorDelta"));
+        page.box = page.window->findChild<QCheckBox*>(QStringLiteral("checkBoxAdaptionModelSensorDeltaAutoScaleY"));
+        QVERIFY(page.plot && page.box);
+        showPage(page.plot);
+        // Connected: the sensor delta has come and is drawn.
+        QTRY_VERIFY_WITH_TIMEOUT(page.plot->curve(sensor) && page.plot->curve(sensor)->dataSize() > 0 &&
+                                     !page.plot->toolTip().startsWith(QLatin1String("***")),
+                                 30000);
+    };
+
+    Page first;
+    open(first);
+    if (QTest::currentTestFailed())
+        return;
+    // Opened for the first time: the box unchecked, while the plot scales by itself.
+    QVERIFY(!first.box->isChecked());
+    QVERIFY(first.plot->autoScaleY());
+    for (int i = 0; i < clicks; ++i)
+        QTest::mouseClick(first.box, Qt::LeftButton, {}, QPoint(5, first.box->height() / 2));
+    QCOMPARE(first.box->isChecked(), autoScale);
+    QCOMPARE(first.plot->autoScaleY(), autoScale);
+    if (!autoScale) {
+        // A range of the operator's own, which a plot that does not scale keeps.
+        first.plot->setMinMaxY(-2.5, 3.5);
+        QVERIFY(!first.box->isChecked());
+    }
+    first.window->close();
+    GuiHarness::flushDeferredDeletes();
+
+    Page second;
+    open(second);
+    if (QTest::currentTestFailed())
+        return;
+    auto closeSecond = qScopeGuard([&] {
+        second.window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(second.plot->autoScaleY(), autoScale, 30000);
+    QCOMPARE(second.box->isChecked(), autoScale);
+    if (!autoScale) {
+        const QwtScaleDiv y = second.plot->axisScaleDiv(QwtPlot::yLeft);
+        QCOMPARE(y.lowerBound(), -2.5);
+        QCOMPARE(y.upperBound(), 3.5);
+    }
+}
+
 // The CD control goes while the window shows its alarms and maps, and comes back on its
 // database: while it is away the tables and maps keep what they showed; back, the history
 // table shows its stored lines under the new ones, newest first, and the maps go on with the
@@ -825,6 +977,9 @@ void TestCdOperationCdControl::unusableSelectionKeepsTheSelectedSet()
     QCOMPARE(t->item(0, 0)->text(), QStringLiteral("33"));
     QCOMPARE(t->rowCount(), zones);
 }
+
+
+
 
 QTEST_MAIN(TestCdOperationCdControl)
 #include "tst_cdoperationcdcontrol.moc"
