@@ -20,6 +20,14 @@ constexpr int kFinalWaitMs = 30000;
 
 PLUGINID nextPluginId = 1;
 
+// A plug-in may unload itself (or another) from its InterfaceUnloading, which runs in this
+// thread with the table lock held. Its thread cannot be waited for there: its Unload withdraws
+// its publications, which takes the table lock, and would wait for this thread in turn until
+// the final wait gave up. Such an unload is ended at once and its thread stopped by the unload
+// it was called from, once the lock is released.
+thread_local int announcingUnloads = 0;
+thread_local QList<PluginInterface*> stopsAfterAnnouncing;
+
 // Detaches the plug-in from the table and starts its end; the caller then stops its thread.
 PluginInterface* takeAndEnd(PLUGINID id)
 {
@@ -27,8 +35,10 @@ PluginInterface* takeAndEnd(PLUGINID id)
     {
         QWriteLocker locker(&detail::pluginTableLock());
         const auto plugins = detail::pluginTable().values();
+        ++announcingUnloads;
         for (PluginInterface* p : plugins)
             p->InterfaceUnloading(id);
+        --announcingUnloads;
         plugin = detail::pluginTable().take(id);
         // What the others announce from now on is no longer for the plug-in that goes; its own
         // announcements (its publications going invalid at the end) still reach them.
@@ -120,11 +130,30 @@ PLUGINID RegisterPlugin(PluginInterface* plugin, QString instanceName, QString d
     return id;
 }
 
+namespace {
+// The plug-ins ended from inside announcements of this thread, once no announcement runs here.
+QList<PluginInterface*> takeStopsAfterAnnouncing()
+{
+    if (announcingUnloads > 0)
+        return {};
+    QList<PluginInterface*> stops;
+    stops.swap(stopsAfterAnnouncing);
+    return stops;
+}
+} // namespace
+
 bool UnLoadPlugin(PLUGINID pluginId)
 {
     PluginInterface* plugin = takeAndEnd(pluginId);
+    if (plugin && announcingUnloads > 0) {
+        stopsAfterAnnouncing.append(plugin);
+        return true;
+    }
+    QList<PluginInterface*> stops = takeStopsAfterAnnouncing();
     if (plugin)
-        stopThreads({plugin});
+        stops.prepend(plugin);
+    if (!stops.isEmpty())
+        stopThreads(stops);
     return true;
 }
 
@@ -136,6 +165,7 @@ void UnLoadAllPlugins()
         if (PluginInterface* p = takeAndEnd(*it))
             ended.append(p);
     }
+    ended.append(takeStopsAfterAnnouncing());
     if (!ended.isEmpty())
         stopThreads(ended);
 }

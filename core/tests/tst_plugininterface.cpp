@@ -321,6 +321,46 @@ private slots:
         delete p;
     }
 
+    // A plug-in that goes with another unloads itself when it is told that the other goes, in
+    // that call, with the table lock held: its Unload, withdrawing its publication, needs the
+    // lock too. Both have ended when the unload returns, each Unload in its own thread, and
+    // nothing is reported left running.
+    void pluginUnloadingItselfWhenTheOtherGoes()
+    {
+        struct Follower : RecordingPlugin {
+            std::atomic<PLUGINID> leader{-1};
+            void InterfaceUnloading(PLUGINID id) override
+            {
+                RecordingPlugin::InterfaceUnloading(id);
+                if (id == leader)
+                    UnLoadPlugin(GetLocalPluginId());
+            }
+        };
+        MessageCapture log(nullptr);
+        RecordingPlugin* leader = newPlugin("/p/tarnleader.so");
+        auto* follower = new Follower;
+        follower->SetLocalPluginFileName("/p/tarnfollower.so");
+        std::atomic<Publication*> own{nullptr};
+        follower->onLoad = [&own](RecordingPlugin* self) {
+            own = new Publication(self, "follower.Own", UserDataProperty("own", 1, 1, QVariant::Int));
+        };
+        follower->onUnload = [&own](RecordingPlugin*) { delete own.exchange(nullptr); };
+        RegisterPlugin(leader, "leader", "leader.db");
+        follower->leader = leader->GetLocalPluginId();
+        const PLUGINID followerId = RegisterPlugin(follower, "follower", "follower.db");
+        QTRY_VERIFY_WITH_TIMEOUT(leader->hasLoaded() && follower->hasLoaded() && own.load(), 30000);
+        QVERIFY(UnLoadPlugin(leader->GetLocalPluginId()));
+        QVERIFY(!IsPluginRegistered(followerId));
+        QVERIFY(leader->isFinished());
+        QVERIFY(follower->isFinished());
+        QVERIFY(!own.load());
+        QCOMPARE(leader->unloadThread(), static_cast<QThread*>(leader));
+        QCOMPARE(follower->unloadThread(), static_cast<QThread*>(follower));
+        QCOMPARE(log.containing("did not stop"), QStringList());
+        delete leader;
+        delete follower;
+    }
+
     // What a plug-in writes in its Unload, just before it deletes the publication, reaches a
     // subscriber in another plug-in, before the publication goes invalid there.
     void lastValueWrittenInUnloadIsDelivered()
