@@ -25,20 +25,25 @@ PLUGINID nextPluginId = 1;
 // its publications, which takes the table lock, and would wait for this thread in turn until
 // the final wait gave up. Such an unload is ended at once and its thread stopped by the unload
 // it was called from, once the lock is released.
-thread_local int announcingUnloads = 0;
+// A plug-in told of its own going may ask for it again, and two that follow each other ask for
+// each other: an identifier whose going is being announced is left to that unload, which would
+// otherwise be announced again and again without end.
+thread_local QList<PLUGINID> announcedUnloads;
 thread_local QList<PluginInterface*> stopsAfterAnnouncing;
 
 // Detaches the plug-in from the table and starts its end; the caller then stops its thread.
 PluginInterface* takeAndEnd(PLUGINID id)
 {
     PluginInterface* plugin = nullptr;
+    if (announcedUnloads.contains(id))
+        return nullptr;
     {
         QWriteLocker locker(&detail::pluginTableLock());
         const auto plugins = detail::pluginTable().values();
-        ++announcingUnloads;
+        announcedUnloads.append(id);
         for (PluginInterface* p : plugins)
             p->InterfaceUnloading(id);
-        --announcingUnloads;
+        announcedUnloads.removeLast();
         plugin = detail::pluginTable().take(id);
         // What the others announce from now on is no longer for the plug-in that goes; its own
         // announcements (its publications going invalid at the end) still reach them.
@@ -134,7 +139,7 @@ namespace {
 // The plug-ins ended from inside announcements of this thread, once no announcement runs here.
 QList<PluginInterface*> takeStopsAfterAnnouncing()
 {
-    if (announcingUnloads > 0)
+    if (!announcedUnloads.isEmpty())
         return {};
     QList<PluginInterface*> stops;
     stops.swap(stopsAfterAnnouncing);
@@ -145,7 +150,7 @@ QList<PluginInterface*> takeStopsAfterAnnouncing()
 bool UnLoadPlugin(PLUGINID pluginId)
 {
     PluginInterface* plugin = takeAndEnd(pluginId);
-    if (plugin && announcingUnloads > 0) {
+    if (plugin && !announcedUnloads.isEmpty()) {
         stopsAfterAnnouncing.append(plugin);
         return true;
     }
