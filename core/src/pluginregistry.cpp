@@ -23,8 +23,8 @@ PLUGINID nextPluginId = 1;
 // A plug-in may unload itself (or another) from its InterfaceUnloading, which runs in this
 // thread with the table lock held. Its thread cannot be waited for there: its Unload withdraws
 // its publications, which takes the table lock, and would wait for this thread in turn until
-// the final wait gave up. Such an unload is ended at once and its thread stopped by the unload
-// it was called from, once the lock is released.
+// the final wait gave up. Such an unload has its phase and the exit of its loop at once, and the
+// unload it was called from waits for its thread once the lock is released.
 // A plug-in told of its own going may ask for it again, and two that follow each other ask for
 // each other: an identifier whose going is being announced is left to that unload, which would
 // otherwise be announced again and again without end.
@@ -57,7 +57,8 @@ PluginInterface* takeAndEnd(PLUGINID id)
     return plugin;
 }
 
-void stopThreads(const QList<PluginInterface*>& plugins)
+// The phase in which a plug-in may end its thread itself, then the exit of its loop.
+void askToStop(const QList<PluginInterface*>& plugins)
 {
     // A plug-in that unloads itself from its own thread cannot be waited for there: its
     // slot_end and the exit queued behind it run once the call it is in has returned.
@@ -83,6 +84,11 @@ void stopThreads(const QList<PluginInterface*>& plugins)
         if (p->isRunning())
             QMetaObject::invokeMethod(p, &QThread::quit, Qt::QueuedConnection);
     }
+}
+
+void waitStopped(const QList<PluginInterface*>& plugins)
+{
+    QThread* const current = QThread::currentThread();
     // wait() returns before the system thread has run its thread-local destructors; a program
     // that exits meanwhile keeps Qt's record of that thread allocated (threadend.h).
     QDeadlineTimer deadline(kFinalWaitMs);
@@ -94,6 +100,12 @@ void stopThreads(const QList<PluginInterface*>& plugins)
                                   << "plug-in" << p->GetLocalPluginName() << p->GetPluginInstanceName()
                                   << "did not stop within" << kFinalWaitMs << "ms; it is left running";
     }
+}
+
+void stopThreads(const QList<PluginInterface*>& plugins)
+{
+    askToStop(plugins);
+    waitStopped(plugins);
 }
 
 } // namespace
@@ -151,14 +163,15 @@ bool UnLoadPlugin(PLUGINID pluginId)
 {
     PluginInterface* plugin = takeAndEnd(pluginId);
     if (plugin && !announcedUnloads.isEmpty()) {
+        askToStop({plugin});
         stopsAfterAnnouncing.append(plugin);
         return true;
     }
-    QList<PluginInterface*> stops = takeStopsAfterAnnouncing();
     if (plugin)
-        stops.prepend(plugin);
-    if (!stops.isEmpty())
-        stopThreads(stops);
+        stopThreads({plugin});
+    const QList<PluginInterface*> later = takeStopsAfterAnnouncing();
+    if (!later.isEmpty())
+        waitStopped(later);
     return true;
 }
 
@@ -170,9 +183,11 @@ void UnLoadAllPlugins()
         if (PluginInterface* p = takeAndEnd(*it))
             ended.append(p);
     }
-    ended.append(takeStopsAfterAnnouncing());
     if (!ended.isEmpty())
         stopThreads(ended);
+    const QList<PluginInterface*> later = takeStopsAfterAnnouncing();
+    if (!later.isEmpty())
+        waitStopped(later);
 }
 
 bool IsPluginRegistered(PLUGINID pluginId)
