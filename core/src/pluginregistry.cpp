@@ -20,15 +20,30 @@ constexpr int kFinalWaitMs = 30000;
 
 PLUGINID nextPluginId = 1;
 
+// A plug-in may unload itself (or another) from its InterfaceUnloading, which runs in this
+// thread with the table lock held. Its thread cannot be waited for there: its Unload withdraws
+// its publications, which takes the table lock, and would wait for this thread in turn until
+// the final wait gave up. Such an unload has its phase and the exit of its loop at once, and the
+// unload it was called from waits for its thread once the lock is released.
+// A plug-in told of its own going may ask for it again, and two that follow each other ask for
+// each other: an identifier whose going is being announced is left to that unload, which would
+// otherwise be announced again and again without end.
+thread_local QList<PLUGINID> announcedUnloads;
+thread_local QList<PluginInterface*> stopsAfterAnnouncing;
+
 // Detaches the plug-in from the table and starts its end; the caller then stops its thread.
 PluginInterface* takeAndEnd(PLUGINID id)
 {
     PluginInterface* plugin = nullptr;
+    if (announcedUnloads.contains(id))
+        return nullptr;
     {
         QWriteLocker locker(&detail::pluginTableLock());
         const auto plugins = detail::pluginTable().values();
+        announcedUnloads.append(id);
         for (PluginInterface* p : plugins)
             p->InterfaceUnloading(id);
+        announcedUnloads.removeLast();
         plugin = detail::pluginTable().take(id);
         // What the others announce from now on is no longer for the plug-in that goes; its own
         // announcements (its publications going invalid at the end) still reach them.
@@ -42,7 +57,8 @@ PluginInterface* takeAndEnd(PLUGINID id)
     return plugin;
 }
 
-void stopThreads(const QList<PluginInterface*>& plugins)
+// The phase in which a plug-in may end its thread itself, then the exit of its loop.
+void askToStop(const QList<PluginInterface*>& plugins)
 {
     // A plug-in that unloads itself from its own thread cannot be waited for there: its
     // slot_end and the exit queued behind it run once the call it is in has returned.
@@ -68,6 +84,11 @@ void stopThreads(const QList<PluginInterface*>& plugins)
         if (p->isRunning())
             QMetaObject::invokeMethod(p, &QThread::quit, Qt::QueuedConnection);
     }
+}
+
+void waitStopped(const QList<PluginInterface*>& plugins)
+{
+    QThread* const current = QThread::currentThread();
     // wait() returns before the system thread has run its thread-local destructors; a program
     // that exits meanwhile keeps Qt's record of that thread allocated (threadend.h).
     QDeadlineTimer deadline(kFinalWaitMs);
@@ -79,6 +100,12 @@ void stopThreads(const QList<PluginInterface*>& plugins)
                                   << "plug-in" << p->GetLocalPluginName() << p->GetPluginInstanceName()
                                   << "did not stop within" << kFinalWaitMs << "ms; it is left running";
     }
+}
+
+void stopThreads(const QList<PluginInterface*>& plugins)
+{
+    askToStop(plugins);
+    waitStopped(plugins);
 }
 
 } // namespace
@@ -120,11 +147,31 @@ PLUGINID RegisterPlugin(PluginInterface* plugin, QString instanceName, QString d
     return id;
 }
 
+namespace {
+// The plug-ins ended from inside announcements of this thread, once no announcement runs here.
+QList<PluginInterface*> takeStopsAfterAnnouncing()
+{
+    if (!announcedUnloads.isEmpty())
+        return {};
+    QList<PluginInterface*> stops;
+    stops.swap(stopsAfterAnnouncing);
+    return stops;
+}
+} // namespace
+
 bool UnLoadPlugin(PLUGINID pluginId)
 {
     PluginInterface* plugin = takeAndEnd(pluginId);
+    if (plugin && !announcedUnloads.isEmpty()) {
+        askToStop({plugin});
+        stopsAfterAnnouncing.append(plugin);
+        return true;
+    }
     if (plugin)
         stopThreads({plugin});
+    const QList<PluginInterface*> later = takeStopsAfterAnnouncing();
+    if (!later.isEmpty())
+        waitStopped(later);
     return true;
 }
 
@@ -138,6 +185,9 @@ void UnLoadAllPlugins()
     }
     if (!ended.isEmpty())
         stopThreads(ended);
+    const QList<PluginInterface*> later = takeStopsAfterAnnouncing();
+    if (!later.isEmpty())
+        waitStopped(later);
 }
 
 bool IsPluginRegistered(PLUGINID pluginId)

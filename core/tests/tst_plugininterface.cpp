@@ -321,6 +321,66 @@ private slots:
         delete p;
     }
 
+    // A plug-in that goes with another unloads itself when it is told that the other goes, in
+    // that call, with the table lock held: its Unload, withdrawing its publication, needs the
+    // lock too. Also when it does so again on hearing that it goes itself, and when two follow
+    // each other. Both have ended when the unload returns, each Unload once in its own thread,
+    // and nothing is reported left running.
+    void pluginUnloadingItselfWhenTheOtherGoes_data()
+    {
+        QTest::addColumn<bool>("followsItself");
+        QTest::addColumn<bool>("leaderFollowsBack");
+        QTest::newRow("goes with the other") << false << false;
+        QTest::newRow("goes again when told it goes") << true << false;
+        QTest::newRow("each goes with the other") << false << true;
+    }
+    void pluginUnloadingItselfWhenTheOtherGoes()
+    {
+        QFETCH(bool, followsItself);
+        QFETCH(bool, leaderFollowsBack);
+        struct Follower : RecordingPlugin {
+            // Set before the first unload, read in the unloading thread.
+            QList<PLUGINID> follows;
+            void InterfaceUnloading(PLUGINID id) override
+            {
+                RecordingPlugin::InterfaceUnloading(id);
+                if (follows.contains(id))
+                    UnLoadPlugin(GetLocalPluginId());
+            }
+        };
+        MessageCapture log(nullptr);
+        auto* leader = new Follower;
+        leader->SetLocalPluginFileName("/p/tarnleader.so");
+        auto* follower = new Follower;
+        follower->SetLocalPluginFileName("/p/tarnfollower.so");
+        std::atomic<Publication*> own{nullptr};
+        follower->onLoad = [&own](RecordingPlugin* self) {
+            own = new Publication(self, "follower.Own", UserDataProperty("own", 1, 1, QVariant::Int));
+        };
+        follower->onUnload = [&own](RecordingPlugin*) { delete own.exchange(nullptr); };
+        const PLUGINID leaderId = RegisterPlugin(leader, "leader", "leader.db");
+        const PLUGINID followerId = RegisterPlugin(follower, "follower", "follower.db");
+        follower->follows.append(leaderId);
+        if (followsItself)
+            follower->follows.append(followerId);
+        if (leaderFollowsBack)
+            leader->follows.append(followerId);
+        QTRY_VERIFY_WITH_TIMEOUT(leader->hasLoaded() && follower->hasLoaded() && own.load(), 30000);
+        QVERIFY(UnLoadPlugin(leaderId));
+        QVERIFY(!IsPluginRegistered(leaderId));
+        QVERIFY(!IsPluginRegistered(followerId));
+        QVERIFY(leader->isFinished());
+        QVERIFY(follower->isFinished());
+        QVERIFY(!own.load());
+        for (Follower* p : {leader, follower}) {
+            QCOMPARE(p->trace().count("unload"), 1);
+            QCOMPARE(p->unloadThread(), static_cast<QThread*>(p));
+        }
+        QCOMPARE(log.containing("did not stop"), QStringList());
+        delete leader;
+        delete follower;
+    }
+
     // What a plug-in writes in its Unload, just before it deletes the publication, reaches a
     // subscriber in another plug-in, before the publication goes invalid there.
     void lastValueWrittenInUnloadIsDelivered()
