@@ -529,6 +529,9 @@ void TestS7TcpLink::refusedSettingIsNotInForceAtTheNextLoad_data()
     QTest::newRow("loop-back \"off\"") << ".Link.LoopBack" << QVariant(QStringLiteral("off")) << QVariant(false)
                                        << QString();
     QTest::newRow("loop-back 2") << ".Link.LoopBack" << QVariant(2) << QVariant(false) << QString();
+    // Qt calls an empty switch equal to the off in force.
+    QTest::newRow("loop-back empty over off")
+        << ".Link.LoopBack" << QVariant(QVariant::Bool) << QVariant(false) << QString();
     QTest::newRow("port with a fraction") << ".Write.Peer.Port" << QVariant(2000.5) << QVariant(7) << QString();
     QTest::newRow("time-out NaN") << ".Link.Timeout" << QVariant(qQNaN()) << QVariant(5000) << QString();
     QTest::newRow("items as a text") << ".Link.NbrItems" << QVariant(QStringLiteral("abc")) << QVariant(2)
@@ -565,11 +568,13 @@ void TestS7TcpLink::refusedSettingIsNotInForceAtTheNextLoad()
     const QString marker = Link1 + QStringLiteral(".Fetch.Peer.Address");
     QVERIFY(harness.requestUpdate(marker, one(QStringLiteral("127.0.0.9")), 0));
     QVERIFY(waitFor(harness, marker, QStringLiteral("127.0.0.9")));
-    // The publication shows the value in force again.
+    // The publication shows the value in force again (an empty value compares equal to 0 or off).
     QCOMPARE(valuesOf(harness, name), one(inForce));
+    QVERIFY(!valuesOf(harness, name).at(0).isNull());
     harness.unload(id);
     tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
     QVERIFY(waitFor(harness, name, inForce));
+    QVERIFY(!valuesOf(harness, name).at(0).isNull());
     withLink(plugin, 0, [&](tarl::S7TcpLink* link) {
         QCOMPARE(link->writeConnection()->loopBack, false);
         QCOMPARE(int(link->writeConnection()->peerPort()), 7);
