@@ -250,7 +250,9 @@ private slots:
         QByteArray huge = update(0, 0, values);
         while (huge.size() <= kMaxFrameLength)
             huge = update(0, 0, values += 1000);
-        QCOMPARE(sender.Send(huge, PeerOutbox::update(0, 0, values)), PeerSender::Outcome::Dropped);
+        // Every update of all its values is refused, said once.
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(sender.Send(huge, PeerOutbox::update(0, 0, values)), PeerSender::Outcome::Dropped);
         QCOMPARE(LogCapture::count("longer than a frame may be"), 1);
         QVERIFY(LogCapture::count("far peer") >= 1);
         QVERIFY(sender.isOpen());
