@@ -427,6 +427,14 @@ void TestS7TcpLink::unusableSettingsRefused_data()
     QTest::newRow("write port as a text") << ".Write.Peer.Port" << QVariant(QStringLiteral("abc")) << noNumber << 0;
     QTest::newRow("time-out as a text") << ".Link.Timeout" << QVariant(QStringLiteral("soon")) << noNumber << 0;
     QTest::newRow("items as an empty text") << ".Link.NbrItems" << QVariant(QString()) << noNumber << 0;
+    // Nor a value of another kind: Qt reads a switch as 1, a date as 0 (one item, the stored table
+    // cut to one row), and true or 127.5 as the name of a host.
+    QTest::newRow("time-out a switch") << ".Link.Timeout" << QVariant(true) << noNumber << 0;
+    QTest::newRow("write port a switch") << ".Write.Peer.Port" << QVariant(true) << noNumber << 0;
+    QTest::newRow("items a date") << ".Link.NbrItems" << QVariant(QDate(2020, 1, 1)) << noNumber << 0;
+    const QString noText = QStringLiteral("(not a text)");
+    QTest::newRow("address a number") << ".Write.Peer.Address" << QVariant(127.5) << noText << 0;
+    QTest::newRow("address a switch") << ".Write.Peer.Address" << QVariant(true) << noText << 0;
     // Beyond every whole number a real has no low 16 bits; Qt's conversion of it is undefined.
     const QString beyond = QStringLiteral("(beyond any port number)");
     QTest::newRow("write port a real beyond any whole number")
