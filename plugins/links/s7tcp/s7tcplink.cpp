@@ -67,6 +67,28 @@ QVariant numberOf(const QVariant& v)
     return ok ? QVariant(d) : v;
 }
 
+// Of a kind a number setting can take: a number, or a text judged as one. A date, a list or a
+// switch would read as 0 or 1: a time-out of 1000 ms, port 1, one item that cuts the stored table.
+bool numberOrText(const QVariant& v)
+{
+    switch (v.userType()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::QString:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A real beyond the 64-bit whole numbers has no low bits to take: Qt's conversion of it is
 // undefined and in practice gives 0, a port that never connects.
 bool beyondWholeNumbers(const QVariant& v)
@@ -321,6 +343,11 @@ bool S7TcpLink::finiteSetting(const TarnVArray& values, const QVariant& source, 
         why = "(no value)";
     else if (takes == Takes::Text ? HoldsNonFinite(v) : !IsFiniteValue(v))
         why = "(not a finite number)";
+    else if (takes == Takes::Text && v.userType() != QMetaType::QString)
+        // Read as text, true or 127.5 would name a host the PLC is not at.
+        why = "(not a text)";
+    else if (takes != Takes::Text && takes != Takes::Switch && !numberOrText(v))
+        why = "(not a number)";
     else if (whole && numberOf(v).userType() == QMetaType::QString)
         // Qt reads such a text as 0: port 0 stops the connection, and one item drops the table.
         why = "(not a number)";

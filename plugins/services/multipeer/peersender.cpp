@@ -1,6 +1,7 @@
 #include "peersender.h"
 
 #include "peertrace_p.h"
+#include "tcptransportmedia_p.h"
 
 #include <QtEndian>
 
@@ -73,6 +74,7 @@ bool PeerSender::Open(int descriptor, const QString& peer)
     drainArmed = false;
     broken = false;
     lastDirectNs = 0;
+    oversizedHandles.clear();
     fd = descriptor >= 0 ? ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0) : -1;
     peerText = peer;
     return fd >= 0;
@@ -136,6 +138,18 @@ PeerSender::Outcome PeerSender::Send(const QByteArray& message, const PeerOutbox
     QMutexLocker locker(&lock);
     if (fd < 0 || broken)
         return Outcome::Dropped;
+    // The peer's transport gives up the whole connection on a longer frame, and would again at every
+    // attach: refusing this one message keeps the link and every other publication on it.
+    if (message.size() > kMaxFrameLength) {
+        // Said once a publication: every update of all its values would be refused again.
+        if (key.kind == PeerOutbox::Kind::Other || !oversizedHandles.contains(key.handle)) {
+            if (key.kind != PeerOutbox::Kind::Other)
+                oversizedHandles.insert(key.handle);
+            peerDebug() << "peer: not sending a message of" << message.size()
+                        << "bytes, longer than a frame may be, to" << peerText;
+        }
+        return Outcome::Dropped;
+    }
     largestMessage = qMax(largestMessage, qint64(message.size()) + kFrameLengthBytes);
     const bool nothingWaits = committedDone == committed.size() && outbox.isEmpty() && !draining;
     if (nothingWaits && now - lastDirectNs >= BurstGapNs) {

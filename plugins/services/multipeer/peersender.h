@@ -25,6 +25,7 @@
 
 #include <QByteArray>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 
 namespace tarl {
@@ -98,6 +99,8 @@ private:
     // Past the bound: shut down, nothing more is sent until the connection closes the sender.
     bool broken = false;
     qint64 lastDirectNs = 0;
+    // Publications whose message was refused as longer than a frame, since the connection opened.
+    QSet<int> oversizedHandles;
     // The largest message handed over, framed: the output bound follows it.
     qint64 largestMessage = 0;
 };

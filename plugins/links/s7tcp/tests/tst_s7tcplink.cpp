@@ -427,6 +427,14 @@ void TestS7TcpLink::unusableSettingsRefused_data()
     QTest::newRow("write port as a text") << ".Write.Peer.Port" << QVariant(QStringLiteral("abc")) << noNumber << 0;
     QTest::newRow("time-out as a text") << ".Link.Timeout" << QVariant(QStringLiteral("soon")) << noNumber << 0;
     QTest::newRow("items as an empty text") << ".Link.NbrItems" << QVariant(QString()) << noNumber << 0;
+    // Nor a value of another kind: Qt reads a switch as 1, a date as 0 (one item, the stored table
+    // cut to one row), and true or 127.5 as the name of a host.
+    QTest::newRow("time-out a switch") << ".Link.Timeout" << QVariant(true) << noNumber << 0;
+    QTest::newRow("write port a switch") << ".Write.Peer.Port" << QVariant(true) << noNumber << 0;
+    QTest::newRow("items a date") << ".Link.NbrItems" << QVariant(QDate(2020, 1, 1)) << noNumber << 0;
+    const QString noText = QStringLiteral("(not a text)");
+    QTest::newRow("address a number") << ".Write.Peer.Address" << QVariant(127.5) << noText << 0;
+    QTest::newRow("address a switch") << ".Write.Peer.Address" << QVariant(true) << noText << 0;
     // Beyond every whole number a real has no low 16 bits; Qt's conversion of it is undefined.
     const QString beyond = QStringLiteral("(beyond any port number)");
     QTest::newRow("write port a real beyond any whole number")
@@ -529,6 +537,9 @@ void TestS7TcpLink::refusedSettingIsNotInForceAtTheNextLoad_data()
     QTest::newRow("loop-back \"off\"") << ".Link.LoopBack" << QVariant(QStringLiteral("off")) << QVariant(false)
                                        << QString();
     QTest::newRow("loop-back 2") << ".Link.LoopBack" << QVariant(2) << QVariant(false) << QString();
+    // Qt calls an empty switch equal to the off in force.
+    QTest::newRow("loop-back empty over off")
+        << ".Link.LoopBack" << QVariant(QVariant::Bool) << QVariant(false) << QString();
     QTest::newRow("port with a fraction") << ".Write.Peer.Port" << QVariant(2000.5) << QVariant(7) << QString();
     QTest::newRow("time-out NaN") << ".Link.Timeout" << QVariant(qQNaN()) << QVariant(5000) << QString();
     QTest::newRow("items as a text") << ".Link.NbrItems" << QVariant(QStringLiteral("abc")) << QVariant(2)
@@ -565,11 +576,13 @@ void TestS7TcpLink::refusedSettingIsNotInForceAtTheNextLoad()
     const QString marker = Link1 + QStringLiteral(".Fetch.Peer.Address");
     QVERIFY(harness.requestUpdate(marker, one(QStringLiteral("127.0.0.9")), 0));
     QVERIFY(waitFor(harness, marker, QStringLiteral("127.0.0.9")));
-    // The publication shows the value in force again.
+    // The publication shows the value in force again (an empty value compares equal to 0 or off).
     QCOMPARE(valuesOf(harness, name), one(inForce));
+    QVERIFY(!valuesOf(harness, name).at(0).isNull());
     harness.unload(id);
     tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
     QVERIFY(waitFor(harness, name, inForce));
+    QVERIFY(!valuesOf(harness, name).at(0).isNull());
     withLink(plugin, 0, [&](tarl::S7TcpLink* link) {
         QCOMPARE(link->writeConnection()->loopBack, false);
         QCOMPARE(int(link->writeConnection()->peerPort()), 7);

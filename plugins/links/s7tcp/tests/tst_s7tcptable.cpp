@@ -138,6 +138,16 @@ void TestS7TcpTable::rows_data()
     QTest::newRow("subscribed index a fraction")
         << QStringList{"DB1", "0", "W", "3", "other.X", "int", "sub", "2.5", "", ""} << false << QString()
         << true;
+    // Beyond any double Qt's reading fails as for a text, yet it is a number all the same.
+    QTest::newRow("DB number beyond any double")
+        << QStringList{"DB1e400", "0", "W", "1", ".A", "int", "pub", "", "", ""} << false << QString() << false;
+    QTest::newRow("s7-offset beyond any double")
+        << QStringList{"DB1", "1e400", "W", "1", ".A", "int", "pub", "", "", ""} << false << QString() << false;
+    QTest::newRow("subscribed index beyond any double")
+        << QStringList{"DB1", "0", "W", "3", "other.X", "int", "sub", "-1e400", "", ""} << false << QString()
+        << true;
+    QTest::newRow("cycle-time beyond any double")
+        << QStringList{"DB1", "0", "W", "1", ".A", "int", "pub", "", "", "1e400"} << false << QString() << false;
     QTest::newRow("s7-offset no number reads 0")
         << QStringList{"DB1", "nan", "W", "1", ".A", "int", "pub", "", "", ""} << true << ".S7TCP.Items.A"
         << false;

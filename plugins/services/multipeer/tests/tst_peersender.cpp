@@ -237,6 +237,48 @@ private slots:
         QVERIFY(ended);
     }
 
+    // A publication of some 1.3 million doubles makes a message longer than the peer's transport takes
+    // a frame to be: sent, it would end the connection at every attach. It is refused with a line, and
+    // what follows it still reaches the peer on the same stream.
+    void aMessageLongerThanAFrameIsRefused()
+    {
+        LogCapture::clear();
+        SocketPair pair(1024 * 1024);
+        PeerSender sender;
+        QVERIFY(sender.Open(pair.writer, QStringLiteral("far peer")));
+        int values = kMaxFrameLength / 13;
+        QByteArray huge = update(0, 0, values);
+        while (huge.size() <= kMaxFrameLength)
+            huge = update(0, 0, values += 1000);
+        // Every update of all its values is refused, said once.
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(sender.Send(huge, PeerOutbox::update(0, 0, values)), PeerSender::Outcome::Dropped);
+        QCOMPARE(LogCapture::count("longer than a frame may be"), 1);
+        QVERIFY(LogCapture::count("far peer") >= 1);
+        QVERIFY(sender.isOpen());
+        huge.clear();
+
+        const QByteArray marker = update(0, 7, 3);
+        const PeerSender::Outcome o = sender.Send(marker, PeerOutbox::update(0, 7, 3));
+        QVERIFY(o == PeerSender::Outcome::Sent || o == PeerSender::Outcome::Waiting);
+        FrameAssembler frames;
+        QList<QByteArray> received;
+        bool ended = false;
+        QElapsedTimer clock;
+        clock.start();
+        while (received.isEmpty() && !frames.failed() && !ended && clock.elapsed() < kWaitMs) {
+            sender.Drain();
+            received += frames.feed(pair.read(&ended));
+        }
+        QVERIFY2(!frames.failed(), qPrintable(frames.errorString()));
+        QCOMPARE(received.size(), 1);
+        bool ok = false;
+        const UpdateEvent e = MessageCodex::DecodeUpdate(received.first(), &ok);
+        QVERIFY(ok);
+        QCOMPARE(e.index, 7);
+        QCOMPARE(e.values.size(), 3);
+    }
+
 private:
     std::unique_ptr<LogCapture> capture;
 };
