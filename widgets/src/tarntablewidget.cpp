@@ -691,6 +691,15 @@ void TarnTableWidget::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEdi
     }
 }
 
+// The cells the form made (the placeholder row shown until the first values arrive) hold no
+// element: an entry typed there would go nowhere and stand in its cell as if it had been taken.
+bool TarnTableWidget::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (shownValues.isEmpty())
+        return false;
+    return QTableWidget::edit(index, trigger, event);
+}
+
 void TarnTableWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {

@@ -23,6 +23,7 @@ class TARNSBI_EXPORT TarnTableWidget : public QTableWidget, public TarnWidgetBas
     Q_PROPERTY(bool indexHighlighted READ isIndexHighlighted WRITE setIndexHighlighted)
     Q_PROPERTY(QColor indexColor READ indexColor WRITE setIndexColor)
 public:
+    using QTableWidget::edit;
     explicit TarnTableWidget(QWidget* parent = nullptr);
     ~TarnTableWidget() override;
 
@@ -71,6 +72,7 @@ protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QVector<int>& roles = QVector<int>()) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                             QVariant updateSource);
 

@@ -95,6 +95,7 @@ private slots:
     void comboCells();
     void entryWhileThePublicationIsAway_data();
     void entryWhileThePublicationIsAway();
+    void entryBeforeTheFirstValues();
     void comboCellsWriteTheElementShown_data();
     void comboCellsWriteTheElementShown();
     void clearAndRebuild();
@@ -1140,6 +1141,52 @@ void TestTableWidget::entryWhileThePublicationIsAway()
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).index, 1);
     QCOMPARE(writes.at(0).values, QVariantList{2});
+}
+
+// The placeholder cells a form gives the table until its first values arrive hold no element:
+// the operator cannot type into them (the entry would go nowhere and stand as if taken), not
+// before the table is joined to a name and not while that publication is not there yet.
+void TestTableWidget::entryBeforeTheFirstValues()
+{
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    table.setSwapRowsAndColumns(true);
+    table.setRowCount(1);
+    table.setColumnCount(1);
+    table.setVerticalHeaderItem(0, new QTableWidgetItem(QStringLiteral("Zone #")));
+    table.setHorizontalHeaderItem(0, new QTableWidgetItem(QStringLiteral("Center databox")));
+    // As the operator does: open the cell's editor with F2, type, and commit with Return.
+    auto type = [&](const QString& text) {
+        const QModelIndex cell = table.model()->index(0, 0);
+        table.setCurrentCell(0, 0);
+        QTest::keyClick(&table, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(table.indexWidget(cell));
+        if (!editor)
+            return false;
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        return true;
+    };
+    auto shown = [&] { return table.item(0, 0) ? table.item(0, 0)->text() : QString(); };
+
+    QVERIFY(!type(QStringLiteral("120")));
+    QCOMPARE(shown(), QString());
+
+    const QString name = QStringLiteral("wpub.Placeholder");
+    table.setNames(name);
+    fixture->bind(&table, &table, name);
+    QVERIFY(!type(QStringLiteral("120")));
+    QCOMPARE(shown(), QString());
+    QVERIFY(fixture->settledWrites().isEmpty());
+
+    // The values arrive: the cells are the elements', and an entry is written.
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("mapping"), 3, 1, QVariant::Double), {1.0, 2.0, 3.0});
+    QTRY_COMPARE_WITH_TIMEOUT(table.rowCount(), 3, 30000);
+    QVERIFY(type(QStringLiteral("120")));
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 0);
+    QCOMPARE(writes.at(0).values, QVariantList{120.0});
 }
 
 void TestTableWidget::comboCellsWriteTheElementShown_data()

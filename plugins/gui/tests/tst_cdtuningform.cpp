@@ -122,7 +122,6 @@ void TestCdTuningForm::cleanupTestCase()
 void TestCdTuningForm::window()
 {
     QCOMPARE(w->objectName(), QStringLiteral("GenericWidget"));
-    for (QWidget* pg : w->findChild<QTabWidget*>("tabWidgetCdTuning")->findChildren<QWidget*>(QRegularExpression("^tab[A-Z][a-z]+$"), Qt::FindDirectChildrenOnly)) qDebug() << "DBG" << pg->objectName() << pg->minimumSizeHint();
     // The form asks for 969 x 796; a wide system font may make the layouts' minimum wider.
     QCOMPARE(w->width(), qMax(969, w->minimumSizeHint().width()));
     QCOMPARE(w->height(), qMax(796, w->minimumSizeHint().height()));

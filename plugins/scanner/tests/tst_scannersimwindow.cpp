@@ -18,6 +18,7 @@
 #include "tarnlabelwidget.h"
 #include "tarnlineeditwidget.h"
 #include "tarnsliderwidget.h"
+#include "tarntablewidget.h"
 #include "tarnwidgetsubscription.h"
 #include "testsupport.h"
 #include "ui_scannersimwidget.h"
@@ -210,6 +211,7 @@ private slots:
     void turnAroundLoweredBelowTheHead();
     void closedWithAGradeNamePending_data();
     void closedWithAGradeNamePending();
+    void closedWithACoefficientPending();
     void autoScaleBoxesFollowStoredViews();
     void elementsPastAShortPublication();
 
@@ -710,6 +712,47 @@ void TestScannerSimWindow::closedWithAGradeNamePending()
     QCOMPARE(requests.at(0).values, QVariantList{QStringLiteral("next.gdr")});
     if (!unloadAnswered)
         gui->platform().unload(id);
+    gui->platform().unload(publisher->GetLocalPluginId());
+}
+
+// The operator types a basis weight coefficient into its cell and closes the window without
+// leaving the cell: the entry is written as leaving the cell would write it.
+void TestScannerSimWindow::closedWithACoefficientPending()
+{
+    const QString instance = QStringLiteral("Scanner13");
+    FakePublisher* publisher = gui->startFakePublisher(
+        instance + QStringLiteral(".ScannerController"),
+        {FakeEntry{QStringLiteral(".BW.Coeff"), QVariant::Double, 1, 4, {1.0, 2.0, 3.0, 4.0}}});
+    ScannerSim* sim = startSimulator(instance);
+    const tarl::PLUGINID id = simId;
+    QPointer<ScannerSimulatorDlg> window = sim->window();
+    QVERIFY(gui->waitBound(window));
+    Ui::ScannerSimWidget* ui = window->form();
+    TarnTableWidget* table = ui->tarnTable;
+    QTRY_VERIFY_WITH_TIMEOUT(table->item(0, 2) && table->item(0, 2)->text() == QStringLiteral("3"), 30000);
+    ui->tabWidgetScannerSim->setCurrentWidget(ui->tabWidgetScannerSim->widget(1));
+    ui->tabWidgetSensorSetup->setCurrentIndex(0);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    table->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(table->hasFocus(), 30000);
+    table->setCurrentCell(0, 2);
+    QTest::keyClick(table, Qt::Key_F2);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QLineEdit*>(QApplication::focusWidget()), 30000);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("7.5"));
+    publisher->settle();
+    publisher->clearRequests();
+
+    window->close();
+    publisher->settle();
+    const QList<tarl::test::FakeRequest> requests = publisher->requests();
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.at(0).name, instance + QStringLiteral(".ScannerController.BW.Coeff"));
+    QCOMPARE(requests.at(0).index, 2);
+    QCOMPARE(requests.at(0).values, QVariantList{7.5});
+    gui->platform().unload(id);
     gui->platform().unload(publisher->GetLocalPluginId());
 }
 
