@@ -248,6 +248,45 @@ private slots:
         Fixture::park(d);
     }
 
+    // A frequency or a phase stored in another type (a text, a double) is taken for the whole
+    // number it is and goes back as an int: the publication and its stored row hold their own
+    // type, also after a restart.
+    void settingsInAnotherTypeHeldAsInt_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("held");
+        QTest::newRow("frequency as text") << ".System.LineFrequencyOrMakeDelay" << QVariant(QStringLiteral("50")) << 50;
+        QTest::newRow("frequency as double") << ".System.LineFrequencyOrMakeDelay" << QVariant(50.0) << 50;
+        QTest::newRow("phase as text") << ".Actuator.Phases" << QVariant(QStringLiteral("2")) << 2;
+        QTest::newRow("phase as double") << ".Actuator.Phases" << QVariant(2.0) << 2;
+    }
+    void settingsInAnotherTypeHeldAsInt()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QVariant, stored);
+        QFETCH(int, held);
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        const bool phase = setting == QLatin1String(".Actuator.Phases");
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, phase ? settings(2, {20.0, 40.0}, {stored, 3}) : QList<Stored>{{setting, 1, 1, {stored}}},
+                              0, &id);
+        if (phase)
+            QCOMPARE(d->zone(0)->phaseNumber(), held);
+        else
+            QCOMPARE(d->lineFrequency(), held);
+        QVariant v = Fixture::values(d, name + setting).value(0);
+        QCOMPARE(v.userType(), int(QMetaType::Int));
+        QCOMPARE(v.toInt(), held);
+        fixture.platform().unload(id);
+
+        E4200Therm* again = start(name);
+        v = Fixture::values(again, name + setting).value(0);
+        QCOMPARE(v.userType(), int(QMetaType::Int));
+        QCOMPARE(v.toInt(), held);
+        Fixture::park(again);
+    }
+
     // The ticks lie on the absolute grid of half periods from the end of Load: a second of them
     // takes a second, and a wake-up held up by the machine shifts none of the ticks after it (the
     // ticks it missed are skipped, not caught up). The cycle is long and the zone off, so the
