@@ -5,6 +5,7 @@
 #include "e4200fixture.h"
 #include "e4200generic.h"
 
+#include <cmath>
 #include <limits>
 
 using namespace e4200test;
@@ -102,6 +103,36 @@ private slots:
         QCOMPARE(updates[0].at(4).toInt(), 2);
         QCOMPARE(updates[1].at(3).toInt(), 3);
         QCOMPARE(updates[1].at(5).toString(), QStringLiteral("e4200generic<") + name + QLatin1Char('>'));
+        park(d);
+    }
+
+    // A reading that stays what it was is no change, whatever it holds: one that is no number or
+    // infinite is published once, not at every cycle.
+    void unchangedReadingPublishedOnce_data()
+    {
+        QTest::addColumn<double>("input");
+        QTest::newRow("no number") << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity();
+        QTest::newRow("largest double") << std::numeric_limits<double>::max();
+    }
+    void unchangedReadingPublishedOnce()
+    {
+        QFETCH(double, input);
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name);
+        E4200Publication* ai = nullptr;
+        tarl::test::runIn(d, [&] { ai = d->slotPublication(0, 3); });
+        QVERIFY(ai);
+        cycle(d);
+        QSignalSpy updates(ai, &tarl::Publication::NotifyUpdateSignal);
+        Simulator::setAnalogInputs(rackOne(), 3, {input, -1.2346, 0, 20});
+        cycle(d);
+        QCOMPARE(updates.size(), 1);
+        const double published = Fixture::values(d, name + ".rack1.slot3.AI4.double").value(0).toDouble();
+        QVERIFY(published == input || (std::isnan(published) && std::isnan(input)));
+        cycle(d);
+        cycle(d);
+        QCOMPARE(updates.size(), 1);
         park(d);
     }
 
