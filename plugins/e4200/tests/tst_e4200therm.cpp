@@ -256,7 +256,8 @@ private slots:
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<int>("held");
-        QTest::newRow("frequency as text") << ".System.LineFrequencyOrMakeDelay" << QVariant(QStringLiteral("50")) << 50;
+        QTest::newRow("frequency as text")
+            << ".System.LineFrequencyOrMakeDelay" << QVariant(QStringLiteral("50")) << 50;
         QTest::newRow("frequency as double") << ".System.LineFrequencyOrMakeDelay" << QVariant(50.0) << 50;
         QTest::newRow("phase as text") << ".Actuator.Phases" << QVariant(QStringLiteral("2")) << 2;
         QTest::newRow("phase as double") << ".Actuator.Phases" << QVariant(2.0) << 2;
@@ -269,8 +270,9 @@ private slots:
         const QString name = fixture.nextInstance(QStringLiteral("therm"));
         const bool phase = setting == QLatin1String(".Actuator.Phases");
         tarl::PLUGINID id = -1;
-        E4200Therm* d = start(name, phase ? settings(2, {20.0, 40.0}, {stored, 3}) : QList<Stored>{{setting, 1, 1, {stored}}},
-                              0, &id);
+        E4200Therm* d = start(
+            name, phase ? settings(2, {20.0, 40.0}, {stored, 3}) : QList<Stored>{{setting, 1, 1, {stored}}},
+            0, &id);
         if (phase)
             QCOMPARE(d->zone(0)->phaseNumber(), held);
         else

@@ -156,7 +156,8 @@ void E4200Therm::loadExtraSettings()
                 : read >= FrequencySplit                     ? Frequency60
                                                              : Frequency50;
     // A frequency held in another type (a text "50", a double 60.0) goes back as the int it is.
-    if (v.isEmpty() || read != frequency || v[0].toDouble() != frequency || v[0].userType() != QMetaType::Int) {
+    if (v.isEmpty() || read != frequency || v[0].toDouble() != frequency ||
+        v[0].userType() != QMetaType::Int) {
         v.resize(1);
         v[0] = frequency;
         p->Update(v, 0, Publisher);
