@@ -211,6 +211,9 @@ private slots:
         });
         QVERIFY(!accepted);
         QCOMPARE(log.contains(QStringLiteral("Update request ")), slot == 1 || slot == 4);
+        // A refused empty value is named as such, not as the 0 Qt reads it as.
+        if (values.value(0).isNull())
+            QVERIFY(log.contains(QStringLiteral(": <empty> is no finite number, request refused")));
         QVERIFY(Simulator::writeLog().isEmpty());
         cycle(d);
         const QStringList w = Simulator::writeLog();

@@ -800,6 +800,47 @@ private slots:
         Fixture::park(again);
     }
 
+    // The line of a refused empty value (a NULL stored, a request of nothing) says it was empty,
+    // not the 0 Qt reads it as.
+    void emptyValueNamedInTheRefusal_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("stored"); // stored empty before Load, else requested while running
+        QTest::addColumn<QString>("line");
+        QTest::newRow("stored cycle") << ".System.PollCycleTime" << true
+                                      << "PollCycleTime: <empty> is no whole finite number, refused: 1000 stays";
+        QTest::newRow("stored time-out") << ".Link.Timeout" << true
+                                         << "Timeout: <empty> is no finite number, refused: 5000 stays";
+        QTest::newRow("requested slow cycle")
+            << ".System.SlowCycleOrBreakDelay" << false
+            << "SlowCycleOrBreakDelay: <empty> is no whole finite number, refused ***";
+        QTest::newRow("requested time-out") << ".Link.Timeout" << false
+                                            << "Timeout: <empty> is no finite number, refused: 5000 stays";
+    }
+    void emptyValueNamedInTheRefusal()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, stored);
+        QFETCH(QString, line);
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        const QVariant empty = setting == QLatin1String(".Link.Timeout") ? QVariant(QVariant::UInt)
+                                                                          : QVariant(QVariant::Int);
+        QList<Stored> s = settings(2, {20.0, 40.0}, {2, 3}, 500, 50);
+        if (stored)
+            s << Stored{setting, 1, 1, {empty}};
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, s, 0, &id);
+        if (!stored) {
+            fixture.platform().requestUpdate(name + setting, TarnVArray{empty}, 0);
+            const QString marker = name + ".Actuator.ZoneDisable";
+            QVERIFY(fixture.platform().requestUpdate(marker, TarnVArray{true}, 1));
+            QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(d, marker).value(1).toBool(), 30000);
+        }
+        QVERIFY2(log.contains(line), qPrintable(log.lines().filter(QStringLiteral("refused")).join('\n')));
+        fixture.platform().unload(id);
+    }
+
     // What the next Load takes is taken when it is requested, and that Load runs with it.
     void loadOnlySettingsTakeWholeNumbers()
     {
