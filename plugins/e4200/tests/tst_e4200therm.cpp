@@ -261,6 +261,9 @@ private slots:
         QTest::newRow("frequency as double") << ".System.LineFrequencyOrMakeDelay" << QVariant(50.0) << 50;
         QTest::newRow("phase as text") << ".Actuator.Phases" << QVariant(QStringLiteral("2")) << 2;
         QTest::newRow("phase as double") << ".Actuator.Phases" << QVariant(2.0) << 2;
+        // A request of these is taken while the driver runs: the next Load takes them too.
+        QTest::newRow("phase as text 2.0") << ".Actuator.Phases" << QVariant(QStringLiteral("2.0")) << 2;
+        QTest::newRow("phase as text 2e0") << ".Actuator.Phases" << QVariant(QStringLiteral("2e0")) << 2;
     }
     void settingsInAnotherTypeHeldAsInt()
     {
@@ -273,8 +276,10 @@ private slots:
         E4200Therm* d = start(
             name, phase ? settings(2, {20.0, 40.0}, {stored, 3}) : QList<Stored>{{setting, 1, 1, {stored}}},
             0, &id);
-        if (phase)
+        if (phase) {
+            QVERIFY(d->zone(0));
             QCOMPARE(d->zone(0)->phaseNumber(), held);
+        }
         else
             QCOMPARE(d->lineFrequency(), held);
         QVariant v = Fixture::values(d, name + setting).value(0);

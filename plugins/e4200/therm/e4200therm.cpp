@@ -228,10 +228,10 @@ void E4200Therm::beforeAddressTable()
     phaseTable = QVector<quint16>(nbrZones, 0);
     bool retyped = false;
     for (int z = 0; z < nbrZones && z < v.size(); ++z) {
-        // A fraction names no phase: rounded, it would put the zone on another supply phase.
+        // A fraction names no phase: rounded, it would put the zone on another supply phase. Read
+        // as a request of it was checked, so that a phase taken then (a text "2.0") is taken now.
         int p = 0;
-        const bool whole = !HoldsReal(v[z]) || std::trunc(v[z].toDouble()) == v[z].toDouble();
-        if (!whole || !ToFiniteInt(v[z], p))
+        if (!settingValue(v[z], p))
             p = 0;
         phaseTable[z] = quint16(p >= 1 && p <= PhaseCount ? p : 0);
         // A phase held in another type (a text "2", a double 2.0) goes back as the int it is; a
