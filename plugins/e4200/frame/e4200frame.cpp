@@ -11,6 +11,7 @@
 
 #include "algo/vmath.h"
 #include "conversions/finitenumber.h"
+#include "e4200valuetext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +97,7 @@ SQLPublication* E4200Frame::publishLoadOnly(const QString& name, const QString& 
         }
         else if (int whole = 0; !settingValue(value, whole)) {
             why = QStringLiteral("*** %1: %2 is no whole finite number, refused ***")
-                      .arg(setting->getName(), value.toString());
+                      .arg(setting->getName(), E4200ValueText(value));
         }
         if (!why.isEmpty())
             trace("RequestUpdate", why);
@@ -123,7 +124,7 @@ SQLPublication* E4200Frame::publishSetpoints(const QString& description, int zon
         if (slotsConnected || takeSetpoint(value, setpoint))
             return QString();
         const QString why = QStringLiteral("*** %1: %2 is no finite number, refused ***")
-                                .arg(setpoints->getName(), value.toString());
+                                .arg(setpoints->getName(), E4200ValueText(value));
         trace("RequestUpdate", why);
         return why;
     };
@@ -165,7 +166,7 @@ void E4200Frame::traceRefusedSetting(Publication* setting, const QVariant& value
 {
     trace("checkSetting",
           QStringLiteral("*** %1: %2 is no whole finite number, refused: %3 stays in force ***")
-              .arg(setting->getName(), value.toString(), inForce));
+              .arg(setting->getName(), E4200ValueText(value), inForce));
 }
 
 bool E4200Frame::heldAsInt(Publication* setting) const
@@ -195,12 +196,12 @@ QString E4200Frame::takeTimeout(Publication* setting, const QVariant& value, qui
     // Filled in one step: a name or a stored text holding "%1" is shown as it is, not filled in.
     if (value.isNull() || !ToFiniteReal(value, d))
         return QStringLiteral("*** %1: %2 is no finite number, refused: %3 stays in force ***")
-            .arg(setting->getName(), value.toString(), QString::number(ms));
+            .arg(setting->getName(), E4200ValueText(value), QString::number(ms));
     // Below 0 or beyond 32 bits the number would wrap to a wait of weeks for a reply.
     const double rounded = std::round(d);
     if (rounded < 0.0 || rounded > double(highest))
         return QStringLiteral("*** %1: %2 lies outside 0 to %3 ms, refused: %4 stays in force ***")
-            .arg(setting->getName(), value.toString(), QString::number(highest), QString::number(ms));
+            .arg(setting->getName(), E4200ValueText(value), QString::number(highest), QString::number(ms));
     ms = quint32(rounded);
     return QString();
 }

@@ -5,6 +5,7 @@
 
 #include "algo/vmath.h"
 #include "conversions/finitenumber.h"
+#include "e4200valuetext.h"
 #include "tarntrace.h"
 
 #include <QCoreApplication>
@@ -87,7 +88,7 @@ SQLPublication* E4200Generic::publishLoadOnly(const QString& name, const QString
         }
         else if (int whole = 0; !E4200Frame::settingValue(value, whole)) {
             why = QStringLiteral("*** %1: %2 is no whole finite number, refused ***")
-                      .arg(setting->getName(), value.toString());
+                      .arg(setting->getName(), E4200ValueText(value));
         }
         if (!why.isEmpty())
             trace("RequestUpdate", why);
@@ -108,7 +109,7 @@ void E4200Generic::traceRefusedSetting(Publication* setting, const QVariant& val
 {
     trace("checkSetting",
           QStringLiteral("*** %1: %2 is no whole finite number, refused: %3 stays in force ***")
-              .arg(setting->getName(), value.toString(), inForce));
+              .arg(setting->getName(), E4200ValueText(value), inForce));
 }
 
 int E4200Generic::checkSetting(Publication* setting, TarnVArray& values, int low, int high, int inForce)

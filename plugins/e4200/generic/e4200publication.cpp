@@ -3,6 +3,7 @@
 #include "moxae4200array.h"
 
 #include "conversions/finitenumber.h"
+#include "e4200valuetext.h"
 
 #include <QLoggingCategory>
 
@@ -62,7 +63,7 @@ bool E4200Publication::UserRequestAutoUpdate(TarnVArray& values, int index, QVar
             traceRequest(
                 QStringLiteral("*** %1: %2 is no finite number, request refused: the outputs in force "
                                "stay ***")
-                    .arg(getName(), values[i].toString()));
+                    .arg(getName(), E4200ValueText(values[i])));
             return false;
         }
     }
@@ -76,7 +77,7 @@ bool E4200Publication::UserRequestAutoUpdate(TarnVArray& values, int index, QVar
         if (!ConvertWithoutLoss(word, QMetaType::UInt)) {
             traceRequest(QStringLiteral("*** %1: %2 is no channel word, request refused: the outputs in "
                                         "force stay ***")
-                             .arg(getName(), values[0].toString()));
+                             .arg(getName(), E4200ValueText(values[0])));
             return false;
         }
         // A bit past the module's last channel names an output it does not have: the rest of the
@@ -85,7 +86,7 @@ bool E4200Publication::UserRequestAutoUpdate(TarnVArray& values, int index, QVar
         if (channels < 32 && (word.toUInt() >> channels) != 0) {
             traceRequest(QStringLiteral("*** %1: word %2 names channels beyond the %3 of the module, request "
                                         "refused: the outputs in force stay ***")
-                             .arg(getName(), values[0].toString(), QString::number(channels)));
+                             .arg(getName(), E4200ValueText(values[0]), QString::number(channels)));
             return false;
         }
         racks->cacheDO(rackIndex, slotNumber, word.toUInt(), 0, channels);

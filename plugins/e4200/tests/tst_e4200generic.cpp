@@ -5,6 +5,7 @@
 #include "e4200fixture.h"
 #include "e4200generic.h"
 
+#include <cmath>
 #include <limits>
 
 using namespace e4200test;
@@ -105,6 +106,36 @@ private slots:
         park(d);
     }
 
+    // A reading that stays what it was is no change, whatever it holds: one that is no number or
+    // infinite is published once, not at every cycle.
+    void unchangedReadingPublishedOnce_data()
+    {
+        QTest::addColumn<double>("input");
+        QTest::newRow("no number") << std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity();
+        QTest::newRow("largest double") << std::numeric_limits<double>::max();
+    }
+    void unchangedReadingPublishedOnce()
+    {
+        QFETCH(double, input);
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name);
+        E4200Publication* ai = nullptr;
+        tarl::test::runIn(d, [&] { ai = d->slotPublication(0, 3); });
+        QVERIFY(ai);
+        cycle(d);
+        QSignalSpy updates(ai, &tarl::Publication::NotifyUpdateSignal);
+        Simulator::setAnalogInputs(rackOne(), 3, {input, -1.2346, 0, 20});
+        cycle(d);
+        QCOMPARE(updates.size(), 1);
+        const double published = Fixture::values(d, name + ".rack1.slot3.AI4.double").value(0).toDouble();
+        QVERIFY(published == input || (std::isnan(published) && std::isnan(input)));
+        cycle(d);
+        cycle(d);
+        QCOMPARE(updates.size(), 1);
+        park(d);
+    }
+
     // Rounding to three decimals never turns a finite reading into another number: values with
     // no fraction left to round come through as read, the largest ones too.
     void inputsBeyondTheFractionBits_data()
@@ -180,6 +211,9 @@ private slots:
         });
         QVERIFY(!accepted);
         QCOMPARE(log.contains(QStringLiteral("Update request ")), slot == 1 || slot == 4);
+        // A refused empty value is named as such, not as the 0 Qt reads it as.
+        if (values.value(0).isNull())
+            QVERIFY(log.contains(QStringLiteral(": <empty> is no finite number, request refused")));
         QVERIFY(Simulator::writeLog().isEmpty());
         cycle(d);
         const QStringList w = Simulator::writeLog();

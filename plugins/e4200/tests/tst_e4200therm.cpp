@@ -248,6 +248,52 @@ private slots:
         Fixture::park(d);
     }
 
+    // A frequency or a phase stored in another type (a text, a double) is taken for the whole
+    // number it is and goes back as an int: the publication and its stored row hold their own
+    // type, also after a restart.
+    void settingsInAnotherTypeHeldAsInt_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("held");
+        QTest::newRow("frequency as text")
+            << ".System.LineFrequencyOrMakeDelay" << QVariant(QStringLiteral("50")) << 50;
+        QTest::newRow("frequency as double") << ".System.LineFrequencyOrMakeDelay" << QVariant(50.0) << 50;
+        QTest::newRow("phase as text") << ".Actuator.Phases" << QVariant(QStringLiteral("2")) << 2;
+        QTest::newRow("phase as double") << ".Actuator.Phases" << QVariant(2.0) << 2;
+        // A request of these is taken while the driver runs: the next Load takes them too.
+        QTest::newRow("phase as text 2.0") << ".Actuator.Phases" << QVariant(QStringLiteral("2.0")) << 2;
+        QTest::newRow("phase as text 2e0") << ".Actuator.Phases" << QVariant(QStringLiteral("2e0")) << 2;
+    }
+    void settingsInAnotherTypeHeldAsInt()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QVariant, stored);
+        QFETCH(int, held);
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        const bool phase = setting == QLatin1String(".Actuator.Phases");
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(
+            name, phase ? settings(2, {20.0, 40.0}, {stored, 3}) : QList<Stored>{{setting, 1, 1, {stored}}},
+            0, &id);
+        if (phase) {
+            QVERIFY(d->zone(0));
+            QCOMPARE(d->zone(0)->phaseNumber(), held);
+        }
+        else
+            QCOMPARE(d->lineFrequency(), held);
+        QVariant v = Fixture::values(d, name + setting).value(0);
+        QCOMPARE(v.userType(), int(QMetaType::Int));
+        QCOMPARE(v.toInt(), held);
+        fixture.platform().unload(id);
+
+        E4200Therm* again = start(name);
+        v = Fixture::values(again, name + setting).value(0);
+        QCOMPARE(v.userType(), int(QMetaType::Int));
+        QCOMPARE(v.toInt(), held);
+        Fixture::park(again);
+    }
+
     // The ticks lie on the absolute grid of half periods from the end of Load: a second of them
     // takes a second, and a wake-up held up by the machine shifts none of the ticks after it (the
     // ticks it missed are skipped, not caught up). The cycle is long and the zone off, so the
@@ -757,6 +803,47 @@ private slots:
         QCOMPARE(again->zone(0)->phaseNumber(), 2);
         QCOMPARE(doubles(Fixture::values(again, name + ".Actuator.Setpoints")), (QVariantList{20.0, 40.0}));
         Fixture::park(again);
+    }
+
+    // The line of a refused empty value (a NULL stored, a request of nothing) says it was empty,
+    // not the 0 Qt reads it as.
+    void emptyValueNamedInTheRefusal_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("stored"); // stored empty before Load, else requested while running
+        QTest::addColumn<QString>("line");
+        QTest::newRow("stored cycle") << ".System.PollCycleTime" << true
+                                      << "PollCycleTime: <empty> is no whole finite number, refused: 1000 stays";
+        QTest::newRow("stored time-out") << ".Link.Timeout" << true
+                                         << "Timeout: <empty> is no finite number, refused: 5000 stays";
+        QTest::newRow("requested slow cycle")
+            << ".System.SlowCycleOrBreakDelay" << false
+            << "SlowCycleOrBreakDelay: <empty> is no whole finite number, refused ***";
+        QTest::newRow("requested time-out") << ".Link.Timeout" << false
+                                            << "Timeout: <empty> is no finite number, refused: 5000 stays";
+    }
+    void emptyValueNamedInTheRefusal()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, stored);
+        QFETCH(QString, line);
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        const QVariant empty = setting == QLatin1String(".Link.Timeout") ? QVariant(QVariant::UInt)
+                                                                          : QVariant(QVariant::Int);
+        QList<Stored> s = settings(2, {20.0, 40.0}, {2, 3}, 500, 50);
+        if (stored)
+            s << Stored{setting, 1, 1, {empty}};
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, s, 0, &id);
+        if (!stored) {
+            fixture.platform().requestUpdate(name + setting, TarnVArray{empty}, 0);
+            const QString marker = name + ".Actuator.ZoneDisable";
+            QVERIFY(fixture.platform().requestUpdate(marker, TarnVArray{true}, 1));
+            QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(d, marker).value(1).toBool(), 30000);
+        }
+        QVERIFY2(log.contains(line), qPrintable(log.lines().filter(QStringLiteral("refused")).join('\n')));
+        fixture.platform().unload(id);
     }
 
     // What the next Load takes is taken when it is requested, and that Load runs with it.

@@ -155,7 +155,9 @@ void E4200Therm::loadExtraSettings()
     frequency = (read == Frequency50 || read == Frequency60) ? read
                 : read >= FrequencySplit                     ? Frequency60
                                                              : Frequency50;
-    if (v.isEmpty() || read != frequency || v[0].toDouble() != frequency) {
+    // A frequency held in another type (a text "50", a double 60.0) goes back as the int it is.
+    if (v.isEmpty() || read != frequency || v[0].toDouble() != frequency ||
+        v[0].userType() != QMetaType::Int) {
         v.resize(1);
         v[0] = frequency;
         p->Update(v, 0, Publisher);
@@ -220,17 +222,27 @@ void E4200Therm::beforeAddressTable()
     TarnVArray v;
     for (int z = 0; z < nbrZones; ++z)
         v << (z % PhaseCount + 1);
-    publishLoadOnly(QStringLiteral(".Actuator.Phases"), QStringLiteral("actuator phases L1-L2-L3"), v,
-                    LoadOnly::WholeNumber, true, nbrZones);
+    Publication* phases =
+        publishLoadOnly(QStringLiteral(".Actuator.Phases"), QStringLiteral("actuator phases L1-L2-L3"), v,
+                        LoadOnly::WholeNumber, true, nbrZones);
     phaseTable = QVector<quint16>(nbrZones, 0);
+    bool retyped = false;
     for (int z = 0; z < nbrZones && z < v.size(); ++z) {
-        // A fraction names no phase: rounded, it would put the zone on another supply phase.
+        // A fraction names no phase: rounded, it would put the zone on another supply phase. Read
+        // as a request of it was checked, so that a phase taken then (a text "2.0") is taken now.
         int p = 0;
-        const bool whole = !HoldsReal(v[z]) || std::trunc(v[z].toDouble()) == v[z].toDouble();
-        if (!whole || !ToFiniteInt(v[z], p))
+        if (!settingValue(v[z], p))
             p = 0;
         phaseTable[z] = quint16(p >= 1 && p <= PhaseCount ? p : 0);
+        // A phase held in another type (a text "2", a double 2.0) goes back as the int it is; a
+        // value that names no phase stays as it was given, for the installer to see.
+        if (phaseTable[z] != 0 && v[z].userType() != QMetaType::Int) {
+            v[z] = p;
+            retyped = true;
+        }
     }
+    if (retyped && phases)
+        phases->Update(v, 0, Publisher);
 }
 
 void E4200Therm::assignAddresses(TarnVArray& entries)
