@@ -6,6 +6,9 @@
 
 #include "voithlvmcommon.h"
 
+#include "bridge/linkedsource.h"
+#include "linkedrow.h"
+
 #include <QMutex>
 
 #include <algorithm>
@@ -72,6 +75,8 @@ private slots:
     void statusWrites();
     void actualDataWrittenFromOutside_data();
     void actualDataWrittenFromOutside();
+    void linkedActualDataStillPublished_data();
+    void linkedActualDataStillPublished();
 };
 
 void TestVoithLvmPublications::systems_data()
@@ -784,6 +789,73 @@ void TestVoithLvmPublications::actualDataWrittenFromOutside()
         QCOMPARE(after[i], before[i]);
     }
     h.unload(id);
+}
+
+void TestVoithLvmPublications::linkedActualDataStillPublished_data()
+{
+    QTest::addColumn<int>("system");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("position") << 3 << ".Act.Position";
+    QTest::newRow("Wyland position") << 14 << ".Act.Position";
+    QTest::newRow("Wyland raw position") << 14 << ".Act.RawPosition";
+}
+
+// An installer may link an actual-data publication to another plug-in's publication (a
+// controller's feedback input): the link goes on publishing what its actuators report, and the
+// first zone's value goes on to that source.
+void TestVoithLvmPublications::linkedActualDataStillPublished()
+{
+    QFETCH(int, system);
+    QFETCH(QString, name);
+
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    const QString db = h.tempPath() + QStringLiteral("/k.voithlvm.db");
+    loadWithStored(h, QStringLiteral("K"), db,
+                   {{{".Setup.ActuatorSystem", system},
+                     {".Setup.NbrZones", 4},
+                     {".Link.Settings", QString()},
+                     {".Setup.SimulationMode", false}}},
+                   &id);
+    h.unload(id);
+    QVERIFY(tarl::test::linkRow(db, name, QStringLiteral("machine.Value")));
+    tarl::PLUGINID machineId = -1;
+    tarl::test::FakePublisher* machine =
+        tarl::test::startLinkSource(h, QStringLiteral("machine"), int(QVariant::Double), QVariant(0.0), &machineId);
+    VoithLvm* plugin = loadLink(h, QStringLiteral("K"), db, &id);
+    bool linked = false;
+    QTRY_VERIFY_WITH_TIMEOUT((withInstance(plugin,
+                                           [&](VoithLvmInstance* lvm) {
+                                               linked = tarl::linkedToASource(lvm->publication(name));
+                                           }),
+                              linked),
+                             30000);
+
+    // Positions read from the actuators: a Wyland list of raw 9388 hex (-25 % at its scale)
+    // confirmed by its check sum, or raw positions of the ring at the end of a poll.
+    QString expected;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        if (lvm->IsWylandSystem()) {
+            const QString sum = QStringLiteral("%1").arg(0x9388u * 4u, 8, 16, QLatin1Char('0')).toUpper();
+            lvm->BytesReceived(
+                QStringLiteral("Istpos :9388:9388:9388:9388\r\nChecksumme Ist :%1\r\n").arg(sum).toLatin1());
+        } else {
+            tarl::FillZoneArray(lvm->actRawPosition, lvm->nbrZones, 10.0);
+            lvm->PublishActualData();
+        }
+    });
+    // (The replies are taken in a turn of the plug-in's own.)
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        expected = name == QLatin1String(".Act.Position") ? renderArray(lvm->actPosition)
+                                                          : renderArray(lvm->actRawPosition);
+    });
+    QVERIFY(expected != QStringLiteral("0,0,0,0"));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, name), expected, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(render(machine->stored(QStringLiteral(".Value")).value(0)),
+                              expected.section(QLatin1Char(','), 0, 0), 30000);
+    h.unload(id);
+    h.unload(machineId);
 }
 
 QTEST_MAIN(TestVoithLvmPublications)
