@@ -65,9 +65,14 @@ bool VoithLvmInstance::CreateActualPublications(int zones)
     if (BridgePublication* p = createActual(QStringLiteral(".Act.Status"), filled(n, int(ActuatorStatusOK)),
                                             act + QStringLiteral("actuator status")))
         connect(p, &Publication::RequestedUpdateCompleted, this, &VoithLvmInstance::UpdateActStatus);
-    if (!IsRackSystem())
+    if (IsWylandSystem())
         createActual(QStringLiteral(".Act.NbrRetries"), filled(n, 0),
                      act + QStringLiteral("actuator number of positioning retries"));
+    else if (!IsRackSystem())
+        // The ring counts no retries and never writes its zeros again: a count written here by
+        // anyone else would stand for good as the actuators' own.
+        createPublication(QStringLiteral(".Act.NbrRetries"), filled(n, 0),
+                          act + QStringLiteral("actuator number of positioning retries"), false, false, 2, 3);
     createActual(QStringLiteral(".Act.Temperature"), filled(n, 0.0),
                  act + QStringLiteral("temperature [deg C]"));
     createActual(QStringLiteral(".Act.RawPosition"), filled(n, 0.0),

@@ -75,6 +75,7 @@ private slots:
     void statusWrites();
     void actualDataWrittenFromOutside_data();
     void actualDataWrittenFromOutside();
+    void retriesTheRingNeverCounts();
     void linkedActualDataStillPublished_data();
     void linkedActualDataStillPublished();
 };
@@ -788,6 +789,32 @@ void TestVoithLvmPublications::actualDataWrittenFromOutside()
         QCOMPARE(after[i].isNull(), before[i].isNull());
         QCOMPARE(after[i], before[i]);
     }
+    h.unload(id);
+}
+
+// The ring protocol counts no positioning retries: its ".Act.NbrRetries" keeps the zeros it
+// starts with. A count written there by anyone else would stand for good as the actuators' own.
+void TestVoithLvmPublications::retriesTheRingNeverCounts()
+{
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("R"), h.tempPath() + QStringLiteral("/r.voithlvm.db"),
+                                      {{{".Link.Settings", QString()}, {".Setup.SimulationMode", false}}}, &id);
+    const QString zeros = QStringLiteral("0,0,0,0,0,0,0,0,0,0");
+    QCOMPARE(valuesOf(plugin, ".Act.NbrRetries"), zeros);
+    h.requestUpdate(QStringLiteral("R.VoithLVM.Act.NbrRetries"), TarnVArray{99}, 2);
+    h.requestUpdate(QStringLiteral("R.VoithLVM.Act.NbrRetries"), TarnVArray{QVariant(QVariant::Int)}, 4);
+    // A later request, carried out once those above have been.
+    QVERIFY(h.requestUpdate(QStringLiteral("R.VoithLVM.Act.Status"), TarnVArray{5}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status").startsWith(QLatin1Char('5')), 30000);
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->PublishActualData(); });
+    QCOMPARE(valuesOf(plugin, ".Act.NbrRetries"), zeros);
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        TarnVArray v;
+        lvm->publication(QStringLiteral(".Act.NbrRetries"))->RequestData(v, 0, 0);
+        for (const QVariant& e : v)
+            QCOMPARE(e.userType(), int(QMetaType::Int));
+    });
     h.unload(id);
 }
 
