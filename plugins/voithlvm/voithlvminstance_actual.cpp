@@ -177,9 +177,11 @@ bool VoithLvmInstance::CreateActualPublications(int zones)
 
 void VoithLvmInstance::PublishActualData()
 {
-    const bool lvdt = absoluteMeasurement;
     for (int i = 0; i < nbrZones && i < actPosition.size(); ++i) {
-        if (lvdt && i < setLvdtModeEnable.size() && setLvdtModeEnable[i])
+        // An LVDT position the actuator never gave, or one worked out from an offset, slope and
+        // setup it never gave, stands at a number nobody measured: until all are read the
+        // zone's encoder position is its position, as without the LVDT mode.
+        if (lvdtPositionKnown(i) && i < actLvdtPosition.size())
             actPosition[i] = actLvdtPosition[i];
         else if (actuatorSystem == VAM_ThermActuators && timeConstant >= 60)
             continue;

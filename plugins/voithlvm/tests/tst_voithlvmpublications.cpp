@@ -533,25 +533,31 @@ void TestVoithLvmPublications::helpPages()
 void TestVoithLvmPublications::publishActualData_data()
 {
     QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<int>("lvdtRead");
     QTest::addColumn<QString>("position");
 
+    const int all = VoithLvmInstance::LvdtReadAll;
     const QVariantMap plain{{".Setup.SimulationMode", false}};
-    // Raw positions 1.5 in every zone, LVDT positions 7.5.
-    QTest::newRow("raw position") << plain << "1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5";
-    QTest::newRow("LVDT position where its mode is on")
-        << QVariantMap{{".Setup.SimulationMode", false},
-                       {".Setup.AbsoluteMeasurement", true},
-                       {".Set.LvdtModeEnable",
-                        QVariantList{true, false, true, true, true, true, true, true, true, true}}}
-        << "7.5,1.5,7.5,7.5,7.5,7.5,7.5,7.5,7.5,7.5";
+    const QVariantMap lvdt{{".Setup.SimulationMode", false},
+                           {".Setup.AbsoluteMeasurement", true},
+                           {".Set.LvdtModeEnable", QVariantList{true, false, true, true, true, true, true, true, true, true}}};
+    // Raw positions 1.5 in every zone, LVDT positions 7.5, the LVDT values read as the column says.
+    QTest::newRow("raw position") << plain << all << "1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5";
+    QTest::newRow("LVDT position where its mode is on") << lvdt << all << "7.5,1.5,7.5,7.5,7.5,7.5,7.5,7.5,7.5,7.5";
+    // An LVDT position the actuator never gave, or one worked out from an offset, slope and
+    // setup it never gave, is no position: the encoder's stands.
+    QTest::newRow("LVDT never read") << lvdt << 0 << "1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5";
+    QTest::newRow("LVDT position read, its setup not")
+        << lvdt << int(VoithLvmInstance::LvdtReadPosition) << "1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5";
     QTest::newRow("thermal system with a long time constant keeps its position")
-        << QVariantMap{{".Setup.SimulationMode", false}, {".Setup.ActuatorSystem", 10}}
+        << QVariantMap{{".Setup.SimulationMode", false}, {".Setup.ActuatorSystem", 10}} << all
         << "0,0,0,0,0,0,0,0,0,0";
 }
 
 void TestVoithLvmPublications::publishActualData()
 {
     QFETCH(QVariantMap, stored);
+    QFETCH(int, lvdtRead);
     QFETCH(QString, position);
 
     PlatformHarness h;
@@ -586,6 +592,7 @@ void TestVoithLvmPublications::publishActualData()
         }
         tarl::FillZoneArray(lvm->actRawPosition, lvm->nbrZones, 1.5);
         tarl::FillZoneArray(lvm->actLvdtPosition, lvm->nbrZones, 7.5);
+        tarl::FillZoneArray(lvm->lvdtRead, lvm->nbrZones, lvdtRead);
         lvm->PublishActualData();
     });
     QCOMPARE(valuesOf(plugin, ".Act.Position"), position);
