@@ -242,15 +242,19 @@ void VoithLvmInstance::checkNextLoadSetting(const QString& name, const TarnVArra
 
 void VoithLvmInstance::createStatusPublications()
 {
+    // The line status and the heart beat are the link's alone: it writes them only when its line
+    // changes, so a value a client or another plug-in wrote would stand for the line's own (a
+    // line that is down shown connected, a beat counted by a watchdog) until then.
+    const bool acceptRequests = false;
     createPublication(
         QStringLiteral(".Link.Connected"), TarnVArray{QVariant(linkConnected)},
         QStringLiteral("Voith LVM actuator: link status of StarTech or MOXA TCP/RS232C/RS422/RS485 device"),
-        true, false, 2, 3);
+        acceptRequests, false, 2, 3);
     createPublication(
         QStringLiteral(".Link.HeartBeat"), TarnVArray{QVariant(heartBeatCount)},
         QStringLiteral(
             "Voith LVM actuator: link heart beat, increments every second and wraps around at 100"),
-        true, false, 2, 3);
+        acceptRequests, false, 2, 3);
     TarnVArray alarms;
     FillVArray(alarms, AlarmDataSize, 0);
     createPublication(

@@ -65,9 +65,14 @@ bool VoithLvmInstance::CreateActualPublications(int zones)
     if (BridgePublication* p = createActual(QStringLiteral(".Act.Status"), filled(n, int(ActuatorStatusOK)),
                                             act + QStringLiteral("actuator status")))
         connect(p, &Publication::RequestedUpdateCompleted, this, &VoithLvmInstance::UpdateActStatus);
-    if (!IsRackSystem())
+    if (IsWylandSystem())
         createActual(QStringLiteral(".Act.NbrRetries"), filled(n, 0),
                      act + QStringLiteral("actuator number of positioning retries"));
+    else if (!IsRackSystem())
+        // The ring counts no retries and never writes its zeros again: a count written here by
+        // anyone else would stand for good as the actuators' own.
+        createPublication(QStringLiteral(".Act.NbrRetries"), filled(n, 0),
+                          act + QStringLiteral("actuator number of positioning retries"), false, false, 2, 3);
     createActual(QStringLiteral(".Act.Temperature"), filled(n, 0.0),
                  act + QStringLiteral("temperature [deg C]"));
     createActual(QStringLiteral(".Act.RawPosition"), filled(n, 0.0),
@@ -172,9 +177,11 @@ bool VoithLvmInstance::CreateActualPublications(int zones)
 
 void VoithLvmInstance::PublishActualData()
 {
-    const bool lvdt = absoluteMeasurement;
     for (int i = 0; i < nbrZones && i < actPosition.size(); ++i) {
-        if (lvdt && i < setLvdtModeEnable.size() && setLvdtModeEnable[i])
+        // An LVDT position the actuator never gave, or one worked out from an offset, slope and
+        // setup it never gave, stands at a number nobody measured: until all are read the
+        // zone's encoder position is its position, as without the LVDT mode.
+        if (lvdtPositionKnown(i) && i < actLvdtPosition.size())
             actPosition[i] = actLvdtPosition[i];
         else if (actuatorSystem == VAM_ThermActuators && timeConstant >= 60)
             continue;

@@ -49,9 +49,13 @@ QString hex8(quint32 v)
 void VoithLvmWyland::publishChanges(const QString& name)
 {
     BridgePublication* p = owner->publication(name);
+    if (!p)
+        return;
     // A setting linked to another plug-in's publication is that plug-in's: a setpoint or command
-    // published here would be handed on into it.
-    if (!p || linkedToASource(p))
+    // published here would be handed on into it. The actual data and alarms are the link's own
+    // report and go on to a linked source as they are read.
+    const bool setting = name.startsWith(QLatin1String(".Set.")) || name.startsWith(QLatin1String(".Mode."));
+    if (setting && linkedToASource(p))
         return;
     const QVariant none{QString()};
     // The actual data and alarms may be written by another plug-in: a value it wrote in another

@@ -81,6 +81,8 @@ private slots:
     void connectsAndReconnects();
     void emptySettingsNeverConnect();
     void heartBeat();
+    void linkStateIsTheLinksAlone_data();
+    void linkStateIsTheLinksAlone();
     void pollCycleWrittenAgainKeepsPolling();
     void setupCheck();
     void serverThatStopsReading_data();
@@ -255,6 +257,50 @@ void TestVoithLvmLink::heartBeat()
     QVERIFY(!down.isEmpty());
     QCOMPARE(down.last(), QStringLiteral("false"));
     QCOMPARE(beats.take(), QStringList{"0"});
+}
+
+void TestVoithLvmLink::linkStateIsTheLinksAlone_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QString>("inForce");
+
+    QTest::newRow("line that is down shown connected") << ".Link.Connected" << QVariant(true) << "false";
+    QTest::newRow("line status emptied") << ".Link.Connected" << QVariant(QVariant::Bool) << "false";
+    QTest::newRow("heart beat counted by another") << ".Link.HeartBeat" << QVariant(99) << "0";
+    QTest::newRow("heart beat emptied") << ".Link.HeartBeat" << QVariant(QVariant::Int) << "0";
+}
+
+// The line status and the heart beat say what the link's line does: a watcher (a window, a
+// control's link watchdog) takes a value written there by anyone else for the line's own, and
+// the link writes them again only when its line changes.
+void TestVoithLvmLink::linkStateIsTheLinksAlone()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, written);
+    QFETCH(QString, inForce);
+
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    // Without link settings the line stays down and the heart beat stands still.
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("L"), h.tempPath() + QStringLiteral("/l.voithlvm.db"),
+                                      {{{".Link.Settings", QString()}}}, &id);
+    QCOMPARE(valuesOf(plugin, name), inForce);
+    h.requestUpdate(QStringLiteral("L.VoithLVM") + name, TarnVArray{written}, 0);
+    // A later request, carried out once the one above has been.
+    QVERIFY(h.requestUpdate(QStringLiteral("L.VoithLVM.Link.PollCycle"), TarnVArray{700}, 0));
+    int cycle = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((withInstance(plugin, [&](VoithLvmInstance* lvm) { cycle = lvm->pollCycle; }), cycle == 700),
+                             30000);
+    QCOMPARE(valuesOf(plugin, name), inForce);
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        TarnVArray v;
+        lvm->publication(name)->RequestData(v, 0, 0);
+        QCOMPARE(v.size(), 1);
+        // Qt 5 calls an empty switch or number equal to false or 0.
+        QVERIFY(!v[0].isNull());
+    });
+    h.unload(id);
 }
 
 void TestVoithLvmLink::pollCycleWrittenAgainKeepsPolling()

@@ -6,6 +6,9 @@
 
 #include "voithlvmcommon.h"
 
+#include "bridge/linkedsource.h"
+#include "linkedrow.h"
+
 #include <QMutex>
 
 #include <algorithm>
@@ -72,6 +75,9 @@ private slots:
     void statusWrites();
     void actualDataWrittenFromOutside_data();
     void actualDataWrittenFromOutside();
+    void retriesTheRingNeverCounts();
+    void linkedActualDataStillPublished_data();
+    void linkedActualDataStillPublished();
 };
 
 void TestVoithLvmPublications::systems_data()
@@ -527,25 +533,31 @@ void TestVoithLvmPublications::helpPages()
 void TestVoithLvmPublications::publishActualData_data()
 {
     QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<int>("lvdtRead");
     QTest::addColumn<QString>("position");
 
+    const int all = VoithLvmInstance::LvdtReadAll;
     const QVariantMap plain{{".Setup.SimulationMode", false}};
-    // Raw positions 1.5 in every zone, LVDT positions 7.5.
-    QTest::newRow("raw position") << plain << "1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5";
-    QTest::newRow("LVDT position where its mode is on")
-        << QVariantMap{{".Setup.SimulationMode", false},
-                       {".Setup.AbsoluteMeasurement", true},
-                       {".Set.LvdtModeEnable",
-                        QVariantList{true, false, true, true, true, true, true, true, true, true}}}
-        << "7.5,1.5,7.5,7.5,7.5,7.5,7.5,7.5,7.5,7.5";
+    const QVariantMap lvdt{{".Setup.SimulationMode", false},
+                           {".Setup.AbsoluteMeasurement", true},
+                           {".Set.LvdtModeEnable", QVariantList{true, false, true, true, true, true, true, true, true, true}}};
+    // Raw positions 1.5 in every zone, LVDT positions 7.5, the LVDT values read as the column says.
+    QTest::newRow("raw position") << plain << all << "1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5";
+    QTest::newRow("LVDT position where its mode is on") << lvdt << all << "7.5,1.5,7.5,7.5,7.5,7.5,7.5,7.5,7.5,7.5";
+    // An LVDT position the actuator never gave, or one worked out from an offset, slope and
+    // setup it never gave, is no position: the encoder's stands.
+    QTest::newRow("LVDT never read") << lvdt << 0 << "1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5";
+    QTest::newRow("LVDT position read, its setup not")
+        << lvdt << int(VoithLvmInstance::LvdtReadPosition) << "1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5,1.5";
     QTest::newRow("thermal system with a long time constant keeps its position")
-        << QVariantMap{{".Setup.SimulationMode", false}, {".Setup.ActuatorSystem", 10}}
+        << QVariantMap{{".Setup.SimulationMode", false}, {".Setup.ActuatorSystem", 10}} << all
         << "0,0,0,0,0,0,0,0,0,0";
 }
 
 void TestVoithLvmPublications::publishActualData()
 {
     QFETCH(QVariantMap, stored);
+    QFETCH(int, lvdtRead);
     QFETCH(QString, position);
 
     PlatformHarness h;
@@ -580,6 +592,7 @@ void TestVoithLvmPublications::publishActualData()
         }
         tarl::FillZoneArray(lvm->actRawPosition, lvm->nbrZones, 1.5);
         tarl::FillZoneArray(lvm->actLvdtPosition, lvm->nbrZones, 7.5);
+        tarl::FillZoneArray(lvm->lvdtRead, lvm->nbrZones, lvdtRead);
         lvm->PublishActualData();
     });
     QCOMPARE(valuesOf(plugin, ".Act.Position"), position);
@@ -784,6 +797,99 @@ void TestVoithLvmPublications::actualDataWrittenFromOutside()
         QCOMPARE(after[i], before[i]);
     }
     h.unload(id);
+}
+
+// The ring protocol counts no positioning retries: its ".Act.NbrRetries" keeps the zeros it
+// starts with. A count written there by anyone else would stand for good as the actuators' own.
+void TestVoithLvmPublications::retriesTheRingNeverCounts()
+{
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("R"), h.tempPath() + QStringLiteral("/r.voithlvm.db"),
+                                      {{{".Link.Settings", QString()}, {".Setup.SimulationMode", false}}}, &id);
+    const QString zeros = QStringLiteral("0,0,0,0,0,0,0,0,0,0");
+    QCOMPARE(valuesOf(plugin, ".Act.NbrRetries"), zeros);
+    h.requestUpdate(QStringLiteral("R.VoithLVM.Act.NbrRetries"), TarnVArray{99}, 2);
+    h.requestUpdate(QStringLiteral("R.VoithLVM.Act.NbrRetries"), TarnVArray{QVariant(QVariant::Int)}, 4);
+    // A later request, carried out once those above have been.
+    QVERIFY(h.requestUpdate(QStringLiteral("R.VoithLVM.Act.Status"), TarnVArray{5}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status").startsWith(QLatin1Char('5')), 30000);
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->PublishActualData(); });
+    QCOMPARE(valuesOf(plugin, ".Act.NbrRetries"), zeros);
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        TarnVArray v;
+        lvm->publication(QStringLiteral(".Act.NbrRetries"))->RequestData(v, 0, 0);
+        for (const QVariant& e : v)
+            QCOMPARE(e.userType(), int(QMetaType::Int));
+    });
+    h.unload(id);
+}
+
+void TestVoithLvmPublications::linkedActualDataStillPublished_data()
+{
+    QTest::addColumn<int>("system");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("position") << 3 << ".Act.Position";
+    QTest::newRow("Wyland position") << 14 << ".Act.Position";
+    QTest::newRow("Wyland raw position") << 14 << ".Act.RawPosition";
+}
+
+// An installer may link an actual-data publication to another plug-in's publication (a
+// controller's feedback input): the link goes on publishing what its actuators report, and the
+// first zone's value goes on to that source.
+void TestVoithLvmPublications::linkedActualDataStillPublished()
+{
+    QFETCH(int, system);
+    QFETCH(QString, name);
+
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    const QString db = h.tempPath() + QStringLiteral("/k.voithlvm.db");
+    loadWithStored(h, QStringLiteral("K"), db,
+                   {{{".Setup.ActuatorSystem", system},
+                     {".Setup.NbrZones", 4},
+                     {".Link.Settings", QString()},
+                     {".Setup.SimulationMode", false}}},
+                   &id);
+    h.unload(id);
+    QVERIFY(tarl::test::linkRow(db, name, QStringLiteral("machine.Value")));
+    tarl::PLUGINID machineId = -1;
+    tarl::test::FakePublisher* machine =
+        tarl::test::startLinkSource(h, QStringLiteral("machine"), int(QVariant::Double), QVariant(0.0), &machineId);
+    VoithLvm* plugin = loadLink(h, QStringLiteral("K"), db, &id);
+    bool linked = false;
+    QTRY_VERIFY_WITH_TIMEOUT((withInstance(plugin,
+                                           [&](VoithLvmInstance* lvm) {
+                                               linked = tarl::linkedToASource(lvm->publication(name));
+                                           }),
+                              linked),
+                             30000);
+
+    // Positions read from the actuators: a Wyland list of raw 9388 hex (-25 % at its scale)
+    // confirmed by its check sum, or raw positions of the ring at the end of a poll.
+    QString expected;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        if (lvm->IsWylandSystem()) {
+            const QString sum = QStringLiteral("%1").arg(0x9388u * 4u, 8, 16, QLatin1Char('0')).toUpper();
+            lvm->BytesReceived(
+                QStringLiteral("Istpos :9388:9388:9388:9388\r\nChecksumme Ist :%1\r\n").arg(sum).toLatin1());
+        } else {
+            tarl::FillZoneArray(lvm->actRawPosition, lvm->nbrZones, 10.0);
+            lvm->PublishActualData();
+        }
+    });
+    // (The replies are taken in a turn of the plug-in's own.)
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        expected = name == QLatin1String(".Act.Position") ? renderArray(lvm->actPosition)
+                                                          : renderArray(lvm->actRawPosition);
+    });
+    QVERIFY(expected != QStringLiteral("0,0,0,0"));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, name), expected, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(render(machine->stored(QStringLiteral(".Value")).value(0)),
+                              expected.section(QLatin1Char(','), 0, 0), 30000);
+    h.unload(id);
+    h.unload(machineId);
 }
 
 QTEST_MAIN(TestVoithLvmPublications)
