@@ -272,6 +272,10 @@ bool LeicaDisto::Load()
                 1, 1, QVariant::String, true),
             errors, GetPluginInstanceName(), QMetaType::QString);
         publications << distoErrors;
+        // The table holds its texts: the database keeps no text past them, and they are read only
+        // here, so a text added past them would be shown as taken, never used and gone at the
+        // next load (and a far index would grow the table by as many empty texts).
+        distoErrors->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
         TarnVArray current;
         distoErrors->RequestData(current, 0, 0);
         errorTexts.clear();

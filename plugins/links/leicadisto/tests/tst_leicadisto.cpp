@@ -3,6 +3,7 @@
 // and the line's faults (no answer, the meter closing its side, an endless line, error answers).
 
 #include "leicadisto.h"
+#include "distoprotocol.h"
 #include "distosimulator.h"
 #include "messagecapture.h"
 #include "transceiver.h"
@@ -68,6 +69,7 @@ private slots:
     void init();
     void cleanup();
     void publicationsAtLoad();
+    void settingWrittenPastItsValue_data();
     void settingWrittenPastItsValue();
     void settingOfAnotherType_data();
     void settingOfAnotherType();
@@ -234,18 +236,56 @@ void TestLeicaDisto::publicationsAtLoad()
     QCOMPARE(logged(QStringLiteral("Device error  1: @E000")), 1);
 }
 
-// A setting is one value: written at index 1 it is not taken, and not shown beside the value in
-// force as if it were.
+// A setting holds the values it was made with: a value written past them is not taken, and not
+// shown beside the values in force as if it were. The database keeps only those values, so one
+// shown past them would be gone at the next load; the error texts are taken only at load, so a
+// text added past them would not even be used before it was lost.
+void TestLeicaDisto::settingWrittenPastItsValue_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QVariantList>("requested");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariantList>("held");
+    QVariantList texts;
+    for (const QString& e : DefaultDistoErrors())
+        texts << e;
+    QVariantList edited = texts;
+    edited.last() = QStringLiteral("@E284 - edited");
+    QTest::newRow("time-out at index 1") << ".Link.Timeout" << QVariantList{900} << 1 << QVariantList{2000};
+    QTest::newRow("error text after the last")
+        << ".Disto.Errors" << QVariantList{QStringLiteral("@E999 - added")} << texts.size() << texts;
+    QTest::newRow("error text far past the last")
+        << ".Disto.Errors" << QVariantList{QStringLiteral("@E999 - added")} << 1000000 << texts;
+    QTest::newRow("error texts running past the last")
+        << ".Disto.Errors" << QVariantList{QStringLiteral("@E284 - edited"), QStringLiteral("@E999 - added")}
+        << texts.size() - 1 << edited;
+}
+
 void TestLeicaDisto::settingWrittenPastItsValue()
 {
-    plugin = new LeicaDisto;
-    plugin->SetLocalPluginFileName(QStringLiteral("tarnleicadisto.so"));
-    harness->registerPlugin(plugin, QStringLiteral("disto"));
-    QVERIFY(harness->waitForPublication(QStringLiteral("disto.Link.Timeout"), WaitMs));
-    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Link.Timeout"), TarnVArray{900}, 1));
-    flush();
-    QCOMPARE(values(QStringLiteral(".Link.Timeout")).size(), 1);
-    QCOMPARE(value(QStringLiteral(".Link.Timeout")).toInt(), 2000);
+    QFETCH(QString, suffix);
+    QFETCH(QVariantList, requested);
+    QFETCH(int, index);
+    QFETCH(QVariantList, held);
+    const QString database = harness->tempPath() + QStringLiteral("/past.leicadisto.db");
+    for (int round = 0; round < 2; ++round) {
+        plugin = new LeicaDisto;
+        plugin->SetLocalPluginFileName(QStringLiteral("tarnleicadisto.so"));
+        pluginId = harness->registerPlugin(plugin, QStringLiteral("disto"), database);
+        QVERIFY(harness->waitForPublication(QStringLiteral("disto") + suffix, WaitMs));
+        if (round == 0) {
+            TarnVArray request;
+            for (const QVariant& v : qAsConst(requested))
+                request.append(v);
+            harness->requestUpdate(QStringLiteral("disto") + suffix, request, index);
+            flush();
+        }
+        // As the plug-in holds it, and after a load from its database.
+        const TarnVArray now = values(suffix);
+        QCOMPARE(QVariantList(now.begin(), now.end()), held);
+        harness->unload(pluginId);
+    }
+    plugin = nullptr;
 }
 
 // A setting takes a value of its type, a number also written as text, and nothing else: a word
