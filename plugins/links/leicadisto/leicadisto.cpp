@@ -169,6 +169,8 @@ SQLPublication* LeicaDisto::actual(const QString& suffix, const QVariant& value,
     auto* p = new SQLPublication(this, suffix, UserDataProperty(text, 1, 1, value.type(), true), values, true,
                                  false, GetPluginInstanceName(), TarnQSqlDatabase::PropertyReadKeepSize,
                                  TarnQSqlDatabase::ValueDrop);
+    // One reading of the meter: a value written past it would stand beside it as if read.
+    p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     publications << p;
     return p;
 }
@@ -177,6 +179,9 @@ Publication* LeicaDisto::plain(const QString& suffix, QVariant::Type type, const
 {
     auto* p =
         new Publication(this, GetPluginInstanceName() + suffix, UserDataProperty(text, 1, 0, type, true));
+    // Holds the meter's readings alone: a value written past them would grow the buffer by as many
+    // empty readings as its index asked for, and stay behind the next answers as one of them.
+    p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     publications << p;
     return p;
 }

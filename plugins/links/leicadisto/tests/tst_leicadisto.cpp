@@ -95,6 +95,7 @@ private slots:
     void lineFaults();
     void answersBeforeAFailureAreKept();
     void editedErrorTexts();
+    void readingsWrittenPastTheirValues();
     void damagedAnswerPublishesNothing_data();
     void damagedAnswerPublishesNothing();
     void errorAnswers_data();
@@ -811,6 +812,34 @@ void TestLeicaDisto::editedErrorTexts()
     QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E255 - too far away")), 1, WaitMs);
     command(3);
     QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E999 - something is wrong")), 1, WaitMs);
+}
+
+// A reading and the buffer of readings hold what the meter answered: a value a client writes past
+// them is not taken. Taken, it grew the buffer by as many empty readings as its index asked for,
+// and stood behind the meter's readings as one of them after the next answer.
+void TestLeicaDisto::readingsWrittenPastTheirValues()
+{
+    QVERIFY(sim->openPty());
+    load(sim->devicePath());
+    command(5);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Distance")).toDouble(), 1.2345, WaitMs);
+    QCOMPARE(values(QStringLiteral(".RawData.Distance")), TarnVArray{1.2345});
+    // The command has been carried out and falls back to 0: the next 5 is a new command.
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Disto.Command")).toInt(), 0, WaitMs);
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.RawData.Distance"), TarnVArray{9.9}, 3));
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.RawData.Timestamp"),
+                                   TarnVArray{QDateTime::currentDateTime()}, 1));
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Read.Distance"), TarnVArray{9.9}, 1));
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Read.Temperature"), TarnVArray{9.9}, 100000));
+    flush();
+    command(5);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->commands.count(QStringLiteral("G")), 2, WaitMs);
+    // The exchange that read the second answer has ended before this runs.
+    flush();
+    QCOMPARE(values(QStringLiteral(".RawData.Distance")), (TarnVArray{1.2345, 1.2345}));
+    QCOMPARE(values(QStringLiteral(".RawData.Timestamp")).size(), 2);
+    QCOMPARE(values(QStringLiteral(".Read.Distance")), TarnVArray{1.2345});
+    QCOMPARE(values(QStringLiteral(".Read.Temperature")).size(), 1);
 }
 
 void TestLeicaDisto::damagedAnswerPublishesNothing_data()
