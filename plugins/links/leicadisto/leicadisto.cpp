@@ -169,6 +169,8 @@ SQLPublication* LeicaDisto::actual(const QString& suffix, const QVariant& value,
     auto* p = new SQLPublication(this, suffix, UserDataProperty(text, 1, 1, value.type(), true), values, true,
                                  false, GetPluginInstanceName(), TarnQSqlDatabase::PropertyReadKeepSize,
                                  TarnQSqlDatabase::ValueDrop);
+    // One reading of the meter: a value written past it would stand beside it as if read.
+    p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     publications << p;
     return p;
 }
@@ -177,6 +179,9 @@ Publication* LeicaDisto::plain(const QString& suffix, QVariant::Type type, const
 {
     auto* p =
         new Publication(this, GetPluginInstanceName() + suffix, UserDataProperty(text, 1, 0, type, true));
+    // Holds the meter's readings alone: a value written past them would grow the buffer by as many
+    // empty readings as its index asked for, and stay behind the next answers as one of them.
+    p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     publications << p;
     return p;
 }
@@ -272,6 +277,10 @@ bool LeicaDisto::Load()
                 1, 1, QVariant::String, true),
             errors, GetPluginInstanceName(), QMetaType::QString);
         publications << distoErrors;
+        // The table holds its texts: the database keeps no text past them, and they are read only
+        // here, so a text added past them would be shown as taken, never used and gone at the
+        // next load (and a far index would grow the table by as many empty texts).
+        distoErrors->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
         TarnVArray current;
         distoErrors->RequestData(current, 0, 0);
         errorTexts.clear();

@@ -3,6 +3,7 @@
 // and the line's faults (no answer, the meter closing its side, an endless line, error answers).
 
 #include "leicadisto.h"
+#include "distoprotocol.h"
 #include "distosimulator.h"
 #include "messagecapture.h"
 #include "transceiver.h"
@@ -68,6 +69,7 @@ private slots:
     void init();
     void cleanup();
     void publicationsAtLoad();
+    void settingWrittenPastItsValue_data();
     void settingWrittenPastItsValue();
     void settingOfAnotherType_data();
     void settingOfAnotherType();
@@ -93,6 +95,7 @@ private slots:
     void lineFaults();
     void answersBeforeAFailureAreKept();
     void editedErrorTexts();
+    void readingsWrittenPastTheirValues();
     void damagedAnswerPublishesNothing_data();
     void damagedAnswerPublishesNothing();
     void errorAnswers_data();
@@ -234,18 +237,56 @@ void TestLeicaDisto::publicationsAtLoad()
     QCOMPARE(logged(QStringLiteral("Device error  1: @E000")), 1);
 }
 
-// A setting is one value: written at index 1 it is not taken, and not shown beside the value in
-// force as if it were.
+// A setting holds the values it was made with: a value written past them is not taken, and not
+// shown beside the values in force as if it were. The database keeps only those values, so one
+// shown past them would be gone at the next load; the error texts are taken only at load, so a
+// text added past them would not even be used before it was lost.
+void TestLeicaDisto::settingWrittenPastItsValue_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QVariantList>("requested");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariantList>("held");
+    QVariantList texts;
+    for (const QString& e : DefaultDistoErrors())
+        texts << e;
+    QVariantList edited = texts;
+    edited.last() = QStringLiteral("@E284 - edited");
+    QTest::newRow("time-out at index 1") << ".Link.Timeout" << QVariantList{900} << 1 << QVariantList{2000};
+    QTest::newRow("error text after the last")
+        << ".Disto.Errors" << QVariantList{QStringLiteral("@E999 - added")} << texts.size() << texts;
+    QTest::newRow("error text far past the last")
+        << ".Disto.Errors" << QVariantList{QStringLiteral("@E999 - added")} << 1000000 << texts;
+    QTest::newRow("error texts running past the last")
+        << ".Disto.Errors" << QVariantList{QStringLiteral("@E284 - edited"), QStringLiteral("@E999 - added")}
+        << texts.size() - 1 << edited;
+}
+
 void TestLeicaDisto::settingWrittenPastItsValue()
 {
-    plugin = new LeicaDisto;
-    plugin->SetLocalPluginFileName(QStringLiteral("tarnleicadisto.so"));
-    harness->registerPlugin(plugin, QStringLiteral("disto"));
-    QVERIFY(harness->waitForPublication(QStringLiteral("disto.Link.Timeout"), WaitMs));
-    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Link.Timeout"), TarnVArray{900}, 1));
-    flush();
-    QCOMPARE(values(QStringLiteral(".Link.Timeout")).size(), 1);
-    QCOMPARE(value(QStringLiteral(".Link.Timeout")).toInt(), 2000);
+    QFETCH(QString, suffix);
+    QFETCH(QVariantList, requested);
+    QFETCH(int, index);
+    QFETCH(QVariantList, held);
+    const QString database = harness->tempPath() + QStringLiteral("/past.leicadisto.db");
+    for (int round = 0; round < 2; ++round) {
+        plugin = new LeicaDisto;
+        plugin->SetLocalPluginFileName(QStringLiteral("tarnleicadisto.so"));
+        pluginId = harness->registerPlugin(plugin, QStringLiteral("disto"), database);
+        QVERIFY(harness->waitForPublication(QStringLiteral("disto") + suffix, WaitMs));
+        if (round == 0) {
+            TarnVArray request;
+            for (const QVariant& v : qAsConst(requested))
+                request.append(v);
+            harness->requestUpdate(QStringLiteral("disto") + suffix, request, index);
+            flush();
+        }
+        // As the plug-in holds it, and after a load from its database.
+        const TarnVArray now = values(suffix);
+        QCOMPARE(QVariantList(now.begin(), now.end()), held);
+        harness->unload(pluginId);
+    }
+    plugin = nullptr;
 }
 
 // A setting takes a value of its type, a number also written as text, and nothing else: a word
@@ -771,6 +812,34 @@ void TestLeicaDisto::editedErrorTexts()
     QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E255 - too far away")), 1, WaitMs);
     command(3);
     QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E999 - something is wrong")), 1, WaitMs);
+}
+
+// A reading and the buffer of readings hold what the meter answered: a value a client writes past
+// them is not taken. Taken, it grew the buffer by as many empty readings as its index asked for,
+// and stood behind the meter's readings as one of them after the next answer.
+void TestLeicaDisto::readingsWrittenPastTheirValues()
+{
+    QVERIFY(sim->openPty());
+    load(sim->devicePath());
+    command(5);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Distance")).toDouble(), 1.2345, WaitMs);
+    QCOMPARE(values(QStringLiteral(".RawData.Distance")), TarnVArray{1.2345});
+    // The command has been carried out and falls back to 0: the next 5 is a new command.
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Disto.Command")).toInt(), 0, WaitMs);
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.RawData.Distance"), TarnVArray{9.9}, 3));
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.RawData.Timestamp"),
+                                   TarnVArray{QDateTime::currentDateTime()}, 1));
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Read.Distance"), TarnVArray{9.9}, 1));
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Read.Temperature"), TarnVArray{9.9}, 100000));
+    flush();
+    command(5);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->commands.count(QStringLiteral("G")), 2, WaitMs);
+    // The exchange that read the second answer has ended before this runs.
+    flush();
+    QCOMPARE(values(QStringLiteral(".RawData.Distance")), (TarnVArray{1.2345, 1.2345}));
+    QCOMPARE(values(QStringLiteral(".RawData.Timestamp")).size(), 2);
+    QCOMPARE(values(QStringLiteral(".Read.Distance")), TarnVArray{1.2345});
+    QCOMPARE(values(QStringLiteral(".Read.Temperature")).size(), 1);
 }
 
 void TestLeicaDisto::damagedAnswerPublishesNothing_data()
