@@ -89,9 +89,19 @@ IbsG4Driver::WaitResult IbsG4Driver::awaitConfirmation(quint16 expected, QVector
     ushort code = 0;
     const ulong length = getMessage(access, buffer, sizeof buffer, result, code);
     if (length > 0 && code == expected && mailbox::isPositiveConfirmation(buffer, length, expected)) {
-        if (devices)
+        if (!devices)
+            return Confirmed;
+        // An answer cut short would give the devices that happened to arrive as the whole bus
+        // (read physical configuration stores them as the reference): it is no confirmation.
+        if (mailbox::physicalConfigurationComplete(buffer, length)) {
             *devices = mailbox::physicalConfigurationDevices(buffer, length);
-        return Confirmed;
+            return Confirmed;
+        }
+        IBS_TRACE("ibsg4::IbsG4Driver::awaitConfirmation",
+                  QStringLiteral("physical configuration of %1 bytes does not hold the devices its "
+                                 "parameter count %2 announces, not taken..")
+                      .arg(length)
+                      .arg(mailbox::word(buffer, length, 1)));
     }
     ++cycleCount;
     return cycleCount > cyclesFor(ConfirmationTimeoutMs) ? TimedOut : Waiting;

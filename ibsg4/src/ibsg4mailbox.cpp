@@ -113,6 +113,18 @@ QVector<quint16> physicalConfigurationDevices(const uchar* buffer, ulong length)
     return devices;
 }
 
+bool physicalConfigurationComplete(const uchar* buffer, ulong length)
+{
+    if (!isPositiveConfirmation(buffer, length, PhysicalConfigurationConfirmation))
+        return false;
+    const int count = int(word(buffer, length, 1)) - (PhysicalConfigurationHeaderWords - 2);
+    const ulong bytes = std::min<ulong>(length, IBS_MAILBOX_BYTES);
+    const int held = bytes / 2 > ulong(PhysicalConfigurationHeaderWords)
+                         ? int(bytes / 2) - PhysicalConfigurationHeaderWords
+                         : 0;
+    return count >= 0 && count <= held;
+}
+
 QVector<quint16> parameters(const uchar* buffer, ulong length)
 {
     QVector<quint16> words;

@@ -63,6 +63,10 @@ TARNIBSG4_EXPORT bool isPositiveConfirmation(const uchar* buffer, ulong length, 
 // length and the mailbox buffer hold.
 TARNIBSG4_EXPORT QVector<quint16> physicalConfigurationDevices(const uchar* buffer, ulong length);
 
+// Whether a physical configuration answer holds every device word its parameter count announces
+// (and the count covers the six words of frame data before them).
+TARNIBSG4_EXPORT bool physicalConfigurationComplete(const uchar* buffer, ulong length);
+
 // The parameter words of an answer (from the third word on, at most what the answer holds and
 // the parameter count says), for the receive log lines.
 TARNIBSG4_EXPORT QVector<quint16> parameters(const uchar* buffer, ulong length);

@@ -29,6 +29,8 @@ private slots:
     void changedTimesTakeEffect();
     void shortConfirmations_data();
     void shortConfirmations();
+    void cutPhysicalConfiguration_data();
+    void cutPhysicalConfiguration();
     void resetControllerClearsActualConfiguration();
     void refusedWhileRunning();
 
@@ -357,6 +359,52 @@ void TestIbsG4Commands::shortConfirmations()
         driver->pump();
         QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusRunning);
     }
+}
+
+void TestIbsG4Commands::cutPhysicalConfiguration_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("line");
+
+    // Eight header words, then four devices: 24 bytes. Cut to 20, the answer holds two of the
+    // four devices its count announces; cut to 16, none.
+    QTest::newRow("read configuration, two of four devices")
+        << 4 << "short 830b 14" << "timeout read physical configuration command..";
+    QTest::newRow("read configuration, no device held")
+        << 4 << "short 830b 10" << "timeout read physical configuration command..";
+    QTest::newRow("start bus, two of four devices")
+        << 2 << "short 830b 14" << "timeout read physical configuration command..";
+}
+
+// A physical configuration answer that holds fewer device words than its count announces is cut
+// short: taken as the bus, it would make a stored reference of the devices that happened to
+// arrive. It is no confirmation; the command ends by its time-out and the tables stay.
+void TestIbsG4Commands::cutPhysicalConfiguration()
+{
+    QFETCH(int, command);
+    QFETCH(QString, fault);
+    QFETCH(QString, line);
+
+    QVERIFY((*board)("modules 0008 0103 0101 047d"));
+    const QVarLengthArray<int, 256> reference = TestDriver::reference({0, 3, 5, 4});
+    QCOMPARE(driver->busConfigRef, reference);
+    const QString actual = driver->actRows();
+    QVERIFY((*board)(fault.toLatin1().constData()));
+    MessageCapture capture("tarn.ibsg4");
+    QVERIFY(driver->runIbsBusCommand(IbsG4Driver::IbsBusCommandTyp(command)));
+    QVERIFY(driver->pumpUntilIdle() > 0);
+    QCOMPARE(capture.containing(line).size(), 1);
+    QCOMPARE(capture.containing(QStringLiteral("success read physical configuration")), QStringList());
+    QCOMPARE(driver->busConfigRef, reference);
+    QCOMPARE(driver->actRows(), actual);
+    QVERIFY(driver->busStatus != IbsG4Driver::IbsBusRunning);
+
+    // The whole answer is taken again.
+    QVERIFY((*board)("short none"));
+    QVERIFY(driver->run(IbsG4Driver::IbsBusCommandTyp(command)));
+    QCOMPARE(capture.containing(QStringLiteral("success read physical configuration")).size(), 1);
+    QCOMPARE(driver->busConfigRef, reference);
 }
 
 void TestIbsG4Commands::resetControllerClearsActualConfiguration()

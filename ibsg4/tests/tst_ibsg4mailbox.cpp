@@ -68,6 +68,7 @@ void TestIbsG4Mailbox::devices_data()
     QTest::addColumn<Words>("answer");
     QTest::addColumn<int>("length");
     QTest::addColumn<Words>("devices");
+    QTest::addColumn<bool>("complete"); // holds every device its count announces
 
     const Words head{0x830b, 0, 1, 4, 0, 0, 0, 0};
     auto with = [&](quint16 count, const Words& devices) {
@@ -76,15 +77,16 @@ void TestIbsG4Mailbox::devices_data()
         return w + devices;
     };
     QTest::newRow("four devices") << with(10, {0x0008, 0x0103, 0x0101, 0x047d}) << 24
-                                  << Words{0x0008, 0x0103, 0x0101, 0x047d};
+                                  << Words{0x0008, 0x0103, 0x0101, 0x047d} << true;
     QTest::newRow("count past the length")
-        << with(10, {0x0008, 0x0103, 0x0101, 0x047d}) << 20 << Words{0x0008, 0x0103};
-    QTest::newRow("count below six") << with(3, {0x0008}) << 18 << Words{};
+        << with(10, {0x0008, 0x0103, 0x0101, 0x047d}) << 20 << Words{0x0008, 0x0103} << false;
+    QTest::newRow("count below six") << with(3, {0x0008}) << 18 << Words{} << false;
     QTest::newRow("length past the buffer")
-        << with(0xffff, Words(248, 0x0101)) << 0xffff << Words(248, 0x0101);
-    QTest::newRow("no devices") << with(6, {}) << 16 << Words{};
+        << with(0xffff, Words(248, 0x0101)) << 0xffff << Words(248, 0x0101) << false;
+    QTest::newRow("a full buffer") << with(6 + 248, Words(248, 0x0101)) << 512 << Words(248, 0x0101) << true;
+    QTest::newRow("no devices") << with(6, {}) << 16 << Words{} << true;
     QTest::newRow("not a physical configuration")
-        << Words{0x8701, 7, 0, 0, 0, 0, 0, 0, 0x0101} << 18 << Words{};
+        << Words{0x8701, 7, 0, 0, 0, 0, 0, 0, 0x0101} << 18 << Words{} << false;
 }
 
 void TestIbsG4Mailbox::devices()
@@ -92,8 +94,10 @@ void TestIbsG4Mailbox::devices()
     QFETCH(Words, answer);
     QFETCH(int, length);
     QFETCH(Words, devices);
+    QFETCH(bool, complete);
     const Answer a(answer, length);
     QCOMPARE(mailbox::physicalConfigurationDevices(a.buffer, ulong(length)), devices);
+    QCOMPARE(mailbox::physicalConfigurationComplete(a.buffer, ulong(length)), complete);
 }
 
 QTEST_GUILESS_MAIN(TestIbsG4Mailbox)

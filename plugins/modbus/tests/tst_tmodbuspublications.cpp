@@ -314,15 +314,28 @@ void TestTModBusPublications::emptyRequestOverNothingInForce_data()
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<int>("index");
     QTest::addColumn<QVariant>("inForce");
-    QTest::newRow("simulation off") << ".Setup.SimulationMode" << 0 << QVariant(false);
-    QTest::newRow("offset 0") << ".Setup.PositionOffset" << 0 << QVariant(0.0);
-    QTest::newRow("minimum 0") << ".Setup.PositionMinimum" << 0 << QVariant(0.0);
-    QTest::newRow("dead band 0") << ".Setup.PositionDeadBand" << 0 << QVariant(0.0);
-    QTest::newRow("setpoint 0") << ".Set.Position" << 2 << QVariant(0.0);
-    QTest::newRow("hysteresis 0") << ".Set.Hysteresis" << 1 << QVariant(0.0);
-    QTest::newRow("reset faults 0") << ".Set.ResetFaults" << 3 << QVariant(0);
-    QTest::newRow("pulse control 0") << ".Set.PulseControlEnable" << 1 << QVariant(0);
-    QTest::newRow("parameter 16 0") << ".Set.Parameter.16" << 0 << QVariant(0);
+    QTest::addColumn<bool>("typed"); // the empty value of the publication's type, else no value at all
+    const struct {
+        const char* name;
+        const char* suffix;
+        int index;
+        QVariant inForce;
+    } rows[] = {
+        {"simulation off", ".Setup.SimulationMode", 0, QVariant(false)},
+        {"offset 0", ".Setup.PositionOffset", 0, QVariant(0.0)},
+        {"minimum 0", ".Setup.PositionMinimum", 0, QVariant(0.0)},
+        {"dead band 0", ".Setup.PositionDeadBand", 0, QVariant(0.0)},
+        {"setpoint 0", ".Set.Position", 2, QVariant(0.0)},
+        {"hysteresis 0", ".Set.Hysteresis", 1, QVariant(0.0)},
+        {"reset faults 0", ".Set.ResetFaults", 3, QVariant(0)},
+        {"pulse control 0", ".Set.PulseControlEnable", 1, QVariant(0)},
+        {"parameter 16 0", ".Set.Parameter.16", 0, QVariant(0)},
+        {"address 0", ".Setup.AddressTable", 4, QVariant(0)},
+    };
+    for (const auto& r : rows) {
+        QTest::newRow(r.name) << r.suffix << r.index << r.inForce << false;
+        QTest::addRow("%s, empty of its type", r.name) << r.suffix << r.index << r.inForce << true;
+    }
 }
 
 // Qt calls an empty value of a type equal to its 0 or false: a request of nothing over such a
@@ -332,14 +345,16 @@ void TestTModBusPublications::emptyRequestOverNothingInForce()
     QFETCH(QString, suffix);
     QFETCH(int, index);
     QFETCH(QVariant, inForce);
+    QFETCH(bool, typed);
     store(noLink);
     load();
     request(suffix, TarnVArray{inForce}, index);
     QCOMPARE(values(suffix).value(index).toString(), inForce.toString());
-    request(suffix, TarnVArray{QVariant()}, index);
+    request(suffix, TarnVArray{typed ? QVariant(inForce.type()) : QVariant()}, index);
     unload();
     load();
     QCOMPARE(values(suffix).value(index).toString(), inForce.toString());
+    QVERIFY(!values(suffix).value(index).isNull());
 }
 
 // The settings read only at load take a change for the next load. A request of no value, or of

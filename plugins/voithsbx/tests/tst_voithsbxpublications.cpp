@@ -158,6 +158,8 @@ private slots:
     void storedRowOfAnotherType();
     void storedNullIsNoValue_data();
     void storedNullIsNoValue();
+    void emptyRequestOverNothingInForce_data();
+    void emptyRequestOverNothingInForce();
     void linkedRangeSettingLeftToItsSource_data();
     void linkedRangeSettingLeftToItsSource();
     void converters_data();
@@ -429,6 +431,57 @@ void TestVoithSbxPublications::storedNullIsNoValue()
     load();
     QCOMPARE(value(setting).toDouble(), settled);
     QVERIFY(!value(setting).isNull());
+}
+
+void TestVoithSbxPublications::emptyRequestOverNothingInForce_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariant>("inForce");
+    QTest::addColumn<bool>("typed"); // the empty value of the publication's type, else no value at all
+    const QVariant word = QVariant::fromValue(quint16(0));
+    const struct {
+        const char* name;
+        const char* suffix;
+        int index;
+        QVariant inForce;
+    } rows[] = {
+        {"simulation off", ".Setup.SimulationMode", 0, QVariant(false)},
+        {"offset 0", ".Setup.PositionOffset", 0, QVariant(0.0)},
+        {"minimum 0", ".Setup.PositionMinimum", 0, QVariant(0.0)},
+        {"dead band 0", ".Setup.PositionDeadBand", 0, QVariant(0.0)},
+        {"delta gain 0", ".Setup.PositionDeltaGain", 0, QVariant(0.0)},
+        {"clear mask 0", ".Setup.PositionClearMask", 0, word},
+        {"valve open delay 0", ".Setup.SolenoidValveOpenDelay", 0, QVariant(0)},
+        {"steam settle delay 0", ".Setup.SteamValveSettleDelay", 0, QVariant(0)},
+        {"setpoint 0", ".Set.Position", 2, QVariant(0.0)},
+        {"actuator enabled", ".Mode.ActuatorDisable", 1, QVariant(false)},
+        {"address converter 0", ".Setup.AddressTable", 3, QVariant(0)},
+        {"reference module 0", ".Ibs.BusConfig.Ref", 2, QVariant(0)},
+    };
+    for (const auto& r : rows) {
+        QTest::addRow("%s, no value", r.name) << r.suffix << r.index << r.inForce << false;
+        QTest::addRow("%s, empty", r.name) << r.suffix << r.index << r.inForce << true;
+    }
+}
+
+// Qt calls an empty value of a type equal to its 0 or false: a request of nothing over such a
+// value in force must not be left standing, stored, to give the default at the next load.
+void TestVoithSbxPublications::emptyRequestOverNothingInForce()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, index);
+    QFETCH(QVariant, inForce);
+    QFETCH(bool, typed);
+    store(noBoard);
+    load();
+    request(suffix, TarnVArray{inForce}, index);
+    QTRY_COMPARE_WITH_TIMEOUT(values(suffix).value(index).toString(), inForce.toString(), 30000);
+    request(suffix, TarnVArray{typed ? QVariant(inForce.type()) : QVariant()}, index);
+    unload();
+    load();
+    QCOMPARE(values(suffix).value(index).toString(), inForce.toString());
+    QVERIFY(!values(suffix).value(index).isNull());
 }
 
 void TestVoithSbxPublications::linkedRangeSettingLeftToItsSource_data()
