@@ -76,12 +76,15 @@ void SubscriberAbstract::NotifyUpdatePluginsSlot(PLUGINID pluginId, TARNID entry
         initialType.set(QVariant::Invalid);
     }
     if (!values.isEmpty() && initialType.get() == QVariant::Invalid) {
-        // The text of a publication that has no values yet is not of their type; the
-        // description names it, when it does.
-        if (!Publication::IsPlaceholder(values))
+        // Writers convert to this type. A publication that names the type of its values takes
+        // them in that type, whatever its owner happened to send first (a whole 0 before the
+        // first measurement of a real would refuse every fraction for good); one that names
+        // none holds what came, and the text of one without values yet says nothing.
+        const QVariant::Type declared = getDataProperty().type;
+        if (declared != QVariant::Invalid)
+            initialType.set(declared);
+        else if (!Publication::IsPlaceholder(values))
             initialType.set(values.at(0).type());
-        else if (getDataProperty().type != QVariant::Invalid)
-            initialType.set(getDataProperty().type);
     }
     UserNotification(pluginId, entryId, values, at, userData);
     const QString name = getName();

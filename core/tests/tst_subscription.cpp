@@ -432,6 +432,50 @@ private slots:
         QCOMPARE(s.getInitialType(), after.type());
     }
 
+
+    // Writers convert what they send to the subscriber's type of the values: that is the type
+    // the publication names, not the type of whatever its owner sent first.
+    void declaredTypeDecidesOverTheFirstValue_data()
+    {
+        QTest::addColumn<int>("declared");
+        QTest::addColumn<QVariant>("first");
+        QTest::addColumn<bool>("joinedBefore");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("reals begun with a whole 0, joined after")
+            << int(QVariant::Double) << QVariant(0) << false << int(QVariant::Double);
+        QTest::newRow("reals begun with a whole 0, joined before")
+            << int(QVariant::Double) << QVariant(0) << true << int(QVariant::Double);
+        QTest::newRow("integers begun with a fraction")
+            << int(QVariant::Int) << QVariant(1.5) << false << int(QVariant::Int);
+        QTest::newRow("no type named: the first value's")
+            << int(QVariant::Invalid) << QVariant(4) << false << int(QVariant::Int);
+        QTest::newRow("no type named, joined before")
+            << int(QVariant::Invalid) << QVariant(QStringLiteral("a")) << true << int(QVariant::String);
+    }
+    void declaredTypeDecidesOverTheFirstValue()
+    {
+        QFETCH(int, declared);
+        QFETCH(QVariant, first);
+        QFETCH(bool, joinedBefore);
+        QFETCH(int, expected);
+        Subscription s(sub, "pub.declared");
+        Received got(&s);
+        Publication* p = nullptr;
+        const auto cleanup = qScopeGuard([&] { runIn(pub, [&] { delete p; }); });
+        if (joinedBefore)
+            s.Subscribe("t");
+        runIn(pub, [&] {
+            p = new Publication(pub, "pub.declared", UserDataProperty("d", 1, 1, QVariant::Type(declared)));
+            TarnVArray v;
+            v.append(first);
+            p->Update(v, 0, "first");
+        });
+        if (!joinedBefore)
+            s.Subscribe("t");
+        QTRY_VERIFY_WITH_TIMEOUT(!got.get().isEmpty() && got.get().last().endsWith("first"), 30000);
+        QCOMPARE(int(s.getInitialType()), expected);
+    }
+
     void staticSubscriptionArmsOncePerJoining()
     {
         Publication* p = nullptr;
