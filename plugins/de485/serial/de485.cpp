@@ -108,8 +108,13 @@ bool DE485::Load()
     serialTrace(LoadMethod) << QStringLiteral("Link settings: %1").arg(settingValue(linkSettingsSetting).toString());
     displayInVoltsSetting = makeSetting(".System.DisplayInVolts", false,
                                         "DE485 plugin: system display in volts if true, else in position units");
+    // Qt reads "off" or "no" as true: a stored value that is no switch is shown as it is stored,
+    // as the link will refuse it.
+    const QVariant storedVolts = settingValue(displayInVoltsSetting);
+    bool volts = false;
     serialTrace(LoadMethod) << QStringLiteral("System display in volts: %1")
-                                   .arg(settingValue(displayInVoltsSetting).toBool() ? "true" : "false");
+                                   .arg(tarl::ToSwitch(storedVolts, volts) ? QLatin1String(volts ? "true" : "false")
+                                                                           : storedVolts.toString());
 
     QString device = settingValue(deviceSetting).toString();
     if (device.isEmpty())

@@ -142,6 +142,8 @@ private slots:
     void emptyLockoutKeepsTheZoneLocked();
     void displayModeThatIsNoSwitch_data();
     void displayModeThatIsNoSwitch();
+    void storedDisplayModeTracedAsStored_data();
+    void storedDisplayModeTracedAsStored();
     void calibrationTickedAgainBeforeTheNextPoll();
     void daemonStopsDuringDiscovery();
 };
@@ -994,6 +996,45 @@ void TestDe485Serial::displayModeThatIsNoSwitch()
     const QVariant shown = valuesOf(harness, setting).value(0);
     QVERIFY2(shown.userType() == QMetaType::Bool && shown.toBool(), qPrintable(shown.toString()));
     harness.unload(line.id);
+}
+
+void TestDe485Serial::storedDisplayModeTracedAsStored_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("traced");
+    QTest::newRow("true") << QVariant(true) << "true";
+    QTest::newRow("false") << QVariant(false) << "false";
+    // Qt reads any text but "0" and "false" as true: the line would show the volts display on
+    // while the link keeps it off and refuses the text at its first poll.
+    QTest::newRow("text off") << QVariant(QStringLiteral("off")) << "off";
+    QTest::newRow("text no") << QVariant(QStringLiteral("no")) << "no";
+}
+
+// The load's trace line shows the display mode as the link reads it.
+void TestDe485Serial::storedDisplayModeTracedAsStored()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, traced);
+    PlatformHarness harness;
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485.db");
+    auto load = [&] {
+        auto* plugin = new de485::DE485;
+        plugin->SetLocalPluginFileName(QStringLiteral("tarnde485.so"));
+        return harness.registerPlugin(plugin, QStringLiteral("de1"), db);
+    };
+    harness.unload(load());
+    {
+        StoredSettings s(db);
+        QVERIFY(s.store(QStringLiteral(".System.DisplayInVolts"), {stored},
+                        QString::fromLatin1(QMetaType::typeName(stored.userType()))));
+    }
+    tarl::test::MessageCapture trace("tarn.de485");
+    const tarl::PLUGINID id = load();
+    const QString line = QStringLiteral("System display in volts: ");
+    QTRY_VERIFY_WITH_TIMEOUT(!trace.containing(line).isEmpty(), 30000);
+    const QString said = trace.containing(line).first();
+    QVERIFY2(said.endsWith(line + traced), qPrintable(said));
+    harness.unload(id);
 }
 
 // The link clears the start flag when it takes a calibration up. The operator, seeing the box
