@@ -328,8 +328,10 @@ void DE485::handleStatus(const TarnVArray& answers)
     setpointsInForce.resize(nbrZones);
     for (int i = 0; i < nbrZones && i < setpoints.size(); ++i) {
         int taken = 0;
-        // An empty number (a source that has had no value yet) Qt reads as 0.
-        if (!setpoints.at(i).isNull() && tarl::ToFiniteInt(setpoints.at(i), taken)) {
+        // An empty number (a source that has had no value yet) Qt reads as 0, and a switch as 0
+        // or 1: neither is a position.
+        const QVariant& asked = setpoints.at(i);
+        if (!asked.isNull() && asked.userType() != QMetaType::Bool && tarl::ToFiniteInt(asked, taken)) {
             setpointsInForce[i] = taken;
         }
         else if (!setpoints.at(i).isValid() && !setpointsInForce.at(i).isValid()) {

@@ -822,6 +822,11 @@ void TestDe485Serial::statusAnswers_data()
     QTest::newRow("empty setpoint") << QVariantList{none, none, "[D03:POSITION:1500]", "[D04:POSITION:1030]"}
                                     << QVariant(QVariant::Int) << QVariantList{1000, 1010, 1500, 1030}
                                     << QStringList{"", "", "[D03:SET POINT:1020]", "[D04:SET POINT:1030]"};
+    // A switch (a check box bound to the setpoints) is no position: Qt reads true as 1, and the
+    // zone would be driven to its end.
+    QTest::newRow("switch for a setpoint") << QVariantList{none, none, "[D03:POSITION:1500]", "[D04:POSITION:1030]"}
+                                           << QVariant(true) << QVariantList{1000, 1010, 1500, 1030}
+                                           << QStringList{"", "", "[D03:SET POINT:1020]", "[D04:SET POINT:1030]"};
 }
 
 // An answer is a zone's answer when it names the zone and carries its position. Anything else on
