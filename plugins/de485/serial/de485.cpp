@@ -420,10 +420,12 @@ void DE485::handleStatus(const TarnVArray& answers)
         if (start) {
             if (startCalibrationPublication)
                 startCalibrationPublication->Update(QVariant(false), 0, AutoSet);
-            // Only a whole number names a zone: Qt would keep the low bits of a number beyond int
-            // and round a fraction, each some other zone.
+            // Only a whole number names a zone: Qt would keep the low bits of a number beyond int,
+            // round a fraction and read a switch as 0 or 1, each some other zone.
             int z = 0;
-            tarl::ToWholeInt(valueAt(zoneSelectionPublication, 0), z);
+            const QVariant selected = valueAt(zoneSelectionPublication, 0);
+            if (selected.userType() != QMetaType::Bool)
+                tarl::ToWholeInt(selected, z);
             if (z >= 1 && z <= nbrZones)
                 SendRequest(SERIAL_CALIBRATE_EDGE, DESerialCodex::BuildEdgeFrames(z - 1, 1));
         }

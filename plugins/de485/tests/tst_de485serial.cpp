@@ -681,6 +681,13 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
     threePolls();
     QVERIFY(isBool(".Actuator.StartCalibration", 0, false));
     QCOMPARE(sim.requestTexts().filter(QStringLiteral("EDGE")), QStringList());
+    // Nor does a switch (true reads as zone 1 to Qt).
+    sim.clearLog();
+    QVERIFY(harness.requestUpdate(p + ".Actuator.ZoneSelection", {true}, 0));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.StartCalibration", {true}, 0));
+    threePolls();
+    QVERIFY(isBool(".Actuator.StartCalibration", 0, false));
+    QCOMPARE(sim.requestTexts().filter(QStringLiteral("EDGE")), QStringList());
     for (const QVariant& notASwitch : {QVariant(std::numeric_limits<double>::infinity()), QVariant(QStringLiteral("off"))}) {
         sim.clearLog();
         QVERIFY(harness.requestUpdate(p + ".Actuator.ZoneSelection", {3}, 0));
