@@ -102,10 +102,11 @@ double DECodex::offsetAt(int k) const
 namespace {
 
 // An empty number (a source that has had no value yet) converts to 0 without a word from Qt:
-// sent, it would drive the actuator to 0 or calibrate it with 0.
+// sent, it would drive the actuator to 0 or calibrate it with 0. A switch converts to 0 or 1 the
+// same way, and is no position, slope or offset either.
 bool holdsValue(const QVariant& v)
 {
-    return v.isValid() && !v.isNull();
+    return v.isValid() && !v.isNull() && v.userType() != QMetaType::Bool;
 }
 
 } // namespace

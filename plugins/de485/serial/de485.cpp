@@ -108,8 +108,13 @@ bool DE485::Load()
     serialTrace(LoadMethod) << QStringLiteral("Link settings: %1").arg(settingValue(linkSettingsSetting).toString());
     displayInVoltsSetting = makeSetting(".System.DisplayInVolts", false,
                                         "DE485 plugin: system display in volts if true, else in position units");
+    // Qt reads "off" or "no" as true: a stored value that is no switch is shown as it is stored,
+    // as the link will refuse it.
+    const QVariant storedVolts = settingValue(displayInVoltsSetting);
+    bool volts = false;
     serialTrace(LoadMethod) << QStringLiteral("System display in volts: %1")
-                                   .arg(settingValue(displayInVoltsSetting).toBool() ? "true" : "false");
+                                   .arg(tarl::ToSwitch(storedVolts, volts) ? QLatin1String(volts ? "true" : "false")
+                                                                           : storedVolts.toString());
 
     QString device = settingValue(deviceSetting).toString();
     if (device.isEmpty())
@@ -323,8 +328,10 @@ void DE485::handleStatus(const TarnVArray& answers)
     setpointsInForce.resize(nbrZones);
     for (int i = 0; i < nbrZones && i < setpoints.size(); ++i) {
         int taken = 0;
-        // An empty number (a source that has had no value yet) Qt reads as 0.
-        if (!setpoints.at(i).isNull() && tarl::ToFiniteInt(setpoints.at(i), taken)) {
+        // An empty number (a source that has had no value yet) Qt reads as 0, and a switch as 0
+        // or 1: neither is a position.
+        const QVariant& asked = setpoints.at(i);
+        if (!asked.isNull() && asked.userType() != QMetaType::Bool && tarl::ToFiniteInt(asked, taken)) {
             setpointsInForce[i] = taken;
         }
         else if (!setpoints.at(i).isValid() && !setpointsInForce.at(i).isValid()) {
@@ -413,10 +420,12 @@ void DE485::handleStatus(const TarnVArray& answers)
         if (start) {
             if (startCalibrationPublication)
                 startCalibrationPublication->Update(QVariant(false), 0, AutoSet);
-            // Only a whole number names a zone: Qt would keep the low bits of a number beyond int
-            // and round a fraction, each some other zone.
+            // Only a whole number names a zone: Qt would keep the low bits of a number beyond int,
+            // round a fraction and read a switch as 0 or 1, each some other zone.
             int z = 0;
-            tarl::ToWholeInt(valueAt(zoneSelectionPublication, 0), z);
+            const QVariant selected = valueAt(zoneSelectionPublication, 0);
+            if (selected.userType() != QMetaType::Bool)
+                tarl::ToWholeInt(selected, z);
             if (z >= 1 && z <= nbrZones)
                 SendRequest(SERIAL_CALIBRATE_EDGE, DESerialCodex::BuildEdgeFrames(z - 1, 1));
         }

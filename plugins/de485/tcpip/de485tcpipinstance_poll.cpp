@@ -32,8 +32,9 @@ void DE485TcpIpInstance::SlotPollCycleTriggered()
         QVariant value;
         int cycle = 0;
         // Qt would turn NaN, a number beyond int or a NULL read back from the store into 0 or
-        // its low bits: a period nobody set.
-        if (pollCycleSetting->RequestData(value, 0) == 1 && !value.isNull() && tarl::ToFiniteInt(value, cycle)) {
+        // its low bits, and a switch into 0 or 1: a period nobody set.
+        if (pollCycleSetting->RequestData(value, 0) == 1 && !value.isNull() && value.userType() != QMetaType::Bool &&
+            tarl::ToFiniteInt(value, cycle)) {
             pollCycleInForce = qBound(MinPollCycleMs, cycle, MaxPollCycleMs);
             pollCycleRefusalSaid = false;
         }

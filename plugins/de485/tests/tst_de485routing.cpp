@@ -281,6 +281,12 @@ void TestDe485Routing::pollCycleChangeNotAWholeNumber_data()
     QTest::newRow("64-bit beyond int") << QVariant(qlonglong(4294967796LL)) << QString() << QString();
     QTest::newRow("text") << QVariant(QStringLiteral("fast")) << QString()
                           << "poll cycle 'fast' refused, 2500 ms kept";
+    // An empty number (a client asking for no value) Qt reads as 0, clamped into 500 ms.
+    QTest::newRow("empty number") << QVariant(QVariant::Int) << QString() << QString();
+    // Qt reads a number written beyond a double as infinity and says it is none.
+    QTest::newRow("text beyond a double") << QVariant(QStringLiteral("1e400")) << QString() << QString();
+    // Qt reads a switch as 0 or 1, clamped into the fastest poll.
+    QTest::newRow("switch") << QVariant(true) << QString() << QString();
     // What reads as a place holder is shown as it came, not filled with the period.
     QTest::newRow("text with a place holder") << QVariant(QStringLiteral("fast%2")) << QString()
                                               << "poll cycle 'fast%2' refused, 2500 ms kept";

@@ -142,6 +142,8 @@ private slots:
     void emptyLockoutKeepsTheZoneLocked();
     void displayModeThatIsNoSwitch_data();
     void displayModeThatIsNoSwitch();
+    void storedDisplayModeTracedAsStored_data();
+    void storedDisplayModeTracedAsStored();
     void calibrationTickedAgainBeforeTheNextPoll();
     void daemonStopsDuringDiscovery();
 };
@@ -679,6 +681,13 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
     threePolls();
     QVERIFY(isBool(".Actuator.StartCalibration", 0, false));
     QCOMPARE(sim.requestTexts().filter(QStringLiteral("EDGE")), QStringList());
+    // Nor does a switch (true reads as zone 1 to Qt).
+    sim.clearLog();
+    QVERIFY(harness.requestUpdate(p + ".Actuator.ZoneSelection", {true}, 0));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.StartCalibration", {true}, 0));
+    threePolls();
+    QVERIFY(isBool(".Actuator.StartCalibration", 0, false));
+    QCOMPARE(sim.requestTexts().filter(QStringLiteral("EDGE")), QStringList());
     for (const QVariant& notASwitch : {QVariant(std::numeric_limits<double>::infinity()), QVariant(QStringLiteral("off"))}) {
         sim.clearLog();
         QVERIFY(harness.requestUpdate(p + ".Actuator.ZoneSelection", {3}, 0));
@@ -820,6 +829,11 @@ void TestDe485Serial::statusAnswers_data()
     QTest::newRow("empty setpoint") << QVariantList{none, none, "[D03:POSITION:1500]", "[D04:POSITION:1030]"}
                                     << QVariant(QVariant::Int) << QVariantList{1000, 1010, 1500, 1030}
                                     << QStringList{"", "", "[D03:SET POINT:1020]", "[D04:SET POINT:1030]"};
+    // A switch (a check box bound to the setpoints) is no position: Qt reads true as 1, and the
+    // zone would be driven to its end.
+    QTest::newRow("switch for a setpoint") << QVariantList{none, none, "[D03:POSITION:1500]", "[D04:POSITION:1030]"}
+                                           << QVariant(true) << QVariantList{1000, 1010, 1500, 1030}
+                                           << QStringList{"", "", "[D03:SET POINT:1020]", "[D04:SET POINT:1030]"};
 }
 
 // An answer is a zone's answer when it names the zone and carries its position. Anything else on
@@ -994,6 +1008,45 @@ void TestDe485Serial::displayModeThatIsNoSwitch()
     const QVariant shown = valuesOf(harness, setting).value(0);
     QVERIFY2(shown.userType() == QMetaType::Bool && shown.toBool(), qPrintable(shown.toString()));
     harness.unload(line.id);
+}
+
+void TestDe485Serial::storedDisplayModeTracedAsStored_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("traced");
+    QTest::newRow("true") << QVariant(true) << "true";
+    QTest::newRow("false") << QVariant(false) << "false";
+    // Qt reads any text but "0" and "false" as true: the line would show the volts display on
+    // while the link keeps it off and refuses the text at its first poll.
+    QTest::newRow("text off") << QVariant(QStringLiteral("off")) << "off";
+    QTest::newRow("text no") << QVariant(QStringLiteral("no")) << "no";
+}
+
+// The load's trace line shows the display mode as the link reads it.
+void TestDe485Serial::storedDisplayModeTracedAsStored()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, traced);
+    PlatformHarness harness;
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485.db");
+    auto load = [&] {
+        auto* plugin = new de485::DE485;
+        plugin->SetLocalPluginFileName(QStringLiteral("tarnde485.so"));
+        return harness.registerPlugin(plugin, QStringLiteral("de1"), db);
+    };
+    harness.unload(load());
+    {
+        StoredSettings s(db);
+        QVERIFY(s.store(QStringLiteral(".System.DisplayInVolts"), {stored},
+                        QString::fromLatin1(QMetaType::typeName(stored.userType()))));
+    }
+    tarl::test::MessageCapture trace("tarn.de485");
+    const tarl::PLUGINID id = load();
+    const QString line = QStringLiteral("System display in volts: ");
+    QTRY_VERIFY_WITH_TIMEOUT(!trace.containing(line).isEmpty(), 30000);
+    const QString said = trace.containing(line).first();
+    QVERIFY2(said.endsWith(line + traced), qPrintable(said));
+    harness.unload(id);
 }
 
 // The link clears the start flag when it takes a calibration up. The operator, seeing the box

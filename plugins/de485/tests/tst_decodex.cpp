@@ -141,6 +141,15 @@ void TestDECodex::codec_data()
         << QVariantList{QVariant(QVariant::Int), 9100} << QVariantList{-4000, QVariant(QVariant::Double)} << "-|-";
     QTest::newRow("manual ADC offset an empty number")
         << d01 << 1 << one << zero << "adcman 0 1" << QVariantList{QVariant(QVariant::Int)} << QVariantList() << "-";
+    // A switch (a check box bound to the wrong publication) is no number: Qt reads it as 0 or 1.
+    QTest::newRow("setpoint a switch")
+        << QStringList{"D01:1", "D02:1"} << 1 << QVariantList{1.0, 1.0} << QVariantList{0.0, 0.0} << "setpoint 0 2"
+        << QVariantList{true, false} << QVariantList() << "-|-";
+    QTest::newRow("set slope or offset a switch")
+        << QStringList{"D01:1", "D02:1"} << 1 << QVariantList{1.0, 1.0} << QVariantList{0.0, 0.0} << "setslope 0 2"
+        << QVariantList{true, 9100} << QVariantList{-4000, false} << "-|-";
+    QTest::newRow("manual ADC offset a switch")
+        << d01 << 1 << one << zero << "adcman 0 1" << QVariantList{true} << QVariantList() << "-";
     QTest::newRow("manual ADC offset not a number")
         << d01 << 1 << one << zero << "adcman 0 1" << QVariantList{std::numeric_limits<double>::quiet_NaN()}
         << QVariantList() << "-";
