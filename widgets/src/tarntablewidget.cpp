@@ -543,7 +543,6 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
         return;
     QScopedValueRollback<bool> showing(showingValues, true);
 
-    const bool doubles = s->pubType() == QVariant::Double;
     // A typing error must not reach a device as 0 or as text: only a value of the
     // publication's own type is written, and an edit of a record that is not held is not.
     // A publication made without a type (by a telnet client, a peer or a link) still holds
@@ -552,6 +551,8 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
     QVariant::Type type = s->pubType();
     if (type == QVariant::Invalid)
         type = s->getInitialType();
+    // A publication of doubles made without a declared type takes a ramp like a declared one.
+    const bool doubles = type == QVariant::Double;
     QVariant entered = edited->text();
     // Nor is an entry made while the publication is away, which would stand in its cell as if
     // it had been taken: the cell shows the value it holds again.

@@ -70,6 +70,7 @@ private slots:
     void itemTexts_data();
     void itemTexts();
     void itemsWithoutComboSelectNothing();
+    void rampWriteOfDoubles_data();
     void rampWriteOfDoubles();
     void rampFromABoundThatIsNoNumber();
     void rampBetweenTheLargestValues();
@@ -709,12 +710,23 @@ void TestTableWidget::itemsWithoutComboSelectNothing()
     QVERIFY(fixture->settledWrites().isEmpty());
 }
 
+void TestTableWidget::rampWriteOfDoubles_data()
+{
+    // Whether the publication's description names the type; one made without (by a telnet
+    // client, a peer or a link) still holds doubles.
+    QTest::addColumn<bool>("declared");
+    QTest::newRow("declared") << true;
+    QTest::newRow("type not declared") << false;
+}
+
 void TestTableWidget::rampWriteOfDoubles()
 {
+    QFETCH(bool, declared);
     TarnTableWidget table;
     table.setTableEditable(true);
     table.setIndex(2);
-    const QString name = freshPublication(5, 1, QVariant::Double, {-1.0, -1.0, 0.0, 3.0, 4.0, 5.0, 10.0});
+    const QString name = freshPublication(5, 1, declared ? QVariant::Double : QVariant::Invalid,
+                                          {-1.0, -1.0, 0.0, 3.0, 4.0, 5.0, 10.0});
     fixture->bind(&table, &table, name);
     QCOMPARE(table.columnCount(), 5);
     QCOMPARE(rowTexts(table, 0), (QStringList{"0", "3", "4", "5", "10"}));
