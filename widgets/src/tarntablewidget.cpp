@@ -4,6 +4,7 @@
 
 #include "tarnbitnames_p.h"
 #include "tarntablecombobox.h"
+#include "tarntypedwrite_p.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -655,9 +656,16 @@ void TarnTableWidget::CurrentIndexChanged(int i)
         combo->setCurrentIndex(held);
         return;
     }
+    // The pick goes in the type of the publication's elements: a whole number of another type
+    // would stand among them (an int among doubles), and one the type cannot hold is not
+    // written at all; the cell then shows again the item in force.
+    if (TarnWidgetSubscription* s = getTarnSubscription(0);
+        s && !requestInPublicationsType(s, QVariant(i), getIndex() + q)) {
+        QScopedValueRollback<bool> showing(showingValues, true);
+        combo->setCurrentIndex(held);
+        return;
+    }
     shownValues[q] = i;
-    if (TarnWidgetSubscription* s = getTarnSubscription(0))
-        requestIntUpdate(s, i, getIndex() + q);
 }
 
 // A value the table shows in the cell the operator is editing does not replace what they are

@@ -94,6 +94,8 @@ private slots:
     void selectorChangedWhileTheOperatorTypes_data();
     void selectorChangedWhileTheOperatorTypes();
     void comboCells();
+    void comboCellsWriteInThePublicationsType_data();
+    void comboCellsWriteInThePublicationsType();
     void entryWhileThePublicationIsAway_data();
     void entryWhileThePublicationIsAway();
     void entryBeforeTheFirstValues();
@@ -1064,6 +1066,52 @@ void TestTableWidget::publicationBackWhileTheOperatorTypes()
     QVERIFY(fixture->settledWrites().isEmpty());
     QCOMPARE(fixture->stored(name), back);
     QCOMPARE(table.item(1, 0)->text(), shown);
+}
+
+void TestTableWidget::comboCellsWriteInThePublicationsType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("declared");
+    QTest::newRow("double") << int(QVariant::Double) << true;
+    QTest::newRow("double, type not declared") << int(QVariant::Double) << false;
+    QTest::newRow("unsigned") << int(QVariant::UInt) << true;
+    QTest::newRow("short") << int(QMetaType::Short) << true;
+}
+
+// A pick in a combo cell is written in the type of the publication's elements, as the operator's
+// pick in a combo box is: a publication of doubles holds a double, not a whole number of
+// another type.
+void TestTableWidget::comboCellsWriteInThePublicationsType()
+{
+    QFETCH(int, type);
+    QFETCH(bool, declared);
+    QVariantList initial;
+    for (int i : {0, 2}) {
+        QVariant v(i);
+        v.convert(type);
+        initial.append(v);
+    }
+    TarnTableWidget table;
+    table.setItemsStringList(QStringLiteral("A;B;C"));
+    table.setItemsAsComboBox(true);
+    table.setTableEditable(true);
+    const QString name =
+        freshPublication(2, 1, declared ? QVariant::Type(type) : QVariant::Invalid, initial);
+    fixture->bind(&table, &table, name);
+    auto* combo = qobject_cast<TarnTableComboBox*>(table.cellWidget(0, 1));
+    QVERIFY(combo);
+    QCOMPARE(combo->currentIndex(), 2);
+    combo->setCurrentIndex(1);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(writes.at(0).values.size(), 1);
+    QCOMPARE(writes.at(0).values.at(0).userType(), type);
+    QCOMPARE(writes.at(0).values.at(0).toInt(), 1);
+    const QVariantList stored = fixture->stored(name);
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored.at(1).userType(), type);
+    QCOMPARE(stored.at(1).toInt(), 1);
 }
 
 void TestTableWidget::comboCells()
