@@ -191,6 +191,15 @@ void TarnNumericWidget::UserUpdate(const QString&, TarnVArray& array, int index,
             else
                 showReceived(x);
         }
+        else if (number && !v.isNull() && std::isfinite(x)) {
+            // The number in force again: the field shows it, unless it lies beyond the range.
+            boundShown = value() != x;
+        }
+        else {
+            // The number on show is not in force any more: typed again, it is written, not
+            // taken for no change while the element goes on holding nothing.
+            boundShown = true;
+        }
     }
     showOwnElementStatus(publisherStatus);
 }

@@ -51,7 +51,8 @@ private:
     // The operator typed into the field since the last commit; the text may still read as the
     // value shown.
     bool typed = false;
-    // The element holds a value beyond the range, shown as the bound: the bound typed by the
-    // operator is an entry although the field shows it already.
+    // The field shows a number the element does not hold (a value beyond the range shown as
+    // the bound, or what stayed on show when the element holds no number): that number typed
+    // by the operator is an entry although the field shows it already.
     bool boundShown = false;
 };

@@ -4,6 +4,7 @@
 
 #include "tarnbitnames_p.h"
 #include "tarntablecombobox.h"
+#include "tarntypedwrite_p.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -543,7 +544,6 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
         return;
     QScopedValueRollback<bool> showing(showingValues, true);
 
-    const bool doubles = s->pubType() == QVariant::Double;
     // A typing error must not reach a device as 0 or as text: only a value of the
     // publication's own type is written, and an edit of a record that is not held is not.
     // A publication made without a type (by a telnet client, a peer or a link) still holds
@@ -552,6 +552,8 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
     QVariant::Type type = s->pubType();
     if (type == QVariant::Invalid)
         type = s->getInitialType();
+    // A publication of doubles made without a declared type takes a ramp like a declared one.
+    const bool doubles = type == QVariant::Double;
     QVariant entered = edited->text();
     // Nor is an entry made while the publication is away, which would stand in its cell as if
     // it had been taken: the cell shows the value it holds again.
@@ -654,9 +656,16 @@ void TarnTableWidget::CurrentIndexChanged(int i)
         combo->setCurrentIndex(held);
         return;
     }
+    // The pick goes in the type of the publication's elements: a whole number of another type
+    // would stand among them (an int among doubles), and one the type cannot hold is not
+    // written at all; the cell then shows again the item in force.
+    if (TarnWidgetSubscription* s = getTarnSubscription(0);
+        s && !requestInPublicationsType(s, QVariant(i), getIndex() + q)) {
+        QScopedValueRollback<bool> showing(showingValues, true);
+        combo->setCurrentIndex(held);
+        return;
+    }
     shownValues[q] = i;
-    if (TarnWidgetSubscription* s = getTarnSubscription(0))
-        requestIntUpdate(s, i, getIndex() + q);
 }
 
 // A value the table shows in the cell the operator is editing does not replace what they are

@@ -192,20 +192,27 @@ void TestEntryWidgets::numericClampShownNotWritten()
 
 void TestEntryWidgets::numericBoundTypedOverAValueBeyondIt_data()
 {
-    QTest::addColumn<double>("received");
+    QTest::addColumn<QVariant>("received");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("key");
     const int leave = 0; // no key: the focus moves away
-    QTest::newRow("maximum, Return") << 150.0 << "99" << int(Qt::Key_Return);
-    QTest::newRow("maximum, left") << 150.0 << "99" << leave;
-    QTest::newRow("minimum, Return") << -3.0 << "0" << int(Qt::Key_Return);
+    QTest::newRow("maximum, Return") << QVariant(150.0) << "99" << int(Qt::Key_Return);
+    QTest::newRow("maximum, left") << QVariant(150.0) << "99" << leave;
+    QTest::newRow("minimum, Return") << QVariant(-3.0) << "0" << int(Qt::Key_Return);
+    // No number in the element (a NULL stored, a request of an empty value, NaN): the number
+    // that stayed on show is no value in force.
+    QTest::newRow("empty, Return") << QVariant(QVariant::Double) << "10" << int(Qt::Key_Return);
+    QTest::newRow("empty, left") << QVariant(QVariant::Double) << "10" << leave;
+    QTest::newRow("NaN, Return") << QVariant(std::numeric_limits<double>::quiet_NaN()) << "10"
+                                 << int(Qt::Key_Return);
 }
 
 // A value beyond the field's range shows as its bound; the operator who types that bound sets
 // the element to it, although the field showed it already: the element holds another value.
+// So does the number left on show when the element holds none.
 void TestEntryWidgets::numericBoundTypedOverAValueBeyondIt()
 {
-    QFETCH(double, received);
+    QFETCH(QVariant, received);
     QFETCH(QString, typed);
     QFETCH(int, key);
     TarnNumericWidget field;

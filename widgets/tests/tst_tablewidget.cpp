@@ -70,6 +70,7 @@ private slots:
     void itemTexts_data();
     void itemTexts();
     void itemsWithoutComboSelectNothing();
+    void rampWriteOfDoubles_data();
     void rampWriteOfDoubles();
     void rampFromABoundThatIsNoNumber();
     void rampBetweenTheLargestValues();
@@ -93,6 +94,8 @@ private slots:
     void selectorChangedWhileTheOperatorTypes_data();
     void selectorChangedWhileTheOperatorTypes();
     void comboCells();
+    void comboCellsWriteInThePublicationsType_data();
+    void comboCellsWriteInThePublicationsType();
     void entryWhileThePublicationIsAway_data();
     void entryWhileThePublicationIsAway();
     void entryBeforeTheFirstValues();
@@ -709,12 +712,23 @@ void TestTableWidget::itemsWithoutComboSelectNothing()
     QVERIFY(fixture->settledWrites().isEmpty());
 }
 
+void TestTableWidget::rampWriteOfDoubles_data()
+{
+    // Whether the publication's description names the type; one made without (by a telnet
+    // client, a peer or a link) still holds doubles.
+    QTest::addColumn<bool>("declared");
+    QTest::newRow("declared") << true;
+    QTest::newRow("type not declared") << false;
+}
+
 void TestTableWidget::rampWriteOfDoubles()
 {
+    QFETCH(bool, declared);
     TarnTableWidget table;
     table.setTableEditable(true);
     table.setIndex(2);
-    const QString name = freshPublication(5, 1, QVariant::Double, {-1.0, -1.0, 0.0, 3.0, 4.0, 5.0, 10.0});
+    const QString name = freshPublication(5, 1, declared ? QVariant::Double : QVariant::Invalid,
+                                          {-1.0, -1.0, 0.0, 3.0, 4.0, 5.0, 10.0});
     fixture->bind(&table, &table, name);
     QCOMPARE(table.columnCount(), 5);
     QCOMPARE(rowTexts(table, 0), (QStringList{"0", "3", "4", "5", "10"}));
@@ -1052,6 +1066,52 @@ void TestTableWidget::publicationBackWhileTheOperatorTypes()
     QVERIFY(fixture->settledWrites().isEmpty());
     QCOMPARE(fixture->stored(name), back);
     QCOMPARE(table.item(1, 0)->text(), shown);
+}
+
+void TestTableWidget::comboCellsWriteInThePublicationsType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("declared");
+    QTest::newRow("double") << int(QVariant::Double) << true;
+    QTest::newRow("double, type not declared") << int(QVariant::Double) << false;
+    QTest::newRow("unsigned") << int(QVariant::UInt) << true;
+    QTest::newRow("short") << int(QMetaType::Short) << true;
+}
+
+// A pick in a combo cell is written in the type of the publication's elements, as the operator's
+// pick in a combo box is: a publication of doubles holds a double, not a whole number of
+// another type.
+void TestTableWidget::comboCellsWriteInThePublicationsType()
+{
+    QFETCH(int, type);
+    QFETCH(bool, declared);
+    QVariantList initial;
+    for (int i : {0, 2}) {
+        QVariant v(i);
+        v.convert(type);
+        initial.append(v);
+    }
+    TarnTableWidget table;
+    table.setItemsStringList(QStringLiteral("A;B;C"));
+    table.setItemsAsComboBox(true);
+    table.setTableEditable(true);
+    const QString name =
+        freshPublication(2, 1, declared ? QVariant::Type(type) : QVariant::Invalid, initial);
+    fixture->bind(&table, &table, name);
+    auto* combo = qobject_cast<TarnTableComboBox*>(table.cellWidget(0, 1));
+    QVERIFY(combo);
+    QCOMPARE(combo->currentIndex(), 2);
+    combo->setCurrentIndex(1);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(writes.at(0).values.size(), 1);
+    QCOMPARE(writes.at(0).values.at(0).userType(), type);
+    QCOMPARE(writes.at(0).values.at(0).toInt(), 1);
+    const QVariantList stored = fixture->stored(name);
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored.at(1).userType(), type);
+    QCOMPARE(stored.at(1).toInt(), 1);
 }
 
 void TestTableWidget::comboCells()
