@@ -46,6 +46,25 @@ void storedRow(PluginInterface* plugin, QString& name, QString& prefix)
     prefix = instance;
 }
 
+// A number that is read at the next start or the next tick and limited then. A change that holds
+// no value (an entry cleared) is not taken: it would stand in the publication and its stored row
+// in place of the number in force, and be read as the default at the next start.
+class NumberPublication : public BridgePublication {
+public:
+    using BridgePublication::BridgePublication;
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        for (const QVariant& v : values) {
+            if (v.isNull()) {
+                qCWarning(lcOpcDaClient).noquote()
+                    << getName() << "refuses an empty value; the value in force is kept";
+                return false;
+            }
+        }
+        return BridgePublication::UserRequestAutoUpdate(values, index, userData);
+    }
+};
+
 } // namespace
 
 BridgePublication* makeOpcPublication(PluginInterface* plugin, const QString& relativeName,
@@ -59,9 +78,15 @@ BridgePublication* makeOpcPublication(PluginInterface* plugin, const QString& re
     TarnVArray values = defaults;
     const QVariant::Type type = defaults.isEmpty() ? QVariant::String : QVariant::Type(defaults[0].userType());
     UserDataProperty property(opcDescription(text), defaults.size(), 1, type, global);
-    auto* publication = new BridgePublication(plugin, nullptr, name, property, values, true, track, prefix,
-                                              TarnQSqlDatabase::PropertyAction(propertyAction),
-                                              TarnQSqlDatabase::ValueAction(valueAction));
+    // Texts (names, patterns) may be emptied; a number may not.
+    auto* publication =
+        type == QVariant::String
+            ? new BridgePublication(plugin, nullptr, name, property, values, true, track, prefix,
+                                    TarnQSqlDatabase::PropertyAction(propertyAction),
+                                    TarnQSqlDatabase::ValueAction(valueAction))
+            : new NumberPublication(plugin, nullptr, name, property, values, true, track, prefix,
+                                    TarnQSqlDatabase::PropertyAction(propertyAction),
+                                    TarnQSqlDatabase::ValueAction(valueAction));
     // A setting or list holds the elements it was made with: a change reaching past them would
     // show (and store) values that nothing reads, a second delay or a pattern beyond the counted
     // ones. The elements inside are taken, a change that starts past them is refused.
@@ -79,9 +104,12 @@ public:
         const int type = int(getDataProperty().type);
         TarnVArray typed = values;
         for (QVariant& v : typed) {
-            if (!ConvertWithoutLoss(v, type)) {
+            // An empty value (an entry cleared) is no setting: kept, it would be stored in place of
+            // the value in force, and a setting read at the next start would take its default.
+            if (v.isNull() || !ConvertWithoutLoss(v, type)) {
                 qCWarning(lcOpcDaClient).noquote()
-                    << getName() << "refuses" << v.toString() << "(no value of type"
+                    << getName() << "refuses" << (v.isNull() ? QStringLiteral("an empty value") : v.toString())
+                    << "(no value of type"
                     << QMetaType::typeName(type) << "); the value in force is kept";
                 return false;
             }

@@ -1478,6 +1478,75 @@ private slots:
         });
     }
 
+    // A request that holds no value (an entry cleared) is no setting. Taken, it stood stored in
+    // place of the value in force, and the next start read the missing value as the default:
+    // pattern matching on, one connection, one item pattern.
+    void emptyRequestKeepsTheSettingInForce_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("inForce");
+        QTest::newRow("pattern matching") << QStringLiteral("opc1.Server1.OpcPatternMatching") << QVariant(false);
+        QTest::newRow("enable") << QStringLiteral("opc1.Server1.OpcEnableConnection") << QVariant(false);
+        QTest::newRow("number of connections") << QStringLiteral("opc1.System.OpcNbrConnections") << QVariant(2);
+        QTest::newRow("message loop cycle") << QStringLiteral("opc1.System.MessageLoopCycle") << QVariant(250);
+        QTest::newRow("number of item patterns") << QStringLiteral("opc1.Server1.OpcNbrItemPatterns") << QVariant(3);
+        QTest::newRow("reconnect delay of 0") << QStringLiteral("opc1.Server1.OpcReconnectDelay") << QVariant(0);
+    }
+    void emptyRequestKeepsTheSettingInForce()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariant, inForce);
+        const QString delay = QStringLiteral("opc1.Server1.OpcReconnectDelay");
+        const QString marker = name == delay ? QStringLiteral("opc1.Server1.OpcHostName") : delay;
+        const QVariant markerValue = name == delay ? QVariant(QStringLiteral("localhost")) : QVariant(12345);
+        PlatformHarness h;
+        const auto showsValueInForce = [&] {
+            bool ok = false;
+            h.waitForValue(name, [&](const TarnVArray& v, int) {
+                return !v.value(0).isNull() && v.value(0) == inForce && v.value(0).userType() == inForce.userType();
+            }, 30000, &ok);
+            return ok;
+        };
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        PLUGINID id = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication(name, 30000));
+        QVERIFY(h.requestUpdate(name, {inForce}, 0));
+        QVERIFY(showsValueInForce());
+        // Read at the start: in force from the next one.
+        h.unload(id);
+        id = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication(marker, 30000));
+        QVERIFY(h.requestUpdate(name, {QVariant(QVariant::Type(inForce.userType()))}, 0));
+        // Requests are handled in turn: once the marker is in, the empty one was decided.
+        QVERIFY(h.requestUpdate(marker, {markerValue}, 0));
+        QVERIFY(waitForSetting(h, marker, markerValue));
+        QVERIFY2(showsValueInForce(), "the value in force is not shown");
+        h.unload(id);
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        QVERIFY(h.waitForPublication(marker, 30000));
+        QVERIFY2(showsValueInForce(), "the value in force is not shown after a restart");
+        runIn(client, [&] {
+            TOpcConnection* c = client->connections().value(1);
+            if (name.endsWith(QLatin1String(".OpcPatternMatching")))
+                QCOMPARE(c->patternMatches(), false);
+            else if (name.endsWith(QLatin1String(".OpcEnableConnection")))
+                QCOMPARE(c->isConnected(), false);
+            else if (name.endsWith(QLatin1String(".OpcNbrConnections")))
+                QCOMPARE(client->connections().size(), 2);
+            else if (name.endsWith(QLatin1String(".MessageLoopCycle")))
+                QCOMPARE(client->messageLoopCycle(), 250);
+        });
+        if (name == delay) {
+            // The first tick takes the stored delay.
+            QTRY_VERIFY_WITH_TIMEOUT([&] {
+                int d = -1;
+                runIn(client, [&] { d = client->connections().value(1)->reconnectDelay(); });
+                return d == 0;
+            }(), 30000);
+        }
+    }
+
     // The heart beat moves only while the server's clock does; the state is read every second.
     void heartBeatFollowsTheServerClock()
     {

@@ -48,7 +48,8 @@ int EvaluateDimension::evaluate(const QVariant& cols, const Lookup& lookup)
     QVariant value;
     if (first.isEmpty() || !lookup || !lookup(first, value))
         return 1;
-    if (!wholeNumber(value.toString(), n))
+    // A row holding no value gives no number: Qt writes an empty number as "0".
+    if (value.isNull() || !wholeNumber(value.toString(), n))
         return 1;
     if (parts.size() == 1)
         return atLeastOne(n);

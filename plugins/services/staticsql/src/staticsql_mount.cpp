@@ -33,9 +33,11 @@ const char CreateStatement[] = "CREATE TABLE %1 ( name TEXT, alias TEXT, desc TE
 // an int: Qt makes 3e9 and the infinities some other int, and NaN 0. False for NaN, for a text
 // that is no number and for a stored text that is no value of the row's type (Qt reads each as
 // 0, which would take every later row out of the global ones), none of which asks for a mode.
-bool boundedGlobalMode(const QVariant& value, const QVariant& stored, int& mode)
+bool boundedGlobalMode(const QVariant& value, int& mode)
 {
-    if (value.isNull() && !stored.toString().trimmed().isEmpty())
+    // An empty kept value (a NULL, an empty change written back) asks for no mode either: Qt
+    // reads it as 0.
+    if (value.isNull())
         return false;
     if (value.userType() == QMetaType::QString) {
         bool ok = false;
@@ -45,7 +47,7 @@ bool boundedGlobalMode(const QVariant& value, const QVariant& stored, int& mode)
             return true;
         }
         const double d = value.toDouble(&ok);
-        return ok && boundedGlobalMode(QVariant(d), stored, mode);
+        return ok && boundedGlobalMode(QVariant(d), mode);
     }
     if (HoldsReal(value)) {
         const double d = value.toDouble();
@@ -413,9 +415,11 @@ bool StaticSql::publishRow(const Row& r, const QString& sourceTag)
 
     if (size == 1) {
         const QVariant value = Converted(r.config > 0 ? r.data : QVariant(0), type);
-        if (r.name == QLatin1String(".GlobalMode") && !boundedGlobalMode(value, r.data, globalMode))
+        if (r.name == QLatin1String(".GlobalMode") && !boundedGlobalMode(value, globalMode))
             staticSqlWarning("tarl::StaticSql::NewDatabase")
-                << r.name << "holds" << r.data.toString() << "- not a number; the global mode" << globalMode
+                << r.name << "holds"
+                << (r.data.toString().isEmpty() ? QStringLiteral("no value") : r.data.toString())
+                << "- not a number; the global mode" << globalMode
                 << "is kept";
         publication->Update(value, 0, QVariant(sourceTag));
     }

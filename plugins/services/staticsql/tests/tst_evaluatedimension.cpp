@@ -39,12 +39,18 @@ private slots:
         QTest::newRow("times a real") << QVariant(".NbrZones*2.0") << 120;
         QTest::newRow("empty") << QVariant("") << 1;
         QTest::newRow("null") << QVariant() << 1;
+        // A row that holds no value (its file held none of its type) gives no number to add to.
+        QTest::newRow("row holding no value") << QVariant(".Empty") << 1;
+        QTest::newRow("row holding no value plus") << QVariant(".Empty+4") << 1;
+        QTest::newRow("row holding no text plus") << QVariant(".NoText+4") << 1;
     }
     void evaluate()
     {
         QFETCH(QVariant, cols);
         QFETCH(int, result);
-        const QMap<QString, QVariant> rows{{".NbrZones", 60}, {".Half", 2.5}, {".Text", "abc"}};
+        const QMap<QString, QVariant> rows{{".NbrZones", 60}, {".Half", 2.5}, {".Text", "abc"},
+                                           {".Empty", QVariant(QVariant::Int)},
+                                           {".NoText", QVariant(QVariant::String)}};
         const int got = EvaluateDimension::evaluate(cols, [&](const QString& name, QVariant& value) {
             if (!rows.contains(name))
                 return false;

@@ -161,6 +161,11 @@ private slots:
         QTest::newRow("text of a real") << "-3.5" << -1 << "QString";
         QTest::newRow("text that is no number keeps the mode in force") << "all" << 1 << "QString";
         QTest::newRow("no int keeps the mode in force") << "all" << 1 << "int";
+        // A kept mode that holds no value (an empty change written back, a NULL) asks for none;
+        // read as 0 it would take every later row out of the global ones.
+        QTest::newRow("empty keeps the mode in force") << "" << 1 << "int";
+        QTest::newRow("NULL keeps the mode in force") << QString() << 1 << "int";
+        QTest::newRow("empty text keeps the mode in force") << "" << 1 << "QString";
     }
     void globalModeOfAStoredValue()
     {
@@ -169,9 +174,10 @@ private slots:
         QFETCH(QString, type);
         fixture::makeDb(db, {{".GlobalMode", "", "", type, data, "1", "1", 0, 1},
                              {".After", "", "", "int", "1", "1", "1", 0, 1}});
-        if (data == "nan" || data == "all")
+        if (mode == 1)
             QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression("GlobalMode holds " + data + " .* mode 1 is kept"));
+                                 QRegularExpression("GlobalMode holds " + (data.isEmpty() ? "no value" : data) +
+                                                    " .* mode 1 is kept"));
         StaticSql* s = mount();
         QVERIFY(h->waitForPublication("mill.After"));
         QCOMPARE(s->GlobalMode(), mode);
