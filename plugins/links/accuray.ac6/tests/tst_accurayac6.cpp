@@ -455,6 +455,12 @@ void TestAccurayAc6::refusedSettingNotReadAtTheNextLoad_data()
                                                << C::message(C::profile(0x1A, 0x21));
     QTest::newRow("empty over the one-byte field") << ".Message.Length.Field" << 1 << QVariant()
                                                    << C::message(C::profile(0x1A, 0x21));
+    QTest::newRow("empty over no answer at the end") << ".Ack.Msg.ETX" << 0 << QVariant()
+                                                     << C::message(C::profile(0x1A, 0x21));
+    QTest::newRow("empty over a time-out") << ".Link.Timeout" << 1000 << QVariant()
+                                           << C::message(C::profile(0x1A, 0x21));
+    QTest::newRow("fraction over a time-out") << ".Link.Timeout" << 1000 << QVariant(700.5)
+                                              << C::message(C::profile(0x1A, 0x21));
 }
 
 // A refused change leaves the value in force in the setting, so the next load, which reads the
