@@ -308,6 +308,7 @@ void SCLBASE::InComingSCLMessage(QByteArray message)
     mxTrace("tarl::SCLBASE::InComingSCLMessage") << "message:" << hexText(message);
     // Fields are read from the text alone: the ETX and check byte at its end never pass as digits.
     const QByteArray text = message.left(qMax(0, message.size() - 2));
+    currentText = text;
     // Frame positions less the STX that is no longer there.
     auto field = [&text](int framePosition, int width) { return mx::hexField(text, framePosition - 1, width); };
     const int destination = newStyle ? field(1, 2) : 0;

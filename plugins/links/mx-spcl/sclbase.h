@@ -122,6 +122,9 @@ protected:
     PluginInterface* owner() const { return plugin; }
     QString publicationPrefix() const { return prefix; }
     QStringList argumentList() const { return arguments; }
+    // The text of the message being handled (upper-case, without STX, ETX and check byte), for
+    // handlers that must see whether a field is really there.
+    QByteArray messageText() const { return currentText; }
 
 private:
     void resetReceiver();
@@ -131,6 +134,7 @@ private:
     bool warningDue(QElapsedTimer& last);
 
     PluginInterface* plugin;
+    QByteArray currentText;
     bool newStyle = false;
     bool addressSwap = false;
     QStringList arguments;

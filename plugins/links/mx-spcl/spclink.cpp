@@ -33,6 +33,10 @@ bool hexDigitsOnly(const QByteArray& data, int characters)
     return true;
 }
 
+// The value of a supervisory write: frame positions 10 to 13, less the STX.
+constexpr int SupervisoryValueAt = 9;
+constexpr int SupervisoryValueDigits = 4;
+
 // A publication that never got a value holds only a placeholder, which is no value.
 TarnVArray valuesOf(Publication* p)
 {
@@ -185,6 +189,17 @@ void SPCLink::SupervisoryWrite(int subFunction, int destination, int source, int
 {
     if (subFunction != 0) {
         unsupported(subFunction, destination, source);
+        return;
+    }
+    // The value field reads as 0 where it is missing or cut short, and a space as a digit of -16
+    // ("001 " is 0 too): such a message would switch the link to supervisory on a value the host
+    // never sent. It is ignored, as a write that does not fit.
+    const QByteArray text = messageText();
+    if (text.size() < SupervisoryValueAt + SupervisoryValueDigits ||
+        !hexDigitsOnly(text.mid(SupervisoryValueAt, SupervisoryValueDigits), SupervisoryValueDigits)) {
+        mxTrace("tarl::SPCLink::SupervisoryWrite")
+            << QStringLiteral("write ignored: %1 holds no value of 4 hexadecimal digits")
+                   .arg(QString::fromLatin1(text.mid(SupervisoryValueAt)));
         return;
     }
     TarnVArray v{QVariant(value == 0)};

@@ -70,13 +70,20 @@ public:
     {
         TarnVArray checked = values;
         for (QVariant& v : checked) {
-            // An empty value would read as 0: a capture row of item 0, a poll every second.
-            const bool good = !v.isNull() && (taken == N2Socket::Taken::WholeNumbers
-                                                  ? !HoldsNonFinite(v) && ConvertWithoutLoss(v, QMetaType::Int)
-                                                  : IsFiniteValue(v));
+            // An empty value would read as 0: a capture row of item 0, a poll every second. The
+            // host address is read as text at the next load: NaN would be tried as the host "nan",
+            // a number as an address made of it, an empty value as no host at all.
+            bool good = !v.isNull();
+            if (good && taken == N2Socket::Taken::WholeNumbers)
+                good = !HoldsNonFinite(v) && ConvertWithoutLoss(v, QMetaType::Int);
+            else if (good && taken == N2Socket::Taken::Text)
+                good = v.userType() == QMetaType::QString;
+            else if (good)
+                good = IsFiniteValue(v);
             if (!good) {
                 const QString why = v.isNull()                                 ? QStringLiteral("empty")
                                     : taken == N2Socket::Taken::WholeNumbers ? QStringLiteral("not a whole number within int")
+                                    : taken == N2Socket::Taken::Text         ? QStringLiteral("not a text")
                                                                                : QStringLiteral("not a finite number");
                 // In one call: a refused text may hold "%1".
                 n2Warning("tarl::N2Socket::UserRequestAutoUpdate")
@@ -235,7 +242,7 @@ bool N2Socket::Load()
         hostIp = makeSetting(QStringLiteral(".N2Sock.HostIP"),
                              UserDataProperty(QStringLiteral("Host IP address of the Net2 server"), 1, 1,
                                               QVariant::String, true),
-                             TarnVArray{QString::fromLatin1(DefaultHost)}, true);
+                             TarnVArray{QString::fromLatin1(DefaultHost)}, true, Taken::Text);
         QVariant h;
         hostIp->RequestData(h, 0);
         host = h.toString();

@@ -47,6 +47,8 @@ private slots:
     void missingFirstFlagCountsAsFalse();
     void supervisoryWrite_data();
     void supervisoryWrite();
+    void supervisoryWriteWithoutAValue_data();
+    void supervisoryWriteWithoutAValue();
     void setpointScaling_data();
     void setpointScaling();
     void readOverZonesNeverWritten_data();
@@ -297,6 +299,31 @@ void TestMxSpcl::supervisoryWrite()
     QCOMPARE(host->frames().last(), value == 0 ? QStringLiteral("FRAME 0000000010001")
                                                : QStringLiteral("FRAME 0000000010000"));
     QVERIFY(host->frames().size() == 1);
+}
+
+void TestMxSpcl::supervisoryWriteWithoutAValue_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    // Destination 01, source 01, function 02, sub-function 00, then the value field.
+    QTest::newRow("no value") << QByteArray("010102000");
+    QTest::newRow("value cut short") << QByteArray("01010200000");
+    // Read digit by digit as the code less "0", "001 " is 16 - 16 = 0.
+    QTest::newRow("value with a space") << QByteArray("010102000001 ");
+    // "/" and "@" read as -1 and 16: "00/@" is -16 + 16 = 0.
+    QTest::newRow("value not hex") << QByteArray("0101020000/@");
+}
+
+void TestMxSpcl::supervisoryWriteWithoutAValue()
+{
+    QFETCH(QByteArray, request);
+    load();
+    exchange(R::supervisory(0, 1, 0, 1), false);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::supervisory), TarnVArray{false}, 30000);
+    exchange(request, false);
+    // The status request is handled after the write: its reply shows what the write left.
+    exchange(R::request(0, 1, 0, 0), true);
+    QCOMPARE(host->frames().last(), QStringLiteral("FRAME 0000000010000"));
+    QCOMPARE(values(&SPCLink::supervisory), TarnVArray{false});
 }
 
 void TestMxSpcl::setpointScaling_data()

@@ -90,6 +90,8 @@ private slots:
     void portChange();
     void hostThatIsNoneSaidOnce_data();
     void hostThatIsNoneSaidOnce();
+    void hostThatIsNoTextRefused_data();
+    void hostThatIsNoTextRefused();
     void connectionStatusShowsTheLink_data();
     void connectionStatusShowsTheLink();
     void portOutOfRange_data();
@@ -759,6 +761,46 @@ void TestN2Socket::hostThatIsNoneSaidOnce()
     QCOMPARE(state, QAbstractSocket::UnconnectedState);
     QCOMPARE(loggedWith(line).size(), 1);
     QCOMPARE(sim->log, QStringList());
+}
+
+void TestN2Socket::hostThatIsNoTextRefused_data()
+{
+    QTest::addColumn<QVariant>("address");
+    QTest::newRow("NaN") << QVariant(qQNaN());
+    QTest::newRow("number") << QVariant(5);
+    QTest::newRow("empty") << QVariant();
+    QTest::newRow("empty text") << QVariant(QVariant::String);
+}
+
+// The host is read as text at the next load: a value that is no text is refused when asked
+// for, and the next load still connects to the host in force.
+void TestN2Socket::hostThatIsNoTextRefused()
+{
+    QFETCH(QVariant, address);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("n2.db"));
+    const QString hostIp = QStringLiteral("N2.N2Sock.HostIP");
+    const QString pollName = QStringLiteral("N2.N2Sock.PollTime");
+    plugin = new N2Socket;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
+    harness->registerPlugin(plugin, QStringLiteral("N2"), database);
+    QVERIFY(harness->requestUpdate(hostIp, TarnVArray{address}, 0));
+    // Carried out after the host's request: once it is in, that one has been decided.
+    QVERIFY(harness->requestUpdate(pollName, TarnVArray{3}, 0));
+    bool polled = false;
+    harness->waitForValue(
+        pollName, [](const TarnVArray& x, int) { return x.value(0).toInt() == 3; }, 30000, &polled);
+    QVERIFY(polled);
+    QCOMPARE(values(hostIp), TarnVArray{QStringLiteral("127.0.0.1")});
+    harness.reset();
+    plugin = nullptr;
+
+    harness.reset(new PlatformHarness);
+    plugin = new N2Socket;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
+    harness->registerPlugin(plugin, QStringLiteral("N2"), database);
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"), TarnVArray{int(sim->port())}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(sim->log.contains(QStringLiteral("hello 3")), 30000);
 }
 
 void TestN2Socket::portChange()
