@@ -248,6 +248,10 @@ bool isNumber(const QVariant& v)
 // holds.
 bool sameValue(const QVariant& held, const QVariant& beat)
 {
+    // An element never written (Qt calls an empty number equal to 0) is not the beat 0: a
+    // counter starting at 0 would never reach a watchdog that holds nothing yet.
+    if (held.isNull() != beat.isNull())
+        return false;
     if (held.userType() == beat.userType()) {
         const bool bothNaN = HoldsReal(held) && qIsNaN(held.toDouble()) && qIsNaN(beat.toDouble());
         return bothNaN || held == beat;
