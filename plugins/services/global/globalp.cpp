@@ -282,7 +282,9 @@ void GlobalP::OpcHeartbeatUserUpdateSlot(TarnVArray values, int index, QVariant)
     // The heartbeat is the first element of its publication: the other values an update of that
     // publication brings would grow the watchdog or overwrite what it holds past its first element.
     TarnVArray array = firstElement(values, index);
-    if (array.isEmpty())
+    // An empty beat (an item the party has not read yet) is no beat: echoed, it would write an
+    // empty value into the watchdog.
+    if (array.isEmpty() || array.at(0).isNull())
         return;
     // A party may hand the watchdog back into the heartbeat: a beat the watchdog already holds
     // changes nothing there, and echoing it would keep the two going round for ever. What the

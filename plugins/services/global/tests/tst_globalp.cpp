@@ -558,6 +558,47 @@ private slots:
         h.unload(globalId);
     }
 
+    // An empty beat (an item the party has not read) is not handed to the watchdog; the beats
+    // around it are.
+    void emptyBeatIsNotEchoed()
+    {
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        QVERIFY(storeTestModeOn(h, db));
+        auto* party = new test::RecordingPlugin;
+        auto heartbeatPub = std::make_shared<Publication*>(nullptr);
+        auto seen = std::make_shared<QVariantList>();
+        party->onLoad = [heartbeatPub, seen](test::RecordingPlugin* p) {
+            const UserDataProperty property(QStringLiteral("party"), 0, 0, QVariant::Double);
+            *heartbeatPub = new Publication(p, "g.Heartbeat", property);
+            auto* watchdog = new Publication(p, "g.Watchdog", property);
+            for (const char* n : {"g.ControlStatus", "g.Feedbacks", "g.Setpoints"})
+                new Publication(p, n, property);
+            QObject::connect(watchdog, &Publication::RequestedUpdateCompleted, p,
+                             [seen](const TarnVArray& values, int, const QVariant&) { seen->append(values.value(0)); });
+        };
+        const PLUGINID partyId = h.registerPlugin(party, QStringLiteral("party"));
+        const PLUGINID globalId = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
+
+        runIn(party, [&] {
+            (*heartbeatPub)->Update(QVariant(5.0), 0, QStringLiteral("party"));
+            (*heartbeatPub)->Update(QVariant(QVariant::Double), 0, QStringLiteral("party"));
+            (*heartbeatPub)->Update(QVariant(6.0), 0, QStringLiteral("party"));
+        });
+        const auto echoes = [&] {
+            QVariantList carried;
+            runIn(party, [&] { carried = *seen; });
+            return carried;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!echoes().isEmpty() && echoes().constLast() == QVariant(6.0), 30000);
+        const QVariantList all = echoes();
+        QCOMPARE(all.size(), 2);
+        QVERIFY(!all[0].isNull() && !all[1].isNull());
+        QCOMPARE(all, (QVariantList{5.0, 6.0}));
+        h.unload(globalId);
+        h.unload(partyId);
+    }
+
     void heartbeatOfSeveralValuesEchoesItsOwnElement_data()
     {
         QTest::addColumn<QVariantList>("watchdog");
