@@ -248,6 +248,10 @@ bool isNumber(const QVariant& v)
 // holds.
 bool sameValue(const QVariant& held, const QVariant& beat)
 {
+    // An element never written (Qt calls an empty number equal to 0) is not the beat 0: a
+    // counter starting at 0 would never reach a watchdog that holds nothing yet.
+    if (held.isNull() != beat.isNull())
+        return false;
     if (held.userType() == beat.userType()) {
         const bool bothNaN = HoldsReal(held) && qIsNaN(held.toDouble()) && qIsNaN(beat.toDouble());
         return bothNaN || held == beat;
@@ -278,7 +282,9 @@ void GlobalP::OpcHeartbeatUserUpdateSlot(TarnVArray values, int index, QVariant)
     // The heartbeat is the first element of its publication: the other values an update of that
     // publication brings would grow the watchdog or overwrite what it holds past its first element.
     TarnVArray array = firstElement(values, index);
-    if (array.isEmpty())
+    // An empty beat (an item the party has not read yet) is no beat: echoed, it would write an
+    // empty value into the watchdog.
+    if (array.isEmpty() || array.at(0).isNull())
         return;
     // A party may hand the watchdog back into the heartbeat: a beat the watchdog already holds
     // changes nothing there, and echoing it would keep the two going round for ever. What the

@@ -522,6 +522,83 @@ private slots:
         h.unload(partyId);
     }
 
+    // A watchdog the party has never written holds an empty number, which Qt calls equal to 0:
+    // the first beat of a counter starting at 0 still reaches it. The party's publications come
+    // after the publisher here, as a client plug-in loaded later makes them.
+    void firstBeatZeroReachesAnEmptyWatchdog()
+    {
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        QVERIFY(storeTestModeOn(h, db));
+        const PLUGINID globalId = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
+        auto* party = new test::RecordingPlugin;
+        auto heartbeatPub = std::make_shared<Publication*>(nullptr);
+        auto watchdogPub = std::make_shared<Publication*>(nullptr);
+        party->onLoad = [heartbeatPub, watchdogPub](test::RecordingPlugin* p) {
+            const UserDataProperty property(QStringLiteral("party"), 0, 0, QVariant::Double);
+            *heartbeatPub = new Publication(p, "g.Heartbeat", property);
+            *watchdogPub = new Publication(p, "g.Watchdog", property);
+            TarnVArray never = array({QVariant(QVariant::Double)});
+            (*watchdogPub)->Update(never, 0, QStringLiteral("party"));
+            for (const char* n : {"g.ControlStatus", "g.Feedbacks", "g.Setpoints"})
+                new Publication(p, n, property);
+        };
+        const PLUGINID partyId = h.registerPlugin(party, QStringLiteral("party"));
+        TarnVArray held;
+        runIn(party, [&] { (*watchdogPub)->RequestData(held, 0, 0); });
+        QCOMPARE(held.size(), 1);
+        QVERIFY(held[0].isNull());
+
+        runIn(party, [&] { (*heartbeatPub)->Update(QVariant(0.0), 0, QStringLiteral("party")); });
+        QVERIFY(h.waitForValue("g.Watchdog",
+                               [](const TarnVArray& a, int) { return !a.value(0).isNull() && a.value(0).toDouble() == 0.0; },
+                               30000)
+                    .size());
+        h.unload(partyId);
+        h.unload(globalId);
+    }
+
+    // An empty beat (an item the party has not read) is not handed to the watchdog; the beats
+    // around it are.
+    void emptyBeatIsNotEchoed()
+    {
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        QVERIFY(storeTestModeOn(h, db));
+        auto* party = new test::RecordingPlugin;
+        auto heartbeatPub = std::make_shared<Publication*>(nullptr);
+        auto seen = std::make_shared<QVariantList>();
+        party->onLoad = [heartbeatPub, seen](test::RecordingPlugin* p) {
+            const UserDataProperty property(QStringLiteral("party"), 0, 0, QVariant::Double);
+            *heartbeatPub = new Publication(p, "g.Heartbeat", property);
+            auto* watchdog = new Publication(p, "g.Watchdog", property);
+            for (const char* n : {"g.ControlStatus", "g.Feedbacks", "g.Setpoints"})
+                new Publication(p, n, property);
+            QObject::connect(watchdog, &Publication::RequestedUpdateCompleted, p,
+                             [seen](const TarnVArray& values, int, const QVariant&) { seen->append(values.value(0)); });
+        };
+        const PLUGINID partyId = h.registerPlugin(party, QStringLiteral("party"));
+        const PLUGINID globalId = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
+
+        runIn(party, [&] {
+            (*heartbeatPub)->Update(QVariant(5.0), 0, QStringLiteral("party"));
+            (*heartbeatPub)->Update(QVariant(QVariant::Double), 0, QStringLiteral("party"));
+            (*heartbeatPub)->Update(QVariant(6.0), 0, QStringLiteral("party"));
+        });
+        const auto echoes = [&] {
+            QVariantList carried;
+            runIn(party, [&] { carried = *seen; });
+            return carried;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!echoes().isEmpty() && echoes().constLast() == QVariant(6.0), 30000);
+        const QVariantList all = echoes();
+        QCOMPARE(all.size(), 2);
+        QVERIFY(!all[0].isNull() && !all[1].isNull());
+        QCOMPARE(all, (QVariantList{5.0, 6.0}));
+        h.unload(globalId);
+        h.unload(partyId);
+    }
+
     void heartbeatOfSeveralValuesEchoesItsOwnElement_data()
     {
         QTest::addColumn<QVariantList>("watchdog");
