@@ -10,8 +10,12 @@
 #include <QString>
 #include <QVariant>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
+#include <locale>
+#include <sstream>
+#include <string>
 
 namespace tarl {
 
@@ -211,6 +215,22 @@ inline bool ToSwitch(const QVariant& v, bool& out)
         return false;
     out = flag.toBool();
     return true;
+}
+
+// Whether a text that Qt does not take as a double is a number written past its range ("1e400",
+// "-1e400"): a number no type holds, not a word that a stated rule may read as 0. Read in the C
+// locale, as Qt reads it, whatever locale the process runs in.
+inline bool TextBeyondDouble(const QString& text)
+{
+    const std::string bytes = text.trimmed().toStdString();
+    if (bytes.empty())
+        return false;
+    std::istringstream in(bytes);
+    in.imbue(std::locale::classic());
+    double d = 0.0;
+    in >> d;
+    // A number past the range leaves the largest double of its sign and the fail bit.
+    return in.fail() && std::fabs(d) == DBL_MAX && in.rdbuf()->in_avail() <= 0;
 }
 
 } // namespace tarl

@@ -4,11 +4,9 @@
 #include "s7trace_p.h"
 
 #include "plugininterface.h"
+#include "conversions/finitenumber.h"
 
-#include <cfloat>
 #include <cmath>
-#include <locale>
-#include <sstream>
 
 namespace tarl {
 
@@ -44,26 +42,12 @@ bool NumberBeyondInt(const QString& text)
     return true;
 }
 
-// A number past the range of a double ("1e400"), which Qt's reading refuses as it refuses a text.
-bool NumberBeyondDouble(const QString& text)
-{
-    const std::string bytes = text.trimmed().toStdString();
-    if (bytes.empty())
-        return false;
-    std::istringstream in(bytes);
-    in.imbue(std::locale::classic());
-    double d = 0.0;
-    in >> d;
-    // Past the range the stream leaves the largest double of its sign and its fail bit.
-    return in.fail() && std::fabs(d) == DBL_MAX && in.rdbuf()->in_avail() <= 0;
-}
-
 // A number that names no whole int: beyond int or any double, a fraction, or a whole number toInt
 // cannot read ("1e3"). toInt would give 0 for it, as for a text, and so name word 0 or element 0.
 // A text that is no number at all ("abc", "nan") still reads as 0.
 bool NumberThatIsNoInt(const QString& text)
 {
-    if (NumberBeyondInt(text) || NumberBeyondDouble(text))
+    if (NumberBeyondInt(text) || TextBeyondDouble(text))
         return true;
     bool isInt = false;
     text.toInt(&isInt);

@@ -1,6 +1,7 @@
 #include "telnetcommand.h"
 
 #include "wiretext.h"
+#include "conversions/finitenumber.h"
 
 #include <QRegularExpression>
 
@@ -8,8 +9,6 @@
 #include <climits>
 #include <cfloat>
 #include <cmath>
-#include <locale>
-#include <sstream>
 
 namespace tarl {
 
@@ -63,21 +62,6 @@ bool integerRange(int type, IntegerRange& range)
     }
 }
 
-// Whether a text that Qt does not take as a double is a number written past its range. Read
-// in the C locale, as Qt reads it, whatever locale the process runs in.
-bool beyondDouble(const QString& text)
-{
-    const std::string bytes = text.trimmed().toStdString();
-    if (bytes.empty())
-        return false;
-    std::istringstream in(bytes);
-    in.imbue(std::locale::classic());
-    double d = 0.0;
-    in >> d;
-    // A number past the range leaves the largest double of its sign and the fail bit.
-    return in.fail() && std::fabs(d) == DBL_MAX && in.rdbuf()->in_avail() <= 0;
-}
-
 // A text that is no number reads as 0; a number outside the range, a fraction or a number
 // that is not finite gives false: Qt's own conversion would cut it to another value.
 bool integerValue(const QString& text, const IntegerRange& range, QVariant& value)
@@ -103,7 +87,7 @@ bool integerValue(const QString& text, const IntegerRange& range, QVariant& valu
     }
     const double d = text.toDouble(&ok);
     // 1e400 is a number too, one no integer holds: not a text that reads as 0.
-    if (!ok && beyondDouble(text))
+    if (!ok && TextBeyondDouble(text))
         return false;
     if (!ok) {
         value = range.isSigned ? QVariant(qlonglong(0)) : QVariant(qulonglong(0));
@@ -294,7 +278,7 @@ bool TelnetCommandReader::elementValue(const QString& text, int type, QVariant& 
         const double d = text.toDouble(&ok);
         // A number past the largest double is no text that reads as 0: writing 0 for 1e400
         // would put another value in its place.
-        if (!ok && beyondDouble(text))
+        if (!ok && TextBeyondDouble(text))
             return false;
         // Nor does a finite number past the largest float become infinity.
         if (ok && type == QMetaType::Float && std::isfinite(d) && std::fabs(d) > double(FLT_MAX))
