@@ -89,6 +89,39 @@ template <typename F> void fromForeignThread(F f)
     t.join();
 }
 
+// The publisher of "pub.Value" whose requests a test follows: made at its load with the given
+// rows and type, and the first values if any, keeping the values of every request it carries out.
+struct RequestRecorder {
+    RequestRecorder(int rows, QVariant::Type type, const TarnVArray& first = TarnVArray())
+    {
+        plugin->onLoad = [this, rows, type, first](RecordingPlugin* self) {
+            p = new Publication(self, QStringLiteral("pub.Value"),
+                                UserDataProperty(QStringLiteral("value"), rows, 1, type));
+            if (!first.isEmpty()) {
+                TarnVArray values = first;
+                p->Update(values, 0, QVariant(QStringLiteral("publisher")));
+            }
+            QObject::connect(p, &Publication::RequestedUpdateCompleted, p,
+                             [this](const TarnVArray& values, int, const QVariant&) {
+                                 QMutexLocker lock(&mutex);
+                                 taken << values;
+                             });
+        };
+        plugin->onUnload = [this](RecordingPlugin*) { delete p; };
+    }
+    QList<TarnVArray> seen()
+    {
+        QMutexLocker lock(&mutex);
+        return taken;
+    }
+    RecordingPlugin* plugin = new RecordingPlugin;
+    Publication* p = nullptr;
+
+private:
+    QMutex mutex;
+    QList<TarnVArray> taken;
+};
+
 // Run once, from a thread of its own, when the worker's Unload writes its first line: an OPC
 // server's call-back that comes in while Unload has begun and not yet taken the lock.
 std::function<void()> duringUnload;
@@ -239,26 +272,12 @@ private slots:
         RecordingHost host;
         RegisterTarnWorker(&host);
         {
+            RequestRecorder publisher(1, QVariant::Int, TarnVArray{1});
             PlatformHarness h;
             auto* worker = new OpcWorker;
             h.registerPlugin(worker, "worker");
             QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
-            auto* publisher = new RecordingPlugin;
-            Publication* p = nullptr;
-            QMutex mutex;
-            QList<QVariant> taken;
-            publisher->onLoad = [&](RecordingPlugin* self) {
-                p = new Publication(self, QStringLiteral("pub.Value"),
-                                    UserDataProperty(QStringLiteral("value"), 1, 1, QVariant::Int));
-                p->Update(QVariant(1), 0, QVariant(QStringLiteral("publisher")));
-                connect(p, &Publication::RequestedUpdateCompleted, p,
-                        [&](const TarnVArray& values, int, const QVariant&) {
-                            QMutexLocker lock(&mutex);
-                            taken << values.value(0);
-                        });
-            };
-            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
-            h.registerPlugin(publisher, "pub");
+            h.registerPlugin(publisher.plugin, "pub");
             const QString name = QStringLiteral("pub.Value");
             QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
             fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_I4); });
@@ -286,16 +305,12 @@ private slots:
             v.vt = VT_I2;
             v.iVal = 9;
             write(v);
-            auto seen = [&] {
-                QMutexLocker lock(&mutex);
-                return taken;
-            };
-            QTRY_VERIFY_WITH_TIMEOUT(seen().contains(QVariant(9)), 30000);
-            const QList<QVariant> all = seen();
+            QTRY_VERIFY_WITH_TIMEOUT(publisher.seen().contains(TarnVArray{9}), 30000);
+            const QList<TarnVArray> all = publisher.seen();
             QCOMPARE(all.size(), 2);
-            QCOMPARE(all.at(0).userType(), int(QMetaType::Int));
-            QCOMPARE(all.at(0).toInt(), 5);
-            QCOMPARE(all.at(1).userType(), int(QMetaType::Int));
+            QCOMPARE(all.at(0).value(0).userType(), int(QMetaType::Int));
+            QCOMPARE(all.at(0).value(0).toInt(), 5);
+            QCOMPARE(all.at(1).value(0).userType(), int(QMetaType::Int));
         }
         UnRegisterTarnWorker();
     }
@@ -308,31 +323,18 @@ private slots:
         RecordingHost host;
         RegisterTarnWorker(&host);
         {
+            RequestRecorder publisher(1, QVariant::Double, TarnVArray{0});
             PlatformHarness h;
             auto* worker = new OpcWorker;
             h.registerPlugin(worker, "worker");
             QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
-            auto* publisher = new RecordingPlugin;
-            Publication* p = nullptr;
-            QMutex mutex;
-            QList<QVariant> taken;
-            publisher->onLoad = [&](RecordingPlugin* self) {
-                p = new Publication(self, QStringLiteral("pub.Value"),
-                                    UserDataProperty(QStringLiteral("value"), 1, 1, QVariant::Double));
-                p->Update(QVariant(0), 0, QVariant(QStringLiteral("publisher")));
-                connect(p, &Publication::RequestedUpdateCompleted, p,
-                        [&](const TarnVArray& values, int, const QVariant&) {
-                            QMutexLocker lock(&mutex);
-                            taken << values.value(0);
-                        });
-            };
-            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
-            h.registerPlugin(publisher, "pub");
+            Publication*& p = publisher.p;
+            h.registerPlugin(publisher.plugin, "pub");
             const QString name = QStringLiteral("pub.Value");
             QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
             fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_R8); });
             QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains("pub.Value 0"), 30000);
-            runIn(publisher, [&] { p->Update(QVariant(2.5), 0, QVariant(QStringLiteral("publisher"))); });
+            runIn(publisher.plugin, [&] { p->Update(QVariant(2.5), 0, QVariant(QStringLiteral("publisher"))); });
             QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains("pub.Value 2.5"), 30000);
 
             VARIANT v;
@@ -340,13 +342,9 @@ private slots:
             v.vt = VT_R8;
             v.dblVal = 7.25;
             fromForeignThread([&] { host.requestUpdate.load()(reinterpret_cast<LPCWSTR>(name.utf16()), &v); });
-            auto seen = [&] {
-                QMutexLocker lock(&mutex);
-                return taken;
-            };
-            QTRY_VERIFY_WITH_TIMEOUT(!seen().isEmpty(), 30000);
-            QCOMPARE(seen().first().userType(), int(QMetaType::Double));
-            QCOMPARE(seen().first().toDouble(), 7.25);
+            QTRY_VERIFY_WITH_TIMEOUT(!publisher.seen().isEmpty(), 30000);
+            QCOMPARE(publisher.seen().first().value(0).userType(), int(QMetaType::Double));
+            QCOMPARE(publisher.seen().first().value(0).toDouble(), 7.25);
         }
         UnRegisterTarnWorker();
     }
@@ -480,25 +478,13 @@ private slots:
         RecordingHost host;
         RegisterTarnWorker(&host);
         {
+            RequestRecorder publisher(3, QVariant::Int);
             PlatformHarness h;
             auto* worker = new OpcWorker;
             h.registerPlugin(worker, "worker");
             QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
-            auto* publisher = new RecordingPlugin;
-            Publication* p = nullptr;
-            QMutex mutex;
-            QList<TarnVArray> taken;
-            publisher->onLoad = [&](RecordingPlugin* self) {
-                p = new Publication(self, QStringLiteral("pub.Value"),
-                                    UserDataProperty(QStringLiteral("value"), 3, 1, QVariant::Int));
-                connect(p, &Publication::RequestedUpdateCompleted, p,
-                        [&](const TarnVArray& values, int, const QVariant&) {
-                            QMutexLocker lock(&mutex);
-                            taken << values;
-                        });
-            };
-            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
-            h.registerPlugin(publisher, "pub");
+            Publication*& p = publisher.p;
+            h.registerPlugin(publisher.plugin, "pub");
             const QString name = QStringLiteral("pub.Value");
             QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
             fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_I4); });
@@ -515,14 +501,10 @@ private slots:
             };
             write(2, {8, 9});
             write(0, {1, 2, 3});
-            auto seen = [&] {
-                QMutexLocker lock(&mutex);
-                return taken;
-            };
-            QTRY_VERIFY_WITH_TIMEOUT(!seen().isEmpty(), 30000);
-            QCOMPARE(seen(), (QList<TarnVArray>{TarnVArray{1, 2, 3}}));
+            QTRY_VERIFY_WITH_TIMEOUT(!publisher.seen().isEmpty(), 30000);
+            QCOMPARE(publisher.seen(), (QList<TarnVArray>{TarnVArray{1, 2, 3}}));
             int count = 0;
-            runIn(publisher, [&] { count = p->getCount(); });
+            runIn(publisher.plugin, [&] { count = p->getCount(); });
             QCOMPARE(count, 3);
         }
         UnRegisterTarnWorker();
@@ -675,27 +657,12 @@ private slots:
         RecordingHost host;
         RegisterTarnWorker(&host);
         {
+            RequestRecorder publisher(3, QVariant::Double, TarnVArray{0, 2.5, 0});
             PlatformHarness h;
             auto* worker = new OpcWorker;
             h.registerPlugin(worker, "worker");
             QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
-            auto* publisher = new RecordingPlugin;
-            Publication* p = nullptr;
-            QMutex mutex;
-            QList<TarnVArray> taken;
-            publisher->onLoad = [&](RecordingPlugin* self) {
-                p = new Publication(self, QStringLiteral("pub.Value"),
-                                    UserDataProperty(QStringLiteral("value"), 3, 1, QVariant::Double));
-                TarnVArray values{0, 2.5, 0};
-                p->Update(values, 0, QVariant(QStringLiteral("publisher")));
-                connect(p, &Publication::RequestedUpdateCompleted, p,
-                        [&](const TarnVArray& values, int, const QVariant&) {
-                            QMutexLocker lock(&mutex);
-                            taken << values;
-                        });
-            };
-            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
-            h.registerPlugin(publisher, "pub");
+            h.registerPlugin(publisher.plugin, "pub");
             const QString name = QStringLiteral("pub.Value");
             QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
             fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_R8); });
@@ -707,14 +674,10 @@ private slots:
             static_cast<double*>(v.parray->pvData)[0] = 7.25;
             fromForeignThread([&] { host.requestUpdate.load()(reinterpret_cast<LPCWSTR>(name.utf16()), &v); });
             VariantClear(&v);
-            auto seen = [&] {
-                QMutexLocker lock(&mutex);
-                return taken;
-            };
-            QTRY_VERIFY_WITH_TIMEOUT(!seen().isEmpty(), 30000);
-            QCOMPARE(seen().first().size(), 1);
-            QCOMPARE(seen().first().first().userType(), int(QMetaType::Double));
-            QCOMPARE(seen().first().first().toDouble(), 7.25);
+            QTRY_VERIFY_WITH_TIMEOUT(!publisher.seen().isEmpty(), 30000);
+            QCOMPARE(publisher.seen().first().size(), 1);
+            QCOMPARE(publisher.seen().first().first().userType(), int(QMetaType::Double));
+            QCOMPARE(publisher.seen().first().first().toDouble(), 7.25);
         }
         UnRegisterTarnWorker();
     }
