@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QLineEdit>
+#include <QDateTime>
 #include <QPointer>
 
 #include <limits>
@@ -23,6 +24,8 @@ private slots:
     void groupBoxVisibility();
     void groupBoxStaysForNoWholeNumber_data();
     void groupBoxStaysForNoWholeNumber();
+    void groupBoxStaysForAValueOfAnotherKind_data();
+    void groupBoxStaysForAValueOfAnotherKind();
 
     void listRowsAndNumbers();
     void listIconsMarkEveryTenthAndWrap();
@@ -162,6 +165,42 @@ void TestListWidgets::groupBoxStaysForNoWholeNumber()
     fixture->update(name, {five});
     box->setInverted(true);
     fixture->update(name, {value});
+    QVERIFY(box->isHidden());
+}
+
+void TestListWidgets::groupBoxStaysForAValueOfAnotherKind_data()
+{
+    // None names a number; Qt reads each as 0, a listed value here.
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("a date") << QVariant(QDate(2000, 1, 1));
+    QTest::newRow("a time of day") << QVariant(QTime(0, 0));
+    QTest::newRow("a date and time") << QVariant(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+    QTest::newRow("a list") << QVariant(QVariantList{0});
+    QTest::newRow("a text of a fraction") << QVariant(QStringLiteral("0.0"));
+    QTest::newRow("a text of a switch") << QVariant(QStringLiteral("false"));
+}
+
+// A publication made without a type (by a telnet client, a peer or a link) may be handed a
+// value of any kind.
+void TestListWidgets::groupBoxStaysForAValueOfAnotherKind()
+{
+    QFETCH(QVariant, value);
+    QWidget form;
+    auto* box = new TarnGroupBoxWidget(&form);
+    box->setValues(QStringLiteral("0"));
+    const QString name = freshPublication(QVariant::Invalid, {5});
+    fixture->bind(box, box, name);
+    QVERIFY(box->isHidden());
+    fixture->update(name, {value});
+    QCOMPARE(fixture->stored(name).value(0), value);
+    QVERIFY(box->isHidden());
+    fixture->update(name, {0});
+    QVERIFY(!box->isHidden());
+    box->setInverted(true);
+    fixture->update(name, {value});
+    QVERIFY(!box->isHidden());
+    // A number is still taken after them.
+    fixture->update(name, {0});
     QVERIFY(box->isHidden());
 }
 

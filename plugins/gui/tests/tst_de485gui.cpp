@@ -580,20 +580,22 @@ void TestDe485Gui::visibility()
 
 void TestDe485Gui::zoneStatusTexts_data()
 {
-    QTest::addColumn<int>("value");
+    QTest::addColumn<QVariant>("value");
     QTest::addColumn<QString>("text");
-    QTest::newRow("0") << 0 << "OK";
-    QTest::newRow("1") << 1 << "DISABLED";
-    QTest::newRow("2") << 2 << "FAILED";
-    QTest::newRow("4") << 4 << "POSERROR";
-    QTest::newRow("6") << 6 << "FAILED & POSERROR";
-    QTest::newRow("3") << 3 << "DISABLED & FAILED";
-    QTest::newRow("7") << 7 << "DISABLED & FAILED & POSERROR";
+    QTest::newRow("0") << QVariant(0) << "OK";
+    QTest::newRow("1") << QVariant(1) << "DISABLED";
+    QTest::newRow("2") << QVariant(2) << "FAILED";
+    QTest::newRow("4") << QVariant(4) << "POSERROR";
+    QTest::newRow("6") << QVariant(6) << "FAILED & POSERROR";
+    QTest::newRow("3") << QVariant(3) << "DISABLED & FAILED";
+    QTest::newRow("7") << QVariant(7) << "DISABLED & FAILED & POSERROR";
+    // A zone whose status was never read (or a NULL kept) has reported nothing, least of all OK.
+    QTest::newRow("never read") << QVariant(QVariant::Int) << "";
 }
 
 void TestDe485Gui::zoneStatusTexts()
 {
-    QFETCH(int, value);
+    QFETCH(QVariant, value);
     QFETCH(QString, text);
     auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorZoneStatus"));
     QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 10, 30000);

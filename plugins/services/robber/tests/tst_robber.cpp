@@ -45,6 +45,8 @@ private slots:
         QTest::addColumn<QString>("instance");
         QTest::newRow("null") << "null";
         QTest::newRow("a name with blanks and a colon") << "block engine:1";
+        // Place markers in a name must not take the other half of the line.
+        QTest::newRow("a non-ASCII name with place markers") << QStringLiteral("Brücke %1%2 ©");
     }
     void loadsAndUnloadsLeavingOneTraceLineEach()
     {
