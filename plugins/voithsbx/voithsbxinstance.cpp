@@ -3,6 +3,7 @@
 #include "voithsbx.h"
 #include "voithsbxsequencer.h"
 #include "voithsbxtrace_p.h"
+#include "voithsbxvalues_p.h"
 
 #include "bridge/bridgepublication.h"
 #include "conversions/finitenumber.h"
@@ -101,7 +102,7 @@ int scalarValue(Publication* p, int fallback)
     if (!p || p->RequestData(v, 0) != 1)
         return fallback;
     int i = 0;
-    return ToWholeInt(v, i) ? i : -1;
+    return IsNumberKind(v) && ToWholeInt(v, i) ? i : -1;
 }
 
 // Equal as the publication's element is read back: numbers by value, whatever type the store

@@ -395,6 +395,8 @@ void TestVoithSbxPublications::storedNullIsNoValue_data()
                                              << 100.0;
     QTest::newRow("dead band 'wide'") << ".Setup.PositionDeadBand" << "double" << QVariant(QStringLiteral("wide"))
                                       << "positionDeadBand" << 0.1;
+    // A switch is no count, though Qt reads on as 1: a box of one zone.
+    QTest::newRow("zones stored as a switch") << ".Setup.NbrZones" << "bool" << QVariant(true) << "nbrZones" << 10.0;
 }
 
 void TestVoithSbxPublications::storedNullIsNoValue()

@@ -269,6 +269,34 @@ void TestVoithSbxSlots::settingSlots_data()
                                               << "ipConverterSettleDelay" << QVariant(250);
     QTest::newRow("clear mask 2.5 -> 0") << ".Setup.PositionClearMask" << QVariantList{5} << 0 << QVariant(2.5)
                                          << QVariant(0) << "voithsbx" << "positionClearMask" << QVariant(0);
+    // A switch (a flag linked in, or written as one) is no number, though Qt reads on as 1: a poll
+    // cycle of 1 ms, a setpoint of 1 %, output bit 0. A date is none either.
+    const QVariant on(true);
+    const QVariant date(QDateTime(QDate(2026, 12, 16), QTime(12, 0), Qt::UTC));
+    QTest::newRow("poll cycle switch -> 20") << ".Link.PollCycle" << QVariantList{50} << 0 << on << QVariant(20)
+                                             << "publisher" << "pollCycle" << QVariant(20);
+    QTest::newRow("timeout switch -> 10000") << ".Link.Timeout" << QVariantList{5000} << 0 << on << QVariant(10000)
+                                            << "publisher" << "linkTimeout" << QVariant(10000);
+    QTest::newRow("slope switch refused") << ".Setup.PositionSlope" << QVariantList{200.0} << 0 << on
+                                          << QVariant(200.0) << "publisher" << "positionSlope" << QVariant(200.0);
+    QTest::newRow("open delay switch refused") << ".Setup.SolenoidValveOpenDelay" << QVariantList{40} << 0 << on
+                                               << QVariant(40) << "publisher" << "solenoidValveOpenDelay"
+                                               << QVariant(40);
+    QTest::newRow("steam delay switch refused") << ".Setup.SteamValveSettleDelay" << QVariantList{250} << 0 << on
+                                                << QVariant(250) << "publisher" << "steamValveSettleDelay"
+                                                << QVariant(250);
+    QTest::newRow("setpoint switch refused") << ".Set.Position" << QVariantList{250.0} << 3 << on << QVariant(250.0)
+                                             << "voithsbx" << "setPosition[3]" << QVariant(250.0);
+    QTest::newRow("setpoint date refused") << ".Set.Position" << QVariantList{250.0} << 3 << date
+                                           << QVariant(250.0) << "voithsbx" << "setPosition[3]" << QVariant(250.0);
+    QTest::newRow("address table switch refused") << ".Setup.AddressTable" << QVariantList{2} << 4 << on
+                                                  << QVariant(2) << "voithsbx" << "addressTable[4]" << QVariant(2);
+    QTest::newRow("digital outputs switch refused") << ".Ibs.DigitalOutputs" << QVariantList{0x0C00} << 1 << on
+                                                    << QVariant(0x0C00) << "voithsbx" << "ioDigitalOutputs[1]"
+                                                    << QVariant(0x0C00);
+    // A mask that does not convert gives 0, as a word does.
+    QTest::newRow("clear mask switch -> 0") << ".Setup.PositionClearMask" << QVariantList{5} << 0 << on
+                                            << QVariant(0) << "voithsbx" << "positionClearMask" << QVariant(0);
 }
 
 void TestVoithSbxSlots::settingSlots()
@@ -399,6 +427,8 @@ void TestVoithSbxSlots::busCommandNotAWholeNumber_data()
     QTest::newRow("6 starts nothing") << QVariant(6) << QString() << 0;
     QTest::newRow("text starts nothing") << QVariant("start") << QString() << 0;
     QTest::newRow("empty starts nothing") << QVariant() << QString() << 0;
+    // Read as 1, on would stop the bus.
+    QTest::newRow("switch starts nothing") << QVariant(true) << QString() << 0;
 }
 
 // Rounded, 2.7 would be a cold start of the controller that nobody asked for.
