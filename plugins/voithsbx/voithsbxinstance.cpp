@@ -164,6 +164,7 @@ VoithSbxInstance::VoithSbxInstance(VoithSbx* owner, const QString& instanceName,
     create(LinkSettings, Kind::Scalar, one, 1, 1, QVariant::String,
            "Voith SBX actuator: link settings of Interbus-S controller [IBB1N1]");
     linkSettings = one.value(0).toString();
+    keepForTheNextLoad(LinkSettings, linkSettings);
 
     one = TarnVArray{pollCycle};
     create(LinkPollCycle, Kind::Scalar, one, 1, 1, QVariant::Int,
@@ -204,6 +205,7 @@ VoithSbxInstance::VoithSbxInstance(VoithSbx* owner, const QString& instanceName,
         TarnVArray v{fallback};
         BridgePublication* p = create(row.id, Kind::Scalar, v, 1, 1, QVariant::Int, row.description);
         *row.field = settleRange(row.id, scalarValue(p, fallback), row.low, row.high, fallback);
+        keepForTheNextLoad(row.id, *row.field);
     }
 
     InitZoneArrays(nbrZones);
@@ -359,6 +361,36 @@ int VoithSbxInstance::settleRange(Pub id, int value, int low, int high, int fall
     // until the next load.
     writeBackIfChanged(id, value);
     return value;
+}
+
+void VoithSbxInstance::keepForTheNextLoad(Pub id, const QVariant& inForce)
+{
+    BridgePublication* p = pubs[id];
+    if (!p)
+        return;
+    nextLoad.insert(id, inForce);
+    connect(p, &Publication::RequestedUpdateCompleted, this, [this, p, id] {
+        QVariant v;
+        p->RequestData(v, 0);
+        // The link text is a text, an empty one too (no board): a number would name a device
+        // "5". A count is a whole number: no value, a word or a fraction would read as out of
+        // range and its default drop the stored zone tables, a switch as a count of 1. The range
+        // itself is checked at the next load, as the stored value is.
+        int whole = 0;
+        const bool aValue = id == LinkSettings ? !v.isNull() && (v.userType() == QMetaType::QString ||
+                                                                 v.userType() == QMetaType::QByteArray)
+                                               : !v.isNull() && IsNumberKind(v) && ToWholeInt(v, whole);
+        if (aValue) {
+            nextLoad.insert(id, v);
+            return;
+        }
+        const QVariant stood = nextLoad.value(id);
+        // In one call: the link text may hold "%1".
+        sbxTrace("tarl::VoithSbxInstance::keepForTheNextLoad")
+            << QStringLiteral("%1: a request of %2 refused, %3 kept for the next load")
+                   .arg(p->getName(), v.isNull() ? QStringLiteral("no value") : v.toString(), stood.toString());
+        writeBack(id, stood);
+    });
 }
 
 double VoithSbxInstance::simulatedSetpoint() const

@@ -160,6 +160,8 @@ private slots:
     void storedNullIsNoValue();
     void emptyRequestOverNothingInForce_data();
     void emptyRequestOverNothingInForce();
+    void requestForTheNextLoad_data();
+    void requestForTheNextLoad();
     void linkedRangeSettingLeftToItsSource_data();
     void linkedRangeSettingLeftToItsSource();
     void converters_data();
@@ -484,6 +486,62 @@ void TestVoithSbxPublications::emptyRequestOverNothingInForce()
     load();
     QCOMPARE(values(suffix).value(index).toString(), inForce.toString());
     QVERIFY(!values(suffix).value(index).isNull());
+}
+
+void TestVoithSbxPublications::requestForTheNextLoad_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariant>("inForce");
+    QTest::addColumn<QVariant>("requested");
+    QTest::addColumn<QVariant>("nextLoad"); // what the setting holds after a restart
+    const QString zones = QStringLiteral(".Setup.NbrZones");
+    QTest::newRow("zones 12 taken") << zones << QVariant(40) << QVariant(12) << QVariant(12);
+    QTest::newRow("zones 0 gives the default") << zones << QVariant(40) << QVariant(0) << QVariant(10);
+    QTest::newRow("zones no value") << zones << QVariant(40) << QVariant() << QVariant(40);
+    QTest::newRow("zones empty number") << zones << QVariant(40) << QVariant(QVariant::Int) << QVariant(40);
+    QTest::newRow("zones word") << zones << QVariant(40) << QVariant(QStringLiteral("many")) << QVariant(40);
+    QTest::newRow("zones fraction") << zones << QVariant(40) << QVariant(12.5) << QVariant(40);
+    QTest::newRow("zones switch") << zones << QVariant(40) << QVariant(true) << QVariant(40);
+    QTest::newRow("group switch") << ".Setup.ZoneGroupSize" << QVariant(8) << QVariant(true) << QVariant(8);
+    QTest::newRow("digital outputs no value") << ".Setup.NbrDOModules" << QVariant(4) << QVariant()
+                                              << QVariant(4);
+    QTest::newRow("link text taken") << ".Link.Settings" << QVariant(QStringLiteral("NOBOARD"))
+                                     << QVariant(QStringLiteral("OTHERBOARD")) << QVariant(QStringLiteral("OTHERBOARD"));
+    QTest::newRow("link text no value") << ".Link.Settings" << QVariant(QStringLiteral("NOBOARD")) << QVariant()
+                                        << QVariant(QStringLiteral("NOBOARD"));
+    QTest::newRow("link text number") << ".Link.Settings" << QVariant(QStringLiteral("NOBOARD")) << QVariant(5)
+                                      << QVariant(QStringLiteral("NOBOARD"));
+}
+
+// The counts and the link text are read at load only. A request that is no value for them (no
+// value at all, a word, a fraction or a switch for a count, a number for the link text) is not
+// left standing, stored, to be read at the next load as the default (a zone count that drops the
+// stored zone tables), as a count of 1, or as a device "5".
+void TestVoithSbxPublications::requestForTheNextLoad()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariant, inForce);
+    QFETCH(QVariant, requested);
+    QFETCH(QVariant, nextLoad);
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(setting, inForce);
+    store(settings);
+    load();
+    const int zonesBefore = in()->nbrZones;
+    request(QStringLiteral(".Set.Position"), TarnVArray{55.5}, zonesBefore - 1);
+    request(setting, TarnVArray{requested});
+    const bool taken = nextLoad.toString() == requested.toString() || nextLoad.toString() != inForce.toString();
+    // Refused, the setting shows the value that stood again.
+    QCOMPARE(value(setting).toString(), (taken ? requested : inForce).toString());
+    unload();
+    load();
+    QCOMPARE(value(setting).toString(), nextLoad.toString());
+    QVERIFY(!value(setting).isNull());
+    if (!taken) {
+        // The zone tables held over the restart.
+        QCOMPARE(in()->nbrZones, zonesBefore);
+        QCOMPARE(values(QStringLiteral(".Set.Position")).value(zonesBefore - 1).toDouble(), 55.5);
+    }
 }
 
 void TestVoithSbxPublications::linkedRangeSettingLeftToItsSource_data()
