@@ -226,10 +226,10 @@ VoithSbxInstance::VoithSbxInstance(VoithSbx* owner, const QString& instanceName,
     if (pubs[SetupItems])
         pubs[SetupItems]->Update(names, 0, QString::fromLatin1(Publisher));
     one = TarnVArray{connected};
-    create(LinkConnected, Kind::Actual, one, 1, 1, QVariant::Bool,
+    create(LinkConnected, Kind::Reading, one, 1, 1, QVariant::Bool,
            "Voith SBX actuator: link status of Interbus-S controller");
     one = TarnVArray{heartBeat};
-    create(LinkHeartBeat, Kind::Actual, one, 1, 1, QVariant::Int,
+    create(LinkHeartBeat, Kind::Reading, one, 1, 1, QVariant::Int,
            "Voith SBX actuator: link heart beat, increments every second and wraps around at 100");
     TarnVArray alarms = toVArray(alarmData);
     create(AlarmData, Kind::Actual, alarms, AlarmDataSize, 1, QVariant::Int,
@@ -332,6 +332,14 @@ BridgePublication* VoithSbxInstance::create(Pub id, Kind kind, TarnVArray& value
         valueAction = TarnQSqlDatabase::ValueDrop;
         break;
     case Kind::Actual:
+        tracked = false;
+        valueAction = TarnQSqlDatabase::ValueDrop;
+        break;
+    case Kind::Reading:
+        // The link status, its heart beat and what the bus reports: the link writes them only
+        // when the bus changes them, so a value written by a client or another plug-in would
+        // stand for the bus's own (a bus that is down shown connected, a beam shown in place).
+        accepts = false;
         tracked = false;
         valueAction = TarnQSqlDatabase::ValueDrop;
         break;
@@ -524,27 +532,27 @@ void VoithSbxInstance::createActualPublications()
     create(ActStatusBits, Kind::Actual, v, n, 1, QVariant::Int,
            "Voith SBX actuator actual data: status bits. Please see the appropriate documentation");
     v = TarnVArray{true};
-    create(ActBeamRetracted, Kind::Actual, v, 1, 1, QVariant::Bool, "Voith SBX actuator actual data: beam retracted");
+    create(ActBeamRetracted, Kind::Reading, v, 1, 1, QVariant::Bool, "Voith SBX actuator actual data: beam retracted");
     v = TarnVArray{0};
     create(IbsBusCommand, Kind::Actual, v, 1, 1, QVariant::Int,
            "Voith SBX actuator actual data: Interbus-S bus command, 0:no command, 1:stop bus, 2:start bus, 3:reset "
            "controller, 4:read physical config, 5:reset module error");
     connectSlot(IbsBusCommand, &VoithSbxInstance::UpdateIbsBusCommand, false);
     v = TarnVArray{0};
-    create(IbsBusStatus, Kind::Actual, v, 1, 1, QVariant::Int,
+    create(IbsBusStatus, Kind::Reading, v, 1, 1, QVariant::Int,
            "Voith SBX actuator actual data: Interbus-S bus status, 0:stopped, 1:running, 2:error (N/A)");
     v = TarnVArray{QVariant::fromValue(quint16(0)), QVariant::fromValue(quint16(0)), QVariant::fromValue(quint16(0)),
                    QVariant::fromValue(quint16(0))};
-    create(IbsBusDiagnostics, Kind::Actual, v, 4, 1, WordType,
+    create(IbsBusDiagnostics, Kind::Reading, v, 4, 1, WordType,
            "Voith SBX actuator actual data: Interbus-S bus diagnostics");
     v.clear();
     for (int k = 0; k < ModuleRows * ActualColumns; ++k)
         v.append(0);
-    create(IbsBusConfigAct, Kind::Actual, v, ActualColumns, ModuleRows, QVariant::Int,
+    create(IbsBusConfigAct, Kind::Reading, v, ActualColumns, ModuleRows, QVariant::Int,
            "Voith SBX actuator actual data: Interbus-S bus configuration actual, column 0=Type, 1=Class, "
            "2=InAddr, 3=InWords, 4=OutAddr, 5=OutWords");
     v = toVArray(ioDigitalInputs);
-    create(IbsDigitalInputs, Kind::Actual, v, nbrDIModules, 1, WordType,
+    create(IbsDigitalInputs, Kind::Reading, v, nbrDIModules, 1, WordType,
            "Voith SBX actuator actual data: Interbus-S digital inputs");
     v = toVArray(ioDigitalOutputs);
     create(IbsDigitalOutputs, Kind::Actual, v, nbrDOModules, 1, WordType,

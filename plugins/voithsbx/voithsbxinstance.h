@@ -176,7 +176,8 @@ protected:
 
 private:
     using SettingSlot = void (VoithSbxInstance::*)(TarnVArray, int, QVariant);
-    enum class Kind { Scalar, Table, Command, List, Actual };
+    // Reading: actual data that the link alone states, refusing requests.
+    enum class Kind { Scalar, Table, Command, List, Actual, Reading };
 
     BridgePublication* create(Pub id, Kind kind, TarnVArray& values, int columns, int rows,
                               QVariant::Type type, const char* description);

@@ -77,6 +77,8 @@ private slots:
     void refusedValueNotKept();
     void settingLinkedWithinTheBox_data();
     void settingLinkedWithinTheBox();
+    void busStateIsTheLinksAlone_data();
+    void busStateIsTheLinksAlone();
 };
 
 void TestVoithSbxSlots::initTestCase()
@@ -771,6 +773,44 @@ void TestVoithSbxSlots::settingLinkedWithinTheBox()
 }
 
 QTEST_GUILESS_MAIN(TestVoithSbxSlots)
+void TestVoithSbxSlots::busStateIsTheLinksAlone_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QString>("inForce");
+    const QVariant word = QVariant::fromValue(quint16(0x8000));
+    QTest::newRow("bus that is down shown connected") << ".Link.Connected" << 0 << QVariant(true) << "false";
+    QTest::newRow("link status emptied") << ".Link.Connected" << 0 << QVariant(QVariant::Bool) << "false";
+    QTest::newRow("heart beat counted by another") << ".Link.HeartBeat" << 0 << QVariant(57) << "0";
+    QTest::newRow("bus status shown running") << ".Ibs.BusStatus" << 0 << QVariant(1) << "0";
+    QTest::newRow("beam shown in place") << ".Act.BeamRetracted" << 0 << QVariant(false) << "true";
+    QTest::newRow("diagnostic word") << ".Ibs.BusDiagnostics" << 0 << QVariant::fromValue(quint16(0x00E0)) << "0";
+    QTest::newRow("actual configuration") << ".Ibs.BusConfig.Act" << 1 << QVariant(4) << "0";
+    QTest::newRow("digital input") << ".Ibs.DigitalInputs" << 0 << word << "0";
+}
+
+// The link status, its heart beat and what the bus reports (status, diagnostics, configuration,
+// inputs, the beam position read from them) are the link's own: it writes them only when the bus
+// changes them, so a value written there by a client or another plug-in would stand for the bus's
+// own (a bus that is down shown connected, a beam shown in place) until then.
+void TestVoithSbxSlots::busStateIsTheLinksAlone()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, index);
+    QFETCH(QVariant, written);
+    QFETCH(QString, inForce);
+    store(noBoard);
+    load();
+    QCOMPARE(values(suffix).value(index).toString(), inForce);
+    harness->requestUpdate(full(suffix), TarnVArray{written}, index);
+    // A later request, carried out once the one above has been.
+    request(QStringLiteral(".Setup.PositionOffset"), TarnVArray{2.5});
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Setup.PositionOffset")).toDouble(), 2.5, 30000);
+    QCOMPARE(values(suffix).value(index).toString(), inForce);
+    QVERIFY(!values(suffix).value(index).isNull());
+}
+
 #include "tst_voithsbxslots.moc"
 
 void TestVoithSbxSlots::refusedValueNotKept_data()
