@@ -253,6 +253,16 @@ void VoithSbxInstance::UpdateSetupSimulationMode(TarnVArray values, int index, Q
             beamRetracted = ioDigitalInputs.isEmpty() || !(ioDigitalInputs[0] & 0x8000);
             updateIfChanged(ActBeamRetracted, beamRetracted);
         }
+        // Into simulation the link counts as connected, as it does when loaded so: the bus
+        // status no longer decides, and a bus that was down would leave the link unconnected for
+        // good, neither simulated nor following the bus. (At construction the link is started
+        // so after the publications are made.)
+        else if (!wasSimulating && simulationMode && driverStarted) {
+            connected = true;
+            updateIfChanged(LinkConnected, connected);
+            beamRetracted = false;
+            updateIfChanged(ActBeamRetracted, beamRetracted);
+        }
         return;
     }
     if (HoldsNonFinite(values.at(0)))

@@ -67,6 +67,7 @@ private slots:
     void busStatus_data();
     void busStatus();
     void simulationSwitchedOffWithoutBus();
+    void simulationSwitchedOnWithoutBus();
     void linkedSettingLeftToItsSource_data();
     void linkedSettingLeftToItsSource();
     void linkedSettingWithoutItsSource_data();
@@ -670,6 +671,30 @@ void TestVoithSbxSlots::simulationSwitchedOffWithoutBus()
         beat = i->heartBeat;
     });
     QCOMPARE(beat, before);
+}
+
+// Switched on while the bus is down, the link counts as connected at once, as when loaded in
+// simulation mode: the bus status no longer decides, so it would stay unconnected for good.
+void TestVoithSbxSlots::simulationSwitchedOnWithoutBus()
+{
+    store(noBoard);
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    QCOMPARE(value(QStringLiteral(".Act.BeamRetracted")).toBool(), true);
+    request(QStringLiteral(".Setup.SimulationMode"), TarnVArray{true});
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QCOMPARE(value(QStringLiteral(".Act.BeamRetracted")).toBool(), false);
+    int beat = -1;
+    inPlugin([&](VoithSbxInstance* i) {
+        // The bus reports itself stopped: no change for a simulated link.
+        auto stopped = VoithSbxInstance::IbsBusStatusTyp(0);
+        i->updateChangesIbsBusStatus(stopped);
+        beat = i->heartBeat;
+        i->LinkHeartBeatTriggered();
+        beat = i->heartBeat - beat;
+    });
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QCOMPARE(beat, 1);
 }
 
 void TestVoithSbxSlots::busTables()
