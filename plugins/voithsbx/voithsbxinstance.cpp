@@ -117,6 +117,18 @@ bool sameValue(const QVariant& held, const QVariant& value)
         return false;
     bool ok = false;
     switch (value.userType()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::UShort:
+        // A switch left in a number (a refused request) reads as 1 or 0, not as the number in
+        // force: it is replaced all the same.
+        if (!IsNumberKind(held))
+            return false;
+        break;
+    default:
+        break;
+    }
+    switch (value.userType()) {
     case QMetaType::Double: {
         const double d = held.toDouble(&ok);
         return ok && d == value.toDouble();

@@ -297,6 +297,9 @@ void TestVoithSbxSlots::settingSlots_data()
     QTest::newRow("digital outputs switch refused") << ".Ibs.DigitalOutputs" << QVariantList{0x0C00} << 1 << on
                                                     << QVariant(0x0C00) << "voithsbx" << "ioDigitalOutputs[1]"
                                                     << QVariant(0x0C00);
+    // The gain in force reads as on as well: it is shown again all the same.
+    QTest::newRow("delta gain switch keeps 1") << ".Setup.PositionDeltaGain" << QVariantList{1.0} << 0 << on
+                                               << QVariant(1.0) << "voithsbx" << "positionDeltaGain" << QVariant(1.0);
     // A mask that does not convert gives 0, as a word does.
     QTest::newRow("clear mask switch -> 0") << ".Setup.PositionClearMask" << QVariantList{5} << 0 << on
                                             << QVariant(0) << "voithsbx" << "positionClearMask" << QVariant(0);
