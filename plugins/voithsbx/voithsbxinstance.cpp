@@ -519,6 +519,18 @@ void VoithSbxInstance::createSetupPublications()
             modules.append(0);
         modules << m.moduleClass << m.inWords << m.outWords;
         names.append(QString::fromLatin1(m.name));
+        // The table as delivered is the one in force until the stored values are taken: an
+        // element stored as no hexadecimal text keeps its module type, not 0, which would make
+        // the bus's module of that type unknown and move the modules after it up a row.
+        const int first = r * ModuleColumns;
+        if (first + ModuleColumns <= ioModuleList.size()) {
+            ioModuleList[first] = m.ident;
+            ioModuleList[first + 1] = m.moduleClass;
+            ioModuleList[first + 2] = m.inWords;
+            ioModuleList[first + 3] = m.outWords;
+        }
+        if (r < ioModuleNames.size())
+            ioModuleNames[r] = names.last().toString();
     }
     create(IbsModuleList, Kind::Table, modules, ModuleColumns, ModuleRows, QVariant::Int,
            "Voith SBX actuator setup data: Interbus-S bus module list, column 0=Id, 1=Class, 2=InWords, 3=OutWords");

@@ -150,6 +150,8 @@ private slots:
     void defaultsAtFirstLoad();
     void creationOrderAndItems();
     void moduleTable();
+    void storedModuleListElementThatIsNoValue_data();
+    void storedModuleListElementThatIsNoValue();
     void keptOverRestart_data();
     void keptOverRestart();
     void rangeSettings_data();
@@ -281,6 +283,47 @@ void TestVoithSbxPublications::moduleTable()
     for (int r = 0; r < 7; ++r)
         QCOMPARE(in()->ioModuleList[r * 4], idents[r]);
     QCOMPARE(in()->ioModuleList[4 * 4 + 3], 4);
+}
+
+void TestVoithSbxPublications::storedModuleListElementThatIsNoValue_data()
+{
+    QTest::addColumn<int>("element");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("taken");
+    QTest::newRow("ident emptied") << 4 << QVariant() << "01BF" << 0x01BF;
+    QTest::newRow("ident no hexadecimal text") << 4 << QVariant(QStringLiteral("x1BF")) << "01BF" << 0x01BF;
+    QTest::newRow("output words emptied") << 19 << QVariant() << "4" << 4;
+    QTest::newRow("ident of another type taken") << 4 << QVariant(QStringLiteral("0301")) << "0301" << 0x0301;
+}
+
+// A stored element of the module list that is no hexadecimal text (a NULL or a word written by
+// hand) leaves the module type as delivered: read as 0, the bus's module of that type would be
+// unknown, the modules after it would move up a row, and the bus would not start against its
+// reference.
+void TestVoithSbxPublications::storedModuleListElementThatIsNoValue()
+{
+    QFETCH(int, element);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    QFETCH(int, taken);
+    store(noBoard);
+    load();
+    QVariantList table = vlist(values(QStringLiteral(".Ibs.ModuleList")));
+    QCOMPARE(table.size(), 80);
+    unload();
+    for (QVariant& v : table)
+        v = v.toString();
+    table[element] = stored;
+    QVERIFY(tarl::test::storeSetting(database, QStringLiteral(".Ibs.ModuleList"), table, QStringLiteral("QString")));
+    load();
+    QCOMPARE(in()->ioModuleList[element], taken);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Ibs.ModuleList")).value(element).toString(), shown, 30000);
+    // The next load reads the module type back.
+    unload();
+    load();
+    QCOMPARE(values(QStringLiteral(".Ibs.ModuleList")).value(element).toString(), shown);
+    QCOMPARE(in()->ioModuleList[element], taken);
 }
 
 void TestVoithSbxPublications::keptOverRestart_data()
