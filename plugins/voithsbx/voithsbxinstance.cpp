@@ -3,6 +3,7 @@
 #include "voithsbx.h"
 #include "voithsbxsequencer.h"
 #include "voithsbxtrace_p.h"
+#include "voithsbxvalues_p.h"
 
 #include "bridge/bridgepublication.h"
 #include "conversions/finitenumber.h"
@@ -101,7 +102,7 @@ int scalarValue(Publication* p, int fallback)
     if (!p || p->RequestData(v, 0) != 1)
         return fallback;
     int i = 0;
-    return ToWholeInt(v, i) ? i : -1;
+    return IsNumberKind(v) && ToWholeInt(v, i) ? i : -1;
 }
 
 // Equal as the publication's element is read back: numbers by value, whatever type the store
@@ -115,6 +116,18 @@ bool sameValue(const QVariant& held, const QVariant& value)
     if (held.isNull() && value.userType() != QMetaType::QString)
         return false;
     bool ok = false;
+    switch (value.userType()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::UShort:
+        // A switch left in a number (a refused request) reads as 1 or 0, not as the number in
+        // force: it is replaced all the same.
+        if (!IsNumberKind(held))
+            return false;
+        break;
+    default:
+        break;
+    }
     switch (value.userType()) {
     case QMetaType::Double: {
         const double d = held.toDouble(&ok);
@@ -163,6 +176,7 @@ VoithSbxInstance::VoithSbxInstance(VoithSbx* owner, const QString& instanceName,
     create(LinkSettings, Kind::Scalar, one, 1, 1, QVariant::String,
            "Voith SBX actuator: link settings of Interbus-S controller [IBB1N1]");
     linkSettings = one.value(0).toString();
+    keepForTheNextLoad(LinkSettings, linkSettings);
 
     one = TarnVArray{pollCycle};
     create(LinkPollCycle, Kind::Scalar, one, 1, 1, QVariant::Int,
@@ -203,6 +217,7 @@ VoithSbxInstance::VoithSbxInstance(VoithSbx* owner, const QString& instanceName,
         TarnVArray v{fallback};
         BridgePublication* p = create(row.id, Kind::Scalar, v, 1, 1, QVariant::Int, row.description);
         *row.field = settleRange(row.id, scalarValue(p, fallback), row.low, row.high, fallback);
+        keepForTheNextLoad(row.id, *row.field);
     }
 
     InitZoneArrays(nbrZones);
@@ -223,10 +238,10 @@ VoithSbxInstance::VoithSbxInstance(VoithSbx* owner, const QString& instanceName,
     if (pubs[SetupItems])
         pubs[SetupItems]->Update(names, 0, QString::fromLatin1(Publisher));
     one = TarnVArray{connected};
-    create(LinkConnected, Kind::Actual, one, 1, 1, QVariant::Bool,
+    create(LinkConnected, Kind::Reading, one, 1, 1, QVariant::Bool,
            "Voith SBX actuator: link status of Interbus-S controller");
     one = TarnVArray{heartBeat};
-    create(LinkHeartBeat, Kind::Actual, one, 1, 1, QVariant::Int,
+    create(LinkHeartBeat, Kind::Reading, one, 1, 1, QVariant::Int,
            "Voith SBX actuator: link heart beat, increments every second and wraps around at 100");
     TarnVArray alarms = toVArray(alarmData);
     create(AlarmData, Kind::Actual, alarms, AlarmDataSize, 1, QVariant::Int,
@@ -332,6 +347,14 @@ BridgePublication* VoithSbxInstance::create(Pub id, Kind kind, TarnVArray& value
         tracked = false;
         valueAction = TarnQSqlDatabase::ValueDrop;
         break;
+    case Kind::Reading:
+        // The link status, its heart beat and what the bus reports: the link writes them only
+        // when the bus changes them, so a value written by a client or another plug-in would
+        // stand for the bus's own (a bus that is down shown connected, a beam shown in place).
+        accepts = false;
+        tracked = false;
+        valueAction = TarnQSqlDatabase::ValueDrop;
+        break;
     }
     UserDataProperty property(QString::fromLatin1(description), columns, rows, type, true);
     // Each publication stands for one setting or one element per zone, module or channel: a
@@ -358,6 +381,36 @@ int VoithSbxInstance::settleRange(Pub id, int value, int low, int high, int fall
     // until the next load.
     writeBackIfChanged(id, value);
     return value;
+}
+
+void VoithSbxInstance::keepForTheNextLoad(Pub id, const QVariant& inForce)
+{
+    BridgePublication* p = pubs[id];
+    if (!p)
+        return;
+    nextLoad.insert(id, inForce);
+    connect(p, &Publication::RequestedUpdateCompleted, this, [this, p, id] {
+        QVariant v;
+        p->RequestData(v, 0);
+        // The link text is a text, an empty one too (no board): a number would name a device
+        // "5". A count is a whole number: no value, a word or a fraction would read as out of
+        // range and its default drop the stored zone tables, a switch as a count of 1. The range
+        // itself is checked at the next load, as the stored value is.
+        int whole = 0;
+        const bool aValue = id == LinkSettings ? !v.isNull() && (v.userType() == QMetaType::QString ||
+                                                                 v.userType() == QMetaType::QByteArray)
+                                               : !v.isNull() && IsNumberKind(v) && ToWholeInt(v, whole);
+        if (aValue) {
+            nextLoad.insert(id, v);
+            return;
+        }
+        const QVariant stood = nextLoad.value(id);
+        // In one call: the link text may hold "%1".
+        sbxTrace("tarl::VoithSbxInstance::keepForTheNextLoad")
+            << QStringLiteral("%1: a request of %2 refused, %3 kept for the next load")
+                   .arg(p->getName(), v.isNull() ? QStringLiteral("no value") : v.toString(), stood.toString());
+        writeBack(id, stood);
+    });
 }
 
 double VoithSbxInstance::simulatedSetpoint() const
@@ -466,6 +519,18 @@ void VoithSbxInstance::createSetupPublications()
             modules.append(0);
         modules << m.moduleClass << m.inWords << m.outWords;
         names.append(QString::fromLatin1(m.name));
+        // The table as delivered is the one in force until the stored values are taken: an
+        // element stored as no hexadecimal text keeps its module type, not 0, which would make
+        // the bus's module of that type unknown and move the modules after it up a row.
+        const int first = r * ModuleColumns;
+        if (first + ModuleColumns <= ioModuleList.size()) {
+            ioModuleList[first] = m.ident;
+            ioModuleList[first + 1] = m.moduleClass;
+            ioModuleList[first + 2] = m.inWords;
+            ioModuleList[first + 3] = m.outWords;
+        }
+        if (r < ioModuleNames.size())
+            ioModuleNames[r] = names.last().toString();
     }
     create(IbsModuleList, Kind::Table, modules, ModuleColumns, ModuleRows, QVariant::Int,
            "Voith SBX actuator setup data: Interbus-S bus module list, column 0=Id, 1=Class, 2=InWords, 3=OutWords");
@@ -491,27 +556,27 @@ void VoithSbxInstance::createActualPublications()
     create(ActStatusBits, Kind::Actual, v, n, 1, QVariant::Int,
            "Voith SBX actuator actual data: status bits. Please see the appropriate documentation");
     v = TarnVArray{true};
-    create(ActBeamRetracted, Kind::Actual, v, 1, 1, QVariant::Bool, "Voith SBX actuator actual data: beam retracted");
+    create(ActBeamRetracted, Kind::Reading, v, 1, 1, QVariant::Bool, "Voith SBX actuator actual data: beam retracted");
     v = TarnVArray{0};
     create(IbsBusCommand, Kind::Actual, v, 1, 1, QVariant::Int,
            "Voith SBX actuator actual data: Interbus-S bus command, 0:no command, 1:stop bus, 2:start bus, 3:reset "
            "controller, 4:read physical config, 5:reset module error");
     connectSlot(IbsBusCommand, &VoithSbxInstance::UpdateIbsBusCommand, false);
     v = TarnVArray{0};
-    create(IbsBusStatus, Kind::Actual, v, 1, 1, QVariant::Int,
+    create(IbsBusStatus, Kind::Reading, v, 1, 1, QVariant::Int,
            "Voith SBX actuator actual data: Interbus-S bus status, 0:stopped, 1:running, 2:error (N/A)");
     v = TarnVArray{QVariant::fromValue(quint16(0)), QVariant::fromValue(quint16(0)), QVariant::fromValue(quint16(0)),
                    QVariant::fromValue(quint16(0))};
-    create(IbsBusDiagnostics, Kind::Actual, v, 4, 1, WordType,
+    create(IbsBusDiagnostics, Kind::Reading, v, 4, 1, WordType,
            "Voith SBX actuator actual data: Interbus-S bus diagnostics");
     v.clear();
     for (int k = 0; k < ModuleRows * ActualColumns; ++k)
         v.append(0);
-    create(IbsBusConfigAct, Kind::Actual, v, ActualColumns, ModuleRows, QVariant::Int,
+    create(IbsBusConfigAct, Kind::Reading, v, ActualColumns, ModuleRows, QVariant::Int,
            "Voith SBX actuator actual data: Interbus-S bus configuration actual, column 0=Type, 1=Class, "
            "2=InAddr, 3=InWords, 4=OutAddr, 5=OutWords");
     v = toVArray(ioDigitalInputs);
-    create(IbsDigitalInputs, Kind::Actual, v, nbrDIModules, 1, WordType,
+    create(IbsDigitalInputs, Kind::Reading, v, nbrDIModules, 1, WordType,
            "Voith SBX actuator actual data: Interbus-S digital inputs");
     v = toVArray(ioDigitalOutputs);
     create(IbsDigitalOutputs, Kind::Actual, v, nbrDOModules, 1, WordType,

@@ -14,6 +14,7 @@
 #include "ibsg4driver.h"
 #include "tarntypes.h"
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QReadWriteLock>
@@ -175,12 +176,16 @@ protected:
 
 private:
     using SettingSlot = void (VoithSbxInstance::*)(TarnVArray, int, QVariant);
-    enum class Kind { Scalar, Table, Command, List, Actual };
+    // Reading: actual data that the link alone states, refusing requests.
+    enum class Kind { Scalar, Table, Command, List, Actual, Reading };
 
     BridgePublication* create(Pub id, Kind kind, TarnVArray& values, int columns, int rows,
                               QVariant::Type type, const char* description);
     void connectSlot(Pub id, SettingSlot slot, bool callNow);
     int settleRange(Pub id, int value, int low, int high, int fallback);
+    // A setting read at load only (the link text, the counts): a later request that is no value
+    // for it is refused and the value that stood shown again, so that the next load reads it.
+    void keepForTheNextLoad(Pub id, const QVariant& inForce);
     // A link timing from a slot's values: one whole number at index 0, replaced by fallback and
     // written back with "publisher" when it is none or outside 0 to maximum. False: not for us.
     bool takeLinkTiming(const TarnVArray& values, int index, Pub id, int maximum, int fallback, int& field);
@@ -213,6 +218,8 @@ private:
     QString prefix;
     QString linkSettings;
     bool driverStarted = false;
+    // What the next load reads of each setting kept by keepForTheNextLoad.
+    QHash<int, QVariant> nextLoad;
     QTimer* heartBeatTimer = nullptr;
     QList<VoithSbxSequencer*> sequencerList;
     QVector<int> digitalTurns;

@@ -9,6 +9,7 @@
 
 #include "voithsbx.h"
 #include "voithsbxtrace_p.h"
+#include "voithsbxvalues_p.h"
 
 #include "bridge/bridgepublication.h"
 #include "bridge/linkedsource.h"
@@ -49,12 +50,12 @@ bool isValue(const QVariant& v)
 // whole numbers only: Qt rounds a fraction, and 2.5 in the address table names another valve.
 bool convert(const QVariant& v, int& out)
 {
-    return isValue(v) && ToWholeInt(v, out);
+    return isValue(v) && IsNumberKind(v) && ToWholeInt(v, out);
 }
 
 bool convert(const QVariant& v, double& out)
 {
-    return isValue(v) && ToFiniteReal(v, out);
+    return isValue(v) && IsNumberKind(v) && ToFiniteReal(v, out);
 }
 
 // Qt reads NaN and every text but "", "0" and "false" as true: "off" would switch a flag on.
@@ -80,7 +81,7 @@ bool textBeyondAnyNumber(const QVariant& v)
 bool convert(const QVariant& v, quint16& out)
 {
     QVariant word = v;
-    if (!isValue(v) || !ConvertWithoutLoss(word, QMetaType::ULongLong))
+    if (!isValue(v) || !IsNumberKind(v) || !ConvertWithoutLoss(word, QMetaType::ULongLong))
         return false;
     out = quint16(word.toULongLong() & 0xFFFF);
     return true;
@@ -252,6 +253,16 @@ void VoithSbxInstance::UpdateSetupSimulationMode(TarnVArray values, int index, Q
             beamRetracted = ioDigitalInputs.isEmpty() || !(ioDigitalInputs[0] & 0x8000);
             updateIfChanged(ActBeamRetracted, beamRetracted);
         }
+        // Into simulation the link counts as connected, as it does when loaded so: the bus
+        // status no longer decides, and a bus that was down would leave the link unconnected for
+        // good, neither simulated nor following the bus. (At construction the link is started
+        // so after the publications are made.)
+        else if (!wasSimulating && simulationMode && driverStarted) {
+            connected = true;
+            updateIfChanged(LinkConnected, connected);
+            beamRetracted = false;
+            updateIfChanged(ActBeamRetracted, beamRetracted);
+        }
         return;
     }
     if (HoldsNonFinite(values.at(0)))
@@ -412,7 +423,7 @@ void VoithSbxInstance::UpdateIbsBusCommand(TarnVArray values, int index, QVarian
         return;
     // Only a whole number names a command: rounded, 2.7 would cold-start the controller.
     QVariant asked = values.at(0);
-    const bool whole = ConvertWithoutLoss(asked, QMetaType::Int);
+    const bool whole = IsNumberKind(asked) && ConvertWithoutLoss(asked, QMetaType::Int);
     const int command = whole ? asked.toInt() : -1;
     if (!whole || command < 0 || command > BusCommandMax) {
         if (HoldsNonFinite(values.at(0)))

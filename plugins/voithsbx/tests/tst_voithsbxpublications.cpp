@@ -150,6 +150,8 @@ private slots:
     void defaultsAtFirstLoad();
     void creationOrderAndItems();
     void moduleTable();
+    void storedModuleListElementThatIsNoValue_data();
+    void storedModuleListElementThatIsNoValue();
     void keptOverRestart_data();
     void keptOverRestart();
     void rangeSettings_data();
@@ -160,6 +162,8 @@ private slots:
     void storedNullIsNoValue();
     void emptyRequestOverNothingInForce_data();
     void emptyRequestOverNothingInForce();
+    void requestForTheNextLoad_data();
+    void requestForTheNextLoad();
     void linkedRangeSettingLeftToItsSource_data();
     void linkedRangeSettingLeftToItsSource();
     void converters_data();
@@ -281,6 +285,47 @@ void TestVoithSbxPublications::moduleTable()
     QCOMPARE(in()->ioModuleList[4 * 4 + 3], 4);
 }
 
+void TestVoithSbxPublications::storedModuleListElementThatIsNoValue_data()
+{
+    QTest::addColumn<int>("element");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("taken");
+    QTest::newRow("ident emptied") << 4 << QVariant() << "01BF" << 0x01BF;
+    QTest::newRow("ident no hexadecimal text") << 4 << QVariant(QStringLiteral("x1BF")) << "01BF" << 0x01BF;
+    QTest::newRow("output words emptied") << 19 << QVariant() << "4" << 4;
+    QTest::newRow("ident of another type taken") << 4 << QVariant(QStringLiteral("0301")) << "0301" << 0x0301;
+}
+
+// A stored element of the module list that is no hexadecimal text (a NULL or a word written by
+// hand) leaves the module type as delivered: read as 0, the bus's module of that type would be
+// unknown, the modules after it would move up a row, and the bus would not start against its
+// reference.
+void TestVoithSbxPublications::storedModuleListElementThatIsNoValue()
+{
+    QFETCH(int, element);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    QFETCH(int, taken);
+    store(noBoard);
+    load();
+    QVariantList table = vlist(values(QStringLiteral(".Ibs.ModuleList")));
+    QCOMPARE(table.size(), 80);
+    unload();
+    for (QVariant& v : table)
+        v = v.toString();
+    table[element] = stored;
+    QVERIFY(tarl::test::storeSetting(database, QStringLiteral(".Ibs.ModuleList"), table, QStringLiteral("QString")));
+    load();
+    QCOMPARE(in()->ioModuleList[element], taken);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Ibs.ModuleList")).value(element).toString(), shown, 30000);
+    // The next load reads the module type back.
+    unload();
+    load();
+    QCOMPARE(values(QStringLiteral(".Ibs.ModuleList")).value(element).toString(), shown);
+    QCOMPARE(in()->ioModuleList[element], taken);
+}
+
 void TestVoithSbxPublications::keptOverRestart_data()
 {
     QTest::addColumn<QString>("suffix");
@@ -395,6 +440,8 @@ void TestVoithSbxPublications::storedNullIsNoValue_data()
                                              << 100.0;
     QTest::newRow("dead band 'wide'") << ".Setup.PositionDeadBand" << "double" << QVariant(QStringLiteral("wide"))
                                       << "positionDeadBand" << 0.1;
+    // A switch is no count, though Qt reads on as 1: a box of one zone.
+    QTest::newRow("zones stored as a switch") << ".Setup.NbrZones" << "bool" << QVariant(true) << "nbrZones" << 10.0;
 }
 
 void TestVoithSbxPublications::storedNullIsNoValue()
@@ -482,6 +529,62 @@ void TestVoithSbxPublications::emptyRequestOverNothingInForce()
     load();
     QCOMPARE(values(suffix).value(index).toString(), inForce.toString());
     QVERIFY(!values(suffix).value(index).isNull());
+}
+
+void TestVoithSbxPublications::requestForTheNextLoad_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariant>("inForce");
+    QTest::addColumn<QVariant>("requested");
+    QTest::addColumn<QVariant>("nextLoad"); // what the setting holds after a restart
+    const QString zones = QStringLiteral(".Setup.NbrZones");
+    QTest::newRow("zones 12 taken") << zones << QVariant(40) << QVariant(12) << QVariant(12);
+    QTest::newRow("zones 0 gives the default") << zones << QVariant(40) << QVariant(0) << QVariant(10);
+    QTest::newRow("zones no value") << zones << QVariant(40) << QVariant() << QVariant(40);
+    QTest::newRow("zones empty number") << zones << QVariant(40) << QVariant(QVariant::Int) << QVariant(40);
+    QTest::newRow("zones word") << zones << QVariant(40) << QVariant(QStringLiteral("many")) << QVariant(40);
+    QTest::newRow("zones fraction") << zones << QVariant(40) << QVariant(12.5) << QVariant(40);
+    QTest::newRow("zones switch") << zones << QVariant(40) << QVariant(true) << QVariant(40);
+    QTest::newRow("group switch") << ".Setup.ZoneGroupSize" << QVariant(8) << QVariant(true) << QVariant(8);
+    QTest::newRow("digital outputs no value") << ".Setup.NbrDOModules" << QVariant(4) << QVariant()
+                                              << QVariant(4);
+    QTest::newRow("link text taken") << ".Link.Settings" << QVariant(QStringLiteral("NOBOARD"))
+                                     << QVariant(QStringLiteral("OTHERBOARD")) << QVariant(QStringLiteral("OTHERBOARD"));
+    QTest::newRow("link text no value") << ".Link.Settings" << QVariant(QStringLiteral("NOBOARD")) << QVariant()
+                                        << QVariant(QStringLiteral("NOBOARD"));
+    QTest::newRow("link text number") << ".Link.Settings" << QVariant(QStringLiteral("NOBOARD")) << QVariant(5)
+                                      << QVariant(QStringLiteral("NOBOARD"));
+}
+
+// The counts and the link text are read at load only. A request that is no value for them (no
+// value at all, a word, a fraction or a switch for a count, a number for the link text) is not
+// left standing, stored, to be read at the next load as the default (a zone count that drops the
+// stored zone tables), as a count of 1, or as a device "5".
+void TestVoithSbxPublications::requestForTheNextLoad()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariant, inForce);
+    QFETCH(QVariant, requested);
+    QFETCH(QVariant, nextLoad);
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(setting, inForce);
+    store(settings);
+    load();
+    const int zonesBefore = in()->nbrZones;
+    request(QStringLiteral(".Set.Position"), TarnVArray{55.5}, zonesBefore - 1);
+    request(setting, TarnVArray{requested});
+    const bool taken = nextLoad.toString() == requested.toString() || nextLoad.toString() != inForce.toString();
+    // Refused, the setting shows the value that stood again.
+    QCOMPARE(value(setting).toString(), (taken ? requested : inForce).toString());
+    unload();
+    load();
+    QCOMPARE(value(setting).toString(), nextLoad.toString());
+    QVERIFY(!value(setting).isNull());
+    if (!taken) {
+        // The zone tables held over the restart.
+        QCOMPARE(in()->nbrZones, zonesBefore);
+        QCOMPARE(values(QStringLiteral(".Set.Position")).value(zonesBefore - 1).toDouble(), 55.5);
+    }
 }
 
 void TestVoithSbxPublications::linkedRangeSettingLeftToItsSource_data()

@@ -67,6 +67,7 @@ private slots:
     void busStatus_data();
     void busStatus();
     void simulationSwitchedOffWithoutBus();
+    void simulationSwitchedOnWithoutBus();
     void linkedSettingLeftToItsSource_data();
     void linkedSettingLeftToItsSource();
     void linkedSettingWithoutItsSource_data();
@@ -77,6 +78,8 @@ private slots:
     void refusedValueNotKept();
     void settingLinkedWithinTheBox_data();
     void settingLinkedWithinTheBox();
+    void busStateIsTheLinksAlone_data();
+    void busStateIsTheLinksAlone();
 };
 
 void TestVoithSbxSlots::initTestCase()
@@ -269,6 +272,37 @@ void TestVoithSbxSlots::settingSlots_data()
                                               << "ipConverterSettleDelay" << QVariant(250);
     QTest::newRow("clear mask 2.5 -> 0") << ".Setup.PositionClearMask" << QVariantList{5} << 0 << QVariant(2.5)
                                          << QVariant(0) << "voithsbx" << "positionClearMask" << QVariant(0);
+    // A switch (a flag linked in, or written as one) is no number, though Qt reads on as 1: a poll
+    // cycle of 1 ms, a setpoint of 1 %, output bit 0. A date is none either.
+    const QVariant on(true);
+    const QVariant date(QDateTime(QDate(2026, 12, 16), QTime(12, 0), Qt::UTC));
+    QTest::newRow("poll cycle switch -> 20") << ".Link.PollCycle" << QVariantList{50} << 0 << on << QVariant(20)
+                                             << "publisher" << "pollCycle" << QVariant(20);
+    QTest::newRow("timeout switch -> 10000") << ".Link.Timeout" << QVariantList{5000} << 0 << on << QVariant(10000)
+                                            << "publisher" << "linkTimeout" << QVariant(10000);
+    QTest::newRow("slope switch refused") << ".Setup.PositionSlope" << QVariantList{200.0} << 0 << on
+                                          << QVariant(200.0) << "publisher" << "positionSlope" << QVariant(200.0);
+    QTest::newRow("open delay switch refused") << ".Setup.SolenoidValveOpenDelay" << QVariantList{40} << 0 << on
+                                               << QVariant(40) << "publisher" << "solenoidValveOpenDelay"
+                                               << QVariant(40);
+    QTest::newRow("steam delay switch refused") << ".Setup.SteamValveSettleDelay" << QVariantList{250} << 0 << on
+                                                << QVariant(250) << "publisher" << "steamValveSettleDelay"
+                                                << QVariant(250);
+    QTest::newRow("setpoint switch refused") << ".Set.Position" << QVariantList{250.0} << 3 << on << QVariant(250.0)
+                                             << "voithsbx" << "setPosition[3]" << QVariant(250.0);
+    QTest::newRow("setpoint date refused") << ".Set.Position" << QVariantList{250.0} << 3 << date
+                                           << QVariant(250.0) << "voithsbx" << "setPosition[3]" << QVariant(250.0);
+    QTest::newRow("address table switch refused") << ".Setup.AddressTable" << QVariantList{2} << 4 << on
+                                                  << QVariant(2) << "voithsbx" << "addressTable[4]" << QVariant(2);
+    QTest::newRow("digital outputs switch refused") << ".Ibs.DigitalOutputs" << QVariantList{0x0C00} << 1 << on
+                                                    << QVariant(0x0C00) << "voithsbx" << "ioDigitalOutputs[1]"
+                                                    << QVariant(0x0C00);
+    // The gain in force reads as on as well: it is shown again all the same.
+    QTest::newRow("delta gain switch keeps 1") << ".Setup.PositionDeltaGain" << QVariantList{1.0} << 0 << on
+                                               << QVariant(1.0) << "voithsbx" << "positionDeltaGain" << QVariant(1.0);
+    // A mask that does not convert gives 0, as a word does.
+    QTest::newRow("clear mask switch -> 0") << ".Setup.PositionClearMask" << QVariantList{5} << 0 << on
+                                            << QVariant(0) << "voithsbx" << "positionClearMask" << QVariant(0);
 }
 
 void TestVoithSbxSlots::settingSlots()
@@ -399,6 +433,8 @@ void TestVoithSbxSlots::busCommandNotAWholeNumber_data()
     QTest::newRow("6 starts nothing") << QVariant(6) << QString() << 0;
     QTest::newRow("text starts nothing") << QVariant("start") << QString() << 0;
     QTest::newRow("empty starts nothing") << QVariant() << QString() << 0;
+    // Read as 1, on would stop the bus.
+    QTest::newRow("switch starts nothing") << QVariant(true) << QString() << 0;
 }
 
 // Rounded, 2.7 would be a cold start of the controller that nobody asked for.
@@ -640,6 +676,30 @@ void TestVoithSbxSlots::simulationSwitchedOffWithoutBus()
     QCOMPARE(beat, before);
 }
 
+// Switched on while the bus is down, the link counts as connected at once, as when loaded in
+// simulation mode: the bus status no longer decides, so it would stay unconnected for good.
+void TestVoithSbxSlots::simulationSwitchedOnWithoutBus()
+{
+    store(noBoard);
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    QCOMPARE(value(QStringLiteral(".Act.BeamRetracted")).toBool(), true);
+    request(QStringLiteral(".Setup.SimulationMode"), TarnVArray{true});
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QCOMPARE(value(QStringLiteral(".Act.BeamRetracted")).toBool(), false);
+    int beat = -1;
+    inPlugin([&](VoithSbxInstance* i) {
+        // The bus reports itself stopped: no change for a simulated link.
+        auto stopped = VoithSbxInstance::IbsBusStatusTyp(0);
+        i->updateChangesIbsBusStatus(stopped);
+        beat = i->heartBeat;
+        i->LinkHeartBeatTriggered();
+        beat = i->heartBeat - beat;
+    });
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QCOMPARE(beat, 1);
+}
+
 void TestVoithSbxSlots::busTables()
 {
     store(noBoard);
@@ -741,6 +801,44 @@ void TestVoithSbxSlots::settingLinkedWithinTheBox()
 }
 
 QTEST_GUILESS_MAIN(TestVoithSbxSlots)
+void TestVoithSbxSlots::busStateIsTheLinksAlone_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QString>("inForce");
+    const QVariant word = QVariant::fromValue(quint16(0x8000));
+    QTest::newRow("bus that is down shown connected") << ".Link.Connected" << 0 << QVariant(true) << "false";
+    QTest::newRow("link status emptied") << ".Link.Connected" << 0 << QVariant(QVariant::Bool) << "false";
+    QTest::newRow("heart beat counted by another") << ".Link.HeartBeat" << 0 << QVariant(57) << "0";
+    QTest::newRow("bus status shown running") << ".Ibs.BusStatus" << 0 << QVariant(1) << "0";
+    QTest::newRow("beam shown in place") << ".Act.BeamRetracted" << 0 << QVariant(false) << "true";
+    QTest::newRow("diagnostic word") << ".Ibs.BusDiagnostics" << 0 << QVariant::fromValue(quint16(0x00E0)) << "0";
+    QTest::newRow("actual configuration") << ".Ibs.BusConfig.Act" << 1 << QVariant(4) << "0";
+    QTest::newRow("digital input") << ".Ibs.DigitalInputs" << 0 << word << "0";
+}
+
+// The link status, its heart beat and what the bus reports (status, diagnostics, configuration,
+// inputs, the beam position read from them) are the link's own: it writes them only when the bus
+// changes them, so a value written there by a client or another plug-in would stand for the bus's
+// own (a bus that is down shown connected, a beam shown in place) until then.
+void TestVoithSbxSlots::busStateIsTheLinksAlone()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, index);
+    QFETCH(QVariant, written);
+    QFETCH(QString, inForce);
+    store(noBoard);
+    load();
+    QCOMPARE(values(suffix).value(index).toString(), inForce);
+    harness->requestUpdate(full(suffix), TarnVArray{written}, index);
+    // A later request, carried out once the one above has been.
+    request(QStringLiteral(".Setup.PositionOffset"), TarnVArray{2.5});
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Setup.PositionOffset")).toDouble(), 2.5, 30000);
+    QCOMPARE(values(suffix).value(index).toString(), inForce);
+    QVERIFY(!values(suffix).value(index).isNull());
+}
+
 #include "tst_voithsbxslots.moc"
 
 void TestVoithSbxSlots::refusedValueNotKept_data()
