@@ -108,8 +108,9 @@ void TarnMouseScaling::moveX(Qt::MouseButtons buttons, const QPoint& pos)
     }
     // A range narrower than half an element is no whole element wide, and moved by whole
     // elements both limits meet: the plot cannot divide an axis of no width (it shows 0 to 0),
-    // so the last limits stay.
-    if (l.max != l.min) {
+    // so the last limits stay. So do they for a range wider than a double holds (limits typed
+    // near its ends): moved, its upper limit would be infinite.
+    if (l.max != l.min && std::isfinite(l.min) && std::isfinite(l.max)) {
         xDrag.newMin = l.min;
         xDrag.newMax = l.max;
     }

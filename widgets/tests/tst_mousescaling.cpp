@@ -75,6 +75,8 @@ private slots:
     void zoomNarrowerThanADoubleTellsApartKeepsTheLastLimits();
     void xMoveOfARangeNarrowerThanAnElementKeepsTheLastLimits_data();
     void xMoveOfARangeNarrowerThanAnElementKeepsTheLastLimits();
+    void xRangeBeyondADoubleKeepsFiniteLimits_data();
+    void xRangeBeyondADoubleKeepsFiniteLimits();
 
 private:
     QPoint onAxis(int axis, int percentAlong) const;
@@ -378,6 +380,35 @@ void TestMouseScaling::xMoveOfARangeNarrowerThanAnElementKeepsTheLastLimits()
              qPrintable(QStringLiteral("%1 .. %2").arg(r.last.min).arg(r.last.max)));
     QCOMPARE(r.last.min, min);
     QCOMPARE(r.last.max, max);
+}
+
+void TestMouseScaling::xRangeBeyondADoubleKeepsFiniteLimits_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("move right") << int(Qt::LeftButton) << 70;
+    QTest::newRow("move left") << int(Qt::LeftButton) << 30;
+    QTest::newRow("zoom out") << int(Qt::RightButton) << 70;
+    QTest::newRow("zoom in") << int(Qt::RightButton) << 30;
+}
+
+// An x range typed into the view settings near the ends of a double: its width is beyond a
+// double, and a move of it would hand the plot an infinite upper limit (an axis it cannot
+// divide, drawn blank). The limits handed over stay finite and ordered.
+void TestMouseScaling::xRangeBeyondADoubleKeepsFiniteLimits()
+{
+    QFETCH(int, button);
+    QFETCH(int, percent);
+    const double big = std::numeric_limits<double>::max() / 2 * 1.5;
+    Recorder r;
+    QMouseEvent p = press(onAxis(QwtPlot::xBottom, 50), Qt::MouseButton(button));
+    r.initMouseScaling(plot, &p, 10, -big, big, 0, 100, 0, 10);
+    QMouseEvent m = move(onAxis(QwtPlot::xBottom, percent), Qt::MouseButtons(button));
+    r.moveMouseScaling(&m);
+    QVERIFY(r.xDragState().lastDelta != 0);
+    QVERIFY2(!r.calls.isEmpty() && r.calls.last() == QLatin1String("xChange"), qPrintable(r.calls.join(',')));
+    QVERIFY2(std::isfinite(r.last.min) && std::isfinite(r.last.max) && r.last.min < r.last.max,
+             qPrintable(QStringLiteral("%1 .. %2").arg(r.last.min).arg(r.last.max)));
 }
 
 QTEST_MAIN(TestMouseScaling)

@@ -177,19 +177,24 @@ bool XMLDaemon::IclRequest(QString name, int index, TarnVArray values)
     StaticSubscription* sub = iclUse(name);
     if (!sub)
         return false;
-    // The type of the values it holds now: an owner may have begun in another (a 0 before its
-    // first measurement), and the first value seen would refuse every fraction for good. Before
-    // any (a publication made again under the name, not yet updated), the type it declares. A
-    // publication that names no type takes the values as they come, as its other writers do.
-    QVariant::Type type = QVariant::Invalid;
-    TarnVArray first;
-    sub->read(0, 1, first);
-    if (!first.isEmpty() && first.at(0).isValid() && !Publication::IsPlaceholder(first))
-        type = first.at(0).type();
+    // A publication that names the type of its values takes them in that type, whatever its
+    // owner holds at the moment: a whole 0 written before the first measurement of a real would
+    // otherwise refuse every fraction, and a text written while there is no reading would keep
+    // numbers as text. One that names none: the type of the values it holds now (an owner may
+    // have begun in another, and the first value seen would refuse every fraction for good),
+    // before any the type it began with. With neither, the values go as they come, as from its
+    // other writers.
+    QVariant::Type type = sub->getDataProperty().type;
+    if (int(type) == QMetaType::QVariant)
+        type = QVariant::Invalid;
+    if (type == QVariant::Invalid) {
+        TarnVArray first;
+        sub->read(0, 1, first);
+        if (!first.isEmpty() && first.at(0).isValid() && !Publication::IsPlaceholder(first))
+            type = first.at(0).type();
+    }
     if (type == QVariant::Invalid)
         type = sub->getInitialType();
-    if (type == QVariant::Invalid)
-        type = sub->getDataProperty().type;
     if (type != QVariant::Invalid) {
         for (QVariant& v : values) {
             if (!ConvertWithoutLoss(v, int(type)))

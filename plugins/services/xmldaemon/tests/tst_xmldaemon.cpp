@@ -950,6 +950,62 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(valuesOf(changed).value(0), QVariant(3.0), 30000);
         QCOMPARE(valuesOf(changed).value(0).userType(), int(QMetaType::Double));
     }
+
+    // A publication that names the type of its values takes updates in that type, whatever its
+    // owner holds at the moment (a whole 0 before the first measurement of a real, a text
+    // while there is no reading): a fraction is not refused as no int, nor a number kept as text.
+    void updateIsTypedByTheDeclaredType_data()
+    {
+        QTest::addColumn<int>("declared");
+        QTest::addColumn<QVariant>("held");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("fraction over a whole 0")
+            << int(QVariant::Double) << QVariant(0) << QByteArray("real") << QByteArray("2.5") << QVariant(2.5);
+        QTest::newRow("whole number over a whole 0")
+            << int(QVariant::Double) << QVariant(0) << QByteArray("int") << QByteArray("3") << QVariant(3.0);
+        QTest::newRow("number over a text")
+            << int(QVariant::Double) << QVariant(QString("n/a")) << QByteArray("real") << QByteArray("4.5")
+            << QVariant(4.5);
+        QTest::newRow("fraction over a fraction in a whole publication")
+            << int(QVariant::Int) << QVariant(1.5) << QByteArray("real") << QByteArray("2.5") << QVariant();
+        QTest::newRow("whole number over a fraction in a whole publication")
+            << int(QVariant::Int) << QVariant(1.5) << QByteArray("real") << QByteArray("6") << QVariant(6);
+    }
+    void updateIsTypedByTheDeclaredType()
+    {
+        QFETCH(int, declared);
+        QFETCH(QVariant, held);
+        QFETCH(QByteArray, format);
+        QFETCH(QByteArray, data);
+        QFETCH(QVariant, stored);
+        const QByteArray name = "fix.Declared" + QByteArray(QTest::currentDataTag()).replace(' ', '_');
+        Publication* target = nullptr;
+        runIn(fixture, [&] {
+            target = new Publication(fixture, name, UserDataProperty("declared", 1, 1, QVariant::Type(declared)));
+            target->Update(held, 0, QVariant("publisher"));
+            extra << target;
+        });
+        Client c(port);
+        c.send(icl(name));
+        c.askUntil(poll(name), [](const QByteArray& r) { return !r.contains("<data/>"); });
+        if (!stored.isValid())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ruiupdate of \"" + QString(name) +
+                                                                  "\" from .* refused: a value does not "
+                                                                  "convert to the type of the publication"));
+        c.send(doc("<ruiupdate><subscription>" + name + "</subscription><format>" + format + "</format><data>" +
+                   data + "</data></ruiupdate>"));
+        if (stored.isValid()) {
+            QTRY_COMPARE_WITH_TIMEOUT(valuesOf(target).value(0), stored, 30000);
+            QCOMPARE(valuesOf(target).value(0).userType(), declared);
+        }
+        else {
+            // The refusal is logged when the update is handled; a poll after it is answered later.
+            c.ask(poll(name));
+            QCOMPARE(valuesOf(target).value(0), held);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestXmlDaemon)
