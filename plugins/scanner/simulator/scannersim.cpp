@@ -439,7 +439,9 @@ void ScannerSim::slot_timeout()
         powerInForce = powerCommand != 0;
     else
         putBack(DrivePower, powerCommand);
-    if (commandNumber(current(DriveSpeed), speedCommand))
+    // A switch is no speed, though Qt reads on as 1 (a crawl) and off as 0.
+    const QVariant speed = current(DriveSpeed);
+    if (speed.userType() != QMetaType::Bool && commandNumber(speed, speedCommand))
         // Held where the rule is the same (10 and above move at every step), so that rounding stays
         // inside int.
         speedInForce = qRound(qBound(-1e9, speedCommand, 10.0));

@@ -312,6 +312,9 @@ void TestScannerSim::speedRule_data()
     QTest::newRow("NaN keeps 5.1") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 6 << 5.1;
     QTest::newRow("-inf keeps 5.1") << QVariant(-std::numeric_limits<double>::infinity()) << 6 << 5.1;
     QTest::newRow("a text that is no number keeps 5.1") << QVariant(QStringLiteral("fast")) << 6 << 5.1;
+    // A switch is no speed, though Qt reads on as 1 (a crawl) and off as 0.
+    QTest::newRow("a switch on keeps 5.1") << QVariant(true) << 6 << 5.1;
+    QTest::newRow("a switch off keeps 5.1") << QVariant(false) << 6 << 5.1;
 }
 
 void TestScannerSim::speedRule()
