@@ -113,12 +113,13 @@ QVariant heldBy(StaticSubscription* s)
 }
 
 // The turn-around position as the slider's range; none held reads as 0. NaN, an infinity, a text
-// that is no number or an empty value (which Qt reads as 0) is no length and gives no range
-// (false): the slider keeps the one in force. A double outside int is held to the int range.
+// that is no number, a switch or an empty value (which Qt reads as 1 or 0) is no length and gives
+// no range (false): the slider keeps the one in force. A double outside int is held to the int
+// range.
 bool asRange(const QVariant& v, int& range)
 {
     double length = 0;
-    if (v.isValid() && (v.isNull() || !ToFiniteReal(v, length)))
+    if (v.isValid() && (v.isNull() || v.userType() == QMetaType::Bool || !ToFiniteReal(v, length)))
         return false;
     range = int(qBound(double(std::numeric_limits<int>::min()), length, double(std::numeric_limits<int>::max())));
     return true;

@@ -714,12 +714,13 @@ void TestScannerSim::realMode()
         // The turn-around position arrives after the subscription is made; a change re-ranges.
         send(turnAround, 3000.0);
         QTRY_VERIFY_WITH_TIMEOUT(!ranges.isEmpty() && ranges.last().at(0).toInt() == 3000, 30000);
-        // NaN, an infinity, a text that is no number or an empty value is no length: the range in
-        // force stays. A length beyond int is the largest int.
+        // NaN, an infinity, a text that is no number, a switch or an empty value is no length:
+        // the range in force stays. A length beyond int is the largest int.
         const int sent = ranges.size();
         for (const double notALength : {qQNaN(), qInf(), -qInf()})
             send(turnAround, notALength);
         send(turnAround, QStringLiteral("far"));
+        send(turnAround, true);
         send(turnAround, QVariant(QVariant::Double));
         send(turnAround, 1e12);
         QTRY_VERIFY_WITH_TIMEOUT(ranges.size() > sent, 30000);
