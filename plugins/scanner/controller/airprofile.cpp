@@ -78,6 +78,10 @@ void AirProfile::insertReading(double reading, double position)
         publish(bf, forwardList);
     }
     lastCellPosition = c;
+    // The head was there, but NaN or an infinity is no voltage: as a ratio of 1.0 (or 0 against
+    // an infinity) it would be averaged into the cell's ratio.
+    if (!std::isfinite(reading))
+        return;
     const double ratio = reference > 0.0 && reading > 0.0 ? reference / reading : 1.0;
     insertValue(ratio, c);
 }

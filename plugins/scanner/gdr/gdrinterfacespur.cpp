@@ -36,8 +36,30 @@ GdrInterfaceSpur::GdrInterfaceSpur(PluginInterface* plugin, const QString& insta
     connect(saveAsPublication, &Publication::RequestedUpdateCompleted, this,
             &GdrInterfaceSpur::SlotSaveGradeEventOccured);
 
-    SlotTemplateIOFile(textAt0(templatePublication));
+    readTemplate(textAt0(templatePublication));
     loadGrade(textAt0(loadPublication), QVariant());
+}
+
+void GdrInterfaceSpur::readTemplate(const QString& fileName)
+{
+    const int before = templatesRead;
+    SlotTemplateIOFile(fileName);
+    if (templatesRead != before)
+        templateInForce = fileName;
+    else
+        putBack(templatePublication, templateInForce);
+}
+
+void GdrInterfaceSpur::putBack(SQLPublication* publication, const QString& inForce)
+{
+    // The entries, publications and values of the file in force stay; the name refused would be
+    // stored in their place, and the next start would read it: no template (the plug-in's own
+    // publications gone) or no grade (their values not set again).
+    if (inForce.isEmpty() || textAt0(publication) == inForce)
+        return;
+    TarnVArray values;
+    values.append(inForce);
+    publication->Update(values, 0, QVariant(QStringLiteral("publisher")));
 }
 
 void GdrInterfaceSpur::loadGrade(const QString& fileName, const QVariant& source)
@@ -47,10 +69,16 @@ void GdrInterfaceSpur::loadGrade(const QString& fileName, const QVariant& source
     chain << own;
     if (chain.indexOf(own) < chain.size() - 1) {
         refuseLoad(QStringLiteral("Not loaded, the grade loads would go round: ") + chain.join(ChainSeparator));
+        putBack(loadPublication, gradeInForce);
         return;
     }
     QScopedValueRollback<QStringList> within(loadChain, chain);
+    const int before = gradesRead;
     SlotGradeIOFile(fileName);
+    if (gradesRead != before)
+        gradeInForce = fileName;
+    else
+        putBack(loadPublication, gradeInForce);
 }
 
 GdrInterfaceSpur::~GdrInterfaceSpur()
@@ -82,7 +110,7 @@ SQLPublication* GdrInterfaceSpur::makeFilePublication(const char* name, const ch
 void GdrInterfaceSpur::SlotTemplateEventOccured(const TarnVArray& values, int index, const QVariant&)
 {
     if (!values.isEmpty() && index == 0)
-        afterGradeLoad([this, name = values.at(0).toString()] { SlotTemplateIOFile(name); });
+        afterGradeLoad([this, name = values.at(0).toString()] { readTemplate(name); });
 }
 
 void GdrInterfaceSpur::SlotLoadGradeEventOccured(const TarnVArray& values, int index, const QVariant& userData)

@@ -31,6 +31,9 @@ public slots:
 private:
     // Loads the grade unless the load that asks for it descends from a load of this plug-in.
     void loadGrade(const QString& fileName, const QVariant& source);
+    void readTemplate(const QString& fileName);
+    // Shows the name of the file in force again in place of one that was not read.
+    void putBack(SQLPublication* publication, const QString& inForce);
     // Runs work now, or, while a grade is being read, once it has been read through.
     void afterGradeLoad(std::function<void()> work);
     SQLPublication* makeFilePublication(const char* name, const char* description, const QString& value);
@@ -40,6 +43,9 @@ private:
     SQLPublication* templatePublication = nullptr;
     SQLPublication* loadPublication = nullptr;
     SQLPublication* saveAsPublication = nullptr;
+    // The names of the template and the grade last read through; empty until one was.
+    QString templateInForce;
+    QString gradeInForce;
 };
 
 } // namespace tarl

@@ -100,6 +100,7 @@ void GdrLoadBase::SlotTemplateIOFile(QString fileName)
         if (entry.kind == Owned && !ownedPublications.contains(name))
             ownedPublications.insert(name, createOwned(name, entry.length));
     }
+    ++templatesRead;
     UserTemplateLoaded();
 }
 
@@ -134,6 +135,7 @@ void GdrLoadBase::SlotGradeIOFile(QString fileName)
     QTextStream in(&file);
     while (!in.atEnd())
         SlotGradeIOString(in.readLine());
+    ++gradesRead;
 }
 
 void GdrLoadBase::SlotGradeIOString(QString line)

@@ -70,6 +70,9 @@ protected:
     // Says why a grade is not loaded: to the trace, UserError and SignalError.
     void refuseLoad(const QString& text);
 
+    // Counted up each time a template, or a grade file, has been opened and read through.
+    int templatesRead = 0;
+    int gradesRead = 0;
     // A grade file is being read (a load asked for meanwhile is refused).
     bool loadingGrade = false;
     // While a grade loads: the grade-file publications whose loads led to this one, this

@@ -113,12 +113,13 @@ QVariant heldBy(StaticSubscription* s)
 }
 
 // The turn-around position as the slider's range; none held reads as 0. NaN, an infinity, a text
-// that is no number or an empty value (which Qt reads as 0) is no length and gives no range
-// (false): the slider keeps the one in force. A double outside int is held to the int range.
+// that is no number, a switch or an empty value (which Qt reads as 1 or 0) is no length and gives
+// no range (false): the slider keeps the one in force. A double outside int is held to the int
+// range.
 bool asRange(const QVariant& v, int& range)
 {
     double length = 0;
-    if (v.isValid() && (v.isNull() || !ToFiniteReal(v, length)))
+    if (v.isValid() && (v.isNull() || v.userType() == QMetaType::Bool || !ToFiniteReal(v, length)))
         return false;
     range = int(qBound(double(std::numeric_limits<int>::min()), length, double(std::numeric_limits<int>::max())));
     return true;
@@ -439,7 +440,9 @@ void ScannerSim::slot_timeout()
         powerInForce = powerCommand != 0;
     else
         putBack(DrivePower, powerCommand);
-    if (commandNumber(current(DriveSpeed), speedCommand))
+    // A switch is no speed, though Qt reads on as 1 (a crawl) and off as 0.
+    const QVariant speed = current(DriveSpeed);
+    if (speed.userType() != QMetaType::Bool && commandNumber(speed, speedCommand))
         // Held where the rule is the same (10 and above move at every step), so that rounding stays
         // inside int.
         speedInForce = qRound(qBound(-1e9, speedCommand, 10.0));

@@ -60,6 +60,8 @@ private slots:
     void gradeThatLoadsItself();
     void gradesThatLoadEachOther();
     void gradeThatNamesTemplateAndSave();
+    void refusedNameKeepsTheFileInForce_data();
+    void refusedNameKeepsTheFileInForce();
 
 private:
     void load(const QString& instance, const QString& database = QString());
@@ -537,8 +539,10 @@ void TestGdr::namesOutsideRefused()
     load(QStringLiteral("g6"));
     command(".GradeChange.MasterTemplateFile", QStringLiteral("ok.templ"));
     init();
-    command(publication.toLatin1().constData(), name);
-    QCOMPARE(errors(), QStringList{QStringLiteral("Could not open ") + name});
+    // A template refused is not shown as the one in force: its answer is the error.
+    QVERIFY(harness->requestUpdate(prefix + publication, array({name}), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(errors(), QStringList{QStringLiteral("Could not open ") + name}, 30000);
+    runIn(gdr, [] {});
     QVERIFY(!QFile::exists(harness->tempPath() + QStringLiteral("/written.gdr")));
     QVERIFY(!QFile::exists(grades() + QStringLiteral("written.db")));
     QCOMPARE(QDir(grades()).entryList({QStringLiteral("written*")}, QDir::Files), QStringList());
@@ -678,6 +682,47 @@ void TestGdr::gradeLinePastTheLength()
     for (const QVariant& v : held)
         texts << v.toString();
     QCOMPARE(texts, expected);
+}
+
+void TestGdr::refusedNameKeepsTheFileInForce_data()
+{
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("template missing") << ".GradeChange.MasterTemplateFile" << "missing.templ";
+    QTest::newRow("template outside") << ".GradeChange.MasterTemplateFile" << "../secret.templ";
+    QTest::newRow("template of no name") << ".GradeChange.MasterTemplateFile" << "";
+    QTest::newRow("grade missing") << ".GradeChange.LoadFile" << "missing.gdr";
+    QTest::newRow("grade of no name") << ".GradeChange.LoadFile" << "";
+}
+
+// A name whose file cannot be read leaves the template and grade in force, and the publication
+// shows their names again: kept as written, the next start would read no template (its own
+// publications gone) and apply no grade (their values not set again).
+void TestGdr::refusedNameKeepsTheFileInForce()
+{
+    QFETCH(QString, publication);
+    QFETCH(QString, name);
+    writeFile(QStringLiteral("force.templ"), "line.limits;pub;2\n");
+    writeFile(QStringLiteral("force.gdr"), "line.limits;3;4\n");
+    const QString database = harness->tempPath() + QStringLiteral("/force-%1.gdr.db").arg(QTest::currentDataTag());
+    load(QStringLiteral("g15"), database);
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("force.templ"));
+    command(".GradeChange.LoadFile", QStringLiteral("force.gdr"));
+    init();
+    const QString full = prefix + publication;
+    QVERIFY(harness->requestUpdate(full, array({name}), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(errors(), QStringList{QStringLiteral("Could not open ") + name}, 30000);
+    const QString inForce = full.endsWith(QLatin1String("LoadFile")) ? QStringLiteral("force.gdr")
+                                                                     : QStringLiteral("force.templ");
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(gdr, full).toString(), inForce, 30000);
+    QCOMPARE(inGdr([this] { return gdr->gradeChange()->templateOrder(); }), QStringList{"line.limits"});
+
+    unload();
+    load(QStringLiteral("g15"), database);
+    QCOMPARE(valueOf(gdr, full).toString(), inForce);
+    QCOMPARE(inGdr([this] { return gdr->gradeChange()->templateOrder(); }), QStringList{"line.limits"});
+    QCOMPARE(valuesOf(gdr, QStringLiteral("line.limits")),
+             (TarnVArray{QVariant(QStringLiteral("3")), QVariant(QStringLiteral("4"))}));
 }
 
 QTEST_GUILESS_MAIN(TestGdr)

@@ -312,6 +312,9 @@ void TestScannerSim::speedRule_data()
     QTest::newRow("NaN keeps 5.1") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 6 << 5.1;
     QTest::newRow("-inf keeps 5.1") << QVariant(-std::numeric_limits<double>::infinity()) << 6 << 5.1;
     QTest::newRow("a text that is no number keeps 5.1") << QVariant(QStringLiteral("fast")) << 6 << 5.1;
+    // A switch is no speed, though Qt reads on as 1 (a crawl) and off as 0.
+    QTest::newRow("a switch on keeps 5.1") << QVariant(true) << 6 << 5.1;
+    QTest::newRow("a switch off keeps 5.1") << QVariant(false) << 6 << 5.1;
 }
 
 void TestScannerSim::speedRule()
@@ -711,12 +714,13 @@ void TestScannerSim::realMode()
         // The turn-around position arrives after the subscription is made; a change re-ranges.
         send(turnAround, 3000.0);
         QTRY_VERIFY_WITH_TIMEOUT(!ranges.isEmpty() && ranges.last().at(0).toInt() == 3000, 30000);
-        // NaN, an infinity, a text that is no number or an empty value is no length: the range in
-        // force stays. A length beyond int is the largest int.
+        // NaN, an infinity, a text that is no number, a switch or an empty value is no length:
+        // the range in force stays. A length beyond int is the largest int.
         const int sent = ranges.size();
         for (const double notALength : {qQNaN(), qInf(), -qInf()})
             send(turnAround, notALength);
         send(turnAround, QStringLiteral("far"));
+        send(turnAround, true);
         send(turnAround, QVariant(QVariant::Double));
         send(turnAround, 1e12);
         QTRY_VERIFY_WITH_TIMEOUT(ranges.size() > sent, 30000);

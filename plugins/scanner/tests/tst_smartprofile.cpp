@@ -81,6 +81,8 @@ private slots:
     void partialThrottle();
     void airRatio_data();
     void airRatio();
+    void airReadingOfNoNumberIsSkipped_data();
+    void airReadingOfNoNumberIsSkipped();
     void airPassPublishesAtTurn();
     void airCellBeyondInitialGrows();
     void airRatiosWrittenByAClient_data();
@@ -370,6 +372,33 @@ void TestSmartProfile::airRatio()
         QCOMPARE(air.forward().at(5), 1.0);
         // A negative position is ignored.
         air.insertReading(reading, -5.0);
+        QVERIFY(air.isForward());
+    });
+}
+
+void TestSmartProfile::airReadingOfNoNumberIsSkipped_data()
+{
+    QTest::addColumn<double>("reading");
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+    QTest::newRow("-infinity") << -std::numeric_limits<double>::infinity();
+}
+
+// A reading that is no number between good ones of the same cells is no voltage: taken as a ratio
+// of 1.0 (or 0 against an infinity) it would be averaged into the cell's ratio.
+void TestSmartProfile::airReadingOfNoNumberIsSkipped()
+{
+    QFETCH(double, reading);
+    inHost([&] {
+        AirProfile air(host, QStringLiteral("line.Air%1").arg(serial));
+        air.reference = 4.0;
+        // Rising through cells 3 and 4 (30 to 50 mm).
+        for (double mm = 30.0; mm <= 50.0; mm += 5.0) {
+            air.insertReading(2.0, mm);
+            air.insertReading(reading, mm + 2.5);
+        }
+        QCOMPARE(air.forward().at(3), 2.0);
+        QCOMPARE(air.forward().at(4), 2.0);
         QVERIFY(air.isForward());
     });
 }
