@@ -234,9 +234,9 @@ TModBusInstance::TModBusInstance(TModBus* owner, const QString& instanceName)
 
     TarnVArray one;
     one.append(linkUp);
-    create(LinkConnected, Kind::RunTime, one, 1, 1, "TModBus actuator: link status of Modbus serial link");
+    create(LinkConnected, Kind::LinkState, one, 1, 1, "TModBus actuator: link status of Modbus serial link");
     one[0] = heartBeat;
-    create(LinkHeartBeat, Kind::RunTime, one, 1, 1,
+    create(LinkHeartBeat, Kind::LinkState, one, 1, 1,
            "TModBus actuator: link heart beat, increments every second and wraps around at 100");
     createTable(AlarmData, Kind::RunTime, alarmData, AlarmDataSize, 1,
                 "TModBus actual data: alarm data with fixed assignments for all actuator alarms, 0 = general "
@@ -369,6 +369,13 @@ BridgePublication* TModBusInstance::create(Pub id, Kind kind, TarnVArray& values
         valueAction = TarnQSqlDatabase::ValueRead;
         break;
     case Kind::RunTime:
+        tracked = false;
+        break;
+    case Kind::LinkState:
+        // The link writes these only when its line changes or its beat ticks: a value written
+        // by anyone else would stand for the line's own until then (a line that is down shown
+        // connected to every watcher, for good while it stays down).
+        accepts = false;
         tracked = false;
         break;
     case Kind::Command:

@@ -300,7 +300,8 @@ public slots:
 
 private:
     using SettingSlot = void (TModBusInstance::*)(TarnVArray, int, QVariant);
-    enum class Kind { Scalar, Table, RunTime, Command, List };
+    // LinkState: run-time values that only the link states (its line status and heart beat).
+    enum class Kind { Scalar, Table, RunTime, LinkState, Command, List };
     enum class Exchange { Done, Skipped, GaveUp };
 
     // Construction steps.

@@ -184,7 +184,8 @@ private slots:
     void emptyRequestOverNothingInForce();
     void requestThatIsNoValueKeptForTheNextLoad_data();
     void requestThatIsNoValueKeptForTheNextLoad();
-    void itemsRefuseRequests();
+    void whatOnlyThePlugInWritesRefusesRequests_data();
+    void whatOnlyThePlugInWritesRefusesRequests();
     void construction_data();
     void construction();
     void storedRowOfAnotherType_data();
@@ -408,13 +409,39 @@ void TestTModBusPublications::requestThatIsNoValueKeptForTheNextLoad()
     QCOMPARE(values(QStringLiteral(".Set.Hysteresis")).value(15).toDouble(), 1.5);
 }
 
-void TestTModBusPublications::itemsRefuseRequests()
+void TestTModBusPublications::whatOnlyThePlugInWritesRefusesRequests_data()
 {
-    store(noLink);
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<bool>("simulated");
+    QTest::newRow("items") << ".Setup.Items" << QVariant(QStringLiteral("changed")) << false;
+    // The line status and the heart beat are the link's alone: a watcher takes what they hold
+    // for the line's own.
+    QTest::newRow("line that is down shown connected") << ".Link.Connected" << QVariant(true) << false;
+    QTest::newRow("line status emptied") << ".Link.Connected" << QVariant(QVariant::Bool) << false;
+    QTest::newRow("simulated line shown down") << ".Link.Connected" << QVariant(false) << true;
+    QTest::newRow("heart beat counted by another") << ".Link.HeartBeat" << QVariant(99) << false;
+    QTest::newRow("heart beat emptied") << ".Link.HeartBeat" << QVariant(QVariant::Int) << false;
+}
+
+void TestTModBusPublications::whatOnlyThePlugInWritesRefusesRequests()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QVariant, written);
+    QFETCH(bool, simulated);
+    QMap<QString, QVariant> settings = noLink;
+    if (simulated)
+        settings.insert(QStringLiteral(".Setup.SimulationMode"), true);
+    store(settings);
     load();
-    const TarnVArray before = values(QStringLiteral(".Setup.Items"));
-    request(QStringLiteral(".Setup.Items"), TarnVArray{QStringLiteral("changed")});
-    QCOMPARE(values(QStringLiteral(".Setup.Items")).value(0), before.value(0));
+    const TarnVArray before = values(suffix);
+    QVERIFY(!before.isEmpty());
+    request(suffix, TarnVArray{written});
+    const TarnVArray after = values(suffix);
+    QCOMPARE(after.size(), before.size());
+    // Qt 5 calls an empty switch or number equal to false or 0.
+    QVERIFY(!after.at(0).isNull());
+    QCOMPARE(after.at(0), before.at(0));
 }
 
 void TestTModBusPublications::construction_data()

@@ -297,6 +297,30 @@ void GlobalP::OpcHeartbeatUserUpdateSlot(TarnVArray values, int index, QVariant)
     echoed = true;
 }
 
+// Runs in the unloading thread: what is kept here is looked at in this plug-in's own.
+void GlobalP::InterfaceUnloading(PLUGINID pluginId)
+{
+    QMetaObject::invokeMethod(
+        this, [this, pluginId] { forgetWhatCameFrom(pluginId); }, Qt::QueuedConnection);
+    PluginInterface::InterfaceUnloading(pluginId);
+}
+
+// A party that unloads takes its publications along without a word to their subscribers. What
+// its watchdog last held is then no longer held anywhere: kept, it would pass for what the
+// watchdog made again holds, and the first beat that equals it would never reach that one. The
+// feedbacks kept would likewise be moved into the next party's publication.
+void GlobalP::forgetWhatCameFrom(PLUGINID pluginId)
+{
+    if (watchdog && watchdog->getPublisherId() == pluginId) {
+        watchdogKnown = false;
+        watchdogHeld.clear();
+        echoed = false;
+        lastEcho.clear();
+    }
+    if (feedbacks && feedbacks->getPublisherId() == pluginId)
+        feedbacks->clear();
+}
+
 bool GlobalP::Unload()
 {
     delete plainPub;

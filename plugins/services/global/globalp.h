@@ -36,6 +36,7 @@ public:
     QString RequestLocalPluginDesc() override;
     bool Load() override;
     bool Unload() override;
+    void InterfaceUnloading(PLUGINID pluginId) override;
 
     // Timer periods; tests shorten them before the plug-in is registered.
     int horseIntervalMs = 200;
@@ -55,6 +56,7 @@ private:
     void makePlainMode(const QString& prefix);
     void makeOpcTestMode(const QString& prefix);
     TarnVArray horseValues(int n) const;
+    void forgetWhatCameFrom(PLUGINID pluginId);
 
     int fatHorseRound = 0;
     bool opcTest = false;

@@ -647,6 +647,108 @@ private slots:
         h.unload(partyId);
     }
 
+    // A party that unloads and loads again makes its watchdog anew, holding nothing yet. The beat
+    // the old watchdog held last is no longer held anywhere: the same beat from the party made
+    // again reaches the new watchdog, whichever of the two the party makes first.
+    void watchdogOfAPartyLoadedAgain_data()
+    {
+        QTest::addColumn<bool>("watchdogFirst");
+        QTest::newRow("watchdog made first") << true;
+        QTest::newRow("heartbeat made first") << false;
+    }
+    void watchdogOfAPartyLoadedAgain()
+    {
+        QFETCH(bool, watchdogFirst);
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        QVERIFY(storeTestModeOn(h, db));
+        auto heartbeatPub = std::make_shared<Publication*>(nullptr);
+        auto seen = std::make_shared<QVariantList>();
+        // Neither publication is written at load; the party leaves them to the core at unload.
+        const auto makeParty = [heartbeatPub, seen, watchdogFirst] {
+            auto* party = new test::RecordingPlugin;
+            party->onLoad = [heartbeatPub, seen, watchdogFirst](test::RecordingPlugin* p) {
+                const UserDataProperty property(QStringLiteral("party"), 0, 0, QVariant::Double);
+                Publication* watchdog = nullptr;
+                if (watchdogFirst)
+                    watchdog = new Publication(p, "g.Watchdog", property);
+                *heartbeatPub = new Publication(p, "g.Heartbeat", property);
+                if (!watchdogFirst)
+                    watchdog = new Publication(p, "g.Watchdog", property);
+                for (const char* n : {"g.ControlStatus", "g.Feedbacks", "g.Setpoints"})
+                    new Publication(p, n, property);
+                seen->clear();
+                QObject::connect(watchdog, &Publication::RequestedUpdateCompleted, p,
+                                 [seen](const TarnVArray& values, int, const QVariant&) { seen->append(values.value(0)); });
+            };
+            return party;
+        };
+        auto* party = makeParty();
+        PLUGINID partyId = h.registerPlugin(party, QStringLiteral("party"));
+        const PLUGINID globalId = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
+        const auto echoes = [&] {
+            QVariantList carried;
+            runIn(party, [&] { carried = *seen; });
+            return carried;
+        };
+        runIn(party, [&] { (*heartbeatPub)->Update(QVariant(5.0), 0, QStringLiteral("party")); });
+        QTRY_COMPARE_WITH_TIMEOUT(echoes(), (QVariantList{5.0}), 30000);
+
+        h.unload(partyId);
+        party = makeParty();
+        partyId = h.registerPlugin(party, QStringLiteral("party"));
+        runIn(party, [&] { (*heartbeatPub)->Update(QVariant(5.0), 0, QStringLiteral("party")); });
+        QTRY_COMPARE_WITH_TIMEOUT(echoes(), (QVariantList{5.0}), 30000);
+        QCOMPARE(asList(valueOf(h, "g.Watchdog")), (QVariantList{5.0}));
+        h.unload(globalId);
+        h.unload(partyId);
+    }
+
+    // Feedbacks of a party that unloads and loads again with fewer of them are moved as they are
+    // now: the values kept from the party that went are not handed to the new publication.
+    void feedbacksOfAPartyLoadedAgainWithFewer()
+    {
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        QVERIFY(storeTestModeOn(h, db));
+        auto feedbacks = std::make_shared<Publication*>(nullptr);
+        const auto makeParty = [feedbacks](QVariantList values) {
+            auto* party = new test::RecordingPlugin;
+            party->onLoad = [feedbacks, values](test::RecordingPlugin* p) {
+                const UserDataProperty property(QStringLiteral("party"), 0, 0, QVariant::Double);
+                for (const char* n : {"g.Heartbeat", "g.Watchdog", "g.ControlStatus", "g.Setpoints"})
+                    new Publication(p, n, property);
+                *feedbacks = new Publication(p, "g.Feedbacks", property);
+                TarnVArray held;
+                for (const QVariant& v : values)
+                    held.append(v);
+                (*feedbacks)->Update(held, 0, QStringLiteral("party"));
+            };
+            return party;
+        };
+        auto* party = makeParty({50.0, 50.0, 50.0, 50.0});
+        PLUGINID partyId = h.registerPlugin(party, QStringLiteral("party"));
+        const PLUGINID globalId = h.registerPlugin(makeGlobal(3600 * 1000, 20), QStringLiteral("g"), db);
+        QVERIFY(h.waitForValue("g.Feedbacks", [](const TarnVArray& a, int) {
+                     return a.size() == 4 && a != array({50.0, 50.0, 50.0, 50.0});
+                 }).size());
+
+        h.unload(partyId);
+        party = makeParty({20.0, 20.0});
+        partyId = h.registerPlugin(party, QStringLiteral("party"));
+        bool ok = false;
+        h.waitForValue(
+            "g.Feedbacks",
+            [](const TarnVArray& a, int) { return a.size() >= 2 && (a[0] != QVariant(20.0) || a[1] != QVariant(20.0)); },
+            30000, &ok);
+        QVERIFY(ok);
+        TarnVArray now;
+        runIn(party, [&] { (*feedbacks)->RequestData(now, 0, 0); });
+        QCOMPARE(now.size(), 2);
+        h.unload(globalId);
+        h.unload(partyId);
+    }
+
     void helpPageAndPictureAreResources()
     {
         QVERIFY(QFile::exists(QStringLiteral(":/global/global.html")));
