@@ -752,6 +752,53 @@ private slots:
         }
     }
 
+    // An element holding no value (a NULL an installer left, an empty request taken) holds no
+    // 0, though Qt compares it equal to one: a 0 coming along the links is a change to it in
+    // every bridge, or the empty element would stand and be stored.
+    void zeroOverAnElementHoldingNoValue_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("changedAt");
+        QTest::newRow("chain of three, change at its start") << 3 << false << 0;
+        QTest::newRow("chain of three, change at its end") << 3 << false << 2;
+        QTest::newRow("ring of three") << 3 << true << 1;
+    }
+    void zeroOverAnElementHoldingNoValue()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, closed);
+        QFETCH(int, changedAt);
+        Ring ring(size, closed);
+        const QString changed = QString("r%1.Bridge").arg(changedAt);
+        const auto heldAt = [&](int k) {
+            QVariant v;
+            ring.bridges[k]->RequestData(v, 1);
+            return v;
+        };
+        const auto everywhere = [&](bool empty) {
+            for (int k = 0; k < size; ++k) {
+                const QVariant held = heldAt(k);
+                if (held.isNull() != empty || held.toDouble() != 0.0)
+                    return false;
+            }
+            return true;
+        };
+        TarnVArray nothing;
+        nothing.append(QVariant(QVariant::Double));
+        QVERIFY(ring.h.requestUpdate(changed, nothing, 1, "operator"));
+        QTRY_VERIFY_WITH_TIMEOUT(everywhere(true), 30000);
+        ring.settle();
+
+        QVERIFY(ring.h.requestUpdate(changed, range(0, 1), 1, "operator"));
+        QTRY_VERIFY_WITH_TIMEOUT(!heldAt(changedAt).isNull(), 30000);
+        // A marker after the 0: once it has gone round, the 0 has too.
+        QVERIFY(ring.h.requestUpdate(changed, range(7, 1), 2, "operator"));
+        QTRY_VERIFY_WITH_TIMEOUT(ring.valueAt(0, 2) == 7 && ring.valueAt(size - 1, 2) == 7, 30000);
+        ring.settle();
+        QVERIFY(everywhere(false));
+    }
+
     // Two bridges linked to each other, changed at the same time to different values: the
     // traffic stops, and each holds one of the two values.
     void conflictingChangesOnLinkedBridgesSettle_data()

@@ -55,6 +55,11 @@ bool sameValue(const QVariant& a, const QVariant& b)
 {
     if (a.userType() != b.userType())
         return false;
+    // An element that holds no value (a NULL stored, an empty request taken) is not the 0 or off
+    // Qt calls it equal to: taken as held, a 0 passed on would never fill it.
+    const bool text = a.userType() == QMetaType::QString || a.userType() == QMetaType::QByteArray;
+    if (!text && a.isNull() != b.isNull())
+        return false;
     // Exact: QVariant compares doubles loosely. NaN equals NaN here, or it would go round a
     // loop of bridges for ever.
     if (a.userType() == QMetaType::Double || a.userType() == QMetaType::Float) {
