@@ -366,6 +366,30 @@ private slots:
         QCOMPARE(Publication::IsPlaceholder(v), placeholder);
     }
 
+    // On joining, the bridge takes what the source holds in its window: a window size of 0 or
+    // less is as many elements as the bridge has, whatever number below 1 the row holds.
+    void joiningTakesTheSourcesValues_data()
+    {
+        QTest::addColumn<int>("subIndex");
+        QTest::addColumn<int>("subCount");
+        QTest::newRow("whole window from 0") << 0 << 0;
+        QTest::newRow("window from 10, size 0") << 10 << 0;
+        QTest::newRow("window from 10, size -1") << 10 << -1;
+        QTest::newRow("window from 0, size -5") << 0 << -5;
+        QTest::newRow("window from 5 of 20") << 5 << 20;
+    }
+    void joiningTakesTheSourcesValues()
+    {
+        QFETCH(int, subIndex);
+        QFETCH(int, subCount);
+        Fixture f;
+        f.installRow("PM1.Source", subIndex, subCount);
+        f.startBridge();
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues(), doubles(range(subIndex, 20)), 30000);
+        // What joining brought in came from the source: nothing went back to it.
+        QVERIFY(f.sourceCompleted.isEmpty());
+    }
+
     // Window: source elements 10 up to the bridge's size (subcount 0) - source 10..29.
     void copyIn_data()
     {

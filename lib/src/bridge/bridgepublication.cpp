@@ -185,7 +185,10 @@ BridgePublication::BridgePublication(PluginInterface* plugin, TarnDBThread*, QSt
         QMutexLocker locker(&linkedLock);
         linkedBridges().append({this, getName(), updateMarker, link});
     }
-    subscription = new Subscription(plugin, link, subIndex, subCount, parent);
+    // Any size below 1 is the bridge's own size; the subscription asks for that with 0 only; with
+    // a negative count it would be handed nothing on joining and the bridge would keep values
+    // its source does not hold until the source changes.
+    subscription = new Subscription(plugin, link, subIndex, qMax(0, subCount), parent);
     subscription->addUpdateCtor(this);
     subscription->Subscribe(QVariant(updateMarker));
 }
