@@ -555,6 +555,50 @@ private slots:
         runIn(f.src, [&] { delete typed; });
     }
 
+    // What the source sends takes the type the bridge declares, whatever its owner happened to
+    // put into its first element (a whole 0 before the first fraction): that one value would
+    // otherwise refuse every fraction of the source, in every element, for good.
+    void declaredTypeDecidesWhatIsCopiedIn_data()
+    {
+        QTest::addColumn<QVariant>("ownerFirst"); // what the owner wrote into bridge element 0
+        QTest::addColumn<int>("at");              // bridge element the source changes
+        QTest::addColumn<QVariant>("fromSource");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("whole number first, fraction into it") << QVariant(5) << 0 << QVariant(2.5) << QVariant(2.5);
+        QTest::newRow("whole number first, fraction into another")
+            << QVariant(5) << 3 << QVariant(7.5) << QVariant(7.5);
+        QTest::newRow("text first, fraction into another") << QVariant("5") << 3 << QVariant(7.5) << QVariant(7.5);
+        QTest::newRow("real first, whole number") << QVariant(5.0) << 3 << QVariant(7) << QVariant(7.0);
+        QTest::newRow("real first, word refused") << QVariant(5.0) << 3 << QVariant("abc") << QVariant(103.0);
+    }
+    void declaredTypeDecidesWhatIsCopiedIn()
+    {
+        QFETCH(QVariant, ownerFirst);
+        QFETCH(int, at);
+        QFETCH(QVariant, fromSource);
+        QFETCH(QVariant, expected);
+        MessageCapture log("tarn.lib.bridge");
+        Fixture f;
+        f.installRow("PM1.Source", 10, 0);
+        f.startBridge();
+        // Known values, marked so that they stay in the bridge.
+        f.updateBridge(range(100, 20), 0, "pmcontrol-bridge-update");
+        TarnVArray first;
+        first.append(ownerFirst);
+        f.updateBridge(first, 0, "pmcontrol-bridge-update");
+        TarnVArray change;
+        change.append(fromSource);
+        f.updateSource(change, 10 + at);
+        // A marker after the change: once it is in, the change has been decided on.
+        f.updateSource(range(900, 1), 10 + 19);
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues().value(19), 900.0, 30000);
+        QVariant held;
+        f.bridge->RequestData(held, at);
+        QCOMPARE(held.userType(), expected.userType());
+        QCOMPARE(held, expected);
+        QCOMPARE(log.containing("is no value of type").size(), held == fromSource || held.toString() == fromSource.toString() ? 0 : 1);
+    }
+
     void markedTrafficStops()
     {
         Fixture f;

@@ -39,16 +39,20 @@ QList<LinkedBridge>& linkedBridges()
     return all;
 }
 
-// The type the bridge keeps its values in: that of the values held (a placeholder text says
-// nothing about it), else the one its description names.
+// The type the bridge keeps its values in: the one its description names (the stored one),
+// whatever its owner happened to put into its first element (a whole 0 before the first
+// fraction would refuse every fraction of the source, in every element); for a description
+// that names none, that of the values held (a placeholder text says nothing about it).
 int heldType(Publication& bridge)
 {
+    const int described = int(bridge.getDataProperty().type);
+    if (described != QMetaType::UnknownType && described != QMetaType::QVariant)
+        return described;
     TarnVArray first;
     if (bridge.RequestData(first, 0, 1) == 1 && first.at(0).isValid() &&
         !(bridge.getCount() == 1 && Publication::IsPlaceholder(first)))
         return first.at(0).userType();
-    const int described = int(bridge.getDataProperty().type);
-    return described == QMetaType::QVariant ? int(QMetaType::UnknownType) : described;
+    return int(QMetaType::UnknownType);
 }
 
 bool sameValue(const QVariant& a, const QVariant& b)
