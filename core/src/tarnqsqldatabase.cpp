@@ -90,6 +90,28 @@ QString NoNumberOfItsType(const QVariant& v, int type)
     return QString();
 }
 
+// A whole number an installer stored as the text of a real ("5.0", "1e3") in an integer table:
+// Qt reads a whole number only from digits, and the value would be taken for one beyond its
+// type. It is judged as the real it spells; digits alone stay text, exact past 2^53.
+QVariant WholeRealOfText(const QVariant& v, int type)
+{
+    qlonglong low = 0;
+    qulonglong high = 0;
+    if (!IntegerTypeRange(type, low, high) || v.userType() != QMetaType::QString)
+        return v;
+    const QString text = v.toString().trimmed();
+    bool ok = false;
+    text.toLongLong(&ok);
+    if (!ok)
+        text.toULongLong(&ok);
+    if (ok)
+        return v;
+    const double d = text.toDouble(&ok);
+    if (!ok || !std::isfinite(d) || d != std::floor(d))
+        return v;
+    return QVariant(d);
+}
+
 } // namespace
 
 // A whole number of a stored row; one an int cannot hold (only an installer's edit makes one)
@@ -542,6 +564,7 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
     for (int k = 0; k < values.size(); ++k) {
         QVariant v = last.value(k + 2);
         if (convert) {
+            v = WholeRealOfText(v, int(type));
             const QString noNumber = NoNumberOfItsType(v, type);
             const bool beyond = noNumber.isEmpty() && BeyondItsType(v, type);
             if (beyond || !noNumber.isEmpty() || NoSwitch(v, type)) {

@@ -536,6 +536,14 @@ private slots:
         QTest::newRow("float as a word") << "float" << QVariant("slow") << QVariant(7.0f) << true;
         QTest::newRow("int whole real") << "int" << QVariant(3.0) << QVariant(3) << false;
         QTest::newRow("int as text") << "int" << QVariant(" 5") << QVariant(5) << false;
+        // A whole number an installer typed as a text of a real: Qt reads a whole number only
+        // from digits, and would make an empty value of these, read as 0.
+        QTest::newRow("int as text of a whole real") << "int" << QVariant("5.0") << QVariant(5) << false;
+        QTest::newRow("int as text with an exponent") << "int" << QVariant("1e3") << QVariant(1000) << false;
+        QTest::newRow("qlonglong as text of a whole real") << "qlonglong" << QVariant("-12.0")
+                                                           << QVariant(qlonglong(-12)) << false;
+        QTest::newRow("uint as text of a whole real") << "uint" << QVariant("8.00") << QVariant(8u) << false;
+        QTest::newRow("int as text of a real beyond int") << "int" << QVariant("5e9") << QVariant(7) << true;
         QTest::newRow("double as text") << "double" << QVariant("2.5e3") << QVariant(2500.0) << false;
         QTest::newRow("double infinite") << "double" << QVariant(-inf) << QVariant(-inf) << false;
         QTest::newRow("double beyond int") << "double" << QVariant(4294967297.0) << QVariant(4294967297.0) << false;

@@ -366,6 +366,30 @@ private slots:
         QCOMPARE(Publication::IsPlaceholder(v), placeholder);
     }
 
+    // On joining, the bridge takes what the source holds in its window: a window size of 0 or
+    // less is as many elements as the bridge has, whatever number below 1 the row holds.
+    void joiningTakesTheSourcesValues_data()
+    {
+        QTest::addColumn<int>("subIndex");
+        QTest::addColumn<int>("subCount");
+        QTest::newRow("whole window from 0") << 0 << 0;
+        QTest::newRow("window from 10, size 0") << 10 << 0;
+        QTest::newRow("window from 10, size -1") << 10 << -1;
+        QTest::newRow("window from 0, size -5") << 0 << -5;
+        QTest::newRow("window from 5 of 20") << 5 << 20;
+    }
+    void joiningTakesTheSourcesValues()
+    {
+        QFETCH(int, subIndex);
+        QFETCH(int, subCount);
+        Fixture f;
+        f.installRow("PM1.Source", subIndex, subCount);
+        f.startBridge();
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues(), doubles(range(subIndex, 20)), 30000);
+        // What joining brought in came from the source: nothing went back to it.
+        QVERIFY(f.sourceCompleted.isEmpty());
+    }
+
     // Window: source elements 10 up to the bridge's size (subcount 0) - source 10..29.
     void copyIn_data()
     {
@@ -529,6 +553,50 @@ private slots:
             f.bridge = nullptr;
         });
         runIn(f.src, [&] { delete typed; });
+    }
+
+    // What the source sends takes the type the bridge declares, whatever its owner happened to
+    // put into its first element (a whole 0 before the first fraction): that one value would
+    // otherwise refuse every fraction of the source, in every element, for good.
+    void declaredTypeDecidesWhatIsCopiedIn_data()
+    {
+        QTest::addColumn<QVariant>("ownerFirst"); // what the owner wrote into bridge element 0
+        QTest::addColumn<int>("at");              // bridge element the source changes
+        QTest::addColumn<QVariant>("fromSource");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("whole number first, fraction into it") << QVariant(5) << 0 << QVariant(2.5) << QVariant(2.5);
+        QTest::newRow("whole number first, fraction into another")
+            << QVariant(5) << 3 << QVariant(7.5) << QVariant(7.5);
+        QTest::newRow("text first, fraction into another") << QVariant("5") << 3 << QVariant(7.5) << QVariant(7.5);
+        QTest::newRow("real first, whole number") << QVariant(5.0) << 3 << QVariant(7) << QVariant(7.0);
+        QTest::newRow("real first, word refused") << QVariant(5.0) << 3 << QVariant("abc") << QVariant(103.0);
+    }
+    void declaredTypeDecidesWhatIsCopiedIn()
+    {
+        QFETCH(QVariant, ownerFirst);
+        QFETCH(int, at);
+        QFETCH(QVariant, fromSource);
+        QFETCH(QVariant, expected);
+        MessageCapture log("tarn.lib.bridge");
+        Fixture f;
+        f.installRow("PM1.Source", 10, 0);
+        f.startBridge();
+        // Known values, marked so that they stay in the bridge.
+        f.updateBridge(range(100, 20), 0, "pmcontrol-bridge-update");
+        TarnVArray first;
+        first.append(ownerFirst);
+        f.updateBridge(first, 0, "pmcontrol-bridge-update");
+        TarnVArray change;
+        change.append(fromSource);
+        f.updateSource(change, 10 + at);
+        // A marker after the change: once it is in, the change has been decided on.
+        f.updateSource(range(900, 1), 10 + 19);
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues().value(19), 900.0, 30000);
+        QVariant held;
+        f.bridge->RequestData(held, at);
+        QCOMPARE(held.userType(), expected.userType());
+        QCOMPARE(held, expected);
+        QCOMPARE(log.containing("is no value of type").size(), held == fromSource || held.toString() == fromSource.toString() ? 0 : 1);
     }
 
     void markedTrafficStops()
@@ -750,6 +818,53 @@ private slots:
             for (int k = 0; k < size; ++k)
                 QVERIFY(counts[k] >= 1 && counts[k] <= 2);
         }
+    }
+
+    // An element holding no value (a NULL an installer left, an empty request taken) holds no
+    // 0, though Qt compares it equal to one: a 0 coming along the links is a change to it in
+    // every bridge, or the empty element would stand and be stored.
+    void zeroOverAnElementHoldingNoValue_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("changedAt");
+        QTest::newRow("chain of three, change at its start") << 3 << false << 0;
+        QTest::newRow("chain of three, change at its end") << 3 << false << 2;
+        QTest::newRow("ring of three") << 3 << true << 1;
+    }
+    void zeroOverAnElementHoldingNoValue()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, closed);
+        QFETCH(int, changedAt);
+        Ring ring(size, closed);
+        const QString changed = QString("r%1.Bridge").arg(changedAt);
+        const auto heldAt = [&](int k) {
+            QVariant v;
+            ring.bridges[k]->RequestData(v, 1);
+            return v;
+        };
+        const auto everywhere = [&](bool empty) {
+            for (int k = 0; k < size; ++k) {
+                const QVariant held = heldAt(k);
+                if (held.isNull() != empty || held.toDouble() != 0.0)
+                    return false;
+            }
+            return true;
+        };
+        TarnVArray nothing;
+        nothing.append(QVariant(QVariant::Double));
+        QVERIFY(ring.h.requestUpdate(changed, nothing, 1, "operator"));
+        QTRY_VERIFY_WITH_TIMEOUT(everywhere(true), 30000);
+        ring.settle();
+
+        QVERIFY(ring.h.requestUpdate(changed, range(0, 1), 1, "operator"));
+        QTRY_VERIFY_WITH_TIMEOUT(!heldAt(changedAt).isNull(), 30000);
+        // A marker after the 0: once it has gone round, the 0 has too.
+        QVERIFY(ring.h.requestUpdate(changed, range(7, 1), 2, "operator"));
+        QTRY_VERIFY_WITH_TIMEOUT(ring.valueAt(0, 2) == 7 && ring.valueAt(size - 1, 2) == 7, 30000);
+        ring.settle();
+        QVERIFY(everywhere(false));
     }
 
     // Two bridges linked to each other, changed at the same time to different values: the

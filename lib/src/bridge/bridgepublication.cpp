@@ -39,21 +39,30 @@ QList<LinkedBridge>& linkedBridges()
     return all;
 }
 
-// The type the bridge keeps its values in: that of the values held (a placeholder text says
-// nothing about it), else the one its description names.
+// The type the bridge keeps its values in: the one its description names (the stored one),
+// whatever its owner happened to put into its first element (a whole 0 before the first
+// fraction would refuse every fraction of the source, in every element); for a description
+// that names none, that of the values held (a placeholder text says nothing about it).
 int heldType(Publication& bridge)
 {
+    const int described = int(bridge.getDataProperty().type);
+    if (described != QMetaType::UnknownType && described != QMetaType::QVariant)
+        return described;
     TarnVArray first;
     if (bridge.RequestData(first, 0, 1) == 1 && first.at(0).isValid() &&
         !(bridge.getCount() == 1 && Publication::IsPlaceholder(first)))
         return first.at(0).userType();
-    const int described = int(bridge.getDataProperty().type);
-    return described == QMetaType::QVariant ? int(QMetaType::UnknownType) : described;
+    return int(QMetaType::UnknownType);
 }
 
 bool sameValue(const QVariant& a, const QVariant& b)
 {
     if (a.userType() != b.userType())
+        return false;
+    // An element that holds no value (a NULL stored, an empty request taken) is not the 0 or off
+    // Qt calls it equal to: taken as held, a 0 passed on would never fill it.
+    const bool text = a.userType() == QMetaType::QString || a.userType() == QMetaType::QByteArray;
+    if (!text && a.isNull() != b.isNull())
         return false;
     // Exact: QVariant compares doubles loosely. NaN equals NaN here, or it would go round a
     // loop of bridges for ever.
@@ -180,7 +189,10 @@ BridgePublication::BridgePublication(PluginInterface* plugin, TarnDBThread*, QSt
         QMutexLocker locker(&linkedLock);
         linkedBridges().append({this, getName(), updateMarker, link});
     }
-    subscription = new Subscription(plugin, link, subIndex, subCount, parent);
+    // Any size below 1 is the bridge's own size; the subscription asks for that with 0 only; with
+    // a negative count it would be handed nothing on joining and the bridge would keep values
+    // its source does not hold until the source changes.
+    subscription = new Subscription(plugin, link, subIndex, qMax(0, subCount), parent);
     subscription->addUpdateCtor(this);
     subscription->Subscribe(QVariant(updateMarker));
 }
