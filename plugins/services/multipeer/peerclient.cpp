@@ -102,13 +102,17 @@ void PeerClient::SendRemoteRequest(int, TarnVArray, int, QVariant) {}
 void PeerClient::NameAdded(QString) {}
 void PeerClient::ConnectionLost() {}
 
-void PeerClient::SendMessage(const QByteArray& message, const PeerOutbox::Key& key)
+bool PeerClient::SendMessage(const QByteArray& message, const PeerOutbox::Key& key)
 {
     const QByteArray wire = owner && owner->KeyUse() ? PeerKeyWrap::wrap(message, owner->PeerKey()) : message;
     // Past the bound the sender has logged, dropped the output and ended the connection; the loss is
     // handled as any other (disconnected).
-    if (sender.Send(wire, key) == PeerSender::Outcome::Waiting)
+    const PeerSender::Outcome sent = sender.Send(wire, key);
+    if (sent == PeerSender::Outcome::Waiting)
         armDrain();
+    // A message dropped on a closed or failing link goes with the link, whose loss is reported; one
+    // no frame carries is refused for good.
+    return sent != PeerSender::Outcome::Dropped || PeerSender::FitsAFrame(wire);
 }
 
 void PeerClient::FlushOutput()

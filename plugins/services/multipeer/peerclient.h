@@ -49,8 +49,9 @@ public:
     virtual void ConnectionLost();
 
     // key says which publication's values the message carries, so that a newer one may replace it
-    // while both wait for the peer. Callable from any thread.
-    void SendMessage(const QByteArray& message, const PeerOutbox::Key& key = PeerOutbox::Key());
+    // while both wait for the peer. Callable from any thread. False when the message was refused as
+    // longer than a frame may be: it never reaches the peer, on this link or any later one.
+    bool SendMessage(const QByteArray& message, const PeerOutbox::Key& key = PeerOutbox::Key());
     // Bytes handed to this connection that the system has not taken yet.
     qint64 unsentBytes() const;
     // What unsent bytes may reach before the connection is closed.

@@ -254,7 +254,11 @@ void PeerRemote::PublicationCame(const QString& name)
 
 void PeerRemote::SendRemoteRequest(int handle, TarnVArray values, int index, QVariant userData)
 {
-    SendMessage(MessageCodex::ConstructUpdate(handle, index, values, userData, PeerUpdateRequest));
+    if (SendMessage(MessageCodex::ConstructUpdate(handle, index, values, userData, PeerUpdateRequest)))
+        return;
+    // Taken by the shadow, the change would stand here as done while the daemon never had it.
+    if (auto* shadow = qobject_cast<remoteSubsriber*>(shadowsByHandle.value(handle, nullptr)))
+        shadow->RequestNotSent();
 }
 
 void PeerRemote::ConnectionLost()

@@ -140,7 +140,7 @@ PeerSender::Outcome PeerSender::Send(const QByteArray& message, const PeerOutbox
         return Outcome::Dropped;
     // The peer's transport gives up the whole connection on a longer frame, and would again at every
     // attach: refusing this one message keeps the link and every other publication on it.
-    if (message.size() > kMaxFrameLength) {
+    if (!FitsAFrame(message)) {
         // Said once a publication: every update of all its values would be refused again.
         if (key.kind == PeerOutbox::Kind::Other || !oversizedHandles.contains(key.handle)) {
             if (key.kind != PeerOutbox::Kind::Other)
@@ -208,6 +208,11 @@ PeerSender::Outcome PeerSender::Send(const QByteArray& message, const PeerOutbox
         return Outcome::Sent;
     drainArmed = true;
     return Outcome::Waiting;
+}
+
+bool PeerSender::FitsAFrame(const QByteArray& message)
+{
+    return message.size() <= kMaxFrameLength;
 }
 
 QByteArray PeerSender::gatherLocked()

@@ -54,6 +54,9 @@ public:
 
     // message is a peer message with its own leading count.
     Outcome Send(const QByteArray& message, const PeerOutbox::Key& key);
+    // Whether the peer's transport takes a message this long as one frame; Send refuses one it does
+    // not, whatever the state of the connection.
+    static bool FitsAFrame(const QByteArray& message);
     // Writes what waits as far as the kernel takes it; true when nothing waits any more (the drain
     // is then disarmed and the next message that has to wait arms it again).
     bool Drain();

@@ -50,8 +50,11 @@ bool remoteSubsriber::UserRequestAutoUpdate(TarnVArray& values, int index, QVari
         }
         values = typed;
     }
+    // The link sends the request as it is handed over, and says so when it cannot: a change that
+    // never reaches the daemon is not applied here either.
+    requestSent = true;
     emit SignalUserRequestAutoUpdate(handle, values, index, userData);
-    return true;
+    return requestSent;
 }
 
 } // namespace tarl

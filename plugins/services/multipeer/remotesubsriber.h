@@ -6,6 +6,8 @@
 
 #include "publication.h"
 
+#include <atomic>
+
 namespace tarl {
 
 class remoteSubsriber : public Publication {
@@ -17,12 +19,18 @@ public:
 
     bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override;
     int Handle() const { return handle; }
+    // Called by the link, while the request is being handed over, when it could not be sent.
+    void RequestNotSent() { requestSent = false; }
 
 signals:
     void SignalUserRequestAutoUpdate(int HND, TarnVArray i1, int index, QVariant UserData);
 
 private:
     const int handle;
+    // Whether the link took the request being handed over. The link answers while the request is
+    // handed over, in the peer plug-in's thread; a request made in another thread is handed over
+    // queued, and its answer comes too late to count.
+    std::atomic<bool> requestSent{true};
 };
 
 } // namespace tarl

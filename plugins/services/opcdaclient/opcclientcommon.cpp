@@ -26,6 +26,17 @@ QString opcDescription(const QString& text)
 
 namespace {
 
+// A number, or a text that may write one. Qt reads a switch as 1 or 0 (and a character as its
+// code) and calls that success: on would become a count, a cycle or a delay.
+bool numberOrText(const QVariant& value)
+{
+    qlonglong low = 0;
+    qulonglong high = 0;
+    const int type = value.userType();
+    return HoldsReal(value) || IntegerTypeRange(type, low, high) || type == QMetaType::QString ||
+           type == QMetaType::QByteArray;
+}
+
 // The row a publication is stored under is named by its relative name alone, so the settings of
 // every connection (instance + ".Server" + n) would share one row and one value table: at the
 // next start each connection would read what the last one wrote, its host, server and items
@@ -47,8 +58,9 @@ void storedRow(PluginInterface* plugin, QString& name, QString& prefix)
 }
 
 // A number that is read at the next start or the next tick and limited then. A change that holds
-// no value (an entry cleared) is not taken: it would stand in the publication and its stored row
-// in place of the number in force, and be read as the default at the next start.
+// no value (an entry cleared) or a value of another kind (a switch, a date) is not taken: it would
+// stand in the publication and its stored row in place of the number in force, and be read as the
+// default at the next start.
 class NumberPublication : public BridgePublication {
 public:
     using BridgePublication::BridgePublication;
@@ -58,6 +70,12 @@ public:
             if (v.isNull()) {
                 qCWarning(lcOpcDaClient).noquote()
                     << getName() << "refuses an empty value; the value in force is kept";
+                return false;
+            }
+            if (!numberOrText(v)) {
+                qCWarning(lcOpcDaClient).noquote() << getName() << "refuses" << v.toString() << "(a"
+                                                   << QMetaType::typeName(v.userType())
+                                                   << "is no number); the value in force is kept";
                 return false;
             }
         }
@@ -147,7 +165,7 @@ int clampSetting(BridgePublication* publication, int low, int high, int inForce)
     // fraction within the range 0 as a text or the next whole number as a real.
     // A NULL row holds no number: stored as an int, Qt reads it as 0.
     bool ok = false;
-    const double d = value.isNull() ? 0.0 : value.toDouble(&ok);
+    const double d = value.isNull() || !numberOrText(value) ? 0.0 : value.toDouble(&ok);
     int taken = inForce;
     if (!ok || !std::isfinite(d))
         qCWarning(lcOpcDaClient).noquote() << publication->getName() << "refuses"

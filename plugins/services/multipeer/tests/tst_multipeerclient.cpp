@@ -12,6 +12,7 @@
 #include "subscription.h"
 #include "testsupport.h"
 #include "messagecodex.h"
+#include "tcptransportmedia_p.h"
 
 #include <QtTest>
 
@@ -388,6 +389,39 @@ private slots:
         QCOMPARE(f.daemon.countLines(QStringLiteral("Update3 1 %1 ").arg(index)), taken ? 1 : 0);
         QVERIFY(w.waitFor("0 0 [7] watcher"));
         QCOMPARE(f.shadow("r.A")->getCount(), taken ? qMax(3, index + count) : 3);
+    }
+
+    // A change whose message is longer than a frame may be cannot reach the daemon, whose transport
+    // would end the link on it: it is not sent. Taken here all the same, it would stand as done while
+    // the daemon never saw it; it is refused here, and the next change still goes out.
+    void requestsLongerThanAFrameAreRefused_data()
+    {
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a text just inside a frame") << kMaxFrameLength / 2 - 4096 << true;
+        QTest::newRow("a text longer than a frame") << kMaxFrameLength / 2 << false;
+    }
+    void requestsLongerThanAFrameAreRefused()
+    {
+        QFETCH(int, characters);
+        QFETCH(bool, taken);
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        Watcher w(f.harness.probe(), "r.T");
+        f.daemon.offer("r.T", 1, UserDataProperty(QStringLiteral("remote"), 2, 1, QVariant::String, true),
+                       array({QStringLiteral("a"), QStringLiteral("b")}));
+        QVERIFY(w.waitFor("0 1 [a,b] SERVER_ANS_ATTACH"));
+        TarnVArray change = array({QString(characters, QLatin1Char('x'))});
+        w.sub.RequestUpdate(change, 1);
+        change.clear();
+        TarnVArray next = array({QStringLiteral("marker")});
+        w.sub.RequestUpdate(next, 0);
+        QVERIFY(f.daemon.waitForLine("Update3 1 0 watcher [marker]"));
+        QCOMPARE(f.daemon.countLines(QStringLiteral("Update3 1 1 ")), taken ? 1 : 0);
+        QVERIFY(w.waitFor("0 0 [marker] watcher"));
+        QVariant held;
+        f.shadow("r.T")->RequestData(held, 1);
+        QCOMPARE(held.toString().size(), taken ? characters : 1);
     }
 
     // The daemon takes a change only in its publication's type. One it refuses would stand here for

@@ -1017,7 +1017,7 @@ private slots:
     }
 
     // A stored value that is no number of its setting (a text, a NULL row, a number beyond a
-    // double) leaves the default in force at the next start and is shown in its place. The delay
+    // double, a switch) leaves the default in force at the next start and is shown in its place. The delay
     // is read at the first tick, before which the connection holds 0.
     void storedSettingsRefused_data()
     {
@@ -1033,6 +1033,8 @@ private slots:
         QTest::newRow("delay NULL") << delay << QVariant() << "QString" << 30000;
         QTest::newRow("delay NULL as int") << delay << QVariant() << "int" << 30000;
         QTest::newRow("loop NULL as int") << loop << QVariant() << "int" << 100;
+        QTest::newRow("delay switch") << delay << QVariant(true) << "bool" << 30000;
+        QTest::newRow("loop switch") << loop << QVariant(true) << "bool" << 100;
     }
     void storedSettingsRefused()
     {
@@ -1480,22 +1482,40 @@ private slots:
 
     // A request that holds no value (an entry cleared) is no setting. Taken, it stood stored in
     // place of the value in force, and the next start read the missing value as the default:
-    // pattern matching on, one connection, one item pattern.
+    // pattern matching on, one connection, one item pattern. A switch is no number either: Qt
+    // reads on as 1 and off as 0, one connection, a message loop of 1 ms, a delay of 1 ms.
     void emptyRequestKeepsTheSettingInForce_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QVariant>("inForce");
-        QTest::newRow("pattern matching") << QStringLiteral("opc1.Server1.OpcPatternMatching") << QVariant(false);
-        QTest::newRow("enable") << QStringLiteral("opc1.Server1.OpcEnableConnection") << QVariant(false);
-        QTest::newRow("number of connections") << QStringLiteral("opc1.System.OpcNbrConnections") << QVariant(2);
-        QTest::newRow("message loop cycle") << QStringLiteral("opc1.System.MessageLoopCycle") << QVariant(250);
-        QTest::newRow("number of item patterns") << QStringLiteral("opc1.Server1.OpcNbrItemPatterns") << QVariant(3);
-        QTest::newRow("reconnect delay of 0") << QStringLiteral("opc1.Server1.OpcReconnectDelay") << QVariant(0);
+        QTest::addColumn<QVariant>("request");
+        const auto empty = [](const QVariant& inForce) { return QVariant(QVariant::Type(inForce.userType())); };
+        QTest::newRow("pattern matching") << QStringLiteral("opc1.Server1.OpcPatternMatching") << QVariant(false)
+                                          << empty(false);
+        QTest::newRow("enable") << QStringLiteral("opc1.Server1.OpcEnableConnection") << QVariant(false)
+                                << empty(false);
+        QTest::newRow("number of connections") << QStringLiteral("opc1.System.OpcNbrConnections") << QVariant(2)
+                                               << empty(2);
+        QTest::newRow("message loop cycle") << QStringLiteral("opc1.System.MessageLoopCycle") << QVariant(250)
+                                            << empty(250);
+        QTest::newRow("number of item patterns") << QStringLiteral("opc1.Server1.OpcNbrItemPatterns") << QVariant(3)
+                                                 << empty(3);
+        QTest::newRow("reconnect delay of 0") << QStringLiteral("opc1.Server1.OpcReconnectDelay") << QVariant(0)
+                                              << empty(0);
+        QTest::newRow("switch over the number of connections")
+            << QStringLiteral("opc1.System.OpcNbrConnections") << QVariant(2) << QVariant(true);
+        QTest::newRow("switch over the message loop cycle")
+            << QStringLiteral("opc1.System.MessageLoopCycle") << QVariant(250) << QVariant(true);
+        QTest::newRow("switch off over the number of item patterns")
+            << QStringLiteral("opc1.Server1.OpcNbrItemPatterns") << QVariant(3) << QVariant(false);
+        QTest::newRow("switch over the reconnect delay of 0")
+            << QStringLiteral("opc1.Server1.OpcReconnectDelay") << QVariant(0) << QVariant(true);
     }
     void emptyRequestKeepsTheSettingInForce()
     {
         QFETCH(QString, name);
         QFETCH(QVariant, inForce);
+        QFETCH(QVariant, request);
         const QString delay = QStringLiteral("opc1.Server1.OpcReconnectDelay");
         const QString marker = name == delay ? QStringLiteral("opc1.Server1.OpcHostName") : delay;
         const QVariant markerValue = name == delay ? QVariant(QStringLiteral("localhost")) : QVariant(12345);
@@ -1516,7 +1536,7 @@ private slots:
         h.unload(id);
         id = h.registerPlugin(new OpcDAClient, "opc1", db);
         QVERIFY(h.waitForPublication(marker, 30000));
-        QVERIFY(h.requestUpdate(name, {QVariant(QVariant::Type(inForce.userType()))}, 0));
+        QVERIFY(h.requestUpdate(name, {request}, 0));
         // Requests are handled in turn: once the marker is in, the empty one was decided.
         QVERIFY(h.requestUpdate(marker, {markerValue}, 0));
         QVERIFY(waitForSetting(h, marker, markerValue));
