@@ -409,6 +409,14 @@ void CdControlInstance::CreateStatistics()
             &CdControlInstance::UpdateMappedProfileScan2DStatistics);
     connect(MappedProfileStatistics, &tarl::ProfileStatistics::UpdateReelGeneral2DStatistics, this,
             &CdControlInstance::UpdateMappedProfileReel2DStatistics);
+
+    // The rows of the statistics are reals. No binding reads a request into them: a text, an
+    // empty value or NaN would stand in a reel's row as it came, be stored so and come back as 0
+    // at the next start, and go on down the history with every reel closed.
+    for (CdControlPublication* rows : {pub.ScannerProfileStats2D, pub.ScannerProfileHistory2D,
+                                       pub.MappedProfileStats2D, pub.MappedProfileHistory2D})
+        if (rows)
+            rows->setRequestsOfFiniteNumbersOnly(true);
 }
 
 void CdControlInstance::StartTimers()

@@ -28,6 +28,24 @@ bool CdControlPublication::followsASource() const
 
 bool CdControlPublication::UserRequestAutoUpdate(tarl::TarnVArray& values, int index, QVariant userData)
 {
+    const int type = int(getDataProperty().type);
+    qlonglong low = 0;
+    qulonglong high = 0;
+    const bool numeric =
+        type == QMetaType::Double || type == QMetaType::Float || tarl::IntegerTypeRange(type, low, high);
+    // A switch is no number, though Qt reads on as 1 and calls that a conversion: a switch
+    // written into a grade, a model row or count, a setpoint or a cycle would select grade 1,
+    // row 1 or one model row, and the shorter model table would be stored at the next start.
+    if (numeric) {
+        for (int i = 0; i < values.size(); ++i) {
+            if (values.at(i).userType() == QMetaType::Bool) {
+                cdTrace("cdcontrol::CdControlPublication::UserRequestAutoUpdate")
+                    << getName() << "refuses the change: element" << qint64(index) + i + 1
+                    << "holds a switch, which is no number";
+                return false;
+            }
+        }
+    }
     if (finiteNumbersOnly) {
         double number = 0.0;
         for (int i = 0; i < values.size(); ++i) {
@@ -55,10 +73,7 @@ bool CdControlPublication::UserRequestAutoUpdate(tarl::TarnVArray& values, int i
     // feedback, a peer's text "45") is held in the publication's own type when it converts to it
     // without loss, as windows, links, peers and the stored row read the publication. One that
     // does not is left to the binding, which takes, rounds or refuses it as the setting states.
-    const int type = int(getDataProperty().type);
-    qlonglong low = 0;
-    qulonglong high = 0;
-    if (type == QMetaType::Double || type == QMetaType::Bool || tarl::IntegerTypeRange(type, low, high)) {
+    if (numeric || type == QMetaType::Bool) {
         for (int i = 0; i < values.size(); ++i) {
             if (values.at(i).userType() == type)
                 continue;

@@ -51,6 +51,8 @@ private slots:
     void storedRowValueThatIsNoNumber_data();
     void storedRowValueThatIsNoNumber();
     void restartKeepsTheGradeInForce();
+    void switchWrittenAsANumberIsRefused_data();
+    void switchWrittenAsANumberIsRefused();
 
 private:
     void start();
@@ -662,6 +664,50 @@ void TestCdGrades::restartKeepsTheGradeInForce()
     write(QStringLiteral(".Grade.CurrentCode"), QStringLiteral("A7"));
     QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), 0);
     QCOMPARE(value(QStringLiteral(".Actuator.RelativeGain")).toDouble(), 50.0);
+}
+
+void TestCdGrades::switchWrittenAsANumberIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("element");
+
+    // Read as 1, each would load response row 1 (relative gain 20) for grade 0, or a gain of 1.
+    QTest::newRow("grade") << ".Grade.CurrentIndex" << 0;
+    QTest::newRow("model row") << ".Grade.ResponseIndex" << 0;
+    QTest::newRow("grade table") << ".Grade.ResponseTable" << 0;
+    QTest::newRow("model value") << ".Grade.ResponseModel" << 0;
+    // Read as 1, one response row: the table would be cut to it at the next start.
+    QTest::newRow("model count") << ".NbrGradeModels" << 1;
+}
+
+// A switch handed in where a number is read (a client's or another plug-in's boolean) is no
+// grade, row, count or value: the request is refused, and grade and rows stay in force.
+void TestCdGrades::switchWrittenAsANumberIsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(int, element);
+
+    write(QStringLiteral(".Grade.EnableModels"), varray({true, true, true}));
+    write(QStringLiteral(".Grade.ResponseModel"), varray({50.0, 45.0, 3.0, 20.0, 300.0, 4.0}));
+    write(QStringLiteral(".Grade.ResponseTable"), varray({0, 1, 0}));
+    write(QStringLiteral(".Grade.CurrentIndex"), 0);
+    QCOMPARE(value(QStringLiteral(".Actuator.RelativeGain")).toDouble(), 50.0);
+    const QVariantList before = vlist(values(name));
+
+    CdControlPublication* p = find(name);
+    QVERIFY(p);
+    QSignalSpy completed(p, &tarl::Publication::RequestedUpdateCompleted);
+    QSignalSpy rejected(p, &tarl::Publication::RequestedUpdateRejected);
+    QVERIFY(harness->requestUpdate(Instance + name, TarnVArray{QVariant(true)}, element));
+    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty() || !rejected.isEmpty(), 30000);
+    runIn(plugin, [] {});
+    QCOMPARE(vlist(values(name)), before);
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), 0);
+    QCOMPARE(value(QStringLiteral(".Grade.ResponseIndex")).toInt(), 0);
+    QCOMPARE(value(QStringLiteral(".Actuator.RelativeGain")).toDouble(), 50.0);
+    QCOMPARE(in()->ActuatorRelativeGain, 50.0);
+    QCOMPARE(vlist(values(QStringLiteral(".NbrGradeModels"))), (QVariantList{2, 2, 2}));
+    QCOMPARE(completed.size(), 0);
 }
 
 QTEST_MAIN(TestCdGrades)

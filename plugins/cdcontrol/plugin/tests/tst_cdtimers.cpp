@@ -69,6 +69,8 @@ private slots:
     void reelsCountedPastTheLargestReelNumber();
     void statisticsOfProfilesAtTheEdges_data();
     void statisticsOfProfilesAtTheEdges();
+    void statisticsRowsTakeNumbersOnly_data();
+    void statisticsRowsTakeNumbersOnly();
     void simulatedBeatComingBackThroughItsLink();
     void simulatedActuatorsKeepTheirSetpointsOverARestart_data();
     void simulatedActuatorsKeepTheirSetpointsOverARestart();
@@ -668,6 +670,59 @@ void TestCdTimers::statisticsOfProfilesAtTheEdges()
     write(QStringLiteral(".Machine.ReelMinScans"), 20);
 }
 
+
+void TestCdTimers::statisticsRowsTakeNumbersOnly_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("requested");
+    QTest::addColumn<bool>("taken");
+
+    const QString history = QStringLiteral(".Scanner.Profile.History2D");
+    QTest::newRow("word") << history << QVariant(QStringLiteral("abc")) << false;
+    QTest::newRow("empty") << history << QVariant() << false;
+    QTest::newRow("NaN") << QStringLiteral(".MappedProfile.History2D")
+                         << QVariant(std::numeric_limits<double>::quiet_NaN()) << false;
+    QTest::newRow("infinity") << QStringLiteral(".MappedProfile.Stats2D")
+                              << QVariant(std::numeric_limits<double>::infinity()) << false;
+    QTest::newRow("word in the scan row") << QStringLiteral(".Scanner.Profile.Stats2D")
+                                          << QVariant(QStringLiteral("x")) << false;
+    // A number is a request like any other, held as a real.
+    QTest::newRow("number as text") << history << QVariant(QStringLiteral("12.5")) << true;
+}
+
+// A request into a row of the 2-D statistics that is no finite number is refused: it would stand
+// in the reel's row as it came, go on down the history, and come back as 0 at the next start.
+void TestCdTimers::statisticsRowsTakeNumbersOnly()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, requested);
+    QFETCH(bool, taken);
+
+    const int element = 3;
+    const TarnVArray before = values(name);
+    QVERIFY(before.size() > element);
+    CdControlPublication* p = find(name);
+    QVERIFY(p);
+    QSignalSpy completed(p, &tarl::Publication::RequestedUpdateCompleted);
+    QSignalSpy rejected(p, &tarl::Publication::RequestedUpdateRejected);
+    QVERIFY(harness->requestUpdate(instanceName + name, TarnVArray{requested}, element));
+    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty() || !rejected.isEmpty(), 30000);
+    runIn(plugin, [] {});
+    const TarnVArray after = values(name);
+    QCOMPARE(after.size(), before.size());
+    if (taken) {
+        QCOMPARE(after.at(element).userType(), int(QMetaType::Double));
+        QCOMPARE(after.at(element).toDouble(), requested.toDouble());
+    }
+    else {
+        QCOMPARE(after.at(element), before.at(element));
+        QCOMPARE(rejected.size(), 1);
+    }
+    QCOMPARE(completed.size(), taken ? 1 : 0);
+    for (int i = 0; i < after.size(); ++i)
+        if (i != element)
+            QCOMPARE(after.at(i), before.at(i));
+}
 
 // An installer linked the actuator heart beat to a link plug-in's counter, and the actuators are
 // simulated. Our simulated beat goes on to that counter and comes back through the link: it is our
