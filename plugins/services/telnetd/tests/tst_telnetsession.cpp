@@ -504,6 +504,9 @@ private slots:
         QTest::newRow("own publication") << QByteArray("pb own.typed,double,1") << QByteArray()
                                          << QByteArray("up own.typed 0 2.5") << QByteArray() << "own.typed"
                                          << QVariant(2.5);
+        QTest::newRow("own publication of any type")
+            << QByteArray("pb own.any,QVariant,1") << QByteArray() << QByteArray("up own.any 0 2.5") << QByteArray()
+            << "own.any" << QVariant(QString("2.5"));
     }
     void writesArriveInTheirType()
     {
