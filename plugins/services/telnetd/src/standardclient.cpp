@@ -286,10 +286,16 @@ bool StandardClient::typedValues(const char* command, const QString& tag, const 
 
 namespace {
 
-// The element type a write is converted to: that of the values held, where there are values;
-// a placeholder says nothing about it, the declared type does.
+// The element type a write is converted to. A publication that names the type of its values
+// takes them in that type, whatever its owner holds at the moment: a whole 0 written before the
+// first measurement of a real would otherwise refuse every fraction. One that names none: that
+// of the values held, where there are values (a placeholder says nothing about it), else that
+// of the values seen last, else the type it began with.
 int elementType(const UVSubs* holder, SubscriberAbstract* sub)
 {
+    const int declared = int(sub->getDataProperty().type);
+    if (declared != QMetaType::UnknownType && declared != QMetaType::QVariant)
+        return declared;
     if (StaticSubscription* kept = holder->kept()) {
         TarnVArray held;
         kept->read(0, 0, held);
@@ -299,7 +305,7 @@ int elementType(const UVSubs* holder, SubscriberAbstract* sub)
     else if (holder->seenType != QMetaType::UnknownType) {
         return holder->seenType;
     }
-    return int(sub->getDataProperty().type);
+    return int(sub->getInitialType());
 }
 
 } // namespace

@@ -258,7 +258,9 @@ bool TelnetCommandReader::integerArgument(const QString& text, int& value)
 
 bool TelnetCommandReader::elementValue(const QString& text, int type, QVariant& value)
 {
-    if (type == QMetaType::UnknownType) {
+    // A publication of QVariant elements holds values of any type: no value converts into
+    // QVariant itself, and every write to it would be refused.
+    if (type == QMetaType::UnknownType || type == QMetaType::QVariant) {
         value = text;
         return true;
     }

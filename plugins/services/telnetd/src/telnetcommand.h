@@ -100,8 +100,8 @@ public:
     // An integer argument: a text that is no number reads as 0; a number that is no int (a
     // fraction, too large, not finite) gives false rather than landing on another element.
     static bool integerArgument(const QString& text, int& value);
-    // A typed value in the element type of a publication (QVariant::Invalid: no type, the text
-    // stays text). Integers follow the rule above; false when the text cannot be that type.
+    // A typed value in the element type of a publication (QVariant::Invalid or QVariant: no
+    // type, the text stays text). Integers follow the rule above; false when the text cannot be that type.
     static bool elementValue(const QString& text, int type, QVariant& value);
 
     static QByteArray connectionStart();

@@ -146,6 +146,9 @@ private slots:
         QTest::newRow("past float") << "1e300" << int(QMetaType::Float) << false << QVariant();
         QTest::newRow("past float below") << "-3.5e38" << int(QMetaType::Float) << false << QVariant();
         QTest::newRow("no type keeps text") << "abc" << int(QMetaType::UnknownType) << true << QVariant("abc");
+        QTest::newRow("any type keeps text") << "abc" << int(QMetaType::QVariant) << true << QVariant("abc");
+        QTest::newRow("any type keeps a number as text")
+            << "2.5" << int(QMetaType::QVariant) << true << QVariant("2.5");
         QTest::newRow("bool word") << "False" << int(QMetaType::Bool) << true << QVariant(false);
         QTest::newRow("bool number") << "1" << int(QMetaType::Bool) << true << QVariant(true);
         QTest::newRow("text into bool") << "maybe" << int(QMetaType::Bool) << false << QVariant();

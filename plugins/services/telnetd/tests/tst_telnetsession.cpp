@@ -494,9 +494,19 @@ private slots:
         QTest::newRow("first element never written")
             << QByteArray("rd fix.Gap") << QByteArray("fix.Gap ,,5\r\n") << QByteArray("wr fix.Gap 0 7.5")
             << QByteArray() << "fix.Gap" << QVariant(7.5);
+        // A publication of reals whose owner wrote a whole 0 before its first measurement.
+        QTest::newRow("fraction into a real holding a whole number")
+            << QByteArray("rd fix.WholeZero") << QByteArray("fix.WholeZero 0\r\n")
+            << QByteArray("wr fix.WholeZero 0 2.5") << QByteArray() << "fix.WholeZero" << QVariant(2.5);
+        QTest::newRow("number into a real holding a text")
+            << QByteArray("rd fix.NoReading") << QByteArray("fix.NoReading n/a\r\n")
+            << QByteArray("wr fix.NoReading 0 4.5") << QByteArray() << "fix.NoReading" << QVariant(4.5);
         QTest::newRow("own publication") << QByteArray("pb own.typed,double,1") << QByteArray()
                                          << QByteArray("up own.typed 0 2.5") << QByteArray() << "own.typed"
                                          << QVariant(2.5);
+        QTest::newRow("own publication of any type")
+            << QByteArray("pb own.any,QVariant,1") << QByteArray() << QByteArray("up own.any 0 2.5") << QByteArray()
+            << "own.any" << QVariant(QString("2.5"));
     }
     void writesArriveInTheirType()
     {
@@ -508,7 +518,13 @@ private slots:
         QFETCH(QVariant, value);
         Publication* blank = nullptr;
         Publication* gap = nullptr;
+        Publication* wholeZero = nullptr;
+        Publication* noReading = nullptr;
         runIn(fixture, [&] {
+            wholeZero = new Publication(fixture, "fix.WholeZero", UserDataProperty("zero", 1, 1, QVariant::Double));
+            wholeZero->Update(QVariant(0), 0, QVariant("publisher"));
+            noReading = new Publication(fixture, "fix.NoReading", UserDataProperty("text", 1, 1, QVariant::Double));
+            noReading->Update(QVariant(QString("n/a")), 0, QVariant("publisher"));
             blank = new Publication(fixture, "fix.Blank", UserDataProperty("blank", 1, 1, QVariant::Double));
             // Its owner has written only its last element so far.
             gap = new Publication(fixture, "fix.Gap", UserDataProperty("gap", 3, 1, QVariant::Double));
@@ -523,6 +539,8 @@ private slots:
         runIn(fixture, [&] {
             delete blank;
             delete gap;
+            delete wholeZero;
+            delete noReading;
         });
         QCOMPARE(arrived.value(0).userType(), value.userType());
     }
