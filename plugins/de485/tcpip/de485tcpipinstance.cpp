@@ -172,8 +172,11 @@ int DE485TcpIpInstance::UpdateIfChanged(BridgePublication* publication, int valu
     }
     QVariant stored;
     // Qt 5 calls an empty number equal to 0: an empty request standing over a value in force of 0
-    // would be left as it is and stored, and the next load would take the default instead.
-    if (publication->RequestData(stored, 0) < 1 || (!stored.isNull() && stored == QVariant(value)))
+    // would be left as it is and stored, and the next load would take the default instead. It
+    // calls a switch equal to 0 or 1 as well: a refused "true" over a value in force of 1 would
+    // stand as the setting's value.
+    if (publication->RequestData(stored, 0) < 1 ||
+        (!stored.isNull() && stored.userType() == QMetaType::Int && stored == QVariant(value)))
         return 0;
     return publication->Update(QVariant(value), 0, updater);
 }
