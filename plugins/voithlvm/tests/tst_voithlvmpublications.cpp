@@ -644,6 +644,8 @@ void TestVoithLvmPublications::statusWrites_data()
     QTest::newRow("a fraction is no status") << 3 << QVariantList{2.6} << "5,2,2,2,2,2,2,2,2,2"
                                              << "status 2.6 of actuator #4 refused";
     QTest::newRow("not a number") << 3 << QVariantList{nan} << "5,2,2,2,2,2,2,2,2,2" << QString();
+    QTest::newRow("a switch is no status") << 3 << QVariantList{true} << "5,2,2,2,2,2,2,2,2,2"
+                                           << "status true of actuator #4 refused";
     QTest::newRow("beyond the status codes") << 3 << QVariantList{99} << "5,2,2,2,2,2,2,2,2,2"
                                              << "status 99 of actuator #4 refused";
     QTest::newRow("text holding a place marker")
