@@ -274,6 +274,10 @@ void TestDe485Settings::storedValues_data()
                                          << ".Actuator.Scaling.Offsets" << offsetsInForce << offsetsInForce;
     QTest::newRow("verbose level 7 falls back to 1") << QList<StoredRow>{row(".VerboseLevel", {7}, "int")}
                                                      << ".VerboseLevel" << QVariantList{1} << QVariantList{1};
+    // A switch is no level: off would silence the link's trace for good.
+    QTest::newRow("verbose level stored as a switch keeps 1")
+        << QList<StoredRow>{row(".VerboseLevel", {false}, "bool")} << ".VerboseLevel" << QVariantList{1}
+        << QVariantList{1};
     QTest::newRow("A01:1 on a dilution system is generated anew")
         << QList<StoredRow>{row(".System.Type", {0}, "int"), row(".Actuator.Mapping", a01, "QString")}
         << ".Actuator.Mapping" << d01 << d01;
