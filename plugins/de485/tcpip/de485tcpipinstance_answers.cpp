@@ -89,6 +89,11 @@ bool selectionOf(Publication* publication, int& number, bool& aNumber)
     aNumber = false;
     if (!publication || publication->RequestData(value, 0) != 1)
         return false;
+    // A switch names nothing either: Qt reads on as 1, the first zone or bank.
+    if (value.userType() == QMetaType::Bool) {
+        aNumber = true;
+        return false;
+    }
     value.toDouble(&aNumber);
     // Qt reads a number written beyond a double ("1e400") as no number at all: taken so, it
     // would leave bank 1 selected in place of the bank that does not exist.

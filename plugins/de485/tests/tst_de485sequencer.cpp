@@ -483,10 +483,12 @@ void TestDe485Sequencer::sequencer()
         QCOMPARE(sent(QStringLiteral(":EDGE\\]")), QStringList());
         // A fraction names no zone or bank (rounded it would name a neighbour), nor does a bank
         // written beyond a double (Qt reads "1e400" as no number at all, which would leave bank 1
-        // selected), and a text that is no switch ("off", true to Qt) starts nothing: each flag is
-        // reset, nothing is sent.
+        // selected), nor a switch (on is 1 to Qt: the first zone or bank), and a text that is no
+        // switch ("off", true to Qt) starts nothing: each flag is reset, nothing is sent.
         const QList<QPair<QVariantList, QVariant>> refused{{{1, 2.7}, true},
                                                            {{1.5, 2}, true},
+                                                           {{1, true}, true},
+                                                           {{true, 2}, true},
                                                            {{QStringLiteral("1e400"), 2}, true},
                                                            {{QStringLiteral("-1e400"), 2}, true},
                                                            {{1, 2}, QStringLiteral("off")}};
