@@ -61,6 +61,13 @@ bool given(const QVariant& v)
     return !v.isNull();
 }
 
+// A value given as a number. A switch is none: Qt reads it as 0 or 1, a setpoint at the end of
+// the range or a command (1 is the positioning) that nobody asked for.
+bool givenNumber(const QVariant& v)
+{
+    return given(v) && v.userType() != QMetaType::Bool;
+}
+
 // NaN or an infinity would pass the range checks and reach the actuators as a position, a raw
 // step count or a command; such a request is refused with this one line and the value in
 // force stays.
@@ -502,7 +509,7 @@ void VoithLvmInstance::UpdateSetPosition(TarnVArray values, int index, QVariant)
         QWriteLocker locker(&setpointLock);
         for (int k = from; k < to; ++k) {
             double v = 0.0;
-            if (given(values[k - index]) && ToFiniteReal(values[k - index], v)) {
+            if (givenNumber(values[k - index]) && ToFiniteReal(values[k - index], v)) {
                 setPosition[k] = v;
                 taken = true;
                 if (!creatingSetting && k < setpointConfirmed.size())
@@ -545,7 +552,7 @@ void VoithLvmInstance::UpdateSetCommand(TarnVArray values, int index, QVariant)
     for (int k = from; k < to; ++k) {
         // Only a whole number is a command: Qt would round 6.6 to 7, the initialization.
         QVariant whole = values[k - index];
-        const bool ok = given(values[k - index]) && ConvertWithoutLoss(whole, QMetaType::Int);
+        const bool ok = givenNumber(values[k - index]) && ConvertWithoutLoss(whole, QMetaType::Int);
         const int v = ok ? whole.toInt() : 0;
         if (ok && commandAllowed(v)) {
             setCommand[k] = v;

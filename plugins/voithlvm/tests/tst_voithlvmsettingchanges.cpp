@@ -505,6 +505,13 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "0,2,0,0,0,0,0,0,0,0"
         << "0,2,0,0,0,0,0,0,0,0"
         << "harness,voithlvm";
+    // Qt reads a switch as 1: a setpoint of 1 % nobody gave.
+    QTest::newRow("set position given as a switch keeps the setpoint")
+        << QVariantMap{{".Setup.SimulationMode", false}} << ".Set.Position" << QVariantList{}
+        << QVariantList{true, 2.0} << 0 << "setPosition"
+        << "0,2,0,0,0,0,0,0,0,0"
+        << "0,2,0,0,0,0,0,0,0,0"
+        << "harness,voithlvm";
     QTest::newRow("lagging max that is no number keeps the limit")
         << lvm3 << ".Set.LaggingMax" << QVariantList{} << QVariantList{QStringLiteral("abc")} << 0
         << "setLaggingMax"
@@ -700,6 +707,10 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
     QTest::newRow("command 6.6 is refused")
         << lvm3 << ".Set.Command" << QVariantList{} << QVariantList{6.6} << 3 << "sequencer"
         << "step 0 cursor 0 calibration 1 mode 0" << tens << "harness,voithlvm";
+    // Qt reads a switch as 1, the positioning.
+    QTest::newRow("command given as a switch is refused")
+        << lvm3 << ".Set.Command" << QVariantList{} << QVariantList{true} << 1 << "setCommand" << tens << tens
+        << "harness,voithlvm";
     QTest::newRow("Wyland command 48 is taken")
         << wyland << ".Set.Command" << QVariantList{} << QVariantList{48} << 0 << "setCommand"
         << "48,0,0,0,0,0,0,0,0,0"
