@@ -260,7 +260,7 @@ void VoithLvmInstance::positionScaleChanged()
             return;                                                                                          \
         LVM_TRIGGERED(#method);                                                                              \
         double v = 0.0;                                                                                      \
-        const bool ok = given(values[0]) && ToFiniteReal(values[0], v);                                      \
+        const bool ok = givenNumber(values[0]) && ToFiniteReal(values[0], v);                                \
         if (ok && (accept))                                                                                  \
             member = v;                                                                                      \
         else if (ok || HoldsNonFinite(values[0]))                                                            \
@@ -384,7 +384,7 @@ void VoithLvmInstance::UpdateSetupFirmwareFileName(TarnVArray values, int index,
             return;                                                                                          \
         LVM_TRIGGERED(#method);                                                                              \
         int v = 0;                                                                                           \
-        const bool ok = given(values[0]) && convert(values[0], v);                                           \
+        const bool ok = givenNumber(values[0]) && convert(values[0], v);                                     \
         if (ok && v >= (low) && v <= (high))                                                                 \
             member = v;                                                                                      \
         else if (HoldsNonFinite(values[0]))                                                                  \
@@ -465,7 +465,7 @@ namespace {
 double asDouble(const QVariant& v, bool& ok)
 {
     double d = 0.0;
-    ok = given(v) && ToFiniteReal(v, d);
+    ok = givenNumber(v) && ToFiniteReal(v, d);
     return d;
 }
 // A selector (the trigger delay's 0, 60 or 120 degrees, the rotation range that picks the
@@ -473,7 +473,7 @@ double asDouble(const QVariant& v, bool& ok)
 int asWholeInt(const QVariant& v, bool& ok)
 {
     int i = 0;
-    ok = given(v) && ToWholeInt(v, i);
+    ok = givenNumber(v) && ToWholeInt(v, i);
     return i;
 }
 // A disable or enable flag of NaN (false), infinity (true) or a text such as "no" (true) is

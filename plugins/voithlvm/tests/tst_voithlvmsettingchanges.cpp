@@ -283,6 +283,23 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "0.1"
         << "0.1"
         << "harness,voithlvm";
+    // Qt reads a switch as 1: a dead band of 1 %, a time constant of 1 s, a write position of 1 %
+    // and the trigger delay of 60 degrees, none of them asked for.
+    QTest::newRow("dead band given as a switch is refused")
+        << lvm3 << ".Setup.PositionDeadBand" << QVariantList{} << QVariantList{true} << 0 << "positionDeadBand"
+        << "0.1"
+        << "0.1"
+        << "harness,voithlvm";
+    QTest::newRow("time constant given as a switch keeps 600")
+        << therm << ".Setup.TimeConstant" << QVariantList{} << QVariantList{true} << 0 << "timeConstant"
+        << "600"
+        << "600"
+        << "harness,voithlvm";
+    QTest::newRow("write position given as a switch is refused")
+        << lvm3 << ".Set.WritePosition" << QVariantList{} << QVariantList{12.5, true} << 1 << "setWritePosition"
+        << "0,12.5,0,0,0,0,0,0,0,0"
+        << "0,12.5,0,0,0,0,0,0,0,0"
+        << "harness,voithlvm";
     QTest::newRow("delta max -1 is refused") << lvm3 << ".Setup.PositionDeltaMax" << QVariantList{}
                                              << QVariantList{-1.0} << 0 << "positionDeltaMax"
                                              << "10"
