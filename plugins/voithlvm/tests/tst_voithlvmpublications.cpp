@@ -278,6 +278,13 @@ void TestVoithLvmPublications::storedSettings_data()
     QTest::newRow("zones 12.5 become 10")
         << QList<QVariantMap>{{{".Setup.NbrZones", 12.5}}} << ".Setup.NbrZones"
         << "10";
+    // A switch (a client's true taken while the link ran): Qt reads it as 1 zone, system 1.
+    QTest::newRow("zones stored as a switch become 10")
+        << QList<QVariantMap>{{{".Setup.NbrZones", true}}} << ".Setup.NbrZones"
+        << "10";
+    QTest::newRow("system stored as a switch becomes 3")
+        << QList<QVariantMap>{{{".Setup.ActuatorSystem", true}}} << ".Setup.ActuatorSystem"
+        << "3";
     QTest::newRow("system 0 becomes 3")
         << QList<QVariantMap>{{{".Setup.ActuatorSystem", 0}}} << ".Setup.ActuatorSystem"
         << "3";

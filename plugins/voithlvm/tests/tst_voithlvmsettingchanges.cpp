@@ -220,6 +220,17 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "10"
         << "10"
         << "harness,voithlvm";
+    // Qt reads a switch as 1: system 1, a single zone.
+    QTest::newRow("actuator system given as a switch is refused")
+        << therm << ".Setup.ActuatorSystem" << QVariantList{} << QVariantList{true} << 0 << "actuatorSystem"
+        << "10"
+        << "10"
+        << "harness,voithlvm";
+    QTest::newRow("zones given as a switch are refused")
+        << lvm3 << ".Setup.NbrZones" << QVariantList{} << QVariantList{true} << 0 << "nbrZones"
+        << "10"
+        << "10"
+        << "harness,voithlvm";
     QTest::newRow("actuator system 12 waits for the next load")
         << therm << ".Setup.ActuatorSystem" << QVariantList{} << QVariantList{12} << 0 << "actuatorSystem"
         << "10"
