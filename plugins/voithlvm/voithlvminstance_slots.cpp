@@ -220,7 +220,7 @@ void VoithLvmInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QV
     LVM_TRIGGERED("UpdateSetupPositionSlope");
     double v = 0.0;
     const double slopeBefore = positionSlope;
-    if (given(values[0]) && ToFiniteReal(values[0], v)) {
+    if (givenNumber(values[0]) && ToFiniteReal(values[0], v)) {
         positionSlope = v;
     }
     else {
@@ -296,7 +296,7 @@ void VoithLvmInstance::UpdateSetupPositionOffset(TarnVArray values, int index, Q
         return;
     LVM_TRIGGERED("UpdateSetupPositionOffset");
     double v = 0.0;
-    if (given(values[0]) && ToFiniteReal(values[0], v)) {
+    if (givenNumber(values[0]) && ToFiniteReal(values[0], v)) {
         if (v != positionOffset)
             positionScaleChanged();
         positionOffset = v;
@@ -350,7 +350,7 @@ void VoithLvmInstance::UpdateSetupPositionNbrRetries(TarnVArray values, int inde
     LVM_TRIGGERED("UpdateSetupPositionNbrRetries");
     // Only a whole number counts repeats: rounded, 0.4 would be 0, which gives no zone up ever.
     int v = 0;
-    if (given(values[0]) && ToWholeInt(values[0], v) && v >= 0)
+    if (givenNumber(values[0]) && ToWholeInt(values[0], v) && v >= 0)
         positionNbrRetries = v;
     else if (HoldsNonFinite(values[0]))
         traceNotFinite("tarl::VoithLvmInstance::UpdateSetupPositionNbrRetries", values[0]);

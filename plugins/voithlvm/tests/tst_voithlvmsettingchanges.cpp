@@ -269,6 +269,22 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "80"
         << "80"
         << "harness,voithlvm";
+    // Qt reads a switch as 1: a slope, offset or count of retries nobody gave.
+    QTest::newRow("slope given as a switch keeps the slope in force")
+        << lvm3 << ".Setup.PositionSlope" << QVariantList{80.0} << QVariantList{true} << 0 << "positionSlope"
+        << "80"
+        << "80"
+        << "harness,voithlvm";
+    QTest::newRow("offset given as a switch keeps the value")
+        << lvm3 << ".Setup.PositionOffset" << QVariantList{} << QVariantList{true} << 0 << "positionOffset"
+        << "20"
+        << "20"
+        << "harness,voithlvm";
+    QTest::newRow("retries given as a switch are refused")
+        << lvm3 << ".Setup.PositionNbrRetries" << QVariantList{} << QVariantList{true} << 0 << "positionNbrRetries"
+        << "5"
+        << "5"
+        << "harness,voithlvm";
     QTest::newRow("single value at index 1 is refused")
         << lvm3 << ".Setup.PositionSlope" << QVariantList{} << QVariantList{0.0005} << 1 << "positionSlope"
         << "100"
