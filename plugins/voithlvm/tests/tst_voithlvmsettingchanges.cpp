@@ -718,6 +718,12 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "0,0,0,0,1,1,1,1,2,2"
         << "0,0,0,0,1,1,1,1,2,2"
         << "harness,voithlvm";
+    // A switch Qt reads as 1: 60 degrees.
+    QTest::newRow("trigger delay given as a switch is refused")
+        << therm << ".Set.TriggerDelay" << QVariantList{} << QVariantList{true} << 0 << "setTriggerDelay"
+        << "0,0,0,0,1,1,1,1,2,2"
+        << "0,0,0,0,1,1,1,1,2,2"
+        << "harness,voithlvm";
 
     // Commands.
     QTest::newRow("initialize zone 4 on system 3")
