@@ -130,9 +130,10 @@ void VoithLvmInstance::createLinkPublications()
         QVariant now;
         p->RequestData(now, 0);
         // A stored number beyond int is outside the range too: Qt would keep its low bits. So is
-        // a fraction: rounded, 9.6 would name another actuator system with its own commands.
+        // a fraction: rounded, 9.6 would name another actuator system with its own commands. And
+        // so is a switch (Qt reads it as 0 or 1).
         int system = 0;
-        const bool ok = ToWholeInt(now, system);
+        const bool ok = now.userType() != QMetaType::Bool && ToWholeInt(now, system);
         actuatorSystem =
             (ok && system >= LVM46ModuleJet && system <= WylandSystem2) ? system : LVM47ModuleJet;
         p->UpdateChanges(actuatorSystem, QVariant());
@@ -184,9 +185,10 @@ void VoithLvmInstance::createLinkPublications()
     if (p) {
         QVariant now;
         p->RequestData(now, 0);
-        // Only a whole number counts zones: a fraction is no count, rounded it would add one.
+        // Only a whole number counts zones: a fraction is no count, rounded it would add one, and
+        // a switch Qt would read as a single zone.
         int zones = 0;
-        const bool ok = ToWholeInt(now, zones);
+        const bool ok = now.userType() != QMetaType::Bool && ToWholeInt(now, zones);
         const int max = IsRackSystem() ? MaxRackZones : MaxZones;
         nbrZones = (ok && zones >= 1 && zones <= max) ? zones : 10;
         // A Wyland master has 16 slaves of 8 zones; a larger count is cut to what it can serve.
@@ -218,7 +220,8 @@ void VoithLvmInstance::checkNextLoadSetting(const QString& name, const TarnVArra
     const bool system = name == QLatin1String(".Setup.ActuatorSystem");
     int& next = system ? nextActuatorSystem : nextNbrZones;
     int v = 0;
-    bool ok = ToWholeInt(values[0], v);
+    // A switch is no system or count: Qt would read it as 0 or 1.
+    bool ok = values[0].userType() != QMetaType::Bool && ToWholeInt(values[0], v);
     if (system) {
         ok = ok && v >= LVM46ModuleJet && v <= WylandSystem2;
     } else {

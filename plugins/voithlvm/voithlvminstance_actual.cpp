@@ -249,9 +249,11 @@ void VoithLvmInstance::UpdateActStatus(TarnVArray values, int index, QVariant)
     const int end = int(qMin<qint64>(qint64(index) + values.size(), qMin(nbrZones, actStatus.size())));
     for (int i = index; i < end; ++i) {
         // Qt reads NaN as 0, the watchdog status, 2^32 + 3 as 3 and 2.6 as 3, each as a success;
-        // an empty value (of the publication's own type) as 0 too.
+        // an empty value (of the publication's own type) as 0 too, and a switch as 0 or 1: no
+        // status code at all, yet the watchdog and running codes.
         int code = 0;
-        const bool ok = !values[i - index].isNull() && tarl::ToWholeInt(values[i - index], code);
+        const bool ok = !values[i - index].isNull() && values[i - index].userType() != QMetaType::Bool &&
+                        tarl::ToWholeInt(values[i - index], code);
         if (ok && code >= ActuatorStatusWatchdog && code <= ActuatorStatusLast) {
             actStatus[i] = code;
             rewrite |= values[i - index].userType() != QMetaType::Int;

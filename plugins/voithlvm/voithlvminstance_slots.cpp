@@ -61,6 +61,13 @@ bool given(const QVariant& v)
     return !v.isNull();
 }
 
+// A value given as a number. A switch is none: Qt reads it as 0 or 1, a setpoint at the end of
+// the range or a command (1 is the positioning) that nobody asked for.
+bool givenNumber(const QVariant& v)
+{
+    return given(v) && v.userType() != QMetaType::Bool;
+}
+
 // NaN or an infinity would pass the range checks and reach the actuators as a position, a raw
 // step count or a command; such a request is refused with this one line and the value in
 // force stays.
@@ -213,7 +220,7 @@ void VoithLvmInstance::UpdateSetupPositionSlope(TarnVArray values, int index, QV
     LVM_TRIGGERED("UpdateSetupPositionSlope");
     double v = 0.0;
     const double slopeBefore = positionSlope;
-    if (given(values[0]) && ToFiniteReal(values[0], v)) {
+    if (givenNumber(values[0]) && ToFiniteReal(values[0], v)) {
         positionSlope = v;
     }
     else {
@@ -253,7 +260,7 @@ void VoithLvmInstance::positionScaleChanged()
             return;                                                                                          \
         LVM_TRIGGERED(#method);                                                                              \
         double v = 0.0;                                                                                      \
-        const bool ok = given(values[0]) && ToFiniteReal(values[0], v);                                      \
+        const bool ok = givenNumber(values[0]) && ToFiniteReal(values[0], v);                                \
         if (ok && (accept))                                                                                  \
             member = v;                                                                                      \
         else if (ok || HoldsNonFinite(values[0]))                                                            \
@@ -289,7 +296,7 @@ void VoithLvmInstance::UpdateSetupPositionOffset(TarnVArray values, int index, Q
         return;
     LVM_TRIGGERED("UpdateSetupPositionOffset");
     double v = 0.0;
-    if (given(values[0]) && ToFiniteReal(values[0], v)) {
+    if (givenNumber(values[0]) && ToFiniteReal(values[0], v)) {
         if (v != positionOffset)
             positionScaleChanged();
         positionOffset = v;
@@ -343,7 +350,7 @@ void VoithLvmInstance::UpdateSetupPositionNbrRetries(TarnVArray values, int inde
     LVM_TRIGGERED("UpdateSetupPositionNbrRetries");
     // Only a whole number counts repeats: rounded, 0.4 would be 0, which gives no zone up ever.
     int v = 0;
-    if (given(values[0]) && ToWholeInt(values[0], v) && v >= 0)
+    if (givenNumber(values[0]) && ToWholeInt(values[0], v) && v >= 0)
         positionNbrRetries = v;
     else if (HoldsNonFinite(values[0]))
         traceNotFinite("tarl::VoithLvmInstance::UpdateSetupPositionNbrRetries", values[0]);
@@ -377,7 +384,7 @@ void VoithLvmInstance::UpdateSetupFirmwareFileName(TarnVArray values, int index,
             return;                                                                                          \
         LVM_TRIGGERED(#method);                                                                              \
         int v = 0;                                                                                           \
-        const bool ok = given(values[0]) && convert(values[0], v);                                           \
+        const bool ok = givenNumber(values[0]) && convert(values[0], v);                                     \
         if (ok && v >= (low) && v <= (high))                                                                 \
             member = v;                                                                                      \
         else if (HoldsNonFinite(values[0]))                                                                  \
@@ -458,7 +465,7 @@ namespace {
 double asDouble(const QVariant& v, bool& ok)
 {
     double d = 0.0;
-    ok = given(v) && ToFiniteReal(v, d);
+    ok = givenNumber(v) && ToFiniteReal(v, d);
     return d;
 }
 // A selector (the trigger delay's 0, 60 or 120 degrees, the rotation range that picks the
@@ -466,7 +473,7 @@ double asDouble(const QVariant& v, bool& ok)
 int asWholeInt(const QVariant& v, bool& ok)
 {
     int i = 0;
-    ok = given(v) && ToWholeInt(v, i);
+    ok = givenNumber(v) && ToWholeInt(v, i);
     return i;
 }
 // A disable or enable flag of NaN (false), infinity (true) or a text such as "no" (true) is
@@ -502,7 +509,7 @@ void VoithLvmInstance::UpdateSetPosition(TarnVArray values, int index, QVariant)
         QWriteLocker locker(&setpointLock);
         for (int k = from; k < to; ++k) {
             double v = 0.0;
-            if (given(values[k - index]) && ToFiniteReal(values[k - index], v)) {
+            if (givenNumber(values[k - index]) && ToFiniteReal(values[k - index], v)) {
                 setPosition[k] = v;
                 taken = true;
                 if (!creatingSetting && k < setpointConfirmed.size())
@@ -545,7 +552,7 @@ void VoithLvmInstance::UpdateSetCommand(TarnVArray values, int index, QVariant)
     for (int k = from; k < to; ++k) {
         // Only a whole number is a command: Qt would round 6.6 to 7, the initialization.
         QVariant whole = values[k - index];
-        const bool ok = given(values[k - index]) && ConvertWithoutLoss(whole, QMetaType::Int);
+        const bool ok = givenNumber(values[k - index]) && ConvertWithoutLoss(whole, QMetaType::Int);
         const int v = ok ? whole.toInt() : 0;
         if (ok && commandAllowed(v)) {
             setCommand[k] = v;

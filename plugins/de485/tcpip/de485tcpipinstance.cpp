@@ -51,8 +51,9 @@ tarl::UserDataProperty describe(TarnVArray& values, const QVariant& def, const Q
 // Qt would round a fraction to a system type, count or limit nobody stored.
 bool storedBounded(const QVariant& v, int lo, int hi, int& out)
 {
-    // A NULL read back from the store is no number: Qt would read it as 0.
-    if (v.isNull())
+    // A NULL read back from the store is no number: Qt would read it as 0. Nor is a switch (a
+    // client's true or false taken while the link ran): Qt would read it as 1 or 0.
+    if (v.isNull() || v.userType() == QMetaType::Bool)
         return false;
     int i = 0;
     if (tarl::ToWholeInt(v, i)) {
@@ -172,8 +173,11 @@ int DE485TcpIpInstance::UpdateIfChanged(BridgePublication* publication, int valu
     }
     QVariant stored;
     // Qt 5 calls an empty number equal to 0: an empty request standing over a value in force of 0
-    // would be left as it is and stored, and the next load would take the default instead.
-    if (publication->RequestData(stored, 0) < 1 || (!stored.isNull() && stored == QVariant(value)))
+    // would be left as it is and stored, and the next load would take the default instead. It
+    // calls a switch equal to 0 or 1 as well: a refused "true" over a value in force of 1 would
+    // stand as the setting's value.
+    if (publication->RequestData(stored, 0) < 1 ||
+        (!stored.isNull() && stored.userType() == QMetaType::Int && stored == QVariant(value)))
         return 0;
     return publication->Update(QVariant(value), 0, updater);
 }
@@ -326,7 +330,7 @@ void DE485TcpIpInstance::createSettings()
                     Stored);
     if (nbrZonesSetting) {
         int stored = 0;
-        const bool ok = tarl::ToWholeInt(v.value(0), stored);
+        const bool ok = v.value(0).userType() != QMetaType::Bool && tarl::ToWholeInt(v.value(0), stored);
         nbrZones = ok && stored >= 1 && stored <= MaxZonesPerBank ? stored : 10;
         writeBack(nbrZonesSetting, nbrZones);
         traceSetting(1, isActuator ? QStringLiteral("number of zones per bank: %1").arg(nbrZones)
@@ -372,15 +376,18 @@ void DE485TcpIpInstance::createSettings()
                 return p;
             bool ok = false;
             const double stored = v.value(0).toDouble(&ok);
-            if (ok && !v.value(0).isNull() && std::isfinite(stored)) {
+            const bool aSwitch = v.value(0).userType() == QMetaType::Bool;
+            if (ok && !v.value(0).isNull() && !aSwitch && std::isfinite(stored)) {
                 field = qBound(lo, stored, hi);
                 writeBack(p, field);
             }
             else if (ok) {
-                // Not a number, or a NULL that Qt reads as 0, is no value near a limit: the
-                // default stays and is shown.
+                // Not a number, a NULL that Qt reads as 0 or a switch it reads as 0 or 1 is no
+                // value near a limit: the default stays and is shown.
                 traceSetting(1, QStringLiteral("%1 %2 refused: not a finite number")
-                                    .arg(name, v.value(0).isNull() ? QStringLiteral("NULL") : QString::number(stored)));
+                                    .arg(name, v.value(0).isNull() ? QStringLiteral("NULL")
+                                               : aSwitch           ? v.value(0).toString()
+                                                                   : QString::number(stored)));
                 writeBack(p, field);
             }
             traceSetting(1, QString::fromLatin1(trace).arg(dbl(field)));

@@ -89,6 +89,11 @@ bool selectionOf(Publication* publication, int& number, bool& aNumber)
     aNumber = false;
     if (!publication || publication->RequestData(value, 0) != 1)
         return false;
+    // A switch names nothing either: Qt reads on as 1, the first zone or bank.
+    if (value.userType() == QMetaType::Bool) {
+        aNumber = true;
+        return false;
+    }
     value.toDouble(&aNumber);
     // Qt reads a number written beyond a double ("1e400") as no number at all: taken so, it
     // would leave bank 1 selected in place of the bank that does not exist.
@@ -103,13 +108,13 @@ bool selectionOf(Publication* publication, int& number, bool& aNumber)
 // holds none (invalid); everything else must be a finite number. An empty number (a source
 // that has not yet had a value) reads as 0 through Qt and would drive the zone to 0, and a
 // text that is no number would stand in the publication as the setpoint while the zone
-// stays where it is.
+// stays where it is. A switch Qt reads as 0 or 1: it would drive the zone to an end.
 bool setpointTakes(const QVariant& value)
 {
     if (!value.isValid())
         return true;
     double d = 0.0;
-    return !value.isNull() && tarl::ToFiniteReal(value, d);
+    return !value.isNull() && value.userType() != QMetaType::Bool && tarl::ToFiniteReal(value, d);
 }
 
 // Whether a value written into the service modes may stand as a zone's lockout: only a switch.

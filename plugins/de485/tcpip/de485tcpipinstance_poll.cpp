@@ -243,9 +243,11 @@ void DE485TcpIpInstance::UpdateVerboseLevel(TarnVArray varray, int index, QVaria
     if (index != 0 || varray.size() != 1)
         return;
     // Only a whole number is a level: Qt would round 2.5 to 3, cut 4294967298 to 2 and make
-    // NaN and an empty number (a NULL read back from the store) 0, each a level nobody asked for.
+    // NaN and an empty number (a NULL read back from the store) 0, each a level nobody asked for;
+    // a switch it would read as 0 or 1, and "off" would silence the link's trace.
     QVariant asked = varray.at(0);
-    const bool ok = !asked.isNull() && tarl::ConvertWithoutLoss(asked, QMetaType::Int);
+    const bool ok = !asked.isNull() && asked.userType() != QMetaType::Bool &&
+                    tarl::ConvertWithoutLoss(asked, QMetaType::Int);
     const int level = ok ? asked.toInt() : -1;
     if (ok && level >= 0 && level <= 4)
         verboseLevel = level;

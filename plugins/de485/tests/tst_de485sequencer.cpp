@@ -189,6 +189,7 @@ void TestDe485Sequencer::sequencer_data()
     QTest::newRow("not a number: refused, 40 kept") << 0 << 1 << 6 << QVariantMap() << "not finite";
     QTest::newRow("empty number: refused, 40 kept") << 0 << 1 << 6 << QVariantMap() << "empty number";
     QTest::newRow("text: refused, 40 kept") << 0 << 1 << 6 << QVariantMap() << "text";
+    QTest::newRow("switch: refused, 40 kept") << 0 << 1 << 6 << QVariantMap() << "switch";
     QTest::newRow("stuck zone: retries, then POSERROR")
         << 0 << 1 << 6 << QVariantMap{{".Setpoint.RetriesMax", 3}} << "retries";
     QTest::newRow("silent zone fails, slice-lip neighbours disabled")
@@ -308,11 +309,12 @@ void TestDe485Sequencer::sequencer()
         QCOMPARE(sent(QStringLiteral("SET POINT")).first(), QStringLiteral("[D03:SET POINT:042]"));
     }
     else if (situation == QLatin1String("not finite") || situation == QLatin1String("empty number") ||
-             situation == QLatin1String("text")) {
+             situation == QLatin1String("text") || situation == QLatin1String("switch")) {
         // An empty number is what a source that has had no value yet hands on.
         const QVariant refused = situation == QLatin1String("not finite")
                                      ? QVariant(std::numeric_limits<double>::quiet_NaN())
                                  : situation == QLatin1String("empty number") ? QVariant(QVariant::Double)
+                                 : situation == QLatin1String("switch")       ? QVariant(true)
                                                                               : QVariant(QStringLiteral("open"));
         unlockAll(n);
         line->clearLog();
@@ -481,10 +483,12 @@ void TestDe485Sequencer::sequencer()
         QCOMPARE(sent(QStringLiteral(":EDGE\\]")), QStringList());
         // A fraction names no zone or bank (rounded it would name a neighbour), nor does a bank
         // written beyond a double (Qt reads "1e400" as no number at all, which would leave bank 1
-        // selected), and a text that is no switch ("off", true to Qt) starts nothing: each flag is
-        // reset, nothing is sent.
+        // selected), nor a switch (on is 1 to Qt: the first zone or bank), and a text that is no
+        // switch ("off", true to Qt) starts nothing: each flag is reset, nothing is sent.
         const QList<QPair<QVariantList, QVariant>> refused{{{1, 2.7}, true},
                                                            {{1.5, 2}, true},
+                                                           {{1, true}, true},
+                                                           {{true, 2}, true},
                                                            {{QStringLiteral("1e400"), 2}, true},
                                                            {{QStringLiteral("-1e400"), 2}, true},
                                                            {{1, 2}, QStringLiteral("off")}};

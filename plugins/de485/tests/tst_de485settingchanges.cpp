@@ -100,6 +100,13 @@ void TestDe485SettingChanges::requestedChanges_data()
     QTest::newRow("verbose level empty is replaced by the level in force")
         << ".VerboseLevel" << QVariantList{QVariant(QVariant::Int)} << 0 << "1"
         << "1";
+    // Qt reads a switch as 0 or 1: "off" would silence the link, "on" would stand as a level.
+    QTest::newRow("verbose level switch off is replaced by the level in force")
+        << ".VerboseLevel" << QVariantList{false} << 0 << "1"
+        << "1";
+    QTest::newRow("verbose level switch on is replaced by the level in force")
+        << ".VerboseLevel" << QVariantList{true} << 0 << "1"
+        << "1";
     QTest::newRow("slope 250 at index 3: 100 in the codec, 250 kept")
         << ".Actuator.Scaling.Slopes" << QVariantList{250.0} << 3 << "1|1|1|250|1|1|1|1|1|1"
         << "1|1|1|100|1|1|1|1|1|1";

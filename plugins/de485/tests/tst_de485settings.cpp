@@ -274,6 +274,24 @@ void TestDe485Settings::storedValues_data()
                                          << ".Actuator.Scaling.Offsets" << offsetsInForce << offsetsInForce;
     QTest::newRow("verbose level 7 falls back to 1") << QList<StoredRow>{row(".VerboseLevel", {7}, "int")}
                                                      << ".VerboseLevel" << QVariantList{1} << QVariantList{1};
+    // A switch (taken from a client while the link ran) is no system type, count or limit: Qt
+    // would read it as 0 or 1, a dilution system, a single zone, the smallest dead band.
+    QTest::newRow("system type stored as a switch keeps 1")
+        << QList<StoredRow>{row(".System.Type", {false}, "bool")} << ".System.Type" << QVariantList{1}
+        << QVariantList{1};
+    QTest::newRow("zones stored as a switch becomes 10")
+        << QList<StoredRow>{row(".NbrZones", {true}, "bool")} << ".NbrZones" << QVariantList{10}
+        << QVariantList{10};
+    QTest::newRow("retries stored as a switch keep the default 10")
+        << QList<StoredRow>{row(".Setpoint.RetriesMax", {true}, "bool")} << ".Setpoint.RetriesMax"
+        << QVariantList{10} << QVariantList{10};
+    QTest::newRow("dead band stored as a switch keeps 2")
+        << QList<StoredRow>{row(".Setpoint.Deadband", {true}, "bool")} << ".Setpoint.Deadband"
+        << QVariantList{2.0} << QVariantList{2.0};
+    // A switch is no level: off would silence the link's trace for good.
+    QTest::newRow("verbose level stored as a switch keeps 1")
+        << QList<StoredRow>{row(".VerboseLevel", {false}, "bool")} << ".VerboseLevel" << QVariantList{1}
+        << QVariantList{1};
     QTest::newRow("A01:1 on a dilution system is generated anew")
         << QList<StoredRow>{row(".System.Type", {0}, "int"), row(".Actuator.Mapping", a01, "QString")}
         << ".Actuator.Mapping" << d01 << d01;

@@ -278,6 +278,13 @@ void TestVoithLvmPublications::storedSettings_data()
     QTest::newRow("zones 12.5 become 10")
         << QList<QVariantMap>{{{".Setup.NbrZones", 12.5}}} << ".Setup.NbrZones"
         << "10";
+    // A switch (a client's true taken while the link ran): Qt reads it as 1 zone, system 1.
+    QTest::newRow("zones stored as a switch become 10")
+        << QList<QVariantMap>{{{".Setup.NbrZones", true}}} << ".Setup.NbrZones"
+        << "10";
+    QTest::newRow("system stored as a switch becomes 3")
+        << QList<QVariantMap>{{{".Setup.ActuatorSystem", true}}} << ".Setup.ActuatorSystem"
+        << "3";
     QTest::newRow("system 0 becomes 3")
         << QList<QVariantMap>{{{".Setup.ActuatorSystem", 0}}} << ".Setup.ActuatorSystem"
         << "3";
@@ -644,6 +651,8 @@ void TestVoithLvmPublications::statusWrites_data()
     QTest::newRow("a fraction is no status") << 3 << QVariantList{2.6} << "5,2,2,2,2,2,2,2,2,2"
                                              << "status 2.6 of actuator #4 refused";
     QTest::newRow("not a number") << 3 << QVariantList{nan} << "5,2,2,2,2,2,2,2,2,2" << QString();
+    QTest::newRow("a switch is no status") << 3 << QVariantList{true} << "5,2,2,2,2,2,2,2,2,2"
+                                           << "status true of actuator #4 refused";
     QTest::newRow("beyond the status codes") << 3 << QVariantList{99} << "5,2,2,2,2,2,2,2,2,2"
                                              << "status 99 of actuator #4 refused";
     QTest::newRow("text holding a place marker")

@@ -220,6 +220,17 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "10"
         << "10"
         << "harness,voithlvm";
+    // Qt reads a switch as 1: system 1, a single zone.
+    QTest::newRow("actuator system given as a switch is refused")
+        << therm << ".Setup.ActuatorSystem" << QVariantList{} << QVariantList{true} << 0 << "actuatorSystem"
+        << "10"
+        << "10"
+        << "harness,voithlvm";
+    QTest::newRow("zones given as a switch are refused")
+        << lvm3 << ".Setup.NbrZones" << QVariantList{} << QVariantList{true} << 0 << "nbrZones"
+        << "10"
+        << "10"
+        << "harness,voithlvm";
     QTest::newRow("actuator system 12 waits for the next load")
         << therm << ".Setup.ActuatorSystem" << QVariantList{} << QVariantList{12} << 0 << "actuatorSystem"
         << "10"
@@ -258,6 +269,22 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "80"
         << "80"
         << "harness,voithlvm";
+    // Qt reads a switch as 1: a slope, offset or count of retries nobody gave.
+    QTest::newRow("slope given as a switch keeps the slope in force")
+        << lvm3 << ".Setup.PositionSlope" << QVariantList{80.0} << QVariantList{true} << 0 << "positionSlope"
+        << "80"
+        << "80"
+        << "harness,voithlvm";
+    QTest::newRow("offset given as a switch keeps the value")
+        << lvm3 << ".Setup.PositionOffset" << QVariantList{} << QVariantList{true} << 0 << "positionOffset"
+        << "20"
+        << "20"
+        << "harness,voithlvm";
+    QTest::newRow("retries given as a switch are refused")
+        << lvm3 << ".Setup.PositionNbrRetries" << QVariantList{} << QVariantList{true} << 0 << "positionNbrRetries"
+        << "5"
+        << "5"
+        << "harness,voithlvm";
     QTest::newRow("single value at index 1 is refused")
         << lvm3 << ".Setup.PositionSlope" << QVariantList{} << QVariantList{0.0005} << 1 << "positionSlope"
         << "100"
@@ -282,6 +309,23 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << lvm3 << ".Setup.PositionDeadBand" << QVariantList{} << QVariantList{0.0} << 0 << "positionDeadBand"
         << "0.1"
         << "0.1"
+        << "harness,voithlvm";
+    // Qt reads a switch as 1: a dead band of 1 %, a time constant of 1 s, a write position of 1 %
+    // and the trigger delay of 60 degrees, none of them asked for.
+    QTest::newRow("dead band given as a switch is refused")
+        << lvm3 << ".Setup.PositionDeadBand" << QVariantList{} << QVariantList{true} << 0 << "positionDeadBand"
+        << "0.1"
+        << "0.1"
+        << "harness,voithlvm";
+    QTest::newRow("time constant given as a switch keeps 600")
+        << therm << ".Setup.TimeConstant" << QVariantList{} << QVariantList{true} << 0 << "timeConstant"
+        << "600"
+        << "600"
+        << "harness,voithlvm";
+    QTest::newRow("write position given as a switch is refused")
+        << lvm3 << ".Set.WritePosition" << QVariantList{} << QVariantList{12.5, true} << 1 << "setWritePosition"
+        << "0,12.5,0,0,0,0,0,0,0,0"
+        << "0,12.5,0,0,0,0,0,0,0,0"
         << "harness,voithlvm";
     QTest::newRow("delta max -1 is refused") << lvm3 << ".Setup.PositionDeltaMax" << QVariantList{}
                                              << QVariantList{-1.0} << 0 << "positionDeltaMax"
@@ -505,6 +549,13 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "0,2,0,0,0,0,0,0,0,0"
         << "0,2,0,0,0,0,0,0,0,0"
         << "harness,voithlvm";
+    // Qt reads a switch as 1: a setpoint of 1 % nobody gave.
+    QTest::newRow("set position given as a switch keeps the setpoint")
+        << QVariantMap{{".Setup.SimulationMode", false}} << ".Set.Position" << QVariantList{}
+        << QVariantList{true, 2.0} << 0 << "setPosition"
+        << "0,2,0,0,0,0,0,0,0,0"
+        << "0,2,0,0,0,0,0,0,0,0"
+        << "harness,voithlvm";
     QTest::newRow("lagging max that is no number keeps the limit")
         << lvm3 << ".Set.LaggingMax" << QVariantList{} << QVariantList{QStringLiteral("abc")} << 0
         << "setLaggingMax"
@@ -667,6 +718,12 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "0,0,0,0,1,1,1,1,2,2"
         << "0,0,0,0,1,1,1,1,2,2"
         << "harness,voithlvm";
+    // A switch Qt reads as 1: 60 degrees.
+    QTest::newRow("trigger delay given as a switch is refused")
+        << therm << ".Set.TriggerDelay" << QVariantList{} << QVariantList{true} << 0 << "setTriggerDelay"
+        << "0,0,0,0,1,1,1,1,2,2"
+        << "0,0,0,0,1,1,1,1,2,2"
+        << "harness,voithlvm";
 
     // Commands.
     QTest::newRow("initialize zone 4 on system 3")
@@ -700,6 +757,10 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
     QTest::newRow("command 6.6 is refused")
         << lvm3 << ".Set.Command" << QVariantList{} << QVariantList{6.6} << 3 << "sequencer"
         << "step 0 cursor 0 calibration 1 mode 0" << tens << "harness,voithlvm";
+    // Qt reads a switch as 1, the positioning.
+    QTest::newRow("command given as a switch is refused")
+        << lvm3 << ".Set.Command" << QVariantList{} << QVariantList{true} << 1 << "setCommand" << tens << tens
+        << "harness,voithlvm";
     QTest::newRow("Wyland command 48 is taken")
         << wyland << ".Set.Command" << QVariantList{} << QVariantList{48} << 0 << "setCommand"
         << "48,0,0,0,0,0,0,0,0,0"
