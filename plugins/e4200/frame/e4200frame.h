@@ -100,8 +100,8 @@ public:
     // The one line for a setting's value that is no finite number.
     void traceRefusedSetting(Publication* setting, const QVariant& value, const QString& inForce) const;
     // An empty value (Qt's null of a number type, which is also what a NULL in the database
-    // reads back as) holds no number, though Qt reads it as 0: the three below refuse it as they
-    // refuse a NaN.
+    // reads back as) holds no number, though Qt reads it as 0, nor does a switch, which Qt reads
+    // as 0 or 1: the three below refuse both as they refuse a NaN.
     // A setting's value as a whole number; false when it is no finite number.
     static bool settingValue(const QVariant& value, int& setting);
     // The time-out handed to MXIO: a finite number of ms from 0 to what 32 bits hold, rounded.

@@ -205,6 +205,16 @@ void TestE4200Frame::settingsClamped_data()
                                    << "TCP port: 600";
     QTest::newRow("timeout int 3000") << ".Link.Timeout" << QVariant(3000) << QVariant(3000u)
                                       << "TCP timeout: 3000 [ms]";
+    // A switch is no number: "on" would be one zone, a poll cycle of 1 ms (no polling) or port 1.
+    QTest::newRow("zones switch")
+        << ".System.NbrZones" << QVariant(true) << QVariant(8)
+        << ".System.NbrZones: true is no whole finite number, refused: 8 stays in force ***";
+    QTest::newRow("poll switch")
+        << ".System.PollCycleTime" << QVariant(true) << QVariant(5000)
+        << ".System.PollCycleTime: true is no whole finite number, refused: 5000 stays in force ***";
+    QTest::newRow("port switch") << ".Link.TcpPort" << QVariant(true) << QVariant(502u) << "TCP port: 502";
+    QTest::newRow("timeout switch") << ".Link.Timeout" << QVariant(true) << QVariant(5000u)
+                                    << ".Link.Timeout: true is no finite number, refused: 5000 stays in force ***";
     QTest::newRow("port 0") << ".Link.TcpPort" << QVariant(0u) << QVariant(1u) << "TCP port: 1";
     QTest::newRow("port 70000") << ".Link.TcpPort" << QVariant(70000u) << QVariant(65535u)
                                 << "TCP port: 65535";

@@ -293,6 +293,8 @@ private slots:
         QTest::newRow("fractions refused") << QVariant(150.5) << QVariant(250.5) << 100 << 200;
         // A NULL (Qt's empty value) is no delay either, not a 0 held up to 10.
         QTest::newRow("empty values refused") << QVariant(QVariant::Int) << QVariant(QVariant::Int) << 100 << 200;
+        // A switch is no delay: "on" and "off" would be delays of 1 and 0 ms, held up to 10.
+        QTest::newRow("switches refused") << QVariant(true) << QVariant(false) << 100 << 200;
         // Numbers in another type are taken, and held as ints again.
         QTest::newRow("texts of numbers") << QVariant(QStringLiteral("150")) << QVariant(QStringLiteral("250"))
                                           << 150 << 250;
