@@ -79,8 +79,11 @@ SQLPublication* E4200Frame::publish(const QString& name, const QString& descript
         defaults.isEmpty() ? QVariant::Invalid : QVariant::Type(defaults[0].userType());
     const UserDataProperty property(prefixed ? traits.prefix + description : description, columns, rows, type,
                                     true);
+    // What is not kept is what the driver reads from its racks (link status, read-backs, feedbacks,
+    // information): only the driver writes it. A value written from outside would stand for the
+    // rack's own until the next poll cycle rewrites it, the information for good.
     auto* publication =
-        new SQLPublication(this, name, property, defaults, true, kept, GetPluginInstanceName(),
+        new SQLPublication(this, name, property, defaults, kept, kept, GetPluginInstanceName(),
                            TarnQSqlDatabase::PropertyAction(propertyAction),
                            !kept         ? TarnQSqlDatabase::ValueDrop
                            : fromDefaults ? TarnQSqlDatabase::ValueWrite

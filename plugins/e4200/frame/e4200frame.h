@@ -134,8 +134,9 @@ protected:
     // A trace line "<date-time> <driver class>::<method> <text>" in the driver's category.
     void trace(const char* method, const QString& text) const;
 
-    // Creates a publication of the driver under its instance name. Kept ones are tracked and
-    // take their stored values (value action 1), the others start from the defaults.
+    // Creates a publication of the driver under its instance name. Kept ones are tracked, take
+    // their stored values (value action 1) and accept requests; the others start from the
+    // defaults and are the driver's alone to write.
     // The description gets the driver's prefix unless told otherwise.
     SQLPublication* publish(const QString& name, const QString& description, int rows, int columns,
                             TarnVArray& defaults, bool kept, int propertyAction, bool prefixed = true,

@@ -60,6 +60,8 @@ private slots:
     void newZoneCountStartsFromDefaults();
     void addressTableOfAnotherShape_data();
     void addressTableOfAnotherShape();
+    void whatOnlyTheDriverStatesRefusesRequests_data();
+    void whatOnlyTheDriverStatesRefusesRequests();
 };
 
 void TestE4200Frame::publications_data()
@@ -504,3 +506,54 @@ void TestE4200Frame::addressTableOfAnotherShape()
 
 QTEST_GUILESS_MAIN(TestE4200Frame)
 #include "tst_e4200frame.moc"
+
+void TestE4200Frame::whatOnlyTheDriverStatesRefusesRequests_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QVariant>("written");
+
+    QTest::newRow("rack shown lost") << ".Link.RackStatus" << QVariant(4);
+    QTest::newRow("rack status emptied") << ".Link.RackStatus" << QVariant(QVariant::Int);
+    QTest::newRow("output read back") << ".Actuator.SetpointsRaw" << QVariant(20.0);
+    QTest::newRow("output status") << ".Actuator.SetpointsStatus" << QVariant(16);
+    QTest::newRow("feedback") << ".Actuator.Feedbacks" << QVariant(55.0);
+    QTest::newRow("feedback emptied") << ".Actuator.Feedbacks" << QVariant(QVariant::Double);
+    QTest::newRow("input read") << ".Actuator.FeedbacksRaw" << QVariant(7.5);
+    QTest::newRow("open wire shown") << ".Actuator.FeedbacksStatus" << QVariant(1);
+    QTest::newRow("slot count") << ".Info.NbrSlots" << QVariant(99);
+    QTest::newRow("library text") << ".Info.System" << QVariant(QStringLiteral("other"));
+    QTest::newRow("module text") << ".Info.Modules" << QVariant(QStringLiteral("other"));
+}
+
+// The rack status, the read-backs, feedbacks and their status and the information texts are what
+// the driver reads from its racks: a value written by a client or another plug-in would stand for
+// the rack's own (the information for good, the rest until the next poll cycle, which a cycle
+// below 10 ms never brings), shown to every window and watcher.
+void TestE4200Frame::whatOnlyTheDriverStatesRefusesRequests()
+{
+    QFETCH(QString, relative);
+    QFETCH(QVariant, written);
+
+    standardRack();
+    const QString instance = fx->nextInstance(QStringLiteral("states"));
+    E4200AOAI* driver = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(driver);
+    const QString name = instance + relative;
+    const TarnVArray before = Fixture::values(driver, name);
+    QVERIFY(!before.isEmpty());
+    QVERIFY(!before[0].isNull());
+
+    fx->platform().requestUpdate(name, TarnVArray{written}, 0);
+    // A later request, carried out after the first one.
+    const QString marker = instance + QStringLiteral(".Actuator.ZoneDisable");
+    QVERIFY(fx->platform().requestUpdate(marker, TarnVArray{true}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(driver, marker).value(1).toBool(), 30000);
+    Fixture::inThread(driver, [] {});
+
+    const TarnVArray after = Fixture::values(driver, name);
+    QCOMPARE(after.size(), before.size());
+    // Qt 5 calls an empty number equal to 0.
+    QVERIFY(!after[0].isNull());
+    QCOMPARE(toList(after), toList(before));
+    Fixture::park(driver);
+}
