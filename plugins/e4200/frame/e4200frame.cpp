@@ -133,9 +133,11 @@ SQLPublication* E4200Frame::publishLoadOnly(const QString& name, const QString& 
 
 SQLPublication* E4200Frame::publishSetpoints(const QString& description, int zones, TarnVArray& defaults)
 {
+    // A driver without a setpoint slot reads the setpoints at its ticks, which may never come
+    // before the next Load (a poll cycle below its limit): it refuses them when they come as well.
     auto refusal = [this](Publication* setpoints, const QVariant& value) {
         double setpoint = 0.0;
-        if (slotsConnected || takeSetpoint(value, setpoint))
+        if ((slotsConnected && traits.setpointSlot) || takeSetpoint(value, setpoint))
             return QString();
         const QString why = QStringLiteral("*** %1: %2 is no finite number, refused ***")
                                 .arg(setpoints->getName(), E4200ValueText(value));

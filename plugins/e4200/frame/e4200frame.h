@@ -149,8 +149,9 @@ protected:
     // One value unless told otherwise (a row of columns values, one per zone, each held alike).
     SQLPublication* publishLoadOnly(const QString& name, const QString& description, TarnVArray& defaults,
                                     LoadOnly kind, bool prefixed = true, int columns = 1);
-    // .Actuator.Setpoints (1 x zones, kept): until the slots are connected (after a failed Load)
-    // a value that is no finite number is refused when requested, as the next Load would.
+    // .Actuator.Setpoints (1 x zones, kept): until the slots are connected (after a failed Load),
+    // and always when no setpoint slot watches them, a value that is no finite number is refused
+    // when requested, as the next Load would.
     SQLPublication* publishSetpoints(const QString& description, int zones, TarnVArray& defaults);
     // Range check of a setting (first element as int); a corrected value is written back. A value
     // that is no finite number is refused: inForce stays, is written back, and the refusal traced.
