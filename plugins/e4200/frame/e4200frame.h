@@ -100,8 +100,8 @@ public:
     // The one line for a setting's value that is no finite number.
     void traceRefusedSetting(Publication* setting, const QVariant& value, const QString& inForce) const;
     // An empty value (Qt's null of a number type, which is also what a NULL in the database
-    // reads back as) holds no number, though Qt reads it as 0: the three below refuse it as they
-    // refuse a NaN.
+    // reads back as) holds no number, though Qt reads it as 0, nor does a switch, which Qt reads
+    // as 0 or 1: the three below refuse both as they refuse a NaN.
     // A setting's value as a whole number; false when it is no finite number.
     static bool settingValue(const QVariant& value, int& setting);
     // The time-out handed to MXIO: a finite number of ms from 0 to what 32 bits hold, rounded.
@@ -134,8 +134,9 @@ protected:
     // A trace line "<date-time> <driver class>::<method> <text>" in the driver's category.
     void trace(const char* method, const QString& text) const;
 
-    // Creates a publication of the driver under its instance name. Kept ones are tracked and
-    // take their stored values (value action 1), the others start from the defaults.
+    // Creates a publication of the driver under its instance name. Kept ones are tracked, take
+    // their stored values (value action 1) and accept requests; the others start from the
+    // defaults and are the driver's alone to write.
     // The description gets the driver's prefix unless told otherwise.
     SQLPublication* publish(const QString& name, const QString& description, int rows, int columns,
                             TarnVArray& defaults, bool kept, int propertyAction, bool prefixed = true,
@@ -148,8 +149,9 @@ protected:
     // One value unless told otherwise (a row of columns values, one per zone, each held alike).
     SQLPublication* publishLoadOnly(const QString& name, const QString& description, TarnVArray& defaults,
                                     LoadOnly kind, bool prefixed = true, int columns = 1);
-    // .Actuator.Setpoints (1 x zones, kept): until the slots are connected (after a failed Load)
-    // a value that is no finite number is refused when requested, as the next Load would.
+    // .Actuator.Setpoints (1 x zones, kept): until the slots are connected (after a failed Load),
+    // and always when no setpoint slot watches them, a value that is no finite number is refused
+    // when requested, as the next Load would.
     SQLPublication* publishSetpoints(const QString& description, int zones, TarnVArray& defaults);
     // Range check of a setting (first element as int); a corrected value is written back. A value
     // that is no finite number is refused: inForce stays, is written back, and the refusal traced.

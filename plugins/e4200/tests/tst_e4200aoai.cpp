@@ -349,21 +349,24 @@ void TestE4200AOAI::indexAndCountGuard()
 
 void TestE4200AOAI::setpointsHeldInRange_data()
 {
-    QTest::addColumn<double>("requested");
+    QTest::addColumn<QVariant>("requested");
     QTest::addColumn<double>("inForce");
     QTest::addColumn<QString>("written");
 
-    QTest::newRow("120 %") << 120.0 << 100.0 << "1 AO 0 1 20";
-    QTest::newRow("-10 %") << -10.0 << 0.0 << "1 AO 0 1 4";
+    QTest::newRow("120 %") << QVariant(120.0) << 100.0 << "1 AO 0 1 20";
+    QTest::newRow("-10 %") << QVariant(-10.0) << 0.0 << "1 AO 0 1 4";
     // No finite number: refused, never the nearer bound.
-    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 50.0 << "";
-    QTest::newRow("minus infinite") << -std::numeric_limits<double>::infinity() << 50.0 << "";
-    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 50.0 << "";
+    QTest::newRow("infinite") << QVariant(std::numeric_limits<double>::infinity()) << 50.0 << "";
+    QTest::newRow("minus infinite") << QVariant(-std::numeric_limits<double>::infinity()) << 50.0 << "";
+    QTest::newRow("not a number") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 50.0 << "";
+    // A switch is no setpoint: "on" would move the actuator to 1 %, "off" to 0 %.
+    QTest::newRow("switch on") << QVariant(true) << 50.0 << "";
+    QTest::newRow("switch off") << QVariant(false) << 50.0 << "";
 }
 
 void TestE4200AOAI::setpointsHeldInRange()
 {
-    QFETCH(double, requested);
+    QFETCH(QVariant, requested);
     QFETCH(double, inForce);
     QFETCH(QString, written);
 
@@ -401,6 +404,7 @@ void TestE4200AOAI::setpointsOfAFailedLoadKeepTheStoredSetpoint_data()
     QTest::newRow("not a number") << QVariant(std::numeric_limits<double>::quiet_NaN());
     QTest::newRow("empty") << QVariant(QVariant::Double);
     QTest::newRow("text beyond any double") << QVariant(QStringLiteral("1e400"));
+    QTest::newRow("switch") << QVariant(true);
 }
 
 // After a failed Load nothing looks at the setpoints until the next one: a request that Load

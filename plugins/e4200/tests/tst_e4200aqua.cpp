@@ -395,11 +395,15 @@ void TestE4200Aqua::loadOnlySettingsKeepTheirStoredValue_data()
     QTest::newRow("racks NaN") << ".System.NbrRacks" << QVariant(std::nan("")) << false;
     QTest::newRow("time-out NaN") << ".Link.Timeout" << QVariant(std::nan("")) << false;
     QTest::newRow("port text") << ".Link.TcpPort" << QVariant(QStringLiteral("abc")) << false;
+    // A switch is no count: "on" would leave one nozzle per zone at the next Load.
+    QTest::newRow("nozzles switch") << ".System.NbrPlanes" << QVariant(true) << false;
+    QTest::newRow("time-out switch") << ".Link.Timeout" << QVariant(true) << false;
     // With the rack down Load fails, and no slot watches the cycle times until the next one.
     QTest::newRow("failed Load: nozzles NaN") << ".System.NbrPlanes" << QVariant(std::nan("")) << true;
     QTest::newRow("failed Load: poll cycle text") << ".System.PollCycleTime" << QVariant(QStringLiteral("abc"))
                                                   << true;
     QTest::newRow("failed Load: poll cycle NaN") << ".System.PollCycleTime" << QVariant(std::nan("")) << true;
+    QTest::newRow("failed Load: poll cycle switch") << ".System.PollCycleTime" << QVariant(true) << true;
     QTest::newRow("failed Load: slow cycle NaN") << ".System.SlowCycleOrBreakDelay" << QVariant(std::nan(""))
                                                  << true;
     QTest::newRow("failed Load: slow cycle fraction") << ".System.SlowCycleOrBreakDelay" << QVariant(20000.5)

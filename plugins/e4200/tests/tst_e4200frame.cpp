@@ -60,6 +60,8 @@ private slots:
     void newZoneCountStartsFromDefaults();
     void addressTableOfAnotherShape_data();
     void addressTableOfAnotherShape();
+    void whatOnlyTheDriverStatesRefusesRequests_data();
+    void whatOnlyTheDriverStatesRefusesRequests();
 };
 
 void TestE4200Frame::publications_data()
@@ -205,6 +207,16 @@ void TestE4200Frame::settingsClamped_data()
                                    << "TCP port: 600";
     QTest::newRow("timeout int 3000") << ".Link.Timeout" << QVariant(3000) << QVariant(3000u)
                                       << "TCP timeout: 3000 [ms]";
+    // A switch is no number: "on" would be one zone, a poll cycle of 1 ms (no polling) or port 1.
+    QTest::newRow("zones switch")
+        << ".System.NbrZones" << QVariant(true) << QVariant(8)
+        << ".System.NbrZones: true is no whole finite number, refused: 8 stays in force ***";
+    QTest::newRow("poll switch")
+        << ".System.PollCycleTime" << QVariant(true) << QVariant(5000)
+        << ".System.PollCycleTime: true is no whole finite number, refused: 5000 stays in force ***";
+    QTest::newRow("port switch") << ".Link.TcpPort" << QVariant(true) << QVariant(502u) << "TCP port: 502";
+    QTest::newRow("timeout switch") << ".Link.Timeout" << QVariant(true) << QVariant(5000u)
+                                    << ".Link.Timeout: true is no finite number, refused: 5000 stays in force ***";
     QTest::newRow("port 0") << ".Link.TcpPort" << QVariant(0u) << QVariant(1u) << "TCP port: 1";
     QTest::newRow("port 70000") << ".Link.TcpPort" << QVariant(70000u) << QVariant(65535u)
                                 << "TCP port: 65535";
@@ -494,3 +506,54 @@ void TestE4200Frame::addressTableOfAnotherShape()
 
 QTEST_GUILESS_MAIN(TestE4200Frame)
 #include "tst_e4200frame.moc"
+
+void TestE4200Frame::whatOnlyTheDriverStatesRefusesRequests_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QVariant>("written");
+
+    QTest::newRow("rack shown lost") << ".Link.RackStatus" << QVariant(4);
+    QTest::newRow("rack status emptied") << ".Link.RackStatus" << QVariant(QVariant::Int);
+    QTest::newRow("output read back") << ".Actuator.SetpointsRaw" << QVariant(20.0);
+    QTest::newRow("output status") << ".Actuator.SetpointsStatus" << QVariant(16);
+    QTest::newRow("feedback") << ".Actuator.Feedbacks" << QVariant(55.0);
+    QTest::newRow("feedback emptied") << ".Actuator.Feedbacks" << QVariant(QVariant::Double);
+    QTest::newRow("input read") << ".Actuator.FeedbacksRaw" << QVariant(7.5);
+    QTest::newRow("open wire shown") << ".Actuator.FeedbacksStatus" << QVariant(1);
+    QTest::newRow("slot count") << ".Info.NbrSlots" << QVariant(99);
+    QTest::newRow("library text") << ".Info.System" << QVariant(QStringLiteral("other"));
+    QTest::newRow("module text") << ".Info.Modules" << QVariant(QStringLiteral("other"));
+}
+
+// The rack status, the read-backs, feedbacks and their status and the information texts are what
+// the driver reads from its racks: a value written by a client or another plug-in would stand for
+// the rack's own (the information for good, the rest until the next poll cycle, which a cycle
+// below 10 ms never brings), shown to every window and watcher.
+void TestE4200Frame::whatOnlyTheDriverStatesRefusesRequests()
+{
+    QFETCH(QString, relative);
+    QFETCH(QVariant, written);
+
+    standardRack();
+    const QString instance = fx->nextInstance(QStringLiteral("states"));
+    E4200AOAI* driver = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(driver);
+    const QString name = instance + relative;
+    const TarnVArray before = Fixture::values(driver, name);
+    QVERIFY(!before.isEmpty());
+    QVERIFY(!before[0].isNull());
+
+    fx->platform().requestUpdate(name, TarnVArray{written}, 0);
+    // A later request, carried out after the first one.
+    const QString marker = instance + QStringLiteral(".Actuator.ZoneDisable");
+    QVERIFY(fx->platform().requestUpdate(marker, TarnVArray{true}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(driver, marker).value(1).toBool(), 30000);
+    Fixture::inThread(driver, [] {});
+
+    const TarnVArray after = Fixture::values(driver, name);
+    QCOMPARE(after.size(), before.size());
+    // Qt 5 calls an empty number equal to 0.
+    QVERIFY(!after[0].isNull());
+    QCOMPARE(toList(after), toList(before));
+    Fixture::park(driver);
+}

@@ -293,6 +293,8 @@ private slots:
         QTest::newRow("fractions refused") << QVariant(150.5) << QVariant(250.5) << 100 << 200;
         // A NULL (Qt's empty value) is no delay either, not a 0 held up to 10.
         QTest::newRow("empty values refused") << QVariant(QVariant::Int) << QVariant(QVariant::Int) << 100 << 200;
+        // A switch is no delay: "on" and "off" would be delays of 1 and 0 ms, held up to 10.
+        QTest::newRow("switches refused") << QVariant(true) << QVariant(false) << 100 << 200;
         // Numbers in another type are taken, and held as ints again.
         QTest::newRow("texts of numbers") << QVariant(QStringLiteral("150")) << QVariant(QStringLiteral("250"))
                                           << 150 << 250;
@@ -361,27 +363,38 @@ private slots:
         Fixture::park(again);
     }
 
-    // While Load has failed (the rack was down) no tick reads the setpoints: one requested that
-    // is no number is refused at once, or the next Load would find no setpoint stored for its zone
-    // and give it 0 %.
+    void setpointRequestsOfAFailedLoadKeepTheStoredSetpoint_data()
+    {
+        QTest::addColumn<bool>("rackDown");
+        QTest::newRow("failed Load") << true;
+        QTest::newRow("poll cycle below its limit") << false;
+    }
+    // While Load has failed (the rack was down), or the poll cycle is below its limit, no tick reads
+    // the setpoints: one requested that is no number is refused at once, or the next Load would find
+    // no setpoint stored for its zone and give it 0 %.
     void setpointRequestsOfAFailedLoadKeepTheStoredSetpoint()
     {
+        QFETCH(bool, rackDown);
         const QString name = fixture.nextInstance(QStringLiteral("steam"));
-        fixture.store(name, setpoints({40.0, 60.0, 0.0, 0.0, 50.0, 0.0}));
-        Simulator::setOnline(rackOne(), false);
+        QList<Stored> stored = setpoints({40.0, 60.0, 0.0, 0.0, 50.0, 0.0});
+        stored.append({QStringLiteral(".System.PollCycleTime"), 1, 1, {0}});
+        fixture.store(name, stored);
+        Simulator::setOnline(rackOne(), !rackDown);
         auto* d = new E4200Steam;
         d->holdSteps(true);
         d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
         auto& platform = fixture.platform();
         const tarl::PLUGINID id = platform.registerPlugin(d, name, fixture.databaseOf(name));
-        const TarnVArray stored = Fixture::values(d, name + ".Actuator.Setpoints");
-        QCOMPARE(doubles(stored), (QVariantList{40.0, 60.0, 0.0, 0.0, 50.0, 0.0}));
+        QCOMPARE(d->pollTimerActive(), false);
+        const TarnVArray before = Fixture::values(d, name + ".Actuator.Setpoints");
+        QCOMPARE(doubles(before), (QVariantList{40.0, 60.0, 0.0, 0.0, 50.0, 0.0}));
         platform.requestUpdate(name + ".Actuator.Setpoints", TarnVArray{std::nan(""), QStringLiteral("abc")}, 0);
         platform.requestUpdate(name + ".Actuator.Setpoints", TarnVArray{QVariant(QVariant::Double)}, 4);
-        // A later request, carried out after both.
+        platform.requestUpdate(name + ".Actuator.Setpoints", TarnVArray{QVariant(true)}, 4);
+        // A later request, carried out after them.
         QVERIFY(platform.requestUpdate(name + ".Actuator.ZoneDisable", TarnVArray{true}, 1));
         QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(d, name + ".Actuator.ZoneDisable").value(1).toBool(), 30000);
-        QCOMPARE(Fixture::values(d, name + ".Actuator.Setpoints"), stored);
+        QCOMPARE(Fixture::values(d, name + ".Actuator.Setpoints"), before);
         platform.unload(id);
 
         Simulator::setOnline(rackOne(), true);
