@@ -402,8 +402,11 @@ void TarnMainWindow::unloadItem(PluginQListWidgetItem* item)
         if (auto* model = tab->findChild<TarnQAbstractTableModel*>())
             model->forgetPlugin();
     }
-    if (plugin && plugin->GetLocalPluginId() != -1)
+    if (plugin && plugin->GetLocalPluginId() != -1) {
+        ++unloadsUnderWay;
         UnLoadPlugin(plugin->GetLocalPluginId());
+        --unloadsUnderWay;
+    }
     if (tab) {
         const int index = ui->tabWidgetTable->indexOf(tab);
         if (index >= 0)
@@ -439,6 +442,15 @@ void TarnMainWindow::unloadPluginById(PLUGINID id)
 {
     if (id == -1)
         return;
+    // Asked in this thread while an unload is announced (a plug-in told that a plug-in goes
+    // closes its window, whose close asks for its unloading): its item, loader and object
+    // cannot go inside that call, which still uses the plug-in and waits for its thread. The
+    // request is answered once the unload has returned.
+    if (unloadsUnderWay > 0) {
+        QMetaObject::invokeMethod(
+            this, [this, id] { unloadPluginById(id); }, Qt::QueuedConnection);
+        return;
+    }
     QListWidget* standard = lists.at(0).second;
     for (int row = 0; row < standard->count(); ++row) {
         auto* item = dynamic_cast<PluginQListWidgetItem*>(standard->item(row));

@@ -689,6 +689,56 @@ private slots:
         window->close();
     }
 
+    // A window plug-in whose window closes while it is told that a plug-in goes: its code runs
+    // in the window's thread inside that unload, and the close asks for its own unloading. The
+    // request is answered once the unload has returned; each plug-in goes once, the others stay.
+    void windowClosedWhileToldOfAnUnload_data()
+    {
+        QTest::addColumn<int>("unloadedRow");
+        QTest::addColumn<QStringList>("tabsLeft");
+        QTest::newRow("told that another plug-in goes") << 0 << QStringList{"tarntestsubscriber.so"};
+        QTest::newRow("told that it goes itself")
+            << 1 << QStringList{"tarntestpublisher.so", "tarntestsubscriber.so"};
+    }
+    void windowClosedWhileToldOfAnUnload()
+    {
+        QFETCH(int, unloadedRow);
+        QFETCH(QStringList, tabsLeft);
+        store("StandardPlugins", {pluginFile("testpublisher") + "<pub>", pluginFile("genericgui") + "<w>",
+                                  pluginFile("testsubscriber") + "<sub>"});
+        const QWidgetList before = QApplication::topLevelWidgets();
+        auto window = makeWindow();
+        QPointer<QWidget> pluginWindow;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!before.contains(w) && w->objectName() == "GenericWidget")
+                pluginWindow = w;
+        QVERIFY(pluginWindow);
+        QListWidget* list = window->listWidget(0);
+        tarl::PluginInterface* gui = static_cast<PluginQListWidgetItem*>(list->item(1))->pluginInterface();
+        const PLUGINID goes =
+            static_cast<PluginQListWidgetItem*>(list->item(unloadedRow))->pluginInterface()->GetLocalPluginId();
+        QWidget* closing = pluginWindow.data();
+        connect(gui, &tarl::PluginInterface::signal_InterfaceUnloading, closing, [closing, goes](PLUGINID id) {
+            if (id == goes)
+                closing->close();
+        });
+        list->setCurrentRow(unloadedRow);
+        window->unloadPlugin(0);
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), tabsLeft.size(), 30000);
+        // Anything asked during the unload was queued before this marker.
+        bool marked = false;
+        QMetaObject::invokeMethod(window.get(), [&marked] { marked = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(marked, 30000);
+        QCOMPARE(tarl::RegisteredPluginIds().size(), tabsLeft.size());
+        QCOMPARE(list->count(), tabsLeft.size());
+        QCOMPARE(tabTitles(child<QTabWidget>(window.get(), "tabWidgetTable")), tabsLeft);
+        QCOMPARE(child<QTreeWidget>(window.get(), "treeWidgetEntries")->topLevelItemCount(), tabsLeft.size());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(pluginWindow.isNull());
+        window->close();
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+    }
+
     void helpPages_data()
     {
         QTest::addColumn<QString>("tempFolder");
