@@ -35,9 +35,15 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using tarl::PLUGINID;
 using tarl::PluginQListWidgetItem;
@@ -121,6 +127,49 @@ QStringList columnTexts(QTableView* view, int column)
         texts << view->model()->index(r, column).data().toString();
     return texts;
 }
+
+// A named pipe that counts how often a reader opened it, with a writer thread that answers
+// every open at once (and so never leaves a reader blocked).
+class PipeWatch {
+public:
+    explicit PipeWatch(const QString& path) : name(QFile::encodeName(path))
+    {
+        made = ::mkfifo(name.constData(), 0600) == 0;
+        if (made)
+            writer = std::thread([this] {
+                for (;;) {
+                    const int fd = ::open(name.constData(), O_WRONLY);
+                    if (stop.load()) {
+                        if (fd >= 0)
+                            ::close(fd);
+                        return;
+                    }
+                    if (fd < 0)
+                        return;
+                    ++opens;
+                    ::close(fd);
+                }
+            });
+    }
+    ~PipeWatch()
+    {
+        if (!made)
+            return;
+        stop = true;
+        // The writer waits in its open for a reader: this one lets it go.
+        const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+        writer.join();
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool made = false;
+    std::atomic<int> opens{0};
+
+private:
+    QByteArray name;
+    std::atomic<bool> stop{false};
+    std::thread writer;
+};
 
 } // namespace
 
@@ -434,6 +483,60 @@ private slots:
         QCOMPARE(window->listWidget(list)->count(), 0);
         QVERIFY(tarl::RegisteredPluginIds().isEmpty());
         QVERIFY(!window->loadPluginFile(pluginFile("testpublisher"), 3));
+        window->close();
+    }
+
+    // A refusal shows the entry or the name as it was given, as text: markup in it ("<img
+    // src=...>" as an instance name) is neither drawn nor does it make the window read the
+    // file it names (a pipe there would block the window for good).
+    void refusalsShowNamesAsText_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("stored entry") << false;
+        QTest::newRow("instance name typed in the load dialog") << true;
+    }
+    void refusalsShowNamesAsText()
+    {
+        QFETCH(bool, typed);
+        PipeWatch pipe(dir->filePath("picture"));
+        QVERIFY(pipe.made);
+        const QString instance = "<img src=" + dir->filePath("picture") + ">";
+        const QString pub = pluginFile("testpublisher");
+        auto window = makeWindow();
+        QString title;
+        QString text;
+        if (typed) {
+            onNextModal<QFileDialog>([&](QFileDialog* d) {
+                d->selectFile(pub);
+                QMetaObject::invokeMethod(d, "accept");
+                onNextModal<QInputDialog>([&](QInputDialog* in) {
+                    in->setTextValue(instance);
+                    in->accept();
+                    onNextModal<QMessageBox>([&](QMessageBox* box) {
+                        title = box->windowTitle();
+                        text = box->text();
+                        box->button(QMessageBox::Ok)->click();
+                        onNextModal<QInputDialog>([](QInputDialog* again) { again->reject(); });
+                    });
+                });
+            });
+            window->loadPlugin();
+            QCOMPARE(title, QString("Tarn Plugin Dialog"));
+            QCOMPARE(text, "The instance name \"" + instance + "\" cannot be used: the instance name holds \"<\"");
+        }
+        else {
+            BoxCatcher box;
+            box.arm();
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^plug-in entry .* refused: "));
+            QVERIFY(!window->loadPluginFile(pub + instance, 0));
+            title = box.title;
+            text = box.text;
+            QCOMPARE(title, QString("Plugin loader"));
+            QCOMPARE(text, "The plug-in entry " + pub + instance + " is not loaded: the instance name holds \"/\"");
+        }
+        QCOMPARE(pipe.opens.load(), 0);
+        QCOMPARE(window->listWidget(0)->count(), 0);
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
         window->close();
     }
 
