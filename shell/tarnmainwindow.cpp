@@ -61,6 +61,16 @@ void writeDefaultPath(const QString& folder)
         settings.scfg()->setValue(QStringLiteral("PlugPath"), folder);
     settings.scfg()->endGroup();
 }
+// A warning whose text carries entries, names or paths as they were given. Qt would take such
+// a text for markup as soon as it begins a tag ("<b>" as an instance name, "<img src=...>"):
+// a part of the name would not be shown, and a picture it names would be read by the window
+// at once, where a pipe or a device blocks it for good.
+void warnAsText(QWidget* parent, const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
 } // namespace
 
 TarnMainWindow::TarnMainWindow(QDir applicationFolder, bool initialSetup, QWidget* parent)
@@ -225,7 +235,7 @@ bool TarnMainWindow::loadPluginFile(QString entry, int listIndex)
     }
     if (!QFileInfo(path).isReadable()) {
         logRefusedEntry(entry, QStringLiteral("cannot read the plug-in file \"%1\"").arg(path));
-        QMessageBox::warning(this, tr("File access to plugin"), tr("Cannot read plugin file %1").arg(path));
+        warnAsText(this, tr("File access to plugin"), tr("Cannot read plugin file %1").arg(path));
         return false;
     }
 
@@ -237,7 +247,7 @@ bool TarnMainWindow::loadPluginFile(QString entry, int listIndex)
             loader->load();
         if (!loader->isLoaded()) {
             logRefusedEntry(entry, QStringLiteral("cannot load the plug-in file: %1").arg(loader->errorString()));
-            QMessageBox::warning(this, tr("Plugin loader"), tr("Cannot be loaded file %1").arg(path));
+            warnAsText(this, tr("Plugin loader"), tr("Cannot be loaded file %1").arg(path));
             delete loader;
             return false;
         }
@@ -306,8 +316,8 @@ void TarnMainWindow::logRefusedEntry(const QString& entry, const QString& reason
 void TarnMainWindow::refuseEntry(const QString& entry, const QString& reason)
 {
     logRefusedEntry(entry, reason);
-    QMessageBox::warning(this, tr("Plugin loader"),
-                         tr("The plug-in entry %1 is not loaded: %2").arg(RedactedPluginEntry(entry), reason));
+    warnAsText(this, tr("Plugin loader"),
+               tr("The plug-in entry %1 is not loaded: %2").arg(RedactedPluginEntry(entry), reason));
 }
 
 QWidget* TarnMainWindow::addPublicationTab(PluginInterface* plugin, const QString& title)
@@ -371,8 +381,8 @@ void TarnMainWindow::loadPlugin()
         const QString problem = instanceNameProblem(instance, i, PluginNameFromPath(file), file);
         if (problem.isEmpty())
             break;
-        QMessageBox::warning(this, tr("Tarn Plugin Dialog"),
-                             tr("The instance name \"%1\" cannot be used: %2").arg(instance, problem));
+        warnAsText(this, tr("Tarn Plugin Dialog"),
+                   tr("The instance name \"%1\" cannot be used: %2").arg(instance, problem));
     }
     const QString folder = QFileInfo(file).absolutePath();
     const QString baseName = PluginLoader::PluginNameFromFilename(file);
@@ -382,10 +392,10 @@ void TarnMainWindow::loadPlugin()
     // another file or another database when it is read back.
     const PluginEntry written = ParsePluginEntry(entry);
     if (written.filePath != file || written.groups.value(1) != database.mid(1, database.size() - 2)) {
-        QMessageBox::warning(this, tr("Plugin Loader"),
-                             tr("The plug-in %1 with its database %2 cannot be written as a plug-in entry: "
-                                "a path holds \"<\" or \">\"")
-                                 .arg(file, database.mid(1, database.size() - 2)));
+        warnAsText(this, tr("Plugin Loader"),
+                   tr("The plug-in %1 with its database %2 cannot be written as a plug-in entry: "
+                      "a path holds \"<\" or \">\"")
+                       .arg(file, database.mid(1, database.size() - 2)));
         return;
     }
     if (loadPluginFile(entry, i))
@@ -402,8 +412,11 @@ void TarnMainWindow::unloadItem(PluginQListWidgetItem* item)
         if (auto* model = tab->findChild<TarnQAbstractTableModel*>())
             model->forgetPlugin();
     }
-    if (plugin && plugin->GetLocalPluginId() != -1)
+    if (plugin && plugin->GetLocalPluginId() != -1) {
+        ++unloadsUnderWay;
         UnLoadPlugin(plugin->GetLocalPluginId());
+        --unloadsUnderWay;
+    }
     if (tab) {
         const int index = ui->tabWidgetTable->indexOf(tab);
         if (index >= 0)
@@ -439,6 +452,15 @@ void TarnMainWindow::unloadPluginById(PLUGINID id)
 {
     if (id == -1)
         return;
+    // Asked in this thread while an unload is announced (a plug-in told that a plug-in goes
+    // closes its window, whose close asks for its unloading): its item, loader and object
+    // cannot go inside that call, which still uses the plug-in and waits for its thread. The
+    // request is answered once the unload has returned.
+    if (unloadsUnderWay > 0) {
+        QMetaObject::invokeMethod(
+            this, [this, id] { unloadPluginById(id); }, Qt::QueuedConnection);
+        return;
+    }
     QListWidget* standard = lists.at(0).second;
     for (int row = 0; row < standard->count(); ++row) {
         auto* item = dynamic_cast<PluginQListWidgetItem*>(standard->item(row));
@@ -482,8 +504,8 @@ void TarnMainWindow::savePluginList()
     s->sync();
     if (s->status() != QSettings::NoError) {
         qCWarning(lcWindow).noquote() << "tarn: the plug-in lists could not be saved to" << s->fileName();
-        QMessageBox::warning(this, tr("Save Plugin List"),
-                             tr("The plug-in lists could not be saved to %1").arg(s->fileName()));
+        warnAsText(this, tr("Save Plugin List"),
+                   tr("The plug-in lists could not be saved to %1").arg(s->fileName()));
     }
 }
 
@@ -538,9 +560,8 @@ void TarnMainWindow::actionProperties()
     const bool saved = writeDatabaseSettings();
     TarnSettings settings(kPlugPath);
     if (!saved)
-        QMessageBox::warning(
-            this, tr("Properties"),
-            tr("The database settings could not be saved to %1").arg(settings.scfg()->fileName()));
+        warnAsText(this, tr("Properties"),
+                   tr("The database settings could not be saved to %1").arg(settings.scfg()->fileName()));
     const int stored = settings.scfg()->beginReadArray(kStandardPlugins);
     settings.scfg()->endArray();
     if (stored > 0)

@@ -125,6 +125,8 @@ private:
     QMap<QString, QTranslator*> translators;
     QDir appFolder;
     bool shutDown = false;
+    // Unloads of this window whose UnLoadPlugin has not returned yet.
+    int unloadsUnderWay = 0;
 };
 
 // The fixed web page shown when the shell's own help page is not there.

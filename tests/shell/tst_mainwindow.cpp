@@ -35,9 +35,15 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using tarl::PLUGINID;
 using tarl::PluginQListWidgetItem;
@@ -121,6 +127,49 @@ QStringList columnTexts(QTableView* view, int column)
         texts << view->model()->index(r, column).data().toString();
     return texts;
 }
+
+// A named pipe that counts how often a reader opened it, with a writer thread that answers
+// every open at once (and so never leaves a reader blocked).
+class PipeWatch {
+public:
+    explicit PipeWatch(const QString& path) : name(QFile::encodeName(path))
+    {
+        made = ::mkfifo(name.constData(), 0600) == 0;
+        if (made)
+            writer = std::thread([this] {
+                for (;;) {
+                    const int fd = ::open(name.constData(), O_WRONLY);
+                    if (stop.load()) {
+                        if (fd >= 0)
+                            ::close(fd);
+                        return;
+                    }
+                    if (fd < 0)
+                        return;
+                    ++opens;
+                    ::close(fd);
+                }
+            });
+    }
+    ~PipeWatch()
+    {
+        if (!made)
+            return;
+        stop = true;
+        // The writer waits in its open for a reader: this one lets it go.
+        const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+        writer.join();
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool made = false;
+    std::atomic<int> opens{0};
+
+private:
+    QByteArray name;
+    std::atomic<bool> stop{false};
+    std::thread writer;
+};
 
 } // namespace
 
@@ -437,6 +486,60 @@ private slots:
         window->close();
     }
 
+    // A refusal shows the entry or the name as it was given, as text: markup in it ("<img
+    // src=...>" as an instance name) is neither drawn nor does it make the window read the
+    // file it names (a pipe there would block the window for good).
+    void refusalsShowNamesAsText_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("stored entry") << false;
+        QTest::newRow("instance name typed in the load dialog") << true;
+    }
+    void refusalsShowNamesAsText()
+    {
+        QFETCH(bool, typed);
+        PipeWatch pipe(dir->filePath("picture"));
+        QVERIFY(pipe.made);
+        const QString instance = "<img src=" + dir->filePath("picture") + ">";
+        const QString pub = pluginFile("testpublisher");
+        auto window = makeWindow();
+        QString title;
+        QString text;
+        if (typed) {
+            onNextModal<QFileDialog>([&](QFileDialog* d) {
+                d->selectFile(pub);
+                QMetaObject::invokeMethod(d, "accept");
+                onNextModal<QInputDialog>([&](QInputDialog* in) {
+                    in->setTextValue(instance);
+                    in->accept();
+                    onNextModal<QMessageBox>([&](QMessageBox* box) {
+                        title = box->windowTitle();
+                        text = box->text();
+                        box->button(QMessageBox::Ok)->click();
+                        onNextModal<QInputDialog>([](QInputDialog* again) { again->reject(); });
+                    });
+                });
+            });
+            window->loadPlugin();
+            QCOMPARE(title, QString("Tarn Plugin Dialog"));
+            QCOMPARE(text, "The instance name \"" + instance + "\" cannot be used: the instance name holds \"<\"");
+        }
+        else {
+            BoxCatcher box;
+            box.arm();
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^plug-in entry .* refused: "));
+            QVERIFY(!window->loadPluginFile(pub + instance, 0));
+            title = box.title;
+            text = box.text;
+            QCOMPARE(title, QString("Plugin loader"));
+            QCOMPARE(text, "The plug-in entry " + pub + instance + " is not loaded: the instance name holds \"/\"");
+        }
+        QCOMPARE(pipe.opens.load(), 0);
+        QCOMPARE(window->listWidget(0)->count(), 0);
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+        window->close();
+    }
+
     // One instance name per plug-in, also when the stored list names it twice; other plug-ins
     // (a window, a companion) may run under the same name. ":" and blanks are allowed (links
     // name their peer in the instance name).
@@ -687,6 +790,56 @@ private slots:
         QCOMPARE(tabTitles(child<QTabWidget>(window.get(), "tabWidgetTable")),
                  QStringList{"tarntestpublisher.so"});
         window->close();
+    }
+
+    // A window plug-in whose window closes while it is told that a plug-in goes: its code runs
+    // in the window's thread inside that unload, and the close asks for its own unloading. The
+    // request is answered once the unload has returned; each plug-in goes once, the others stay.
+    void windowClosedWhileToldOfAnUnload_data()
+    {
+        QTest::addColumn<int>("unloadedRow");
+        QTest::addColumn<QStringList>("tabsLeft");
+        QTest::newRow("told that another plug-in goes") << 0 << QStringList{"tarntestsubscriber.so"};
+        QTest::newRow("told that it goes itself")
+            << 1 << QStringList{"tarntestpublisher.so", "tarntestsubscriber.so"};
+    }
+    void windowClosedWhileToldOfAnUnload()
+    {
+        QFETCH(int, unloadedRow);
+        QFETCH(QStringList, tabsLeft);
+        store("StandardPlugins", {pluginFile("testpublisher") + "<pub>", pluginFile("genericgui") + "<w>",
+                                  pluginFile("testsubscriber") + "<sub>"});
+        const QWidgetList before = QApplication::topLevelWidgets();
+        auto window = makeWindow();
+        QPointer<QWidget> pluginWindow;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!before.contains(w) && w->objectName() == "GenericWidget")
+                pluginWindow = w;
+        QVERIFY(pluginWindow);
+        QListWidget* list = window->listWidget(0);
+        tarl::PluginInterface* gui = static_cast<PluginQListWidgetItem*>(list->item(1))->pluginInterface();
+        const PLUGINID goes =
+            static_cast<PluginQListWidgetItem*>(list->item(unloadedRow))->pluginInterface()->GetLocalPluginId();
+        QWidget* closing = pluginWindow.data();
+        connect(gui, &tarl::PluginInterface::signal_InterfaceUnloading, closing, [closing, goes](PLUGINID id) {
+            if (id == goes)
+                closing->close();
+        });
+        list->setCurrentRow(unloadedRow);
+        window->unloadPlugin(0);
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), tabsLeft.size(), 30000);
+        // Anything asked during the unload was queued before this marker.
+        bool marked = false;
+        QMetaObject::invokeMethod(window.get(), [&marked] { marked = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(marked, 30000);
+        QCOMPARE(tarl::RegisteredPluginIds().size(), tabsLeft.size());
+        QCOMPARE(list->count(), tabsLeft.size());
+        QCOMPARE(tabTitles(child<QTabWidget>(window.get(), "tabWidgetTable")), tabsLeft);
+        QCOMPARE(child<QTreeWidget>(window.get(), "treeWidgetEntries")->topLevelItemCount(), tabsLeft.size());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(pluginWindow.isNull());
+        window->close();
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
     }
 
     void helpPages_data()
