@@ -28,6 +28,25 @@ bool CdControlPublication::followsASource() const
 
 bool CdControlPublication::UserRequestAutoUpdate(tarl::TarnVArray& values, int index, QVariant userData)
 {
+    const int type = int(getDataProperty().type);
+    qlonglong low = 0;
+    qulonglong high = 0;
+    const bool numberType =
+        type == QMetaType::Double || type == QMetaType::Float || tarl::IntegerTypeRange(type, low, high);
+    // A switch is no number, though Qt reads on as 1: a check box or a peer's flag written into
+    // a number would become a bending limit of 1, a correlation mode or depth, a reel speed, or
+    // a move of one unit of every zone it reaches. Refused whole, like a value that is no finite
+    // number, so the value in force stays.
+    if (numberType) {
+        for (int i = 0; i < values.size(); ++i) {
+            if (values.at(i).userType() == QMetaType::Bool) {
+                cdTrace("cdcontrol::CdControlPublication::UserRequestAutoUpdate")
+                    << getName() << "refuses the change: element" << qint64(index) + i + 1 << "holds the switch"
+                    << values.at(i).toString() << "which is no number";
+                return false;
+            }
+        }
+    }
     if (finiteNumbersOnly) {
         double number = 0.0;
         for (int i = 0; i < values.size(); ++i) {
@@ -55,9 +74,6 @@ bool CdControlPublication::UserRequestAutoUpdate(tarl::TarnVArray& values, int i
     // feedback, a peer's text "45") is held in the publication's own type when it converts to it
     // without loss, as windows, links, peers and the stored row read the publication. One that
     // does not is left to the binding, which takes, rounds or refuses it as the setting states.
-    const int type = int(getDataProperty().type);
-    qlonglong low = 0;
-    qulonglong high = 0;
     if (type == QMetaType::Double || type == QMetaType::Bool || tarl::IntegerTypeRange(type, low, high)) {
         for (int i = 0; i < values.size(); ++i) {
             if (values.at(i).userType() == type)

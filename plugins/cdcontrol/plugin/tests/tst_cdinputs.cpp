@@ -58,6 +58,8 @@ private slots:
     void impactInputs();
     void requestedArrayTakenInItsOwnType_data();
     void requestedArrayTakenInItsOwnType();
+    void switchRequestedAsANumber_data();
+    void switchRequestedAsANumber();
     void linkedInputLeftToItsSource_data();
     void linkedInputLeftToItsSource();
     void linkedFeedbacksLeftToTheirSource();
@@ -672,6 +674,63 @@ void TestCdInputs::requestedArrayTakenInItsOwnType()
         QCOMPARE(after.at(i), held);
     }
     write(name, varray({0, 0}), 1);
+}
+
+void TestCdInputs::switchRequestedAsANumber_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("element");
+    QTest::addColumn<QVariant>("inForce"); // written first, as the control takes it
+    QTest::addColumn<double>("number");    // a number then requested, which is taken
+
+    // Values in force other than 1, so that a switch read as 1 would show.
+    QTest::newRow("position move") << ".CdControl.PositionDelta.Array" << 2 << QVariant(0.0) << 3.0;
+    QTest::newRow("reel speed") << ".Machine.ReelSpeed" << 0 << QVariant(450.0) << 500.0;
+    QTest::newRow("bending maximum") << ".Actuator.Bending.Maximum" << 0 << QVariant(2500.0) << 3.0;
+    QTest::newRow("correlation mode") << ".CdControl.Correlation.Mode" << 0 << QVariant(2) << 0.0;
+    QTest::newRow("correlation depth") << ".CdControl.Correlation.Depth" << 0 << QVariant(10) << 3.0;
+    QTest::newRow("correlation weight limit") << ".CdControl.Correlation.Weight.Limit" << 0 << QVariant(0.5)
+                                              << 0.25;
+    QTest::newRow("transport delay") << ".Machine.TransportDelay" << 0 << QVariant(30.0) << 45.0;
+}
+
+// A switch (a check box, a peer's flag) requested into a number is no number, though Qt reads on
+// as 1: the request is refused, the value in force stays, and no zone moves.
+void TestCdInputs::switchRequestedAsANumber()
+{
+    QFETCH(QString, name);
+    QFETCH(int, element);
+    QFETCH(QVariant, inForce);
+    QFETCH(double, number);
+
+    write(QStringLiteral(".Actuator.Feedback.Array"), varray({100.0, 100.0, 100.0, 100.0}));
+    write(QStringLiteral(".Actuator.FeedbackReal.Array"), varray({100.0, 100.0, 100.0, 100.0}));
+    write(QStringLiteral(".Actuator.Setpoint.Array"), varray({100.0, 100.0, 100.0, 100.0}));
+    write(name, TarnVArray{inForce}, element);
+    QCOMPARE(values(name).value(element).toDouble(), inForce.toDouble());
+    const TarnVArray setpoints = values(QStringLiteral(".Actuator.Setpoint.Array"));
+    QCOMPARE(setpoints.value(element).toDouble(), 100.0);
+
+    CdControlPublication* p = find(name);
+    QVERIFY(p);
+    QSignalSpy completed(p, &tarl::Publication::RequestedUpdateCompleted);
+    QSignalSpy rejected(p, &tarl::Publication::RequestedUpdateRejected);
+    QVERIFY(harness->requestUpdate(Instance + name, TarnVArray{QVariant(true)}, element));
+    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty() || !rejected.isEmpty(), 30000);
+    runIn(plugin, [] {});
+    QCOMPARE(rejected.size(), 1);
+    QCOMPARE(completed.size(), 0);
+    QCOMPARE(values(name).value(element).toDouble(), inForce.toDouble());
+    QCOMPARE(vlist(values(QStringLiteral(".Actuator.Setpoint.Array"))), vlist(setpoints));
+
+    // A number is still taken.
+    QVERIFY(harness->requestUpdate(Instance + name, TarnVArray{QVariant(number)}, element));
+    QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 30000);
+    runIn(plugin, [] {});
+    if (name == QLatin1String(".CdControl.PositionDelta.Array"))
+        QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(element).toDouble(), 100.0 + number);
+    else
+        QCOMPARE(values(name).value(element).toDouble(), number);
 }
 
 void TestCdInputs::linkedInputLeftToItsSource_data()
