@@ -83,6 +83,22 @@ bool CdControlPublication::UserRequestAutoUpdate(tarl::TarnVArray& values, int i
                 values[i] = typed;
         }
     }
+    if (ownTypeOnly && (numberType || type == QMetaType::Bool || type == QMetaType::QDateTime)) {
+        for (int i = 0; i < values.size(); ++i) {
+            QVariant typed = values.at(i);
+            // Also an empty value, or one that converts to an empty one (an invalid time).
+            const bool ofItsType = !typed.isNull() &&
+                                   (typed.userType() == type || tarl::ConvertWithoutLoss(typed, type)) &&
+                                   !typed.isNull();
+            if (!ofItsType) {
+                cdTrace("cdcontrol::CdControlPublication::UserRequestAutoUpdate")
+                    << getName() << "refuses the change: element" << qint64(index) + i + 1 << "holds"
+                    << values.at(i).toString() << "which is no value of type" << QMetaType::typeName(type);
+                return false;
+            }
+            values[i] = typed;
+        }
+    }
     return tarl::BridgePublication::UserRequestAutoUpdate(values, index, userData);
 }
 
