@@ -271,6 +271,8 @@ CdControlPublication* CdControlInstance::makeRow(CdControlPublication*& member, 
                                                             : CdControlPublication::PastTheEnd::KeepInside);
     if (storage == Storage::KeptTable)
         member->setRequestsOfFiniteNumbersOnly(true);
+    if (!binding.requested && !binding.notified)
+        member->setRequestsInItsOwnTypeOnly(true);
     bind(member, binding, values, firstCall, columns == 1 && rows == 1);
     return member;
 }

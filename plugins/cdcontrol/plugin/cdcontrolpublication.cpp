@@ -33,15 +33,16 @@ bool CdControlPublication::UserRequestAutoUpdate(tarl::TarnVArray& values, int i
     qulonglong high = 0;
     const bool numeric =
         type == QMetaType::Double || type == QMetaType::Float || tarl::IntegerTypeRange(type, low, high);
-    // A switch is no number, though Qt reads on as 1 and calls that a conversion: a switch
-    // written into a grade, a model row or count, a setpoint or a cycle would select grade 1,
-    // row 1 or one model row, and the shorter model table would be stored at the next start.
+    // A switch is no number, though Qt reads on as 1: a check box or a peer's flag written into
+    // a number would select grade 1, model row 1 or one model row, or become a bending limit of
+    // 1, a correlation mode or depth, a reel speed, or a move of one unit of every zone it
+    // reaches. Refused whole, like a value that is no finite number, so the value in force stays.
     if (numeric) {
         for (int i = 0; i < values.size(); ++i) {
             if (values.at(i).userType() == QMetaType::Bool) {
                 cdTrace("cdcontrol::CdControlPublication::UserRequestAutoUpdate")
-                    << getName() << "refuses the change: element" << qint64(index) + i + 1
-                    << "holds a switch, which is no number";
+                    << getName() << "refuses the change: element" << qint64(index) + i + 1 << "holds the switch"
+                    << values.at(i).toString() << "which is no number";
                 return false;
             }
         }
@@ -80,6 +81,22 @@ bool CdControlPublication::UserRequestAutoUpdate(tarl::TarnVArray& values, int i
             QVariant typed = values.at(i);
             if (tarl::ConvertWithoutLoss(typed, type))
                 values[i] = typed;
+        }
+    }
+    if (ownTypeOnly && (numeric || type == QMetaType::Bool || type == QMetaType::QDateTime)) {
+        for (int i = 0; i < values.size(); ++i) {
+            QVariant typed = values.at(i);
+            // Also an empty value, or one that converts to an empty one (an invalid time).
+            const bool ofItsType = !typed.isNull() &&
+                                   (typed.userType() == type || tarl::ConvertWithoutLoss(typed, type)) &&
+                                   !typed.isNull();
+            if (!ofItsType) {
+                cdTrace("cdcontrol::CdControlPublication::UserRequestAutoUpdate")
+                    << getName() << "refuses the change: element" << qint64(index) + i + 1 << "holds"
+                    << values.at(i).toString() << "which is no value of type" << QMetaType::typeName(type);
+                return false;
+            }
+            values[i] = typed;
         }
     }
     return tarl::BridgePublication::UserRequestAutoUpdate(values, index, userData);

@@ -29,6 +29,10 @@ public:
     // takes whole numbers only: a fraction would be stored and read back rounded (2.5 as the
     // actuator type 3).
     void setRequestsOfWholeNumbersOnly(bool only) { wholeNumbersOnly = only; }
+    // A result no binding reads (a statistic, a trend, the transport delay) has no binding to
+    // refuse a value of another kind either: a number, switch or time that is not one of its own
+    // type, or is empty, would stand in it, and a kept trend would store it.
+    void setRequestsInItsOwnTypeOnly(bool only) { ownTypeOnly = only; }
 
     // Whether the publication follows a source in another plug-in that has answered its link:
     // only then does a value written into it go on to that source. A link whose source is not
@@ -41,6 +45,7 @@ public:
 private:
     bool finiteNumbersOnly = false;
     bool wholeNumbersOnly = false;
+    bool ownTypeOnly = false;
 };
 
 } // namespace cdcontrol

@@ -58,6 +58,10 @@ private slots:
     void impactInputs();
     void requestedArrayTakenInItsOwnType_data();
     void requestedArrayTakenInItsOwnType();
+    void switchRequestedAsANumber_data();
+    void switchRequestedAsANumber();
+    void resultTakesOnlyValuesOfItsType_data();
+    void resultTakesOnlyValuesOfItsType();
     void linkedInputLeftToItsSource_data();
     void linkedInputLeftToItsSource();
     void linkedFeedbacksLeftToTheirSource();
@@ -672,6 +676,122 @@ void TestCdInputs::requestedArrayTakenInItsOwnType()
         QCOMPARE(after.at(i), held);
     }
     write(name, varray({0, 0}), 1);
+}
+
+void TestCdInputs::switchRequestedAsANumber_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("element");
+    QTest::addColumn<QVariant>("inForce"); // written first, as the control takes it
+    QTest::addColumn<double>("number");    // a number then requested, which is taken
+
+    // Values in force other than 1, so that a switch read as 1 would show.
+    QTest::newRow("position move") << ".CdControl.PositionDelta.Array" << 2 << QVariant(0.0) << 3.0;
+    QTest::newRow("reel speed") << ".Machine.ReelSpeed" << 0 << QVariant(450.0) << 500.0;
+    QTest::newRow("bending maximum") << ".Actuator.Bending.Maximum" << 0 << QVariant(2500.0) << 3.0;
+    QTest::newRow("correlation mode") << ".CdControl.Correlation.Mode" << 0 << QVariant(2) << 0.0;
+    QTest::newRow("correlation depth") << ".CdControl.Correlation.Depth" << 0 << QVariant(10) << 3.0;
+    QTest::newRow("correlation weight limit") << ".CdControl.Correlation.Weight.Limit" << 0 << QVariant(0.5)
+                                              << 0.25;
+    QTest::newRow("transport delay") << ".Machine.TransportDelay" << 0 << QVariant(30.0) << 45.0;
+}
+
+// A switch (a check box, a peer's flag) requested into a number is no number, though Qt reads on
+// as 1: the request is refused, the value in force stays, and no zone moves.
+void TestCdInputs::switchRequestedAsANumber()
+{
+    QFETCH(QString, name);
+    QFETCH(int, element);
+    QFETCH(QVariant, inForce);
+    QFETCH(double, number);
+
+    write(QStringLiteral(".Actuator.Feedback.Array"), varray({100.0, 100.0, 100.0, 100.0}));
+    write(QStringLiteral(".Actuator.FeedbackReal.Array"), varray({100.0, 100.0, 100.0, 100.0}));
+    write(QStringLiteral(".Actuator.Setpoint.Array"), varray({100.0, 100.0, 100.0, 100.0}));
+    write(name, TarnVArray{inForce}, element);
+    QCOMPARE(values(name).value(element).toDouble(), inForce.toDouble());
+    const TarnVArray setpoints = values(QStringLiteral(".Actuator.Setpoint.Array"));
+    QCOMPARE(setpoints.value(element).toDouble(), 100.0);
+
+    CdControlPublication* p = find(name);
+    QVERIFY(p);
+    QSignalSpy completed(p, &tarl::Publication::RequestedUpdateCompleted);
+    QSignalSpy rejected(p, &tarl::Publication::RequestedUpdateRejected);
+    QVERIFY(harness->requestUpdate(Instance + name, TarnVArray{QVariant(true)}, element));
+    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty() || !rejected.isEmpty(), 30000);
+    runIn(plugin, [] {});
+    QCOMPARE(rejected.size(), 1);
+    QCOMPARE(completed.size(), 0);
+    QCOMPARE(values(name).value(element).toDouble(), inForce.toDouble());
+    QCOMPARE(vlist(values(QStringLiteral(".Actuator.Setpoint.Array"))), vlist(setpoints));
+
+    // A number is still taken.
+    QVERIFY(harness->requestUpdate(Instance + name, TarnVArray{QVariant(number)}, element));
+    QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 30000);
+    runIn(plugin, [] {});
+    if (name == QLatin1String(".CdControl.PositionDelta.Array"))
+        QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(element).toDouble(), 100.0 + number);
+    else
+        QCOMPARE(values(name).value(element).toDouble(), number);
+}
+
+void TestCdInputs::resultTakesOnlyValuesOfItsType_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QVariant>("held"); // what the element holds afterwards (taken: in its own type)
+
+    const QDateTime time(QDate(2026, 3, 4), QTime(5, 6, 7));
+    const QVariant emptyReal(QVariant::Double);
+    QTest::newRow("delay as a word") << ".Machine.TransportDelay" << QVariant(QStringLiteral("abc")) << false
+                                     << QVariant(30.0);
+    QTest::newRow("delay as a time") << ".Machine.TransportDelay" << QVariant(time) << false << QVariant(30.0);
+    QTest::newRow("delay empty") << ".Machine.TransportDelay" << emptyReal << false << QVariant(30.0);
+    QTest::newRow("bending as a time") << ".Actuator.SliceLip.Bending" << QVariant(time) << false << QVariant(30.0);
+    QTest::newRow("trend coefficient as a word")
+        << ".CdControl.Correlation.Trend.Coeff" << QVariant(QStringLiteral("abc")) << false << QVariant(30.0);
+    QTest::newRow("trend time as a number") << ".CdControl.Correlation.Trend.Time" << QVariant(5.0) << false
+                                            << QVariant(time);
+    QTest::newRow("trend time as a word") << ".CdControl.Correlation.Trend.Time" << QVariant(QStringLiteral("abc"))
+                                          << false << QVariant(time);
+    // What converts without loss is held in the result's own type.
+    QTest::newRow("delay as a text number") << ".Machine.TransportDelay" << QVariant(QStringLiteral("45")) << true
+                                            << QVariant(45.0);
+    QTest::newRow("trend coefficient as a whole number") << ".CdControl.Correlation.Trend.Coeff" << QVariant(45)
+                                                         << true << QVariant(45.0);
+    QTest::newRow("trend time") << ".CdControl.Correlation.Trend.Time" << QVariant(time.addDays(1)) << true
+                                << QVariant(time.addDays(1));
+}
+
+// A result that no binding reads (the transport delay, the lip's bending, a correlation trend)
+// takes only a value of its own type: a word, a time, a number or an empty value of another kind
+// would stand in it where windows and peers read it, and a kept trend would store it.
+void TestCdInputs::resultTakesOnlyValuesOfItsType()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, written);
+    QFETCH(bool, taken);
+    QFETCH(QVariant, held);
+
+    // The value in force, as the control publishes it.
+    const QVariant inForce = taken ? (held.userType() == QMetaType::QDateTime
+                                          ? QVariant(held.toDateTime().addDays(-1))
+                                          : QVariant(30.0))
+                                   : held;
+    write(name, TarnVArray{inForce}, 0);
+    QCOMPARE(values(name).value(0), inForce);
+
+    CdControlPublication* p = find(name);
+    QVERIFY(p);
+    QSignalSpy completed(p, &tarl::Publication::RequestedUpdateCompleted);
+    QSignalSpy rejected(p, &tarl::Publication::RequestedUpdateRejected);
+    QVERIFY(harness->requestUpdate(Instance + name, TarnVArray{written}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty() || !rejected.isEmpty(), 30000);
+    QCOMPARE(completed.size(), taken ? 1 : 0);
+    const QVariant now = values(name).value(0);
+    QVERIFY2(now.userType() == held.userType(), qPrintable(QStringLiteral("element 1 holds a %1").arg(now.typeName())));
+    QCOMPARE(now, held);
 }
 
 void TestCdInputs::linkedInputLeftToItsSource_data()
