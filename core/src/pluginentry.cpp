@@ -145,7 +145,7 @@ QString PluginEntryProblem(const PluginEntry& entry)
 PLUGINID RegisterPluginEntry(PluginInterface* plugin, const PluginEntry& entry, QString* problem)
 {
     // Recursive: RegisterPlugin takes it again.
-    QWriteLocker locker(&detail::pluginTableLock());
+    detail::RegistrationLock locker;
     const QString pluginName = plugin->GetLocalPluginName();
     if (IsInstanceNameRegistered(entry.instanceName, pluginName)) {
         if (problem)

@@ -30,6 +30,15 @@ PLUGINID nextPluginId = 1;
 // otherwise be announced again and again without end.
 thread_local QList<PLUGINID> announcedUnloads;
 thread_local QList<PluginInterface*> stopsAfterAnnouncing;
+// Likewise a plug-in may unload another (or the newcomer) while it is introduced to a newcomer,
+// with the table lock held by the registration: how many introductions run in this thread.
+thread_local int introductionsRunning = 0;
+
+// Whether this thread holds the table lock for calls into the plug-ins.
+bool announcing()
+{
+    return !announcedUnloads.isEmpty() || introductionsRunning > 0;
+}
 
 // Detaches the plug-in from the table and starts its end; the caller then stops its thread.
 PluginInterface* takeAndEnd(PLUGINID id)
@@ -108,6 +117,23 @@ void stopThreads(const QList<PluginInterface*>& plugins)
     waitStopped(plugins);
 }
 
+// The plug-ins ended from inside announcements of this thread, once no announcement runs here.
+QList<PluginInterface*> takeStopsAfterAnnouncing()
+{
+    if (announcing())
+        return {};
+    QList<PluginInterface*> stops;
+    stops.swap(stopsAfterAnnouncing);
+    return stops;
+}
+
+void waitStoppedAfterAnnouncing()
+{
+    const QList<PluginInterface*> later = takeStopsAfterAnnouncing();
+    if (!later.isEmpty())
+        waitStopped(later);
+}
+
 } // namespace
 
 namespace detail {
@@ -124,6 +150,19 @@ QMap<PLUGINID, PluginInterface*>& pluginTable()
     return table;
 }
 
+RegistrationLock::RegistrationLock()
+{
+    pluginTableLock().lockForWrite();
+    ++introductionsRunning;
+}
+
+RegistrationLock::~RegistrationLock()
+{
+    --introductionsRunning;
+    pluginTableLock().unlock();
+    waitStoppedAfterAnnouncing();
+}
+
 } // namespace detail
 
 PLUGINID RegisterPlugin(PluginInterface* plugin, QString instanceName, QString databaseName)
@@ -137,41 +176,37 @@ PLUGINID RegisterPlugin(PluginInterface* plugin, QString instanceName, QString d
         plugin->SetLocalPluginId(id);
         detail::pluginTable().insert(id, plugin);
     }
+    bool stillRegistered;
     {
-        QWriteLocker locker(&detail::pluginTableLock());
+        detail::RegistrationLock locker;
         const auto plugins = detail::pluginTable().values();
-        for (PluginInterface* p : plugins)
-            p->RemotePluginLoaded(plugin);
+        for (PluginInterface* p : plugins) {
+            // A plug-in may unload another, or the newcomer, while it is introduced: one that
+            // has gone is joined to nothing any more, and a newcomer sent away to nothing more.
+            if (!detail::pluginTable().contains(id))
+                break;
+            if (detail::pluginTable().value(p->GetLocalPluginId()) == p)
+                p->RemotePluginLoaded(plugin);
+        }
+        stillRegistered = detail::pluginTable().contains(id);
     }
-    plugin->Begin();
+    // A newcomer unloaded while it was introduced has had its Unload; it does not load after it.
+    if (stillRegistered)
+        plugin->Begin();
     return id;
 }
-
-namespace {
-// The plug-ins ended from inside announcements of this thread, once no announcement runs here.
-QList<PluginInterface*> takeStopsAfterAnnouncing()
-{
-    if (!announcedUnloads.isEmpty())
-        return {};
-    QList<PluginInterface*> stops;
-    stops.swap(stopsAfterAnnouncing);
-    return stops;
-}
-} // namespace
 
 bool UnLoadPlugin(PLUGINID pluginId)
 {
     PluginInterface* plugin = takeAndEnd(pluginId);
-    if (plugin && !announcedUnloads.isEmpty()) {
+    if (plugin && announcing()) {
         askToStop({plugin});
         stopsAfterAnnouncing.append(plugin);
         return true;
     }
     if (plugin)
         stopThreads({plugin});
-    const QList<PluginInterface*> later = takeStopsAfterAnnouncing();
-    if (!later.isEmpty())
-        waitStopped(later);
+    waitStoppedAfterAnnouncing();
     return true;
 }
 
@@ -185,9 +220,7 @@ void UnLoadAllPlugins()
     }
     if (!ended.isEmpty())
         stopThreads(ended);
-    const QList<PluginInterface*> later = takeStopsAfterAnnouncing();
-    if (!later.isEmpty())
-        waitStopped(later);
+    waitStoppedAfterAnnouncing();
 }
 
 bool IsPluginRegistered(PLUGINID pluginId)

@@ -1,3 +1,4 @@
+#include "pluginentry.h"
 #include "plugininterface.h"
 #include "pluginregistry.h"
 #include "publication.h"
@@ -379,6 +380,106 @@ private slots:
         QCOMPARE(log.containing("did not stop"), QStringList());
         delete leader;
         delete follower;
+    }
+
+    // A plug-in that unloads another when it is introduced to a newcomer (one that makes way for
+    // its successor, or refuses a second of its kind), in that call, with the table lock held by
+    // the registration: the Unload of the one going withdraws its publication and needs the
+    // lock too. The unload and the registration both end without a stall, the one going has
+    // its Unload run once in its own thread and is told of nothing after it went, and a
+    // newcomer sent away so does not load.
+    void pluginUnloadingAnotherWhenANewcomerIsIntroduced_data()
+    {
+        QTest::addColumn<bool>("newcomerGoes");
+        // As the shell and the loader register: from a plug-in entry, which holds the table
+        // lock over the whole registration.
+        QTest::addColumn<bool>("fromEntry");
+        QTest::newRow("an earlier one makes way") << false << false;
+        QTest::newRow("the newcomer is sent away") << true << false;
+        QTest::newRow("an earlier one makes way, from an entry") << false << true;
+        QTest::newRow("the newcomer is sent away, from an entry") << true << true;
+    }
+    void pluginUnloadingAnotherWhenANewcomerIsIntroduced()
+    {
+        QFETCH(bool, newcomerGoes);
+        QFETCH(bool, fromEntry);
+        struct Gatekeeper : RecordingPlugin {
+            std::atomic<PluginInterface*> watched{nullptr};
+            std::atomic<PLUGINID> sendAway{-1};
+            void RemotePluginLoaded(PluginInterface* other) override
+            {
+                RecordingPlugin::RemotePluginLoaded(other);
+                if (other == watched.load())
+                    UnLoadPlugin(sendAway.load() >= 0 ? sendAway.load() : other->GetLocalPluginId());
+            }
+        };
+        // Counts what it is introduced to after it was told to go.
+        struct Going : RecordingPlugin {
+            std::atomic<bool> gone{false};
+            std::atomic<int> introducedAfterGoing{0};
+            void ReleasePlugin() override
+            {
+                gone = true;
+                RecordingPlugin::ReleasePlugin();
+            }
+            void RemotePluginLoaded(PluginInterface* other) override
+            {
+                if (gone.load())
+                    ++introducedAfterGoing;
+                RecordingPlugin::RemotePluginLoaded(other);
+            }
+        };
+        MessageCapture log(nullptr);
+        auto* gatekeeper = new Gatekeeper;
+        gatekeeper->SetLocalPluginFileName("/p/tarngatekeeper.so");
+        auto* older = new Going;
+        older->SetLocalPluginFileName("/p/tarnolder.so");
+        auto* newcomer = new Going;
+        newcomer->SetLocalPluginFileName("/p/tarnnewcomer.so");
+        std::atomic<Publication*> own{nullptr};
+        older->onLoad = [&own](RecordingPlugin* self) {
+            own = new Publication(self, "older.Own", UserDataProperty("own", 1, 1, QVariant::Int));
+        };
+        older->onUnload = [&own](RecordingPlugin*) { delete own.exchange(nullptr); };
+        const PLUGINID gatekeeperId = RegisterPlugin(gatekeeper, "gatekeeper", "gatekeeper.db");
+        const PLUGINID olderId = RegisterPlugin(older, "older", "older.db");
+        QTRY_VERIFY_WITH_TIMEOUT(gatekeeper->hasLoaded() && older->hasLoaded() && own.load(), 30000);
+        gatekeeper->watched = newcomer;
+        if (!newcomerGoes)
+            gatekeeper->sendAway = olderId;
+        QElapsedTimer timer;
+        timer.start();
+        PluginEntry entry;
+        entry.filePath = newcomer->GetLocalPluginFileName();
+        entry.instanceName = QStringLiteral("newcomer");
+        entry.databaseName = QStringLiteral("newcomer.db");
+        QString problem;
+        const PLUGINID newcomerId = fromEntry ? RegisterPluginEntry(newcomer, entry, &problem)
+                                              : RegisterPlugin(newcomer, "newcomer", "newcomer.db");
+        QCOMPARE(problem, QString());
+        QVERIFY(newcomerId > 0);
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        Going* gone = newcomerGoes ? newcomer : older;
+        Going* stays = newcomerGoes ? older : newcomer;
+        QVERIFY(!IsPluginRegistered(newcomerGoes ? newcomerId : olderId));
+        QVERIFY(IsPluginRegistered(gatekeeperId));
+        QVERIFY(IsPluginRegistered(newcomerGoes ? olderId : newcomerId));
+        QVERIFY(gone->isFinished());
+        QCOMPARE(gone->trace().count("unload"), 1);
+        QCOMPARE(gone->unloadThread(), static_cast<QThread*>(gone));
+        QCOMPARE(gone->introducedAfterGoing.load(), 0);
+        QCOMPARE(bool(own.load()), newcomerGoes);
+        QCOMPARE(log.containing("did not stop"), QStringList());
+        // The one that stays runs on: it has loaded (the newcomer once its registration returned).
+        QTRY_VERIFY_WITH_TIMEOUT(stays->hasLoaded(), 30000);
+        if (newcomerGoes) {
+            QVERIFY(!newcomer->hasLoaded());
+            QCOMPARE(newcomer->loadThread(), static_cast<QThread*>(nullptr));
+        }
+        gatekeeper->watched = nullptr;
+        unloadAndDelete(stays);
+        delete gone;
+        unloadAndDelete(gatekeeper);
     }
 
     // What a plug-in writes in its Unload, just before it deletes the publication, reaches a
