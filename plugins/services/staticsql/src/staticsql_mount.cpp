@@ -56,7 +56,13 @@ bool boundedGlobalMode(const QVariant& value, int& mode)
         mode = d <= -1.0 ? -1 : d >= 2.0 ? 2 : qRound(d);
         return true;
     }
-    if (value.userType() == QMetaType::ULongLong) {
+    qlonglong low = 0;
+    qulonglong high = 0;
+    // A row of another kind (a switch, a date, a time) holds no mode: Qt reads a switch as 0 or
+    // 1 and a date as 0, so a "false" or a day would take every later row out of the global ones.
+    if (!IntegerTypeRange(value.userType(), low, high))
+        return false;
+    if (low == 0) {
         mode = int(qMin<qulonglong>(value.toULongLong(), 2));
         return true;
     }

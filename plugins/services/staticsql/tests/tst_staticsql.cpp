@@ -166,6 +166,11 @@ private slots:
         QTest::newRow("empty keeps the mode in force") << "" << 1 << "int";
         QTest::newRow("NULL keeps the mode in force") << QString() << 1 << "int";
         QTest::newRow("empty text keeps the mode in force") << "" << 1 << "QString";
+        // A switch or a date holds no mode: Qt reads "false" and any day as 0.
+        QTest::newRow("switch keeps the mode in force") << "false" << 1 << "bool";
+        QTest::newRow("date keeps the mode in force") << "2026-12-16" << 1 << "QDate";
+        QTest::newRow("time keeps the mode in force") << "12:00:00" << 1 << "QTime";
+        QTest::newRow("unsigned number") << "7" << 2 << "uint";
     }
     void globalModeOfAStoredValue()
     {
