@@ -70,9 +70,13 @@ bool boundedGlobalMode(const QVariant& value, int& mode)
     return true;
 }
 
+// A whole number as the file holds it, also one written as a real ("1.0") and one beyond int,
+// held to int: Qt reads 10000000000 as 0, so a kept row would lose its stored value and be no
+// longer kept, and a row asking to be global would be global in mode 2 only. Anything else is 0.
 int wholeOrZero(const QVariant& v)
 {
-    return v.toString().toInt();
+    qint64 n = 0;
+    return EvaluateDimension::wholeNumber(v.toString(), n) ? int(n) : 0;
 }
 
 // The rows of a row: a whole number, also one written as a real ("2.0"); anything else, and
