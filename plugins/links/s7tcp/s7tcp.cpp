@@ -5,6 +5,7 @@
 #include "s7trace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "conversions/finitenumber.h"
 #include "publishing/publicationarray.h"
 #include "tarnplugin.h"
 
@@ -40,8 +41,13 @@ private:
     {
         if (v.isNull() || !IsFiniteValue(v) || S7HasFraction(v))
             return false;
-        if (v.userType() != QMetaType::QString)
+        // A switch or a date is no number: Qt reads them as 1, 0 or 0.
+        qlonglong low = 0;
+        qulonglong high = 0;
+        if (HoldsReal(v) || IntegerTypeRange(v.userType(), low, high))
             return true;
+        if (v.userType() != QMetaType::QString)
+            return false;
         bool ok = false;
         v.toString().trimmed().toDouble(&ok);
         return ok;

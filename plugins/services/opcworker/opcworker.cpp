@@ -93,6 +93,34 @@ bool holdsAll(const TarnVArray& values, int type)
     return true;
 }
 
+// Of a kind a number of milliseconds can be read from: a number, or a text judged as one. Qt
+// reads a switch as 0 or 1 and a date as 0.
+bool numberKind(const QVariant& v)
+{
+    qlonglong low = 0;
+    qulonglong high = 0;
+    return HoldsReal(v) || IntegerTypeRange(v.userType(), low, high) || v.userType() == QMetaType::QString ||
+           v.userType() == QMetaType::QByteArray;
+}
+
+// The quiet time is read at the next load only. A switch or a date asked for would be kept for
+// it as 1 or 0 ms, and the start reported before the announcing is done: it is refused here,
+// where the one who asked hears of it.
+class QuietTimePublication : public SQLPublication {
+public:
+    using SQLPublication::SQLPublication;
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        if (index == 0 && !values.isEmpty() && !values.at(0).isNull() && !numberKind(values.at(0))) {
+            qCWarning(lcOpcWorker).noquote()
+                << TraceHead("tarl::OpcWorker::UserRequestAutoUpdate") << getName() << "refused"
+                << values.at(0).toString() << "(not a number of milliseconds); the value in force stays";
+            return false;
+        }
+        return SQLPublication::UserRequestAutoUpdate(values, index, userData);
+    }
+};
+
 } // namespace
 
 QMutex& WorkerLock()
@@ -143,7 +171,7 @@ bool OpcWorker::Load()
     expectedPublications = number.value(0).toInt();
     trace("tarl::OpcWorker::Load", QStringLiteral("Publication number: %1").arg(expectedPublications));
     TarnVArray timeout{10000};
-    publicationTimeoutPub = new SQLPublication(
+    publicationTimeoutPub = new QuietTimePublication(
         this, QStringLiteral(".System.PublicationTimeout"),
         UserDataProperty(QStringLiteral("Timeout for new publications"), 1, 1, QVariant::Int, true), timeout, true,
         true, GetPluginInstanceName(), TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
@@ -153,8 +181,10 @@ bool OpcWorker::Load()
     // would report the start after 1 ms.
     // A row stored as NULL (an installer's edit, a value the store could not write) holds no
     // number either: read as 0 ms, the start would be reported before the announcing is done.
+    // Nor does a switch: read as 1 ms, the start would be reported before the announcing is done.
     int stored = 0;
-    const bool whole = !timeout.value(0).isNull() && ToWholeInt(timeout.value(0), stored);
+    const QVariant kept = timeout.value(0);
+    const bool whole = !kept.isNull() && numberKind(kept) && ToWholeInt(kept, stored);
     if (whole && stored >= 0)
         publicationTimeout = stored;
     else

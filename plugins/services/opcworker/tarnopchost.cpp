@@ -83,12 +83,10 @@ public:
     bool TarnNewPublication(LPCWSTR name, bool status, VARTYPE, VARIANT*, int columns, int rows, LPCWSTR,
                             const char* typeName) override
     {
+        // In one call: a name holding "%1" would take the arguments after it.
         report(QStringLiteral("new %1 %2 %3 %4 %5")
-                   .arg(text(name))
-                   .arg(status ? 1 : 0)
-                   .arg(columns)
-                   .arg(rows)
-                   .arg(QString::fromLatin1(typeName ? typeName : "-")));
+                   .arg(text(name), QString::number(status ? 1 : 0), QString::number(columns),
+                        QString::number(rows), QString::fromLatin1(typeName ? typeName : "-")));
         return true;
     }
     void UserUpdateWithName(LPCWSTR name, VARIANT* value, LPCWSTR source) override

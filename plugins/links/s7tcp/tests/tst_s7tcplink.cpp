@@ -13,6 +13,8 @@
 #include "pluginfixture.h"
 #include "publication.h"
 
+#include <QDate>
+
 using namespace s7test;
 using s7sim::S7PlcSimulator;
 using tarl::test::PlatformHarness;
@@ -315,6 +317,9 @@ void TestS7TcpLink::numberOfLinksRequestedAsNoNumber_data()
     QTest::newRow("NaN") << QVariant(qQNaN()) << 3;
     QTest::newRow("a fraction") << QVariant(2.5) << 3;
     QTest::newRow("a number past any double") << QVariant(QStringLiteral("1e400")) << 3;
+    // Qt reads a switch as 0 or 1 and a date as 0: one link at the next load.
+    QTest::newRow("a switch") << QVariant(true) << 3;
+    QTest::newRow("a date") << QVariant(QDate(2026, 12, 16)) << 3;
     // Numbers are taken, and limited at the load.
     QTest::newRow("a number as text") << QVariant(QStringLiteral(" 2 ")) << 2;
     QTest::newRow("too many") << QVariant(12) << 9;

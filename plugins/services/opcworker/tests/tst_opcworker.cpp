@@ -236,6 +236,19 @@ private slots:
             QCOMPARE(lines.size(), 1);
     }
 
+    // The host's lines name a publication as it is named, "%1" and all.
+    void hostNamesPublicationsAsTheyAre()
+    {
+        QTemporaryDir dir;
+        const QStringList entries{
+            QStringLiteral(TARN_PLUGIN_DIR "/tarntestpublisher.so<pub%1><") + dir.path() + QStringLiteral("/pub.db>"),
+            QStringLiteral(TARN_PLUGIN_DIR "/tarnopcworker.so<opcworker><%1/opcworker.db>").arg(dir.path())};
+        writeSpecialPlugins(dir.path(), entries);
+        Host host(dir.path());
+        QVERIFY(host.waitFor("started") >= 0);
+        QVERIFY2(host.lines.contains("new pub%1.Counter 1 1 1 int"), qPrintable(host.lines.join('\n')));
+    }
+
     void hostRun()
     {
         QTemporaryDir dir;

@@ -187,6 +187,9 @@ private slots:
                                               << "1e400";
         QTest::newRow("a text holding %2") << QVariant(QStringLiteral("%2 ms")) << QStringLiteral("QString")
                                            << "%2 ms";
+        // A switch is no number of milliseconds: read as 1 ms, the start would be reported
+        // before the announcing is done.
+        QTest::newRow("a switch, stored as a switch") << QVariant(true) << QStringLiteral("bool") << "true";
     }
     void storedTimeoutOutOfReachKeepsTheDefault()
     {
@@ -235,6 +238,36 @@ private slots:
         QVERIFY2(refused.first().contains(QStringLiteral("stored publication timeout ") + said + QStringLiteral(" refused")),
                  qPrintable(refused.first()));
         QVERIFY2(refused.first().endsWith(QStringLiteral("; 10000 kept")), qPrintable(refused.first()));
+    }
+
+    // Asked for while running, a switch is refused at once: taken, it would be kept as 1 ms for
+    // the next load. A number asked for after it is taken.
+    void switchRequestedAsQuietTimeIsRefused()
+    {
+        MessageCapture traces("tarn.opcworker");
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            const QString name = QStringLiteral("worker.System.PublicationTimeout");
+            h.registerPlugin(new OpcWorker, "worker", h.tempPath() + QStringLiteral("/worker.db"));
+            QVERIFY(h.waitForPublication(name));
+            QVERIFY(h.requestUpdate(name, TarnVArray{QVariant(true)}, 0));
+            QVERIFY(h.requestUpdate(name, TarnVArray{QVariant(7000)}, 0));
+            bool switchSeen = false;
+            bool ok = false;
+            h.waitForValue(name,
+                           [&](const TarnVArray& v, int) {
+                               if (v.value(0).userType() == QMetaType::Bool || v.value(0) == QVariant(1))
+                                   switchSeen = true;
+                               return v.value(0) == QVariant(7000);
+                           },
+                           30000, &ok);
+            QVERIFY(ok);
+            QVERIFY(!switchSeen);
+            QCOMPARE(traces.containing(QStringLiteral("(not a number of milliseconds)")).size(), 1);
+        }
+        UnRegisterTarnWorker();
     }
 
     // An OPC client subscribing while the worker unloads: the call-back comes in before the

@@ -56,7 +56,13 @@ bool boundedGlobalMode(const QVariant& value, int& mode)
         mode = d <= -1.0 ? -1 : d >= 2.0 ? 2 : qRound(d);
         return true;
     }
-    if (value.userType() == QMetaType::ULongLong) {
+    qlonglong low = 0;
+    qulonglong high = 0;
+    // A row of another kind (a switch, a date, a time) holds no mode: Qt reads a switch as 0 or
+    // 1 and a date as 0, so a "false" or a day would take every later row out of the global ones.
+    if (!IntegerTypeRange(value.userType(), low, high))
+        return false;
+    if (low == 0) {
         mode = int(qMin<qulonglong>(value.toULongLong(), 2));
         return true;
     }
@@ -64,9 +70,13 @@ bool boundedGlobalMode(const QVariant& value, int& mode)
     return true;
 }
 
+// A whole number as the file holds it, also one written as a real ("1.0") and one beyond int,
+// held to int: Qt reads 10000000000 as 0, so a kept row would lose its stored value and be no
+// longer kept, and a row asking to be global would be global in mode 2 only. Anything else is 0.
 int wholeOrZero(const QVariant& v)
 {
-    return v.toString().toInt();
+    qint64 n = 0;
+    return EvaluateDimension::wholeNumber(v.toString(), n) ? int(n) : 0;
 }
 
 // The rows of a row: a whole number, also one written as a real ("2.0"); anything else, and

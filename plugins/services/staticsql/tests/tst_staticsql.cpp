@@ -124,6 +124,34 @@ private slots:
         QCOMPARE(settings.value("mill.sqldatabase/database").toString(), db);
     }
 
+    // How a row is kept and whether it is global, as the file holds the numbers.
+    void keptAndGlobalAsStored_data()
+    {
+        QTest::addColumn<QVariant>("config");
+        QTest::addColumn<QVariant>("global");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("isGlobal");
+        QTest::newRow("kept, beyond int") << QVariant(Q_INT64_C(10000000000)) << QVariant(0) << "7" << false;
+        QTest::newRow("global, beyond int") << QVariant(1) << QVariant(Q_INT64_C(3000000000)) << "7" << true;
+        QTest::newRow("kept and global as reals") << QVariant(2.0) << QVariant(1e12) << "7" << true;
+        QTest::newRow("kept as a fraction is not kept") << QVariant(1.5) << QVariant(0) << "0" << false;
+    }
+    void keptAndGlobalAsStored()
+    {
+        QFETCH(QVariant, config);
+        QFETCH(QVariant, global);
+        QFETCH(QString, value);
+        QFETCH(bool, isGlobal);
+        fixture::makeDb(db, {{".Kept", "", "", "int", "7", "1", "1", 0, 0}});
+        fixture::withDb(db, [&](QSqlDatabase& d) {
+            QVERIFY(fixture::exec(d, "UPDATE TarnPublications SET config = ?, global = ?", {config, global}));
+        });
+        mount();
+        QVERIFY(h->waitForPublication("mill.Kept"));
+        QCOMPARE(texts(valuesOf("mill.Kept")), QStringList{value});
+        QCOMPARE(info("mill.Kept").property.global, isGlobal);
+    }
+
     void globalMode()
     {
         fixture::makeDb(db, {
@@ -166,6 +194,11 @@ private slots:
         QTest::newRow("empty keeps the mode in force") << "" << 1 << "int";
         QTest::newRow("NULL keeps the mode in force") << QString() << 1 << "int";
         QTest::newRow("empty text keeps the mode in force") << "" << 1 << "QString";
+        // A switch or a date holds no mode: Qt reads "false" and any day as 0.
+        QTest::newRow("switch keeps the mode in force") << "false" << 1 << "bool";
+        QTest::newRow("date keeps the mode in force") << "2026-12-16" << 1 << "QDate";
+        QTest::newRow("time keeps the mode in force") << "12:00:00" << 1 << "QTime";
+        QTest::newRow("unsigned number") << "7" << 2 << "uint";
     }
     void globalModeOfAStoredValue()
     {
