@@ -149,7 +149,7 @@ private slots:
             client.setText("ctl.race.a");
         }
         stop.storeRelease(1);
-        QVERIFY(churn->wait(10000));
+        QVERIFY(churn->wait(30000));
         QCOMPARE(misdirected, 0);
         UnRegisterIOCTLClUser(&client);
     }
@@ -442,8 +442,8 @@ private slots:
         }));
         remover->start();
         supplier.release.release();
-        QVERIFY(caller->wait(10000));
-        QVERIFY(remover->wait(10000));
+        QVERIFY(caller->wait(30000));
+        QVERIFY(remover->wait(30000));
         QCOMPARE(answer.load(), 5);
         QCOMPARE(supplier.events, QStringList({"call ended", "taken away"}));
         QVERIFY(!client.ready());

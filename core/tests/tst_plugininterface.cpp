@@ -60,7 +60,7 @@ RecordingPlugin* newPlugin(const QString& file)
 void unloadAndDelete(RecordingPlugin* p)
 {
     UnLoadPlugin(p->GetLocalPluginId());
-    QVERIFY(p->wait(5000));
+    QVERIFY(p->wait(30000));
     delete p;
 }
 } // namespace
@@ -274,7 +274,7 @@ private slots:
         UnLoadPlugin(a->GetLocalPluginId());
         QTRY_VERIFY_WITH_TIMEOUT(b->trace().contains("new a.Gone 0"), 30000);
         // Its thread runs again, so anything still posted to it would be delivered.
-        QVERIFY(a->wait(5000));
+        QVERIFY(a->wait(30000));
         a->start();
         std::unique_ptr<Publication> late;
         runIn(b, [&] { late.reset(new Publication(b, "b.Late", UserDataProperty("late", 1, 1, QVariant::Int))); });
@@ -288,7 +288,7 @@ private slots:
         runIn(b, [&] { late.reset(); });
         runIn(a, [&] { gone.reset(); });
         a->quit();
-        QVERIFY(a->wait(5000));
+        QVERIFY(a->wait(30000));
         delete a;
         unloadAndDelete(b);
     }

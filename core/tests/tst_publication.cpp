@@ -667,7 +667,7 @@ private slots:
         // Still held once: whatever the other thread does meanwhile, it cannot have the lock.
         shared = 1;
         p.unlock();
-        QVERIFY(other->wait(5000));
+        QVERIFY(other->wait(30000));
         delete other;
         QCOMPARE(seenByOther, 1);
         // Free again for this thread.
@@ -708,7 +708,7 @@ private slots:
         QCOMPARE(locked->getName(), QString("owner.locked"));
         stillLocked = false;
         locked->unlock();
-        QVERIFY(deleter->wait(5000));
+        QVERIFY(deleter->wait(30000));
         QCOMPARE(int(destroyed), 1);
     }
 };

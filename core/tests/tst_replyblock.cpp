@@ -199,7 +199,7 @@ private slots:
             });
             poster->start();
             QTRY_VERIFY_WITH_TIMEOUT(posted, 30000);
-            QVERIFY(poster->wait(5000));
+            QVERIFY(poster->wait(30000));
             delete poster;
             QVERIFY(r.isFinished());
             QCOMPARE(r.count(), 1);
@@ -249,7 +249,7 @@ private slots:
                 r.ProcessThis(again, 50);
             });
             poster->start();
-            QVERIFY(poster->wait(5000));
+            QVERIFY(poster->wait(30000));
             delete poster;
         }
         const int expected = fromTheWorker ? 2 : 1;

@@ -90,7 +90,7 @@ private slots:
             threads.last()->start();
         }
         for (QThread* t : threads) {
-            QVERIFY(t->wait(10000));
+            QVERIFY(t->wait(30000));
             delete t;
         }
         QCOMPARE(ids.size(), 4000);

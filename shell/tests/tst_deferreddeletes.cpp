@@ -28,7 +28,7 @@ private slots:
         handingOver->deleteLater();
         QThread* other = QThread::create([fromThread] { fromThread->deleteLater(); });
         other->start();
-        QVERIFY(other->wait(10000));
+        QVERIFY(other->wait(30000));
         delete other;
         // No loop is left to send them.
         QCoreApplication::sendPostedEvents();

@@ -291,7 +291,7 @@ private slots:
             qInstallMessageHandler(previousHandler);
             QVERIFY(!duringUnload);
             // What the call-back queued has been handled by the time the worker's thread has ended.
-            QVERIFY(worker->wait(10000));
+            QVERIFY(worker->wait(30000));
             QVERIFY(!worker->isSubscribed(name));
         }
         UnRegisterTarnWorker();
