@@ -399,6 +399,11 @@ void TestAccurayAc6::settingsThatAreNoWholeNumberKept_data()
         << ".Ack.Msg.ETX" << QVariant(2) << C::message(C::profile(0x1A, 0x21)) << ack;
     QTest::newRow("answer mode -1")
         << ".Ack.Msg.ETX" << QVariant(-1) << C::message(C::profile(0x1A, 0x21)) << ack;
+    // A switch is no access code: on would name code 1.
+    QTest::newRow("switch for an access code")
+        << ".Caliper.Access.Code" << QVariant(true) << C::message(C::profile(0x1A, 0x11)) << none;
+    // Nor a time: on would be 1 ms.
+    QTest::newRow("switch for the time-out") << ".Link.Timeout" << QVariant(true) << C::message(C::profile(0x1A, 0x21)) << ack;
     // No time at all: every message split over two reads would be dropped with NAK.
     QTest::newRow("time-out 0") << ".Link.Timeout" << QVariant(0) << C::message(C::profile(0x1A, 0x21)) << ack;
 }
