@@ -466,6 +466,9 @@ void TestAccurayAc6::refusedSettingNotReadAtTheNextLoad_data()
                                            << C::message(C::profile(0x1A, 0x21));
     QTest::newRow("fraction over a time-out") << ".Link.Timeout" << 1000 << QVariant(700.5)
                                               << C::message(C::profile(0x1A, 0x21));
+    // A switch equals 1 to a loose comparison: it must not stay standing over a code 1 in force.
+    QTest::newRow("switch over code 1") << ".Caliper.Access.Code" << 1 << QVariant(true)
+                                        << C::message(C::profile(0x1A, 0x11));
 }
 
 // A refused change leaves the value in force in the setting, so the next load, which reads the
@@ -493,6 +496,8 @@ void TestAccurayAc6::refusedSettingNotReadAtTheNextLoad()
     QCOMPARE(answersTo(bytes), QStringList{QStringLiteral("ACK")});
     QTRY_COMPARE_WITH_TIMEOUT(tarl::test::observe(plugin, name(setting)).values.value(0), QVariant(inForce), 30000);
     QVERIFY(!tarl::test::observe(plugin, name(setting)).values.value(0).isNull());
+    // Not merely equal to it, as a switch is to 1.
+    QCOMPARE(tarl::test::observe(plugin, name(setting)).values.value(0).toString(), QString::number(inForce));
     harness.reset();
     plugin = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 30000);
