@@ -64,6 +64,7 @@ private slots:
     void settingWrittenPastItsValue();
     void refusedSettingNotReadAtTheNextLoad_data();
     void refusedSettingNotReadAtTheNextLoad();
+    void answerModeSwitchKeptAcrossARestart();
     void scaleFactorsKeptAcrossARestart_data();
     void scaleFactorsKeptAcrossARestart();
     void addressChange();
@@ -509,6 +510,44 @@ void TestAccurayAc6::refusedSettingNotReadAtTheNextLoad()
     const QVariant loaded = tarl::test::observe(plugin, name(setting)).values.value(0);
     QVERIFY(!loaded.isNull());
     QCOMPARE(loaded.toString(), QString::number(inForce));
+}
+
+// The answer mode is a yes or no: a switch is taken for it, and is the mode after a restart too.
+void TestAccurayAc6::answerModeSwitchKeptAcrossARestart()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("ac6.db"));
+    const QString instance = QStringLiteral("127.0.0.1:%1").arg(converter->port());
+    // A message of type 18 is answered only by the receiver, at its end, when the mode is on. With
+    // the mode on every message is answered, so a lone STX left to time out marks the end instead.
+    const auto answersToType18 = [this]() -> QStringList {
+        const int before = converter->log.size();
+        converter->send(C::message(C::profile(0x18, 0x21)));
+        converter->send(QByteArray(1, '\x02'));
+        if (!QTest::qWaitFor([&] { return converter->log.mid(before).contains(QStringLiteral("NAK")); }, 30000))
+            return QStringList{QStringLiteral("no answer to the marker")};
+        return converter->log.mid(before);
+    };
+    const QStringList modeOn{QStringLiteral("ACK"), QStringLiteral("NAK")};
+    load(instance, database);
+    const QString mode = name(QStringLiteral(".Ack.Msg.ETX"));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
+    QCOMPARE(answersToType18(), QStringList{QStringLiteral("NAK")});
+    QVERIFY(harness->requestUpdate(mode, TarnVArray{true}, 0));
+    bool ok = false;
+    harness->waitForValue(mode, [](const TarnVArray& x, int) { return x.value(0).toBool(); }, 30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(answersToType18(), modeOn);
+    harness.reset();
+    plugin = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 30000);
+
+    traces->clear();
+    harness.reset(new PlatformHarness);
+    load(instance, database);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
+    QCOMPARE(answersToType18(), modeOn);
+    QCOMPARE(loggedWith(QStringLiteral("refused")).size(), 0);
 }
 
 void TestAccurayAc6::scaleFactorsKeptAcrossARestart_data()
