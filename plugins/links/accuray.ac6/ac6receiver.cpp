@@ -38,11 +38,23 @@ AC6Receiver::~AC6Receiver()
     delete timer;
 }
 
+// Qt reads a switch as 1: on would be access code 1, a time-out of 1 ms or a scale factor of 1.
+// Only the answer mode is a yes or no.
+static bool IsSwitch(const QVariant& v)
+{
+    return v.userType() == QMetaType::Bool;
+}
+
+static bool isYesNo(int least, int most)
+{
+    return least == Ac6Settings::AckModeLeast && most == Ac6Settings::AckModeMost;
+}
+
 bool Ac6Settings::takes(const QVariant& v, int least, int most)
 {
     // An empty value (a stored NULL) converts to 0 without a word: it is no answer mode 0.
     int n = 0;
-    return !v.isNull() && ToWholeInt(v, n) && n >= least && n <= most;
+    return !v.isNull() && (!IsSwitch(v) || isYesNo(least, most)) && ToWholeInt(v, n) && n >= least && n <= most;
 }
 
 int Ac6Settings::value(Publication* p, int fallback, int least, int most)
@@ -61,6 +73,7 @@ int Ac6Settings::value(Publication* p, int fallback, int least, int most)
         refused.insert(p);
         int whole = 0;
         const QString why = v.isNull()              ? QStringLiteral("empty")
+                            : IsSwitch(v) && !isYesNo(least, most) ? QStringLiteral("a switch, not a number")
                             : !IsFiniteValue(v)      ? QStringLiteral("not a finite number")
                             : !ToWholeInt(v, whole) ? QStringLiteral("not a whole number")
                             : most == std::numeric_limits<int>::max()

@@ -74,7 +74,11 @@ public:
             // host address is read as text at the next load: NaN would be tried as the host "nan",
             // a number as an address made of it, an empty value as no host at all.
             bool good = !v.isNull();
-            if (good && taken == N2Socket::Taken::WholeNumbers)
+            // A switch is no count, port or number of seconds: Qt reads on as 1, so a check box
+            // wired to the poll time would poll every second, to the port connect to port 1.
+            if (good && taken != N2Socket::Taken::Text && v.userType() == QMetaType::Bool)
+                good = false;
+            else if (good && taken == N2Socket::Taken::WholeNumbers)
                 good = !HoldsNonFinite(v) && ConvertWithoutLoss(v, QMetaType::Int);
             else if (good && taken == N2Socket::Taken::Text)
                 good = v.userType() == QMetaType::QString;
@@ -82,6 +86,7 @@ public:
                 good = IsFiniteValue(v);
             if (!good) {
                 const QString why = v.isNull()                                 ? QStringLiteral("empty")
+                                    : v.userType() == QMetaType::Bool        ? QStringLiteral("a switch, not a number")
                                     : taken == N2Socket::Taken::WholeNumbers ? QStringLiteral("not a whole number within int")
                                     : taken == N2Socket::Taken::Text         ? QStringLiteral("not a text")
                                                                                : QStringLiteral("not a finite number");
@@ -580,6 +585,10 @@ bool N2Socket::acceptWrite(DataConnection& item, TarnVArray& values, int index)
     for (const QVariant& v : qAsConst(values))
         if (v.isNull())
             return refuse(QStringLiteral(" empty"), QStringLiteral("a value is empty"));
+    // Nor is a switch a number for the server: Qt would send on as 1.
+    for (const QVariant& v : qAsConst(values))
+        if (v.userType() == QMetaType::Bool)
+            return refuse(QStringLiteral(" switch"), QStringLiteral("%1 is a switch, not a number").arg(v.toString()));
     const bool integers = net2::takesIntegers(item.header.type);
     if (integers && !AllFiniteValues(values))
         return refuse(QString(), QStringLiteral("a value is not a finite number"));
@@ -609,6 +618,7 @@ bool N2Socket::acceptWrite(DataConnection& item, TarnVArray& values, int index)
     refusals.accepted(what + QStringLiteral(" type"));
     refusals.accepted(what + QStringLiteral(" single range"));
     refusals.accepted(what + QStringLiteral(" empty"));
+    refusals.accepted(what + QStringLiteral(" switch"));
     values = typed;
     return true;
 }

@@ -64,6 +64,7 @@ private slots:
     void settingWrittenPastItsValue();
     void refusedSettingNotReadAtTheNextLoad_data();
     void refusedSettingNotReadAtTheNextLoad();
+    void answerModeSwitchKeptAcrossARestart();
     void scaleFactorsKeptAcrossARestart_data();
     void scaleFactorsKeptAcrossARestart();
     void addressChange();
@@ -399,6 +400,11 @@ void TestAccurayAc6::settingsThatAreNoWholeNumberKept_data()
         << ".Ack.Msg.ETX" << QVariant(2) << C::message(C::profile(0x1A, 0x21)) << ack;
     QTest::newRow("answer mode -1")
         << ".Ack.Msg.ETX" << QVariant(-1) << C::message(C::profile(0x1A, 0x21)) << ack;
+    // A switch is no access code: on would name code 1.
+    QTest::newRow("switch for an access code")
+        << ".Caliper.Access.Code" << QVariant(true) << C::message(C::profile(0x1A, 0x11)) << none;
+    // Nor a time: on would be 1 ms.
+    QTest::newRow("switch for the time-out") << ".Link.Timeout" << QVariant(true) << C::message(C::profile(0x1A, 0x21)) << ack;
     // No time at all: every message split over two reads would be dropped with NAK.
     QTest::newRow("time-out 0") << ".Link.Timeout" << QVariant(0) << C::message(C::profile(0x1A, 0x21)) << ack;
 }
@@ -461,6 +467,9 @@ void TestAccurayAc6::refusedSettingNotReadAtTheNextLoad_data()
                                            << C::message(C::profile(0x1A, 0x21));
     QTest::newRow("fraction over a time-out") << ".Link.Timeout" << 1000 << QVariant(700.5)
                                               << C::message(C::profile(0x1A, 0x21));
+    // A switch equals 1 to a loose comparison: it must not stay standing over a code 1 in force.
+    QTest::newRow("switch over code 1") << ".Caliper.Access.Code" << 1 << QVariant(true)
+                                        << C::message(C::profile(0x1A, 0x11));
 }
 
 // A refused change leaves the value in force in the setting, so the next load, which reads the
@@ -488,6 +497,8 @@ void TestAccurayAc6::refusedSettingNotReadAtTheNextLoad()
     QCOMPARE(answersTo(bytes), QStringList{QStringLiteral("ACK")});
     QTRY_COMPARE_WITH_TIMEOUT(tarl::test::observe(plugin, name(setting)).values.value(0), QVariant(inForce), 30000);
     QVERIFY(!tarl::test::observe(plugin, name(setting)).values.value(0).isNull());
+    // Not merely equal to it, as a switch is to 1.
+    QCOMPARE(tarl::test::observe(plugin, name(setting)).values.value(0).toString(), QString::number(inForce));
     harness.reset();
     plugin = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 30000);
@@ -499,6 +510,44 @@ void TestAccurayAc6::refusedSettingNotReadAtTheNextLoad()
     const QVariant loaded = tarl::test::observe(plugin, name(setting)).values.value(0);
     QVERIFY(!loaded.isNull());
     QCOMPARE(loaded.toString(), QString::number(inForce));
+}
+
+// The answer mode is a yes or no: a switch is taken for it, and is the mode after a restart too.
+void TestAccurayAc6::answerModeSwitchKeptAcrossARestart()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("ac6.db"));
+    const QString instance = QStringLiteral("127.0.0.1:%1").arg(converter->port());
+    // A message of type 18 is answered only by the receiver, at its end, when the mode is on. With
+    // the mode on every message is answered, so a lone STX left to time out marks the end instead.
+    const auto answersToType18 = [this]() -> QStringList {
+        const int before = converter->log.size();
+        converter->send(C::message(C::profile(0x18, 0x21)));
+        converter->send(QByteArray(1, '\x02'));
+        if (!QTest::qWaitFor([&] { return converter->log.mid(before).contains(QStringLiteral("NAK")); }, 30000))
+            return QStringList{QStringLiteral("no answer to the marker")};
+        return converter->log.mid(before);
+    };
+    const QStringList modeOn{QStringLiteral("ACK"), QStringLiteral("NAK")};
+    load(instance, database);
+    const QString mode = name(QStringLiteral(".Ack.Msg.ETX"));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
+    QCOMPARE(answersToType18(), QStringList{QStringLiteral("NAK")});
+    QVERIFY(harness->requestUpdate(mode, TarnVArray{true}, 0));
+    bool ok = false;
+    harness->waitForValue(mode, [](const TarnVArray& x, int) { return x.value(0).toBool(); }, 30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(answersToType18(), modeOn);
+    harness.reset();
+    plugin = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 30000);
+
+    traces->clear();
+    harness.reset(new PlatformHarness);
+    load(instance, database);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
+    QCOMPARE(answersToType18(), modeOn);
+    QCOMPARE(loggedWith(QStringLiteral("refused")).size(), 0);
 }
 
 void TestAccurayAc6::scaleFactorsKeptAcrossARestart_data()

@@ -268,7 +268,8 @@ void TestN2Socket::captureTable_data()
     // Such a change is refused whole (stored, it would come back as another row after a restart):
     // the table in force stays.
     const QStringList defaults{"12001.0", "10001.0", "12102.0"};
-    const QVariantList notWhole{qQNaN(), 4294979297.0, QStringLiteral("4294979297"), QStringLiteral("abc"), 2.7};
+    // A switch too: on would follow the item of ID 1.
+    const QVariantList notWhole{qQNaN(), 4294979297.0, QStringLiteral("4294979297"), QStringLiteral("abc"), 2.7, true};
     for (const QVariant& v : notWhole) {
         TarnVArray rows = capture({0, 0, 10, 12102, 0, 3});
         rows[0] = v;
@@ -421,6 +422,9 @@ void TestN2Socket::writesOfTheItemsShapeAndType_data()
     QTest::newRow("int into real") << "10001.0" << QVariant(3) << 1 << QVariant(3.0);
     // Sent as a single it would reach the server as an infinity.
     QTest::newRow("real beyond single precision") << "10001.0" << QVariant(1e300) << 0 << QVariant();
+    // A switch is no number for the server: on would be written as 1.
+    QTest::newRow("switch into int") << "12001.0" << QVariant(true) << 1 << QVariant();
+    QTest::newRow("switch into real") << "10001.0" << QVariant(true) << 0 << QVariant();
     QTest::newRow("largest single is written") << "10001.0" << QVariant(double(std::numeric_limits<float>::max()))
                                                << 0 << QVariant(double(std::numeric_limits<float>::max()));
 }
@@ -668,6 +672,8 @@ void TestN2Socket::userTimeout_data()
     // An empty value names no poll time; as 0 it would poll every second without a user time-out.
     QTest::newRow("poll time empty") << QVariant() << 10000u;
     QTest::newRow("poll time empty real") << QVariant(QVariant::Double) << 10000u;
+    // Nor is a switch a number of seconds: on would poll every second.
+    QTest::newRow("poll time switch") << QVariant(true) << 10000u;
 }
 
 void TestN2Socket::userTimeout()
@@ -914,19 +920,23 @@ void TestN2Socket::portOutOfRange()
 
 void TestN2Socket::refusedPortAfterARestart_data()
 {
-    QTest::addColumn<double>("offset");
+    QTest::addColumn<QVariant>("requested");
+    QTest::addColumn<bool>("plusSimulatorPort");
     // Rounded, this one would be the simulator's own port.
-    QTest::newRow("simulator's port + 0.4") << 0.4;
+    QTest::newRow("simulator's port + 0.4") << QVariant(0.4) << true;
+    // Read as a number, on would be port 1.
+    QTest::newRow("switch") << QVariant(true) << false;
 }
 
 // A port refused while running is refused again after a restart: read back from the database it
 // does not become the port it was rounded to.
 void TestN2Socket::refusedPortAfterARestart()
 {
-    QFETCH(double, offset);
+    QFETCH(QVariant, requested);
+    QFETCH(bool, plusSimulatorPort);
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("n2.db"));
-    const QVariant stored(double(sim->port()) + offset);
+    const QVariant stored = plusSimulatorPort ? QVariant(double(sim->port()) + requested.toDouble()) : requested;
     plugin = new N2Socket;
     plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
     harness->registerPlugin(plugin, QStringLiteral("N2"), database);
