@@ -2,6 +2,7 @@
 
 #include "tmodbus.h"
 #include "tmodbustrace_p.h"
+#include "tmodbusvalues_p.h"
 
 #include "bridge/bridgepublication.h"
 #include "bridge/settingslot.h"
@@ -102,14 +103,14 @@ TModBusInstance::Clock clockFunction = &monotonicMs;
 
 // The value in force of a stored whole-number setting; a value that is no whole number within
 // int counts as out of range. A row stored as a real number would otherwise be rounded, or cut
-// to its low bits, into a count that passes the range check.
+// to its low bits, into a count that passes the range check; a switch would be a count of 1.
 int scalarValue(Publication* p, int fallback)
 {
     QVariant v;
     if (!p || p->RequestData(v, 0) != 1)
         return fallback;
     int i = 0;
-    return ToWholeInt(v, i) ? i : -1;
+    return IsNumberKind(v) && ToWholeInt(v, i) ? i : -1;
 }
 
 template <typename T> TarnVArray toVArray(const QVarLengthArray<T, 256>& table)
@@ -438,13 +439,13 @@ void TModBusInstance::keepForTheNextLoad(Pub id)
         QVariant v;
         p->RequestData(v, 0);
         // The link text is a text, an empty one too (no link): a number would be read as a host
-        // "5" or "nan". The counts are whole numbers: a fraction, NaN or a word would read as out
-        // of range, and its default drop the stored tables, as an empty number would. The range
-        // itself is checked at the next load.
+        // "5" or "nan". The counts are whole numbers: a fraction, NaN, a switch or a word would
+        // read as out of range (or a switch as 1), and its default drop the stored tables, as an
+        // empty number would. The range itself is checked at the next load.
         int whole = 0;
         const bool aValue = id == LinkSettings
                                 ? v.userType() == QMetaType::QString || v.userType() == QMetaType::QByteArray
-                                : !v.isNull() && ToWholeInt(v, whole);
+                                : !v.isNull() && IsNumberKind(v) && ToWholeInt(v, whole);
         if (aValue) {
             nextLoad.insert(id, v);
             return;

@@ -380,6 +380,9 @@ void TestTModBusPublications::requestThatIsNoValueKeptForTheNextLoad_data()
     QTest::newRow("zone count '1e400'")
         << ".Setup.NbrZones" << QVariant(20) << QVariant(QStringLiteral("1e400"));
     QTest::newRow("group size 2.5") << ".Setup.GroupSize" << QVariant(4) << QVariant(2.5);
+    // A switch is no count, though Qt reads on as 1: a box of one zone, the stored tables dropped.
+    QTest::newRow("zone count a switch") << ".Setup.NbrZones" << QVariant(20) << QVariant(true);
+    QTest::newRow("group size a switch") << ".Setup.GroupSize" << QVariant(4) << QVariant(true);
     QTest::newRow("link text NaN") << ".Link.Settings" << QVariant(QStringLiteral("steambox:502"))
                                    << QVariant(qQNaN());
     QTest::newRow("link text a number")
@@ -554,6 +557,8 @@ void TestTModBusPublications::storedNullIsNoValue_data()
         << ".Set.PulsesFullStroke" << "int" << QVariantList{250, 250, null, 250, 250, 250, 250, 250} << 3 << 250.0;
     // Read as 0, an address would name no slave and a group size no zone.
     QTest::newRow("group size") << ".Setup.GroupSize" << "int" << QVariantList{null} << 0 << 8.0;
+    // A switch is no count, though Qt reads on as 1: a slave for every zone.
+    QTest::newRow("group size stored as a switch") << ".Setup.GroupSize" << "bool" << QVariantList{true} << 0 << 8.0;
     QTest::newRow("address of zone 3")
         << ".Setup.AddressTable" << "int" << QVariantList{1, 2, null, 4, 5, 6, 7, 8} << 2 << 3.0;
     // The value in force equals what an empty value reads as: it is shown all the same.
