@@ -373,9 +373,11 @@ BridgePublication* TModBusInstance::create(Pub id, Kind kind, TarnVArray& values
         tracked = false;
         break;
     case Kind::LinkState:
-        // The link writes these only when its line changes or its beat ticks: a value written
-        // by anyone else would stand for the line's own until then (a line that is down shown
-        // connected to every watcher, for good while it stays down).
+    case Kind::Reading:
+        // The link writes these only when its line changes, its beat ticks or a board reports
+        // another value: a value written by anyone else would stand for the link's own until
+        // then (a line that is down shown connected, a position or a fault the actuator never
+        // reported, for good while the line stays down).
         accepts = false;
         tracked = false;
         break;
@@ -593,7 +595,7 @@ void TModBusInstance::createActualPublications()
     if (simulationMode)
         for (int z = 0; z < n && z < setPosition.size(); ++z)
             actPosition[z] = setPosition[z];
-    createTable(ActPosition, Kind::RunTime, actPosition, n, 1,
+    createTable(ActPosition, Kind::Reading, actPosition, n, 1,
                 "TModBus actuator actual data: position feedback [%]");
     createTable(ActStatus, Kind::RunTime, actStatus, n, 1, "TModBus actuator actual data: actuator status");
     connectSlot(ActStatus, &TModBusInstance::UpdateActualStatus, false);
@@ -648,9 +650,9 @@ void TModBusInstance::createActualPublications()
     };
     for (const Row& row : rows) {
         if (row.ints)
-            createTable(row.id, Kind::RunTime, *row.ints, n, 1, row.description);
+            createTable(row.id, Kind::Reading, *row.ints, n, 1, row.description);
         else
-            createTable(row.id, Kind::RunTime, *row.doubles, n, 1, row.description);
+            createTable(row.id, Kind::Reading, *row.doubles, n, 1, row.description);
     }
 }
 

@@ -298,7 +298,8 @@ void TestTModBusPublications::keptOverRestart_data()
     QTest::newRow("table setting kept") << ".Set.Hysteresis" << QVariant(1.5) << QVariant(1.5);
     QTest::newRow("scalar setting kept") << ".Setup.PositionOffset" << QVariant(2.0) << QVariant(2.0);
     QTest::newRow("command not carried over") << ".Set.Command" << QVariant(3) << QVariant(10);
-    QTest::newRow("run-time data not carried over") << ".Act.Temperature" << QVariant(80.0) << QVariant(35.0);
+    // The actuator status is the run-time data others may set; what the boards report refuses writes.
+    QTest::newRow("run-time data not carried over") << ".Act.Status" << QVariant(3) << QVariant(0);
     QTest::newRow("alarm data not carried over") << ".AlarmData" << QVariant(1) << QVariant(0);
 }
 
@@ -425,6 +426,14 @@ void TestTModBusPublications::whatOnlyThePlugInWritesRefusesRequests_data()
     QTest::newRow("simulated line shown down") << ".Link.Connected" << QVariant(false) << true;
     QTest::newRow("heart beat counted by another") << ".Link.HeartBeat" << QVariant(99) << false;
     QTest::newRow("heart beat emptied") << ".Link.HeartBeat" << QVariant(QVariant::Int) << false;
+    // What the boards report is theirs alone: written by another, a position, a fault or a
+    // temperature would stand as the actuator's own, for good while the line is down.
+    QTest::newRow("position feedback written by another") << ".Act.Position" << QVariant(55.0) << false;
+    QTest::newRow("simulated position feedback written by another") << ".Act.Position" << QVariant(55.0) << true;
+    QTest::newRow("status bits cleared by another") << ".Act.StatusBits" << QVariant(0x20) << false;
+    QTest::newRow("general fault emptied") << ".Act.GeneralFault" << QVariant(QVariant::Int) << false;
+    QTest::newRow("temperature written by another") << ".Act.Temperature" << QVariant(90.0) << false;
+    QTest::newRow("voltage minimum written by another") << ".Act.VoltageMin" << QVariant(0.0) << false;
 }
 
 void TestTModBusPublications::whatOnlyThePlugInWritesRefusesRequests()
