@@ -567,6 +567,9 @@ void TestTModBusPublications::storedNullIsNoValue_data()
     // Read as 0, an address would name no slave and a group size no zone.
     QTest::newRow("group size") << ".Setup.GroupSize" << "int" << QVariantList{null} << 0 << 8.0;
     // A switch is no count, though Qt reads on as 1: a slave for every zone.
+    QTest::newRow("dead band stored as a switch") << ".Setup.PositionDeadBand" << "bool" << QVariantList{true} << 0 << 0.5;
+    QTest::newRow("motor speed of zone 3 stored as a switch")
+        << ".Set.MotorSpeed" << "bool" << QVariantList{true, true, true, true, true, true, true, true} << 2 << 2.0;
     QTest::newRow("group size stored as a switch") << ".Setup.GroupSize" << "bool" << QVariantList{true} << 0 << 8.0;
     QTest::newRow("address of zone 3")
         << ".Setup.AddressTable" << "int" << QVariantList{1, 2, null, 4, 5, 6, 7, 8} << 2 << 3.0;
