@@ -2,6 +2,7 @@
 
 #include "tmodbus.h"
 #include "tmodbustrace_p.h"
+#include "tmodbusvalues_p.h"
 
 #include "bridge/bridgepublication.h"
 #include "bridge/settingslot.h"
@@ -102,14 +103,14 @@ TModBusInstance::Clock clockFunction = &monotonicMs;
 
 // The value in force of a stored whole-number setting; a value that is no whole number within
 // int counts as out of range. A row stored as a real number would otherwise be rounded, or cut
-// to its low bits, into a count that passes the range check.
+// to its low bits, into a count that passes the range check; a switch would be a count of 1.
 int scalarValue(Publication* p, int fallback)
 {
     QVariant v;
     if (!p || p->RequestData(v, 0) != 1)
         return fallback;
     int i = 0;
-    return ToWholeInt(v, i) ? i : -1;
+    return IsNumberKind(v) && ToWholeInt(v, i) ? i : -1;
 }
 
 template <typename T> TarnVArray toVArray(const QVarLengthArray<T, 256>& table)
@@ -372,9 +373,11 @@ BridgePublication* TModBusInstance::create(Pub id, Kind kind, TarnVArray& values
         tracked = false;
         break;
     case Kind::LinkState:
-        // The link writes these only when its line changes or its beat ticks: a value written
-        // by anyone else would stand for the line's own until then (a line that is down shown
-        // connected to every watcher, for good while it stays down).
+    case Kind::Reading:
+        // The link writes these only when its line changes, its beat ticks or a board reports
+        // another value: a value written by anyone else would stand for the link's own until
+        // then (a line that is down shown connected, a position or a fault the actuator never
+        // reported, for good while the line stays down).
         accepts = false;
         tracked = false;
         break;
@@ -438,13 +441,13 @@ void TModBusInstance::keepForTheNextLoad(Pub id)
         QVariant v;
         p->RequestData(v, 0);
         // The link text is a text, an empty one too (no link): a number would be read as a host
-        // "5" or "nan". The counts are whole numbers: a fraction, NaN or a word would read as out
-        // of range, and its default drop the stored tables, as an empty number would. The range
-        // itself is checked at the next load.
+        // "5" or "nan". The counts are whole numbers: a fraction, NaN, a switch or a word would
+        // read as out of range (or a switch as 1), and its default drop the stored tables, as an
+        // empty number would. The range itself is checked at the next load.
         int whole = 0;
         const bool aValue = id == LinkSettings
                                 ? v.userType() == QMetaType::QString || v.userType() == QMetaType::QByteArray
-                                : !v.isNull() && ToWholeInt(v, whole);
+                                : !v.isNull() && IsNumberKind(v) && ToWholeInt(v, whole);
         if (aValue) {
             nextLoad.insert(id, v);
             return;
@@ -592,7 +595,7 @@ void TModBusInstance::createActualPublications()
     if (simulationMode)
         for (int z = 0; z < n && z < setPosition.size(); ++z)
             actPosition[z] = setPosition[z];
-    createTable(ActPosition, Kind::RunTime, actPosition, n, 1,
+    createTable(ActPosition, Kind::Reading, actPosition, n, 1,
                 "TModBus actuator actual data: position feedback [%]");
     createTable(ActStatus, Kind::RunTime, actStatus, n, 1, "TModBus actuator actual data: actuator status");
     connectSlot(ActStatus, &TModBusInstance::UpdateActualStatus, false);
@@ -647,9 +650,9 @@ void TModBusInstance::createActualPublications()
     };
     for (const Row& row : rows) {
         if (row.ints)
-            createTable(row.id, Kind::RunTime, *row.ints, n, 1, row.description);
+            createTable(row.id, Kind::Reading, *row.ints, n, 1, row.description);
         else
-            createTable(row.id, Kind::RunTime, *row.doubles, n, 1, row.description);
+            createTable(row.id, Kind::Reading, *row.doubles, n, 1, row.description);
     }
 }
 

@@ -300,8 +300,9 @@ public slots:
 
 private:
     using SettingSlot = void (TModBusInstance::*)(TarnVArray, int, QVariant);
-    // LinkState: run-time values that only the link states (its line status and heart beat).
-    enum class Kind { Scalar, Table, RunTime, LinkState, Command, List };
+    // LinkState: run-time values that only the link states (its line status and heart beat);
+    // Reading: what the boards report. The actuator status is no reading: others set it.
+    enum class Kind { Scalar, Table, RunTime, LinkState, Reading, Command, List };
     enum class Exchange { Done, Skipped, GaveUp };
 
     // Construction steps.

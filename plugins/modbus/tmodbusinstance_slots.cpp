@@ -6,6 +6,7 @@
 #include "tmodbusinstance.h"
 
 #include "tmodbustrace_p.h"
+#include "tmodbusvalues_p.h"
 
 #include "conversions/finitenumber.h"
 #include "bridge/bridgepublication.h"
@@ -47,12 +48,12 @@ bool isValue(const QVariant& v)
 // takes whole numbers only: Qt rounds a fraction, and 0.6 would start a calibration.
 bool convert(const QVariant& v, int& out)
 {
-    return isValue(v) && ToWholeInt(v, out);
+    return isValue(v) && IsNumberKind(v) && ToWholeInt(v, out);
 }
 
 bool convert(const QVariant& v, double& out)
 {
-    return isValue(v) && ToFiniteReal(v, out);
+    return isValue(v) && IsNumberKind(v) && ToFiniteReal(v, out);
 }
 
 // One line for a request that is no finite number; the value in force stays.
@@ -189,6 +190,12 @@ bool TModBusInstance::takeTiming(Pub id, const QVariant& value, int& field, cons
     // No value at all (a stored NULL) lies outside the range: read as 0, a link time-out would
     // stop the reconnection for good.
     if (!isValue(value)) {
+        field = -1;
+        return true;
+    }
+    // Neither is a switch or a date: read as 1 or 0, a link time-out would reconnect every
+    // millisecond or never again.
+    if (!IsNumberKind(value)) {
         field = -1;
         return true;
     }

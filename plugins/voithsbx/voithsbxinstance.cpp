@@ -348,9 +348,11 @@ BridgePublication* VoithSbxInstance::create(Pub id, Kind kind, TarnVArray& value
         valueAction = TarnQSqlDatabase::ValueDrop;
         break;
     case Kind::Reading:
-        // The link status, its heart beat and what the bus reports: the link writes them only
-        // when the bus changes them, so a value written by a client or another plug-in would
-        // stand for the bus's own (a bus that is down shown connected, a beam shown in place).
+        // The link status, its heart beat, what the bus reports and what the sequencers found
+        // (the feedback each zone was served with, its status bits): the link writes them only
+        // when they change, so a value written by a client or another plug-in would stand for the
+        // link's own (a bus that is down shown connected, a beam shown in place, a zone at a
+        // position it was never given, for good while the bus is down).
         accepts = false;
         tracked = false;
         valueAction = TarnQSqlDatabase::ValueDrop;
@@ -548,12 +550,12 @@ void VoithSbxInstance::createActualPublications()
 {
     const int n = nbrZones;
     TarnVArray v = toVArray(actPosition);
-    create(ActPosition, Kind::Actual, v, n, 1, QVariant::Double, "Voith SBX actuator actual data: position feedback [%]");
+    create(ActPosition, Kind::Reading, v, n, 1, QVariant::Double, "Voith SBX actuator actual data: position feedback [%]");
     v = toVArray(actStatus);
     create(ActStatus, Kind::Actual, v, n, 1, QVariant::Int, "Voith SBX actuator actual data: actuator status");
     connectSlot(ActStatus, &VoithSbxInstance::UpdateActStatus, false);
     v = toVArray(actStatusBits);
-    create(ActStatusBits, Kind::Actual, v, n, 1, QVariant::Int,
+    create(ActStatusBits, Kind::Reading, v, n, 1, QVariant::Int,
            "Voith SBX actuator actual data: status bits. Please see the appropriate documentation");
     v = TarnVArray{true};
     create(ActBeamRetracted, Kind::Reading, v, 1, 1, QVariant::Bool, "Voith SBX actuator actual data: beam retracted");

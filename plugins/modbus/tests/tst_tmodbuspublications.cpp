@@ -298,7 +298,8 @@ void TestTModBusPublications::keptOverRestart_data()
     QTest::newRow("table setting kept") << ".Set.Hysteresis" << QVariant(1.5) << QVariant(1.5);
     QTest::newRow("scalar setting kept") << ".Setup.PositionOffset" << QVariant(2.0) << QVariant(2.0);
     QTest::newRow("command not carried over") << ".Set.Command" << QVariant(3) << QVariant(10);
-    QTest::newRow("run-time data not carried over") << ".Act.Temperature" << QVariant(80.0) << QVariant(35.0);
+    // The actuator status is the run-time data others may set; what the boards report refuses writes.
+    QTest::newRow("run-time data not carried over") << ".Act.Status" << QVariant(3) << QVariant(0);
     QTest::newRow("alarm data not carried over") << ".AlarmData" << QVariant(1) << QVariant(0);
 }
 
@@ -380,6 +381,9 @@ void TestTModBusPublications::requestThatIsNoValueKeptForTheNextLoad_data()
     QTest::newRow("zone count '1e400'")
         << ".Setup.NbrZones" << QVariant(20) << QVariant(QStringLiteral("1e400"));
     QTest::newRow("group size 2.5") << ".Setup.GroupSize" << QVariant(4) << QVariant(2.5);
+    // A switch is no count, though Qt reads on as 1: a box of one zone, the stored tables dropped.
+    QTest::newRow("zone count a switch") << ".Setup.NbrZones" << QVariant(20) << QVariant(true);
+    QTest::newRow("group size a switch") << ".Setup.GroupSize" << QVariant(4) << QVariant(true);
     QTest::newRow("link text NaN") << ".Link.Settings" << QVariant(QStringLiteral("steambox:502"))
                                    << QVariant(qQNaN());
     QTest::newRow("link text a number")
@@ -422,6 +426,14 @@ void TestTModBusPublications::whatOnlyThePlugInWritesRefusesRequests_data()
     QTest::newRow("simulated line shown down") << ".Link.Connected" << QVariant(false) << true;
     QTest::newRow("heart beat counted by another") << ".Link.HeartBeat" << QVariant(99) << false;
     QTest::newRow("heart beat emptied") << ".Link.HeartBeat" << QVariant(QVariant::Int) << false;
+    // What the boards report is theirs alone: written by another, a position, a fault or a
+    // temperature would stand as the actuator's own, for good while the line is down.
+    QTest::newRow("position feedback written by another") << ".Act.Position" << QVariant(55.0) << false;
+    QTest::newRow("simulated position feedback written by another") << ".Act.Position" << QVariant(55.0) << true;
+    QTest::newRow("status bits cleared by another") << ".Act.StatusBits" << QVariant(0x20) << false;
+    QTest::newRow("general fault emptied") << ".Act.GeneralFault" << QVariant(QVariant::Int) << false;
+    QTest::newRow("temperature written by another") << ".Act.Temperature" << QVariant(90.0) << false;
+    QTest::newRow("voltage minimum written by another") << ".Act.VoltageMin" << QVariant(0.0) << false;
 }
 
 void TestTModBusPublications::whatOnlyThePlugInWritesRefusesRequests()
@@ -554,6 +566,11 @@ void TestTModBusPublications::storedNullIsNoValue_data()
         << ".Set.PulsesFullStroke" << "int" << QVariantList{250, 250, null, 250, 250, 250, 250, 250} << 3 << 250.0;
     // Read as 0, an address would name no slave and a group size no zone.
     QTest::newRow("group size") << ".Setup.GroupSize" << "int" << QVariantList{null} << 0 << 8.0;
+    // A switch is no count, though Qt reads on as 1: a slave for every zone.
+    QTest::newRow("dead band stored as a switch") << ".Setup.PositionDeadBand" << "bool" << QVariantList{true} << 0 << 0.5;
+    QTest::newRow("motor speed of zone 3 stored as a switch")
+        << ".Set.MotorSpeed" << "bool" << QVariantList{true, true, true, true, true, true, true, true} << 2 << 2.0;
+    QTest::newRow("group size stored as a switch") << ".Setup.GroupSize" << "bool" << QVariantList{true} << 0 << 8.0;
     QTest::newRow("address of zone 3")
         << ".Setup.AddressTable" << "int" << QVariantList{1, 2, null, 4, 5, 6, 7, 8} << 2 << 3.0;
     // The value in force equals what an empty value reads as: it is shown all the same.

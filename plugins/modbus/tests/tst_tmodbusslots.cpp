@@ -235,6 +235,33 @@ void TestTModBusSlots::settingSlots_data()
     QTest::newRow("link timeout empty becomes 10000")
         << ".Link.Timeout" << 0 << QVariantList{QVariant()} << "linkTimeout" << QVariantList{10000}
         << QVariant(10000);
+    // A switch (a flag linked in, or written as one) is no number, though Qt reads on as 1 and off
+    // as 0: a setpoint of 1 %, a calibration started, a reconnection every millisecond or none at
+    // all. A date is none either.
+    const QVariant on(true);
+    const QVariant date(QDateTime(QDate(2026, 12, 16), QTime(12, 0), Qt::UTC));
+    QTest::newRow("setpoint switch leaves the element")
+        << ".Set.Position" << 3 << QVariantList{on} << "setPosition" << repeat(0.0, 8) << QVariant();
+    QTest::newRow("setpoint date leaves the element")
+        << ".Set.Position" << 3 << QVariantList{date} << "setPosition" << repeat(0.0, 8) << QVariant();
+    QTest::newRow("calibration start switch leaves the element")
+        << ".Set.StartCalibration" << 2 << QVariantList{on, 1} << "startCalibration" << with(zeros, 3, 1)
+        << QVariant();
+    QTest::newRow("address table switch leaves the element")
+        << ".Setup.AddressTable" << 1 << QVariantList{on} << "addressTable" << QVariantList{1, 2, 3, 4, 5, 6, 7, 8}
+        << QVariant();
+    QTest::newRow("status: a switch stores 0")
+        << ".Act.Status" << 0 << QVariantList{on, 5} << "actStatus" << with(zeros, 1, 5) << QVariant();
+    QTest::newRow("slope switch keeps the slope") << ".Setup.PositionSlope" << 0 << QVariantList{on}
+                                                  << "positionSlope" << QVariantList{100.0} << QVariant(100.0);
+    QTest::newRow("offset switch keeps the offset") << ".Setup.PositionOffset" << 0 << QVariantList{on}
+                                                    << "positionOffset" << QVariantList{0.0} << QVariant(0.0);
+    QTest::newRow("link timeout switch becomes 10000") << ".Link.Timeout" << 0 << QVariantList{on}
+                                                       << "linkTimeout" << QVariantList{10000} << QVariant(10000);
+    QTest::newRow("link timeout off becomes 10000") << ".Link.Timeout" << 0 << QVariantList{QVariant(false)}
+                                                    << "linkTimeout" << QVariantList{10000} << QVariant(10000);
+    QTest::newRow("poll cycle switch becomes 10000") << ".Link.PollCycle" << 0 << QVariantList{on}
+                                                     << "pollCycle" << QVariantList{10000} << QVariant(10000);
 }
 
 void TestTModBusSlots::settingSlots()

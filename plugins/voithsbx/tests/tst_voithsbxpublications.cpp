@@ -334,7 +334,8 @@ void TestVoithSbxPublications::keptOverRestart_data()
     QTest::newRow("setpoint kept") << ".Set.Position" << QVariant(42.5) << QVariant(42.5);
     QTest::newRow("setting kept") << ".Setup.PositionOffset" << QVariant(2.0) << QVariant(2.0);
     QTest::newRow("command not carried over") << ".Set.Command" << QVariant(3) << QVariant(10);
-    QTest::newRow("actual data not carried over") << ".Act.Position" << QVariant(80.0) << QVariant(0.0);
+    // The actuator status is the actual data others may set; the feedback refuses writes.
+    QTest::newRow("actual data not carried over") << ".Act.Status" << QVariant(3) << QVariant(0);
 }
 
 void TestVoithSbxPublications::keptOverRestart()

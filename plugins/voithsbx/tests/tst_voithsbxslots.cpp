@@ -816,6 +816,11 @@ void TestVoithSbxSlots::busStateIsTheLinksAlone_data()
     QTest::newRow("diagnostic word") << ".Ibs.BusDiagnostics" << 0 << QVariant::fromValue(quint16(0x00E0)) << "0";
     QTest::newRow("actual configuration") << ".Ibs.BusConfig.Act" << 1 << QVariant(4) << "0";
     QTest::newRow("digital input") << ".Ibs.DigitalInputs" << 0 << word << "0";
+    // The feedback is the value each zone was last served with, and its status bits what the
+    // sequencers found: written by another, a zone would show a position it was never given.
+    QTest::newRow("position feedback") << ".Act.Position" << 3 << QVariant(55.0) << "0";
+    QTest::newRow("position feedback emptied") << ".Act.Position" << 0 << QVariant(QVariant::Double) << "0";
+    QTest::newRow("status bits set") << ".Act.StatusBits" << 2 << QVariant(0x10) << "0";
 }
 
 // The link status, its heart beat and what the bus reports (status, diagnostics, configuration,
