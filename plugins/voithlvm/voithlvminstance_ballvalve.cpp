@@ -48,9 +48,20 @@ void VoithLvmInstance::ExecuteSetCommand(int command, int z, int data, int mode)
             ExecuteCommand(command, z);
             initPending[i] = true;
         } else if (mode == 2 && actRotationRange[i] != setRotationRange[i]) {
-            // Range 1 asks for SetBallValveModeMinus, 2 for SetBallValveModePlus.
-            ExecuteCommand(SetBallValveModeMinus - 1 + setRotationRange[i], z);
-            initPending[i] = true;
+            // Range 1 asks for SetBallValveModeMinus, 2 for SetBallValveModePlus. Any other range
+            // (one in degrees, a typing error) names no direction: added to the command number
+            // it would pick another command of the ring, 30 the EEPROM write, 3 the valve's
+            // release. Nothing is sent, and no initialization waits for a direction.
+            const int range = setRotationRange[i];
+            if (range == 1 || range == 2) {
+                ExecuteCommand(SetBallValveModeMinus - 1 + range, z);
+                initPending[i] = true;
+            } else {
+                lvmTrace("tarl::VoithLvmInstance::ExecuteSetCommand")
+                    << QStringLiteral("rotation range %1 of actuator #%2 names no rotation direction, nothing sent")
+                           .arg(range)
+                           .arg(z);
+            }
         }
     }
     else if (command == ReadActuatorStatus || command == SetBallValveFree ||
