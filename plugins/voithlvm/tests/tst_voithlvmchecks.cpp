@@ -584,6 +584,7 @@ void TestVoithLvmChecks::ballValveSetpointsFromThePublication_data()
     QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << -1 << 50.0;
     QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << -1 << 50.0;
     QTest::newRow("a text") << QVariant(QStringLiteral("abc")) << -1 << 50.0;
+    QTest::newRow("a switch") << QVariant(true) << -1 << 50.0;
     QTest::newRow("an empty value") << QVariant() << -1 << 50.0;
     // What a linked source holds in an element it never wrote: a number type, but no number.
     QTest::newRow("an empty number") << QVariant(QVariant::Double) << -1 << 50.0;
