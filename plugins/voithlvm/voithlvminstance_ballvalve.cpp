@@ -48,9 +48,20 @@ void VoithLvmInstance::ExecuteSetCommand(int command, int z, int data, int mode)
             ExecuteCommand(command, z);
             initPending[i] = true;
         } else if (mode == 2 && actRotationRange[i] != setRotationRange[i]) {
-            // Range 1 asks for SetBallValveModeMinus, 2 for SetBallValveModePlus.
-            ExecuteCommand(SetBallValveModeMinus - 1 + setRotationRange[i], z);
-            initPending[i] = true;
+            // Range 1 asks for SetBallValveModeMinus, 2 for SetBallValveModePlus. Any other range
+            // (one in degrees, a typing error) names no direction: added to the command number
+            // it would pick another command of the ring, 30 the EEPROM write, 3 the valve's
+            // release. Nothing is sent, and no initialization waits for a direction.
+            const int range = setRotationRange[i];
+            if (range == 1 || range == 2) {
+                ExecuteCommand(SetBallValveModeMinus - 1 + range, z);
+                initPending[i] = true;
+            } else {
+                lvmTrace("tarl::VoithLvmInstance::ExecuteSetCommand")
+                    << QStringLiteral("rotation range %1 of actuator #%2 names no rotation direction, nothing sent")
+                           .arg(range)
+                           .arg(z);
+            }
         }
     }
     else if (command == ReadActuatorStatus || command == SetBallValveFree ||
@@ -69,10 +80,10 @@ void VoithLvmInstance::LoadPositionSetpoints()
     QWriteLocker locker(&setpointLock);
     for (int i = 0; i < nbrZones && i < values.size() && i < setPosition.size(); ++i) {
         // The publication holds what its source holds, also what the change slot refused (a
-        // linked source's NaN, text or empty element, which Qt reads as 0): such a value is no
-        // setpoint, the one in force stays.
+        // linked source's NaN, text or empty element, which Qt reads as 0, or a switch, which
+        // it reads as 0 or 1 %): such a value is no setpoint, the one in force stays.
         double v = 0.0;
-        if (values[i].isNull() || !ToFiniteReal(values[i], v))
+        if (values[i].isNull() || values[i].userType() == QMetaType::Bool || !ToFiniteReal(values[i], v))
             continue;
         if (lvdtPositionKnown(i) && setCommand[i] == GoToPosition) {
             const double limit = 1.5 * setDifferenceMax.value(i);

@@ -504,13 +504,22 @@ void TestVoithLvmChecks::setCommands_data()
     QTest::addColumn<int>("data");
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("pending");
+    QTest::addColumn<int>("range"); // ".Set.RotationRange" of the zone
     QTest::addColumn<QStringList>("sent");
-    QTest::newRow("direction towards the set range") << 80 << 0 << 2 << false << QStringList{"01 X SPLUS"};
-    QTest::newRow("direction in mode 1") << 79 << 0 << 1 << false << QStringList{"01 X SMINUS"};
-    QTest::newRow("initialize with its direction") << 7 << 2 << 1 << true << QStringList{"01 I +"};
-    QTest::newRow("initialize without a pending direction") << 7 << 2 << 1 << false << QStringList();
-    QTest::newRow("status read as it is") << 26 << 0 << 0 << false << QStringList{"01 S ?"};
-    QTest::newRow("positioning without a mode") << 1 << 0 << 0 << false << QStringList();
+    QTest::newRow("direction towards the set range") << 80 << 0 << 2 << false << 2 << QStringList{"01 X SPLUS"};
+    QTest::newRow("direction towards the lower set range") << 80 << 0 << 2 << false << 1
+                                                          << QStringList{"01 X SMINUS"};
+    QTest::newRow("direction in mode 1") << 79 << 0 << 1 << false << 2 << QStringList{"01 X SMINUS"};
+    QTest::newRow("initialize with its direction") << 7 << 2 << 1 << true << 2 << QStringList{"01 I +"};
+    QTest::newRow("initialize without a pending direction") << 7 << 2 << 1 << false << 2 << QStringList();
+    QTest::newRow("status read as it is") << 26 << 0 << 0 << false << 2 << QStringList{"01 S ?"};
+    QTest::newRow("positioning without a mode") << 1 << 0 << 0 << false << 2 << QStringList();
+    // A set range that names no direction picks no other command of the ring, and leaves no
+    // initialization waiting for a direction never sent.
+    QTest::newRow("set range that would be the EEPROM write") << 80 << 0 << 2 << false << 30 << QStringList();
+    QTest::newRow("set range that would release the valve") << 80 << 0 << 2 << false << 3 << QStringList();
+    QTest::newRow("set range in degrees") << 80 << 0 << 2 << false << 90 << QStringList();
+    QTest::newRow("set range below zero") << 80 << 0 << 2 << false << -65 << QStringList();
 }
 
 void TestVoithLvmChecks::setCommands()
@@ -519,20 +528,27 @@ void TestVoithLvmChecks::setCommands()
     QFETCH(int, data);
     QFETCH(int, mode);
     QFETCH(bool, pending);
+    QFETCH(int, range);
     QFETCH(QStringList, sent);
     QList<QByteArray> frames;
+    bool pendingAfter = false;
     withInstance(plugin, [&](VoithLvmInstance* lvm) {
         baseline(lvm, 5);
         lvm->ballValveCalibrationValue = 80;
-        lvm->setRotationRange[0] = 2;
+        lvm->setRotationRange[0] = range;
         lvm->actRotationRange[0] = 0;
         lvm->initPending[0] = pending;
         lvm->frameTap = &frames;
         lvm->ExecuteSetCommand(command, 1, data, mode);
         lvm->frameTap = nullptr;
+        pendingAfter = lvm->initPending[0];
+        lvm->setRotationRange[0] = 0;
         baseline(lvm);
     });
     QCOMPARE(decodeFrames(frames), sent);
+    // A direction sent makes the next initialization wait for it; an initialization sent ends that.
+    const bool direction = (command == 79 || command == 80) && !sent.isEmpty();
+    QCOMPARE(pendingAfter, direction || (pending && command != 7));
 }
 
 void TestVoithLvmChecks::ballValveHandsBack()
@@ -568,6 +584,7 @@ void TestVoithLvmChecks::ballValveSetpointsFromThePublication_data()
     QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << -1 << 50.0;
     QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << -1 << 50.0;
     QTest::newRow("a text") << QVariant(QStringLiteral("abc")) << -1 << 50.0;
+    QTest::newRow("a switch") << QVariant(true) << -1 << 50.0;
     QTest::newRow("an empty value") << QVariant() << -1 << 50.0;
     // What a linked source holds in an element it never wrote: a number type, but no number.
     QTest::newRow("an empty number") << QVariant(QVariant::Double) << -1 << 50.0;

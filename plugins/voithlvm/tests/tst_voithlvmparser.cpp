@@ -48,6 +48,18 @@ QString field(VoithLvmInstance* lvm, const QString& key)
     if (name == "counts") return QStringLiteral("%1/%2").arg(lvm->presentConfiguredCount).arg(lvm->presentTotalCount);
     if (name == "opmode") return QString::number(lvm->actOperationMode);
     if (name == "retracted") return render(QVariant(lvm->actBeamRetracted));
+    if (name == "rotation") return at(lvm->actRotationRange, i);
+    if (name == "heating") return QString::number(lvm->actHeatingUpTime);
+    if (name == "triggerdelay") return at(lvm->actTriggerDelay, i);
+    if (name == "offshigh") return at(lvm->actPositionOffsHigh, i);
+    if (name == "offslow") return at(lvm->actPositionOffsLow, i);
+    if (name == "adoffset") return at(lvm->actADConverterOffset, i);
+    if (name == "templimit") return at(lvm->actTemperatureLimit, i);
+    if (name == "actnumber") return at(lvm->actActuatorNumber, i);
+    if (name == "lvdtslope") return at(lvm->actLvdtSlope, i);
+    if (name == "racktype") return at(lvm->actMasterRackType, z);
+    if (name == "masterversion") return at(lvm->actMasterVersion, z);
+    if (name == "masterserial") return at(lvm->actMasterSerialNbr, z);
     return QStringLiteral("?") + name;
 }
 
@@ -260,6 +272,31 @@ void TestVoithLvmParser::replies_data()
     row("operation mode as set", 3, 10, "operationMode=1", 1, 'm', "N1      ", true, {"opmode:0=1"});
     row("operation mode differing is written", 3, 10, "operationMode=1", 1, 'm', "N2      ", true, {"opmode:0=0"},
         {"FF M N1"});
+    // Values of an actuator's setup, each as its reply carries it.
+    row("rotation range from the third character", 5, 10, "", 1, 'q', "0050    ", true, {"rotation:1=80"});
+    // A first character from 0x40 to 0xBF (such as the digit A) marks a range not read.
+    row("rotation range of a reply marked as not read", 5, 10, "", 1, 'q', "A050    ", true, {"rotation:1=0"});
+    row("heating time from the fifth character", 10, 20, "", 1, 0xFC, "FFFF001E", true, {"heating:0=30"});
+    row("heating time to all of a rack ring", 10, 20, "", 0xFFF, 0xDC, "0000001E", true, {"heating:0=30"});
+    row("trigger delay", 10, 20, "", 3, 0xE4, "00000002", true, {"triggerdelay:3=2"});
+    row("trigger delay of a system without one", 3, 10, "", 3, 0xE4, "00000002", true, {"triggerdelay:3=0"});
+    row("upper position offset", 3, 10, "", 2, 'k', "R020064 ", true, {"offshigh:2=1"});
+    row("lower position offset below zero", 3, 10, "", 2, 'k', "R03FF9C ", true, {"offslow:2=-1"});
+    row("AD converter offset as a signed byte", 3, 10, "", 2, 'k', "R0412FF ", true, {"adoffset:2=-1"});
+    row("temperature limit", 3, 10, "", 2, 'k', "R0600F3 ", true, {"templimit:2=55"});
+    row("actuator number below zero", 3, 10, "", 2, 'k', "R07FFFE ", true, {"actnumber:2=-2"});
+    row("LVDT slope of 0 stands for 2850", 3, 10, "", 2, 'k', "R0A0000 ", true, {"lvdtslope:2=2850"});
+    row("serial number high word", 3, 10, "", 2, 'k', "R110004 ", true, {"serial:2=262144"});
+    row("master serial number of rack 1", 12, 20, "", 0xF01, 'k', "R130102 ", true,
+        {"masterserial:1=258", "masterserial:0=0"});
+    row("code of a zone from a rack broadcast address", 12, 20, "", 0xF01, 'k', "R070005 ", true,
+        {"actnumber:1=0", "actnumber:9=0"});
+    row("rack type of the rack of zone 9", 12, 20, "", 9, 'M', "TLC     ", true,
+        {"racktype:1=LC", "racktype:0="});
+    row("master version to all racks", 12, 20, "", 0xFFF, 'm', "V432    ", true,
+        {"masterversion:0=432.00", "masterversion:2=432.00"});
+    row("rack voltage", 12, 20, "", 1, 'u', "005DC0  ", true, {"voltage:1=24"});
+    row("rack version", 12, 20, "", 1, 'v', "321     ", true, {"rom:1=321.00"});
     // Time-out reports.
     row("time-out report disables all", 3, 10, "", 0xFF, 'T', "05      ", true,
         {"bits:5=40000", "status:5=9", "status:1=9"}, {"FF T ??"}, "*** received timeout from actuator #5..");
