@@ -199,9 +199,13 @@ void DE485::SlotTimeOut()
 }
 
 Publication* DE485::makePublication(const char* name, const QVariant::Type type, int columns, const char* text,
-                                    TarnVArray values, const QString& source)
+                                    TarnVArray values, const QString& source, bool operatorInput)
 {
-    auto* publication = new Publication(true, this, GetPluginInstanceName() + QLatin1String(name),
+    // Only the operator's inputs take requested changes. What the actuators told (their number,
+    // feedbacks, versions, edges) is written by the link alone: versions, edges and the number are
+    // read once per load, so a value written from outside would stand in their place until the
+    // next load, and a silent zone's feedback would show it as the actuator's own.
+    auto* publication = new Publication(operatorInput, this, GetPluginInstanceName() + QLatin1String(name),
                                         tarl::UserDataProperty(QLatin1String(text), columns, 0, type, true));
     keepRequestsInside(publication);
     publication->Update(values, 0, source);
@@ -238,7 +242,8 @@ void DE485::SlotAnswersWith(int userKey, TarnVArray receiveStrings)
         const TarnVArray versions = DESerialCodex::ParseVersions(answers);
         if (!versionsPublication)
             versionsPublication = makePublication(".Actuator.Versions", QVariant::String, nbrZones,
-                                                  "Auto Determined DE Actuators Versions", versions, InitialUpdate);
+                                                  "Auto Determined DE Actuators Versions", versions, InitialUpdate,
+                                                  false);
         SendRequest(SERIAL_GET_LIMITS, DESerialCodex::BuildGetLimitsFrames(0, nbrZones));
         break;
     }
@@ -248,10 +253,12 @@ void DE485::SlotAnswersWith(int userKey, TarnVArray receiveStrings)
         DESerialCodex::ParseLimits(lower, upper, answers);
         if (!lowerEdgesPublication)
             lowerEdgesPublication = makePublication(".Actuator.LowerEdges", QVariant::Int, nbrZones,
-                                                    "Auto Determined DE Actuators Lower Edges", lower, InitialUpdate);
+                                                    "Auto Determined DE Actuators Lower Edges", lower, InitialUpdate,
+                                                    false);
         if (!upperEdgesPublication)
             upperEdgesPublication = makePublication(".Actuator.UpperEdges", QVariant::Int, nbrZones,
-                                                    "Auto Determined DE Actuators Upper Edges", upper, InitialUpdate);
+                                                    "Auto Determined DE Actuators Upper Edges", upper, InitialUpdate,
+                                                    false);
         SendRequest(SERIAL_VOLTS_ON_OFF, DESerialCodex::BuildVoltFrames(0, nbrZones, displayInVolts));
         break;
     }
@@ -285,25 +292,28 @@ void DE485::handleStatus(const TarnVArray& answers)
             first.append(feedbacks.value(i));
         if (!nbrZonesPublication)
             nbrZonesPublication = makePublication(".System.NbrZones", QVariant::Int, 1,
-                                                  "Auto Determined Number of DE Actuator Zones", {nbrZones}, AutoSet);
+                                                  "Auto Determined Number of DE Actuator Zones", {nbrZones}, AutoSet,
+                                                  false);
         if (!zoneSelectionPublication)
             zoneSelectionPublication = makePublication(".Actuator.ZoneSelection", QVariant::Int, 1,
-                                                       "Zone for calibration of actuator edge(s)", {0}, AutoSet);
+                                                       "Zone for calibration of actuator edge(s)", {0}, AutoSet, true);
         if (!startCalibrationPublication)
             startCalibrationPublication =
                 makePublication(".Actuator.StartCalibration", QVariant::Bool, 1, "Start calibration of actuator edge(s)",
-                                {calibrationRequested}, AutoSet);
+                                {calibrationRequested}, AutoSet, true);
         if (!feedbacksPublication)
             feedbacksPublication = makePublication(".Actuator.Feedbacks", QVariant::Int, nbrZones,
-                                                   "Auto Determined DE Actuators Feedback", first, AutoSet);
+                                                   "Auto Determined DE Actuators Feedback", first, AutoSet, false);
         if (!setpointsPublication)
             setpointsPublication = makePublication(".Actuator.Setpoints", QVariant::Int, nbrZones,
-                                                   "Auto Determined DE Actuators Setpoints", first, InitialUpdate);
+                                                   "Auto Determined DE Actuators Setpoints", first, InitialUpdate,
+                                                   true);
         setpointsInForce = first;
         if (!serviceModeLockoutPublication)
             serviceModeLockoutPublication =
                 makePublication(".Actuator.ServiceModeLockout", QVariant::Bool, nbrZones,
-                                "Auto Determined DE Actuators Service Mode Lockout", filled(false, nbrZones), InitialUpdate);
+                                "Auto Determined DE Actuators Service Mode Lockout", filled(false, nbrZones),
+                                InitialUpdate, true);
         SendRequest(SERIAL_GET_VERSION, DESerialCodex::BuildVersionFrames(0, nbrZones));
         return;
     }

@@ -76,7 +76,7 @@ private:
     bool SendRequest(int userKey, const TarnVArray& frames);
     SQLPublication* makeSetting(const char* name, const QVariant& def, const char* text);
     Publication* makePublication(const char* name, const QVariant::Type type, int columns, const char* text,
-                                 TarnVArray values, const QString& source);
+                                 TarnVArray values, const QString& source, bool operatorInput);
     void handleStatus(const TarnVArray& answers);
     QVariant settingValue(SQLPublication* setting) const;
     void stopTransceiver();

@@ -138,6 +138,8 @@ private slots:
     void statusAnswers_data();
     void statusAnswers();
     void changesPastTheZones();
+    void actuatorReadingsRefuseOutsideWrites_data();
+    void actuatorReadingsRefuseOutsideWrites();
     void zoneSilentAtDiscoveryHasNoSetpointYet();
     void emptyLockoutKeepsTheZoneLocked();
     void displayModeThatIsNoSwitch_data();
@@ -916,6 +918,46 @@ void TestDe485Serial::changesPastTheZones()
     line.answer(1, {"[D01:POSITION:1000]", "[D02:POSITION:1010]", "[D03:POSITION:1020]"});
     QCOMPARE(line.sent.size(), 1);
     QCOMPARE(toStrings(line.sent.at(0)), (QStringList{"[D01:SET POINT:1000]", "[D02:SET POINT:1010]", "[D03:SET POINT:1700]"}));
+    harness.unload(line.id);
+}
+
+// What the actuators told is the link's to write: a value written from outside into their number,
+// a feedback, a version or an edge is refused, and the value read from the line stands. The
+// operator's inputs still take their changes: a setpoint written after it is taken.
+void TestDe485Serial::actuatorReadingsRefuseOutsideWrites_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariant>("written");
+    QTest::newRow("number of zones") << ".System.NbrZones" << 0 << QVariant(7);
+    QTest::newRow("feedback") << ".Actuator.Feedbacks" << 1 << QVariant(5);
+    QTest::newRow("version") << ".Actuator.Versions" << 2 << QVariant(QStringLiteral("9.99"));
+    QTest::newRow("lower edge") << ".Actuator.LowerEdges" << 0 << QVariant(1);
+    QTest::newRow("upper edge") << ".Actuator.UpperEdges" << 2 << QVariant(1);
+}
+
+void TestDe485Serial::actuatorReadingsRefuseOutsideWrites()
+{
+    QFETCH(QString, relative);
+    QFETCH(int, index);
+    QFETCH(QVariant, written);
+    PlatformHarness harness;
+    HandedAnswers line(harness);
+    line.discover({"[D01:POSITION:1000]", "[D02:POSITION:1010]", "[D03:POSITION:1020]"});
+    const QString p = QStringLiteral("de1");
+    QVERIFY(harness.waitForPublication(p + ".Actuator.UpperEdges", 30000));
+    const QString name = p + relative;
+    const QVariantList before = toList(valuesOf(harness, name));
+    QCOMPARE(before.size(), relative == QLatin1String(".System.NbrZones") ? 1 : 3);
+
+    QVERIFY(harness.requestUpdate(name, {written}, index));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {1234}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Setpoints").value(0).toInt(), 1234, 30000);
+    QCOMPARE(toList(valuesOf(harness, name)), before);
+
+    // A zone silent at the next poll keeps the feedback it last gave, not one written in between.
+    line.answer(1, {"[D01:POSITION:1000]", QVariant(), "[D03:POSITION:1020]"});
+    QCOMPARE(valuesOf(harness, p + ".Actuator.Feedbacks").value(1).toInt(), 1010);
     harness.unload(line.id);
 }
 
