@@ -2,7 +2,7 @@
 
 #include "tmodbus.h"
 #include "tmodbustrace_p.h"
-#include "tmodbusvalues_p.h"
+#include "conversions/finitenumber.h"
 
 #include "bridge/bridgepublication.h"
 #include "bridge/settingslot.h"

@@ -6,7 +6,7 @@
 #include "tmodbusinstance.h"
 
 #include "tmodbustrace_p.h"
-#include "tmodbusvalues_p.h"
+#include "conversions/finitenumber.h"
 
 #include "conversions/finitenumber.h"
 #include "bridge/bridgepublication.h"

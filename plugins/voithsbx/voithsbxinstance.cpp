@@ -3,7 +3,7 @@
 #include "voithsbx.h"
 #include "voithsbxsequencer.h"
 #include "voithsbxtrace_p.h"
-#include "voithsbxvalues_p.h"
+#include "conversions/finitenumber.h"
 
 #include "bridge/bridgepublication.h"
 #include "conversions/finitenumber.h"

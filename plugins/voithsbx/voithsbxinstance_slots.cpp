@@ -9,7 +9,7 @@
 
 #include "voithsbx.h"
 #include "voithsbxtrace_p.h"
-#include "voithsbxvalues_p.h"
+#include "conversions/finitenumber.h"
 
 #include "bridge/bridgepublication.h"
 #include "bridge/linkedsource.h"

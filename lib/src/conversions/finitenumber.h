@@ -202,6 +202,20 @@ inline bool ToWholeInt(const QVariant& v, int& out)
     return true;
 }
 
+// A number, or a text that may spell one (telnet and stored rows hand numbers in as text). A
+// switch, a date or any other kind of value is none, though Qt reads true as 1 and false as 0 and
+// calls that a conversion: "on" would become a poll cycle of 1 ms, a setpoint of 1 %, a zone
+// count of 1 or a command. The readers above take a switch as 1 where a flag may stand for a
+// number; a setting that a switch must not reach asks this first.
+inline bool IsNumberKind(const QVariant& v)
+{
+    qlonglong low = 0;
+    qulonglong high = 0;
+    const int type = v.userType();
+    return HoldsReal(v) || IntegerTypeRange(type, low, high) || type == QMetaType::QString ||
+           type == QMetaType::QByteArray;
+}
+
 // A switch: a bool, a finite number (0 is off, any other on) or the text true, false, 1 or 0;
 // false (out untouched) for NaN, an infinity or another text, which Qt would read as true or
 // false without a word (ConvertWithoutLoss).

@@ -34,17 +34,6 @@ const QString DefaultRackAddress = QStringLiteral("192.168.127.254");
 const QString DefaultNetworkPattern = QStringLiteral("192.168.127.%1");
 constexpr int DefaultHostBase = 100;
 
-// A number, or a text that may hold one. Qt reads a switch as 0 or 1 and calls that success:
-// "on" would be one rack, a poll cycle of 1 ms or a setpoint of 1 %.
-bool isNumberKind(const QVariant& value)
-{
-    qlonglong low = 0;
-    qulonglong high = 0;
-    const int type = value.userType();
-    return HoldsReal(value) || IntegerTypeRange(type, low, high) || type == QMetaType::QString ||
-           type == QMetaType::QByteArray;
-}
-
 } // namespace
 
 E4200Frame::E4200Frame(const E4200DriverTraits& driverTraits, const QLoggingCategory& driverCategory)
@@ -194,7 +183,7 @@ bool E4200Frame::heldAsInt(Publication* setting) const
 bool E4200Frame::settingValue(const QVariant& value, int& setting)
 {
     double d = 0.0;
-    if (value.isNull() || !isNumberKind(value) || !ToFiniteReal(value, d))
+    if (value.isNull() || !IsNumberKind(value) || !ToFiniteReal(value, d))
         return false;
     // A count, a delay or a port is whole: a fraction rounded would be a setting nobody gave.
     if (d != std::trunc(d))
@@ -210,7 +199,7 @@ QString E4200Frame::takeTimeout(Publication* setting, const QVariant& value, qui
 {
     double d = 0.0;
     // Filled in one step: a name or a stored text holding "%1" is shown as it is, not filled in.
-    if (value.isNull() || !isNumberKind(value) || !ToFiniteReal(value, d))
+    if (value.isNull() || !IsNumberKind(value) || !ToFiniteReal(value, d))
         return QStringLiteral("*** %1: %2 is no finite number, refused: %3 stays in force ***")
             .arg(setting->getName(), E4200ValueText(value), QString::number(ms));
     // Below 0 or beyond 32 bits the number would wrap to a wait of weeks for a reply.
@@ -225,7 +214,7 @@ QString E4200Frame::takeTimeout(Publication* setting, const QVariant& value, qui
 bool E4200Frame::takeSetpoint(const QVariant& value, double& setpoint)
 {
     double v = 0.0;
-    if (value.isNull() || !isNumberKind(value) || !ToFiniteReal(value, v))
+    if (value.isNull() || !IsNumberKind(value) || !ToFiniteReal(value, v))
         return false;
     setpoint = clampSetpoint(v);
     return true;
