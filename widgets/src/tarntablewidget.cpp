@@ -265,9 +265,12 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
         if (p == 1 && index <= 0 && qint64(index) + n > 0) {
             int record = -1;
             const int previous = currentRecord;
-            // An empty selector (a stored NULL) is no record 0 either.
+            // An empty selector (a stored NULL) is no record 0 either, nor is a switch among
+            // numbers record 1 or 0 (Qt reads on as 1).
             const QVariant& selector = array.at(-index);
-            currentRecord = !selector.isNull() && tarl::ToWholeInt(selector, record) ? record : -1;
+            const bool aSwitch = selector.userType() == QMetaType::Bool &&
+                                 switchIsNoValueOf(getTarnSubscription(1)->pubType());
+            currentRecord = !selector.isNull() && !aSwitch && tarl::ToWholeInt(selector, record) ? record : -1;
             otherElements = recordMode() && currentRecord != previous;
         }
         // A publication that comes back may be shorter or of another shape: what the table

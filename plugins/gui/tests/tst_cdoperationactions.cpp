@@ -498,6 +498,9 @@ void TestCdOperationActions::targetRowBeyondTheArray_data()
     // no record (Qt would round it to row 3). A text names no row (Qt would read row 0).
     QTest::newRow("a fraction") << QVariant(2.5) << 2 << 1 << "" << QStringList{".MappedTargetProfile.Array@24=-2.3"};
     QTest::newRow("a text") << QVariant(QStringLiteral("abc")) << 1 << 1 << "" << QStringList{};
+    // A switch is no row either, though Qt reads on as row 1 and off as row 0.
+    QTest::newRow("a switch on") << QVariant(true) << 1 << 1 << "" << QStringList{};
+    QTest::newRow("a switch off") << QVariant(false) << 1 << 1 << "" << QStringList{};
     // An empty value (a stored NULL, a request of no value) names no row either: Qt reads it as
     // row 0, and an edit would land in a row nobody selected.
     QTest::newRow("an empty value") << QVariant() << 1 << 1 << "" << QStringList{};
