@@ -217,8 +217,12 @@ void TarnTableWidget::labelHeaders(Qt::Orientation orientation, const QStringLis
 // register. Any other value (NaN, a number beyond 32 bits, a fraction) is shown as itself, not
 // as the item its low bits or its rounding would name. An empty value (a stored NULL, an
 // element nobody wrote) names no item: Qt reads it as 0, the first item, "OK" for a status.
-bool TarnTableWidget::namesItems(const QVariant& value)
+// Nor does a switch among numbers, which Qt reads as 1 or 0.
+bool TarnTableWidget::namesItems(const QVariant& value) const
 {
+    const TarnWidgetSubscription* s = getTarnSubscription(0);
+    if (value.userType() == QMetaType::Bool && s && switchIsNoValueOf(s->pubType()))
+        return false;
     return !value.isNull() && namesWholeWithin(value, std::numeric_limits<int>::min(), std::numeric_limits<unsigned int>::max());
 }
 

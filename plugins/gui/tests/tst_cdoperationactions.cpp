@@ -802,6 +802,9 @@ void TestCdOperationActions::modeOutsideTheItemsKeepsTheItemShown_data()
     QTest::newRow("a word") << QVariant(QStringLiteral("Auto")) << 2;
     // An empty value (a stored NULL) is no "Auto".
     QTest::newRow("an empty number") << QVariant(QVariant::Int) << 2;
+    // A switch is no mode, though Qt reads on as 1 (Remote) and off as 0 (Auto).
+    QTest::newRow("a switch on") << QVariant(true) << 2;
+    QTest::newRow("a switch off") << QVariant(false) << 2;
 }
 
 void TestCdOperationActions::modeOutsideTheItemsKeepsTheItemShown()
@@ -881,6 +884,9 @@ void TestCdOperationActions::zoneStatusTexts_data()
     // A status nobody wrote (a stored NULL) is not known to be OK.
     QTest::newRow("an empty number") << QVariant(QVariant::Int) << "";
     QTest::newRow("an empty value") << QVariant() << "";
+    // A switch is shown as it is: on would read as bit 0, off as "OK".
+    QTest::newRow("a switch on") << QVariant(true) << "true";
+    QTest::newRow("a switch off") << QVariant(false) << "false";
 }
 
 void TestCdOperationActions::zoneStatusTexts()
