@@ -218,10 +218,12 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
             // its first value belongs to another element.
             QVariant selected;
             if (pickValue(array, index, selected)) {
-                // Qt would read NaN, a word or an empty value (a stored NULL) as 0 and a real
-                // beyond int by its low bits, an item the value never named.
+                // Qt would read NaN, a word or an empty value (a stored NULL) as 0, a switch
+                // among numbers as 1 or 0 and a real beyond int by its low bits, an item the
+                // value never named.
                 int d = NoItemNamed;
-                if (selected.isNull() || !tarl::ToWholeInt(selected, d))
+                if (selected.isNull() || !tarl::ToWholeInt(selected, d) ||
+                    (selected.userType() == QMetaType::Bool && switchIsNoValueOf(getTarnSubscription(0)->pubType())))
                     d = NoItemNamed;
                 if (d != lastIndex && d >= 0 && d < QComboBox::count() &&
                     (getNamesSize() == 1 || getTarnSubscription(1))) {

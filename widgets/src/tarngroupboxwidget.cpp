@@ -48,10 +48,12 @@ void TarnGroupBoxWidget::UserUpdate(const QString&, TarnVArray& array, int index
                                     QVariant)
 {
     QVariant v;
-    // A value that names no int leaves the box as it is, rather than showing or hiding it
-    // for a value that never came.
+    // A value that names no int (nor a switch among numbers, which Qt reads as 1 or 0) leaves
+    // the box as it is, rather than showing or hiding it for a value that never came.
     if (publisherStatus != -1 && pickValue(array, index, v) &&
-        namesWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())) {
+        namesWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()) &&
+        !(v.userType() == QMetaType::Bool && getTarnSubscription(0) &&
+          switchIsNoValueOf(getTarnSubscription(0)->pubType()))) {
         const int n = v.toInt();
         bool listed = false;
         const QStringList parts = listedValues.split(QLatin1Char(','), Qt::SkipEmptyParts);

@@ -310,8 +310,11 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
         }
         if (t == 0 && pickedElement >= index && pickedElement < end)
             pickedValue = s[pickedElement];
-        // A row selector that is no number (a text Qt reads as 0) names no row, as NaN does.
-        if (t > 0 && n == 1 && index == 0 && !namesARow(array.at(0)))
+        // A row selector that is no number (a text Qt reads as 0, a switch among numbers Qt
+        // reads as 1 or 0) names no row, as NaN does.
+        if (t > 0 && n == 1 && index == 0 &&
+            (!namesARow(array.at(0)) ||
+             (array.at(0).userType() == QMetaType::Bool && switchIsNoValueOf(getTarnSubscription(t)->pubType()))))
             s[0] = std::numeric_limits<double>::quiet_NaN();
         int c = t;
         selectorHeld = true;

@@ -217,8 +217,12 @@ void TarnTableWidget::labelHeaders(Qt::Orientation orientation, const QStringLis
 // register. Any other value (NaN, a number beyond 32 bits, a fraction) is shown as itself, not
 // as the item its low bits or its rounding would name. An empty value (a stored NULL, an
 // element nobody wrote) names no item: Qt reads it as 0, the first item, "OK" for a status.
-bool TarnTableWidget::namesItems(const QVariant& value)
+// Nor does a switch among numbers, which Qt reads as 1 or 0.
+bool TarnTableWidget::namesItems(const QVariant& value) const
 {
+    const TarnWidgetSubscription* s = getTarnSubscription(0);
+    if (value.userType() == QMetaType::Bool && s && switchIsNoValueOf(s->pubType()))
+        return false;
     return !value.isNull() && namesWholeWithin(value, std::numeric_limits<int>::min(), std::numeric_limits<unsigned int>::max());
 }
 
@@ -265,9 +269,12 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
         if (p == 1 && index <= 0 && qint64(index) + n > 0) {
             int record = -1;
             const int previous = currentRecord;
-            // An empty selector (a stored NULL) is no record 0 either.
+            // An empty selector (a stored NULL) is no record 0 either, nor is a switch among
+            // numbers record 1 or 0 (Qt reads on as 1).
             const QVariant& selector = array.at(-index);
-            currentRecord = !selector.isNull() && tarl::ToWholeInt(selector, record) ? record : -1;
+            const bool aSwitch = selector.userType() == QMetaType::Bool &&
+                                 switchIsNoValueOf(getTarnSubscription(1)->pubType());
+            currentRecord = !selector.isNull() && !aSwitch && tarl::ToWholeInt(selector, record) ? record : -1;
             otherElements = recordMode() && currentRecord != previous;
         }
         // A publication that comes back may be shorter or of another shape: what the table

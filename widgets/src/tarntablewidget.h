@@ -91,7 +91,7 @@ private:
     int heldRecord() const;
     int cellPosition(int row, int column) const;
     void highlight();
-    static bool namesItems(const QVariant& value);
+    bool namesItems(const QVariant& value) const;
     QString cellText(const QVariant& value);
     bool recordMode() const;
     QTableWidgetItem* rowTemplate() const;

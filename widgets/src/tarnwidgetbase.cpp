@@ -407,6 +407,11 @@ bool isWholeWithin(const QVariant& value, qint64 low, qint64 high)
     return true;
 }
 
+bool switchIsNoValueOf(QVariant::Type declared)
+{
+    return declared != QVariant::Bool && declared != QVariant::Invalid;
+}
+
 bool namesWholeWithin(const QVariant& value, qint64 low, qint64 high)
 {
     if (!isWholeWithin(value, low, high))

@@ -139,4 +139,9 @@ TARNSBI_EXPORT bool isWholeWithin(const QVariant& value, qint64 low, qint64 high
 // Nor does a text that is no whole number, which Qt reads as item 0.
 TARNSBI_EXPORT bool namesWholeWithin(const QVariant& value, qint64 low, qint64 high);
 
+// Whether a switch held by a publication of this declared type stands in for none of its values:
+// in a publication of numbers Qt reads on as 1 and off as 0, a row, an item or a state nobody
+// selected. A publication of switches, or one made without a type, holds it as it is.
+TARNSBI_EXPORT bool switchIsNoValueOf(QVariant::Type declared);
+
 TARNSBI_EXPORT bool typedEntry(const QString& text, QVariant::Type type, QVariant& value);

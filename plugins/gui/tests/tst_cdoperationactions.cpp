@@ -106,6 +106,8 @@ private slots:
     void storedSetpointRunEnteredInTheSelectedSet();
     void setpointNameTypedWhenTheWindowGoes_data();
     void setpointNameTypedWhenTheWindowGoes();
+    void entryPendingWhenTheWindowGoes_data();
+    void entryPendingWhenTheWindowGoes();
     void controlBackWithOtherZones_data();
     void controlBackWithOtherZones();
     void averageBeyondItsRangeIsShownClamped();
@@ -498,6 +500,9 @@ void TestCdOperationActions::targetRowBeyondTheArray_data()
     // no record (Qt would round it to row 3). A text names no row (Qt would read row 0).
     QTest::newRow("a fraction") << QVariant(2.5) << 2 << 1 << "" << QStringList{".MappedTargetProfile.Array@24=-2.3"};
     QTest::newRow("a text") << QVariant(QStringLiteral("abc")) << 1 << 1 << "" << QStringList{};
+    // A switch is no row either, though Qt reads on as row 1 and off as row 0.
+    QTest::newRow("a switch on") << QVariant(true) << 1 << 1 << "" << QStringList{};
+    QTest::newRow("a switch off") << QVariant(false) << 1 << 1 << "" << QStringList{};
     // An empty value (a stored NULL, a request of no value) names no row either: Qt reads it as
     // row 0, and an edit would land in a row nobody selected.
     QTest::newRow("an empty value") << QVariant() << 1 << 1 << "" << QStringList{};
@@ -797,6 +802,9 @@ void TestCdOperationActions::modeOutsideTheItemsKeepsTheItemShown_data()
     QTest::newRow("a word") << QVariant(QStringLiteral("Auto")) << 2;
     // An empty value (a stored NULL) is no "Auto".
     QTest::newRow("an empty number") << QVariant(QVariant::Int) << 2;
+    // A switch is no mode, though Qt reads on as 1 (Remote) and off as 0 (Auto).
+    QTest::newRow("a switch on") << QVariant(true) << 2;
+    QTest::newRow("a switch off") << QVariant(false) << 2;
 }
 
 void TestCdOperationActions::modeOutsideTheItemsKeepsTheItemShown()
@@ -876,6 +884,9 @@ void TestCdOperationActions::zoneStatusTexts_data()
     // A status nobody wrote (a stored NULL) is not known to be OK.
     QTest::newRow("an empty number") << QVariant(QVariant::Int) << "";
     QTest::newRow("an empty value") << QVariant() << "";
+    // A switch is shown as it is: on would read as bit 0, off as "OK".
+    QTest::newRow("a switch on") << QVariant(true) << "true";
+    QTest::newRow("a switch off") << QVariant(false) << "false";
 }
 
 void TestCdOperationActions::zoneStatusTexts()
@@ -1073,6 +1084,105 @@ void TestCdOperationActions::setpointNameTypedWhenTheWindowGoes()
         lines << QStringLiteral("%1@%2=%3").arg(r.name.mid(instance.size()), QString::number(r.index),
                                                 r.values.value(0).toString());
     QCOMPARE(lines, QStringList{written});
+}
+
+void TestCdOperationActions::entryPendingWhenTheWindowGoes_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("byTheManager");
+    QTest::addColumn<QStringList>("written");
+    for (bool manager : {false, true}) {
+        const char* how = manager ? "unloaded" : "window closed";
+        QTest::addRow("setpoint cell, %s", how)
+            << "tarnTableActuatorSetpointArray" << 3 << -1 << manager << QStringList{".Actuator.Setpoint.Array@3=77"};
+        // In a table showing one row of a larger array the entry goes into the row selected.
+        QTest::addRow("stored setpoint cell of the third set, %s", how)
+            << "tarnTableStoredSetpointsArray" << 3 << 2 << manager
+            << QStringList{QStringLiteral(".Actuator.StoredSetpoint.Array@%1=77").arg(2 * kZones + 3)};
+        QTest::addRow("target cell of the fifth profile, %s", how)
+            << "tarnTableMappedTargetProfileArray" << 4 << 4 << manager
+            << QStringList{QStringLiteral(".MappedTargetProfile.Array@%1=77").arg(4 * kZones + 4)};
+        QTest::addRow("target profile cell, %s", how)
+            << "tarnTableCdControlTargetProfileArray" << 7 << -1 << manager
+            << QStringList{".CdControl.TargetProfile.Array@7=77"};
+        QTest::addRow("reel speed, %s", how)
+            << "tarnLineEditMachineReelSpeed" << -1 << -1 << manager << QStringList{".Machine.ReelSpeed@0=77"};
+        QTest::addRow("average, %s", how)
+            << "tarnNumericCdControlAverage" << -1 << -1 << manager
+            << QStringList{".CdControl.Position.Average@0=77"};
+    }
+}
+
+// The operator is typing into a field or a cell when the window goes (closed, or unloaded by the
+// manager at shut-down): the entry is written as leaving the field would write it, into the
+// element the field shows.
+void TestCdOperationActions::entryPendingWhenTheWindowGoes()
+{
+    QFETCH(QString, object);
+    QFETCH(int, row);
+    QFETCH(int, selected);
+    QFETCH(bool, byTheManager);
+    QFETCH(QStringList, written);
+    static int windows = 0;
+    const QString instance = QStringLiteral("pending%1").arg(++windows);
+    FakePublisher* other = gui->startFakePublisher(instance, tarl::test::cdControlFakeTable(kZones, 100));
+    if (selected >= 0) {
+        other->publishValues(QStringLiteral(".Actuator.StoredSetpoint.Index"), {selected});
+        other->publishValues(QStringLiteral(".MappedTargetProfile.Index"), {selected});
+    }
+    tarl::PluginInterface* plugin = gui->loadWindowPlugin(QStringLiteral("cdoperationgui"), instance);
+    QWidget* win = plugin ? gui->window(plugin) : nullptr;
+    QVERIFY(win);
+    QVERIFY(gui->waitBound(win));
+    other->settle();
+    auto* field = win->findChild<QWidget*>(object);
+    QVERIFY(field);
+    for (QWidget* page = field; page; page = page->parentWidget())
+        if (QWidget* stack = page->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                tabs->setCurrentWidget(page);
+    QTRY_VERIFY_WITH_TIMEOUT(field->isVisible(), 30000);
+    win->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(win));
+    if (auto* t = qobject_cast<QTableWidget*>(field)) {
+        QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() > row, 30000);
+        t->setCurrentCell(row, 0);
+        t->editItem(t->item(row, 0));
+        auto* editor = t->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, "77");
+    }
+    else if (auto* spin = qobject_cast<QDoubleSpinBox*>(field)) {
+        spin->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(spin->hasFocus(), 30000);
+        spin->selectAll();
+        QTest::keyClicks(spin, "77");
+    }
+    else {
+        auto* e = qobject_cast<QLineEdit*>(field);
+        QVERIFY(e);
+        e->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
+        e->selectAll();
+        QTest::keyClicks(e, "77");
+    }
+    other->clearRequests();
+    QPointer<QWidget> guard(win);
+    if (byTheManager)
+        gui->unloadFromManager(plugin);
+    else
+        win->close();
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(guard.isNull());
+    other->settle();
+    QStringList lines;
+    for (const FakeRequest& r : other->requests())
+        lines << QStringLiteral("%1@%2=%3").arg(r.name.mid(instance.size()), QString::number(r.index),
+                                                r.values.value(0).toString());
+    QCOMPARE(lines, written);
 }
 
 void TestCdOperationActions::zoneInLocalAndSheetBreak()

@@ -650,8 +650,9 @@ void TestCdTuningActions::visibilityByActuatorType()
     QCOMPARE(!find(QStringLiteral("tarnGroupBoxActuatorBreakerTripped"))->isHidden(), breaker);
     QCOMPARE(!find(QStringLiteral("tarnGroupBoxActuatorSystemRetracted"))->isHidden(), retracted);
     QCOMPARE(!find(QStringLiteral("tarnGroupBoxSliceLipBending"))->isHidden(), bending);
-    // A type that names none, as an element never written, leaves type and indicators as they are.
-    for (const QVariant& none : {QVariant(), QVariant(QString()), QVariant(2.5)}) {
+    // A type that names none, as an element never written or a switch, leaves type and
+    // indicators as they are.
+    for (const QVariant& none : {QVariant(), QVariant(QString()), QVariant(2.5), QVariant(true), QVariant(false)}) {
         fake->publishValues(QStringLiteral(".CdControl.ActuatorType"), {none});
         fake->settle();
         QCOMPARE(combo->currentIndex(), type);
