@@ -10,11 +10,25 @@
 
 namespace tarl {
 
+// A number, or a text that may spell one (telnet and stored rows hand numbers in as text). A
+// switch, a date or any other kind of value is none, though Qt reads on as 1 and off as 0.
+inline bool HoldsNumberKind(const QVariant& v)
+{
+    qlonglong low = 0;
+    qulonglong high = 0;
+    const int type = v.userType();
+    return HoldsReal(v) || IntegerTypeRange(type, low, high) || type == QMetaType::QString ||
+           type == QMetaType::QByteArray;
+}
+
 // Takes a requested change only when every value is a finite number, and holds a number sent
 // as text as the number. Taken, a NaN or a word would stand in the publication and the database
 // while the plug-in goes on with the calibration in force, and come back at the next start as
 // the only calibration there is (a NaN leaves the moisture without constants, a word reads 0).
 // The refusal is one warning line in the plug-in's own category.
+//
+// A switch is no number either, though Qt reads on as 1 and off as 0: a check box written into a
+// calibration would stand as a water weight of 1 g or a table row of ones.
 template <const QLoggingCategory& (*Category)()>
 class FiniteRequestPublication : public SQLPublication {
 public:
@@ -26,7 +40,7 @@ public:
         for (QVariant& v : typed) {
             double d = 0.0;
             // An empty value reads as 0 and is stored as NULL: shown blank, a calibration of 0.
-            if (v.isNull() || !ToFiniteReal(v, d)) {
+            if (v.isNull() || !HoldsNumberKind(v) || !ToFiniteReal(v, d)) {
                 qCWarning(Category()).noquote() << getName() << "at" << index
                                                 << "holds no finite number:" << v.toString()
                                                 << "- the request is refused";

@@ -467,6 +467,9 @@ void TestSensorMain::moistureCalibrationThatIsNoNumber_data()
         << ".ScannerController.IR.MOI.Sample.Ratio" << QVariant(QStringLiteral("wet"));
     QTest::newRow("water weight empty")
         << ".ScannerController.IR.MOI.Sample.WaterWeight" << QVariant(QVariant::Double);
+    QTest::newRow("water weight a switch on")
+        << ".ScannerController.IR.MOI.Sample.WaterWeight" << QVariant(true);
+    QTest::newRow("dry ratio a switch off") << ".ScannerController.IR.MOI.Dry.Sample.Ratio" << QVariant(false);
 }
 
 // A calibration value that is no number is refused: the publication keeps the value in force and
