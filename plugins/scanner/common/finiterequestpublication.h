@@ -4,22 +4,12 @@
 // moisture calibration, the controller's basis-weight table).
 
 #include "conversions/finitenumber.h"
+#include "numberkind.h"
 #include "sqlpublication.h"
 
 #include <QLoggingCategory>
 
 namespace tarl {
-
-// A number, or a text that may spell one (telnet and stored rows hand numbers in as text). A
-// switch, a date or any other kind of value is none, though Qt reads on as 1 and off as 0.
-inline bool HoldsNumberKind(const QVariant& v)
-{
-    qlonglong low = 0;
-    qulonglong high = 0;
-    const int type = v.userType();
-    return HoldsReal(v) || IntegerTypeRange(type, low, high) || type == QMetaType::QString ||
-           type == QMetaType::QByteArray;
-}
 
 // Takes a requested change only when every value is a finite number, and holds a number sent
 // as text as the number. Taken, a NaN or a word would stand in the publication and the database

@@ -4,7 +4,7 @@
 #include "scannercontroller.h"
 
 #include "beamdistalgo.h"
-#include "finiterequestpublication.h"
+#include "numberkind.h"
 #include "sqlpublication.h"
 #include "staticsubscription.h"
 #include "conversions/finitenumber.h"
