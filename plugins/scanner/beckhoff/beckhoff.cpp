@@ -1,5 +1,6 @@
 #include "beckhoff.h"
 
+#include "numberkind.h"
 #include "scannertrace.h"
 #include "sqlpublication.h"
 #include "staticsubscription.h"
@@ -342,12 +343,13 @@ double Beckhoff::commandSpeed()
     // NaN, an infinity or a text that is no number is no speed: read as 0 V it stopped the drive
     // while the publication went on showing it, and an infinity was as good as 0. The speed in
     // force stays, also for an empty value or one of no type, which convert to 0 V without
-    // complaint. Only a speed that does not exist (no database) reads as 0 V.
+    // complaint. Only a speed that does not exist (no database) reads as 0 V. A switch is no speed
+    // either, though Qt reads on as 1 V (a crawl) and off as 0 V (a stop).
     const QVariant v = currentValue(DriveSpeed);
     double volts = 0.0;
     if (!publications.at(DriveSpeed))
         speedInForce = 0.0;
-    else if (!v.isNull() && ToFiniteReal(v, volts))
+    else if (!v.isNull() && HoldsNumberKind(v) && ToFiniteReal(v, volts))
         speedInForce = volts;
     else {
         scannerTrace(lcBeckhoff(), "tarl::Beckhoff::writeOutputImage")

@@ -4,6 +4,7 @@
 // moisture calibration, the controller's basis-weight table).
 
 #include "conversions/finitenumber.h"
+#include "numberkind.h"
 #include "sqlpublication.h"
 
 #include <QLoggingCategory>
@@ -15,6 +16,9 @@ namespace tarl {
 // while the plug-in goes on with the calibration in force, and come back at the next start as
 // the only calibration there is (a NaN leaves the moisture without constants, a word reads 0).
 // The refusal is one warning line in the plug-in's own category.
+//
+// A switch is no number either, though Qt reads on as 1 and off as 0: a check box written into a
+// calibration would stand as a water weight of 1 g or a table row of ones.
 template <const QLoggingCategory& (*Category)()>
 class FiniteRequestPublication : public SQLPublication {
 public:
@@ -26,7 +30,7 @@ public:
         for (QVariant& v : typed) {
             double d = 0.0;
             // An empty value reads as 0 and is stored as NULL: shown blank, a calibration of 0.
-            if (v.isNull() || !ToFiniteReal(v, d)) {
+            if (v.isNull() || !HoldsNumberKind(v) || !ToFiniteReal(v, d)) {
                 qCWarning(Category()).noquote() << getName() << "at" << index
                                                 << "holds no finite number:" << v.toString()
                                                 << "- the request is refused";

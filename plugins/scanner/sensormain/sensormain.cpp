@@ -1,6 +1,7 @@
 #include "sensormain.h"
 
 #include "algo/finitevalue.h"
+#include "bridge/bridgepublication.h"
 #include "contact.h"
 #include "finiterequestpublication.h"
 #include "scannertrace.h"
@@ -281,7 +282,9 @@ void SensorMain::publishIfChanged(SQLPublication* publication, double value)
         return;
     QVariant current;
     publication->RequestData(current, 0);
-    if (current != QVariant(value))
+    // A client may write into the now values. An empty value there is no reading, though Qt
+    // calls it equal to 0: a reading of 0 over it would never be published, the value left blank.
+    if (!VariantEqual(current, QVariant(value)))
         publication->Update(QVariant(value), 0, QVariant(QStringLiteral("publisher")));
 }
 

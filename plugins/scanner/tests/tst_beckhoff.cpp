@@ -409,6 +409,11 @@ void TestBeckhoff::outputImage_data()
     QTest::newRow("speed \"fast\" keeps it") << ".ScanController.DriveSpeed" << QVariant(2.5)
                                              << QVariant(QStringLiteral("fast"))
                                              << QByteArray("00200000000000000000") << QVariant(2.5);
+    // Qt reads a switch as 1 V (a crawl) or 0 V (a stop).
+    QTest::newRow("speed a switch keeps it") << ".ScanController.DriveSpeed" << QVariant(2.5) << QVariant(true)
+                                             << QByteArray("00200000000000000000") << QVariant(2.5);
+    QTest::newRow("speed off keeps it") << ".ScanController.DriveSpeed" << QVariant(-2.5) << QVariant(false)
+                                        << QByteArray("00e00000000000000000") << QVariant(-2.5);
     QTest::newRow("speed largest double held") << ".ScanController.DriveSpeed" << none
                                                << QVariant(std::numeric_limits<double>::max())
                                                << QByteArray("ff7f0000000000000000")

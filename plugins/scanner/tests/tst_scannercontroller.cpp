@@ -1449,6 +1449,11 @@ void TestScannerController::nonFiniteSettingMovesNothing_data()
     // Qt reads a text that is no number as 0: the head would stand at 0 mm whatever the count.
     QTest::newRow("tac resolution text") << int(SC::TacResolution) << QVariant(QStringLiteral("fine"));
     QTest::newRow("crawl speed text") << int(SC::DriveSpeedCrawl) << QVariant(QStringLiteral("1,5"));
+    // Qt reads a switch as 1 or 0: a check box would become a speed, a position or a resolution.
+    QTest::newRow("scanning speed a switch") << int(SC::DriveSpeedScanning) << QVariant(true);
+    QTest::newRow("standardize position a switch") << int(SC::StandardizePosition) << QVariant(true);
+    QTest::newRow("tac resolution a switch") << int(SC::TacResolution) << QVariant(true);
+    QTest::newRow("crawl speed a switch off") << int(SC::DriveSpeedCrawl) << QVariant(false);
 }
 
 // A setting that is no finite number (from a client, a peer or the database) is never turned
@@ -1987,6 +1992,7 @@ void TestScannerController::refusedBasisWeightValueKeepsTheTable_data()
     QTest::newRow("infinity") << QVariant(-std::numeric_limits<double>::infinity());
     QTest::newRow("text") << QVariant(QStringLiteral("1,5"));
     QTest::newRow("empty") << QVariant(QVariant::Double);
+    QTest::newRow("a switch") << QVariant(true);
 }
 
 // A basis-weight table value that is no number is refused: taken, its row would drop out of the
@@ -2176,6 +2182,7 @@ void TestScannerController::databoxCountThatIsNoNumber_data()
     QTest::addColumn<QVariant>("boxes");
     QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
     QTest::newRow("text") << QVariant(QStringLiteral("many"));
+    QTest::newRow("a switch") << QVariant(true);
 }
 
 // A count that is no number, set in the middle of a pass, is refused: the profiles keep their

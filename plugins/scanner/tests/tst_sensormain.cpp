@@ -51,6 +51,8 @@ private slots:
     void moisture();
     void publishedAsComputed();
     void noMoistureWithoutDryRatio();
+    void readingOfZeroOverAnEmptyValue_data();
+    void readingOfZeroOverAnEmptyValue();
     void tableUpdates_data();
     void tableUpdates();
     void moistureCalibrationUpdates();
@@ -408,6 +410,36 @@ void TestSensorMain::noMoistureWithoutDryRatio()
     QCOMPARE(now(".ScannerController.MOI.NowValue"), 0.0);
 }
 
+void TestSensorMain::readingOfZeroOverAnEmptyValue_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<double>("adc1");
+    // ADC 1 at the standardisation value: a ratio of 1, whose logarithm weighs 0.
+    QTest::newRow("basis weight") << ".ScannerController.BW.NowValue" << 4.0;
+    // The moisture ratio at the dry sample ratio: no water.
+    QTest::newRow("moisture") << ".ScannerController.MOI.NowValue" << 2.0;
+}
+
+// A client may write into the now values. An empty value written there is no reading, though Qt
+// calls it equal to 0: the next reading of 0 must replace it, not leave the value blank for the
+// profiles and the windows.
+void TestSensorMain::readingOfZeroOverAnEmptyValue()
+{
+    QFETCH(QString, relative);
+    QFETCH(double, adc1);
+    // A dry ratio of 0.998 (the dry sample ratio) and a moisture ratio of 1.
+    standardise(4.0, 0.998, 1.0);
+    sendState(SensorMain::Scanning);
+    sendAdc(adc1, 1.0, 1.0);
+    QVERIFY(!valueOf(sensor, instance + relative).isNull());
+    QCOMPARE(valueOf(sensor, instance + relative).toDouble(), 0.0);
+    request(relative, array({QVariant(QVariant::Double)}));
+    QTRY_VERIFY_WITH_TIMEOUT(valueOf(sensor, instance + relative).isNull(), 30000);
+    sendAdc(adc1, 1.0, 1.0);
+    QVERIFY(!valueOf(sensor, instance + relative).isNull());
+    QCOMPARE(valueOf(sensor, instance + relative).toDouble(), 0.0);
+}
+
 void TestSensorMain::tableUpdates_data()
 {
     QTest::addColumn<int>("index");
@@ -467,6 +499,9 @@ void TestSensorMain::moistureCalibrationThatIsNoNumber_data()
         << ".ScannerController.IR.MOI.Sample.Ratio" << QVariant(QStringLiteral("wet"));
     QTest::newRow("water weight empty")
         << ".ScannerController.IR.MOI.Sample.WaterWeight" << QVariant(QVariant::Double);
+    QTest::newRow("water weight a switch on")
+        << ".ScannerController.IR.MOI.Sample.WaterWeight" << QVariant(true);
+    QTest::newRow("dry ratio a switch off") << ".ScannerController.IR.MOI.Dry.Sample.Ratio" << QVariant(false);
 }
 
 // A calibration value that is no number is refused: the publication keeps the value in force and
