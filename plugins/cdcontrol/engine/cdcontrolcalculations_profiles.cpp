@@ -32,18 +32,23 @@ bool profileValue(const QVariant& v, double& out)
     return !v.isNull() && inputDouble(v, out);
 }
 
-// Stores the finite values of an update from `index` on; returns the number of values handled.
+// Stores the finite values of an update from `index` on; returns the number of values taken. An
+// update none of whose values is taken brings no new profile: counted as one, it would run a
+// control action down on the profile held, and stamp a profile time that no profile had.
 int storeValues(DoubleArray& target, int size, const TarnVArray& values, int index)
 {
     const int count = std::min(int(values.size()), size - index);
     if (count <= 0 || index < 0 || target.size() < index + count)
         return 0;
+    int taken = 0;
     for (int k = 0; k < count; ++k) {
         double v = 0.0;
-        if (profileValue(values[k], v))
+        if (profileValue(values[k], v)) {
             target[index + k] = v;
+            ++taken;
+        }
     }
-    return count;
+    return taken;
 }
 
 } // namespace

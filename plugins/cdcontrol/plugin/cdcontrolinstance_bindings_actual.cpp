@@ -654,6 +654,20 @@ void CdControlInstance::UpdateScannerProfile2RawArray(PLUGINID plugin, TARNID en
 
 namespace {
 
+// Any flag other than 0 marks its databox invalid. A scanner's status word beyond int (the top
+// bit of an unsigned one set), a fraction or an infinity is no flag of int, but it is not 0
+// either: refused, it would leave the flag held, and a databox the scanner marked invalid would
+// be measured as valid. It marks the databox. A value that is no number (a text, NaN, an empty
+// value) says nothing and leaves the flag held.
+bool nonZeroFlag(const QVariant& v)
+{
+    if (holdsNoValue(v) || v.userType() == QMetaType::Bool)
+        return false;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return (ok || std::isinf(d)) && !std::isnan(d) && d != 0.0;
+}
+
 void takeFlags(IntArray& flags, const TarnVArray& values, int index, int databoxes)
 {
     if (databoxes <= 0 || !insideArray(values, index, flags.size()))
@@ -662,6 +676,8 @@ void takeFlags(IntArray& flags, const TarnVArray& values, int index, int databox
         int v = 0;
         if (toInt(values.at(i), v))
             flags[index + i] = v;
+        else if (nonZeroFlag(values.at(i)))
+            flags[index + i] = 1;
     }
 }
 

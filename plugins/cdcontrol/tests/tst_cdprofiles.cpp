@@ -90,6 +90,8 @@ private slots:
     void filteredProfileChain();
     void unusableProfileValueKeepsTheValueHeld_data();
     void unusableProfileValueKeepsTheValueHeld();
+    void updateWithoutAUsableValueIsNoNewProfile_data();
+    void updateWithoutAUsableValueIsNoNewProfile();
     void controlCounter_data();
     void controlCounter();
     void filterDepthSequence_data();
@@ -299,6 +301,76 @@ void TestCdProfiles::unusableProfileValueKeepsTheValueHeld()
     write(TarnVArray{unusable, 47.5}, 50);
     QCOMPARE(held[50], profile[50]);
     QCOMPARE(held[51], 47.5);
+}
+
+void TestCdProfiles::updateWithoutAUsableValueIsNoNewProfile_data()
+{
+    QTest::addColumn<QString>("array");
+    QTest::addColumn<QString>("statsHook"); // published for every new profile
+    QTest::addColumn<TarnVArray>("update");
+
+    const TarnVArray nothingUsable{QVariant(qQNaN()), QVariant(QStringLiteral("x")), QVariant(),
+                                   QVariant(QVariant::Double), QVariant(QStringLiteral("1e400"))};
+    const TarnVArray oneEmpty{QVariant(QVariant::Double)};
+    const QList<QPair<QString, QString>> arrays{{"filtered", "UpdateChangesFilteredProfileStats"},
+                                                {"error", "UpdateChangesCdControlErrorProfileStats"},
+                                                {"databox target", "UpdateChangesCdControlTargetProfileStats"}};
+    for (const auto& a : arrays) {
+        QTest::newRow(qPrintable(a.first + ", nothing usable")) << a.first << a.second << nothingUsable;
+        QTest::newRow(qPrintable(a.first + ", one empty value")) << a.first << a.second << oneEmpty;
+    }
+}
+
+// An update that carries no value the engine takes (a window's empty entry, a peer's text) brings
+// no new profile: it neither counts towards a control action nor stamps a profile time.
+void TestCdProfiles::updateWithoutAUsableValueIsNoNewProfile()
+{
+    QFETCH(QString, array);
+    QFETCH(QString, statsHook);
+    QFETCH(TarnVArray, update);
+
+    RecordingCalculations e;
+    startModel(e);
+    e.remainingDelayStarts = true;
+    e.ActuatorGlobalMode = 0;
+    const auto write = [&](const TarnVArray& values, int index) {
+        if (array == QLatin1String("filtered"))
+            e.CheckFilteredProfileArray(values, index);
+        else if (array == QLatin1String("error"))
+            e.CheckCdControlErrorProfileArray(values, index);
+        else
+            e.CheckCdControlTargetProfileArray(values, index);
+    };
+    DoubleArray profile(100);
+    for (int i = 0; i < 100; ++i)
+        profile[i] = 45.0 + 2.0 * std::sin(i / 8.0);
+    if (array == QLatin1String("error")) {
+        prepareErrorCheck(e, 1.0);
+        e.ControlCounter = 2;
+        write(wavyError(100, 0.0), 0);
+        QCOMPARE(e.ControlCounter, 1);
+    }
+    else {
+        e.CheckFilteredProfileArray(toVArray(profile), 0);
+        QVERIFY(e.FilteredProfileStats.size() == 13);
+        write(toVArray(profile), 0);
+    }
+    QVERIFY(e.callCount(statsHook) > 0);
+    const DoubleArray held = array == QLatin1String("filtered") ? e.FilteredProfileArray
+                             : array == QLatin1String("error")  ? e.CdControlErrorProfileArray
+                                                                : e.CdControlTargetProfileArray;
+
+    e.clearCalls();
+    write(update, 50);
+    QCOMPARE(e.callCount(statsHook), 0);
+    QCOMPARE(e.callCount("UpdateChangesCdControlCounter"), 0);
+    QCOMPARE(e.callCount("UpdateChangesCdControlPositionDeltaArray"), 0);
+    if (array == QLatin1String("error"))
+        QCOMPARE(e.ControlCounter, 1);
+    const DoubleArray& after = array == QLatin1String("filtered") ? e.FilteredProfileArray
+                               : array == QLatin1String("error")  ? e.CdControlErrorProfileArray
+                                                                  : e.CdControlTargetProfileArray;
+    QVERIFY(after == held);
 }
 
 void TestCdProfiles::controlCounter_data()

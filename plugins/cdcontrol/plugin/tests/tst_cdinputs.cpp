@@ -51,6 +51,8 @@ private slots:
     void zonesInLocalSetBack();
     void zoneBackToAutoAfterSimulatedFeedbacks();
     void scannerFlagsAndValidity();
+    void scannerFlagBeyondAnIntMarksItsDatabox_data();
+    void scannerFlagBeyondAnIntMarksItsDatabox();
     void rawProfileSpanKeepsTheRest();
     void rawProfileSpanAfterAScanThatWasNoNumber_data();
     void rawProfileSpanAfterAScanThatWasNoNumber();
@@ -536,6 +538,39 @@ void TestCdInputs::scannerFlagsAndValidity()
     QCOMPARE(in()->ScannerProfileValidity, false);
     write(QStringLiteral(".Scanner.Profile.Validity"), true);
     QCOMPARE(in()->ScannerProfileValidity, true);
+}
+
+void TestCdInputs::scannerFlagBeyondAnIntMarksItsDatabox_data()
+{
+    QTest::addColumn<QVariant>("flag");
+    QTest::addColumn<bool>("marked");
+
+    QTest::newRow("status word with the top bit") << QVariant(uint(0x80000000u)) << true;
+    QTest::newRow("all bits of a 32-bit word") << QVariant(uint(0xFFFFFFFFu)) << true;
+    QTest::newRow("64-bit word") << QVariant(qulonglong(1) << 40) << true;
+    QTest::newRow("below int") << QVariant(qlonglong(-3000000000LL)) << true;
+    QTest::newRow("fraction") << QVariant(0.5) << true;
+    QTest::newRow("fraction as text") << QVariant(QStringLiteral("0.5")) << true;
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << true;
+    QTest::newRow("whole 0 as a real") << QVariant(0.0) << false;
+    QTest::newRow("not a number") << QVariant(std::numeric_limits<double>::quiet_NaN()) << false;
+    QTest::newRow("word") << QVariant(QStringLiteral("x")) << false;
+}
+
+// Any flag other than 0 marks its databox invalid, also one that no int holds.
+void TestCdInputs::scannerFlagBeyondAnIntMarksItsDatabox()
+{
+    QFETCH(QVariant, flag);
+    QFETCH(bool, marked);
+    const QString flags = QStringLiteral(".Scanner.Profile.RawFlags");
+    write(flags, varray({0, 0}), 20);
+    QCOMPARE(in()->ScannerProfileRawFlags.at(20), 0);
+
+    // The flag after it is taken in the same update: the update has been carried out.
+    write(flags, TarnVArray{flag, 7}, 20);
+    QCOMPARE(in()->ScannerProfileRawFlags.at(21), 7);
+    QCOMPARE(in()->ScannerProfileRawFlags.at(20) != 0, marked);
+    write(flags, varray({0, 0}), 20);
 }
 
 void TestCdInputs::rawProfileSpanKeepsTheRest()
