@@ -1,6 +1,6 @@
 #include "beckhoff.h"
 
-#include "numberkind.h"
+#include "conversions/finitenumber.h"
 #include "scannertrace.h"
 #include "sqlpublication.h"
 #include "staticsubscription.h"
@@ -349,7 +349,7 @@ double Beckhoff::commandSpeed()
     double volts = 0.0;
     if (!publications.at(DriveSpeed))
         speedInForce = 0.0;
-    else if (!v.isNull() && HoldsNumberKind(v) && ToFiniteReal(v, volts))
+    else if (!v.isNull() && IsNumberKind(v) && ToFiniteReal(v, volts))
         speedInForce = volts;
     else {
         scannerTrace(lcBeckhoff(), "tarl::Beckhoff::writeOutputImage")

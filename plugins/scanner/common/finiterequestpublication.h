@@ -4,7 +4,7 @@
 // moisture calibration, the controller's basis-weight table).
 
 #include "conversions/finitenumber.h"
-#include "numberkind.h"
+#include "conversions/finitenumber.h"
 #include "sqlpublication.h"
 
 #include <QLoggingCategory>
@@ -30,7 +30,7 @@ public:
         for (QVariant& v : typed) {
             double d = 0.0;
             // An empty value reads as 0 and is stored as NULL: shown blank, a calibration of 0.
-            if (v.isNull() || !HoldsNumberKind(v) || !ToFiniteReal(v, d)) {
+            if (v.isNull() || !IsNumberKind(v) || !ToFiniteReal(v, d)) {
                 qCWarning(Category()).noquote() << getName() << "at" << index
                                                 << "holds no finite number:" << v.toString()
                                                 << "- the request is refused";

@@ -617,7 +617,7 @@ bool settingValue(ScannerController::Pub pub, const QVariant& held, double& out)
 {
     // A switch is no setting of these either, though Qt reads on as 1: a check box written into
     // the scanning speed would drive the head at 1 V, into the resolution put it at its count.
-    if (held.isNull() || !HoldsNumberKind(held))
+    if (held.isNull() || !IsNumberKind(held))
         return false;
     if (!takesWholeNumbers(pub))
         return ToFiniteReal(held, out);
@@ -677,7 +677,7 @@ void ScannerController::keepSettingInForce(Pub pub)
         // The count refuses a text as well (databoxCount).
         const int n = databoxCount();
         double d = 0.0;
-        if (!held.isNull() && HoldsNumberKind(held) && ToFiniteReal(held, d))
+        if (!held.isNull() && IsNumberKind(held) && ToFiniteReal(held, d))
             return;
         inForce = QVariant(n);
     }

@@ -4,7 +4,7 @@
 #include "scannercontroller.h"
 
 #include "beamdistalgo.h"
-#include "numberkind.h"
+#include "conversions/finitenumber.h"
 #include "sqlpublication.h"
 #include "staticsubscription.h"
 #include "conversions/finitenumber.h"
@@ -234,7 +234,7 @@ int ScannerController::databoxCount() const
     const QVariant held = readValue(NbrDataBoxes);
     double d = 0.0;
     // An empty value (a stored row holding NULL) reads as 0 in Qt: no count either.
-    if (!held.isNull() && HoldsNumberKind(held) && ToFiniteReal(held, d)) {
+    if (!held.isNull() && IsNumberKind(held) && ToFiniteReal(held, d)) {
         settingsInForce[NbrDataBoxes] = std::round(qBound(0.0, d, double(MaxDataboxes)));
         settingRefused[NbrDataBoxes] = false;
     }
