@@ -171,6 +171,15 @@ private:
     std::thread writer;
 };
 
+// The window of objectName a plug-in made: the top-level widget of that name not among before.
+QWidget* newWindowNamed(const QWidgetList& before, const QString& objectName)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!before.contains(w) && w->objectName() == objectName)
+            return w;
+    return nullptr;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -811,10 +820,7 @@ private slots:
                                   pluginFile("testsubscriber") + "<sub>"});
         const QWidgetList before = QApplication::topLevelWidgets();
         auto window = makeWindow();
-        QPointer<QWidget> pluginWindow;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!before.contains(w) && w->objectName() == "GenericWidget")
-                pluginWindow = w;
+        QPointer<QWidget> pluginWindow = newWindowNamed(before, QStringLiteral("GenericWidget"));
         QVERIFY(pluginWindow);
         QListWidget* list = window->listWidget(0);
         tarl::PluginInterface* gui = static_cast<PluginQListWidgetItem*>(list->item(1))->pluginInterface();
@@ -1272,10 +1278,7 @@ private slots:
                                   pluginFile("testsubscriber") + "<sub>"});
         const QWidgetList before = QApplication::topLevelWidgets();
         auto window = makeWindow();
-        QPointer<QWidget> pluginWindow;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!before.contains(w) && w->objectName() == form)
-                pluginWindow = w;
+        QPointer<QWidget> pluginWindow = newWindowNamed(before, form);
         QVERIFY(pluginWindow);
         QCOMPARE(tarl::RegisteredPluginIds().size(), 3);
         const PLUGINID kept = tarl::RegisteredPluginIds().first();
@@ -1315,10 +1318,7 @@ private slots:
         store("StandardPlugins", {pluginFile("testpublisher") + "<pub>", pluginFile("genericgui") + "<w>"});
         const QWidgetList before = QApplication::topLevelWidgets();
         auto window = makeWindow();
-        QPointer<QWidget> pluginWindow;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!before.contains(w) && w->objectName() == "GenericWidget")
-                pluginWindow = w;
+        QPointer<QWidget> pluginWindow = newWindowNamed(before, QStringLiteral("GenericWidget"));
         QVERIFY(pluginWindow && pluginWindow->isVisible());
         window->showAtStart(hidden);
         QCOMPARE(window->isVisible(), !hidden);

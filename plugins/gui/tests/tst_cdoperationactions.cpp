@@ -48,12 +48,12 @@ QVariantList expand(const FakeEntry& e)
 }
 
 // A request as "<relative name>@<index>=<first value>".
-QStringList describe(const QList<FakeRequest>& requests)
+QStringList describe(const QList<FakeRequest>& requests, const QString& instance = kInstance)
 {
     QStringList lines;
     for (const FakeRequest& r : requests) {
         QString name = r.name;
-        name.remove(0, kInstance.size());
+        name.remove(0, instance.size());
         const QVariant v = r.values.value(0);
         // Grid multiples such as 12 * 0.1 carry the last bit of a double: compare 12 digits.
         const QString text = v.type() == QVariant::Double ? QString::number(v.toDouble(), 'g', 12) : v.toString();
@@ -1071,19 +1071,9 @@ void TestCdOperationActions::setpointNameTypedWhenTheWindowGoes()
     c->lineEdit()->selectAll();
     QTest::keyClicks(c->lineEdit(), QStringLiteral("Trim X"));
     other->clearRequests();
-    QPointer<QWidget> guard(win);
-    if (byTheManager)
-        gui->unloadFromManager(plugin);
-    else
-        win->close();
-    GuiHarness::flushDeferredDeletes();
-    QVERIFY(guard.isNull());
+    QVERIFY(gui->windowGoes(plugin, win, byTheManager));
     other->settle();
-    QStringList lines;
-    for (const FakeRequest& r : other->requests())
-        lines << QStringLiteral("%1@%2=%3").arg(r.name.mid(instance.size()), QString::number(r.index),
-                                                r.values.value(0).toString());
-    QCOMPARE(lines, QStringList{written});
+    QCOMPARE(describe(other->requests(), instance), QStringList{written});
 }
 
 void TestCdOperationActions::entryPendingWhenTheWindowGoes_data()
@@ -1170,19 +1160,9 @@ void TestCdOperationActions::entryPendingWhenTheWindowGoes()
         QTest::keyClicks(e, "77");
     }
     other->clearRequests();
-    QPointer<QWidget> guard(win);
-    if (byTheManager)
-        gui->unloadFromManager(plugin);
-    else
-        win->close();
-    GuiHarness::flushDeferredDeletes();
-    QVERIFY(guard.isNull());
+    QVERIFY(gui->windowGoes(plugin, win, byTheManager));
     other->settle();
-    QStringList lines;
-    for (const FakeRequest& r : other->requests())
-        lines << QStringLiteral("%1@%2=%3").arg(r.name.mid(instance.size()), QString::number(r.index),
-                                                r.values.value(0).toString());
-    QCOMPARE(lines, written);
+    QCOMPARE(describe(other->requests(), instance), written);
 }
 
 void TestCdOperationActions::zoneInLocalAndSheetBreak()

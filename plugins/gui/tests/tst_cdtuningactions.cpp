@@ -1345,13 +1345,7 @@ void TestCdTuningActions::closedWithAnEntryPending()
         QTest::keyClicks(editor, "77");
     }
     other->clearRequests();
-    QPointer<QWidget> guard(win);
-    if (byTheManager)
-        gui->unloadFromManager(plugin);
-    else
-        win->close();
-    GuiHarness::flushDeferredDeletes();
-    QVERIFY(guard.isNull());
+    QVERIFY(gui->windowGoes(plugin, win, byTheManager));
     other->settle();
     QCOMPARE(describe(other->requests(), instance), requested);
 }

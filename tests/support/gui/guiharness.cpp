@@ -151,6 +151,17 @@ void GuiHarness::unloadFromManager(PluginInterface* plugin)
         }
 }
 
+bool GuiHarness::windowGoes(PluginInterface* plugin, QWidget* window, bool byTheManager)
+{
+    QPointer<QWidget> guard(window);
+    if (byTheManager)
+        unloadFromManager(plugin);
+    else
+        window->close();
+    flushDeferredDeletes();
+    return guard.isNull();
+}
+
 bool GuiHarness::isLoaded(PluginInterface* plugin) const
 {
     for (const Entry& e : entries)

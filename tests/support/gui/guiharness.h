@@ -47,6 +47,9 @@ public:
 
     // Unloads the plug-in as the manager's unload command does (no close event).
     void unloadFromManager(PluginInterface* plugin);
+    // The plug-in's window goes: closed by the operator, or unloaded by the manager at shut-down.
+    // True when the window has been deleted.
+    bool windowGoes(PluginInterface* plugin, QWidget* window, bool byTheManager);
     bool isLoaded(PluginInterface* plugin) const;
 
     // Unload requests received, by plug-in identifier, and the help links shown.

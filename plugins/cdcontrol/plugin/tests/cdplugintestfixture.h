@@ -72,6 +72,24 @@ protected:
             emit p->RequestedUpdateCompleted(copy, index, QVariant(QStringLiteral("test")));
         });
     }
+    // A request as a window or another plug-in makes it, taking the publication's own checks:
+    // waits until the request was carried out or refused and the plug-in's thread has handled
+    // what followed. 1 carried out, 0 refused, -1 no publication or no answer.
+    int request(const QString& relative, const TarnVArray& values, int index = 0)
+    {
+        CdControlPublication* p = find(relative);
+        if (!p)
+            return -1;
+        QSignalSpy completed(p, &tarl::Publication::RequestedUpdateCompleted);
+        QSignalSpy rejected(p, &tarl::Publication::RequestedUpdateRejected);
+        if (!harness->requestUpdate(instanceName + relative, values, index) ||
+            !QTest::qWaitFor([&] { return !completed.isEmpty() || !rejected.isEmpty(); }, 30000))
+            return -1;
+        runIn(plugin, [] {});
+        if (completed.size() + rejected.size() != 1)
+            return -1;
+        return completed.size();
+    }
     void write(const QString& relative, const QVariant& v)
     {
         TarnVArray a;

@@ -694,20 +694,13 @@ void TestCdGrades::switchWrittenAsANumberIsRefused()
     QCOMPARE(value(QStringLiteral(".Actuator.RelativeGain")).toDouble(), 50.0);
     const QVariantList before = vlist(values(name));
 
-    CdControlPublication* p = find(name);
-    QVERIFY(p);
-    QSignalSpy completed(p, &tarl::Publication::RequestedUpdateCompleted);
-    QSignalSpy rejected(p, &tarl::Publication::RequestedUpdateRejected);
-    QVERIFY(harness->requestUpdate(Instance + name, TarnVArray{QVariant(true)}, element));
-    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty() || !rejected.isEmpty(), 30000);
-    runIn(plugin, [] {});
+    QCOMPARE(request(name, TarnVArray{QVariant(true)}, element), 0);
     QCOMPARE(vlist(values(name)), before);
     QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), 0);
     QCOMPARE(value(QStringLiteral(".Grade.ResponseIndex")).toInt(), 0);
     QCOMPARE(value(QStringLiteral(".Actuator.RelativeGain")).toDouble(), 50.0);
     QCOMPARE(in()->ActuatorRelativeGain, 50.0);
     QCOMPARE(vlist(values(QStringLiteral(".NbrGradeModels"))), (QVariantList{2, 2, 2}));
-    QCOMPARE(completed.size(), 0);
 }
 
 QTEST_MAIN(TestCdGrades)

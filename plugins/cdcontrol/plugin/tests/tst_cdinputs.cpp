@@ -748,22 +748,12 @@ void TestCdInputs::switchRequestedAsANumber()
     const TarnVArray setpoints = values(QStringLiteral(".Actuator.Setpoint.Array"));
     QCOMPARE(setpoints.value(element).toDouble(), 100.0);
 
-    CdControlPublication* p = find(name);
-    QVERIFY(p);
-    QSignalSpy completed(p, &tarl::Publication::RequestedUpdateCompleted);
-    QSignalSpy rejected(p, &tarl::Publication::RequestedUpdateRejected);
-    QVERIFY(harness->requestUpdate(Instance + name, TarnVArray{QVariant(true)}, element));
-    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty() || !rejected.isEmpty(), 30000);
-    runIn(plugin, [] {});
-    QCOMPARE(rejected.size(), 1);
-    QCOMPARE(completed.size(), 0);
+    QCOMPARE(request(name, TarnVArray{QVariant(true)}, element), 0);
     QCOMPARE(values(name).value(element).toDouble(), inForce.toDouble());
     QCOMPARE(vlist(values(QStringLiteral(".Actuator.Setpoint.Array"))), vlist(setpoints));
 
     // A number is still taken.
-    QVERIFY(harness->requestUpdate(Instance + name, TarnVArray{QVariant(number)}, element));
-    QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 30000);
-    runIn(plugin, [] {});
+    QCOMPARE(request(name, TarnVArray{QVariant(number)}, element), 1);
     if (name == QLatin1String(".CdControl.PositionDelta.Array"))
         QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(element).toDouble(), 100.0 + number);
     else
@@ -817,13 +807,7 @@ void TestCdInputs::resultTakesOnlyValuesOfItsType()
     write(name, TarnVArray{inForce}, 0);
     QCOMPARE(values(name).value(0), inForce);
 
-    CdControlPublication* p = find(name);
-    QVERIFY(p);
-    QSignalSpy completed(p, &tarl::Publication::RequestedUpdateCompleted);
-    QSignalSpy rejected(p, &tarl::Publication::RequestedUpdateRejected);
-    QVERIFY(harness->requestUpdate(Instance + name, TarnVArray{written}, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty() || !rejected.isEmpty(), 30000);
-    QCOMPARE(completed.size(), taken ? 1 : 0);
+    QCOMPARE(request(name, TarnVArray{written}), taken ? 1 : 0);
     const QVariant now = values(name).value(0);
     QVERIFY2(now.userType() == held.userType(), qPrintable(QStringLiteral("element 1 holds a %1").arg(now.typeName())));
     QCOMPARE(now, held);

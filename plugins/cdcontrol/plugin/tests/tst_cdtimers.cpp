@@ -701,13 +701,7 @@ void TestCdTimers::statisticsRowsTakeNumbersOnly()
     const int element = 3;
     const TarnVArray before = values(name);
     QVERIFY(before.size() > element);
-    CdControlPublication* p = find(name);
-    QVERIFY(p);
-    QSignalSpy completed(p, &tarl::Publication::RequestedUpdateCompleted);
-    QSignalSpy rejected(p, &tarl::Publication::RequestedUpdateRejected);
-    QVERIFY(harness->requestUpdate(instanceName + name, TarnVArray{requested}, element));
-    QTRY_VERIFY_WITH_TIMEOUT(!completed.isEmpty() || !rejected.isEmpty(), 30000);
-    runIn(plugin, [] {});
+    QCOMPARE(request(name, TarnVArray{requested}, element), taken ? 1 : 0);
     const TarnVArray after = values(name);
     QCOMPARE(after.size(), before.size());
     if (taken) {
@@ -716,9 +710,7 @@ void TestCdTimers::statisticsRowsTakeNumbersOnly()
     }
     else {
         QCOMPARE(after.at(element), before.at(element));
-        QCOMPARE(rejected.size(), 1);
     }
-    QCOMPARE(completed.size(), taken ? 1 : 0);
     for (int i = 0; i < after.size(); ++i)
         if (i != element)
             QCOMPARE(after.at(i), before.at(i));
