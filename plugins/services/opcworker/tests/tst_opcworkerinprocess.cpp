@@ -200,6 +200,7 @@ private slots:
         RecordingHost host;
         RegisterTarnWorker(&host);
         {
+            RequestRecorder pub(1, QVariant::Int);
             PlatformHarness h;
             const QString db = h.tempPath() + QStringLiteral("/worker.db");
             const PLUGINID first = h.registerPlugin(new OpcWorker, "worker", db);
@@ -219,14 +220,7 @@ private slots:
             auto* worker = new OpcWorker;
             h.registerPlugin(worker, "worker", db);
             // The third announcement since the load waits the quiet time.
-            auto* publisher = new RecordingPlugin;
-            Publication* p = nullptr;
-            publisher->onLoad = [&](RecordingPlugin* self) {
-                p = new Publication(self, QStringLiteral("pub.Value"),
-                                    UserDataProperty(QStringLiteral("value"), 1, 1, QVariant::Int));
-            };
-            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
-            h.registerPlugin(publisher, "pub");
+            h.registerPlugin(pub.plugin, "pub");
             QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
             int interval = -1;
             runIn(worker, [&] { interval = worker->timerInterval(); });
@@ -430,19 +424,13 @@ private slots:
         host.refuseGone = true;
         RegisterTarnWorker(&host);
         {
+            RequestRecorder pub(3, QVariant::Int, TarnVArray{1, 2, 3});
             PlatformHarness h;
             auto* worker = new OpcWorker;
             h.registerPlugin(worker, "worker");
             QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
-            auto* publisher = new RecordingPlugin;
-            Publication* p = nullptr;
-            publisher->onLoad = [&](RecordingPlugin* self) {
-                p = new Publication(self, QStringLiteral("pub.Value"),
-                                    UserDataProperty(QStringLiteral("value"), 3, 1, QVariant::Int));
-                TarnVArray three{1, 2, 3};
-                p->Update(three, 0, QVariant(QStringLiteral("publisher")));
-            };
-            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            RecordingPlugin* publisher = pub.plugin;
+            Publication*& p = pub.p;
             h.registerPlugin(publisher, "pub");
             const QString name = QStringLiteral("pub.Value");
             QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
@@ -472,17 +460,13 @@ private slots:
         RecordingHost host;
         RegisterTarnWorker(&host);
         {
+            RequestRecorder pub(3, QVariant::Int);
             PlatformHarness h;
             auto* worker = new OpcWorker;
             h.registerPlugin(worker, "worker");
             QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
-            auto* publisher = new RecordingPlugin;
-            Publication* p = nullptr;
-            publisher->onLoad = [&](RecordingPlugin* self) {
-                p = new Publication(self, QStringLiteral("pub.Value"),
-                                    UserDataProperty(QStringLiteral("value"), 3, 1, QVariant::Int));
-            };
-            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            RecordingPlugin* publisher = pub.plugin;
+            Publication*& p = pub.p;
             h.registerPlugin(publisher, "pub");
             const QString name = QStringLiteral("pub.Value");
             QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
@@ -570,19 +554,13 @@ private slots:
         RecordingHost host;
         RegisterTarnWorker(&host);
         {
+            RequestRecorder pub(3, QVariant::Type(type), start);
             PlatformHarness h;
             auto* worker = new OpcWorker;
             h.registerPlugin(worker, "worker");
             QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
-            auto* publisher = new RecordingPlugin;
-            Publication* p = nullptr;
-            publisher->onLoad = [&](RecordingPlugin* self) {
-                p = new Publication(self, QStringLiteral("pub.Value"),
-                                    UserDataProperty(QStringLiteral("value"), 3, 1, QVariant::Type(type)));
-                TarnVArray values = start;
-                p->Update(values, 0, QVariant(QStringLiteral("publisher")));
-            };
-            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            RecordingPlugin* publisher = pub.plugin;
+            Publication*& p = pub.p;
             h.registerPlugin(publisher, "pub");
             const QString name = QStringLiteral("pub.Value");
             QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
@@ -612,17 +590,13 @@ private slots:
         RecordingHost host;
         RegisterTarnWorker(&host);
         {
+            RequestRecorder pub(3, QVariant::Int);
             PlatformHarness h;
             auto* worker = new OpcWorker;
             h.registerPlugin(worker, "worker");
             QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
-            auto* publisher = new RecordingPlugin;
-            Publication* p = nullptr;
-            publisher->onLoad = [&](RecordingPlugin* self) {
-                p = new Publication(self, QStringLiteral("pub.Value"),
-                                    UserDataProperty(QStringLiteral("value"), 3, 1, QVariant::Int));
-            };
-            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            RecordingPlugin* publisher = pub.plugin;
+            Publication*& p = pub.p;
             h.registerPlugin(publisher, "pub");
             const QString name = QStringLiteral("pub.Value");
             QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
@@ -654,19 +628,13 @@ private slots:
         RecordingHost host;
         RegisterTarnWorker(&host);
         {
+            RequestRecorder pub(3, QVariant::Double, TarnVArray{0, 0, 0});
             PlatformHarness h;
             auto* worker = new OpcWorker;
             h.registerPlugin(worker, "worker");
             QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
-            auto* publisher = new RecordingPlugin;
-            Publication* p = nullptr;
-            publisher->onLoad = [&](RecordingPlugin* self) {
-                p = new Publication(self, QStringLiteral("pub.Value"),
-                                    UserDataProperty(QStringLiteral("value"), 3, 1, QVariant::Double));
-                TarnVArray zeros{0, 0, 0};
-                p->Update(zeros, 0, QVariant(QStringLiteral("publisher")));
-            };
-            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            RecordingPlugin* publisher = pub.plugin;
+            Publication*& p = pub.p;
             h.registerPlugin(publisher, "pub");
             const QString name = QStringLiteral("pub.Value");
             QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
