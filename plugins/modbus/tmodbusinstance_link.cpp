@@ -7,6 +7,8 @@
 
 #include "modbus/tarnmodbus.h"
 
+#include <QFile>
+
 #include <cerrno>
 
 namespace tarl {
@@ -49,9 +51,11 @@ void TModBusInstance::ReconnectTimerTriggered()
         const int baud = parts.at(1).toInt(&baudOk);
         const int dataBits = parts.at(3).toInt(&dataOk);
         const int stopBits = parts.at(4).toInt(&stopOk);
+        // The device is a file name: in Latin-1 a name beyond ASCII would be no name on this
+        // system, or, with "?" for what Latin-1 lacks, the name of another line.
         if (baudOk && dataOk && stopOk)
             modbusContext =
-                modbus_new_rtu(parts.at(0).toLatin1().constData(), baud, parity, dataBits, stopBits);
+                modbus_new_rtu(QFile::encodeName(parts.at(0)).constData(), baud, parity, dataBits, stopBits);
     }
     else {
         const QStringList hostPort = linkSettings.split(QLatin1Char(':'));

@@ -4,6 +4,7 @@
 
 #include "tmodbusfixture.h"
 
+#include "ptypair.h"
 #include "steamboxsim.h"
 
 #include <QProcess>
@@ -22,6 +23,8 @@ private slots:
     void missingDevice();
     void framingNotAWholeNumber_data();
     void framingNotAWholeNumber();
+    void deviceNamedBeyondAscii_data();
+    void deviceNamedBeyondAscii();
 
 private:
     QProcess socat;
@@ -142,6 +145,45 @@ void TestTModBusSerial::framingNotAWholeNumber()
     load();
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), connected);
     QCOMPARE(bool(in()->GetModbusContext()), connected);
+}
+
+// A line named beyond ASCII (a name an installer gave it, as the link to the box's converter) is
+// the line of that name: not a name that does not exist, nor the line of another name whose
+// characters stand in for those ("?" for each that Latin-1 lacks).
+void TestTModBusSerial::deviceNamedBeyondAscii_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("decoy"); // a line of another name, which does not answer (empty: none)
+    QTest::newRow("Latin-1 letters") << QStringLiteral("Dampfkasten-Längs") << QString();
+    QTest::newRow("beyond Latin-1, a line named with question marks beside it")
+        << QStringLiteral("Kasten-Ω") << QStringLiteral("Kasten-?");
+}
+
+void TestTModBusSerial::deviceNamedBeyondAscii()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, decoy);
+    freshHarness();
+    QTemporaryDir dir;
+    SteamBoxSim sim;
+    QVERIFY(sim.startPty(1, 8, 8));
+    const QString device = dir.filePath(name);
+    QVERIFY(QFile::link(sim.ptyPath(), device));
+    tarl::test::PtyPair silent;
+    if (!decoy.isEmpty()) {
+        QVERIFY(silent.ok());
+        QVERIFY(QFile::link(QString::fromLocal8Bit(silent.name), dir.filePath(decoy)));
+    }
+    store({{QStringLiteral(".Link.Settings"), device + QStringLiteral(",38400,N,8,1")},
+           {QStringLiteral(".Link.PollCycle"), 30000},
+           {QStringLiteral(".Link.Timeout"), 60000}});
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    sim.clearRequests();
+    pollOnce();
+    QCOMPARE(sim.requests().size(), 3);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QCOMPARE(values(QStringLiteral(".Act.Position")).value(7).toDouble(), 17.0);
 }
 
 QTEST_MAIN(TestTModBusSerial)
