@@ -729,6 +729,15 @@ void TestCdInputs::switchRequestedAsANumber_data()
     QTest::newRow("correlation weight limit") << ".CdControl.Correlation.Weight.Limit" << 0 << QVariant(0.5)
                                               << 0.25;
     QTest::newRow("transport delay") << ".Machine.TransportDelay" << 0 << QVariant(30.0) << 45.0;
+    // The actuator and machine inputs: a switch would set a zone to position 1, report an actuator
+    // at 1, store 1 in a set, start reel 1 or select set 1.
+    QTest::newRow("setpoint") << ".Actuator.Setpoint.Array" << 2 << QVariant(100.0) << 250.0;
+    QTest::newRow("real setpoint") << ".Actuator.SetpointReal.Array" << 2 << QVariant(100.0) << 120.0;
+    QTest::newRow("real feedback") << ".Actuator.FeedbackReal.Array" << 2 << QVariant(100.0) << 120.0;
+    QTest::newRow("stored set") << ".Actuator.StoredSetpoint.Array" << 2 << QVariant(7.0) << 9.0;
+    QTest::newRow("reel number") << ".Machine.ReelNumber" << 0 << QVariant(quint64(7)) << 8.0;
+    QTest::newRow("most scans of a reel") << ".Machine.ReelMaxScans" << 0 << QVariant(150) << 120.0;
+    QTest::newRow("stored set index") << ".Actuator.StoredSetpoint.Index" << 0 << QVariant(2) << 0.0;
 }
 
 // A switch (a check box, a peer's flag) requested into a number is no number, though Qt reads on
