@@ -40,6 +40,8 @@ private slots:
     void switchFromText();
     void reelSpeedRememberedInGrade();
     void storedSetpointSets();
+    void setTitleHeldAsText_data();
+    void setTitleHeldAsText();
     void targetProfileIndex();
     void tableRowsHoldOnlyNumbers_data();
     void tableRowsHoldOnlyNumbers();
@@ -302,6 +304,48 @@ void TestCdInputs::storedSetpointSets()
     write(QStringLiteral(".Actuator.StoredSetpoint.Load"), QStringLiteral("off"));
     QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(3).toDouble(), 5.0);
     write(QStringLiteral(".Actuator.GlobalMode"), 0);
+}
+
+void TestCdInputs::setTitleHeldAsText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QString>("title");
+
+    const QString stored = QStringLiteral(".Actuator.StoredSetpoint.Texts");
+    const QString target = QStringLiteral(".MappedTargetProfile.Texts");
+    QTest::newRow("stored set, text") << stored << QVariant(QStringLiteral("winter")) << QStringLiteral("winter");
+    QTest::newRow("stored set, real") << stored << QVariant(5.5) << QStringLiteral("5.5");
+    QTest::newRow("stored set, whole number") << stored << QVariant(7) << QStringLiteral("7");
+    QTest::newRow("stored set, no value") << stored << QVariant() << QString();
+    QTest::newRow("target, real") << target << QVariant(80.25) << QStringLiteral("80.25");
+    QTest::newRow("target, no value") << target << QVariant() << QString();
+}
+
+// A set's title is taken as the text it converts to. The publication holds that text, in its own
+// type, as windows, peers and the stored row read it: not a number or an empty value of no type,
+// which would stand in the stored row of titles and come back so at the next start.
+void TestCdInputs::setTitleHeldAsText()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, written);
+    QFETCH(QString, title);
+
+    const cdcontrol::StringArray& held = name.startsWith(QLatin1String(".Actuator"))
+                                             ? in()->ActuatorStoredSetpointTexts
+                                             : in()->MappedTargetProfileTexts;
+    const TarnVArray before = values(name);
+    QCOMPARE(request(name, TarnVArray{written}, 4), 1);
+    QCOMPARE(held.at(4), title);
+    const TarnVArray after = values(name);
+    QCOMPARE(after.size(), before.size());
+    QVERIFY2(after.at(4).userType() == QMetaType::QString,
+             qPrintable(QStringLiteral("title 5 holds a %1").arg(after.at(4).typeName())));
+    QCOMPARE(after.at(4).toString(), title);
+    // The other titles are left as they were.
+    for (int i : {3, 5})
+        QCOMPARE(after.at(i), before.at(i));
+    write(name, TarnVArray{before.at(4)}, 4);
 }
 
 void TestCdInputs::targetProfileIndex()
