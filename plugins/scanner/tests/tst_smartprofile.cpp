@@ -81,6 +81,8 @@ private slots:
     void profileWrittenPastItsDataboxes_data();
     void profileWrittenPastItsDataboxes();
     void partialThrottle();
+    void requestedCellsAreNumbers_data();
+    void requestedCellsAreNumbers();
     void airRatio_data();
     void airRatio();
     void airReadingOfNoNumberIsSkipped_data();
@@ -396,6 +398,73 @@ void TestSmartProfile::partialThrottle()
         QVERIFY(log.lines.last().section(':', 1).toInt() >= 5);
         delete p;
         delete partial;
+    });
+}
+
+void TestSmartProfile::requestedCellsAreNumbers_data()
+{
+    QTest::addColumn<bool>("partial");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<double>("held");
+    for (bool partial : {false, true}) {
+        const char* target = partial ? "partial" : "profile";
+        QTest::addRow("%s, a word", target) << partial << QVariant(QStringLiteral("abc")) << false << 3.0;
+        QTest::addRow("%s, a switch", target) << partial << QVariant(true) << false << 3.0;
+        QTest::addRow("%s, empty", target) << partial << QVariant(QVariant::Double) << false << 3.0;
+        QTest::addRow("%s, NaN", target) << partial << QVariant(qQNaN()) << false << 3.0;
+        QTest::addRow("%s, infinity", target) << partial << QVariant(-qInf()) << false << 3.0;
+        QTest::addRow("%s, a number as text", target) << partial << QVariant(QStringLiteral("5.5")) << true << 5.5;
+        QTest::addRow("%s, a whole number", target) << partial << QVariant(7) << true << 7.0;
+        QTest::addRow("%s, a real", target) << partial << QVariant(-0.25) << true << -0.25;
+    }
+}
+
+// The cells of a profile and of its partial publication are numbers, as the controller makes them:
+// a requested cell that is none is refused and the cell keeps its value; a number is held as a
+// double.
+void TestSmartProfile::requestedCellsAreNumbers()
+{
+    QFETCH(bool, partial);
+    QFETCH(QVariant, value);
+    QFETCH(bool, taken);
+    QFETCH(double, held);
+    const int databoxes = 5;
+    TarnVArray threes;
+    for (int i = 0; i < databoxes; ++i)
+        threes.append(3.0);
+    Publication* target = nullptr;
+    std::unique_ptr<SmartProfile> profile;
+    std::unique_ptr<tarl::PartialProfile> partialProfile;
+    inHost([&] {
+        if (partial) {
+            partialProfile = std::make_unique<tarl::PartialProfile>(host);
+            partialProfile->SQLPublish(QStringLiteral(".PartialCells%1").arg(serial),
+                                       UserDataProperty(QStringLiteral("partial"), databoxes, 1, QVariant::Double, true),
+                                       threes, true, false, QStringLiteral("line"),
+                                       tarl::TarnQSqlDatabase::PropertyReadKeepSize, tarl::TarnQSqlDatabase::ValueDrop);
+            target = partialProfile.get();
+        }
+        else {
+            profile.reset(makeProfile(nullptr, databoxes));
+            profile->Update(threes, 0, QVariant());
+            target = profile.get();
+        }
+    });
+    if (!taken)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("at 2 holds no finite number")));
+    inHost([&] {
+        TarnVArray one{value};
+        QCOMPARE(target->RequestUpdate(one, 2, QVariant()), taken ? 1 : 0);
+        TarnVArray cells;
+        target->RequestData(cells, 0, databoxes);
+        QCOMPARE(cells.size(), databoxes);
+        for (int i = 0; i < databoxes; ++i) {
+            QCOMPARE(cells.at(i).userType(), int(QMetaType::Double));
+            QCOMPARE(cells.at(i).toDouble(), i == 2 ? held : 3.0);
+        }
+        profile.reset();
+        partialProfile.reset();
     });
 }
 
