@@ -112,6 +112,39 @@ private slots:
         QVERIFY(!h.waitForPublication("g.pubtest.07", 0));
     }
 
+    // A database that cannot be used leaves the publisher loaded with nothing made, and it unloads
+    // again without a fault; a stored mode is never read from another file.
+    void unusableDatabaseMakesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("no database") << "garbage";
+        QTest::newRow("in a folder that is missing") << "missing";
+    }
+    void unusableDatabaseMakesNothing()
+    {
+        QFETCH(QString, kind);
+        test::PlatformHarness h;
+        QString db = h.tempPath() + QStringLiteral("/g.db");
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(h.tempPath()).mkdir(QStringLiteral("g.db")));
+        } else if (kind == QLatin1String("garbage")) {
+            QFile f(db);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        } else if (kind == QLatin1String("missing")) {
+            db = h.tempPath() + QStringLiteral("/none/g.db");
+        }
+        GlobalP* g = makeGlobal(3600 * 1000, 900);
+        const PLUGINID id = h.registerPlugin(g, QStringLiteral("g"), db);
+        QVERIFY(id);
+        QVERIFY(!h.waitForPublication(QStringLiteral("g.OpcTestOn"), 0));
+        QVERIFY(!h.waitForPublication(QStringLiteral("g.global.plain.pub"), 0));
+        QVERIFY(!h.waitForPublication(QStringLiteral("g.Fat.Horse.1"), 0));
+        QVERIFY(!g->opcTestMode());
+        h.unload(id);
+    }
+
     void horsesAfterWeeksOfTicks()
     {
         test::PlatformHarness h;
