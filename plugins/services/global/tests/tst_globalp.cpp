@@ -317,6 +317,50 @@ private slots:
         QCOMPARE(now.size(), 2);
     }
 
+    // A feedback that holds no number (a switch, a text, NaN) is no reading to be moved: Qt reads
+    // on as 1 and a text as 0, and the feedback would come back as a made-up percentage.
+    void feedbackThatIsNoNumberStays_data()
+    {
+        QTest::addColumn<QVariant>("held");
+        QTest::newRow("switch on") << QVariant(true);
+        QTest::newRow("switch off") << QVariant(false);
+        QTest::newRow("text") << QVariant(QStringLiteral("abc"));
+        QTest::newRow("not a number") << QVariant(qQNaN());
+        QTest::newRow("infinity") << QVariant(qInf());
+    }
+    void feedbackThatIsNoNumberStays()
+    {
+        QFETCH(QVariant, held);
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        QVERIFY(storeTestModeOn(h, db));
+        auto* party = new test::RecordingPlugin;
+        Publication* feedbacks = nullptr;
+        party->onLoad = [&](test::RecordingPlugin* p) {
+            feedbacks = new Publication(p, "g.Feedbacks", UserDataProperty(QStringLiteral("party"), 0, 0, QVariant::Invalid));
+            TarnVArray values = array({held, 50.0});
+            feedbacks->Update(values, 0, QStringLiteral("party"));
+        };
+        h.registerPlugin(party, QStringLiteral("party"));
+
+        GlobalP* g = makeGlobal(3600 * 1000, 20);
+        h.registerPlugin(g, QStringLiteral("g"), db);
+        QVERIFY(g->opcTestMode());
+        bool ok = false;
+        h.waitForValue(
+            "g.Feedbacks", [](const TarnVArray& a, int) { return a.size() == 2 && a[1].toDouble() != 50.0; }, 30000,
+            &ok);
+        QVERIFY(ok);
+        TarnVArray now;
+        runIn(party, [&] { feedbacks->RequestData(now, 0, 0); });
+        QCOMPARE(now.size(), 2);
+        QCOMPARE(now[0].userType(), held.userType());
+        if (HoldsReal(held) && qIsNaN(held.toDouble()))
+            QVERIFY(qIsNaN(now[0].toDouble()));
+        else
+            QCOMPARE(now[0], held);
+    }
+
     // A feedback the other party never wrote (its publication written from element 1 on) holds an
     // empty value: it is no reading of 0 to be moved, and stays empty while the others move.
     void feedbackNeverWrittenStaysEmpty()
