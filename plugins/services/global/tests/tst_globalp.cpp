@@ -337,7 +337,8 @@ private slots:
         auto* party = new test::RecordingPlugin;
         Publication* feedbacks = nullptr;
         party->onLoad = [&](test::RecordingPlugin* p) {
-            feedbacks = new Publication(p, "g.Feedbacks", UserDataProperty(QStringLiteral("party"), 0, 0, QVariant::Invalid));
+            feedbacks = new Publication(p, "g.Feedbacks",
+                                        UserDataProperty(QStringLiteral("party"), 0, 0, QVariant::Invalid));
             TarnVArray values = array({held, 50.0});
             feedbacks->Update(values, 0, QStringLiteral("party"));
         };

@@ -1669,7 +1669,8 @@ private slots:
             server->ServerStateTriggered();
         });
         bool ok = false;
-        const TarnVArray before = h.waitForValue(name, [](const TarnVArray& v, int) { return !v.isEmpty(); }, 30000, &ok);
+        const TarnVArray before =
+            h.waitForValue(name, [](const TarnVArray& v, int) { return !v.isEmpty(); }, 30000, &ok);
         QVERIFY(ok);
         QVERIFY(h.requestUpdate(name, {written}, 0));
         // The request is queued to the client's thread ahead of this: it has been decided.
