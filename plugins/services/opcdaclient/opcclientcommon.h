@@ -27,7 +27,7 @@ BridgePublication* makeOpcPublication(PluginInterface* plugin, const QString& na
                                       int propertyAction, int valueAction, bool global = true);
 
 // A one-row publication of what the client found at the server (its list, the choice, its state,
-// the heart beat), not tracked and global, that only the client writes: a value requested by
+// the heart beat, the items browsed and selected), not tracked and global, that only the client writes: a value requested by
 // anyone else would stand for the server's own until the client writes it again (a beat that moves
 // while the server's clock stands, another server shown chosen for as long as the connection lasts).
 BridgePublication* makeOpcServerFinding(PluginInterface* plugin, const QString& name, const TarnVArray& defaults,

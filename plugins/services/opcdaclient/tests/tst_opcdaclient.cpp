@@ -1637,8 +1637,8 @@ private slots:
         });
     }
 
-    // The server's list, the choice, its state and the heart beat are what the client found at the
-    // server: written by anyone else they would stand for the server's own (a beat that moves while
+    // The server's list, the choice, its state, the heart beat and the items browsed and selected are
+    // what the client found at the server: written by anyone else they would stand for the server's own (a beat that moves while
     // the server's clock stands, another server shown chosen) until the client writes them again.
     void whatTheServerStatesRefusesRequests_data()
     {
@@ -1651,6 +1651,8 @@ private slots:
         QTest::newRow("choice emptied") << ".OpcServerSelected" << QVariant(QString());
         QTest::newRow("server list rewritten") << ".OpcServerList" << QVariant("Other.OPC.1");
         QTest::newRow("state start time rewritten") << ".OpcServerState" << QVariant("2001-01-01T00:00:00");
+        QTest::newRow("items browsed rewritten") << ".OpcItemsBrowsed" << QVariant("Other.Item");
+        QTest::newRow("items selected rewritten") << ".OpcItemsSelected" << QVariant("Other.Item");
     }
     void whatTheServerStatesRefusesRequests()
     {
@@ -1661,6 +1663,7 @@ private slots:
         auto* client = new OpcDAClient;
         h.registerPlugin(client, "opc1");
         QVERIFY(h.waitForPublication("opc1.Server1.OpcServerHeartBeat"));
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcItemsSelected"));
         // The server's clock stands: nothing of the client's own changes what it shows meanwhile.
         opcda::SimRegistry::instance().setAutoTick(false);
         runIn(client, [&] {
