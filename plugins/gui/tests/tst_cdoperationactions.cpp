@@ -100,6 +100,8 @@ private slots:
     void groupBoxesFollowTheActuatorType();
     void zoneStatusTexts_data();
     void zoneStatusTexts();
+    void zoneModeCells_data();
+    void zoneModeCells();
     void zoneInLocalAndSheetBreak();
     void zoneStatusAndModesFollowTheLanguage();
     void refusedActuatorActionsShowTheKeptValues();
@@ -887,6 +889,17 @@ void TestCdOperationActions::zoneStatusTexts_data()
     // A switch is shown as it is: on would read as bit 0, off as "OK".
     QTest::newRow("a switch on") << QVariant(true) << "true";
     QTest::newRow("a switch off") << QVariant(false) << "false";
+    // A status that comes as text (through a telnet client or a peer) names the same bits.
+    QTest::newRow("6 as a text") << QVariant(QStringLiteral("6")) << "ZONE FAILED & POSITIONING ERROR";
+    QTest::newRow("-1 as a text") << QVariant(QStringLiteral("-1"))
+                                  << "ZONE IN LOCAL & ZONE FAILED & POSITIONING ERROR & SPARE ERROR & UPPER ACTUATOR LIMIT & "
+                                     "LOWER ACTUATOR LIMIT & UPPER CONTROL LIMIT & LOWER CONTROL LIMIT & UPPER BENDING LIMIT & "
+                                     "LOWER BENDING LIMIT & ZONE OPEN CIRCUIT & ZONE SHORT CIRCUIT";
+    QTest::newRow("-1 as a real") << QVariant(-1.0)
+                                  << "ZONE IN LOCAL & ZONE FAILED & POSITIONING ERROR & SPARE ERROR & UPPER ACTUATOR LIMIT & "
+                                     "LOWER ACTUATOR LIMIT & UPPER CONTROL LIMIT & LOWER CONTROL LIMIT & UPPER BENDING LIMIT & "
+                                     "LOWER BENDING LIMIT & ZONE OPEN CIRCUIT & ZONE SHORT CIRCUIT";
+    QTest::newRow("bit 31 as a text: no text") << QVariant(QStringLiteral("2147483648")) << "";
 }
 
 void TestCdOperationActions::zoneStatusTexts()
@@ -899,6 +912,39 @@ void TestCdOperationActions::zoneStatusTexts()
     QCOMPARE(t->rowCount(), kZones);
     QTRY_COMPARE_WITH_TIMEOUT(t->item(4, 0)->text(), text, 30000);
     QCOMPARE(t->item(3, 0)->text(), QStringLiteral("OK"));
+}
+
+// A zone's mode cell shows the mode its value names, whatever type it came in, and no mode
+// for a value that names none; picking Auto then writes 0, unless Auto is the mode in force.
+void TestCdOperationActions::zoneModeCells_data()
+{
+    QTest::addColumn<QVariant>("mode");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("2") << QVariant(2) << 2;
+    QTest::newRow("0: nothing to write") << QVariant(0) << 0;
+    QTest::newRow("2 as a text") << QVariant(QStringLiteral("2")) << 2;
+    QTest::newRow("7") << QVariant(7) << -1;
+    QTest::newRow("-1") << QVariant(-1) << -1;
+    QTest::newRow("-1 as a text") << QVariant(QStringLiteral("-1")) << -1;
+    QTest::newRow("2^32 - 1") << QVariant(qlonglong(4294967295LL)) << -1;
+    QTest::newRow("2^32 - 1 as a text") << QVariant(QStringLiteral("4294967295")) << -1;
+    QTest::newRow("2^31 as a text") << QVariant(QStringLiteral("2147483648")) << -1;
+}
+
+void TestCdOperationActions::zoneModeCells()
+{
+    QFETCH(QVariant, mode);
+    QFETCH(int, shown);
+    fake->publishValues(QStringLiteral(".Actuator.ZoneMode"), {mode}, 4);
+    fake->settle();
+    auto* modes = qobject_cast<QTableWidget*>(find(QStringLiteral("tarnTableZoneMode")));
+    auto* zone5 = qobject_cast<TarnTableComboBox*>(modes->cellWidget(4, 0));
+    QVERIFY(zone5);
+    QTRY_COMPARE_WITH_TIMEOUT(zone5->currentIndex(), shown, 30000);
+    QCOMPARE(describe(fake->requests()), QStringList());
+    zone5->setCurrentIndex(0);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), shown == 0 ? QStringList() : QStringList{".Actuator.ZoneMode@4=0"});
 }
 
 // The status texts and the zone modes are the window's translated item lists: a language
