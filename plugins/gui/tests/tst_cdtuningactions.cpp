@@ -352,10 +352,15 @@ void TestCdTuningActions::comboBoxesShowNoChoiceForAValueThatNamesNone_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("combo");
     QTest::addColumn<QString>("name");
-    QTest::newRow("actuator type") << "tabGeneral" << "tarnComboBoxCdControlType" << ".CdControl.ActuatorType";
-    QTest::newRow("control mode") << "tabGeneral" << "tarnComboBoxCdControlMode" << ".CdControl.ControlMode";
+    QTest::addColumn<int>("held");
+    QTest::newRow("actuator type") << "tabGeneral" << "tarnComboBoxCdControlType" << ".CdControl.ActuatorType" << 2;
+    QTest::newRow("control mode") << "tabGeneral" << "tarnComboBoxCdControlMode" << ".CdControl.ControlMode" << 2;
     QTest::newRow("offsheet zones mode") << "tabActuator" << "tarnComboBoxActuatorOffsheetZonesMode"
-                                         << ".Actuator.OffsheetZones.Mode";
+                                         << ".Actuator.OffsheetZones.Mode" << 2;
+    QTest::newRow("profile calculation mode") << "tabScanner" << "tarnComboBoxScannerProfileMode"
+                                              << ".CdControl.Profile.Mode" << 1;
+    QTest::newRow("optimisation mode") << "tabOptimization" << "tarnComboBoxCdControlOptimizationMode"
+                                       << ".CdControl.Optimization.Mode" << 2;
 }
 
 void TestCdTuningActions::comboBoxesShowNoChoiceForAValueThatNamesNone()
@@ -363,16 +368,25 @@ void TestCdTuningActions::comboBoxesShowNoChoiceForAValueThatNamesNone()
     QFETCH(QString, page);
     QFETCH(QString, combo);
     QFETCH(QString, name);
+    QFETCH(int, held);
     showPage(page);
     auto* box = find<QComboBox>(combo);
-    fake->publishValues(name, {2});
+    fake->publishValues(name, {held});
     fake->settle();
-    QTRY_COMPARE_WITH_TIMEOUT(box->currentIndex(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(box->currentIndex(), held, 30000);
     // An element never written is no choice: it must not read as the first item.
     for (const QVariant& none : {QVariant(), QVariant(QString()), QVariant(QStringLiteral("abc"))}) {
         fake->publishValues(name, {none});
         fake->settle();
         QVERIFY2(box->currentIndex() != 0, qPrintable(box->currentText()));
+    }
+    // The items named again in another language select the item of the last value again:
+    // a value that named none still names none, and nothing is written.
+    const int shown = box->currentIndex();
+    for (const char* language : {"de", "en"}) {
+        gui->changeLanguage(QString::fromLatin1(language));
+        fake->settle();
+        QVERIFY2(box->currentIndex() == shown || box->currentIndex() == -1, qPrintable(box->currentText()));
     }
     QCOMPARE(describe(fake->requests()), QStringList());
 }
