@@ -117,6 +117,7 @@ private slots:
     void alarmHistoryNewestFirst();
     void alarmsBackInAnotherShape_data();
     void alarmsBackInAnotherShape();
+    void storedSetNamesBeyondTheBox();
     void colorMapBoxesFollowRestoredViewSettings_data();
     void colorMapBoxesFollowRestoredViewSettings();
     void colorMapScaleAtTheEdges_data();
@@ -1348,6 +1349,50 @@ void TestCdOperationActions::alarmsBackInAnotherShape_data()
 
 // The CD control loaded again with shorter alarm lists while the window is shown: no line of
 // the old lists stays in the tables; long and non-ASCII texts show as they stand.
+// The selection box holds at most twenty items: a names publication with more renames the
+// twenty it holds in place, and a selection of a set beyond them names no item.
+void TestCdOperationActions::storedSetNamesBeyondTheBox()
+{
+    const QString texts = QStringLiteral(".Actuator.StoredSetpoint.Texts");
+    const QString index = QStringLiteral(".Actuator.StoredSetpoint.Index");
+    FakeEntry original;
+    for (const FakeEntry& e : table)
+        if (e.name == texts)
+            original = e;
+    QVERIFY(!original.name.isEmpty());
+    const auto restore = qScopeGuard([&] {
+        fake->withdraw(texts);
+        fake->addEntry(original);
+        fake->settle();
+    });
+    auto* c = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxStoredSetpointsIndex")));
+    QVERIFY(c);
+    QCOMPARE(c->maxCount(), 20);
+    QVariantList names;
+    for (int i = 0; i < 25; ++i)
+        names << QStringLiteral("set %1").arg(i);
+    fake->publishValues(index, {3});
+    fake->withdraw(texts);
+    fake->addEntry({texts, QVariant::String, 1, 25, names});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(c->count(), 20, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(c->currentIndex(), 3, 30000);
+    QCOMPARE(c->itemText(19), QStringLiteral("set 19"));
+    QSignalSpy picked(c, QOverload<int>::of(&QComboBox::currentIndexChanged));
+    fake->publishValues(texts, {QStringLiteral("renamed")}, 10);
+    fake->publishValues(texts, {QStringLiteral("beyond")}, 22);
+    fake->settle();
+    QCOMPARE(c->itemText(10), QStringLiteral("renamed"));
+    QCOMPARE(c->count(), 20);
+    QCOMPARE(c->currentIndex(), 3);
+    QCOMPARE(c->currentText(), QStringLiteral("set 3"));
+    QCOMPARE(picked.count(), 0);
+    fake->publishValues(index, {22});
+    fake->settle();
+    QCOMPARE(c->currentIndex(), 3);
+    QCOMPARE(describe(fake->requests()), QStringList());
+}
+
 void TestCdOperationActions::alarmsBackInAnotherShape()
 {
     QFETCH(QString, widget);
