@@ -202,7 +202,8 @@ void TarnLineEditWidget::changeEvent(QEvent* event)
 {
     // The value is named in the new language; an entry being typed stays the operator's, and
     // Escape shows the value in its new name.
-    if (event->type() == QEvent::LanguageChange && !items.isEmpty()) {
+    // Before a value came or was entered, the form's own text stands: no value named an item.
+    if (event->type() == QEvent::LanguageChange && !items.isEmpty() && valueShown) {
         if (itemsAsBitArray && lastNamesItems)
             presentText(setBitArrayItem(lastValue), entryPending());
         else if (lastNamesItems && lastValue < unsigned(items.size()))

@@ -87,6 +87,8 @@ private slots:
     void lineEditLanguageChangeWhileTheOperatorTypes();
     void lineEditTypedNumberThroughALanguageChange_data();
     void lineEditTypedNumberThroughALanguageChange();
+    void lineEditFormTextThroughALanguageChange_data();
+    void lineEditFormTextThroughALanguageChange();
     void lineEditWritesOnlyAnElementHeld_data();
     void entriesWriteOnlyAnElementHeld_data();
     void entriesWriteOnlyAnElementHeld();
@@ -1606,6 +1608,35 @@ void TestEntryWidgets::lineEditTypedNumberThroughALanguageChange()
     QEvent change(QEvent::LanguageChange);
     QApplication::sendEvent(&edit, &change);
     QCOMPARE(edit.text(), shown);
+    QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::lineEditFormTextThroughALanguageChange_data()
+{
+    QTest::addColumn<bool>("bits");
+    QTest::addColumn<bool>("bound");
+    QTest::newRow("items, not bound") << false << false;
+    QTest::newRow("bit names, not bound") << true << false;
+    QTest::newRow("items, publication not there") << false << true;
+}
+
+// Before a value has come or been entered, the form's own text is what the field shows, also
+// after a language change: no value named the first item.
+void TestEntryWidgets::lineEditFormTextThroughALanguageChange()
+{
+    QFETCH(bool, bits);
+    QFETCH(bool, bound);
+    QWidget form;
+    auto* edit = new TarnLineEditWidget(&form);
+    edit->setItemsStringList(QStringLiteral("Off;On;Fault"));
+    edit->setItemsAsBitArray(bits);
+    edit->setText(QStringLiteral("--"));
+    if (bound)
+        fixture->bind(edit, edit, QStringLiteral("wpub.NeverPublished"));
+    edit->setItemsStringList(QStringLiteral("Aus;Ein;Fehler"));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(edit, &change);
+    QCOMPARE(edit->text(), QStringLiteral("--"));
     QVERIFY(fixture->settledWrites().isEmpty());
 }
 
