@@ -118,6 +118,8 @@ private slots:
     void alarmsBackInAnotherShape_data();
     void alarmsBackInAnotherShape();
     void storedSetNamesBeyondTheBox();
+    void storedSetsBackWithFewerRows_data();
+    void storedSetsBackWithFewerRows();
     void colorMapBoxesFollowRestoredViewSettings_data();
     void colorMapBoxesFollowRestoredViewSettings();
     void colorMapScaleAtTheEdges_data();
@@ -1391,6 +1393,67 @@ void TestCdOperationActions::storedSetNamesBeyondTheBox()
     fake->settle();
     QCOMPARE(c->currentIndex(), 3);
     QCOMPARE(describe(fake->requests()), QStringList());
+}
+
+void TestCdOperationActions::storedSetsBackWithFewerRows_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("requested");
+    // A drag on zone 5's bar and an edit of zone 5's cell go into the selected set while the
+    // array holds it, and nowhere while it does not.
+    QTest::newRow("two sets, the second selected")
+        << 2 << 1 << QStringList{".Actuator.StoredSetpoint.Array@14=63", ".Actuator.StoredSetpoint.Array@14=1.5"};
+    QTest::newRow("two sets, the third selected") << 2 << 2 << QStringList{};
+    QTest::newRow("one set, the first selected")
+        << 1 << 0 << QStringList{".Actuator.StoredSetpoint.Array@4=63", ".Actuator.StoredSetpoint.Array@4=1.5"};
+    QTest::newRow("one set, the third selected") << 1 << 2 << QStringList{};
+    QTest::newRow("one set, a selection below the first") << 1 << -1 << QStringList{};
+}
+
+// The CD control back with fewer stored sets than the selection names.
+void TestCdOperationActions::storedSetsBackWithFewerRows()
+{
+    QFETCH(int, rows);
+    QFETCH(int, selected);
+    QFETCH(QStringList, requested);
+    const QString array = QStringLiteral(".Actuator.StoredSetpoint.Array");
+    FakeEntry original;
+    for (const FakeEntry& e : table)
+        if (e.name == array)
+            original = e;
+    QVERIFY(!original.name.isEmpty());
+    const auto restore = qScopeGuard([&] {
+        fake->withdraw(array);
+        fake->addEntry(original);
+        fake->publishValues(QStringLiteral(".Actuator.StoredSetpoint.Index"), {0});
+        fake->settle();
+    });
+    QVariantList values;
+    for (int r = 0; r < rows; ++r)
+        for (int z = 0; z < kZones; ++z)
+            values << 50.0;
+    fake->withdraw(array);
+    fake->addEntry({array, QVariant::Double, rows, kZones, values});
+    fake->publishValues(QStringLiteral(".Actuator.StoredSetpoint.Index"), {selected});
+    fake->settle();
+    fake->clearRequests();
+    auto* bars = w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorPositionsArray"));
+    QVERIFY(bars);
+    QTRY_COMPARE_WITH_TIMEOUT(bars->seriesValues(0).size(), rows * kZones, 30000);
+    pointer(bars, "moved", 5.0, 50.0);
+    pointer(bars, "moved", 5.0, 55.0);
+    pointer(bars, "moved", 5.0, 63.4);
+    pointer(bars, "selected", 5.0, 63.4);
+    fake->settle();
+    auto* t = qobject_cast<QTableWidget*>(find(QStringLiteral("tarnTableStoredSetpointsArray")));
+    QVERIFY(t);
+    QCOMPARE(t->rowCount(), kZones);
+    t->setCurrentCell(4, 0);
+    if (QTableWidgetItem* cell = t->item(4, 0))
+        cell->setText(QStringLiteral("1.5"));
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), requested);
 }
 
 void TestCdOperationActions::alarmsBackInAnotherShape()
