@@ -505,6 +505,13 @@ void TestCdOperationActions::targetRowBeyondTheArray_data()
     // no record (Qt would round it to row 3). A text names no row (Qt would read row 0).
     QTest::newRow("a fraction") << QVariant(2.5) << 2 << 1 << "" << QStringList{".MappedTargetProfile.Array@24=-2.3"};
     QTest::newRow("a text") << QVariant(QStringLiteral("abc")) << 1 << 1 << "" << QStringList{};
+    // A row number that comes as text (through a telnet client or a peer) names that row.
+    QTest::newRow("row 2 as a text") << QVariant(QStringLiteral("2")) << 2 << 2 << "2.5"
+                                     << QStringList{".MappedTargetProfile.Array@24=-2.3",
+                                                    ".MappedTargetProfile.Array@24=1.5"};
+    QTest::newRow("row 2 as a real") << QVariant(2.0) << 2 << 2 << "2.5"
+                                     << QStringList{".MappedTargetProfile.Array@24=-2.3",
+                                                    ".MappedTargetProfile.Array@24=1.5"};
     // A switch is no row either, though Qt reads on as row 1 and off as row 0.
     QTest::newRow("a switch on") << QVariant(true) << 1 << 1 << "" << QStringList{};
     QTest::newRow("a switch off") << QVariant(false) << 1 << 1 << "" << QStringList{};
