@@ -257,6 +257,21 @@ void TestCdTuningActions::operatorActions_data()
                                         << QVariant("3") << QStringList{".CdControl.Correlation.Mode@0=3"};
     QTest::newRow("one frequency") << "tabOptimization" << "cell" << "tarnTableCdControlOptimizationFrequencies"
                                    << QVariant("0.75") << QStringList{".CdControl.Optimization.Frequencies@2=0.75"};
+    // A frequency is a number: a word, NaN or an infinity typed into a cell is not sent.
+    QTest::newRow("frequency, a word") << "tabOptimization" << "cell" << "tarnTableCdControlOptimizationFrequencies"
+                                       << QVariant("abc") << QStringList{};
+    QTest::newRow("frequency, nan") << "tabOptimization" << "cell" << "tarnTableCdControlOptimizationFrequencies"
+                                    << QVariant("nan") << QStringList{};
+    QTest::newRow("frequency, 1e400") << "tabOptimization" << "cell" << "tarnTableCdControlOptimizationFrequencies"
+                                      << QVariant("1e400") << QStringList{};
+    QTest::newRow("frequency, empty") << "tabOptimization" << "cell" << "tarnTableCdControlOptimizationFrequencies"
+                                      << QVariant("") << QStringList{};
+    QTest::newRow("mixing, a word") << "tabScanner" << "edit" << "tarnLineEditScannerProfileMixing"
+                                    << QVariant("abc") << QStringList{};
+    QTest::newRow("mixing, -inf") << "tabScanner" << "edit" << "tarnLineEditScannerProfileMixing"
+                                  << QVariant("-inf") << QStringList{};
+    QTest::newRow("correlation mode, a fraction") << "tabAdaption" << "edit" << "tarnLineEditAdaptionCorrelationMode"
+                                                  << QVariant("2.5") << QStringList{};
     QTest::newRow("one simulated databox") << "tabSimulation" << "cell" << "tarnTableScannerProfileArray"
                                            << QVariant("47.5") << QStringList{".Scanner.Profile.Array@2=47.5"};
     QTest::newRow("trend tables are read-only") << "tabAdaption" << "cell" << "tarnTableCdControlCorrelationTrendCoeff"
