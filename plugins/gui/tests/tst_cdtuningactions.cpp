@@ -93,6 +93,7 @@ private slots:
     void optimisationDragOutlivesAnArrivingValue();
     void optimisationSliderHeldWhileThePageSwitches();
     void mixingWidensTheSlider();
+    void scannerPageWhileItsPublicationsAreAway();
     void centreDataboxInterpolation();
     void multiCellGradeEdit_data();
     void multiCellGradeEdit();
@@ -561,6 +562,80 @@ void TestCdTuningActions::mixingWidensTheSlider()
     QCOMPARE(slider->value(), 150);
     // The slider moved by the published value and sent nothing back.
     QCOMPARE(describe(fake->requests()), QStringList{".Scanner.Profile.Mixing@0=150"});
+}
+
+// The CD control's scanner settings go down: every field keeps what it showed, and what the
+// operator does meanwhile is written nowhere; back, the fields show the values again.
+void TestCdTuningActions::scannerPageWhileItsPublicationsAreAway()
+{
+    showPage(QStringLiteral("tabScanner"));
+    const QStringList names{".Scanner.Profile.Timeout", ".Scanner.Profile.Mixing", ".Scanner.Profile.Reversed",
+                            ".CdControl.Profile.Mode", ".Scanner.Link.HeartBeat", ".Scanner.Profile.Array"};
+    fake->publishValues(QStringLiteral(".Scanner.Profile.Mixing"), {40.0});
+    fake->publishValues(QStringLiteral(".CdControl.Profile.Mode"), {1});
+    fake->publishValues(QStringLiteral(".Scanner.Profile.Reversed"), {true});
+    fake->settle();
+    auto* timeout = find<QLineEdit>(QStringLiteral("tarnLineEditScannerProfileTimeout"));
+    auto* slider = find<QSlider>(QStringLiteral("tarnSliderScannerProfileMixing"));
+    auto* mixing = find<QLineEdit>(QStringLiteral("tarnLineEditScannerProfileMixing"));
+    auto* reversed = find<QAbstractButton>(QStringLiteral("tarnCheckBoxScannerProfileReversed"));
+    auto* mode = find<QComboBox>(QStringLiteral("tarnComboBoxScannerProfileMode"));
+    auto* beat = find<QLabel>(QStringLiteral("tarnLabelWidgetScannerHeartBeat_2"));
+    auto* bars = find<TarnHistogramWidget>(QStringLiteral("tarnHistogramScannerProfileArray"));
+    QVERIFY(timeout && slider && mixing && reversed && mode && beat && bars);
+    QTRY_COMPARE_WITH_TIMEOUT(slider->value(), 40, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mode->currentIndex(), 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(reversed->isChecked(), 30000);
+    const QString timeoutText = timeout->text();
+    const QString mixingText = mixing->text();
+    const QString beatText = beat->text();
+    const QVector<double> profile(bars->seriesValues(0).begin(), bars->seriesValues(0).end());
+    QVERIFY(!profile.isEmpty());
+
+    QList<FakeEntry> away;
+    for (const FakeEntry& e : table)
+        if (names.contains(e.name))
+            away << e;
+    QCOMPARE(away.size(), names.size());
+    const auto back = qScopeGuard([&] {
+        for (const FakeEntry& e : away)
+            fake->addEntry(e);
+        fake->settle();
+    });
+    for (const FakeEntry& e : away)
+        fake->withdraw(e.name);
+    fake->settle();
+    QCOMPARE(timeout->text(), timeoutText);
+    QCOMPARE(mixing->text(), mixingText);
+    QCOMPARE(beat->text(), beatText);
+    QCOMPARE(slider->value(), 40);
+    QCOMPARE(mode->currentIndex(), 1);
+    QVERIFY(reversed->isChecked());
+    QCOMPARE(QVector<double>(bars->seriesValues(0).begin(), bars->seriesValues(0).end()), profile);
+
+    // The operator meanwhile: a step of the slider, a click, a pick, an entry.
+    slider->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(slider, Qt::Key_Right);
+    reversed->click();
+    mode->setCurrentIndex(0);
+    QVERIFY(QMetaObject::invokeMethod(mode, "activated", Qt::DirectConnection, Q_ARG(int, 0)));
+    typeInto(timeout, QStringLiteral("77"));
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList());
+    QCOMPARE(slider->value(), 40);
+    QVERIFY(reversed->isChecked());
+    QCOMPARE(mode->currentIndex(), 1);
+    QCOMPARE(timeout->text(), timeoutText);
+
+    for (const FakeEntry& e : away)
+        fake->addEntry(e);
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(slider->value(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mode->currentIndex(), 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!reversed->isChecked(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(timeout->text(), QStringLiteral("120"), 30000);
+    QCOMPARE(describe(fake->requests()), QStringList());
+    away.clear();
 }
 
 void TestCdTuningActions::centreDataboxInterpolation()
