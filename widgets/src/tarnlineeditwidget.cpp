@@ -122,7 +122,6 @@ void TarnLineEditWidget::takeText(const QString& text)
     valueShown = true;
 }
 
-
 // Text goes into a text publication as it stands; a number publication takes only a number
 // of its own type, so that a typing error never reaches a device as 0 or as text.
 // A publication made without a type (by a telnet client, a peer or a link) still holds values
@@ -201,8 +200,8 @@ void TarnLineEditWidget::UpdateTarn()
 void TarnLineEditWidget::changeEvent(QEvent* event)
 {
     // The value is named in the new language; an entry being typed stays the operator's, and
-    // Escape shows the value in its new name.
-    // Before a value came or was entered, the form's own text stands: no value named an item.
+    // Escape shows the value in its new name. Before a value came or was entered, the form's
+    // own text stands: no value named an item.
     if (event->type() == QEvent::LanguageChange && !items.isEmpty() && valueShown) {
         if (itemsAsBitArray && lastNamesItems)
             presentText(setBitArrayItem(lastValue), entryPending());
