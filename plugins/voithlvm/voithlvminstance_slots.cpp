@@ -616,7 +616,7 @@ void VoithLvmInstance::UpdateSetSpeedOrCycles(TarnVArray values, int index, QVar
         bool ok = false;
         if (cycles) {
             int v = 0;
-            ok = given(value) && ToFiniteInt(value, v);
+            ok = givenNumber(value) && ToFiniteInt(value, v);
             if (ok)
                 setSpeed[k] = v;
             if (setSpeed[k] < CyclesMin || setSpeed[k] > CyclesMax)
@@ -624,7 +624,7 @@ void VoithLvmInstance::UpdateSetSpeedOrCycles(TarnVArray values, int index, QVar
         }
         else {
             double v = 0.0;
-            ok = given(value) && ToFiniteReal(value, v);
+            ok = givenNumber(value) && ToFiniteReal(value, v);
             if (ok)
                 setSpeed[k] = roundToHundred(v);
             if (setSpeed[k] < SpeedMin || setSpeed[k] > SpeedMax)
@@ -653,7 +653,7 @@ void VoithLvmInstance::UpdateSetCalibrationSpeed(TarnVArray values, int index, Q
     QList<int> noNumber;
     for (int k = from; k < to; ++k) {
         double v = 0.0;
-        if (given(values[k - index]) && ToFiniteReal(values[k - index], v))
+        if (givenNumber(values[k - index]) && ToFiniteReal(values[k - index], v))
             setInitSpeed[k] = roundToHundred(v);
         else if (notFinite < 0 && HoldsNonFinite(values[k - index]))
             notFinite = k;
@@ -682,7 +682,7 @@ void VoithLvmInstance::UpdateSetMotorCurrent(TarnVArray values, int index, QVari
     QList<int> noNumber;
     for (int k = from; k < to; ++k) {
         double v = 0.0;
-        if (given(values[k - index]) && ToFiniteReal(values[k - index], v))
+        if (givenNumber(values[k - index]) && ToFiniteReal(values[k - index], v))
             setMotorCurrent[k] = v;
         else if (notFinite < 0 && HoldsNonFinite(values[k - index]))
             notFinite = k;

@@ -607,6 +607,27 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
     QTest::newRow("power cycles that are no number keep the cycles")
         << therm << ".Setup.NbrPowerCycles" << QVariantList{100} << QVariantList{QStringLiteral("many")} << 0
         << "setSpeed" << "100" << "100" << "harness,voithlvm";
+    // Qt reads a switch as 1 and calls that converted: below every speed and current, so the
+    // default would replace the value in force although no speed or current was given.
+    QTest::newRow("set speed given as a switch keeps the speed")
+        << lvm3 << ".Set.Speed" << QVariantList{400.0, 300.0} << QVariantList{true, 250.0} << 0 << "setSpeed"
+        << "400,300,200,200,200,200,200,200,200,200"
+        << "400,250,200,200,200,200,200,200,200,200"
+        << "harness,voithlvm";
+    QTest::newRow("calibration speed given as a switch keeps the speed")
+        << lvm3 << ".Set.InitSpeed" << QVariantList{400.0} << QVariantList{false} << 0 << "setInitSpeed"
+        << "400,200,200,200,200,200,200,200,200,200"
+        << "400,200,200,200,200,200,200,200,200,200"
+        << "harness,voithlvm";
+    QTest::newRow("motor current given as a switch keeps the current")
+        << lvm3 << ".Set.MotorCurrent" << QVariantList{100.0, 50.0} << QVariantList{true} << 1
+        << "setMotorCurrent"
+        << "100,50,100,100,100,100,100,100,100,100"
+        << "100,50,100,100,100,100,100,100,100,100"
+        << "harness,voithlvm";
+    QTest::newRow("power cycles given as a switch keep the cycles")
+        << therm << ".Setup.NbrPowerCycles" << QVariantList{100} << QVariantList{true} << 0 << "setSpeed"
+        << "100" << "100" << "harness,voithlvm";
     QTest::newRow("motor current outside 10 to 100 becomes 100")
         << lvm3 << ".Set.MotorCurrent" << QVariantList{} << QVariantList{5.0, 50.0, 101.0} << 0
         << "setMotorCurrent"
