@@ -408,10 +408,14 @@ void VoithLvmInstance::UpdateSetupSupplyFrequency(TarnVArray values, int index, 
         return;
     LVM_TRIGGERED("UpdateSetupSupplyFrequency");
     int v = 0;
-    const bool ok = ToFiniteInt(values[0], v);
-    // Not a number is no request for the default frequency either.
+    const bool ok = given(values[0]) && ToFiniteInt(values[0], v);
+    // Not a number, or no value at all (which Qt reads as 0), is no request for the default
+    // frequency either.
     if (!ok && HoldsNonFinite(values[0])) {
         traceNotFinite("tarl::VoithLvmInstance::UpdateSetupSupplyFrequency", values[0]);
+        v = supplyFrequency;
+    }
+    else if (!given(values[0])) {
         v = supplyFrequency;
     }
     const int frequency = (v == 50 || v == 60) ? v : 50;

@@ -932,6 +932,10 @@ void TestVoithLvmSettingChanges::storedEmptyValues_data()
         << QVariantMap{{".Setup.ActuatorSystem", 9}, {".Setup.CurrentSenseCycles", noInt}}
         << ".Setup.CurrentSenseCycles" << "currentSenseCycles"
         << "10";
+    QTest::newRow("supply frequency")
+        << QVariantMap{{".Setup.ActuatorSystem", 10}, {".Setup.SupplyFrequency", noInt}}
+        << ".Setup.SupplyFrequency" << "supplyFrequency"
+        << "50/250";
     QTest::newRow("use encoder of zone 2")
         << QVariantMap{{".Set.UseEncoder", QVariantList{false, noBool, false, false, false, false, false, false,
                                                         false, false}}}
@@ -998,6 +1002,12 @@ void TestVoithLvmSettingChanges::emptyRequestOverAZeroInForce_data()
         << QVariantMap{{".Setup.ActuatorSystem", 9}} << ".Setup.CurrentSenseCycles" << QVariantList{0}
         << QVariant(QVariant::Int) << 0 << "currentSenseCycles"
         << "0";
+    // Read as 0 that is a frequency other than 50 and 60, which gives 50 and the power cycles of
+    // 50 Hz on a 60 Hz supply, though no frequency was given.
+    QTest::newRow("supply frequency 60")
+        << QVariantMap{{".Setup.ActuatorSystem", 10}} << ".Setup.SupplyFrequency" << QVariantList{60}
+        << QVariant(QVariant::Int) << 0 << "supplyFrequency"
+        << "60/240";
     QTest::newRow("encoder of zone 2 not used")
         << lvm3 << ".Set.UseEncoder" << QVariantList{true, false} << QVariant(QVariant::Bool) << 1
         << "setUseEncoder"
