@@ -174,9 +174,9 @@ void VoithLvmInstance::UpdateSetupAddressTable(TarnVArray values, int index, QVa
     QList<int> requested;
     for (int k = from; k < to; ++k) {
         // Only a whole number within int is an address: Qt would keep the low bits of a larger
-        // one and round a fraction, either way another zone's address.
+        // one, round a fraction and read a switch as 1, each time another zone's address.
         int v = 0;
-        const bool ok = ToWholeInt(values[k - index], v);
+        const bool ok = IsNumberKind(values[k - index]) && ToWholeInt(values[k - index], v);
         if (ok && v >= 1 && v <= nbrZones) {
             addressTable[k] = v;
             requested << k;

@@ -537,6 +537,12 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "1,2,3,4,5,6,7,8,9,10/1,2,3,4,5,6,7,8,9,10"
         << "1,2,3,4,5,6,7,8,9,10"
         << "harness,voithlvm";
+    // Read by Qt as 1, the second would complete the swap.
+    QTest::newRow("address given as a switch is refused")
+        << lvm3 << ".Setup.AddressTable" << QVariantList{} << QVariantList{2, true} << 0 << "addressTable"
+        << "1,2,3,4,5,6,7,8,9,10/1,2,3,4,5,6,7,8,9,10"
+        << "1,2,3,4,5,6,7,8,9,10"
+        << "harness,voithlvm";
     QTest::newRow("set position from index 8 with 5 values")
         << QVariantMap{{".Setup.SimulationMode", false}} << ".Set.Position" << QVariantList{}
         << QVariantList{1.0, 2.0, 3.0, 4.0, 5.0} << 8 << "setPosition"
