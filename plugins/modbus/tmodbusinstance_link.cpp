@@ -7,6 +7,8 @@
 
 #include "modbus/tarnmodbus.h"
 
+#include <QFile>
+
 #include <cerrno>
 
 namespace tarl {
@@ -37,6 +39,9 @@ void TModBusInstance::ReconnectTimerTriggered()
         ReleaseModBus();
 
     const char* method = "tarl::TModBusInstance::ReconnectTimerTriggered";
+    // The master takes the device or host as a C string: a NUL in it would end the name there
+    // and open the line or host named by what comes before. Such a text makes no context.
+    const bool nameWhole = !linkSettings.contains(QChar(0));
     const QStringList parts = linkSettings.split(QLatin1Char(','), Qt::KeepEmptyParts);
     if (parts.size() == SerialLinkParts) {
         mbTrace(method) << "setting up serial ModBus RTU link to:" << linkSettings;
@@ -49,16 +54,19 @@ void TModBusInstance::ReconnectTimerTriggered()
         const int baud = parts.at(1).toInt(&baudOk);
         const int dataBits = parts.at(3).toInt(&dataOk);
         const int stopBits = parts.at(4).toInt(&stopOk);
-        if (baudOk && dataOk && stopOk)
+        // The device is a file name: in Latin-1 a name beyond ASCII would be no name on this
+        // system, or, with "?" for what Latin-1 lacks, the name of another line.
+        if (nameWhole && baudOk && dataOk && stopOk)
             modbusContext =
-                modbus_new_rtu(parts.at(0).toLatin1().constData(), baud, parity, dataBits, stopBits);
+                modbus_new_rtu(QFile::encodeName(parts.at(0)).constData(), baud, parity, dataBits, stopBits);
     }
     else {
         const QStringList hostPort = linkSettings.split(QLatin1Char(':'));
         const QString host = hostPort.value(0);
         const int port = hostPort.size() > 1 ? hostPort.at(1).toInt() : DefaultRtuTcpPort;
         mbTrace(method) << "setting up ModBus RTU TCP link to:" << linkSettings;
-        modbusContext = modbus_new_rtu_tcp(host.toLatin1().constData(), port);
+        if (nameWhole)
+            modbusContext = modbus_new_rtu_tcp(host.toLatin1().constData(), port);
     }
 
     if (modbus_connect(modbusContext) == -1) {

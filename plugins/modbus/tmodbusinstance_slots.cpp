@@ -265,10 +265,17 @@ void TModBusInstance::UpdateActualStatus(TarnVArray values, int index, QVariant)
     mbTrace("tarl::TModBusInstance::UpdateActualStatus") << "update triggered..";
     // A status is a whole number: Qt would round 2.6 to status 3 and keep the low bits of
     // 4294967298 (status 2). What is no whole int stores 0, as text that is no number does.
+    bool replaced = false;
     for (int k = 0; index + k < actStatus.size() && k < values.size(); ++k) {
         int v = 0;
-        actStatus[index + k] = convert(values.at(k), v) ? v : 0;
+        const bool taken = convert(values.at(k), v);
+        actStatus[index + k] = taken ? v : 0;
+        replaced = replaced || !taken;
     }
+    // The publication shows the 0 stored for a value that is no status, not the value itself:
+    // windows and other plug-ins would read a status the link does not hold.
+    if (replaced && !followsItsSource(ActStatus))
+        updateChanges(ActStatus, actStatus);
 }
 
 void TModBusInstance::UpdateSetupSimulationMode(TarnVArray values, int index, QVariant)

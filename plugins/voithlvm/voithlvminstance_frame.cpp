@@ -383,9 +383,11 @@ QByteArray VoithLvmInstance::dataField(int command, int index, bool sim)
     case ReadHeatingTime:
         return sim ? dataField(WriteHeatingTime, index, false) : QByteArray("?");
     case WriteTriggerDelay:
+        // The delay in full, as the unsigned int it is on the line: cut to a digit, 16 or 17 would
+        // reach the actuator as another delay than the one set. Any int fits the data field.
         if (inRange)
-            return hexAny(at(setTriggerDelay, i) & 0xF);
-        return broadcast ? hexAny(setTriggerDelay.value(0) & 0xF) : QByteArray();
+            return hexAny(quint32(at(setTriggerDelay, i)));
+        return broadcast ? hexAny(quint32(setTriggerDelay.value(0))) : QByteArray();
     case ReadTriggerDelay:
         return sim ? dataField(WriteTriggerDelay, index, false) : QByteArray("?");
     case WriteSupplyFrequenz:

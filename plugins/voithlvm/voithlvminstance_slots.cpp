@@ -174,9 +174,9 @@ void VoithLvmInstance::UpdateSetupAddressTable(TarnVArray values, int index, QVa
     QList<int> requested;
     for (int k = from; k < to; ++k) {
         // Only a whole number within int is an address: Qt would keep the low bits of a larger
-        // one and round a fraction, either way another zone's address.
+        // one, round a fraction and read a switch as 1, each time another zone's address.
         int v = 0;
-        const bool ok = ToWholeInt(values[k - index], v);
+        const bool ok = IsNumberKind(values[k - index]) && ToWholeInt(values[k - index], v);
         if (ok && v >= 1 && v <= nbrZones) {
             addressTable[k] = v;
             requested << k;
@@ -408,10 +408,14 @@ void VoithLvmInstance::UpdateSetupSupplyFrequency(TarnVArray values, int index, 
         return;
     LVM_TRIGGERED("UpdateSetupSupplyFrequency");
     int v = 0;
-    const bool ok = ToFiniteInt(values[0], v);
-    // Not a number is no request for the default frequency either.
+    const bool ok = given(values[0]) && ToFiniteInt(values[0], v);
+    // Not a number, or no value at all (which Qt reads as 0), is no request for the default
+    // frequency either.
     if (!ok && HoldsNonFinite(values[0])) {
         traceNotFinite("tarl::VoithLvmInstance::UpdateSetupSupplyFrequency", values[0]);
+        v = supplyFrequency;
+    }
+    else if (!given(values[0])) {
         v = supplyFrequency;
     }
     const int frequency = (v == 50 || v == 60) ? v : 50;
@@ -616,7 +620,7 @@ void VoithLvmInstance::UpdateSetSpeedOrCycles(TarnVArray values, int index, QVar
         bool ok = false;
         if (cycles) {
             int v = 0;
-            ok = given(value) && ToFiniteInt(value, v);
+            ok = givenNumber(value) && ToFiniteInt(value, v);
             if (ok)
                 setSpeed[k] = v;
             if (setSpeed[k] < CyclesMin || setSpeed[k] > CyclesMax)
@@ -624,7 +628,7 @@ void VoithLvmInstance::UpdateSetSpeedOrCycles(TarnVArray values, int index, QVar
         }
         else {
             double v = 0.0;
-            ok = given(value) && ToFiniteReal(value, v);
+            ok = givenNumber(value) && ToFiniteReal(value, v);
             if (ok)
                 setSpeed[k] = roundToHundred(v);
             if (setSpeed[k] < SpeedMin || setSpeed[k] > SpeedMax)
@@ -653,7 +657,7 @@ void VoithLvmInstance::UpdateSetCalibrationSpeed(TarnVArray values, int index, Q
     QList<int> noNumber;
     for (int k = from; k < to; ++k) {
         double v = 0.0;
-        if (given(values[k - index]) && ToFiniteReal(values[k - index], v))
+        if (givenNumber(values[k - index]) && ToFiniteReal(values[k - index], v))
             setInitSpeed[k] = roundToHundred(v);
         else if (notFinite < 0 && HoldsNonFinite(values[k - index]))
             notFinite = k;
@@ -682,7 +686,7 @@ void VoithLvmInstance::UpdateSetMotorCurrent(TarnVArray values, int index, QVari
     QList<int> noNumber;
     for (int k = from; k < to; ++k) {
         double v = 0.0;
-        if (given(values[k - index]) && ToFiniteReal(values[k - index], v))
+        if (givenNumber(values[k - index]) && ToFiniteReal(values[k - index], v))
             setMotorCurrent[k] = v;
         else if (notFinite < 0 && HoldsNonFinite(values[k - index]))
             notFinite = k;

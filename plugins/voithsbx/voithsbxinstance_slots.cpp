@@ -409,12 +409,19 @@ void VoithSbxInstance::UpdateActStatus(TarnVArray values, int index, QVariant)
 {
     if (index < 0)
         return;
+    bool replaced = false;
     for (int k = 0; index + k < actStatus.size() && k < values.size(); ++k) {
         // A number beyond int or a fraction does not convert either: Qt would keep its low bits
         // or round it, some other code.
         int v = 0;
-        actStatus[index + k] = convert(values.at(k), v) ? v : 0;
+        const bool taken = convert(values.at(k), v);
+        actStatus[index + k] = taken ? v : 0;
+        replaced = replaced || !taken;
     }
+    // The publication shows the 0 stored for a value that is no status, not the value itself:
+    // windows and other plug-ins would read a status the link does not hold.
+    if (replaced && !linkedToASource(ActStatus))
+        publishArray(ActStatus, arrayOf(actStatus));
 }
 
 void VoithSbxInstance::UpdateIbsBusCommand(TarnVArray values, int index, QVariant)

@@ -330,6 +330,13 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
                 picker->rowOffset = pickRowOffset();
             c = 0;
         }
+        else if (rowCount == 1 && series[1].size() == 1 && series[0].size() > 1) {
+            // A row array back with one row, beside the one value that selects a row: a value
+            // naming another row names one that is not held, and the row shown is not the one
+            // selected either. (With one value in both, nothing tells a selector from a bar.)
+            const double row = series[1][0];
+            selectorHeld = std::isfinite(row) && std::trunc(row) == 0.0;
+        }
         drawSeries(c);
     }
 

@@ -90,15 +90,6 @@ bool TarnLineEditWidget::entryPending() const
     return hasFocus() && isModified() && (arrivedWhileTyping || text() != shownText);
 }
 
-void TarnLineEditWidget::takeText(const QString& text)
-{
-    lastText = text;
-    lastValue = text.toUInt();
-    lastNamesItems = true;
-    shownText = text;
-    valueShown = true;
-}
-
 namespace {
 
 // Item texts and bit names stand for whole numbers, as in the table: a negative int gives its
@@ -118,6 +109,18 @@ bool itemNumber(const QVariant& value, unsigned int& number)
 }
 
 } // namespace
+
+// An entry stands for what the same number received would: Qt reads "-1" or a number beyond
+// 32 bits as 0, which a language change would show as the first item.
+void TarnLineEditWidget::takeText(const QString& text)
+{
+    lastText = text;
+    unsigned int number = 0;
+    lastNamesItems = itemNumber(QVariant(text), number);
+    lastValue = lastNamesItems ? number : 0;
+    shownText = text;
+    valueShown = true;
+}
 
 // Text goes into a text publication as it stands; a number publication takes only a number
 // of its own type, so that a typing error never reaches a device as 0 or as text.
@@ -197,8 +200,9 @@ void TarnLineEditWidget::UpdateTarn()
 void TarnLineEditWidget::changeEvent(QEvent* event)
 {
     // The value is named in the new language; an entry being typed stays the operator's, and
-    // Escape shows the value in its new name.
-    if (event->type() == QEvent::LanguageChange && !items.isEmpty()) {
+    // Escape shows the value in its new name. Before a value came or was entered, the form's
+    // own text stands: no value named an item.
+    if (event->type() == QEvent::LanguageChange && !items.isEmpty() && valueShown) {
         if (itemsAsBitArray && lastNamesItems)
             presentText(setBitArrayItem(lastValue), entryPending());
         else if (lastNamesItems && lastValue < unsigned(items.size()))

@@ -226,6 +226,13 @@ bool TarnTableWidget::namesItems(const QVariant& value) const
     return !value.isNull() && namesWholeWithin(value, std::numeric_limits<int>::min(), std::numeric_limits<unsigned int>::max());
 }
 
+// The number a value that names items stands for, negative ones as their bits: Qt reads a text
+// such as "-1" as no unsigned number, 0, which would name the first item ("OK" for a status).
+unsigned int TarnTableWidget::itemNumber(const QVariant& value)
+{
+    return unsigned(value.toLongLong());
+}
+
 QString TarnTableWidget::cellText(const QVariant& value)
 {
     // An empty value (an element never written, a NULL stored) shows nothing: Qt would spell it
@@ -234,7 +241,7 @@ QString TarnTableWidget::cellText(const QVariant& value)
         return QString();
     if (!namesItems(value))
         return valueText(value);
-    const unsigned int u = value.toUInt();
+    const unsigned int u = itemNumber(value);
     if (!items.isEmpty() && !itemsAsBitArray && u < unsigned(items.size()))
         return items.at(int(u));
     if (!items.isEmpty() && itemsAsBitArray)
@@ -740,7 +747,7 @@ void TarnTableWidget::changeEvent(QEvent* event)
                         const int q = cellPosition(r, c);
                         if (q < 0 || !namesItems(shownValues.at(q)))
                             continue;
-                        const unsigned int u = shownValues.at(q).toUInt();
+                        const unsigned int u = itemNumber(shownValues.at(q));
                         if (itemsAsBitArray)
                             cell->setText(setBitArrayItem(u));
                         else if (u < unsigned(items.size()))

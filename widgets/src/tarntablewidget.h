@@ -92,6 +92,7 @@ private:
     int cellPosition(int row, int column) const;
     void highlight();
     bool namesItems(const QVariant& value) const;
+    static unsigned int itemNumber(const QVariant& value);
     QString cellText(const QVariant& value);
     bool recordMode() const;
     QTableWidgetItem* rowTemplate() const;

@@ -43,6 +43,10 @@ private slots:
     void transformationIntoItsOwnImage_data();
     void transformationIntoItsOwnImage();
     void interpolatesBetweenSamples();
+    void flatImageStaysFlat_data();
+    void flatImageStaysFlat();
+    void shapesThatDoNotFitTheValues_data();
+    void shapesThatDoNotFitTheValues();
 };
 
 void TestBiCubicSpline::reproducesSamples_data()
@@ -56,6 +60,11 @@ void TestBiCubicSpline::reproducesSamples_data()
     }
     QTest::newRow("degree 3, 2 x 2") << 3 << 2 << 2;
     QTest::newRow("degree 9, 2 x 3 (support wider than the image)") << 9 << 2 << 3;
+    // One row or one column: the lines of one value are left alone, the others filtered.
+    for (int d = 2; d <= 9; ++d) {
+        QTest::addRow("degree %d, 2 x 1", d) << d << 2 << 1;
+        QTest::addRow("degree %d, 1 x 5", d) << d << 1 << 5;
+    }
 }
 
 void TestBiCubicSpline::reproducesSamples()
@@ -275,6 +284,75 @@ void TestBiCubicSpline::interpolatesBetweenSamples()
         QVERIFY(std::fabs(spline.InterpolatedValue(c, w, h, 30.5, 1.0, degree) - 62.0) < 1e-8);
         QVERIFY(std::fabs(spline.InterpolatedValue(c, w, h, 29.25, 1.0, degree) - 59.5) < 1e-8);
     }
+}
+
+
+// All samples equal: the B-splines of every degree sum to one, so the coefficients are the
+// samples and the surface is that value everywhere, between the samples and mirrored outside.
+void TestBiCubicSpline::flatImageStaysFlat_data()
+{
+    QTest::addColumn<int>("degree");
+    QTest::addColumn<double>("value");
+    for (int d = 2; d <= 9; ++d) {
+        QTest::addRow("degree %d, 0", d) << d << 0.0;
+        QTest::addRow("degree %d, -3.5", d) << d << -3.5;
+        QTest::addRow("degree %d, 1e300", d) << d << 1e300;
+        QTest::addRow("degree %d, 1e-300", d) << d << 1e-300;
+    }
+}
+
+void TestBiCubicSpline::flatImageStaysFlat()
+{
+    QFETCH(int, degree);
+    QFETCH(double, value);
+    const int w = 9, h = 4;
+    Line c(w * h);
+    for (double& v : c)
+        v = value;
+    TarnBiCubicSpline spline;
+    QVERIFY(spline.ImageToCoefficients(c, w, h, degree));
+    for (double x : {0.0, 0.5, 3.25, 8.0, -2.75, 11.5})
+        for (double y : {0.0, 1.5, 2.999, -1.25, 5.0}) {
+            const double v = spline.InterpolatedValue(c, w, h, x, y, degree);
+            QVERIFY2(std::fabs(v - value) <= 1e-9 * std::fabs(value),
+                     qPrintable(QStringLiteral("(%1,%2): %3").arg(x).arg(y).arg(v, 0, 'g', 17)));
+        }
+}
+
+// A width and height that do not describe the values held are refused: the values are left as
+// they are and nothing is read beyond them.
+void TestBiCubicSpline::shapesThatDoNotFitTheValues_data()
+{
+    QTest::addColumn<int>("values");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("one value short") << 11 << 4 << 3;
+    QTest::newRow("one value more") << 13 << 4 << 3;
+    QTest::newRow("width 0") << 12 << 0 << 3;
+    QTest::newRow("negative width and height") << 12 << -4 << -3;
+    QTest::newRow("no values") << 0 << 4 << 3;
+    // The product of two large sides is beyond an int; cut to 32 bits it would be 0.
+    QTest::newRow("sides whose product is 2^32") << 16 << 65536 << 65536;
+}
+
+void TestBiCubicSpline::shapesThatDoNotFitTheValues()
+{
+    QFETCH(int, values);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    Line image(values);
+    for (int i = 0; i < values; ++i)
+        image[i] = i * 1.5 - 4.0;
+    const Line before = image;
+    TarnBiCubicSpline spline;
+    QVERIFY(!spline.ImageToCoefficients(image, width, height, 3));
+    QCOMPARE(image, before);
+    Line out;
+    QVERIFY(!spline.Transformation(image, width, height, 3, out, 0, 0, 0, 0, 0, 1));
+    QCOMPARE(image, before);
+    // Coefficients fewer than the shape says give no value.
+    if (values < qint64(width) * height)
+        QCOMPARE(spline.InterpolatedValue(image, width, height, 1.0, 1.0, 3), 0.0);
 }
 
 QTEST_APPLESS_MAIN(TestBiCubicSpline)

@@ -85,6 +85,10 @@ private slots:
     void lineEditLanguageChange();
     void lineEditLanguageChangeWhileTheOperatorTypes_data();
     void lineEditLanguageChangeWhileTheOperatorTypes();
+    void lineEditTypedNumberThroughALanguageChange_data();
+    void lineEditTypedNumberThroughALanguageChange();
+    void lineEditFormTextThroughALanguageChange_data();
+    void lineEditFormTextThroughALanguageChange();
     void lineEditWritesOnlyAnElementHeld_data();
     void entriesWriteOnlyAnElementHeld_data();
     void entriesWriteOnlyAnElementHeld();
@@ -1560,6 +1564,80 @@ void TestEntryWidgets::lineEditLanguageChangeWhileTheOperatorTypes()
     else {
         QCOMPARE(edit.text(), shown);
     }
+}
+
+void TestEntryWidgets::lineEditTypedNumberThroughALanguageChange_data()
+{
+    QTest::addColumn<bool>("bits");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("item 2") << false << "2" << "Fehler";
+    QTest::newRow("-1 names no item") << false << "-1" << "-1";
+    QTest::newRow("2^32 names no item") << false << "4294967296" << "4294967296";
+    QTest::newRow("bits of 2") << true << "2" << "Fehler";
+    // A negative number gives its bits, as a received one does.
+    QTest::newRow("bits of -1") << true << "-1" << "Ein & Fehler";
+}
+
+// A number the operator entered stands for what the same number received would: a language
+// change shows it in the new texts, also while the publication has not taken it.
+void TestEntryWidgets::lineEditTypedNumberThroughALanguageChange()
+{
+    QFETCH(bool, bits);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    const QString name = QStringLiteral("wpub.TypedThroughLanguage%1").arg(QTest::currentDataTag());
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("typed"), 1, 1, QVariant::LongLong), {0}, false);
+    TarnLineEditWidget edit;
+    edit.setItemsStringList(QStringLiteral("Off;On;Fault"));
+    edit.setItemsAsBitArray(bits);
+    fixture->bind(&edit, &edit, name);
+    QCOMPARE(edit.text(), QStringLiteral("Off"));
+    edit.show();
+    QApplication::setActiveWindow(&edit);
+    edit.setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit.hasFocus(), 30000);
+    edit.selectAll();
+    QTest::keyClicks(&edit, typed);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).values, QVariantList{typed.toLongLong()});
+    fixture->clearWrites();
+    edit.setItemsStringList(QStringLiteral("Aus;Ein;Fehler"));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&edit, &change);
+    QCOMPARE(edit.text(), shown);
+    QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::lineEditFormTextThroughALanguageChange_data()
+{
+    QTest::addColumn<bool>("bits");
+    QTest::addColumn<bool>("bound");
+    QTest::newRow("items, not bound") << false << false;
+    QTest::newRow("bit names, not bound") << true << false;
+    QTest::newRow("items, publication not there") << false << true;
+}
+
+// Before a value has come or been entered, the form's own text is what the field shows, also
+// after a language change: no value named the first item.
+void TestEntryWidgets::lineEditFormTextThroughALanguageChange()
+{
+    QFETCH(bool, bits);
+    QFETCH(bool, bound);
+    QWidget form;
+    auto* edit = new TarnLineEditWidget(&form);
+    edit->setItemsStringList(QStringLiteral("Off;On;Fault"));
+    edit->setItemsAsBitArray(bits);
+    edit->setText(QStringLiteral("--"));
+    if (bound)
+        fixture->bind(edit, edit, QStringLiteral("wpub.NeverPublished"));
+    edit->setItemsStringList(QStringLiteral("Aus;Ein;Fehler"));
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(edit, &change);
+    QCOMPARE(edit->text(), QStringLiteral("--"));
+    QVERIFY(fixture->settledWrites().isEmpty());
 }
 
 void TestEntryWidgets::lineEditWritesOnlyAnElementHeld_data()

@@ -644,29 +644,41 @@ void TestHistogram::rebindDuringADrag()
 
 void TestHistogram::rowSelection_data()
 {
+    QTest::addColumn<int>("rows");
     QTest::addColumn<double>("selector");
     QTest::addColumn<int>("row");
     // A selector outside the rows shows the nearest row, but a drag on it writes nothing:
     // that row is not the one selected.
     QTest::addColumn<bool>("writable");
-    QTest::newRow("1.7: second row") << 1.7 << 1 << true;
-    QTest::newRow("9: clamped to the last row") << 9.0 << 1 << false;
-    QTest::newRow("-3: clamped to the first row") << -3.0 << 0 << false;
-    QTest::newRow("0: first row") << 0.0 << 0 << true;
-    QTest::newRow("1e10: clamped to the last row") << 1e10 << 1 << false;
+    QTest::newRow("1.7: second row") << 2 << 1.7 << 1 << true;
+    QTest::newRow("9: clamped to the last row") << 2 << 9.0 << 1 << false;
+    QTest::newRow("-3: clamped to the first row") << 2 << -3.0 << 0 << false;
+    QTest::newRow("0: first row") << 2 << 0.0 << 0 << true;
+    QTest::newRow("1e10: clamped to the last row") << 2 << 1e10 << 1 << false;
     QTest::newRow("largest int: clamped to the last row")
-        << double(std::numeric_limits<int>::max()) << 1 << false;
+        << 2 << double(std::numeric_limits<int>::max()) << 1 << false;
     QTest::newRow("smallest int: clamped to the first row")
-        << double(std::numeric_limits<int>::min()) << 0 << false;
-    QTest::newRow("NaN: the row shown stays") << std::numeric_limits<double>::quiet_NaN() << 0 << false;
+        << 2 << double(std::numeric_limits<int>::min()) << 0 << false;
+    QTest::newRow("NaN: the row shown stays") << 2 << std::numeric_limits<double>::quiet_NaN() << 0 << false;
+    // A single row is the one shown whatever the selector says; only a selector naming it
+    // lets a drag write into it.
+    QTest::newRow("one row, 0") << 1 << 0.0 << 0 << true;
+    QTest::newRow("one row, 0.5") << 1 << 0.5 << 0 << true;
+    QTest::newRow("one row, 1") << 1 << 1.0 << 0 << false;
+    QTest::newRow("one row, -1") << 1 << -1.0 << 0 << false;
+    QTest::newRow("one row, NaN") << 1 << std::numeric_limits<double>::quiet_NaN() << 0 << false;
 }
 
 void TestHistogram::rowSelection()
 {
+    QFETCH(int, rows);
     QFETCH(double, selector);
     QFETCH(int, row);
     QFETCH(bool, writable);
-    const QString p = publish({0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0}, 5, 2);
+    QVariantList values;
+    for (int i = 0; i < 5 * rows; ++i)
+        values.append(double(i));
+    const QString p = publish(values, 5, rows);
     const QString s = publish({0.0}, 1, 1);
     TarnHistogramWidget w;
     w.setNames(p + QLatin1Char(';') + s);
@@ -1129,9 +1141,10 @@ void TestHistogram::publicationBackWithFewerRows_data()
 {
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("row");
-    // A selector past the rows that came back shows the nearest row, unwritable.
+    // A selector past the rows that came back shows the nearest row, unwritable; so does one
+    // past a single row.
     QTest::addColumn<bool>("writable");
-    QTest::newRow("one row") << 1 << 0 << true;
+    QTest::newRow("one row") << 1 << 0 << false;
     QTest::newRow("two rows") << 2 << 1 << false;
 }
 

@@ -443,12 +443,21 @@ void selectRow(int& selected, const QVariant& value, CdControlPublication* index
         check(row, first);
 }
 
-void takeTexts(StringArray& texts, const TarnVArray& values, int index, int zones)
+// A title is taken as the text its value converts to, and held so in the publication: a number or
+// an empty value left standing there would be stored in the row of titles as it came. Titles
+// linked to a source are left to it.
+void takeTexts(CdControlPublication* publication, StringArray& texts, const TarnVArray& values, int index,
+               int zones)
 {
     if (zones <= 0 || !insideArray(values, index, texts.size()))
         return;
-    for (int i = 0; i < values.size(); ++i)
+    TarnVArray shown;
+    for (int i = 0; i < values.size(); ++i) {
         texts[index + i] = values.at(i).toString();
+        shown.append(QVariant(texts[index + i]));
+    }
+    if (!followsItsSource(publication))
+        UpdateArray(publication, shown, index, shown.size(), ownSource(), PublishChangedSpan);
 }
 
 // An infinity would read as true and start the action.
@@ -479,7 +488,7 @@ void CdControlInstance::UpdateActuatorStoredSetpointTexts(const TarnVArray& valu
                                                           const QVariant& userData)
 {
     Q_UNUSED(userData)
-    takeTexts(ActuatorStoredSetpointTexts, values, index, NbrZones);
+    takeTexts(pub.ActuatorStoredSetpointTexts, ActuatorStoredSetpointTexts, values, index, NbrZones);
 }
 
 void CdControlInstance::UpdateActuatorStoredSetpointLoad(const TarnVArray& values, int index,
@@ -513,7 +522,7 @@ void CdControlInstance::UpdateMappedTargetProfileTexts(const TarnVArray& values,
                                                        const QVariant& userData)
 {
     Q_UNUSED(userData)
-    takeTexts(MappedTargetProfileTexts, values, index, NbrZones);
+    takeTexts(pub.MappedTargetProfileTexts, MappedTargetProfileTexts, values, index, NbrZones);
 }
 
 void CdControlInstance::UpdateMappedTargetProfileClear(const TarnVArray& values, int index,

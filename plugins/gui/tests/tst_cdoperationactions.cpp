@@ -100,6 +100,8 @@ private slots:
     void groupBoxesFollowTheActuatorType();
     void zoneStatusTexts_data();
     void zoneStatusTexts();
+    void zoneModeCells_data();
+    void zoneModeCells();
     void zoneInLocalAndSheetBreak();
     void zoneStatusAndModesFollowTheLanguage();
     void refusedActuatorActionsShowTheKeptValues();
@@ -115,6 +117,9 @@ private slots:
     void alarmHistoryNewestFirst();
     void alarmsBackInAnotherShape_data();
     void alarmsBackInAnotherShape();
+    void storedSetNamesBeyondTheBox();
+    void storedSetsBackWithFewerRows_data();
+    void storedSetsBackWithFewerRows();
     void colorMapBoxesFollowRestoredViewSettings_data();
     void colorMapBoxesFollowRestoredViewSettings();
     void colorMapScaleAtTheEdges_data();
@@ -500,6 +505,13 @@ void TestCdOperationActions::targetRowBeyondTheArray_data()
     // no record (Qt would round it to row 3). A text names no row (Qt would read row 0).
     QTest::newRow("a fraction") << QVariant(2.5) << 2 << 1 << "" << QStringList{".MappedTargetProfile.Array@24=-2.3"};
     QTest::newRow("a text") << QVariant(QStringLiteral("abc")) << 1 << 1 << "" << QStringList{};
+    // A row number that comes as text (through a telnet client or a peer) names that row.
+    QTest::newRow("row 2 as a text") << QVariant(QStringLiteral("2")) << 2 << 2 << "2.5"
+                                     << QStringList{".MappedTargetProfile.Array@24=-2.3",
+                                                    ".MappedTargetProfile.Array@24=1.5"};
+    QTest::newRow("row 2 as a real") << QVariant(2.0) << 2 << 2 << "2.5"
+                                     << QStringList{".MappedTargetProfile.Array@24=-2.3",
+                                                    ".MappedTargetProfile.Array@24=1.5"};
     // A switch is no row either, though Qt reads on as row 1 and off as row 0.
     QTest::newRow("a switch on") << QVariant(true) << 1 << 1 << "" << QStringList{};
     QTest::newRow("a switch off") << QVariant(false) << 1 << 1 << "" << QStringList{};
@@ -887,6 +899,17 @@ void TestCdOperationActions::zoneStatusTexts_data()
     // A switch is shown as it is: on would read as bit 0, off as "OK".
     QTest::newRow("a switch on") << QVariant(true) << "true";
     QTest::newRow("a switch off") << QVariant(false) << "false";
+    // A status that comes as text (through a telnet client or a peer) names the same bits.
+    QTest::newRow("6 as a text") << QVariant(QStringLiteral("6")) << "ZONE FAILED & POSITIONING ERROR";
+    QTest::newRow("-1 as a text") << QVariant(QStringLiteral("-1"))
+                                  << "ZONE IN LOCAL & ZONE FAILED & POSITIONING ERROR & SPARE ERROR & UPPER ACTUATOR LIMIT & "
+                                     "LOWER ACTUATOR LIMIT & UPPER CONTROL LIMIT & LOWER CONTROL LIMIT & UPPER BENDING LIMIT & "
+                                     "LOWER BENDING LIMIT & ZONE OPEN CIRCUIT & ZONE SHORT CIRCUIT";
+    QTest::newRow("-1 as a real") << QVariant(-1.0)
+                                  << "ZONE IN LOCAL & ZONE FAILED & POSITIONING ERROR & SPARE ERROR & UPPER ACTUATOR LIMIT & "
+                                     "LOWER ACTUATOR LIMIT & UPPER CONTROL LIMIT & LOWER CONTROL LIMIT & UPPER BENDING LIMIT & "
+                                     "LOWER BENDING LIMIT & ZONE OPEN CIRCUIT & ZONE SHORT CIRCUIT";
+    QTest::newRow("bit 31 as a text: no text") << QVariant(QStringLiteral("2147483648")) << "";
 }
 
 void TestCdOperationActions::zoneStatusTexts()
@@ -899,6 +922,39 @@ void TestCdOperationActions::zoneStatusTexts()
     QCOMPARE(t->rowCount(), kZones);
     QTRY_COMPARE_WITH_TIMEOUT(t->item(4, 0)->text(), text, 30000);
     QCOMPARE(t->item(3, 0)->text(), QStringLiteral("OK"));
+}
+
+// A zone's mode cell shows the mode its value names, whatever type it came in, and no mode
+// for a value that names none; picking Auto then writes 0, unless Auto is the mode in force.
+void TestCdOperationActions::zoneModeCells_data()
+{
+    QTest::addColumn<QVariant>("mode");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("2") << QVariant(2) << 2;
+    QTest::newRow("0: nothing to write") << QVariant(0) << 0;
+    QTest::newRow("2 as a text") << QVariant(QStringLiteral("2")) << 2;
+    QTest::newRow("7") << QVariant(7) << -1;
+    QTest::newRow("-1") << QVariant(-1) << -1;
+    QTest::newRow("-1 as a text") << QVariant(QStringLiteral("-1")) << -1;
+    QTest::newRow("2^32 - 1") << QVariant(qlonglong(4294967295LL)) << -1;
+    QTest::newRow("2^32 - 1 as a text") << QVariant(QStringLiteral("4294967295")) << -1;
+    QTest::newRow("2^31 as a text") << QVariant(QStringLiteral("2147483648")) << -1;
+}
+
+void TestCdOperationActions::zoneModeCells()
+{
+    QFETCH(QVariant, mode);
+    QFETCH(int, shown);
+    fake->publishValues(QStringLiteral(".Actuator.ZoneMode"), {mode}, 4);
+    fake->settle();
+    auto* modes = qobject_cast<QTableWidget*>(find(QStringLiteral("tarnTableZoneMode")));
+    auto* zone5 = qobject_cast<TarnTableComboBox*>(modes->cellWidget(4, 0));
+    QVERIFY(zone5);
+    QTRY_COMPARE_WITH_TIMEOUT(zone5->currentIndex(), shown, 30000);
+    QCOMPARE(describe(fake->requests()), QStringList());
+    zone5->setCurrentIndex(0);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), shown == 0 ? QStringList() : QStringList{".Actuator.ZoneMode@4=0"});
 }
 
 // The status texts and the zone modes are the window's translated item lists: a language
@@ -1302,6 +1358,111 @@ void TestCdOperationActions::alarmsBackInAnotherShape_data()
 
 // The CD control loaded again with shorter alarm lists while the window is shown: no line of
 // the old lists stays in the tables; long and non-ASCII texts show as they stand.
+// The selection box holds at most twenty items: a names publication with more renames the
+// twenty it holds in place, and a selection of a set beyond them names no item.
+void TestCdOperationActions::storedSetNamesBeyondTheBox()
+{
+    const QString texts = QStringLiteral(".Actuator.StoredSetpoint.Texts");
+    const QString index = QStringLiteral(".Actuator.StoredSetpoint.Index");
+    FakeEntry original;
+    for (const FakeEntry& e : table)
+        if (e.name == texts)
+            original = e;
+    QVERIFY(!original.name.isEmpty());
+    const auto restore = qScopeGuard([&] {
+        fake->withdraw(texts);
+        fake->addEntry(original);
+        fake->settle();
+    });
+    auto* c = qobject_cast<QComboBox*>(find(QStringLiteral("tarnComboBoxStoredSetpointsIndex")));
+    QVERIFY(c);
+    QCOMPARE(c->maxCount(), 20);
+    QVariantList names;
+    for (int i = 0; i < 25; ++i)
+        names << QStringLiteral("set %1").arg(i);
+    fake->publishValues(index, {3});
+    fake->withdraw(texts);
+    fake->addEntry({texts, QVariant::String, 1, 25, names});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(c->count(), 20, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(c->currentIndex(), 3, 30000);
+    QCOMPARE(c->itemText(19), QStringLiteral("set 19"));
+    QSignalSpy picked(c, QOverload<int>::of(&QComboBox::currentIndexChanged));
+    fake->publishValues(texts, {QStringLiteral("renamed")}, 10);
+    fake->publishValues(texts, {QStringLiteral("beyond")}, 22);
+    fake->settle();
+    QCOMPARE(c->itemText(10), QStringLiteral("renamed"));
+    QCOMPARE(c->count(), 20);
+    QCOMPARE(c->currentIndex(), 3);
+    QCOMPARE(c->currentText(), QStringLiteral("set 3"));
+    QCOMPARE(picked.count(), 0);
+    fake->publishValues(index, {22});
+    fake->settle();
+    QCOMPARE(c->currentIndex(), 3);
+    QCOMPARE(describe(fake->requests()), QStringList());
+}
+
+void TestCdOperationActions::storedSetsBackWithFewerRows_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("requested");
+    // A drag on zone 5's bar and an edit of zone 5's cell go into the selected set while the
+    // array holds it, and nowhere while it does not.
+    QTest::newRow("two sets, the second selected")
+        << 2 << 1 << QStringList{".Actuator.StoredSetpoint.Array@14=63", ".Actuator.StoredSetpoint.Array@14=1.5"};
+    QTest::newRow("two sets, the third selected") << 2 << 2 << QStringList{};
+    QTest::newRow("one set, the first selected")
+        << 1 << 0 << QStringList{".Actuator.StoredSetpoint.Array@4=63", ".Actuator.StoredSetpoint.Array@4=1.5"};
+    QTest::newRow("one set, the third selected") << 1 << 2 << QStringList{};
+    QTest::newRow("one set, a selection below the first") << 1 << -1 << QStringList{};
+}
+
+// The CD control back with fewer stored sets than the selection names.
+void TestCdOperationActions::storedSetsBackWithFewerRows()
+{
+    QFETCH(int, rows);
+    QFETCH(int, selected);
+    QFETCH(QStringList, requested);
+    const QString array = QStringLiteral(".Actuator.StoredSetpoint.Array");
+    FakeEntry original;
+    for (const FakeEntry& e : table)
+        if (e.name == array)
+            original = e;
+    QVERIFY(!original.name.isEmpty());
+    const auto restore = qScopeGuard([&] {
+        fake->withdraw(array);
+        fake->addEntry(original);
+        fake->publishValues(QStringLiteral(".Actuator.StoredSetpoint.Index"), {0});
+        fake->settle();
+    });
+    QVariantList values;
+    for (int r = 0; r < rows; ++r)
+        for (int z = 0; z < kZones; ++z)
+            values << 50.0;
+    fake->withdraw(array);
+    fake->addEntry({array, QVariant::Double, rows, kZones, values});
+    fake->publishValues(QStringLiteral(".Actuator.StoredSetpoint.Index"), {selected});
+    fake->settle();
+    fake->clearRequests();
+    auto* bars = w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorPositionsArray"));
+    QVERIFY(bars);
+    QTRY_COMPARE_WITH_TIMEOUT(bars->seriesValues(0).size(), rows * kZones, 30000);
+    pointer(bars, "moved", 5.0, 50.0);
+    pointer(bars, "moved", 5.0, 55.0);
+    pointer(bars, "moved", 5.0, 63.4);
+    pointer(bars, "selected", 5.0, 63.4);
+    fake->settle();
+    auto* t = qobject_cast<QTableWidget*>(find(QStringLiteral("tarnTableStoredSetpointsArray")));
+    QVERIFY(t);
+    QCOMPARE(t->rowCount(), kZones);
+    t->setCurrentCell(4, 0);
+    if (QTableWidgetItem* cell = t->item(4, 0))
+        cell->setText(QStringLiteral("1.5"));
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), requested);
+}
+
 void TestCdOperationActions::alarmsBackInAnotherShape()
 {
     QFETCH(QString, widget);

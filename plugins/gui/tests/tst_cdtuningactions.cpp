@@ -93,6 +93,7 @@ private slots:
     void optimisationDragOutlivesAnArrivingValue();
     void optimisationSliderHeldWhileThePageSwitches();
     void mixingWidensTheSlider();
+    void scannerPageWhileItsPublicationsAreAway();
     void centreDataboxInterpolation();
     void multiCellGradeEdit_data();
     void multiCellGradeEdit();
@@ -257,6 +258,21 @@ void TestCdTuningActions::operatorActions_data()
                                         << QVariant("3") << QStringList{".CdControl.Correlation.Mode@0=3"};
     QTest::newRow("one frequency") << "tabOptimization" << "cell" << "tarnTableCdControlOptimizationFrequencies"
                                    << QVariant("0.75") << QStringList{".CdControl.Optimization.Frequencies@2=0.75"};
+    // A frequency is a number: a word, NaN or an infinity typed into a cell is not sent.
+    QTest::newRow("frequency, a word") << "tabOptimization" << "cell" << "tarnTableCdControlOptimizationFrequencies"
+                                       << QVariant("abc") << QStringList{};
+    QTest::newRow("frequency, nan") << "tabOptimization" << "cell" << "tarnTableCdControlOptimizationFrequencies"
+                                    << QVariant("nan") << QStringList{};
+    QTest::newRow("frequency, 1e400") << "tabOptimization" << "cell" << "tarnTableCdControlOptimizationFrequencies"
+                                      << QVariant("1e400") << QStringList{};
+    QTest::newRow("frequency, empty") << "tabOptimization" << "cell" << "tarnTableCdControlOptimizationFrequencies"
+                                      << QVariant("") << QStringList{};
+    QTest::newRow("mixing, a word") << "tabScanner" << "edit" << "tarnLineEditScannerProfileMixing"
+                                    << QVariant("abc") << QStringList{};
+    QTest::newRow("mixing, -inf") << "tabScanner" << "edit" << "tarnLineEditScannerProfileMixing"
+                                  << QVariant("-inf") << QStringList{};
+    QTest::newRow("correlation mode, a fraction") << "tabAdaption" << "edit" << "tarnLineEditAdaptionCorrelationMode"
+                                                  << QVariant("2.5") << QStringList{};
     QTest::newRow("one simulated databox") << "tabSimulation" << "cell" << "tarnTableScannerProfileArray"
                                            << QVariant("47.5") << QStringList{".Scanner.Profile.Array@2=47.5"};
     QTest::newRow("trend tables are read-only") << "tabAdaption" << "cell" << "tarnTableCdControlCorrelationTrendCoeff"
@@ -352,10 +368,15 @@ void TestCdTuningActions::comboBoxesShowNoChoiceForAValueThatNamesNone_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("combo");
     QTest::addColumn<QString>("name");
-    QTest::newRow("actuator type") << "tabGeneral" << "tarnComboBoxCdControlType" << ".CdControl.ActuatorType";
-    QTest::newRow("control mode") << "tabGeneral" << "tarnComboBoxCdControlMode" << ".CdControl.ControlMode";
+    QTest::addColumn<int>("held");
+    QTest::newRow("actuator type") << "tabGeneral" << "tarnComboBoxCdControlType" << ".CdControl.ActuatorType" << 2;
+    QTest::newRow("control mode") << "tabGeneral" << "tarnComboBoxCdControlMode" << ".CdControl.ControlMode" << 2;
     QTest::newRow("offsheet zones mode") << "tabActuator" << "tarnComboBoxActuatorOffsheetZonesMode"
-                                         << ".Actuator.OffsheetZones.Mode";
+                                         << ".Actuator.OffsheetZones.Mode" << 2;
+    QTest::newRow("profile calculation mode") << "tabScanner" << "tarnComboBoxScannerProfileMode"
+                                              << ".CdControl.Profile.Mode" << 1;
+    QTest::newRow("optimisation mode") << "tabOptimization" << "tarnComboBoxCdControlOptimizationMode"
+                                       << ".CdControl.Optimization.Mode" << 2;
 }
 
 void TestCdTuningActions::comboBoxesShowNoChoiceForAValueThatNamesNone()
@@ -363,16 +384,25 @@ void TestCdTuningActions::comboBoxesShowNoChoiceForAValueThatNamesNone()
     QFETCH(QString, page);
     QFETCH(QString, combo);
     QFETCH(QString, name);
+    QFETCH(int, held);
     showPage(page);
     auto* box = find<QComboBox>(combo);
-    fake->publishValues(name, {2});
+    fake->publishValues(name, {held});
     fake->settle();
-    QTRY_COMPARE_WITH_TIMEOUT(box->currentIndex(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(box->currentIndex(), held, 30000);
     // An element never written is no choice: it must not read as the first item.
     for (const QVariant& none : {QVariant(), QVariant(QString()), QVariant(QStringLiteral("abc"))}) {
         fake->publishValues(name, {none});
         fake->settle();
         QVERIFY2(box->currentIndex() != 0, qPrintable(box->currentText()));
+    }
+    // The items named again in another language select the item of the last value again:
+    // a value that named none still names none, and nothing is written.
+    const int shown = box->currentIndex();
+    for (const char* language : {"de", "en"}) {
+        gui->changeLanguage(QString::fromLatin1(language));
+        fake->settle();
+        QVERIFY2(box->currentIndex() == shown || box->currentIndex() == -1, qPrintable(box->currentText()));
     }
     QCOMPARE(describe(fake->requests()), QStringList());
 }
@@ -532,6 +562,80 @@ void TestCdTuningActions::mixingWidensTheSlider()
     QCOMPARE(slider->value(), 150);
     // The slider moved by the published value and sent nothing back.
     QCOMPARE(describe(fake->requests()), QStringList{".Scanner.Profile.Mixing@0=150"});
+}
+
+// The CD control's scanner settings go down: every field keeps what it showed, and what the
+// operator does meanwhile is written nowhere; back, the fields show the values again.
+void TestCdTuningActions::scannerPageWhileItsPublicationsAreAway()
+{
+    showPage(QStringLiteral("tabScanner"));
+    const QStringList names{".Scanner.Profile.Timeout", ".Scanner.Profile.Mixing", ".Scanner.Profile.Reversed",
+                            ".CdControl.Profile.Mode", ".Scanner.Link.HeartBeat", ".Scanner.Profile.Array"};
+    fake->publishValues(QStringLiteral(".Scanner.Profile.Mixing"), {40.0});
+    fake->publishValues(QStringLiteral(".CdControl.Profile.Mode"), {1});
+    fake->publishValues(QStringLiteral(".Scanner.Profile.Reversed"), {true});
+    fake->settle();
+    auto* timeout = find<QLineEdit>(QStringLiteral("tarnLineEditScannerProfileTimeout"));
+    auto* slider = find<QSlider>(QStringLiteral("tarnSliderScannerProfileMixing"));
+    auto* mixing = find<QLineEdit>(QStringLiteral("tarnLineEditScannerProfileMixing"));
+    auto* reversed = find<QAbstractButton>(QStringLiteral("tarnCheckBoxScannerProfileReversed"));
+    auto* mode = find<QComboBox>(QStringLiteral("tarnComboBoxScannerProfileMode"));
+    auto* beat = find<QLabel>(QStringLiteral("tarnLabelWidgetScannerHeartBeat_2"));
+    auto* bars = find<TarnHistogramWidget>(QStringLiteral("tarnHistogramScannerProfileArray"));
+    QVERIFY(timeout && slider && mixing && reversed && mode && beat && bars);
+    QTRY_COMPARE_WITH_TIMEOUT(slider->value(), 40, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mode->currentIndex(), 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(reversed->isChecked(), 30000);
+    const QString timeoutText = timeout->text();
+    const QString mixingText = mixing->text();
+    const QString beatText = beat->text();
+    const QVector<double> profile(bars->seriesValues(0).begin(), bars->seriesValues(0).end());
+    QVERIFY(!profile.isEmpty());
+
+    QList<FakeEntry> away;
+    for (const FakeEntry& e : table)
+        if (names.contains(e.name))
+            away << e;
+    QCOMPARE(away.size(), names.size());
+    const auto back = qScopeGuard([&] {
+        for (const FakeEntry& e : away)
+            fake->addEntry(e);
+        fake->settle();
+    });
+    for (const FakeEntry& e : away)
+        fake->withdraw(e.name);
+    fake->settle();
+    QCOMPARE(timeout->text(), timeoutText);
+    QCOMPARE(mixing->text(), mixingText);
+    QCOMPARE(beat->text(), beatText);
+    QCOMPARE(slider->value(), 40);
+    QCOMPARE(mode->currentIndex(), 1);
+    QVERIFY(reversed->isChecked());
+    QCOMPARE(QVector<double>(bars->seriesValues(0).begin(), bars->seriesValues(0).end()), profile);
+
+    // The operator meanwhile: a step of the slider, a click, a pick, an entry.
+    slider->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(slider, Qt::Key_Right);
+    reversed->click();
+    mode->setCurrentIndex(0);
+    QVERIFY(QMetaObject::invokeMethod(mode, "activated", Qt::DirectConnection, Q_ARG(int, 0)));
+    typeInto(timeout, QStringLiteral("77"));
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList());
+    QCOMPARE(slider->value(), 40);
+    QVERIFY(reversed->isChecked());
+    QCOMPARE(mode->currentIndex(), 1);
+    QCOMPARE(timeout->text(), timeoutText);
+
+    for (const FakeEntry& e : away)
+        fake->addEntry(e);
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(slider->value(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mode->currentIndex(), 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!reversed->isChecked(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(timeout->text(), QStringLiteral("120"), 30000);
+    QCOMPARE(describe(fake->requests()), QStringList());
+    away.clear();
 }
 
 void TestCdTuningActions::centreDataboxInterpolation()

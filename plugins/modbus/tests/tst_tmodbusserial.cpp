@@ -1,9 +1,11 @@
 // The steam-box link on a serial line: the link text "device,baud,parity,data,stop" opens an RTU
 // master on a pseudo-terminal, with the simulator (on libmodbus's server) at the other end,
-// through a socat pair as on a real line, and on the simulator's own pseudo-terminal.
+// through a socat pair as on a real line, and on the simulator's own pseudo-terminal; and how the
+// name of the line (or of the host) in the link text is taken.
 
 #include "tmodbusfixture.h"
 
+#include "ptypair.h"
 #include "steamboxsim.h"
 
 #include <QProcess>
@@ -22,6 +24,10 @@ private slots:
     void missingDevice();
     void framingNotAWholeNumber_data();
     void framingNotAWholeNumber();
+    void deviceNamedBeyondAscii_data();
+    void deviceNamedBeyondAscii();
+    void nameCutByNul_data();
+    void nameCutByNul();
 
 private:
     QProcess socat;
@@ -142,6 +148,81 @@ void TestTModBusSerial::framingNotAWholeNumber()
     load();
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), connected);
     QCOMPARE(bool(in()->GetModbusContext()), connected);
+}
+
+// A line named beyond ASCII (a name an installer gave it, as the link to the box's converter) is
+// the line of that name: not a name that does not exist, nor the line of another name whose
+// characters stand in for those ("?" for each that Latin-1 lacks).
+void TestTModBusSerial::deviceNamedBeyondAscii_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("decoy"); // a line of another name, which does not answer (empty: none)
+    QTest::newRow("Latin-1 letters") << QStringLiteral("Dampfkasten-Längs") << QString();
+    QTest::newRow("beyond Latin-1, a line named with question marks beside it")
+        << QStringLiteral("Kasten-Ω") << QStringLiteral("Kasten-?");
+}
+
+void TestTModBusSerial::deviceNamedBeyondAscii()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, decoy);
+    freshHarness();
+    QTemporaryDir dir;
+    SteamBoxSim sim;
+    QVERIFY(sim.startPty(1, 8, 8));
+    const QString device = dir.filePath(name);
+    QVERIFY(QFile::link(sim.ptyPath(), device));
+    tarl::test::PtyPair silent;
+    if (!decoy.isEmpty()) {
+        QVERIFY(silent.ok());
+        QVERIFY(QFile::link(QString::fromLocal8Bit(silent.name), dir.filePath(decoy)));
+    }
+    store({{QStringLiteral(".Link.Settings"), device + QStringLiteral(",38400,N,8,1")},
+           {QStringLiteral(".Link.PollCycle"), 30000},
+           {QStringLiteral(".Link.Timeout"), 60000}});
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    sim.clearRequests();
+    pollOnce();
+    QCOMPARE(sim.requests().size(), 3);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QCOMPARE(values(QStringLiteral(".Act.Position")).value(7).toDouble(), 17.0);
+}
+
+// A NUL in the device or host would end the name there for the master: the line or host named by
+// the part before it is not what the text names, and no link is made.
+void TestTModBusSerial::nameCutByNul_data()
+{
+    QTest::addColumn<bool>("overTcp");
+    QTest::newRow("serial line") << false;
+    QTest::newRow("host of a link over TCP") << true;
+}
+
+void TestTModBusSerial::nameCutByNul()
+{
+    QFETCH(bool, overTcp);
+    freshHarness();
+    QTemporaryDir dir;
+    SteamBoxSim sim;
+    QString link;
+    const QString cut = QString(QChar(0)) + QStringLiteral("spare");
+    if (overTcp) {
+        QVERIFY(sim.startTcp(1, 8, 8));
+        link = QStringLiteral("127.0.0.1") + cut + QStringLiteral(":%1").arg(sim.port());
+    }
+    else {
+        QVERIFY(sim.startPty(1, 8, 8));
+        const QString device = dir.filePath(QStringLiteral("box"));
+        QVERIFY(QFile::link(sim.ptyPath(), device));
+        link = device + cut + QStringLiteral(",38400,N,8,1");
+    }
+    store({{QStringLiteral(".Link.Settings"), link},
+           {QStringLiteral(".Link.PollCycle"), 30000},
+           {QStringLiteral(".Link.Timeout"), 60000}});
+    load();
+    QCOMPARE(values(QStringLiteral(".Link.Settings")).value(0).toString(), link);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    QVERIFY(!in()->GetModbusContext());
 }
 
 QTEST_MAIN(TestTModBusSerial)

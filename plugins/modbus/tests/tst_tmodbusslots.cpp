@@ -283,8 +283,16 @@ void TestTModBusSlots::settingSlots()
                                 .arg(member)
                                 .arg(k)
                                 .arg(actual.at(k).toString(), expected.at(k).toString())));
-    // Windows see no element past those the link holds (one setting, or one per slave).
-    QCOMPARE(observe(suffix).values.size(), expected.size());
+    // Windows see no element past those the link holds (one setting, or one per slave), and what
+    // they see is what the link holds: a refused or replaced value is not left standing there.
+    const TarnVArray shown = observe(suffix).values;
+    QCOMPARE(shown.size(), expected.size());
+    for (int k = 0; k < expected.size(); ++k)
+        QVERIFY2(shown.at(k).toString() == expected.at(k).toString(),
+                 qPrintable(QStringLiteral("%1[%2] shows %3, the link holds %4")
+                                .arg(suffix)
+                                .arg(k)
+                                .arg(shown.at(k).toString(), expected.at(k).toString())));
     if (writtenBack.isValid()) {
         const Observed o = observe(suffix);
         QCOMPARE(o.values.value(0).toString(), writtenBack.toString());

@@ -324,9 +324,9 @@ void ScannerController::slot_NbrDbxChanged(const TarnVArray&, int, const QVarian
         p->SQLPublish(QString::fromLatin1(name), property, zeros, true, false, instance,
                       TarnQSqlDatabase::PropertyReadKeepSize, TarnQSqlDatabase::ValueDrop);
     };
-    bwPartialProfile = new SQLPublication(this);
+    bwPartialProfile = new PartialProfile(this);
     publish(bwPartialProfile, partialSpecs[0].name, partialSpecs[0].description);
-    moiPartialProfile = new SQLPublication(this);
+    moiPartialProfile = new PartialProfile(this);
     publish(moiPartialProfile, partialSpecs[1].name, partialSpecs[1].description);
     bwNowProfile = new SmartProfile(bwPartialProfile, n, this);
     publish(bwNowProfile, nowSpecs[0].name, nowSpecs[0].description);

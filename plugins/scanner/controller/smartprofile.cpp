@@ -1,9 +1,14 @@
 #include "smartprofile.h"
 
 #include "algo/vmath.h"
+#include "conversions/finitenumber.h"
 #include "plugininterface.h"
 
+#include <QLoggingCategory>
+
 namespace tarl {
+
+Q_DECLARE_LOGGING_CATEGORY(lcScannerController)
 
 namespace {
 const char* const PublisherTag = "publisher";
@@ -28,6 +33,33 @@ SmartProfile::SmartProfile(Publication* partial, int databoxes, PluginInterface*
 }
 
 SmartProfile::~SmartProfile() = default;
+
+bool TakeProfileCells(Publication* profile, TarnVArray& values, int index)
+{
+    TarnVArray cells = values;
+    for (QVariant& v : cells) {
+        double d = 0.0;
+        if (v.isNull() || !IsNumberKind(v) || !ToFiniteReal(v, d)) {
+            qCWarning(lcScannerController()).noquote() << profile->getName() << "at" << index
+                                                       << "holds no finite number:" << v.toString()
+                                                       << "- the request is refused";
+            return false;
+        }
+        v = QVariant(d);
+    }
+    values = cells;
+    return true;
+}
+
+bool PartialProfile::UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData)
+{
+    return TakeProfileCells(this, values, index) && SQLPublication::UserRequestAutoUpdate(values, index, userData);
+}
+
+bool SmartProfile::UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData)
+{
+    return TakeProfileCells(this, values, index) && SQLPublication::UserRequestAutoUpdate(values, index, userData);
+}
 
 double SmartProfile::currentDatabox()
 {

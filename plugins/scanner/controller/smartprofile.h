@@ -22,6 +22,20 @@ public:
     virtual double currentDatabox() = 0;
 };
 
+// A profile's cells are numbers: a requested change is taken only when every value is a finite
+// number, and is held as a double. Taken as it came, a word or a switch would stand in the
+// profile for its readers (plots, statistics, the links passing profiles on) until the head
+// filled that cell again, and an empty value would read as 0. One warning line a refused request.
+bool TakeProfileCells(Publication* profile, TarnVArray& values, int index);
+
+// The partial publication of a smart profile: takes requested changes as the profile does.
+class PartialProfile : public SQLPublication {
+    Q_OBJECT
+public:
+    using SQLPublication::SQLPublication;
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override;
+};
+
 class SmartProfile : public SQLPublication, public SmartFilter {
     Q_OBJECT
 public:
@@ -38,6 +52,7 @@ public:
     // or below, or a position the filter refuses).
     bool insertReading(double value, int minimumIntervalMs);
     void filteredValue(double value, double gridPosition) override;
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override;
     void publishRange(int from, int to);
     void publishPending();
 

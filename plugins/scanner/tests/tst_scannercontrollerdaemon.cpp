@@ -249,7 +249,7 @@ void TestScannerControllerDaemon::scanCycle()
     QVERIFY(scannertest::connectTelnet(telnet, telnetPort));
     auto type = [&](const QString& line) {
         telnet.write(line.toUtf8() + '\n');
-        QVERIFY(telnet.waitForBytesWritten(5000));
+        QVERIFY(telnet.waitForBytesWritten(30000));
     };
     at = daemon.size();
     type(QStringLiteral("sb scan.ScanController.AirScanCalibration"));

@@ -53,7 +53,9 @@ QString majorStates(const QString& output)
 // none came.
 QString firstReceived(Daemon& daemon, const QString& instance, int from = 0)
 {
-    const QRegularExpression re = received(instance, QStringLiteral("([^\\]]*)"));
+    // A subscriber that joins before its publication holds a value is told the name alone; that
+    // text is no value of the publication.
+    const QRegularExpression re = received(instance, QStringLiteral("((?!Name present only)[^\\]]*)"));
     if (daemon.waitFor(re, from) < 0)
         return QString();
     return re.match(daemon.output(), from).captured(1);

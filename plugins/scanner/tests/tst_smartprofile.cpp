@@ -76,9 +76,13 @@ private slots:
     void databoxFromNowhereIsNoTurn_data();
     void databoxFromNowhereIsNoTurn();
     void partialRangesAndTurn();
+    void fewDataboxes_data();
+    void fewDataboxes();
     void profileWrittenPastItsDataboxes_data();
     void profileWrittenPastItsDataboxes();
     void partialThrottle();
+    void requestedCellsAreNumbers_data();
+    void requestedCellsAreNumbers();
     void airRatio_data();
     void airRatio();
     void airReadingOfNoNumberIsSkipped_data();
@@ -104,6 +108,7 @@ private slots:
     void airProfileThatIsNoFile();
     void airProfileSavedOverNoFile_data();
     void airProfileSavedOverNoFile();
+    void airProfileThroughALinkToAFile();
 
 private:
     template <typename F> void inHost(F f) { runIn(host, f); }
@@ -260,6 +265,57 @@ void TestSmartProfile::partialRangesAndTurn()
     });
 }
 
+void TestSmartProfile::fewDataboxes_data()
+{
+    QTest::addColumn<int>("databoxes");
+    QTest::newRow("none") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("two") << 2;
+}
+
+// A line of no, one or two databoxes: a pass and a turn publish a profile of the count's size and
+// partial ranges within it, and a reading beyond the count is no reading.
+void TestSmartProfile::fewDataboxes()
+{
+    QFETCH(int, databoxes);
+    Publication* partial = nullptr;
+    SmartProfile* p = makeProfile(&partial, databoxes);
+    UpdateLog partialLog;
+    UpdateLog profileLog;
+    inHost([&] {
+        partialLog.attach(partial);
+        profileLog.attach(p);
+        int taken = 0;
+        for (double databox = 1.0; databox <= databoxes + 0.01; databox += 0.25) {
+            host->databox = databox;
+            taken += p->insertReading(5.0, 100) ? 1 : 0;
+            now += 200;
+        }
+        host->databox = databoxes + 0.5;
+        QVERIFY(!p->insertReading(5.0, 100));
+        // The head turns back.
+        host->databox = 0.5;
+        const bool turned = p->insertReading(5.0, 100);
+        QCOMPARE(turned, databoxes > 0);
+        QCOMPARE(taken, databoxes == 0 ? 0 : 4 * (databoxes - 1) + 1);
+        QCOMPARE(profileLog.lines, databoxes > 0 ? QStringList{QStringLiteral("0:%1").arg(databoxes)} : QStringList());
+        for (const QString& line : qAsConst(partialLog.lines)) {
+            const int index = line.section(':', 0, 0).toInt();
+            const int count = line.section(':', 1).toInt();
+            QVERIFY2(index >= 0 && count > 0 && index + count <= databoxes, qPrintable(line));
+        }
+        QCOMPARE(p->databoxCount(), databoxes);
+        if (databoxes > 0) {
+            const TarnVArray published = valuesOf(host, QStringLiteral("line.Profile%1").arg(serial));
+            QCOMPARE(published.size(), databoxes);
+            for (const QVariant& v : published)
+                QVERIFY(v.toDouble() == 0.0 || v.toDouble() == 5.0);
+        }
+        delete p;
+        delete partial;
+    });
+}
+
 void TestSmartProfile::profileWrittenPastItsDataboxes_data()
 {
     QTest::addColumn<bool>("partial");
@@ -342,6 +398,73 @@ void TestSmartProfile::partialThrottle()
         QVERIFY(log.lines.last().section(':', 1).toInt() >= 5);
         delete p;
         delete partial;
+    });
+}
+
+void TestSmartProfile::requestedCellsAreNumbers_data()
+{
+    QTest::addColumn<bool>("partial");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<double>("held");
+    for (bool partial : {false, true}) {
+        const char* target = partial ? "partial" : "profile";
+        QTest::addRow("%s, a word", target) << partial << QVariant(QStringLiteral("abc")) << false << 3.0;
+        QTest::addRow("%s, a switch", target) << partial << QVariant(true) << false << 3.0;
+        QTest::addRow("%s, empty", target) << partial << QVariant(QVariant::Double) << false << 3.0;
+        QTest::addRow("%s, NaN", target) << partial << QVariant(qQNaN()) << false << 3.0;
+        QTest::addRow("%s, infinity", target) << partial << QVariant(-qInf()) << false << 3.0;
+        QTest::addRow("%s, a number as text", target) << partial << QVariant(QStringLiteral("5.5")) << true << 5.5;
+        QTest::addRow("%s, a whole number", target) << partial << QVariant(7) << true << 7.0;
+        QTest::addRow("%s, a real", target) << partial << QVariant(-0.25) << true << -0.25;
+    }
+}
+
+// The cells of a profile and of its partial publication are numbers, as the controller makes them:
+// a requested cell that is none is refused and the cell keeps its value; a number is held as a
+// double.
+void TestSmartProfile::requestedCellsAreNumbers()
+{
+    QFETCH(bool, partial);
+    QFETCH(QVariant, value);
+    QFETCH(bool, taken);
+    QFETCH(double, held);
+    const int databoxes = 5;
+    TarnVArray threes;
+    for (int i = 0; i < databoxes; ++i)
+        threes.append(3.0);
+    Publication* target = nullptr;
+    std::unique_ptr<SmartProfile> profile;
+    std::unique_ptr<tarl::PartialProfile> partialProfile;
+    inHost([&] {
+        if (partial) {
+            partialProfile = std::make_unique<tarl::PartialProfile>(host);
+            partialProfile->SQLPublish(QStringLiteral(".PartialCells%1").arg(serial),
+                                       UserDataProperty(QStringLiteral("partial"), databoxes, 1, QVariant::Double, true),
+                                       threes, true, false, QStringLiteral("line"),
+                                       tarl::TarnQSqlDatabase::PropertyReadKeepSize, tarl::TarnQSqlDatabase::ValueDrop);
+            target = partialProfile.get();
+        }
+        else {
+            profile.reset(makeProfile(nullptr, databoxes));
+            profile->Update(threes, 0, QVariant());
+            target = profile.get();
+        }
+    });
+    if (!taken)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("at 2 holds no finite number")));
+    inHost([&] {
+        TarnVArray one{value};
+        QCOMPARE(target->RequestUpdate(one, 2, QVariant()), taken ? 1 : 0);
+        TarnVArray cells;
+        target->RequestData(cells, 0, databoxes);
+        QCOMPARE(cells.size(), databoxes);
+        for (int i = 0; i < databoxes; ++i) {
+            QCOMPARE(cells.at(i).userType(), int(QMetaType::Double));
+            QCOMPARE(cells.at(i).toDouble(), i == 2 ? held : 3.0);
+        }
+        profile.reset();
+        partialProfile.reset();
     });
 }
 
@@ -845,6 +968,35 @@ void TestSmartProfile::airProfileSavedOverNoFile()
     QCOMPARE(::stat(QFile::encodeName(pipe).constData(), &st), 0);
     QVERIFY(S_ISFIFO(st.st_mode));
     QCOMPARE(QFileInfo(file).isSymLink(), throughALink);
+}
+
+// A calibration kept where a link points (the file on another disk, say): saved and loaded through
+// the link, the file it points to is written and the link stays.
+void TestSmartProfile::airProfileThroughALinkToAFile()
+{
+    const QString target = harness->tempPath() + QStringLiteral("/target%1.airprofile").arg(serial);
+    const QString link = harness->tempPath() + QStringLiteral("/linked%1.airprofile").arg(serial);
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    QVERIFY(QFile::link(target, link));
+    const QString prefix = QStringLiteral("line%1").arg(serial);
+    inHost([&] {
+        BeamDistAlgo beam(prefix + QStringLiteral("a"), QString(), host);
+        beam.airProfile(1)->setRatios({0.75}, {1.5});
+        QVERIFY(beam.saveAirProfile(link));
+        QCOMPARE(beam.fileName(), link);
+    });
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(target).size(), qint64(104032));
+    inHost([&] {
+        BeamDistAlgo loaded(prefix + QStringLiteral("b"), link, host);
+        QCOMPARE(loaded.airProfile(1)->forward().at(0), 0.75);
+        QCOMPARE(loaded.airProfile(1)->reverse().at(0), 1.5);
+        QCOMPARE(loaded.airProfile(0)->forward().at(0), 1.0);
+    });
 }
 
 QTEST_GUILESS_MAIN(TestSmartProfile)

@@ -226,9 +226,9 @@ void GlobalP::OpcTestTimeout()
         const int step = int(random() % (2 * kFeedbackStep + 1)) - kFeedbackStep;
         // A feedback that is no finite number stays as it is: bounding would make it a made-up 100,
         // and a text would read as 0. So does an empty one (an element the other party never
-        // wrote), which Qt reads as 0 as well.
+        // wrote), which Qt reads as 0 as well, and a switch, which it reads as 1 or 0.
         double d = 0.0;
-        if (!v.isNull() && ToFiniteReal(v, d))
+        if (!v.isNull() && IsNumberKind(v) && ToFiniteReal(v, d))
             v = qBound(0.0, d + step, kFeedbackMax);
     }
     feedbacks->RequestUpdate(values, 0);

@@ -85,10 +85,11 @@ public:
 
 } // namespace
 
-BridgePublication* makeOpcPublication(PluginInterface* plugin, const QString& relativeName,
-                                      const TarnVArray& defaults, const QString& text,
-                                      const QString& connectionPrefix, bool track, int propertyAction,
-                                      int valueAction, bool global)
+namespace {
+
+BridgePublication* makeBridge(PluginInterface* plugin, const QString& relativeName, const TarnVArray& defaults,
+                              const QString& text, const QString& connectionPrefix, bool acceptRequests, bool track,
+                              int propertyAction, int valueAction, bool global)
 {
     QString name = relativeName;
     QString prefix = connectionPrefix;
@@ -99,10 +100,10 @@ BridgePublication* makeOpcPublication(PluginInterface* plugin, const QString& re
     // Texts (names, patterns) may be emptied; a number may not.
     auto* publication =
         type == QVariant::String
-            ? new BridgePublication(plugin, nullptr, name, property, values, true, track, prefix,
+            ? new BridgePublication(plugin, nullptr, name, property, values, acceptRequests, track, prefix,
                                     TarnQSqlDatabase::PropertyAction(propertyAction),
                                     TarnQSqlDatabase::ValueAction(valueAction))
-            : new NumberPublication(plugin, nullptr, name, property, values, true, track, prefix,
+            : new NumberPublication(plugin, nullptr, name, property, values, acceptRequests, track, prefix,
                                     TarnQSqlDatabase::PropertyAction(propertyAction),
                                     TarnQSqlDatabase::ValueAction(valueAction));
     // A setting or list holds the elements it was made with: a change reaching past them would
@@ -110,6 +111,24 @@ BridgePublication* makeOpcPublication(PluginInterface* plugin, const QString& re
     // ones. The elements inside are taken, a change that starts past them is refused.
     publication->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     return publication;
+}
+
+} // namespace
+
+BridgePublication* makeOpcPublication(PluginInterface* plugin, const QString& relativeName,
+                                      const TarnVArray& defaults, const QString& text,
+                                      const QString& connectionPrefix, bool track, int propertyAction,
+                                      int valueAction, bool global)
+{
+    return makeBridge(plugin, relativeName, defaults, text, connectionPrefix, true, track, propertyAction,
+                      valueAction, global);
+}
+
+BridgePublication* makeOpcServerFinding(PluginInterface* plugin, const QString& relativeName,
+                                        const TarnVArray& defaults, const QString& text,
+                                        const QString& connectionPrefix)
+{
+    return makeBridge(plugin, relativeName, defaults, text, connectionPrefix, false, false, 2, 3, true);
 }
 
 namespace {

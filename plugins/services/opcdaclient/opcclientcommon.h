@@ -26,6 +26,13 @@ BridgePublication* makeOpcPublication(PluginInterface* plugin, const QString& na
                                       const QString& text, const QString& prefix, bool track,
                                       int propertyAction, int valueAction, bool global = true);
 
+// A one-row publication of what the client found at the server (its list, the choice, its state,
+// the heart beat, the items browsed and selected), not tracked and global, that only the client writes: a value requested by
+// anyone else would stand for the server's own until the client writes it again (a beat that moves
+// while the server's clock stands, another server shown chosen for as long as the connection lasts).
+BridgePublication* makeOpcServerFinding(PluginInterface* plugin, const QString& name, const TarnVArray& defaults,
+                                        const QString& text, const QString& prefix);
+
 // A one-row setting of the defaults' element type, kept and global, that takes a requested change
 // only as a value of its own type: Qt would read a text as 0, round a fraction and read "off" as
 // on, and the stored row would hand that over at the next connect. A change of another kind is

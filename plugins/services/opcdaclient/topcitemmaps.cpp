@@ -38,8 +38,8 @@ TOpcItemMaps::TOpcItemMaps(PluginInterface* plugin, TarnDBThread*, TOpcServer* o
         TarnVArray browsed;
         for (const QString& id : ids)
             browsed << id;
-        itemsBrowsed = makeOpcPublication(plugin, QStringLiteral(".OpcItemsBrowsed"), browsed,
-                                          QStringLiteral("OPC items browsed on server"), prefix, false, 2, 3);
+        itemsBrowsed = makeOpcServerFinding(plugin, QStringLiteral(".OpcItemsBrowsed"), browsed,
+                                            QStringLiteral("OPC items browsed on server"), prefix);
         for (const QString& id : ids) {
             for (const QRegExp& matcher : qAsConst(patternMap)) {
                 if (!matcher.isEmpty() && matcher.exactMatch(id)) {
@@ -56,8 +56,8 @@ TOpcItemMaps::TOpcItemMaps(PluginInterface* plugin, TarnDBThread*, TOpcServer* o
         TarnVArray keys;
         for (const QString& key : selectedMap.keys())
             keys << key;
-        itemsSelected = makeOpcPublication(plugin, QStringLiteral(".OpcItemsSelected"), keys,
-                                           QStringLiteral("OPC items selected from server"), prefix, false, 2, 3);
+        itemsSelected = makeOpcServerFinding(plugin, QStringLiteral(".OpcItemsSelected"), keys,
+                                             QStringLiteral("OPC items selected from server"), prefix);
     }
 }
 

@@ -56,8 +56,8 @@ TOpcServer::TOpcServer(PluginInterface* plugin, TarnDBThread*, const QString& se
         TarnVArray list;
         for (const QString& id : progIds)
             list << id;
-        serverList = makeOpcPublication(plugin, QStringLiteral(".OpcServerList"), list,
-                                        QStringLiteral("OPC server list at host"), name, false, 2, 3);
+        serverList = makeOpcServerFinding(plugin, QStringLiteral(".OpcServerList"), list,
+                                          QStringLiteral("OPC server list at host"), name);
         for (int i = 0; i < progIds.size() && !pattern.isEmpty(); ++i) {
             if (wildcardMatch(pattern, progIds[i])) {
                 chosenProgId = progIds[i];
@@ -70,28 +70,28 @@ TOpcServer::TOpcServer(PluginInterface* plugin, TarnDBThread*, const QString& se
         opcTrace("tarl::TOpcServer::TOpcServer", logPrefix + QStringLiteral("no server matches ") + pattern);
         return;
     }
-    serverSelected = makeOpcPublication(plugin, QStringLiteral(".OpcServerSelected"), {chosenProgId},
-                                        QStringLiteral("OPC server name selected to connect to"), name, false, 2,
-                                        3);
+    serverSelected = makeOpcServerFinding(plugin, QStringLiteral(".OpcServerSelected"), {chosenProgId},
+                                          QStringLiteral("OPC server name selected to connect to"), name);
     if (words.size() > 1)
         classId = words[1];
     opcServer = opcHost->ConnectServer(classId, chosenProgId);
     opcTrace("tarl::TOpcServer::TOpcServer",
-             logPrefix + (opcServer ? QStringLiteral("connected to ") : QStringLiteral("cannot connect to "))
-                 + chosenProgId);
-    serverState = makeOpcPublication(
+             logPrefix +
+                 (opcServer ? QStringLiteral("connected to ") : QStringLiteral("cannot connect to ")) +
+                 chosenProgId);
+    serverState = makeOpcServerFinding(
         plugin, QStringLiteral(".OpcServerState"), filledArray(StateTexts, QString()),
         QStringLiteral("OPC server state:\n1=OPC_STATUS_RUNNING\n2=OPC_STATUS_FAILED\n3=OPC_STATUS_NOCONFIG\n"
                        "4=OPC_STATUS_SUSPENDED\n5=OPC_STATUS_TEST\n6=OPC_STATUS_COMM_FAULT"),
-        name, false, 2, 3);
+        name);
     stateTimer = new QTimer(this);
     connect(stateTimer, &QTimer::timeout, this, &TOpcServer::ServerStateTriggered);
     stateTimer->start(StateIntervalMs);
-    serverHeartBeat = makeOpcPublication(
+    serverHeartBeat = makeOpcServerFinding(
         plugin, QStringLiteral(".OpcServerHeartBeat"), {0},
         QStringLiteral("OPC server heartbeat free running counter updating once per second only if server "
                        "current time changes.."),
-        name, false, 2, 3);
+        name);
 }
 
 TOpcServer::~TOpcServer()

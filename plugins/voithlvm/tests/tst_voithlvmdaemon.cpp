@@ -146,16 +146,13 @@ void TestVoithLvmDaemon::drivesSimulatedRing()
     QTcpSocket telnet;
     telnet.connectToHost(QStringLiteral("127.0.0.1"), telnetPort);
     QVERIFY(telnet.waitForConnected(5000));
+    // The setpoint is written once the subscription holds the publication's values (and so its
+    // type): the first update line of the subscription tells.
+    QByteArray terminal;
     telnet.write("sb r1.VoithLVM.Set.Position\r\n");
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            if (ring.actuators()[2].target == 8000)
-                return true;
-            telnet.write("wr r1.VoithLVM.Set.Position 2 60\r\n");
-            QTest::qWait(300);
-            return false;
-        },
-        30000));
+    QTRY_VERIFY_WITH_TIMEOUT((terminal += telnet.readAll()).contains("r1.VoithLVM.Set.Position"), 30000);
+    telnet.write("wr r1.VoithLVM.Set.Position 2 60\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(ring.actuators()[2].target, 8000, 30000);
     QVERIFY2(daemon.waitFor("received r1.VoithLVM.Act.Position index 2 status 0 values [60]", 20000), daemon.subscriberLines().constData());
     telnet.close();
     QVERIFY(daemon.stop());

@@ -55,6 +55,8 @@ private slots:
     void frames();
     void lvdtSetupWrite_data();
     void lvdtSetupWrite();
+    void triggerDelayWrite_data();
+    void triggerDelayWrite();
     void everyCommand_data();
     void everyCommand();
     void refusedCommands();
@@ -242,6 +244,44 @@ void TestVoithLvmFrame::lvdtSetupWrite()
         lvm->commonLvdtSlope = keepLvdt;
     });
     QCOMPARE(decodeFrames({got}), QStringList{frame});
+}
+
+// The trigger delay goes out as the hexadecimal number the setting holds, in full: cut to its
+// low four bits, 16 would become 0 and 17 the 60 degrees of 1. The data field holds any int.
+void TestVoithLvmFrame::triggerDelayWrite_data()
+{
+    QTest::addColumn<bool>("simulation");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<QString>("frame");
+    QTest::newRow("120 degrees") << false << 104 << 1 << 2 << QStringLiteral("001 \u00C4 2");
+    QTest::newRow("16 is not 0") << false << 104 << 1 << 16 << QStringLiteral("001 \u00C4 10");
+    QTest::newRow("17 is not 1") << false << 104 << 1 << 17 << QStringLiteral("001 \u00C4 11");
+    QTest::newRow("to a rack, zone 1's delay") << false << 104 << 0xF00 << 17 << QStringLiteral("F00 \u00C4 11");
+    QTest::newRow("negative, as an unsigned int") << false << 104 << 1 << -1
+                                                  << QStringLiteral("001 \u00C4 FFFFFFFF");
+    QTest::newRow("simulated read carries the delay") << true << 105 << 1 << 17 << QStringLiteral("001 \u00E4 11");
+}
+
+void TestVoithLvmFrame::triggerDelayWrite()
+{
+    QFETCH(bool, simulation);
+    QFETCH(int, command);
+    QFETCH(int, index);
+    QFETCH(int, delay);
+    QFETCH(QString, frame);
+    QByteArray got;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        const int keepSystem = lvm->actuatorSystem;
+        lvm->actuatorSystem = 10;
+        lvm->simulationMode = simulation;
+        lvm->setTriggerDelay[0] = delay;
+        got = lvm->BuildCommandFrame(command, index);
+        lvm->setTriggerDelay[0] = 0;
+        lvm->actuatorSystem = keepSystem;
+    });
+    QCOMPARE(decodeFrames({got}, true), QStringList{frame});
 }
 
 void TestVoithLvmFrame::everyCommand_data()

@@ -537,6 +537,12 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "1,2,3,4,5,6,7,8,9,10/1,2,3,4,5,6,7,8,9,10"
         << "1,2,3,4,5,6,7,8,9,10"
         << "harness,voithlvm";
+    // Read by Qt as 1, the second would complete the swap.
+    QTest::newRow("address given as a switch is refused")
+        << lvm3 << ".Setup.AddressTable" << QVariantList{} << QVariantList{2, true} << 0 << "addressTable"
+        << "1,2,3,4,5,6,7,8,9,10/1,2,3,4,5,6,7,8,9,10"
+        << "1,2,3,4,5,6,7,8,9,10"
+        << "harness,voithlvm";
     QTest::newRow("set position from index 8 with 5 values")
         << QVariantMap{{".Setup.SimulationMode", false}} << ".Set.Position" << QVariantList{}
         << QVariantList{1.0, 2.0, 3.0, 4.0, 5.0} << 8 << "setPosition"
@@ -607,6 +613,27 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
     QTest::newRow("power cycles that are no number keep the cycles")
         << therm << ".Setup.NbrPowerCycles" << QVariantList{100} << QVariantList{QStringLiteral("many")} << 0
         << "setSpeed" << "100" << "100" << "harness,voithlvm";
+    // Qt reads a switch as 1 and calls that converted: below every speed and current, so the
+    // default would replace the value in force although no speed or current was given.
+    QTest::newRow("set speed given as a switch keeps the speed")
+        << lvm3 << ".Set.Speed" << QVariantList{400.0, 300.0} << QVariantList{true, 250.0} << 0 << "setSpeed"
+        << "400,300,200,200,200,200,200,200,200,200"
+        << "400,250,200,200,200,200,200,200,200,200"
+        << "harness,voithlvm";
+    QTest::newRow("calibration speed given as a switch keeps the speed")
+        << lvm3 << ".Set.InitSpeed" << QVariantList{400.0} << QVariantList{false} << 0 << "setInitSpeed"
+        << "400,200,200,200,200,200,200,200,200,200"
+        << "400,200,200,200,200,200,200,200,200,200"
+        << "harness,voithlvm";
+    QTest::newRow("motor current given as a switch keeps the current")
+        << lvm3 << ".Set.MotorCurrent" << QVariantList{100.0, 50.0} << QVariantList{true} << 1
+        << "setMotorCurrent"
+        << "100,50,100,100,100,100,100,100,100,100"
+        << "100,50,100,100,100,100,100,100,100,100"
+        << "harness,voithlvm";
+    QTest::newRow("power cycles given as a switch keep the cycles")
+        << therm << ".Setup.NbrPowerCycles" << QVariantList{100} << QVariantList{true} << 0 << "setSpeed"
+        << "100" << "100" << "harness,voithlvm";
     QTest::newRow("motor current outside 10 to 100 becomes 100")
         << lvm3 << ".Set.MotorCurrent" << QVariantList{} << QVariantList{5.0, 50.0, 101.0} << 0
         << "setMotorCurrent"
@@ -911,6 +938,10 @@ void TestVoithLvmSettingChanges::storedEmptyValues_data()
         << QVariantMap{{".Setup.ActuatorSystem", 9}, {".Setup.CurrentSenseCycles", noInt}}
         << ".Setup.CurrentSenseCycles" << "currentSenseCycles"
         << "10";
+    QTest::newRow("supply frequency")
+        << QVariantMap{{".Setup.ActuatorSystem", 10}, {".Setup.SupplyFrequency", noInt}}
+        << ".Setup.SupplyFrequency" << "supplyFrequency"
+        << "50/250";
     QTest::newRow("use encoder of zone 2")
         << QVariantMap{{".Set.UseEncoder", QVariantList{false, noBool, false, false, false, false, false, false,
                                                         false, false}}}
@@ -977,6 +1008,12 @@ void TestVoithLvmSettingChanges::emptyRequestOverAZeroInForce_data()
         << QVariantMap{{".Setup.ActuatorSystem", 9}} << ".Setup.CurrentSenseCycles" << QVariantList{0}
         << QVariant(QVariant::Int) << 0 << "currentSenseCycles"
         << "0";
+    // Read as 0 that is a frequency other than 50 and 60, which gives 50 and the power cycles of
+    // 50 Hz on a 60 Hz supply, though no frequency was given.
+    QTest::newRow("supply frequency 60")
+        << QVariantMap{{".Setup.ActuatorSystem", 10}} << ".Setup.SupplyFrequency" << QVariantList{60}
+        << QVariant(QVariant::Int) << 0 << "supplyFrequency"
+        << "60/240";
     QTest::newRow("encoder of zone 2 not used")
         << lvm3 << ".Set.UseEncoder" << QVariantList{true, false} << QVariant(QVariant::Bool) << 1
         << "setUseEncoder"

@@ -104,15 +104,13 @@ void TestVoithLvmWylandDaemon::drivesSimulatedMaster()
     QTcpSocket telnet;
     telnet.connectToHost(QStringLiteral("127.0.0.1"), telnetPort);
     QVERIFY(telnet.waitForConnected(5000));
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            if (master.commandLog.contains(QStringLiteral("P028640")))
-                return true;
-            telnet.write("wr w1.VoithLVM.Set.Position 2 60\r\n");
-            QTest::qWait(500);
-            return false;
-        },
-        30000));
+    // The setpoint is written once a subscription holds the publication's values (and so its
+    // type): the first update line of the subscription tells.
+    QByteArray terminal;
+    telnet.write("sb w1.VoithLVM.Set.Position\r\n");
+    QTRY_VERIFY_WITH_TIMEOUT((terminal += telnet.readAll()).contains("w1.VoithLVM.Set.Position"), 30000);
+    telnet.write("wr w1.VoithLVM.Set.Position 2 60\r\n");
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.contains(QStringLiteral("P028640")), 30000);
     const int p = master.commandLog.indexOf(QStringLiteral("P028640"));
     QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.size() >= p + 3, 30000);
     QCOMPARE(master.commandLog.mid(p, 3), (QStringList{"P028640", "S", "I"}));

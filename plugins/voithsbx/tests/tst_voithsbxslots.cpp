@@ -166,10 +166,15 @@ void TestVoithSbxSlots::settingSlots_data()
                                   << "actuatorDisable[2]" << QVariant(true);
     QTest::newRow("command") << ".Set.Command" << none << 1 << QVariant(7) << QVariant(7) << "" << "setCommand[1]"
                              << QVariant(7);
+    // The 0 a value that is no status stores is what the publication shows, not the value itself.
     QTest::newRow("status not a number -> 0") << ".Act.Status" << QVariantList{} << 4 << QVariant("x")
-                                              << QVariant("x") << "" << "actStatus[4]" << QVariant(0);
+                                              << QVariant(0) << "voithsbx" << "actStatus[4]" << QVariant(0);
     QTest::newRow("status beyond int -> 0") << ".Act.Status" << QVariantList{} << 4 << QVariant(4294967298.0)
-                                            << QVariant(4294967298.0) << "" << "actStatus[4]" << QVariant(0);
+                                            << QVariant(0) << "voithsbx" << "actStatus[4]" << QVariant(0);
+    QTest::newRow("status a switch -> 0") << ".Act.Status" << QVariantList{} << 4 << QVariant(true)
+                                          << QVariant(0) << "voithsbx" << "actStatus[4]" << QVariant(0);
+    QTest::newRow("status 7 taken") << ".Act.Status" << QVariantList{} << 4 << QVariant(7)
+                                    << QVariant(7) << "" << "actStatus[4]" << QVariant(7);
     QTest::newRow("module list 10 means 16 words") << ".Ibs.ModuleList" << none << 30 << QVariant("10")
                                                    << QVariant("10") << "" << "ioModuleList[30]" << QVariant(16);
     QTest::newRow("module list ident hex") << ".Ibs.ModuleList" << none << 28 << QVariant("0A1F")

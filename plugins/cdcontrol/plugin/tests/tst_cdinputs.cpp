@@ -40,6 +40,8 @@ private slots:
     void switchFromText();
     void reelSpeedRememberedInGrade();
     void storedSetpointSets();
+    void setTitleHeldAsText_data();
+    void setTitleHeldAsText();
     void targetProfileIndex();
     void tableRowsHoldOnlyNumbers_data();
     void tableRowsHoldOnlyNumbers();
@@ -302,6 +304,48 @@ void TestCdInputs::storedSetpointSets()
     write(QStringLiteral(".Actuator.StoredSetpoint.Load"), QStringLiteral("off"));
     QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(3).toDouble(), 5.0);
     write(QStringLiteral(".Actuator.GlobalMode"), 0);
+}
+
+void TestCdInputs::setTitleHeldAsText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<QString>("title");
+
+    const QString stored = QStringLiteral(".Actuator.StoredSetpoint.Texts");
+    const QString target = QStringLiteral(".MappedTargetProfile.Texts");
+    QTest::newRow("stored set, text") << stored << QVariant(QStringLiteral("winter")) << QStringLiteral("winter");
+    QTest::newRow("stored set, real") << stored << QVariant(5.5) << QStringLiteral("5.5");
+    QTest::newRow("stored set, whole number") << stored << QVariant(7) << QStringLiteral("7");
+    QTest::newRow("stored set, no value") << stored << QVariant() << QString();
+    QTest::newRow("target, real") << target << QVariant(80.25) << QStringLiteral("80.25");
+    QTest::newRow("target, no value") << target << QVariant() << QString();
+}
+
+// A set's title is taken as the text it converts to. The publication holds that text, in its own
+// type, as windows, peers and the stored row read it: not a number or an empty value of no type,
+// which would stand in the stored row of titles and come back so at the next start.
+void TestCdInputs::setTitleHeldAsText()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, written);
+    QFETCH(QString, title);
+
+    const cdcontrol::StringArray& held = name.startsWith(QLatin1String(".Actuator"))
+                                             ? in()->ActuatorStoredSetpointTexts
+                                             : in()->MappedTargetProfileTexts;
+    const TarnVArray before = values(name);
+    QCOMPARE(request(name, TarnVArray{written}, 4), 1);
+    QCOMPARE(held.at(4), title);
+    const TarnVArray after = values(name);
+    QCOMPARE(after.size(), before.size());
+    QVERIFY2(after.at(4).userType() == QMetaType::QString,
+             qPrintable(QStringLiteral("title 5 holds a %1").arg(after.at(4).typeName())));
+    QCOMPARE(after.at(4).toString(), title);
+    // The other titles are left as they were.
+    for (int i : {3, 5})
+        QCOMPARE(after.at(i), before.at(i));
+    write(name, TarnVArray{before.at(4)}, 4);
 }
 
 void TestCdInputs::targetProfileIndex()
@@ -729,6 +773,15 @@ void TestCdInputs::switchRequestedAsANumber_data()
     QTest::newRow("correlation weight limit") << ".CdControl.Correlation.Weight.Limit" << 0 << QVariant(0.5)
                                               << 0.25;
     QTest::newRow("transport delay") << ".Machine.TransportDelay" << 0 << QVariant(30.0) << 45.0;
+    // The actuator and machine inputs: a switch would set a zone to position 1, report an actuator
+    // at 1, store 1 in a set, start reel 1 or select set 1.
+    QTest::newRow("setpoint") << ".Actuator.Setpoint.Array" << 2 << QVariant(100.0) << 250.0;
+    QTest::newRow("real setpoint") << ".Actuator.SetpointReal.Array" << 2 << QVariant(100.0) << 120.0;
+    QTest::newRow("real feedback") << ".Actuator.FeedbackReal.Array" << 2 << QVariant(100.0) << 120.0;
+    QTest::newRow("stored set") << ".Actuator.StoredSetpoint.Array" << 2 << QVariant(7.0) << 9.0;
+    QTest::newRow("reel number") << ".Machine.ReelNumber" << 0 << QVariant(quint64(7)) << 8.0;
+    QTest::newRow("most scans of a reel") << ".Machine.ReelMaxScans" << 0 << QVariant(150) << 120.0;
+    QTest::newRow("stored set index") << ".Actuator.StoredSetpoint.Index" << 0 << QVariant(2) << 0.0;
 }
 
 // A switch (a check box, a peer's flag) requested into a number is no number, though Qt reads on

@@ -140,6 +140,17 @@ void TestAc6Receiver::messages()
     QTEST(receiver.wire, "answers");
     QTEST(got, "handed");
     QVERIFY(!receiver.inMessage());
+
+    // The line may hand the bytes over one read at a time: an escape, a message begun and the
+    // bytes before an STX carry over from one read to the next.
+    WireReceiver piecewise(ack.get(), linkTimeout.get());
+    QList<QByteArray> gotPiecewise;
+    connect(&piecewise, &AC6Receiver::signal_message_ready, [&](const QByteArray& m) { gotPiecewise << m; });
+    for (int i = 0; i < bytes.size(); ++i)
+        piecewise.receiveBytes(bytes.mid(i, 1));
+    QTEST(piecewise.wire, "answers");
+    QTEST(gotPiecewise, "handed");
+    QVERIFY(!piecewise.inMessage());
 }
 
 void TestAc6Receiver::timeout()

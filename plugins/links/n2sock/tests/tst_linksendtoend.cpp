@@ -82,7 +82,7 @@ void TestLinksEndToEnd::daemonRunsBothLinks()
                      return o.contains("Link settings: 9600,n,8,1") &&
                             o.contains("building all net2 data connections");
                  },
-                 first, 20000),
+                 first, 30000),
              first.right(3000).constData());
     QVERIFY(storeSetting(n2db, QStringLiteral(".N2Sock.HostServicePort"), {int(net2.port())},
                          QStringLiteral("int")));

@@ -197,9 +197,9 @@ void TestN2Socket::defaultsAndNames()
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.PollTime"), TarnVArray{1}, 0));
     QVERIFY(
         harness->requestUpdate(QStringLiteral("N2.N2Sock.HostServicePort"), TarnVArray{int(sim->port())}, 0));
-    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
-    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0"), 8000));
-    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12102.0"), 8000));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0")));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0")));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12102.0")));
     QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")), (TarnVArray{1, 2, 3, 4, 5}),
                               30000);
     QCOMPARE(values(QStringLiteral("N2.N2Sock.10001.0")), (TarnVArray{0.5, 1.5}));
@@ -371,7 +371,7 @@ void TestN2Socket::settingsPastTheirElements()
 void TestN2Socket::writeBack()
 {
     load(capture({12001, 0, 500, 10001, 0, 500}));
-    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0"), 8000));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0")));
     QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.10001.0")).size(), 2, 30000);
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{42, 43}, 2));
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.10001.0"), TarnVArray{-0.25}, 1));
@@ -388,7 +388,7 @@ void TestN2Socket::writeBack()
 void TestN2Socket::nonFiniteNotWritten()
 {
     load(capture({12001, 0, 500, 10001, 0, 500}));
-    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0"), 8000));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0")));
     QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.10001.0")).size(), 2, 30000);
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{qQNaN()}, 0));
     QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.10001.0"), TarnVArray{qInf()}, 0));
@@ -437,7 +437,7 @@ void TestN2Socket::writesOfTheItemsShapeAndType()
     QFETCH(QVariant, written);
     load(capture({12001, 0, 500, 10001, 0, 500, 12102, 0, 500}));
     const QString name = QStringLiteral("N2.N2Sock.") + item;
-    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12102.0"), 8000));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12102.0")));
     QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12102.0")).size(), 2, 30000);
     const TarnVArray before = values(name);
     QVERIFY(harness->requestUpdate(name, TarnVArray{value}, index));
@@ -491,7 +491,7 @@ void TestN2Socket::serverChangesTheItemAfterTheFirstData()
     QFETCH(QString, said);
     load(capture({12001, 0, 500, 10001, 0, 500, 12102, 0, 500}));
     const QString name = QStringLiteral("N2.N2Sock.") + item;
-    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12102.0"), 8000));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12102.0")));
     QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12102.0")).size(), 2, 30000);
     const QStringList id = item.split(QLatin1Char('.'));
     // Twice: the second answer shows that a refusal is said once.
@@ -522,7 +522,7 @@ void TestN2Socket::writeJustBeforeUnloadIsSent()
 {
     // No poll after the first cycle: the link stays ready for the write.
     load(capture({12001, 0, 500}), 100000);
-    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0")));
     QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")).size(), 5, 30000);
     PLUGINID pid = 0;
     TARNID tid = 0;
@@ -554,7 +554,7 @@ void TestN2Socket::writeJustBeforeASettingChangeIsSent()
 {
     QFETCH(QString, setting);
     load(capture({12001, 0, 500}), 100000);
-    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0")));
     QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")).size(), 5, 30000);
     const TarnVArray settingValues = values(setting);
     QVERIFY(!settingValues.isEmpty());
@@ -585,7 +585,7 @@ void TestN2Socket::writeJustBeforeASettingChangeIsSent()
 void TestN2Socket::writeQueuedAcrossReconnect()
 {
     load(capture({12001, 0, 500}));
-    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0")));
     // The server stops answering: the next poll stays outstanding and the write must wait.
     sim->setFault(Net2Simulator::Silent);
     const int mark = sim->log.size();
@@ -613,7 +613,7 @@ void TestN2Socket::writeQueuedAcrossReconnect()
 void TestN2Socket::writesQueuedAtUnloadAreSaid()
 {
     load(capture({12001, 0, 500}));
-    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0")));
     sim->setFault(Net2Simulator::Silent);
     const int mark = sim->log.size();
     QTRY_VERIFY_WITH_TIMEOUT(simLogSince(mark).contains(QStringLiteral("poll 4711 1")), 30000);
@@ -629,7 +629,7 @@ void TestN2Socket::writesQueuedAtUnloadAreSaid()
 void TestN2Socket::noWriteToInvalidItem()
 {
     load(capture({12001, 0, 500}));
-    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0")));
     // The server declares the item unusable: its data are no longer read and nothing is written.
     sim->setItem(12001, 0, 2, ramp(5, 50), 0);
     QTRY_VERIFY_WITH_TIMEOUT(sim->log.filter(QStringLiteral("request 12001.0")).size() == 2, 30000);
@@ -812,7 +812,7 @@ void TestN2Socket::hostThatIsNoTextRefused()
 void TestN2Socket::portChange()
 {
     load(capture({12001, 0, 500}));
-    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0")));
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), true, 30000);
     Net2Simulator second;
     QVERIFY(second.listen());
@@ -983,7 +983,7 @@ void TestN2Socket::serverFaults()
     sim->setAnswerUnknownFirst(unknownFirst);
     load(capture({12001, 0, 500, 10001, 0, 500}));
     if (expectedValues > 0) {
-        QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0"), 8000));
+        QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0")));
         QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")).size(), expectedValues, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0"), 100),
                                  30000);
@@ -1065,7 +1065,7 @@ void TestN2Socket::itemLargerThanAFrameOfItsOwn()
         large[i] = type == 4 ? QVariant(i + 0.5) : QVariant(i);
     sim->setItem(12001, 0, type, large);
     load(capture({12001, 0, wanted, 10001, 0, 500}));
-    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0"), 15000));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0")));
     QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.10001.0")), (TarnVArray{0.5, 1.5}), 30000);
     const TarnVArray got = values(QStringLiteral("N2.N2Sock.12001.0"));
     QCOMPARE(got.size(), published);

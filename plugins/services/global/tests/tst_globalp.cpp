@@ -112,6 +112,39 @@ private slots:
         QVERIFY(!h.waitForPublication("g.pubtest.07", 0));
     }
 
+    // A database that cannot be used leaves the publisher loaded with nothing made, and it unloads
+    // again without a fault; a stored mode is never read from another file.
+    void unusableDatabaseMakesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("no database") << "garbage";
+        QTest::newRow("in a folder that is missing") << "missing";
+    }
+    void unusableDatabaseMakesNothing()
+    {
+        QFETCH(QString, kind);
+        test::PlatformHarness h;
+        QString db = h.tempPath() + QStringLiteral("/g.db");
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(h.tempPath()).mkdir(QStringLiteral("g.db")));
+        } else if (kind == QLatin1String("garbage")) {
+            QFile f(db);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        } else if (kind == QLatin1String("missing")) {
+            db = h.tempPath() + QStringLiteral("/none/g.db");
+        }
+        GlobalP* g = makeGlobal(3600 * 1000, 900);
+        const PLUGINID id = h.registerPlugin(g, QStringLiteral("g"), db);
+        QVERIFY(id);
+        QVERIFY(!h.waitForPublication(QStringLiteral("g.OpcTestOn"), 0));
+        QVERIFY(!h.waitForPublication(QStringLiteral("g.global.plain.pub"), 0));
+        QVERIFY(!h.waitForPublication(QStringLiteral("g.Fat.Horse.1"), 0));
+        QVERIFY(!g->opcTestMode());
+        h.unload(id);
+    }
+
     void horsesAfterWeeksOfTicks()
     {
         test::PlatformHarness h;
@@ -282,6 +315,51 @@ private slots:
         TarnVArray now;
         runIn(party, [&] { feedbacks->RequestData(now, 0, 0); });
         QCOMPARE(now.size(), 2);
+    }
+
+    // A feedback that holds no number (a switch, a text, NaN) is no reading to be moved: Qt reads
+    // on as 1 and a text as 0, and the feedback would come back as a made-up percentage.
+    void feedbackThatIsNoNumberStays_data()
+    {
+        QTest::addColumn<QVariant>("held");
+        QTest::newRow("switch on") << QVariant(true);
+        QTest::newRow("switch off") << QVariant(false);
+        QTest::newRow("text") << QVariant(QStringLiteral("abc"));
+        QTest::newRow("not a number") << QVariant(qQNaN());
+        QTest::newRow("infinity") << QVariant(qInf());
+    }
+    void feedbackThatIsNoNumberStays()
+    {
+        QFETCH(QVariant, held);
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        QVERIFY(storeTestModeOn(h, db));
+        auto* party = new test::RecordingPlugin;
+        Publication* feedbacks = nullptr;
+        party->onLoad = [&](test::RecordingPlugin* p) {
+            feedbacks = new Publication(p, "g.Feedbacks",
+                                        UserDataProperty(QStringLiteral("party"), 0, 0, QVariant::Invalid));
+            TarnVArray values = array({held, 50.0});
+            feedbacks->Update(values, 0, QStringLiteral("party"));
+        };
+        h.registerPlugin(party, QStringLiteral("party"));
+
+        GlobalP* g = makeGlobal(3600 * 1000, 20);
+        h.registerPlugin(g, QStringLiteral("g"), db);
+        QVERIFY(g->opcTestMode());
+        bool ok = false;
+        h.waitForValue(
+            "g.Feedbacks", [](const TarnVArray& a, int) { return a.size() == 2 && a[1].toDouble() != 50.0; }, 30000,
+            &ok);
+        QVERIFY(ok);
+        TarnVArray now;
+        runIn(party, [&] { feedbacks->RequestData(now, 0, 0); });
+        QCOMPARE(now.size(), 2);
+        QCOMPARE(now[0].userType(), held.userType());
+        if (HoldsReal(held) && qIsNaN(held.toDouble()))
+            QVERIFY(qIsNaN(now[0].toDouble()));
+        else
+            QCOMPARE(now[0], held);
     }
 
     // A feedback the other party never wrote (its publication written from element 1 on) holds an

@@ -1637,6 +1637,55 @@ private slots:
         });
     }
 
+    // The server's list, the choice, its state, the heart beat and the items browsed and selected are
+    // what the client found at the server: written by anyone else they would stand for the server's own (a beat that moves while
+    // the server's clock stands, another server shown chosen) until the client writes them again.
+    void whatTheServerStatesRefusesRequests_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QVariant>("written");
+        QTest::newRow("heart beat counted by another") << ".OpcServerHeartBeat" << QVariant(99);
+        QTest::newRow("heart beat as a text") << ".OpcServerHeartBeat" << QVariant("99");
+        QTest::newRow("heart beat emptied") << ".OpcServerHeartBeat" << QVariant(QVariant::Int);
+        QTest::newRow("another server shown chosen") << ".OpcServerSelected" << QVariant("Other.OPC.1");
+        QTest::newRow("choice emptied") << ".OpcServerSelected" << QVariant(QString());
+        QTest::newRow("server list rewritten") << ".OpcServerList" << QVariant("Other.OPC.1");
+        QTest::newRow("state start time rewritten") << ".OpcServerState" << QVariant("2001-01-01T00:00:00");
+        QTest::newRow("items browsed rewritten") << ".OpcItemsBrowsed" << QVariant("Other.Item");
+        QTest::newRow("items selected rewritten") << ".OpcItemsSelected" << QVariant("Other.Item");
+    }
+    void whatTheServerStatesRefusesRequests()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QVariant, written);
+        const QString name = QStringLiteral("opc1.Server1") + suffix;
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcServerHeartBeat"));
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcItemsSelected"));
+        // The server's clock stands: nothing of the client's own changes what it shows meanwhile.
+        opcda::SimRegistry::instance().setAutoTick(false);
+        runIn(client, [&] {
+            TOpcServer* server = client->connections().value(1)->opcServer();
+            QVERIFY(server);
+            server->ServerStateTriggered();
+        });
+        bool ok = false;
+        const TarnVArray before =
+            h.waitForValue(name, [](const TarnVArray& v, int) { return !v.isEmpty(); }, 30000, &ok);
+        QVERIFY(ok);
+        QVERIFY(h.requestUpdate(name, {written}, 0));
+        // The request is queued to the client's thread ahead of this: it has been decided.
+        runIn(client, [] {});
+        const TarnVArray after = h.waitForValue(name, [](const TarnVArray&, int) { return true; }, 30000, &ok);
+        QVERIFY(ok);
+        QCOMPARE(after.size(), before.size());
+        // Qt 5 calls an empty text or number equal to "" or 0.
+        QCOMPARE(after.at(0).isNull(), before.at(0).isNull());
+        QCOMPARE(after, before);
+    }
+
     void withoutAsynchronousOperationTheRefreshTimerReads()
     {
         PlatformHarness h;

@@ -6,10 +6,19 @@ namespace tarl {
 
 namespace {
 
-// A text that UTF-8 can carry. A string value may hold half of a surrogate pair (a peer hands
-// strings on as UTF-16 code units as they come); Qt's writer cannot encode such a half and
+// Characters XML 1.0 has no place for, not even as references: the controls but tab and the
+// line ends, and U+FFFE and U+FFFF.
+bool outsideXml(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xFFFE || u == 0xFFFF;
+}
+
+// A text that UTF-8 and XML can carry. A string value may hold half of a surrogate pair (a peer
+// hands strings on as UTF-16 code units as they come); Qt's writer cannot encode such a half and
 // loses every element name after it, so the client would get no XML at all. Each half becomes
-// U+FFFD, as a UTF-8 decoder shows a broken sequence.
+// U+FFFD, as a UTF-8 decoder shows a broken sequence. So does a character XML cannot hold, which
+// the writer leaves out without a trace: "A\x01B" would reach the client as the text "AB".
 QString encodable(QString text)
 {
     const int n = text.size();
@@ -17,7 +26,7 @@ QString encodable(QString text)
     for (int i = 0; i < n; ++i) {
         if (c[i].isHighSurrogate() && i + 1 < n && c[i + 1].isLowSurrogate())
             ++i;
-        else if (c[i].isSurrogate())
+        else if (c[i].isSurrogate() || outsideXml(c[i]))
             c[i] = QChar(QChar::ReplacementCharacter);
     }
     return text;

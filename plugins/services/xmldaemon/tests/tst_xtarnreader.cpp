@@ -373,7 +373,8 @@ private slots:
     }
 
     // A string value may hold half of a surrogate pair (peers hand strings on as UTF-16 code
-    // units); the reply must still be a document the client can read, the values after it too.
+    // units), or a character XML cannot hold; the reply must still be a document the client can
+    // read, the values after it too, and show where such a character stood.
     void halvesOfSurrogatePairs_data()
     {
         QTest::addColumn<QString>("text");
@@ -384,6 +385,12 @@ private slots:
         QTest::newRow("low half alone") << QString("a") + low + "b" << QString("a") + bad + "b";
         QTest::newRow("halves swapped") << QString(low) + high << QString(bad) + bad;
         QTest::newRow("high half at the end") << QString("a") + high << QString("a") + bad;
+        // XML 1.0 has no place for these either, not even as character references.
+        QTest::newRow("control character") << QString("a") + QChar(0x01) + "b" << QString("a") + bad + "b";
+        QTest::newRow("zero") << QString("a") + QChar(0) + "b" << QString("a") + bad + "b";
+        QTest::newRow("escape") << QString("\x1b[0m") << QString(bad) + "[0m";
+        QTest::newRow("not a character") << QString("a") + QChar(0xFFFE) + QChar(0xFFFF) << QString("a") + bad + bad;
+        QTest::newRow("tab and line ends kept") << QString("a\tb\nc") << QString("a\tb\nc");
     }
     void halvesOfSurrogatePairs()
     {
