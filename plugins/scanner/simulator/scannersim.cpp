@@ -429,14 +429,15 @@ void ScannerSim::updateValues(TarnVArray values)
 
 void ScannerSim::slot_timeout()
 {
-    if (commandNumber(current(CurrentDirection), directionCommand))
+    // The controller asks for a direction as on or off.
+    if (commandNumber(SwitchAsNumber(current(CurrentDirection)), directionCommand))
         forwardInForce = directionCommand != 0.0;
     else
         putBack(CurrentDirection, wholeOrReal(directionCommand));
-    // Only a whole number commands the drive: rounded, 0.6 would start it. An empty value reads
-    // as 0 and would stop it.
+    // Only a whole number or a switch (as the controller asks) commands the drive: rounded, 0.6
+    // would start it. An empty value reads as 0 and would stop it.
     const QVariant power = current(DrivePower);
-    if (!power.isNull() && ToWholeInt(power, powerCommand))
+    if (!power.isNull() && ToWholeInt(SwitchAsNumber(power), powerCommand))
         powerInForce = powerCommand != 0;
     else
         putBack(DrivePower, powerCommand);
