@@ -71,12 +71,28 @@ SQLPublication* E4200Frame::publish(const QString& name, const QString& descript
     // What is not kept is what the driver reads from its racks (link status, read-backs, feedbacks,
     // information): only the driver writes it. A value written from outside would stand for the
     // rack's own until the next poll cycle rewrites it, the information for good.
-    auto* publication =
-        new SQLPublication(this, name, property, defaults, kept, kept, GetPluginInstanceName(),
-                           TarnQSqlDatabase::PropertyAction(propertyAction),
-                           !kept         ? TarnQSqlDatabase::ValueDrop
-                           : fromDefaults ? TarnQSqlDatabase::ValueWrite
-                                          : TarnQSqlDatabase::ValueRead);
+    SQLPublication* publication = nullptr;
+    const TarnQSqlDatabase::ValueAction valueAction = !kept         ? TarnQSqlDatabase::ValueDrop
+                                                      : fromDefaults ? TarnQSqlDatabase::ValueWrite
+                                                                     : TarnQSqlDatabase::ValueRead;
+    if (kept) {
+        // What is kept is read back at the next Load and shown to every window as it is held:
+        // held in another type (a number as a rack address, a fraction as a zone flag) it would
+        // stand for something nobody gave.
+        auto* typed = new E4200LoadOnlySetting(this, [this](Publication* p, QVariant& value) {
+            const QString why = takeInOwnType(p, value);
+            if (!why.isEmpty())
+                trace("RequestUpdate", why);
+            return why;
+        });
+        typed->SQLPublish(name, property, defaults, true, true, GetPluginInstanceName(),
+                          TarnQSqlDatabase::PropertyAction(propertyAction), valueAction);
+        publication = typed;
+    }
+    else {
+        publication = new SQLPublication(this, name, property, defaults, false, false, GetPluginInstanceName(),
+                                         TarnQSqlDatabase::PropertyAction(propertyAction), valueAction);
+    }
     // Every publication of a driver has the shape of its racks, zones or settings: a requested
     // change reaching past the end is taken for the elements held and no further, as elements
     // past the end would stand for no zone or setting yet be shown to every window.
@@ -208,6 +224,27 @@ QString E4200Frame::takeTimeout(Publication* setting, const QVariant& value, qui
         return QStringLiteral("*** %1: %2 lies outside 0 to %3 ms, refused: %4 stays in force ***")
             .arg(setting->getName(), E4200ValueText(value), QString::number(highest), QString::number(ms));
     ms = quint32(rounded);
+    return QString();
+}
+
+QString E4200Frame::takeInOwnType(Publication* publication, QVariant& value)
+{
+    const int type = publication->getDataProperty().type;
+    const int from = value.userType();
+    bool taken = false;
+    if (type == QMetaType::QString)
+        // A text names a rack or a channel: a number or a switch handed in names neither.
+        taken = from == QMetaType::QString || from == QMetaType::QByteArray;
+    else if (type == QMetaType::Bool)
+        taken = !value.isNull();
+    else
+        taken = !value.isNull() && IsNumberKind(value);
+    QVariant typed = value;
+    taken = taken && ConvertWithoutLoss(typed, type) && !HoldsNonFinite(typed);
+    if (!taken)
+        return QStringLiteral("*** %1: %2 is no value of type %3, refused ***")
+            .arg(publication->getName(), E4200ValueText(value), QLatin1String(QMetaType::typeName(type)));
+    value = typed;
     return QString();
 }
 

@@ -8,25 +8,29 @@
 namespace tarl {
 
 // A setting read only at Load (and the setpoints while the driver does not run): a request that
-// Load would refuse is refused here. Stored, such a value would replace the value stored, and the
+// Load would refuse is refused here. The other kept publications take a request only in their own
+// type, converted to it where that loses nothing (E4200Frame::takeInOwnType). Stored, such a value would replace the value stored, and the
 // next Load would not see what was given (from a table of whole numbers a NaN reads back as
 // nothing, a text that is no number as nothing or 0, a fraction rounded) and run on the default
 // or on 0 instead: with another number of racks, nozzles or zones, the tables of addresses and
 // setpoints stored for the old shape are dropped.
 class E4200LoadOnlySetting : public SQLPublication {
 public:
-    // The reason a value is refused, or an empty text for a value Load takes.
-    using Refusal = std::function<QString(Publication*, const QVariant&)>;
+    // The reason a value is refused, or an empty text for a value Load takes; a value taken may be
+    // given back converted to the publication's type, as it is then held.
+    using Refusal = std::function<QString(Publication*, QVariant&)>;
     E4200LoadOnlySetting(PluginInterface* owner, Refusal check) : SQLPublication(owner), refusal(std::move(check))
     {
     }
 
     bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
     {
-        for (const QVariant& v : values) {
+        TarnVArray taken = values;
+        for (QVariant& v : taken) {
             if (!refusal(this, v).isEmpty())
                 return false;
         }
+        values = taken;
         return SQLPublication::UserRequestAutoUpdate(values, index, userData);
     }
 

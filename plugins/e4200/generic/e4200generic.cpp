@@ -64,8 +64,23 @@ SQLPublication* E4200Generic::publish(const QString& name, const QString& descri
 {
     const QVariant::Type type = values.isEmpty() ? QVariant::Invalid : QVariant::Type(values[0].userType());
     const UserDataProperty property(Prefix + description, columns, rows, type, true);
-    auto* p = new SQLPublication(this, name, property, values, true, kept, GetPluginInstanceName(), action,
-                                 kept ? TarnQSqlDatabase::ValueRead : TarnQSqlDatabase::ValueDrop);
+    SQLPublication* p = nullptr;
+    if (kept) {
+        // Read back at the next Load and shown as held: only a value of its own type is kept.
+        auto* typed = new E4200LoadOnlySetting(this, [this](Publication* publication, QVariant& value) {
+            const QString why = E4200Frame::takeInOwnType(publication, value);
+            if (!why.isEmpty())
+                trace("RequestUpdate", why);
+            return why;
+        });
+        typed->SQLPublish(name, property, values, true, true, GetPluginInstanceName(), action,
+                          TarnQSqlDatabase::ValueRead);
+        p = typed;
+    }
+    else {
+        p = new SQLPublication(this, name, property, values, true, false, GetPluginInstanceName(), action,
+                               TarnQSqlDatabase::ValueDrop);
+    }
     // Each of these holds one setting, or one element per rack or slot: a requested change
     // reaching past the end is taken for the elements held and no further. Grown, the poll cycle
     // slot would take the element past the end for the cycle time, and the next start would read

@@ -62,6 +62,8 @@ private slots:
     void addressTableOfAnotherShape();
     void whatOnlyTheDriverStatesRefusesRequests_data();
     void whatOnlyTheDriverStatesRefusesRequests();
+    void keptPublicationsHoldTheirOwnType_data();
+    void keptPublicationsHoldTheirOwnType();
 };
 
 void TestE4200Frame::publications_data()
@@ -555,5 +557,66 @@ void TestE4200Frame::whatOnlyTheDriverStatesRefusesRequests()
     // Qt 5 calls an empty number equal to 0.
     QVERIFY(!after[0].isNull());
     QCOMPARE(toList(after), toList(before));
+    Fixture::park(driver);
+}
+
+void TestE4200Frame::keptPublicationsHoldTheirOwnType_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariant>("written");
+    // What the publication then holds; nothing given: it keeps what it held.
+    QTest::addColumn<QVariant>("held");
+
+    QTest::newRow("type as the text of a number") << ".System.Type" << 0 << QVariant(QStringLiteral("3")) << QVariant(3);
+    QTest::newRow("type as a word") << ".System.Type" << 0 << QVariant(QStringLiteral("abc")) << QVariant();
+    QTest::newRow("type as a fraction") << ".System.Type" << 0 << QVariant(1.5) << QVariant();
+    QTest::newRow("type as NaN") << ".System.Type" << 0 << QVariant(qQNaN()) << QVariant();
+    QTest::newRow("type as a switch") << ".System.Type" << 0 << QVariant(true) << QVariant();
+    QTest::newRow("zone flag as 1") << ".Actuator.ZoneDisable" << 2 << QVariant(1) << QVariant(true);
+    QTest::newRow("zone flag as the text true") << ".Actuator.ZoneDisable" << 2 << QVariant(QStringLiteral("true"))
+                                                << QVariant(true);
+    QTest::newRow("zone flag as NaN") << ".Actuator.ZoneDisable" << 2 << QVariant(qQNaN()) << QVariant();
+    QTest::newRow("zone flag as a word") << ".Actuator.ZoneDisable" << 2 << QVariant(QStringLiteral("yes"))
+                                         << QVariant();
+    QTest::newRow("zone flag empty") << ".Actuator.ZoneDisable" << 2 << QVariant(QVariant::Bool) << QVariant();
+    QTest::newRow("rack address as a number") << ".Link.IpAddresses" << 0 << QVariant(5) << QVariant();
+    QTest::newRow("rack address as NaN") << ".Link.IpAddresses" << 0 << QVariant(qQNaN()) << QVariant();
+    QTest::newRow("rack address as a text") << ".Link.IpAddresses" << 0 << QVariant(QStringLiteral("127.0.0.9"))
+                                            << QVariant(QStringLiteral("127.0.0.9"));
+    QTest::newRow("address entry as a fraction") << ".Actuator.Addresses" << 0 << QVariant(1.5) << QVariant();
+    QTest::newRow("address entry as a switch") << ".Actuator.Addresses" << 0 << QVariant(true) << QVariant();
+}
+
+// The system type, the rack addresses, the address table and the zone flags are kept and read
+// back at the next Load: a request is held in the publication's own type, converted where that
+// loses nothing, and refused otherwise (a number as a rack address, a fraction as a type).
+void TestE4200Frame::keptPublicationsHoldTheirOwnType()
+{
+    QFETCH(QString, relative);
+    QFETCH(int, index);
+    QFETCH(QVariant, written);
+    QFETCH(QVariant, held);
+
+    standardRack();
+    const QString instance = fx->nextInstance(QStringLiteral("owntype"));
+    E4200AOAI* driver = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(driver);
+    const QString name = instance + relative;
+    const TarnVArray before = Fixture::values(driver, name);
+    QVERIFY(index < before.size());
+    const int type = before[index].userType();
+
+    fx->platform().requestUpdate(name, TarnVArray{written}, index);
+    // A later request, carried out after the first one.
+    const QString marker = instance + QStringLiteral(".Actuator.ZoneDisable");
+    QVERIFY(fx->platform().requestUpdate(marker, TarnVArray{true}, 7));
+    QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(driver, marker).value(7).toBool(), 30000);
+    Fixture::inThread(driver, [] {});
+
+    const TarnVArray after = Fixture::values(driver, name);
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after[index].userType(), type);
+    QCOMPARE(after[index], held.isValid() ? held : before[index]);
     Fixture::park(driver);
 }
