@@ -526,6 +526,48 @@ private slots:
         park(again);
     }
 
+    // The system type and the rack addresses are kept and read back at the next start: a request
+    // is held in the publication's own type, converted where that loses nothing, refused otherwise.
+    void keptPublicationsHoldTheirOwnType_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QVariant>("written");
+        // What the publication then holds; nothing given: it keeps what it held.
+        QTest::addColumn<QVariant>("held");
+        QTest::newRow("type as the text of a number") << ".System.Type" << QVariant(QStringLiteral("3"))
+                                                      << QVariant(3);
+        QTest::newRow("type as a word") << ".System.Type" << QVariant(QStringLiteral("abc")) << QVariant();
+        QTest::newRow("type as a switch") << ".System.Type" << QVariant(true) << QVariant();
+        QTest::newRow("type as NaN") << ".System.Type" << QVariant(qQNaN()) << QVariant();
+        QTest::newRow("rack address as a number") << ".Link.IpAddresses" << QVariant(5) << QVariant();
+        QTest::newRow("rack address as a text") << ".Link.IpAddresses" << QVariant(QStringLiteral("10.0.0.9"))
+                                                << QVariant(QStringLiteral("10.0.0.9"));
+    }
+    void keptPublicationsHoldTheirOwnType()
+    {
+        QFETCH(QString, relative);
+        QFETCH(QVariant, written);
+        QFETCH(QVariant, held);
+        const QString instance = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(instance);
+        const QString name = instance + relative;
+        const TarnVArray before = Fixture::values(d, name);
+        QVERIFY(!before.isEmpty());
+        const int type = before[0].userType();
+
+        fixture.platform().requestUpdate(name, TarnVArray{written}, 0);
+        // A later request, carried out after the first one.
+        const QString marker = instance + QStringLiteral(".System.PollCycleTime");
+        QVERIFY(fixture.platform().requestUpdate(marker, TarnVArray{250}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, marker).value(0).toInt(), 250, 30000);
+        tarl::test::runIn(d, [] {});
+
+        const QVariant after = Fixture::values(d, name).value(0);
+        QCOMPARE(after.userType(), type);
+        QCOMPARE(after, held.isValid() ? held : before[0]);
+        park(d);
+    }
+
     void pollCycleClamped()
     {
         const QString name = fixture.nextInstance(QStringLiteral("gen"));
