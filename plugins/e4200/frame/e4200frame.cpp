@@ -138,19 +138,36 @@ SQLPublication* E4200Frame::publishLoadOnly(const QString& name, const QString& 
 
 SQLPublication* E4200Frame::publishSetpoints(const QString& description, int zones, TarnVArray& defaults)
 {
-    // A driver without a setpoint slot reads the setpoints at its ticks, which may never come
-    // before the next Load (a poll cycle below its limit): it refuses them when they come as well.
-    auto refusal = [this](Publication* setpoints, const QVariant& value) {
-        double setpoint = 0.0;
-        if ((slotsConnected && traits.setpointSlot) || takeSetpoint(value, setpoint))
-            return QString();
-        const QString why = QStringLiteral("*** %1: %2 is no finite number, refused ***")
-                                .arg(setpoints->getName(), E4200ValueText(value));
-        trace("RequestUpdate", why);
-        return why;
+    // Every subscriber (a window, a peer, a control loop) and the stored row see what the
+    // publication takes before the setpoint slot has looked at it: only numbers get there, held
+    // as doubles. While the slot runs, an element that is no finite number keeps the zone's
+    // setpoint in force and the others are taken; their range is the slot's to apply. A driver
+    // without a setpoint slot reads the setpoints at its ticks, which may never come before the
+    // next Load (a poll cycle below its limit), and is not running after a failed Load: there a
+    // request holding such an element is refused whole, as the next Load would refuse it.
+    auto check = [this](Publication* publication, TarnVArray& values, int index) {
+        const bool slotDecides = slotsConnected && traits.setpointSlot;
+        QList<int> refused;
+        for (int i = 0; i < values.size(); ++i) {
+            double setpoint = 0.0;
+            if (!values[i].isNull() && IsNumberKind(values[i]) && ToFiniteReal(values[i], setpoint)) {
+                values[i] = setpoint;
+                continue;
+            }
+            if (!slotDecides || index + i >= setpoints.size()) {
+                trace("RequestUpdate", QStringLiteral("*** %1: %2 is no finite number, refused ***")
+                                           .arg(publication->getName(), E4200ValueText(values[i])));
+                return false;
+            }
+            refused << index + i;
+            values[i] = setpoints[index + i];
+        }
+        traceRefusedSetpoints("RequestUpdate", refused);
+        return refused.size() < values.size();
     };
     const UserDataProperty property(traits.prefix + description, zones, 1, QVariant::Double, true);
-    auto* publication = new E4200LoadOnlySetting(this, refusal);
+    auto* publication = new E4200LoadOnlySetting(this, nullptr);
+    publication->setRequestCheck(check);
     publication->SQLPublish(QStringLiteral(".Actuator.Setpoints"), property, defaults, true, true,
                             GetPluginInstanceName(), TarnQSqlDatabase::PropertyReadKeepSize,
                             TarnQSqlDatabase::ValueRead);

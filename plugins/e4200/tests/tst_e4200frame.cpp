@@ -6,6 +6,8 @@
 #include "e4200aoai.h"
 #include "e4200fixture.h"
 
+#include "subscription.h"
+
 #include <QFile>
 
 #include <limits>
@@ -64,6 +66,8 @@ private slots:
     void whatOnlyTheDriverStatesRefusesRequests();
     void keptPublicationsHoldTheirOwnType_data();
     void keptPublicationsHoldTheirOwnType();
+    void setpointRequestsSeenAsNumbers_data();
+    void setpointRequestsSeenAsNumbers();
 };
 
 void TestE4200Frame::publications_data()
@@ -618,5 +622,75 @@ void TestE4200Frame::keptPublicationsHoldTheirOwnType()
     QCOMPARE(after.size(), before.size());
     QCOMPARE(after[index].userType(), type);
     QCOMPARE(after[index], held.isValid() ? held : before[index]);
+    Fixture::park(driver);
+}
+
+void TestE4200Frame::setpointRequestsSeenAsNumbers_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariantList>("requested");
+    // What each zone from index then holds; nothing given: its setpoint in force stays.
+    QTest::addColumn<QVariantList>("held");
+
+    QTest::newRow("not a number") << 2 << QVariantList{qQNaN()} << QVariantList{QVariant()};
+    QTest::newRow("infinite") << 2 << QVariantList{qInf()} << QVariantList{QVariant()};
+    QTest::newRow("a word") << 2 << QVariantList{QStringLiteral("abc")} << QVariantList{QVariant()};
+    QTest::newRow("a switch") << 2 << QVariantList{true} << QVariantList{QVariant()};
+    QTest::newRow("empty") << 2 << QVariantList{QVariant(QVariant::Double)} << QVariantList{QVariant()};
+    QTest::newRow("the text of a number") << 2 << QVariantList{QStringLiteral("55")} << QVariantList{55.0};
+    QTest::newRow("one of three no number")
+        << 1 << QVariantList{60.0, qQNaN(), 70.0} << QVariantList{60.0, QVariant(), 70.0};
+    QTest::newRow("beyond the range") << 2 << QVariantList{120.0} << QVariantList{100.0};
+}
+
+// What the setpoints publication takes is what every subscriber (a window, a peer, a control
+// loop) and the stored row see before the driver's slot has looked at it: a value that is no
+// number never stands there, not even for a moment, and a number is held as a double.
+void TestE4200Frame::setpointRequestsSeenAsNumbers()
+{
+    QFETCH(int, index);
+    QFETCH(QVariantList, requested);
+    QFETCH(QVariantList, held);
+
+    standardRack();
+    const QString instance = fx->nextInstance(QStringLiteral("seen"));
+    E4200AOAI* driver = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(driver);
+    const QString name = instance + QStringLiteral(".Actuator.Setpoints");
+    const TarnVArray before = Fixture::values(driver, name);
+    QCOMPARE(before.size(), 8);
+
+    tarl::Subscription watcher(fx->platform().probe(), name, 0, 0);
+    QList<QVariant> seen;
+    TarnVArray shown = before;
+    connect(&watcher, &tarl::SubscriberAbstract::UserAllUpdatesSignal, this,
+            [&](const QString&, const TarnVArray& values, int at, const QVariant&) {
+                for (int i = 0; i < values.size(); ++i) {
+                    seen << values[i];
+                    if (at + i >= 0 && at + i < shown.size())
+                        shown[at + i] = values[i];
+                }
+            });
+    watcher.Subscribe(QStringLiteral("watcher"));
+    QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty(), 30000);
+
+    fx->platform().requestUpdate(name, toArray(requested), index);
+    // A later change of the last zone: once it is shown, whatever came before it has been shown.
+    QVERIFY(fx->platform().requestUpdate(name, TarnVArray{77.0}, 7));
+    QTRY_COMPARE_WITH_TIMEOUT(shown[7].toDouble(), 77.0, 30000);
+
+    for (const QVariant& v : seen) {
+        QCOMPARE(v.userType(), int(QMetaType::Double));
+        QVERIFY(!v.isNull());
+        QVERIFY2(std::isfinite(v.toDouble()), qPrintable(v.toString()));
+    }
+    Fixture::inThread(driver, [] {});
+    const TarnVArray after = Fixture::values(driver, name);
+    for (int i = 0; i < held.size(); ++i) {
+        const QVariant expected = held[i].isValid() ? held[i] : before[index + i];
+        QCOMPARE(after[index + i].toDouble(), expected.toDouble());
+        QCOMPARE(driver->setpointArray()[index + i].toDouble(), expected.toDouble());
+        QCOMPARE(shown[index + i].toDouble(), expected.toDouble());
+    }
     Fixture::park(driver);
 }
