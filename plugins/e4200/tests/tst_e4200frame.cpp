@@ -6,8 +6,6 @@
 #include "e4200aoai.h"
 #include "e4200fixture.h"
 
-#include "subscription.h"
-
 #include <QFile>
 
 #include <limits>
@@ -68,6 +66,8 @@ private slots:
     void keptPublicationsHoldTheirOwnType();
     void setpointRequestsSeenAsNumbers_data();
     void setpointRequestsSeenAsNumbers();
+    void cycleTimeRequestsSeenAsWholeNumbers_data();
+    void cycleTimeRequestsSeenAsWholeNumbers();
 };
 
 void TestE4200Frame::publications_data()
@@ -660,26 +660,15 @@ void TestE4200Frame::setpointRequestsSeenAsNumbers()
     const TarnVArray before = Fixture::values(driver, name);
     QCOMPARE(before.size(), 8);
 
-    tarl::Subscription watcher(fx->platform().probe(), name, 0, 0);
-    QList<QVariant> seen;
-    TarnVArray shown = before;
-    connect(&watcher, &tarl::SubscriberAbstract::UserAllUpdatesSignal, this,
-            [&](const QString&, const TarnVArray& values, int at, const QVariant&) {
-                for (int i = 0; i < values.size(); ++i) {
-                    seen << values[i];
-                    if (at + i >= 0 && at + i < shown.size())
-                        shown[at + i] = values[i];
-                }
-            });
-    watcher.Subscribe(QStringLiteral("watcher"));
-    QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty(), 30000);
+    Watcher watcher(fx->platform().probe(), name, before);
+    QTRY_VERIFY_WITH_TIMEOUT(!watcher.seen.isEmpty(), 30000);
 
     fx->platform().requestUpdate(name, toArray(requested), index);
     // A later change of the last zone: once it is shown, whatever came before it has been shown.
     QVERIFY(fx->platform().requestUpdate(name, TarnVArray{77.0}, 7));
-    QTRY_COMPARE_WITH_TIMEOUT(shown[7].toDouble(), 77.0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.shown[7].toDouble(), 77.0, 30000);
 
-    for (const QVariant& v : seen) {
+    for (const QVariant& v : watcher.seen) {
         QCOMPARE(v.userType(), int(QMetaType::Double));
         QVERIFY(!v.isNull());
         QVERIFY2(std::isfinite(v.toDouble()), qPrintable(v.toString()));
@@ -690,7 +679,58 @@ void TestE4200Frame::setpointRequestsSeenAsNumbers()
         const QVariant expected = held[i].isValid() ? held[i] : before[index + i];
         QCOMPARE(after[index + i].toDouble(), expected.toDouble());
         QCOMPARE(driver->setpointArray()[index + i].toDouble(), expected.toDouble());
-        QCOMPARE(shown[index + i].toDouble(), expected.toDouble());
+        QCOMPARE(watcher.shown[index + i].toDouble(), expected.toDouble());
     }
+    Fixture::park(driver);
+}
+
+void TestE4200Frame::cycleTimeRequestsSeenAsWholeNumbers_data()
+{
+    QTest::addColumn<QVariant>("requested");
+    // The cycle time then in force; nothing given: the one in force before stays.
+    QTest::addColumn<QVariant>("held");
+
+    QTest::newRow("not a number") << QVariant(qQNaN()) << QVariant();
+    QTest::newRow("a word") << QVariant(QStringLiteral("abc")) << QVariant();
+    QTest::newRow("a switch") << QVariant(true) << QVariant();
+    QTest::newRow("a fraction") << QVariant(2.5) << QVariant();
+    QTest::newRow("empty") << QVariant(QVariant::Int) << QVariant();
+    QTest::newRow("the text of a number") << QVariant(QStringLiteral("250")) << QVariant(250);
+    QTest::newRow("beyond the range") << QVariant(40000) << QVariant(30000);
+}
+
+// The poll cycle time is watched by a slot while the driver runs: what the publication takes is
+// seen by every subscriber and stored before the slot looks at it, so only whole numbers get there,
+// held as ints; the slot then takes them to its range.
+void TestE4200Frame::cycleTimeRequestsSeenAsWholeNumbers()
+{
+    QFETCH(QVariant, requested);
+    QFETCH(QVariant, held);
+
+    standardRack();
+    const QString instance = fx->nextInstance(QStringLiteral("cycle"));
+    E4200AOAI* driver = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(driver);
+    const QString name = instance + QStringLiteral(".System.PollCycleTime");
+    const TarnVArray before = Fixture::values(driver, name);
+    QCOMPARE(before.size(), 1);
+    int inForceBefore = -1;
+    Fixture::inThread(driver, [&] { inForceBefore = driver->pollCycleTime(); });
+
+    Watcher watcher(fx->platform().probe(), name, before);
+    QTRY_VERIFY_WITH_TIMEOUT(!watcher.seen.isEmpty(), 30000);
+    fx->platform().requestUpdate(name, TarnVArray{requested}, 0);
+    // A later change, long enough for no poll cycle to come: once it is shown, whatever came
+    // before it has been shown.
+    int inForce = -1;
+    Fixture::inThread(driver, [&] { inForce = driver->pollCycleTime(); });
+    QVERIFY(fx->platform().requestUpdate(name, TarnVArray{20000}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.shown[0], QVariant(20000), 30000);
+
+    for (const QVariant& v : watcher.seen) {
+        QCOMPARE(v.userType(), int(QMetaType::Int));
+        QVERIFY(!v.isNull());
+    }
+    QCOMPARE(inForce, held.isValid() ? held.toInt() : inForceBefore);
     Fixture::park(driver);
 }

@@ -568,6 +568,48 @@ private slots:
         park(d);
     }
 
+    // While the driver runs, its slot watches the poll cycle time: what the publication takes is
+    // seen by every subscriber and stored before the slot looks at it, so only whole numbers get
+    // there, held as ints.
+    void cycleTimeRequestsSeenAsWholeNumbers_data()
+    {
+        QTest::addColumn<QVariant>("requested");
+        QTest::addColumn<QVariant>("held"); // the cycle time then in force; nothing given: as before
+        QTest::newRow("not a number") << QVariant(qQNaN()) << QVariant();
+        QTest::newRow("a word") << QVariant(QStringLiteral("abc")) << QVariant();
+        QTest::newRow("a switch") << QVariant(true) << QVariant();
+        QTest::newRow("the text of a number") << QVariant(QStringLiteral("250")) << QVariant(250);
+    }
+    void cycleTimeRequestsSeenAsWholeNumbers()
+    {
+        QFETCH(QVariant, requested);
+        QFETCH(QVariant, held);
+        const QString instance = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(instance);
+        const QString name = instance + QStringLiteral(".System.PollCycleTime");
+        const TarnVArray before = Fixture::values(d, name);
+        QCOMPARE(before.size(), 1);
+        int inForceBefore = -1;
+        tarl::test::runIn(d, [&] { inForceBefore = d->pollTimerActive() ? d->pollTimerInterval() : 0; });
+
+        Watcher watcher(fixture.platform().probe(), name, before);
+        QTRY_VERIFY_WITH_TIMEOUT(!watcher.seen.isEmpty(), 30000);
+        fixture.platform().requestUpdate(name, TarnVArray{requested}, 0);
+        int inForce = -1;
+        tarl::test::runIn(d, [&] { inForce = d->pollTimerActive() ? d->pollTimerInterval() : 0; });
+        // A later change, long enough for no poll cycle to come: once it is shown, whatever came
+        // before it has been shown.
+        QVERIFY(fixture.platform().requestUpdate(name, TarnVArray{20000}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.shown[0], QVariant(20000), 30000);
+
+        for (const QVariant& v : watcher.seen) {
+            QCOMPARE(v.userType(), int(QMetaType::Int));
+            QVERIFY(!v.isNull());
+        }
+        QCOMPARE(inForce, held.isValid() ? held.toInt() : inForceBefore);
+        park(d);
+    }
+
     void pollCycleClamped()
     {
         const QString name = fixture.nextInstance(QStringLiteral("gen"));
