@@ -78,7 +78,9 @@ SQLPublication* E4200Generic::publish(const QString& name, const QString& descri
         p = typed;
     }
     else {
-        p = new SQLPublication(this, name, property, values, true, false, GetPluginInstanceName(), action,
+        // What is not kept is what the driver reads from its racks (rack status, information):
+        // only the driver writes it.
+        p = new SQLPublication(this, name, property, values, false, false, GetPluginInstanceName(), action,
                                TarnQSqlDatabase::ValueDrop);
     }
     // Each of these holds one setting, or one element per rack or slot: a requested change

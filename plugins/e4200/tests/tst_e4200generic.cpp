@@ -610,6 +610,40 @@ private slots:
         park(d);
     }
 
+    // The rack status and the information texts are what the driver reads from its racks: a
+    // value written by a client or another plug-in would stand for the rack's own (the
+    // information for good, the status until the next tick, which a cycle time of 0 never brings),
+    // shown to every window and watcher.
+    void whatOnlyTheDriverStatesRefusesRequests_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QVariant>("written");
+        QTest::newRow("rack shown linked") << ".Link.RackStatus" << QVariant(0);
+        QTest::newRow("slot count") << ".Info.NbrSlots" << QVariant(99);
+        QTest::newRow("library text") << ".Info.System" << QVariant(QStringLiteral("other"));
+        QTest::newRow("module text") << ".Info.Modules" << QVariant(QStringLiteral("other"));
+    }
+    void whatOnlyTheDriverStatesRefusesRequests()
+    {
+        QFETCH(QString, relative);
+        QFETCH(QVariant, written);
+        const QString instance = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(instance);
+        const QString name = instance + relative;
+        const TarnVArray before = Fixture::values(d, name);
+        QVERIFY(!before.isEmpty());
+        QVERIFY(before[0] != written);
+
+        fixture.platform().requestUpdate(name, TarnVArray{written}, 0);
+        // A later request, carried out after the first one.
+        const QString marker = instance + QStringLiteral(".System.PollCycleTime");
+        QVERIFY(fixture.platform().requestUpdate(marker, TarnVArray{20000}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, marker).value(0).toInt(), 20000, 30000);
+        tarl::test::runIn(d, [] {});
+        QCOMPARE(toList(Fixture::values(d, name)), toList(before));
+        park(d);
+    }
+
     void pollCycleClamped()
     {
         const QString name = fixture.nextInstance(QStringLiteral("gen"));
