@@ -190,6 +190,10 @@ private slots:
             << 4 << 1 << QVariantList{QStringLiteral("1e400")} << "";
         QTest::newRow("AO values with one infinite are refused")
             << 4 << 0 << QVariantList{8.0, std::numeric_limits<double>::infinity()} << "";
+        // A switch is no output value, though Qt reads on as 1: channel 0 switched on, or the
+        // output driven to 1.
+        QTest::newRow("DO word given as a switch is refused") << 1 << 0 << QVariantList{true} << "";
+        QTest::newRow("AO value given as a switch is refused") << 4 << 1 << QVariantList{true} << "";
         QTest::newRow("DI requests do nothing") << 2 << 0 << QVariantList{1u} << "";
         QTest::newRow("AI requests do nothing") << 3 << 0 << QVariantList{1.0} << "";
     }
