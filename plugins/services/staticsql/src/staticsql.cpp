@@ -254,20 +254,18 @@ void StaticSql::AliasNotifyUpdatePluginsSlot(PLUGINID, TARNID entryId, const Tar
     if (qint64(index) + count > qint64(qMax(1, p.columns)) * qMax(1, p.rows))
         return;
     // The publication followed keeps what it is asked to as it comes: a change is handed over in
-    // its type, or not at all (a text would sit in a number, a fraction in an integer).
-    const int type = it->alias->getDataProperty().type;
-    if (type == QVariant::Invalid) {
-        staticSqlWarning("tarl::StaticSql::AliasNotifyUpdatePluginsSlot")
-            << it->rowName << "does not pass its change on:" << it->alias->getName() << "has not been heard from";
-        return;
-    }
+    // its type, or not at all (a text would sit in a number, a fraction in an integer). One that
+    // has named no type takes any.
+    const int type = it->alias->getInitialType();
+    qlonglong low = 0;
+    qulonglong high = 0;
+    const bool number = type == QMetaType::Double || type == QMetaType::Float || IntegerTypeRange(type, low, high);
     TarnVArray values = data;
     for (QVariant& v : values) {
+        if (type == QVariant::Invalid)
+            break;
         const QVariant given = v;
         // Qt reads a switch as 1 or 0 and calls that a conversion.
-        qlonglong low = 0;
-        qulonglong high = 0;
-        const bool number = type == QMetaType::Double || type == QMetaType::Float || IntegerTypeRange(type, low, high);
         if ((number && !IsNumberKind(v)) || !ConvertWithoutLoss(v, type)) {
             staticSqlWarning("tarl::StaticSql::AliasNotifyUpdatePluginsSlot")
                 << it->rowName << "does not pass its change on:" << given.toString() << "is no value of type"
