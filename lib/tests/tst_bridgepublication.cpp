@@ -505,6 +505,9 @@ private slots:
             << QVariant("0") << QVariant("12.5") << QVariant(12.5) << QVariant(3.0) << QVariant("3") << false;
         QTest::newRow("text source holding no number")
             << QVariant("0") << QVariant("abc") << QVariant(0.0) << QVariant(3.0) << QVariant("3") << true;
+        // Qt reads a switch as 1 or 0 and calls that a conversion; the bridge keeps what it held.
+        QTest::newRow("switch source")
+            << QVariant(false) << QVariant(true) << QVariant(100.0) << QVariant(3.0) << QVariant(true) << true;
     }
     void valuesTakeTheTypeOfTheSideTheyReach()
     {

@@ -292,10 +292,14 @@ bool BridgePublication::takeInType(TarnVArray& values, int type, const QString& 
 {
     if (type == QMetaType::UnknownType || type == QMetaType::QVariant)
         return true;
+    qlonglong low = 0;
+    qulonglong high = 0;
+    const bool number = type == QMetaType::Double || type == QMetaType::Float || IntegerTypeRange(type, low, high);
     TarnVArray typed = values;
     for (QVariant& v : typed) {
-        // An element that holds no value (a gap in a grown array) has no type to judge.
-        if (!v.isValid() || ConvertWithoutLoss(v, type))
+        // An element that holds no value (a gap in a grown array) has no type to judge. A switch
+        // is no number, though Qt reads it as 1 or 0 and calls that a conversion.
+        if (!v.isValid() || ((!number || IsNumberKind(v)) && ConvertWithoutLoss(v, type)))
             continue;
         if (!typeRefusalSaid) {
             typeRefusalSaid = true;

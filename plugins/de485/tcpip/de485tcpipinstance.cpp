@@ -88,6 +88,67 @@ bool storedSwitch(const QVariant& v)
     return tarl::ToSwitch(v, on) && on;
 }
 
+// A setting the link reads only at its next load keeps what a request leaves in it until then:
+// every window shows it, the database keeps it, and that load finds it. A value of another type
+// would stand there for one the link does not use (a word as the dead band, a switch as the zone
+// count, NaN as a limit): such a request is refused, and the value in force stays.
+class ReadAtLoadSetting : public BridgePublication {
+public:
+    ReadAtLoadSetting(DE485TcpIpInstance* owner, int type, tarl::PluginInterface* plugin, QString name,
+                      tarl::UserDataProperty property, TarnVArray& values, bool autoTrack, QString prefix,
+                      tarl::TarnQSqlDatabase::PropertyAction propertyAction,
+                      tarl::TarnQSqlDatabase::ValueAction valueAction)
+        : BridgePublication(plugin, nullptr, name, property, values, true, autoTrack, prefix, propertyAction,
+                            valueAction, owner),
+          owner(owner), type(type)
+    {
+    }
+
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        if (!BridgePublication::UserRequestAutoUpdate(values, index, userData))
+            return false;
+        TarnVArray typed = values;
+        for (QVariant& v : typed) {
+            const QVariant given = v;
+            if (!takes(v)) {
+                deWarning(owner->GetLogHeader())
+                    << QStringLiteral("'%1' refuses '%2': no value of type %3; %4 stays in force")
+                           .arg(getName(), given.toString(), QLatin1String(QMetaType::typeName(type)),
+                                inForce(index));
+                return false;
+            }
+        }
+        values = typed;
+        return true;
+    }
+
+private:
+    bool takes(QVariant& v) const
+    {
+        if (type == QMetaType::QString)
+            return tarl::ConvertWithoutLoss(v, type);
+        // An empty value Qt reads as 0 or off.
+        if (!v.isValid() || v.isNull())
+            return false;
+        qlonglong low = 0;
+        qulonglong high = 0;
+        const bool number = type == QMetaType::Double || tarl::IntegerTypeRange(type, low, high);
+        // Qt reads a switch as 1 or 0 and calls that a conversion.
+        if (number && !tarl::IsNumberKind(v))
+            return false;
+        return tarl::ConvertWithoutLoss(v, type) && !(number && tarl::HoldsNonFinite(v));
+    }
+    QString inForce(int index)
+    {
+        QVariant held;
+        return RequestData(held, index) == 1 ? held.toString() : QString();
+    }
+
+    DE485TcpIpInstance* owner;
+    int type;
+};
+
 QString dbl(double value)
 {
     return QString::number(value, 'g', 6);
@@ -219,8 +280,23 @@ BridgePublication* DE485TcpIpInstance::makeSetting(const QString& relativeName, 
     const DB::PropertyAction propertyAction = storage == Stored ? DB::PropertyRead : DB::PropertyReadKeepSize;
     const DB::ValueAction valueAction = volatileValues ? DB::ValueDrop : DB::ValueRead;
     const bool acceptRequests = storage != LinkState;
-    auto* setting = new BridgePublication(plugin, nullptr, relativeName, property, values, acceptRequests, track,
-                                          prefix, propertyAction, valueAction, this);
+    // The settings without a change slot but the poll cycle, which every poll reads and shows
+    // again.
+    static const QStringList readAtLoad{
+        QStringLiteral(".System.Type"),         QStringLiteral(".NbrBanks"),
+        QStringLiteral(".NbrZones"),            QStringLiteral(".NbrDataboxes"),
+        QStringLiteral(".Actuator.DisplayInVolts"), QStringLiteral(".Setpoint.Deadband"),
+        QStringLiteral(".Setpoint.DeltaMax"),   QStringLiteral(".Setpoint.RetriesMax"),
+        QStringLiteral(".Status.TimeoutsMax"),  QStringLiteral(".Simulation.Enable"),
+        QStringLiteral(".JoinBanksToOne"),      QStringLiteral(".MinimalProtocolOnly"),
+        QStringLiteral(".System.NbrLinks"),     QStringLiteral(".Link.Settings")};
+    BridgePublication* setting = nullptr;
+    if (acceptRequests && readAtLoad.contains(relativeName))
+        setting = new ReadAtLoadSetting(this, int(property.type), plugin, relativeName, property, values, track,
+                                        prefix, propertyAction, valueAction);
+    else
+        setting = new BridgePublication(plugin, nullptr, relativeName, property, values, acceptRequests, track,
+                                        prefix, propertyAction, valueAction, this);
     if (!setting->isArmed()) {
         // Without a database object nothing is published; the setting stays at its default.
         if (verboseLevel >= 1)

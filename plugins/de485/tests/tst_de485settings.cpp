@@ -43,6 +43,8 @@ private slots:
     void linkedSettingLeftToItsSource();
     void linkStateIsTheLinksAlone_data();
     void linkStateIsTheLinksAlone();
+    void settingsReadAtLoadTakeTheirTypeOnly_data();
+    void settingsReadAtLoadTakeTheirTypeOnly();
     void echoAddressForcesSimulation();
     void simulationRunsAgainstAnEchoService();
     void helpPageAndPictures();
@@ -100,6 +102,61 @@ void TestDe485Settings::linkStateIsTheLinksAlone()
     // Qt 5 calls an empty switch or number equal to false or 0.
     for (const QVariant& v : held)
         QVERIFY(!v.isNull());
+}
+
+void TestDe485Settings::settingsReadAtLoadTakeTheirTypeOnly_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QVariantList>("inForce");
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("word as the dead band") << ".Setpoint.Deadband" << QVariantList{QStringLiteral("wide")}
+                                           << QVariantList{2.0};
+    QTest::newRow("NaN as the dead band") << ".Setpoint.Deadband" << QVariantList{nan} << QVariantList{2.0};
+    QTest::newRow("infinite delta max") << ".Setpoint.DeltaMax"
+                                        << QVariantList{std::numeric_limits<double>::infinity()}
+                                        << QVariantList{1000.0};
+    QTest::newRow("switch as the dead band") << ".Setpoint.Deadband" << QVariantList{true} << QVariantList{2.0};
+    QTest::newRow("switch as the zone count") << ".NbrZones" << QVariantList{true} << QVariantList{10};
+    QTest::newRow("fraction as the retries") << ".Setpoint.RetriesMax" << QVariantList{2.5} << QVariantList{10};
+    QTest::newRow("empty line count") << ".System.NbrLinks" << QVariantList{QVariant(QVariant::Int)}
+                                      << QVariantList{1};
+    QTest::newRow("word as a switch") << ".Simulation.Enable" << QVariantList{QStringLiteral("off")}
+                                      << QVariantList{false};
+    // Values of the setting's type, or that are the same value in it, are taken in it.
+    QTest::newRow("dead band written as a text") << ".Setpoint.Deadband" << QVariantList{QStringLiteral("5.5")}
+                                                 << QVariantList{5.5};
+    QTest::newRow("whole dead band") << ".Setpoint.Deadband" << QVariantList{5} << QVariantList{5.0};
+    QTest::newRow("zone count") << ".NbrZones" << QVariantList{20} << QVariantList{20};
+    QTest::newRow("whole real as the time-outs") << ".Status.TimeoutsMax" << QVariantList{3.0} << QVariantList{3};
+    QTest::newRow("switch written as a text") << ".JoinBanksToOne" << QVariantList{QStringLiteral("true")}
+                                              << QVariantList{true};
+    QTest::newRow("line settings") << ".Link.Settings" << QVariantList{QStringLiteral("127.0.0.1:4009")}
+                                   << QVariantList{QStringLiteral("127.0.0.1:4009")};
+}
+
+// The settings the link reads at its next load: until then a window shows what a request left
+// there, and the database keeps it for that load.
+void TestDe485Settings::settingsReadAtLoadTakeTheirTypeOnly()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariantList, values);
+    QFETCH(QVariantList, inForce);
+
+    PlatformHarness harness;
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
+    startLink(harness, QStringLiteral("de1"), db);
+    const QString name = QStringLiteral("de1.DE485") + setting;
+    QVERIFY(harness.waitForPublication(name));
+
+    QVERIFY(requestAndSettle(harness, name, arrayOf(values), 0));
+    const TarnVArray held = valuesOf(harness, name);
+    QCOMPARE(held.size(), inForce.size());
+    for (int i = 0; i < held.size(); ++i) {
+        QCOMPARE(held.at(i).userType(), inForce.at(i).userType());
+        QCOMPARE(held.at(i), inForce.at(i));
+    }
 }
 
 void TestDe485Settings::echoAddressForcesSimulation()

@@ -71,12 +71,28 @@ SQLPublication* E4200Frame::publish(const QString& name, const QString& descript
     // What is not kept is what the driver reads from its racks (link status, read-backs, feedbacks,
     // information): only the driver writes it. A value written from outside would stand for the
     // rack's own until the next poll cycle rewrites it, the information for good.
-    auto* publication =
-        new SQLPublication(this, name, property, defaults, kept, kept, GetPluginInstanceName(),
-                           TarnQSqlDatabase::PropertyAction(propertyAction),
-                           !kept         ? TarnQSqlDatabase::ValueDrop
-                           : fromDefaults ? TarnQSqlDatabase::ValueWrite
-                                          : TarnQSqlDatabase::ValueRead);
+    SQLPublication* publication = nullptr;
+    const TarnQSqlDatabase::ValueAction valueAction = !kept         ? TarnQSqlDatabase::ValueDrop
+                                                      : fromDefaults ? TarnQSqlDatabase::ValueWrite
+                                                                     : TarnQSqlDatabase::ValueRead;
+    if (kept) {
+        // What is kept is read back at the next Load and shown to every window as it is held:
+        // held in another type (a number as a rack address, a fraction as a zone flag) it would
+        // stand for something nobody gave.
+        auto* typed = new E4200LoadOnlySetting(this, [this](Publication* p, QVariant& value) {
+            const QString why = takeInOwnType(p, value);
+            if (!why.isEmpty())
+                trace("RequestUpdate", why);
+            return why;
+        });
+        typed->SQLPublish(name, property, defaults, true, true, GetPluginInstanceName(),
+                          TarnQSqlDatabase::PropertyAction(propertyAction), valueAction);
+        publication = typed;
+    }
+    else {
+        publication = new SQLPublication(this, name, property, defaults, false, false, GetPluginInstanceName(),
+                                         TarnQSqlDatabase::PropertyAction(propertyAction), valueAction);
+    }
     // Every publication of a driver has the shape of its racks, zones or settings: a requested
     // change reaching past the end is taken for the elements held and no further, as elements
     // past the end would stand for no zone or setting yet be shown to every window.
@@ -88,10 +104,26 @@ SQLPublication* E4200Frame::publish(const QString& name, const QString& descript
 SQLPublication* E4200Frame::publishLoadOnly(const QString& name, const QString& description,
                                             TarnVArray& defaults, LoadOnly kind, bool prefixed, int columns)
 {
-    auto refusal = [this, kind](Publication* setting, const QVariant& value) {
+    auto refusal = [this, kind](Publication* setting, QVariant& value) {
         QString why;
-        if (kind == LoadOnly::Watched && slotsConnected)
+        if (kind == LoadOnly::Watched && slotsConnected) {
+            // Its slot takes a whole number to its range and writes the result back; what is no
+            // whole finite number would stand in the publication, seen by every subscriber and
+            // stored, until the slot wrote back the value in force: it is refused before.
+            int whole = 0;
+            if (settingValue(value, whole)) {
+                // Held as the whole number it stands for, not as the text or double it came in.
+                if (int(setting->getDataProperty().type) == QMetaType::Int)
+                    value = whole;
+                return why;
+            }
+            QVariant held;
+            setting->RequestData(held, 0);
+            why = QStringLiteral("*** %1: %2 is no whole finite number, refused: %3 stays in force ***")
+                      .arg(setting->getName(), E4200ValueText(value), E4200ValueText(held));
+            trace("RequestUpdate", why);
             return why;
+        }
         if (kind == LoadOnly::Timeout) {
             quint32 ms = timeoutMs;
             why = takeTimeout(setting, value, ms,
@@ -122,19 +154,36 @@ SQLPublication* E4200Frame::publishLoadOnly(const QString& name, const QString& 
 
 SQLPublication* E4200Frame::publishSetpoints(const QString& description, int zones, TarnVArray& defaults)
 {
-    // A driver without a setpoint slot reads the setpoints at its ticks, which may never come
-    // before the next Load (a poll cycle below its limit): it refuses them when they come as well.
-    auto refusal = [this](Publication* setpoints, const QVariant& value) {
-        double setpoint = 0.0;
-        if ((slotsConnected && traits.setpointSlot) || takeSetpoint(value, setpoint))
-            return QString();
-        const QString why = QStringLiteral("*** %1: %2 is no finite number, refused ***")
-                                .arg(setpoints->getName(), E4200ValueText(value));
-        trace("RequestUpdate", why);
-        return why;
+    // Every subscriber (a window, a peer, a control loop) and the stored row see what the
+    // publication takes before the setpoint slot has looked at it: only numbers get there, held
+    // as doubles. While the slot runs, an element that is no finite number keeps the zone's
+    // setpoint in force and the others are taken; their range is the slot's to apply. A driver
+    // without a setpoint slot reads the setpoints at its ticks, which may never come before the
+    // next Load (a poll cycle below its limit), and is not running after a failed Load: there a
+    // request holding such an element is refused whole, as the next Load would refuse it.
+    auto check = [this](Publication* publication, TarnVArray& values, int index) {
+        const bool slotDecides = slotsConnected && traits.setpointSlot;
+        QList<int> refused;
+        for (int i = 0; i < values.size(); ++i) {
+            double setpoint = 0.0;
+            if (!values[i].isNull() && IsNumberKind(values[i]) && ToFiniteReal(values[i], setpoint)) {
+                values[i] = setpoint;
+                continue;
+            }
+            if (!slotDecides || index + i >= setpoints.size()) {
+                trace("RequestUpdate", QStringLiteral("*** %1: %2 is no finite number, refused ***")
+                                           .arg(publication->getName(), E4200ValueText(values[i])));
+                return false;
+            }
+            refused << index + i;
+            values[i] = setpoints[index + i];
+        }
+        traceRefusedSetpoints("RequestUpdate", refused);
+        return refused.size() < values.size();
     };
     const UserDataProperty property(traits.prefix + description, zones, 1, QVariant::Double, true);
-    auto* publication = new E4200LoadOnlySetting(this, refusal);
+    auto* publication = new E4200LoadOnlySetting(this, nullptr);
+    publication->setRequestCheck(check);
     publication->SQLPublish(QStringLiteral(".Actuator.Setpoints"), property, defaults, true, true,
                             GetPluginInstanceName(), TarnQSqlDatabase::PropertyReadKeepSize,
                             TarnQSqlDatabase::ValueRead);
@@ -208,6 +257,27 @@ QString E4200Frame::takeTimeout(Publication* setting, const QVariant& value, qui
         return QStringLiteral("*** %1: %2 lies outside 0 to %3 ms, refused: %4 stays in force ***")
             .arg(setting->getName(), E4200ValueText(value), QString::number(highest), QString::number(ms));
     ms = quint32(rounded);
+    return QString();
+}
+
+QString E4200Frame::takeInOwnType(Publication* publication, QVariant& value)
+{
+    const int type = publication->getDataProperty().type;
+    const int from = value.userType();
+    bool taken = false;
+    if (type == QMetaType::QString)
+        // A text names a rack or a channel: a number or a switch handed in names neither.
+        taken = from == QMetaType::QString || from == QMetaType::QByteArray;
+    else if (type == QMetaType::Bool)
+        taken = !value.isNull();
+    else
+        taken = !value.isNull() && IsNumberKind(value);
+    QVariant typed = value;
+    taken = taken && ConvertWithoutLoss(typed, type) && !HoldsNonFinite(typed);
+    if (!taken)
+        return QStringLiteral("*** %1: %2 is no value of type %3, refused ***")
+            .arg(publication->getName(), E4200ValueText(value), QLatin1String(QMetaType::typeName(type)));
+    value = typed;
     return QString();
 }
 

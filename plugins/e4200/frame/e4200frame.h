@@ -113,6 +113,11 @@ public:
     // False for anything else, which the caller refuses, keeping the setpoint in force.
     static bool takeSetpoint(const QVariant& value, double& setpoint);
 
+    // A value requested for a kept publication that holds no setting Load checks (the system type,
+    // the rack addresses, the address table, the zone flags): converted to the publication's type
+    // where that loses nothing. Empty when taken; otherwise the line that says why not.
+    static QString takeInOwnType(Publication* publication, QVariant& value);
+
     // The setpoint range in force: requests outside take the nearer bound.
     static constexpr double SetpointMin = 0.0;
     static constexpr double SetpointMax = 100.0;

@@ -64,8 +64,25 @@ SQLPublication* E4200Generic::publish(const QString& name, const QString& descri
 {
     const QVariant::Type type = values.isEmpty() ? QVariant::Invalid : QVariant::Type(values[0].userType());
     const UserDataProperty property(Prefix + description, columns, rows, type, true);
-    auto* p = new SQLPublication(this, name, property, values, true, kept, GetPluginInstanceName(), action,
-                                 kept ? TarnQSqlDatabase::ValueRead : TarnQSqlDatabase::ValueDrop);
+    SQLPublication* p = nullptr;
+    if (kept) {
+        // Read back at the next Load and shown as held: only a value of its own type is kept.
+        auto* typed = new E4200LoadOnlySetting(this, [this](Publication* publication, QVariant& value) {
+            const QString why = E4200Frame::takeInOwnType(publication, value);
+            if (!why.isEmpty())
+                trace("RequestUpdate", why);
+            return why;
+        });
+        typed->SQLPublish(name, property, values, true, true, GetPluginInstanceName(), action,
+                          TarnQSqlDatabase::ValueRead);
+        p = typed;
+    }
+    else {
+        // What is not kept is what the driver reads from its racks (rack status, information):
+        // only the driver writes it.
+        p = new SQLPublication(this, name, property, values, false, false, GetPluginInstanceName(), action,
+                               TarnQSqlDatabase::ValueDrop);
+    }
     // Each of these holds one setting, or one element per rack or slot: a requested change
     // reaching past the end is taken for the elements held and no further. Grown, the poll cycle
     // slot would take the element past the end for the cycle time, and the next start would read
@@ -78,10 +95,26 @@ SQLPublication* E4200Generic::publish(const QString& name, const QString& descri
 SQLPublication* E4200Generic::publishLoadOnly(const QString& name, const QString& description, TarnVArray& values,
                                               LoadOnly kind)
 {
-    auto refusal = [this, kind](Publication* setting, const QVariant& value) {
+    auto refusal = [this, kind](Publication* setting, QVariant& value) {
         QString why;
-        if (kind == LoadOnly::Watched && slotConnected)
+        if (kind == LoadOnly::Watched && slotConnected) {
+            // The slot takes a whole number to its range; what is none would stand in the
+            // publication, seen by every subscriber and stored, until the slot wrote back the
+            // value in force: it is refused before.
+            int whole = 0;
+            if (E4200Frame::settingValue(value, whole)) {
+                // Held as the whole number it stands for, not as the text or double it came in.
+                if (int(setting->getDataProperty().type) == QMetaType::Int)
+                    value = whole;
+                return why;
+            }
+            QVariant held;
+            setting->RequestData(held, 0);
+            why = QStringLiteral("*** %1: %2 is no whole finite number, refused: %3 stays in force ***")
+                      .arg(setting->getName(), E4200ValueText(value), E4200ValueText(held));
+            trace("RequestUpdate", why);
             return why;
+        }
         if (kind == LoadOnly::Timeout) {
             quint32 ms = timeoutMs;
             why = E4200Frame::takeTimeout(setting, value, ms);

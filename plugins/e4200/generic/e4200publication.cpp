@@ -56,10 +56,11 @@ bool E4200Publication::UserRequestAutoUpdate(TarnVArray& values, int index, QVar
     const int count = qMin(int(values.size()), columns - index);
     // A value that is no finite number is no output: the whole request is refused, the outputs in
     // force stay. An empty value (Qt's null of a number type) holds none either, though Qt reads
-    // it as 0: taken, it would switch every channel of a word off or drive an output to 0.
+    // it as 0: taken, it would switch every channel of a word off or drive an output to 0. Nor
+    // does a switch, which Qt reads as 1: channel 0 on, or an output driven to 1.
     for (int i = 0; i < count; ++i) {
         double ignored = 0.0;
-        if (values[i].isNull() || !ToFiniteReal(values[i], ignored)) {
+        if (values[i].isNull() || !IsNumberKind(values[i]) || !ToFiniteReal(values[i], ignored)) {
             traceRequest(
                 QStringLiteral("*** %1: %2 is no finite number, request refused: the outputs in force "
                                "stay ***")

@@ -8,6 +8,7 @@
 #include "e4200frame.h"
 #include "mxiosimulator.h"
 #include "sqlpublication.h"
+#include "subscription.h"
 #include "testsupport.h"
 
 #include <QLoggingCategory>
@@ -257,6 +258,29 @@ public:
 private:
     std::unique_ptr<tarl::test::PlatformHarness> harness;
     int counter = 0;
+};
+
+// What a subscriber of one publication is handed: every value in order, and each element as it
+// was last shown.
+class Watcher : public QObject {
+public:
+    Watcher(tarl::PluginInterface* probe, const QString& name, const TarnVArray& before)
+        : subscription(probe, name, 0, 0), shown(before)
+    {
+        connect(&subscription, &tarl::SubscriberAbstract::UserAllUpdatesSignal, this,
+                [this](const QString&, const TarnVArray& values, int at, const QVariant&) {
+                    for (int i = 0; i < values.size(); ++i) {
+                        seen << values[i];
+                        if (at + i >= 0 && at + i < shown.size())
+                            shown[at + i] = values[i];
+                    }
+                });
+        subscription.Subscribe(QStringLiteral("watcher"));
+    }
+
+    tarl::Subscription subscription;
+    QList<QVariant> seen;
+    TarnVArray shown;
 };
 
 } // namespace e4200test

@@ -62,6 +62,12 @@ private slots:
     void addressTableOfAnotherShape();
     void whatOnlyTheDriverStatesRefusesRequests_data();
     void whatOnlyTheDriverStatesRefusesRequests();
+    void keptPublicationsHoldTheirOwnType_data();
+    void keptPublicationsHoldTheirOwnType();
+    void setpointRequestsSeenAsNumbers_data();
+    void setpointRequestsSeenAsNumbers();
+    void cycleTimeRequestsSeenAsWholeNumbers_data();
+    void cycleTimeRequestsSeenAsWholeNumbers();
 };
 
 void TestE4200Frame::publications_data()
@@ -555,5 +561,176 @@ void TestE4200Frame::whatOnlyTheDriverStatesRefusesRequests()
     // Qt 5 calls an empty number equal to 0.
     QVERIFY(!after[0].isNull());
     QCOMPARE(toList(after), toList(before));
+    Fixture::park(driver);
+}
+
+void TestE4200Frame::keptPublicationsHoldTheirOwnType_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariant>("written");
+    // What the publication then holds; nothing given: it keeps what it held.
+    QTest::addColumn<QVariant>("held");
+
+    QTest::newRow("type as the text of a number") << ".System.Type" << 0 << QVariant(QStringLiteral("3")) << QVariant(3);
+    QTest::newRow("type as a word") << ".System.Type" << 0 << QVariant(QStringLiteral("abc")) << QVariant();
+    QTest::newRow("type as a fraction") << ".System.Type" << 0 << QVariant(1.5) << QVariant();
+    QTest::newRow("type as NaN") << ".System.Type" << 0 << QVariant(qQNaN()) << QVariant();
+    QTest::newRow("type as a switch") << ".System.Type" << 0 << QVariant(true) << QVariant();
+    QTest::newRow("zone flag as 1") << ".Actuator.ZoneDisable" << 2 << QVariant(1) << QVariant(true);
+    QTest::newRow("zone flag as the text true") << ".Actuator.ZoneDisable" << 2 << QVariant(QStringLiteral("true"))
+                                                << QVariant(true);
+    QTest::newRow("zone flag as NaN") << ".Actuator.ZoneDisable" << 2 << QVariant(qQNaN()) << QVariant();
+    QTest::newRow("zone flag as a word") << ".Actuator.ZoneDisable" << 2 << QVariant(QStringLiteral("yes"))
+                                         << QVariant();
+    QTest::newRow("zone flag empty") << ".Actuator.ZoneDisable" << 2 << QVariant(QVariant::Bool) << QVariant();
+    QTest::newRow("rack address as a number") << ".Link.IpAddresses" << 0 << QVariant(5) << QVariant();
+    QTest::newRow("rack address as NaN") << ".Link.IpAddresses" << 0 << QVariant(qQNaN()) << QVariant();
+    QTest::newRow("rack address as a text") << ".Link.IpAddresses" << 0 << QVariant(QStringLiteral("127.0.0.9"))
+                                            << QVariant(QStringLiteral("127.0.0.9"));
+    QTest::newRow("address entry as a fraction") << ".Actuator.Addresses" << 0 << QVariant(1.5) << QVariant();
+    QTest::newRow("address entry as a switch") << ".Actuator.Addresses" << 0 << QVariant(true) << QVariant();
+}
+
+// The system type, the rack addresses, the address table and the zone flags are kept and read
+// back at the next Load: a request is held in the publication's own type, converted where that
+// loses nothing, and refused otherwise (a number as a rack address, a fraction as a type).
+void TestE4200Frame::keptPublicationsHoldTheirOwnType()
+{
+    QFETCH(QString, relative);
+    QFETCH(int, index);
+    QFETCH(QVariant, written);
+    QFETCH(QVariant, held);
+
+    standardRack();
+    const QString instance = fx->nextInstance(QStringLiteral("owntype"));
+    E4200AOAI* driver = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(driver);
+    const QString name = instance + relative;
+    const TarnVArray before = Fixture::values(driver, name);
+    QVERIFY(index < before.size());
+    const int type = before[index].userType();
+
+    fx->platform().requestUpdate(name, TarnVArray{written}, index);
+    // A later request, carried out after the first one.
+    const QString marker = instance + QStringLiteral(".Actuator.ZoneDisable");
+    QVERIFY(fx->platform().requestUpdate(marker, TarnVArray{true}, 7));
+    QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(driver, marker).value(7).toBool(), 30000);
+    Fixture::inThread(driver, [] {});
+
+    const TarnVArray after = Fixture::values(driver, name);
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after[index].userType(), type);
+    QCOMPARE(after[index], held.isValid() ? held : before[index]);
+    Fixture::park(driver);
+}
+
+void TestE4200Frame::setpointRequestsSeenAsNumbers_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariantList>("requested");
+    // What each zone from index then holds; nothing given: its setpoint in force stays.
+    QTest::addColumn<QVariantList>("held");
+
+    QTest::newRow("not a number") << 2 << QVariantList{qQNaN()} << QVariantList{QVariant()};
+    QTest::newRow("infinite") << 2 << QVariantList{qInf()} << QVariantList{QVariant()};
+    QTest::newRow("a word") << 2 << QVariantList{QStringLiteral("abc")} << QVariantList{QVariant()};
+    QTest::newRow("a switch") << 2 << QVariantList{true} << QVariantList{QVariant()};
+    QTest::newRow("empty") << 2 << QVariantList{QVariant(QVariant::Double)} << QVariantList{QVariant()};
+    QTest::newRow("the text of a number") << 2 << QVariantList{QStringLiteral("55")} << QVariantList{55.0};
+    QTest::newRow("one of three no number")
+        << 1 << QVariantList{60.0, qQNaN(), 70.0} << QVariantList{60.0, QVariant(), 70.0};
+    QTest::newRow("beyond the range") << 2 << QVariantList{120.0} << QVariantList{100.0};
+}
+
+// What the setpoints publication takes is what every subscriber (a window, a peer, a control
+// loop) and the stored row see before the driver's slot has looked at it: a value that is no
+// number never stands there, not even for a moment, and a number is held as a double.
+void TestE4200Frame::setpointRequestsSeenAsNumbers()
+{
+    QFETCH(int, index);
+    QFETCH(QVariantList, requested);
+    QFETCH(QVariantList, held);
+
+    standardRack();
+    const QString instance = fx->nextInstance(QStringLiteral("seen"));
+    E4200AOAI* driver = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(driver);
+    const QString name = instance + QStringLiteral(".Actuator.Setpoints");
+    const TarnVArray before = Fixture::values(driver, name);
+    QCOMPARE(before.size(), 8);
+
+    Watcher watcher(fx->platform().probe(), name, before);
+    QTRY_VERIFY_WITH_TIMEOUT(!watcher.seen.isEmpty(), 30000);
+
+    fx->platform().requestUpdate(name, toArray(requested), index);
+    // A later change of the last zone: once it is shown, whatever came before it has been shown.
+    QVERIFY(fx->platform().requestUpdate(name, TarnVArray{77.0}, 7));
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.shown[7].toDouble(), 77.0, 30000);
+
+    for (const QVariant& v : watcher.seen) {
+        QCOMPARE(v.userType(), int(QMetaType::Double));
+        QVERIFY(!v.isNull());
+        QVERIFY2(std::isfinite(v.toDouble()), qPrintable(v.toString()));
+    }
+    Fixture::inThread(driver, [] {});
+    const TarnVArray after = Fixture::values(driver, name);
+    for (int i = 0; i < held.size(); ++i) {
+        const QVariant expected = held[i].isValid() ? held[i] : before[index + i];
+        QCOMPARE(after[index + i].toDouble(), expected.toDouble());
+        QCOMPARE(driver->setpointArray()[index + i].toDouble(), expected.toDouble());
+        QCOMPARE(watcher.shown[index + i].toDouble(), expected.toDouble());
+    }
+    Fixture::park(driver);
+}
+
+void TestE4200Frame::cycleTimeRequestsSeenAsWholeNumbers_data()
+{
+    QTest::addColumn<QVariant>("requested");
+    // The cycle time then in force; nothing given: the one in force before stays.
+    QTest::addColumn<QVariant>("held");
+
+    QTest::newRow("not a number") << QVariant(qQNaN()) << QVariant();
+    QTest::newRow("a word") << QVariant(QStringLiteral("abc")) << QVariant();
+    QTest::newRow("a switch") << QVariant(true) << QVariant();
+    QTest::newRow("a fraction") << QVariant(2.5) << QVariant();
+    QTest::newRow("empty") << QVariant(QVariant::Int) << QVariant();
+    QTest::newRow("the text of a number") << QVariant(QStringLiteral("250")) << QVariant(250);
+    QTest::newRow("beyond the range") << QVariant(40000) << QVariant(30000);
+}
+
+// The poll cycle time is watched by a slot while the driver runs: what the publication takes is
+// seen by every subscriber and stored before the slot looks at it, so only whole numbers get there,
+// held as ints; the slot then takes them to its range.
+void TestE4200Frame::cycleTimeRequestsSeenAsWholeNumbers()
+{
+    QFETCH(QVariant, requested);
+    QFETCH(QVariant, held);
+
+    standardRack();
+    const QString instance = fx->nextInstance(QStringLiteral("cycle"));
+    E4200AOAI* driver = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(driver);
+    const QString name = instance + QStringLiteral(".System.PollCycleTime");
+    const TarnVArray before = Fixture::values(driver, name);
+    QCOMPARE(before.size(), 1);
+    int inForceBefore = -1;
+    Fixture::inThread(driver, [&] { inForceBefore = driver->pollCycleTime(); });
+
+    Watcher watcher(fx->platform().probe(), name, before);
+    QTRY_VERIFY_WITH_TIMEOUT(!watcher.seen.isEmpty(), 30000);
+    fx->platform().requestUpdate(name, TarnVArray{requested}, 0);
+    // A later change, long enough for no poll cycle to come: once it is shown, whatever came
+    // before it has been shown.
+    int inForce = -1;
+    Fixture::inThread(driver, [&] { inForce = driver->pollCycleTime(); });
+    QVERIFY(fx->platform().requestUpdate(name, TarnVArray{20000}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(watcher.shown[0], QVariant(20000), 30000);
+
+    for (const QVariant& v : watcher.seen) {
+        QCOMPARE(v.userType(), int(QMetaType::Int));
+        QVERIFY(!v.isNull());
+    }
+    QCOMPARE(inForce, held.isValid() ? held.toInt() : inForceBefore);
     Fixture::park(driver);
 }

@@ -190,6 +190,10 @@ private slots:
             << 4 << 1 << QVariantList{QStringLiteral("1e400")} << "";
         QTest::newRow("AO values with one infinite are refused")
             << 4 << 0 << QVariantList{8.0, std::numeric_limits<double>::infinity()} << "";
+        // A switch is no output value, though Qt reads on as 1: channel 0 switched on, or the
+        // output driven to 1.
+        QTest::newRow("DO word given as a switch is refused") << 1 << 0 << QVariantList{true} << "";
+        QTest::newRow("AO value given as a switch is refused") << 4 << 1 << QVariantList{true} << "";
         QTest::newRow("DI requests do nothing") << 2 << 0 << QVariantList{1u} << "";
         QTest::newRow("AI requests do nothing") << 3 << 0 << QVariantList{1.0} << "";
     }
@@ -524,6 +528,124 @@ private slots:
         QCOMPARE(held.userType(), expected.userType());
         QCOMPARE(held, expected);
         park(again);
+    }
+
+    // The system type and the rack addresses are kept and read back at the next start: a request
+    // is held in the publication's own type, converted where that loses nothing, refused otherwise.
+    void keptPublicationsHoldTheirOwnType_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QVariant>("written");
+        // What the publication then holds; nothing given: it keeps what it held.
+        QTest::addColumn<QVariant>("held");
+        QTest::newRow("type as the text of a number") << ".System.Type" << QVariant(QStringLiteral("3"))
+                                                      << QVariant(3);
+        QTest::newRow("type as a word") << ".System.Type" << QVariant(QStringLiteral("abc")) << QVariant();
+        QTest::newRow("type as a switch") << ".System.Type" << QVariant(true) << QVariant();
+        QTest::newRow("type as NaN") << ".System.Type" << QVariant(qQNaN()) << QVariant();
+        QTest::newRow("rack address as a number") << ".Link.IpAddresses" << QVariant(5) << QVariant();
+        QTest::newRow("rack address as a text") << ".Link.IpAddresses" << QVariant(QStringLiteral("10.0.0.9"))
+                                                << QVariant(QStringLiteral("10.0.0.9"));
+    }
+    void keptPublicationsHoldTheirOwnType()
+    {
+        QFETCH(QString, relative);
+        QFETCH(QVariant, written);
+        QFETCH(QVariant, held);
+        const QString instance = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(instance);
+        const QString name = instance + relative;
+        const TarnVArray before = Fixture::values(d, name);
+        QVERIFY(!before.isEmpty());
+        const int type = before[0].userType();
+
+        fixture.platform().requestUpdate(name, TarnVArray{written}, 0);
+        // A later request, carried out after the first one.
+        const QString marker = instance + QStringLiteral(".System.PollCycleTime");
+        QVERIFY(fixture.platform().requestUpdate(marker, TarnVArray{250}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, marker).value(0).toInt(), 250, 30000);
+        tarl::test::runIn(d, [] {});
+
+        const QVariant after = Fixture::values(d, name).value(0);
+        QCOMPARE(after.userType(), type);
+        QCOMPARE(after, held.isValid() ? held : before[0]);
+        park(d);
+    }
+
+    // While the driver runs, its slot watches the poll cycle time: what the publication takes is
+    // seen by every subscriber and stored before the slot looks at it, so only whole numbers get
+    // there, held as ints.
+    void cycleTimeRequestsSeenAsWholeNumbers_data()
+    {
+        QTest::addColumn<QVariant>("requested");
+        QTest::addColumn<QVariant>("held"); // the cycle time then in force; nothing given: as before
+        QTest::newRow("not a number") << QVariant(qQNaN()) << QVariant();
+        QTest::newRow("a word") << QVariant(QStringLiteral("abc")) << QVariant();
+        QTest::newRow("a switch") << QVariant(true) << QVariant();
+        QTest::newRow("the text of a number") << QVariant(QStringLiteral("250")) << QVariant(250);
+    }
+    void cycleTimeRequestsSeenAsWholeNumbers()
+    {
+        QFETCH(QVariant, requested);
+        QFETCH(QVariant, held);
+        const QString instance = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(instance);
+        const QString name = instance + QStringLiteral(".System.PollCycleTime");
+        const TarnVArray before = Fixture::values(d, name);
+        QCOMPARE(before.size(), 1);
+        int inForceBefore = -1;
+        tarl::test::runIn(d, [&] { inForceBefore = d->pollTimerActive() ? d->pollTimerInterval() : 0; });
+
+        Watcher watcher(fixture.platform().probe(), name, before);
+        QTRY_VERIFY_WITH_TIMEOUT(!watcher.seen.isEmpty(), 30000);
+        fixture.platform().requestUpdate(name, TarnVArray{requested}, 0);
+        int inForce = -1;
+        tarl::test::runIn(d, [&] { inForce = d->pollTimerActive() ? d->pollTimerInterval() : 0; });
+        // A later change, long enough for no poll cycle to come: once it is shown, whatever came
+        // before it has been shown.
+        QVERIFY(fixture.platform().requestUpdate(name, TarnVArray{20000}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.shown[0], QVariant(20000), 30000);
+
+        for (const QVariant& v : watcher.seen) {
+            QCOMPARE(v.userType(), int(QMetaType::Int));
+            QVERIFY(!v.isNull());
+        }
+        QCOMPARE(inForce, held.isValid() ? held.toInt() : inForceBefore);
+        park(d);
+    }
+
+    // The rack status and the information texts are what the driver reads from its racks: a
+    // value written by a client or another plug-in would stand for the rack's own (the
+    // information for good, the status until the next tick, which a cycle time of 0 never brings),
+    // shown to every window and watcher.
+    void whatOnlyTheDriverStatesRefusesRequests_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QVariant>("written");
+        QTest::newRow("rack shown linked") << ".Link.RackStatus" << QVariant(0);
+        QTest::newRow("slot count") << ".Info.NbrSlots" << QVariant(99);
+        QTest::newRow("library text") << ".Info.System" << QVariant(QStringLiteral("other"));
+        QTest::newRow("module text") << ".Info.Modules" << QVariant(QStringLiteral("other"));
+    }
+    void whatOnlyTheDriverStatesRefusesRequests()
+    {
+        QFETCH(QString, relative);
+        QFETCH(QVariant, written);
+        const QString instance = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(instance);
+        const QString name = instance + relative;
+        const TarnVArray before = Fixture::values(d, name);
+        QVERIFY(!before.isEmpty());
+        QVERIFY(before[0] != written);
+
+        fixture.platform().requestUpdate(name, TarnVArray{written}, 0);
+        // A later request, carried out after the first one.
+        const QString marker = instance + QStringLiteral(".System.PollCycleTime");
+        QVERIFY(fixture.platform().requestUpdate(marker, TarnVArray{20000}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, marker).value(0).toInt(), 20000, 30000);
+        tarl::test::runIn(d, [] {});
+        QCOMPARE(toList(Fixture::values(d, name)), toList(before));
+        park(d);
     }
 
     void pollCycleClamped()

@@ -251,10 +251,29 @@ void StaticSql::AliasNotifyUpdatePluginsSlot(PLUGINID, TARNID entryId, const Tar
     if (it == entriesById.constEnd() || !it->alias)
         return;
     const UserDataProperty p = it->publication->getDataProperty();
-    if (qint64(index) + count <= qint64(qMax(1, p.columns)) * qMax(1, p.rows)) {
-        TarnVArray values = data;
-        it->alias->RequestUpdate(values, index);
+    if (qint64(index) + count > qint64(qMax(1, p.columns)) * qMax(1, p.rows))
+        return;
+    // The publication followed keeps what it is asked to as it comes: a change is handed over in
+    // its type, or not at all (a text would sit in a number, a fraction in an integer). One that
+    // has named no type takes any.
+    const int type = it->alias->getInitialType();
+    qlonglong low = 0;
+    qulonglong high = 0;
+    const bool number = type == QMetaType::Double || type == QMetaType::Float || IntegerTypeRange(type, low, high);
+    TarnVArray values = data;
+    for (QVariant& v : values) {
+        if (type == QVariant::Invalid)
+            break;
+        const QVariant given = v;
+        // Qt reads a switch as 1 or 0 and calls that a conversion.
+        if ((number && !IsNumberKind(v)) || !ConvertWithoutLoss(v, type)) {
+            staticSqlWarning("tarl::StaticSql::AliasNotifyUpdatePluginsSlot")
+                << it->rowName << "does not pass its change on:" << given.toString() << "is no value of type"
+                << QMetaType::typeName(type) << "that" << it->alias->getName() << "holds";
+            return;
+        }
     }
+    it->alias->RequestUpdate(values, index);
 }
 
 void StaticSql::AliasUserUpdateWithNameSlot(const QString& publicationName, const TarnVArray& array,

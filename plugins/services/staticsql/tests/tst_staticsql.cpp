@@ -914,6 +914,65 @@ private slots:
                  QStringList{expected.toString()});
     }
 
+    // A change of a row reaches the publication it follows in that publication's own type; a value
+    // it cannot hold as it stands is not passed on, and the publication keeps its value.
+    void aliasGivenChangesInItsOwnType_data()
+    {
+        QTest::addColumn<QString>("rowType");
+        QTest::addColumn<int>("targetType");
+        QTest::addColumn<QVariant>("change");
+        QTest::addColumn<QVariant>("taken");
+        QTest::newRow("text into real") << "QString" << int(QVariant::Double) << QVariant("abc") << QVariant();
+        QTest::newRow("number text into real")
+            << "QString" << int(QVariant::Double) << QVariant("2.5") << QVariant(2.5);
+        QTest::newRow("integer into real") << "int" << int(QVariant::Double) << QVariant(5) << QVariant(5.0);
+        QTest::newRow("fraction into int") << "double" << int(QVariant::Int) << QVariant(2.7) << QVariant();
+        QTest::newRow("whole real into int") << "double" << int(QVariant::Int) << QVariant(7.0) << QVariant(7);
+        QTest::newRow("switch into real") << "bool" << int(QVariant::Double) << QVariant(true) << QVariant();
+        QTest::newRow("text into switch") << "QString" << int(QVariant::Bool) << QVariant("abc") << QVariant();
+        QTest::newRow("same type") << "int" << int(QVariant::Int) << QVariant(9) << QVariant(9);
+    }
+    void aliasGivenChangesInItsOwnType()
+    {
+        QFETCH(QString, rowType);
+        QFETCH(int, targetType);
+        QFETCH(QVariant, change);
+        QFETCH(QVariant, taken);
+        Publication* target = nullptr;
+        Publication* marker = nullptr;
+        QVariant held = targetType == int(QVariant::Bool) ? QVariant(false) : QVariant(4);
+        QVERIFY(held.convert(targetType));
+        auto* owner = new RecordingPlugin;
+        owner->onLoad = [&](RecordingPlugin* p) {
+            target = new Publication(true, p, "fix.Target", UserDataProperty("target", 1, 1, QVariant::Type(targetType)));
+            TarnVArray first{held};
+            target->Update(first, 0, QVariant("publisher"));
+            marker = new Publication(true, p, "fix.Marker", UserDataProperty("m", 1, 1, QVariant::String));
+            TarnVArray start{QVariant("start")};
+            marker->Update(start, 0, QVariant("publisher"));
+        };
+        owner->onUnload = [&](RecordingPlugin*) {
+            delete target;
+            delete marker;
+        };
+        h->registerPlugin(owner, "fix");
+        fixture::makeDb(db, {
+                                {".Row", "fix.Target", "row", rowType, "", "1", "1", 0, 0},
+                                {".Marker", "fix.Marker", "marker", "QString", "", "1", "1", 0, 0},
+                            });
+        mount();
+        // Both links have heard their publications.
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf("mill.Marker"), TarnVArray{QVariant("start")}, 30000);
+        QVERIFY(h->requestUpdate("mill.Row", TarnVArray{change}, 0));
+        // The links forward in order: once the marker's change is in, the one before it was handled.
+        QVERIFY(h->requestUpdate("mill.Marker", TarnVArray{QVariant("done")}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf("fix.Marker"), TarnVArray{QVariant("done")}, 30000);
+        const TarnVArray now = valuesOf("fix.Target");
+        QCOMPARE(now.size(), 1);
+        QCOMPARE(now.first(), taken.isValid() ? taken : held);
+        QCOMPARE(now.first().userType(), targetType);
+    }
+
     // Two rows may follow one publication: each takes its values, and unloading ends both links.
     void rowsSharingAnAliasEachTakeIt()
     {
