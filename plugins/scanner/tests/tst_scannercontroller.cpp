@@ -1336,6 +1336,8 @@ void TestScannerController::requestedReadingsAreNumbers()
     QCOMPARE(after.size(), before.size());
     for (int i = 0; i < after.size(); ++i) {
         const QVariant expected = i == index && held.isValid() ? held : before.at(i);
+        // Qt calls an empty value equal to 0.
+        QCOMPARE(after.at(i).isNull(), expected.isNull());
         QCOMPARE(after.at(i), expected);
         QCOMPARE(after.at(i).userType(), expected.userType());
     }
