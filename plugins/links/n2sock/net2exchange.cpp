@@ -38,8 +38,10 @@ void Net2Exchange::resetLink()
         }
         else {
             emitLog(QStringLiteral("*** error: %1 unanswered when the link was reset, queued again ***").arg(what));
-            if (writeQueue.size() >= MaxQueuedWrites)
+            if (writeQueue.size() >= MaxQueuedWrites) {
                 writeQueue.removeLast();
+                emitLog(QStringLiteral("*** error: write queue full, newest write message dropped ***"));
+            }
             writeQueue.prepend(unanswered);
             headResent = true;
         }

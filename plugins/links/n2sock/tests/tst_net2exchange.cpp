@@ -116,6 +116,7 @@ private slots:
     void writeQueuedWhileOutstanding();
     void writeUnansweredWhenTheLinkBreaks_data();
     void writeUnansweredWhenTheLinkBreaks();
+    void unansweredWriteInAFullQueue();
     void queuedWritesOfItemsNoLongerRegistered_data();
     void queuedWritesOfItemsNoLongerRegistered();
     void writeBody();
@@ -536,6 +537,25 @@ void TestNet2Exchange::writeUnansweredWhenTheLinkBreaks()
     // Once answered, a write is not sent again.
     l.x.resetLink();
     QVERIFY(l.x.writeQueue.isEmpty());
+}
+
+// The unanswered write is the oldest: it keeps its place at the head of a full queue.
+void TestNet2Exchange::unansweredWriteInAFullQueue()
+{
+    Link l(1);
+    DataConnection& item = *l.x.items.first();
+    item.header.valid = 1;
+    item.header.type = 2;
+    l.x.linkState = Net2Exchange::Ready;
+    QVERIFY(l.x.write(item, TarnVArray{-1}, 0));
+    for (int i = 0; i < Net2Exchange::MaxQueuedWrites; ++i)
+        QVERIFY(l.x.write(item, TarnVArray{i}, 0));
+    QCOMPARE(l.x.writeQueue.size(), Net2Exchange::MaxQueuedWrites);
+    l.x.resetLink();
+    QCOMPARE(l.x.writeQueue.size(), Net2Exchange::MaxQueuedWrites);
+    QCOMPARE(net2::readInt(l.x.writeQueue.first().constData() + 37), -1);
+    QCOMPARE(net2::readInt(l.x.writeQueue.last().constData() + 37), Net2Exchange::MaxQueuedWrites - 2);
+    QCOMPARE(l.logs.filter(QStringLiteral("newest write message dropped")).size(), 1);
 }
 
 void TestNet2Exchange::queuedWritesOfItemsNoLongerRegistered_data()
