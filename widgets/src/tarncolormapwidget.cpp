@@ -360,15 +360,19 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
     if (use) {
         const int n = array.size();
         TarnWidgetSubscription* first = getTarnSubscription(0);
+        // The first update after joining is the whole publication when it starts at element 0.
+        // One that starts further on (a publication made anew whose owner first writes some
+        // of its elements) holds those elements only: they go to their own cells.
+        const bool whole = publisherStatus == 1 && index == 0;
         if (depth < 1) {
             // The first values after joining are the whole publication, which may have come
             // back in another shape or with fewer values: nothing of the old one is kept.
-            if (matrix.size() < n || publisherStatus == 1) {
+            if (matrix.size() < n || whole) {
                 if (first) {
                     colCount = first->pubNbrCols();
                     rowCount = first->pubNbrRows();
                 }
-                const int old = publisherStatus == 1 ? 0 : matrix.size();
+                const int old = whole ? 0 : matrix.size();
                 matrix.resize(n);
                 for (int k = old; k < n; ++k)
                     matrix[k] = 0.0;
@@ -377,7 +381,7 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
         // First values after the publication came back in another width start a new history:
         // scans of the old shape would be drawn as columns of zones that no longer exist. Back
         // with no values, it holds none.
-        else if (matrix.size() < qint64(depth) * n || (publisherStatus == 1 && n != colCount)) {
+        else if (matrix.size() < qint64(depth) * n || (whole && n != colCount)) {
             rowCount = depth;
             colCount = n;
             matrix.resize(depth * n);
@@ -386,8 +390,13 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
         }
         if (publisherStatus == 1) {
             spectrogram->setColorMap(new TarnColorMap);
-            for (int k = 0; k < n; ++k)
-                matrix[k] = cellValue(array.at(k));
+            // In history mode the elements go to the newest profile, without a shift.
+            const int limit = depth > 0 ? qMin(colCount, matrix.size()) : matrix.size();
+            for (int k = 0; k < n; ++k) {
+                const qint64 at = whole ? k : qint64(index) + k;
+                if (at >= 0 && at < limit)
+                    matrix[int(at)] = cellValue(array.at(k));
+            }
             emit colorMapShown(colorMapShown());
             emit contourShown(contourShown());
             emit getAlpha(alpha());

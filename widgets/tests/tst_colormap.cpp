@@ -52,6 +52,8 @@ private slots:
     void viewSettingsRoundTrip();
     void updatesThatDoNotFit_data();
     void updatesThatDoNotFit();
+    void firstUpdateAwayFromTheStart_data();
+    void firstUpdateAwayFromTheStart();
     void zeroDataOnlyAfterTheFirstUpdate();
     void shapeBeyondTheValues();
     void historyBeyondWhatAnArrayHolds_data();
@@ -380,6 +382,48 @@ void TestColorMap::updatesThatDoNotFit()
     QCOMPARE(w.matrixValues().size(), size);
     for (double v : w.matrixValues())
         QVERIFY(v != 9.0);
+}
+
+void TestColorMap::firstUpdateAwayFromTheStart_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariantList>("update");
+    QTest::addColumn<QVector<double>>("matrix");
+    QTest::newRow("matrix") << 0 << 3 << 2 << 4 << QVariantList{9.0} << QVector<double>{1, 2, 3, 4, 9, 6};
+    QTest::newRow("matrix, at its end") << 0 << 3 << 2 << 5 << QVariantList{9.0} << QVector<double>{1, 2, 3, 4, 5, 9};
+    QTest::newRow("history") << 3 << 3 << 1 << 1 << QVariantList{9.0, 8.0}
+                             << QVector<double>{1, 9, 8, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("whole, history") << 3 << 3 << 1 << 0 << QVariantList{9.0, 8.0, 7.0}
+                                    << QVector<double>{9, 8, 7, 0, 0, 0, 0, 0, 0};
+}
+
+// The first update after joining that starts further on than element 0 (a publication made
+// anew whose owner writes some of its elements first) holds those elements only: they are
+// drawn in their own cells, and the rest of the map stays.
+void TestColorMap::firstUpdateAwayFromTheStart()
+{
+    QFETCH(int, depth);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(int, index);
+    QFETCH(QVariantList, update);
+    QFETCH(QVector<double>, matrix);
+    QVariantList initial;
+    for (int k = 0; k < columns * rows; ++k)
+        initial.append(double(k + 1));
+    const QString p = publish(initial, columns, rows);
+    TarnColorMapWidget w;
+    w.setHistoryDepth(depth);
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    TarnVArray first = values(update);
+    w.userUpdate(p, first, index, 1, QVariant());
+    QCOMPARE(w.matrixRows(), depth > 0 ? depth : rows);
+    QCOMPARE(w.matrixColumns(), columns);
+    QCOMPARE(QVector<double>(w.matrixValues().cbegin(), w.matrixValues().cend()), matrix);
 }
 
 void TestColorMap::historyBeyondWhatAnArrayHolds_data()
