@@ -604,6 +604,23 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
         setCurrentCell(-1, -1);
         return;
     }
+    // A ramp runs along one line of the table: the edited cell's column, when the selection
+    // holds more of it, else its row. Over a block of several columns, the order of the
+    // elements would run from one parameter into the next (a reel speed drawn between two web
+    // lengths): the cells selected beside that line keep their values.
+    if (doubles && selected.size() > 1) {
+        QList<QTableWidgetItem*> line;
+        for (QTableWidgetItem* cell : qAsConst(selected))
+            if (cell->column() == edited->column())
+                line.append(cell);
+        if (line.size() < 2) {
+            line.clear();
+            for (QTableWidgetItem* cell : qAsConst(selected))
+                if (cell->row() == edited->row())
+                    line.append(cell);
+        }
+        selected = line;
+    }
     for (QTableWidgetItem* cell : selected) {
         const int e = position(cell);
         if (e < 0 || e >= shownValues.size())
