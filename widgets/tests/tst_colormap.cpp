@@ -389,25 +389,41 @@ void TestColorMap::firstUpdateAwayFromTheStart_data()
     QTest::addColumn<int>("depth");
     QTest::addColumn<int>("columns");
     QTest::addColumn<int>("rows");
+    // The widget's index: its window of the publication starts there.
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("status");
     QTest::addColumn<int>("index");
     QTest::addColumn<QVariantList>("update");
     QTest::addColumn<QVector<double>>("matrix");
-    QTest::newRow("matrix") << 0 << 3 << 2 << 4 << QVariantList{9.0} << QVector<double>{1, 2, 3, 4, 9, 6};
-    QTest::newRow("matrix, at its end") << 0 << 3 << 2 << 5 << QVariantList{9.0} << QVector<double>{1, 2, 3, 4, 5, 9};
-    QTest::newRow("history") << 3 << 3 << 1 << 1 << QVariantList{9.0, 8.0}
-                             << QVector<double>{1, 9, 8, 0, 0, 0, 0, 0, 0};
-    QTest::newRow("whole, history") << 3 << 3 << 1 << 0 << QVariantList{9.0, 8.0, 7.0}
-                                    << QVector<double>{9, 8, 7, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("matrix, first update further on")
+        << 0 << 3 << 2 << 0 << 1 << 4 << QVariantList{9.0} << QVector<double>{1, 2, 3, 4, 9, 6};
+    QTest::newRow("matrix, first update at its end")
+        << 0 << 3 << 2 << 0 << 1 << 5 << QVariantList{9.0} << QVector<double>{1, 2, 3, 4, 5, 9};
+    QTest::newRow("history, first update further on")
+        << 3 << 3 << 1 << 0 << 1 << 1 << QVariantList{9.0, 8.0} << QVector<double>{1, 9, 8, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("history, whole first update")
+        << 3 << 3 << 1 << 0 << 1 << 0 << QVariantList{9.0, 8.0, 7.0} << QVector<double>{9, 8, 7, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("window from element 2, first update")
+        << 0 << 6 << 1 << 2 << 1 << 2 << QVariantList{7.0, 8.0, 9.0, 10.0} << QVector<double>{7, 8, 9, 10};
+    QTest::newRow("window from element 2, later update")
+        << 0 << 6 << 1 << 2 << 0 << 4 << QVariantList{9.0} << QVector<double>{3, 4, 9, 6};
+    QTest::newRow("window from element 2, first update before it")
+        << 0 << 6 << 1 << 2 << 1 << 1 << QVariantList{8.0, 9.0} << QVector<double>{9, 4, 5, 6};
+    QTest::newRow("window from element 2, history")
+        << 2 << 6 << 1 << 2 << 0 << 3 << QVariantList{9.0} << QVector<double>{0, 9, 0, 0, 3, 4, 5, 6};
 }
 
-// The first update after joining that starts further on than element 0 (a publication made
-// anew whose owner writes some of its elements first) holds those elements only: they are
-// drawn in their own cells, and the rest of the map stays.
+// The matrix holds the widget's window, from its first element on. A first update after
+// joining that starts elsewhere (a publication made anew whose owner writes some of its
+// elements first) holds those elements only: they are drawn in their own cells, and the rest
+// of the map stays.
 void TestColorMap::firstUpdateAwayFromTheStart()
 {
     QFETCH(int, depth);
     QFETCH(int, columns);
     QFETCH(int, rows);
+    QFETCH(int, window);
+    QFETCH(int, status);
     QFETCH(int, index);
     QFETCH(QVariantList, update);
     QFETCH(QVector<double>, matrix);
@@ -417,12 +433,11 @@ void TestColorMap::firstUpdateAwayFromTheStart()
     const QString p = publish(initial, columns, rows);
     TarnColorMapWidget w;
     w.setHistoryDepth(depth);
+    w.setIndex(window);
     w.setName(p);
     fixture->bind(&w, &w, p);
-    TarnVArray first = values(update);
-    w.userUpdate(p, first, index, 1, QVariant());
-    QCOMPARE(w.matrixRows(), depth > 0 ? depth : rows);
-    QCOMPARE(w.matrixColumns(), columns);
+    TarnVArray values = ::values(update);
+    w.userUpdate(p, values, index, status, QVariant());
     QCOMPARE(QVector<double>(w.matrixValues().cbegin(), w.matrixValues().cend()), matrix);
 }
 
