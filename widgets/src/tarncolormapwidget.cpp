@@ -338,13 +338,14 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
                                     QVariant)
 {
     // The matrix holds the widget's window of the publication, from its first element on. The
-    // first update after joining brings that window whole when it starts there; one that
-    // starts elsewhere (a publication made anew whose owner first writes some of its
-    // elements) holds those elements only, cut to the window and put in their own cells.
+    // first update after joining brings the publication whole from element 0, or the window
+    // whole from its first element; one that starts elsewhere (a publication made anew whose
+    // owner first writes some of its elements) holds those elements only, cut to the window
+    // and put in their own cells.
     const int windowStart = qMax(getIndex(), 0);
-    const bool whole = publisherStatus == 1 && index == windowStart;
+    const bool whole = publisherStatus == 1 && (index == 0 || index == windowStart);
     bool use = publisherStatus != -1;
-    if (use && !whole && checkTarnUpdate(array, index) == 0)
+    if (use && !(whole && windowStart == 0) && checkTarnUpdate(array, index) == 0)
         use = false;
     // A history of that many cells would take more memory than a display may: nothing is kept.
     // The line is written for a depth set while running too, whose updates are then dropped

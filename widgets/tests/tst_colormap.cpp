@@ -409,6 +409,8 @@ void TestColorMap::firstUpdateAwayFromTheStart_data()
         << 0 << 6 << 1 << 2 << 0 << 4 << QVariantList{9.0} << QVector<double>{3, 4, 9, 6};
     QTest::newRow("window from element 2, first update before it")
         << 0 << 6 << 1 << 2 << 1 << 1 << QVariantList{8.0, 9.0} << QVector<double>{9, 4, 5, 6};
+    QTest::newRow("window from element 2, whole first update from element 0")
+        << 0 << 6 << 1 << 2 << 1 << 0 << QVariantList{7.0, 8.0, 9.0} << QVector<double>{9};
     QTest::newRow("window from element 2, history")
         << 2 << 6 << 1 << 2 << 0 << 3 << QVariantList{9.0} << QVector<double>{0, 9, 0, 0, 3, 4, 5, 6};
 }
