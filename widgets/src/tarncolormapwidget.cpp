@@ -337,15 +337,8 @@ void TarnColorMapWidget::loadWidgetProperties(QString properties)
 void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus,
                                     QVariant)
 {
-    // The matrix holds the widget's window of the publication, from its first element on. The
-    // first update after joining brings the publication whole from element 0, or the window
-    // whole from its first element; one that starts elsewhere (a publication made anew whose
-    // owner first writes some of its elements) holds those elements only, cut to the window
-    // and put in their own cells.
-    const int windowStart = qMax(getIndex(), 0);
-    const bool whole = publisherStatus == 1 && (index == 0 || index == windowStart);
     bool use = publisherStatus != -1;
-    if (use && !(whole && windowStart == 0) && checkTarnUpdate(array, index) == 0)
+    if (use && publisherStatus != 1 && checkTarnUpdate(array, index) == 0)
         use = false;
     // A history of that many cells would take more memory than a display may: nothing is kept.
     // The line is written for a depth set while running too, whose updates are then dropped
@@ -367,6 +360,10 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
     if (use) {
         const int n = array.size();
         TarnWidgetSubscription* first = getTarnSubscription(0);
+        // The first update after joining is the whole publication when it starts at element 0.
+        // One that starts further on holds those elements only: they go to their own cells,
+        // and the rest of the map stays.
+        const bool whole = publisherStatus == 1 && index == 0;
         if (depth < 1) {
             // The first values after joining are the whole publication, which may have come
             // back in another shape or with fewer values: nothing of the old one is kept.
@@ -396,7 +393,7 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
             // In history mode the elements go to the newest profile, without a shift.
             const int limit = depth > 0 ? qMin(colCount, matrix.size()) : matrix.size();
             for (int k = 0; k < n; ++k) {
-                const qint64 at = whole ? k : qint64(index) - windowStart + k;
+                const qint64 at = whole ? k : qint64(index) + k;
                 if (at >= 0 && at < limit)
                     matrix[int(at)] = cellValue(array.at(k));
             }
@@ -422,7 +419,7 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
                 limit = qMin(limit, colCount);
             }
             for (int k = 0; k < n; ++k) {
-                const qint64 at = qint64(index) - windowStart + k;
+                const qint64 at = qint64(index) + k;
                 if (at >= 0 && at < limit)
                     matrix[int(at)] = cellValue(array.at(k));
             }

@@ -403,22 +403,18 @@ void TestColorMap::firstUpdateAwayFromTheStart_data()
         << 3 << 3 << 1 << 0 << 1 << 1 << QVariantList{9.0, 8.0} << QVector<double>{1, 9, 8, 0, 0, 0, 0, 0, 0};
     QTest::newRow("history, whole first update")
         << 3 << 3 << 1 << 0 << 1 << 0 << QVariantList{9.0, 8.0, 7.0} << QVector<double>{9, 8, 7, 0, 0, 0, 0, 0, 0};
-    QTest::newRow("window from element 2, first update")
-        << 0 << 6 << 1 << 2 << 1 << 2 << QVariantList{7.0, 8.0, 9.0, 10.0} << QVector<double>{7, 8, 9, 10};
+    // A window further into the publication: the matrix holds the publication, and the
+    // window lets through the updates of its own elements, which go to their own cells.
     QTest::newRow("window from element 2, later update")
-        << 0 << 6 << 1 << 2 << 0 << 4 << QVariantList{9.0} << QVector<double>{3, 4, 9, 6};
-    QTest::newRow("window from element 2, first update before it")
-        << 0 << 6 << 1 << 2 << 1 << 1 << QVariantList{8.0, 9.0} << QVector<double>{9, 4, 5, 6};
-    QTest::newRow("window from element 2, whole first update from element 0")
-        << 0 << 6 << 1 << 2 << 1 << 0 << QVariantList{7.0, 8.0, 9.0} << QVector<double>{9};
-    QTest::newRow("window from element 2, history")
-        << 2 << 6 << 1 << 2 << 0 << 3 << QVariantList{9.0} << QVector<double>{0, 9, 0, 0, 3, 4, 5, 6};
+        << 0 << 6 << 1 << 2 << 0 << 4 << QVariantList{9.0} << QVector<double>{1, 2, 3, 4, 9, 6};
+    QTest::newRow("window from element 2, later update before it")
+        << 0 << 6 << 1 << 2 << 0 << 0 << QVariantList{8.0, 9.0} << QVector<double>{1, 2, 3, 4, 5, 6};
+    QTest::newRow("window from element 2, first update further on")
+        << 0 << 6 << 1 << 2 << 1 << 4 << QVariantList{9.0} << QVector<double>{1, 2, 3, 4, 9, 6};
 }
 
-// The matrix holds the widget's window, from its first element on. A first update after
-// joining that starts elsewhere (a publication made anew whose owner writes some of its
-// elements first) holds those elements only: they are drawn in their own cells, and the rest
-// of the map stays.
+// A first update after joining that starts further on than element 0 holds those elements
+// only: they are drawn in their own cells, and the rest of the map stays.
 void TestColorMap::firstUpdateAwayFromTheStart()
 {
     QFETCH(int, depth);
