@@ -54,6 +54,8 @@ private slots:
     void updatesThatDoNotFit();
     void firstUpdateAwayFromTheStart_data();
     void firstUpdateAwayFromTheStart();
+    void publicationMadeWithoutValues_data();
+    void publicationMadeWithoutValues();
     void zeroDataOnlyAfterTheFirstUpdate();
     void shapeBeyondTheValues();
     void historyBeyondWhatAnArrayHolds_data();
@@ -437,6 +439,35 @@ void TestColorMap::firstUpdateAwayFromTheStart()
     TarnVArray values = ::values(update);
     w.userUpdate(p, values, index, status, QVariant());
     QCOMPARE(QVector<double>(w.matrixValues().cbegin(), w.matrixValues().cend()), matrix);
+}
+
+void TestColorMap::publicationMadeWithoutValues_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::newRow("matrix") << 0;
+    QTest::newRow("history") << 3;
+}
+
+// A publication made without values, whose owner then writes element 4 first: that value is
+// the first the map is given after joining, and it is drawn as element 4, not as element 0.
+void TestColorMap::publicationMadeWithoutValues()
+{
+    QFETCH(int, depth);
+    const QString p = QStringLiteral("wpub.Map%1").arg(++publications);
+    TarnColorMapWidget w;
+    w.setHistoryDepth(depth);
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), 6, 1, QVariant::Double), {});
+    fixture->update(p, {9.0}, 4);
+    QVERIFY(w.matrixValues().size() >= 5);
+    QCOMPARE(w.matrixValues()[4], 9.0);
+    for (int k = 0; k < 4; ++k)
+        QVERIFY(w.matrixValues()[k] != 9.0);
+    // Then the whole profile: drawn whole, and in history mode as the newest row.
+    fixture->update(p, {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}, 0);
+    QCOMPARE(w.matrixColumns(), 6);
+    QCOMPARE(rowOf(w, 0), (QVector<double>{1, 2, 3, 4, 5, 6}));
 }
 
 void TestColorMap::historyBeyondWhatAnArrayHolds_data()
