@@ -392,6 +392,10 @@ bool ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, 
     result[Minimum] = vmath::Round(minimum, kResultDecimals);
     result[Range] = vmath::Round(maximum - minimum, kResultDecimals);
     result[TwoSigma] = vmath::Round(twoSigma, kResultDecimals);
+    // Without a mean there is nothing to relate the spread to: 0, rather than the percentages
+    // of whatever profile the result held before.
+    result[RangePercent] = 0.0;
+    result[TwoSigmaPercent] = 0.0;
     if (isValid(mean)) {
         result[RangePercent] = vmath::Round((maximum - minimum) / mean * 100.0, kResultDecimals);
         result[TwoSigmaPercent] = vmath::Round(twoSigma / mean * 100.0, kResultDecimals);
