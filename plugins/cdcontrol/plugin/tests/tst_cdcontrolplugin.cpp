@@ -298,8 +298,19 @@ void TestCdControlPlugin::setupItems()
     // The list is not writable from outside.
     TarnVArray other;
     other.append(QStringLiteral("x"));
+    tarl::PLUGINID pid = -1;
+    tarl::TARNID eid = -1;
+    tarl::UserDataProperty property;
+    QVERIFY(cd1->getPublicationInfo(Instance + ".SetupItems", pid, eid, property));
+    tarl::Publication* p = cd1->getAndLockPublication(eid);
+    QVERIFY(p);
+    // Told in this thread, after the plug-in's thread has refused it.
+    QObject context;
+    bool rejected = false;
+    connect(p, &tarl::Publication::RequestedUpdateRejected, &context, [&] { rejected = true; });
+    p->unlock();
     QVERIFY(harness->requestUpdate(Instance + ".SetupItems", other, 0));
-    QTest::qWait(100);
+    QTRY_VERIFY_WITH_TIMEOUT(rejected, WaitMs);
     QCOMPARE(observe(cd1, Instance + ".SetupItems").values.value(0).toString(), expected.first());
 }
 
