@@ -123,6 +123,11 @@ private slots:
         // A single valid zone is both constant edges at once.
         QTest::newRow("single zone, constant edges") << da({5}) << 1 << 1 << 0 << false << 0 << 0;
         QTest::newRow("single zone, zero edges") << da({5}) << 2 << 1 << 0 << true << 1 << 1;
+        QTest::newRow("single zone not valid") << da({0}) << 1 << 1 << 0 << false << 0 << 0;
+        QTest::newRow("single zone no number") << da({qQNaN()}) << 2 << 1 << 0 << false << 0 << 0;
+        QTest::newRow("first and last meet on a zone not valid") << da({4, 0, 6}) << 2 << 2 << 2 << false << 0 << 0;
+        QTest::newRow("first and last meet on a valid zone") << da({0, 5, 0}) << 2 << 2 << 2 << true << 2 << 2;
+        QTest::newRow("mode 0 keeps a single zone as it is") << da({0}) << 0 << 1 << 0 << true << 1 << 1;
     }
     void edges()
     {

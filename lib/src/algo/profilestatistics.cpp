@@ -304,12 +304,11 @@ bool ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, 
         const double t = profile[f];
         const double b = profile[l];
         if (mode == 2 || !isValid(t) || !isValid(b)) {
-            if (f < l) {
-                while (f <= l && !isValid(profile[f]))
-                    ++f;
-                while (l >= f && !isValid(profile[l]))
-                    --l;
-            }
+            // Also where first and last meet: a single value that is not valid is no range.
+            while (f <= l && !isValid(profile[f]))
+                ++f;
+            while (l >= f && !isValid(profile[l]))
+                --l;
         }
         else {
             if (f < l && isEqual(profile[f + 1], t)) {
