@@ -331,8 +331,10 @@ bool VoithLvmInstance::ParseResponse(const QString& frame)
         }
         break;
     case 0xE4:
+        // The field carries the int as the link writes it (a delay below zero as FFFFFFFF):
+        // read back as that int, not cut to another value.
         if (in && check(105) && IsThermIrSystem())
-            setAt(actTriggerDelay, i, int(hexOf(x) & 0x7FFFFFFF));
+            setAt(actTriggerDelay, i, int(quint32(hexOf(x))));
         break;
     case 0xDC:
         if (IsBroadcastAddress(z) && check(103))

@@ -279,6 +279,9 @@ void TestVoithLvmParser::replies_data()
     row("heating time from the fifth character", 10, 20, "", 1, 0xFC, "FFFF001E", true, {"heating:0=30"});
     row("heating time to all of a rack ring", 10, 20, "", 0xFFF, 0xDC, "0000001E", true, {"heating:0=30"});
     row("trigger delay", 10, 20, "", 3, 0xE4, "00000002", true, {"triggerdelay:3=2"});
+    row("trigger delay below zero, as the link writes it", 10, 20, "", 3, 0xE4, "FFFFFFFF", true,
+        {"triggerdelay:3=-1"});
+    row("largest trigger delay", 10, 20, "", 3, 0xE4, "7FFFFFFF", true, {"triggerdelay:3=2147483647"});
     row("trigger delay of a system without one", 3, 10, "", 3, 0xE4, "00000002", true, {"triggerdelay:3=0"});
     row("upper position offset", 3, 10, "", 2, 'k', "R020064 ", true, {"offshigh:2=1"});
     row("lower position offset below zero", 3, 10, "", 2, 'k', "R03FF9C ", true, {"offslow:2=-1"});
