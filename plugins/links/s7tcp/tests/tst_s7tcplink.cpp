@@ -120,6 +120,8 @@ private slots:
     void linksKeepTheirOwnSettings();
     void itemsWriteAndFetch();
     void textItemWritesTheWordItNames();
+    void switchRequestedForNumbers_data();
+    void switchRequestedForNumbers();
     void writeJustBeforeUnloadIsSent();
     void cycleSendsNoElementNeverGiven();
     void writeJustBeforeASettingChangeIsSent_data();
@@ -859,6 +861,54 @@ void TestS7TcpLink::textItemWritesTheWordItNames()
     QTRY_VERIFY_WITH_TIMEOUT(!plc.log().filter(QStringLiteral("W ")).isEmpty(), WaitMs);
     QCOMPARE(plc.log().filter(QStringLiteral("W ")),
              QStringList{QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 01 FF 02 FF FE")});
+}
+
+// Qt reads a switch as 1 or 0 and calls it a conversion: requested for an item of numbers it is
+// no number, and would reach the PLC as a word or real of 1. An item of switches takes it.
+void TestS7TcpLink::switchRequestedForNumbers_data()
+{
+    QTest::addColumn<QString>("varType");
+    QTest::addColumn<QString>("s7Type");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("switch on for words") << "int" << "W" << QVariant(true) << false;
+    QTest::newRow("switch off for words") << "int" << "W" << QVariant(false) << false;
+    QTest::newRow("switch for double words") << "double" << "L" << QVariant(true) << false;
+    QTest::newRow("switch for reals") << "double" << "F" << QVariant(true) << false;
+    QTest::newRow("number for words") << "int" << "W" << QVariant(1) << true;
+    QTest::newRow("switch for an item of switches") << "bool" << "W" << QVariant(true) << true;
+}
+
+void TestS7TcpLink::switchRequestedForNumbers()
+{
+    QFETCH(QString, varType);
+    QFETCH(QString, s7Type);
+    QFETCH(QVariant, value);
+    QFETCH(bool, written);
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    startS7(harness, QStringLiteral("s7"), db(harness));
+    pointAt(harness, plc);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    TarnVArray table = row({"DB10", "20", s7Type, "1", ".Tested", varType, "pub", "", "", ""});
+    const TarnVArray marker = row({"DB10", "50", "W", "1", ".Marker", "int", "pub", "", "", ""});
+    table.append(marker.constData(), marker.size());
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Tested")));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Marker")));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Tested"), TarnVArray{value}, 0));
+    // Handled in order: once the marker's telegram is there, the tested request has been judged.
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Marker"), one(3), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 32 00 01 FF 02 00 03")), WaitMs);
+    const QStringList tested = plc.log().filter(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 14"));
+    QCOMPARE(tested.size(), written ? 1 : 0);
+    const QVariant shown = valuesOf(harness, QStringLiteral("s7.S7TCP.Items.Tested")).value(0);
+    if (written)
+        QCOMPARE(shown.toDouble(), value.toDouble());
+    else
+        QCOMPARE(shown.toDouble(), 0.0);
 }
 
 // A subscribed range whose later element has had a value and whose first has not: its cycle
