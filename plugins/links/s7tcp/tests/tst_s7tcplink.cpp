@@ -875,6 +875,8 @@ void TestS7TcpLink::switchRequestedForNumbers_data()
     QTest::newRow("switch off for words") << "int" << "W" << QVariant(false) << false;
     QTest::newRow("switch for double words") << "double" << "L" << QVariant(true) << false;
     QTest::newRow("switch for reals") << "double" << "F" << QVariant(true) << false;
+    QTest::newRow("switch for a float item") << "float" << "F" << QVariant(true) << false;
+    QTest::newRow("switch for an unsigned item") << "uint" << "W" << QVariant(true) << false;
     QTest::newRow("number for words") << "int" << "W" << QVariant(1) << true;
     QTest::newRow("switch for an item of switches") << "bool" << "W" << QVariant(true) << true;
 }
