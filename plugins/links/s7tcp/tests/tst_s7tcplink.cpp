@@ -118,6 +118,7 @@ private slots:
     void loopBackTakesTheSwitchAsRead_data();
     void loopBackTakesTheSwitchAsRead();
     void linksKeepTheirOwnSettings();
+    void twoLinksPublishingOneName();
     void itemsWriteAndFetch();
     void textItemWritesTheWordItNames();
     void switchRequestedForNumbers_data();
@@ -692,6 +693,40 @@ void TestS7TcpLink::linksKeepTheirOwnSettings()
     startS7(harness, QStringLiteral("s7"), db(harness));
     QVERIFY(waitFor(harness, QStringLiteral("s7.S7TCP.Link2.Link.Timeout"), 7000));
     QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Link.Timeout"), 5000));
+}
+
+// Two links whose tables publish the same name beginning with "." make the same publication
+// name: the item made first keeps it, and a change of it reaches the PLC once, at the address of
+// that item alone.
+void TestS7TcpLink::twoLinksPublishingOneName()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    harness.unload(id);
+    QVERIFY(storeSetting(db(harness), QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"), {2},
+                         QStringLiteral("int")));
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    const QString link2 = QStringLiteral("s7.S7TCP.Link2");
+    QVERIFY(harness.waitForPublication(link2 + QStringLiteral(".Link.Timeout")));
+    pointAt(harness, plc);
+    QVERIFY(harness.requestUpdate(link2 + QStringLiteral(".Write.Peer.Port"), one(int(plc.writePort())), 0));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(waitFor(harness, link2 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB10", "4", "W", "1", ".Out", "int", "pub", "", "", ""}), 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Out")));
+    tarl::test::MessageCapture lines("tarn.s7tcp");
+    QVERIFY(harness.requestUpdate(link2 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB20", "4", "W", "1", ".Out", "int", "pub", "", "", ""}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!lines.containing(QStringLiteral("S7TcpItem::S7TcpItem")).isEmpty(), WaitMs);
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(5), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!plc.log().filter(QStringLiteral("W ")).isEmpty(), WaitMs);
+    QCOMPARE(plc.log().filter(QStringLiteral("W ")),
+             QStringList{QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 01 FF 02 00 05")});
+    QCOMPARE(valuesOf(harness, QStringLiteral("s7.S7TCP.Items.Out")).value(0).toInt(), 5);
 }
 
 void TestS7TcpLink::itemsWriteAndFetch()
