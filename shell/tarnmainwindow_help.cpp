@@ -12,11 +12,14 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSet>
 #include <QSysInfo>
+
+Q_DECLARE_LOGGING_CATEGORY(lcWindow)
 
 namespace tarl {
 
@@ -186,12 +189,24 @@ void TarnMainWindow::createLanguageMenu()
         if (b > 0 && !files.isEmpty())
             ui->menu_Language->addSeparator();
         for (const QString& file : files) {
-            QString lang = file.left(file.lastIndexOf(QLatin1Char('.')));
-            lang = lang.mid(lang.indexOf(QLatin1Char('_')) + 1);
+            const QString stem = file.left(file.lastIndexOf(QLatin1Char('.')));
+            const int underscore = stem.indexOf(QLatin1Char('_'));
+            const QString lang = underscore < 0 ? QString() : stem.mid(underscore + 1);
+            // A file whose name gives no language (no "_", or nothing after it) would make a
+            // blank entry that switches to no language at all.
+            if (lang.isEmpty()) {
+                qCWarning(lcWindow).noquote() << "tarn: the translation file" << dir.filePath(file)
+                                              << "names no language; it is left out of the menu";
+                continue;
+            }
             if (seen.contains(lang))
                 continue;
             seen.insert(lang);
-            auto* action = new QAction(flagIcon(kFlagFormat, lang), QLocale(lang).nativeLanguageName(), this);
+            // Qt names only the languages it knows; the entry of any other shows its code.
+            QString text = QLocale(lang).nativeLanguageName();
+            if (text.isEmpty() || QLocale(lang).language() == QLocale::C)
+                text = lang;
+            auto* action = new QAction(flagIcon(kFlagFormat, lang), text, this);
             action->setCheckable(true);
             action->setData(lang);
             ui->menu_Language->addAction(action);

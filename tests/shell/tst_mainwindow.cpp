@@ -1099,6 +1099,63 @@ private slots:
         QDir::setCurrent(previous);
     }
 
+    // What the name of a translation file beside the program says about its language: a menu
+    // entry is never blank, and a name that gives no language makes no entry.
+    void languageNamedByTheFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("language"); // empty: no entry for this file
+        QTest::addColumn<QString>("text");
+        QTest::newRow("known language") << "extra_pt.qm"
+                                        << "pt" << QLocale("pt").nativeLanguageName();
+        QTest::newRow("language Qt has no name for") << "extra_xx.qm"
+                                                     << "xx"
+                                                     << "xx";
+        QTest::newRow("country form of an unknown language") << "extra_qq_QQ.qm"
+                                                             << "qq_QQ"
+                                                             << "qq_QQ";
+        QTest::newRow("no component, no language") << "stray.qm"
+                                                   << ""
+                                                   << "";
+        QTest::newRow("component with an empty language") << "extra_.qm"
+                                                          << ""
+                                                          << "";
+    }
+    void languageNamedByTheFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        QTemporaryDir programFolder;
+        QVERIFY(QDir(programFolder.path()).mkdir("translations"));
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(programFolder.path());
+        QVERIFY(QFile::copy(":/translations/tarn_fi.qm", "translations/" + file));
+        auto window = makeWindow();
+        QDir::setCurrent(previous);
+        auto* menu = child<QMenu>(window.get(), "menu_Language");
+        QStringList own;
+        QStringList blank;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            if (a->text().isEmpty())
+                blank << a->data().toString();
+            if (a->data().toString() == language)
+                QCOMPARE(a->text(), text);
+        }
+        bool afterSeparator = false;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator())
+                afterSeparator = true;
+            else if (afterSeparator)
+                own << a->data().toString();
+        }
+        QCOMPARE(blank, QStringList());
+        QCOMPARE(own, language.isEmpty() ? QStringList() : QStringList{language});
+        window->close();
+    }
+
     void flagFallbacks_data()
     {
         QTest::addColumn<QString>("language");
