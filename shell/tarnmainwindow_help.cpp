@@ -168,7 +168,12 @@ void TarnMainWindow::loadLanguage(const QString& newLanguage, const QString& com
             QTranslator*& translator = translators[name];
             if (!translator)
                 translator = new QTranslator(this);
-            loadTranslator(translator, base + translationsFolder + QLatin1Char('/') + file);
+            const QString path = base + translationsFolder + QLatin1Char('/') + file;
+            // The component's texts are then shown untranslated: the operator is told which file.
+            if (!loadTranslator(translator, path))
+                qCWarning(lcWindow).noquote()
+                    << "tarn: the translation file" << path << "cannot be read as a translation; the texts of"
+                    << name << "stay untranslated";
         }
     }
     if (component == kAllComponents) {

@@ -1156,6 +1156,41 @@ private slots:
         window->close();
     }
 
+    // A translation file that is no translation leaves its component untranslated and says so.
+    void translationFileThatIsNoTranslation_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray("not a translation\n");
+        QTest::newRow("truncated translation") << QByteArray("\x3c\xb8\x64\x18\xca\xef\x9c\x95", 8);
+    }
+    void translationFileThatIsNoTranslation()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir programFolder;
+        QVERIFY(QDir(programFolder.path()).mkdir("translations"));
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(programFolder.path());
+        {
+            QFile file("translations/extra_xx.qm");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), qint64(content.size()));
+        }
+        auto window = makeWindow();
+        QAction* xx = nullptr;
+        for (QAction* a : child<QMenu>(window.get(), "menu_Language")->actions())
+            if (a->data().toString() == "xx")
+                xx = a;
+        QVERIFY(xx);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("translation file \\./translations/extra_xx\\.qm cannot be read.*extra"));
+        xx->trigger();
+        QCOMPARE(window->currentLanguage(), QString("xx"));
+        QCOMPARE(child<QPushButton>(window.get(), "pushButtonLoad")->text(), QString("&Load"));
+        QDir::setCurrent(previous);
+        window->close();
+    }
+
     void flagFallbacks_data()
     {
         QTest::addColumn<QString>("language");
