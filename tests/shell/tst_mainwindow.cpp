@@ -439,6 +439,13 @@ private slots:
         QTest::newRow("unreadable") << 0 << missing + "<x>"
                                     << "File access to plugin"
                                     << "Cannot read plugin file " + missing;
+        // A folder reads as readable, but no list can load it as a plug-in.
+        const QString folder = QFileInfo(QFINDTESTDATA("tst_mainwindow.cpp")).absolutePath();
+        for (int list : {0, 1, 2})
+            QTest::newRow(qPrintable(QString("folder, list %1").arg(list)))
+                << list << folder + "<f>"
+                << "File access to plugin"
+                << "Cannot read plugin file " + folder;
         const QString notAPlugin = QFINDTESTDATA("tst_mainwindow.cpp");
         QTest::newRow("not a library") << 0 << notAPlugin << "Plugin loader"
                                        << "Cannot be loaded file " + notAPlugin;
