@@ -114,7 +114,16 @@ void TarnMainWindow::urlChanged(const QUrl& url)
 {
     const QString text = url.toString();
     const int at = text.indexOf(kHelpMarker);
-    const QString page = at < 0 ? text : text.mid(at + kHelpMarker.size());
+    QString page = at < 0 ? text : text.mid(at + kHelpMarker.size());
+    // A page of the help folder is named from there: the folders above it may hold a "/tarn/"
+    // of their own.
+    const QString help = url.isLocalFile() ? HelpFolder() : QString();
+    const QString local = url.toLocalFile();
+    if (!help.isEmpty() && local.startsWith(help)) {
+        page = local.mid(help.size());
+        if (url.hasFragment())
+            page += QLatin1Char('#') + url.fragment();
+    }
     titleSuffix = QStringLiteral(" <") + page + QLatin1Char('>');
     setWindowTitle(baseTitle + titleSuffix);
 }

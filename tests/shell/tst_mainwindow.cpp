@@ -862,6 +862,8 @@ private slots:
         // A "#" in the temporary folder's path belongs to the folder, not to the link's anchor.
         QTest::newRow("hash in the temporary folder") << QString("a#b");
         QTest::newRow("non-ASCII temporary folder") << QString::fromUtf8("v\xc3\xa4rme");
+        // The title names the page within the help folder, whatever folders lie above it.
+        QTest::newRow("temporary folder named tarn") << QString("tarn");
     }
     void helpPages()
     {
