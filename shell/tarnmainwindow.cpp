@@ -233,7 +233,10 @@ bool TarnMainWindow::loadPluginFile(QString entry, int listIndex)
         refuseEntry(entry, problem);
         return false;
     }
-    if (!QFileInfo(path).isReadable()) {
+    // A folder reads as readable: listed in the daemon's or the embedding host's list, it would
+    // be stored as a plug-in that those hosts can never load.
+    const QFileInfo pluginFile(path);
+    if (!pluginFile.isReadable() || pluginFile.isDir()) {
         logRefusedEntry(entry, QStringLiteral("cannot read the plug-in file \"%1\"").arg(path));
         warnAsText(this, tr("File access to plugin"), tr("Cannot read plugin file %1").arg(path));
         return false;
