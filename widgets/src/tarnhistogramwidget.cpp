@@ -277,10 +277,13 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
             s.clear();
         }
         if (s.size() < end) {
+            // Elements before the update that nobody has written yet (a publication made
+            // without values, written first further on) hold no value: no bar of 0, and
+            // nothing in a centred row's mean, until they are written.
             const int old = s.size();
             s.resize(end);
             for (int k = old; k < end; ++k)
-                s[k] = 0.0;
+                s[k] = std::numeric_limits<double>::quiet_NaN();
             emit autoScaleY(axisAutoScale(QwtPlot::yLeft));
             if (t == 0) {
                 if (histograms[0])

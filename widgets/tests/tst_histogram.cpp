@@ -79,6 +79,8 @@ private slots:
     void centredAxisAfterAFarMean_data();
     void centredAxisAfterAFarMean();
     void seriesGrowsToTheUpdatesEnd();
+    void publicationMadeWithoutValues_data();
+    void publicationMadeWithoutValues();
     void declaredColumnsBeyondTheValues();
     void xDragOverTheBarsShown();
     void nonFiniteBarsAreLeftOut();
@@ -1069,10 +1071,45 @@ void TestHistogram::seriesGrowsToTheUpdatesEnd()
     late.append(7.0);
     w.userUpdate(p, late, 5, 0, QVariant());
     QCOMPARE(w.seriesValues(0).size(), 6);
-    QCOMPARE(w.seriesValues(0)[3], 0.0);
+    // Elements 3 and 4 were never written: they hold no value.
+    QVERIFY(!std::isfinite(w.seriesValues(0)[3]));
     QCOMPARE(w.seriesValues(0)[5], 7.0);
     // The bars show the publication's columns; what lies beyond them is kept, not drawn.
     QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 2, 3}));
+}
+
+void TestHistogram::publicationMadeWithoutValues_data()
+{
+    QTest::addColumn<bool>("centred");
+    QTest::addColumn<double>("baseline");
+    // Bars hang from 10: the elements not written stand at it, no bars down to 0.
+    QTest::newRow("from a baseline") << false << 10.0;
+    // The row's mean is that of the values written, 8.5, not 3.4 with three zeros counted.
+    QTest::newRow("centred") << true << 8.5;
+}
+
+// A publication made without values, whose owner then writes elements 3 and 4 first: the
+// elements before them hold no value until they are written, and are drawn as such.
+void TestHistogram::publicationMadeWithoutValues()
+{
+    QFETCH(bool, centred);
+    QFETCH(double, baseline);
+    const QString p = QStringLiteral("wpub.Zones%1").arg(++publications);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    w.setBaseline(10.0);
+    w.setBaselineCentered(centred);
+    fixture->bind(&w, &w, p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("zones"), 6, 1, QVariant::Double), {});
+    fixture->update(p, {9.0, 8.0}, 3);
+    QCOMPARE(w.seriesValues(0).size(), 5);
+    for (int k = 0; k < 3; ++k)
+        QVERIFY2(!std::isfinite(w.seriesValues(0)[k]), qPrintable(QString::number(w.seriesValues(0)[k])));
+    QCOMPARE(w.baseline(), baseline);
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{baseline, baseline, baseline, 9, 8}));
+
+    fixture->update(p, {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}, 0);
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 2, 3, 4, 5, 6}));
 }
 
 void TestHistogram::publicationBackInAnotherShape_data()
