@@ -530,7 +530,8 @@ void TarnHistogramWidget::moved(const QPointF& pos)
             canvas()->setCursor(Qt::OpenHandCursor);
     }
     else if (!dragging && known && qAbs(qint64(u) - pickBar) <= 1) {
-        const double v = series[0][element];
+        // A bar that holds no value is drawn at the baseline, and is grabbed there.
+        const double v = std::isfinite(series[0][element]) ? series[0][element] : baseline();
         const bool crossed = (lastPointerValue >= v && c <= v) || (lastPointerValue <= v && c >= v);
         if (qAbs(c - v) <= pickerStep || crossed) {
             dragging = true;

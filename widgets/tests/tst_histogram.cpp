@@ -81,6 +81,7 @@ private slots:
     void seriesGrowsToTheUpdatesEnd();
     void publicationMadeWithoutValues_data();
     void publicationMadeWithoutValues();
+    void unwrittenBarIsPicked();
     void declaredColumnsBeyondTheValues();
     void xDragOverTheBarsShown();
     void nonFiniteBarsAreLeftOut();
@@ -1110,6 +1111,23 @@ void TestHistogram::publicationMadeWithoutValues()
 
     fixture->update(p, {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}, 0);
     QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 2, 3, 4, 5, 6}));
+}
+
+// A bar that holds no value yet stands at the baseline: grabbed there, it is dragged and
+// written like any other.
+void TestHistogram::unwrittenBarIsPicked()
+{
+    const QString p = QStringLiteral("wpub.Zones%1").arg(++publications);
+    TarnHistogramWidget w;
+    bindPicker(w, p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("zones"), 6, 1, QVariant::Double), {});
+    fixture->update(p, {9.0, 8.0}, 3);
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{0, 0, 0, 9, 8}));
+    // Bar 3 (element 2) grabbed at its foot and dragged to 30.
+    dragBarOfShownRow(w, p, 2, true, {});
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(barsOf(w.histogram(0)), (QVector<double>{0, 0, 30, 9, 8}), 30000);
 }
 
 void TestHistogram::publicationBackInAnotherShape_data()
