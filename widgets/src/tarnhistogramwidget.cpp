@@ -116,7 +116,7 @@ void TarnHistogramWidget::setBaseline(double v)
         return;
     for (TarnHistogram* h : histograms)
         if (h)
-            h->setBaseline(v);
+            h->setBarBaseline(v);
     replot();
 }
 

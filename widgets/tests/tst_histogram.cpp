@@ -82,6 +82,8 @@ private slots:
     void publicationMadeWithoutValues_data();
     void publicationMadeWithoutValues();
     void unwrittenBarIsPicked();
+    void barsWithoutValueFollowTheBaseline_data();
+    void barsWithoutValueFollowTheBaseline();
     void declaredColumnsBeyondTheValues();
     void xDragOverTheBarsShown();
     void nonFiniteBarsAreLeftOut();
@@ -1128,6 +1130,42 @@ void TestHistogram::unwrittenBarIsPicked()
     if (QTest::currentTestFailed())
         return;
     QTRY_COMPARE_WITH_TIMEOUT(barsOf(w.histogram(0)), (QVector<double>{0, 0, 30, 9, 8}), 30000);
+}
+
+void TestHistogram::barsWithoutValueFollowTheBaseline_data()
+{
+    QTest::addColumn<bool>("centred");
+    QTest::addColumn<double>("baseline");
+    // The baseline property set after the bars were drawn.
+    QTest::newRow("set") << false << 10.0;
+    // The first series' mean, 4, moving the baseline every series hangs from.
+    QTest::newRow("centred on the first series") << true << 4.0;
+}
+
+// A bar that holds no value stands at the baseline, also after the baseline has moved: left at
+// the old level it would show a bar from the new baseline to a value nobody published.
+void TestHistogram::barsWithoutValueFollowTheBaseline()
+{
+    QFETCH(bool, centred);
+    QFETCH(double, baseline);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QString a = publish({1.0, 2.0, 3.0}, 3, 1);
+    const QString b = publish({5.0, nan, 7.0}, 3, 1);
+    TarnHistogramWidget w;
+    w.setNames(a + QLatin1Char(';') + b);
+    fixture->bind(&w, &w, a, 0);
+    fixture->bind(&w, &w, b, 1);
+    QVERIFY(w.histogram(1));
+    QCOMPARE(barsOf(w.histogram(1)), (QVector<double>{5, 0, 7}));
+    if (centred) {
+        w.setBaselineCentered(true);
+        fixture->update(a, {2.0, 4.0, 6.0});
+    }
+    else {
+        w.setBaseline(baseline);
+    }
+    QCOMPARE(w.baseline(), baseline);
+    QCOMPARE(barsOf(w.histogram(1)), (QVector<double>{5, baseline, 7}));
 }
 
 void TestHistogram::publicationBackInAnotherShape_data()
