@@ -255,6 +255,8 @@ private slots:
         QStringList entries;
         for (const QString name : {"testpublisher", "opcworker"})
             entries << QStringLiteral(TARN_PLUGIN_DIR "/tarn%1.so<%1><%2/%1.db>").arg(name, dir.path());
+        // A second counter on the same beat: its ticks show that the first has ticked meanwhile.
+        entries.insert(1, QStringLiteral(TARN_PLUGIN_DIR "/tarntestpublisher.so<beat><%1/beat.db>").arg(dir.path()));
         writeSpecialPlugins(dir.path(), entries);
         int announced = 0;
         {
@@ -297,7 +299,16 @@ private slots:
             host.send("subscribe opcworker.System.PublicationTimeout");
             QVERIFY(host.waitFor("update opcworker.System.PublicationTimeout", from, 30000) >= 0);
             from = host.lines.size();
-            QVERIFY(host.waitFor("update testpublisher.Counter", from, 2500) < 0);
+            // Three ticks of the other counter, the first handed over at subscribing: the counter
+            // given up has ticked at least once meanwhile, and its update would be out ahead of
+            // the third tick.
+            host.send("subscribe beat.Counter");
+            int beat = from - 1;
+            for (int tick = 0; tick < 3; ++tick) {
+                beat = host.waitFor("update beat.Counter", beat + 1, 30000);
+                QVERIFY2(beat >= 0, qPrintable(host.lines.join('\n')));
+            }
+            QVERIFY2(host.waitFor("update testpublisher.Counter", from, 0) < 0, qPrintable(host.lines.join('\n')));
         }
         {
             // The next start knows the total and reports the platform up soon after the last one.
