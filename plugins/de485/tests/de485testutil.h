@@ -31,6 +31,31 @@ inline bool staysOnThisMachine(const QString& host)
     return host == QLatin1String("localhost") || QUrl::toAce(host).isEmpty();
 }
 
+// Gives the next load of the link as many stored line addresses as the stored line count (a
+// count of lines a load takes as it is) names, the ones held kept and the others on a closed
+// port of loopback; one such address when none is held.
+inline bool keepLinesOnLoopback(const QString& database)
+{
+    QVariantList held;
+    int lines = 1;
+    if (holdsLineAddresses(database)) {
+        StoredSettings stored(database);
+        held = stored.last(QStringLiteral(".Link.Settings"));
+        lines = held.size();
+        const QVariant count = stored.last(QStringLiteral(".System.NbrLinks")).value(0);
+        bool whole = false;
+        const qlonglong n = count.toLongLong(&whole);
+        if (whole && count.type() != QVariant::Double && n >= 1 && n <= 8)
+            lines = int(n);
+    }
+    if (held.size() == lines && lines > 0)
+        return true;
+    QStringList addresses;
+    for (int i = 0; i < lines; ++i)
+        addresses << (i < held.size() ? held.at(i).toString() : closedLoopbackLine());
+    return storeLineAddresses(database, addresses);
+}
+
 // Loads the link in-process under an instance name with its database file; the plug-in object
 // belongs to the harness. A database with no line addresses yet is given one on loopback first:
 // out of the box every line would try the serial-device servers' private address, and a test
@@ -40,8 +65,7 @@ inline bool staysOnThisMachine(const QString& host)
 inline de485::DE485TcpIp* startLink(tarl::test::PlatformHarness& harness, const QString& instance,
                                     const QString& database, tarl::PLUGINID* id = nullptr)
 {
-    if (!database.isEmpty() && !holdsLineAddresses(database) &&
-        !storeLineAddresses(database, {closedLoopbackLine()}))
+    if (!database.isEmpty() && !keepLinesOnLoopback(database))
         qFatal("cannot store a loopback line address in %s", qPrintable(database));
     auto* plugin = new de485::DE485TcpIp;
     plugin->SetLocalPluginFileName(QStringLiteral("tarnde485tcpip.so"));
