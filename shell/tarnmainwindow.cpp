@@ -233,7 +233,10 @@ bool TarnMainWindow::loadPluginFile(QString entry, int listIndex)
         refuseEntry(entry, problem);
         return false;
     }
-    if (!QFileInfo(path).isReadable()) {
+    // A folder reads as readable: listed in the daemon's or the embedding host's list, it would
+    // be stored as a plug-in that those hosts can never load.
+    const QFileInfo pluginFile(path);
+    if (!pluginFile.isReadable() || pluginFile.isDir()) {
         logRefusedEntry(entry, QStringLiteral("cannot read the plug-in file \"%1\"").arg(path));
         warnAsText(this, tr("File access to plugin"), tr("Cannot read plugin file %1").arg(path));
         return false;
@@ -269,7 +272,14 @@ bool TarnMainWindow::loadPluginFile(QString entry, int listIndex)
         connect(plugin, &PluginInterface::PluginDesiresUnloading, this, &TarnMainWindow::unloadPluginById);
         plugin->SetLocalPluginFileName(path);
         QString taken;
-        if (RegisterPluginEntry(plugin, parsed, &taken) < 0) {
+        // A plug-in told of the newcomer runs in this thread with the plug-in table held, and
+        // may ask for its own unloading (or the newcomer's) there: answered at once, that
+        // unload could not stop the plug-in's thread, whose ending needs the table, and would
+        // wait for it in vain. Such a request is answered once the registration has returned.
+        ++unloadsUnderWay;
+        const PLUGINID registered = RegisterPluginEntry(plugin, parsed, &taken);
+        --unloadsUnderWay;
+        if (registered < 0) {
             disconnect(plugin, nullptr, this, nullptr);
             delete loader;
             refuseEntry(entry, taken);
@@ -453,9 +463,10 @@ void TarnMainWindow::unloadPluginById(PLUGINID id)
     if (id == -1)
         return;
     // Asked in this thread while an unload is announced (a plug-in told that a plug-in goes
-    // closes its window, whose close asks for its unloading): its item, loader and object
-    // cannot go inside that call, which still uses the plug-in and waits for its thread. The
-    // request is answered once the unload has returned.
+    // closes its window, whose close asks for its unloading) or a newcomer is introduced: its
+    // item, loader and object cannot go inside that call, which still uses the plug-in and
+    // waits for its thread (and a newcomer has no item yet). The request is answered once
+    // the call has returned.
     if (unloadsUnderWay > 0) {
         QMetaObject::invokeMethod(
             this, [this, id] { unloadPluginById(id); }, Qt::QueuedConnection);

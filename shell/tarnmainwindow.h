@@ -125,7 +125,8 @@ private:
     QMap<QString, QTranslator*> translators;
     QDir appFolder;
     bool shutDown = false;
-    // Unloads of this window whose UnLoadPlugin has not returned yet.
+    // Unloads and registrations of this window that have not returned yet: a plug-in's request
+    // to be unloaded made inside one of them waits until it has.
     int unloadsUnderWay = 0;
 };
 

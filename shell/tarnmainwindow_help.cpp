@@ -12,11 +12,14 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSet>
 #include <QSysInfo>
+
+Q_DECLARE_LOGGING_CATEGORY(lcWindow)
 
 namespace tarl {
 
@@ -111,7 +114,16 @@ void TarnMainWindow::urlChanged(const QUrl& url)
 {
     const QString text = url.toString();
     const int at = text.indexOf(kHelpMarker);
-    const QString page = at < 0 ? text : text.mid(at + kHelpMarker.size());
+    QString page = at < 0 ? text : text.mid(at + kHelpMarker.size());
+    // A page of the help folder is named from there: the folders above it may hold a "/tarn/"
+    // of their own.
+    const QString help = url.isLocalFile() ? HelpFolder() : QString();
+    const QString local = url.toLocalFile();
+    if (!help.isEmpty() && local.startsWith(help)) {
+        page = local.mid(help.size());
+        if (url.hasFragment())
+            page += QLatin1Char('#') + url.fragment();
+    }
     titleSuffix = QStringLiteral(" <") + page + QLatin1Char('>');
     setWindowTitle(baseTitle + titleSuffix);
 }
@@ -165,7 +177,12 @@ void TarnMainWindow::loadLanguage(const QString& newLanguage, const QString& com
             QTranslator*& translator = translators[name];
             if (!translator)
                 translator = new QTranslator(this);
-            loadTranslator(translator, base + translationsFolder + QLatin1Char('/') + file);
+            const QString path = base + translationsFolder + QLatin1Char('/') + file;
+            // The component's texts are then shown untranslated: the operator is told which file.
+            if (!loadTranslator(translator, path))
+                qCWarning(lcWindow).noquote()
+                    << "tarn: the translation file" << path << "cannot be read as a translation; the texts of"
+                    << name << "stay untranslated";
         }
     }
     if (component == kAllComponents) {
@@ -186,12 +203,24 @@ void TarnMainWindow::createLanguageMenu()
         if (b > 0 && !files.isEmpty())
             ui->menu_Language->addSeparator();
         for (const QString& file : files) {
-            QString lang = file.left(file.lastIndexOf(QLatin1Char('.')));
-            lang = lang.mid(lang.indexOf(QLatin1Char('_')) + 1);
+            const QString stem = file.left(file.lastIndexOf(QLatin1Char('.')));
+            const int underscore = stem.indexOf(QLatin1Char('_'));
+            const QString lang = underscore < 0 ? QString() : stem.mid(underscore + 1);
+            // A file whose name gives no language (no "_", or nothing after it) would make a
+            // blank entry that switches to no language at all.
+            if (lang.isEmpty()) {
+                qCWarning(lcWindow).noquote() << "tarn: the translation file" << dir.filePath(file)
+                                              << "names no language; it is left out of the menu";
+                continue;
+            }
             if (seen.contains(lang))
                 continue;
             seen.insert(lang);
-            auto* action = new QAction(flagIcon(kFlagFormat, lang), QLocale(lang).nativeLanguageName(), this);
+            // Qt names only the languages it knows; the entry of any other shows its code.
+            QString text = QLocale(lang).nativeLanguageName();
+            if (text.isEmpty() || QLocale(lang).language() == QLocale::C)
+                text = lang;
+            auto* action = new QAction(flagIcon(kFlagFormat, lang), text, this);
             action->setCheckable(true);
             action->setData(lang);
             ui->menu_Language->addAction(action);

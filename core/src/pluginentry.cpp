@@ -163,7 +163,10 @@ PLUGINID RegisterPluginEntry(PluginInterface* plugin, const PluginEntry& entry, 
             return -1;
         }
     }
-    return RegisterPlugin(plugin, entry.instanceName, entry.databaseName);
+    const PLUGINID id = RegisterPlugin(plugin, entry.instanceName, entry.databaseName);
+    if (id < 0 && problem)
+        *problem = QStringLiteral("a plug-in unloaded it while it was being registered");
+    return id;
 }
 
 bool IsServerDatabaseName(const QString& databaseName)

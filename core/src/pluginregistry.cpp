@@ -190,9 +190,11 @@ PLUGINID RegisterPlugin(PluginInterface* plugin, QString instanceName, QString d
         }
         stillRegistered = detail::pluginTable().contains(id);
     }
-    // A newcomer unloaded while it was introduced has had its Unload; it does not load after it.
-    if (stillRegistered)
-        plugin->Begin();
+    // A newcomer unloaded while it was introduced has had its Unload; it does not load after it,
+    // and its caller must not take it for registered: the identifier names nothing any more.
+    if (!stillRegistered)
+        return -1;
+    plugin->Begin();
     return id;
 }
 

@@ -12,7 +12,8 @@ class PluginInterface;
 
 // Sets instance and database name, hands out the next PLUGINID (never reused), enters the
 // plug-in in the table, introduces it to every registered plug-in and lets it run Load in
-// its own thread. Returns without waiting for Load.
+// its own thread. Returns without waiting for Load. Returns -1 when a plug-in unloaded the
+// newcomer while it was introduced: it has run no Load, and its identifier is gone.
 TARNCORE_EXPORT PLUGINID RegisterPlugin(PluginInterface* plugin, QString instanceName, QString databaseName);
 
 // Tells every plug-in, takes the plug-in out of the table, declares its publications invalid,

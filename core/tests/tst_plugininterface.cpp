@@ -456,12 +456,19 @@ private slots:
         QString problem;
         const PLUGINID newcomerId = fromEntry ? RegisterPluginEntry(newcomer, entry, &problem)
                                               : RegisterPlugin(newcomer, "newcomer", "newcomer.db");
-        QCOMPARE(problem, QString());
-        QVERIFY(newcomerId > 0);
+        // A newcomer sent away is no registered plug-in: its loader must not list it as loaded.
+        if (newcomerGoes) {
+            QCOMPARE(newcomerId, PLUGINID(-1));
+            QCOMPARE(problem.isEmpty(), !fromEntry);
+        }
+        else {
+            QCOMPARE(problem, QString());
+            QVERIFY(newcomerId > 0);
+        }
         QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
         Going* gone = newcomerGoes ? newcomer : older;
         Going* stays = newcomerGoes ? older : newcomer;
-        QVERIFY(!IsPluginRegistered(newcomerGoes ? newcomerId : olderId));
+        QVERIFY(!IsPluginRegistered(newcomerGoes ? newcomer->GetLocalPluginId() : olderId));
         QVERIFY(IsPluginRegistered(gatekeeperId));
         QVERIFY(IsPluginRegistered(newcomerGoes ? olderId : newcomerId));
         QVERIFY(gone->isFinished());

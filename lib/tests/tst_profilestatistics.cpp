@@ -123,6 +123,11 @@ private slots:
         // A single valid zone is both constant edges at once.
         QTest::newRow("single zone, constant edges") << da({5}) << 1 << 1 << 0 << false << 0 << 0;
         QTest::newRow("single zone, zero edges") << da({5}) << 2 << 1 << 0 << true << 1 << 1;
+        QTest::newRow("single zone not valid") << da({0}) << 1 << 1 << 0 << false << 0 << 0;
+        QTest::newRow("single zone no number") << da({qQNaN()}) << 2 << 1 << 0 << false << 0 << 0;
+        QTest::newRow("first and last meet on a zone not valid") << da({4, 0, 6}) << 2 << 2 << 2 << false << 0 << 0;
+        QTest::newRow("first and last meet on a valid zone") << da({0, 5, 0}) << 2 << 2 << 2 << true << 2 << 2;
+        QTest::newRow("mode 0 keeps a single zone as it is") << da({0}) << 0 << 1 << 0 << true << 1 << 1;
     }
     void edges()
     {
@@ -200,14 +205,40 @@ private slots:
             QCOMPARE(x, 0.0);
     }
 
-    void profileResultZeroMeanKeepsPercentages()
+    // One result array is reused profile after profile: a profile whose percentages have no
+    // basis (mean about 0, no reference) must not show the ones of the profile before it.
+    void profileResultPercentagesOfZeroMean_data()
     {
-        DoubleVArray result(13);
-        std::fill(result.begin(), result.end(), 0.0);
-        result[ProfileStatistics::RangePercent] = 7;
-        QVERIFY(ProfileStatistics::CalculateProfileStatistics(da({-1, 1}), result, 0, 1, 2));
-        QCOMPARE(result[ProfileStatistics::Range], 2.0);
-        QCOMPARE(result[ProfileStatistics::RangePercent], 7.0);
+        QTest::addColumn<DoubleVArray>("before");
+        QTest::addColumn<DoubleVArray>("profile");
+        QTest::addColumn<double>("reference");
+        QTest::addColumn<double>("range");
+        QTest::addColumn<double>("rangePercent");
+        QTest::addColumn<double>("twoSigmaPercent");
+        QTest::newRow("mean 0 after a set with a mean")
+            << da({10, 20, 30, 40}) << da({-10, 10, -10, 10}) << 0.0 << 20.0 << 0.0 << 0.0;
+        QTest::newRow("mean 0, reference not valid")
+            << da({10, 20, 30, 40}) << da({-1, 1}) << 1e-9 << 2.0 << 0.0 << 0.0;
+        QTest::newRow("mean 0, reference given")
+            << da({10, 20, 30, 40}) << da({-1, 1}) << 4.0 << 2.0 << 50.0 << 70.7; // of the 2-sigma as rounded, 2.828
+        QTest::newRow("mean after mean 0")
+            << da({-1, 1}) << da({10, 20, 30}) << 0.0 << 20.0 << 100.0 << 100.0;
+    }
+
+    void profileResultPercentagesOfZeroMean()
+    {
+        QFETCH(DoubleVArray, before);
+        QFETCH(DoubleVArray, profile);
+        QFETCH(double, reference);
+        QFETCH(double, range);
+        QFETCH(double, rangePercent);
+        QFETCH(double, twoSigmaPercent);
+        DoubleVArray result;
+        QVERIFY(ProfileStatistics::CalculateProfileStatistics(before, result, 0.0, 0, 1, 0));
+        QVERIFY(ProfileStatistics::CalculateProfileStatistics(profile, result, reference, 0, 1, 0));
+        QCOMPARE(result[ProfileStatistics::Range], range);
+        QCOMPARE(result[ProfileStatistics::RangePercent], rangePercent);
+        QCOMPARE(result[ProfileStatistics::TwoSigmaPercent], twoSigmaPercent);
     }
 
     void profileResultAgainstReference()

@@ -541,6 +541,7 @@ void VoithLvmInstance::InitZoneArrays()
     FillZoneArray(initPending, n, false);
     FillZoneArray(initMissingCount, n, 0);
     FillZoneArray(modeDisableApplied, n, false);
+    FillZoneArray(modeEnableWaiting, n, false);
     FillZoneArray(targetPosition, n, 0.0);
     FillZoneArray(lastTargetPosition, n, 0.0);
     FillZoneArray(setpointConfirmed, n, false);

@@ -158,6 +158,8 @@ public:
     ZoneArray<bool> initPending;
     ZoneArray<int> initMissingCount;
     ZoneArray<bool> modeDisableApplied;
+    // An enable whose status reset could not go out yet (the zone was missing from the ring).
+    ZoneArray<bool> modeEnableWaiting;
     ZoneArray<double> targetPosition;
     ZoneArray<double> lastTargetPosition;
     // The operator's command of the zone that the command check of this poll sent (-1 none).

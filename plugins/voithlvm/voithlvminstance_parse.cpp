@@ -104,6 +104,13 @@ unsigned long hexOf(const QByteArray& x)
     return std::strtoul(copy.constData(), nullptr, 16);
 }
 
+// The same for a field whose value is an int: one beyond the largest int reads as the largest,
+// as strtol gives it, not as its low bits (0x80000064 would otherwise read as 100).
+long hexIntOf(const QByteArray& x)
+{
+    return long(qMin<unsigned long>(hexOf(x), 0x7FFFFFFFUL));
+}
+
 double R(double v, int decimals)
 {
     return algo::vmath::Round(v, decimals);
@@ -202,7 +209,7 @@ bool VoithLvmInstance::ParseResponse(const QString& frame)
         break;
     case 'G':
         if (address >= 0xF00 && address <= 0xFFF && check(12)) {
-            const long v = long(hexOf(x) & 0x7FFFFFFF);
+            const long v = hexIntOf(x);
             const int speed = IsThermIrSystem() ? int(v) : int(qMin(v / 0.01, 2147483647.0));
             for (int k = 0; k < nbrZones && k < actSpeed.size(); ++k)
                 actSpeed[k] = speed;
@@ -231,7 +238,7 @@ bool VoithLvmInstance::ParseResponse(const QString& frame)
         break;
     case 'g':
         if (in && check(12)) {
-            const long v = long(hexOf(x) & 0x7FFFFFFF);
+            const long v = hexIntOf(x);
             setAt(actSpeed, i, IsThermIrSystem() ? int(v) : int(qMin(v / 0.01, 2147483647.0)));
         }
         break;
@@ -331,16 +338,18 @@ bool VoithLvmInstance::ParseResponse(const QString& frame)
         }
         break;
     case 0xE4:
+        // The field carries the int as the link writes it (a delay below zero as FFFFFFFF):
+        // read back as that int, not cut to another value.
         if (in && check(105) && IsThermIrSystem())
-            setAt(actTriggerDelay, i, int(hexOf(x) & 0x7FFFFFFF));
+            setAt(actTriggerDelay, i, int(quint32(hexOf(x))));
         break;
     case 0xDC:
         if (IsBroadcastAddress(z) && check(103))
-            actHeatingUpTime = int(hexOf(x) & 0x7FFFFFFF);
+            actHeatingUpTime = int(hexIntOf(x));
         break;
     case 0xFC:
         if (in && check(103))
-            actHeatingUpTime = int(hexOf(x.mid(4)) & 0x7FFFFFFF);
+            actHeatingUpTime = int(hexIntOf(x.mid(4)));
         break;
     case 0xD6:
     case 0xF6:

@@ -314,18 +314,29 @@ bool VoithLvmInstance::CreateSetupPublications(int zones)
 
 void VoithLvmInstance::CheckUpdateSetupData()
 {
-    for (int i = 0; i < nbrZones && i < modeActuatorDisable.size() && i < modeDisableApplied.size(); ++i) {
-        if (modeActuatorDisable[i] == modeDisableApplied[i])
+    for (int i = 0; i < nbrZones && i < modeActuatorDisable.size() && i < modeDisableApplied.size() &&
+                    i < modeEnableWaiting.size();
+         ++i) {
+        if (modeActuatorDisable[i] == modeDisableApplied[i]) {
+            modeEnableWaiting[i] = false;
             continue;
+        }
         const bool disabled = modeActuatorDisable[i];
-        lvmTrace("tarl::VoithLvmInstance::CheckUpdateSetupData")
-            << QStringLiteral("received mode update for actuator #%1: %2")
-                   .arg(i + 1)
-                   .arg(disabled ? QStringLiteral("disable") : QStringLiteral("enable"));
+        if (!modeEnableWaiting[i])
+            lvmTrace("tarl::VoithLvmInstance::CheckUpdateSetupData")
+                << QStringLiteral("received mode update for actuator #%1: %2")
+                       .arg(i + 1)
+                       .arg(disabled ? QStringLiteral("disable") : QStringLiteral("enable"));
         if (!disabled) {
-            ExecuteCommand(ResetActuatorStatus, i + 1);
+            // A zone missing from the ring gets a presence query in place of its reset; the
+            // enable stays to be acted on, so the reset goes out once the zone is found again.
+            if (!ExecuteCommand(ResetActuatorStatus, i + 1)) {
+                modeEnableWaiting[i] = true;
+                continue;
+            }
             ExecuteCommand(ReadActuatorStatus, i + 1);
         }
+        modeEnableWaiting[i] = false;
         modeDisableApplied[i] = disabled;
     }
     writeBack(QStringLiteral(".Mode.ActuatorDisable"), modeActuatorDisable);

@@ -439,6 +439,13 @@ private slots:
         QTest::newRow("unreadable") << 0 << missing + "<x>"
                                     << "File access to plugin"
                                     << "Cannot read plugin file " + missing;
+        // A folder reads as readable, but no list can load it as a plug-in.
+        const QString folder = QFileInfo(QFINDTESTDATA("tst_mainwindow.cpp")).absolutePath();
+        for (int list : {0, 1, 2})
+            QTest::newRow(qPrintable(QString("folder, list %1").arg(list)))
+                << list << folder + "<f>"
+                << "File access to plugin"
+                << "Cannot read plugin file " + folder;
         const QString notAPlugin = QFINDTESTDATA("tst_mainwindow.cpp");
         QTest::newRow("not a library") << 0 << notAPlugin << "Plugin loader"
                                        << "Cannot be loaded file " + notAPlugin;
@@ -855,6 +862,8 @@ private slots:
         // A "#" in the temporary folder's path belongs to the folder, not to the link's anchor.
         QTest::newRow("hash in the temporary folder") << QString("a#b");
         QTest::newRow("non-ASCII temporary folder") << QString::fromUtf8("v\xc3\xa4rme");
+        // The title names the page within the help folder, whatever folders lie above it.
+        QTest::newRow("temporary folder named tarn") << QString("tarn");
     }
     void helpPages()
     {
@@ -1097,6 +1106,98 @@ private slots:
         window->close();
         window.reset();
         QDir::setCurrent(previous);
+    }
+
+    // What the name of a translation file beside the program says about its language: a menu
+    // entry is never blank, and a name that gives no language makes no entry.
+    void languageNamedByTheFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("language"); // empty: no entry for this file
+        QTest::addColumn<QString>("text");
+        QTest::newRow("known language") << "extra_pt.qm"
+                                        << "pt" << QLocale("pt").nativeLanguageName();
+        QTest::newRow("language Qt has no name for") << "extra_xx.qm"
+                                                     << "xx"
+                                                     << "xx";
+        QTest::newRow("country form of an unknown language") << "extra_qq_QQ.qm"
+                                                             << "qq_QQ"
+                                                             << "qq_QQ";
+        QTest::newRow("no component, no language") << "stray.qm"
+                                                   << ""
+                                                   << "";
+        QTest::newRow("component with an empty language") << "extra_.qm"
+                                                          << ""
+                                                          << "";
+    }
+    void languageNamedByTheFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        QTemporaryDir programFolder;
+        QVERIFY(QDir(programFolder.path()).mkdir("translations"));
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(programFolder.path());
+        QVERIFY(QFile::copy(":/translations/tarn_fi.qm", "translations/" + file));
+        auto window = makeWindow();
+        QDir::setCurrent(previous);
+        auto* menu = child<QMenu>(window.get(), "menu_Language");
+        QStringList own;
+        QStringList blank;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            if (a->text().isEmpty())
+                blank << a->data().toString();
+            if (a->data().toString() == language)
+                QCOMPARE(a->text(), text);
+        }
+        bool afterSeparator = false;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator())
+                afterSeparator = true;
+            else if (afterSeparator)
+                own << a->data().toString();
+        }
+        QCOMPARE(blank, QStringList());
+        QCOMPARE(own, language.isEmpty() ? QStringList() : QStringList{language});
+        window->close();
+    }
+
+    // A translation file that is no translation leaves its component untranslated and says so.
+    void translationFileThatIsNoTranslation_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray("not a translation\n");
+        QTest::newRow("truncated translation") << QByteArray("\x3c\xb8\x64\x18\xca\xef\x9c\x95", 8);
+    }
+    void translationFileThatIsNoTranslation()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir programFolder;
+        QVERIFY(QDir(programFolder.path()).mkdir("translations"));
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(programFolder.path());
+        {
+            QFile file("translations/extra_xx.qm");
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), qint64(content.size()));
+        }
+        auto window = makeWindow();
+        QAction* xx = nullptr;
+        for (QAction* a : child<QMenu>(window.get(), "menu_Language")->actions())
+            if (a->data().toString() == "xx")
+                xx = a;
+        QVERIFY(xx);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("translation file \\./translations/extra_xx\\.qm cannot be read.*extra"));
+        xx->trigger();
+        QCOMPARE(window->currentLanguage(), QString("xx"));
+        QCOMPARE(child<QPushButton>(window.get(), "pushButtonLoad")->text(), QString("&Load"));
+        QDir::setCurrent(previous);
+        window->close();
     }
 
     void flagFallbacks_data()

@@ -198,16 +198,20 @@ void TarnAnalogPlotWidget::UserUpdate(const QString& name, TarnVArray& array, in
     const int position = namePosition(name);
     bool draw = position >= 0 && getTarnSubscription(position) && publisherStatus != -1;
     if (draw) {
-        if (publisherStatus == 1 && index == 0) {
+        // The first update after joining that starts further on (the publication made without
+        // values, and then some of them written) makes the curve too: it holds those elements
+        // only, and the points before them hold no value until they are written.
+        if (publisherStatus == 1 && (index == 0 || (index > 0 && !curves.contains(name)))) {
             removeKey(QLatin1String(DemoCurve));
             // More names than colours reuse the colours from the first on.
-            addKey(QPen(colors[position % CurveColors]), name, array.size());
+            addKey(QPen(colors[position % CurveColors]), name, index == 0 ? array.size() : 0);
+            const qint64 end = qint64(index) + array.size();
             // One element would make an axis of no width, on which nothing can be placed, and
             // none (a publication back without values) one running backwards from 1 to 0.
-            if (array.size() <= 1)
+            if (end <= 1)
                 setMinMaxX(0.5, 1.5);
             else
-                setMinMaxX(1.0, array.size());
+                setMinMaxX(1.0, double(end));
         }
         else if (publisherStatus != 1 && checkTarnUpdate(array, index) == 0) {
             draw = false;

@@ -340,16 +340,24 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
     bool use = publisherStatus != -1;
     if (use && publisherStatus != 1 && checkTarnUpdate(array, index) == 0)
         use = false;
+    // The first update after joining is the whole publication when it starts at element 0.
+    // One that starts further on (the publication made without values, and then some of them
+    // written) holds those elements only: the publication reaches at least to its end, and
+    // they go to their own cells.
+    const bool whole = publisherStatus == 1 && index == 0;
+    const qint64 reach = publisherStatus == 1 && index > 0 ? qint64(index) + array.size() : array.size();
     // A history of that many cells would take more memory than a display may: nothing is kept.
     // The line is written for a depth set while running too, whose updates are then dropped
-    // while the picture still looks alive.
-    if (use && depth > 0 && qint64(depth) * array.size() > MaxHistoryValues) {
-        if (depth != refusedDepth || array.size() != refusedWidth) {
+    // while the picture still looks alive. A matrix reaching that far is refused as well.
+    if (use && reach > MaxHistoryValues)
+        use = false;
+    if (use && depth > 0 && qint64(depth) * reach > MaxHistoryValues) {
+        if (depth != refusedDepth || reach != refusedWidth) {
             refusedDepth = depth;
-            refusedWidth = array.size();
+            refusedWidth = int(reach);
             qCWarning(lcTarnWidgets).noquote()
                 << tarl::TraceHead("TarnColorMapWidget::UserUpdate") << objectName()
-                << QStringLiteral("a history of %1 x %2 values is too large to keep").arg(depth).arg(array.size());
+                << QStringLiteral("a history of %1 x %2 values is too large to keep").arg(depth).arg(reach);
         }
         use = false;
     }
@@ -359,35 +367,41 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
     }
     if (use) {
         const int n = array.size();
+        const int width = int(reach);
         TarnWidgetSubscription* first = getTarnSubscription(0);
         if (depth < 1) {
             // The first values after joining are the whole publication, which may have come
             // back in another shape or with fewer values: nothing of the old one is kept.
-            if (matrix.size() < n || publisherStatus == 1) {
+            if (matrix.size() < width || whole) {
                 if (first) {
                     colCount = first->pubNbrCols();
                     rowCount = first->pubNbrRows();
                 }
-                const int old = publisherStatus == 1 ? 0 : matrix.size();
-                matrix.resize(n);
-                for (int k = old; k < n; ++k)
+                const int old = whole ? 0 : matrix.size();
+                matrix.resize(width);
+                for (int k = old; k < width; ++k)
                     matrix[k] = 0.0;
             }
         }
         // First values after the publication came back in another width start a new history:
         // scans of the old shape would be drawn as columns of zones that no longer exist. Back
         // with no values, it holds none.
-        else if (matrix.size() < qint64(depth) * n || (publisherStatus == 1 && n != colCount)) {
+        else if (matrix.size() < qint64(depth) * width || (whole && n != colCount)) {
             rowCount = depth;
-            colCount = n;
-            matrix.resize(depth * n);
+            colCount = width;
+            matrix.resize(depth * width);
             for (double& v : matrix)
                 v = 0.0;
         }
         if (publisherStatus == 1) {
             spectrogram->setColorMap(new TarnColorMap);
-            for (int k = 0; k < n; ++k)
-                matrix[k] = cellValue(array.at(k));
+            // In history mode the elements go to the newest profile, without a shift.
+            const int limit = depth > 0 ? qMin(colCount, matrix.size()) : matrix.size();
+            for (int k = 0; k < n; ++k) {
+                const qint64 at = whole ? k : qint64(index) + k;
+                if (at >= 0 && at < limit)
+                    matrix[int(at)] = cellValue(array.at(k));
+            }
             emit colorMapShown(colorMapShown());
             emit contourShown(contourShown());
             emit getAlpha(alpha());

@@ -249,11 +249,12 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
             const int n = array.size();
             // The first update after joining carries the whole publication, which may have
             // come back with fewer names: items beyond them would write indices it lacks.
-            // Names written behind the last one held (the publication grew) take their own
-            // positions, after the names held: a refill would put them at the first positions,
-            // each item then naming another index than the one it writes.
-            if (index > 0 && publisherStatus != 1 && qint64(index) + n > QComboBox::count() &&
-                index <= QComboBox::count()) {
+            // Names written behind the last one held (the publication grew, or it was made
+            // without names and some were written) take their own positions, after the names
+            // held: a refill would put them at the first positions, each item then naming
+            // another index than the one it writes. Positions before them that no name has
+            // reached yet are items without a name.
+            if (index > 0 && qint64(index) + n > QComboBox::count()) {
                 keepEntry([&] {
                     const int held = QComboBox::count();
                     for (int j = index; j < held; ++j) {
@@ -261,7 +262,9 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
                         if (itemText(j) != text)
                             setItemText(j, text);
                     }
-                    for (int j = held; j - index < n; ++j)
+                    for (int j = held; j < index; ++j)
+                        addItem(QString());
+                    for (int j = qMax(held, index); j - index < n; ++j)
                         addItem(array.at(j - index).toString());
                     if (lastIndex >= held && lastIndex < QComboBox::count() &&
                         (getNamesSize() == 1 || getTarnSubscription(1)) && !entryPending())

@@ -59,11 +59,33 @@ void TarnHistogram::setValues(const double* values, int n)
 {
     QVector<QwtIntervalSample> samples;
     samples.reserve(n);
+    emptyBars.clear();
     // NaN or an infinity is drawn as no bar (one at the baseline): left in, it would make
     // the plot's automatic scale NaN and blank every bar.
-    for (int k = 0; k < n; ++k)
+    for (int k = 0; k < n; ++k) {
+        if (!std::isfinite(values[k]))
+            emptyBars.append(k);
         samples.append(QwtIntervalSample(std::isfinite(values[k]) ? values[k] : baseline(),
                                          QwtInterval(k + 0.5, k + 1.5, QwtInterval::ExcludeMaximum)));
+    }
+    setSamples(samples);
+}
+
+void TarnHistogram::setBarBaseline(double level)
+{
+    setBaseline(level);
+    if (emptyBars.isEmpty())
+        return;
+    // Left at the old baseline, a bar without value would rise from the new one to a level
+    // nobody published.
+    QVector<QwtIntervalSample> samples;
+    const int n = int(dataSize());
+    samples.reserve(n);
+    for (int k = 0; k < n; ++k)
+        samples.append(sample(k));
+    for (int k : emptyBars)
+        if (k < n)
+            samples[k].value = level;
     setSamples(samples);
 }
 

@@ -9,6 +9,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QVarLengthArray>
+#include <QVector>
 
 #include <qwt_column_symbol.h>
 #include <qwt_plot_histogram.h>
@@ -25,6 +26,8 @@ public:
     void setFlags(const Flags* mode, const Flags* state);
     // Bar k covers k + 0.5 to k + 1.5 (upper end excluded) with the value v[k].
     void setValues(const double* values, int n);
+    // Sets the baseline; bars that hold no value move with it.
+    void setBarBaseline(double level);
 
     // The symbol bar k is drawn with.
     const QwtColumnSymbol& symbolFor(int k) const;
@@ -42,4 +45,6 @@ private:
     QwtColumnSymbol stateSymbol{QwtColumnSymbol::NoStyle};
     const Flags* modeFlags = nullptr;
     const Flags* stateFlags = nullptr;
+    // The bars given no number, drawn at the baseline.
+    QVector<int> emptyBars;
 };

@@ -116,7 +116,7 @@ void TarnHistogramWidget::setBaseline(double v)
         return;
     for (TarnHistogram* h : histograms)
         if (h)
-            h->setBaseline(v);
+            h->setBarBaseline(v);
     replot();
 }
 
@@ -277,10 +277,13 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
             s.clear();
         }
         if (s.size() < end) {
+            // Elements before the update that nobody has written yet (a publication made
+            // without values, written first further on) hold no value: no bar of 0, and
+            // nothing in a centred row's mean, until they are written.
             const int old = s.size();
             s.resize(end);
             for (int k = old; k < end; ++k)
-                s[k] = 0.0;
+                s[k] = std::numeric_limits<double>::quiet_NaN();
             emit autoScaleY(axisAutoScale(QwtPlot::yLeft));
             if (t == 0) {
                 if (histograms[0])
@@ -527,7 +530,8 @@ void TarnHistogramWidget::moved(const QPointF& pos)
             canvas()->setCursor(Qt::OpenHandCursor);
     }
     else if (!dragging && known && qAbs(qint64(u) - pickBar) <= 1) {
-        const double v = series[0][element];
+        // A bar that holds no value is drawn at the baseline, and is grabbed there.
+        const double v = std::isfinite(series[0][element]) ? series[0][element] : baseline();
         const bool crossed = (lastPointerValue >= v && c <= v) || (lastPointerValue <= v && c >= v);
         if (qAbs(c - v) <= pickerStep || crossed) {
             dragging = true;

@@ -606,6 +606,29 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
         setCurrentCell(-1, -1);
         return;
     }
+    // A ramp runs along one line of the publication: the edited element's column, when the
+    // selection holds more of it, else its row. Over a block of several columns, the order of
+    // the elements would run from one parameter into the next (a reel speed drawn between two
+    // web lengths): the cells selected beside that line keep their values.
+    if (doubles && selected.size() > 1) {
+        const auto publicationColumn = [this](const QTableWidgetItem* cell) {
+            return swapRowsAndColumns ? cell->row() : cell->column();
+        };
+        const auto publicationRow = [this](const QTableWidgetItem* cell) {
+            return swapRowsAndColumns ? cell->column() : cell->row();
+        };
+        QList<QTableWidgetItem*> line;
+        for (QTableWidgetItem* cell : qAsConst(selected))
+            if (publicationColumn(cell) == publicationColumn(edited))
+                line.append(cell);
+        if (line.size() < 2) {
+            line.clear();
+            for (QTableWidgetItem* cell : qAsConst(selected))
+                if (publicationRow(cell) == publicationRow(edited))
+                    line.append(cell);
+        }
+        selected = line;
+    }
     for (QTableWidgetItem* cell : selected) {
         const int e = position(cell);
         if (e < 0 || e >= shownValues.size())

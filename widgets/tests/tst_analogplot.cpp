@@ -47,6 +47,7 @@ private slots:
 
     void coloursFollowNamePosition();
     void partialAndExtendingUpdates();
+    void publicationMadeWithoutValues();
     void windowCutsLaterUpdates();
     void viewSettingsRoundTrip();
     void viewSettingsAgainstTheViewInForce_data();
@@ -152,6 +153,29 @@ void TestAnalogPlot::partialAndExtendingUpdates()
     QCOMPARE(node->boundingRect(), QRectF(1.0, 2e10, 8.0, 1e10));
     fixture->update(p, {-2e10, -3e10, -2e10, -2e10, -2e10, -2e10, -2e10, -2e10, -2e10}, 0);
     QCOMPARE(node->boundingRect(), QRectF(1.0, -3e10, 8.0, 1e10));
+}
+
+// A publication made without values, whose owner then writes elements 3 and 4 first: those
+// values are the first the plot is given after joining. They make the curve, at x 4 and 5, and
+// the points before them hold no value until they are written.
+void TestAnalogPlot::publicationMadeWithoutValues()
+{
+    TarnAnalogPlotWidget plot;
+    const QString p = QStringLiteral("wpub.Profile%1").arg(++publications);
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("profile"), 6, 1, QVariant::Double), {});
+    fixture->update(p, {9.0, 8.0}, 3);
+    const TarnAnalogPlotWidget::Node* node = plot.curve(p);
+    QVERIFY(node);
+    QVERIFY(!plot.curve(QStringLiteral("TarnAnalogPlot")));
+    QCOMPARE(node->pen().color(), plot.color());
+    QCOMPARE(drawnOf(node), (QList<QPointF>{{4, 9}, {5, 8}}));
+    QCOMPARE(plot.minimumX(), 1.0);
+    QCOMPARE(plot.maximumX(), 5.0);
+    fixture->update(p, {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}, 0);
+    QCOMPARE(plot.curve(p), node);
+    QCOMPARE(yOf(node), (QVector<double>{1, 2, 3, 4, 5, 6}));
 }
 
 void TestAnalogPlot::windowCutsLaterUpdates()

@@ -52,6 +52,10 @@ private slots:
     void viewSettingsRoundTrip();
     void updatesThatDoNotFit_data();
     void updatesThatDoNotFit();
+    void firstUpdateAwayFromTheStart_data();
+    void firstUpdateAwayFromTheStart();
+    void publicationMadeWithoutValues_data();
+    void publicationMadeWithoutValues();
     void zeroDataOnlyAfterTheFirstUpdate();
     void shapeBeyondTheValues();
     void historyBeyondWhatAnArrayHolds_data();
@@ -380,6 +384,90 @@ void TestColorMap::updatesThatDoNotFit()
     QCOMPARE(w.matrixValues().size(), size);
     for (double v : w.matrixValues())
         QVERIFY(v != 9.0);
+}
+
+void TestColorMap::firstUpdateAwayFromTheStart_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    // The widget's index: its window of the publication starts there.
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariantList>("update");
+    QTest::addColumn<QVector<double>>("matrix");
+    QTest::newRow("matrix, first update further on")
+        << 0 << 3 << 2 << 0 << 1 << 4 << QVariantList{9.0} << QVector<double>{1, 2, 3, 4, 9, 6};
+    QTest::newRow("matrix, first update at its end")
+        << 0 << 3 << 2 << 0 << 1 << 5 << QVariantList{9.0} << QVector<double>{1, 2, 3, 4, 5, 9};
+    QTest::newRow("history, first update further on")
+        << 3 << 3 << 1 << 0 << 1 << 1 << QVariantList{9.0, 8.0} << QVector<double>{1, 9, 8, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("history, whole first update")
+        << 3 << 3 << 1 << 0 << 1 << 0 << QVariantList{9.0, 8.0, 7.0} << QVector<double>{9, 8, 7, 0, 0, 0, 0, 0, 0};
+    // A window further into the publication: the matrix holds the publication, and the
+    // window lets through the updates of its own elements, which go to their own cells.
+    QTest::newRow("window from element 2, later update")
+        << 0 << 6 << 1 << 2 << 0 << 4 << QVariantList{9.0} << QVector<double>{1, 2, 3, 4, 9, 6};
+    QTest::newRow("window from element 2, later update before it")
+        << 0 << 6 << 1 << 2 << 0 << 0 << QVariantList{8.0, 9.0} << QVector<double>{1, 2, 3, 4, 5, 6};
+    QTest::newRow("window from element 2, first update further on")
+        << 0 << 6 << 1 << 2 << 1 << 4 << QVariantList{9.0} << QVector<double>{1, 2, 3, 4, 9, 6};
+}
+
+// A first update after joining that starts further on than element 0 holds those elements
+// only: they are drawn in their own cells, and the rest of the map stays.
+void TestColorMap::firstUpdateAwayFromTheStart()
+{
+    QFETCH(int, depth);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(int, window);
+    QFETCH(int, status);
+    QFETCH(int, index);
+    QFETCH(QVariantList, update);
+    QFETCH(QVector<double>, matrix);
+    QVariantList initial;
+    for (int k = 0; k < columns * rows; ++k)
+        initial.append(double(k + 1));
+    const QString p = publish(initial, columns, rows);
+    TarnColorMapWidget w;
+    w.setHistoryDepth(depth);
+    w.setIndex(window);
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    TarnVArray values = ::values(update);
+    w.userUpdate(p, values, index, status, QVariant());
+    QCOMPARE(QVector<double>(w.matrixValues().cbegin(), w.matrixValues().cend()), matrix);
+}
+
+void TestColorMap::publicationMadeWithoutValues_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::newRow("matrix") << 0;
+    QTest::newRow("history") << 3;
+}
+
+// A publication made without values, whose owner then writes element 4 first: that value is
+// the first the map is given after joining, and it is drawn as element 4, not as element 0.
+void TestColorMap::publicationMadeWithoutValues()
+{
+    QFETCH(int, depth);
+    const QString p = QStringLiteral("wpub.Map%1").arg(++publications);
+    TarnColorMapWidget w;
+    w.setHistoryDepth(depth);
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), 6, 1, QVariant::Double), {});
+    fixture->update(p, {9.0}, 4);
+    QVERIFY(w.matrixValues().size() >= 5);
+    QCOMPARE(w.matrixValues()[4], 9.0);
+    for (int k = 0; k < 4; ++k)
+        QVERIFY(w.matrixValues()[k] != 9.0);
+    // Then the whole profile: drawn whole, and in history mode as the newest row.
+    fixture->update(p, {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}, 0);
+    QCOMPARE(w.matrixColumns(), 6);
+    QCOMPARE(rowOf(w, 0), (QVector<double>{1, 2, 3, 4, 5, 6}));
 }
 
 void TestColorMap::historyBeyondWhatAnArrayHolds_data()

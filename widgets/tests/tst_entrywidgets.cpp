@@ -67,6 +67,7 @@ private slots:
     void comboNamesReboundToAPublicationNotThere();
     void comboItemsGrowPastTheEnd_data();
     void comboItemsGrowPastTheEnd();
+    void comboNamesWrittenIntoAPublicationMadeWithout();
     void comboNameTypedWhileValuesArrive_data();
     void comboNameTypedWhileValuesArrive();
     void wheelWithoutFocus_data();
@@ -1096,6 +1097,35 @@ void TestEntryWidgets::comboItemsGrowPastTheEnd()
     QCOMPARE(shown, expected);
     QCOMPARE(combo.currentIndex(), selected);
     QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+// Names publication made without names, then names 2 and 3 written: the first the box is given
+// after joining. Each item names the index it writes; the positions before them are items
+// without a name until theirs come.
+void TestEntryWidgets::comboNamesWrittenIntoAPublicationMadeWithout()
+{
+    TarnComboBoxWidget combo;
+    const QString index = freshPublication(QVariant::Int, {3});
+    const QString texts = QStringLiteral("wpub.NamesMadeWithout");
+    combo.setNames(index + QLatin1Char(';') + texts);
+    fixture->bind(&combo, &combo, index, 0);
+    fixture->bind(&combo, &combo, texts, 1);
+    fixture->publish(texts, tarl::UserDataProperty(QStringLiteral("names"), 4, 1, QVariant::String), {});
+    fixture->update(texts, {"C", "D"}, 2);
+    QStringList shown;
+    for (int i = 0; i < combo.count(); ++i)
+        shown << combo.itemText(i);
+    QCOMPARE(shown, (QStringList{"", "", "C", "D"}));
+    QCOMPARE(combo.currentIndex(), 3);
+    fixture->update(texts, {"A", "B"}, 0);
+    QCOMPARE(combo.itemText(0), QStringLiteral("A"));
+    QCOMPARE(combo.itemText(1), QStringLiteral("B"));
+    combo.setCurrentIndex(2);
+    emit combo.activated(2);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).name, index);
+    QCOMPARE(writes.at(0).values, QVariantList{2});
 }
 
 void TestEntryWidgets::wheelWithoutFocus_data()

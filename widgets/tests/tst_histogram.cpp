@@ -79,6 +79,11 @@ private slots:
     void centredAxisAfterAFarMean_data();
     void centredAxisAfterAFarMean();
     void seriesGrowsToTheUpdatesEnd();
+    void publicationMadeWithoutValues_data();
+    void publicationMadeWithoutValues();
+    void unwrittenBarIsPicked();
+    void barsWithoutValueFollowTheBaseline_data();
+    void barsWithoutValueFollowTheBaseline();
     void declaredColumnsBeyondTheValues();
     void xDragOverTheBarsShown();
     void nonFiniteBarsAreLeftOut();
@@ -1069,10 +1074,98 @@ void TestHistogram::seriesGrowsToTheUpdatesEnd()
     late.append(7.0);
     w.userUpdate(p, late, 5, 0, QVariant());
     QCOMPARE(w.seriesValues(0).size(), 6);
-    QCOMPARE(w.seriesValues(0)[3], 0.0);
+    // Elements 3 and 4 were never written: they hold no value.
+    QVERIFY(!std::isfinite(w.seriesValues(0)[3]));
     QCOMPARE(w.seriesValues(0)[5], 7.0);
     // The bars show the publication's columns; what lies beyond them is kept, not drawn.
     QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 2, 3}));
+}
+
+void TestHistogram::publicationMadeWithoutValues_data()
+{
+    QTest::addColumn<bool>("centred");
+    QTest::addColumn<double>("baseline");
+    // Bars hang from 10: the elements not written stand at it, no bars down to 0.
+    QTest::newRow("from a baseline") << false << 10.0;
+    // The row's mean is that of the values written, 8.5, not 3.4 with three zeros counted.
+    QTest::newRow("centred") << true << 8.5;
+}
+
+// A publication made without values, whose owner then writes elements 3 and 4 first: the
+// elements before them hold no value until they are written, and are drawn as such.
+void TestHistogram::publicationMadeWithoutValues()
+{
+    QFETCH(bool, centred);
+    QFETCH(double, baseline);
+    const QString p = QStringLiteral("wpub.Zones%1").arg(++publications);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    w.setBaseline(10.0);
+    w.setBaselineCentered(centred);
+    fixture->bind(&w, &w, p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("zones"), 6, 1, QVariant::Double), {});
+    fixture->update(p, {9.0, 8.0}, 3);
+    QCOMPARE(w.seriesValues(0).size(), 5);
+    for (int k = 0; k < 3; ++k)
+        QVERIFY2(!std::isfinite(w.seriesValues(0)[k]), qPrintable(QString::number(w.seriesValues(0)[k])));
+    QCOMPARE(w.baseline(), baseline);
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{baseline, baseline, baseline, 9, 8}));
+
+    fixture->update(p, {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}, 0);
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 2, 3, 4, 5, 6}));
+}
+
+// A bar that holds no value yet stands at the baseline: grabbed there, it is dragged and
+// written like any other.
+void TestHistogram::unwrittenBarIsPicked()
+{
+    const QString p = QStringLiteral("wpub.Zones%1").arg(++publications);
+    TarnHistogramWidget w;
+    bindPicker(w, p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("zones"), 6, 1, QVariant::Double), {});
+    fixture->update(p, {9.0, 8.0}, 3);
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{0, 0, 0, 9, 8}));
+    // Bar 3 (element 2) grabbed at its foot and dragged to 30.
+    dragBarOfShownRow(w, p, 2, true, {});
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(barsOf(w.histogram(0)), (QVector<double>{0, 0, 30, 9, 8}), 30000);
+}
+
+void TestHistogram::barsWithoutValueFollowTheBaseline_data()
+{
+    QTest::addColumn<bool>("centred");
+    QTest::addColumn<double>("baseline");
+    // The baseline property set after the bars were drawn.
+    QTest::newRow("set") << false << 10.0;
+    // The first series' mean, 4, moving the baseline every series hangs from.
+    QTest::newRow("centred on the first series") << true << 4.0;
+}
+
+// A bar that holds no value stands at the baseline, also after the baseline has moved: left at
+// the old level it would show a bar from the new baseline to a value nobody published.
+void TestHistogram::barsWithoutValueFollowTheBaseline()
+{
+    QFETCH(bool, centred);
+    QFETCH(double, baseline);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QString a = publish({1.0, 2.0, 3.0}, 3, 1);
+    const QString b = publish({5.0, nan, 7.0}, 3, 1);
+    TarnHistogramWidget w;
+    w.setNames(a + QLatin1Char(';') + b);
+    fixture->bind(&w, &w, a, 0);
+    fixture->bind(&w, &w, b, 1);
+    QVERIFY(w.histogram(1));
+    QCOMPARE(barsOf(w.histogram(1)), (QVector<double>{5, 0, 7}));
+    if (centred) {
+        w.setBaselineCentered(true);
+        fixture->update(a, {2.0, 4.0, 6.0});
+    }
+    else {
+        w.setBaseline(baseline);
+    }
+    QCOMPARE(w.baseline(), baseline);
+    QCOMPARE(barsOf(w.histogram(1)), (QVector<double>{5, baseline, 7}));
 }
 
 void TestHistogram::publicationBackInAnotherShape_data()

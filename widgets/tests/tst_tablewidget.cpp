@@ -72,6 +72,8 @@ private slots:
     void itemsWithoutComboSelectNothing();
     void rampWriteOfDoubles_data();
     void rampWriteOfDoubles();
+    void rampOverABlockOfSeveralColumns_data();
+    void rampOverABlockOfSeveralColumns();
     void rampFromABoundThatIsNoNumber();
     void rampBetweenTheLargestValues();
     void rampPastAMillionElements();
@@ -741,6 +743,39 @@ void TestTableWidget::rampWriteOfDoubles()
         QCOMPARE(v.type(), QVariant::Double);
     QCOMPARE(table.currentRow(), -1);
     QCOMPARE(rowTexts(table, 0), (QStringList{"0", "10", "20", "15", "10"}));
+}
+
+void TestTableWidget::rampOverABlockOfSeveralColumns_data()
+{
+    QTest::addColumn<bool>("swap");
+    QTest::newRow("a record a row") << false;
+    QTest::newRow("a record a column") << true;
+}
+
+// A block over both columns of a publication of five records of two parameters (0, 10, 20,
+// 30, 40 and 100 to 140), 60 entered for parameter 0 of record 2: the ramp runs through
+// parameter 0 of the records only; parameter 1 keeps its values and is no end of it.
+void TestTableWidget::rampOverABlockOfSeveralColumns()
+{
+    QFETCH(bool, swap);
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    table.setSwapRowsAndColumns(swap);
+    const QString name = freshPublication(2, 5, QVariant::Double,
+                                          {0.0, 100.0, 10.0, 110.0, 20.0, 120.0, 30.0, 130.0, 40.0, 140.0});
+    fixture->bind(&table, &table, name);
+    QList<QPair<int, int>> all;
+    for (int record = 0; record < 5; ++record)
+        for (int parameter = 0; parameter < 2; ++parameter)
+            all.append(swap ? qMakePair(parameter, record) : qMakePair(record, parameter));
+    if (swap)
+        edit(table, 0, 2, QStringLiteral("60"), all);
+    else
+        edit(table, 2, 0, QStringLiteral("60"), all);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 0);
+    QCOMPARE(writes.at(0).values, (QVariantList{0.0, 100.0, 30.0, 110.0, 60.0, 120.0, 50.0, 130.0, 40.0}));
 }
 
 // A selection far into a large publication (a record past its millionth element) is written

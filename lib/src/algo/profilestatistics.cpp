@@ -304,12 +304,11 @@ bool ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, 
         const double t = profile[f];
         const double b = profile[l];
         if (mode == 2 || !isValid(t) || !isValid(b)) {
-            if (f < l) {
-                while (f <= l && !isValid(profile[f]))
-                    ++f;
-                while (l >= f && !isValid(profile[l]))
-                    --l;
-            }
+            // Also where first and last meet: a single value that is not valid is no range.
+            while (f <= l && !isValid(profile[f]))
+                ++f;
+            while (l >= f && !isValid(profile[l]))
+                --l;
         }
         else {
             if (f < l && isEqual(profile[f + 1], t)) {
@@ -392,6 +391,10 @@ bool ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, 
     result[Minimum] = vmath::Round(minimum, kResultDecimals);
     result[Range] = vmath::Round(maximum - minimum, kResultDecimals);
     result[TwoSigma] = vmath::Round(twoSigma, kResultDecimals);
+    // Without a mean there is nothing to relate the spread to: 0, rather than the percentages
+    // of whatever profile the result held before.
+    result[RangePercent] = 0.0;
+    result[TwoSigmaPercent] = 0.0;
     if (isValid(mean)) {
         result[RangePercent] = vmath::Round((maximum - minimum) / mean * 100.0, kResultDecimals);
         result[TwoSigmaPercent] = vmath::Round(twoSigma / mean * 100.0, kResultDecimals);

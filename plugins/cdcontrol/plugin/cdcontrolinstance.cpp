@@ -349,6 +349,8 @@ void CdControlInstance::CreateLinkPublications()
             tr("CD control actual data: scanner link status OK telling there is at least some valid "
                "communication on all appropriate scanner links"),
             Storage::NotKept);
+    pub.ActuatorLinkStatusOK->setStatedByTheControlOnly(true);
+    pub.ScannerLinkStatusOK->setStatedByTheControlOnly(true);
 }
 
 void CdControlInstance::CreateSetupItems()

@@ -23,6 +23,16 @@ namespace cdcontrol {
 
 using namespace binding;
 
+namespace {
+
+// A derived databox width that the mapping can work with.
+bool isAWidth(double width)
+{
+    return std::isfinite(width) && width > 0.0;
+}
+
+} // namespace
+
 namespace binding {
 
 // The active model row follows the operator's last choice for the current grade.
@@ -233,10 +243,11 @@ void CdControlInstance::UpdateActuatorPhysicalWidth(const TarnVArray& values, in
     if (!singleValue(values, index))
         return;
     applyReal(pub.ActuatorPhysicalWidth, values.at(0), ActuatorPhysicalWidth, 1.0, 1000.0, 100.0);
-    // A bump test without a databox span gives no width; the one in force stays. So does a width
-    // that follows its source: the derived one would be in force unseen behind the source's.
+    // A bump test without a databox span gives no width, a reversed one a width below 0 (which
+    // the mapping fit refuses, leaving every zone at databox 0): the one in force stays. So does
+    // a width that follows its source: the derived one would be in force unseen behind the source's.
     const double derived = derivedDataboxWidth();
-    if (std::isfinite(derived) && !followsItsSource(pub.DataboxPhysicalWidth))
+    if (isAWidth(derived) && !followsItsSource(pub.DataboxPhysicalWidth))
         DataboxPhysicalWidth = derived;
     UpdateChangesDataboxPhysicalWidth(DataboxPhysicalWidth);
     RecalculateModel(0);
@@ -254,7 +265,7 @@ void CdControlInstance::UpdateDataboxPhysicalWidth(const TarnVArray& values, int
     }
     else if (!(DataboxPhysicalWidth >= 1.0 && DataboxPhysicalWidth <= 1000.0)) {
         const double derived = derivedDataboxWidth();
-        if (std::isfinite(derived))
+        if (isAWidth(derived))
             DataboxPhysicalWidth = derived;
     }
     if (!followsItsSource(pub.DataboxPhysicalWidth))

@@ -28,6 +28,11 @@ bool CdControlPublication::followsASource() const
 
 bool CdControlPublication::UserRequestAutoUpdate(tarl::TarnVArray& values, int index, QVariant userData)
 {
+    if (controlOnly) {
+        cdTrace("cdcontrol::CdControlPublication::UserRequestAutoUpdate")
+            << getName() << "refuses the change: only the CD control states it";
+        return false;
+    }
     const int type = int(getDataProperty().type);
     qlonglong low = 0;
     qulonglong high = 0;

@@ -33,6 +33,10 @@ public:
     // refuse a value of another kind either: a number, switch or time that is not one of its own
     // type, or is empty, would stand in it, and a kept trend would store it.
     void setRequestsInItsOwnTypeOnly(bool only) { ownTypeOnly = only; }
+    // A status the control states itself (a link found alive by its heart beat) takes no request
+    // from outside: one written by a window or peer would show a dead link alive, and nothing but
+    // a heart beat that moved would set it right again.
+    void setStatedByTheControlOnly(bool only) { controlOnly = only; }
 
     // Whether the publication follows a source in another plug-in that has answered its link:
     // only then does a value written into it go on to that source. A link whose source is not
@@ -46,6 +50,7 @@ private:
     bool finiteNumbersOnly = false;
     bool wholeNumbersOnly = false;
     bool ownTypeOnly = false;
+    bool controlOnly = false;
 };
 
 } // namespace cdcontrol

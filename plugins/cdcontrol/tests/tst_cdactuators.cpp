@@ -78,6 +78,8 @@ private slots:
     void trackingOfMovedSetpoints();
     void storedSetpointWindow_data();
     void storedSetpointWindow();
+    void storedSetStatsOfTheSetInForce_data();
+    void storedSetStatsOfTheSetInForce();
     void loadStoredSetpoints_data();
     void loadStoredSetpoints();
 
@@ -697,6 +699,40 @@ void TestCdActuators::storedSetpointWindow()
 
     e.SaveStoredSetpoints();
     QCOMPARE(e.callCount("UpdateChangesActuatorStoredSetpointArray"), 1);
+}
+
+// The statistics shown for a stored set are those of the set now written, never percentages
+// left from the one before (a set around 0 has no mean to relate its spread to).
+void TestCdActuators::storedSetStatsOfTheSetInForce_data()
+{
+    QTest::addColumn<QVector<double>>("set");
+    QTest::addColumn<double>("range");
+    QTest::addColumn<double>("rangePercent");
+    QTest::addColumn<double>("twoSigmaPercent");
+    QTest::newRow("around 0") << QVector<double>{-10, 10, -10, 10} << 20.0 << 0.0 << 0.0;
+    QTest::newRow("mean 25") << QVector<double>{10, 20, 30, 40} << 30.0 << 120.0 << 103.28;
+}
+
+void TestCdActuators::storedSetStatsOfTheSetInForce()
+{
+    QFETCH(QVector<double>, set);
+    QFETCH(double, range);
+    QFETCH(double, rangePercent);
+    QFETCH(double, twoSigmaPercent);
+
+    RecordingCalculations e;
+    startEngine(e, 4);
+    e.ActuatorStoredSetpointIndex = 0;
+    e.CheckActuatorStoredSetpointArray(vArray({10, 20, 30, 40}), 0);
+    QCOMPARE(e.ActuatorStoredSetpointStats.value(7), 120.0);
+    TarnVArray values;
+    for (double v : set)
+        values.append(v);
+    e.CheckActuatorStoredSetpointArray(values, 0);
+    QCOMPARE(e.ActuatorStoredSetpointStats.size(), 13);
+    QCOMPARE(e.ActuatorStoredSetpointStats[5], range);
+    QCOMPARE(e.ActuatorStoredSetpointStats[7], rangePercent);
+    QCOMPARE(e.ActuatorStoredSetpointStats[8], twoSigmaPercent);
 }
 
 void TestCdActuators::loadStoredSetpoints_data()

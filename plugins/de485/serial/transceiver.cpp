@@ -4,7 +4,14 @@
 #include "time/monotonicclock.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QTime>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace de485 {
 
@@ -45,7 +52,10 @@ void TransCeiver::run()
 {
     setPriority(QThread::LowestPriority);
     port = new QextSerialPort(portName, portSettings, QextSerialPort::EventDriven);
-    const bool opened = port->open(QIODevice::ReadWrite);
+    QString refusal;
+    const bool opened = IsSerialDevice(portName, &refusal) && port->open(QIODevice::ReadWrite);
+    if (!refusal.isEmpty())
+        serialTrace("tarl::TransCeiver::run") << QStringLiteral("link device %1 not opened: %2").arg(portName, refusal);
     {
         QWriteLocker lock(&portOpenLock);
         portOpen = opened;
@@ -61,6 +71,32 @@ void TransCeiver::run()
         port->close();
     delete port;
     port = nullptr;
+}
+
+bool TransCeiver::IsSerialDevice(const QString& name, QString* refusal)
+{
+    // Opening is not harmless for every file: a FIFO's writer is let through, a watchdog starts
+    // counting, a tape rewinds. Only a character device that the kernel does not know as
+    // another kind than a terminal is opened (pseudo-terminals are known to it by no class).
+    const QString path = name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        *refusal = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    if (!S_ISCHR(info.st_mode)) {
+        *refusal = QStringLiteral("%1 is no character device").arg(path);
+        return false;
+    }
+    const QString kind = QFileInfo(QStringLiteral("/sys/dev/char/%1:%2/subsystem")
+                                       .arg(major(info.st_rdev))
+                                       .arg(minor(info.st_rdev)))
+                             .canonicalFilePath();
+    if (!kind.isEmpty() && QFileInfo(kind).fileName() != QLatin1String("tty")) {
+        *refusal = QStringLiteral("%1 is a %2 device, no serial line").arg(path, QFileInfo(kind).fileName());
+        return false;
+    }
+    return true;
 }
 
 bool TransCeiver::pause(int ms)

@@ -678,8 +678,9 @@ void DE485TcpIpInstance::createSettings()
                        "one per link: address:port, e.g. %1:4001")
             .arg(DefaultServerAddress),
         1, nbrLinks, true, 0);
+    const TarnVArray defaults = DefaultLinkSettings(nbrLinks);
     for (int i = 0; i < nbrLinks; ++i)
-        links[i] = QStringLiteral("%1:%2").arg(DefaultServerAddress).arg(4001 + i);
+        links[i] = defaults.value(i);
     linkSettingsSetting = makeSetting(QStringLiteral(".Link.Settings"), links, linksProperty, StoredCodeDims);
     if (linkSettingsSetting) {
         for (int i = 0; i < nbrLinks; ++i)
@@ -688,6 +689,14 @@ void DE485TcpIpInstance::createSettings()
                 QStringLiteral("actuator link #%1 settings: %2").arg(i + 1).arg(links.value(i).toString()));
     }
     createLines(links);
+}
+
+TarnVArray DE485TcpIpInstance::DefaultLinkSettings(int count)
+{
+    TarnVArray links;
+    for (int i = 0; i < count; ++i)
+        links.append(QStringLiteral("%1:%2").arg(DefaultServerAddress).arg(DefaultLinePort + i));
+    return links;
 }
 
 void DE485TcpIpInstance::sizeZoneArrays()

@@ -77,6 +77,9 @@ public:
     QString FullPublicationName(const QString& relativeName) const;
     int UpdateIfChanged(BridgePublication* publication, int value, QVariant updater);
     static void FillNullValues(TarnVArray& values, int count, int type);
+    // The line addresses a load with no stored ones takes: the ports of a serial-device server
+    // at the address it answers on out of the box, one a line from its first port.
+    static TarnVArray DefaultLinkSettings(int count);
 
     bool DispatchLinkFrames(int userKey, const TarnVArray& frames);
     TarnVArray SplitFramesByLink(int link, const TarnVArray& frames) const;

@@ -77,6 +77,90 @@ private:
     QSqlDatabase db;
 };
 
+// A port of loopback that no test listens on: a line pointed there is refused at once and
+// tries again, and reaches nothing outside this machine.
+inline QString closedLoopbackLine()
+{
+    return QStringLiteral("127.0.0.1:1");
+}
+
+// Replaces the value table of a setting (made again with one column a value, holding this one
+// row) while the link is not loaded, as an installer would: the next load takes these values
+// whatever size the table had. False (with a warning) when they could not be written.
+inline bool replaceStoredSetting(const QString& file, const QString& relative, const QVariantList& values,
+                                 const QString& typeName)
+{
+    const QString connection = QStringLiteral("de485replace%1").arg(quintptr(&values));
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            const QString table = quoted(tableOf(relative));
+            QString columns;
+            QString marks = QStringLiteral("?,?");
+            for (int i = 0; i < values.size(); ++i) {
+                columns += QStringLiteral(",I%1").arg(i);
+                marks += QStringLiteral(",?");
+            }
+            QSqlQuery q(db);
+            ok = q.exec(QStringLiteral("DROP TABLE IF EXISTS ") + table) &&
+                 q.exec(QStringLiteral("CREATE TABLE ") + table + QStringLiteral("(datetime TEXT, datatype TEXT") +
+                        columns + QLatin1Char(')'));
+            if (ok) {
+                q.prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (") + marks +
+                          QLatin1Char(')'));
+                q.addBindValue(QStringLiteral("00:00:00"));
+                q.addBindValue(typeName);
+                for (const QVariant& v : values)
+                    q.addBindValue(v);
+                ok = q.exec();
+            }
+            if (!ok)
+                qWarning() << "replaceStoredSetting" << relative << q.lastError().text();
+            db.close();
+        }
+        else {
+            qWarning() << "replaceStoredSetting" << file << db.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+
+// Replaces the stored line addresses of the TCP/IP link (".Link.Settings", one per line): the
+// next load of that many lines takes them instead of the serial-device servers' default address.
+inline bool storeLineAddresses(const QString& file, const QStringList& addresses)
+{
+    QVariantList values;
+    for (const QString& a : addresses)
+        values << a;
+    return replaceStoredSetting(file, QStringLiteral(".Link.Settings"), values, QStringLiteral("QString"));
+}
+
+// Whether the database already holds a value table for the setting.
+inline bool holdsSetting(const QString& file, const QString& relative)
+{
+    const QString connection = QStringLiteral("de485holds%1").arg(quintptr(&file));
+    bool held = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            held = db.tables().contains(tableOf(relative));
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return held;
+}
+
+// Whether the database already holds stored line addresses.
+inline bool holdsLineAddresses(const QString& file)
+{
+    return holdsSetting(file, QStringLiteral(".Link.Settings"));
+}
+
 // The values a publication holds now.
 inline TarnVArray valuesOf(tarl::test::PlatformHarness& harness, const QString& name)
 {

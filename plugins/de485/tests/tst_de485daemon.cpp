@@ -170,6 +170,9 @@ void TestDe485Daemon::pollsTwoLinesAndFollowsThem()
     QVERIFY(line2.listen());
 
     // A fresh installation, then two lines of one bank each, then the lines' addresses.
+    // The line on loopback from the first start: a fresh installation would try the
+    // serial-device server's default address, outside this machine.
+    QVERIFY(storeLineAddresses(database, {closedLoopbackLine()}));
     writePluginList(dir.path(), database, false);
     for (int step = 0; step < 2; ++step) {
         Daemon daemon(dir.path());
@@ -178,6 +181,7 @@ void TestDe485Daemon::pollsTwoLinesAndFollowsThem()
         StoredSettings s(database);
         if (step == 0) {
             QVERIFY(s.store(QStringLiteral(".System.NbrLinks"), {2}, QStringLiteral("int")));
+            QVERIFY(storeLineAddresses(database, {closedLoopbackLine(), closedLoopbackLine()}));
             QVERIFY(s.store(QStringLiteral(".NbrBanks"), {2}, QStringLiteral("int")));
             QVERIFY(s.store(QStringLiteral(".NbrZones"), {3}, QStringLiteral("int")));
             QVERIFY(s.store(QStringLiteral(".System.PollCycle"), {500}, QStringLiteral("int")));
@@ -262,6 +266,9 @@ void TestDe485Daemon::startUpChainPerSystemType()
     line.addActuators({letter + "01", letter + "02", letter + "03"});
     QVERIFY(line.listen());
 
+    // The line on loopback from the first start: a fresh installation would try the
+    // serial-device server's default address, outside this machine.
+    QVERIFY(storeLineAddresses(database, {closedLoopbackLine()}));
     writePluginList(dir.path(), database, false);
     for (int step = 0; step < 2; ++step) {
         Daemon daemon(dir.path());
@@ -325,6 +332,9 @@ void TestDe485Daemon::operatorWritesReachTheActuators()
     QVERIFY(line2.listen());
 
     // Two banks of two dilution zones, one bank a line; zone 2 of bank 2 scaled by 2.
+    // The line on loopback from the first start: a fresh installation would try the
+    // serial-device server's default address, outside this machine.
+    QVERIFY(storeLineAddresses(database, {closedLoopbackLine()}));
     writePluginList(dir.path(), database, false);
     for (int step = 0; step < 2; ++step) {
         Daemon daemon(dir.path());
@@ -334,6 +344,7 @@ void TestDe485Daemon::operatorWritesReachTheActuators()
         if (step == 0) {
             QVERIFY(s.store(QStringLiteral(".System.Type"), {0}, QStringLiteral("int")));
             QVERIFY(s.store(QStringLiteral(".System.NbrLinks"), {2}, QStringLiteral("int")));
+            QVERIFY(storeLineAddresses(database, {closedLoopbackLine(), closedLoopbackLine()}));
             QVERIFY(s.store(QStringLiteral(".NbrBanks"), {2}, QStringLiteral("int")));
             QVERIFY(s.store(QStringLiteral(".NbrZones"), {2}, QStringLiteral("int")));
             QVERIFY(s.store(QStringLiteral(".System.PollCycle"), {500}, QStringLiteral("int")));
@@ -393,6 +404,9 @@ void TestDe485Daemon::startsFromTheReadmeSettings()
     writeSubscribedList(dir.path(), database, {{QStringLiteral("beat"), QStringLiteral("de1.DE485.Link.HeartBeat")}});
 
     // The first start makes the database: its link settings are logged once their table is there.
+    // Its line is on loopback from the start: out of the box it would try the serial-device
+    // server's default address, outside this machine.
+    QVERIFY(storeLineAddresses(database, {closedLoopbackLine()}));
     {
         Daemon daemon(dir.path());
         QVERIFY2(daemon.waitFor("actuator link #1 settings", 30000), daemon.output.right(3000).constData());

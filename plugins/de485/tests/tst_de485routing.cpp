@@ -95,6 +95,8 @@ de485::DE485TcpIp* TestDe485Routing::start(int pollCycle, int zones, tarl::PLUGI
         s.store(QStringLiteral(".NbrBanks"), {2}, QStringLiteral("int"));
         s.store(QStringLiteral(".NbrZones"), {zones}, QStringLiteral("int"));
     }
+    // Two lines from the second load on: two addresses on loopback until the simulators' are stored.
+    storeLineAddresses(db, {closedLoopbackLine(), closedLoopbackLine()});
     // The second load sizes the per-line and per-zone settings; then the lines are set.
     startLink(*harness, QStringLiteral("de1"), db, &id);
     harness->unload(id);

@@ -740,7 +740,7 @@ void TestDe485Sequencer::traceLinesShowNamesAndValuesAsTheyAre_data()
         << "de%2.DE485.Actuator.StartCalibration off refused: not true or false";
     QTest::newRow("refused display switch, instance name holding %2")
         << "de%2" << ".Actuator.DisplayInVolts" << 0 << QVariant(QStringLiteral("off"))
-        << "de%2.DE485.Actuator.DisplayInVolts off refused: not true or false, false kept";
+        << "'de%2.DE485.Actuator.DisplayInVolts' refuses 'off': no value of type bool; false stays in force";
     QTest::newRow("refused service mode holding %2")
         << "de1" << ".Actuator.ServiceMode" << 2 << QVariant(QStringLiteral("on%2"))
         << "service mode on%2 of zone 3 refused: not a switch, true kept";

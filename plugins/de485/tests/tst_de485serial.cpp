@@ -11,13 +11,18 @@
 #include "messagecapture.h"
 #include "fullterminal.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <csignal>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <limits>
 
 
@@ -38,14 +43,40 @@ namespace {
 // 99 frames of discovery, nearly all unanswered: about a minute.
 constexpr int DiscoveryWaitMs = 90000;
 
+// A device path beside the database that names no port: out of the box the link opens "com1"
+// under /dev, a system device a test must not touch.
+QString missingDeviceBeside(const QString& database)
+{
+    return QFileInfo(database).absolutePath() + QStringLiteral("/no-port");
+}
+
+// Gives a database with no stored device yet the missing one beside it, before the first load.
+bool keepOffSystemDevices(const QString& database)
+{
+    return holdsSetting(database, QStringLiteral(".Link.Device")) ||
+           replaceStoredSetting(database, QStringLiteral(".Link.Device"), {missingDeviceBeside(database)},
+                                QStringLiteral("QString"));
+}
+
+// Loads the serial link in-process under "de1" with its database; a database with no device
+// yet names a missing one.
+tarl::PLUGINID loadSerialLink(PlatformHarness& harness, const QString& database, de485::DE485** loaded = nullptr)
+{
+    if (!keepOffSystemDevices(database))
+        qFatal("cannot store a device path in %s", qPrintable(database));
+    auto* plugin = new de485::DE485;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnde485.so"));
+    if (loaded)
+        *loaded = plugin;
+    return harness.registerPlugin(plugin, QStringLiteral("de1"), database);
+}
+
 // The link loaded where its default device is no port: nothing goes on a line, the answers are
 // handed in, and the frames it sends in reply are kept.
 struct HandedAnswers {
-    explicit HandedAnswers(PlatformHarness& harness) : plugin(new de485::DE485)
+    explicit HandedAnswers(PlatformHarness& harness)
     {
-        plugin->SetLocalPluginFileName(QStringLiteral("tarnde485.so"));
-        id = harness.registerPlugin(plugin, QStringLiteral("de1"),
-                                    harness.tempPath() + QStringLiteral("/de1.de485.db"));
+        id = loadSerialLink(harness, harness.tempPath() + QStringLiteral("/de1.de485.db"), &plugin);
     }
     // Hands the texts in as the answers to the request of key; sent then holds the frames sent.
     void answer(int key, const QVariantList& texts)
@@ -135,6 +166,8 @@ private slots:
     void drivesActuatorsOnPseudoTerminal();
     void deviceGivenAsFileUrl_data();
     void deviceGivenAsFileUrl();
+    void fileThatIsNoLineIsNotOpened_data();
+    void fileThatIsNoLineIsNotOpened();
     void statusAnswers_data();
     void statusAnswers();
     void changesPastTheZones();
@@ -563,11 +596,7 @@ void TestDe485Serial::drivesActuatorsOnPseudoTerminal()
     sim.addActuators(1, 4, 1000);
     sim.setTwoFieldStatus(true);
     const QString db = harness.tempPath() + QStringLiteral("/de1.de485.db");
-    auto load = [&] {
-        auto* plugin = new de485::DE485;
-        plugin->SetLocalPluginFileName(QStringLiteral("tarnde485.so"));
-        return harness.registerPlugin(plugin, QStringLiteral("de1"), db);
-    };
+    auto load = [&] { return loadSerialLink(harness, db); };
     harness.unload(load());
     {
         StoredSettings s(db);
@@ -756,11 +785,7 @@ void TestDe485Serial::deviceGivenAsFileUrl()
     QVERIFY(sim.open());
     sim.addActuators(1, 1);
     const QString db = harness.tempPath() + QStringLiteral("/de1.de485.db");
-    auto load = [&] {
-        auto* plugin = new de485::DE485;
-        plugin->SetLocalPluginFileName(QStringLiteral("tarnde485.so"));
-        return harness.registerPlugin(plugin, QStringLiteral("de1"), db);
-    };
+    auto load = [&] { return loadSerialLink(harness, db); };
     harness.unload(load());
     {
         StoredSettings s(db);
@@ -770,6 +795,59 @@ void TestDe485Serial::deviceGivenAsFileUrl()
     const tarl::PLUGINID id = load();
     QTRY_COMPARE_WITH_TIMEOUT(sim.lineBaudRate(), 19200, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(sim.requestTexts().contains(QStringLiteral("[D01:STATUS]")), 30000);
+    harness.unload(id);
+}
+
+void TestDe485Serial::fileThatIsNoLineIsNotOpened_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("regular file") << "file";
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("link to a named pipe") << "link";
+    QTest::newRow("folder") << "folder";
+}
+
+// A device setting that names some other file is refused before the file is opened: opening
+// alone acts on some (a named pipe's writer is let through).
+void TestDe485Serial::fileThatIsNoLineIsNotOpened()
+{
+    QFETCH(QString, kind);
+    PlatformHarness harness;
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485.db");
+    const QString target = harness.tempPath() + QStringLiteral("/line");
+    QString device = target;
+    if (kind == QLatin1String("file")) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("[D01:POSITION:1]") > 0);
+    }
+    else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(target));
+    }
+    else {
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    }
+    if (kind == QLatin1String("link")) {
+        device = harness.tempPath() + QStringLiteral("/line-link");
+        QVERIFY(QFile::link(target, device));
+    }
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(target).constData(), IN_OPEN) >= 0);
+    QVERIFY(replaceStoredSetting(db, QStringLiteral(".Link.Device"), {device}, QStringLiteral("QString")));
+
+    tarl::test::MessageCapture trace("tarn.de485");
+    const tarl::PLUGINID id = loadSerialLink(harness, db);
+    const QString said = QStringLiteral("link device %1 not opened").arg(device);
+    // Whichever comes first: the refusal, or the file opened.
+    bool opened = false;
+    char events[4096];
+    QTRY_VERIFY2_WITH_TIMEOUT((opened = opened || ::read(watch, events, sizeof events) > 0) ||
+                                  !trace.containing(said).isEmpty(),
+                              qPrintable(trace.containing(QStringLiteral("device")).join('\n')), 30000);
+    opened = opened || ::read(watch, events, sizeof events) > 0;
+    ::close(watch);
+    QVERIFY2(!opened, "the file was opened");
     harness.unload(id);
 }
 
@@ -899,7 +977,7 @@ void TestDe485Serial::changesPastTheZones()
                   {".Actuator.ZoneSelection", {2}, 1},
                   {".Actuator.StartCalibration", {true}, 1},
                   {".System.DisplayInVolts", {true}, 1},
-                  {".Link.Device", {QStringLiteral("/dev/null")}, 1},
+                  {".Link.Device", {missingDeviceBeside(harness.tempPath() + QStringLiteral("/de1.de485.db"))}, 1},
                   // Runs past zone 3: zone 3 takes 1700, 1800 and 1900 go nowhere.
                   {".Actuator.Setpoints", {1700, 1800, 1900}, 2}};
     for (const auto& w : writes)
@@ -1071,11 +1149,7 @@ void TestDe485Serial::storedDisplayModeTracedAsStored()
     QFETCH(QString, traced);
     PlatformHarness harness;
     const QString db = harness.tempPath() + QStringLiteral("/de1.de485.db");
-    auto load = [&] {
-        auto* plugin = new de485::DE485;
-        plugin->SetLocalPluginFileName(QStringLiteral("tarnde485.so"));
-        return harness.registerPlugin(plugin, QStringLiteral("de1"), db);
-    };
+    auto load = [&] { return loadSerialLink(harness, db); };
     harness.unload(load());
     {
         StoredSettings s(db);
@@ -1158,7 +1232,8 @@ void TestDe485Serial::daemonStopsDuringDiscovery()
         daemon.waitForFinished(3000);
         return reached && ended && daemon.exitStatus() == QProcess::NormalExit && daemon.exitCode() == 0;
     };
-    // A first run writes the settings with their defaults.
+    // A first run writes the settings with their defaults, but for a device that is no port.
+    QVERIFY(keepOffSystemDevices(database));
     QVERIFY2(run([&] { return output.contains("System display in volts"); }, 10000, nullptr), output.right(2000).constData());
     {
         StoredSettings s(database);

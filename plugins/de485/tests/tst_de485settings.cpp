@@ -218,16 +218,19 @@ void TestDe485Settings::emptyDatabaseGivesDefaults()
              (QVariantList{1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0}));
     QCOMPARE(valuesOf(harness, p + ".Actuator.Scaling.Offsets").size(), 10);
     QCOMPARE(toList(valuesOf(harness, p + ".Link.Connected")), QVariantList{false});
-    const QStringList links = toStrings(valuesOf(harness, p + ".Link.Settings"));
-    QCOMPARE(links.size(), 1);
-    QVERIFY2(links.at(0).endsWith(QLatin1String(":4001")), qPrintable(links.at(0)));
+    // The line addresses alone are stored before the load (a test reaches nothing outside this
+    // machine); the addresses a load takes without them are read without a line trying them.
+    QCOMPARE(toStrings(valuesOf(harness, p + ".Link.Settings")), QStringList{closedLoopbackLine()});
+    QCOMPARE(toStrings(de485::DE485TcpIpInstance::DefaultLinkSettings(1)), QStringList{"192.168.127.254:4001"});
+    QCOMPARE(toStrings(de485::DE485TcpIpInstance::DefaultLinkSettings(3)),
+             (QStringList{"192.168.127.254:4001", "192.168.127.254:4002", "192.168.127.254:4003"}));
     QVERIFY(!harness.waitForPublication(p + ".NbrDataboxes", 200));
 
     withInstance(plugin, [&](de485::DE485TcpIpInstance* inst) {
         QCOMPARE(inst->systemTypeValue(), 1);
         QCOMPARE(inst->links(), 1);
         QVERIFY(inst->transceiver(0));
-        QCOMPARE(inst->transceiver(0)->linkPort(), 4001);
+        QCOMPARE(inst->transceiver(0)->linkPort(), 1);
         QCOMPARE(inst->pollInterval(), 1000);
         QCOMPARE(inst->Mapping().size(), 10);
         QCOMPARE(inst->Mapping().at(9), QStringLiteral("A10:1"));
@@ -391,6 +394,9 @@ void TestDe485Settings::storedValues()
         for (const StoredRow& r : stored)
             QVERIFY(settings.store(r.setting, r.values, r.type));
     }
+    // As many line addresses on loopback as the load will have lines.
+    if (setting == QLatin1String(".System.NbrLinks"))
+        QVERIFY(storeLineAddresses(db, QVector<QString>(inForce.value(0).toInt(), closedLoopbackLine()).toList()));
     tarl::PLUGINID second = 0;
     de485::DE485TcpIp* plugin = startLink(harness, QStringLiteral("de1"), db, &second);
     const QString name = QStringLiteral("de1.DE485") + setting;

@@ -676,25 +676,36 @@ void TestCdTuningActions::multiCellGradeEdit_data()
     QTest::addColumn<int>("firstRow");
     QTest::addColumn<int>("lastRow");
     QTest::addColumn<int>("column");
+    QTest::addColumn<int>("lastColumn");
     QTest::addColumn<int>("editedRow");
     QTest::addColumn<QString>("entered");
     QTest::addColumn<int>("index");
     QTest::addColumn<QStringList>("values");
     // Grade tables (int and text): every selected cell takes the entered text.
-    QTest::newRow("general model of grades 0-2") << "tarnTableGradeGeneralTable" << 0 << 2 << 0 << 1 << "1" << 0
+    QTest::newRow("general model of grades 0-2") << "tarnTableGradeGeneralTable" << 0 << 2 << 0 << 0 << 1 << "1" << 0
                                                  << QStringList{"1", "1", "1"};
-    QTest::newRow("codes of grades 1-2") << "tarnTableGradeCodeTable" << 1 << 2 << 0 << 2 << "board*" << 1
+    QTest::newRow("codes of grades 1-2") << "tarnTableGradeCodeTable" << 1 << 2 << 0 << 0 << 2 << "board*" << 1
                                          << QStringList{"board*", "board*"};
     // Model tables (double): rows 0 to 4 of column 0, 150 entered in row 2; the general model
     // table holds 100, 120, 140, 160, 180 in column 0 (5 models x 2).
-    QTest::newRow("general models rows 0-4") << "tarnTableGradeGeneralModel" << 0 << 4 << 0 << 2 << "150" << 0
+    QTest::newRow("general models rows 0-4") << "tarnTableGradeGeneralModel" << 0 << 4 << 0 << 0 << 2 << "150" << 0
                                              << QStringList{"100", "110", "125", "130", "150", "150", "165", "170",
                                                             "180"};
+    // Both columns selected: the ramp runs down the edited column only; the reel speeds
+    // (110, 130, 150, 170 in column 1) keep their values and are no ends of it.
+    QTest::newRow("general models rows 0-4, both columns")
+        << "tarnTableGradeGeneralModel" << 0 << 4 << 0 << 1 << 2 << "150" << 0
+        << QStringList{"100", "110", "125", "130", "150", "150", "165", "170", "180"};
+    // Rows 1 to 3 of all three columns (4, 5, 6 / 7, 8, 9 / 10, 11, 12), -5 entered in row 2
+    // of column 0: the column's ends are rows 1 and 3, and nothing lies between them.
+    QTest::newRow("response models rows 1-3, three columns")
+        << "tarnTableGradeResponseModel" << 1 << 3 << 0 << 2 << 2 << "-5" << 3
+        << QStringList{"4", "5", "6", "-5", "8", "9", "10"};
     // The edited cell outside the selection: that cell alone is written.
-    QTest::newRow("grade 2 edited beside grades 0-1") << "tarnTableGradeGeneralTable" << 0 << 1 << 0 << 2 << "1" << 2
-                                                      << QStringList{"1"};
-    QTest::newRow("model 3 edited beside models 0-1") << "tarnTableGradeGeneralModel" << 0 << 1 << 0 << 3 << "150"
-                                                      << 6 << QStringList{"150"};
+    QTest::newRow("grade 2 edited beside grades 0-1") << "tarnTableGradeGeneralTable" << 0 << 1 << 0 << 0 << 2 << "1"
+                                                      << 2 << QStringList{"1"};
+    QTest::newRow("model 3 edited beside models 0-1") << "tarnTableGradeGeneralModel" << 0 << 1 << 0 << 0 << 3
+                                                      << "150" << 6 << QStringList{"150"};
 }
 
 void TestCdTuningActions::multiCellGradeEdit()
@@ -703,6 +714,7 @@ void TestCdTuningActions::multiCellGradeEdit()
     QFETCH(int, firstRow);
     QFETCH(int, lastRow);
     QFETCH(int, column);
+    QFETCH(int, lastColumn);
     QFETCH(int, editedRow);
     QFETCH(QString, entered);
     QFETCH(int, index);
@@ -710,9 +722,9 @@ void TestCdTuningActions::multiCellGradeEdit()
     showPage(QStringLiteral("tabGrades"));
     auto* t = find<QTableWidget>(object);
     QVERIFY(t);
-    QTRY_VERIFY_WITH_TIMEOUT(t->item(lastRow, column), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(t->item(lastRow, lastColumn), 30000);
     t->clearSelection();
-    t->setRangeSelected(QTableWidgetSelectionRange(firstRow, column, lastRow, column), true);
+    t->setRangeSelected(QTableWidgetSelectionRange(firstRow, column, lastRow, lastColumn), true);
     t->setCurrentCell(editedRow, column, QItemSelectionModel::NoUpdate);
     t->item(editedRow, column)->setText(entered);
     fake->settle();

@@ -292,7 +292,7 @@ void TestCdTuningCdControl::unusableEntryShowsTheKeptValue_data()
         "tarnLineEditShrinkageEdges", "tarnLineEditResponseModel", "tarnLineEditMappingModel",
         "tarnLineEditSimulationProfileAverage", "tarnLineEditSimulationEdgeDataboxes",
         "tarnLineEditSimulationRandomNoise", "tarnLineEditSimulationRandomWalk", "tarnLineEditSimulationRandomBump",
-        "tarnLineEditSimulationLowerOffset", "tarnLineEditSimulationUpperOffset",
+        "tarnLineEditSimulationScannerCycleTime", "tarnLineEditSimulationLowerOffset", "tarnLineEditSimulationUpperOffset",
         "tarnLineEditActuatorPositionMaximum", "tarnLineEditCdControlPositionMaximum",
         "tarnLineEditCdControlPositionAverage", "tarnLineEditCdControlPositionMinimum",
         "tarnLineEditActuatorPositionMinimum", "tarnLineEditActuatorPositionDeadband",
@@ -376,7 +376,7 @@ void TestCdTuningCdControl::unusableCellShowsTheKeptValue_data()
                           {"tarnTableGradeResponseTable", 0, 0}, {"tarnTableGradeGeneralModel", 0, 1},
                           {"tarnTableGradeResponseModel", 0, 0}, {"tarnTableGradeResponseModel", 0, 2},
                           {"tarnTableGradeMappingModel", 0, 0},  {"tarnTableGradeMappingModel", 0, 5},
-                          {"tarnTableCdControlOptimizationFrequencies", 2, 0}};
+                          {"tarnTableCdControlOptimizationFrequencies", 2, 0}, {"tarnTableScannerProfileArray", 2, 0}};
     for (const Cell& c : cells)
         for (const char* entry : {"nan", "inf", "1e400", "abc", "", " "})
             QTest::addRow("%s %d,%d '%s'", c.table, c.row, c.column, entry)

@@ -56,6 +56,8 @@ private slots:
     void languageChangeWhileBound();
     void languageChangeWithTheTableInAnotherShape_data();
     void languageChangeWithTheTableInAnotherShape();
+    void tableCellTextThatIsNoNumber_data();
+    void tableCellTextThatIsNoNumber();
 
 private:
     GuiHarness* gui = nullptr;
@@ -326,6 +328,55 @@ void TestGenericGuiForm::languageChangeWithTheTableInAnotherShape()
     QCOMPARE(table->columnCount(), columns);
     if (values > 0)
         QCOMPARE(table->item(0, 0)->text().toDouble(), 7.5);
+    w->close();
+}
+
+void TestGenericGuiForm::tableCellTextThatIsNoNumber_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("not a number") << "nan";
+    QTest::newRow("infinity") << "inf";
+    QTest::newRow("negative infinity") << "-inf";
+    QTest::newRow("beyond a double") << "1e400";
+    QTest::newRow("words") << "abc";
+    QTest::newRow("empty") << "";
+}
+
+// A statistics cell that the operator fills with something that is no finite number asks
+// nothing of the publisher; the next number typed is asked for as typed.
+void TestGenericGuiForm::tableCellTextThatIsNoNumber()
+{
+    QFETCH(QString, typed);
+    static int windows = 0;
+    const QString instance = QStringLiteral("cell%1").arg(++windows);
+    QWidget* w = gui->openWindow(QStringLiteral("genericgui"), instance);
+    QVERIFY(w);
+    tarl::test::FakeEntry entry;
+    entry.name = QStringLiteral(".MappedProfile.Stats");
+    entry.type = QVariant::Double;
+    entry.columns = 9;
+    for (int i = 0; i < entry.columns; ++i)
+        entry.values.append(1.5 + i);
+    FakePublisher* fake = gui->startFakePublisher(instance, {entry});
+    const QString name = instance + QStringLiteral(".MappedProfile.Stats");
+    auto* table = w->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedProfileStats"));
+    QVERIFY(table);
+    QTRY_VERIFY_WITH_TIMEOUT(table->item(3, 0) && table->item(3, 0)->text().toDouble() == 4.5, 30000);
+
+    auto edit = [&](const QString& text) {
+        table->setCurrentCell(3, 0);
+        table->clearSelection();
+        table->item(3, 0)->setSelected(true);
+        table->item(3, 0)->setText(text);
+    };
+    edit(typed);
+    edit(QStringLiteral("42.5"));
+    QTRY_VERIFY_WITH_TIMEOUT(!fake->requests(name).isEmpty(), 30000);
+    const QList<tarl::test::FakeRequest> requests = fake->requests(name);
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().index, 3);
+    QCOMPARE(requests.first().values, QVariantList{42.5});
+    QCOMPARE(fake->stored(name).at(3).toDouble(), 42.5);
     w->close();
 }
 

@@ -553,7 +553,7 @@ void N2Socket::slot_dataParameters(const TarnVArray&, int, const QVariant&)
 // Only what the server would take as it was asked for reaches the publication and the server: the
 // elements the item holds, in the item's element type. A change beyond them would be sent as a
 // write past the item and grow the publication past what the server holds; a text would be sent
-// as 0, a fraction rounded, NaN as whatever it converts to. Reals carry NaN as data.
+// as 0, a fraction rounded, NaN as whatever it converts to.
 bool N2Socket::acceptWrite(DataConnection& item, TarnVArray& values, int index)
 {
     const int width = net2::elementSize(item.header.type);
@@ -590,10 +590,12 @@ bool N2Socket::acceptWrite(DataConnection& item, TarnVArray& values, int index)
         if (v.userType() == QMetaType::Bool)
             return refuse(QStringLiteral(" switch"), QStringLiteral("%1 is a switch, not a number").arg(v.toString()));
     const bool integers = net2::takesIntegers(item.header.type);
-    if (integers && !AllFiniteValues(values))
+    // The server's items are values its control system acts on: NaN and the infinities are never
+    // sent, though a single or a double of the wire could carry them.
+    if (!AllFiniteValues(values))
         return refuse(QString(), QStringLiteral("a value is not a finite number"));
-    // A single of the wire carries NaN and the infinities as they are, but a finite number beyond
-    // its range would reach the server as an infinity.
+    // Nor is a finite number beyond the range of a single: it would reach the server as an
+    // infinity.
     if (item.header.type == SingleType)
         for (const QVariant& v : qAsConst(values)) {
             bool ok = false;

@@ -26,8 +26,38 @@ DataConnection* Net2Exchange::findItem(qint32 id, qint32 path) const
 
 void Net2Exchange::resetLink()
 {
+    if (linkState == WriteSent && !unanswered.isEmpty()) {
+        Net2Header h;
+        h.decode(unanswered, Net2LeadSize);
+        const QString what = QStringLiteral("write message to %1.%2 at index %3")
+                                 .arg(h.id)
+                                 .arg(h.path)
+                                 .arg(net2::readInt(unanswered.constData() + 4));
+        if (unansweredResent) {
+            emitLog(QStringLiteral("*** error: %1 unanswered again when the link was reset, dropped ***").arg(what));
+        }
+        else {
+            emitLog(QStringLiteral("*** error: %1 unanswered when the link was reset, queued again ***").arg(what));
+            if (writeQueue.size() >= MaxQueuedWrites) {
+                writeQueue.removeLast();
+                emitLog(QStringLiteral("*** error: write queue full, newest write message dropped ***"));
+            }
+            writeQueue.prepend(unanswered);
+            headResent = true;
+        }
+    }
+    unanswered.clear();
+    unansweredResent = false;
     linkState = Idle;
     nextIndex = 0;
+}
+
+void Net2Exchange::sendWrite(const QByteArray& body, bool resent)
+{
+    unanswered = body;
+    unansweredResent = resent;
+    linkState = WriteSent;
+    sendBody(body);
 }
 
 namespace {
@@ -101,6 +131,8 @@ bool Net2Exchange::sendQueuedWrite()
 {
     while (!writeQueue.isEmpty()) {
         const QByteArray body = writeQueue.takeFirst();
+        const bool resent = headResent;
+        headResent = false;
         // The queue outlives a change of the registered items: a write to an item taken out of
         // them since would change a value the link no longer follows.
         Net2Header h;
@@ -119,8 +151,7 @@ bool Net2Exchange::sendQueuedWrite()
             continue;
         }
         emitLog(QStringLiteral("sending queued write message.."));
-        linkState = WriteSent;
-        sendBody(body);
+        sendWrite(body, resent);
         return true;
     }
     return false;
@@ -158,13 +189,13 @@ bool Net2Exchange::write(DataConnection& item, const TarnVArray& values, int ind
                              .arg(index);
     if (linkState == Ready) {
         emitLog(QStringLiteral("writing ") + what);
-        linkState = WriteSent;
-        sendBody(body);
+        sendWrite(body, false);
         return true;
     }
     emitLog(QStringLiteral("storing ") + what);
     if (writeQueue.size() >= MaxQueuedWrites) {
         writeQueue.removeFirst();
+        headResent = false;
         emitLog(QStringLiteral("*** error: write queue full, oldest write message dropped ***"));
     }
     writeQueue.append(body);
@@ -297,6 +328,8 @@ void Net2Exchange::readDataAnswer(const QByteArray& body)
 
 void Net2Exchange::readWriteAnswer(const QByteArray& body)
 {
+    unanswered.clear();
+    unansweredResent = false;
     Net2Header h;
     if (!h.decode(body, Net2LeadSize)) {
         emitLog(QStringLiteral("*** error: write answer of %1 bytes without header ***").arg(body.size()));

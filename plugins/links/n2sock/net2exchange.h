@@ -51,7 +51,10 @@ public:
     // Builds the write of values at index into item and sends it when ready, else queues it.
     // False when nothing is built (item not valid, unknown type, no values).
     bool write(DataConnection& item, const TarnVArray& values, int index);
-    // A new connection (or none): nothing outstanding; the queue stays.
+    // A new connection (or none): nothing outstanding; the queue stays. A write sent and not yet
+    // answered is not known to have reached the server: it goes back to the head of the queue
+    // once; unanswered again, it is dropped (a write the server breaks the link on would
+    // otherwise keep it from ever reading data).
     void resetLink();
 
     // The longest body the outstanding request may be answered with, and how many of its bytes
@@ -71,6 +74,13 @@ private:
     // Sends the first queued write whose item is still registered; false when none is left.
     bool sendQueuedWrite();
     DataConnection* findItem(qint32 id, qint32 path) const;
+    void sendWrite(const QByteArray& body, bool resent);
+
+    // The write outstanding in link state 4, and whether it had been sent before.
+    QByteArray unanswered;
+    bool unansweredResent = false;
+    // The head of the queue is a write sent before and left unanswered.
+    bool headResent = false;
 };
 
 } // namespace tarl

@@ -125,8 +125,9 @@ bool S7TcpTable::ParseItemsTable(const QStringList& cells, int)
         plugin, cells.value(S7Name), cells.value(S7Offset).toInt(), cells.value(S7Type),
         cells.value(TarnCount).toInt(), FullName(cells.value(TarnName)), type, cells.value(PubSubType),
         cells.value(OffsetDesc), S7TruthValue(cells.value(FetchMode)), cells.value(CycleTime).toInt(), this);
+    // QMetaType::Void is a name the variant type knows, yet no value is of it.
     if (!made->hasPubSub() || made->tarnName().isEmpty() || made->s7Name.isEmpty() ||
-        type == QVariant::Invalid) {
+        type == QVariant::Invalid || int(type) == QMetaType::Void) {
         delete made;
         return false;
     }

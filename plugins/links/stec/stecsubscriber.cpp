@@ -146,6 +146,22 @@ void StecSubscriber::SlotRequestedUpdateForward(TarnVArray i1, int index, QVaria
         }
     }
     beyondElementSaid = false;
+    // A switch is no number, though Qt reads it as 1 or 0 and calls that a conversion: "on"
+    // would reach the router as the value 1 of a number it publishes.
+    const stec::ArticleType kind = articleType();
+    if (kind <= 4 || kind == stec::KindChosen) {
+        for (const QVariant& v : qAsConst(i1)) {
+            if (v.userType() == QMetaType::Bool) {
+                if (!switchSaid)
+                    stecWarning("tarl::StecSubscriber::SlotRequestedUpdateForward")
+                        << QStringLiteral("%1 not sent to the router: a switch is no number its elements hold")
+                               .arg(alias);
+                switchSaid = true;
+                return;
+            }
+        }
+    }
+    switchSaid = false;
     // Without the publication id the router gave (none yet, or withdrawn with its publisher) the
     // data message names no publication the router could hand the change to.
     if (pblId().isZero()) {

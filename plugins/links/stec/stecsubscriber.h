@@ -35,6 +35,7 @@ private:
     bool nonFiniteSaid = false;
     bool outsideSaid = false;
     bool beyondElementSaid = false;
+    bool switchSaid = false;
     bool noPublisherSaid = false;
     bool deliveryRefusedSaid = false;
 };

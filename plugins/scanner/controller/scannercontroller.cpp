@@ -206,6 +206,19 @@ public:
     }
 };
 
+// The now values and the corrected readings are numbers, as the controller makes them: another
+// plug-in or a window may write one, but a word, a switch or an empty value would stand there for
+// every reader until the next reading, and is refused as a profile cell is.
+class ReadingPublication : public SQLPublication {
+public:
+    using SQLPublication::SQLPublication;
+
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        return TakeProfileCells(this, values, index) && SQLPublication::UserRequestAutoUpdate(values, index, userData);
+    }
+};
+
 } // namespace
 
 ScannerController::ScannerController() : PluginInterface(nullptr)
@@ -320,6 +333,8 @@ void ScannerController::createPublication(Pub pub, const QString& instance)
         p = new BasisWeightTablePublication(this);
     else if (pub == MajorStatePub || pub == MajorStateTarget || pub == MinorState)
         p = new StatePublication(this);
+    else if (pub == BwNowValue || pub == MoiNowValue || pub == CorrectedBeckhoffValues)
+        p = new ReadingPublication(this);
     else
         p = new SQLPublication(this);
     p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);

@@ -53,9 +53,9 @@ int stateOf(StaticSubscription* s)
 // ADC 1 to 4 and the two counts: the sensor reads the first three.
 constexpr int AdcReadings = 6;
 
-// A calibration value is a finite number; a request of anything else is refused before it is
-// stored.
-using CalibrationPublication = FiniteRequestPublication<lcSensorMain>;
+// A calibration value or a now value is a finite number; a request of anything else is refused
+// before it is stored.
+using NumberPublication = FiniteRequestPublication<lcSensorMain>;
 
 } // namespace
 
@@ -87,11 +87,11 @@ bool SensorMain::Load()
                     bool tracked, PA pa, VA va) {
         UserDataProperty property(QString::fromLatin1(description), columns, rows, QVariant::Double, true);
         // One value each, or the table's rows: a requested change is taken only within them. The
-        // tracked ones are the calibration.
-        auto* p = tracked ? new CalibrationPublication(this, QString::fromLatin1(name), property, defaults, true,
-                                                       tracked, instance, pa, va)
-                          : new SQLPublication(this, QString::fromLatin1(name), property, defaults, true, tracked,
-                                               instance, pa, va);
+        // tracked ones are the calibration; the now values are readings, which another plug-in or
+        // a window may write, and moisture is computed from the basis weight held: all of them
+        // take only finite numbers.
+        auto* p = new NumberPublication(this, QString::fromLatin1(name), property, defaults, true, tracked,
+                                        instance, pa, va);
         p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
         return static_cast<SQLPublication*>(p);
     };

@@ -77,6 +77,8 @@ private slots:
     void requestsOfOthers();
     void requestsPastTheirElements_data();
     void requestsPastTheirElements();
+    void requestedReadingsAreNumbers_data();
+    void requestedReadingsAreNumbers();
     void publishIfChangedRounds_data();
     void publishIfChangedRounds();
     void requestHeldOnlyWhenDifferent();
@@ -1292,6 +1294,55 @@ void TestScannerController::turnAround()
 
 // Another plug-in or a window may request the states in any type; a state is a state only when
 // it equals the state's number, so 7.4 or a number beyond int that ends in 7 is no SCANNING.
+void TestScannerController::requestedReadingsAreNumbers_data()
+{
+    QTest::addColumn<int>("pub");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("held");
+    const struct {
+        SC::Pub pub;
+        int index;
+        const char* name;
+    } readings[] = {{SC::BwNowValue, 0, "basis weight"},
+                    {SC::MoiNowValue, 0, "moisture"},
+                    {SC::CorrectedBeckhoffValues, 5, "corrected position"}};
+    for (const auto& r : readings) {
+        QTest::addRow("%s, a word", r.name) << int(r.pub) << r.index << QVariant(QStringLiteral("abc")) << QVariant();
+        QTest::addRow("%s, a switch", r.name) << int(r.pub) << r.index << QVariant(true) << QVariant();
+        QTest::addRow("%s, empty", r.name) << int(r.pub) << r.index << QVariant(QVariant::Double) << QVariant();
+        QTest::addRow("%s, NaN", r.name) << int(r.pub) << r.index << QVariant(qQNaN()) << QVariant();
+        QTest::addRow("%s, infinity", r.name) << int(r.pub) << r.index << QVariant(qInf()) << QVariant();
+        QTest::addRow("%s, a number as text", r.name)
+            << int(r.pub) << r.index << QVariant(QStringLiteral("12.5")) << QVariant(12.5);
+        QTest::addRow("%s, a whole number", r.name) << int(r.pub) << r.index << QVariant(7) << QVariant(7.0);
+    }
+}
+
+// The now values and the corrected readings are numbers, as the controller makes them: another
+// plug-in or a window may write one, but a value that is no finite number is refused and the
+// reading in force kept; a number is held as a double.
+void TestScannerController::requestedReadingsAreNumbers()
+{
+    QFETCH(int, pub);
+    QFETCH(int, index);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, held);
+    const SC::Pub p = SC::Pub(pub);
+    const TarnVArray before = tarl::test::observe(ctl, pubName(p)).values;
+    QVERIFY(harness->requestUpdate(pubName(p), array({value}), index));
+    settle();
+    const TarnVArray after = tarl::test::observe(ctl, pubName(p)).values;
+    QCOMPARE(after.size(), before.size());
+    for (int i = 0; i < after.size(); ++i) {
+        const QVariant expected = i == index && held.isValid() ? held : before.at(i);
+        // Qt calls an empty value equal to 0.
+        QCOMPARE(after.at(i).isNull(), expected.isNull());
+        QCOMPARE(after.at(i), expected);
+        QCOMPARE(after.at(i).userType(), expected.userType());
+    }
+}
+
 void TestScannerController::requestedStateOfAnotherType_data()
 {
     QTest::addColumn<QVariant>("state");
@@ -1919,8 +1970,8 @@ void TestScannerController::readingOfZeroOverAnEmptyValue_data()
 }
 
 // A client may write into the now values. An empty value written there is no reading, though Qt
-// calls it equal to 0: the next reading of 0 must replace it, not leave the value blank for the
-// windows and the CD control.
+// calls it equal to 0: it is refused, so the value is never left blank for the windows and the CD
+// control, and the next reading of 0 is published as ever.
 void TestScannerController::readingOfZeroOverAnEmptyValue()
 {
     QFETCH(int, reading);
@@ -1933,7 +1984,8 @@ void TestScannerController::readingOfZeroOverAnEmptyValue()
     QVERIFY(!pub(p).isNull());
     QCOMPARE(pub(p).toDouble(), 0.0);
     setting(p, QVariant(QVariant::Double));
-    QVERIFY(pub(p).isNull());
+    QVERIFY(!pub(p).isNull());
+    QCOMPARE(pub(p).toDouble(), 0.0);
     input(4001.0, adc1, 1.0, 1.0, true);
     QVERIFY(!pub(p).isNull());
     QCOMPARE(pub(p).toDouble(), 0.0);

@@ -403,10 +403,21 @@ void TestScannerSimWindow::title()
     gui->changeLanguage(QStringLiteral("en"));
     QVERIFY2(window->windowTitle().startsWith(prefix), qPrintable(window->windowTitle()));
     QCOMPARE(window->windowTitle().count(QLatin1String("scannersim")), 1);
-    // A tick with the same minute leaves the title.
+    // A tick with the same minute leaves the title; the clock is read around the tick, so a minute
+    // turning meanwhile is told apart from a title set again for nothing.
     const QString before = window->windowTitle();
+    QSignalSpy titleSet(window, &QWidget::windowTitleChanged);
+    const QString clockBefore = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
     QMetaObject::invokeMethod(window, "windowTitleUpdateSlot");
-    QCOMPARE(window->windowTitle(), before);
+    const QString clockAfter = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    if (clockBefore == clockAfter && before == prefix + clockBefore) {
+        QCOMPARE(window->windowTitle(), before);
+        QCOMPARE(titleSet.count(), 0);
+    }
+    else {
+        QVERIFY2(window->windowTitle() == prefix + clockBefore || window->windowTitle() == prefix + clockAfter,
+                 qPrintable(window->windowTitle()));
+    }
     gui->platform().unload(simId);
 }
 

@@ -53,6 +53,8 @@ private slots:
     void noMoistureWithoutDryRatio();
     void readingOfZeroOverAnEmptyValue_data();
     void readingOfZeroOverAnEmptyValue();
+    void requestedNowValuesAreNumbers_data();
+    void requestedNowValuesAreNumbers();
     void tableUpdates_data();
     void tableUpdates();
     void moistureCalibrationUpdates();
@@ -421,8 +423,8 @@ void TestSensorMain::readingOfZeroOverAnEmptyValue_data()
 }
 
 // A client may write into the now values. An empty value written there is no reading, though Qt
-// calls it equal to 0: the next reading of 0 must replace it, not leave the value blank for the
-// profiles and the windows.
+// calls it equal to 0: it is refused, so the value is never left blank for the profiles and the
+// windows, and the next reading of 0 is published as ever.
 void TestSensorMain::readingOfZeroOverAnEmptyValue()
 {
     QFETCH(QString, relative);
@@ -434,10 +436,51 @@ void TestSensorMain::readingOfZeroOverAnEmptyValue()
     QVERIFY(!valueOf(sensor, instance + relative).isNull());
     QCOMPARE(valueOf(sensor, instance + relative).toDouble(), 0.0);
     request(relative, array({QVariant(QVariant::Double)}));
-    QTRY_VERIFY_WITH_TIMEOUT(valueOf(sensor, instance + relative).isNull(), 30000);
+    // Requests are carried out in order: once a later one has been taken, the empty one has run.
+    request(QStringLiteral(".ScannerController.IR.MOI.Sample.WaterWeight"), array({1.9}));
+    QTRY_COMPARE_WITH_TIMEOUT(now(".ScannerController.IR.MOI.Sample.WaterWeight"), 1.9, 30000);
+    QVERIFY(!valueOf(sensor, instance + relative).isNull());
+    QCOMPARE(valueOf(sensor, instance + relative).toDouble(), 0.0);
     sendAdc(adc1, 1.0, 1.0);
     QVERIFY(!valueOf(sensor, instance + relative).isNull());
     QCOMPARE(valueOf(sensor, instance + relative).toDouble(), 0.0);
+}
+
+void TestSensorMain::requestedNowValuesAreNumbers_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("held");
+    for (const char* relative : {".ScannerController.BW.NowValue", ".ScannerController.MOI.NowValue"}) {
+        QTest::addRow("%s, a word", relative) << relative << QVariant(QStringLiteral("abc")) << QVariant();
+        QTest::addRow("%s, a switch", relative) << relative << QVariant(true) << QVariant();
+        QTest::addRow("%s, empty", relative) << relative << QVariant(QVariant::Double) << QVariant();
+        QTest::addRow("%s, NaN", relative) << relative << QVariant(qQNaN()) << QVariant();
+        QTest::addRow("%s, infinity", relative) << relative << QVariant(-qInf()) << QVariant();
+        QTest::addRow("%s, a number as text", relative) << relative << QVariant(QStringLiteral("12.5")) << QVariant(12.5);
+        QTest::addRow("%s, a real", relative) << relative << QVariant(7.25) << QVariant(7.25);
+    }
+}
+
+// The now values are readings: another plug-in or a window may write a number there, but a value
+// that is no finite number is refused and the reading in force kept. Moisture is computed from the
+// basis weight held, which NaN would carry into every moisture reading.
+void TestSensorMain::requestedNowValuesAreNumbers()
+{
+    QFETCH(QString, relative);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, held);
+    const QVariant before = valueOf(sensor, instance + relative);
+    request(relative, array({value}));
+    // Requests are carried out in order: once a later one has been taken, the first has run.
+    request(QStringLiteral(".ScannerController.IR.MOI.Sample.WaterWeight"), array({1.9}));
+    QTRY_COMPARE_WITH_TIMEOUT(now(".ScannerController.IR.MOI.Sample.WaterWeight"), 1.9, 30000);
+    const QVariant after = valueOf(sensor, instance + relative);
+    const QVariant expected = held.isValid() ? held : before;
+    // Qt calls an empty value equal to 0.
+    QCOMPARE(after.isNull(), expected.isNull());
+    QCOMPARE(after, expected);
+    QCOMPARE(after.userType(), expected.userType());
 }
 
 void TestSensorMain::tableUpdates_data()

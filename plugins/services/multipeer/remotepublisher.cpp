@@ -5,6 +5,7 @@
 #include "plugininterface.h"
 #include "publication.h"
 #include "publishingthreaddelivery.h"
+#include "peertrace_p.h"
 
 namespace tarl {
 
@@ -63,13 +64,16 @@ void remotePublisher::UserNotification(PLUGINID pluginId, TARNID entryId, const 
     // whether it still holds them; when not, the store takes what it holds and every attached peer is
     // sent it whole, as at an attach (an Update cannot say that elements are gone).
     TarnVArray inForce;
+    QList<PeerClient*> refused;
     if (index >= 0 && qint64(index) + values.size() < size() && heldValuesWhenFewer(pluginId, entryId, inForce)) {
         QMutexLocker locker(&attachedLock);
         SafeStorage::clear();
         store(0, inForce);
         const QByteArray whole = MessageCodex::ConstructPublishMessage(getName(), Handle(), Property(), inForce);
         for (PeerClient* c : qAsConst(attached))
-            c->SendMessage(whole, PeerOutbox::publish(Handle()));
+            if (!c->SendMessage(whole, PeerOutbox::publish(Handle())))
+                refused << c;
+        dropRefusedLocked(refused);
         return;
     }
     const QByteArray forward =
@@ -77,8 +81,24 @@ void remotePublisher::UserNotification(PLUGINID pluginId, TARNID entryId, const 
     const QString requester = userData.toString();
     QMutexLocker locker(&attachedLock);
     for (PeerClient* c : qAsConst(attached)) {
-        if (c->ConnectionText() != requester)
-            c->SendMessage(forward, PeerOutbox::update(Handle(), index, values.size()));
+        if (c->ConnectionText() != requester && !c->SendMessage(forward, PeerOutbox::update(Handle(), index, values.size())))
+            refused << c;
+    }
+    dropRefusedLocked(refused);
+}
+
+void remotePublisher::dropRefusedLocked(const QList<PeerClient*>& refused)
+{
+    if (refused.isEmpty())
+        return;
+    // A peer that cannot be sent this publication's values would go on showing the last ones it had
+    // as current: it is told the publication is gone, as far as it is concerned, and sent no more.
+    const QByteArray down = MessageCodex::ConstructPublisherDown(Handle());
+    for (PeerClient* c : refused) {
+        attached.removeAll(c);
+        c->SendMessage(down);
+        peerDebug() << QStringLiteral("peer: %1 no longer mirrored to %2, its values are longer than a frame may be")
+                           .arg(getName(), c->ConnectionText());
     }
 }
 
@@ -89,8 +109,9 @@ void remotePublisher::Attach(PeerClient* connection)
     attached.append(connection);
     TarnVArray values;
     readAll(values);
-    connection->SendMessage(MessageCodex::ConstructPublishMessage(getName(), Handle(), Property(), values),
-                            PeerOutbox::publish(Handle()));
+    if (!connection->SendMessage(MessageCodex::ConstructPublishMessage(getName(), Handle(), Property(), values),
+                                 PeerOutbox::publish(Handle())))
+        dropRefusedLocked({connection});
 }
 
 void remotePublisher::Detach(PeerClient* connection)

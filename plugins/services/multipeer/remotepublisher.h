@@ -47,6 +47,9 @@ public:
 private:
     // The values the publication holds, when it holds fewer than the store.
     bool heldValuesWhenFewer(PLUGINID pluginId, TARNID entryId, TarnVArray& inForce);
+    // Under the attached list's mutex: detaches the connections that refused this publication's
+    // message as longer than a frame, and sends each of them PublisherDown.
+    void dropRefusedLocked(const QList<PeerClient*>& refused);
 
     mutable QMutex attachedLock;
     QList<PeerClient*> attached;

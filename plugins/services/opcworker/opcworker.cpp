@@ -246,6 +246,9 @@ void OpcWorker::UserRemotePublication(QString, QString name, UserDataProperty pr
 void OpcWorker::PublishToServer(const QString& name, const UserDataProperty& property, bool status)
 {
     QMutexLocker lock(&WorkerLock());
+    // Gone, it counts again when it comes back, whatever the server made of the notice.
+    if (!status)
+        standing.remove(name);
     // In 64 bits: a shape from a peer or a mounted file may multiply past what an int holds.
     const qint64 elements = qint64(qMax(0, property.columns)) * qMax(0, property.rows);
     if (elements > MaxWriteElements)
@@ -266,7 +269,12 @@ void OpcWorker::PublishToServer(const QString& name, const UserDataProperty& pro
                                  property.rows, reinterpret_cast<LPCWSTR>(description.utf16()),
                                  QVariant::typeToName(int(property.type)))) {
         if (status) {
-            ++publicationsAnnounced;
+            // Counted once while it stands: counted twice, the number stored for the next start
+            // would never be reached then, and the start be reported only after the long wait.
+            if (!standing.contains(name)) {
+                standing.insert(name);
+                ++publicationsAnnounced;
+            }
             if (publicationTimer)
                 publicationTimer->start(
                     quietInterval(publicationsAnnounced, expectedPublications, publicationTimeout));

@@ -16,6 +16,7 @@
 #include "conversions/automationtypes.h"
 
 #include <QMap>
+#include <QSet>
 #include <QMutex>
 
 class QTimer;
@@ -90,6 +91,9 @@ private:
     int publicationTimeout = 10000;
     int expectedPublications = 2;
     int publicationsAnnounced = 0;
+    // The names announced and not gone since: a name the platform reports again while it stands
+    // (a shape changed, a report that crossed the replay at loading) is no further publication.
+    QSet<QString> standing;
 };
 
 } // namespace tarl

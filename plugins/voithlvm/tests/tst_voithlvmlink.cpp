@@ -85,6 +85,8 @@ private slots:
     void linkStateIsTheLinksAlone();
     void pollCycleWrittenAgainKeepsPolling();
     void setupCheck();
+    void enableWaitsForMissingZone_data();
+    void enableWaitsForMissingZone();
     void serverThatStopsReading_data();
     void serverThatStopsReading();
 };
@@ -387,6 +389,73 @@ void TestVoithLvmLink::setupCheck()
     QCOMPARE(valuesOf(plugin, ".Set.Command"), QStringLiteral("10,10,10,10,10,10,10,10,10,10"));
     QCOMPARE(valuesOf(plugin, ".Mode.ActuatorDisable"),
              QStringLiteral("false,false,false,false,false,true,false,false,false,false"));
+    h.unload(id);
+}
+
+void TestVoithLvmLink::enableWaitsForMissingZone_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<bool>("responding");
+    QTest::addColumn<QStringList>("firstFrames");
+    QTest::addColumn<bool>("appliedAtOnce");
+    // A reset and a status read may go to a zone that has fallen silent.
+    QTest::newRow("present, silent") << true << false << QStringList{"03 s R", "03 s 0000000C"} << true;
+    QTest::newRow("missing from the ring") << false << false << QStringList{"FF #"} << false;
+}
+
+// An operator's enable of a zone that is missing from the ring at that moment is not taken as
+// acted on: the reset of the zone's status goes out once the zone is found again.
+void TestVoithLvmLink::enableWaitsForMissingZone()
+{
+    QFETCH(bool, present);
+    QFETCH(bool, responding);
+    QFETCH(QStringList, firstFrames);
+    QFETCH(bool, appliedAtOnce);
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadLink(h, QStringLiteral("C"), h.tempPath() + QStringLiteral("/c.voithlvm.db"), &id);
+    const QString full = QStringLiteral("C.VoithLVM.Mode.ActuatorDisable");
+    QVERIFY(h.requestUpdate(full, TarnVArray{true}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Mode.ActuatorDisable").section(',', 2, 2),
+                              QStringLiteral("true"), 30000);
+    tarl::test::runIn(plugin, [] {});
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->CheckUpdateSetupData(); });
+    QVERIFY(h.requestUpdate(full, TarnVArray{false}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Mode.ActuatorDisable").section(',', 2, 2),
+                              QStringLiteral("false"), 30000);
+    tarl::test::runIn(plugin, [] {});
+    {
+        QMutexLocker locker(&traceMutex);
+        traceLines.clear();
+    }
+    QList<QByteArray> first, second, third;
+    bool applied = false;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        lvm->zonePresent[2] = present;
+        lvm->zoneResponding[2] = responding;
+        lvm->frameTap = &first;
+        lvm->CheckUpdateSetupData();
+        applied = !lvm->modeDisableApplied[2];
+        // The next cycle finds the zone on the ring again.
+        lvm->zonePresent[2] = true;
+        lvm->frameTap = &second;
+        lvm->CheckUpdateSetupData();
+        lvm->zoneResponding[2] = true;
+        lvm->frameTap = &third;
+        lvm->CheckUpdateSetupData();
+        lvm->frameTap = nullptr;
+    });
+    QStringList sent = decodeFrames(first);
+    for (QString& frame : sent)
+        frame = frame.section(QLatin1Char(' '), 0, 1) == QLatin1String("FF #") ? QStringLiteral("FF #") : frame;
+    QCOMPARE(sent, firstFrames);
+    QCOMPARE(applied, appliedAtOnce);
+    const QStringList resetAndRead{"03 s R", "03 s 0000000C"};
+    QCOMPARE(decodeFrames(second), appliedAtOnce ? QStringList() : resetAndRead);
+    QCOMPARE(decodeFrames(third), QStringList());
+    // The operator's enable is logged once, however long the zone stays missing.
+    QCOMPARE(tracesWith(QStringLiteral("CheckUpdateSetupData")),
+             QStringList{"received mode update for actuator #3: enable"});
     h.unload(id);
 }
 

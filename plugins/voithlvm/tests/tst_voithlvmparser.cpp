@@ -233,6 +233,7 @@ void TestVoithLvmParser::replies_data()
     row("largest speed", 3, 10, "", 1, 'g', "FFFFFFFF", true, {"speed:1=2147483647"});
     row("largest speed to all of a rack ring", 12, 20, "", 0xFFF, 'G', "FFFFFFFF", true,
         {"speed:1=2147483647", "speed:20=2147483647"});
+    row("power cycles beyond the largest int", 10, 20, "", 1, 'g', "80000064", true, {"speed:1=2147483647"});
     row("motor currents", 3, 10, "", 1, 'j', "134267  ", true, {"current1:1=1", "current2:1=2"});
     row("motor currents not measured", 3, 10, "", 1, 'j', "FFFFFFFF", true, {"current1:1=0"});
     row("serial number", 3, 10, "", 2, 'k', "R011234 ", true, {"serial:2=4660"});
@@ -278,7 +279,12 @@ void TestVoithLvmParser::replies_data()
     row("rotation range of a reply marked as not read", 5, 10, "", 1, 'q', "A050    ", true, {"rotation:1=0"});
     row("heating time from the fifth character", 10, 20, "", 1, 0xFC, "FFFF001E", true, {"heating:0=30"});
     row("heating time to all of a rack ring", 10, 20, "", 0xFFF, 0xDC, "0000001E", true, {"heating:0=30"});
+    row("heating time beyond the largest int", 10, 20, "", 0xFFF, 0xDC, "80000064", true,
+        {"heating:0=2147483647"});
     row("trigger delay", 10, 20, "", 3, 0xE4, "00000002", true, {"triggerdelay:3=2"});
+    row("trigger delay below zero, as the link writes it", 10, 20, "", 3, 0xE4, "FFFFFFFF", true,
+        {"triggerdelay:3=-1"});
+    row("largest trigger delay", 10, 20, "", 3, 0xE4, "7FFFFFFF", true, {"triggerdelay:3=2147483647"});
     row("trigger delay of a system without one", 3, 10, "", 3, 0xE4, "00000002", true, {"triggerdelay:3=0"});
     row("upper position offset", 3, 10, "", 2, 'k', "R020064 ", true, {"offshigh:2=1"});
     row("lower position offset below zero", 3, 10, "", 2, 'k', "R03FF9C ", true, {"offslow:2=-1"});

@@ -561,6 +561,11 @@ void TestCdBindings::derivedDataboxWidth_data()
     // 1 x 2.5 / 50 x 0.97 = 0.0485: half way, which only the stated order of the product keeps
     // at 0.0485 (0.97 taken first gives 0.04849.. and rounds down).
     QTest::newRow("half way") << 2 << 3 << 10.0 << 60.0 << 2.5 << 0.049;
+    // A reversed bump test gives a width below 0, which the mapping fit cannot use: the width in
+    // force stays (None), whichever pair is reversed.
+    QTest::newRow("zones reversed") << 9 << 3 << 10.0 << 80.0 << 50.0 << None;
+    QTest::newRow("databoxes reversed") << 2 << 8 << 90.0 << 10.0 << 50.0 << None;
+    QTest::newRow("both reversed") << 9 << 3 << 80.0 << 10.0 << 50.0 << 4.157;
 }
 
 void TestCdBindings::derivedDataboxWidth()
@@ -571,14 +576,20 @@ void TestCdBindings::derivedDataboxWidth()
     QFETCH(double, databoxHigh);
     QFETCH(double, actuatorWidth);
     QFETCH(double, databoxWidth);
+    if (std::isnan(databoxWidth))
+        databoxWidth = value(QStringLiteral(".Databox.PhysicalWidth")).toDouble();
     write(QStringLiteral(".BumpTest.ZoneLow"), zoneLow);
     write(QStringLiteral(".BumpTest.ZoneHigh"), zoneHigh);
     write(QStringLiteral(".BumpTest.DataboxLow"), databoxLow);
     write(QStringLiteral(".BumpTest.DataboxHigh"), databoxHigh);
     write(QStringLiteral(".Actuator.PhysicalWidth"), actuatorWidth);
+    QCOMPARE(in()->BumpTestZoneLow, zoneLow);
+    QCOMPARE(in()->BumpTestDataboxHigh, databoxHigh);
     QCOMPARE(value(QStringLiteral(".Databox.PhysicalWidth")).toDouble(), databoxWidth);
+    QCOMPARE(in()->DataboxPhysicalWidth, databoxWidth);
     write(QStringLiteral(".Databox.PhysicalWidth"), 1001.0);
     QCOMPARE(value(QStringLiteral(".Databox.PhysicalWidth")).toDouble(), databoxWidth);
+    QCOMPARE(in()->DataboxPhysicalWidth, databoxWidth);
     write(QStringLiteral(".Databox.PhysicalWidth"), 5.5);
     QCOMPARE(in()->DataboxPhysicalWidth, 5.5);
 }

@@ -129,6 +129,7 @@ private slots:
     void linkedFirstSettingLeftToItsSource_data();
     void linkedFirstSettingLeftToItsSource();
     void restartRestoresKeptRows();
+    void bumpTestKeepsASpanWhenZonesShrink_data();
     void bumpTestKeepsASpanWhenZonesShrink();
     void gradeTablesTakeANewEntryCountAtTheNextStart();
     void zoneRowsTakeANewZoneCountAtTheNextStart_data();
@@ -297,8 +298,19 @@ void TestCdControlPlugin::setupItems()
     // The list is not writable from outside.
     TarnVArray other;
     other.append(QStringLiteral("x"));
+    tarl::PLUGINID pid = -1;
+    tarl::TARNID eid = -1;
+    tarl::UserDataProperty property;
+    QVERIFY(cd1->getPublicationInfo(Instance + ".SetupItems", pid, eid, property));
+    tarl::Publication* p = cd1->getAndLockPublication(eid);
+    QVERIFY(p);
+    // Told in this thread, after the plug-in's thread has refused it.
+    QObject context;
+    bool rejected = false;
+    connect(p, &tarl::Publication::RequestedUpdateRejected, &context, [&] { rejected = true; });
+    p->unlock();
     QVERIFY(harness->requestUpdate(Instance + ".SetupItems", other, 0));
-    QTest::qWait(100);
+    QTRY_VERIFY_WITH_TIMEOUT(rejected, WaitMs);
     QCOMPARE(observe(cd1, Instance + ".SetupItems").values.value(0).toString(), expected.first());
 }
 
@@ -650,25 +662,55 @@ void TestCdControlPlugin::zoneRowsTakeANewZoneCountAtTheNextStart()
     unload(plugin);
 }
 
+void TestCdControlPlugin::bumpTestKeepsASpanWhenZonesShrink_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("high");
+    // Zone 9 is gone; its reset value, zone 2, is the low zone already.
+    QTest::newRow("3 zones") << 3 << 2 << 3;
+    // Zone 2 stays low; of the two zones left, only zone 1 gives a span.
+    QTest::newRow("2 zones") << 2 << 2 << 1;
+}
+
 void TestCdControlPlugin::bumpTestKeepsASpanWhenZonesShrink()
 {
+    QFETCH(int, zones);
+    QFETCH(int, low);
+    QFETCH(int, high);
     const QString instance = QStringLiteral("span");
-    const QString database = harness->tempPath() + QStringLiteral("/span.db");
+    const QString database = harness->tempPath() + QStringLiteral("/span-%1.db").arg(zones);
     tarl::PluginInterface* first = load(instance, database);
     QVERIFY(first);
     QCOMPARE(observe(first, instance + ".BumpTest.ZoneLow").values.value(0).toInt(), 2);
     QCOMPARE(observe(first, instance + ".BumpTest.ZoneHigh").values.value(0).toInt(), 9);
-    TarnVArray zones;
-    zones.append(3);
-    QVERIFY(harness->requestUpdate(instance + ".NbrZones", zones, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(observe(first, instance + ".NbrZones").values.value(0).toInt(), 3, WaitMs);
+    const double width = observe(first, instance + ".Databox.PhysicalWidth").values.value(0).toDouble();
+    TarnVArray count;
+    count.append(zones);
+    QVERIFY(harness->requestUpdate(instance + ".NbrZones", count, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(observe(first, instance + ".NbrZones").values.value(0).toInt(), zones, WaitMs);
     unload(first);
 
-    // Zone 9 is gone; its reset value, zone 2, is the low zone already.
     tarl::PluginInterface* second = load(instance, database);
     QVERIFY(second);
-    QCOMPARE(observe(second, instance + ".BumpTest.ZoneLow").values.value(0).toInt(), 2);
-    QCOMPARE(observe(second, instance + ".BumpTest.ZoneHigh").values.value(0).toInt(), 3);
+    QCOMPARE(observe(second, instance + ".BumpTest.ZoneLow").values.value(0).toInt(), low);
+    QCOMPARE(observe(second, instance + ".BumpTest.ZoneHigh").values.value(0).toInt(), high);
+    // A bump test left reversed derives no width: the one stored stays in force.
+    QCOMPARE(observe(second, instance + ".Databox.PhysicalWidth").values.value(0).toDouble(), width);
+    // An operator's actuator width does not derive one from the reversed pair either.
+    TarnVArray actuatorWidth;
+    actuatorWidth.append(50.0);
+    QVERIFY(harness->requestUpdate(instance + ".Actuator.PhysicalWidth", actuatorWidth, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(observe(second, instance + ".Actuator.PhysicalWidth").values.value(0).toDouble(),
+                              50.0, WaitMs);
+    // Requests are taken in turn: once a later one is in, the width's binding has run.
+    TarnVArray verbose;
+    verbose.append(2);
+    QVERIFY(harness->requestUpdate(instance + ".VerboseLevel", verbose, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(observe(second, instance + ".VerboseLevel").values.value(0).toInt(), 2, WaitMs);
+    const double derived = std::floor(double(high - low) * 50.0 / 99.0 * 0.97 * 1000.0 + 0.5) / 1000.0;
+    QTRY_COMPARE_WITH_TIMEOUT(observe(second, instance + ".Databox.PhysicalWidth").values.value(0).toDouble(),
+                              derived > 0 ? derived : width, WaitMs);
     unload(second);
 }
 

@@ -48,6 +48,8 @@ private slots:
     void init();
 
     void actuatorWatchdog();
+    void linkStatusStatedByTheControlOnly_data();
+    void linkStatusStatedByTheControlOnly();
     void heartBeatThatIsNoNumber_data();
     void heartBeatThatIsNoNumber();
     void simulatedActuatorsKeepTheirLinkAlive();
@@ -167,6 +169,27 @@ void TestCdTimers::actuatorWatchdog()
     beat(6);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), true, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Actuator.Link.StatusOK")).toBool(), false, 30000);
+}
+
+void TestCdTimers::linkStatusStatedByTheControlOnly_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::newRow("actuator link") << QStringLiteral(".Actuator.Link.StatusOK");
+    QTest::newRow("scanner link") << QStringLiteral(".Scanner.Link.StatusOK");
+}
+
+// Only a heart beat that moves shows a link alive, only the watchdog shows it dead: a window or
+// peer that writes the status is refused, either way, and the status in force stays.
+void TestCdTimers::linkStatusStatedByTheControlOnly()
+{
+    QFETCH(QString, status);
+    const bool inForce = value(status).toBool();
+    for (const bool written : {!inForce, inForce}) {
+        TarnVArray v;
+        v.append(written);
+        QCOMPARE(request(status, v), 0);
+        QCOMPARE(value(status), QVariant(inForce));
+    }
 }
 
 void TestCdTimers::heartBeatThatIsNoNumber_data()

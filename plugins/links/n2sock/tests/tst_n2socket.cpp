@@ -73,12 +73,14 @@ private slots:
     void settingsPastTheirElements_data();
     void settingsPastTheirElements();
     void writeBack();
+    void nonFiniteNotWritten_data();
     void nonFiniteNotWritten();
     void writesOfTheItemsShapeAndType_data();
     void writesOfTheItemsShapeAndType();
     void serverChangesTheItemAfterTheFirstData_data();
     void serverChangesTheItemAfterTheFirstData();
     void writeQueuedAcrossReconnect();
+    void writeUnansweredAcrossReconnect();
     void writeJustBeforeUnloadIsSent();
     void writeJustBeforeASettingChangeIsSent_data();
     void writeJustBeforeASettingChangeIsSent();
@@ -384,20 +386,41 @@ void TestN2Socket::writeBack()
     QCOMPARE(sim->item(12001, 0).values, (QVector<QVariant>{1, 2, 42, 43, 5}));
 }
 
-// An integer item gets no value made of NaN; a real item carries it as data.
+void TestN2Socket::nonFiniteNotWritten_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("NaN into int") << "12001.0" << QVariant(qQNaN());
+    QTest::newRow("infinity into int") << "12001.0" << QVariant(qInf());
+    QTest::newRow("NaN into real") << "10001.0" << QVariant(qQNaN());
+    QTest::newRow("infinity into real") << "10001.0" << QVariant(qInf());
+    QTest::newRow("minus infinity into real") << "10001.0" << QVariant(-qInf());
+}
+
+// What is written goes to a control system that acts on it: no item gets a value that is not a
+// finite number, whatever its element type can carry. The item keeps the value in force, and the
+// refusal is logged once however often it is asked.
 void TestN2Socket::nonFiniteNotWritten()
 {
-    load(capture({12001, 0, 500, 10001, 0, 500}));
-    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0")));
-    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.10001.0")).size(), 2, 30000);
-    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{qQNaN()}, 0));
-    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.10001.0"), TarnVArray{qInf()}, 0));
-    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{42}, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 2, 30000);
-    QCOMPARE(sim->writes.at(0).item, QStringLiteral("10001.0"));
-    QCOMPARE(sim->writes.at(1).item, QStringLiteral("12001.0"));
-    QCOMPARE(sim->writes.at(1).values, (QVector<QVariant>{42}));
-    QCOMPARE(loggedWith(QStringLiteral("N2.N2Sock.12001.0 not written: a value is not a finite number")).size(), 1);
+    QFETCH(QString, item);
+    QFETCH(QVariant, value);
+    load(capture({12001, 0, 500, 10001, 0, 500, 12102, 0, 500}));
+    const QString name = QStringLiteral("N2.N2Sock.") + item;
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12102.0")));
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12102.0")).size(), 2, 30000);
+    const TarnVArray before = values(name);
+    QVERIFY(harness->requestUpdate(name, TarnVArray{value}, 0));
+    QVERIFY(harness->requestUpdate(name, TarnVArray{value}, 1));
+    // A later good write of another item shows that both were handled.
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12102.0"), TarnVArray{42}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 30000);
+    QCOMPARE(sim->writes.at(0).item, QStringLiteral("12102.0"));
+    QCOMPARE(sim->writes.at(0).values, (QVector<QVariant>{42}));
+    const TarnVArray after = values(name);
+    QCOMPARE(after.size(), before.size());
+    for (int i = 0; i < after.size(); ++i)
+        QCOMPARE(after.at(i), before.at(i));
+    QCOMPARE(loggedWith(name + QStringLiteral(" not written: a value is not a finite number")).size(), 1);
 }
 
 // Only a change the server can take as asked is written, and published: within the elements the
@@ -607,6 +630,41 @@ void TestN2Socket::writeQueuedAcrossReconnect()
     const int write = after.indexOf(QStringLiteral("write 12001.0 0 1 99"));
     QVERIFY2(hello >= 0 && write > hello, qPrintable(after.join('\n')));
     QCOMPARE(after.mid(hello + 1, write - hello - 1).filter(QStringLiteral("poll")).size(), 1);
+}
+
+// A write the server took but never answered before the connection broke is not known to have
+// been acted on: it is sent again on the next connection, once, as a queued write is.
+void TestN2Socket::writeUnansweredAcrossReconnect()
+{
+    // No polling step on this connection: the link stays ready after the first cycle.
+    load(capture({12001, 0, 500}), 100000);
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0")));
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")).size(), 5, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!loggedWith(QStringLiteral("received valid net2 data 12001.0")).isEmpty(), 30000);
+    sim->setFault(Net2Simulator::Silent);
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{99}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 30000);
+    QVERIFY(!loggedWith(QStringLiteral("writing message of 41 bytes size to 12001.0 at index 0")).isEmpty());
+    sim->setFault(Net2Simulator::NoFault);
+    const int before = sim->log.size();
+    sim->closeClient();
+    // Polls again from the next connection on.
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.PollTime"), TarnVArray{1}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 2, 30000);
+    QCOMPARE(sim->writes.at(1).item, QStringLiteral("12001.0"));
+    QCOMPARE(sim->writes.at(1).index, 0);
+    QCOMPARE(sim->writes.at(1).values, (QVector<QVariant>{99}));
+    const QStringList after = simLogSince(before);
+    const int hello = after.indexOf(QStringLiteral("hello 1"));
+    const int write = after.indexOf(QStringLiteral("write 12001.0 0 1 99"));
+    QVERIFY2(hello >= 0 && write > hello, qPrintable(after.join('\n')));
+    QCOMPARE(loggedWith(QStringLiteral("write message to 12001.0 at index 0 unanswered when the link was reset, queued again"))
+                 .size(),
+             1);
+    // Answered this time: the link polls on and the write is not sent a third time.
+    const int answered = sim->log.size();
+    QTRY_VERIFY_WITH_TIMEOUT(simLogSince(answered).filter(QStringLiteral("poll")).size() >= 2, 30000);
+    QCOMPARE(sim->writes.size(), 2);
 }
 
 // Writes waiting for an outstanding answer cannot be sent at unload; the loss is said.

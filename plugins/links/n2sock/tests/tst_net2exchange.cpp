@@ -114,6 +114,9 @@ private slots:
     void pollAnswerOfOtherItems_data();
     void pollAnswerOfOtherItems();
     void writeQueuedWhileOutstanding();
+    void writeUnansweredWhenTheLinkBreaks_data();
+    void writeUnansweredWhenTheLinkBreaks();
+    void unansweredWriteInAFullQueue();
     void queuedWritesOfItemsNoLongerRegistered_data();
     void queuedWritesOfItemsNoLongerRegistered();
     void writeBody();
@@ -480,6 +483,79 @@ void TestNet2Exchange::writeQueuedWhileOutstanding()
     QCOMPARE(l.x.items.first()->lastDcb, 2);
     l.x.pollingStep();
     QCOMPARE(l.sent.last(), QStringLiteral("poll 77 1"));
+}
+
+void TestNet2Exchange::writeUnansweredWhenTheLinkBreaks_data()
+{
+    QTest::addColumn<int>("breaks");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<int>("queuedAgain");
+    QTest::addColumn<int>("dropped");
+    const QString a = QStringLiteral("write 12001.0 0 1");
+    const QString b = QStringLiteral("write 12001.0 1 1");
+    const QString poll = QStringLiteral("poll 77 1");
+    QTest::newRow("answered") << 0 << QStringList{a, b, poll} << 0 << 0;
+    // Not known to have reached the server: sent again first, before what was queued after it.
+    QTest::newRow("link broken once") << 1 << QStringList{a, a, b, poll} << 1 << 0;
+    // Sent twice and never answered: given up, so the link goes on to read data.
+    QTest::newRow("link broken twice") << 2 << QStringList{a, a, b, poll} << 1 << 1;
+    // The next write is sent again in its turn.
+    QTest::newRow("link broken three times") << 3 << QStringList{a, a, b, b, poll} << 2 << 1;
+}
+
+// A write sent and left unanswered when the link breaks goes back to the head of the queue once.
+void TestNet2Exchange::writeUnansweredWhenTheLinkBreaks()
+{
+    QFETCH(int, breaks);
+    QFETCH(QStringList, sent);
+    QFETCH(int, queuedAgain);
+    QFETCH(int, dropped);
+    Link l(1);
+    l.x.pollCode = 77;
+    DataConnection& item = *l.x.items.first();
+    item.header.valid = 1;
+    item.header.type = 2;
+    l.x.linkState = Net2Exchange::Ready;
+    QVERIFY(l.x.write(item, TarnVArray{5}, 0));
+    for (int i = 0; i < breaks; ++i) {
+        l.x.resetLink();
+        if (i == 0)
+            QVERIFY(l.x.write(item, TarnVArray{6}, 1));
+        // The next connection's cycle has reached ready.
+        l.x.linkState = Net2Exchange::Ready;
+        l.x.pollingStep();
+    }
+    if (breaks == 0)
+        QVERIFY(l.x.write(item, TarnVArray{6}, 1));
+    while (l.x.linkState == Net2Exchange::WriteSent)
+        l.x.codex(QByteArray(12, '\0') + l.bodies.last().mid(12, Net2HeaderSize));
+    l.x.pollingStep();
+    QCOMPARE(l.sent, sent);
+    QCOMPARE(l.logs.filter(QStringLiteral("unanswered when the link was reset, queued again")).size(), queuedAgain);
+    QCOMPARE(l.logs.filter(QStringLiteral("unanswered again when the link was reset, dropped")).size(), dropped);
+    QVERIFY(l.x.writeQueue.isEmpty());
+    // Once answered, a write is not sent again.
+    l.x.resetLink();
+    QVERIFY(l.x.writeQueue.isEmpty());
+}
+
+// The unanswered write is the oldest: it keeps its place at the head of a full queue.
+void TestNet2Exchange::unansweredWriteInAFullQueue()
+{
+    Link l(1);
+    DataConnection& item = *l.x.items.first();
+    item.header.valid = 1;
+    item.header.type = 2;
+    l.x.linkState = Net2Exchange::Ready;
+    QVERIFY(l.x.write(item, TarnVArray{-1}, 0));
+    for (int i = 0; i < Net2Exchange::MaxQueuedWrites; ++i)
+        QVERIFY(l.x.write(item, TarnVArray{i}, 0));
+    QCOMPARE(l.x.writeQueue.size(), Net2Exchange::MaxQueuedWrites);
+    l.x.resetLink();
+    QCOMPARE(l.x.writeQueue.size(), Net2Exchange::MaxQueuedWrites);
+    QCOMPARE(net2::readInt(l.x.writeQueue.first().constData() + 37), -1);
+    QCOMPARE(net2::readInt(l.x.writeQueue.last().constData() + 37), Net2Exchange::MaxQueuedWrites - 2);
+    QCOMPARE(l.logs.filter(QStringLiteral("newest write message dropped")).size(), 1);
 }
 
 void TestNet2Exchange::queuedWritesOfItemsNoLongerRegistered_data()

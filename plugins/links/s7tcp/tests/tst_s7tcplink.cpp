@@ -118,8 +118,11 @@ private slots:
     void loopBackTakesTheSwitchAsRead_data();
     void loopBackTakesTheSwitchAsRead();
     void linksKeepTheirOwnSettings();
+    void twoLinksPublishingOneName();
     void itemsWriteAndFetch();
     void textItemWritesTheWordItNames();
+    void switchRequestedForNumbers_data();
+    void switchRequestedForNumbers();
     void writeJustBeforeUnloadIsSent();
     void cycleSendsNoElementNeverGiven();
     void writeJustBeforeASettingChangeIsSent_data();
@@ -692,6 +695,40 @@ void TestS7TcpLink::linksKeepTheirOwnSettings()
     QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Link.Timeout"), 5000));
 }
 
+// Two links whose tables publish the same name beginning with "." make the same publication
+// name: the item made first keeps it, and a change of it reaches the PLC once, at the address of
+// that item alone.
+void TestS7TcpLink::twoLinksPublishingOneName()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    harness.unload(id);
+    QVERIFY(storeSetting(db(harness), QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"), {2},
+                         QStringLiteral("int")));
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    const QString link2 = QStringLiteral("s7.S7TCP.Link2");
+    QVERIFY(harness.waitForPublication(link2 + QStringLiteral(".Link.Timeout")));
+    pointAt(harness, plc);
+    QVERIFY(harness.requestUpdate(link2 + QStringLiteral(".Write.Peer.Port"), one(int(plc.writePort())), 0));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(waitFor(harness, link2 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB10", "4", "W", "1", ".Out", "int", "pub", "", "", ""}), 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Out")));
+    tarl::test::MessageCapture lines("tarn.s7tcp");
+    QVERIFY(harness.requestUpdate(link2 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB20", "4", "W", "1", ".Out", "int", "pub", "", "", ""}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!lines.containing(QStringLiteral("S7TcpItem::S7TcpItem")).isEmpty(), WaitMs);
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Out"), one(5), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!plc.log().filter(QStringLiteral("W ")).isEmpty(), WaitMs);
+    QCOMPARE(plc.log().filter(QStringLiteral("W ")),
+             QStringList{QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 01 FF 02 00 05")});
+    QCOMPARE(valuesOf(harness, QStringLiteral("s7.S7TCP.Items.Out")).value(0).toInt(), 5);
+}
+
 void TestS7TcpLink::itemsWriteAndFetch()
 {
     S7PlcSimulator plc;
@@ -859,6 +896,56 @@ void TestS7TcpLink::textItemWritesTheWordItNames()
     QTRY_VERIFY_WITH_TIMEOUT(!plc.log().filter(QStringLiteral("W ")).isEmpty(), WaitMs);
     QCOMPARE(plc.log().filter(QStringLiteral("W ")),
              QStringList{QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 01 FF 02 FF FE")});
+}
+
+// Qt reads a switch as 1 or 0 and calls it a conversion: requested for an item of numbers it is
+// no number, and would reach the PLC as a word or real of 1. An item of switches takes it.
+void TestS7TcpLink::switchRequestedForNumbers_data()
+{
+    QTest::addColumn<QString>("varType");
+    QTest::addColumn<QString>("s7Type");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("switch on for words") << "int" << "W" << QVariant(true) << false;
+    QTest::newRow("switch off for words") << "int" << "W" << QVariant(false) << false;
+    QTest::newRow("switch for double words") << "double" << "L" << QVariant(true) << false;
+    QTest::newRow("switch for reals") << "double" << "F" << QVariant(true) << false;
+    QTest::newRow("switch for a float item") << "float" << "F" << QVariant(true) << false;
+    QTest::newRow("switch for an unsigned item") << "uint" << "W" << QVariant(true) << false;
+    QTest::newRow("number for words") << "int" << "W" << QVariant(1) << true;
+    QTest::newRow("switch for an item of switches") << "bool" << "W" << QVariant(true) << true;
+}
+
+void TestS7TcpLink::switchRequestedForNumbers()
+{
+    QFETCH(QString, varType);
+    QFETCH(QString, s7Type);
+    QFETCH(QVariant, value);
+    QFETCH(bool, written);
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    startS7(harness, QStringLiteral("s7"), db(harness));
+    pointAt(harness, plc);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    TarnVArray table = row({"DB10", "20", s7Type, "1", ".Tested", varType, "pub", "", "", ""});
+    const TarnVArray marker = row({"DB10", "50", "W", "1", ".Marker", "int", "pub", "", "", ""});
+    table.append(marker.constData(), marker.size());
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Tested")));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Marker")));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Tested"), TarnVArray{value}, 0));
+    // Handled in order: once the marker's telegram is there, the tested request has been judged.
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Marker"), one(3), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 32 00 01 FF 02 00 03")), WaitMs);
+    const QStringList tested = plc.log().filter(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 14"));
+    QCOMPARE(tested.size(), written ? 1 : 0);
+    const QVariant shown = valuesOf(harness, QStringLiteral("s7.S7TCP.Items.Tested")).value(0);
+    if (written)
+        QCOMPARE(shown.toDouble(), value.toDouble());
+    else
+        QCOMPARE(shown.toDouble(), 0.0);
 }
 
 // A subscribed range whose later element has had a value and whose first has not: its cycle

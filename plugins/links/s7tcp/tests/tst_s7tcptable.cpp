@@ -111,6 +111,14 @@ void TestS7TcpTable::rows_data()
     QTest::newRow("unknown var-type")
         << QStringList{"DB1", "0", "W", "2", ".A", "nosuchtype", "pub", "", "", ""} << false << QString()
         << false;
+    // "void" is a name the variant type knows, but of a type that holds no value: the item's
+    // publication could never show what the PLC holds.
+    QTest::newRow("var-type void")
+        << QStringList{"DB1", "0", "W", "2", ".A", "void", "pub", "", "", ""} << false << QString() << false;
+    QTest::newRow("var-type void, subscription")
+        << QStringList{"DB1", "0", "W", "2", "other.X", "void", "sub", "", "", ""} << false << QString() << true;
+    QTest::newRow("var-type of no variant")
+        << QStringList{"DB1", "0", "W", "2", ".A", "QList<int>", "pub", "", "", ""} << false << QString() << false;
     QTest::newRow("subscription range in the key")
         << QStringList{"DB1", "0", "W", "3", "other.X", "int", "sub", "5", "", ""} << true << "other.X.5.3"
         << true;

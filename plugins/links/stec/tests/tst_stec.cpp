@@ -416,6 +416,12 @@ void TestStec::valueTheElementsCannotHoldNotSent_data()
     QTest::newRow("text below a double, double") << 4 << QVariant(QStringLiteral("-1e400"))
                                                  << beyond.arg(QStringLiteral("-1e400"));
     QTest::newRow("a double as text") << 4 << QVariant(QStringLiteral("2.5")) << QString();
+    // Qt reads a switch as 1 or 0 and calls it a conversion: it is no number of the router's.
+    const QString aSwitch = QStringLiteral("PM1.N not sent to the router: a switch is no number its elements hold");
+    QTest::newRow("switch on, 16 bits") << 1 << QVariant(true) << aSwitch;
+    QTest::newRow("switch off, 16 bits") << 1 << QVariant(false) << aSwitch;
+    QTest::newRow("switch on, float") << 3 << QVariant(true) << aSwitch;
+    QTest::newRow("switch on, double") << 4 << QVariant(true) << aSwitch;
 }
 
 void TestStec::valueTheElementsCannotHoldNotSent()

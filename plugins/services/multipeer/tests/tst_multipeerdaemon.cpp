@@ -10,6 +10,7 @@
 #include "pluginregistry.h"
 #include "remotepublisher.h"
 #include "subscription.h"
+#include "tcptransportmedia_p.h"
 
 #include <QTcpServer>
 #include <QtTest>
@@ -296,6 +297,61 @@ private slots:
         c->attach(handleIn(c->lines(), "pub.B"));
         QVERIFY(c->waitForLine(QStringLiteral("Publish %1 pub.B").arg(handleIn(c->lines(), "pub.B"))));
         QCOMPARE(c->countLines(QStringLiteral("Publish %1 ").arg(h)), 1);
+    }
+
+    // A publication whose values no longer fit a frame cannot be mirrored to a peer: left attached,
+    // the peer's mirror would go on showing the values it last had as if they were current. The peer
+    // is told the publication is gone for it, the link and every other publication on it stay, and
+    // the publication is no longer sent to that peer.
+    void aPublicationLongerThanAFrameIsDownForThePeer_data()
+    {
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<bool>("attachFirst");
+        QTest::addColumn<bool>("mirrored");
+        QTest::newRow("an update just inside a frame") << kMaxFrameLength / 2 - 4096 << true << true;
+        QTest::newRow("an update longer than a frame") << kMaxFrameLength / 2 << true << false;
+        QTest::newRow("an attach just inside a frame") << kMaxFrameLength / 2 - 4096 << false << true;
+        QTest::newRow("an attach longer than a frame") << kMaxFrameLength / 2 << false << false;
+    }
+    void aPublicationLongerThanAFrameIsDownForThePeer()
+    {
+        QFETCH(int, characters);
+        QFETCH(bool, attachFirst);
+        QFETCH(bool, mirrored);
+        DaemonFixture f;
+        f.inPublisher([&] {
+            f.pubs.insert("pub.T", new Publication(f.publisher, "pub.T",
+                                                   UserDataProperty(QStringLiteral("text"), 1, 1, QVariant::String, true)));
+        });
+        f.update("pub.T", array({QStringLiteral("small")}));
+        auto c = f.connect();
+        QVERIFY(c);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.T") >= 0 && handleIn(c->lines(), "pub.B") >= 0, 30000);
+        const int h = handleIn(c->lines(), "pub.T");
+        const int marker = handleIn(c->lines(), "pub.B");
+        c->attach(marker);
+        QVERIFY(c->waitForLine(QStringLiteral("Publish %1 pub.B").arg(marker)));
+        if (attachFirst) {
+            c->attach(h);
+            QVERIFY(c->waitForLine(QStringLiteral("Publish %1 pub.T [small]").arg(h)));
+        }
+        f.update("pub.T", array({QString(characters, QLatin1Char('x'))}));
+        if (!attachFirst)
+            c->attach(h);
+        const QString sent = QStringLiteral("%1 %2 ").arg(attachFirst ? "Update4" : "Publish").arg(h);
+        if (mirrored)
+            QVERIFY(c->waitForLine(sent));
+        else
+            QVERIFY(c->waitForLine(QStringLiteral("Down %1").arg(h)));
+        QCOMPARE(c->countLines(sent), mirrored ? 1 : 0);
+
+        // The link stays, and a later value of the publication reaches the peer only while mirrored.
+        f.update("pub.T", array({QStringLiteral("later")}));
+        f.update("pub.B", array({5.0}));
+        QVERIFY(c->waitForLine(QStringLiteral("Update4 %1 0 4 [5]").arg(marker)));
+        QCOMPARE(c->countLines(QStringLiteral("Update4 %1 0 4 [later]").arg(h)), mirrored ? 1 : 0);
+        QCOMPARE(c->countLines(QStringLiteral("Down %1").arg(h)), mirrored ? 0 : 1);
+        QVERIFY(c->isConnected());
     }
 
     // A handle is 32 bits on the wire: after the largest, the count starts again and passes over the

@@ -1686,6 +1686,56 @@ private slots:
         QCOMPARE(after, before);
     }
 
+    // An installer may link what the client found at the server to another plug-in's publication:
+    // the client's own values go on to that source, but what the source publishes is not copied
+    // back in, where it would stand for the server's own.
+    void whatTheServerStatesLinkedToASource_data()
+    {
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariant>("fromSource");
+        QTest::addColumn<bool>("moves"); // the client updates it while connected
+        QTest::newRow("heart beat") << ".OpcServerHeartBeat" << int(QVariant::Int) << QVariant(-7) << true;
+        QTest::newRow("items selected") << ".OpcItemsSelected" << int(QVariant::String)
+                                        << QVariant("Other.Item") << false;
+    }
+    void whatTheServerStatesLinkedToASource()
+    {
+        QFETCH(QString, alias);
+        QFETCH(int, type);
+        QFETCH(QVariant, fromSource);
+        QFETCH(bool, moves);
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        const QString name = QStringLiteral("opc1.Server1") + alias;
+        PLUGINID id = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication(name, 30000));
+        h.unload(id);
+        QVERIFY(linkRow(db, alias, QStringLiteral("machine.Value")));
+        PLUGINID machineId = -1;
+        auto* machine = startLinkSource(h, QStringLiteral("machine"), type, fromSource, &machineId);
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        bool ok = false;
+        const TarnVArray own = h.waitForValue(
+            name, [&](const TarnVArray& v, int) { return !v.isEmpty() && v.at(0) != fromSource; }, 30000, &ok);
+        QVERIFY(ok);
+        if (moves) {
+            // The beat goes on to the source, which shows the link joined.
+            QTRY_VERIFY_WITH_TIMEOUT(!machine->requests().isEmpty(), 30000);
+            opcda::SimRegistry::instance().setAutoTick(false);
+        }
+        machine->publishValues(QStringLiteral(".Value"), {fromSource});
+        // The source's update is queued to the client's thread ahead of this: it has been decided.
+        runIn(machine, [] {});
+        runIn(client, [] {});
+        const TarnVArray after = h.waitForValue(name, [](const TarnVArray&, int) { return true; }, 30000, &ok);
+        QVERIFY(ok);
+        QVERIFY2(after.value(0) != fromSource, qPrintable(after.value(0).toString()));
+        if (!moves)
+            QCOMPARE(after, own);
+    }
+
     void withoutAsynchronousOperationTheRefreshTimerReads()
     {
         PlatformHarness h;

@@ -255,6 +255,9 @@ private slots:
         QStringList entries;
         for (const QString name : {"testpublisher", "opcworker"})
             entries << QStringLiteral(TARN_PLUGIN_DIR "/tarn%1.so<%1><%2/%1.db>").arg(name, dir.path());
+        // A second counter on the same beat: its ticks show that the first has ticked meanwhile.
+        // Loaded first, so that it has made its publications before the worker comes.
+        entries.prepend(QStringLiteral(TARN_PLUGIN_DIR "/tarntestpublisher.so<beat><%1/beat.db>").arg(dir.path()));
         writeSpecialPlugins(dir.path(), entries);
         int announced = 0;
         {
@@ -266,12 +269,15 @@ private slots:
             QVERIFY(host.lines.contains("new testpublisher.Counter 1 1 1 int"));
             // First start: more than the expected two came, so the start is reported 10 s after
             // the last announcement.
+            // A publication the platform reports twice while it stands is one publication.
             int lastNew = -1;
+            QSet<QString> names;
             for (int i = 0; i < started; ++i)
                 if (host.lines[i].startsWith("new ") && host.lines[i].section(' ', 2, 2) == "1") {
-                    ++announced;
+                    names.insert(host.lines[i].section(' ', 1, 1));
                     lastNew = i;
                 }
+            announced = names.size();
             QVERIFY(announced > 2);
             QVERIFY2(host.readAtMs[started] - host.readAtMs[lastNew] >= 9000,
                      qPrintable(QString::number(host.readAtMs[started] - host.readAtMs[lastNew])));
@@ -297,7 +303,16 @@ private slots:
             host.send("subscribe opcworker.System.PublicationTimeout");
             QVERIFY(host.waitFor("update opcworker.System.PublicationTimeout", from, 30000) >= 0);
             from = host.lines.size();
-            QVERIFY(host.waitFor("update testpublisher.Counter", from, 2500) < 0);
+            // Three ticks of the other counter, the first handed over at subscribing: the counter
+            // given up has ticked at least once meanwhile, and its update would be out ahead of
+            // the third tick.
+            host.send("subscribe beat.Counter");
+            int beat = from - 1;
+            for (int tick = 0; tick < 3; ++tick) {
+                beat = host.waitFor("update beat.Counter", beat + 1, 30000);
+                QVERIFY2(beat >= 0, qPrintable(host.lines.join('\n')));
+            }
+            QVERIFY2(host.waitFor("update testpublisher.Counter", from, 0) < 0, qPrintable(host.lines.join('\n')));
         }
         {
             // The next start knows the total and reports the platform up soon after the last one.
@@ -305,7 +320,8 @@ private slots:
             QElapsedTimer timer;
             timer.start();
             QVERIFY(host.waitFor("started true") >= 0);
-            QVERIFY2(timer.elapsed() < 8000, qPrintable(QString::number(timer.elapsed())));
+            QVERIFY2(timer.elapsed() < 8000,
+                     qPrintable(QString::number(timer.elapsed()) + '\n' + host.lines.join('\n')));
             // The number announced at the first start was stored.
             host.send("subscribe opcworker.System.PublicationNumber");
             const int number = host.waitFor("update opcworker.System.PublicationNumber", 0, 30000);

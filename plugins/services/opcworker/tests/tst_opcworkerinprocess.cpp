@@ -415,6 +415,45 @@ private slots:
         UnRegisterTarnWorker();
     }
 
+    // The number announced is the number of publications: a name reported again while it stands
+    // (a shape changed, a report that crossed the replay at loading) is no further one, a name
+    // that went and came back is.
+    void announcedCountsEachStandingNameOnce_data()
+    {
+        QTest::addColumn<QStringList>("notices"); // "+" appears, "-" goes, then the name
+        QTest::addColumn<int>("announced");
+        QTest::newRow("two names") << QStringList{"+a", "+b"} << 2;
+        QTest::newRow("one name reported twice") << QStringList{"+a", "+a"} << 1;
+        QTest::newRow("reported twice beside another") << QStringList{"+a", "+b", "+a", "+b", "+c"} << 3;
+        QTest::newRow("gone and back") << QStringList{"+a", "-a", "+a"} << 2;
+        QTest::newRow("gone unannounced, then made") << QStringList{"-a", "+a", "+a"} << 1;
+    }
+    void announcedCountsEachStandingNameOnce()
+    {
+        QFETCH(QStringList, notices);
+        QFETCH(int, announced);
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            int before = 0;
+            int after = 0;
+            runIn(worker, [&] {
+                before = worker->announced();
+                for (const QString& n : notices)
+                    worker->UserNewPublication(QStringLiteral("ext.") + n.mid(1), 0, 0,
+                                               UserDataProperty(QStringLiteral("n"), 1, 1, QVariant::Int),
+                                               n.startsWith(QLatin1Char('+')));
+                after = worker->announced();
+            });
+            QCOMPARE(after - before, announced);
+        }
+        UnRegisterTarnWorker();
+    }
+
     // A subscription that outlives its publication (the server kept the item when told it went)
     // hands on the publication made again under the name as it is: not with the tail of the one
     // that went.

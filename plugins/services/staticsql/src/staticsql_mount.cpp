@@ -3,6 +3,7 @@
 #include "staticsql.h"
 
 #include "conversions/finitenumber.h"
+#include "algo/finitevalue.h"
 #include "conversions/fittingrequest.h"
 #include "databasefileguard.h"
 #include "evaluatedimension.h"
@@ -105,12 +106,37 @@ public:
                 << getName() << "refuses the change: the type of its row names no type to keep it in";
             return false;
         }
+        qlonglong low = 0;
+        qulonglong high = 0;
+        const bool number = p.type == QVariant::Double || int(p.type) == QMetaType::Float ||
+                            IntegerTypeRange(int(p.type), low, high);
+        for (const QVariant& v : qAsConst(values)) {
+            // Qt reads a switch as 1 or 0 and calls that a conversion: "on" would be kept as a
+            // speed of 1.
+            if (number && !IsNumberKind(v)) {
+                staticSqlWarning("tarl::StaticSql::UserRequestAutoUpdate")
+                    << getName() << "refuses the change:" << v.toString() << "is no number";
+                return false;
+            }
+            // The rows are settings others act on, at every later mount too: NaN or an infinity
+            // would be kept and handed on as one.
+            if (number && !IsFiniteValue(v)) {
+                if (nonFinite.refuse(getName()))
+                    staticSqlWarning("tarl::StaticSql::UserRequestAutoUpdate")
+                        << getName() << "refuses the change:" << v.toString() << "is no finite number";
+                return false;
+            }
+        }
         if (!RequestFitsPublication(values, index, size, int(p.type), why)) {
             staticSqlWarning("tarl::StaticSql::UserRequestAutoUpdate") << getName() << "refuses the change:" << why;
             return false;
         }
+        nonFinite.accepted(getName());
         return Publication::UserRequestAutoUpdate(values, index, userData);
     }
+
+private:
+    NonFiniteRefusals nonFinite;
 };
 
 } // namespace

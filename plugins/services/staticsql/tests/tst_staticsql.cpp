@@ -436,6 +436,13 @@ private slots:
         // while the file lost the value it held.
         QTest::newRow("number into a row of no type") << "mill.Odd" << QVariant(5.0) << 0 << QVariant();
         QTest::newRow("text into a row of no type") << "mill.Odd" << QVariant("abc") << 0 << QVariant();
+        QTest::newRow("switch into real") << "mill.Speed" << QVariant(true) << 0 << QVariant();
+        QTest::newRow("switch into int") << "mill.Zones" << QVariant(false) << 0 << QVariant();
+        QTest::newRow("switch into the grid") << "mill.Grid" << QVariant(true) << 5 << QVariant();
+        QTest::newRow("NaN into real") << "mill.Speed" << QVariant(std::nan("")) << 0 << QVariant();
+        QTest::newRow("infinity into the grid") << "mill.Grid" << QVariant(std::numeric_limits<double>::infinity()) << 5 << QVariant();
+        QTest::newRow("infinity text into real") << "mill.Speed" << QVariant("-inf") << 0 << QVariant();
+        QTest::newRow("int beyond int into int") << "mill.Zones" << QVariant(qint64(1) << 40) << 0 << QVariant();
     }
     void requestedChangeAsTheFileKeepsIt()
     {

@@ -5,6 +5,8 @@
 #include <QHostAddress>
 #include <QXmlStreamReader>
 
+#include <sys/socket.h>
+
 namespace tarl {
 
 namespace {
@@ -92,6 +94,19 @@ void ConnectionInstance::serve()
         }
     }
     serving = false;
+    if (closing && !sendingShut && state() == QAbstractSocket::ConnectedState && requests.isEmpty() &&
+        documents.isEmpty() && bytesToWrite() == 0) {
+        // The client sees the end once it has read every reply and then closes its side, which
+        // ends the connection here (disconnected).
+        sendingShut = true;
+        ::shutdown(int(socketDescriptor()), SHUT_WR);
+    }
+}
+
+void ConnectionInstance::closeOnceServed()
+{
+    closing = true;
+    serve();
 }
 
 bool ConnectionInstance::takeDocument()

@@ -39,6 +39,11 @@ public:
     void queueDocuments(const QList<QByteArray>& documents);
     // Bytes of documents not yet read and of requests not yet answered.
     qint64 waiting() const { return waitingBytes; }
+    // No more requests are taken: what came whole before is answered as the client reads, then
+    // the connection ends. Its sending side is shut first, so that input the client still sends
+    // meanwhile does not reset the connection and take the last replies with it.
+    void closeOnceServed();
+    bool isClosing() const { return closing; }
 
 protected:
     // The client has gone, or the connection ends: what it sent whole and still waits is acted
@@ -58,6 +63,8 @@ private:
     QList<XtarnRequest> requests;
     qint64 waitingBytes = 0;
     bool serving = false;
+    bool closing = false;
+    bool sendingShut = false;
 };
 
 } // namespace tarl

@@ -55,15 +55,20 @@ void TCPEngine::addIclName(QString name)
 
 void TCPEngine::readClient()
 {
-    if (framer.overflowed())
+    if (isClosing()) {
+        // Read and dropped: left unread it would grow the socket's buffer, or make the system
+        // answer the close with a reset that loses replies the client has not read yet.
+        readAll();
         return;
+    }
     queueDocuments(framer.feed(readAll()));
     if (state() != QAbstractSocket::ConnectedState)
         return;
     if (framer.overflowed()) {
         qCWarning(lcXmlDaemon) << "request from" << peerAddress().toString() << "exceeds"
                                << XtarnFramer::MaxRequestBytes << "bytes without its end; connection closed";
-        abort();
+        // The requests complete before it are still answered.
+        closeOnceServed();
     }
 }
 

@@ -30,9 +30,13 @@ using tarl::test::freePort;
 // Reads until the text has arrived; returns everything up to its end and keeps the rest.
 class Peer {
 public:
-    bool connect(quint16 port)
+    // The daemon listens once it has loaded the plug-in: until then each attempt is refused at
+    // once. The bound is time, not a count of attempts, which a loaded machine can outlast.
+    bool connect(quint16 port, int timeoutMs = 30000)
     {
-        for (int i = 0; i < 100; ++i) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < timeoutMs) {
             socket.abort();
             socket.connectToHost(QHostAddress::LocalHost, port);
             if (socket.waitForConnected(1000))
@@ -64,13 +68,16 @@ public:
         socket.flush();
         return until(end);
     }
-    QByteArray askUntil(const QByteArray& request, const QByteArray& end, const QByteArray& expected)
+    // Asks again until the answer is the one expected or the time is up.
+    QByteArray askUntil(const QByteArray& request, const QByteArray& end, const QByteArray& expected,
+                        int timeoutMs = 30000)
     {
-        QByteArray r;
-        for (int i = 0; i < 100 && r != expected; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QByteArray r = ask(request, end);
+        while (r != expected && t.elapsed() < timeoutMs) {
+            QTest::qWait(50);
             r = ask(request, end);
-            if (r != expected)
-                QTest::qWait(50);
         }
         return r;
     }

@@ -1,6 +1,7 @@
 // XML clients over loopback sockets against an in-process daemon and a fixture plug-in.
 
 #include "connectioninstance.h"
+#include "xtarnframer.h"
 #include "messagecapture.h"
 #include "publication.h"
 #include "testsupport.h"
@@ -549,6 +550,53 @@ private slots:
         Client c(port);
         c.send(icl("scanner1.MachineSpeed"));
         QCOMPARE(c.ask(poll("scanner1.MachineSpeed")), reply(0, {"33.5", "23.5"}));
+    }
+
+    // Polls sent whole in front of a request that passes the bound are answered before the
+    // connection is closed, also when their replies are larger than the socket takes at once.
+    void pollsInFrontOfAnOverlongRequestAreAnswered_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("polls");
+        QTest::newRow("small replies") << QByteArray("scanner1.MachineSpeed") << 2;
+        QTest::newRow("large replies") << QByteArray("fix.Big") << 8;
+    }
+    void pollsInFrontOfAnOverlongRequestAreAnswered()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(int, polls);
+        Client c(port);
+        QVERIFY(c.connected);
+        c.send(icl(name));
+        const QByteArray one = c.askUntil(poll(name), [](const QByteArray& r) {
+            return r.count("<index>") > 3 && !r.contains("<data/>");
+        });
+        QByteArray request;
+        for (int i = 0; i < polls; ++i)
+            request += poll(name);
+        // The polls and the start of the request without end reach the daemon together.
+        const QByteArray line = QByteArray(64 * 1024 - 1, 'x') + '\n';
+        while (request.size() < 2 * XtarnFramer::MaxRequestBytes)
+            request += line;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("exceeds .* connection closed"));
+        // Nothing is read until the whole request has left, and the system takes little for
+        // this client: the replies wait in the daemon.
+        const int small = 64 * 1024;
+        QCOMPARE(::setsockopt(int(c.socket.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+        c.socket.setReadBufferSize(small);
+        c.sendWhole(request);
+        c.socket.setReadBufferSize(0);
+        QByteArray got;
+        QElapsedTimer t;
+        t.start();
+        while (c.socket.state() == QAbstractSocket::ConnectedState && t.elapsed() < 30000) {
+            c.socket.waitForReadyRead(100);
+            got += c.socket.readAll();
+        }
+        got += c.socket.readAll();
+        QCOMPARE(c.socket.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(got.count("</folder>\n"), polls);
+        QCOMPARE(got, one.repeated(polls));
     }
 
     // A document of many polls of a large publication that the client does not read costs the
