@@ -119,7 +119,7 @@ QVariant heldBy(StaticSubscription* s)
 bool asRange(const QVariant& v, int& range)
 {
     double length = 0;
-    if (v.isValid() && (v.isNull() || v.userType() == QMetaType::Bool || !ToFiniteReal(v, length)))
+    if (v.isValid() && (v.isNull() || !ToFiniteReal(v, length)))
         return false;
     range = int(qBound(double(std::numeric_limits<int>::min()), length, double(std::numeric_limits<int>::max())));
     return true;
