@@ -604,10 +604,10 @@ void CdControlInstance::takeRawProfile(bool second, const TarnVArray& values, in
         ScannerProfileDelayTimer->stop();
         return;
     }
-    MachineSheetBreak = false;
+    const bool cleared = concludeState(pub.MachineSheetBreak, MachineSheetBreak, false);
     if (ScannerProfileTimeout > 1e-6)
         ScannerProfileTimeoutTimer->start(binding::periodMs(ScannerProfileTimeout));
-    if (UpdateIfChanged(pub.MachineSheetBreak, false, ownSource()))
+    if (cleared)
         Log(second ? tr("^^^ first valid scanner profile #2 array after sheet break ^^^")
                    : tr("^^^ first valid scanner profile array after sheet break ^^^"));
 

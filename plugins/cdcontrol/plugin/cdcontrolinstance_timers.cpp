@@ -101,8 +101,7 @@ void CdControlInstance::setActuatorLinkWatchdogInterval(int milliseconds)
 
 void CdControlInstance::ScannerProfileTimeoutTriggered()
 {
-    MachineSheetBreak = true;
-    if (UpdateIfChanged(pub.MachineSheetBreak, true, ownSource()))
+    if (concludeState(pub.MachineSheetBreak, MachineSheetBreak, true))
         Log(tr("*** scanner profile timeout --> sheet break ***"));
     if (ScannerProfileTimeoutTimer)
         ScannerProfileTimeoutTimer->stop();

@@ -69,6 +69,8 @@ private slots:
     void linkedInputLeftToItsSource_data();
     void linkedInputLeftToItsSource();
     void linkedFeedbacksLeftToTheirSource();
+    void linkedSheetBreakLeftToItsSource_data();
+    void linkedSheetBreakLeftToItsSource();
     void linkedInputTakenAtStart_data();
     void linkedInputTakenAtStart();
 };
@@ -957,6 +959,71 @@ void TestCdInputs::linkedFeedbacksLeftToTheirSource()
 
     harness->unload(linked.second);
     harness->unload(driverId);
+}
+
+void TestCdInputs::linkedSheetBreakLeftToItsSource_data()
+{
+    QTest::addColumn<bool>("plantSays");
+    QTest::addColumn<bool>("scanComes"); // an accepted scan; otherwise no scan comes in time
+    QTest::addColumn<bool>("controlSees");
+
+    QTest::newRow("scan during a break") << true << true << false;
+    QTest::newRow("no scan while on reel") << false << false << true;
+}
+
+// The sheet break linked to the mill's own indication: what the CD control concludes from its
+// scans (an accepted scan, or none in time) is its own view, and it does not go on into the
+// mill's publication, over what the plant reports.
+void TestCdInputs::linkedSheetBreakLeftToItsSource()
+{
+    QFETCH(bool, plantSays);
+    QFETCH(bool, scanComes);
+    QFETCH(bool, controlSees);
+
+    const QString tag =
+        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString instance = QStringLiteral("sheet_") + tag;
+    const QString source = QStringLiteral("qcs_") + tag;
+    const QString name = QStringLiteral(".Machine.SheetBreak");
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    auto start = [&] { return startInstance(instance, database); };
+    harness->unload(start().second);
+    QVERIFY(tarl::test::linkRow(database, name, source + QStringLiteral(".Value")));
+    // No simulated scans: the test decides whether one comes.
+    QVERIFY(tarl::test::storeSetting(database, QStringLiteral(".Simulation.ScannerCycleTime"), {0.0},
+                                     QStringLiteral("double")));
+
+    tarl::PLUGINID qcsId = -1;
+    auto* qcs = tarl::test::startLinkSource(*harness, source, int(QVariant::Bool), QVariant(plantSays), &qcsId);
+    const auto linked = start();
+    CdControlInstance* cd = linked.first->instance();
+    QVERIFY(cd);
+    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, instance + name).values.value(0).toBool(), plantSays, 30000);
+
+    CdControlPublication* raw = nullptr;
+    for (CdControlPublication* owned : cd->ownedPublications())
+        if (owned->getName() == instance + QStringLiteral(".Scanner.Profile.RawArray"))
+            raw = owned;
+    QVERIFY(raw);
+    runIn(linked.first, [&] {
+        if (scanComes) {
+            TarnVArray scan;
+            for (int i = 0; i < cd->NbrDataboxes; ++i)
+                scan.append(QVariant(45.0 + (i % 7) * 0.1));
+            raw->Update(scan, 0, QVariant(QStringLiteral("test")));
+            emit raw->RequestedUpdateCompleted(scan, 0, QVariant(QStringLiteral("test")));
+        } else {
+            cd->ScannerProfileTimeoutTriggered();
+        }
+    });
+    bool seen = !controlSees;
+    runIn(linked.first, [&] { seen = cd->MachineSheetBreak; });
+    QCOMPARE(seen, controlSees);
+    const QString written = tarl::test::writtenIntoSource(linked.first, qcs, QVariant(plantSays));
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+
+    harness->unload(linked.second);
+    harness->unload(qcsId);
 }
 
 QTEST_MAIN(TestCdInputs)
