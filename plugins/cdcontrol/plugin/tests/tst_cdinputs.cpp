@@ -835,7 +835,19 @@ void TestCdInputs::resultTakesOnlyValuesOfItsType_data()
                                             << QVariant(time);
     QTest::newRow("trend time as a word") << ".CdControl.Correlation.Trend.Time" << QVariant(QStringLiteral("abc"))
                                           << false << QVariant(time);
+    // The scanner's position and its link's beat are read by no binding either.
+    QTest::newRow("scanner position as a word") << ".Scanner.Position" << QVariant(QStringLiteral("abc")) << false
+                                                << QVariant(30.0);
+    QTest::newRow("scanner position as a time") << ".Scanner.Position" << QVariant(time) << false << QVariant(30.0);
+    QTest::newRow("beat as a word") << ".Scanner.Link.HeartBeat" << QVariant(QStringLiteral("alive")) << false
+                                    << QVariant(7);
+    QTest::newRow("beat NaN") << ".Scanner.Link.HeartBeat" << QVariant(std::numeric_limits<double>::quiet_NaN())
+                              << false << QVariant(7);
+    QTest::newRow("beat as a fraction") << ".Scanner.Link.HeartBeat" << QVariant(8.5) << false << QVariant(7);
+    QTest::newRow("beat beyond int") << ".Scanner.Link.HeartBeat" << QVariant(1e300) << false << QVariant(7);
     // What converts without loss is held in the result's own type.
+    QTest::newRow("scanner position as a text number") << ".Scanner.Position" << QVariant(QStringLiteral("45"))
+                                                       << true << QVariant(45.0);
     QTest::newRow("delay as a text number") << ".Machine.TransportDelay" << QVariant(QStringLiteral("45")) << true
                                             << QVariant(45.0);
     QTest::newRow("trend coefficient as a whole number") << ".CdControl.Correlation.Trend.Coeff" << QVariant(45)
@@ -844,8 +856,9 @@ void TestCdInputs::resultTakesOnlyValuesOfItsType_data()
                                 << QVariant(time.addDays(1));
 }
 
-// A result that no binding reads (the transport delay, the lip's bending, a correlation trend)
-// takes only a value of its own type: a word, a time, a number or an empty value of another kind
+// A result or an input that no binding reads as a value of its own (the transport delay, the
+// lip's bending, a correlation trend, the scanner's position, a link's beat) takes only a value of
+// its own type: a word, a time, a number or an empty value of another kind
 // would stand in it where windows and peers read it, and a kept trend would store it.
 void TestCdInputs::resultTakesOnlyValuesOfItsType()
 {
