@@ -616,6 +616,10 @@ void TestCdInputs::scannerFlagBeyondAnIntMarksItsDatabox()
     write(flags, TarnVArray{flag, 7}, 20);
     QCOMPARE(in()->ScannerProfileRawFlags.at(21), 7);
     QCOMPARE(in()->ScannerProfileRawFlags.at(20) != 0, marked);
+    // The publication shows the flag in force, as the int it is.
+    const QVariant shown = values(flags).value(20);
+    QVERIFY2(shown.userType() == QMetaType::Int, qPrintable(QStringLiteral("the flag shows a %1").arg(shown.typeName())));
+    QCOMPARE(shown.toInt(), in()->ScannerProfileRawFlags.at(20));
     write(flags, varray({0, 0}), 20);
 }
 
