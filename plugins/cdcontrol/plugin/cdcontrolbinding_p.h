@@ -80,6 +80,19 @@ template <typename T> inline void showInForce(CdControlPublication* publication,
         UpdateIfChanged(publication, value, ownSource());
 }
 
+// A plant state the CD control concludes itself (a sheet break from scans that stop or come
+// again) is shown in its publication. One that follows the mill's own indication keeps what the
+// mill reports: the conclusion is the control's view only, and written there it would go on into
+// the mill's publication. True when the conclusion changed what is shown (or, so linked, the view).
+inline bool concludeState(CdControlPublication* publication, bool& field, bool value)
+{
+    const bool changed = field != value;
+    field = value;
+    if (followsItsSource(publication))
+        return changed;
+    return UpdateIfChanged(publication, value, ownSource());
+}
+
 // A short-form binding acts on exactly one value at index 0.
 inline bool singleValue(const TarnVArray& values, int index)
 {

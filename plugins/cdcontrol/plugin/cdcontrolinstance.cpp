@@ -351,6 +351,10 @@ void CdControlInstance::CreateLinkPublications()
             Storage::NotKept);
     pub.ActuatorLinkStatusOK->setStatedByTheControlOnly(true);
     pub.ScannerLinkStatusOK->setStatedByTheControlOnly(true);
+    // A beat is a counter: one that is no whole number (a text, NaN, a fraction) feeds no
+    // watchdog, and left standing it would be what the simulated link counts on from.
+    pub.ActuatorLinkHeartBeat->setRequestsInItsOwnTypeOnly(true);
+    pub.ScannerLinkHeartBeat->setRequestsInItsOwnTypeOnly(true);
 }
 
 void CdControlInstance::CreateSetupItems()

@@ -260,6 +260,8 @@ void CdControlInstance::CreateActualDataPublications()
     makeRow(pub.ScannerPosition, ".Scanner.Position", 1, 1, 0.0,
             tr("CD control actual data: scanner position telling where the scanner is actually scanning"),
             Storage::NotKept, &CdControlInstance::UpdateScannerPosition, false);
+    // Its binding takes nothing, so nothing else holds the position to its type.
+    pub.ScannerPosition->setRequestsInItsOwnTypeOnly(true);
     // 44
     makeRow(pub.ScannerProfileRawArray, ".Scanner.Profile.RawArray", NbrDataboxes, 1, 0.0,
             tr("CD control actual data: scanner profile raw array holding the raw scanner measurement values "

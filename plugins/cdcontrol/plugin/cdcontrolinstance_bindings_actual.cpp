@@ -604,10 +604,10 @@ void CdControlInstance::takeRawProfile(bool second, const TarnVArray& values, in
         ScannerProfileDelayTimer->stop();
         return;
     }
-    MachineSheetBreak = false;
+    const bool cleared = concludeState(pub.MachineSheetBreak, MachineSheetBreak, false);
     if (ScannerProfileTimeout > 1e-6)
         ScannerProfileTimeoutTimer->start(binding::periodMs(ScannerProfileTimeout));
-    if (UpdateIfChanged(pub.MachineSheetBreak, false, ownSource()))
+    if (cleared)
         Log(second ? tr("^^^ first valid scanner profile #2 array after sheet break ^^^")
                    : tr("^^^ first valid scanner profile array after sheet break ^^^"));
 
@@ -677,17 +677,25 @@ bool nonZeroFlag(const QVariant& v)
     return (ok || std::isinf(d)) && !std::isnan(d) && d != 0.0;
 }
 
-void takeFlags(IntArray& flags, const TarnVArray& values, int index, int databoxes)
+// The publication then shows the flags in force, as ints: a word, NaN or a status word beyond int
+// left standing there would be shown (and read by whoever follows it) as a flag the control
+// does not hold. Flags linked to the scanner's own publication are left to it.
+void takeFlags(CdControlPublication* publication, IntArray& flags, const TarnVArray& values, int index,
+               int databoxes)
 {
     if (databoxes <= 0 || !insideArray(values, index, flags.size()))
         return;
+    TarnVArray shown;
     for (int i = 0; i < values.size(); ++i) {
         int v = 0;
         if (toInt(values.at(i), v))
             flags[index + i] = v;
         else if (nonZeroFlag(values.at(i)))
             flags[index + i] = 1;
+        shown.append(QVariant(flags[index + i]));
     }
+    if (!followsItsSource(publication))
+        UpdateArray(publication, shown, index, shown.size(), ownSource(), PublishChangedSpan);
 }
 
 } // namespace
@@ -696,14 +704,14 @@ void CdControlInstance::UpdateScannerProfileRawFlags(const TarnVArray& values, i
                                                      const QVariant& userData)
 {
     Q_UNUSED(userData)
-    takeFlags(ScannerProfileRawFlags, values, index, NbrDataboxes);
+    takeFlags(pub.ScannerProfileRawFlags, ScannerProfileRawFlags, values, index, NbrDataboxes);
 }
 
 void CdControlInstance::UpdateScannerProfile2RawFlags(const TarnVArray& values, int index,
                                                       const QVariant& userData)
 {
     Q_UNUSED(userData)
-    takeFlags(ScannerProfile2RawFlags, values, index, NbrDataboxes);
+    takeFlags(pub.ScannerProfile2RawFlags, ScannerProfile2RawFlags, values, index, NbrDataboxes);
 }
 
 // A profile's validity is a switch: Qt reads an infinity as true, which would let a profile the

@@ -101,11 +101,14 @@ void CdControlInstance::setActuatorLinkWatchdogInterval(int milliseconds)
 
 void CdControlInstance::ScannerProfileTimeoutTriggered()
 {
-    MachineSheetBreak = true;
-    if (UpdateIfChanged(pub.MachineSheetBreak, true, ownSource()))
+    if (concludeState(pub.MachineSheetBreak, MachineSheetBreak, true))
         Log(tr("*** scanner profile timeout --> sheet break ***"));
     if (ScannerProfileTimeoutTimer)
         ScannerProfileTimeoutTimer->stop();
+    // A scan still waiting for its partner was measured before the break: run later, it would
+    // open the reel after the break and reach the control with the web that broke.
+    if (ScannerProfileDelayTimer)
+        ScannerProfileDelayTimer->stop();
 
     FilterDepth = FilterDepthMinimum;
     ControlCounter = ActuatorGlobalMode == 0 ? FilterDepthMinimum : 0;

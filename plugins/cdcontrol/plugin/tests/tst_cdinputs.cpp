@@ -69,6 +69,8 @@ private slots:
     void linkedInputLeftToItsSource_data();
     void linkedInputLeftToItsSource();
     void linkedFeedbacksLeftToTheirSource();
+    void linkedSheetBreakLeftToItsSource_data();
+    void linkedSheetBreakLeftToItsSource();
     void linkedInputTakenAtStart_data();
     void linkedInputTakenAtStart();
 };
@@ -614,6 +616,10 @@ void TestCdInputs::scannerFlagBeyondAnIntMarksItsDatabox()
     write(flags, TarnVArray{flag, 7}, 20);
     QCOMPARE(in()->ScannerProfileRawFlags.at(21), 7);
     QCOMPARE(in()->ScannerProfileRawFlags.at(20) != 0, marked);
+    // The publication shows the flag in force, as the int it is.
+    const QVariant shown = values(flags).value(20);
+    QVERIFY2(shown.userType() == QMetaType::Int, qPrintable(QStringLiteral("the flag shows a %1").arg(shown.typeName())));
+    QCOMPARE(shown.toInt(), in()->ScannerProfileRawFlags.at(20));
     write(flags, varray({0, 0}), 20);
 }
 
@@ -833,7 +839,19 @@ void TestCdInputs::resultTakesOnlyValuesOfItsType_data()
                                             << QVariant(time);
     QTest::newRow("trend time as a word") << ".CdControl.Correlation.Trend.Time" << QVariant(QStringLiteral("abc"))
                                           << false << QVariant(time);
+    // The scanner's position and its link's beat are read by no binding either.
+    QTest::newRow("scanner position as a word") << ".Scanner.Position" << QVariant(QStringLiteral("abc")) << false
+                                                << QVariant(30.0);
+    QTest::newRow("scanner position as a time") << ".Scanner.Position" << QVariant(time) << false << QVariant(30.0);
+    QTest::newRow("beat as a word") << ".Scanner.Link.HeartBeat" << QVariant(QStringLiteral("alive")) << false
+                                    << QVariant(7);
+    QTest::newRow("beat NaN") << ".Scanner.Link.HeartBeat" << QVariant(std::numeric_limits<double>::quiet_NaN())
+                              << false << QVariant(7);
+    QTest::newRow("beat as a fraction") << ".Scanner.Link.HeartBeat" << QVariant(8.5) << false << QVariant(7);
+    QTest::newRow("beat beyond int") << ".Scanner.Link.HeartBeat" << QVariant(1e300) << false << QVariant(7);
     // What converts without loss is held in the result's own type.
+    QTest::newRow("scanner position as a text number") << ".Scanner.Position" << QVariant(QStringLiteral("45"))
+                                                       << true << QVariant(45.0);
     QTest::newRow("delay as a text number") << ".Machine.TransportDelay" << QVariant(QStringLiteral("45")) << true
                                             << QVariant(45.0);
     QTest::newRow("trend coefficient as a whole number") << ".CdControl.Correlation.Trend.Coeff" << QVariant(45)
@@ -842,8 +860,9 @@ void TestCdInputs::resultTakesOnlyValuesOfItsType_data()
                                 << QVariant(time.addDays(1));
 }
 
-// A result that no binding reads (the transport delay, the lip's bending, a correlation trend)
-// takes only a value of its own type: a word, a time, a number or an empty value of another kind
+// A result or an input that no binding reads as a value of its own (the transport delay, the
+// lip's bending, a correlation trend, the scanner's position, a link's beat) takes only a value of
+// its own type: a word, a time, a number or an empty value of another kind
 // would stand in it where windows and peers read it, and a kept trend would store it.
 void TestCdInputs::resultTakesOnlyValuesOfItsType()
 {
@@ -957,6 +976,71 @@ void TestCdInputs::linkedFeedbacksLeftToTheirSource()
 
     harness->unload(linked.second);
     harness->unload(driverId);
+}
+
+void TestCdInputs::linkedSheetBreakLeftToItsSource_data()
+{
+    QTest::addColumn<bool>("plantSays");
+    QTest::addColumn<bool>("scanComes"); // an accepted scan; otherwise no scan comes in time
+    QTest::addColumn<bool>("controlSees");
+
+    QTest::newRow("scan during a break") << true << true << false;
+    QTest::newRow("no scan while on reel") << false << false << true;
+}
+
+// The sheet break linked to the mill's own indication: what the CD control concludes from its
+// scans (an accepted scan, or none in time) is its own view, and it does not go on into the
+// mill's publication, over what the plant reports.
+void TestCdInputs::linkedSheetBreakLeftToItsSource()
+{
+    QFETCH(bool, plantSays);
+    QFETCH(bool, scanComes);
+    QFETCH(bool, controlSees);
+
+    const QString tag =
+        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString instance = QStringLiteral("sheet_") + tag;
+    const QString source = QStringLiteral("qcs_") + tag;
+    const QString name = QStringLiteral(".Machine.SheetBreak");
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    auto start = [&] { return startInstance(instance, database); };
+    harness->unload(start().second);
+    QVERIFY(tarl::test::linkRow(database, name, source + QStringLiteral(".Value")));
+    // No simulated scans: the test decides whether one comes.
+    QVERIFY(tarl::test::storeSetting(database, QStringLiteral(".Simulation.ScannerCycleTime"), {0.0},
+                                     QStringLiteral("double")));
+
+    tarl::PLUGINID qcsId = -1;
+    auto* qcs = tarl::test::startLinkSource(*harness, source, int(QVariant::Bool), QVariant(plantSays), &qcsId);
+    const auto linked = start();
+    CdControlInstance* cd = linked.first->instance();
+    QVERIFY(cd);
+    QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, instance + name).values.value(0).toBool(), plantSays, 30000);
+
+    CdControlPublication* raw = nullptr;
+    for (CdControlPublication* owned : cd->ownedPublications())
+        if (owned->getName() == instance + QStringLiteral(".Scanner.Profile.RawArray"))
+            raw = owned;
+    QVERIFY(raw);
+    runIn(linked.first, [&] {
+        if (scanComes) {
+            TarnVArray scan;
+            for (int i = 0; i < cd->NbrDataboxes; ++i)
+                scan.append(QVariant(45.0 + (i % 7) * 0.1));
+            raw->Update(scan, 0, QVariant(QStringLiteral("test")));
+            emit raw->RequestedUpdateCompleted(scan, 0, QVariant(QStringLiteral("test")));
+        } else {
+            cd->ScannerProfileTimeoutTriggered();
+        }
+    });
+    bool seen = !controlSees;
+    runIn(linked.first, [&] { seen = cd->MachineSheetBreak; });
+    QCOMPARE(seen, controlSees);
+    const QString written = tarl::test::writtenIntoSource(linked.first, qcs, QVariant(plantSays));
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+
+    harness->unload(linked.second);
+    harness->unload(qcsId);
 }
 
 QTEST_MAIN(TestCdInputs)

@@ -310,7 +310,8 @@ void TestCdTimers::rawProfilePairing_data()
 {
     QTest::addColumn<double>("mixing");
     QTest::addColumn<int>("mode");
-    // 1 and 2: accepted profiles; r: a refused profile #1; m: the mixing set to 0 %
+    // 1 and 2: accepted profiles; r: a refused profile #1; m: the mixing set to 0 %; s: no scan
+    // in time (sheet break)
     QTest::addColumn<QString>("sequence");
     QTest::addColumn<int>("calculations");
     QTest::addColumn<bool>("waiting");
@@ -328,6 +329,11 @@ void TestCdTimers::rawProfilePairing_data()
     // A profile that runs the chain on its own ends a wait begun under the mixing before: at
     // its end the waiting profile would run the chain once more, an extra count to the action.
     QTest::newRow("mixing 50 then 0: #1 ends the wait") << 50.0 << 0 << "1m1" << 1 << false;
+    // A scan waiting for its partner was measured before the break: it neither opens the reel
+    // after it nor reaches the control, and no partner is missing any more.
+    QTest::newRow("moisture mode: break drops the wait") << 0.0 << 1 << "1s" << 0 << false;
+    QTest::newRow("mixing 50: break drops the wait") << 50.0 << 0 << "1s" << 0 << false;
+    QTest::newRow("moisture mode: pair after a break") << 0.0 << 1 << "1s12" << 1 << false;
 }
 
 void TestCdTimers::rawProfilePairing()
@@ -341,12 +347,17 @@ void TestCdTimers::rawProfilePairing()
     write(QStringLiteral(".Scanner.Profile.Mixing"), mixing);
     write(QStringLiteral(".CdControl.Profile.Mode"), mode);
     runIn(plugin, [&] { in()->timers().at(1)->stop(); });
-    // Every calculated scanner profile goes out as a row of the scanner profile history.
+    // Every calculated scanner profile goes out as a row of the scanner profile history (a sheet
+    // break adds the empty mark of a reel's end, no profile).
     CdControlPublication* history = find(QStringLiteral(".Scanner.Profile.History"));
     QVERIFY(history);
     int rows = 0;
     ScopedConnection connection{QObject::connect(
-        history, &tarl::Publication::NotifyUpdatePluginsSignal, history, [&] { ++rows; },
+        history, &tarl::Publication::NotifyUpdatePluginsSignal, history,
+        [&](tarl::PLUGINID, tarl::TARNID, const TarnVArray& v, int, int, const QVariant&) {
+            if (!v.isEmpty() && !v.at(0).isNull())
+                ++rows;
+        },
         Qt::DirectConnection)};
     static int n = 0;
     for (const QChar c : sequence) {
@@ -357,6 +368,8 @@ void TestCdTimers::rawProfilePairing()
             write(QStringLiteral(".Scanner.Profile2.RawArray"), scan(n, 1.08));
         else if (c == QLatin1Char('m'))
             write(QStringLiteral(".Scanner.Profile.Mixing"), 0.0);
+        else if (c == QLatin1Char('s'))
+            runIn(plugin, [&] { in()->ScannerProfileTimeoutTriggered(); });
         else
             write(QStringLiteral(".Scanner.Profile.RawArray"), varray({QStringLiteral("bad")}));
     }
