@@ -691,6 +691,9 @@ private slots:
         QTest::newRow("empty int") << QVariant(QVariant::Int) << no << no << no << no;
         QTest::newRow("empty long long") << QVariant(QVariant::LongLong) << no << no << no << no;
         QTest::newRow("empty bool") << QVariant(QVariant::Bool) << no << no << no << no;
+        // A switch is no number, though Qt reads on as 1 and off as 0.
+        QTest::newRow("switch on") << QVariant(true) << no << no << no << QVariant(true);
+        QTest::newRow("switch off") << QVariant(false) << no << no << no << QVariant(false);
         QTest::newRow("empty text") << QVariant(QString()) << no << no << no << no;
         QTest::newRow("nothing") << QVariant() << no << no << no << no;
     }
@@ -715,6 +718,28 @@ private slots:
             QCOMPARE(tarl::ToSwitch(in, on), flag.isValid());
             QCOMPARE(on, flag.isValid() ? flag.toBool() : before);
         }
+    }
+
+    // Where a flag is counted as a number on purpose, on and off are 1 and 0; every other value,
+    // an empty switch too, is left for the readers to judge.
+    void switchAsNumber_data()
+    {
+        QTest::addColumn<QVariant>("in");
+        QTest::addColumn<QVariant>("out");
+        QTest::newRow("on") << QVariant(true) << QVariant(1);
+        QTest::newRow("off") << QVariant(false) << QVariant(0);
+        QTest::newRow("empty switch") << QVariant(QVariant::Bool) << QVariant(QVariant::Bool);
+        QTest::newRow("2.5") << QVariant(2.5) << QVariant(2.5);
+        QTest::newRow("text") << QVariant(QStringLiteral("on")) << QVariant(QStringLiteral("on"));
+    }
+    void switchAsNumber()
+    {
+        QFETCH(QVariant, in);
+        QFETCH(QVariant, out);
+        const QVariant got = tarl::SwitchAsNumber(in);
+        QCOMPARE(got.userType(), out.userType());
+        QCOMPARE(got.isNull(), out.isNull());
+        QCOMPARE(got, out);
     }
 
     void compilerVersion()

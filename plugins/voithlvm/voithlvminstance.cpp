@@ -133,7 +133,7 @@ void VoithLvmInstance::createLinkPublications()
         // a fraction: rounded, 9.6 would name another actuator system with its own commands. And
         // so is a switch (Qt reads it as 0 or 1).
         int system = 0;
-        const bool ok = now.userType() != QMetaType::Bool && ToWholeInt(now, system);
+        const bool ok = ToWholeInt(now, system);
         actuatorSystem =
             (ok && system >= LVM46ModuleJet && system <= WylandSystem2) ? system : LVM47ModuleJet;
         p->UpdateChanges(actuatorSystem, QVariant());
@@ -188,7 +188,7 @@ void VoithLvmInstance::createLinkPublications()
         // Only a whole number counts zones: a fraction is no count, rounded it would add one, and
         // a switch Qt would read as a single zone.
         int zones = 0;
-        const bool ok = now.userType() != QMetaType::Bool && ToWholeInt(now, zones);
+        const bool ok = ToWholeInt(now, zones);
         const int max = IsRackSystem() ? MaxRackZones : MaxZones;
         nbrZones = (ok && zones >= 1 && zones <= max) ? zones : 10;
         // A Wyland master has 16 slaves of 8 zones; a larger count is cut to what it can serve.
@@ -221,7 +221,7 @@ void VoithLvmInstance::checkNextLoadSetting(const QString& name, const TarnVArra
     int& next = system ? nextActuatorSystem : nextNbrZones;
     int v = 0;
     // A switch is no system or count: Qt would read it as 0 or 1.
-    bool ok = values[0].userType() != QMetaType::Bool && ToWholeInt(values[0], v);
+    bool ok = ToWholeInt(values[0], v);
     if (system) {
         ok = ok && v >= LVM46ModuleJet && v <= WylandSystem2;
     } else {

@@ -83,7 +83,7 @@ void VoithLvmInstance::LoadPositionSetpoints()
         // linked source's NaN, text or empty element, which Qt reads as 0, or a switch, which
         // it reads as 0 or 1 %): such a value is no setpoint, the one in force stays.
         double v = 0.0;
-        if (values[i].isNull() || values[i].userType() == QMetaType::Bool || !ToFiniteReal(values[i], v))
+        if (values[i].isNull() || !ToFiniteReal(values[i], v))
             continue;
         if (lvdtPositionKnown(i) && setCommand[i] == GoToPosition) {
             const double limit = 1.5 * setDifferenceMax.value(i);

@@ -12,8 +12,10 @@
 namespace tarl {
 namespace test {
 
-bool storeSetting(const QString& file, const QString& relative, const QVariantList& values,
-                  const QString& typeName)
+namespace {
+
+bool writeSetting(const QString& file, const QString& relative, const QVariantList& values, const QString& typeName,
+                  bool replace)
 {
     static std::atomic<int> serial{0};
     const QString connection = QStringLiteral("storeSetting%1").arg(++serial);
@@ -22,18 +24,28 @@ bool storeSetting(const QString& file, const QString& relative, const QVariantLi
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(file);
         if (db.open()) {
+            QString columns;
             QString marks = QStringLiteral("?,?");
-            for (int i = 0; i < values.size(); ++i)
+            for (int i = 0; i < values.size(); ++i) {
+                columns += QStringLiteral(",I%1").arg(i);
                 marks += QStringLiteral(",?");
+            }
             // Keys are the relative names with their points as underscores.
-            const QString table = QString(relative).replace(QLatin1Char('.'), QLatin1Char('_'));
+            const QString table = QLatin1Char('"') +
+                                  QString(relative).replace(QLatin1Char('.'), QLatin1Char('_')).replace(
+                                      QLatin1Char('"'), QStringLiteral("\"\"")) +
+                                  QLatin1Char('"');
             QSqlQuery q(db);
-            q.prepare(QStringLiteral("INSERT INTO \"%1\" VALUES (%2)").arg(table, marks));
-            q.addBindValue(QTime::currentTime().toString());
-            q.addBindValue(typeName);
-            for (const QVariant& v : values)
-                q.addBindValue(v);
-            ok = q.exec();
+            ok = !replace || (q.exec(QStringLiteral("DROP TABLE IF EXISTS ") + table) &&
+                              q.exec(QStringLiteral("CREATE TABLE %1(datetime TEXT, datatype TEXT%2)").arg(table, columns)));
+            if (ok) {
+                q.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, marks));
+                q.addBindValue(QTime::currentTime().toString());
+                q.addBindValue(typeName);
+                for (const QVariant& v : values)
+                    q.addBindValue(v);
+                ok = q.exec();
+            }
             if (!ok)
                 qWarning() << "storeSetting" << relative << q.lastError().text();
             db.close();
@@ -44,6 +56,20 @@ bool storeSetting(const QString& file, const QString& relative, const QVariantLi
     }
     QSqlDatabase::removeDatabase(connection);
     return ok;
+}
+
+} // namespace
+
+bool storeSetting(const QString& file, const QString& relative, const QVariantList& values,
+                  const QString& typeName)
+{
+    return writeSetting(file, relative, values, typeName, false);
+}
+
+bool replaceStoredSetting(const QString& file, const QString& relative, const QVariantList& values,
+                          const QString& typeName)
+{
+    return writeSetting(file, relative, values, typeName, true);
 }
 
 QByteArray runSqlite3(const QString& database, const QString& statements)

@@ -15,6 +15,11 @@ namespace test {
 // row could not be written.
 bool storeSetting(const QString& file, const QString& relative, const QVariantList& values,
                   const QString& typeName);
+// Replaces the value table of a setting (made again with one column a value, holding this one
+// row), as an installer would: the next load takes these values whatever size the table had.
+// False (with a warning) when they could not be written.
+bool replaceStoredSetting(const QString& file, const QString& relative, const QVariantList& values,
+                          const QString& typeName);
 
 // Runs the sqlite3 program (Debian package sqlite3) on the database with the statements, as a
 // user changes stored settings by hand; empty when it succeeded, else what went wrong.

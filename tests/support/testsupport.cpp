@@ -7,11 +7,36 @@
 #include "tarnplugin.h"
 #include "tarnsettings.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
+#include <QTcpServer>
 #include <QTest>
 
 namespace tarl {
 namespace test {
+
+quint16 freePort()
+{
+    static int next = -1;
+    int low = 32768;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly))
+        low = qMax(2048, QString::fromLatin1(range.readAll()).split(QRegularExpression(QStringLiteral("\\s+"))).value(0).toInt());
+    const int first = 1024 + (low - 1024) / 2;
+    const int span = low - first;
+    // Tests that run at once start at different places.
+    if (next < 0)
+        next = int(QCoreApplication::applicationPid() % span);
+    for (int tries = 0; tries < span; ++tries) {
+        const quint16 port = quint16(first + next);
+        next = (next + 1) % span;
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::AnyIPv4, port))
+            return port;
+    }
+    return 0;
+}
 
 qint64 residentKiB(qint64 pid)
 {

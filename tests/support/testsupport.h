@@ -27,6 +27,12 @@ class PluginLoader;
 
 namespace test {
 
+// A TCP port that nothing on this host listens on, for a program or plug-in a test starts on it.
+// It lies below the range the system hands out for ephemeral ports, so that no other test's
+// connection or server can take it between this call and the program's listen. Each call gives
+// another port; 0 when none is free.
+quint16 freePort();
+
 // Runs f in the thread that ctx lives in and waits for it. Only towards plug-in threads,
 // never towards the GUI thread.
 template <typename F> void runIn(QObject* ctx, F&& f)

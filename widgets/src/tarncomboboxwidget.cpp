@@ -221,8 +221,9 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
                 // Qt would read NaN, a word or an empty value (a stored NULL) as 0, a switch
                 // among numbers as 1 or 0 and a real beyond int by its low bits, an item the
                 // value never named.
+                // In a switch publication, off and on are the first and the second item.
                 int d = NoItemNamed;
-                if (selected.isNull() || !tarl::ToWholeInt(selected, d) ||
+                if (selected.isNull() || !tarl::ToWholeInt(tarl::SwitchAsNumber(selected), d) ||
                     (selected.userType() == QMetaType::Bool && switchIsNoValueOf(getTarnSubscription(0)->pubType())))
                     d = NoItemNamed;
                 if (d != lastIndex && d >= 0 && d < QComboBox::count() &&

@@ -281,7 +281,9 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
             const QVariant& selector = array.at(-index);
             const bool aSwitch = selector.userType() == QMetaType::Bool &&
                                  switchIsNoValueOf(getTarnSubscription(1)->pubType());
-            currentRecord = !selector.isNull() && !aSwitch && tarl::ToWholeInt(selector, record) ? record : -1;
+            // In a switch publication, off and on are records 0 and 1.
+            currentRecord =
+                !selector.isNull() && !aSwitch && tarl::ToWholeInt(tarl::SwitchAsNumber(selector), record) ? record : -1;
             otherElements = recordMode() && currentRecord != previous;
         }
         // A publication that comes back may be shorter or of another shape: what the table

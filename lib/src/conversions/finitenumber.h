@@ -31,12 +31,29 @@ inline bool HoldsNonFinite(const QVariant& v)
     return HoldsReal(v) && !std::isfinite(v.toDouble());
 }
 
-// A finite real: false (out untouched) when the value does not convert or is not finite.
+// A switch is no number, though Qt reads on as 1 and off as 0 and calls that a conversion: a
+// check box written into a setting would become a poll cycle of 1 ms, a setpoint of 1 %, a zone
+// count of 1 or a command. The number readers below refuse it; code that truly counts a flag as a
+// number (a statistic of a switch publication, a yes-or-no setting kept as 0 or 1) says so with
+// SwitchAsNumber.
+inline bool HoldsSwitch(const QVariant& v)
+{
+    return v.userType() == QMetaType::Bool;
+}
+
+// A switch as the number 0 or 1; every other value as it is.
+inline QVariant SwitchAsNumber(const QVariant& v)
+{
+    return HoldsSwitch(v) && !v.isNull() ? QVariant(int(v.toBool())) : v;
+}
+
+// A finite real: false (out untouched) when the value is a switch, does not convert or is not
+// finite.
 inline bool ToFiniteReal(const QVariant& v, double& out)
 {
     // An empty value (a NULL from a store, a source with no value yet) is no number: Qt reads
     // it as 0 and calls that success.
-    if (v.isNull())
+    if (v.isNull() || HoldsSwitch(v))
         return false;
     bool ok = false;
     const double d = v.toDouble(&ok);
@@ -46,12 +63,12 @@ inline bool ToFiniteReal(const QVariant& v, double& out)
     return true;
 }
 
-// An int: false (out untouched) when the value does not convert, or is a real that is not
-// finite, or is a number (a real, a 64-bit or unsigned integer, a text) that lies beyond int: Qt
-// would give 0, or the low bits, some other number.
+// An int: false (out untouched) when the value is a switch, does not convert, or is a real that
+// is not finite, or is a number (a real, a 64-bit or unsigned integer, a text) that lies beyond
+// int: Qt would give 0, or the low bits, some other number.
 inline bool ToFiniteInt(const QVariant& v, int& out)
 {
-    if (v.isNull())
+    if (v.isNull() || HoldsSwitch(v))
         return false;
     bool ok = false;
     if (HoldsReal(v)) {
@@ -188,12 +205,13 @@ inline bool ConvertWithoutLoss(QVariant& v, int type)
     return true;
 }
 
-// A whole number within int, as it was handed in; false (out untouched) for a fraction, NaN, an
-// infinity, a number beyond int or a text that is none of these (ConvertWithoutLoss).
+// A whole number within int, as it was handed in; false (out untouched) for a switch, a
+// fraction, NaN, an infinity, a number beyond int or a text that is none of these
+// (ConvertWithoutLoss).
 inline bool ToWholeInt(const QVariant& v, int& out)
 {
     // An empty value of an integer type converts to itself, and reads as 0.
-    if (v.isNull())
+    if (v.isNull() || HoldsSwitch(v))
         return false;
     QVariant whole = v;
     if (!ConvertWithoutLoss(whole, QMetaType::Int))
@@ -203,10 +221,8 @@ inline bool ToWholeInt(const QVariant& v, int& out)
 }
 
 // A number, or a text that may spell one (telnet and stored rows hand numbers in as text). A
-// switch, a date or any other kind of value is none, though Qt reads true as 1 and false as 0 and
-// calls that a conversion: "on" would become a poll cycle of 1 ms, a setpoint of 1 %, a zone
-// count of 1 or a command. The readers above take a switch as 1 where a flag may stand for a
-// number; a setting that a switch must not reach asks this first.
+// switch, a date or any other kind of value is none, though Qt converts each of them to some
+// number.
 inline bool IsNumberKind(const QVariant& v)
 {
     qlonglong low = 0;

@@ -341,7 +341,7 @@ void DE485::handleStatus(const TarnVArray& answers)
         // An empty number (a source that has had no value yet) Qt reads as 0, and a switch as 0
         // or 1: neither is a position.
         const QVariant& asked = setpoints.at(i);
-        if (!asked.isNull() && asked.userType() != QMetaType::Bool && tarl::ToFiniteInt(asked, taken)) {
+        if (!asked.isNull() && tarl::ToFiniteInt(asked, taken)) {
             setpointsInForce[i] = taken;
         }
         else if (!setpoints.at(i).isValid() && !setpointsInForce.at(i).isValid()) {

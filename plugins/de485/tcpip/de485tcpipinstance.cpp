@@ -406,7 +406,7 @@ void DE485TcpIpInstance::createSettings()
                     Stored);
     if (nbrZonesSetting) {
         int stored = 0;
-        const bool ok = v.value(0).userType() != QMetaType::Bool && tarl::ToWholeInt(v.value(0), stored);
+        const bool ok = tarl::ToWholeInt(v.value(0), stored);
         nbrZones = ok && stored >= 1 && stored <= MaxZonesPerBank ? stored : 10;
         writeBack(nbrZonesSetting, nbrZones);
         traceSetting(1, isActuator ? QStringLiteral("number of zones per bank: %1").arg(nbrZones)

@@ -114,7 +114,7 @@ bool setpointTakes(const QVariant& value)
     if (!value.isValid())
         return true;
     double d = 0.0;
-    return !value.isNull() && value.userType() != QMetaType::Bool && tarl::ToFiniteReal(value, d);
+    return !value.isNull() && tarl::ToFiniteReal(value, d);
 }
 
 // Whether a value written into the service modes may stand as a zone's lockout: only a switch.

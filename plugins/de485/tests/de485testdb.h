@@ -3,6 +3,7 @@
 // Shared by the DE link tests: writing stored setting values into a link's database between
 // two loads, and reading publications through the harness.
 
+#include "storedsetting.h"
 #include "testsupport.h"
 
 #include <QSqlDatabase>
@@ -84,49 +85,7 @@ inline QString closedLoopbackLine()
     return QStringLiteral("127.0.0.1:1");
 }
 
-// Replaces the value table of a setting (made again with one column a value, holding this one
-// row) while the link is not loaded, as an installer would: the next load takes these values
-// whatever size the table had. False (with a warning) when they could not be written.
-inline bool replaceStoredSetting(const QString& file, const QString& relative, const QVariantList& values,
-                                 const QString& typeName)
-{
-    const QString connection = QStringLiteral("de485replace%1").arg(quintptr(&values));
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(file);
-        if (db.open()) {
-            const QString table = quoted(tableOf(relative));
-            QString columns;
-            QString marks = QStringLiteral("?,?");
-            for (int i = 0; i < values.size(); ++i) {
-                columns += QStringLiteral(",I%1").arg(i);
-                marks += QStringLiteral(",?");
-            }
-            QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("DROP TABLE IF EXISTS ") + table) &&
-                 q.exec(QStringLiteral("CREATE TABLE ") + table + QStringLiteral("(datetime TEXT, datatype TEXT") +
-                        columns + QLatin1Char(')'));
-            if (ok) {
-                q.prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (") + marks +
-                          QLatin1Char(')'));
-                q.addBindValue(QStringLiteral("00:00:00"));
-                q.addBindValue(typeName);
-                for (const QVariant& v : values)
-                    q.addBindValue(v);
-                ok = q.exec();
-            }
-            if (!ok)
-                qWarning() << "replaceStoredSetting" << relative << q.lastError().text();
-            db.close();
-        }
-        else {
-            qWarning() << "replaceStoredSetting" << file << db.lastError().text();
-        }
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return ok;
-}
+using tarl::test::replaceStoredSetting;
 
 // Replaces the stored line addresses of the TCP/IP link (".Link.Settings", one per line): the
 // next load of that many lines takes them instead of the serial-device servers' default address.

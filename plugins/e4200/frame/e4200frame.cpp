@@ -107,21 +107,9 @@ SQLPublication* E4200Frame::publishLoadOnly(const QString& name, const QString& 
     auto refusal = [this, kind](Publication* setting, QVariant& value) {
         QString why;
         if (kind == LoadOnly::Watched && slotsConnected) {
-            // Its slot takes a whole number to its range and writes the result back; what is no
-            // whole finite number would stand in the publication, seen by every subscriber and
-            // stored, until the slot wrote back the value in force: it is refused before.
-            int whole = 0;
-            if (settingValue(value, whole)) {
-                // Held as the whole number it stands for, not as the text or double it came in.
-                if (int(setting->getDataProperty().type) == QMetaType::Int)
-                    value = whole;
-                return why;
-            }
-            QVariant held;
-            setting->RequestData(held, 0);
-            why = QStringLiteral("*** %1: %2 is no whole finite number, refused: %3 stays in force ***")
-                      .arg(setting->getName(), E4200ValueText(value), E4200ValueText(held));
-            trace("RequestUpdate", why);
+            why = takeWholeSetting(setting, value);
+            if (!why.isEmpty())
+                trace("RequestUpdate", why);
             return why;
         }
         if (kind == LoadOnly::Timeout) {
@@ -227,6 +215,20 @@ bool E4200Frame::heldAsInt(Publication* setting) const
 {
     const int type = setting->getDataProperty().type;
     return traits.signedLinkSettings && type != QMetaType::UInt;
+}
+
+QString E4200Frame::takeWholeSetting(Publication* setting, QVariant& value)
+{
+    int whole = 0;
+    if (settingValue(value, whole)) {
+        if (int(setting->getDataProperty().type) == QMetaType::Int)
+            value = whole;
+        return QString();
+    }
+    QVariant held;
+    setting->RequestData(held, 0);
+    return QStringLiteral("*** %1: %2 is no whole finite number, refused: %3 stays in force ***")
+        .arg(setting->getName(), E4200ValueText(value), E4200ValueText(held));
 }
 
 bool E4200Frame::settingValue(const QVariant& value, int& setting)

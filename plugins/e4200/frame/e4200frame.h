@@ -104,6 +104,12 @@ public:
     // as 0 or 1: the three below refuse both as they refuse a NaN.
     // A setting's value as a whole number; false when it is no finite number.
     static bool settingValue(const QVariant& value, int& setting);
+    // A request of a setting whose slot takes a whole number to its range and writes the result
+    // back: what is no whole finite number would stand in the publication, seen by every
+    // subscriber and stored, until the slot wrote back the value in force, so it is refused
+    // before. Gives the line that says so (empty when taken, then held as the whole number it
+    // stands for in an int setting, not as the text or double it came in).
+    static QString takeWholeSetting(Publication* setting, QVariant& value);
     // The time-out handed to MXIO: a finite number of ms from 0 to what 32 bits hold, rounded.
     // Anything else leaves ms as it is and gives the line that says so (empty when taken).
     // A setting held as int takes no more than what an int holds (highest).

@@ -98,21 +98,9 @@ SQLPublication* E4200Generic::publishLoadOnly(const QString& name, const QString
     auto refusal = [this, kind](Publication* setting, QVariant& value) {
         QString why;
         if (kind == LoadOnly::Watched && slotConnected) {
-            // The slot takes a whole number to its range; what is none would stand in the
-            // publication, seen by every subscriber and stored, until the slot wrote back the
-            // value in force: it is refused before.
-            int whole = 0;
-            if (E4200Frame::settingValue(value, whole)) {
-                // Held as the whole number it stands for, not as the text or double it came in.
-                if (int(setting->getDataProperty().type) == QMetaType::Int)
-                    value = whole;
-                return why;
-            }
-            QVariant held;
-            setting->RequestData(held, 0);
-            why = QStringLiteral("*** %1: %2 is no whole finite number, refused: %3 stays in force ***")
-                      .arg(setting->getName(), E4200ValueText(value), E4200ValueText(held));
-            trace("RequestUpdate", why);
+            why = E4200Frame::takeWholeSetting(setting, value);
+            if (!why.isEmpty())
+                trace("RequestUpdate", why);
             return why;
         }
         if (kind == LoadOnly::Timeout) {

@@ -25,12 +25,7 @@ Q_DECLARE_METATYPE(QListWidgetItem*)
 
 namespace {
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::AnyIPv4, 0);
-    return probe.serverPort();
-}
+using tarl::test::freePort;
 
 } // namespace
 

@@ -54,7 +54,8 @@ bool Ac6Settings::takes(const QVariant& v, int least, int most)
 {
     // An empty value (a stored NULL) converts to 0 without a word: it is no answer mode 0.
     int n = 0;
-    return !v.isNull() && (!IsSwitch(v) || isYesNo(least, most)) && ToWholeInt(v, n) && n >= least && n <= most;
+    return !v.isNull() && (!IsSwitch(v) || isYesNo(least, most)) && ToWholeInt(SwitchAsNumber(v), n) &&
+           n >= least && n <= most;
 }
 
 int Ac6Settings::value(Publication* p, int fallback, int least, int most)
@@ -63,7 +64,7 @@ int Ac6Settings::value(Publication* p, int fallback, int least, int most)
     if (!p || p->RequestData(v, 0) <= 0)
         return fallback;
     int n = 0;
-    if (takes(v, least, most) && ToWholeInt(v, n)) {
+    if (takes(v, least, most) && ToWholeInt(SwitchAsNumber(v), n)) {
         refused.remove(p);
         inForce.insert(p, n);
         return n;

@@ -119,7 +119,7 @@ QVariant heldBy(StaticSubscription* s)
 bool asRange(const QVariant& v, int& range)
 {
     double length = 0;
-    if (v.isValid() && (v.isNull() || v.userType() == QMetaType::Bool || !ToFiniteReal(v, length)))
+    if (v.isValid() && (v.isNull() || !ToFiniteReal(v, length)))
         return false;
     range = int(qBound(double(std::numeric_limits<int>::min()), length, double(std::numeric_limits<int>::max())));
     return true;
@@ -429,14 +429,15 @@ void ScannerSim::updateValues(TarnVArray values)
 
 void ScannerSim::slot_timeout()
 {
-    if (commandNumber(current(CurrentDirection), directionCommand))
+    // The controller asks for a direction as on or off.
+    if (commandNumber(SwitchAsNumber(current(CurrentDirection)), directionCommand))
         forwardInForce = directionCommand != 0.0;
     else
         putBack(CurrentDirection, wholeOrReal(directionCommand));
-    // Only a whole number commands the drive: rounded, 0.6 would start it. An empty value reads
-    // as 0 and would stop it.
+    // Only a whole number or a switch (as the controller asks) commands the drive: rounded, 0.6
+    // would start it. An empty value reads as 0 and would stop it.
     const QVariant power = current(DrivePower);
-    if (!power.isNull() && ToWholeInt(power, powerCommand))
+    if (!power.isNull() && ToWholeInt(SwitchAsNumber(power), powerCommand))
         powerInForce = powerCommand != 0;
     else
         putBack(DrivePower, powerCommand);

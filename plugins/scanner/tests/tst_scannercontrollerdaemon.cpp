@@ -4,6 +4,7 @@
 // unit's output log shows what the drive was told. A crafted air-profile file with a huge count is
 // in place from the second start on.
 
+#include "testsupport.h"
 #include "scannerdaemon_p.h"
 #include <QProcess>
 #include <QRegularExpression>
@@ -118,9 +119,8 @@ void TestScannerControllerDaemon::scanCycle()
             s.setValue(QStringLiteral("testsubscriber/%1/name").arg(w.first), w.second);
         // The telnet service stands in for an operator changing settings; a port that was free a
         // moment ago.
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        telnetPort = probe.serverPort();
+        telnetPort = tarl::test::freePort();
+        QVERIFY(telnetPort);
         s.setValue(QStringLiteral("telnetd/port"), QString::number(telnetPort));
     }
     writeSim(image(0, 0, 0, 0, 0));

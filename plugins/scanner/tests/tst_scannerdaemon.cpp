@@ -6,6 +6,7 @@
 // start; once the unit's first image is published, a grade loaded through the telnet service
 // requests speed, power and shutter and saves a snapshot.
 
+#include "testsupport.h"
 #include "scannerdaemon_p.h"
 #include <QProcess>
 #include <QRegularExpression>
@@ -111,9 +112,8 @@ void TestScannerDaemon::scannerInTheDaemon()
     quint16 telnetPort = 0;
     {
         QSettings s(d + QStringLiteral("/TarnPlugins"), QSettings::IniFormat);
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        telnetPort = probe.serverPort();
+        telnetPort = tarl::test::freePort();
+        QVERIFY(telnetPort);
         s.setValue(QStringLiteral("telnetd/port"), QString::number(telnetPort));
         s.setValue(QStringLiteral("testpublisher/state/interval"), 1000000);
         for (const auto& w : watched)

@@ -59,6 +59,7 @@ private slots:
     void powerOfNoNumberKeepsTheDrive();
     void directionOfNoNumberKeepsTheWay_data();
     void directionOfNoNumberKeepsTheWay();
+    void commandsAsTheControllerGivesThem();
     void directionDefaultOfNoNumber_data();
     void directionDefaultOfNoNumber();
     void voltages_data();
@@ -415,6 +416,23 @@ void TestScannerSim::directionOfNoNumberKeepsTheWay()
     request(".ScanController.CurrentDirection", 0);
     step(20);
     QCOMPARE(position(), 1500);
+}
+
+// The controller asks for the drive's power and direction as on or off, though both publications
+// hold numbers: a switch is a command here, on as 1 and off as 0.
+void TestScannerSim::commandsAsTheControllerGivesThem()
+{
+    load(instance);
+    request(".ScanController.DriveSpeed", 10.0);
+    request(".ScanController.CurrentDirection", true);
+    request(".ScanController.DrivePower", true);
+    QVERIFY(runTo(1500) < 1000);
+    request(".ScanController.CurrentDirection", false);
+    step(20);
+    QCOMPARE(position(), 1400);
+    request(".ScanController.DrivePower", false);
+    step(20);
+    QCOMPARE(position(), 1400);
 }
 
 // The direction command starts as the controller's direction A; one not yet written (a placeholder

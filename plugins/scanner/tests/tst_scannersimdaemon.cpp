@@ -3,6 +3,7 @@
 // calibration, standardization and scanning, and whole basis-weight and moisture profiles are
 // published. A second simulator in real mode beside it publishes no I/O.
 
+#include "testsupport.h"
 #include "scannerdaemon_p.h"
 #include "basisweighttable.h"
 #include "moistureconstants.h"
@@ -130,9 +131,8 @@ void TestScannerSimDaemon::scansWithoutHardware()
         QSettings s(d + QStringLiteral("/TarnPlugins"), QSettings::IniFormat);
         for (const auto& w : watched)
             s.setValue(QStringLiteral("testsubscriber/%1/name").arg(w.first), w.second);
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        telnetPort = probe.serverPort();
+        telnetPort = tarl::test::freePort();
+        QVERIFY(telnetPort);
         s.setValue(QStringLiteral("telnetd/port"), QString::number(telnetPort));
     }
 

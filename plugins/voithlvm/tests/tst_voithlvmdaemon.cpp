@@ -2,6 +2,7 @@
 // default, a stored zone count that the system cannot have comes back as 10 and is stored so,
 // and the prefix word comes from the settings "TarnPlugins".
 
+#include "testsupport.h"
 #include "daemontestutil.h"
 #include "voithlvmtestutil.h"
 
@@ -92,9 +93,8 @@ void TestVoithLvmDaemon::drivesSimulatedRing()
     QVERIFY(ring.start());
     quint16 telnetPort = 0;
     {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::AnyIPv4, 0));
-        telnetPort = probe.serverPort();
+        telnetPort = tarl::test::freePort();
+        QVERIFY(telnetPort);
     }
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("r1.voithlvm.db"));

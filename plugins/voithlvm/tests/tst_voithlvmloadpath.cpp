@@ -3,6 +3,7 @@
 // database, and a ring that reports a reboot, loses an actuator or has one in E-stop is
 // configured again and keeps being polled.
 
+#include "testsupport.h"
 #include "daemontestutil.h"
 #include "voithlvmtestutil.h"
 
@@ -26,12 +27,7 @@ const QByteArray Configured = "actuator configuration successful";
 const QByteArray PollStart = "sequence start has occurred...";
 const QByteArray ReceiveTimeout = "*** receive timeout occurred ***";
 
-int freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::AnyIPv4, 0);
-    return probe.serverPort();
-}
+using tarl::test::freePort;
 
 // A settings folder whose daemon loads the link (database r1.voithlvm.db) and a telnet service.
 class Site {

@@ -3,6 +3,7 @@
 // positions as its setpoints, and sends a setpoint that another plug-in (the telnet service)
 // writes as the exact "P" line, then starts the motors and reads the positions.
 
+#include "testsupport.h"
 #include "daemontestutil.h"
 #include "voithlvmtestutil.h"
 
@@ -41,9 +42,8 @@ void TestVoithLvmWylandDaemon::drivesSimulatedMaster()
     QVERIFY(master.start());
     quint16 telnetPort = 0;
     {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::AnyIPv4, 0));
-        telnetPort = probe.serverPort();
+        telnetPort = tarl::test::freePort();
+        QVERIFY(telnetPort);
     }
     QTemporaryDir dir;
     const QString database = dir.filePath(QStringLiteral("w1.voithlvm.db"));

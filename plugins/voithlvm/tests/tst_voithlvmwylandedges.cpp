@@ -140,7 +140,11 @@ void TestVoithLvmWylandEdges::refusedAndNoCommand()
     QVERIFY2(index < before.size(), qPrintable(relative));
     const int mark = master.commandLog.size();
     QVERIFY(harness.requestUpdate(Prefix + relative, TarnVArray{QVariant(value)}, index));
-    // The publication shows the value in force again.
+    // The request reaches the link through its thread's queue, and so does what the link writes
+    // back: once the queue has turned twice both have been handled, and the publication shows the
+    // value in force again (not the one before, seen while the request was still on its way).
+    tarl::test::runIn(link, [] {});
+    tarl::test::runIn(link, [] {});
     QTRY_COMPARE_WITH_TIMEOUT(render(valuesOf(link, relative)), render(before), 30000);
 
     QVERIFY(harness.requestUpdate(Prefix + followRelative, TarnVArray{followValue}, followIndex));

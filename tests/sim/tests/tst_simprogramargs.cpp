@@ -5,6 +5,8 @@
 // its input has ended or when it runs in the background of a terminal, until a signal ends it,
 // and its --help names those commands and its default port.
 
+#include "testsupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -16,6 +18,8 @@
 #include <QtTest>
 
 #include <csignal>
+
+using tarl::test::freePort;
 
 namespace {
 
@@ -60,30 +64,6 @@ QStringList filled(QStringList args, const QString& first, const QString& second
 QStringList lines(const QByteArray& bytes)
 {
     return QString::fromLocal8Bit(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-// A port that nothing on this host listens on, below the range the system hands out for
-// ephemeral ports, so that no other test's connection or server can take it before the program
-// does. Each call gives another port.
-quint16 freePort()
-{
-    static int next = -1;
-    int low = 32768;
-    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
-    if (range.open(QIODevice::ReadOnly))
-        low = qMax(2048, QString::fromLatin1(range.readAll()).split(QRegularExpression("\\s+")).value(0).toInt());
-    const int first = 1024 + (low - 1024) / 2;
-    const int span = low - first;
-    if (next < 0)
-        next = int(QCoreApplication::applicationPid() % span);
-    for (int tries = 0; tries < span; ++tries) {
-        const quint16 port = quint16(first + next);
-        next = (next + 1) % span;
-        QTcpServer probe;
-        if (probe.listen(QHostAddress::AnyIPv4, port))
-            return port;
-    }
-    return 0;
 }
 
 bool connects(quint16 port)

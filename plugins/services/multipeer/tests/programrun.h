@@ -3,6 +3,7 @@
 // For the tests that run the real program: where the build put the plug-in files, a free port on
 // loopback, and the plug-in list and settings of a daemon's settings folder.
 
+#include "testsupport.h"
 #include <QMap>
 #include <QSettings>
 #include <QString>
@@ -17,12 +18,7 @@ inline QString plugin(const QString& name)
     return qEnvironmentVariable("TARN_PLUGIN_DIR") + "/tarn" + name + ".so";
 }
 
-inline quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::AnyIPv4, 0);
-    return probe.serverPort();
-}
+using tarl::test::freePort;
 
 // The daemon's plug-in list "PlugPath" and settings "TarnPlugins" in dir.
 inline void writeList(const QString& dir, const QStringList& entries, const QMap<QString, QVariant>& settings)

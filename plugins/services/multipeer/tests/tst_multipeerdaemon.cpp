@@ -2,6 +2,7 @@
 // answers, requested changes passed on to everyone but the requester, publications that go down and
 // come back, its connections publication and its settings.
 
+#include "testsupport.h"
 #include "daemonfixture.h"
 #include "messagecapture.h"
 #include "peertestlog.h"
@@ -675,10 +676,8 @@ private slots:
 
     void daemonOnAnotherPortNamesItInItsConnectionsPublication()
     {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::AnyIPv4, 0));
-        const quint16 port = probe.serverPort();
-        probe.close();
+        const quint16 port = tarl::test::freePort();
+        QVERIFY(port);
         DaemonFixture f({}, QStringLiteral("NULL:%1").arg(port));
         QCOMPARE(f.port, port);
         QVERIFY(f.peer->connectionsPublication()->getName().startsWith(

@@ -2,6 +2,7 @@
 // the static SQL publisher on a mounted file; a telnet session and an XML client talk to it
 // over real sockets.
 
+#include "testsupport.h"
 #include <QDir>
 #include <QProcess>
 #include <QSettings>
@@ -24,12 +25,7 @@ QString pluginFile(const QString& name)
 {
     return qEnvironmentVariable("TARN_PLUGIN_DIR") + "/tarn" + name + ".so";
 }
-quint16 freePort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::AnyIPv4, 0);
-    return s.serverPort();
-}
+using tarl::test::freePort;
 
 // Reads until the text has arrived; returns everything up to its end and keeps the rest.
 class Peer {

@@ -60,12 +60,7 @@ QByteArray reply(int index, const QList<QByteArray>& values)
     return r + "        </subscription>\n    </type>\n</folder>\n";
 }
 
-quint16 freePort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::AnyIPv4, 0);
-    return s.serverPort();
-}
+using tarl::test::freePort;
 
 class Client {
 public:
