@@ -124,6 +124,10 @@ private slots:
     void colorMapBoxesFollowRestoredViewSettings();
     void colorMapScaleAtTheEdges_data();
     void colorMapScaleAtTheEdges();
+    void colorMapsKeepTheLastScans_data();
+    void colorMapsKeepTheLastScans();
+    void clearedAutoScaleFreezesTheColourScale_data();
+    void clearedAutoScaleFreezesTheColourScale();
     void showsWithoutWriting();
     void languages();
     void closingUnloadsOnce();
@@ -1611,6 +1615,153 @@ void TestCdOperationActions::colorMapScaleAtTheEdges()
     QCOMPARE(publisher->requests().size(), 0);
     window->close();
     GuiHarness::flushDeferredDeletes();
+}
+
+void TestCdOperationActions::colorMapsKeepTheLastScans_data()
+{
+    QTest::addColumn<QString>("map");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("width");
+    QTest::newRow("scanner profile") << "tarnColorMapScannerProfileHistory"
+                                     << ".Scanner.Profile.History" << 100;
+    QTest::newRow("mapped profile") << "tarnColorMapMappedProfileHistory"
+                                    << ".MappedProfile.History" << kZones;
+    QTest::newRow("actuator feedbacks") << "tarnColorMapActuatorFeedbackHistory"
+                                        << ".Actuator.Feedback.History" << kZones;
+    QTest::newRow("zone modes, whole numbers") << "tarnColorMapActuatorModeHistory"
+                                               << ".Actuator.Mode.History" << kZones;
+    QTest::newRow("zone status, whole numbers") << "tarnColorMapActuatorStatusHistory"
+                                                << ".Actuator.Status.History" << kZones;
+}
+
+// A window opened on a running control starts its maps with the profile in force as the newest
+// scan and zeros in every older row; 300 scans later the first one is the oldest row, and the
+// next scan drops it.
+void TestCdOperationActions::colorMapsKeepTheLastScans()
+{
+    QFETCH(QString, map);
+    QFETCH(QString, name);
+    QFETCH(int, width);
+    constexpr int depth = 300;
+    static int n = 0;
+    const QString instance = QStringLiteral("scans%1").arg(++n);
+    QList<FakeEntry> start = tarl::test::cdControlFakeTable(kZones, 100);
+    const bool whole = name.startsWith(QLatin1String(".Actuator.Mode")) || name.startsWith(QLatin1String(".Actuator.Status"));
+    for (FakeEntry& e : start)
+        if (e.name == name)
+            e.values = {whole ? QVariant(3) : QVariant(45.5)};
+    FakePublisher* publisher = gui->startFakePublisher(instance, start);
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* m = window->findChild<TarnColorMapWidget*>(map);
+    QVERIFY(m);
+    QTRY_COMPARE_WITH_TIMEOUT(m->matrixColumns(), width, 30000);
+    QCOMPARE(m->matrixRows(), depth);
+    // The row of scans back from the newest, as the map holds it.
+    const auto row = [m, width](int back) {
+        QList<double> values;
+        for (int c = 0; c < width; ++c)
+            values << m->matrixValues().value(back * width + c, -1.0);
+        return values;
+    };
+    const auto level = [width](double v) { return QList<double>(QVector<double>(width, v).toList()); };
+    QCOMPARE(m->matrixValues().size(), depth * width);
+    QCOMPARE(row(0), level(whole ? 3.0 : 45.5));
+    for (int back = 1; back < depth; ++back)
+        QCOMPARE(row(back), level(0.0));
+
+    const auto scan = [&](int k) {
+        QVariantList values;
+        for (int c = 0; c < width; ++c)
+            values << (whole ? QVariant(k) : QVariant(k + 0.25));
+        publisher->publishValues(name, values);
+    };
+    for (int k = 1; k <= depth; ++k)
+        scan(k);
+    publisher->settle();
+    const double fraction = whole ? 0.0 : 0.25;
+    QTRY_COMPARE_WITH_TIMEOUT(row(0), level(depth + fraction), 30000);
+    QCOMPARE(row(depth - 1), level(1 + fraction));
+    scan(depth + 1);
+    publisher->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(row(0), level(depth + 1 + fraction), 30000);
+    QCOMPARE(row(1), level(depth + fraction));
+    QCOMPARE(row(depth - 1), level(2 + fraction));
+    QCOMPARE(m->matrixValues().size(), depth * width);
+    QCOMPARE(publisher->requests().size(), 0);
+}
+
+void TestCdOperationActions::clearedAutoScaleFreezesTheColourScale_data()
+{
+    QTest::addColumn<QString>("stem");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("width");
+    QTest::newRow("scanner profile") << "ScannerProfile"
+                                     << ".Scanner.Profile.History" << 100;
+    QTest::newRow("mapped profile") << "MappedProfile"
+                                    << ".MappedProfile.History" << kZones;
+    // Its zeros count for the range: the scale moves, but not as far as the profile.
+    QTest::newRow("actuator feedbacks") << "ActuatorFeedback"
+                                        << ".Actuator.Feedback.History" << kZones;
+}
+
+// The operator clears "auto-scale" while the map shows profiles around 45: the colour scale
+// stays where it was while profiles around 145 arrive; checked again, the scale follows them.
+void TestCdOperationActions::clearedAutoScaleFreezesTheColourScale()
+{
+    QFETCH(QString, stem);
+    QFETCH(QString, name);
+    QFETCH(int, width);
+    static int n = 0;
+    const QString instance = QStringLiteral("freeze%1").arg(++n);
+    FakePublisher* publisher = gui->startFakePublisher(instance, tarl::test::cdControlFakeTable(kZones, 100));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* map = window->findChild<TarnColorMapWidget*>("tarnColorMap" + stem + "History");
+    auto* box = window->findChild<QCheckBox*>("checkBox" + stem + "HistoryAutoScaleZ");
+    QVERIFY(map && box);
+    QTRY_COMPARE_WITH_TIMEOUT(map->matrixColumns(), width, 30000);
+    QVERIFY(box->isChecked());
+    const auto profile = [&](double around) {
+        QVariantList values;
+        for (int c = 0; c < width; ++c)
+            values << around - 1.0 + 2.0 * c / width;
+        publisher->publishValues(name, values);
+        publisher->settle();
+    };
+    const auto scale = [map] {
+        map->grab();
+        const QwtScaleDiv z = map->axisScaleDiv(QwtPlot::yRight);
+        return qMakePair(z.lowerBound(), z.upperBound());
+    };
+    profile(45.0);
+    profile(45.0);
+    QTRY_COMPARE_WITH_TIMEOUT(map->matrixValues().value(width), 44.0, 30000);
+    const auto before = scale();
+
+    box->click();
+    QVERIFY(!map->autoScaleZ());
+    profile(145.0);
+    profile(145.0);
+    QTRY_COMPARE_WITH_TIMEOUT(map->matrixValues().value(0), 144.0, 30000);
+    QCOMPARE(scale(), before);
+
+    box->click();
+    QVERIFY(map->autoScaleZ());
+    QVERIFY(box->isChecked());
+    profile(145.0);
+    QTRY_VERIFY_WITH_TIMEOUT(scale().second > before.second + 1.0, 30000);
+    if (map->ignoreZeroData())
+        QVERIFY(scale().first <= 144.0 && scale().second >= 146.0 - 2.0 / width);
+    QCOMPARE(publisher->requests().size(), 0);
 }
 
 void TestCdOperationActions::showsWithoutWriting()

@@ -96,6 +96,8 @@ private slots:
     void draggingBars_data();
     void draggingBars();
     void dragCutShortByAPageSwitch();
+    void dragWhileTheDriverReloads_data();
+    void dragWhileTheDriverReloads();
     void ipListItemWritesItsRack();
     void ipAddressTypedWhileTheDriverReloads_data();
     void ipAddressTypedWhileTheDriverReloads();
@@ -103,6 +105,8 @@ private slots:
     void entryTypedAtUnloadIsSent();
     void choosingSteamBoxWrites3();
     void statusCodesShowAsNumbers();
+    void readOnlyTablesTakeNoEntry_data();
+    void readOnlyTablesTakeNoEntry();
     void languageChangeKeepsSelection();
     void showsWithoutWriting();
     void closingUnloadsOnce();
@@ -769,6 +773,80 @@ void TestE4200Gui::dragCutShortByAPageSwitch()
     QCOMPARE(bar(bars, 3), 40.0);
 }
 
+void TestE4200Gui::dragWhileTheDriverReloads_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<int>("zones");
+    // Without a reload the release writes zone 7; once the grabbed zone is gone, the driver is
+    // away, or back with whole-number setpoints, it writes into no zone.
+    QTest::newRow("driver stays") << "stays" << 8;
+    QTest::newRow("back with four zones") << "back" << 4;
+    QTest::newRow("driver away") << "away" << 8;
+    QTest::newRow("back with whole numbers") << "whole" << 8;
+}
+
+// The operator drags the bar of zone 7 while the driver is loaded again with another shape:
+// the drag ends without a write, and the chart shows what the driver publishes.
+void TestE4200Gui::dragWhileTheDriverReloads()
+{
+    QFETCH(QString, driver);
+    QFETCH(int, zones);
+    const bool whole = driver == QLatin1String("whole");
+    static int n = 0;
+    FakePublisher* publisher = nullptr;
+    QWidget* w = openWith(QStringLiteral("reload%1").arg(++n), QStringLiteral("e4200gui-therm.fake"), &publisher);
+    QVERIFY(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto* bars = w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorSetpoints"));
+    QVERIFY(bars);
+    QTRY_COMPARE_WITH_TIMEOUT(bar(bars, 6), 70.0, 30000);
+    w->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"))->setCurrentWidget(bars->parentWidget());
+    QTRY_VERIFY_WITH_TIMEOUT(bars->canvas()->isVisible() && bars->canvas()->height() > 50, 30000);
+    bars->setMinMaxY(0.0, 100.0);
+    bars->replot();
+    publisher->clearRequests();
+    mouse(bars, QEvent::MouseButtonPress, 7.0, 60.0);
+    mouse(bars, QEvent::MouseMove, 7.0, 65.0);
+    mouse(bars, QEvent::MouseMove, 7.0, 75.0);
+    mouse(bars, QEvent::MouseMove, 7.0, 85.0);
+
+    const QString name = QStringLiteral(".Actuator.Setpoints");
+    QVariantList values;
+    if (driver != QLatin1String("stays")) {
+        publisher->withdraw(name);
+        for (int z = 0; z < zones; ++z)
+            values << (whole ? QVariant(z + 1) : QVariant(z + 1.5));
+        if (driver != QLatin1String("away"))
+            publisher->addEntry({name, whole ? QVariant::Int : QVariant::Double, 1, zones, values});
+        publisher->settle();
+        if (driver != QLatin1String("away"))
+            QTRY_COMPARE_WITH_TIMEOUT(bars->seriesValues(0).size(), zones, 30000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(bars->toolTip().startsWith(QLatin1String("***")), 30000);
+    }
+    mouse(bars, QEvent::MouseMove, 7.0, 86.0);
+    mouse(bars, QEvent::MouseButtonRelease, 7.0, 86.0);
+    publisher->settle();
+    const QList<FakeRequest> r = publisher->requests();
+    if (driver == QLatin1String("stays")) {
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r.at(0).index, 6);
+        QVERIFY2(qAbs(r.at(0).values.value(0).toDouble() - 86.0) <= 1.0, qPrintable(r.at(0).values.value(0).toString()));
+    }
+    else {
+        for (const FakeRequest& q : r)
+            qWarning() << "written:" << q.name << q.index << q.values;
+        QCOMPARE(r.size(), 0);
+    }
+    if (!values.isEmpty() && driver != QLatin1String("away")) {
+        QCOMPARE(publisher->stored(name), values);
+        for (int z = 0; z < zones; ++z)
+            QCOMPARE(bar(bars, z), values.at(z).toDouble());
+    }
+    w->close();
+}
+
 void TestE4200Gui::ipListItemWritesItsRack()
 {
     FakePublisher* publisher = nullptr;
@@ -944,6 +1022,60 @@ void TestE4200Gui::statusCodesShowAsNumbers()
     QCOMPARE(t->item(2, 0)->text(), QStringLiteral("2"));
     QCOMPARE(t->item(3, 0)->text(), QStringLiteral("1"));
     QVERIFY(!(t->item(0, 0)->flags() & Qt::ItemIsEditable));
+}
+
+void TestE4200Gui::readOnlyTablesTakeNoEntry_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("feedback status") << "tarnTableActuatorFeedbacksStatus"
+                                     << ".Actuator.FeedbacksStatus";
+    QTest::newRow("setpoint status") << "tarnTableActuatorSetpointsStatus"
+                                     << ".Actuator.SetpointsStatus";
+    QTest::newRow("zone disable") << "tarnTableActuatorZoneDisable"
+                                  << ".Actuator.ZoneDisable";
+    QTest::newRow("feedbacks") << "tarnTableActuatorFeedbacks"
+                               << ".Actuator.Feedbacks";
+    QTest::newRow("feedbacks raw") << "tarnTableActuatorFeedbacksRaw"
+                                   << ".Actuator.FeedbacksRaw";
+}
+
+// The states, the disable flags and the feedbacks are the driver's: a double click, a key or a
+// text put into a cell opens no editor and asks the driver for nothing, and the driver's next
+// update shows its value again.
+void TestE4200Gui::readOnlyTablesTakeNoEntry()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, name);
+    auto* t = window->findChild<QTableWidget*>(object);
+    QVERIFY(t);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    QWidget* page = t;
+    while (page && tabs->indexOf(page) < 0)
+        page = page->parentWidget();
+    QVERIFY(page);
+    tabs->setCurrentWidget(page);
+    QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() == 8 && t->item(7, 0) && t->isVisible(), 30000);
+    fake->settle();
+    fake->clearRequests();
+    const QString shown = t->item(7, 0)->text();
+    QVERIFY(!(t->item(7, 0)->flags() & Qt::ItemIsEditable));
+
+    t->setCurrentCell(7, 0);
+    const QRect cell = t->visualItemRect(t->item(7, 0));
+    QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::keyClick(t->viewport(), Qt::Key_F2);
+    QTest::keyClicks(t->viewport(), QStringLiteral("1"));
+    QVERIFY(!t->viewport()->findChild<QLineEdit*>());
+    t->item(7, 0)->setText(QStringLiteral("1"));
+    fake->settle();
+    for (const FakeRequest& q : fake->requests())
+        qWarning() << "written:" << q.name << q.index << q.values;
+    QCOMPARE(fake->requests().size(), 0);
+    fake->publishValues(name, {fake->stored(name).at(7)}, 7);
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(7, 0)->text(), shown, 30000);
+    tabs->setCurrentIndex(0);
 }
 
 void TestE4200Gui::languageChangeKeepsSelection()

@@ -11,7 +11,9 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QSlider>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QtTest>
@@ -58,6 +60,8 @@ private slots:
     void languageChangeWithTheTableInAnotherShape();
     void tableCellTextThatIsNoNumber_data();
     void tableCellTextThatIsNoNumber();
+    void operatorActionsWithoutAPublisher_data();
+    void operatorActionsWithoutAPublisher();
 
 private:
     GuiHarness* gui = nullptr;
@@ -377,6 +381,82 @@ void TestGenericGuiForm::tableCellTextThatIsNoNumber()
     QCOMPARE(requests.first().index, 3);
     QCOMPARE(requests.first().values, QVariantList{42.5});
     QCOMPARE(fake->stored(name).at(3).toDouble(), 42.5);
+    w->close();
+}
+
+void TestGenericGuiForm::operatorActionsWithoutAPublisher_data()
+{
+    QTest::addColumn<bool>("publishedBefore");
+    QTest::newRow("never published") << false;
+    QTest::newRow("publisher gone") << true;
+}
+
+// The operator clicks, types and slides on widgets whose publication nobody publishes (yet or
+// any more): nothing is asked for, then or when the publisher comes, and every widget then shows
+// the publisher's values.
+void TestGenericGuiForm::operatorActionsWithoutAPublisher()
+{
+    QFETCH(bool, publishedBefore);
+    static int windows = 0;
+    const QString instance = QStringLiteral("idle%1").arg(++windows);
+    QWidget* w = gui->openWindow(QStringLiteral("genericgui"), instance);
+    QVERIFY(w);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const QString name = instance + QStringLiteral(".NotYetAssigned");
+    const tarl::test::FakeEntry values{QStringLiteral(".NotYetAssigned"), QVariant::Double, 1, 3, {0.0, 2.0, 3.0}};
+    const tarl::test::FakeEntry stats{QStringLiteral(".MappedProfile.Stats"), QVariant::Double, 1, 9, {4.5}};
+    auto* edit = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEdit"));
+    auto* check = w->findChild<QAbstractButton*>(QStringLiteral("tarnCheckBox"));
+    auto* radio = w->findChild<QAbstractButton*>(QStringLiteral("tarnRadioButton"));
+    auto* push = w->findChild<QAbstractButton*>(QStringLiteral("tarnPushButton"));
+    auto* slider = w->findChild<QSlider*>(QStringLiteral("tarnSlider"));
+    auto* table = w->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedProfileStats"));
+    QVERIFY(edit && check && radio && push && slider && table);
+    FakePublisher* fake = gui->startFakePublisher(instance, publishedBefore ? QList<tarl::test::FakeEntry>{values, stats}
+                                                                            : QList<tarl::test::FakeEntry>{});
+    if (publishedBefore) {
+        QTRY_COMPARE_WITH_TIMEOUT(edit->text(), QStringLiteral("0"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(table->item(3, 0) && table->item(3, 0)->text() == QLatin1String("4.5"), 30000);
+        fake->withdraw(values.name);
+        fake->withdraw(stats.name);
+        fake->settle();
+        QTRY_VERIFY_WITH_TIMEOUT(edit->toolTip().startsWith(QLatin1String("***")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(table->toolTip().startsWith(QLatin1String("***")), 30000);
+    }
+
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(5, check->height() / 2));
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(5, radio->height() / 2));
+    QTest::mouseClick(push, Qt::LeftButton);
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_PageUp);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("7.5"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    edit->clearFocus();
+    if (QTableWidgetItem* cell = table->item(3, 0)) {
+        table->setCurrentCell(3, 0);
+        cell->setText(QStringLiteral("42.5"));
+    }
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 0);
+    // Nor does a widget show the click as taken.
+    QVERIFY(!check->isChecked());
+
+    fake->addEntry(values);
+    fake->addEntry(stats);
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), QStringLiteral("0"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(table->item(3, 0) && table->item(3, 0)->text() == QLatin1String("4.5"), 30000);
+    QVERIFY(!check->isChecked());
+    QCOMPARE(slider->value(), 0);
+    fake->settle();
+    for (const tarl::test::FakeRequest& r : fake->requests())
+        qWarning() << "written:" << r.name << r.index << r.values;
+    QCOMPARE(fake->requests().size(), 0);
+    QCOMPARE(fake->stored(name), (QVariantList{0.0, 2.0, 3.0}));
     w->close();
 }
 
