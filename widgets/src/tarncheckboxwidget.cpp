@@ -115,6 +115,8 @@ void TarnCheckBoxWidget::keyPressEvent(QKeyEvent* event)
 
 void TarnCheckBoxWidget::nextCheckState()
 {
+    if (takeGroupUncheck())
+        return;
     // A read-only box shows the publication only: the operator's click neither toggles nor writes.
     if (readOnly)
         return;
@@ -139,6 +141,14 @@ void TarnCheckBoxWidget::nextCheckState()
             requestBoolUpdate(s, shown, getIndex());
     }
     lastValue = shown ? 1 : 0;
+}
+
+// As for the radio button: a box of an exclusive group unchecked for another shows its
+// element's value once that is stated again. A heart beat's count is no state to forget.
+void TarnCheckBoxWidget::uncheckedByGroup()
+{
+    if (!hasWatchdog())
+        lastValue = inverted ? 1 : 0;
 }
 
 void TarnCheckBoxWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,

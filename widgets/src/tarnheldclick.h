@@ -19,10 +19,18 @@ public:
     {
         QObject::connect(this, &QAbstractButton::pressed, this,
                          [this] { pressedChecked = this->isChecked(); });
+        QObject::connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+            if (!checked && !settingByValue && uncheckedForAnother())
+                uncheckedByGroup();
+        });
     }
 
 protected:
     bool checkedAtPress() const { return pressedChecked; }
+
+    // Qt unchecked the button because another of its exclusive group was checked (by the
+    // operator or by that button's value). Nothing is written; the button now shows off.
+    virtual void uncheckedByGroup() {}
 
     void cancelClick()
     {
@@ -47,10 +55,26 @@ protected:
             if (buttons)
                 buttons->setExclusive(false);
         }
+        settingByValue = true;
         this->setChecked(checked);
+        settingByValue = false;
         this->setAutoExclusive(autoExclusive);
         if (buttons)
             buttons->setExclusive(groupExclusive);
+    }
+
+    // Qt unchecks the checked button of an exclusive button group, when another is checked, by
+    // calling its nextCheckState(): that is no click of the operator's, and must neither toggle
+    // by the state seen at the last press nor write. It unchecks the button and returns true.
+    bool takeGroupUncheck()
+    {
+        QButtonGroup* buttons = this->group();
+        QAbstractButton* chosen = buttons ? buttons->checkedButton() : nullptr;
+        if (!buttons || !buttons->exclusive() || !this->isChecked() || !chosen || chosen == this ||
+            !chosen->isChecked())
+            return false;
+        this->setChecked(false);
+        return true;
     }
 
     // True once for the click that ends a cancelled press.
@@ -92,6 +116,25 @@ protected:
     }
 
 private:
+    // Whether another button of this one's exclusive group (a button group, or the auto-
+    // exclusive buttons beside it) is checked now.
+    bool uncheckedForAnother() const
+    {
+        if (QButtonGroup* buttons = this->group()) {
+            QAbstractButton* chosen = buttons->checkedButton();
+            return buttons->exclusive() && chosen && chosen != this && chosen->isChecked();
+        }
+        if (!this->autoExclusive() || !this->parentWidget())
+            return false;
+        const auto siblings =
+            this->parentWidget()->template findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QAbstractButton* b : siblings)
+            if (b != this && b->autoExclusive() && !b->group() && b->isChecked())
+                return true;
+        return false;
+    }
+
+    bool settingByValue = false;
     bool clickCancelled = false;
     bool pressedChecked = false;
 };

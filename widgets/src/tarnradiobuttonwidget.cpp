@@ -49,6 +49,8 @@ void TarnRadioButtonWidget::keyPressEvent(QKeyEvent* event)
 
 void TarnRadioButtonWidget::nextCheckState()
 {
+    if (takeGroupUncheck())
+        return;
     if (takeCancelledClick())
         return;
     // A click that can be written nowhere (the publication away, or without the element) must
@@ -63,6 +65,14 @@ void TarnRadioButtonWidget::nextCheckState()
             requestBoolUpdate(s, checked, getIndex());
     }
     lastChecked = checked;
+}
+
+// The button shows off now while its element may still hold on: the publisher states the
+// choice again (it refused the other button's write, or sets the group itself), and that on
+// must be shown, or the group would show no choice at all.
+void TarnRadioButtonWidget::uncheckedByGroup()
+{
+    lastChecked = false;
 }
 
 void TarnRadioButtonWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,
