@@ -126,10 +126,12 @@ void TarnCheckBoxWidget::nextCheckState()
     // not stand in the box as if it had been taken.
     if (TarnWidgetSubscription* s = getTarnSubscription(0); s && !holdsOwnElement() && !hasWatchdog())
         return;
-    if (isTristate())
-        QCheckBox::nextCheckState();
-    else
-        setChecked(!checkedAtPress());
+    changeByClick([this] {
+        if (isTristate())
+            QCheckBox::nextCheckState();
+        else
+            setChecked(!checkedAtPress());
+    });
     const bool shown = isChecked() != inverted;
     if (hasWatchdog()) {
         if (shown)

@@ -20,7 +20,7 @@ public:
         QObject::connect(this, &QAbstractButton::pressed, this,
                          [this] { pressedChecked = this->isChecked(); });
         QObject::connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
-            if (!checked && !settingByValue && uncheckedForAnother())
+            if (!checked && !settingOwnState && uncheckedForAnother())
                 uncheckedByGroup();
         });
     }
@@ -55,9 +55,9 @@ protected:
             if (buttons)
                 buttons->setExclusive(false);
         }
-        settingByValue = true;
+        settingOwnState = true;
         this->setChecked(checked);
-        settingByValue = false;
+        settingOwnState = false;
         this->setAutoExclusive(autoExclusive);
         if (buttons)
             buttons->setExclusive(groupExclusive);
@@ -75,6 +75,14 @@ protected:
             return false;
         this->setChecked(false);
         return true;
+    }
+
+    // The operator's click changes the state: through change(), which toggles the button.
+    template <typename Change> void changeByClick(Change change)
+    {
+        settingOwnState = true;
+        change();
+        settingOwnState = false;
     }
 
     // True once for the click that ends a cancelled press.
@@ -117,24 +125,32 @@ protected:
 
 private:
     // Whether another button of this one's exclusive group (a button group, or the auto-
-    // exclusive buttons beside it) is checked now.
+    // exclusive buttons Qt groups with it) is checked now.
     bool uncheckedForAnother() const
     {
         if (QButtonGroup* buttons = this->group()) {
             QAbstractButton* chosen = buttons->checkedButton();
             return buttons->exclusive() && chosen && chosen != this && chosen->isChecked();
         }
-        if (!this->autoExclusive() || !this->parentWidget())
+        if (!this->autoExclusive())
             return false;
-        const auto siblings =
-            this->parentWidget()->template findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
-        for (QAbstractButton* b : siblings)
-            if (b != this && b->autoExclusive() && !b->group() && b->isChecked())
-                return true;
+        // Qt unchecks the auto-exclusive buttons anywhere below the checked one's parent: the
+        // one checked is a child of one of this button's ancestors.
+        for (QWidget* above = this->parentWidget(); above; above = above->parentWidget()) {
+            const auto children =
+                above->template findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+            for (QAbstractButton* b : children)
+                if (b != this && b->autoExclusive() && !b->group() && b->isChecked())
+                    return true;
+            if (above->isWindow())
+                break;
+        }
         return false;
     }
 
-    bool settingByValue = false;
+    // Set while the button changes its own state, for a value or the operator's click: an off
+    // of its own is no group's unchecking, whatever else its group shows checked.
+    bool settingOwnState = false;
     bool clickCancelled = false;
     bool pressedChecked = false;
 };

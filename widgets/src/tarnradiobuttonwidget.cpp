@@ -58,7 +58,7 @@ void TarnRadioButtonWidget::nextCheckState()
     if (TarnWidgetSubscription* s = getTarnSubscription(0); s && !holdsOwnElement())
         return;
     // Qt's group rule still holds: a button of an exclusive group is not unchecked by its click.
-    setChecked(!checkedAtPress());
+    changeByClick([this] { setChecked(!checkedAtPress()); });
     const bool checked = isChecked();
     if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement()) {
         if (checked != lastChecked)

@@ -56,6 +56,7 @@ private slots:
     void buttonsUncheckedByTheirValue();
     void groupShowsTheChoiceStatedAgain_data();
     void groupShowsTheChoiceStatedAgain();
+    void uncheckBesideACheckedButtonIsWritten();
     void radioButtonValueArrivesDuringAClick_data();
     void radioButtonValueArrivesDuringAClick();
     void checkBoxNegativeWatchdogTimeRefused();
@@ -810,6 +811,8 @@ void TestButtonWidgets::groupShowsTheChoiceStatedAgain_data()
     QTest::addColumn<QString>("chosenBy");
     QTest::newRow("radio buttons, write refused") << "radio button" << "siblings" << false << "click";
     QTest::newRow("radio buttons, write taken") << "radio button" << "siblings" << true << "click";
+    // Qt groups auto-exclusive buttons below the parent of the one checked, frames included.
+    QTest::newRow("radio buttons, the first in a frame") << "radio button" << "nested" << false << "click";
     QTest::newRow("radio buttons of a button group") << "radio button" << "button group" << false << "click";
     QTest::newRow("check boxes of a button group") << "check box" << "button group" << false << "click";
     QTest::newRow("auto-exclusive check boxes") << "check box" << "siblings" << true << "click";
@@ -829,11 +832,12 @@ void TestButtonWidgets::groupShowsTheChoiceStatedAgain()
     QFETCH(bool, acceptWrites);
     QFETCH(QString, chosenBy);
     QWidget page;
+    auto* frame = new QWidget(&page);
     QAbstractButton* buttons[2] = {};
     TarnWidgetBase* bases[2] = {};
     for (int i = 0; i < 2; ++i) {
         if (kind == QLatin1String("radio button")) {
-            auto* radio = new TarnRadioButtonWidget(&page);
+            auto* radio = new TarnRadioButtonWidget(i == 0 && group == QLatin1String("nested") ? frame : &page);
             buttons[i] = radio;
             bases[i] = radio;
         }
@@ -857,10 +861,13 @@ void TestButtonWidgets::groupShowsTheChoiceStatedAgain()
     fixture->bind(bases[1], buttons[1], name);
     QVERIFY(buttons[0]->isChecked());
     QVERIFY(!buttons[1]->isChecked());
-    // A click on the chosen button of a group changes nothing, and writes nothing.
+    // A click on the chosen button of a group changes nothing, and writes nothing. (A button
+    // alone below its own parent is no group's in Qt's eyes: it toggles.)
     fixture->clearWrites();
-    buttons[0]->click();
-    QVERIFY(buttons[0]->isChecked());
+    if (group != QLatin1String("nested")) {
+        buttons[0]->click();
+        QVERIFY(buttons[0]->isChecked());
+    }
     if (chosenBy == QLatin1String("click")) {
         buttons[1]->click();
         fixture->settle();
@@ -879,10 +886,36 @@ void TestButtonWidgets::groupShowsTheChoiceStatedAgain()
     QVERIFY(buttons[0]->isChecked());
     QVERIFY(!buttons[1]->isChecked());
     // The first button's own click after that writes nothing new: its element holds on.
+    if (group == QLatin1String("nested"))
+        return;
     fixture->clearWrites();
     buttons[0]->click();
     fixture->settle();
     QCOMPARE(fixture->writes().size(), 0);
+}
+
+// Qt lets the operator uncheck a radio button while another of its auto-exclusive buttons (one
+// in a frame below the same parent, checked by its value) is checked too. That uncheck is the
+// operator's own, and is written.
+void TestButtonWidgets::uncheckBesideACheckedButtonIsWritten()
+{
+    QWidget page;
+    auto* radio = new TarnRadioButtonWidget(&page);
+    auto* frame = new QWidget(&page);
+    auto* nested = new TarnRadioButtonWidget(frame);
+    radio->setIndex(1);
+    nested->setIndex(1);
+    const QString name = freshPublication({false, true});
+    const QString other = freshPublication({false, true});
+    fixture->bind(radio, radio, name);
+    fixture->bind(nested, nested, other);
+    QVERIFY(radio->isChecked());
+    QVERIFY(nested->isChecked());
+    fixture->clearWrites();
+    radio->click();
+    QVERIFY(!radio->isChecked());
+    QCOMPARE(writtenValues(), QVariantList{false});
+    QCOMPARE(fixture->stored(name).value(1), QVariant(false));
 }
 
 void TestButtonWidgets::radioButtonShowsAndWrites()
