@@ -115,6 +115,8 @@ void TarnCheckBoxWidget::keyPressEvent(QKeyEvent* event)
 
 void TarnCheckBoxWidget::nextCheckState()
 {
+    if (takeGroupUncheck())
+        return;
     // A read-only box shows the publication only: the operator's click neither toggles nor writes.
     if (readOnly)
         return;
@@ -124,10 +126,12 @@ void TarnCheckBoxWidget::nextCheckState()
     // not stand in the box as if it had been taken.
     if (TarnWidgetSubscription* s = getTarnSubscription(0); s && !holdsOwnElement() && !hasWatchdog())
         return;
-    if (isTristate())
-        QCheckBox::nextCheckState();
-    else
-        setChecked(!checkedAtPress());
+    changeByClick([this] {
+        if (isTristate())
+            QCheckBox::nextCheckState();
+        else
+            setChecked(!checkedAtPress());
+    });
     const bool shown = isChecked() != inverted;
     if (hasWatchdog()) {
         if (shown)
@@ -139,6 +143,14 @@ void TarnCheckBoxWidget::nextCheckState()
             requestBoolUpdate(s, shown, getIndex());
     }
     lastValue = shown ? 1 : 0;
+}
+
+// As for the radio button: a box of an exclusive group unchecked for another shows its
+// element's value once that is stated again. A heart beat's count is no state to forget.
+void TarnCheckBoxWidget::uncheckedByGroup()
+{
+    if (!hasWatchdog())
+        lastValue = inverted ? 1 : 0;
 }
 
 void TarnCheckBoxWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,

@@ -143,9 +143,14 @@ void TarnColorMapWidget::setContourColor(QColor c)
 
 void TarnColorMapWidget::setAlpha(int a)
 {
-    if (a == spectrogram->alpha())
+    const int before = spectrogram->alpha();
+    if (a == before)
         return;
+    // The item holds an alpha beyond its ends as the end (255, or -1 for none): one that
+    // lands on the alpha in force changes nothing and is not announced as a change.
     spectrogram->setAlpha(a);
+    if (spectrogram->alpha() == before)
+        return;
     emit getAlpha(spectrogram->alpha());
     replot();
 }

@@ -19,10 +19,18 @@ public:
     {
         QObject::connect(this, &QAbstractButton::pressed, this,
                          [this] { pressedChecked = this->isChecked(); });
+        QObject::connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+            if (!checked && !settingOwnState && uncheckedForAnother())
+                uncheckedByGroup();
+        });
     }
 
 protected:
     bool checkedAtPress() const { return pressedChecked; }
+
+    // Qt unchecked the button because another of its exclusive group was checked (by the
+    // operator or by that button's value). Nothing is written; the button now shows off.
+    virtual void uncheckedByGroup() {}
 
     void cancelClick()
     {
@@ -47,10 +55,34 @@ protected:
             if (buttons)
                 buttons->setExclusive(false);
         }
+        settingOwnState = true;
         this->setChecked(checked);
+        settingOwnState = false;
         this->setAutoExclusive(autoExclusive);
         if (buttons)
             buttons->setExclusive(groupExclusive);
+    }
+
+    // Qt unchecks the checked button of an exclusive button group, when another is checked, by
+    // calling its nextCheckState(): that is no click of the operator's, and must neither toggle
+    // by the state seen at the last press nor write. It unchecks the button and returns true.
+    bool takeGroupUncheck()
+    {
+        QButtonGroup* buttons = this->group();
+        QAbstractButton* chosen = buttons ? buttons->checkedButton() : nullptr;
+        if (!buttons || !buttons->exclusive() || !this->isChecked() || !chosen || chosen == this ||
+            !chosen->isChecked())
+            return false;
+        this->setChecked(false);
+        return true;
+    }
+
+    // The operator's click changes the state: through change(), which toggles the button.
+    template <typename Change> void changeByClick(Change change)
+    {
+        settingOwnState = true;
+        change();
+        settingOwnState = false;
     }
 
     // True once for the click that ends a cancelled press.
@@ -92,6 +124,33 @@ protected:
     }
 
 private:
+    // Whether another button of this one's exclusive group (a button group, or the auto-
+    // exclusive buttons Qt groups with it) is checked now.
+    bool uncheckedForAnother() const
+    {
+        if (QButtonGroup* buttons = this->group()) {
+            QAbstractButton* chosen = buttons->checkedButton();
+            return buttons->exclusive() && chosen && chosen != this && chosen->isChecked();
+        }
+        if (!this->autoExclusive())
+            return false;
+        // Qt unchecks the auto-exclusive buttons anywhere below the checked one's parent: the
+        // one checked is a child of one of this button's ancestors.
+        for (QWidget* above = this->parentWidget(); above; above = above->parentWidget()) {
+            const auto children =
+                above->template findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+            for (QAbstractButton* b : children)
+                if (b != this && b->autoExclusive() && !b->group() && b->isChecked())
+                    return true;
+            if (above->isWindow())
+                break;
+        }
+        return false;
+    }
+
+    // Set while the button changes its own state, for a value or the operator's click: an off
+    // of its own is no group's unchecking, whatever else its group shows checked.
+    bool settingOwnState = false;
     bool clickCancelled = false;
     bool pressedChecked = false;
 };

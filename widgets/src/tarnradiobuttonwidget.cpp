@@ -49,6 +49,8 @@ void TarnRadioButtonWidget::keyPressEvent(QKeyEvent* event)
 
 void TarnRadioButtonWidget::nextCheckState()
 {
+    if (takeGroupUncheck())
+        return;
     if (takeCancelledClick())
         return;
     // A click that can be written nowhere (the publication away, or without the element) must
@@ -56,13 +58,21 @@ void TarnRadioButtonWidget::nextCheckState()
     if (TarnWidgetSubscription* s = getTarnSubscription(0); s && !holdsOwnElement())
         return;
     // Qt's group rule still holds: a button of an exclusive group is not unchecked by its click.
-    setChecked(!checkedAtPress());
+    changeByClick([this] { setChecked(!checkedAtPress()); });
     const bool checked = isChecked();
     if (TarnWidgetSubscription* s = getTarnSubscription(0); s && holdsOwnElement()) {
         if (checked != lastChecked)
             requestBoolUpdate(s, checked, getIndex());
     }
     lastChecked = checked;
+}
+
+// The button shows off now while its element may still hold on: the publisher states the
+// choice again (it refused the other button's write, or sets the group itself), and that on
+// must be shown, or the group would show no choice at all.
+void TarnRadioButtonWidget::uncheckedByGroup()
+{
+    lastChecked = false;
 }
 
 void TarnRadioButtonWidget::userUpdate(QString name, TarnVArray array, int index, int publisherStatus,

@@ -32,6 +32,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void nextCheckState() override;
     void disconnectingFromSubscription(TarnWidgetSubscription* subscription) override;
+    void uncheckedByGroup() override;
     virtual void UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                             QVariant updateSource);
 

@@ -54,6 +54,9 @@ private slots:
     void radioButtonShowsAndWrites();
     void buttonsUncheckedByTheirValue_data();
     void buttonsUncheckedByTheirValue();
+    void groupShowsTheChoiceStatedAgain_data();
+    void groupShowsTheChoiceStatedAgain();
+    void uncheckBesideACheckedButtonIsWritten();
     void radioButtonValueArrivesDuringAClick_data();
     void radioButtonValueArrivesDuringAClick();
     void checkBoxNegativeWatchdogTimeRefused();
@@ -798,6 +801,121 @@ void TestButtonWidgets::buttonsUncheckedByTheirValue()
     button->click();
     QVERIFY(button->isChecked());
     QCOMPARE(writtenValues(), QVariantList{true});
+}
+
+void TestButtonWidgets::groupShowsTheChoiceStatedAgain_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<bool>("acceptWrites");
+    QTest::addColumn<QString>("chosenBy");
+    QTest::newRow("radio buttons, write refused") << "radio button" << "siblings" << false << "click";
+    QTest::newRow("radio buttons, write taken") << "radio button" << "siblings" << true << "click";
+    // Qt groups auto-exclusive buttons below the parent of the one checked, frames included.
+    QTest::newRow("radio buttons, the first in a frame") << "radio button" << "nested" << false << "click";
+    QTest::newRow("radio buttons of a button group") << "radio button" << "button group" << false << "click";
+    QTest::newRow("check boxes of a button group") << "check box" << "button group" << false << "click";
+    QTest::newRow("auto-exclusive check boxes") << "check box" << "siblings" << true << "click";
+    // Qt unchecks the checked button of a button group through its nextCheckState(), the
+    // operator's click: it must not be taken for one, also when a value checks the other.
+    QTest::newRow("radio buttons of a button group, value") << "radio button" << "button group" << true << "value";
+    QTest::newRow("check boxes of a button group, value") << "check box" << "button group" << true << "value";
+}
+
+// Choosing the second button of an exclusive group unchecks the first, which writes nothing.
+// When the publisher then states the first one's on again (it refused the choice, or sets
+// the group itself), the first button shows it: the group must not show no choice at all.
+void TestButtonWidgets::groupShowsTheChoiceStatedAgain()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, group);
+    QFETCH(bool, acceptWrites);
+    QFETCH(QString, chosenBy);
+    QWidget page;
+    auto* frame = new QWidget(&page);
+    QAbstractButton* buttons[2] = {};
+    TarnWidgetBase* bases[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        if (kind == QLatin1String("radio button")) {
+            auto* radio = new TarnRadioButtonWidget(i == 0 && group == QLatin1String("nested") ? frame : &page);
+            buttons[i] = radio;
+            bases[i] = radio;
+        }
+        else {
+            auto* box = new TarnCheckBoxWidget(&page);
+            box->setAutoExclusive(group == QLatin1String("siblings"));
+            buttons[i] = box;
+            bases[i] = box;
+        }
+        bases[i]->setIndex(i);
+    }
+    QButtonGroup exclusive;
+    if (group == QLatin1String("button group")) {
+        exclusive.addButton(buttons[0]);
+        exclusive.addButton(buttons[1]);
+    }
+    const QString name = QStringLiteral("wpub.Choice%1").arg(QTest::currentDataTag()).remove(QLatin1Char(' '));
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("choice"), 2, 1, QVariant::Bool), {true, false},
+                     acceptWrites);
+    fixture->bind(bases[0], buttons[0], name);
+    fixture->bind(bases[1], buttons[1], name);
+    QVERIFY(buttons[0]->isChecked());
+    QVERIFY(!buttons[1]->isChecked());
+    // A click on the chosen button of a group changes nothing, and writes nothing. (A button
+    // alone below its own parent is no group's in Qt's eyes: it toggles.)
+    fixture->clearWrites();
+    if (group != QLatin1String("nested")) {
+        buttons[0]->click();
+        QVERIFY(buttons[0]->isChecked());
+    }
+    if (chosenBy == QLatin1String("click")) {
+        buttons[1]->click();
+        fixture->settle();
+        QCOMPARE(fixture->writes().size(), 1);
+        QCOMPARE(fixture->writes().at(0).index, 1);
+        QCOMPARE(fixture->writes().at(0).values, QVariantList{true});
+    }
+    else {
+        fixture->update(name, {true}, 1);
+        fixture->settle();
+        QCOMPARE(fixture->writes().size(), 0);
+    }
+    QVERIFY(!buttons[0]->isChecked());
+    QVERIFY(buttons[1]->isChecked());
+    fixture->update(name, {true, false});
+    QVERIFY(buttons[0]->isChecked());
+    QVERIFY(!buttons[1]->isChecked());
+    // The first button's own click after that writes nothing new: its element holds on.
+    if (group == QLatin1String("nested"))
+        return;
+    fixture->clearWrites();
+    buttons[0]->click();
+    fixture->settle();
+    QCOMPARE(fixture->writes().size(), 0);
+}
+
+// Qt lets the operator uncheck a radio button while another of its auto-exclusive buttons (one
+// in a frame below the same parent, checked by its value) is checked too. That uncheck is the
+// operator's own, and is written.
+void TestButtonWidgets::uncheckBesideACheckedButtonIsWritten()
+{
+    QWidget page;
+    auto* radio = new TarnRadioButtonWidget(&page);
+    auto* frame = new QWidget(&page);
+    auto* nested = new TarnRadioButtonWidget(frame);
+    radio->setIndex(1);
+    nested->setIndex(1);
+    const QString name = freshPublication({false, true});
+    const QString other = freshPublication({false, true});
+    fixture->bind(radio, radio, name);
+    fixture->bind(nested, nested, other);
+    QVERIFY(radio->isChecked());
+    QVERIFY(nested->isChecked());
+    fixture->clearWrites();
+    radio->click();
+    QVERIFY(!radio->isChecked());
+    QCOMPARE(writtenValues(), QVariantList{false});
+    QCOMPARE(fixture->stored(name).value(1), QVariant(false));
 }
 
 void TestButtonWidgets::radioButtonShowsAndWrites()

@@ -278,6 +278,22 @@ void TestColorMap::contourColourAndAlpha()
     w.setAlpha(128);
     QCOMPARE(alpha.count(), 1);
     QCOMPARE(alpha.at(0).at(0).toInt(), 128);
+    // Alphas beyond the ends are held as the end (255, or -1 for none): asked again, or asked
+    // as another alpha beyond the same end, the alpha in force stays and nothing is announced.
+    w.setAlpha(300);
+    QCOMPARE(alpha.count(), 2);
+    QCOMPARE(alpha.at(1).at(0).toInt(), 255);
+    w.setAlpha(300);
+    w.setAlpha(1000);
+    w.setAlpha(255);
+    QCOMPARE(alpha.count(), 2);
+    w.setAlpha(-5);
+    QCOMPARE(alpha.count(), 3);
+    QCOMPARE(alpha.at(2).at(0).toInt(), -1);
+    w.setAlpha(-5);
+    w.setAlpha(std::numeric_limits<int>::min());
+    QCOMPARE(alpha.count(), 3);
+    QCOMPARE(w.alpha(), -1);
 }
 
 void TestColorMap::zoomerAndPanner()

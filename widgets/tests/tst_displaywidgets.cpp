@@ -112,6 +112,14 @@ void TestDisplayWidgets::labelShows_data()
     // never named.
     QTest::newRow("NaN matches no condition")
         << "" << 0 << int(QVariant::Double) << QVariant(std::numeric_limits<double>::quiet_NaN()) << "NAN";
+    // A number that is not finite is shown for what it is, never as a blank or a stale number:
+    // formatted as the number formatting spells it, unformatted in the platform's double text.
+    QTest::newRow("f.1 of NaN")
+        << "f.1" << 2 << int(QVariant::Double) << QVariant(std::numeric_limits<double>::quiet_NaN()) << "nan";
+    QTest::newRow("f.1 of -inf")
+        << "f.1" << 2 << int(QVariant::Double) << QVariant(-std::numeric_limits<double>::infinity()) << "-inf";
+    QTest::newRow("infinity matches no condition")
+        << "" << 0 << int(QVariant::Double) << QVariant(std::numeric_limits<double>::infinity()) << "INF";
     QTest::newRow("double beyond int matches no condition")
         << "" << 2 << int(QVariant::Double) << QVariant(4294967298.0) << "4294967298";
     QTest::newRow("fraction matches no condition")
