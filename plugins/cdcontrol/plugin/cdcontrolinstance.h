@@ -367,6 +367,7 @@ private:
     void updatePlantState(CdControlPublication* publication, const QVariant& value, bool& field,
                           const QString& becameTrue, const QString& becameFalse);
     void takeRawProfile(bool second, const TarnVArray& values, int index);
+    bool rawProfileUsed(bool second) const;
 
     // The publishing body of the array hooks.
     template <typename Array>
@@ -406,6 +407,9 @@ private:
     int ownActuatorBeatValue = 0;
     bool ownActuatorBeatSent = false;
     bool simulationStandingAside = false;
+
+    // Which raw profile waits for its partner while ScannerProfileDelayTimer runs.
+    bool secondProfileWaits = false;
 
     QTimer* ScannerProfileTimeoutTimer = nullptr;
     QTimer* ScannerProfileDelayTimer = nullptr;

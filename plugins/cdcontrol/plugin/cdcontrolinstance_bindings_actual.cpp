@@ -633,12 +633,22 @@ void CdControlInstance::takeRawProfile(bool second, const TarnVArray& values, in
     if (!paired)
         return;
     if (!ScannerProfileDelayTimer->isActive()) {
+        secondProfileWaits = second;
         ScannerProfileDelayTimer->setSingleShot(true);
         ScannerProfileDelayTimer->start(5000);
         return;
     }
     ScannerProfileDelayTimer->stop();
     CalculateScannerProfileArray();
+}
+
+// Whether the scanner profile calculation takes raw profile #1 or #2 under the mixing and the
+// profile mode in force: alone, mixed, or paired as in the moisture profile mode.
+bool CdControlInstance::rawProfileUsed(bool second) const
+{
+    if (second)
+        return ScannerProfileMixing > 1e-6 || CdControlProfileMode == 1;
+    return ScannerProfileMixing < 0.999999;
 }
 
 void CdControlInstance::UpdateScannerProfileRawArray(PLUGINID plugin, TARNID entry, const TarnVArray& values,

@@ -949,6 +949,10 @@ void CdControlInstance::UpdateFilteredProfileAdaption(const TarnVArray& values, 
         FilterDepthMaximum = FilterDepthMinimum;
         FilteredProfileAdaption = FilterDepthMinimum;
     }
+    // A depth grown under a wider adaption comes back inside the new maximum, also when that is
+    // the minimum: the adaption moves the depth only while the minimum lies below the maximum,
+    // so a depth left beyond it would filter every profile deeper than allowed from then on.
+    FilterDepth = qMin(FilterDepth, FilterDepthMaximum);
     showInForce(pub.FilteredProfileAdaption, FilteredProfileAdaption);
     ControlCounter = ActuatorGlobalMode == 0 ? qMin(ControlCounter, FilterDepth) : 0;
     if (pub.CdControlCounter)

@@ -130,6 +130,11 @@ void CdControlInstance::ScannerProfileDelayTriggered()
         Log(tr("*** scanner profile raw array synchronization failure ***"));
         return;
     }
+    // The mixing or the mode may have changed during the wait: a profile they now leave unused
+    // has nothing to go on with, and the calculation would take its partner of the pair before,
+    // a scan that counted already.
+    if (!rawProfileUsed(secondProfileWaits))
+        return;
     CalculateScannerProfileArray();
 }
 

@@ -137,6 +137,8 @@ private slots:
     void mixingHeldAsFraction();
     void filterDepthBounds_data();
     void filterDepthBounds();
+    void narrowerAdaptionLimitsTheDepthInUse_data();
+    void narrowerAdaptionLimitsTheDepthInUse();
     void timersFollowTheirSettings();
     void zoneModesAndImpactModes();
     void arrayUpdateAtTheLargestIndex_data();
@@ -416,6 +418,53 @@ void TestCdBindings::filterDepthBounds()
     QCOMPARE(in()->FilterDepthMaximum, maximum);
     QCOMPARE(value(QStringLiteral(".CdControl.Counter")).toInt(), counter);
     write(QStringLiteral(".Actuator.GlobalMode"), 0);
+}
+
+void TestCdBindings::narrowerAdaptionLimitsTheDepthInUse_data()
+{
+    QTest::addColumn<double>("parameter");
+    QTest::addColumn<double>("wider");
+    QTest::addColumn<int>("adapted");
+    QTest::addColumn<double>("narrower");
+    QTest::addColumn<double>("adaptionInForce");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("depth");
+
+    QTest::newRow("depth 6, adaption 20 then 12") << 6.0 << 20.0 << 20 << 12.0 << 12.0 << 12 << 12;
+    QTest::newRow("depth 6, adaption 20 then 6") << 6.0 << 20.0 << 20 << 6.0 << 6.0 << 6 << 6;
+    QTest::newRow("depth 6, adaption 20 then 4 raised") << 6.0 << 20.0 << 20 << 4.0 << 6.0 << 6 << 6;
+    QTest::newRow("factor 0.77, adaption 0.2 then 0.77") << 0.77 << 0.2 << 10 << 0.77 << 0.77 << 4 << 4;
+    QTest::newRow("depth 6, adaption 20 then off") << 6.0 << 20.0 << 20 << 0.0 << 0.0 << 6 << 6;
+}
+
+// The depth in use has grown towards the maximum of a wider adaption when the operator narrows
+// it: the depth comes back inside the new maximum (and so does the counter of profiles to the
+// next action). Left beyond it, the adaption would never move it again, and a moving average
+// deeper than the one allowed would filter every profile from then on.
+void TestCdBindings::narrowerAdaptionLimitsTheDepthInUse()
+{
+    QFETCH(double, parameter);
+    QFETCH(double, wider);
+    QFETCH(int, adapted);
+    QFETCH(double, narrower);
+    QFETCH(double, adaptionInForce);
+    QFETCH(int, maximum);
+    QFETCH(int, depth);
+
+    write(QStringLiteral(".FilteredProfile.Parameter"), parameter);
+    write(QStringLiteral(".FilteredProfile.Adaption"), wider);
+    runIn(plugin, [&] {
+        QVERIFY(in()->FilterDepthMaximum >= adapted);
+        in()->FilterDepth = adapted;
+        in()->ControlCounter = adapted;
+    });
+    write(QStringLiteral(".FilteredProfile.Adaption"), narrower);
+    QCOMPARE(value(QStringLiteral(".FilteredProfile.Adaption")).toDouble(), adaptionInForce);
+    QCOMPARE(in()->FilterDepthMaximum, maximum);
+    QCOMPARE(in()->FilterDepth, depth);
+    QCOMPARE(value(QStringLiteral(".CdControl.Counter")).toInt(), depth);
+    write(QStringLiteral(".FilteredProfile.Parameter"), 4.0);
+    write(QStringLiteral(".FilteredProfile.Adaption"), 8.0);
 }
 
 void TestCdBindings::timersFollowTheirSettings()

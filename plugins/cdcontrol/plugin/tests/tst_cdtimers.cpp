@@ -310,8 +310,9 @@ void TestCdTimers::rawProfilePairing_data()
 {
     QTest::addColumn<double>("mixing");
     QTest::addColumn<int>("mode");
-    // 1 and 2: accepted profiles; r: a refused profile #1; m: the mixing set to 0 %; s: no scan
-    // in time (sheet break)
+    // 1 and 2: accepted profiles; r: a refused profile #1; m and M: the mixing set to 0 % and
+    // 100 %; p: plain profiles (mode 0); s: no scan in time (sheet break); e: the wait for a
+    // partner runs out
     QTest::addColumn<QString>("sequence");
     QTest::addColumn<int>("calculations");
     QTest::addColumn<bool>("waiting");
@@ -326,6 +327,14 @@ void TestCdTimers::rawProfilePairing_data()
     QTest::newRow("mixing 50: two #1") << 50.0 << 0 << "11" << 1 << false;
     QTest::newRow("mixing 50: refused drops the wait") << 50.0 << 0 << "1r2" << 0 << true;
     QTest::newRow("moisture mode pairs") << 0.0 << 1 << "12" << 1 << false;
+    // A wait that runs out goes on with the profile that came, when that profile is used under
+    // the mixing and mode in force then; one that the setting now leaves unused would run the
+    // chain on its partner from the pair before, a scan that counted already.
+    QTest::newRow("moisture mode: the wait runs out, #1 goes on") << 0.0 << 1 << "121e" << 2 << false;
+    QTest::newRow("mixing 50 then 0: the waiting #1 goes on") << 50.0 << 0 << "1me" << 1 << false;
+    QTest::newRow("mixing 50 then 100: the waiting #1 is unused") << 50.0 << 0 << "211Me" << 1 << false;
+    QTest::newRow("mixing 50 then 0: the waiting #2 is unused") << 50.0 << 0 << "212me" << 1 << false;
+    QTest::newRow("moisture then plain mode: the waiting #2 is unused") << 0.0 << 1 << "122pe" << 1 << false;
     // A profile that runs the chain on its own ends a wait begun under the mixing before: at
     // its end the waiting profile would run the chain once more, an extra count to the action.
     QTest::newRow("mixing 50 then 0: #1 ends the wait") << 50.0 << 0 << "1m1" << 1 << false;
@@ -368,6 +377,17 @@ void TestCdTimers::rawProfilePairing()
             write(QStringLiteral(".Scanner.Profile2.RawArray"), scan(n, 1.08));
         else if (c == QLatin1Char('m'))
             write(QStringLiteral(".Scanner.Profile.Mixing"), 0.0);
+        else if (c == QLatin1Char('M'))
+            write(QStringLiteral(".Scanner.Profile.Mixing"), 100.0);
+        else if (c == QLatin1Char('p'))
+            write(QStringLiteral(".CdControl.Profile.Mode"), 0);
+        else if (c == QLatin1Char('e'))
+            runIn(plugin, [&] {
+                QTimer* wait = in()->timers().at(1);
+                QVERIFY(wait->isActive());
+                wait->stop();
+                in()->ScannerProfileDelayTriggered();
+            });
         else if (c == QLatin1Char('s'))
             runIn(plugin, [&] { in()->ScannerProfileTimeoutTriggered(); });
         else
