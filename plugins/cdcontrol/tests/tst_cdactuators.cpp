@@ -60,6 +60,8 @@ private slots:
     void impactCircuits_data();
     void impactCircuits();
     void impactSetpoints();
+    void emptyValueNamesNoZoneState_data();
+    void emptyValueNamesNoZoneState();
     void positionedAndAutoPercent_data();
     void positionedAndAutoPercent();
 
@@ -235,6 +237,8 @@ void TestCdActuators::realZoneStatusNotAWholeNumber_data()
     QTest::newRow("nan") << 2 << QVariant(std::nan(""));
     QTest::newRow("beyond int") << 0 << QVariant(4294967297.0);
     QTest::newRow("word") << 2 << QVariant("abc");
+    // Qt reads a switch as 1: the failing zone would be reported in local mode.
+    QTest::newRow("switch") << 2 << QVariant(true);
 }
 
 void TestCdActuators::realZoneStatusNotAWholeNumber()
@@ -399,6 +403,57 @@ void TestCdActuators::impactSetpoints()
     e.clearCalls();
     e.CheckImpactSetpoints(vArray({3e9, -1e300}), 0);
     QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorSetpointArray"), (QVector<double>{2000, -2000, 3}));
+}
+
+void TestCdActuators::emptyValueNamesNoZoneState_data()
+{
+    QTest::addColumn<QVariant>("empty");
+
+    // What a store's NULL, a linked source without a value yet or a cleared cell hands in; Qt
+    // reads each of them as 0 or false and calls that a conversion.
+    QTest::newRow("no value") << QVariant();
+    QTest::newRow("empty switch") << QVariant(QVariant::Bool);
+    QTest::newRow("empty int") << QVariant(QVariant::Int);
+    QTest::newRow("empty real") << QVariant(QVariant::Double);
+    QTest::newRow("empty text") << QVariant(QString());
+}
+
+// An empty value names no state of a zone: the impact system's manual zone stays manual, its
+// circuit faults stay triggered, a failing zone is not reported OK, and no setpoint moves.
+void TestCdActuators::emptyValueNamesNoZoneState()
+{
+    QFETCH(QVariant, empty);
+
+    RecordingCalculations e;
+    startEngine(e, 3);
+    e.ActuatorNoRealFeedbacks = false;
+    e.ActuatorSetpointArray = DoubleArray{10, 20, 30};
+    e.CheckImpactZoneModes(vArray({true}), 1);
+    e.CheckImpactZoneOpenCircuit(vArray({true}), 1);
+    e.CheckImpactZoneShortCircuit(vArray({true}), 1);
+    e.CheckActuatorZoneStatus(vArray({2}), 1);
+    const int failing = 0x002 | 0x400 | 0x800;
+    QCOMPARE(e.ActuatorZoneMode[1], 2);
+    QCOMPARE(e.ActuatorZoneStatus[1], failing);
+    e.logLines.clear();
+    e.clearCalls();
+
+    const TarnVArray update = vArray({empty});
+    e.CheckImpactZoneModes(update, 1);
+    e.CheckImpactZoneOpenCircuit(update, 1);
+    e.CheckImpactZoneShortCircuit(update, 1);
+    e.CheckActuatorZoneStatus(update, 1);
+    e.CheckImpactSetpoints(update, 1);
+
+    QCOMPARE(e.ActuatorZoneMode[1], 2);
+    QVERIFY(e.ImpactZoneModes[1]);
+    QVERIFY(e.ImpactZoneOpenCircuit[1]);
+    QVERIFY(e.ImpactZoneShortCircuit[1]);
+    QCOMPARE(e.ActuatorZoneStatus[1], failing);
+    QCOMPARE(e.logLines, QStringList());
+    QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorZoneMode").value(1), 2.0);
+    QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorZoneStatus").value(1), double(failing));
+    QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorSetpointArray"), (QVector<double>{10, 20, 30}));
 }
 
 void TestCdActuators::positionedAndAutoPercent_data()
