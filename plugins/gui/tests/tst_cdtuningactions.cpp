@@ -812,7 +812,8 @@ void TestCdTuningActions::highlightedRows()
         }
         return found;
     };
-    // A value that is no whole number names no row either: the highlight stays where it is.
+    // A value that is no whole number names no row either: the highlight stays where it is. Nor
+    // does a switch (Qt reads on as row 1) or a number beyond int (its low bits name a row).
     const QList<QPair<QVariant, int>> steps{{2, 2},
                                             {0, 0},
                                             {rows + 2, 0},
@@ -824,7 +825,10 @@ void TestCdTuningActions::highlightedRows()
                                             {QStringLiteral("abc"), 1},
                                             {QVariant(), 1},
                                             {QStringLiteral(""), 1},
-                                            {0.0, 0}};
+                                            {0.0, 0},
+                                            {true, 0},
+                                            {qlonglong(1) << 33, 0},
+                                            {2.0, 2}};
     for (const auto& step : steps) {
         fake->publishValues(index, {step.first});
         fake->settle();
