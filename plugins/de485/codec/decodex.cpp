@@ -174,10 +174,10 @@ QVariant DECodex::frameFor(Command command, int k, const Inputs& inputs)
         if (k >= slopesIn.size() || k >= offsetsIn.size() || !holdsValue(slopesIn.at(k)) ||
             !holdsValue(offsetsIn.at(k)))
             return QVariant();
-        // NaN would otherwise go out as 0.
+        // NaN would otherwise go out as 0, and a fraction rounded: a calibration nobody entered.
         int slope = 0;
         int offset = 0;
-        if (!tarl::ToFiniteInt(slopesIn.at(k), slope) || !tarl::ToFiniteInt(offsetsIn.at(k), offset))
+        if (!tarl::ToWholeInt(slopesIn.at(k), slope) || !tarl::ToWholeInt(offsetsIn.at(k), offset))
             return QVariant();
         return fill("%1>[%2:SETSLOPE:%3:%4]").arg(slope).arg(offset);
     }
@@ -191,7 +191,7 @@ QVariant DECodex::frameFor(Command command, int k, const Inputs& inputs)
         if (k >= adc.size() || !holdsValue(adc.at(k)))
             return QVariant();
         int value = 0;
-        if (!tarl::ToFiniteInt(adc.at(k), value))
+        if (!tarl::ToWholeInt(adc.at(k), value))
             return QVariant();
         return fill("%1>[%2:SETADCOFSMAN:%3]").arg(value);
     }

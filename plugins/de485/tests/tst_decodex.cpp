@@ -132,6 +132,17 @@ void TestDECodex::codec_data()
         << QStringList{"D01:1", "D02:1"} << 1 << QVariantList{1.0, 1.0} << QVariantList{0.0, 0.0} << "setslope 0 2"
         << QVariantList{std::numeric_limits<double>::quiet_NaN(), 9100}
         << QVariantList{-4000, std::numeric_limits<double>::infinity()} << "-|-";
+    // The slopes, offsets and ADC offsets are whole numbers: Qt rounds a fraction written into
+    // them, and the actuator would be calibrated with a value nobody entered. A whole number in
+    // another form (a real, a text) is the same number.
+    QTest::newRow("set slope or offset with a fraction")
+        << QStringList{"D01:1", "D02:1", "D03:1"} << 1 << QVariantList{1.0, 1.0, 1.0}
+        << QVariantList{0.0, 0.0, 0.0} << "setslope 0 3" << QVariantList{9100.5, 9100, 9100.0}
+        << QVariantList{-4000, -3999.7, QStringLiteral("-4000")} << "-|-|1>[D03:SETSLOPE:9100:-4000]";
+    QTest::newRow("manual ADC offset with a fraction")
+        << QStringList{"D01:1", "D02:1", "D03:1"} << 1 << QVariantList{1.0, 1.0, 1.0}
+        << QVariantList{0.0, 0.0, 0.0} << "adcman 0 3" << QVariantList{-12.4, QStringLiteral("7"), 12.0}
+        << QVariantList() << "-|1>[D02:SETADCOFSMAN:7]|1>[D03:SETADCOFSMAN:12]";
     // An empty number is what a source that has had no value yet hands on; Qt reads it as 0.
     QTest::newRow("setpoint an empty number")
         << QStringList{"D01:1", "D02:1"} << 1 << QVariantList{1.0, 1.0} << QVariantList{0.0, 0.0} << "setpoint 0 2"

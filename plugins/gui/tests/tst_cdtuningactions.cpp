@@ -95,6 +95,8 @@ private slots:
     void mixingWidensTheSlider();
     void scannerPageWhileItsPublicationsAreAway();
     void centreDataboxInterpolation();
+    void mappingPageFollowsTheZoneCount_data();
+    void mappingPageFollowsTheZoneCount();
     void multiCellGradeEdit_data();
     void multiCellGradeEdit();
     void visibilityByActuatorType_data();
@@ -670,6 +672,64 @@ void TestCdTuningActions::centreDataboxInterpolation()
     GuiHarness::flushDeferredDeletes();
 }
 
+void TestCdTuningActions::mappingPageFollowsTheZoneCount_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::newRow("65 zones") << 65;
+    // One zone: one row, and a shrinkage profile of no points that leaves the curve empty.
+    QTest::newRow("one zone") << 1;
+}
+
+// The centre-databox table has one row per zone, numbered from 1, and the shrinkage curve one
+// point per gap between zones; the interpolated edit of the whole table writes it in one update.
+void TestCdTuningActions::mappingPageFollowsTheZoneCount()
+{
+    QFETCH(int, zones);
+    const QString instance = QStringLiteral("zones%1").arg(zones);
+    FakePublisher* other = gui->startFakePublisher(instance, tarl::test::cdControlFakeTable(zones, 5 * zones));
+    QVariantList mapping;
+    for (int i = 0; i < zones; ++i)
+        mapping << 5.0 * (i + 1);
+    other->publishValues(QStringLiteral(".CdControl.Mapping"), mapping);
+    QWidget* win = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(win);
+    auto closeWindow = qScopeGuard([&] {
+        win->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    other->settle();
+    auto* t = win->findChild<QTableWidget*>(QStringLiteral("tarnTableCenterDatabox"));
+    auto* plot = win->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlotWidgetShrinkageProfileArray"));
+    QVERIFY(t && plot);
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), zones, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(zones - 1, 0) ? t->item(zones - 1, 0)->text() : QString(),
+                              text(5.0 * zones), 30000);
+    QStringList headers;
+    QStringList expected;
+    for (int r = 0; r < zones; ++r) {
+        headers << t->verticalHeaderItem(r)->text();
+        expected << QStringLiteral("Zone #%1").arg(r + 1);
+    }
+    QCOMPARE(headers, expected);
+    QCOMPARE(t->columnCount(), 1);
+    const QString curve = instance + QStringLiteral(".Shrinkage.Profile.Array");
+    if (zones > 1)
+        QTRY_VERIFY_WITH_TIMEOUT(plot->curve(curve) && int(plot->curve(curve)->dataSize()) == zones - 1, 30000);
+    else
+        QVERIFY(!plot->curve(curve) || plot->curve(curve)->dataSize() == 0);
+
+    // The last zone alone, edited: that one element is written.
+    other->clearRequests();
+    t->clearSelection();
+    t->setCurrentCell(zones - 1, 0, QItemSelectionModel::NoUpdate);
+    t->item(zones - 1, 0)->setText(QStringLiteral("3"));
+    other->settle();
+    QCOMPARE(other->requests().size(), 1);
+    QCOMPARE(other->requests().at(0).index, zones - 1);
+    QCOMPARE(other->requests().at(0).values.size(), 1);
+    QCOMPARE(text(other->requests().at(0).values.at(0)), QStringLiteral("3"));
+}
+
 void TestCdTuningActions::multiCellGradeEdit_data()
 {
     QTest::addColumn<QString>("object");
@@ -812,7 +872,8 @@ void TestCdTuningActions::highlightedRows()
         }
         return found;
     };
-    // A value that is no whole number names no row either: the highlight stays where it is.
+    // A value that is no whole number names no row either: the highlight stays where it is. Nor
+    // does a switch (Qt reads on as row 1) or a number beyond int (its low bits name a row).
     const QList<QPair<QVariant, int>> steps{{2, 2},
                                             {0, 0},
                                             {rows + 2, 0},
@@ -824,7 +885,10 @@ void TestCdTuningActions::highlightedRows()
                                             {QStringLiteral("abc"), 1},
                                             {QVariant(), 1},
                                             {QStringLiteral(""), 1},
-                                            {0.0, 0}};
+                                            {0.0, 0},
+                                            {true, 0},
+                                            {qlonglong(1) << 33, 0},
+                                            {2.0, 2}};
     for (const auto& step : steps) {
         fake->publishValues(index, {step.first});
         fake->settle();

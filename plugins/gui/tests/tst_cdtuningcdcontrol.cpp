@@ -328,9 +328,12 @@ void TestCdTuningCdControl::unusableEntryShowsTheKeptValue_data()
                             "tarnLineEditAdaptionCorrelationDepth",  "tarnLineEditSimulationEdgeDataboxes",
                             "tarnLineEditActuatorStepsForFullRange", "tarnLineEditCurrentGradeIndex_2",
                             "tarnLineEditGeneralModel",              "tarnLineEditResponseModel",
-                            "tarnLineEditMappingModel",              "tarnLineEditCurrentGeneralModel"};
+                            "tarnLineEditMappingModel",              "tarnLineEditCurrentGeneralModel",
+                            "tarnLineEditCurrentResponseModel",      "tarnLineEditCurrentMappingModel",
+                            "tarnLineEditEdgeActuatorNbrPerSide",    "tarnLineEditBumpTestZoneLow",
+                            "tarnLineEditBumpTestZoneHigh",          "tarnLineEditShrinkageOrder"};
     for (const char* field : counts)
-        for (const char* entry : {"nan", "inf", "1.4", "0.6", "4294967297"})
+        for (const char* entry : {"nan", "inf", "1.4", "0.6", "4294967297", "abc"})
             QTest::addRow("%s %s", field, entry) << QString::fromLatin1(field) << QString::fromLatin1(entry);
     // A cleared field or one left holding blanks names no number at all.
     QStringList all;

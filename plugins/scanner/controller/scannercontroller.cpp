@@ -444,6 +444,8 @@ void ScannerController::connectAll()
             &ScannerController::slot_minor_state_change);
     connect(pubs[MajorStatePub], &Publication::NotifyUpdatePluginsSignal, this,
             &ScannerController::slot_major_state_change);
+    connect(pubs[MajorStateTarget], &Publication::NotifyUpdatePluginsSignal, this,
+            &ScannerController::slot_major_state_change);
     using Slot = void (ScannerController::*)(const TarnVArray&, int, const QVariant&);
     const struct {
         Sub sub;

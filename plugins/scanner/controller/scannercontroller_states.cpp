@@ -515,14 +515,20 @@ void ScannerController::slot_sampleover()
     goOffSheet();
 }
 
+// A state written by another plug-in or window takes effect as if the controller had written
+// it; so does its text, which windows show: left as it was, it would name the state before.
+// The text is that of the state acted on (a fraction is none, though Qt rounds it to one).
 void ScannerController::slot_major_state_change(PLUGINID, TARNID, const TarnVArray&, int, int,
                                                 const QVariant&)
 {
+    publishIfChanged(MajorStateTXT, QVariant(majorStateText(QVariant(major()))));
+    publishIfChanged(MajorStateTargetTXT, QVariant(majorStateText(QVariant(target()))));
 }
 
 void ScannerController::slot_minor_state_change(PLUGINID, TARNID, const TarnVArray&, int, int,
                                                 const QVariant&)
 {
+    publishIfChanged(MinorStateTXT, QVariant(minorStateText(QVariant(minor()))));
 }
 
 } // namespace tarl

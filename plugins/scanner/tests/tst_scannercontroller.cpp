@@ -104,6 +104,8 @@ private slots:
     void turnAround();
     void requestedStateOfAnotherType_data();
     void requestedStateOfAnotherType();
+    void requestedStateShowsItsText_data();
+    void requestedStateShowsItsText();
     void requestedMinorStateOfAnotherType_data();
     void requestedMinorStateOfAnotherType();
     void emptyRequestedStateKeepsTheState_data();
@@ -706,8 +708,9 @@ void TestScannerController::requestsOfOthers()
     setting(SC::MajorStatePub, 4);
     QCOMPARE(pub(SC::MajorStatePub).toInt(), 4);
     QCOMPARE(slotRuns.count(), 1);
-    // Nothing else follows from it: the text twin is the controller's own to write.
-    QCOMPARE(pub(SC::MajorStateTXT).toString(), QStringLiteral("CRASH"));
+    // Nothing else follows from it but its text, which names the state now held.
+    QCOMPARE(pub(SC::MajorStateTXT).toString(), QStringLiteral("OFFSHEET"));
+    QCOMPARE(pub(SC::MajorStateTargetTXT).toString(), QStringLiteral("STDZ GOING OFFSHEET"));
 }
 
 // Each setting and state holds one value, the basis-weight table its rows: a change written past
@@ -1369,6 +1372,44 @@ void TestScannerController::requestedStateOfAnotherType()
     input(2499.0);
     runIn(ctl, [&] { QCOMPARE(ctl->targetPositionMm() == 2500.0, scanning); });
     QCOMPARE(command(SC::CurrentDirection).toBool(), scanning);
+}
+
+void TestScannerController::requestedStateShowsItsText_data()
+{
+    // A state written by another plug-in or window is acted on as if the controller had written
+    // it; its text twin, which windows show, says the state acted on, not the one before it.
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("text");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("shown");
+    const int major = SC::MajorStatePub;
+    const int target = SC::MajorStateTarget;
+    const int minor = SC::MinorState;
+    QTest::newRow("major 7") << major << int(SC::MajorStateTXT) << QVariant(7) << "SCANNING";
+    QTest::newRow("major 4.0") << major << int(SC::MajorStateTXT) << QVariant(4.0) << "OFFSHEET";
+    // No whole number is no state the controller acts on, though Qt would round it to one.
+    QTest::newRow("major 7.4") << major << int(SC::MajorStateTXT) << QVariant(7.4) << "Befuddled";
+    QTest::newRow("major 11") << major << int(SC::MajorStateTXT) << QVariant(11) << "Befuddled";
+    QTest::newRow("target 9") << target << int(SC::MajorStateTargetTXT) << QVariant(9) << "SINGLE PT";
+    QTest::newRow("target 5") << target << int(SC::MajorStateTargetTXT) << QVariant(5) << "STDZ GOING SCAN";
+    QTest::newRow("minor 2") << minor << int(SC::MinorStateTXT) << QVariant(2) << "PRESET SWITCH";
+    QTest::newRow("minor 1.6") << minor << int(SC::MinorStateTXT) << QVariant(1.6) << "HARDWARE OK";
+}
+
+void TestScannerController::requestedStateShowsItsText()
+{
+    QFETCH(int, state);
+    QFETCH(int, text);
+    QFETCH(QVariant, value);
+    QFETCH(QString, shown);
+    setting(SC::Pub(state), value);
+    QCOMPARE(pub(SC::Pub(state)), value);
+    QCOMPARE(pub(SC::Pub(text)).toString(), shown);
+    // The controller's own change afterwards shows its own text again.
+    if (state == SC::MajorStatePub) {
+        io(SC::MainPowerBtn, true);
+        QCOMPARE(pub(SC::MajorStateTXT).toString(), QStringLiteral("DUMB"));
+    }
 }
 
 void TestScannerController::requestedMinorStateOfAnotherType_data()
