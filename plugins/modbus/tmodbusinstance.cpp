@@ -243,6 +243,7 @@ TModBusInstance::TModBusInstance(TModBus* owner, const QString& instanceName)
     createTable(AlarmData, Kind::RunTime, alarmData, AlarmDataSize, 1,
                 "TModBus actual data: alarm data with fixed assignments for all actuator alarms, 0 = general "
                 "alarms, 1-500 = zone alarms, 501-564 = controller alarms, 565-599 = spare alarms");
+    keepAlarmDataWhole();
     createActualPublications();
 
     reconnectTimer = new QTimer(this);
@@ -473,6 +474,38 @@ void TModBusInstance::keepForTheNextLoad(Pub id)
                         stood.toString());
         showInForce(id, stood);
     });
+}
+
+void TModBusInstance::keepAlarmDataWhole()
+{
+    BridgePublication* p = pubs[AlarmData];
+    if (!p)
+        return;
+    // Other plug-ins and windows fill the alarms, each a whole number: a text, a fraction, NaN or
+    // a switch would stand as an alarm that was never raised (or hide one) for every reader. Such
+    // an element keeps the alarm in force, shown again.
+    connect(p, &Publication::RequestedUpdateCompleted, this,
+            [this](const TarnVArray& values, int index, const QVariant&) {
+                if (index < 0)
+                    return;
+                int refused = -1;
+                for (int k = 0; index + k < alarmData.size() && k < values.size(); ++k) {
+                    int taken = 0;
+                    const QVariant& v = values.at(k);
+                    if (!v.isNull() && IsNumberKind(v) && ToWholeInt(v, taken))
+                        alarmData[index + k] = taken;
+                    else if (refused < 0)
+                        refused = index + k;
+                }
+                if (refused < 0)
+                    return;
+                // In one call: a text may hold "%1".
+                mbTrace("tarl::TModBusInstance::keepAlarmDataWhole")
+                    << QStringLiteral("alarm %1: %2 refused, not a whole number, alarm in force kept")
+                           .arg(QString::number(refused), values.at(refused - index).toString());
+                if (!followsItsSource(AlarmData))
+                    updateChanges(AlarmData, alarmData);
+            });
 }
 
 QString TModBusInstance::storedLinkText()

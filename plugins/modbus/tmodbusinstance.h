@@ -336,6 +336,8 @@ private:
     bool followsItsSource(Pub id) const;
     // The stored link text in force at construction; the default where the row holds no text.
     QString storedLinkText();
+    // Requests of the alarm table take whole numbers only.
+    void keepAlarmDataWhole();
     void showInForce(Pub id, const QVariant& value);
     // Change-only publishing through the bridge (the plug-in's name as source, numbers equal by
     // value); nothing while the publication does not exist.

@@ -195,6 +195,8 @@ private slots:
     void storedNullIsNoValue();
     void storedLinkTextOfAnotherType_data();
     void storedLinkTextOfAnotherType();
+    void alarmDataTakesWholeNumbers_data();
+    void alarmDataTakesWholeNumbers();
     void shapeFollowsZoneCount();
     void prefixWord_data();
     void prefixWord();
@@ -664,6 +666,41 @@ void TestTModBusPublications::storedLinkTextOfAnotherType()
     unload();
     load();
     QCOMPARE(value(QStringLiteral(".Link.Settings")).toString(), inForce);
+}
+
+// Other plug-ins and windows fill the alarm table, one whole number per alarm: anything else would
+// stand as an alarm for every reader. The alarm in force stays, shown again; the elements beside
+// a refused one are taken.
+void TestTModBusPublications::alarmDataTakesWholeNumbers_data()
+{
+    QTest::addColumn<QVariant>("requested");
+    QTest::addColumn<int>("inForce");
+    QTest::newRow("a whole number") << QVariant(7) << 7;
+    QTest::newRow("a whole real number") << QVariant(3.0) << 3;
+    QTest::newRow("a text") << QVariant(QStringLiteral("abc")) << 5;
+    QTest::newRow("a fraction") << QVariant(2.6) << 5;
+    QTest::newRow("NaN") << QVariant(qQNaN()) << 5;
+    QTest::newRow("a switch") << QVariant(true) << 5;
+    QTest::newRow("no value") << QVariant() << 5;
+    QTest::newRow("an empty number") << QVariant(QVariant::Int) << 5;
+}
+
+void TestTModBusPublications::alarmDataTakesWholeNumbers()
+{
+    QFETCH(QVariant, requested);
+    QFETCH(int, inForce);
+    store(noLink);
+    load();
+    request(QStringLiteral(".AlarmData"), TarnVArray{5}, 10);
+    request(QStringLiteral(".AlarmData"), TarnVArray{requested, 9}, 10);
+    const TarnVArray alarms = values(QStringLiteral(".AlarmData"));
+    QCOMPARE(alarms.size(), 600);
+    // A whole number is taken as it came (3.0 as well, which reads as 3).
+    if (inForce == 5)
+        QCOMPARE(alarms.at(10).userType(), int(QMetaType::Int));
+    QCOMPARE(alarms.at(10).toInt(), inForce);
+    QCOMPARE(alarms.at(11).toInt(), 9);
+    QCOMPARE(alarms.at(9).toInt(), 0);
 }
 
 void TestTModBusPublications::shapeFollowsZoneCount()
