@@ -68,6 +68,7 @@ private slots:
     void replyJustBeforeUnloadIsSent();
     void echoingLine_data();
     void echoingLine();
+    void frameCutByADroppedLine();
 
 private:
     void load(const QString& options = QString());
@@ -655,7 +656,27 @@ void TestMxSpcl::echoingLine()
     exchange(request, true);
     const QString ack = QStringLiteral("ACK");
     QCOMPARE(host->log, (QStringList{ack, reply, ack, reply}));
-    QCOMPARE(values(&SPCLink::heartBeat).value(0).toInt(), 2);
+    QCOMPARE(values(&SPCLink::heartBeat).value(0).toInt(), 1);
+}
+
+// A line dropped in the middle of a frame: what came before the drop is no part of what comes
+// after it. The rest of the cut frame, arriving on the new connection, is dropped as bytes
+// outside a frame; the next whole frame is taken.
+void TestMxSpcl::frameCutByADroppedLine()
+{
+    load();
+    const QByteArray cut = R::frame(R::request(0, 1, 3, 1, 1, 1, "00C8"));
+    // The first half of a frame is there; the line drops before the rest.
+    tarl::test::MessageCapture lines("tarn.mx-spcl");
+    host->sendRaw(cut.left(8));
+    QTRY_VERIFY_WITH_TIMEOUT(!lines.containing(QStringLiteral("TCP link 8 byte(s) available")).isEmpty(), 30000);
+    host->dropLink();
+    QTRY_VERIFY_WITH_TIMEOUT(host->hasLink(), 30000);
+    host->sendRaw(cut.mid(8));
+    exchange(R::request(0, 1, 3, 1, 1, 1, "012C"), false);
+    QCOMPARE(host->log, QStringList{QStringLiteral("ACK")});
+    QCOMPARE(values(&SPCLink::setpoints).value(0).toInt(), 3);
+    QCOMPARE(values(&SPCLink::heartBeat).value(0).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestMxSpcl)
