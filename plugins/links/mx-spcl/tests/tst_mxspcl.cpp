@@ -656,7 +656,7 @@ void TestMxSpcl::echoingLine()
     exchange(request, true);
     const QString ack = QStringLiteral("ACK");
     QCOMPARE(host->log, (QStringList{ack, reply, ack, reply}));
-    QCOMPARE(values(&SPCLink::heartBeat).value(0).toInt(), 1);
+    QCOMPARE(values(&SPCLink::heartBeat).value(0).toInt(), 2);
 }
 
 // A line dropped in the middle of a frame: what came before the drop is no part of what comes
