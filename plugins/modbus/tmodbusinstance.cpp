@@ -147,7 +147,8 @@ bool sameValue(const QVariant& stored, const QVariant& value)
         return stored.type() == QVariant::Bool ? stored.toBool() == value.toBool()
                                                : stored.toString() == value.toString();
     default:
-        return stored == value;
+        // Qt would compare a text with a switch as a switch: "COM2,38400,N,8,1" equals true.
+        return stored.userType() == value.userType() && stored == value;
     }
 }
 
@@ -176,7 +177,7 @@ TModBusInstance::TModBusInstance(TModBus* owner, const QString& instanceName)
     text.append(QString::fromLatin1(DefaultLinkSettings));
     create(LinkSettings, Kind::Scalar, text, 1, 1,
            "TModBus actuator: link settings of Modbus serial link [COM2,38400,N,8,1]");
-    linkSettings = text.value(0).toString();
+    linkSettings = storedLinkText();
     mbTrace(Ctor) << QStringLiteral("TModBus actuator: link settings: %1").arg(linkSettings);
     keepForTheNextLoad(LinkSettings);
 
@@ -242,6 +243,7 @@ TModBusInstance::TModBusInstance(TModBus* owner, const QString& instanceName)
     createTable(AlarmData, Kind::RunTime, alarmData, AlarmDataSize, 1,
                 "TModBus actual data: alarm data with fixed assignments for all actuator alarms, 0 = general "
                 "alarms, 1-500 = zone alarms, 501-564 = controller alarms, 565-599 = spare alarms");
+    keepAlarmDataWhole();
     createActualPublications();
 
     reconnectTimer = new QTimer(this);
@@ -347,9 +349,21 @@ QString TModBusInstance::lookUpPrefixWord(const QString& instanceName) const
     if (plugin && plugin->prefixPublication(name, pluginId, entryId) &&
         plugin->RequestData(values, pluginId, entryId, 0, 1) && !values.isEmpty() &&
         !Publication::IsPlaceholder(values)) {
-        const QString word = values.at(0).toString().trimmed();
-        if (!word.isEmpty())
+        const QVariant& given = values.at(0);
+        // A number or a switch is no word: Qt would name all 60 publications "5", "nan" or
+        // "true", and the settings stored under the word in force would be left behind unseen.
+        const bool text = given.userType() == QMetaType::QString || given.userType() == QMetaType::QByteArray;
+        const QString word = given.toString().trimmed();
+        const bool control = std::any_of(word.cbegin(), word.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+        if (text && !control && !word.isEmpty())
             return word;
+        if (!text || control)
+            // In one call: the word may hold "%1".
+            mbTrace(Ctor) << QStringLiteral("TModBus actuator: prefix word %1 of %2 refused: %3, %4 in force")
+                                 .arg(given.toString(), name,
+                                      text ? QStringLiteral("it holds a control character")
+                                           : QStringLiteral("no text"),
+                                      QString::fromLatin1(DefaultPrefixWord));
     }
     return QString::fromLatin1(DefaultPrefixWord);
 }
@@ -460,6 +474,57 @@ void TModBusInstance::keepForTheNextLoad(Pub id)
                         stood.toString());
         showInForce(id, stood);
     });
+}
+
+void TModBusInstance::keepAlarmDataWhole()
+{
+    BridgePublication* p = pubs[AlarmData];
+    if (!p)
+        return;
+    // Other plug-ins and windows fill the alarms, each a whole number: a text, a fraction, NaN or
+    // a switch would stand as an alarm that was never raised (or hide one) for every reader. Such
+    // an element keeps the alarm in force, shown again.
+    connect(p, &Publication::RequestedUpdateCompleted, this,
+            [this](const TarnVArray& values, int index, const QVariant&) {
+                if (index < 0)
+                    return;
+                int refused = -1;
+                for (int k = 0; index + k < alarmData.size() && k < values.size(); ++k) {
+                    int taken = 0;
+                    const QVariant& v = values.at(k);
+                    if (!v.isNull() && IsNumberKind(v) && ToWholeInt(v, taken))
+                        alarmData[index + k] = taken;
+                    else if (refused < 0)
+                        refused = index + k;
+                }
+                if (refused < 0)
+                    return;
+                // In one call: a text may hold "%1".
+                mbTrace("tarl::TModBusInstance::keepAlarmDataWhole")
+                    << QStringLiteral("alarm %1: %2 refused, not a whole number, alarm in force kept")
+                           .arg(QString::number(refused), values.at(refused - index).toString());
+                if (!followsItsSource(AlarmData))
+                    updateChanges(AlarmData, alarmData);
+            });
+}
+
+QString TModBusInstance::storedLinkText()
+{
+    const QString fallback = QString::fromLatin1(DefaultLinkSettings);
+    QVariant stored;
+    if (!pubs[LinkSettings] || pubs[LinkSettings]->RequestData(stored, 0) != 1)
+        return fallback;
+    // A row stored as a number or a switch (another version, an installer's edit) is no link
+    // text: read as one it would name the host "127" or "true" and connect there. As a request
+    // of such a value, it is no setting; the default stands and mends the row.
+    if (stored.userType() == QMetaType::QString || stored.userType() == QMetaType::QByteArray)
+        return stored.toString();
+    // In one call: the stored value may hold "%1".
+    mbTrace(Ctor) << QStringLiteral("TModBus actuator: stored link settings %1 refused: no text, %2 in force")
+                         .arg(stored.toString(), fallback);
+    if (!followsItsSource(LinkSettings))
+        updateChanges(LinkSettings, fallback);
+    return fallback;
 }
 
 double TModBusInstance::simulatedSetpoint() const

@@ -334,6 +334,10 @@ private:
     // the link does not follow) takes nothing on: the publication then shows the value in force,
     // as an unlinked one does, so that a refused value is not read at the next load.
     bool followsItsSource(Pub id) const;
+    // The stored link text in force at construction; the default where the row holds no text.
+    QString storedLinkText();
+    // Requests of the alarm table take whole numbers only.
+    void keepAlarmDataWhole();
     void showInForce(Pub id, const QVariant& value);
     // Change-only publishing through the bridge (the plug-in's name as source, numbers equal by
     // value); nothing while the publication does not exist.

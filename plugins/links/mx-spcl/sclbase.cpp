@@ -171,6 +171,7 @@ void SCLBASE::Run()
         tcp = nullptr;
     }
     resetReceiver();
+    forgetSentFrames();
     timer = new QTimer(this);
     timer->setInterval(mx::ReconnectMs);
     connect(timer, &QTimer::timeout, this, &SCLBASE::timeOut);
@@ -199,6 +200,7 @@ void SCLBASE::connected()
 {
     mxTrace("tarl::SCLBASE::connected") << "TCP link connected..";
     resetReceiver();
+    forgetSentFrames();
     if (timer)
         timer->stop();
 }
@@ -207,6 +209,7 @@ void SCLBASE::disconnected()
 {
     mxTrace("tarl::SCLBASE::disconnected") << "TCP link disconnected..";
     resetReceiver();
+    forgetSentFrames();
     if (timer)
         timer->start();
 }
@@ -281,6 +284,12 @@ void SCLBASE::host_receive(const QByteArray& bytes)
     // The receive machine only hands over STX ... ETX check; anything shorter is not a frame.
     if (n < 3)
         return;
+    if (isEcho(bytes)) {
+        if (warningDue(lastEchoWarning))
+            mxWarning("tarl::SCLBASE::host_receive")
+                << "a frame sent by this link came back from the line (an echo): not answered";
+        return;
+    }
     // The text is read upper-case and the check is over that text. The check byte itself is
     // never upper-cased: a correct check that happens to be a letter p-z would otherwise never match.
     const char computed = upperCaseCheck(bytes);
@@ -301,6 +310,23 @@ void SCLBASE::host_receive(const QByteArray& bytes)
     InComingSCLMessage(message);
     ++count;
     MessageCounted(count);
+}
+
+bool SCLBASE::isEcho(const QByteArray& bytes)
+{
+    const int at = sentFrames.indexOf(bytes);
+    if (at < 0)
+        return false;
+    // A line gives frames back in the order they went out: those sent before it will not come.
+    for (int i = 0; i <= at; ++i)
+        sentFrameBytes -= sentFrames.takeFirst().size();
+    return true;
+}
+
+void SCLBASE::forgetSentFrames()
+{
+    sentFrames.clear();
+    sentFrameBytes = 0;
 }
 
 void SCLBASE::InComingSCLMessage(QByteArray message)
@@ -429,8 +455,12 @@ void SCLBASE::SlotWriteBytes(QByteArray toHost)
     if (!isOpen())
         return;
     const QByteArray bytes = mx::frame(toHost);
-    if (!bytes.isEmpty())
-        writeRaw(bytes);
+    if (bytes.isEmpty() || !writeRaw(bytes))
+        return;
+    sentFrames.append(bytes);
+    sentFrameBytes += bytes.size();
+    while (sentFrames.size() > mx::EchoWatch || sentFrameBytes > mx::EchoWatchBytes)
+        sentFrameBytes -= sentFrames.takeFirst().size();
 }
 
 void SCLBASE::put_char(char c)

@@ -13,6 +13,11 @@
 //   Header, positions counted from STX at 0: 1-2 destination, 3-4 source, 5-6 function,
 //   7-8 sub-function, 9 a digit, 10-11 start, 12-13 end, 14- data (4 hex digits per zone).
 //   Old-style headers carry no addresses the link reads: destination 0, source 1.
+// A line may give back what the link sends (a two-wire line whose server hears its own
+// transmissions). A reply that comes back is a well-formed frame, and taken as a request it
+// would be answered with itself for ever: a frame equal to one the link sent and has not yet
+// seen again is taken for that echo, in sending order, and is neither answered nor handled.
+// A host request that is byte for byte such a reply is then missed once; the host asks again.
 // Decoders trust nothing: every field read past the end of a message reads as 0, frames are
 // bounded by a byte budget, and nothing a handler does depends on a length it did not check.
 //
@@ -23,6 +28,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
@@ -49,6 +55,10 @@ constexpr int ReconnectMs = 2000;
 constexpr int UnloadFlushMs = 1000;
 // Warnings that a broken peer can repeat endlessly are written at most this often.
 constexpr int WarningGapMs = 1000;
+// Frames sent whose echo is still looked for, at most this many and this many bytes: more than
+// a run of requests read at once has answered, so an echoing line gives none back unrecognised.
+constexpr int EchoWatch = 1024;
+constexpr int EchoWatchBytes = 256 * 1024;
 // Answers that may wait at this end for the host to read them. The longest reply is a few
 // kilobytes and the host reads each before it asks again: a megabyte unread means it reads nothing.
 constexpr qint64 MaxUnsentBytes = 1024 * 1024;
@@ -129,6 +139,10 @@ protected:
 private:
     void resetReceiver();
     void host_receive(const QByteArray& frameBytes);
+    // Whether a received frame is one this link sent coming back; forgets it and those before.
+    bool isEcho(const QByteArray& frameBytes);
+    // A new connection has none of the old one's echoes to give back.
+    void forgetSentFrames();
     void setAddress(const QString& entry);
     // Repeated warnings of one kind are written at most once per WarningGapMs.
     bool warningDue(QElapsedTimer& last);
@@ -148,6 +162,10 @@ private:
     int state = 0;
     bool sclType = false;
     QByteArray buffer;
+    // Frames written, oldest first, whose echo has not come back.
+    QList<QByteArray> sentFrames;
+    int sentFrameBytes = 0;
+    QElapsedTimer lastEchoWarning;
     QElapsedTimer lastReconnectWarning;
     QElapsedTimer lastChecksumWarning;
 };

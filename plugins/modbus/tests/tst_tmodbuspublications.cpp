@@ -6,6 +6,7 @@
 
 #include "bridge/bridgepublication.h"
 #include "linkedrow.h"
+#include "messagecapture.h"
 #include "publication.h"
 #include "storedsetting.h"
 #include "subscription.h"
@@ -192,6 +193,10 @@ private slots:
     void storedRowOfAnotherType();
     void storedNullIsNoValue_data();
     void storedNullIsNoValue();
+    void storedLinkTextOfAnotherType_data();
+    void storedLinkTextOfAnotherType();
+    void alarmDataTakesWholeNumbers_data();
+    void alarmDataTakesWholeNumbers();
     void shapeFollowsZoneCount();
     void prefixWord_data();
     void prefixWord();
@@ -625,6 +630,79 @@ void TestTModBusPublications::storedNullIsNoValue()
     QCOMPARE(values(setting).value(element).toDouble(), settled);
 }
 
+// A link text stored as a number or a switch (another version, an installer's edit) is no link
+// text: taken as one, the link would connect to the host "127" or "true". The default stands,
+// shown and stored; a stored text is taken as it is.
+void TestTModBusPublications::storedLinkTextOfAnotherType_data()
+{
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("inForce");
+    const QString fallback = QStringLiteral("COM2,38400,N,8,1");
+    QTest::newRow("a whole number") << "int" << QVariant(127) << fallback;
+    QTest::newRow("a real number") << "double" << QVariant(2.5) << fallback;
+    QTest::newRow("a switch") << "bool" << QVariant(true) << fallback;
+    QTest::newRow("a text") << "QString" << QVariant(QStringLiteral("steambox:502")) << "steambox:502";
+    QTest::newRow("an empty text: no link") << "QString" << QVariant(QString()) << "";
+}
+
+void TestTModBusPublications::storedLinkTextOfAnotherType()
+{
+    QFETCH(QString, typeName);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, inForce);
+    // Simulated, the link connects nowhere whatever its text.
+    store({{QStringLiteral(".Setup.SimulationMode"), true}});
+    QVERIFY(tarl::test::storeSetting(database, QStringLiteral(".Link.Settings"), QVariantList{stored}, typeName));
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false\ntarn.tmodbus.info=true"));
+    tarl::test::MessageCapture lines("tarn.tmodbus");
+    load();
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
+    const QStringList settings = lines.containing(QStringLiteral("TModBus actuator: link settings:"));
+    QCOMPARE(settings.size(), 1);
+    QVERIFY2(settings.first().endsWith(QStringLiteral("link settings: ") + inForce), qPrintable(settings.first()));
+    QCOMPARE(value(QStringLiteral(".Link.Settings")).userType(), int(QMetaType::QString));
+    QCOMPARE(value(QStringLiteral(".Link.Settings")).toString(), inForce);
+    unload();
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Settings")).toString(), inForce);
+}
+
+// Other plug-ins and windows fill the alarm table, one whole number per alarm: anything else would
+// stand as an alarm for every reader. The alarm in force stays, shown again; the elements beside
+// a refused one are taken.
+void TestTModBusPublications::alarmDataTakesWholeNumbers_data()
+{
+    QTest::addColumn<QVariant>("requested");
+    QTest::addColumn<int>("inForce");
+    QTest::newRow("a whole number") << QVariant(7) << 7;
+    QTest::newRow("a whole real number") << QVariant(3.0) << 3;
+    QTest::newRow("a text") << QVariant(QStringLiteral("abc")) << 5;
+    QTest::newRow("a fraction") << QVariant(2.6) << 5;
+    QTest::newRow("NaN") << QVariant(qQNaN()) << 5;
+    QTest::newRow("a switch") << QVariant(true) << 5;
+    QTest::newRow("no value") << QVariant() << 5;
+    QTest::newRow("an empty number") << QVariant(QVariant::Int) << 5;
+}
+
+void TestTModBusPublications::alarmDataTakesWholeNumbers()
+{
+    QFETCH(QVariant, requested);
+    QFETCH(int, inForce);
+    store(noLink);
+    load();
+    request(QStringLiteral(".AlarmData"), TarnVArray{5}, 10);
+    request(QStringLiteral(".AlarmData"), TarnVArray{requested, 9}, 10);
+    const TarnVArray alarms = values(QStringLiteral(".AlarmData"));
+    QCOMPARE(alarms.size(), 600);
+    // A whole number is taken as it came (3.0 as well, which reads as 3).
+    if (inForce == 5)
+        QCOMPARE(alarms.at(10).userType(), int(QMetaType::Int));
+    QCOMPARE(alarms.at(10).toInt(), inForce);
+    QCOMPARE(alarms.at(11).toInt(), 9);
+    QCOMPARE(alarms.at(9).toInt(), 0);
+}
+
 void TestTModBusPublications::shapeFollowsZoneCount()
 {
     store({{QStringLiteral(".Link.Settings"), QString()}, {QStringLiteral(".Setup.NbrZones"), 12}});
@@ -656,6 +734,14 @@ void TestTModBusPublications::prefixWord_data()
     QTest::newRow("a word not given yet") << QVariant(QVariant::String) << "steam.TModBus" << false;
     // Taken as it is written, never as a place for a number.
     QTest::newRow("a word holding %1") << QVariant(QStringLiteral("Box%1")) << "steam.Box%1" << false;
+    // A number or a switch is no word: the publications would be named "steam.5", "steam.nan" or
+    // "steam.true", away from the settings stored under the word in force.
+    QTest::newRow("a number") << QVariant(5) << "steam.TModBus" << false;
+    QTest::newRow("NaN") << QVariant(qQNaN()) << "steam.TModBus" << false;
+    QTest::newRow("a switch") << QVariant(true) << "steam.TModBus" << false;
+    // Names are read line by line by telnet and XML clients.
+    QTest::newRow("a word holding a line break") << QVariant(QStringLiteral("Bo\nx")) << "steam.TModBus" << false;
+    QTest::newRow("a word as bytes") << QVariant(QByteArray("Box")) << "steam.Box" << false;
 }
 
 void TestTModBusPublications::prefixWord()

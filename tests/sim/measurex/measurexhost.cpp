@@ -141,7 +141,10 @@ void MeasurexHost::onReadable()
 {
     if (!link)
         return;
-    input += link->readAll();
+    const QByteArray bytes = link->readAll();
+    input += bytes;
+    if (echo)
+        link->write(bytes);
     for (;;) {
         if (input.isEmpty())
             return;

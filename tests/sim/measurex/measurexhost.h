@@ -11,7 +11,9 @@
 //           and some requests with a reply frame of its own
 //
 // The serial-device server listens on loopback TCP; the link connects to it. Fault switches:
-// a wrong check byte, bytes without a frame, a frame without its end, dropping the link.
+// a wrong check byte, bytes without a frame, a frame without its end, dropping the link, and a
+// line that echoes: every byte the link sends comes back to it (a two-wire line whose server
+// hears its own transmissions).
 
 #include <QByteArray>
 #include <QObject>
@@ -49,6 +51,8 @@ public:
     void sendEnq();
     // Drops the link as a restarting serial-device server would.
     void dropLink();
+    // Every byte the link sends is given back to it as well.
+    void setEcho(bool on) { echo = on; }
 
     // What came back, in order: "ACK", "NAK", "FRAME <text>" (a reply with a good check byte,
     // text without STX, ETX and check), "BADFRAME <text>", "BYTE <hex>" (anything else).
@@ -68,4 +72,5 @@ private:
     QPointer<QTcpSocket> link;
     QByteArray input;
     int accepted = 0;
+    bool echo = false;
 };

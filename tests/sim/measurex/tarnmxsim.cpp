@@ -1,8 +1,9 @@
 // Runs the Measurex host simulator by hand:
 //
-//   tarnmxsim [--port N]
+//   tarnmxsim [--port N] [--echo]
 //
 // Listens on the port (default 4001) as the serial-device server does and prints "PORT <n>".
+// With --echo the line gives back every byte the link sends, as a two-wire line may.
 // Start the link with the instance name "MX1:127.0.0.1:<n>". Each line typed on standard input
 // is sent as a frame's text, for example
 //   0001000000000          status request (function 0)
@@ -43,12 +44,15 @@ int main(int argc, char** argv)
     QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("TCP port to listen on (default 4001)"),
                                QStringLiteral("port"), QStringLiteral("4001"));
     parser.addOption(portOpt);
+    QCommandLineOption echoOpt(QStringLiteral("echo"), QStringLiteral("give back every byte the link sends"));
+    parser.addOption(echoOpt);
     parser.process(app);
     quint16 port = 0;
     if (!simcommon::readPort("tarnmxsim", qPrintable(parser.value(portOpt)), &port))
         return simcommon::BadUsageExit;
 
     MeasurexHost host;
+    host.setEcho(parser.isSet(echoOpt));
     QTextStream out(stdout);
     if (!host.listen(port)) {
         QTextStream(stderr) << "cannot listen on port " << parser.value(portOpt) << '\n';

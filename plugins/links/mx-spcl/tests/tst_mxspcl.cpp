@@ -66,6 +66,9 @@ private slots:
     void hostFaults();
     void loadTwice();
     void replyJustBeforeUnloadIsSent();
+    void echoingLine_data();
+    void echoingLine();
+    void frameCutByADroppedLine();
 
 private:
     void load(const QString& options = QString());
@@ -621,6 +624,59 @@ void TestMxSpcl::replyJustBeforeUnloadIsSent()
     QTRY_COMPARE_WITH_TIMEOUT(
         host->frames(),
         (QStringList{QStringLiteral("FRAME 0000000010000"), QStringLiteral("FRAME 0000000010000")}), 30000);
+}
+
+void TestMxSpcl::echoingLine_data()
+{
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("status") << "" << R::request(0, 1, 0, 0) << "FRAME 0000000010010";
+    QTest::newRow("status bits") << "" << R::request(0, 1, 5, 0) << "FRAME 0100050010001";
+    QTest::newRow("status bits, new") << "STYLE=NEW" << R::request(2, 5, 5, 0) << "FRAME 0502050010001";
+    QTest::newRow("setpoint read") << "" << R::request(0, 1, 6, 1, 0, 1) << "FRAME 010006010009600E1";
+    QTest::newRow("unsupported function") << "" << R::request(0, 1, 7, 0) << "FRAME 00000107101";
+}
+
+// A line that gives back what the link sends (a two-wire line whose server hears its own
+// transmissions) hands the link each of its replies as a well-formed frame: taken as a request,
+// it would be answered with the same reply, which comes back again, without end.
+void TestMxSpcl::echoingLine()
+{
+    QFETCH(QString, options);
+    QFETCH(QByteArray, request);
+    QFETCH(QString, reply);
+    load(options);
+    store(&SPCLink::onOffSheet, TarnVArray{true});
+    store(&SPCLink::setpoints, TarnVArray{1.5, 2.25});
+    host->setEcho(true);
+    exchange(request, true);
+    // The echo of that reply went out on the connection before this request: anything the link
+    // made of it has come to the host before the answer to this one.
+    exchange(request, true);
+    const QString ack = QStringLiteral("ACK");
+    QCOMPARE(host->log, (QStringList{ack, reply, ack, reply}));
+    QCOMPARE(values(&SPCLink::heartBeat).value(0).toInt(), 2);
+}
+
+// A line dropped in the middle of a frame: what came before the drop is no part of what comes
+// after it. The rest of the cut frame, arriving on the new connection, is dropped as bytes
+// outside a frame; the next whole frame is taken.
+void TestMxSpcl::frameCutByADroppedLine()
+{
+    load();
+    const QByteArray cut = R::frame(R::request(0, 1, 3, 1, 1, 1, "00C8"));
+    // The first half of a frame is there; the line drops before the rest.
+    tarl::test::MessageCapture lines("tarn.mx-spcl");
+    host->sendRaw(cut.left(8));
+    QTRY_VERIFY_WITH_TIMEOUT(!lines.containing(QStringLiteral("TCP link 8 byte(s) available")).isEmpty(), 30000);
+    host->dropLink();
+    QTRY_VERIFY_WITH_TIMEOUT(host->hasLink(), 30000);
+    host->sendRaw(cut.mid(8));
+    exchange(R::request(0, 1, 3, 1, 1, 1, "012C"), false);
+    QCOMPARE(host->log, QStringList{QStringLiteral("ACK")});
+    QCOMPARE(values(&SPCLink::setpoints).value(0).toInt(), 3);
+    QCOMPARE(values(&SPCLink::heartBeat).value(0).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestMxSpcl)

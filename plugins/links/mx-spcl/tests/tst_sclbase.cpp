@@ -83,6 +83,21 @@ protected:
 
 const QStringList NewStyle{QStringLiteral("STYLE=NEW")};
 
+// The whole link without a socket or publications: what it writes is recorded.
+class WireLink : public SPCLink {
+public:
+    explicit WireLink(const QStringList& arguments = QStringList()) : SPCLink(nullptr, QString(), arguments) {}
+    QByteArray wire;
+
+protected:
+    bool isOpen() const override { return true; }
+    bool writeRaw(const QByteArray& bytes) override
+    {
+        wire += bytes;
+        return true;
+    }
+};
+
 } // namespace
 
 class TestSclBase : public QObject {
@@ -118,6 +133,8 @@ private slots:
     void connectLineNamesTheAddress();
     void hostThatStopsReading_data();
     void hostThatStopsReading();
+    void echoedReplies_data();
+    void echoedReplies();
 };
 
 void TestSclBase::frameCheck_data()
@@ -528,6 +545,48 @@ void TestSclBase::hostThatStopsReading()
     QByteArray fresh;
     QTRY_VERIFY_WITH_TIMEOUT((fresh += peers.at(1)->readAll()).size() >= 5, 30000);
     QCOMPARE(fresh, mx::frame("00"));
+}
+
+void TestSclBase::echoedReplies_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("run");
+    QTest::newRow("status, one") << QByteArray("0000000000000") << 1;
+    // Requests read at once are answered at once; their echoes come back after all of them.
+    QTest::newRow("status, a run") << QByteArray("0000000000000") << 300;
+    QTest::newRow("unsupported function, a run") << QByteArray("0000070000000") << 40;
+    QTest::newRow("status bits, a run") << QByteArray("0000050000000") << 40;
+}
+
+// What the link sends comes back whole, ACKs and replies in their order: nothing of it is
+// answered or counted, and the host's next request is answered as before.
+void TestSclBase::echoedReplies()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(int, run);
+    WireLink link;
+    QByteArray requests;
+    for (int i = 0; i < run; ++i)
+        requests += framed(request);
+    link.receiveBytes(requests);
+    const QByteArray answers = link.wire;
+    QCOMPARE(answers.count(mx::ACK), run);
+    QCOMPARE(answers.count(mx::STX), run);
+    link.wire.clear();
+    link.receiveBytes(answers);
+    QCOMPARE(link.wire.toHex(), QByteArray());
+    QCOMPARE(link.messageCount(), run);
+
+    // A request that is byte for byte the reply sent last is taken for its echo once; asked
+    // again, it is answered.
+    link.receiveBytes(framed(request));
+    const QByteArray reply = link.wire.mid(1);
+    link.wire.clear();
+    link.receiveBytes(reply);
+    QCOMPARE(link.wire, QByteArray());
+    link.receiveBytes(reply);
+    QCOMPARE(link.wire.left(2), QByteArray(1, mx::ACK) + mx::STX);
+    QCOMPARE(link.messageCount(), run + 2);
 }
 
 QTEST_GUILESS_MAIN(TestSclBase)
