@@ -282,6 +282,63 @@ private slots:
         Fixture::park(d);
     }
 
+    // A rack that stops taking writes in the middle of a tick: a valve whose closing did not
+    // reach it is still open, so its bank's I/P output keeps its value and no other valve of the
+    // bank opens until the closing is written; the zone left out shows no feedback of another.
+    void valveNotClosedHoldsItsBank_data()
+    {
+        QTest::addColumn<bool>("outputsFirst");
+        QTest::addColumn<int>("failedWrites");
+        QTest::newRow("valves in the first slot, one write lost") << false << 1;
+        QTest::newRow("valves in the first slot, two writes lost") << false << 2;
+        QTest::newRow("outputs in the first slot, one write lost") << true << 1;
+        QTest::newRow("outputs in the first slot, two writes lost") << true << 2;
+    }
+    void valveNotClosedHoldsItsBank()
+    {
+        QFETCH(bool, outputsFirst);
+        QFETCH(int, failedWrites);
+        if (outputsFirst) {
+            Simulator::addRack(rackOne(), {AO4, DO8});
+            Simulator::setAnalogOutputs(rackOne(), 1, {4, 4, 4, 4});
+        }
+        const QVariantList wanted{10.0, 20.0, 30.0, 40.0, 50.0, 60.0};
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name, setpoints(wanted));
+        for (int k = 0; k < 16; ++k) {
+            // Valve 4 of bank 1 is open when the fourth tick begins.
+            if (k == 3)
+                Simulator::failNext(rackOne(), QStringLiteral("E42_DO_Writes"), 2001, failedWrites);
+            tick(d);
+            const QVariantList shown = doubles(Fixture::values(d, name + ".Actuator.Feedbacks"));
+            for (int z = 0; z < wanted.size(); ++z)
+                QVERIFY2(shown[z] == 0.0 || shown[z] == wanted[z],
+                         qPrintable(QStringLiteral("tick %1: zone %2 shows %3")
+                                        .arg(k)
+                                        .arg(z + 1)
+                                        .arg(shown[z].toDouble())));
+        }
+        quint32 word = 0;
+        for (const Write& x : writes(Simulator::writeLog())) {
+            if (x.kind == QLatin1String("DO")) {
+                const quint32 bits = x.values.toUInt();
+                for (int c = x.first; c < x.first + x.count; ++c)
+                    setBit(word, c, ((bits >> (c - x.first)) & 1u));
+                QVERIFY(qPopulationCount(word & 0x0Fu) <= 1 && qPopulationCount(word & 0x30u) <= 1);
+                continue;
+            }
+            for (int c = x.first; c < x.first + x.count; ++c) {
+                const quint32 bank = c == 0 ? 0x0Fu : 0x30u;
+                QVERIFY2(
+                    (word & bank) == 0,
+                    qPrintable(QStringLiteral("AO %1 written under an open valve at %2").arg(c).arg(x.time)));
+            }
+        }
+        // Every zone is served again once the rack takes writes.
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Feedbacks")), wanted);
+        Fixture::park(d);
+    }
+
     void delaysHeldAndWrittenBack_data()
     {
         QTest::addColumn<QVariant>("breakStored");
