@@ -177,7 +177,9 @@ void E4200AOAI::processZones()
             continue;
         }
         double value = 0.0;
-        if (racks->dataAIO(output, &value, 1)) {
+        // A read-back that is no number tells no more of the output than a refused one: shown
+        // with the status of a good one it would stand for an output the zone holds.
+        if (racks->dataAIO(output, &value, 1) && std::isfinite(value)) {
             setpointsRaw[z] = round3(value);
             setpointsStatus[z] = int(moxa::MoxaStatus::StatusOK);
         }
@@ -202,7 +204,10 @@ void E4200AOAI::processZones()
             feedbacksStatus[k] = unreadStatus(input);
             continue;
         }
-        feedbacksRaw[k] = round3(value);
+        // An input that reads as no number is open as far as the module can tell; the raw value
+        // shows the last reading that was one.
+        if (std::isfinite(value))
+            feedbacksRaw[k] = round3(value);
         // An input so far off the scale that no double holds its percentage says no more of
         // the actuator than an open wire: the feedback keeps its last value.
         const double percent = percentOf(value);

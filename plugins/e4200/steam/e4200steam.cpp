@@ -199,6 +199,21 @@ void E4200Steam::cacheValve(int entry, bool open)
               QStringLiteral("*** failed to cache DO channel at <%1> ***").arg(address.toString()));
 }
 
+bool E4200Steam::reached(const moxa::MoxaAddress& address)
+{
+    // Nothing pending flushes without a call. What a failed write left pending is tried once
+    // more only while the rack's last call succeeded (a rack timed out is left to its supervision).
+    return !address.isValid() || racks->flush(address.rack(), address.slot());
+}
+
+bool E4200Steam::bankClosed(int bank)
+{
+    for (int v = 1; v <= nbrPlanes; ++v)
+        if (!reached(addresses.value(aoEntry(bank) + v)))
+            return false;
+    return true;
+}
+
 void E4200Steam::startupOutputs()
 {
     trace("Load", QStringLiteral("Resetting digital outputs to 0, e.g. closing valves.."));
@@ -309,12 +324,16 @@ void E4200Steam::closeValves()
             << "E4200Steam::"
             << "tarl::E4200Steam::processActuatorIO"
             << "Polling all MOXA I/O succeeded..";
+    leftOut.resize(banks);
     if (valve > 0) {
         for (int k = 0; k < banks; ++k) {
             const int z = k * nbrPlanes + valve;
             if (z > nbrZones)
                 continue;
             cacheValve(aoEntry(k) + valve, false);
+            // The output read back served no zone when the bank was left out.
+            if (leftOut[k])
+                continue;
             const moxa::MoxaAddress ao = addresses.value(aoEntry(k));
             if (!ao.isValid()) {
                 setpointsStatus[z - 1] = int(moxa::MoxaStatus::StatusInvalid);
@@ -334,6 +353,10 @@ void E4200Steam::closeValves()
         }
     }
     racks->flush();
+    // A valve whose closing did not reach its rack is still open: its bank's I/P output must
+    // not change under it, nor another valve open beside it.
+    for (int k = 0; k < banks; ++k)
+        leftOut[k] = !bankClosed(k);
     breakDelay = readDelay(breakPub, QStringLiteral("System: break delay time: %1 [ms]"), breakDelay);
     schedule(SetOutputs, breakDelay);
 }
@@ -347,12 +370,30 @@ void E4200Steam::setOutputs()
         if (z > nbrZones)
             continue;
         const moxa::MoxaAddress ao = addresses.value(aoEntry(k));
+        if (leftOut[k]) {
+            trace("processActuatorIO",
+                  QStringLiteral("*** a valve of bank #%1 did not close, zone #%2 left out ***")
+                      .arg(k + 1)
+                      .arg(z));
+            continue;
+        }
         const double mA = milliampsOf(setpoints[z - 1].toDouble());
         if (!ao.isValid() || !racks->cacheAO(ao, &mA, 1))
             trace("processActuatorIO",
                   QStringLiteral("*** failed to cache AO channel at <%1> ***").arg(ao.toString()));
     }
     racks->flush();
+    // A valve opened on an I/P output that kept the zone before's setpoint would serve its zone
+    // with that pressure.
+    for (int k = 0; k < banks; ++k) {
+        const int z = k * nbrPlanes + valve;
+        if (z > nbrZones || leftOut[k] || reached(addresses.value(aoEntry(k))))
+            continue;
+        leftOut[k] = true;
+        trace("processActuatorIO", QStringLiteral("*** AO channel at <%1> not written, zone #%2 left out ***")
+                                       .arg(addresses.value(aoEntry(k)).toString())
+                                       .arg(z));
+    }
     makeDelay = readDelay(makePub, QStringLiteral("System: make delay time: %1 [ms]"), makeDelay);
     schedule(OpenValves, makeDelay);
 }
@@ -360,7 +401,7 @@ void E4200Steam::setOutputs()
 void E4200Steam::openValves()
 {
     for (int k = 0; k < banks; ++k) {
-        if (k * nbrPlanes + valve <= nbrZones)
+        if (k * nbrPlanes + valve <= nbrZones && !leftOut[k])
             cacheValve(aoEntry(k) + valve, true);
     }
     racks->flush();
@@ -402,6 +443,7 @@ void E4200Steam::unloadExtras()
     // A running tick ends here: its remaining steps are dropped and every valve closes.
     stage = Idle;
     tickOwed = false;
+    leftOut.clear();
     if (stepTimer) {
         stepTimer->stop();
         delete stepTimer;

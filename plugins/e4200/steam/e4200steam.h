@@ -74,6 +74,10 @@ private:
     int doEntry(int zone) const;
     int aoEntry(int bank) const { return bank * (nbrPlanes + 1); }
     void cacheValve(int entry, bool open);
+    // Whether what was cached for the module of an address has reached its rack.
+    bool reached(const moxa::MoxaAddress& address);
+    // Every valve of the bank written closed.
+    bool bankClosed(int bank);
     // The delay setting in force, read every cycle; inForce stays when the value is no number.
     int readDelay(Publication* setting, const QString& traceText, int inForce);
     void readSetpoints();
@@ -94,6 +98,9 @@ private:
     // The poll timer fired while a tick ran: the next tick starts as soon as this one has ended.
     bool tickOwed = false;
     QTimer* stepTimer = nullptr;
+    // Banks whose valve stays shut this tick: the valve before did not close, or the I/P output
+    // did not take the zone's setpoint. Its zone was not served, so its read-back is no feedback.
+    QVector<bool> leftOut;
     Publication* breakPub = nullptr;
     Publication* makePub = nullptr;
 };

@@ -74,6 +74,7 @@ private slots:
     void startupAdoption();
     void openWire();
     void inputBeyondAPercentage();
+    void readingsThatAreNoNumber();
     void updateOfThreeZones();
     void outputBetweenZonesReadBackAsNoNumber();
     void indexAndCountGuard();
@@ -275,6 +276,38 @@ void TestE4200AOAI::inputBeyondAPercentage()
     QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")).mid(0, 4), (QVariantList{0, 1, 1, 0}));
     QCOMPARE(doubles(read(d, ".Actuator.FeedbacksRaw")).mid(0, 4), (QVariantList{4.0, 1e307, -1e307, 20.0}));
     QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")).mid(0, 4), (QVariantList{0.0, 75.0, 50.0, 100.0}));
+    Fixture::park(d);
+}
+
+// An output read back or an input that reads as no number: the output is reported as unread
+// (not as a good read-back), the input as open, and both raw values keep the last reading that was
+// a number.
+void TestE4200AOAI::readingsThatAreNoNumber()
+{
+    standardRack();
+    Simulator::setAnalogOutputs(rackOne(), 1, {4, 8, 8, 12});
+    Simulator::setAnalogInputs(rackOne(), 2, {8, 8, 8, 12});
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("nonumber")));
+    Fixture::quiet(d);
+    QCOMPARE(doubles(read(d, ".Actuator.Setpoints")).mid(0, 4), (QVariantList{0.0, 25.0, 25.0, 50.0}));
+
+    Simulator::setAnalogOutputs(rackOne(), 1, {4, qQNaN(), qInf(), 12});
+    Simulator::setAnalogInputs(rackOne(), 2, {qQNaN(), qInf(), -qInf(), 12});
+    cycle(d);
+    QCOMPARE(doubles(read(d, ".Actuator.SetpointsRaw")).mid(0, 4), (QVariantList{4.0, 8.0, 8.0, 12.0}));
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")).mid(0, 4), (QVariantList{0, 2, 2, 0}));
+    QCOMPARE(doubles(read(d, ".Actuator.FeedbacksRaw")).mid(0, 4), (QVariantList{8.0, 8.0, 8.0, 12.0}));
+    QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")).mid(0, 4), (QVariantList{1, 1, 1, 0}));
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")).mid(0, 4), (QVariantList{25.0, 25.0, 25.0, 50.0}));
+    QCOMPARE(doubles(read(d, ".Actuator.Setpoints")).mid(0, 4), (QVariantList{0.0, 25.0, 25.0, 50.0}));
+
+    // Numbers again: both follow.
+    Simulator::setAnalogOutputs(rackOne(), 1, {4, 12, 16, 12});
+    Simulator::setAnalogInputs(rackOne(), 2, {12, 16, 20, 12});
+    cycle(d);
+    QCOMPARE(doubles(read(d, ".Actuator.SetpointsRaw")).mid(0, 4), (QVariantList{4.0, 12.0, 16.0, 12.0}));
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")).mid(0, 4), (QVariantList{0, 0, 0, 0}));
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")).mid(0, 4), (QVariantList{50.0, 75.0, 100.0, 50.0}));
     Fixture::park(d);
 }
 

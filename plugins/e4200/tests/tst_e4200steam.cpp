@@ -51,6 +51,8 @@ QList<Write> writes(const QStringList& log)
 class TestE4200Steam : public QObject {
     Q_OBJECT
 
+    enum Layout { ValvesFirst, OutputsFirst, OutputsApart };
+
     // One clock a test function, alive until the fixture has unloaded every driver parked on one.
     std::vector<std::unique_ptr<FakeClock>> clocks;
     Fixture fixture;
@@ -279,6 +281,94 @@ private slots:
         QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Feedbacks")),
                  (QVariantList{10.0, 20.0, 30.0, 40.0, 50.0, 60.0}));
         QCOMPARE(Simulator::analogOutputs(rackOne(), 2).value(1), 13.6); // zone 6 kept by bank 1
+        Fixture::park(d);
+    }
+
+    // A rack that stops taking writes in the middle of a tick. A valve whose closing did not
+    // reach it is still open: its bank's I/P output keeps its value and no other valve of the
+    // bank opens until the closing is written. An I/P output that did not take its zone's
+    // setpoint opens no valve on the zone before's pressure. A zone left out shows no feedback
+    // of another zone.
+    void writeLostHoldsItsBank_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QString>("lost");
+        QTest::addColumn<int>("failedWrites");
+        const QString valves = QStringLiteral("E42_DO_Writes");
+        const QString outputs = QStringLiteral("E42_AO_Writes");
+        QTest::newRow("closing lost once, valves in the first slot") << int(ValvesFirst) << valves << 1;
+        QTest::newRow("closing lost twice, valves in the first slot") << int(ValvesFirst) << valves << 2;
+        QTest::newRow("closing lost once, outputs in the first slot") << int(OutputsFirst) << valves << 1;
+        QTest::newRow("closing lost twice, outputs in the first slot") << int(OutputsFirst) << valves << 2;
+        QTest::newRow("output lost, one rack") << int(ValvesFirst) << outputs << 1;
+        QTest::newRow("output lost, outputs on a rack of their own") << int(OutputsApart) << outputs << 1;
+        QTest::newRow("closing lost, outputs on a rack of their own") << int(OutputsApart) << valves << 1;
+    }
+    void writeLostHoldsItsBank()
+    {
+        QFETCH(int, layout);
+        QFETCH(QString, lost);
+        QFETCH(int, failedWrites);
+        QList<Stored> stored;
+        if (layout == OutputsFirst) {
+            Simulator::addRack(rackOne(), {AO4, DO8});
+            Simulator::setAnalogOutputs(rackOne(), 1, {4, 4, 4, 4});
+        }
+        else if (layout == OutputsApart) {
+            const QString other = QStringLiteral("192.168.127.101");
+            Simulator::addRack(rackOne(), {DO8});
+            Simulator::addRack(other, {AO4});
+            Simulator::setAnalogOutputs(other, 1, {4, 4, 4, 4});
+            stored << Stored{".System.NbrRacks", 1, 1, {2}}
+                   << Stored{".Link.IpAddresses", 1, 2, {rackOne(), other}};
+        }
+        const QVariantList wanted{10.0, 20.0, 30.0, 40.0, 50.0, 60.0};
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name, stored + setpoints(wanted));
+        QCOMPARE(d->rackCount(), layout == OutputsApart ? 2 : 1);
+        for (int k = 0; k < 16; ++k) {
+            // Valve 4 of bank 1 is open when the fourth tick begins.
+            if (k == 3)
+                Simulator::failNext(QString(), lost, 2001, failedWrites);
+            tick(d);
+            const QVariantList shown = doubles(Fixture::values(d, name + ".Actuator.Feedbacks"));
+            for (int z = 0; z < wanted.size(); ++z)
+                QVERIFY2(shown[z] == 0.0 || shown[z] == wanted[z],
+                         qPrintable(QStringLiteral("tick %1: zone %2 shows %3")
+                                        .arg(k)
+                                        .arg(z + 1)
+                                        .arg(shown[z].toDouble())));
+        }
+        // Valve (DO channel) z serves zone z + 1; bank 1 holds valves 0 to 3, bank 2 valves 4 and 5.
+        quint32 word = 0;
+        double pressure[2] = {4.0, 4.0};
+        for (const Write& x : writes(Simulator::writeLog())) {
+            if (x.kind == QLatin1String("DO")) {
+                const quint32 bits = x.values.toUInt();
+                for (int c = x.first; c < x.first + x.count; ++c) {
+                    const bool opens = ((bits >> (c - x.first)) & 1u) && !(word & (1u << c));
+                    setBit(word, c, ((bits >> (c - x.first)) & 1u));
+                    if (opens)
+                        QVERIFY2(qFuzzyCompare(pressure[c < 4 ? 0 : 1], 4.0 + wanted[c].toDouble() * 0.16),
+                                 qPrintable(QStringLiteral("valve %1 opened on %2 mA at %3")
+                                                .arg(c)
+                                                .arg(pressure[c < 4 ? 0 : 1])
+                                                .arg(x.time)));
+                }
+                QVERIFY(qPopulationCount(word & 0x0Fu) <= 1 && qPopulationCount(word & 0x30u) <= 1);
+                continue;
+            }
+            const QStringList values = x.values.split(QLatin1Char(','));
+            for (int c = x.first; c < x.first + x.count; ++c) {
+                const quint32 bank = c == 0 ? 0x0Fu : 0x30u;
+                QVERIFY2(
+                    (word & bank) == 0,
+                    qPrintable(QStringLiteral("AO %1 written under an open valve at %2").arg(c).arg(x.time)));
+                pressure[c] = values.value(c - x.first).toDouble();
+            }
+        }
+        // Every zone is served again once the rack takes writes.
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Feedbacks")), wanted);
         Fixture::park(d);
     }
 

@@ -1,6 +1,7 @@
 # The editor of e4200sim changes one key in place, adds missing keys, adds a missing section or
 # file or a key the simulator does not read only with --create (a misspelt one is refused, naming
-# it, and nothing is written), keeps comments, and the racks of the edited file are seen by "show".
+# it, and nothing is written), refuses a value the simulator cannot read, keeps comments, and the
+# racks of the edited file are seen by "show".
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(f ${WORK}/racks.ini)
@@ -22,6 +23,17 @@ foreach(refusal "${WORK}/raks.ini;rack 1;online;no file ${WORK}/raks.ini (--crea
     execute_process(COMMAND ${PROGRAM} set ${target} ${s} ${k} false RESULT_VARIABLE rc ERROR_VARIABLE err)
     if(rc EQUAL 0 OR NOT err STREQUAL "e4200sim set: ${expected}\n")
         message(FATAL_ERROR "set ${target} [${s}] was not refused as expected: ${rc}, \"${err}\"")
+    endif()
+endforeach()
+# Refused: a value the simulator would pass over, so the fault asked for would not be there.
+foreach(refusal "rack 1;online;flase" "rack 1;status1;70000" "rack 2;in2;4,5,6,7,8,9,10,11,12" "library;version;x"
+        "rack 1;slots;0x2600,zz")
+    list(GET refusal 0 s)
+    list(GET refusal 1 k)
+    list(GET refusal 2 v)
+    execute_process(COMMAND ${PROGRAM} set ${f} ${s} ${k} ${v} RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(rc EQUAL 0 OR NOT err STREQUAL "e4200sim set: the simulator cannot read ${k} = ${v} in [${s}]\n")
+        message(FATAL_ERROR "set [${s}] ${k} = ${v} was not refused as expected: ${rc}, \"${err}\"")
     endif()
 endforeach()
 file(READ ${f} text)

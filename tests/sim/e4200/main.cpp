@@ -6,7 +6,8 @@
 //                                          daemon runs: online = false, status1 = 3, an input
 //                                          of 32768 (open), a changed out<slot>. A missing file
 //                                          or section, or a key the simulator does not read, is
-//                                          refused unless --create asks for it
+//                                          refused unless --create asks for it; a value
+//                                          the simulator cannot read is refused
 //   e4200sim show [-c N] [-i MS] [-t MS] [-p PORT] [-v] ADDRESS...
 //                                          builds a rack array from the racks of TARN_MXIO_SIM,
 //                                          prints racks, slots and channels; -c runs N poll

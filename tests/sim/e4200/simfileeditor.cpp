@@ -1,8 +1,13 @@
 #include "simfileeditor.h"
 
+#include "mxiosimulator.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstring>
 
 namespace {
 
@@ -35,6 +40,43 @@ bool isKnownKey(const QString& section, const QString& key)
         if (k.at(i) < QLatin1Char('0') || k.at(i) > QLatin1Char('9'))
             return false;
     return true;
+}
+
+QStringList& simulatorWarnings()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void collectSimulatorWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && context.category && std::strcmp(context.category, "tarn.mxio") == 0)
+        simulatorWarnings().append(message);
+}
+
+// Whether the simulator, reading the edited text, would pass over the key's value: a key it
+// reads that was given a value it cannot read changes nothing it does, so a fault asked for
+// (a rack off line, a bus error) would silently not be there.
+bool simulatorIgnores(const QString& text, const QString& section, const QString& key)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return false;
+    const QString path = dir.filePath(QStringLiteral("racks.ini"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        return false;
+    file.close();
+    simulatorWarnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&collectSimulatorWarnings);
+    mxiosim::Simulator::setConfigFile(path);
+    mxiosim::Simulator::reset();
+    qInstallMessageHandler(previous);
+    const QString named = QStringLiteral("[%1] %2 =").arg(section.trimmed(), key.trimmed());
+    for (const QString& line : simulatorWarnings())
+        if (line.startsWith(path) && line.contains(named, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -106,10 +148,14 @@ bool setSimFileKey(const QString& path, const QString& section, const QString& k
             lines.insert(insertAt, entry);
         }
     }
+    const QString text = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    if (isKnownKey(section, key.trimmed()) && simulatorIgnores(text, section, key)) {
+        *error = QStringLiteral("the simulator cannot read %1 = %2 in [%3]").arg(key, value, section);
+        return false;
+    }
     // Written whole and renamed into place, so the simulator never reads half a file.
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0 || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit()) {
         *error = QStringLiteral("cannot write %1").arg(path);
         return false;
     }
