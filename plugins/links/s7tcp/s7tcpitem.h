@@ -49,8 +49,14 @@ private slots:
     void UpdatePublication(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index, int count,
                            const QVariant& userData);
     void UpdateSubscription(const TarnVArray& values, int index, const QVariant& source);
+    void TakeFreedName(PLUGINID pluginId, TARNID entryId, const QString& name, const UserDataProperty& property,
+                       bool status);
 
 private:
+    // Whether the item's own publication is the one the plug-in's directory holds under its name.
+    bool holdsName();
+
+    PluginInterface* plugin;
     S7TcpTable* table;
     QTimer* cycleTimer = nullptr;
     QObject* pubSub = nullptr;
