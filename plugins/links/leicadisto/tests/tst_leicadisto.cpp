@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
+
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -706,6 +709,7 @@ void TestLeicaDisto::deviceThatDoesNotOpen_data()
     QTest::newRow("missing") << QStringLiteral("no-such-port") << true;
     QTest::newRow("a folder") << QString() << true;
     QTest::newRow("a plain file") << QStringLiteral("plain") << true;
+    QTest::newRow("a named pipe") << QStringLiteral("pipe") << true;
     QTest::newRow("non-ASCII, missing") << QString::fromUtf8("k\u00e4se") << true;
 }
 
@@ -723,13 +727,29 @@ void TestLeicaDisto::deviceThatDoesNotOpen()
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("?\r\n");
         }
+        else if (device == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
     }
+    // A file that is there is never opened: opening alone acts on some (a named pipe lets its
+    // writer through).
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const bool watched = QFileInfo::exists(path) && !QFileInfo(path).isDir();
+    if (watched)
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN) >= 0);
     load(path);
     const QString said = QStringLiteral("ID #-1: @E002: I/O device is not opened");
     command(8);
     QTRY_COMPARE_WITH_TIMEOUT(logged(said), 1, WaitMs);
     command(3);
     QTRY_COMPARE_WITH_TIMEOUT(logged(said), 2, WaitMs);
+    char events[4096];
+    const bool opened = ::read(watch, events, sizeof events) > 0;
+    ::close(watch);
+    QVERIFY2(!opened, "the file was opened");
+    if (watched)
+        QCOMPARE(logged(QStringLiteral("no serial line")), 2);
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
     bool busy = true;
     runIn(plugin, [&] { busy = plugin->isBusy(); });
