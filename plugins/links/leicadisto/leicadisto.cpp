@@ -166,7 +166,10 @@ SQLPublication* LeicaDisto::stored(const QString& suffix, const QVariant& value,
 SQLPublication* LeicaDisto::actual(const QString& suffix, const QVariant& value, const QString& text)
 {
     TarnVArray values{value};
-    auto* p = new SQLPublication(this, suffix, UserDataProperty(text, 1, 1, value.type(), true), values, true,
+    // What the meter told and the link's state are written by the plug-in alone: a value written
+    // from outside would show a link that is down as connected, or a reading the meter never gave,
+    // until the next answer replaced it (the information until the port opens again).
+    auto* p = new SQLPublication(this, suffix, UserDataProperty(text, 1, 1, value.type(), true), values, false,
                                  false, GetPluginInstanceName(), TarnQSqlDatabase::PropertyReadKeepSize,
                                  TarnQSqlDatabase::ValueDrop);
     // One reading of the meter: a value written past it would stand beside it as if read.
@@ -175,10 +178,10 @@ SQLPublication* LeicaDisto::actual(const QString& suffix, const QVariant& value,
     return p;
 }
 
-Publication* LeicaDisto::plain(const QString& suffix, QVariant::Type type, const QString& text)
+Publication* LeicaDisto::plain(const QString& suffix, QVariant::Type type, const QString& text, bool takesRequests)
 {
-    auto* p =
-        new Publication(this, GetPluginInstanceName() + suffix, UserDataProperty(text, 1, 0, type, true));
+    auto* p = new Publication(takesRequests, this, GetPluginInstanceName() + suffix,
+                              UserDataProperty(text, 1, 0, type, true));
     // Holds the meter's readings alone: a value written past them would grow the buffer by as many
     // empty readings as its index asked for, and stay behind the next answers as one of them.
     p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
@@ -329,12 +332,14 @@ bool LeicaDisto::Load()
     databoxWidth = stored(QStringLiteral(".Setup.DataboxWidth"), 50u,
                           QStringLiteral("LeicaDisto plugin: databox width, default 50 [mm]"));
     distoTrace(here) << QStringLiteral("Databox width: %1").arg(intValue(databoxWidth, 50));
+    // The raw data are the meter's answers; the profile is left to the windows and plug-ins that
+    // use it.
     rawDistance = plain(QStringLiteral(".RawData.Distance"), QVariant::Double,
-                        QStringLiteral("LeicaDisto plugin: distance raw data"));
+                        QStringLiteral("LeicaDisto plugin: distance raw data"), false);
     rawTimestamp = plain(QStringLiteral(".RawData.Timestamp"), QVariant::DateTime,
-                         QStringLiteral("LeicaDisto plugin: raw data timestamp"));
+                         QStringLiteral("LeicaDisto plugin: raw data timestamp"), false);
     profileDistance = plain(QStringLiteral(".Profile.Distance"), QVariant::Double,
-                            QStringLiteral("LeicaDisto plugin: distance profile"));
+                            QStringLiteral("LeicaDisto plugin: distance profile"), true);
     linkConnected =
         actual(QStringLiteral(".Link.Connected"), false, QStringLiteral("LeicaDisto plugin: link connected"));
     linkTimeoutPub =

@@ -99,6 +99,8 @@ private slots:
     void answersBeforeAFailureAreKept();
     void editedErrorTexts();
     void readingsWrittenPastTheirValues();
+    void readingsNotWrittenFromOutside_data();
+    void readingsNotWrittenFromOutside();
     void damagedAnswerPublishesNothing_data();
     void damagedAnswerPublishesNothing();
     void errorAnswers_data();
@@ -837,6 +839,34 @@ void TestLeicaDisto::editedErrorTexts()
 // A reading and the buffer of readings hold what the meter answered: a value a client writes past
 // them is not taken. Taken, it grew the buffer by as many empty readings as its index asked for,
 // and stood behind the meter's readings as one of them after the next answer.
+void TestLeicaDisto::readingsNotWrittenFromOutside_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QVariant>("written");
+    QTest::newRow("link connected") << ".Link.Connected" << QVariant(true);
+    QTest::newRow("distance") << ".Read.Distance" << QVariant(9.9);
+    QTest::newRow("temperature") << ".Read.Temperature" << QVariant(99.0);
+    QTest::newRow("serial number") << ".Info.SerialNumber" << QVariant(QStringLiteral("forged"));
+    QTest::newRow("production date") << ".Info.ProductionDate" << QVariant(QDate(2020, 2, 2));
+    QTest::newRow("raw distances") << ".RawData.Distance" << QVariant(9.9);
+    QTest::newRow("raw times") << ".RawData.Timestamp" << QVariant(QDateTime::currentDateTime());
+}
+
+// What the meter told and the link's state are the plug-in's own: a value written from outside
+// would show a link that is down as connected, or a reading the meter never gave.
+void TestLeicaDisto::readingsNotWrittenFromOutside()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QVariant, written);
+    load(harness->tempPath() + QStringLiteral("/no-meter"));
+    const TarnVArray before = values(suffix);
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto") + suffix, TarnVArray{written}, 0));
+    // The operator's own input still goes through, after the request above.
+    command(1);
+    QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("command processed for Leica Disto:")), 1, WaitMs);
+    QCOMPARE(values(suffix), before);
+}
+
 void TestLeicaDisto::readingsWrittenPastTheirValues()
 {
     QVERIFY(sim->openPty());
