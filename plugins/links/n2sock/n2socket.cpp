@@ -631,11 +631,17 @@ bool N2Socket::acceptWrite(DataConnection& item, TarnVArray& values, int index)
             !ConvertWithoutLoss(v, property.type))
             return refuse(QStringLiteral(" type"),
                           QStringLiteral("%1 is no value of the item's type %2").arg(v.toString(), QString::number(int(item.header.type))));
+        // A byte or a word element is 0 to 255 or 0 to 65535: beyond that the server would get
+        // the number's low bits, another number than the one shown.
+        if (integers && width < 4 && (wire.toInt() < 0 || wire.toInt() >= (1 << (8 * width))))
+            return refuse(QStringLiteral(" width"),
+                          QStringLiteral("%1 does not fit the item's %2-byte elements").arg(v.toString()).arg(width));
     }
     refusals.accepted(what);
     refusals.accepted(what + QStringLiteral(" range"));
     refusals.accepted(what + QStringLiteral(" type"));
     refusals.accepted(what + QStringLiteral(" single range"));
+    refusals.accepted(what + QStringLiteral(" width"));
     refusals.accepted(what + QStringLiteral(" empty"));
     refusals.accepted(what + QStringLiteral(" switch"));
     values = typed;

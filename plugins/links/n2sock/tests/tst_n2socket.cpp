@@ -79,6 +79,8 @@ private slots:
     void nonFiniteHeldByTheServerLeftAlone();
     void writesOfTheItemsShapeAndType_data();
     void writesOfTheItemsShapeAndType();
+    void writesWithinTheElementWidth_data();
+    void writesWithinTheElementWidth();
     void serverChangesTheItemAfterTheFirstData_data();
     void serverChangesTheItemAfterTheFirstData();
     void writeQueuedAcrossReconnect();
@@ -550,6 +552,49 @@ void TestN2Socket::writesOfTheItemsShapeAndType()
     QCOMPARE(sim->writes.at(0).values, (QVector<QVariant>{written}));
     QCOMPARE(after.at(index), written);
     QCOMPARE(after.at(index).userType(), written.userType());
+}
+
+void TestN2Socket::writesWithinTheElementWidth_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("byte 255") << 0 << QVariant(255) << true;
+    QTest::newRow("byte 0") << 0 << QVariant(0) << true;
+    QTest::newRow("byte 256") << 0 << QVariant(256) << false;
+    QTest::newRow("byte 300") << 0 << QVariant(300) << false;
+    QTest::newRow("byte -1") << 0 << QVariant(-1) << false;
+    QTest::newRow("word 65535") << 1 << QVariant(65535) << true;
+    QTest::newRow("word 65536") << 1 << QVariant(65536) << false;
+    QTest::newRow("word -1") << 1 << QVariant(-1) << false;
+    QTest::newRow("int -1") << 2 << QVariant(-1) << true;
+}
+
+// A byte or a word element arrives as 0 to 255 or 0 to 65535: a number beyond that would reach
+// the server cut to its low bits (300 as 44, -1 as 255), another number than the one written and
+// shown.
+void TestN2Socket::writesWithinTheElementWidth()
+{
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+    QFETCH(bool, written);
+    sim->setItem(30001, 0, type, {1, 2});
+    load(capture({30001, 0, 10, 12001, 0, 10}));
+    const QString name = QStringLiteral("N2.N2Sock.30001.0");
+    QVERIFY(harness->waitForPublication(name));
+    QTRY_COMPARE_WITH_TIMEOUT(values(name).size(), 2, 30000);
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0")));
+    QVERIFY(harness->requestUpdate(name, TarnVArray{value}, 0));
+    // A later write of another item shows that the first one was handled.
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{7}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!sim->writes.isEmpty() && sim->writes.last().item == QStringLiteral("12001.0"),
+                             30000);
+    QVector<QVariant> sent;
+    for (const Net2Simulator::Write& w : qAsConst(sim->writes))
+        if (w.item == QStringLiteral("30001.0"))
+            sent += w.values;
+    QCOMPARE(sent, written ? QVector<QVariant>{value} : QVector<QVariant>{});
+    QCOMPARE(values(name).value(0).toInt(), written ? value.toInt() : 1);
 }
 
 // A publication keeps the element type and the number of elements it was published with: data
