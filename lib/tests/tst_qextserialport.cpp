@@ -92,6 +92,17 @@ void TestQextSerialPort::openAndClose()
     QextSerialPort relative(QString(pty.name).remove(QStringLiteral("/dev/")), settings());
     QVERIFY(relative.open(QIODevice::ReadWrite));
 
+    relative.close();
+
+    // A link to a line (as udev makes them by id) is the line.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString link = dir.filePath(QStringLiteral("meter"));
+    QVERIFY(QFile::link(QString::fromLatin1(pty.name), link));
+    QextSerialPort linked(link, settings());
+    QVERIFY2(linked.open(QIODevice::ReadWrite), qPrintable(linked.errorString()));
+    linked.close();
+
     QextSerialPort missing(QStringLiteral("/dev/tarn-no-such-port"), settings());
     QVERIFY(!missing.open(QIODevice::ReadWrite));
     QVERIFY(!missing.isOpen());
