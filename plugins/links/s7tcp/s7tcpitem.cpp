@@ -174,8 +174,6 @@ S7TcpItem::S7TcpItem(PluginInterface* plugin, const QString& name, int offset, c
             // the name when that item goes, or its row would stand in the table with nobody able
             // to reach it. Queued: the name is freed inside the directory's announcement.
             if (!holdsName()) {
-                s7Warning("tarl::S7TcpItem::S7TcpItem")
-                    << tarnName << "is published by another item; this one takes the name when it goes";
                 connect(plugin, &PluginInterface::NotifyValidityPluginsSignal, this, &S7TcpItem::TakeFreedName,
                         Qt::QueuedConnection);
             }

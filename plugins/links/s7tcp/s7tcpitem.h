@@ -36,6 +36,8 @@ public:
     bool isSubscription() const { return subscribes; }
     // The item's own publication; null for a subscription item or a rejected row.
     Publication* publication() const;
+    // Whether the item publishes a name another item holds, waiting to take it when that one goes.
+    bool waitsForName() { return publication() && !holdsName(); }
 
     const QString s7Name;
     const int s7Offset;

@@ -757,6 +757,7 @@ void TestS7TcpLink::sharedNamePassesToTheOtherLink()
     QVERIFY(harness.requestUpdate(link2 + QStringLiteral(".Link.ItemsTable"),
                                   row({"DB20", "4", "W", "1", ".Out", "int", "pub", "", "", ""}), 0));
     QTRY_VERIFY_WITH_TIMEOUT(!lines.containing(QStringLiteral("S7TcpItem::S7TcpItem")).isEmpty(), WaitMs);
+    QCOMPARE(lines.containing(QStringLiteral("takes the name when that one goes")).size(), 1);
 
     // Link 1's row now asks for no values: its item goes, and with it the name's holder.
     QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
