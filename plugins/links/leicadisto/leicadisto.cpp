@@ -130,6 +130,38 @@ private:
     int type;
 };
 
+// The profile is left to the windows and plug-ins that use it: a list of distances of any length.
+// A value of another kind would be stored as it came and read by the next one as some other
+// number; a change that starts past the end would grow the list by as many empty elements, so it
+// is taken only from within the list or right after it.
+class ProfilePublication : public Publication {
+public:
+    ProfilePublication(PluginInterface* owner, const QString& name, const UserDataProperty& property)
+        : Publication(true, owner, name, property)
+    {
+    }
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        if (index < 0 || index > getCount()) {
+            distoWarning("tarl::LeicaDisto::UserRequestAutoUpdate")
+                << QStringLiteral("%1: change at %2 refused, past the %3 distances held")
+                       .arg(getName(), QString::number(index), QString::number(getCount()));
+            return false;
+        }
+        TarnVArray typed = values;
+        for (QVariant& v : typed) {
+            if (v.isNull() || v.userType() == QMetaType::Bool || !ConvertWithoutLoss(v, QMetaType::Double)) {
+                distoWarning("tarl::LeicaDisto::UserRequestAutoUpdate")
+                    << QStringLiteral("%1 %2 refused (no distance); the profile in force kept")
+                           .arg(getName(), v.toString());
+                return false;
+            }
+        }
+        values = typed;
+        return Publication::UserRequestAutoUpdate(values, index, userData);
+    }
+};
+
 } // namespace
 
 LeicaDisto::LeicaDisto() : PluginInterface(nullptr) {}
@@ -178,10 +210,9 @@ SQLPublication* LeicaDisto::actual(const QString& suffix, const QVariant& value,
     return p;
 }
 
-Publication* LeicaDisto::plain(const QString& suffix, QVariant::Type type, const QString& text, bool takesRequests)
+Publication* LeicaDisto::plain(const QString& suffix, QVariant::Type type, const QString& text)
 {
-    auto* p = new Publication(takesRequests, this, GetPluginInstanceName() + suffix,
-                              UserDataProperty(text, 1, 0, type, true));
+    auto* p = new Publication(false, this, GetPluginInstanceName() + suffix, UserDataProperty(text, 1, 0, type, true));
     // Holds the meter's readings alone: a value written past them would grow the buffer by as many
     // empty readings as its index asked for, and stay behind the next answers as one of them.
     p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
@@ -335,11 +366,13 @@ bool LeicaDisto::Load()
     // The raw data are the meter's answers; the profile is left to the windows and plug-ins that
     // use it.
     rawDistance = plain(QStringLiteral(".RawData.Distance"), QVariant::Double,
-                        QStringLiteral("LeicaDisto plugin: distance raw data"), false);
+                        QStringLiteral("LeicaDisto plugin: distance raw data"));
     rawTimestamp = plain(QStringLiteral(".RawData.Timestamp"), QVariant::DateTime,
-                         QStringLiteral("LeicaDisto plugin: raw data timestamp"), false);
-    profileDistance = plain(QStringLiteral(".Profile.Distance"), QVariant::Double,
-                            QStringLiteral("LeicaDisto plugin: distance profile"), true);
+                         QStringLiteral("LeicaDisto plugin: raw data timestamp"));
+    profileDistance = new ProfilePublication(
+        this, GetPluginInstanceName() + QStringLiteral(".Profile.Distance"),
+        UserDataProperty(QStringLiteral("LeicaDisto plugin: distance profile"), 1, 0, QVariant::Double, true));
+    publications << profileDistance;
     linkConnected =
         actual(QStringLiteral(".Link.Connected"), false, QStringLiteral("LeicaDisto plugin: link connected"));
     linkTimeoutPub =

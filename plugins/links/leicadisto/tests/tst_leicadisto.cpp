@@ -101,6 +101,8 @@ private slots:
     void readingsWrittenPastTheirValues();
     void readingsNotWrittenFromOutside_data();
     void readingsNotWrittenFromOutside();
+    void profileWrittenByOthers_data();
+    void profileWrittenByOthers();
     void damagedAnswerPublishesNothing_data();
     void damagedAnswerPublishesNothing();
     void errorAnswers_data();
@@ -865,6 +867,41 @@ void TestLeicaDisto::readingsNotWrittenFromOutside()
     command(1);
     QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("command processed for Leica Disto:")), 1, WaitMs);
     QCOMPARE(values(suffix), before);
+}
+
+void TestLeicaDisto::profileWrittenByOthers_data()
+{
+    QTest::addColumn<TarnVArray>("written");
+    QTest::addColumn<int>("index");
+    // What the profile holds afterwards; empty: the two distances it held before.
+    QTest::addColumn<TarnVArray>("held");
+    QTest::newRow("a longer profile") << TarnVArray{1.5, 2.5, 3.5} << 0 << TarnVArray{1.5, 2.5, 3.5};
+    QTest::newRow("appended") << TarnVArray{3.5} << 2 << TarnVArray{1.0, 2.0, 3.5};
+    QTest::newRow("whole number") << TarnVArray{4} << 1 << TarnVArray{1.0, 4.0};
+    QTest::newRow("number as text") << TarnVArray{QStringLiteral("4.5")} << 0 << TarnVArray{4.5, 2.0};
+    QTest::newRow("text") << TarnVArray{QStringLiteral("abc")} << 0 << TarnVArray();
+    QTest::newRow("switch") << TarnVArray{true} << 0 << TarnVArray();
+    QTest::newRow("empty value") << TarnVArray{QVariant()} << 0 << TarnVArray();
+    QTest::newRow("date") << TarnVArray{QDate(2020, 2, 2)} << 0 << TarnVArray();
+    QTest::newRow("past the end") << TarnVArray{9.0} << 5 << TarnVArray();
+}
+
+// The profile is left to the windows and plug-ins that use it: any number of distances, from
+// within the list or right after it, and nothing else.
+void TestLeicaDisto::profileWrittenByOthers()
+{
+    QFETCH(TarnVArray, written);
+    QFETCH(int, index);
+    QFETCH(TarnVArray, held);
+    load(harness->tempPath() + QStringLiteral("/no-meter"));
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Profile.Distance"), TarnVArray{1.0, 2.0}, 0));
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Profile.Distance"), written, index));
+    flush();
+    const TarnVArray expected = held.isEmpty() ? TarnVArray{1.0, 2.0} : held;
+    const TarnVArray now = values(QStringLiteral(".Profile.Distance"));
+    QCOMPARE(now, expected);
+    for (const QVariant& v : now)
+        QCOMPARE(v.userType(), int(QMetaType::Double));
 }
 
 void TestLeicaDisto::readingsWrittenPastTheirValues()
