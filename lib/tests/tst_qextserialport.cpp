@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -63,6 +65,8 @@ private slots:
     void pollingReadTakesLateByte();
     void usableFromAnotherThread();
     void lostLineReportsError();
+    void fileThatIsNoLineIsNotOpened_data();
+    void fileThatIsNoLineIsNotOpened();
 };
 
 void TestQextSerialPort::openAndClose()
@@ -87,6 +91,17 @@ void TestQextSerialPort::openAndClose()
     // A name without a directory is looked up in /dev.
     QextSerialPort relative(QString(pty.name).remove(QStringLiteral("/dev/")), settings());
     QVERIFY(relative.open(QIODevice::ReadWrite));
+
+    relative.close();
+
+    // A link to a line (as udev makes them by id) is the line.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString link = dir.filePath(QStringLiteral("meter"));
+    QVERIFY(QFile::link(QString::fromLatin1(pty.name), link));
+    QextSerialPort linked(link, settings());
+    QVERIFY2(linked.open(QIODevice::ReadWrite), qPrintable(linked.errorString()));
+    linked.close();
 
     QextSerialPort missing(QStringLiteral("/dev/tarn-no-such-port"), settings());
     QVERIFY(!missing.open(QIODevice::ReadWrite));
@@ -320,6 +335,54 @@ void TestQextSerialPort::lostLineReportsError()
 
     char buf[4];
     QCOMPARE(port.read(buf, sizeof buf), qint64(-1));
+}
+
+void TestQextSerialPort::fileThatIsNoLineIsNotOpened_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("regular file") << "file";
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("link to a named pipe") << "link";
+    QTest::newRow("folder") << "folder";
+}
+
+// A port named after some other file is refused before the file is opened: opening alone acts on
+// some (a named pipe lets its writer through), and the line's settings would go to no line.
+void TestQextSerialPort::fileThatIsNoLineIsNotOpened()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("line"));
+    QString name = target;
+    if (kind == QLatin1String("file")) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("?\r\n") > 0);
+    }
+    else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(target));
+    }
+    else {
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+    }
+    if (kind == QLatin1String("link")) {
+        name = dir.filePath(QStringLiteral("line-link"));
+        QVERIFY(QFile::link(target, name));
+    }
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(target).constData(), IN_OPEN) >= 0);
+
+    QextSerialPort port(name, settings());
+    const bool opened = port.open(QIODevice::ReadWrite);
+    char events[4096];
+    const bool touched = ::read(watch, events, sizeof events) > 0;
+    ::close(watch);
+    QVERIFY(!opened);
+    QVERIFY(!port.isOpen());
+    QVERIFY2(!touched, "the file was opened");
+    QVERIFY2(port.errorString().contains(QStringLiteral("no serial line")), qPrintable(port.errorString()));
 }
 
 QTEST_GUILESS_MAIN(TestQextSerialPort)

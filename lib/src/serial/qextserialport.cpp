@@ -83,6 +83,11 @@ bool QextSerialPort::open(OpenMode mode)
     const QByteArray path = QFile::encodeName(devicePath(m_name));
     // A serial port is one owner's: a second port object on the same line (another link, another
     // process) would read the first one's answers and write between its frames.
+    const std::string refusal = tarl::serialline::lineRefusal(path.constData());
+    if (!refusal.empty()) {
+        setErrorString(QString::fromLocal8Bit(refusal.c_str()));
+        return false;
+    }
     m_fd = tarl::serialline::openLine(path.constData(), access, lineSettings(m_settings), m_saved.get(), true);
     if (m_fd < 0) {
         setErrorString(QString::fromLocal8Bit(strerror(errno)));

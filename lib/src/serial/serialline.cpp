@@ -1,9 +1,15 @@
 #include "serial/serialline_p.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace tarl {
@@ -106,9 +112,45 @@ bool configureTermios(struct termios* tios, const LineSettings& s)
     return true;
 }
 
+std::string lineRefusal(const char* path)
+{
+    struct stat info;
+    if (::stat(path, &info) != 0) {
+        const int e = errno;
+        std::string why = std::string(path) + ": " + std::strerror(e);
+        errno = e;
+        return why;
+    }
+    if (!S_ISCHR(info.st_mode)) {
+        errno = ENOTTY;
+        const char* kind = S_ISDIR(info.st_mode)    ? "a folder"
+                           : S_ISFIFO(info.st_mode) ? "a named pipe"
+                           : S_ISREG(info.st_mode)  ? "a plain file"
+                           : S_ISSOCK(info.st_mode) ? "a socket"
+                                                    : "no character device";
+        return std::string(path) + " is " + kind + ", no serial line";
+    }
+    // The kernel files character devices by class; serial ports are of the tty class.
+    char classLink[64];
+    std::snprintf(classLink, sizeof classLink, "/sys/dev/char/%u:%u/subsystem", major(info.st_rdev),
+                  minor(info.st_rdev));
+    char resolved[PATH_MAX];
+    if (::realpath(classLink, resolved)) {
+        const char* slash = std::strrchr(resolved, '/');
+        const std::string kind = slash ? slash + 1 : resolved;
+        if (kind != "tty") {
+            errno = ENOTTY;
+            return std::string(path) + " is a " + kind + " device, no serial line";
+        }
+    }
+    return std::string();
+}
+
 int openLine(const char* path, int accessFlags, const LineSettings& settings, struct termios* saved,
              bool exclusive)
 {
+    if (!lineRefusal(path).empty())
+        return -1;
     const int fd = ::open(path, accessFlags | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;

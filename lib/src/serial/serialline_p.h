@@ -4,6 +4,7 @@
 // Plain file descriptors: whichever thread holds the descriptor may use it,
 // which the serial links rely on (one thread opens, another exchanges).
 
+#include <string>
 #include <termios.h>
 
 namespace tarl {
@@ -26,10 +27,16 @@ bool speedForBaud(int baud, speed_t* speed);
 // settings termios cannot express.
 bool configureTermios(struct termios* tios, const LineSettings& settings);
 
+// Why the file a path names cannot be a serial line, found without opening it: opening alone acts
+// on some files (a named pipe lets its writer through, a watchdog starts counting, a tape
+// rewinds). Empty when it may be one: a character device the kernel knows as a terminal or by no
+// class at all (pseudo-terminals). Otherwise errno is set (ENOTTY for a file of another kind).
+std::string lineRefusal(const char* path);
+
 // Opens a serial device non-blocking and puts it into raw mode with the given
 // line settings; the configuration found at opening goes to *saved so that
 // closeLine can put it back. Returns the descriptor, or -1 with errno set
-// (EINVAL for settings termios cannot express). With exclusive set, a line that another
+// (EINVAL for settings termios cannot express); a path lineRefusal refuses is not opened. With exclusive set, a line that another
 // exclusive opening holds is refused (EBUSY) before its settings are touched.
 int openLine(const char* path, int accessFlags, const LineSettings& settings, struct termios* saved,
              bool exclusive = false);

@@ -130,6 +130,38 @@ private:
     int type;
 };
 
+// The profile is left to the windows and plug-ins that use it: a list of distances of any length.
+// A value of another kind would be stored as it came and read by the next one as some other
+// number; a change that starts past the end would grow the list by as many empty elements, so it
+// is taken only from within the list or right after it.
+class ProfilePublication : public Publication {
+public:
+    ProfilePublication(PluginInterface* owner, const QString& name, const UserDataProperty& property)
+        : Publication(true, owner, name, property)
+    {
+    }
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        if (index < 0 || index > getCount()) {
+            distoWarning("tarl::LeicaDisto::UserRequestAutoUpdate")
+                << QStringLiteral("%1: change at %2 refused, past the %3 distances held")
+                       .arg(getName(), QString::number(index), QString::number(getCount()));
+            return false;
+        }
+        TarnVArray typed = values;
+        for (QVariant& v : typed) {
+            if (v.isNull() || v.userType() == QMetaType::Bool || !ConvertWithoutLoss(v, QMetaType::Double)) {
+                distoWarning("tarl::LeicaDisto::UserRequestAutoUpdate")
+                    << QStringLiteral("%1 %2 refused (no distance); the profile in force kept")
+                           .arg(getName(), v.toString());
+                return false;
+            }
+        }
+        values = typed;
+        return Publication::UserRequestAutoUpdate(values, index, userData);
+    }
+};
+
 } // namespace
 
 LeicaDisto::LeicaDisto() : PluginInterface(nullptr) {}
@@ -166,7 +198,10 @@ SQLPublication* LeicaDisto::stored(const QString& suffix, const QVariant& value,
 SQLPublication* LeicaDisto::actual(const QString& suffix, const QVariant& value, const QString& text)
 {
     TarnVArray values{value};
-    auto* p = new SQLPublication(this, suffix, UserDataProperty(text, 1, 1, value.type(), true), values, true,
+    // What the meter told and the link's state are written by the plug-in alone: a value written
+    // from outside would show a link that is down as connected, or a reading the meter never gave,
+    // until the next answer replaced it (the information until the port opens again).
+    auto* p = new SQLPublication(this, suffix, UserDataProperty(text, 1, 1, value.type(), true), values, false,
                                  false, GetPluginInstanceName(), TarnQSqlDatabase::PropertyReadKeepSize,
                                  TarnQSqlDatabase::ValueDrop);
     // One reading of the meter: a value written past it would stand beside it as if read.
@@ -177,8 +212,7 @@ SQLPublication* LeicaDisto::actual(const QString& suffix, const QVariant& value,
 
 Publication* LeicaDisto::plain(const QString& suffix, QVariant::Type type, const QString& text)
 {
-    auto* p =
-        new Publication(this, GetPluginInstanceName() + suffix, UserDataProperty(text, 1, 0, type, true));
+    auto* p = new Publication(false, this, GetPluginInstanceName() + suffix, UserDataProperty(text, 1, 0, type, true));
     // Holds the meter's readings alone: a value written past them would grow the buffer by as many
     // empty readings as its index asked for, and stay behind the next answers as one of them.
     p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
@@ -329,12 +363,16 @@ bool LeicaDisto::Load()
     databoxWidth = stored(QStringLiteral(".Setup.DataboxWidth"), 50u,
                           QStringLiteral("LeicaDisto plugin: databox width, default 50 [mm]"));
     distoTrace(here) << QStringLiteral("Databox width: %1").arg(intValue(databoxWidth, 50));
+    // The raw data are the meter's answers; the profile is left to the windows and plug-ins that
+    // use it.
     rawDistance = plain(QStringLiteral(".RawData.Distance"), QVariant::Double,
                         QStringLiteral("LeicaDisto plugin: distance raw data"));
     rawTimestamp = plain(QStringLiteral(".RawData.Timestamp"), QVariant::DateTime,
                          QStringLiteral("LeicaDisto plugin: raw data timestamp"));
-    profileDistance = plain(QStringLiteral(".Profile.Distance"), QVariant::Double,
-                            QStringLiteral("LeicaDisto plugin: distance profile"));
+    profileDistance = new ProfilePublication(
+        this, GetPluginInstanceName() + QStringLiteral(".Profile.Distance"),
+        UserDataProperty(QStringLiteral("LeicaDisto plugin: distance profile"), 1, 0, QVariant::Double, true));
+    publications << profileDistance;
     linkConnected =
         actual(QStringLiteral(".Link.Connected"), false, QStringLiteral("LeicaDisto plugin: link connected"));
     linkTimeoutPub =

@@ -73,6 +73,7 @@ private:
     SQLPublication* stored(const QString& suffix, const QVariant& value, const QString& text);
     SQLPublication* actual(const QString& suffix, const QVariant& value, const QString& text);
     void refuseCommand(const QVariant& v, bool pastTheCommand);
+    // The meter's raw data: written by the plug-in alone.
     Publication* plain(const QString& suffix, QVariant::Type type, const QString& text);
     void publish(Publication* p, const QVariant& value);
     // The whole number a setting holds; one that is not finite is refused (said once) and the

@@ -226,6 +226,8 @@ void TransCeiver::TransmitDataSlot(int distoCommand, TarnVArray transmitArray, i
             opened = ok;
         }
         if (!ok) {
+            distoWarning("tarl::TransCeiver::TransmitDataSlot")
+                << "I/O device" << deviceName << "not opened:" << port->errorString();
             DeviceError(QStringLiteral("@E002"), false);
             return;
         }

@@ -44,6 +44,16 @@ constexpr int UserTimeoutMsPerPollSecond = 2000;
 const char DefaultHost[] = "127.0.0.1";
 const char Publisher[] = "publisher";
 
+// Whether a requested value is the same NaN or infinity as the one held.
+bool sameNonFinite(const QVariant& requested, const QVariant& held)
+{
+    if (!HoldsNonFinite(requested) || !HoldsNonFinite(held))
+        return false;
+    const double a = requested.toDouble();
+    const double b = held.toDouble();
+    return (std::isnan(a) && std::isnan(b)) || a == b;
+}
+
 // A data item's publication: a requested change is taken only when the link would write it.
 class DataPublication : public Publication {
 public:
@@ -591,9 +601,16 @@ bool N2Socket::acceptWrite(DataConnection& item, TarnVArray& values, int index)
             return refuse(QStringLiteral(" switch"), QStringLiteral("%1 is a switch, not a number").arg(v.toString()));
     const bool integers = net2::takesIntegers(item.header.type);
     // The server's items are values its control system acts on: NaN and the infinities are never
-    // sent, though a single or a double of the wire could carry them.
-    if (!AllFiniteValues(values))
-        return refuse(QString(), QStringLiteral("a value is not a finite number"));
+    // sent, though a single or a double of the wire could carry them. An element that only
+    // restates the one the server holds (a row written back as shown, one element changed) is no
+    // change: it is left out of what is sent, and the rest is written.
+    if (!AllFiniteValues(values)) {
+        TarnVArray held;
+        item.publication->RequestData(held, index, values.size());
+        for (int i = 0; i < values.size(); ++i)
+            if (!IsFiniteValue(values.at(i)) && !sameNonFinite(values.at(i), held.value(i)))
+                return refuse(QString(), QStringLiteral("a value is not a finite number"));
+    }
     // Nor is a finite number beyond the range of a single: it would reach the server as an
     // infinity.
     if (item.header.type == SingleType)
@@ -614,11 +631,17 @@ bool N2Socket::acceptWrite(DataConnection& item, TarnVArray& values, int index)
             !ConvertWithoutLoss(v, property.type))
             return refuse(QStringLiteral(" type"),
                           QStringLiteral("%1 is no value of the item's type %2").arg(v.toString(), QString::number(int(item.header.type))));
+        // A byte or a word element is 0 to 255 or 0 to 65535: beyond that the server would get
+        // the number's low bits, another number than the one shown.
+        if (integers && width < 4 && (wire.toInt() < 0 || wire.toInt() >= (1 << (8 * width))))
+            return refuse(QStringLiteral(" width"),
+                          QStringLiteral("%1 does not fit the item's %2-byte elements").arg(v.toString()).arg(width));
     }
     refusals.accepted(what);
     refusals.accepted(what + QStringLiteral(" range"));
     refusals.accepted(what + QStringLiteral(" type"));
     refusals.accepted(what + QStringLiteral(" single range"));
+    refusals.accepted(what + QStringLiteral(" width"));
     refusals.accepted(what + QStringLiteral(" empty"));
     refusals.accepted(what + QStringLiteral(" switch"));
     values = typed;
@@ -631,7 +654,21 @@ void N2Socket::slot_DataUpdate(const TarnVArray& values, int index, const QVaria
         if (item->publication != sender() || item->header.valid == 0)
             continue;
         n2Trace("tarl::N2Socket::slot_DataUpdate") << item->publication->getName();
-        link.write(*item, values, index);
+        // The non-finite elements taken restate what the server holds: each run of finite ones
+        // between them is a write of its own.
+        for (int start = 0; start < values.size();) {
+            if (!IsFiniteValue(values.at(start))) {
+                ++start;
+                continue;
+            }
+            int end = start;
+            while (end < values.size() && IsFiniteValue(values.at(end)))
+                ++end;
+            TarnVArray run;
+            run.append(values.constData() + start, end - start);
+            link.write(*item, run, index + start);
+            start = end;
+        }
     }
 }
 

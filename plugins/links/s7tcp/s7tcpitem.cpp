@@ -7,6 +7,7 @@
 #include "algo/finitevalue.h"
 #include "conversions/finitenumber.h"
 
+#include "plugininterface.h"
 #include "publication.h"
 #include "conversions/fittingrequest.h"
 #include "subscription.h"
@@ -139,7 +140,7 @@ S7TcpItem::S7TcpItem(PluginInterface* plugin, const QString& name, int offset, c
                      int tarnCount, const QString& tarnName, QVariant::Type type, const QString& pubSubType,
                      const QString& offsetDesc, bool fetch, int cycle, S7TcpTable* parent)
     : QObject(parent), s7Name(name), s7Offset(offset), s7Types(types), varType(type), fetchMode(fetch),
-      cycleTime(cycle), table(parent)
+      cycleTime(cycle), plugin(plugin), table(parent)
 {
     if (tarnCount > 0) {
         if (pubSubType.startsWith(QLatin1String("sub"))) {
@@ -169,6 +170,13 @@ S7TcpItem::S7TcpItem(PluginInterface* plugin, const QString& name, int offset, c
             connect(publication, &Publication::NotifyUpdatePluginsSignal, this,
                     &S7TcpItem::UpdatePublication);
             pubSub = publication;
+            // Another link's item holds the name: this one waits outside the directory and takes
+            // the name when that item goes, or its row would stand in the table with nobody able
+            // to reach it. Queued: the name is freed inside the directory's announcement.
+            if (!holdsName()) {
+                connect(plugin, &PluginInterface::NotifyValidityPluginsSignal, this, &S7TcpItem::TakeFreedName,
+                        Qt::QueuedConnection);
+            }
         }
     }
     if (!pubSub)
@@ -200,6 +208,29 @@ S7TcpItem::~S7TcpItem()
         disconnect(pubSub, nullptr, this, nullptr);
         delete pubSub;
         pubSub = nullptr;
+    }
+}
+
+bool S7TcpItem::holdsName()
+{
+    Publication* own = publication();
+    return own && plugin->entryIdOf(own->getName()) == own->getTARNID();
+}
+
+void S7TcpItem::TakeFreedName(PLUGINID, TARNID, const QString& name, const UserDataProperty&, bool status)
+{
+    auto* own = publication();
+    // A name announced as gone may still be held (a plug-in being unloaded is announced first).
+    if (status || !own || name != own->getName() || plugin->entryIdOf(name) != -1)
+        return;
+    // Entering the directory hands the values held to the subscribers; they are no change for
+    // the PLC.
+    disconnect(own, &Publication::NotifyUpdatePluginsSignal, this, &S7TcpItem::UpdatePublication);
+    own->Rename(name);
+    connect(own, &Publication::NotifyUpdatePluginsSignal, this, &S7TcpItem::UpdatePublication);
+    if (holdsName()) {
+        disconnect(plugin, &PluginInterface::NotifyValidityPluginsSignal, this, &S7TcpItem::TakeFreedName);
+        S7TRACE("tarl::S7TcpItem::TakeFreedName") << name << "taken over for" << s7Name << "word" << s7Offset;
     }
 }
 

@@ -36,6 +36,8 @@ public:
     bool isSubscription() const { return subscribes; }
     // The item's own publication; null for a subscription item or a rejected row.
     Publication* publication() const;
+    // Whether the item publishes a name another item holds, waiting to take it when that one goes.
+    bool waitsForName() { return publication() && !holdsName(); }
 
     const QString s7Name;
     const int s7Offset;
@@ -49,8 +51,14 @@ private slots:
     void UpdatePublication(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index, int count,
                            const QVariant& userData);
     void UpdateSubscription(const TarnVArray& values, int index, const QVariant& source);
+    void TakeFreedName(PLUGINID pluginId, TARNID entryId, const QString& name, const UserDataProperty& property,
+                       bool status);
 
 private:
+    // Whether the item's own publication is the one the plug-in's directory holds under its name.
+    bool holdsName();
+
+    PluginInterface* plugin;
     S7TcpTable* table;
     QTimer* cycleTimer = nullptr;
     QObject* pubSub = nullptr;

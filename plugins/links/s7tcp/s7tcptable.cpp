@@ -132,6 +132,9 @@ bool S7TcpTable::ParseItemsTable(const QStringList& cells, int)
         return false;
     }
     items.insert(key, made);
+    if (made->waitsForName())
+        s7Warning("tarl::S7TcpTable::ParseItemsTable")
+            << key << "is published by another link's item; this row's item takes the name when that one goes";
     return true;
 }
 

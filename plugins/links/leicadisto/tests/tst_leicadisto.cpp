@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/inotify.h>
+#include <sys/stat.h>
+
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -96,6 +99,10 @@ private slots:
     void answersBeforeAFailureAreKept();
     void editedErrorTexts();
     void readingsWrittenPastTheirValues();
+    void readingsNotWrittenFromOutside_data();
+    void readingsNotWrittenFromOutside();
+    void profileWrittenByOthers_data();
+    void profileWrittenByOthers();
     void damagedAnswerPublishesNothing_data();
     void damagedAnswerPublishesNothing();
     void errorAnswers_data();
@@ -706,6 +713,7 @@ void TestLeicaDisto::deviceThatDoesNotOpen_data()
     QTest::newRow("missing") << QStringLiteral("no-such-port") << true;
     QTest::newRow("a folder") << QString() << true;
     QTest::newRow("a plain file") << QStringLiteral("plain") << true;
+    QTest::newRow("a named pipe") << QStringLiteral("pipe") << true;
     QTest::newRow("non-ASCII, missing") << QString::fromUtf8("k\u00e4se") << true;
 }
 
@@ -723,13 +731,29 @@ void TestLeicaDisto::deviceThatDoesNotOpen()
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("?\r\n");
         }
+        else if (device == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
     }
+    // A file that is there is never opened: opening alone acts on some (a named pipe lets its
+    // writer through).
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const bool watched = QFileInfo::exists(path) && !QFileInfo(path).isDir();
+    if (watched)
+        QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN) >= 0);
     load(path);
     const QString said = QStringLiteral("ID #-1: @E002: I/O device is not opened");
     command(8);
     QTRY_COMPARE_WITH_TIMEOUT(logged(said), 1, WaitMs);
     command(3);
     QTRY_COMPARE_WITH_TIMEOUT(logged(said), 2, WaitMs);
+    char events[4096];
+    const bool opened = ::read(watch, events, sizeof events) > 0;
+    ::close(watch);
+    QVERIFY2(!opened, "the file was opened");
+    if (watched)
+        QCOMPARE(logged(QStringLiteral("no serial line")), 2);
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
     bool busy = true;
     runIn(plugin, [&] { busy = plugin->isBusy(); });
@@ -817,6 +841,69 @@ void TestLeicaDisto::editedErrorTexts()
 // A reading and the buffer of readings hold what the meter answered: a value a client writes past
 // them is not taken. Taken, it grew the buffer by as many empty readings as its index asked for,
 // and stood behind the meter's readings as one of them after the next answer.
+void TestLeicaDisto::readingsNotWrittenFromOutside_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QVariant>("written");
+    QTest::newRow("link connected") << ".Link.Connected" << QVariant(true);
+    QTest::newRow("distance") << ".Read.Distance" << QVariant(9.9);
+    QTest::newRow("temperature") << ".Read.Temperature" << QVariant(99.0);
+    QTest::newRow("serial number") << ".Info.SerialNumber" << QVariant(QStringLiteral("forged"));
+    QTest::newRow("production date") << ".Info.ProductionDate" << QVariant(QDate(2020, 2, 2));
+    QTest::newRow("raw distances") << ".RawData.Distance" << QVariant(9.9);
+    QTest::newRow("raw times") << ".RawData.Timestamp" << QVariant(QDateTime::currentDateTime());
+}
+
+// What the meter told and the link's state are the plug-in's own: a value written from outside
+// would show a link that is down as connected, or a reading the meter never gave.
+void TestLeicaDisto::readingsNotWrittenFromOutside()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QVariant, written);
+    load(harness->tempPath() + QStringLiteral("/no-meter"));
+    const TarnVArray before = values(suffix);
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto") + suffix, TarnVArray{written}, 0));
+    // The operator's own input still goes through, after the request above.
+    command(1);
+    QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("command processed for Leica Disto:")), 1, WaitMs);
+    QCOMPARE(values(suffix), before);
+}
+
+void TestLeicaDisto::profileWrittenByOthers_data()
+{
+    QTest::addColumn<TarnVArray>("written");
+    QTest::addColumn<int>("index");
+    // What the profile holds afterwards; empty: the two distances it held before.
+    QTest::addColumn<TarnVArray>("held");
+    QTest::newRow("a longer profile") << TarnVArray{1.5, 2.5, 3.5} << 0 << TarnVArray{1.5, 2.5, 3.5};
+    QTest::newRow("appended") << TarnVArray{3.5} << 2 << TarnVArray{1.0, 2.0, 3.5};
+    QTest::newRow("whole number") << TarnVArray{4} << 1 << TarnVArray{1.0, 4.0};
+    QTest::newRow("number as text") << TarnVArray{QStringLiteral("4.5")} << 0 << TarnVArray{4.5, 2.0};
+    QTest::newRow("text") << TarnVArray{QStringLiteral("abc")} << 0 << TarnVArray();
+    QTest::newRow("switch") << TarnVArray{true} << 0 << TarnVArray();
+    QTest::newRow("empty value") << TarnVArray{QVariant()} << 0 << TarnVArray();
+    QTest::newRow("date") << TarnVArray{QDate(2020, 2, 2)} << 0 << TarnVArray();
+    QTest::newRow("past the end") << TarnVArray{9.0} << 5 << TarnVArray();
+}
+
+// The profile is left to the windows and plug-ins that use it: any number of distances, from
+// within the list or right after it, and nothing else.
+void TestLeicaDisto::profileWrittenByOthers()
+{
+    QFETCH(TarnVArray, written);
+    QFETCH(int, index);
+    QFETCH(TarnVArray, held);
+    load(harness->tempPath() + QStringLiteral("/no-meter"));
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Profile.Distance"), TarnVArray{1.0, 2.0}, 0));
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Profile.Distance"), written, index));
+    flush();
+    const TarnVArray expected = held.isEmpty() ? TarnVArray{1.0, 2.0} : held;
+    const TarnVArray now = values(QStringLiteral(".Profile.Distance"));
+    QCOMPARE(now, expected);
+    for (const QVariant& v : now)
+        QCOMPARE(v.userType(), int(QMetaType::Double));
+}
+
 void TestLeicaDisto::readingsWrittenPastTheirValues()
 {
     QVERIFY(sim->openPty());

@@ -75,8 +75,12 @@ private slots:
     void writeBack();
     void nonFiniteNotWritten_data();
     void nonFiniteNotWritten();
+    void nonFiniteHeldByTheServerLeftAlone_data();
+    void nonFiniteHeldByTheServerLeftAlone();
     void writesOfTheItemsShapeAndType_data();
     void writesOfTheItemsShapeAndType();
+    void writesWithinTheElementWidth_data();
+    void writesWithinTheElementWidth();
     void serverChangesTheItemAfterTheFirstData_data();
     void serverChangesTheItemAfterTheFirstData();
     void writeQueuedAcrossReconnect();
@@ -423,6 +427,72 @@ void TestN2Socket::nonFiniteNotWritten()
     QCOMPARE(loggedWith(name + QStringLiteral(" not written: a value is not a finite number")).size(), 1);
 }
 
+void TestN2Socket::nonFiniteHeldByTheServerLeftAlone_data()
+{
+    QTest::addColumn<QVariant>("held");
+    QTest::addColumn<TarnVArray>("requested");
+    QTest::addColumn<int>("index");
+    // (index, values) of every write the server is to get.
+    QTest::addColumn<QList<QPair<int, QVector<QVariant>>>>("sent");
+    QTest::addColumn<TarnVArray>("shown");
+    const double nan = qQNaN();
+    const double inf = qInf();
+    using Sent = QList<QPair<int, QVector<QVariant>>>;
+    QTest::newRow("NaN between changes")
+        << QVariant(nan) << TarnVArray{5.0, nan, 7.0, 4.0} << 0 << Sent{{0, {5.0}}, {2, {7.0, 4.0}}}
+        << TarnVArray{5.0, nan, 7.0, 4.0};
+    QTest::newRow("NaN first") << QVariant(nan) << TarnVArray{nan, 8.0} << 1 << Sent{{2, {8.0}}}
+                               << TarnVArray{1.0, nan, 8.0, 4.0};
+    QTest::newRow("only the NaN") << QVariant(nan) << TarnVArray{nan} << 1 << Sent{}
+                                  << TarnVArray{1.0, nan, 3.0, 4.0};
+    QTest::newRow("infinity held") << QVariant(inf) << TarnVArray{inf, 9.0} << 1 << Sent{{2, {9.0}}}
+                                   << TarnVArray{1.0, inf, 9.0, 4.0};
+    // Another non-finite value than the one held is a change, and no number for the server.
+    QTest::newRow("infinity where NaN is held") << QVariant(nan) << TarnVArray{5.0, inf} << 0 << Sent{}
+                                                << TarnVArray{1.0, nan, 3.0, 4.0};
+    QTest::newRow("minus infinity where infinity is held") << QVariant(inf) << TarnVArray{-inf, 6.0} << 1 << Sent{}
+                                                           << TarnVArray{1.0, inf, 3.0, 4.0};
+    QTest::newRow("NaN where a number is held") << QVariant(nan) << TarnVArray{5.0, nan, 7.0, nan} << 0 << Sent{}
+                                                << TarnVArray{1.0, nan, 3.0, 4.0};
+}
+
+// A row written back as it is shown holds the non-finite value the server holds in one element:
+// the change of the others is written, and that element is left to the server as it is, not sent
+// and not taken for a change.
+void TestN2Socket::nonFiniteHeldByTheServerLeftAlone()
+{
+    QFETCH(QVariant, held);
+    QFETCH(TarnVArray, requested);
+    QFETCH(int, index);
+    using Sent = QList<QPair<int, QVector<QVariant>>>;
+    QFETCH(Sent, sent);
+    QFETCH(TarnVArray, shown);
+    sim->setItem(10001, 0, 4, {1.0, held, 3.0, 4.0});
+    load(capture({10001, 0, 500, 12102, 0, 500}));
+    const QString name = QStringLiteral("N2.N2Sock.10001.0");
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12102.0")));
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12102.0")).size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(name).size(), 4, 30000);
+    QVERIFY(harness->requestUpdate(name, requested, index));
+    // A later write of another item shows that the first one was handled.
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12102.0"), TarnVArray{42}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!sim->writes.isEmpty() && sim->writes.last().item == QStringLiteral("12102.0"),
+                             30000);
+    Sent got;
+    for (const Net2Simulator::Write& w : qAsConst(sim->writes))
+        if (w.item == QStringLiteral("10001.0"))
+            got.append({w.index, w.values});
+    QCOMPARE(got, sent);
+    const TarnVArray now = values(name);
+    QCOMPARE(now.size(), shown.size());
+    for (int i = 0; i < now.size(); ++i) {
+        const double a = now.at(i).toDouble();
+        const double b = shown.at(i).toDouble();
+        QVERIFY2((std::isnan(a) && std::isnan(b)) || a == b,
+                 qPrintable(QStringLiteral("element %1: %2 shown, %3 expected").arg(i).arg(a).arg(b)));
+    }
+}
+
 // Only a change the server can take as asked is written, and published: within the elements the
 // item holds and of the item's element type.
 void TestN2Socket::writesOfTheItemsShapeAndType_data()
@@ -482,6 +552,49 @@ void TestN2Socket::writesOfTheItemsShapeAndType()
     QCOMPARE(sim->writes.at(0).values, (QVector<QVariant>{written}));
     QCOMPARE(after.at(index), written);
     QCOMPARE(after.at(index).userType(), written.userType());
+}
+
+void TestN2Socket::writesWithinTheElementWidth_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("byte 255") << 0 << QVariant(255) << true;
+    QTest::newRow("byte 0") << 0 << QVariant(0) << true;
+    QTest::newRow("byte 256") << 0 << QVariant(256) << false;
+    QTest::newRow("byte 300") << 0 << QVariant(300) << false;
+    QTest::newRow("byte -1") << 0 << QVariant(-1) << false;
+    QTest::newRow("word 65535") << 1 << QVariant(65535) << true;
+    QTest::newRow("word 65536") << 1 << QVariant(65536) << false;
+    QTest::newRow("word -1") << 1 << QVariant(-1) << false;
+    QTest::newRow("int -1") << 2 << QVariant(-1) << true;
+}
+
+// A byte or a word element arrives as 0 to 255 or 0 to 65535: a number beyond that would reach
+// the server cut to its low bits (300 as 44, -1 as 255), another number than the one written and
+// shown.
+void TestN2Socket::writesWithinTheElementWidth()
+{
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+    QFETCH(bool, written);
+    sim->setItem(30001, 0, type, {1, 2});
+    load(capture({30001, 0, 10, 12001, 0, 10}));
+    const QString name = QStringLiteral("N2.N2Sock.30001.0");
+    QVERIFY(harness->waitForPublication(name));
+    QTRY_COMPARE_WITH_TIMEOUT(values(name).size(), 2, 30000);
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0")));
+    QVERIFY(harness->requestUpdate(name, TarnVArray{value}, 0));
+    // A later write of another item shows that the first one was handled.
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{7}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!sim->writes.isEmpty() && sim->writes.last().item == QStringLiteral("12001.0"),
+                             30000);
+    QVector<QVariant> sent;
+    for (const Net2Simulator::Write& w : qAsConst(sim->writes))
+        if (w.item == QStringLiteral("30001.0"))
+            sent += w.values;
+    QCOMPARE(sent, written ? QVector<QVariant>{value} : QVector<QVariant>{});
+    QCOMPARE(values(name).value(0).toInt(), written ? value.toInt() : 1);
 }
 
 // A publication keeps the element type and the number of elements it was published with: data

@@ -119,6 +119,7 @@ private slots:
     void loopBackTakesTheSwitchAsRead();
     void linksKeepTheirOwnSettings();
     void twoLinksPublishingOneName();
+    void sharedNamePassesToTheOtherLink();
     void itemsWriteAndFetch();
     void textItemWritesTheWordItNames();
     void switchRequestedForNumbers_data();
@@ -727,6 +728,53 @@ void TestS7TcpLink::twoLinksPublishingOneName()
     QCOMPARE(plc.log().filter(QStringLiteral("W ")),
              QStringList{QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 04 00 01 FF 02 00 05")});
     QCOMPARE(valuesOf(harness, QStringLiteral("s7.S7TCP.Items.Out")).value(0).toInt(), 5);
+}
+
+// When the item holding a name both links publish goes, the other link's item takes the name:
+// it is reachable again, and a change of it reaches the PLC at that item's address.
+void TestS7TcpLink::sharedNamePassesToTheOtherLink()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    harness.unload(id);
+    QVERIFY(storeSetting(db(harness), QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"), {2},
+                         QStringLiteral("int")));
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    const QString link2 = QStringLiteral("s7.S7TCP.Link2");
+    const QString out = QStringLiteral("s7.S7TCP.Items.Out");
+    QVERIFY(harness.waitForPublication(link2 + QStringLiteral(".Link.Timeout")));
+    pointAt(harness, plc);
+    QVERIFY(harness.requestUpdate(link2 + QStringLiteral(".Write.Peer.Port"), one(int(plc.writePort())), 0));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(waitFor(harness, link2 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB10", "4", "W", "1", ".Out", "int", "pub", "", "", ""}), 0));
+    QVERIFY(harness.waitForPublication(out));
+    tarl::test::MessageCapture lines("tarn.s7tcp");
+    QVERIFY(harness.requestUpdate(link2 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB20", "4", "W", "1", ".Out", "int", "pub", "", "", ""}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!lines.containing(QStringLiteral("S7TcpItem::S7TcpItem")).isEmpty(), WaitMs);
+    QCOMPARE(lines.containing(QStringLiteral("takes the name when that one goes")).size(), 1);
+
+    // Link 1's row now asks for no values: its item goes, and with it the name's holder.
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB10", "4", "W", "0", ".Out", "int", "pub", "", "", ""}), 0));
+    const auto entered = [&] {
+        QList<tarl::TARNID> ids;
+        for (const tarl::test::PublicationEvent& e : harness.probe()->publicationEvents())
+            if (e.name == out && e.status)
+                ids.append(e.entryId);
+        return ids;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(entered().size(), 2, WaitMs);
+    QVERIFY(harness.requestUpdate(out, one(6), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!plc.log().filter(QStringLiteral("W ")).isEmpty(), WaitMs);
+    QCOMPARE(plc.log().filter(QStringLiteral("W ")),
+             QStringList{QStringLiteral("W 53 35 10 01 03 03 03 08 01 14 00 04 00 01 FF 02 00 06")});
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, out).value(0).toInt(), 6, WaitMs);
 }
 
 void TestS7TcpLink::itemsWriteAndFetch()
