@@ -496,6 +496,13 @@ void TestVoithLvmWyland::handlers_data()
     QTest::newRow("setpoint move is limited and sent as P009388")
         << QStringList{"set[0]=50", "pos[0]=20", "retries[0]=3"} << QStringList{"!write"}
         << QStringList{"sent=P009388\\r", "retries[0]=0", "setsum=9388", "result=1", "status[0]=2"};
+    // Setpoints at the ends of the reals move by the step limit, each way, as any far setpoint.
+    QTest::newRow("setpoint at the largest real")
+        << QStringList{"set[0]=1.7976931348623157e308", "pos[0]=0"} << QStringList{"!write"}
+        << QStringList{"sent=P008BB8\\r", "setsum=8bb8", "result=1"};
+    QTest::newRow("setpoint at the lowest real")
+        << QStringList{"set[0]=-1.7976931348623157e308", "pos[0]=0"} << QStringList{"!write"}
+        << QStringList{"sent=P0083E8\\r", "setsum=83e8", "result=1"};
     QTest::newRow("calibrating zone is sent 1023 steps below")
         << QStringList{"status[0]=6", "pos[0]=20", "set[0]=90", "retries[0]=2"} << QStringList{"!write"}
         << QStringList{"sent=P008BA1\\r", "retries[0]=2", "status[0]=6"};
