@@ -235,6 +235,10 @@ void PluginInterface::UserNewSubscription(QString) {}
 
 TARNID PluginInterface::AddEntry(QString& name, Publication* publication)
 {
+    // Entered and announced under the table lock, as one step for a plug-in being registered:
+    // it either finds the entry among those replayed to it, or is joined in time to hear the
+    // announcement, never both, which would tell it of the publication twice.
+    QWriteLocker tableLocker(&detail::pluginTableLock());
     {
         QWriteLocker locker(&mapClassLock);
         if (publicationsByName.contains(name)) {
@@ -264,12 +268,19 @@ void PluginInterface::RemoveEntry(TARNID entryId)
 {
     Publication* removed = nullptr;
     {
-        QWriteLocker locker(&mapClassLock);
-        auto it = publicationsById.find(entryId);
-        if (it != publicationsById.end()) {
-            removed = publicationsByName.take(it.value());
-            publicationsById.erase(it);
+        // Taken out and announced as one step for a plug-in being registered (see AddEntry):
+        // it is either replayed the entry and hears it go, or hears of neither.
+        QWriteLocker tableLocker(&detail::pluginTableLock());
+        {
+            QWriteLocker locker(&mapClassLock);
+            auto it = publicationsById.find(entryId);
+            if (it != publicationsById.end()) {
+                removed = publicationsByName.take(it.value());
+                publicationsById.erase(it);
+            }
         }
+        if (removed)
+            NotifyPluginsPublication(removed, false);
     }
     if (!removed) {
         QMutexLocker locker(&refusedLock);
@@ -278,11 +289,10 @@ void PluginInterface::RemoveEntry(TARNID entryId)
             refusedEntries().erase(refused);
         return;
     }
-    // Out of the maps, nobody can find it any more; wait for those who found it before
-    // (they hold its objectLock), then announce without holding it.
+    // Out of the maps, nobody can find it any more; wait for those who found it before (they
+    // hold its objectLock), with no lock of the directory held.
     removed->lock();
     removed->unlock();
-    NotifyPluginsPublication(removed, false);
 }
 
 void PluginInterface::NotifyPluginsPublication(Publication* publication, bool valid)

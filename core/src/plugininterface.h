@@ -24,10 +24,10 @@
 //   leaves: held for one read or write (the hook chain while its hooks run) and never
 //   while waiting for a lock above.
 //   Nothing calls into the directory while it holds a publication's objectLock: the
-//   publication destructor and Rename first take the entry out of the maps (RemoveEntry),
-//   then take and release objectLock to wait out readers that already hold it, and only
-//   then announce the withdrawal. A publication found by getAndLockPublication is
-//   therefore never destroyed while it is locked.
+//   publication destructor and Rename take the entry out of the maps and announce that
+//   (RemoveEntry, under the table lock, as AddEntry enters and announces), then take and
+//   release objectLock with no directory lock held, to wait out readers that hold it: a
+//   publication found by getAndLockPublication is never destroyed while it is locked.
 //   A subscription joining a publication is handed its description and values with no
 //   directory or publication held (only the recursive table lock): the subscriber's code
 //   may call into the name service from there, and a directory held for writing cannot be

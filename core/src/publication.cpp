@@ -89,8 +89,8 @@ Publication::~Publication()
     }
     if (armed.get()) {
         emit NotifyUpdatePluginsSignal(pluginId, entryId, TarnVArray(), -1, 0, kPublicationDown);
-        // RemoveEntry takes the entry out of the directory, then waits out readers that hold
-        // this publication locked, and only then announces it gone.
+        // RemoveEntry takes the entry out of the directory and announces it gone, then waits
+        // out readers that hold this publication locked.
         if (PluginInterface* owner = getParent())
             owner->RemoveEntry(entryId);
     }

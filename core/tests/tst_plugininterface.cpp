@@ -193,8 +193,7 @@ private slots:
         early->onUnload = [made](RecordingPlugin*) { qDeleteAll(*made); };
         RegisterPlugin(early, "early", "early.db");
         // The owner hears of its own publications at once, in its thread, when it announces
-        // them; after that no announcement is in flight that could reach the late plug-in
-        // a second time (which the name service allows).
+        // them; after that no announcement is in flight.
         QTRY_VERIFY_WITH_TIMEOUT(
             early->trace().contains("new early.a 1") && early->trace().contains("new early.b 1"), 30000);
 
@@ -211,6 +210,80 @@ private slots:
         unloadAndDelete(early);
         QTRY_COMPARE_WITH_TIMEOUT(late->trace().count("new early.a 0"), 2, 30000);
         unloadAndDelete(late);
+    }
+
+    // Plug-ins registered while another one keeps making and deleting publications: each of
+    // them hears of every publication once, by the replay or by the announcement but not by
+    // both, and of its going only when it heard of its coming. What each one holds for true
+    // at the end is the publisher's directory.
+    void registrationWhilePublishingTellsEachPublicationOnce()
+    {
+        RecordingPlugin* publisher = newPlugin("/p/tarnchurn.so");
+        RegisterPlugin(publisher, "churn", "churn.db");
+        QTRY_VERIFY_WITH_TIMEOUT(publisher->hasLoaded(), 30000);
+        // The time a registration spends on the plug-ins before the publisher is time in which
+        // the publisher may enter a publication and then wait to announce it.
+        QList<RecordingPlugin*> before;
+        for (int i = 0; i < 8; ++i) {
+            before.append(newPlugin(QString("/p/tarnidle%1.so").arg(i)));
+            RegisterPlugin(before.last(), QString("idle%1").arg(i), QString("idle%1.db").arg(i));
+        }
+        std::atomic<int> made{0};
+        QList<Publication*> live;
+        QTimer* churn = nullptr;
+        runIn(publisher, [&] {
+            churn = new QTimer;
+            QObject::connect(churn, &QTimer::timeout, [&] {
+                const int n = made.fetch_add(1);
+                live.append(new Publication(publisher, QString("churn.%1").arg(n), UserDataProperty()));
+                while (live.size() > 6)
+                    delete live.takeFirst();
+            });
+            churn->start(0);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(made.load() > 20, 30000);
+        QList<RecordingPlugin*> observers;
+        for (int i = 0; i < 40; ++i) {
+            observers.append(newPlugin(QString("/p/tarnobserver%1.so").arg(i)));
+            RegisterPlugin(observers.last(), QString("observer%1").arg(i), QString("observer%1.db").arg(i));
+        }
+        runIn(publisher, [&] { delete churn; });
+        QSet<TARNID> held;
+        runIn(publisher, [&] {
+            for (Publication* p : qAsConst(live))
+                held.insert(p->getTARNID());
+        });
+        const PLUGINID publisherId = publisher->GetLocalPluginId();
+        for (RecordingPlugin* observer : qAsConst(observers)) {
+            // Everything announced so far has been posted; this runs after it.
+            runIn(observer, [] {});
+            QMap<TARNID, QString> heard;
+            for (const auto& e : observer->publicationEvents()) {
+                if (e.pluginId != publisherId)
+                    continue;
+                heard[e.entryId] += e.status ? '1' : '0';
+            }
+            QSet<TARNID> current;
+            for (auto it = heard.cbegin(); it != heard.cend(); ++it) {
+                QVERIFY2(it.value() == "1" || it.value() == "10",
+                         qPrintable(QString("%1 heard %2 as %3")
+                                        .arg(observer->GetPluginInstanceName())
+                                        .arg(it.key())
+                                        .arg(it.value())));
+                if (it.value() == "1")
+                    current.insert(it.key());
+            }
+            QCOMPARE(current, held);
+        }
+        runIn(publisher, [&] {
+            qDeleteAll(live);
+            live.clear();
+        });
+        for (RecordingPlugin* p : qAsConst(observers))
+            unloadAndDelete(p);
+        for (RecordingPlugin* p : qAsConst(before))
+            unloadAndDelete(p);
+        unloadAndDelete(publisher);
     }
 
     // The owner hears of its own publication at once, in its own thread; what it does then

@@ -465,6 +465,30 @@ void TestVoithLvmWyland::handlers_data()
         << QStringList{} << QStringList{"C080 M 01 02 0A 04 \\r\\n"}
         << QStringList{"bus[7-8]=1,2", "bus[16-31]=10,10,10,10,10,10,10,10,4,4,4,4,4,4,4,4",
                        "log[bus timeouts on slave #3 : 4]=yes"};
+    // Replies naming more than the link holds (32 zones, slaves 0 to 3) touch nothing beyond it.
+    QTest::newRow("position list longer than the zones held")
+        << QStringList{} << QStringList{"Istpos :" + QStringList(QVector<QString>(40, "8FA0").toList()).join(':') + "\\r\\n"}
+        << QStringList{"raw[30-31]=4000,4000", "fbsum=" + QString::number(40 * 0x8FA0, 16)};
+    QTest::newRow("F01 of a zone beyond the zones held")
+        << QStringList{"auto=0"} << QStringList{"? F01: Motorueberw.*41*12\\r\\n"}
+        << QStringList{"status[10]=3", "alarm[34]=0", "disabled=10"};
+    QTest::newRow("F04 of a slave beyond the zones held")
+        << QStringList{"auto=0"} << QStringList{"? F04: Slave defekt*7*1\\r\\n"}
+        << QStringList{"log[slave #8 defect..]=yes", "alarm[508]=2", "status[0-31]=" + QStringList(QVector<QString>(32, "2").toList()).join(','), "disabled="};
+    QTest::newRow("temperature of a slave beyond the zones held")
+        << QStringList{} << QStringList{"C0F1 9 3C\\r\\n"}
+        << QStringList{"temp[0-31]=" + QStringList(QVector<QString>(32, "0").toList()).join(',')};
+    QTest::newRow("DIP switches of a slave beyond the zones held")
+        << QStringList{} << QStringList{"F000 9 BD\\r\\n"}
+        << QStringList{"switches[0-15]=" + QStringList(QVector<QString>(16, "0").toList()).join(','),
+                       "switches[24-31]=" + QStringList(QVector<QString>(8, "0").toList()).join(',')};
+    // A line cut short: what was complete is read, the cut value is none.
+    QTest::newRow("position list cut in its last value")
+        << QStringList{"pos[1]=7"} << QStringList{"Istpos :8000:8FA\\r\\n"}
+        << QStringList{"raw[0]=0", "pos[1]=7", "fbsum=8000"};
+    QTest::newRow("check sum cut short is a mismatch")
+        << QStringList{} << QStringList{"Istpos :8000:8FA0\\r\\n", "Checksumme Ist :00010F\\r\\n"}
+        << QStringList{"pub[.Act.Position@0-1]=0,0", "log[checksum failure, feedbacks:00010fa0]=yes"};
     QTest::newRow("dump with a broken byte reads 0 from there")
         << QStringList{} << QStringList{"C080 M 01 0G 03\\r\\n"} << QStringList{"bus[7-8]=1,0", "bus[16]=0"};
 
@@ -472,6 +496,13 @@ void TestVoithLvmWyland::handlers_data()
     QTest::newRow("setpoint move is limited and sent as P009388")
         << QStringList{"set[0]=50", "pos[0]=20", "retries[0]=3"} << QStringList{"!write"}
         << QStringList{"sent=P009388\\r", "retries[0]=0", "setsum=9388", "result=1", "status[0]=2"};
+    // Setpoints at the ends of the reals move by the step limit, each way, as any far setpoint.
+    QTest::newRow("setpoint at the largest real")
+        << QStringList{"set[0]=1.7976931348623157e308", "pos[0]=0"} << QStringList{"!write"}
+        << QStringList{"sent=P008BB8\\r", "setsum=8bb8", "result=1"};
+    QTest::newRow("setpoint at the lowest real")
+        << QStringList{"set[0]=-1.7976931348623157e308", "pos[0]=0"} << QStringList{"!write"}
+        << QStringList{"sent=P0083E8\\r", "setsum=83e8", "result=1"};
     QTest::newRow("calibrating zone is sent 1023 steps below")
         << QStringList{"status[0]=6", "pos[0]=20", "set[0]=90", "retries[0]=2"} << QStringList{"!write"}
         << QStringList{"sent=P008BA1\\r", "retries[0]=2", "status[0]=6"};

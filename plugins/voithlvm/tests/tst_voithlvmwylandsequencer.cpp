@@ -84,6 +84,7 @@ private slots:
     void calibration();
     void missingReplyResets();
     void silentLineEndsTheWait();
+    void setpointOfAnUnansweredLineGoesOutAgain();
     void reconnectWhileWaiting();
     void simulationAgainstEcho();
     void setpointBeforeThePositionsAreRead();
@@ -331,6 +332,33 @@ void TestVoithLvmWylandSequencer::silentLineEndsTheWait()
     QTRY_VERIFY_WITH_TIMEOUT(findCommand(master, QStringLiteral("CLEAR"), silent) >= 0, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(master.replyLog.count(QStringLiteral("O.K.")) > cleared, 30000);
     QCOMPARE(zoneValue(plugin, ".Set.Command", 5), QStringLiteral("0"));
+}
+
+// The master leaves the line that carries a new setpoint (or the position read before it)
+// unanswered and applies nothing of it: the setpoint still held by the link goes out again and
+// the actuator is moved there.
+void TestVoithLvmWylandSequencer::setpointOfAnUnansweredLineGoesOutAgain()
+{
+    WylandMaster master(20);
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port());
+    settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->waitTimeoutCap = 2000; });
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 0), QStringLiteral("50"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    master.script << wylandsim::WylandFault{wylandsim::WylandFault::NoReply, QString()};
+    const int before = master.commandLog.size();
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{60.0}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.size() > before, ReadyMs);
+    QVERIFY(master.script.isEmpty());
+    // 60 % is raw (60 - 100) x -40 = 1600.
+    QTRY_COMPARE_WITH_TIMEOUT(master.target.value(1), 1600, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(1), 1600, 30000);
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("60"));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 1), QStringLiteral("60"), 30000);
 }
 
 // The connection drops while the motors run and the machine waits up to 100 s for them to
