@@ -438,6 +438,8 @@ private slots:
         QTest::newRow("empty text into doubles") << QVariant(QString()) << "";
         QTest::newRow("empty into doubles") << QVariant() << "";
         QTest::newRow("empty double into doubles") << QVariant(QVariant::Double) << "";
+        QTest::newRow("switch into doubles") << QVariant(true) << "";
+        QTest::newRow("date into doubles") << QVariant(QDate(2026, 1, 2)) << "";
     }
     void requestsAreTakenInTheShadowsType()
     {
