@@ -642,11 +642,12 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
     }
     if (high >= low) {
         if (doubles) {
-            // An end that holds no value (never written, a NULL stored) reads as 0, a value
-            // nobody gave: it is no end of a ramp either.
+            // An end that holds no value (never written, a NULL stored), a switch or a word
+            // reads as 0 or 1, a value nobody gave: it is no end of a ramp either.
             const auto end = [this](int e) {
-                const QVariant& v = shownValues.at(e);
-                return v.isNull() ? std::numeric_limits<double>::quiet_NaN() : v.toDouble();
+                double x = std::numeric_limits<double>::quiet_NaN();
+                tarl::ToFiniteReal(shownValues.at(e), x);
+                return x;
             };
             const double first = end(low);
             const double edited = shownValues.at(u).toDouble();

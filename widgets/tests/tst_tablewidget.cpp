@@ -76,6 +76,8 @@ private slots:
     void rampOverABlockOfSeveralColumns();
     void rampFromABoundThatIsNoNumber();
     void rampBetweenTheLargestValues();
+    void rampFromAnEndOfAnotherKind_data();
+    void rampFromAnEndOfAnotherKind();
     void rampPastAMillionElements();
     void textWriteOfIntegers();
     void entryOfThePublicationsType_data();
@@ -842,6 +844,37 @@ void TestTableWidget::rampFromABoundThatIsNoNumber()
     QCOMPARE(otherWritten.size(), 7);
     QCOMPARE(otherWritten.mid(1, 5), (QVariantList{3.0, 4.0, 20.0, 6.0, 7.0}));
     QVERIFY(otherWritten.at(0).isNull() && otherWritten.at(6).isNull());
+}
+
+void TestTableWidget::rampFromAnEndOfAnotherKind_data()
+{
+    // Whether the publication's description names the type; one made without (by a telnet
+    // client, a peer or a link) may hold values of several kinds.
+    QTest::addColumn<bool>("declared");
+    QTest::addColumn<QVariant>("end");
+    QTest::newRow("switch") << true << QVariant(true);
+    QTest::newRow("switch, type not declared") << false << QVariant(true);
+    QTest::newRow("word, type not declared") << false << QVariant(QStringLiteral("abc"));
+}
+
+// An end of the selection that holds a switch or a word is no number: Qt would read them as 1
+// and 0 and draw the ramp down to a value nobody gave. The cells on that side keep theirs.
+void TestTableWidget::rampFromAnEndOfAnotherKind()
+{
+    QFETCH(bool, declared);
+    QFETCH(QVariant, end);
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const QString name =
+        freshPublication(5, 1, declared ? QVariant::Double : QVariant::Invalid, {0.0, 1.0, 2.0, 3.0, 4.0});
+    fixture->bind(&table, &table, name);
+    fixture->update(name, {end}, 4);
+    edit(table, 0, 2, QStringLiteral("20"), {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}});
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 0);
+    QCOMPARE(writes.at(0).values, (QVariantList{0.0, 10.0, 20.0, 3.0, end}));
+    QCOMPARE(fixture->stored(name), (QVariantList{0.0, 10.0, 20.0, 3.0, end}));
 }
 
 // A ramp between finite values of opposite sign near the largest double stays finite: the
