@@ -69,6 +69,8 @@ private slots:
     void highlightedRecord();
     void itemTexts_data();
     void itemTexts();
+    void textsOfDoubles_data();
+    void textsOfDoubles();
     void itemsWithoutComboSelectNothing();
     void rampWriteOfDoubles_data();
     void rampWriteOfDoubles();
@@ -699,6 +701,31 @@ void TestTableWidget::itemTexts()
     QCOMPARE(table.getItemsStringList(), items);
     const QString name = freshPublication(2, 1, QVariant::Int, {0, value});
     fixture->bind(&table, &table, name);
+    QCOMPARE(table.item(0, 1)->text(), text);
+}
+
+void TestTableWidget::textsOfDoubles_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("double") << QVariant(2.5) << "2.5";
+    QTest::newRow("NaN") << QVariant(qQNaN()) << "NAN";
+    QTest::newRow("infinity") << QVariant(-std::numeric_limits<double>::infinity()) << "-INF";
+    // Qt reads these as 1 and 0.
+    QTest::newRow("switch") << QVariant(true) << "true";
+    QTest::newRow("word") << QVariant(QStringLiteral("abc")) << "abc";
+}
+
+// The cells of a publication of doubles show what each element holds, also an element its
+// owner set to a value of another kind.
+void TestTableWidget::textsOfDoubles()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    TarnTableWidget table;
+    const QString name = freshPublication(2, 1, QVariant::Double, {0.0, 1.0});
+    fixture->bind(&table, &table, name);
+    fixture->update(name, {value}, 1);
     QCOMPARE(table.item(0, 1)->text(), text);
 }
 
