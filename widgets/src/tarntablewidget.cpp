@@ -378,6 +378,14 @@ void TarnTableWidget::build(const TarnVArray& array)
     // The cells are made anew below: no row is highlighted any more.
     highlightedRow = -1;
     const int first = getIndex();
+    // A cell holds the element it shows: a line of the table is a record of the publication's
+    // columns, also where the form gave it more or fewer cells than those.
+    const qint64 columns = publicationColumns();
+    const auto element = [&](int r, int c) -> qint64 {
+        const int a = swapRowsAndColumns ? c : r;
+        const int b = swapRowsAndColumns ? r : c;
+        return b < columns ? qint64(a) * columns + b : -1;
+    };
     const bool comboCells = !items.isEmpty() && itemsAsComboBox;
     for (int r = 0; r < rowCount(); ++r) {
         for (int c = 0; c < columnCount(); ++c) {
@@ -390,19 +398,21 @@ void TarnTableWidget::build(const TarnVArray& array)
                 if (QTableWidgetItem* header = horizontalHeaderItem(c))
                     if (header->background().style() != Qt::NoBrush)
                         cell->setBackground(header->background());
-            const int e = first + (swapRowsAndColumns ? r + c * rowCount() : c + r * columnCount());
+            const qint64 p = element(r, c);
+            const bool held = p >= 0 && p < n;
+            const int e = held ? first + int(p) : first - 1;
             // Cells that can write nothing are not editable: no element behind them, or item
             // texts without combo boxes (the table then selects nothing, so an edit is lost).
-            const bool writable = tableEditable && items.isEmpty() && e >= first && e < first + n;
+            const bool writable = tableEditable && items.isEmpty() && held;
             if (writable)
                 cell->setFlags(cell->flags() | Qt::ItemIsSelectable | Qt::ItemIsEditable);
             else
                 cell->setFlags(cell->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEditable));
             // A combo box left from the cells of the old values would show one of them.
             // (An editor the operator has open is no such box, and stays.)
-            if ((!comboCells || e < first || e >= first + n) && qobject_cast<TarnTableComboBox*>(cellWidget(r, c)))
+            if ((!comboCells || !held) && qobject_cast<TarnTableComboBox*>(cellWidget(r, c)))
                 removeCellWidget(r, c);
-            if (e < first || e >= first + n) {
+            if (!held) {
                 cell->setText(QStringLiteral("???"));
                 setItem(r, c, cell);
                 continue;

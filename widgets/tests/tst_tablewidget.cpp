@@ -91,6 +91,8 @@ private slots:
     void blockWrittenPastTheEnd();
     void formColumnsBeyondThePublications_data();
     void formColumnsBeyondThePublications();
+    void formColumnsOtherThanThePublications_data();
+    void formColumnsOtherThanThePublications();
     void publicationBackWithFewerValues();
     void updateOnCurrentCellWritesNothing();
     void updateWhileTheOperatorTypes_data();
@@ -605,6 +607,58 @@ void TestTableWidget::formColumnsBeyondThePublications()
     QCOMPARE(fixture->settledWrites().size(), 0);
     QCOMPARE(fixture->stored(name), initial);
     QCOMPARE(table.item(row, column)->text(), QStringLiteral("???"));
+}
+
+void TestTableWidget::formColumnsOtherThanThePublications_data()
+{
+    QTest::addColumn<bool>("swap");
+    QTest::addColumn<int>("formColumns");
+    // Each record (a row of the publication's four columns) as the form's line shows it.
+    QTest::addColumn<QStringList>("records");
+    const QStringList wider{"0;1;2;3;???", "4;5;6;7;???", "8;9;10;11;???"};
+    const QStringList narrower{"0;1;2", "4;5;6", "8;9;10"};
+    QTest::newRow("wider") << false << 5 << wider;
+    QTest::newRow("wider, swapped") << true << 5 << wider;
+    QTest::newRow("narrower") << false << 3 << narrower;
+    QTest::newRow("narrower, swapped") << true << 3 << narrower;
+}
+
+// A form that gives the table another number of columns (rows, swapped) than the publication
+// of three records of four has: each line shows one record, the cells past its columns hold no
+// element and say so, and every cell that shows an element takes an entry for that element.
+void TestTableWidget::formColumnsOtherThanThePublications()
+{
+    QFETCH(bool, swap);
+    QFETCH(int, formColumns);
+    QFETCH(QStringList, records);
+    TarnTableWidget table;
+    table.setSwapRowsAndColumns(swap);
+    table.setTableEditable(true);
+    if (swap)
+        table.setRowCount(formColumns);
+    else
+        table.setColumnCount(formColumns);
+    const QString name = freshPublication(4, 3, QVariant::Int, sequence(12));
+    fixture->bind(&table, &table, name);
+    const auto cell = [&](int record, int column) {
+        return swap ? table.item(column, record) : table.item(record, column);
+    };
+    for (int record = 0; record < records.size(); ++record) {
+        const QStringList texts = records.at(record).split(QLatin1Char(';'));
+        for (int column = 0; column < texts.size(); ++column) {
+            QTableWidgetItem* shown = cell(record, column);
+            QVERIFY(shown);
+            QCOMPARE(shown->text(), texts.at(column));
+            const bool element = texts.at(column) != QLatin1String("???");
+            QCOMPARE(bool(shown->flags() & Qt::ItemIsEditable), element);
+        }
+    }
+    // The last record's third cell shows element 10: an entry there is written into it.
+    edit(table, 2, 2, QStringLiteral("99"), {{2, 2}});
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 10);
+    QCOMPARE(writes.at(0).values, QVariantList{99});
 }
 
 // A publication that goes and comes back with fewer values (a grade table after its owner was
@@ -1385,15 +1439,16 @@ void TestTableWidget::comboCellsWriteTheElementShown()
         fixture->bind(&table, &table, name);
     }
     auto* combo = qobject_cast<TarnTableComboBox*>(table.cellWidget(row, column));
-    QVERIFY(combo);
-    QCOMPARE(combo->currentIndex(), element < 0 ? combo->currentIndex() : initial.at(element).toInt());
-    combo->setCurrentIndex(element < 0 ? 1 : 0);
-    const QList<RequestedWrite> writes = fixture->settledWrites();
+    // A cell of no element has no box to pick from: it says it holds none.
     if (element < 0) {
-        QVERIFY(writes.isEmpty());
-        QCOMPARE(fixture->stored(name), initial);
+        QVERIFY(!combo);
+        QCOMPARE(table.item(row, column)->text(), QStringLiteral("???"));
         return;
     }
+    QVERIFY(combo);
+    QCOMPARE(combo->currentIndex(), initial.at(element).toInt());
+    combo->setCurrentIndex(0);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).index, element);
     QCOMPARE(writes.at(0).values, QVariantList{0});
@@ -1560,11 +1615,11 @@ void TestTableWidget::languageChangeKeepsTheRecordShown()
     table.setNames(records + QLatin1Char(';') + selector);
     fixture->bind(&table, &table, records, 0);
     fixture->bind(&table, &table, selector, 1);
-    QCOMPARE(rowTexts(table, 0), (QStringList{"On", "Off", ""}));
+    QCOMPARE(rowTexts(table, 0), (QStringList{"On", "Off", "???"}));
     table.setItemsStringList(QStringLiteral("Aus;Ein"));
     QEvent change(QEvent::LanguageChange);
     QApplication::sendEvent(&table, &change);
-    QCOMPARE(rowTexts(table, 0), (QStringList{"Ein", "Aus", ""}));
+    QCOMPARE(rowTexts(table, 0), (QStringList{"Ein", "Aus", "???"}));
 }
 
 void TestTableWidget::publicationBackShorterThanTheWindow()
