@@ -463,8 +463,12 @@ int TarnTableWidget::cellPosition(int row, int column) const
 
 void TarnTableWidget::blankRecord()
 {
+    // A cell past the publication's columns holds no element of any record, and says so still.
+    const int C = publicationColumns();
     for (int r = 0; r < rowCount(); ++r) {
         for (int c = 0; c < columnCount(); ++c) {
+            if ((swapRowsAndColumns ? r : c) >= C)
+                continue;
             if (auto* combo = qobject_cast<TarnTableComboBox*>(cellWidget(r, c)))
                 combo->setCurrentIndex(-1);
             else if (QTableWidgetItem* cell = item(r, c))

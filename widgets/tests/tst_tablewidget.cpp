@@ -86,6 +86,8 @@ private slots:
     void entryOfThePublicationsType();
     void recordNotHeld_data();
     void recordNotHeld();
+    void cellPastTheRecordWhileNoneIsHeld_data();
+    void cellPastTheRecordWhileNoneIsHeld();
     void shapeBeyondTheValues();
     void blockWrittenPastTheEnd_data();
     void blockWrittenPastTheEnd();
@@ -498,6 +500,42 @@ void TestTableWidget::recordNotHeld()
     QVERIFY(fixture->settledWrites().isEmpty());
     fixture->update(selector, {2});
     QCOMPARE(rowTexts(table, 0), (QStringList{"8", "90", "91", "11"}));
+}
+
+void TestTableWidget::cellPastTheRecordWhileNoneIsHeld_data()
+{
+    QTest::addColumn<bool>("swap");
+    QTest::newRow("a record a row") << false;
+    QTest::newRow("a record a column") << true;
+}
+
+// The form's third cell for a record of two holds no element, whichever record is selected:
+// it keeps saying so while the selector names none, and after.
+void TestTableWidget::cellPastTheRecordWhileNoneIsHeld()
+{
+    QFETCH(bool, swap);
+    TarnTableWidget table;
+    table.setSwapRowsAndColumns(swap);
+    if (swap)
+        table.setRowCount(3);
+    else
+        table.setColumnCount(3);
+    const QString records = freshPublication(2, 2, QVariant::Int, {1, 2, 3, 4});
+    const QString selector = freshPublication(1, 1, QVariant::Int, {1});
+    table.setNames(records + QLatin1Char(';') + selector);
+    fixture->bind(&table, &table, records, 0);
+    fixture->bind(&table, &table, selector, 1);
+    const auto texts = [&] {
+        QStringList list;
+        for (int i = 0; i < 3; ++i)
+            list.append(swap ? table.item(i, 0)->text() : table.item(0, i)->text());
+        return list;
+    };
+    QCOMPARE(texts(), (QStringList{"3", "4", "???"}));
+    fixture->update(selector, {5});
+    QCOMPARE(texts(), (QStringList{"", "", "???"}));
+    fixture->update(selector, {0});
+    QCOMPARE(texts(), (QStringList{"1", "2", "???"}));
 }
 
 void TestTableWidget::shapeBeyondTheValues()
