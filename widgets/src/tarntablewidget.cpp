@@ -399,7 +399,8 @@ void TarnTableWidget::build(const TarnVArray& array)
                     if (header->background().style() != Qt::NoBrush)
                         cell->setBackground(header->background());
             const qint64 p = element(r, c);
-            const bool held = p >= 0 && p < n;
+            // A form's index below 0 leaves cells before element 0: they stand for no element.
+            const bool held = p >= 0 && p < n && first + p >= 0;
             const int e = held ? first + int(p) : first - 1;
             // Cells that can write nothing are not editable: no element behind them, or item
             // texts without combo boxes (the table then selects nothing, so an edit is lost).
@@ -458,7 +459,7 @@ int TarnTableWidget::cellPosition(int row, int column) const
     if (a < 0 || b < 0 || b >= C || (recordMode() && heldRecord() < 0))
         return -1;
     const qint64 e = qint64(a) * C + b + (recordMode() ? qint64(C) * heldRecord() : 0);
-    return e < shownValues.size() ? int(e) : -1;
+    return e < shownValues.size() && getIndex() + e >= 0 ? int(e) : -1;
 }
 
 void TarnTableWidget::blankRecord()
@@ -509,7 +510,7 @@ void TarnTableWidget::display(bool recordUpdate, int index, int n)
     const int first = getIndex();
     const bool comboCells = !items.isEmpty() && itemsAsComboBox;
     for (int j = s; j < s + m; ++j) {
-        if (j < first || j >= first + shownValues.size())
+        if (j < 0 || j < first || j >= first + shownValues.size())
             continue;
         const int q = j - first;
         int row = swapRowsAndColumns ? q % C : q / C;

@@ -89,6 +89,8 @@ private slots:
     void cellPastTheRecordWhileNoneIsHeld_data();
     void cellPastTheRecordWhileNoneIsHeld();
     void shapeBeyondTheValues();
+    void indexBelowTheFirstElement_data();
+    void indexBelowTheFirstElement();
     void blockWrittenPastTheEnd_data();
     void blockWrittenPastTheEnd();
     void formColumnsBeyondThePublications_data();
@@ -536,6 +538,51 @@ void TestTableWidget::cellPastTheRecordWhileNoneIsHeld()
     QCOMPARE(texts(), (QStringList{"", "", "???"}));
     fixture->update(selector, {0});
     QCOMPARE(texts(), (QStringList{"1", "2", "???"}));
+}
+
+void TestTableWidget::indexBelowTheFirstElement_data()
+{
+    QTest::addColumn<bool>("combo");
+    QTest::newRow("text cells") << false;
+    QTest::newRow("combo cells") << true;
+}
+
+// A form's index of -1 leaves the first cell before element 0: it stands for no element, shows
+// so and takes no entry, which would go out as a write at element -1. The next cell is
+// element 0.
+void TestTableWidget::indexBelowTheFirstElement()
+{
+    QFETCH(bool, combo);
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    if (combo) {
+        table.setItemsStringList(QStringLiteral("A;B;C"));
+        table.setItemsAsComboBox(true);
+    }
+    table.setIndex(-1);
+    const QString name = freshPublication(3, 1, QVariant::Int, {1, 2, 0});
+    fixture->bind(&table, &table, name);
+    QCOMPARE(table.item(0, 0)->text(), QStringLiteral("???"));
+    QVERIFY(!(table.item(0, 0)->flags() & Qt::ItemIsEditable));
+    QVERIFY(!table.cellWidget(0, 0));
+    if (combo) {
+        auto* first = qobject_cast<TarnTableComboBox*>(table.cellWidget(0, 1));
+        QVERIFY(first);
+        QCOMPARE(first->currentIndex(), 1);
+        first->setCurrentIndex(2);
+    }
+    else {
+        QCOMPARE(table.item(0, 1)->text(), QStringLiteral("1"));
+        edit(table, 0, 0, QStringLiteral("9"), {{0, 0}});
+        QCOMPARE(table.item(0, 0)->text(), QStringLiteral("???"));
+        QVERIFY(fixture->settledWrites().isEmpty());
+        edit(table, 0, 1, QStringLiteral("2"), {{0, 1}});
+    }
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 0);
+    QCOMPARE(writes.at(0).values, QVariantList{2});
+    QCOMPARE(fixture->stored(name), (QVariantList{2, 2, 0}));
 }
 
 void TestTableWidget::shapeBeyondTheValues()
