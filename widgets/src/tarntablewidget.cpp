@@ -401,7 +401,7 @@ void TarnTableWidget::build(const TarnVArray& array)
             const qint64 p = element(r, c);
             // A form's index below 0 leaves cells before element 0: they stand for no element.
             const bool held = p >= 0 && p < n && first + p >= 0;
-            const int e = held ? first + int(p) : first - 1;
+            const int e = held ? first + int(p) : 0;
             // Cells that can write nothing are not editable: no element behind them, or item
             // texts without combo boxes (the table then selects nothing, so an edit is lost).
             const bool writable = tableEditable && items.isEmpty() && held;
