@@ -378,6 +378,14 @@ void TarnTableWidget::build(const TarnVArray& array)
     // The cells are made anew below: no row is highlighted any more.
     highlightedRow = -1;
     const int first = getIndex();
+    // A cell holds the element it shows: a line of the table is a record of the publication's
+    // columns, also where the form gave it more or fewer cells than those.
+    const qint64 columns = publicationColumns();
+    const auto element = [&](int r, int c) -> qint64 {
+        const int a = swapRowsAndColumns ? c : r;
+        const int b = swapRowsAndColumns ? r : c;
+        return b < columns ? qint64(a) * columns + b : -1;
+    };
     const bool comboCells = !items.isEmpty() && itemsAsComboBox;
     for (int r = 0; r < rowCount(); ++r) {
         for (int c = 0; c < columnCount(); ++c) {
@@ -390,19 +398,22 @@ void TarnTableWidget::build(const TarnVArray& array)
                 if (QTableWidgetItem* header = horizontalHeaderItem(c))
                     if (header->background().style() != Qt::NoBrush)
                         cell->setBackground(header->background());
-            const int e = first + (swapRowsAndColumns ? r + c * rowCount() : c + r * columnCount());
+            const qint64 p = element(r, c);
+            // A form's index below 0 leaves cells before element 0: they stand for no element.
+            const bool held = p >= 0 && p < n && first + p >= 0;
+            const int e = held ? first + int(p) : 0;
             // Cells that can write nothing are not editable: no element behind them, or item
             // texts without combo boxes (the table then selects nothing, so an edit is lost).
-            const bool writable = tableEditable && items.isEmpty() && e >= first && e < first + n;
+            const bool writable = tableEditable && items.isEmpty() && held;
             if (writable)
                 cell->setFlags(cell->flags() | Qt::ItemIsSelectable | Qt::ItemIsEditable);
             else
                 cell->setFlags(cell->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEditable));
             // A combo box left from the cells of the old values would show one of them.
             // (An editor the operator has open is no such box, and stays.)
-            if ((!comboCells || e < first || e >= first + n) && qobject_cast<TarnTableComboBox*>(cellWidget(r, c)))
+            if ((!comboCells || !held) && qobject_cast<TarnTableComboBox*>(cellWidget(r, c)))
                 removeCellWidget(r, c);
-            if (e < first || e >= first + n) {
+            if (!held) {
                 cell->setText(QStringLiteral("???"));
                 setItem(r, c, cell);
                 continue;
@@ -448,13 +459,17 @@ int TarnTableWidget::cellPosition(int row, int column) const
     if (a < 0 || b < 0 || b >= C || (recordMode() && heldRecord() < 0))
         return -1;
     const qint64 e = qint64(a) * C + b + (recordMode() ? qint64(C) * heldRecord() : 0);
-    return e < shownValues.size() ? int(e) : -1;
+    return e < shownValues.size() && getIndex() + e >= 0 ? int(e) : -1;
 }
 
 void TarnTableWidget::blankRecord()
 {
+    // A cell past the publication's columns holds no element of any record, and says so still.
+    const int C = publicationColumns();
     for (int r = 0; r < rowCount(); ++r) {
         for (int c = 0; c < columnCount(); ++c) {
+            if ((swapRowsAndColumns ? r : c) >= C)
+                continue;
             if (auto* combo = qobject_cast<TarnTableComboBox*>(cellWidget(r, c)))
                 combo->setCurrentIndex(-1);
             else if (QTableWidgetItem* cell = item(r, c))
@@ -495,7 +510,7 @@ void TarnTableWidget::display(bool recordUpdate, int index, int n)
     const int first = getIndex();
     const bool comboCells = !items.isEmpty() && itemsAsComboBox;
     for (int j = s; j < s + m; ++j) {
-        if (j < first || j >= first + shownValues.size())
+        if (j < 0 || j < first || j >= first + shownValues.size())
             continue;
         const int q = j - first;
         int row = swapRowsAndColumns ? q % C : q / C;
@@ -518,18 +533,24 @@ void TarnTableWidget::display(bool recordUpdate, int index, int n)
     }
 }
 
+// A record is a line of the table: a row, or a column with swapRowsAndColumns, where the
+// publication's columns run down the rows. Painting row D there would mark parameter D of
+// every record.
 void TarnTableWidget::highlight()
 {
     const int D = currentRecord;
-    if (D == highlightedRow || D < 0 || D >= rowCount() || (itemsAsComboBox && !items.isEmpty()))
+    const int lines = swapRowsAndColumns ? columnCount() : rowCount();
+    const int cells = swapRowsAndColumns ? rowCount() : columnCount();
+    const auto at = [this](int line, int k) { return swapRowsAndColumns ? item(k, line) : item(line, k); };
+    if (D == highlightedRow || D < 0 || D >= lines || (itemsAsComboBox && !items.isEmpty()))
         return;
-    if (highlightedRow >= 0 && highlightedRow < rowCount()) {
-        for (int c = 0; c < columnCount(); ++c)
-            if (QTableWidgetItem* cell = item(highlightedRow, c))
+    if (highlightedRow >= 0 && highlightedRow < lines) {
+        for (int k = 0; k < cells; ++k)
+            if (QTableWidgetItem* cell = at(highlightedRow, k))
                 cell->setBackground(savedBrush);
     }
-    for (int c = 0; c < columnCount(); ++c) {
-        if (QTableWidgetItem* cell = item(D, c)) {
+    for (int k = 0; k < cells; ++k) {
+        if (QTableWidgetItem* cell = at(D, k)) {
             savedBrush = cell->background();
             cell->setBackground(QBrush(highlightColor));
         }
@@ -642,11 +663,12 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
     }
     if (high >= low) {
         if (doubles) {
-            // An end that holds no value (never written, a NULL stored) reads as 0, a value
-            // nobody gave: it is no end of a ramp either.
+            // An end that holds no value (never written, a NULL stored), a switch or a word
+            // reads as 0 or 1, a value nobody gave: it is no end of a ramp either.
             const auto end = [this](int e) {
-                const QVariant& v = shownValues.at(e);
-                return v.isNull() ? std::numeric_limits<double>::quiet_NaN() : v.toDouble();
+                double x = std::numeric_limits<double>::quiet_NaN();
+                tarl::ToFiniteReal(shownValues.at(e), x);
+                return x;
             };
             const double first = end(low);
             const double edited = shownValues.at(u).toDouble();

@@ -295,7 +295,11 @@ QString TarnWidgetBase::valueText(const QVariant& value) const
     // An element never written (or a NULL stored) holds nothing: Qt would spell it "0".
     if (value.isNull())
         return QString();
-    if (publisherType() == QVariant::Double)
+    // A value that is no number (a word, a switch) shows as itself: Qt reads a word as 0 and a
+    // switch as 1, which would show a reading nobody gave among the doubles.
+    bool number = false;
+    value.toDouble(&number);
+    if (publisherType() == QVariant::Double && number && !tarl::HoldsSwitch(value))
         return tarl::Conversions::Double2QString(value.toDouble());
     return value.toString();
 }

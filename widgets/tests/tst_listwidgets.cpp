@@ -262,6 +262,10 @@ void TestListWidgets::listTexts_data()
     // An element never written, or a NULL stored, shows nothing rather than a 0 nobody wrote.
     QTest::newRow("empty double") << int(QVariant::Double) << QVariant(QVariant::Double) << "";
     QTest::newRow("empty int") << int(QVariant::Int) << QVariant(QVariant::Int) << "";
+    QTest::newRow("NaN") << int(QVariant::Double) << QVariant(qQNaN()) << "NAN";
+    // Its owner may set an element of doubles to a value of another kind: Qt reads it as 0 or 1.
+    QTest::newRow("word among doubles") << int(QVariant::Double) << QVariant(QStringLiteral("abc")) << "abc";
+    QTest::newRow("switch among doubles") << int(QVariant::Double) << QVariant(false) << "false";
 }
 
 void TestListWidgets::listTexts()

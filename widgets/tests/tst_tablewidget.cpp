@@ -66,9 +66,12 @@ private slots:
     void selectorNameDroppedWhileBound();
     void selectorOfSeveralElements();
     void renamedWhileBound();
+    void highlightedRecord_data();
     void highlightedRecord();
     void itemTexts_data();
     void itemTexts();
+    void textsOfDoubles_data();
+    void textsOfDoubles();
     void itemsWithoutComboSelectNothing();
     void rampWriteOfDoubles_data();
     void rampWriteOfDoubles();
@@ -76,17 +79,25 @@ private slots:
     void rampOverABlockOfSeveralColumns();
     void rampFromABoundThatIsNoNumber();
     void rampBetweenTheLargestValues();
+    void rampFromAnEndOfAnotherKind_data();
+    void rampFromAnEndOfAnotherKind();
     void rampPastAMillionElements();
     void textWriteOfIntegers();
     void entryOfThePublicationsType_data();
     void entryOfThePublicationsType();
     void recordNotHeld_data();
     void recordNotHeld();
+    void cellPastTheRecordWhileNoneIsHeld_data();
+    void cellPastTheRecordWhileNoneIsHeld();
     void shapeBeyondTheValues();
+    void indexBelowTheFirstElement_data();
+    void indexBelowTheFirstElement();
     void blockWrittenPastTheEnd_data();
     void blockWrittenPastTheEnd();
     void formColumnsBeyondThePublications_data();
     void formColumnsBeyondThePublications();
+    void formColumnsOtherThanThePublications_data();
+    void formColumnsOtherThanThePublications();
     void publicationBackWithFewerValues();
     void updateOnCurrentCellWritesNothing();
     void updateWhileTheOperatorTypes_data();
@@ -494,6 +505,87 @@ void TestTableWidget::recordNotHeld()
     QCOMPARE(rowTexts(table, 0), (QStringList{"8", "90", "91", "11"}));
 }
 
+void TestTableWidget::cellPastTheRecordWhileNoneIsHeld_data()
+{
+    QTest::addColumn<bool>("swap");
+    QTest::newRow("a record a row") << false;
+    QTest::newRow("a record a column") << true;
+}
+
+// The form's third cell for a record of two holds no element, whichever record is selected:
+// it keeps saying so while the selector names none, and after.
+void TestTableWidget::cellPastTheRecordWhileNoneIsHeld()
+{
+    QFETCH(bool, swap);
+    TarnTableWidget table;
+    table.setSwapRowsAndColumns(swap);
+    if (swap)
+        table.setRowCount(3);
+    else
+        table.setColumnCount(3);
+    const QString records = freshPublication(2, 2, QVariant::Int, {1, 2, 3, 4});
+    const QString selector = freshPublication(1, 1, QVariant::Int, {1});
+    table.setNames(records + QLatin1Char(';') + selector);
+    fixture->bind(&table, &table, records, 0);
+    fixture->bind(&table, &table, selector, 1);
+    const auto texts = [&] {
+        QStringList list;
+        for (int i = 0; i < 3; ++i)
+            list.append(swap ? table.item(i, 0)->text() : table.item(0, i)->text());
+        return list;
+    };
+    QCOMPARE(texts(), (QStringList{"3", "4", "???"}));
+    fixture->update(selector, {5});
+    QCOMPARE(texts(), (QStringList{"", "", "???"}));
+    fixture->update(selector, {0});
+    QCOMPARE(texts(), (QStringList{"1", "2", "???"}));
+}
+
+void TestTableWidget::indexBelowTheFirstElement_data()
+{
+    QTest::addColumn<bool>("combo");
+    QTest::newRow("text cells") << false;
+    QTest::newRow("combo cells") << true;
+}
+
+// A form's index of -1 leaves the first cell before element 0: it stands for no element, shows
+// so and takes no entry, which would go out as a write at element -1. The next cell is
+// element 0.
+void TestTableWidget::indexBelowTheFirstElement()
+{
+    QFETCH(bool, combo);
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    if (combo) {
+        table.setItemsStringList(QStringLiteral("A;B;C"));
+        table.setItemsAsComboBox(true);
+    }
+    table.setIndex(-1);
+    const QString name = freshPublication(3, 1, QVariant::Int, {1, 2, 0});
+    fixture->bind(&table, &table, name);
+    QCOMPARE(table.item(0, 0)->text(), QStringLiteral("???"));
+    QVERIFY(!(table.item(0, 0)->flags() & Qt::ItemIsEditable));
+    QVERIFY(!table.cellWidget(0, 0));
+    if (combo) {
+        auto* first = qobject_cast<TarnTableComboBox*>(table.cellWidget(0, 1));
+        QVERIFY(first);
+        QCOMPARE(first->currentIndex(), 1);
+        first->setCurrentIndex(2);
+    }
+    else {
+        QCOMPARE(table.item(0, 1)->text(), QStringLiteral("1"));
+        edit(table, 0, 0, QStringLiteral("9"), {{0, 0}});
+        QCOMPARE(table.item(0, 0)->text(), QStringLiteral("???"));
+        QVERIFY(fixture->settledWrites().isEmpty());
+        edit(table, 0, 1, QStringLiteral("2"), {{0, 1}});
+    }
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 0);
+    QCOMPARE(writes.at(0).values, QVariantList{2});
+    QCOMPARE(fixture->stored(name), (QVariantList{2, 2, 0}));
+}
+
 void TestTableWidget::shapeBeyondTheValues()
 {
     // Declared 65537 rows of 65536 columns, three values: the cells are what they fill.
@@ -603,6 +695,58 @@ void TestTableWidget::formColumnsBeyondThePublications()
     QCOMPARE(table.item(row, column)->text(), QStringLiteral("???"));
 }
 
+void TestTableWidget::formColumnsOtherThanThePublications_data()
+{
+    QTest::addColumn<bool>("swap");
+    QTest::addColumn<int>("formColumns");
+    // Each record (a row of the publication's four columns) as the form's line shows it.
+    QTest::addColumn<QStringList>("records");
+    const QStringList wider{"0;1;2;3;???", "4;5;6;7;???", "8;9;10;11;???"};
+    const QStringList narrower{"0;1;2", "4;5;6", "8;9;10"};
+    QTest::newRow("wider") << false << 5 << wider;
+    QTest::newRow("wider, swapped") << true << 5 << wider;
+    QTest::newRow("narrower") << false << 3 << narrower;
+    QTest::newRow("narrower, swapped") << true << 3 << narrower;
+}
+
+// A form that gives the table another number of columns (rows, swapped) than the publication
+// of three records of four has: each line shows one record, the cells past its columns hold no
+// element and say so, and every cell that shows an element takes an entry for that element.
+void TestTableWidget::formColumnsOtherThanThePublications()
+{
+    QFETCH(bool, swap);
+    QFETCH(int, formColumns);
+    QFETCH(QStringList, records);
+    TarnTableWidget table;
+    table.setSwapRowsAndColumns(swap);
+    table.setTableEditable(true);
+    if (swap)
+        table.setRowCount(formColumns);
+    else
+        table.setColumnCount(formColumns);
+    const QString name = freshPublication(4, 3, QVariant::Int, sequence(12));
+    fixture->bind(&table, &table, name);
+    const auto cell = [&](int record, int column) {
+        return swap ? table.item(column, record) : table.item(record, column);
+    };
+    for (int record = 0; record < records.size(); ++record) {
+        const QStringList texts = records.at(record).split(QLatin1Char(';'));
+        for (int column = 0; column < texts.size(); ++column) {
+            QTableWidgetItem* shown = cell(record, column);
+            QVERIFY(shown);
+            QCOMPARE(shown->text(), texts.at(column));
+            const bool element = texts.at(column) != QLatin1String("???");
+            QCOMPARE(bool(shown->flags() & Qt::ItemIsEditable), element);
+        }
+    }
+    // The last record's third cell shows element 10: an entry there is written into it.
+    edit(table, 2, 2, QStringLiteral("99"), {{2, 2}});
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 10);
+    QCOMPARE(writes.at(0).values, QVariantList{99});
+}
+
 // A publication that goes and comes back with fewer values (a grade table after its owner was
 // loaded again with fewer grades): the table shows what it holds now, and no row is left over
 // for an element it no longer has.
@@ -631,32 +775,48 @@ void TestTableWidget::publicationBackWithFewerValues()
     QCOMPARE(fixture->stored(name), (QVariantList{7, 9}));
 }
 
+void TestTableWidget::highlightedRecord_data()
+{
+    QTest::addColumn<bool>("swap");
+    QTest::newRow("a record a row") << false;
+    // The record is a column: its cells are painted, not parameter 1 of every record.
+    QTest::newRow("a record a column") << true;
+}
+
 void TestTableWidget::highlightedRecord()
 {
+    QFETCH(bool, swap);
     TarnTableWidget table;
+    table.setSwapRowsAndColumns(swap);
     table.setIndexHighlighted(true);
     table.setIndexColor(Qt::cyan);
     const QString records = freshPublication(2, 3, QVariant::Int, sequence(6));
     const QString selector = freshPublication(1, 1, QVariant::Int, {1});
     table.setNames(records + QLatin1Char(';') + selector);
     fixture->bind(&table, &table, records, 0);
+    const auto cell = [&](int record, int parameter) {
+        return swap ? table.item(parameter, record) : table.item(record, parameter);
+    };
     // Until the selector speaks, record 0 is the selected one.
-    QCOMPARE(table.item(0, 0)->background().color(), QColor(Qt::cyan));
-    const QBrush normal = table.item(2, 0)->background();
+    QCOMPARE(cell(0, 0)->background().color(), QColor(Qt::cyan));
+    const QBrush normal = cell(2, 0)->background();
     QCOMPARE(normal.style(), Qt::NoBrush);
     fixture->bind(&table, &table, selector, 1);
-    QCOMPARE(table.rowCount(), 3);
-    QCOMPARE(rowTexts(table, 2), (QStringList{"4", "5"}));
-    QCOMPARE(table.item(1, 0)->background().color(), QColor(Qt::cyan));
-    QCOMPARE(table.item(1, 1)->background().color(), QColor(Qt::cyan));
-    QCOMPARE(table.item(0, 0)->background(), normal);
+    QCOMPARE(swap ? table.columnCount() : table.rowCount(), 3);
+    QCOMPARE(cell(2, 0)->text(), QStringLiteral("4"));
+    QCOMPARE(cell(2, 1)->text(), QStringLiteral("5"));
+    QCOMPARE(cell(1, 0)->background().color(), QColor(Qt::cyan));
+    QCOMPARE(cell(1, 1)->background().color(), QColor(Qt::cyan));
+    QCOMPARE(cell(0, 0)->background(), normal);
+    QCOMPARE(cell(0, 1)->background(), normal);
+    QCOMPARE(cell(2, 1)->background(), normal);
     fixture->update(selector, {2});
-    QCOMPARE(table.item(2, 0)->background().color(), QColor(Qt::cyan));
-    QCOMPARE(table.item(1, 0)->background(), normal);
-    QCOMPARE(table.item(1, 1)->background(), normal);
-    // A record beyond the rows changes nothing.
+    QCOMPARE(cell(2, 0)->background().color(), QColor(Qt::cyan));
+    QCOMPARE(cell(1, 0)->background(), normal);
+    QCOMPARE(cell(1, 1)->background(), normal);
+    // A record beyond the records changes nothing.
     fixture->update(selector, {7});
-    QCOMPARE(table.item(2, 0)->background().color(), QColor(Qt::cyan));
+    QCOMPARE(cell(2, 0)->background().color(), QColor(Qt::cyan));
 }
 
 void TestTableWidget::itemTexts_data()
@@ -697,6 +857,31 @@ void TestTableWidget::itemTexts()
     QCOMPARE(table.getItemsStringList(), items);
     const QString name = freshPublication(2, 1, QVariant::Int, {0, value});
     fixture->bind(&table, &table, name);
+    QCOMPARE(table.item(0, 1)->text(), text);
+}
+
+void TestTableWidget::textsOfDoubles_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("double") << QVariant(2.5) << "2.5";
+    QTest::newRow("NaN") << QVariant(qQNaN()) << "NAN";
+    QTest::newRow("infinity") << QVariant(-std::numeric_limits<double>::infinity()) << "-INF";
+    // Qt reads these as 1 and 0.
+    QTest::newRow("switch") << QVariant(true) << "true";
+    QTest::newRow("word") << QVariant(QStringLiteral("abc")) << "abc";
+}
+
+// The cells of a publication of doubles show what each element holds, also an element its
+// owner set to a value of another kind.
+void TestTableWidget::textsOfDoubles()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    TarnTableWidget table;
+    const QString name = freshPublication(2, 1, QVariant::Double, {0.0, 1.0});
+    fixture->bind(&table, &table, name);
+    fixture->update(name, {value}, 1);
     QCOMPARE(table.item(0, 1)->text(), text);
 }
 
@@ -842,6 +1027,37 @@ void TestTableWidget::rampFromABoundThatIsNoNumber()
     QCOMPARE(otherWritten.size(), 7);
     QCOMPARE(otherWritten.mid(1, 5), (QVariantList{3.0, 4.0, 20.0, 6.0, 7.0}));
     QVERIFY(otherWritten.at(0).isNull() && otherWritten.at(6).isNull());
+}
+
+void TestTableWidget::rampFromAnEndOfAnotherKind_data()
+{
+    // Whether the publication's description names the type; one made without (by a telnet
+    // client, a peer or a link) may hold values of several kinds.
+    QTest::addColumn<bool>("declared");
+    QTest::addColumn<QVariant>("end");
+    QTest::newRow("switch") << true << QVariant(true);
+    QTest::newRow("switch, type not declared") << false << QVariant(true);
+    QTest::newRow("word, type not declared") << false << QVariant(QStringLiteral("abc"));
+}
+
+// An end of the selection that holds a switch or a word is no number: Qt would read them as 1
+// and 0 and draw the ramp down to a value nobody gave. The cells on that side keep theirs.
+void TestTableWidget::rampFromAnEndOfAnotherKind()
+{
+    QFETCH(bool, declared);
+    QFETCH(QVariant, end);
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const QString name =
+        freshPublication(5, 1, declared ? QVariant::Double : QVariant::Invalid, {0.0, 1.0, 2.0, 3.0, 4.0});
+    fixture->bind(&table, &table, name);
+    fixture->update(name, {end}, 4);
+    edit(table, 0, 2, QStringLiteral("20"), {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}});
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 0);
+    QCOMPARE(writes.at(0).values, (QVariantList{0.0, 10.0, 20.0, 3.0, end}));
+    QCOMPARE(fixture->stored(name), (QVariantList{0.0, 10.0, 20.0, 3.0, end}));
 }
 
 // A ramp between finite values of opposite sign near the largest double stays finite: the
@@ -1325,15 +1541,16 @@ void TestTableWidget::comboCellsWriteTheElementShown()
         fixture->bind(&table, &table, name);
     }
     auto* combo = qobject_cast<TarnTableComboBox*>(table.cellWidget(row, column));
-    QVERIFY(combo);
-    QCOMPARE(combo->currentIndex(), element < 0 ? combo->currentIndex() : initial.at(element).toInt());
-    combo->setCurrentIndex(element < 0 ? 1 : 0);
-    const QList<RequestedWrite> writes = fixture->settledWrites();
+    // A cell of no element has no box to pick from: it says it holds none.
     if (element < 0) {
-        QVERIFY(writes.isEmpty());
-        QCOMPARE(fixture->stored(name), initial);
+        QVERIFY(!combo);
+        QCOMPARE(table.item(row, column)->text(), QStringLiteral("???"));
         return;
     }
+    QVERIFY(combo);
+    QCOMPARE(combo->currentIndex(), initial.at(element).toInt());
+    combo->setCurrentIndex(0);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).index, element);
     QCOMPARE(writes.at(0).values, QVariantList{0});
@@ -1500,11 +1717,11 @@ void TestTableWidget::languageChangeKeepsTheRecordShown()
     table.setNames(records + QLatin1Char(';') + selector);
     fixture->bind(&table, &table, records, 0);
     fixture->bind(&table, &table, selector, 1);
-    QCOMPARE(rowTexts(table, 0), (QStringList{"On", "Off", ""}));
+    QCOMPARE(rowTexts(table, 0), (QStringList{"On", "Off", "???"}));
     table.setItemsStringList(QStringLiteral("Aus;Ein"));
     QEvent change(QEvent::LanguageChange);
     QApplication::sendEvent(&table, &change);
-    QCOMPARE(rowTexts(table, 0), (QStringList{"Ein", "Aus", ""}));
+    QCOMPARE(rowTexts(table, 0), (QStringList{"Ein", "Aus", "???"}));
 }
 
 void TestTableWidget::publicationBackShorterThanTheWindow()

@@ -1,5 +1,6 @@
 #include "peerclient.h"
 
+#include "../../../lib/src/conversions/finitenumber.h"
 #include "messagecodex.h"
 #include "multipeer.h"
 #include "peerkeywrap.h"
@@ -191,6 +192,16 @@ void PeerClient::slot_ReceiveStream(QByteArray rcv)
         }
         return;
     }
+}
+
+bool PeerClient::TakeInType(QVariant& v, int type)
+{
+    if (v.isNull() && v.userType() != QMetaType::QString)
+        return false;
+    qlonglong low = 0;
+    qulonglong high = 0;
+    const bool number = type == QMetaType::Double || type == QMetaType::Float || IntegerTypeRange(type, low, high);
+    return (!number || IsNumberKind(v)) && ConvertWithoutLoss(v, type);
 }
 
 bool PeerClient::updateFitsShape(int index, int count, int storeSize, const UserDataProperty& description,

@@ -70,6 +70,11 @@ public:
     // offered publication or a shadow grow without bound.
     static constexpr qint64 MinUpdateReach = 65536;
 
+    // Converts v to type when it holds a value of it: false (v untouched) for an empty value (an
+    // empty text is a text), a value the conversion would change, and a switch or a date for a
+    // number, which Qt reads as one and calls that a conversion.
+    static bool TakeInType(QVariant& v, int type);
+
     // Whether an update of count values at index stays within what a publication of that store size
     // and description may hold; logs the refusal with the connection's name. describe() gives the
     // description and is called only when the store size does not decide: it takes a lock.

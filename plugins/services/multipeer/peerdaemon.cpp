@@ -1,6 +1,5 @@
 #include "peerdaemon.h"
 
-#include "../../../lib/src/conversions/finitenumber.h"
 #include "messagecodex.h"
 #include "multipeer.h"
 #include "peertrace_p.h"
@@ -43,10 +42,8 @@ bool PeerDaemon::takeInType(TarnVArray& values, int type) const
     if (type == QMetaType::UnknownType || type == QMetaType::QVariant)
         return true;
     for (QVariant& v : values) {
-        // An empty value is none of the type's: taken, it would read as 0 or off. An empty text
-        // is a text.
-        const bool empty = v.isNull() && v.userType() != QMetaType::QString;
-        if (empty || !ConvertWithoutLoss(v, type)) {
+        // An empty value taken would read as 0 or off; a switch taken would read as 1 or 0.
+        if (!TakeInType(v, type)) {
             peerDebug() << "peer daemon: refusing update request from" << ConnectionName().toString() << ":"
                         << v.toString() << "is no value of type" << QMetaType::typeName(type);
             return false;

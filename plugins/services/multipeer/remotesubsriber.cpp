@@ -1,6 +1,5 @@
 #include "remotesubsriber.h"
 
-#include "../../../lib/src/conversions/finitenumber.h"
 #include "peerclient.h"
 #include "peertrace_p.h"
 
@@ -40,9 +39,8 @@ bool remoteSubsriber::UserRequestAutoUpdate(TarnVArray& values, int index, QVari
     if (type != QMetaType::UnknownType && type != QMetaType::QVariant) {
         TarnVArray typed = values;
         for (QVariant& v : typed) {
-            // An empty value is none of the type's, and the daemon refuses it (an empty text is a text).
-            const bool empty = v.isNull() && v.userType() != QMetaType::QString;
-            if (empty || !ConvertWithoutLoss(v, type)) {
+            // What the daemon refuses (an empty value, a switch for a number) is refused here too.
+            if (!PeerClient::TakeInType(v, type)) {
                 peerDebug() << "peer client: refusing the change of" << getName() << ":" << v.toString()
                             << "is no value of type" << QMetaType::typeName(type);
                 return false;

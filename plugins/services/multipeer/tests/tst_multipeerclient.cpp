@@ -14,6 +14,7 @@
 #include "messagecodex.h"
 #include "tcptransportmedia_p.h"
 
+#include <QtEndian>
 #include <QtTest>
 
 #include <memory>
@@ -437,6 +438,8 @@ private slots:
         QTest::newRow("empty text into doubles") << QVariant(QString()) << "";
         QTest::newRow("empty into doubles") << QVariant() << "";
         QTest::newRow("empty double into doubles") << QVariant(QVariant::Double) << "";
+        QTest::newRow("switch into doubles") << QVariant(true) << "";
+        QTest::newRow("date into doubles") << QVariant(QDate(2026, 1, 2)) << "";
     }
     void requestsAreTakenInTheShadowsType()
     {
@@ -747,6 +750,54 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(held().first.isEmpty() && held().second.isEmpty(), 30000);
     }
 
+
+    // Counts, lengths and messages cut short from a daemon: the message is dropped, not the link.
+    void messagesFromADaemonThatLieAreDropped_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        auto withInt = [](QByteArray m, int offsetFromEnd, qint32 value) {
+            const qint32 little = qToLittleEndian(value);
+            m.replace(m.size() - offsetFromEnd, 4, reinterpret_cast<const char*>(&little), 4);
+            return m;
+        };
+        auto withIntAt = [](QByteArray m, int offset, qint32 value) {
+            const qint32 little = qToLittleEndian(value);
+            m.replace(offset, 4, reinterpret_cast<const char*>(&little), 4);
+            return m;
+        };
+        const QByteArray forward = MessageCodex::ConstructUpdate(2, 0, array({7.0}), QVariant(4), PeerUpdateForward);
+        const QByteArray publish = MessageCodex::ConstructPublishMessage("r.A", 2, doubles(1), array({7.0}));
+        const QByteArray name = MessageCodex::ConstructNewName("r.Z", 9, doubles(1));
+        QTest::newRow("forward count -1") << withInt(forward, 17, -1);
+        QTest::newRow("forward count 1e9") << withInt(forward, 17, 1000000000);
+        QTest::newRow("answer count 1e9") << withInt(publish, 17, 1000000000);
+        QTest::newRow("answer count -3") << withInt(publish, 17, -3);
+        QTest::newRow("name length 2e9") << withIntAt(name, 8, 2000000000);
+        QTest::newRow("name length odd") << withIntAt(name, 8, 3);
+        QTest::newRow("down without handle") << QByteArray::fromHex("04000000 90010000");
+        QByteArray cut = name.left(name.size() - 3);
+        QTest::newRow("name cut short") << withIntAt(cut, 0, cut.size() - 4);
+        QTest::newRow("forward code only") << QByteArray::fromHex("04000000 04000000");
+    }
+    void messagesFromADaemonThatLieAreDropped()
+    {
+        QFETCH(QByteArray, message);
+        peertest::LogCapture::clear();
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        Watcher w(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 2, doubles(1), array({1.0}));
+        QVERIFY(w.waitFor("0 1 [1] SERVER_ANS_ATTACH"));
+        f.daemon.sendAll(message);
+        f.daemon.forward(2, 0, array({3.0}), 4);
+        QVERIFY(w.waitFor("0 0 [3] 4"));
+        // Dropped whole, with a line: no value, name or shadow of it, and the link stays up.
+        QCOMPARE(w.lines, (QStringList{"0 1 [1] SERVER_ANS_ATTACH", "0 0 [3] 4"}));
+        QCOMPARE(f.remoteNames(), QStringList{f.label() + " r.A"});
+        QCOMPARE(f.daemon.connectionCount(), 1);
+        QCOMPARE(f.shadow("r.A")->getCount(), 1);
+        QVERIFY(peertest::LogCapture::count("peer client: malformed") > 0);
+    }
     void initTestCase() { capture.reset(new peertest::LogCapture); }
     void cleanupTestCase() { capture.reset(); }
 

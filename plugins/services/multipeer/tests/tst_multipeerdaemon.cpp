@@ -249,6 +249,9 @@ private slots:
         c->request(h, 1, array({QVariant()}), QString());
         c->request(h, 1, array({QVariant(QVariant::Double)}), QString());
         c->request(h, 0, array({3.0, QVariant(QVariant::Int)}), QString());
+        // A switch is no number, though Qt reads true as 1.
+        c->request(h, 1, array({true}), QString());
+        c->request(h, 0, array({false}), QString());
         c->request(h, 0, array({7}), QString());
         QTRY_COMPARE_WITH_TIMEOUT(f.value("pub.A", 0).toDouble(), 7.0, 30000);
         QCOMPARE(f.value("pub.A", 0).userType(), int(QMetaType::Double));

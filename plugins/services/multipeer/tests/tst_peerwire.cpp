@@ -138,6 +138,14 @@ private slots:
             << bytes("0e000000 ffffff7f 6b00 0c000000 08000000 01000000 05000000") << int(PeerKeyWrap::Result::Malformed);
         QTest::newRow("inner count disagrees") << bytes("0e000000 02000000 6b00 0c000000 09000000 01000000 05000000")
                                                << int(PeerKeyWrap::Result::Malformed);
+        QTest::newRow("N below a message") << bytes("0e000000 02000000 6b00 02000000 08000000 01000000 05000000")
+                                           << int(PeerKeyWrap::Result::Malformed);
+        QTest::newRow("N zero") << bytes("0e000000 02000000 6b00 00000000 08000000 01000000 05000000")
+                                << int(PeerKeyWrap::Result::Malformed);
+        QTest::newRow("A inside the key") << bytes("04000000 02000000 6b00 0c000000 08000000 01000000 05000000")
+                                          << int(PeerKeyWrap::Result::Malformed);
+        QTest::newRow("A past the inner count") << bytes("12000000 02000000 6b00 0c000000 08000000 01000000 05000000")
+                                                << int(PeerKeyWrap::Result::Malformed);
         QTest::newRow("cut short") << good.left(good.size() - 1) << int(PeerKeyWrap::Result::Malformed);
         QTest::newRow("an unwrapped message") << bytes("01000000 05000000") << int(PeerKeyWrap::Result::Malformed);
         QTest::newRow("empty") << QByteArray() << int(PeerKeyWrap::Result::Malformed);

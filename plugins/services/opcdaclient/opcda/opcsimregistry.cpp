@@ -466,6 +466,10 @@ HRESULT SimRegistry::writeAsync(quint32 group, quint32 serverHandle, const TarnV
         return S_OK;
     }
     itemError = write(group, serverHandle, values);
+    // An item refused in the call (no write rights, unknown by now) is answered there alone: the
+    // server calls back only for the items whose write it took on.
+    if (FAILED(itemError))
+        return S_OK;
     SimValue result;
     result.clientHandle = g->items.value(serverHandle).second;
     result.error = itemError;

@@ -631,6 +631,9 @@ private slots:
                                               << QVariant();
         QTest::newRow("infinity as text into a single") << "Bucket Brigade.Real4" << QVariant("-inf") << 0
                                                         << QVariant();
+        // A switch is no number, though Qt reads true as 1: the device would get a 1 nobody asked for.
+        QTest::newRow("switch into int") << "Bucket Brigade.Int4" << QVariant(true) << 0 << QVariant();
+        QTest::newRow("switch into a real") << "Bucket Brigade.ArrayOfReal8" << QVariant(true) << 1 << QVariant();
         QTest::newRow("the text nan into a text item") << "Bucket Brigade.String" << QVariant("nan") << 0
                                                        << QVariant("nan");
     }

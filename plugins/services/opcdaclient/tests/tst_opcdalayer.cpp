@@ -223,6 +223,31 @@ private slots:
         QCOMPARE(refused->results().value(item)->error, HRESULT(0xC0040006u));
         QVERIFY(!item->WriteItem(v));
     }
+
+    // A server answers a write it refuses for an item in the call itself and sends no call-back for
+    // that item: the refusal completes the transaction once, and no later message completes it again.
+    void refusedAsynchronousWriteCompletesOnce()
+    {
+        auto server = connectSim();
+        quint32 granted = 0;
+        std::unique_ptr<COPCGroup> group(server->CreateGroup(w("g"), true, 1000, granted, 0));
+        COPCItem* item = group->AddItem(w("Random.Int4"), true);
+        QVERIFY(item->hasServerHandle());
+        Recorder r;
+        QVERIFY(group->EnableCallbacks(&r));
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_I4;
+        v.lVal = 5;
+        std::unique_ptr<COPCTransaction> t(item->WriteItemAsync(v, &r));
+        QVERIFY(t);
+        QVERIFY(t->isCompleted());
+        QCOMPARE(r.completions, 1);
+        QCOMPARE(t->results().value(item)->error, OPC_E_BADRIGHTS);
+        pumpComMessages();
+        QCOMPARE(r.completions, 1);
+        QCOMPARE(SimRegistry::instance().itemWrites(Sim, "Random.Int4"), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOpcDaLayer)
