@@ -43,17 +43,6 @@ public:
         const UserDataProperty property = getDataProperty();
         const qint64 held = qint64(qMax(0, property.columns)) * qMax(0, property.rows);
         QString why;
-        // Qt reads a switch as 1 or 0 and calls it a conversion: for an item of numbers it is no
-        // number, and the PLC would get a 1 nobody wrote.
-        if (NumberType(int(property.type))) {
-            for (const QVariant& v : qAsConst(values)) {
-                if (!IsNumberKind(v)) {
-                    s7Warning("tarl::S7TcpItem::UserRequestAutoUpdate")
-                        << getName() << "not written:" << v.toString() << "is no number";
-                    return false;
-                }
-            }
-        }
         if (!RequestFitsPublication(values, index, held, int(property.type), why)) {
             s7Warning("tarl::S7TcpItem::UserRequestAutoUpdate") << getName() << "not written:" << why;
             return false;
