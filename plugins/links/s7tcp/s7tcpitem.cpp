@@ -20,12 +20,6 @@ namespace {
 
 const QString Publisher = QStringLiteral("publisher");
 
-// A type of numbers; a text may spell a number, but also hold any other text.
-bool NumberType(int type)
-{
-    return type != QMetaType::QString && type != QMetaType::QByteArray && IsNumberKind(QVariant(QVariant::Type(type)));
-}
-
 // An item's publication takes a requested change only within the item's words and in its own
 // type: past them the change would reach PLC words of other data, and a value of another type
 // would be written as some other number.
