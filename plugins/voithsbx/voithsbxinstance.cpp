@@ -652,6 +652,17 @@ void VoithSbxInstance::WriteAnalogOutputs(int c)
 {
     QMutexLocker lock(&outputMutex);
     updateIbsAnalogOutputs(ioAnalogOutputs);
+    analogTurnTaken(c);
+}
+
+void VoithSbxInstance::PassAnalogTurn(int c)
+{
+    QMutexLocker lock(&outputMutex);
+    analogTurnTaken(c);
+}
+
+void VoithSbxInstance::analogTurnTaken(int c)
+{
     if (completeTurn(analogTurns, c)) {
         // Without a delta gain every converter waits the same time: those that have just set
         // their value are put back in step.
