@@ -32,6 +32,7 @@ private slots:
     void cleanup();
     void commissioning();
     void beamInput();
+    void busStartedAgain_data();
     void busStartedAgain();
     void unloadedDuringABusCommand();
     void commandNeverConfirmed_data();
@@ -136,13 +137,28 @@ void TestVoithSbxBoard::beamInput()
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Act.BeamRetracted")).toBool(), true, WaitMs);
 }
 
+void TestVoithSbxBoard::busStartedAgain_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("mended"); // the line that ends the fault, if it lasts
+    QTest::newRow("bus stopped") << "stop" << "";
+    // A board that no longer answers shows the link down, not connected for good.
+    QTest::newRow("board silent") << "silent-diagnostics on" << "silent-diagnostics off";
+}
+
 void TestVoithSbxBoard::busStartedAgain()
 {
+    QFETCH(QString, fault);
+    QFETCH(QString, mended);
     loadRunning({{QStringLiteral(".Link.Timeout"), 500}});
     UpdateLog link;
     record(VoithSbxInstance::LinkConnected, link);
-    QVERIFY((*board)("stop"));
+    QVERIFY((*board)(qPrintable(fault)));
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusStatus")).toInt(), 0, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!link.element(0).isEmpty(), WaitMs);
+    QCOMPARE(link.element(0).first(), QVariant(false));
+    if (!mended.isEmpty())
+        QVERIFY((*board)(qPrintable(mended)));
     // The reconnect timer starts the bus again.
     QTRY_COMPARE_WITH_TIMEOUT(link.element(0), (QVariantList{false, true}), WaitMs);
     QCOMPARE(value(QStringLiteral(".Ibs.BusStatus")).toInt(), 1);
