@@ -64,7 +64,9 @@ void StandardClient::handleInput(const QByteArray& bytes)
     bool handled = false;
     for (const QByteArray& line : lines) {
         handled = true;
-        if (!executeCommand(QString::fromUtf8(line))) {
+        // The whole line: QString::fromUtf8(QByteArray) stops at a NUL byte, and the command
+        // carried out would be another than the one typed (a pb losing its type and shape).
+        if (!executeCommand(QString::fromUtf8(line.constData(), line.size()))) {
             ended = true;
             emit signal_deleteLater();
             return;
