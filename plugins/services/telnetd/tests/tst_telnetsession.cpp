@@ -1045,6 +1045,21 @@ private slots:
         runIn(fixture, [&] { delete shared; });
     }
 
+    // A client that waits for the prompt after each line gets it also after a line too long to
+    // be carried out; a line of the largest length is carried out.
+    void overLongLineIsAnswered()
+    {
+        Terminal t(port);
+        t.untilPrompt();
+        const int max = TelnetLineAssembler::MaxLineBytes;
+        const QByteArray longest = "ls fix.MachineSpeed" + QByteArray(max - 19, ' ');
+        QCOMPARE(longest.size(), max);
+        QCOMPARE(t.command(longest), QByteArray("fix.MachineSpeed  [1][1] speed\r\n") + Prompt);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("line longer than 4096 bytes dropped from"));
+        QCOMPARE(t.command(longest + " "), QByteArray("line longer than 4096 bytes refused\r\n") + Prompt);
+        QCOMPARE(t.command("ls fix.MachineSpeed"), QByteArray("fix.MachineSpeed  [1][1] speed\r\n") + Prompt);
+    }
+
     void longLineAndSlowReader()
     {
         Terminal t(port);
