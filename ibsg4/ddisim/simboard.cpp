@@ -25,6 +25,8 @@ using Words = std::vector<uint16_t>;
 constexpr int MailboxNode = 1;
 constexpr int DataNode = 2;
 constexpr int ImageWords = IBS_PROCESS_IMAGE_BYTES / 2;
+// What a board that no longer answers gives for the diagnostic request.
+constexpr uint32_t ERR_DIAG_NO_ANSWER = 0xE0070007u;
 // Answers not yet fetched are kept up to this many; older ones are dropped like a full mailbox.
 constexpr size_t MailboxDepth = 16;
 // Received requests kept for the "sent" report until it is read.
@@ -51,6 +53,7 @@ struct Board {
     bool neverReady = false;
     bool refuseWrites = false;
     bool refuseReads = false;
+    bool silentDiagnostics = false;
     Words modules = DefaultModules;
     std::set<uint16_t> withheld;
     bool withholdAll = false;
@@ -242,6 +245,8 @@ bool applyLine(const std::string& raw)
         return parseSwitch(words[1], board.refuseWrites);
     if (verb == "refuse-reads" && args == 1)
         return parseSwitch(words[1], board.refuseReads);
+    if (verb == "silent-diagnostics" && args == 1)
+        return parseSwitch(words[1], board.silentDiagnostics);
     if (verb == "input" && args == 2) {
         uint16_t index, value;
         if (!parseWord(words[1], index) || index >= ImageWords || !parseWord(words[2], value))
@@ -385,6 +390,8 @@ IBDDISIM_EXPORT uint32_t GetIBSDiagnostic(int nodeHandle, T_IBS_DIAG* diag)
         return ERR_INVLD_NODE_HD;
     if (!diag)
         return ERR_INVLD_PARAM;
+    if (board.silentDiagnostics)
+        return ERR_DIAG_NO_ANSWER;
     if (!board.ready && !board.neverReady && --board.readyCountdown <= 0)
         board.ready = true;
     diag->state_reg = uint16_t((board.running ? IBS_DIAG_RUNNING : 0) | (board.ready ? IBS_DIAG_READY : 0) |

@@ -22,6 +22,7 @@
 //   never-ready on|off       after a reset the controller never reports ready again
 //   refuse-writes on|off     process data writes are refused with 0xE0070004
 //   refuse-reads on|off      process data reads are refused with 0xE0070006
+//   silent-diagnostics on|off the diagnostic record is not read: every call answers 0xE0070007
 //   input <index> <word>     input image word <index> (0 to 255)
 //   fault <status> <param>   status bits added to the diagnostic status word, and its parameter
 // Reports (IbDdiSim_Report):

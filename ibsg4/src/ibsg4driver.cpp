@@ -317,8 +317,21 @@ void IbsG4Driver::checkIbsBusCommands()
     if (!GetIBSDiagnostic)
         return;
     T_IBS_DIAG diag{0, 0};
-    if (GetIBSDiagnostic(mailboxNode, &diag) != ERR_OK)
+    const uint32_t diagResult = GetIBSDiagnostic(mailboxNode, &diag);
+    if (diagResult != ERR_OK) {
+        const QString text = QStringLiteral("error reading IBS diagnostics, result: %1").arg(hexWord(diagResult));
+        if (diagGate.pass(text))
+            IBS_TRACE(method, text);
+        // A board that does not answer shows no running bus: kept as running, the bus would
+        // count as running for good while nothing reaches it, and the reconnect timer, pushed
+        // back on every running cycle, would never start it again.
+        if (busStatus != IbsBusStopped) {
+            busStatus = IbsBusStopped;
+            updateChangesIbsBusStatus(busStatus);
+        }
         return;
+    }
+    diagGate.clear();
     QVarLengthArray<quint16, 256> words(4);
     std::fill(words.begin(), words.end(), quint16(0));
     words[0] = diag.state_reg;

@@ -187,7 +187,7 @@ private:
     int findModule(const char* method, quint16 device) const;
     static int tableValue(const QVarLengthArray<int, 256>& table, int index);
 
-    // Failure lines of the poll path (mailbox receive, input read, output write) are written when
+    // Failure lines of the poll path (mailbox receive, input read, output write, diagnostics) are written when
     // the failure first appears or changes, and then at most once a minute while it lasts.
     class RepeatGate {
     public:
@@ -201,6 +201,7 @@ private:
     RepeatGate receiveGate;
     RepeatGate readGate;
     RepeatGate writeGate;
+    RepeatGate diagGate;
 
     // Set when start bus succeeds or a write was held back (bus stopped, command running): the
     // output image is written on the first poll cycle that finds the bus running with no command,

@@ -40,6 +40,7 @@ private slots:
     void diagnosticWords_data();
     void diagnosticWords();
     void busStopIsNotified();
+    void boardThatNoLongerAnswers();
     void stopSendsAlarmStopAndCloses();
 
 private:
@@ -423,6 +424,28 @@ void TestIbsG4Driver::busStopIsNotified()
     driver->pump();
     QCOMPARE(driver->log, (QStringList{"status 0", "diag 0x0080 0x0000 0x0000 0x0000"}));
     QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusStopped);
+}
+
+// A board that no longer answers the diagnostic request shows no running bus: the bus counts as
+// stopped (once, with one line), not as running for good while nothing reaches it; it counts as
+// running again once the board answers so.
+void TestIbsG4Driver::boardThatNoLongerAnswers()
+{
+    startBus("0103 0101 047d");
+    driver->pump();
+    QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusRunning);
+    QVERIFY((*board)("silent-diagnostics on"));
+    MessageCapture capture("tarn.ibsg4");
+    driver->log.clear();
+    driver->pump(20);
+    QCOMPARE(driver->log, QStringList{"status 0"});
+    QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusStopped);
+    QCOMPARE(capture.containing(QStringLiteral("error reading IBS diagnostics, result: 0xe0070007")).size(), 1);
+    QVERIFY((*board)("silent-diagnostics off"));
+    driver->log.clear();
+    driver->pump();
+    QCOMPARE(driver->log, QStringList{"status 1"});
+    QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusRunning);
 }
 
 void TestIbsG4Driver::stopSendsAlarmStopAndCloses()

@@ -584,8 +584,10 @@ void VoithSbxInstance::createActualPublications()
     create(IbsDigitalOutputs, Kind::Actual, v, nbrDOModules, 1, WordType,
            "Voith SBX actuator actual data: Interbus-S digital outputs");
     connectSlot(IbsDigitalOutputs, &VoithSbxInstance::UpdateIbsDigitalOutputs, false);
+    // The words the sequencers gave the converters: nothing takes a written word to the bus, so
+    // it would stand as the pressure the box is set to until the next turn of the sequencers.
     v = toVArray(ioAnalogOutputs);
-    create(IbsAnalogOutputs, Kind::Actual, v, nbrAOModules * nbrAOChannels, 1, WordType,
+    create(IbsAnalogOutputs, Kind::Reading, v, nbrAOModules * nbrAOChannels, 1, WordType,
            "Voith SBX actuator actual data: Interbus-S analog outputs");
 }
 
@@ -650,6 +652,17 @@ void VoithSbxInstance::WriteAnalogOutputs(int c)
 {
     QMutexLocker lock(&outputMutex);
     updateIbsAnalogOutputs(ioAnalogOutputs);
+    analogTurnTaken(c);
+}
+
+void VoithSbxInstance::PassAnalogTurn(int c)
+{
+    QMutexLocker lock(&outputMutex);
+    analogTurnTaken(c);
+}
+
+void VoithSbxInstance::analogTurnTaken(int c)
+{
     if (completeTurn(analogTurns, c)) {
         // Without a delta gain every converter waits the same time: those that have just set
         // their value are put back in step.

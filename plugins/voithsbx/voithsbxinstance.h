@@ -114,6 +114,9 @@ public:
     // publication made once every converter has had its turn.
     void WriteDigitalOutputs(int c);
     void WriteAnalogOutputs(int c);
+    // The turn of a converter that had no value to write: its analog word and the driver stay as
+    // they are, and the others' words are published when the turn is complete.
+    void PassAnalogTurn(int c);
     void PublishPositions(int c);
     void PublishZoneStatus(int c);
 
@@ -213,6 +216,9 @@ private:
     // Counts converter c's call and answers whether every converter that serves zones has now had
     // its turn.
     bool completeTurn(QVector<int>& counters, int c);
+    // Counts converter c's analog turn; a complete turn puts the sequencers back in step and
+    // publishes the analog words. Called holding outputMutex.
+    void analogTurnTaken(int c);
 
     VoithSbx* plugin;
     QString prefix;

@@ -189,6 +189,11 @@ void VoithSbxSequencer::SequencerTimerTriggered()
             setAnalog(value);
             instance->WriteAnalogOutputs(converterNumber);
         }
+        else {
+            // Nothing to write, yet the turn is this converter's all the same: waiting for it
+            // would leave the words the others set unpublished for as long as the zone has no value.
+            instance->PassAnalogTurn(converterNumber);
+        }
         // A converter without an analog output word sets no pressure at all: its zone gets no
         // value, as above, and is marked so.
         if (!hasAnalogWord())
@@ -234,6 +239,9 @@ void VoithSbxSequencer::SequencerTimerTriggered()
         if (park != NoValue) {
             setAnalog(park);
             instance->WriteAnalogOutputs(converterNumber);
+        }
+        else {
+            instance->PassAnalogTurn(converterNumber);
         }
         finish(false);
         break;

@@ -32,8 +32,11 @@ private slots:
     void cleanup();
     void commissioning();
     void beamInput();
+    void busStartedAgain_data();
     void busStartedAgain();
     void unloadedDuringABusCommand();
+    void commandNeverConfirmed_data();
+    void commandNeverConfirmed();
 
 private:
     std::unique_ptr<BoardControl> board;
@@ -134,13 +137,28 @@ void TestVoithSbxBoard::beamInput()
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Act.BeamRetracted")).toBool(), true, WaitMs);
 }
 
+void TestVoithSbxBoard::busStartedAgain_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("mended"); // the line that ends the fault, if it lasts
+    QTest::newRow("bus stopped") << "stop" << "";
+    // A board that no longer answers shows the link down, not connected for good.
+    QTest::newRow("board silent") << "silent-diagnostics on" << "silent-diagnostics off";
+}
+
 void TestVoithSbxBoard::busStartedAgain()
 {
+    QFETCH(QString, fault);
+    QFETCH(QString, mended);
     loadRunning({{QStringLiteral(".Link.Timeout"), 500}});
     UpdateLog link;
     record(VoithSbxInstance::LinkConnected, link);
-    QVERIFY((*board)("stop"));
+    QVERIFY((*board)(qPrintable(fault)));
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusStatus")).toInt(), 0, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!link.element(0).isEmpty(), WaitMs);
+    QCOMPARE(link.element(0).first(), QVariant(false));
+    if (!mended.isEmpty())
+        QVERIFY((*board)(qPrintable(mended)));
     // The reconnect timer starts the bus again.
     QTRY_COMPARE_WITH_TIMEOUT(link.element(0), (QVariantList{false, true}), WaitMs);
     QCOMPARE(value(QStringLiteral(".Ibs.BusStatus")).toInt(), 1);
@@ -165,6 +183,38 @@ void TestVoithSbxBoard::unloadedDuringABusCommand()
     QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
     QCOMPARE(value(QStringLiteral(".Ibs.BusStatus")).toInt(), 1);
+}
+
+void TestVoithSbxBoard::commandNeverConfirmed_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("withheld");
+    QTest::newRow("read configuration") << 4 << "830B";
+    QTest::newRow("reset module error") << 5 << "8714";
+    QTest::newRow("stop bus") << 1 << "9303";
+}
+
+// A command whose confirmation never comes ends by its time-out: the link shows no command under
+// way any more, the reference stays as it was, and the next command is taken and carried out.
+void TestVoithSbxBoard::commandNeverConfirmed()
+{
+    QFETCH(int, command);
+    QFETCH(QString, withheld);
+    loadRunning({{QStringLiteral(".Link.Timeout"), 500}});
+    const TarnVArray reference = values(QStringLiteral(".Ibs.BusConfig.Ref"));
+    QVERIFY((*board)(qPrintable(QStringLiteral("withhold ") + withheld)));
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{command});
+    QCOMPARE(value(QStringLiteral(".Ibs.BusCommand")).toInt(), command);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
+    QCOMPARE(values(QStringLiteral(".Ibs.BusConfig.Ref")), reference);
+    QVERIFY((*board)("withhold none"));
+    // The bus runs (again, after a stop, by the reconnect timer) and takes the next command.
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{4});
+    QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Ref")), 8),
+                              (QVariantList{0, 1, 3, 1, 5, 1, 4, 1}), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
 }
 
 QTEST_GUILESS_MAIN(TestVoithSbxBoard)

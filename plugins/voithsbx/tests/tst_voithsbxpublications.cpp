@@ -164,6 +164,8 @@ private slots:
     void emptyRequestOverNothingInForce();
     void requestForTheNextLoad_data();
     void requestForTheNextLoad();
+    void zoneCountChangedForTheNextLoad_data();
+    void zoneCountChangedForTheNextLoad();
     void linkedRangeSettingLeftToItsSource_data();
     void linkedRangeSettingLeftToItsSource();
     void converters_data();
@@ -586,6 +588,46 @@ void TestVoithSbxPublications::requestForTheNextLoad()
         QCOMPARE(in()->nbrZones, zonesBefore);
         QCOMPARE(values(QStringLiteral(".Set.Position")).value(zonesBefore - 1).toDouble(), 55.5);
     }
+}
+
+void TestVoithSbxPublications::zoneCountChangedForTheNextLoad_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("10 -> 20") << 10 << 20;
+    QTest::newRow("20 -> 10") << 20 << 10;
+    QTest::newRow("1 -> 500") << 1 << 500;
+    QTest::newRow("500 -> 1") << 500 << 1;
+}
+
+// A zone count changed for the next load sizes every zone table to it there, the publications as
+// the arrays the sequencers work on: none is left at the old size, short of zones or holding
+// zones the box no longer has.
+void TestVoithSbxPublications::zoneCountChangedForTheNextLoad()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.NbrZones"), before);
+    store(settings);
+    load();
+    request(QStringLiteral(".Set.Position"), TarnVArray{42.5}, 0);
+    request(QStringLiteral(".Setup.NbrZones"), TarnVArray{after});
+    unload();
+    load();
+    QCOMPARE(in()->nbrZones, after);
+    const QStringList rows{".Mode.ActuatorDisable", ".Set.Position", ".Set.Command", ".Act.Position",
+                           ".Act.Status", ".Act.StatusBits"};
+    for (const QString& suffix : rows)
+        QVERIFY2(values(suffix).size() == after, qPrintable(suffix));
+    QCOMPARE(values(QStringLiteral(".Setup.AddressTable")).size(), after * 3);
+    QCOMPARE(in()->addressTable.size(), after * 3);
+    QCOMPARE(in()->setPosition.size(), after);
+    int served = 0;
+    for (tarl::VoithSbxSequencer* s : in()->sequencers())
+        served += s->zones().size();
+    QCOMPARE(served, after);
+    QCOMPARE(in()->setPosition.value(0), values(QStringLiteral(".Set.Position")).value(0).toDouble());
 }
 
 void TestVoithSbxPublications::linkedRangeSettingLeftToItsSource_data()

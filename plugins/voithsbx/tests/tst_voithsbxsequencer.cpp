@@ -49,6 +49,9 @@ private slots:
     void restartsAfterLinkDown();
     void valveMovedWhileOpenIsClosed();
     void converterWithoutAnalogWord();
+    void analogTurnsPastAZoneWithoutValue_data();
+    void analogTurnsPastAZoneWithoutValue();
+    void largestBox();
 
 private:
     // Stops the sequencers' timers and takes them to state 1 at their first zone, as the first
@@ -509,6 +512,74 @@ void TestVoithSbxSequencer::converterWithoutAnalogWord()
     QCOMPARE(status.first(), 9);
     QCOMPARE(status.last(), 9);
     QCOMPARE(feedback, 0.0);
+}
+
+void TestVoithSbxSequencer::analogTurnsPastAZoneWithoutValue_data()
+{
+    QTest::addColumn<double>("setpoint"); // of the other converter's only zone
+    QTest::newRow("beyond any word") << 1e300;
+    QTest::newRow("the marker word 65535") << 200.003;
+}
+
+// A converter whose only zone has a setpoint that gives no value writes nothing for it; the
+// analog words the other converters set are published all the same, and shown as the bus has
+// them, instead of the analog outputs standing at what they were for good.
+void TestVoithSbxSequencer::analogTurnsPastAZoneWithoutValue()
+{
+    QFETCH(double, setpoint);
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.SimulationMode"), true);
+    settings.insert(QStringLiteral(".Setup.NbrZones"), 2);
+    settings.insert(QStringLiteral(".Setup.ZoneGroupSize"), 1);
+    for (const char* delay : {".Setup.SolenoidValveOpenDelay", ".Setup.SolenoidValveCloseDelay",
+                              ".Setup.IPConverterSettleDelay", ".Setup.SteamValveSettleDelay"})
+        settings.insert(QString::fromLatin1(delay), 2);
+    store(settings);
+    load();
+    inPlugin([](VoithSbxInstance* i) { QCOMPARE(i->sequencers().size(), 2); });
+    set(QStringLiteral(".Set.Position"), setpoint, 1);
+    UpdateLog analog, position;
+    record(VoithSbxInstance::IbsAnalogOutputs, analog);
+    record(VoithSbxInstance::ActPosition, position);
+    set(QStringLiteral(".Set.Position"), 50.0, 0);
+    // Zone 0 is served with 50 % (16384): its analog word is set before its feedback is.
+    QTRY_VERIFY_WITH_TIMEOUT(position.element(0).contains(QVariant(50.0)), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Ibs.AnalogOutputs")).value(0).toInt(), 16384, 30000);
+    const QVariantList words = analog.element(0);
+    QVERIFY(words.contains(QVariant::fromValue(quint16(16384))) || words.contains(QVariant(16384)));
+}
+
+// Every count at its upper limit: 500 zones on 16 converters, 256 analog words, 16 output words.
+// The first and the last zone are served (the last one's output word, 16, lies beyond the 16 the
+// box has, so without a valve), and every zone table keeps the box's size.
+void TestVoithSbxSequencer::largestBox()
+{
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.SimulationMode"), true);
+    settings.insert(QStringLiteral(".Setup.NbrZones"), 500);
+    settings.insert(QStringLiteral(".Setup.ZoneGroupSize"), 32);
+    for (const char* count : {".Setup.NbrDIModules", ".Setup.NbrDOModules", ".Setup.NbrAOModules",
+                              ".Setup.NbrAOChannels"})
+        settings.insert(QString::fromLatin1(count), 16);
+    for (const char* delay : {".Setup.SolenoidValveOpenDelay", ".Setup.SolenoidValveCloseDelay",
+                              ".Setup.IPConverterSettleDelay", ".Setup.SteamValveSettleDelay"})
+        settings.insert(QString::fromLatin1(delay), 1);
+    store(settings);
+    load();
+    inPlugin([](VoithSbxInstance* i) {
+        QCOMPARE(i->sequencers().size(), 16);
+        QCOMPARE(i->sequencers().last()->zones().size(), 500 - 15 * 32);
+        QCOMPARE(i->ioAnalogOutputs.size(), 256);
+        QCOMPARE(i->ioDigitalOutputs.size(), 16);
+    });
+    UpdateLog position;
+    record(VoithSbxInstance::ActPosition, position);
+    set(QStringLiteral(".Set.Position"), 50.0, 499);
+    set(QStringLiteral(".Set.Position"), 25.0, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(position.element(499).contains(QVariant(50.0)), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(position.element(0).contains(QVariant(25.0)), 60000);
+    QCOMPARE(values(QStringLiteral(".Ibs.AnalogOutputs")).size(), 256);
+    QCOMPARE(values(QStringLiteral(".Act.Status")).size(), 500);
 }
 
 QTEST_GUILESS_MAIN(TestVoithSbxSequencer)

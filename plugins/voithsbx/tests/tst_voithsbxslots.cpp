@@ -2,6 +2,7 @@
 // writes back (and with which source), and the bus command refused while another one runs.
 
 #include "voithsbxfixture.h"
+#include "voithsbxsequencer.h"
 
 #include "linkedrow.h"
 #include "messagecapture.h"
@@ -826,6 +827,11 @@ void TestVoithSbxSlots::busStateIsTheLinksAlone_data()
     QTest::newRow("position feedback") << ".Act.Position" << 3 << QVariant(55.0) << "0";
     QTest::newRow("position feedback emptied") << ".Act.Position" << 0 << QVariant(QVariant::Double) << "0";
     QTest::newRow("status bits set") << ".Act.StatusBits" << 2 << QVariant(0x10) << "0";
+    // The analog words are what the converters were given: a word written there reaches no
+    // converter, yet would stand as the pressure the box is set to.
+    QTest::newRow("analog output") << ".Ibs.AnalogOutputs" << 0 << QVariant::fromValue(quint16(30000)) << "0";
+    QTest::newRow("analog output of no converter") << ".Ibs.AnalogOutputs" << 3 << QVariant::fromValue(quint16(7))
+                                                   << "0";
 }
 
 // The link status, its heart beat and what the bus reports (status, diagnostics, configuration,
@@ -840,6 +846,11 @@ void TestVoithSbxSlots::busStateIsTheLinksAlone()
     QFETCH(QString, inForce);
     store(noBoard);
     load();
+    // The sequencers stand still, so nothing the link writes meanwhile puts the value right.
+    inPlugin([](VoithSbxInstance* i) {
+        for (tarl::VoithSbxSequencer* s : i->sequencers())
+            s->findChild<QTimer*>()->stop();
+    });
     QCOMPARE(values(suffix).value(index).toString(), inForce);
     harness->requestUpdate(full(suffix), TarnVArray{written}, index);
     // A later request, carried out once the one above has been.

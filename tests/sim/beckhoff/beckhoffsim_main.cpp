@@ -29,6 +29,11 @@ using beckhoffsim::HeadSettings;
 
 namespace {
 
+// Bounds of what may be typed: a head far faster than any drive, a day, a minute between images.
+constexpr double MaxCountsPerVoltSecond = 1e6;
+constexpr double MaxSeconds = 86400.0;
+constexpr double MaxPeriodMs = 60000.0;
+
 // False with the reason in *error when the file cannot be written.
 bool writeSettings(const QString& file, const QByteArray& input, const QString& log, const QString& fail,
                    QString* error)
@@ -98,12 +103,23 @@ int main(int argc, char** argv)
     const QString log = parser.isSet(logOption)
                             ? parser.value(logOption)
                             : QFileInfo(file).absolutePath() + QStringLiteral("/output.log");
+    // A value that is no number in its range ends the program before it writes anything: read as
+    // 0 or as infinity it would run a head nobody asked for.
+    const auto number = [](const QString& option, const QString& text, double low, double high, double* out) {
+        if (beckhoffsim::settingNumber(text, low, high, out))
+            return true;
+        std::fprintf(stderr, "tarnbeckhoffsim: --%s %s is no number from %g to %g\n", qPrintable(option),
+                     qPrintable(text), low, high);
+        return false;
+    };
     HeadSettings settings;
     const QStringList volts = parser.value(adcOption).split(QLatin1Char(','));
     for (int i = 0; i < 4 && i < volts.size(); ++i)
-        settings.adcVolts[i] = volts.at(i).toDouble();
-    if (parser.isSet(speedOption))
-        settings.countsPerVoltSecond = parser.value(speedOption).toDouble();
+        if (!number(adcOption.names().first(), volts.at(i), -10.0, 10.0, &settings.adcVolts[i]))
+            return 2;
+    if (parser.isSet(speedOption) && !number(speedOption.names().first(), parser.value(speedOption), 0.0,
+                                             MaxCountsPerVoltSecond, &settings.countsPerVoltSecond))
+        return 2;
     quint16 pressed = 0;
     for (const QString& name : parser.value(pressOption).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString n = name.trimmed().toLower();
@@ -118,10 +134,18 @@ int main(int argc, char** argv)
         else
             std::fprintf(stderr, "tarnbeckhoffsim: unknown button %s\n", qPrintable(name));
     }
-    const double pressAfter = parser.value(pressAfterOption).toDouble();
-    const int period = qMax(2, parser.value(periodOption).toInt());
-    const double freezeAfter = parser.isSet(freezeOption) ? parser.value(freezeOption).toDouble() : -1.0;
-    const double restartAfter = parser.isSet(restartOption) ? parser.value(restartOption).toDouble() : -1.0;
+    double pressAfter = 0.0;
+    double periodMs = 0.0;
+    double freezeAfter = -1.0;
+    double restartAfter = -1.0;
+    if (!number(pressAfterOption.names().first(), parser.value(pressAfterOption), 0.0, MaxSeconds, &pressAfter) ||
+        !number(periodOption.names().first(), parser.value(periodOption), 1.0, MaxPeriodMs, &periodMs) ||
+        (parser.isSet(freezeOption) &&
+         !number(freezeOption.names().first(), parser.value(freezeOption), 0.0, MaxSeconds, &freezeAfter)) ||
+        (parser.isSet(restartOption) &&
+         !number(restartOption.names().first(), parser.value(restartOption), 0.0, MaxSeconds, &restartAfter)))
+        return 2;
+    const int period = qMax(2, int(periodMs));
     const QString fail = parser.value(failOption);
     const bool garbage = parser.isSet(garbageOption);
 

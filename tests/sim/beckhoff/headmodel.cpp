@@ -66,6 +66,16 @@ QByteArray HeadModel::inputImage() const
     return image;
 }
 
+bool settingNumber(const QString& text, double low, double high, double* out)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < low || v > high)
+        return false;
+    *out = v;
+    return true;
+}
+
 QByteArray lastLoggedOutput(const QByteArray& log)
 {
     // Only lines that end in a line end are complete; the writer may be in the middle of one.

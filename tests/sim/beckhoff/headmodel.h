@@ -10,6 +10,7 @@
 //   output (10 bytes): drive speed (counts of 10/32768 V), 6 spare, command bits, 1 spare.
 
 #include <QByteArray>
+#include <QString>
 
 namespace beckhoffsim {
 
@@ -75,6 +76,10 @@ private:
     bool shutter = false;
     quint16 buttons = 0;
 };
+
+// A number typed on the command line for a setting: finite and from low to high (into *out);
+// false for any other text, so a typing error never becomes a head that races to a stop.
+bool settingNumber(const QString& text, double low, double high, double* out);
 
 // The output image of the last complete line of an output log ("<ms> <20 hex digits>"), or
 // empty when there is none.

@@ -57,14 +57,22 @@ void StandardClient::handleInput(const QByteArray& bytes)
         return;
     const int droppedBefore = assembler.dropped();
     const QList<QByteArray> lines = assembler.feed(bytes);
-    if (assembler.dropped() > droppedBefore)
+    const bool dropped = assembler.dropped() > droppedBefore;
+    if (dropped)
         telnetWarning("tarl::StandardClient::slot_readyRead")
             << "line longer than" << TelnetLineAssembler::MaxLineBytes << "bytes dropped from"
             << peerAddress().toString();
-    bool handled = false;
+    // A client that waits for the prompt after each line would wait for good after one that
+    // was dropped.
+    bool handled = dropped;
+    if (dropped)
+        send(QByteArrayLiteral("line longer than ") + QByteArray::number(TelnetLineAssembler::MaxLineBytes) +
+             QByteArrayLiteral(" bytes refused\r\n"));
     for (const QByteArray& line : lines) {
         handled = true;
-        if (!executeCommand(QString::fromUtf8(line))) {
+        // The whole line: QString::fromUtf8(QByteArray) stops at a NUL byte, and the command
+        // carried out would be another than the one typed (a pb losing its type and shape).
+        if (!executeCommand(QString::fromUtf8(line.constData(), line.size()))) {
             ended = true;
             emit signal_deleteLater();
             return;

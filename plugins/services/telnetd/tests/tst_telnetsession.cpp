@@ -622,6 +622,9 @@ private slots:
             << QByteArray("negb,double,-2,-3") << QByteArray("negb refused: a negative shape");
         QTest::newRow("control byte") << QByteArray("ctl\x01x,double,2")
                                       << QByteArray("ctl?x refused: the name holds a control character");
+        // The rest of the line after a NUL is no less part of it.
+        QTest::newRow("NUL byte") << QByteArray("nul\0x,double,2", 15)
+                                  << QByteArray("nul?x refused: the name holds a control character");
         QTest::newRow("escape byte") << QByteArray("\x1b[2Jx")
                                      << QByteArray("?[2Jx refused: the name holds a control character");
         QTest::newRow("too many elements")
@@ -919,6 +922,142 @@ private slots:
         // Still served.
         QCOMPARE(t.command("rd fix.Large 5 1"), QByteArray("fix.Large[5] 5.33333\r\n") + Prompt);
         runIn(fixture, [&] { delete large; });
+    }
+
+    // Names the client does not hold, or that nobody publishes: only the prompt, a read line
+    // without values, and nothing created that outlives the client.
+    void namesNobodyPublishes_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("up") << QByteArray("up absent.a 1") << QByteArray();
+        QTest::newRow("wr") << QByteArray("wr absent.b 0 5") << QByteArray();
+        QTest::newRow("wr index beyond") << QByteArray("wr absent.c 2147483647 5 6") << QByteArray();
+        QTest::newRow("rd") << QByteArray("rd absent.d") << QByteArray("absent.d \r\n");
+        QTest::newRow("rd largest range")
+            << QByteArray("rd absent.e 2147483647 2147483647") << QByteArray("absent.e[2147483647] \r\n");
+        QTest::newRow("rd largest count of a held one")
+            << QByteArray("rd fix.Four 3 2147483647") << QByteArray("fix.Four[3] 4\r\n");
+        QTest::newRow("cs") << QByteArray("cs absent.f") << QByteArray();
+        QTest::newRow("cp") << QByteArray("cp absent.g fix.Four") << QByteArray();
+        QTest::newRow("wildcard matching nothing") << QByteArray("rd absent.*") << QByteArray("absent.* \r\n");
+    }
+    void namesNobodyPublishes()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArray, reply);
+        {
+            Terminal t(port);
+            t.untilPrompt();
+            t.commandUntil("rd fix.Four", [](const QByteArray& r) { return r.contains("1.5"); });
+            QCOMPARE(t.command(command), reply + Prompt);
+            QCOMPARE(t.command(command), reply + Prompt);
+            QCOMPARE(t.command("rd fix.Four"), QByteArray("fix.Four 1.5,2.5,3.25,4\r\n") + Prompt);
+        }
+        QVERIFY(published("fix.Four"));
+        const QString named = QString::fromUtf8(command.split(' ').value(1));
+        if (named.startsWith(QLatin1String("absent")))
+            QVERIFY(!published(named));
+    }
+
+    // Names and values beyond ASCII travel as UTF-8 both ways.
+    void nonAsciiNamesAndValues()
+    {
+        Terminal t(port);
+        t.untilPrompt();
+        const QByteArray name = "Gr\xc3\xbcn.\xe6\xb8\xa9\xe5\xba\xa6";
+        QCOMPARE(t.command("pb " + name + ",QString,2"), Prompt);
+        QTRY_VERIFY_WITH_TIMEOUT(published(QString::fromUtf8(name)), 30000);
+        QCOMPARE(t.command("up " + name + " 0 \xc3\xa9t\xc3\xa9 \xf0\x9f\x99\x82"), Prompt);
+        QCOMPARE(t.command("rd " + name), name + " \xc3\xa9t\xc3\xa9,\xf0\x9f\x99\x82\r\n" + Prompt);
+        QCOMPARE(t.command("ls Gr\xc3\xbcn.*"), name + "  [1][2] Publish From Telnet\r\n" + Prompt);
+        // A multi-byte character split over two writes is one character.
+        t.socket.write("rd Gr\xc3");
+        t.socket.flush();
+        QCOMPARE(t.command("\xbcn.?? 1 1"), name + "[1] \xf0\x9f\x99\x82\r\n" + Prompt);
+        // Bytes that are no UTF-8 name no publication held.
+        QCOMPARE(t.command("rd Gr\xfcn.*"), QByteArray("Gr\xef\xbf\xbdn.* \r\n") + Prompt);
+        QCOMPARE(t.command("cp " + name), Prompt);
+        QTRY_VERIFY_WITH_TIMEOUT(!published(QString::fromUtf8(name)), 30000);
+    }
+
+    // A line the peer never ended is not carried out when it goes.
+    void lineCutByDisconnect()
+    {
+        {
+            Terminal t(port);
+            t.untilPrompt();
+            QCOMPARE(t.command("pb cut.whole"), Prompt);
+            QTRY_VERIFY_WITH_TIMEOUT(published("cut.whole"), 30000);
+            t.socket.write("pb cut.half");
+            t.socket.flush();
+            t.socket.disconnectFromHost();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!published("cut.whole"), 30000);
+        QVERIFY(!published("cut.half"));
+    }
+
+    // Many clients at once on one publication: each sees every change once, a client leaving
+    // does not end the others' subscriptions, and the last one leaving ends everything.
+    void manyClientsAtOnce()
+    {
+        constexpr int Clients = 24;
+        Publication* shared = nullptr;
+        runIn(fixture, [&] {
+            shared = new Publication(fixture, "fix.Shared", UserDataProperty("shared", 1, 1, QVariant::Int));
+            shared->Update(QVariant(1), 0, QVariant("publisher"));
+        });
+        const int subscriptionsBefore = GetLocalTarnSubscriptionNames().size();
+        std::vector<std::unique_ptr<Terminal>> terminals;
+        for (int i = 0; i < Clients; ++i) {
+            terminals.emplace_back(new Terminal(port));
+            QVERIFY(terminals.back()->connected);
+        }
+        for (auto& t : terminals) {
+            t->untilPrompt();
+            t->send("sb fix.Shared");
+        }
+        for (auto& t : terminals)
+            QVERIFY(t->waitFor("* from <\"publisher\">fix.Shared[0] 1\r\n$ "));
+        // Every client writes a value of its own; every client sees all of them.
+        for (int i = 0; i < Clients; ++i)
+            terminals[i]->send("up fix.Shared " + QByteArray::number(100 + i));
+        for (auto& t : terminals)
+            for (int i = 0; i < Clients; ++i)
+                QVERIFY(t->waitFor("* from <\"telnet 127.0.0.1\">fix.Shared[0] " + QByteArray::number(100 + i) +
+                                   "\r\n$ "));
+        // Half of them go; the others still get changes.
+        terminals.resize(Clients / 2);
+        runIn(fixture, [&] { shared->Update(QVariant(7), 0, QVariant("publisher")); });
+        for (auto& t : terminals) {
+            QVERIFY(t->waitFor("* from <\"publisher\">fix.Shared[0] 7\r\n$ "));
+            QVERIFY(!t->buffer.contains("fix.Shared"));
+        }
+        terminals.clear();
+        QTRY_COMPARE_WITH_TIMEOUT(GetLocalTarnSubscriptionNames().size(), subscriptionsBefore, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                int n = 0;
+                runIn(telnet, [&] { n = telnet->findChildren<StandardClient*>().size(); });
+                return n == 0;
+            }(),
+            30000);
+        runIn(fixture, [&] { delete shared; });
+    }
+
+    // A client that waits for the prompt after each line gets it also after a line too long to
+    // be carried out; a line of the largest length is carried out.
+    void overLongLineIsAnswered()
+    {
+        Terminal t(port);
+        t.untilPrompt();
+        const int max = TelnetLineAssembler::MaxLineBytes;
+        const QByteArray longest = "ls fix.MachineSpeed" + QByteArray(max - 19, ' ');
+        QCOMPARE(longest.size(), max);
+        QCOMPARE(t.command(longest), QByteArray("fix.MachineSpeed  [1][1] speed\r\n") + Prompt);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("line longer than 4096 bytes dropped from"));
+        QCOMPARE(t.command(longest + " "), QByteArray("line longer than 4096 bytes refused\r\n") + Prompt);
+        QCOMPARE(t.command("ls fix.MachineSpeed"), QByteArray("fix.MachineSpeed  [1][1] speed\r\n") + Prompt);
     }
 
     void longLineAndSlowReader()
