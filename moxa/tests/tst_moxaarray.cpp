@@ -404,6 +404,45 @@ private slots:
         QVERIFY(array.poll());
     }
 
+    // A rack lost in the middle of a flush keeps what it had not written: the racks after it are
+    // flushed all the same, and its outputs go out once it answers again.
+    void rackLostMidFlush_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("time-out") << 2001;
+        QTest::newRow("socket closed") << 2005;
+    }
+    void rackLostMidFlush()
+    {
+        QFETCH(int, code);
+        MoxaE4200Array array({kRackA, kRackB, kRackC}, 5000, 502, false);
+        array.setInUse(true);
+        const double values[] = {5.0, 6.0};
+        for (int rack = 0; rack < 3; ++rack) {
+            QVERIFY(array.cacheDO(rack, 1, 0x5, 0, 0));
+            QVERIFY(array.cacheAO(rack, 4, values, 0, 2));
+            QVERIFY(array.cacheDO(rack, 6, 0x1, 15, 1));
+        }
+        QVERIFY(array.poll());
+        Simulator::failNext(kRackB, QStringLiteral("E42_AO_Writes"), code);
+        QVERIFY(!array.flush());
+        QCOMPARE(Simulator::digitalOutputs(kRackB, 1), quint32(0x5));
+        QCOMPARE(Simulator::analogOutputs(kRackB, 4).mid(0, 2), (QVector<double>{0.0, 0.0}));
+        QCOMPARE(Simulator::digitalOutputs(kRackC, 6), quint32(0x8000));
+        QCOMPARE(Simulator::analogOutputs(kRackC, 4).mid(0, 2), (QVector<double>{5.0, 6.0}));
+
+        quint16 w1 = 0;
+        quint16 w2 = 0;
+        if (!array.linkOK(1))
+            QVERIFY(array.connect(1));
+        QVERIFY(array.readStatus(1, w1, w2));
+        QCOMPARE(array.status(1), MoxaStatus::StatusOK);
+        QVERIFY(array.flush());
+        QCOMPARE(Simulator::analogOutputs(kRackB, 4).mid(0, 2), (QVector<double>{5.0, 6.0}));
+        QCOMPARE(Simulator::digitalOutputs(kRackB, 6), quint32(0x8000));
+        QVERIFY(array.poll());
+    }
+
     // A module that fails without costing the rack its status is named by the rack and the array.
     void failingModuleIsTraced()
     {

@@ -375,6 +375,10 @@ private slots:
         QTest::newRow("text too large") << QVariant(QStringLiteral("1e400"));
         QTest::newRow("text") << QVariant(QStringLiteral("warm"));
         QTest::newRow("not a number") << QVariant(std::numeric_limits<double>::quiet_NaN());
+        QTest::newRow("infinite") << QVariant(std::numeric_limits<double>::infinity());
+        // A switch is no number: Qt would read it as 1 % or 0 %.
+        QTest::newRow("switch on") << QVariant(true);
+        QTest::newRow("switch off") << QVariant(false);
     }
     void phaseRefusesValuesThatAreNoNumber()
     {

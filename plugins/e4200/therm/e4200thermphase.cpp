@@ -1,21 +1,20 @@
 #include "e4200thermphase.h"
 
+#include "conversions/finitenumber.h"
+
 #include <limits>
 
 namespace tarl {
 
 namespace {
 
-// A value that is no number (an empty variant, a text) would read as 0 % and switch the zone
-// off; as NaN the zone refuses it and keeps its setpoint.
+// A value that is no number (an empty variant, a text, a switch) would read as 0 % or 1 % and
+// switch the zone; as NaN the zone refuses it and keeps its setpoint.
 double percentOf(const QVariant& value)
 {
-    // An element never written converts to 0 without complaint.
-    if (value.isNull())
-        return std::numeric_limits<double>::quiet_NaN();
-    bool ok = false;
-    const double d = value.toDouble(&ok);
-    return ok ? d : std::numeric_limits<double>::quiet_NaN();
+    double d = std::numeric_limits<double>::quiet_NaN();
+    ToFiniteReal(value, d);
+    return d;
 }
 
 } // namespace
