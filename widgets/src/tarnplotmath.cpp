@@ -47,9 +47,13 @@ Limits xMove(double startMin, double startMax, int delta, int count)
 
 Limits yZoom(double startMin, double startMax, const Limits& last, int delta)
 {
+    // An axis drawn upside down (its lower limit above its upper one, as a form or a view text
+    // may set it) zooms by the size of its span and keeps its direction: taken with its sign,
+    // a drag up narrowed it and any drag collapsed it to a span of 1 the right way up.
+    const double direction = startMax < startMin ? -1.0 : 1.0;
     // The whole-number width and the truncated step are taken in doubles: a range wider than
     // a 64-bit integer holds (values of 1e20 scaled automatically) must still move and zoom.
-    const double span = startMax - startMin;
+    const double span = std::fabs(startMax - startMin);
     const double width = std::floor(span + 0.5);
     const double step = std::trunc(width * delta / 20.0);
     // Two limits near the largest double add up beyond it: their centre is taken in halves.
@@ -57,14 +61,14 @@ Limits yZoom(double startMin, double startMax, const Limits& last, int delta)
     if (!std::isfinite(centre))
         centre = last.min / 2 + last.max / 2;
     if (std::isfinite(span) && std::isfinite(step)) {
-        const double newSpan = qMax(1.0, span + step);
-        return {centre - newSpan / 2, centre + newSpan / 2};
+        const double newHalf = qMax(1.0, span + step) / 2 * direction;
+        return {centre - newHalf, centre + newHalf};
     }
     // Limits near the ends of a double (values scaled automatically): the span, or the step of
     // it, is beyond a double, so both are taken in halves. Taken whole, the infinite step made
     // the new span no number, and a drag down collapsed the axis to a span of 1.
-    const double half = startMax / 2 - startMin / 2;
-    const double newHalf = qMax(0.5, half + half / 20.0 * delta);
+    const double half = std::fabs(startMax / 2 - startMin / 2);
+    const double newHalf = qMax(0.5, half + half / 20.0 * delta) * direction;
     return {centre - newHalf, centre + newHalf};
 }
 

@@ -129,6 +129,18 @@ void TestPlotMath::yZoomAndMove_data()
     QTest::newRow("move a range of 1e308") << false << 0.0 << 1e308 << 0.0 << 1e308 << 2 << -1e307 << 0.9e308;
     QTest::newRow("move a range wider than a double")
         << false << -1.35e308 << 1.35e308 << -1.35e308 << 1.35e308 << -2 << -1.08e308 << 1.62e308;
+    // an axis drawn upside down (its lower limit above its upper one) zooms as the upright
+    // one does and stays upside down, instead of collapsing to a span of 1 the right way up
+    QTest::newRow("zoom up widens a reversed range")
+        << true << 100.0 << 0.0 << 100.0 << 0.0 << 10 << 125.0 << -25.0;
+    QTest::newRow("zoom down narrows a reversed range")
+        << true << 100.0 << 0.0 << 100.0 << 0.0 << -10 << 75.0 << 25.0;
+    QTest::newRow("zoom a reversed range never below a span of 1")
+        << true << 100.0 << 0.0 << 100.0 << 0.0 << -100 << 50.5 << 49.5;
+    QTest::newRow("zoom down a reversed range of 1e308")
+        << true << 1e308 << 0.0 << 1e308 << 0.0 << -2 << 0.95e308 << 0.05e308;
+    // moved, it still follows the mouse: dragged up, its values move up with the drawing
+    QTest::newRow("move up a reversed range") << false << 100.0 << 0.0 << 100.0 << 0.0 << 10 << 150.0 << 50.0;
 }
 
 void TestPlotMath::yZoomAndMove()
