@@ -21,28 +21,51 @@ int axisPercent(int position, int first, int last)
     return int(((qint64(position) - first) * 100 + 50) / width);
 }
 
+// An element axis drawn upside down (its lower limit above its upper one, element N at the
+// left) is scaled as the upright one is and turned back: taken with the sign of its width it
+// collapsed to one element when zoomed, and moved past the last element.
+namespace {
+bool reversed(double startMin, double startMax)
+{
+    return startMax < startMin;
+}
+
+Limits turned(const Limits& l, bool turn)
+{
+    return turn ? Limits{l.max, l.min} : l;
+}
+} // namespace
+
 Limits xZoom(double startMin, double startMax, int startPercent, int delta, int count)
 {
+    // The element under the press, counted along the axis as it is drawn.
     const double anchor = std::floor(startMin + (startMax - startMin) * startPercent / 100.0 + 0.5);
+    const bool turn = reversed(startMin, startMax);
+    const double low = qMin(startMin, startMax);
+    const double high = qMax(startMin, startMax);
     // A range set left of the first element (limits from the properties may be anything)
     // presses on no element: the first one is kept in view, so the limits stay ordered and
     // within the elements instead of turning the axis round.
     const double c = qMax(1.0, qMin(anchor, double(count)));
     const double s = double(qint64(count) * delta) / 100.0;
     Limits l;
-    l.min = qMax(0.0, qMin(std::floor(startMin - s), c - 1)) + 0.5;
-    l.max = qMin(qMax(std::floor(startMax + s), c), double(count)) + 0.5;
-    return l;
+    l.min = qMax(0.0, qMin(std::floor(low - s), c - 1)) + 0.5;
+    l.max = qMin(qMax(std::floor(high + s), c), double(count)) + 0.5;
+    return turned(l, turn);
 }
 
 Limits xMove(double startMin, double startMax, int delta, int count)
 {
-    const double width = std::floor(startMax - startMin + 0.5);
-    const double shift = double(qint64(count) * delta) / 100.0;
+    // Upside down, the drawing follows the mouse towards higher elements when dragged right.
+    const bool turn = reversed(startMin, startMax);
+    const double low = qMin(startMin, startMax);
+    const double high = qMax(startMin, startMax);
+    const double width = std::floor(high - low + 0.5);
+    const double shift = double(qint64(count) * (turn ? -qint64(delta) : delta)) / 100.0;
     Limits l;
-    l.min = qMax(0.0, qMin(std::floor(startMin - shift), count - width)) + 0.5;
+    l.min = qMax(0.0, qMin(std::floor(low - shift), count - width)) + 0.5;
     l.max = l.min + width;
-    return l;
+    return turned(l, turn);
 }
 
 Limits yZoom(double startMin, double startMax, const Limits& last, int delta)

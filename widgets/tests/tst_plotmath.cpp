@@ -75,6 +75,19 @@ void TestPlotMath::xZoomAndMove_data()
     QTest::newRow("move stops at 0.5") << false << 2.5 << 6.5 << 50 << 50 << 20 << 0.5 << 4.5;
     QTest::newRow("move stops at count + 0.5") << false << 14.5 << 18.5 << 50 << -50 << 20 << 16.5 << 20.5;
     QTest::newRow("range wider than the count") << false << 0.5 << 30.5 << 50 << -10 << 20 << 0.5 << 30.5;
+    // an axis drawn upside down (element 10 at the left) stays so, within the elements; element
+    // 5 lies under 55% of it, and a move follows the mouse as on the upright axis
+    QTest::newRow("zoom in 20% left of element 5, reversed")
+        << true << 10.5 << 0.5 << 55 << -20 << 10 << 8.5 << 2.5;
+    QTest::newRow("zoom out 55% right, reversed, capped")
+        << true << 10.5 << 0.5 << 55 << 55 << 10 << 10.5 << 0.5;
+    QTest::newRow("move right shows higher elements, reversed")
+        << false << 8.5 << 4.5 << 50 << 10 << 20 << 10.5 << 6.5;
+    QTest::newRow("move left shows lower elements, reversed")
+        << false << 8.5 << 4.5 << 50 << -10 << 20 << 6.5 << 2.5;
+    QTest::newRow("move stops at count + 0.5, reversed")
+        << false << 14.5 << 10.5 << 50 << 50 << 20 << 20.5 << 16.5;
+    QTest::newRow("move stops at 0.5, reversed") << false << 6.5 << 2.5 << 50 << -50 << 20 << 4.5 << 0.5;
 }
 
 void TestPlotMath::xZoomAndMove()
