@@ -109,6 +109,11 @@ public:
 };
 } // namespace
 
+void s_deleteIn(QObject* ctx, Publication* p)
+{
+    runIn(ctx, [p] { delete p; });
+}
+
 class TestSubscription : public QObject {
     Q_OBJECT
     RecordingPlugin* pub = nullptr;
@@ -966,6 +971,108 @@ private slots:
         kept->Subscribe("b"); // no plug-in to join it any more
         QVERIFY(!IsSubscriptionRegistered("outlived.kept"));
         delete kept;
+    }
+
+
+    // A publication renamed onto a name its plug-in already publishes stays out of the
+    // directory: the subscriptions of that name keep the publication they were joined to, and
+    // those of its former name hear it go.
+    void renamedOntoAnotherPublicationsName()
+    {
+        Publication* a = nullptr;
+        Publication* b = nullptr;
+        runIn(pub, [&] {
+            a = new Publication(pub, "pub.onto.a", UserDataProperty("a"));
+            b = new Publication(pub, "pub.onto.b", UserDataProperty("b"));
+            TarnVArray v = ints({1});
+            a->Update(v, 0, "x");
+            TarnVArray w = ints({2});
+            b->Update(w, 0, "x");
+        });
+        Subscription ofA(sub, "pub.onto.a");
+        Subscription ofB(sub, "pub.onto.b");
+        Received gotA(&ofA);
+        Received gotB(&ofB);
+        ofA.Subscribe("t");
+        ofB.Subscribe("t");
+        QCOMPARE(gotA.get(), QStringList({"1 0 [1] x"}));
+        QCOMPARE(gotB.get(), QStringList({"1 0 [2] x"}));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("already holds a publication named pub.onto.b"));
+        runIn(pub, [&] { a->Rename("pub.onto.b"); });
+        QTRY_COMPARE_WITH_TIMEOUT(gotA.get().size(), 2, 30000);
+        QCOMPARE(gotA.get().at(1), QString("-1 0 [] Publication Down"));
+
+        runIn(pub, [&] {
+            TarnVArray v = ints({9});
+            a->Update(v, 0, "renamed");
+            TarnVArray w = ints({8});
+            b->Update(w, 0, "holder");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(gotB.get().size(), 2, 30000);
+        QCOMPARE(gotB.get().at(1), QString("0 0 [8] holder"));
+        PLUGINID pid = 0;
+        TARNID eid = 0;
+        UserDataProperty d;
+        QVERIFY(pub->getPublicationInfo(QString("pub.onto.b"), pid, eid, d));
+        QCOMPARE(eid, b->getTARNID());
+        QVERIFY(!pub->getPublicationInfo(QString("pub.onto.a"), pid, eid, d));
+
+        s_deleteIn(pub, a);
+        s_deleteIn(pub, b);
+        QTRY_COMPARE_WITH_TIMEOUT(gotB.get().size(), 3, 30000);
+        QCOMPARE(gotB.get().at(2), QString("-1 0 [] Publication Down"));
+        QCOMPARE(gotA.get().size(), 2);
+    }
+
+
+    // Whatever the new name holds, the subscriptions waiting for it are joined and handed the
+    // whole array, and those of the former name hear the publication go (unless it is the same).
+    void renamedUnderAnyName_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("its own name") << "pub.self" << "pub.self";
+        QTest::newRow("non-ASCII") << "pub.plain" << QString::fromUtf8("pub.Wärme.温度");
+        QTest::newRow("control characters") << "pub.ctl" << QString("pub.\t\n\x01x");
+        QTest::newRow("very long") << "pub.short" << QString("pub.") + QString(100000, QChar('L'));
+        QTest::newRow("empty") << "pub.named" << QString();
+    }
+    void renamedUnderAnyName()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        Publication* a = nullptr;
+        runIn(pub, [&] {
+            a = new Publication(pub, from, UserDataProperty("a"));
+            TarnVArray v = ints({1, 2});
+            a->Update(v, 0, "x");
+        });
+        Subscription ofOld(sub, from);
+        Subscription ofNew(sub, to);
+        Received gotOld(&ofOld);
+        Received gotNew(&ofNew);
+        ofOld.Subscribe("t");
+        ofNew.Subscribe("t");
+        const int oldBefore = gotOld.get().size();
+        const int newBefore = gotNew.get().size();
+        runIn(pub, [&] { a->Rename(to); });
+        QTRY_VERIFY_WITH_TIMEOUT(gotNew.get().contains("1 0 [1 2] publisher"), 30000);
+        if (from != to)
+            QTRY_VERIFY_WITH_TIMEOUT(gotOld.get().mid(oldBefore).contains("-1 0 [] Publication Down"), 30000);
+        PLUGINID pid = 0;
+        TARNID eid = 0;
+        UserDataProperty d;
+        QVERIFY(pub->getPublicationInfo(to, pid, eid, d));
+        QCOMPARE(eid, a->getTARNID());
+        runIn(pub, [&] {
+            TarnVArray v = ints({5});
+            a->Update(v, 1, "after");
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(gotNew.get().contains("0 1 [5] after"), 30000);
+        Q_UNUSED(newBefore);
+        s_deleteIn(pub, a);
+        QTRY_VERIFY_WITH_TIMEOUT(gotNew.get().last() == "-1 0 [] Publication Down", 30000);
     }
 
     void subscribedAgainUnderANewName()
