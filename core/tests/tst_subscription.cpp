@@ -1,5 +1,6 @@
 #include "pluginregistry.h"
 #include "publication.h"
+#include "publishingthreaddelivery.h"
 #include "staticsubscription.h"
 #include "subscriberregistry.h"
 #include "subscription.h"
@@ -108,6 +109,16 @@ public:
     }
 };
 } // namespace
+
+// Takes its updates in the thread that makes them.
+class DirectSubscription : public Subscription {
+public:
+    DirectSubscription(PluginInterface* owner, const QString& name) : Subscription(owner, name)
+    {
+        PublishingThreadDelivery::Enable(this);
+    }
+    ~DirectSubscription() override { PublishingThreadDelivery::Disable(this); }
+};
 
 void s_deleteIn(QObject* ctx, Publication* p)
 {
@@ -1032,30 +1043,38 @@ private slots:
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::newRow("its own name") << "pub.self" << "pub.self";
-        QTest::newRow("non-ASCII") << "pub.plain" << QString::fromUtf8("pub.Wärme.温度");
-        QTest::newRow("control characters") << "pub.ctl" << QString("pub.\t\n\x01x");
-        QTest::newRow("very long") << "pub.short" << QString("pub.") + QString(100000, QChar('L'));
-        QTest::newRow("empty") << "pub.named" << QString();
+        QTest::addColumn<bool>("direct");
+        for (const bool direct : {false, true}) {
+            const QString how = direct ? "in the publishing thread, " : "";
+            const QString tag = direct ? "d." : "";
+            QTest::newRow(qPrintable(how + "its own name")) << tag + "pub.self" << tag + "pub.self" << direct;
+            QTest::newRow(qPrintable(how + "non-ASCII"))
+                << tag + "pub.plain" << tag + QString::fromUtf8("pub.Wärme.温度") << direct;
+            QTest::newRow(qPrintable(how + "control characters"))
+                << tag + "pub.ctl" << tag + QString("pub.\t\n\x01x") << direct;
+            QTest::newRow(qPrintable(how + "very long"))
+                << tag + "pub.short" << tag + QString("pub.") + QString(100000, QChar('L')) << direct;
+            QTest::newRow(qPrintable(how + "empty")) << tag + "pub.named" << QString() << direct;
+        }
     }
     void renamedUnderAnyName()
     {
         QFETCH(QString, from);
         QFETCH(QString, to);
+        QFETCH(bool, direct);
         Publication* a = nullptr;
         runIn(pub, [&] {
             a = new Publication(pub, from, UserDataProperty("a"));
             TarnVArray v = ints({1, 2});
             a->Update(v, 0, "x");
         });
-        Subscription ofOld(sub, from);
-        Subscription ofNew(sub, to);
-        Received gotOld(&ofOld);
-        Received gotNew(&ofNew);
-        ofOld.Subscribe("t");
-        ofNew.Subscribe("t");
+        std::unique_ptr<Subscription> ofOld(direct ? new DirectSubscription(sub, from) : new Subscription(sub, from));
+        std::unique_ptr<Subscription> ofNew(direct ? new DirectSubscription(sub, to) : new Subscription(sub, to));
+        Received gotOld(ofOld.get());
+        Received gotNew(ofNew.get());
+        ofOld->Subscribe("t");
+        ofNew->Subscribe("t");
         const int oldBefore = gotOld.get().size();
-        const int newBefore = gotNew.get().size();
         runIn(pub, [&] { a->Rename(to); });
         QTRY_VERIFY_WITH_TIMEOUT(gotNew.get().contains("1 0 [1 2] publisher"), 30000);
         if (from != to)
@@ -1070,7 +1089,6 @@ private slots:
             a->Update(v, 1, "after");
         });
         QTRY_VERIFY_WITH_TIMEOUT(gotNew.get().contains("0 1 [5] after"), 30000);
-        Q_UNUSED(newBefore);
         s_deleteIn(pub, a);
         QTRY_VERIFY_WITH_TIMEOUT(gotNew.get().last() == "-1 0 [] Publication Down", 30000);
     }
