@@ -169,6 +169,13 @@ private slots:
         QTest::newRow("count 0, reaching the start") << 10 << 0 << 0 << 11 << true;
         QTest::newRow("publication down at index 0") << 0 << 5 << 0 << 0 << true;
         QTest::newRow("publication down, window at 3") << 3 << 5 << 0 << 0 << false;
+        // Window ends and update ends beyond what an int holds.
+        const int most = std::numeric_limits<int>::max();
+        QTest::newRow("window to the end of int, update on its last element")
+            << most - 1 << most << most - 1 << 1 << true;
+        QTest::newRow("largest count, update at the end of int") << 0 << most << most - 2 << 2 << true;
+        QTest::newRow("window on the last index, update reaching it") << most << 1 << most - 1 << 2 << true;
+        QTest::newRow("window on the last index, update before it") << most << 1 << most - 2 << 2 << false;
     }
     void range()
     {
