@@ -257,6 +257,15 @@ TARNID PluginInterface::AddEntry(QString& name, Publication* publication)
             refused.insert(publication->getTARNID(), publication);
             return -1;
         }
+        if (publicationsById.contains(publication->getTARNID())) {
+            // Entered once already, under another name: the second name would outlive the
+            // publication, which withdraws only the entry its identifier leads to.
+            qCWarning(lcTarnCore).noquote()
+                << "tarl::PluginInterface::AddEntry:" << GetPluginInstanceName() << "holds this publication as"
+                << publicationsById.value(publication->getTARNID()) << "already; it is not entered as" << name
+                << "too";
+            return -1;
+        }
         publicationsByName.insert(name, publication);
         publicationsById.insert(publication->getTARNID(), name);
     }

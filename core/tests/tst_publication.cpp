@@ -630,6 +630,34 @@ private slots:
         QCOMPARE(re->NbrPublications(), 1);
     }
 
+
+    // A publication is entered once: a second name would stay in the directory after the
+    // publication is gone, which withdraws the entry its identifier leads to.
+    void aPublicationIsEnteredUnderOneName()
+    {
+        QList<Sper> before;
+        owner->getPublicationNameInfo(before);
+        {
+            Publication a(owner, "once.a", UserDataProperty("a"));
+            QSignalSpy announced(owner, &PluginInterface::NotifyValidityPluginsSignal);
+            QString second = "once.b";
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("holds this publication as once.a already; it is not entered as once.b"));
+            QCOMPARE(owner->AddEntry(second, &a), -1);
+            QCOMPARE(announced.count(), 0);
+            PLUGINID pid;
+            TARNID eid;
+            UserDataProperty d;
+            QVERIFY(!owner->getPublicationInfo(second, pid, eid, d));
+            QVERIFY(owner->getPublicationInfo(QString("once.a"), pid, eid, d));
+            QCOMPARE(eid, a.getTARNID());
+        }
+        QList<Sper> after;
+        owner->getPublicationNameInfo(after);
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(owner->NbrPublications(), before.size());
+    }
+
     void directoryQueries()
     {
         Publication b(owner, "p1.B", UserDataProperty("b"));
