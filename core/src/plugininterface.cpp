@@ -238,6 +238,12 @@ TARNID PluginInterface::AddEntry(QString& name, Publication* publication)
     // Entered and announced under the table lock, as one step for a plug-in being registered:
     // it either finds the entry among those replayed to it, or is joined in time to hear the
     // announcement, never both, which would tell it of the publication twice.
+    if (publication->getParent() != this) {
+        // It withdraws its entry from its own plug-in only; here the entry would outlive it.
+        qCWarning(lcTarnCore).noquote() << "tarl::PluginInterface::AddEntry:" << GetPluginInstanceName()
+                                        << "does not enter" << name << "- it belongs to another plug-in";
+        return -1;
+    }
     QWriteLocker tableLocker(&detail::pluginTableLock());
     {
         QWriteLocker locker(&mapClassLock);

@@ -656,6 +656,16 @@ private slots:
         owner->getPublicationNameInfo(after);
         QCOMPARE(after.size(), before.size());
         QCOMPARE(owner->NbrPublications(), before.size());
+
+        // Nor in the directory of a plug-in that does not own it, which it never withdraws from.
+        const int elsewhere = other->NbrPublications();
+        {
+            Publication a(owner, "once.owned", UserDataProperty("a"));
+            QString name = "once.foreign";
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("does not enter once.foreign - it belongs to another plug-in"));
+            QCOMPARE(other->AddEntry(name, &a), -1);
+        }
+        QCOMPARE(other->NbrPublications(), elsewhere);
     }
 
     void directoryQueries()
