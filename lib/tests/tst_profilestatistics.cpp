@@ -117,6 +117,8 @@ private slots:
         QTest::newRow("all constant") << da({3, 3, 3}) << 1 << 1 << 3 << false << 0 << 0;
         QTest::newRow("outliers cut by percentage")
             << da({1, 10, 10, 10, 10, 30}) << 50 << 1 << 0 << true << 2 << 5;
+        QTest::newRow("outliers cut by percentage below zero")
+            << da({-1, -10, -10, -10, -10, -30}) << 50 << 1 << 0 << true << 2 << 5;
         QTest::newRow("percentage of a mean near the largest double")
             << da({1.1e307, 1.2e307, 1.3e307, 1.4e307, 1e308}) << 100 << 1 << 0 << true << 1 << 4;
         QTest::newRow("percentage above 100 ignored") << da({1, 10, 30}) << 101 << 1 << 0 << true << 1 << 3;

@@ -335,8 +335,10 @@ bool ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, 
                 mean.add(profile[i]);
         }
         const double m = mean.mean;
-        // The share first: m · mode passes the largest double for a mean of 1e307.
-        const double c = m * (mode / 100.0);
+        // The share first: m · mode passes the largest double for a mean of 1e307. A share of
+        // the mean's size: below a negative mean a limit of m · mode would be negative, and no
+        // value of a profile below zero (a deviation, an error) would be within it.
+        const double c = std::fabs(m) * (mode / 100.0);
         while (f <= l && std::fabs(profile[f] - m) > c)
             ++f;
         while (l >= f && std::fabs(profile[l] - m) > c)
