@@ -119,6 +119,8 @@ private slots:
             << da({1, 10, 10, 10, 10, 30}) << 50 << 1 << 0 << true << 2 << 5;
         QTest::newRow("outliers cut by percentage below zero")
             << da({-1, -10, -10, -10, -10, -30}) << 50 << 1 << 0 << true << 2 << 5;
+        QTest::newRow("outliers cut past a zone with no number")
+            << da({5, qQNaN(), 5.2, 4.9, 5.1, 30, qInf()}) << 50 << 1 << 0 << true << 3 << 5;
         QTest::newRow("percentage of a mean near the largest double")
             << da({1.1e307, 1.2e307, 1.3e307, 1.4e307, 1e308}) << 100 << 1 << 0 << true << 1 << 4;
         QTest::newRow("percentage above 100 ignored") << da({1, 10, 30}) << 101 << 1 << 0 << true << 1 << 3;

@@ -339,9 +339,11 @@ bool ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, 
         // the mean's size: below a negative mean a limit of m · mode would be negative, and no
         // value of a profile below zero (a deviation, an error) would be within it.
         const double c = std::fabs(m) * (mode / 100.0);
-        while (f <= l && std::fabs(profile[f] - m) > c)
+        // A zone with no number is not within the limit either: an edge never stops on one.
+        auto within = [&](double x) { return std::fabs(x - m) <= c; };
+        while (f <= l && !within(profile[f]))
             ++f;
-        while (l >= f && std::fabs(profile[l] - m) > c)
+        while (l >= f && !within(profile[l]))
             --l;
     }
 
