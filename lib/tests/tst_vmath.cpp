@@ -54,6 +54,8 @@ private slots:
         QTest::newRow("two decimals negative") << -2.375 << 2 << -2.37;
         QTest::newRow("three decimals") << 1.23456 << 3 << 1.235;
         QTest::newRow("negative decimals round to whole") << 7.7 << -2 << 8.0;
+        QTest::newRow("largest double below a half") << std::nextafter(0.5, 0.0) << 0 << 0.0;
+        QTest::newRow("smallest double above minus a half") << std::nextafter(-0.5, 0.0) << 0 << 0.0;
         QTest::newRow("nine decimals, last table entry") << 0.1234567894 << 9 << 0.123456789;
         QTest::newRow("ten decimals, past the table") << 0.12345678906 << 10 << 0.1234567891;
         QTest::newRow("twelve decimals") << 1.0000000000004 << 12 << 1.0;

@@ -278,7 +278,10 @@ double vmath::Round(double x, int decimals)
     constexpr double kNoFraction = 4503599627370496.0; // 2^52
     if (!(std::fabs(scaled) < kNoFraction))
         return x; // also infinite or not a number
-    return std::floor(scaled + 0.5) / f;
+    // Half up from the fraction rather than floor(scaled + 0.5): that sum is rounded itself, and
+    // the largest double below a half (0.49999999999999994) plus 0.5 comes to 1.
+    const double whole = std::floor(scaled);
+    return (scaled - whole >= 0.5 ? whole + 1.0 : whole) / f;
 }
 
 QVariant vmath::Highest(const TarnVArray& values, int count, int index)
