@@ -256,6 +256,9 @@ private slots:
             << "Variance" << doubles({1.7e308, -1.7e308, 0}) << 0 << 0 << qInf();
         QTest::newRow("mean near the largest double")
             << "Mean" << doubles({1.5e308, 1.7e308}) << 0 << 0 << 1.6e308;
+        QTest::newRow("sum passing the largest double on its way")
+            << "Sum" << doubles({1.7e308, 1.7e308, -1.7e308}) << 0 << 0 << 1.7e308;
+        QTest::newRow("sum beyond the largest double") << "Sum" << doubles({1.7e308, 1.7e308}) << 0 << 0 << qInf();
     }
     void aggregates()
     {
@@ -301,6 +304,8 @@ private slots:
             << doubles({qQNaN(), 4, 0, qInf(), 8}) << 0.0 << 8.0 << 4.0 << 12.0 << 6.0;
         QTest::newRow("sum beyond a double, mean not")
             << doubles({0, 1.5e308, 1.7e308}) << 0.0 << 1.7e308 << 1.5e308 << qInf() << 1.6e308;
+        QTest::newRow("sum passing the largest double on its way")
+            << doubles({0, 1.6e308, 1.6e308, -1.5e308}) << 0.0 << 1.6e308 << -1.5e308 << 1.7e308 << 1.7e308 / 3;
     }
     void aggregatesExcluding()
     {
