@@ -509,6 +509,37 @@ private slots:
         QCOMPARE(minSpy.count(), 2);
     }
 
+    // The minimum stays within the maximum also when the maximum moves below it, by a setting or
+    // by fewer MD scans: otherwise every reel ended before it reached the minimum and none was
+    // ever emitted.
+    void countMinFollowsALoweredMax_data()
+    {
+        QTest::addColumn<bool>("bySetting");
+        QTest::newRow("maximum set lower") << true;
+        QTest::newRow("fewer MD scans") << false;
+    }
+    void countMinFollowsALoweredMax()
+    {
+        QFETCH(bool, bySetting);
+        ProfileStatistics s(2, 10, 7);
+        s.setProfileCountMin(8);
+        QSignalSpy minSpy(&s, qOverload<int>(&ProfileStatistics::profileCountMin));
+        QSignalSpy reels(&s, &ProfileStatistics::UpdateReelGeneral2DStatistics);
+        if (bySetting)
+            s.setProfileCountMax(4);
+        else
+            s.initialize2DStatistics(0, 4, 0);
+        QCOMPARE(s.profileCountMax(), 4);
+        QCOMPARE(s.profileCountMin(), 4);
+        QCOMPARE(minSpy.count(), 1);
+        QCOMPARE(minSpy.last().at(0).toInt(), 4);
+        reels.clear();
+        for (int i = 0; i < 9; ++i)
+            s.calculate2DStatistics(TarnVArray{1.0, 2.0}, 100);
+        QCOMPARE(reels.count(), 2); // the reels of scans 1-4 and 5-8
+        QCOMPARE(reels.last().at(0).value<TarnVArray>().at(1).toDouble(), 4.0);
+    }
+
     void setReelNumber()
     {
         ProfileStatistics s(3, 4, 5);

@@ -95,6 +95,18 @@ void ProfileStatistics::setProfileCountMax(int count)
         return;
     m_profileCountMax = count;
     emit profileCountMax(count);
+    keepCountMinWithinMax();
+}
+
+// A reel ends at the maximum: with the minimum above it, no reel would ever have its statistics
+// emitted. A maximum lowered takes the minimum down with it.
+void ProfileStatistics::keepCountMinWithinMax()
+{
+    const int count = std::max(m_profileCountMax, 1);
+    if (m_profileCountMin <= count)
+        return;
+    m_profileCountMin = count;
+    emit profileCountMin(count);
 }
 
 void ProfileStatistics::setProfileCountMin(int count)
@@ -166,6 +178,7 @@ void ProfileStatistics::initialize2DStatistics(int cdZones, int mdScans, qint64 
     if (md != 0) {
         if (m_profileCountMax == 0 || m_profileCountMax > md)
             m_profileCountMax = md;
+        keepCountMinWithinMax();
         resizeFilled(m_mdMax, md, 0.0);
         resizeFilled(m_mdAverage, md, 0.0);
         resizeFilled(m_mdMin, md, 0.0);
