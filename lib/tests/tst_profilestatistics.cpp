@@ -199,11 +199,27 @@ private slots:
             QCOMPARE(x, 0.0);
     }
 
+    // A profile without a range clears the result, also with a reference: the statistics of the
+    // profile before must not stand as this one's.
+    void profileResultFailsAndClears_data()
+    {
+        QTest::addColumn<DoubleVArray>("profile");
+        QTest::addColumn<bool>("withReference");
+        QTest::newRow("nothing valid") << da({0, 0}) << false;
+        QTest::newRow("nothing valid, reference") << da({0, 0}) << true;
+        QTest::newRow("empty") << DoubleVArray() << false;
+        QTest::newRow("empty, reference") << DoubleVArray() << true;
+    }
     void profileResultFailsAndClears()
     {
+        QFETCH(DoubleVArray, profile);
+        QFETCH(bool, withReference);
         DoubleVArray result = da({1, 2, 3}); // wrong size: replaced
         QVERIFY(ProfileStatistics::CalculateProfileStatistics(da({5, 6}), result, 0, 1, 2));
-        QVERIFY(!ProfileStatistics::CalculateProfileStatistics(da({0, 0}), result, 1, 1, 0));
+        const bool ok = withReference
+                            ? ProfileStatistics::CalculateProfileStatistics(profile, result, 40.0, 1, 1, 0)
+                            : ProfileStatistics::CalculateProfileStatistics(profile, result, 1, 1, 0);
+        QVERIFY(!ok);
         QCOMPARE(result.size(), 13);
         for (double x : result)
             QCOMPARE(x, 0.0);

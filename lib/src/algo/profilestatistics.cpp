@@ -429,8 +429,6 @@ bool ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, 
 bool ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, DoubleVArray& result,
                                                    double reference, int mode, int first, int last)
 {
-    if (profile.isEmpty())
-        return false;
     if (!CalculateProfileStatistics(profile, result, mode, first, last))
         return false;
     if (isValid(reference)) {
