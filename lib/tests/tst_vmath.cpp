@@ -56,6 +56,7 @@ private slots:
         QTest::newRow("negative decimals round to whole") << 7.7 << -2 << 8.0;
         QTest::newRow("largest double below a half") << std::nextafter(0.5, 0.0) << 0 << 0.0;
         QTest::newRow("smallest double above minus a half") << std::nextafter(-0.5, 0.0) << 0 << 0.0;
+        QTest::newRow("minus zero") << -0.0 << 2 << 0.0;
         QTest::newRow("nine decimals, last table entry") << 0.1234567894 << 9 << 0.123456789;
         QTest::newRow("ten decimals, past the table") << 0.12345678906 << 10 << 0.1234567891;
         QTest::newRow("twelve decimals") << 1.0000000000004 << 12 << 1.0;
@@ -76,7 +77,8 @@ private slots:
         QFETCH(double, expected);
         const double rounded = vmath::Round(x, decimals);
         // Exact: a fuzzy compare would pass a neighbouring double.
-        QVERIFY2(rounded == expected, qPrintable(QString::number(rounded, 'g', 17)));
+        QVERIFY2(rounded == expected && std::signbit(rounded) == std::signbit(expected),
+                 qPrintable(QString::number(rounded, 'g', 17)));
     }
 
     void roundArrayRange()

@@ -296,8 +296,9 @@ double vmath::Round(double x, int decimals)
         return x; // also infinite or not a number
     // Half up from the fraction rather than floor(scaled + 0.5): that sum is rounded itself, and
     // the largest double below a half (0.49999999999999994) plus 0.5 comes to 1.
+    // Adding the 0 too keeps a -0 from reading as "-0".
     const double whole = std::floor(scaled);
-    return (scaled - whole >= 0.5 ? whole + 1.0 : whole) / f;
+    return (whole + (scaled - whole >= 0.5 ? 1.0 : 0.0)) / f;
 }
 
 QVariant vmath::Highest(const TarnVArray& values, int count, int index)
