@@ -238,6 +238,12 @@ TARNID PluginInterface::AddEntry(QString& name, Publication* publication)
     // Entered and announced under the table lock, as one step for a plug-in being registered:
     // it either finds the entry among those replayed to it, or is joined in time to hear the
     // announcement, never both, which would tell it of the publication twice.
+    if (publication->getParent() != this) {
+        // It withdraws its entry from its own plug-in only; here the entry would outlive it.
+        qCWarning(lcTarnCore).noquote() << "tarl::PluginInterface::AddEntry:" << GetPluginInstanceName()
+                                        << "does not enter" << name << "- it belongs to another plug-in";
+        return -1;
+    }
     QWriteLocker tableLocker(&detail::pluginTableLock());
     {
         QWriteLocker locker(&mapClassLock);
@@ -255,6 +261,15 @@ TARNID PluginInterface::AddEntry(QString& name, Publication* publication)
                     ++it;
             }
             refused.insert(publication->getTARNID(), publication);
+            return -1;
+        }
+        if (publicationsById.contains(publication->getTARNID())) {
+            // Entered once already, under another name: the second name would outlive the
+            // publication, which withdraws only the entry its identifier leads to.
+            qCWarning(lcTarnCore).noquote()
+                << "tarl::PluginInterface::AddEntry:" << GetPluginInstanceName() << "holds this publication as"
+                << publicationsById.value(publication->getTARNID()) << "already; it is not entered as" << name
+                << "too";
             return -1;
         }
         publicationsByName.insert(name, publication);

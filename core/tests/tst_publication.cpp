@@ -107,6 +107,25 @@ enum Action {
     DeleteBare,
     PublishBare
 };
+
+// Publishes a publication again under the same name as soon as it hears its own withdrawn,
+// as a plug-in does that keeps a value on offer whatever happens to the object holding it.
+class Republisher : public PluginInterface {
+public:
+    QString watched;
+    QList<Publication*> made;
+    int heard = 0;
+    bool Load() override { return true; }
+    bool Unload() override { return true; }
+    void UserNewPublication(QString name, PLUGINID id, TARNID, UserDataProperty, bool status) override
+    {
+        if (name != watched || id != GetLocalPluginId())
+            return;
+        ++heard;
+        if (!status && made.size() < 3)
+            made.append(new Publication(this, name, UserDataProperty("again")));
+    }
+};
 } // namespace
 
 class TestPublication : public QObject {
@@ -582,6 +601,71 @@ private slots:
         }
         QVERIFY(owner->getPublicationInfo(QString("dup.x"), pid, eid, d));
         QCOMPARE(eid, first.getTARNID());
+    }
+
+
+    // A plug-in that hears its own publication withdrawn may publish one of that name again
+    // at once: the new one is entered, found by name and joined by the waiting subscriptions.
+    void republishedWhileWithdrawn()
+    {
+        auto* re = new Republisher;
+        re->SetLocalPluginFileName("/p/tarnre.so");
+        re->watched = "re.kept";
+        RegisterPlugin(re, "re", "re.db");
+        auto cleanup = qScopeGuard([re] {
+            re->watched.clear(); // nothing more made while the made ones go
+            qDeleteAll(re->made);
+            delete re;
+        });
+        auto* first = new Publication(re, "re.kept", UserDataProperty("first"));
+        QTRY_COMPARE_WITH_TIMEOUT(re->heard, 1, 30000);
+        delete first;
+        QTRY_COMPARE_WITH_TIMEOUT(re->made.size(), 1, 30000);
+        PLUGINID pid = 0;
+        TARNID eid = 0;
+        UserDataProperty d;
+        QVERIFY(re->getPublicationInfo(QString("re.kept"), pid, eid, d));
+        QCOMPARE(eid, re->made.at(0)->getTARNID());
+        QCOMPARE(d.description, QString("again"));
+        QCOMPARE(re->NbrPublications(), 1);
+    }
+
+
+    // A publication is entered once: a second name would stay in the directory after the
+    // publication is gone, which withdraws the entry its identifier leads to.
+    void aPublicationIsEnteredUnderOneName()
+    {
+        QList<Sper> before;
+        owner->getPublicationNameInfo(before);
+        {
+            Publication a(owner, "once.a", UserDataProperty("a"));
+            QSignalSpy announced(owner, &PluginInterface::NotifyValidityPluginsSignal);
+            QString second = "once.b";
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("holds this publication as once.a already; it is not entered as once.b"));
+            QCOMPARE(owner->AddEntry(second, &a), -1);
+            QCOMPARE(announced.count(), 0);
+            PLUGINID pid;
+            TARNID eid;
+            UserDataProperty d;
+            QVERIFY(!owner->getPublicationInfo(second, pid, eid, d));
+            QVERIFY(owner->getPublicationInfo(QString("once.a"), pid, eid, d));
+            QCOMPARE(eid, a.getTARNID());
+        }
+        QList<Sper> after;
+        owner->getPublicationNameInfo(after);
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(owner->NbrPublications(), before.size());
+
+        // Nor in the directory of a plug-in that does not own it, which it never withdraws from.
+        const int elsewhere = other->NbrPublications();
+        {
+            Publication a(owner, "once.owned", UserDataProperty("a"));
+            QString name = "once.foreign";
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("does not enter once.foreign - it belongs to another plug-in"));
+            QCOMPARE(other->AddEntry(name, &a), -1);
+        }
+        QCOMPARE(other->NbrPublications(), elsewhere);
     }
 
     void directoryQueries()

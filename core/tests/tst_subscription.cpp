@@ -1,5 +1,6 @@
 #include "pluginregistry.h"
 #include "publication.h"
+#include "publishingthreaddelivery.h"
 #include "staticsubscription.h"
 #include "subscriberregistry.h"
 #include "subscription.h"
@@ -109,6 +110,21 @@ public:
 };
 } // namespace
 
+// Takes its updates in the thread that makes them.
+class DirectSubscription : public Subscription {
+public:
+    DirectSubscription(PluginInterface* owner, const QString& name) : Subscription(owner, name)
+    {
+        PublishingThreadDelivery::Enable(this);
+    }
+    ~DirectSubscription() override { PublishingThreadDelivery::Disable(this); }
+};
+
+void s_deleteIn(QObject* ctx, Publication* p)
+{
+    runIn(ctx, [p] { delete p; });
+}
+
 class TestSubscription : public QObject {
     Q_OBJECT
     RecordingPlugin* pub = nullptr;
@@ -153,6 +169,13 @@ private slots:
         QTest::newRow("count 0, reaching the start") << 10 << 0 << 0 << 11 << true;
         QTest::newRow("publication down at index 0") << 0 << 5 << 0 << 0 << true;
         QTest::newRow("publication down, window at 3") << 3 << 5 << 0 << 0 << false;
+        // Window ends and update ends beyond what an int holds.
+        const int most = std::numeric_limits<int>::max();
+        QTest::newRow("window to the end of int, update on its last element")
+            << most - 1 << most << most - 1 << 1 << true;
+        QTest::newRow("largest count, update at the end of int") << 0 << most << most - 2 << 2 << true;
+        QTest::newRow("window on the last index, update reaching it") << most << 1 << most - 1 << 2 << true;
+        QTest::newRow("window on the last index, update before it") << most << 1 << most - 2 << 2 << false;
     }
     void range()
     {
@@ -966,6 +989,115 @@ private slots:
         kept->Subscribe("b"); // no plug-in to join it any more
         QVERIFY(!IsSubscriptionRegistered("outlived.kept"));
         delete kept;
+    }
+
+
+    // A publication renamed onto a name its plug-in already publishes stays out of the
+    // directory: the subscriptions of that name keep the publication they were joined to, and
+    // those of its former name hear it go.
+    void renamedOntoAnotherPublicationsName()
+    {
+        Publication* a = nullptr;
+        Publication* b = nullptr;
+        runIn(pub, [&] {
+            a = new Publication(pub, "pub.onto.a", UserDataProperty("a"));
+            b = new Publication(pub, "pub.onto.b", UserDataProperty("b"));
+            TarnVArray v = ints({1});
+            a->Update(v, 0, "x");
+            TarnVArray w = ints({2});
+            b->Update(w, 0, "x");
+        });
+        Subscription ofA(sub, "pub.onto.a");
+        Subscription ofB(sub, "pub.onto.b");
+        Received gotA(&ofA);
+        Received gotB(&ofB);
+        ofA.Subscribe("t");
+        ofB.Subscribe("t");
+        QCOMPARE(gotA.get(), QStringList({"1 0 [1] x"}));
+        QCOMPARE(gotB.get(), QStringList({"1 0 [2] x"}));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("already holds a publication named pub.onto.b"));
+        runIn(pub, [&] { a->Rename("pub.onto.b"); });
+        QTRY_COMPARE_WITH_TIMEOUT(gotA.get().size(), 2, 30000);
+        QCOMPARE(gotA.get().at(1), QString("-1 0 [] Publication Down"));
+
+        runIn(pub, [&] {
+            TarnVArray v = ints({9});
+            a->Update(v, 0, "renamed");
+            TarnVArray w = ints({8});
+            b->Update(w, 0, "holder");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(gotB.get().size(), 2, 30000);
+        QCOMPARE(gotB.get().at(1), QString("0 0 [8] holder"));
+        PLUGINID pid = 0;
+        TARNID eid = 0;
+        UserDataProperty d;
+        QVERIFY(pub->getPublicationInfo(QString("pub.onto.b"), pid, eid, d));
+        QCOMPARE(eid, b->getTARNID());
+        QVERIFY(!pub->getPublicationInfo(QString("pub.onto.a"), pid, eid, d));
+
+        s_deleteIn(pub, a);
+        s_deleteIn(pub, b);
+        QTRY_COMPARE_WITH_TIMEOUT(gotB.get().size(), 3, 30000);
+        QCOMPARE(gotB.get().at(2), QString("-1 0 [] Publication Down"));
+        QCOMPARE(gotA.get().size(), 2);
+    }
+
+
+    // Whatever the new name holds, the subscriptions waiting for it are joined and handed the
+    // whole array, and those of the former name hear the publication go (unless it is the same).
+    void renamedUnderAnyName_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("direct");
+        for (const bool direct : {false, true}) {
+            const QString how = direct ? "in the publishing thread, " : "";
+            const QString tag = direct ? "d." : "";
+            QTest::newRow(qPrintable(how + "its own name")) << tag + "pub.self" << tag + "pub.self" << direct;
+            QTest::newRow(qPrintable(how + "non-ASCII"))
+                << tag + "pub.plain" << tag + QString::fromUtf8("pub.Wärme.温度") << direct;
+            QTest::newRow(qPrintable(how + "control characters"))
+                << tag + "pub.ctl" << tag + QString("pub.\t\n\x01x") << direct;
+            QTest::newRow(qPrintable(how + "very long"))
+                << tag + "pub.short" << tag + QString("pub.") + QString(100000, QChar('L')) << direct;
+            QTest::newRow(qPrintable(how + "empty")) << tag + "pub.named" << QString() << direct;
+        }
+    }
+    void renamedUnderAnyName()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, direct);
+        Publication* a = nullptr;
+        runIn(pub, [&] {
+            a = new Publication(pub, from, UserDataProperty("a"));
+            TarnVArray v = ints({1, 2});
+            a->Update(v, 0, "x");
+        });
+        std::unique_ptr<Subscription> ofOld(direct ? new DirectSubscription(sub, from) : new Subscription(sub, from));
+        std::unique_ptr<Subscription> ofNew(direct ? new DirectSubscription(sub, to) : new Subscription(sub, to));
+        Received gotOld(ofOld.get());
+        Received gotNew(ofNew.get());
+        ofOld->Subscribe("t");
+        ofNew->Subscribe("t");
+        const int oldBefore = gotOld.get().size();
+        runIn(pub, [&] { a->Rename(to); });
+        QTRY_VERIFY_WITH_TIMEOUT(gotNew.get().contains("1 0 [1 2] publisher"), 30000);
+        if (from != to)
+            QTRY_VERIFY_WITH_TIMEOUT(gotOld.get().mid(oldBefore).contains("-1 0 [] Publication Down"), 30000);
+        PLUGINID pid = 0;
+        TARNID eid = 0;
+        UserDataProperty d;
+        QVERIFY(pub->getPublicationInfo(to, pid, eid, d));
+        QCOMPARE(eid, a->getTARNID());
+        runIn(pub, [&] {
+            TarnVArray v = ints({5});
+            a->Update(v, 1, "after");
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(gotNew.get().contains("0 1 [5] after"), 30000);
+        s_deleteIn(pub, a);
+        QTRY_VERIFY_WITH_TIMEOUT(gotNew.get().last() == "-1 0 [] Publication Down", 30000);
     }
 
     void subscribedAgainUnderANewName()

@@ -117,6 +117,10 @@ private slots:
         QTest::newRow("all constant") << da({3, 3, 3}) << 1 << 1 << 3 << false << 0 << 0;
         QTest::newRow("outliers cut by percentage")
             << da({1, 10, 10, 10, 10, 30}) << 50 << 1 << 0 << true << 2 << 5;
+        QTest::newRow("outliers cut by percentage below zero")
+            << da({-1, -10, -10, -10, -10, -30}) << 50 << 1 << 0 << true << 2 << 5;
+        QTest::newRow("outliers cut past a zone with no number")
+            << da({5, qQNaN(), 5.2, 4.9, 5.1, 30, qInf()}) << 50 << 1 << 0 << true << 3 << 5;
         QTest::newRow("percentage of a mean near the largest double")
             << da({1.1e307, 1.2e307, 1.3e307, 1.4e307, 1e308}) << 100 << 1 << 0 << true << 1 << 4;
         QTest::newRow("percentage above 100 ignored") << da({1, 10, 30}) << 101 << 1 << 0 << true << 1 << 3;
@@ -195,11 +199,27 @@ private slots:
             QCOMPARE(x, 0.0);
     }
 
+    // A profile without a range clears the result, also with a reference: the statistics of the
+    // profile before must not stand as this one's.
+    void profileResultFailsAndClears_data()
+    {
+        QTest::addColumn<DoubleVArray>("profile");
+        QTest::addColumn<bool>("withReference");
+        QTest::newRow("nothing valid") << da({0, 0}) << false;
+        QTest::newRow("nothing valid, reference") << da({0, 0}) << true;
+        QTest::newRow("empty") << DoubleVArray() << false;
+        QTest::newRow("empty, reference") << DoubleVArray() << true;
+    }
     void profileResultFailsAndClears()
     {
+        QFETCH(DoubleVArray, profile);
+        QFETCH(bool, withReference);
         DoubleVArray result = da({1, 2, 3}); // wrong size: replaced
         QVERIFY(ProfileStatistics::CalculateProfileStatistics(da({5, 6}), result, 0, 1, 2));
-        QVERIFY(!ProfileStatistics::CalculateProfileStatistics(da({0, 0}), result, 1, 1, 0));
+        const bool ok = withReference
+                            ? ProfileStatistics::CalculateProfileStatistics(profile, result, 40.0, 1, 1, 0)
+                            : ProfileStatistics::CalculateProfileStatistics(profile, result, 1, 1, 0);
+        QVERIFY(!ok);
         QCOMPARE(result.size(), 13);
         for (double x : result)
             QCOMPARE(x, 0.0);
@@ -503,6 +523,37 @@ private slots:
         s.setProfileCountMin(-3);
         QCOMPARE(s.profileCountMin(), 1);
         QCOMPARE(minSpy.count(), 2);
+    }
+
+    // The minimum stays within the maximum also when the maximum moves below it, by a setting or
+    // by fewer MD scans: otherwise every reel ended before it reached the minimum and none was
+    // ever emitted.
+    void countMinFollowsALoweredMax_data()
+    {
+        QTest::addColumn<bool>("bySetting");
+        QTest::newRow("maximum set lower") << true;
+        QTest::newRow("fewer MD scans") << false;
+    }
+    void countMinFollowsALoweredMax()
+    {
+        QFETCH(bool, bySetting);
+        ProfileStatistics s(2, 10, 7);
+        s.setProfileCountMin(8);
+        QSignalSpy minSpy(&s, qOverload<int>(&ProfileStatistics::profileCountMin));
+        QSignalSpy reels(&s, &ProfileStatistics::UpdateReelGeneral2DStatistics);
+        if (bySetting)
+            s.setProfileCountMax(4);
+        else
+            s.initialize2DStatistics(0, 4, 0);
+        QCOMPARE(s.profileCountMax(), 4);
+        QCOMPARE(s.profileCountMin(), 4);
+        QCOMPARE(minSpy.count(), 1);
+        QCOMPARE(minSpy.last().at(0).toInt(), 4);
+        reels.clear();
+        for (int i = 0; i < 9; ++i)
+            s.calculate2DStatistics(TarnVArray{1.0, 2.0}, 100);
+        QCOMPARE(reels.count(), 2); // the reels of scans 1-4 and 5-8
+        QCOMPARE(reels.last().at(0).value<TarnVArray>().at(1).toDouble(), 4.0);
     }
 
     void setReelNumber()

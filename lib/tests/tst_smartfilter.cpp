@@ -429,6 +429,23 @@ private slots:
             QVERIFY2(f.cells[i].value > 7.0 - 1e-3 && f.cells[i].value < 8.0 + 1e-3, qPrintable(describe(f.cells)));
         }
     }
+
+    // A clock set back (the last sample an hour ahead of the present): the cell begun is handed
+    // on and the grid starts again at the present, instead of refusing every sample for an hour.
+    void timeAfterTheClockWasSetBack()
+    {
+        RecordingFilter f(0.01);
+        const double now = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+        const double ahead = std::floor(now) + 3600.0;
+        QVERIFY(f.insertValue(5.0, ahead + 0.005));
+        QVERIFY(f.insertValue(7.0));
+        QVERIFY2(f.cells.size() == 1 && near(f.cells[0].value, 5.0) && near(f.cells[0].position, ahead),
+                 qPrintable(describe(f.cells)));
+        f.flushValue();
+        QVERIFY2(f.cells.size() == 2 && near(f.cells[1].value, 7.0) && f.cells[1].position < now + 1 &&
+                     f.cells[1].position > now - 1,
+                 qPrintable(describe(f.cells)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSmartFilter)

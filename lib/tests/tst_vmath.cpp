@@ -54,6 +54,9 @@ private slots:
         QTest::newRow("two decimals negative") << -2.375 << 2 << -2.37;
         QTest::newRow("three decimals") << 1.23456 << 3 << 1.235;
         QTest::newRow("negative decimals round to whole") << 7.7 << -2 << 8.0;
+        QTest::newRow("largest double below a half") << std::nextafter(0.5, 0.0) << 0 << 0.0;
+        QTest::newRow("smallest double above minus a half") << std::nextafter(-0.5, 0.0) << 0 << 0.0;
+        QTest::newRow("minus zero") << -0.0 << 2 << 0.0;
         QTest::newRow("nine decimals, last table entry") << 0.1234567894 << 9 << 0.123456789;
         QTest::newRow("ten decimals, past the table") << 0.12345678906 << 10 << 0.1234567891;
         QTest::newRow("twelve decimals") << 1.0000000000004 << 12 << 1.0;
@@ -74,7 +77,8 @@ private slots:
         QFETCH(double, expected);
         const double rounded = vmath::Round(x, decimals);
         // Exact: a fuzzy compare would pass a neighbouring double.
-        QVERIFY2(rounded == expected, qPrintable(QString::number(rounded, 'g', 17)));
+        QVERIFY2(rounded == expected && std::signbit(rounded) == std::signbit(expected),
+                 qPrintable(QString::number(rounded, 'g', 17)));
     }
 
     void roundArrayRange()
@@ -254,6 +258,9 @@ private slots:
             << "Variance" << doubles({1.7e308, -1.7e308, 0}) << 0 << 0 << qInf();
         QTest::newRow("mean near the largest double")
             << "Mean" << doubles({1.5e308, 1.7e308}) << 0 << 0 << 1.6e308;
+        QTest::newRow("sum passing the largest double on its way")
+            << "Sum" << doubles({1.7e308, 1.7e308, -1.7e308}) << 0 << 0 << 1.7e308;
+        QTest::newRow("sum beyond the largest double") << "Sum" << doubles({1.7e308, 1.7e308}) << 0 << 0 << qInf();
     }
     void aggregates()
     {
@@ -299,6 +306,8 @@ private slots:
             << doubles({qQNaN(), 4, 0, qInf(), 8}) << 0.0 << 8.0 << 4.0 << 12.0 << 6.0;
         QTest::newRow("sum beyond a double, mean not")
             << doubles({0, 1.5e308, 1.7e308}) << 0.0 << 1.7e308 << 1.5e308 << qInf() << 1.6e308;
+        QTest::newRow("sum passing the largest double on its way")
+            << doubles({0, 1.6e308, 1.6e308, -1.5e308}) << 0.0 << 1.6e308 << -1.5e308 << 1.7e308 << 1.7e308 / 3;
     }
     void aggregatesExcluding()
     {

@@ -137,7 +137,7 @@ void TarnHistogramWidget::setMinMaxY(double min, double max)
     const TarnPlotMath::Limits limits = TarnPlotMath::pickerLimits(min, max);
     valueLimitMin = limits.min;
     valueLimitMax = limits.max;
-    setAxisScale(QwtPlot::yLeft, min, max);
+    setAxisLimits(QwtPlot::yLeft, min, max);
     replot();
     if (!axisAutoScale(QwtPlot::yLeft))
         saveWidgetProperties();

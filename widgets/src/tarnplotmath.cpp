@@ -21,35 +21,62 @@ int axisPercent(int position, int first, int last)
     return int(((qint64(position) - first) * 100 + 50) / width);
 }
 
+// An element axis drawn upside down (its lower limit above its upper one, element N at the
+// left) is scaled as the upright one is and turned back: taken with the sign of its width it
+// collapsed to one element when zoomed, and moved past the last element.
+namespace {
+bool reversed(double startMin, double startMax)
+{
+    return startMax < startMin;
+}
+
+Limits turned(const Limits& l, bool turn)
+{
+    return turn ? Limits{l.max, l.min} : l;
+}
+} // namespace
+
 Limits xZoom(double startMin, double startMax, int startPercent, int delta, int count)
 {
+    // The element under the press, counted along the axis as it is drawn.
     const double anchor = std::floor(startMin + (startMax - startMin) * startPercent / 100.0 + 0.5);
+    const bool turn = reversed(startMin, startMax);
+    const double low = qMin(startMin, startMax);
+    const double high = qMax(startMin, startMax);
     // A range set left of the first element (limits from the properties may be anything)
     // presses on no element: the first one is kept in view, so the limits stay ordered and
     // within the elements instead of turning the axis round.
     const double c = qMax(1.0, qMin(anchor, double(count)));
     const double s = double(qint64(count) * delta) / 100.0;
     Limits l;
-    l.min = qMax(0.0, qMin(std::floor(startMin - s), c - 1)) + 0.5;
-    l.max = qMin(qMax(std::floor(startMax + s), c), double(count)) + 0.5;
-    return l;
+    l.min = qMax(0.0, qMin(std::floor(low - s), c - 1)) + 0.5;
+    l.max = qMin(qMax(std::floor(high + s), c), double(count)) + 0.5;
+    return turned(l, turn);
 }
 
 Limits xMove(double startMin, double startMax, int delta, int count)
 {
-    const double width = std::floor(startMax - startMin + 0.5);
-    const double shift = double(qint64(count) * delta) / 100.0;
+    // Upside down, the drawing follows the mouse towards higher elements when dragged right.
+    const bool turn = reversed(startMin, startMax);
+    const double low = qMin(startMin, startMax);
+    const double high = qMax(startMin, startMax);
+    const double width = std::floor(high - low + 0.5);
+    const double shift = double(qint64(count) * (turn ? -qint64(delta) : delta)) / 100.0;
     Limits l;
-    l.min = qMax(0.0, qMin(std::floor(startMin - shift), count - width)) + 0.5;
+    l.min = qMax(0.0, qMin(std::floor(low - shift), count - width)) + 0.5;
     l.max = l.min + width;
-    return l;
+    return turned(l, turn);
 }
 
 Limits yZoom(double startMin, double startMax, const Limits& last, int delta)
 {
+    // An axis drawn upside down (its lower limit above its upper one, as a form or a view text
+    // may set it) zooms by the size of its span and keeps its direction: taken with its sign,
+    // a drag up narrowed it and any drag collapsed it to a span of 1 the right way up.
+    const double direction = startMax < startMin ? -1.0 : 1.0;
     // The whole-number width and the truncated step are taken in doubles: a range wider than
     // a 64-bit integer holds (values of 1e20 scaled automatically) must still move and zoom.
-    const double span = startMax - startMin;
+    const double span = std::fabs(startMax - startMin);
     const double width = std::floor(span + 0.5);
     const double step = std::trunc(width * delta / 20.0);
     // Two limits near the largest double add up beyond it: their centre is taken in halves.
@@ -57,14 +84,14 @@ Limits yZoom(double startMin, double startMax, const Limits& last, int delta)
     if (!std::isfinite(centre))
         centre = last.min / 2 + last.max / 2;
     if (std::isfinite(span) && std::isfinite(step)) {
-        const double newSpan = qMax(1.0, span + step);
-        return {centre - newSpan / 2, centre + newSpan / 2};
+        const double newHalf = qMax(1.0, span + step) / 2 * direction;
+        return {centre - newHalf, centre + newHalf};
     }
     // Limits near the ends of a double (values scaled automatically): the span, or the step of
     // it, is beyond a double, so both are taken in halves. Taken whole, the infinite step made
     // the new span no number, and a drag down collapsed the axis to a span of 1.
-    const double half = startMax / 2 - startMin / 2;
-    const double newHalf = qMax(0.5, half + half / 20.0 * delta);
+    const double half = std::fabs(startMax / 2 - startMin / 2);
+    const double newHalf = qMax(0.5, half + half / 20.0 * delta) * direction;
     return {centre - newHalf, centre + newHalf};
 }
 

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include <qwt_plot_grid.h>
+#include <qwt_scale_div.h>
 
 #include <cmath>
 
@@ -67,16 +68,31 @@ bool TarnXYPlot::gridYMinor() const
     return grid->yMinEnabled();
 }
 
+// An axis whose limits meet cannot be divided into steps: the plot would show it, and the
+// getters read it, as 0 to 0, and a form's next limit, set one by one, would be paired with 0.
+// It keeps its limits, with the one value as its only tick.
+void TarnXYPlot::setAxisLimits(int axis, double min, double max)
+{
+    if (min == max) {
+        QList<double> ticks[QwtScaleDiv::NTickTypes];
+        ticks[QwtScaleDiv::MajorTick] << min;
+        setAxisScaleDiv(axis, QwtScaleDiv(min, max, ticks));
+    }
+    else {
+        setAxisScale(axis, min, max);
+    }
+}
+
 void TarnXYPlot::setMinMaxX(double min, double max)
 {
-    setAxisScale(QwtPlot::xBottom, min, max);
+    setAxisLimits(QwtPlot::xBottom, min, max);
     replot();
     saveWidgetProperties();
 }
 
 void TarnXYPlot::setMinMaxY(double min, double max)
 {
-    setAxisScale(QwtPlot::yLeft, min, max);
+    setAxisLimits(QwtPlot::yLeft, min, max);
     replot();
     saveWidgetProperties();
     emit autoScaleY(axisAutoScale(QwtPlot::yLeft));

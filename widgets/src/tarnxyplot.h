@@ -60,6 +60,9 @@ protected:
     void xScaleChange(double min, double max) override;
     void yScaleChange(double min, double max) override;
 
+    // Sets an axis to the limits given, also when they meet.
+    void setAxisLimits(int axis, double min, double max);
+
     // Made with the plot; each widget attaches it where its items want it.
     QwtPlotGrid* const grid;
 };

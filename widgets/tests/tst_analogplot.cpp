@@ -56,6 +56,8 @@ private slots:
     void limitsThatLeaveNoAxis_data();
     void limitsThatLeaveNoAxis();
     void dragOnAxes();
+    void limitsSetOneByOneThroughNoWidth_data();
+    void limitsSetOneByOneThroughNoWidth();
     void dragThroughTheAxisWidgets_data();
     void dragThroughTheAxisWidgets();
     void xZoomLeftOfTheElements();
@@ -319,6 +321,50 @@ void TestAnalogPlot::limitsThatLeaveNoAxis()
     form.setMinimumY(-10.0);
     QCOMPARE(form.minimumY(), -10.0);
     QCOMPARE(form.maximumY(), 0.0);
+}
+
+void TestAnalogPlot::limitsSetOneByOneThroughNoWidth_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<double>("firstValue");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<double>("secondValue");
+    QTest::addColumn<QString>("between"); // the view saved after the first limit
+    QTest::addColumn<QRectF>("view");     // x from left to right, y from top to bottom
+    // A fresh plot shows x 1 to 10; y is set to 0 to 100 by hand.
+    QTest::newRow("maximumX at the minimum, then minimumX")
+        << "setMaximumX" << 1.0 << "setMinimumX" << -5.0 << "minX:1.0,maxX:1.0" << QRectF(-5, 0, 6, 100);
+    QTest::newRow("minimumX at the maximum, then maximumX")
+        << "setMinimumX" << 10.0 << "setMaximumX" << 20.0 << "minX:10.0,maxX:10.0" << QRectF(10, 0, 10, 100);
+    QTest::newRow("minimumY at the maximum, then maximumY")
+        << "setMinimumY" << 100.0 << "setMaximumY" << 200.0 << "minY:100.0,maxY:100.0" << QRectF(1, 100, 9, 100);
+}
+
+// A form's limits arrive one by one; the first may meet the other limit in force, an axis of no
+// width for a moment. That axis keeps the limits it was given, shown and saved, and the second
+// limit is paired with them, not with an axis read back as 0 to 0.
+void TestAnalogPlot::limitsSetOneByOneThroughNoWidth()
+{
+    QFETCH(QString, first);
+    QFETCH(double, firstValue);
+    QFETCH(QString, second);
+    QFETCH(double, secondValue);
+    QFETCH(QString, between);
+    QFETCH(QRectF, view);
+    TarnAnalogPlotWidget plot;
+    plot.resize(300, 200);
+    plot.setMinMaxY(0.0, 100.0);
+    QSignalSpy saved(&plot, &TarnAnalogPlotWidget::savePropertiesSignal);
+    QVERIFY(QMetaObject::invokeMethod(&plot, first.toLatin1().constData(), Q_ARG(double, firstValue)));
+    plot.grab();
+    QCOMPARE(saved.count(), 1);
+    QVERIFY2(saved.last().at(0).toString().contains(between), qPrintable(saved.last().at(0).toString()));
+    QVERIFY(QMetaObject::invokeMethod(&plot, second.toLatin1().constData(), Q_ARG(double, secondValue)));
+    plot.grab();
+    QCOMPARE(plot.minimumX(), view.left());
+    QCOMPARE(plot.maximumX(), view.right());
+    QCOMPARE(plot.minimumY(), view.top());
+    QCOMPARE(plot.maximumY(), view.bottom());
 }
 
 void TestAnalogPlot::dragOnAxes()

@@ -101,6 +101,7 @@ private slots:
     void publicationBackWithFewerRows();
     void trackerText();
     void viewSettingsSetPickerLimits();
+    void valueLimitsSetOneByOneThroughNoWidth();
 
 private:
     QString publish(const QVariantList& values, int columns, int rows);
@@ -1330,6 +1331,25 @@ void TestHistogram::viewSettingsSetPickerLimits()
     QCOMPARE(w.pickerValueLimits().max, 210.0);
     QCOMPARE(saved.last().at(0).toString(),
              QStringLiteral("minX:0.5,maxX:5.5,minY:0.0,maxY:200.0,autoscaleY:0"));
+}
+
+// A form's limits arrive one by one, and the first may meet the other limit in force: that axis
+// of no width keeps its limits, and the second limit is paired with them, not with 0.
+void TestHistogram::valueLimitsSetOneByOneThroughNoWidth()
+{
+    TarnHistogramWidget w;
+    w.resize(300, 200);
+    QSignalSpy saved(&w, &TarnHistogramWidget::savePropertiesSignal);
+    w.setMinimumY(100.0);
+    w.grab();
+    QVERIFY2(saved.last().at(0).toString().contains(QLatin1String("minY:100.0,maxY:100.0")),
+             qPrintable(saved.last().at(0).toString()));
+    w.setMaximumY(200.0);
+    w.grab();
+    QCOMPARE(w.minimumY(), 100.0);
+    QCOMPARE(w.maximumY(), 200.0);
+    QCOMPARE(w.pickerValueLimits().min, 95.0);
+    QCOMPARE(w.pickerValueLimits().max, 205.0);
 }
 
 QTEST_MAIN(TestHistogram)

@@ -77,6 +77,8 @@ private slots:
     void xMoveOfARangeNarrowerThanAnElementKeepsTheLastLimits();
     void xRangeBeyondADoubleKeepsFiniteLimits_data();
     void xRangeBeyondADoubleKeepsFiniteLimits();
+    void reversedRangeZoomsAsTheUprightOne_data();
+    void reversedRangeZoomsAsTheUprightOne();
 
 private:
     QPoint onAxis(int axis, int percentAlong) const;
@@ -409,6 +411,42 @@ void TestMouseScaling::xRangeBeyondADoubleKeepsFiniteLimits()
     QVERIFY2(!r.calls.isEmpty() && r.calls.last() == QLatin1String("xChange"), qPrintable(r.calls.join(',')));
     QVERIFY2(std::isfinite(r.last.min) && std::isfinite(r.last.max) && r.last.min < r.last.max,
              qPrintable(QStringLiteral("%1 .. %2").arg(r.last.min).arg(r.last.max)));
+}
+
+void TestMouseScaling::reversedRangeZoomsAsTheUprightOne_data()
+{
+    QTest::addColumn<int>("axis");
+    QTest::addColumn<int>("drag"); // pixels down, in tenths of the axis height
+    QTest::newRow("y, up") << int(QwtPlot::yLeft) << -2;
+    QTest::newRow("y, down") << int(QwtPlot::yLeft) << 2;
+    QTest::newRow("z, up") << int(QwtPlot::yRight) << -2;
+    QTest::newRow("z, down") << int(QwtPlot::yRight) << 2;
+}
+
+// A value axis drawn upside down (100 at the bottom, 0 at the top, as a stored view may give
+// it) zooms by the same drag to the same range as the upright axis, ends swapped: it stays
+// upside down and wider or narrower, never collapsed to a span of 1.
+void TestMouseScaling::reversedRangeZoomsAsTheUprightOne()
+{
+    QFETCH(int, axis);
+    QFETCH(int, drag);
+    const QRect area = plot->axisWidget(axis)->geometry();
+    const QPoint at = onAxis(axis, 50);
+    const QPoint to = at + QPoint(0, area.height() * drag / 10);
+    Recorder upright;
+    Recorder reversed;
+    QMouseEvent p = press(at, Qt::RightButton);
+    upright.initMouseScaling(plot, &p, 10, 0.5, 10.5, 0, 100, 0, 100);
+    reversed.initMouseScaling(plot, &p, 10, 0.5, 10.5, 100, 0, 100, 0);
+    QMouseEvent m = move(to, Qt::RightButton);
+    upright.moveMouseScaling(&m);
+    reversed.moveMouseScaling(&m);
+    QVERIFY2(!reversed.calls.isEmpty() && reversed.calls.last().endsWith(QLatin1String("Change")),
+             qPrintable(reversed.calls.join(',')));
+    const double span = upright.last.max - upright.last.min;
+    QVERIFY2(drag < 0 ? span > 100 : span < 100 && span >= 1, qPrintable(QString::number(span)));
+    QCOMPARE(reversed.last.min, upright.last.max);
+    QCOMPARE(reversed.last.max, upright.last.min);
 }
 
 QTEST_MAIN(TestMouseScaling)

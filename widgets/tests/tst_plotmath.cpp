@@ -75,6 +75,19 @@ void TestPlotMath::xZoomAndMove_data()
     QTest::newRow("move stops at 0.5") << false << 2.5 << 6.5 << 50 << 50 << 20 << 0.5 << 4.5;
     QTest::newRow("move stops at count + 0.5") << false << 14.5 << 18.5 << 50 << -50 << 20 << 16.5 << 20.5;
     QTest::newRow("range wider than the count") << false << 0.5 << 30.5 << 50 << -10 << 20 << 0.5 << 30.5;
+    // an axis drawn upside down (element 10 at the left) stays so, within the elements; element
+    // 5 lies under 55% of it, and a move follows the mouse as on the upright axis
+    QTest::newRow("zoom in 20% left of element 5, reversed")
+        << true << 10.5 << 0.5 << 55 << -20 << 10 << 8.5 << 2.5;
+    QTest::newRow("zoom out 55% right, reversed, capped")
+        << true << 10.5 << 0.5 << 55 << 55 << 10 << 10.5 << 0.5;
+    QTest::newRow("move right shows higher elements, reversed")
+        << false << 8.5 << 4.5 << 50 << 10 << 20 << 10.5 << 6.5;
+    QTest::newRow("move left shows lower elements, reversed")
+        << false << 8.5 << 4.5 << 50 << -10 << 20 << 6.5 << 2.5;
+    QTest::newRow("move stops at count + 0.5, reversed")
+        << false << 14.5 << 10.5 << 50 << 50 << 20 << 20.5 << 16.5;
+    QTest::newRow("move stops at 0.5, reversed") << false << 6.5 << 2.5 << 50 << -50 << 20 << 4.5 << 0.5;
 }
 
 void TestPlotMath::xZoomAndMove()
@@ -129,6 +142,18 @@ void TestPlotMath::yZoomAndMove_data()
     QTest::newRow("move a range of 1e308") << false << 0.0 << 1e308 << 0.0 << 1e308 << 2 << -1e307 << 0.9e308;
     QTest::newRow("move a range wider than a double")
         << false << -1.35e308 << 1.35e308 << -1.35e308 << 1.35e308 << -2 << -1.08e308 << 1.62e308;
+    // an axis drawn upside down (its lower limit above its upper one) zooms as the upright
+    // one does and stays upside down, instead of collapsing to a span of 1 the right way up
+    QTest::newRow("zoom up widens a reversed range")
+        << true << 100.0 << 0.0 << 100.0 << 0.0 << 10 << 125.0 << -25.0;
+    QTest::newRow("zoom down narrows a reversed range")
+        << true << 100.0 << 0.0 << 100.0 << 0.0 << -10 << 75.0 << 25.0;
+    QTest::newRow("zoom a reversed range never below a span of 1")
+        << true << 100.0 << 0.0 << 100.0 << 0.0 << -100 << 50.5 << 49.5;
+    QTest::newRow("zoom down a reversed range of 1e308")
+        << true << 1e308 << 0.0 << 1e308 << 0.0 << -2 << 0.95e308 << 0.05e308;
+    // moved, it still follows the mouse: dragged up, its values move up with the drawing
+    QTest::newRow("move up a reversed range") << false << 100.0 << 0.0 << 100.0 << 0.0 << 10 << 150.0 << 50.0;
 }
 
 void TestPlotMath::yZoomAndMove()

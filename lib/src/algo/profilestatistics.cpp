@@ -95,6 +95,18 @@ void ProfileStatistics::setProfileCountMax(int count)
         return;
     m_profileCountMax = count;
     emit profileCountMax(count);
+    keepCountMinWithinMax();
+}
+
+// A reel ends at the maximum: with the minimum above it, no reel would ever have its statistics
+// emitted. A maximum lowered takes the minimum down with it.
+void ProfileStatistics::keepCountMinWithinMax()
+{
+    const int count = std::max(m_profileCountMax, 1);
+    if (m_profileCountMin <= count)
+        return;
+    m_profileCountMin = count;
+    emit profileCountMin(count);
 }
 
 void ProfileStatistics::setProfileCountMin(int count)
@@ -166,6 +178,7 @@ void ProfileStatistics::initialize2DStatistics(int cdZones, int mdScans, qint64 
     if (md != 0) {
         if (m_profileCountMax == 0 || m_profileCountMax > md)
             m_profileCountMax = md;
+        keepCountMinWithinMax();
         resizeFilled(m_mdMax, md, 0.0);
         resizeFilled(m_mdAverage, md, 0.0);
         resizeFilled(m_mdMin, md, 0.0);
@@ -335,11 +348,15 @@ bool ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, 
                 mean.add(profile[i]);
         }
         const double m = mean.mean;
-        // The share first: m · mode passes the largest double for a mean of 1e307.
-        const double c = m * (mode / 100.0);
-        while (f <= l && std::fabs(profile[f] - m) > c)
+        // The share first: m · mode passes the largest double for a mean of 1e307. A share of
+        // the mean's size: below a negative mean a limit of m · mode would be negative, and no
+        // value of a profile below zero (a deviation, an error) would be within it.
+        const double c = std::fabs(m) * (mode / 100.0);
+        // A zone with no number is not within the limit either: an edge never stops on one.
+        auto within = [&](double x) { return std::fabs(x - m) <= c; };
+        while (f <= l && !within(profile[f]))
             ++f;
-        while (l >= f && std::fabs(profile[l] - m) > c)
+        while (l >= f && !within(profile[l]))
             --l;
     }
 
@@ -412,8 +429,6 @@ bool ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, 
 bool ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, DoubleVArray& result,
                                                    double reference, int mode, int first, int last)
 {
-    if (profile.isEmpty())
-        return false;
     if (!CalculateProfileStatistics(profile, result, mode, first, last))
         return false;
     if (isValid(reference)) {

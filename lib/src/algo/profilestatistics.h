@@ -114,6 +114,7 @@ public slots:
     void calculate2DStatistics(tarl::TarnVArray profile, double autoShare = 0.0);
 
 private:
+    void keepCountMinWithinMax();
     TarnVArray publishedGeneral() const;
 
     int m_profileCount = 0;

@@ -104,9 +104,10 @@ bool SmartFilter::insertValue(double value)
     const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
     // Time only moves on: after a pause longer than the filter interpolates across, every later
     // sample would lie as far on and be refused. The unfinished cell is handed on and the grid
-    // starts again at the present.
+    // starts again at the present. So too when the clock was set back: every sample would be
+    // refused until the present passed the last sample again, which may be hours away.
     if (std::isfinite(value) && !restart && direction == Forward &&
-        (now - cellEdge) / stepWidth > kMaxCellsCrossed) {
+        ((now - cellEdge) / stepWidth > kMaxCellsCrossed || now < lastPosition - kEpsilon)) {
         if (!cellDone)
             filteredValue(cellValue, cellEdge);
         cellDone = true;

@@ -135,33 +135,49 @@ QVariant extremeExcluding(const TarnVArray& values, const QVariant& excluded, in
     return QVariant(best);
 }
 
+// The sum of the counted elements that take accepts, as sum · 2^shift, and their number. Values
+// near the largest double may pass it on the way to a sum that a double holds again (the largest,
+// the largest and minus the largest), or to a mean that it always holds: such a sum is taken again
+// scaled down by 2^32 (exact for such values).
+struct ScaledSum {
+    double sum = 0.0;
+    int shift = 0;
+    int count = 0;
+    double value() const { return std::ldexp(sum, shift); }
+};
+
+template <typename Take> ScaledSum sumOf(const TarnVArray& values, const Range& r, Take take)
+{
+    ScaledSum s;
+    for (int i = r.begin; i < r.end; ++i) {
+        double x;
+        if (counts(values[i], x) && take(x)) {
+            s.sum += x;
+            ++s.count;
+        }
+    }
+    if (std::isfinite(s.sum))
+        return s;
+    constexpr int kShift = 32;
+    s.sum = 0.0;
+    s.shift = kShift;
+    for (int i = r.begin; i < r.end; ++i) {
+        double x;
+        if (counts(values[i], x) && take(x))
+            s.sum += std::ldexp(x, -kShift);
+    }
+    return s;
+}
+
 // The sum of the counted elements that take accepts, divided by divisor (by their number when
 // divisor is 0 or less); 0 when that is 0 or less.
 template <typename Take> double meanOf(const TarnVArray& values, const Range& r, Take take, int divisor)
 {
-    double sum = 0.0;
-    int n = 0;
-    for (int i = r.begin; i < r.end; ++i) {
-        double x;
-        if (counts(values[i], x) && take(x)) {
-            sum += x;
-            ++n;
-        }
-    }
-    const int d = divisor > 0 ? divisor : n;
+    const ScaledSum s = sumOf(values, r, take);
+    const int d = divisor > 0 ? divisor : s.count;
     if (d <= 0)
         return 0.0;
-    if (std::isfinite(sum))
-        return sum / d;
-    // Values near the largest double have a sum beyond it, never a mean beyond it: summed again
-    // scaled down by 2^32 (exact for such values), divided, and scaled back.
-    double scaled = 0.0;
-    for (int i = r.begin; i < r.end; ++i) {
-        double x;
-        if (counts(values[i], x) && take(x))
-            scaled += std::ldexp(x, -32);
-    }
-    return std::ldexp(scaled / d, 32);
+    return std::ldexp(s.sum / d, s.shift);
 }
 
 template <typename Take> QVariant variance(const TarnVArray& values, int count, int index, Take take)
@@ -278,7 +294,11 @@ double vmath::Round(double x, int decimals)
     constexpr double kNoFraction = 4503599627370496.0; // 2^52
     if (!(std::fabs(scaled) < kNoFraction))
         return x; // also infinite or not a number
-    return std::floor(scaled + 0.5) / f;
+    // Half up from the fraction rather than floor(scaled + 0.5): that sum is rounded itself, and
+    // the largest double below a half (0.49999999999999994) plus 0.5 comes to 1.
+    // Adding the 0 too keeps a -0 from reading as "-0".
+    const double whole = std::floor(scaled);
+    return (whole + (scaled - whole >= 0.5 ? 1.0 : 0.0)) / f;
 }
 
 QVariant vmath::Highest(const TarnVArray& values, int count, int index)
@@ -303,27 +323,13 @@ QVariant vmath::Lowest(const TarnVArray& values, const QVariant& excluded, int c
 
 QVariant vmath::Sum(const TarnVArray& values, int count, int index)
 {
-    const Range r = rangeOf(values.size(), count, index);
-    double sum = 0.0;
-    for (int i = r.begin; i < r.end; ++i) {
-        double x;
-        if (counts(values[i], x))
-            sum += x;
-    }
-    return QVariant(sum);
+    return QVariant(sumOf(values, rangeOf(values.size(), count, index), [](double) { return true; }).value());
 }
 
 QVariant vmath::Sum(const TarnVArray& values, const QVariant& excluded, int count, int index)
 {
     const double ex = excluded.toDouble();
-    const Range r = rangeOf(values.size(), count, index);
-    double sum = 0.0;
-    for (int i = r.begin; i < r.end; ++i) {
-        double x;
-        if (differs(values[i], ex) && counts(values[i], x))
-            sum += x;
-    }
-    return QVariant(sum);
+    return QVariant(sumOf(values, rangeOf(values.size(), count, index), [ex](double x) { return x != ex; }).value());
 }
 
 QVariant vmath::Mean(const TarnVArray& values, int count, int index)

@@ -69,6 +69,7 @@ private slots:
     void openReelOfAnInstanceGoneWithoutItsStop();
     void reelNumberAndTurnup();
     void reelsCountedPastTheLargestReelNumber();
+    void reelOpenAtUnloadComesBack();
     void statisticsOfProfilesAtTheEdges_data();
     void statisticsOfProfilesAtTheEdges();
     void statisticsRowsTakeNumbersOnly_data();
@@ -681,6 +682,57 @@ void TestCdTimers::reelsCountedPastTheLargestReelNumber()
         QCOMPARE(inForce, now);
     }
     write(QStringLiteral(".Machine.ReelMinScans"), 20);
+}
+
+// Unloading closes the open reel: its row and the next reel number are written on the way out and
+// are what the next load shows, so a reel cut short by a restart is not lost.
+void TestCdTimers::reelOpenAtUnloadComesBack()
+{
+    const QString other = QStringLiteral("cdunload");
+    const QString database = harness->tempPath() + QStringLiteral("/cdunload.cdcontrol.db");
+    auto first = startInstance(other, database);
+    CdControlInstance* cd = first.first->instance();
+    QVERIFY(cd);
+    TarnVArray scanRow;
+    runIn(first.first, [&] {
+        cd->UpdateMachineReelMinScans(TarnVArray{QVariant(2)}, 0, QVariant());
+        cd->UpdateMachineReelNumber(TarnVArray{QVariant(quint64(77))}, 0, QVariant());
+        for (int n = 0; n < 3; ++n) {
+            cdcontrol::DoubleArray profile;
+            for (int i = 0; i < cd->NbrDataboxes; ++i)
+                profile.append(45.0 + std::sin(0.2 * i + n));
+            cd->UpdateChangesScannerProfileAdjusted(profile, 0, 0);
+            cdcontrol::DoubleArray mapped;
+            mapped.append(profile.constData(), cd->NbrZones);
+            cd->UpdateChangesMappedProfileAdjusted(mapped, 0, 0);
+        }
+    });
+    const TarnVArray scannerScan = observe(first.first, other + ".Scanner.Profile.Stats2D").values;
+    const TarnVArray mappedScan = observe(first.first, other + ".MappedProfile.Stats2D").values;
+    QCOMPARE(scannerScan.value(0).toDouble(), 77.0);
+    QCOMPARE(scannerScan.value(1).toDouble(), 3.0);
+    harness->unload(first.second);
+
+    auto second = startInstance(other, database);
+    QVERIFY(second.first->instance());
+    const struct {
+        const char* history;
+        TarnVArray lastScan;
+    } reels[] = {{".Scanner.Profile.History2D", scannerScan}, {".MappedProfile.History2D", mappedScan}};
+    for (const auto& r : reels) {
+        const TarnVArray history = observe(second.first, other + r.history).values;
+        QCOMPARE(history.size(), 480);
+        for (int i = 0; i < 16; ++i)
+            QVERIFY2(history.at(i).toDouble() == r.lastScan.value(i).toDouble(),
+                     qPrintable(QStringLiteral("%1 value %2").arg(r.history).arg(i)));
+        // Only the one reel: the row below is still empty.
+        QCOMPARE(history.at(16).toDouble(), 0.0);
+    }
+    QCOMPARE(observe(second.first, other + ".Machine.ReelNumber").values.value(0).toULongLong(), quint64(78));
+    quint64 reel = 0;
+    runIn(second.first, [&] { reel = second.first->instance()->MachineReelNumber; });
+    QCOMPARE(reel, quint64(78));
+    harness->unload(second.second);
 }
 
 void TestCdTimers::statisticsOfProfilesAtTheEdges_data()

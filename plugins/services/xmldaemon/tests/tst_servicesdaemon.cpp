@@ -160,8 +160,11 @@ private slots:
                  QByteArray("pub.Setting 2.25\r\n\r\n$ "));
         QCOMPARE(telnet.ask("pb tel.X,double,3\r\nls tel.*\r\n", "\r\n$ "),
                  QByteArray("tel.X  [1][3] Publish From Telnet\r\n\r\n$ "));
-        // A 100 KB line is dropped; the session goes on.
-        QCOMPARE(telnet.ask(QByteArray(100 * 1024, 'x') + "\r\nhe\r\n", "\r\n$ "), QByteArray("\r\n$ "));
+        // A 100 KB line is refused; the session goes on with the next line. The prompts in
+        // between depend on how the line arrives, so the next answer is awaited as such.
+        QVERIFY(telnet.ask(QByteArray(100 * 1024, 'x') + "\r\n", " refused\r\n").startsWith("line longer than "));
+        QCOMPARE(telnet.askUntil("rd pub.Setting\r\n", "\r\n$ ", "pub.Setting 2.25\r\n\r\n$ "),
+                 QByteArray("pub.Setting 2.25\r\n\r\n$ "));
 
         Peer half;
         QVERIFY(half.connect(xmlPort));

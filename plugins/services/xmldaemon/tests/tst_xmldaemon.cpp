@@ -793,6 +793,11 @@ private slots:
             << QByteArray("fix.Whole") << QByteArray("int") << QByteArray("-3000000000") << QVariant();
         QTest::newRow("negative real to int")
             << QByteArray("fix.Whole") << QByteArray("real") << QByteArray("-12") << QVariant(-12);
+        // Qt reads a switch as the number 1 or 0 and calls it a conversion.
+        QTest::newRow("switch to double")
+            << QByteArray("fix.Real") << QByteArray("bool") << QByteArray("true") << QVariant();
+        QTest::newRow("switch to int") << QByteArray("fix.Whole") << QByteArray("bool") << QByteArray("0")
+                                       << QVariant();
         QTest::newRow("not a number to bool")
             << QByteArray("fix.Flag") << QByteArray("real") << QByteArray("nan") << QVariant();
         QTest::newRow("real to bool") << QByteArray("fix.Flag") << QByteArray("real") << QByteArray("0")
