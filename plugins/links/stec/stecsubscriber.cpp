@@ -166,6 +166,14 @@ void StecSubscriber::SlotRequestedUpdateForward(TarnVArray i1, int index, QVaria
     // as bytes nobody asked for.
     if (kind == 5 && !i1.isEmpty()) {
         const int first = i1.at(0).toByteArray().size();
+        // Blocks of no bytes make no message: nothing would be sent, and nothing said.
+        if (first == 0) {
+            if (!longBlockSaid)
+                stecWarning("tarl::StecSubscriber::SlotRequestedUpdateForward")
+                    << QStringLiteral("%1 not sent to the router: its first block is empty").arg(alias);
+            longBlockSaid = true;
+            return;
+        }
         for (const QVariant& v : qAsConst(i1)) {
             const int length = v.toByteArray().size();
             if (length > first) {

@@ -113,8 +113,8 @@ private slots:
     void requestGoesToRouter();
     void valueTheElementsCannotHoldNotSent_data();
     void valueTheElementsCannotHoldNotSent();
-    void blocksLongerThanTheFirstNotSent_data();
-    void blocksLongerThanTheFirstNotSent();
+    void blocksThatCannotGoAsAskedNotSent_data();
+    void blocksThatCannotGoAsAskedNotSent();
     void requestOutsideTheValuesNotSent_data();
     void requestOutsideTheValuesNotSent();
     void deliveryKeepsTheFirstShape_data();
@@ -458,19 +458,25 @@ void TestStec::valueTheElementsCannotHoldNotSent()
 
 // Blocks go back to back at the first one's length: a later, longer one would reach the router
 // cut, as other bytes than were asked for. A shorter one is filled with zero bytes.
-void TestStec::blocksLongerThanTheFirstNotSent_data()
+void TestStec::blocksThatCannotGoAsAskedNotSent_data()
 {
     QTest::addColumn<TarnVArray>("values");
     QTest::addColumn<QString>("sent"); // empty: not sent
-    QTest::newRow("all as long") << TarnVArray{QByteArray("wxyz"), QByteArray("abcd")} << "D 100 0 2 4 5";
-    QTest::newRow("a shorter one") << TarnVArray{QByteArray("wxyz"), QByteArray("ab")} << "D 100 0 2 4 5";
-    QTest::newRow("a longer one") << TarnVArray{QByteArray("ab"), QByteArray("wxyz")} << QString();
+    QTest::addColumn<QString>("line");
+    const QString longer =
+        QStringLiteral("PM1.B not sent to the router: a block of 4 bytes is longer than the first, of 2");
+    QTest::newRow("all as long") << TarnVArray{QByteArray("wxyz"), QByteArray("abcd")} << "D 100 0 2 4 5" << longer;
+    QTest::newRow("a shorter one") << TarnVArray{QByteArray("wxyz"), QByteArray("ab")} << "D 100 0 2 4 5" << longer;
+    QTest::newRow("a longer one") << TarnVArray{QByteArray("ab"), QByteArray("wxyz")} << QString() << longer;
+    QTest::newRow("an empty first one") << TarnVArray{QByteArray(), QByteArray()} << QString()
+                                        << "PM1.B not sent to the router: its first block is empty";
 }
 
-void TestStec::blocksLongerThanTheFirstNotSent()
+void TestStec::blocksThatCannotGoAsAskedNotSent()
 {
     QFETCH(TarnVArray, values);
     QFETCH(QString, sent);
+    QFETCH(QString, line);
     MessageCapture lines("tarn.stec");
     StecRouter::Item item;
     item.kind = 5;
@@ -490,7 +496,6 @@ void TestStec::blocksLongerThanTheFirstNotSent()
     const QStringList data = router->log.filter(QStringLiteral("D "));
     const QStringList expected = sent.isEmpty() ? QStringList{last} : QStringList{sent, last};
     QCOMPARE(data, expected);
-    const QString line = QStringLiteral("PM1.B not sent to the router: a block of 4 bytes is longer than the first, of 2");
     QCOMPARE(lines.containing(line).size(), sent.isEmpty() ? 1 : 0);
 }
 
