@@ -185,6 +185,16 @@ void StecSubscriber::SlotRequestedUpdateForward(TarnVArray i1, int index, QVaria
                 return;
             }
         }
+        // Nor is a change longer than a frame the router takes.
+        const qint64 bytes = stec::DataHeaderSize + qint64(first) * i1.size();
+        if (bytes > stec::MaxFrame) {
+            if (!longBlockSaid)
+                stecWarning("tarl::StecSubscriber::SlotRequestedUpdateForward")
+                    << QStringLiteral("%1 not sent to the router: its %2 bytes are more than a message holds (%3)")
+                           .arg(alias, QString::number(bytes), QString::number(stec::MaxFrame));
+            longBlockSaid = true;
+            return;
+        }
     }
     longBlockSaid = false;
     // Without the publication id the router gave (none yet, or withdrawn with its publisher) the

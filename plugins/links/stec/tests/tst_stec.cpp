@@ -470,6 +470,12 @@ void TestStec::blocksThatCannotGoAsAskedNotSent_data()
     QTest::newRow("a longer one") << TarnVArray{QByteArray("ab"), QByteArray("wxyz")} << QString() << longer;
     QTest::newRow("an empty first one") << TarnVArray{QByteArray(), QByteArray()} << QString()
                                         << "PM1.B not sent to the router: its first block is empty";
+    const int half = stec::MaxFrame / 2;
+    QTest::newRow("longer than a frame")
+        << TarnVArray{QByteArray(half, 'a'), QByteArray(half, 'b')} << QString()
+        << QStringLiteral("PM1.B not sent to the router: its %1 bytes are more than a message holds (%2)")
+               .arg(stec::DataHeaderSize + 2 * half)
+               .arg(stec::MaxFrame);
 }
 
 void TestStec::blocksThatCannotGoAsAskedNotSent()
