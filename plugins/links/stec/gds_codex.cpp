@@ -388,17 +388,15 @@ void gds_codex::decodeData(const QByteArray& m)
     const qint32 size = qint32(readU32(m, 180));
     const ArticleType kind = ArticleType(m.at(184));
     const qint64 room = m.size() - DataHeaderSize;
-    bool fits = idSize == PblIdSize && count >= 0 && index >= 0;
+    // No more values than a publication holds: a frame of one-byte elements would otherwise
+    // become millions of values (a value each is many times its byte), all refused after.
+    // Kinds outside the table give empty values, as many as counted.
+    bool fits = idSize == PblIdSize && count >= 0 && count <= SafeStorage::MaxElements && index >= 0;
     if (fits && kind <= 5) {
         const int fixed = fixedElementSize(kind);
         // Blocks are as long as the message says; the bytes must be there.
         fits = kind == 5 ? size >= 1 : size == fixed;
         fits = fits && qint64(count) * size <= room;
-    }
-    else if (fits) {
-        // Kinds outside the table give empty values, as many as counted, up to what a
-        // publication holds.
-        fits = count <= SafeStorage::MaxElements;
     }
     if (!fits) {
         malformed(m, "inconsistent data message");

@@ -162,6 +162,41 @@ void StecSubscriber::SlotRequestedUpdateForward(TarnVArray i1, int index, QVaria
         }
     }
     switchSaid = false;
+    // Blocks go back to back at the length of the first: a longer one would reach the router cut,
+    // as bytes nobody asked for.
+    if (kind == 5 && !i1.isEmpty()) {
+        const int first = i1.at(0).toByteArray().size();
+        // Blocks of no bytes make no message: nothing would be sent, and nothing said.
+        if (first == 0) {
+            if (!longBlockSaid)
+                stecWarning("tarl::StecSubscriber::SlotRequestedUpdateForward")
+                    << QStringLiteral("%1 not sent to the router: its first block is empty").arg(alias);
+            longBlockSaid = true;
+            return;
+        }
+        for (const QVariant& v : qAsConst(i1)) {
+            const int length = v.toByteArray().size();
+            if (length > first) {
+                if (!longBlockSaid)
+                    stecWarning("tarl::StecSubscriber::SlotRequestedUpdateForward")
+                        << QStringLiteral("%1 not sent to the router: a block of %2 bytes is longer than the first, of %3")
+                               .arg(alias, QString::number(length), QString::number(first));
+                longBlockSaid = true;
+                return;
+            }
+        }
+        // Nor is a change longer than a frame the router takes.
+        const qint64 bytes = stec::DataHeaderSize + qint64(first) * i1.size();
+        if (bytes > stec::MaxFrame) {
+            if (!longBlockSaid)
+                stecWarning("tarl::StecSubscriber::SlotRequestedUpdateForward")
+                    << QStringLiteral("%1 not sent to the router: its %2 bytes are more than a message holds (%3)")
+                           .arg(alias, QString::number(bytes), QString::number(stec::MaxFrame));
+            longBlockSaid = true;
+            return;
+        }
+    }
+    longBlockSaid = false;
     // Without the publication id the router gave (none yet, or withdrawn with its publisher) the
     // data message names no publication the router could hand the change to.
     if (pblId().isZero()) {

@@ -36,6 +36,7 @@ private:
     bool outsideSaid = false;
     bool beyondElementSaid = false;
     bool switchSaid = false;
+    bool longBlockSaid = false;
     bool noPublisherSaid = false;
     bool deliveryRefusedSaid = false;
 };

@@ -22,6 +22,15 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <cstdio>
+
+namespace {
+
+// Far past the largest buffer a receiver keeps for a message.
+constexpr int MaxFlood = 16 * 1024 * 1024;
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     // Before anything opens a descriptor that could take the place of a closed standard input.
@@ -60,16 +69,28 @@ int main(int argc, char** argv)
         out.flush();
     });
 
-    simcommon::watchCommands(&app, input, [&converter](const QByteArray& line) {
-        const QStringList words = QString::fromLatin1(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // A typed word that is not what its command takes sends nothing and says so: read as 0 it
+    // would send a message nobody typed, and a flood of billions of bytes would end the program.
+    const auto refuse = [](const QString& line, const char* why) {
+        std::fprintf(stderr, "tarnac6sim: %s: %s, nothing sent\n", qPrintable(line), why);
+    };
+    simcommon::watchCommands(&app, input, [&converter, refuse](const QByteArray& typed) {
+        const QString line = QString::fromLatin1(typed).trimmed();
+        const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.isEmpty())
             return;
         const QString& cmd = words.first();
         if ((cmd == QLatin1String("MSG") || cmd == QLatin1String("BAD")) && words.size() >= 3) {
-            const int lengthBytes = words.size() > 3 ? words.at(3).toInt() : 1;
-            converter.send(Ac6Converter::message(Ac6Converter::profile(quint8(words.at(1).toUInt(nullptr, 16)),
-                                                                       quint8(words.at(2).toUInt(nullptr, 16)),
-                                                                       lengthBytes),
+            bool typeOk = false;
+            bool profileOk = false;
+            const uint type = words.at(1).toUInt(&typeOk, 16);
+            const uint profile = words.at(2).toUInt(&profileOk, 16);
+            const QString length = words.size() > 3 ? words.at(3) : QStringLiteral("1");
+            if (!typeOk || !profileOk || type > 0xFF || profile > 0xFF)
+                return refuse(line, "type and profile are hex bytes");
+            if (length != QLatin1String("1") && length != QLatin1String("2"))
+                return refuse(line, "the length field is 1 or 2 bytes");
+            converter.send(Ac6Converter::message(Ac6Converter::profile(quint8(type), quint8(profile), length.toInt()),
                                                  cmd == QLatin1String("BAD")));
         }
         else if (cmd == QLatin1String("RAW")) {
@@ -79,7 +100,11 @@ int main(int argc, char** argv)
             converter.send(QByteArray(1, 0x02));
         }
         else if (cmd == QLatin1String("FLOOD") && words.size() > 1) {
-            converter.send(QByteArray(1, 0x02) + QByteArray(words.at(1).toInt(), 'A'));
+            bool ok = false;
+            const int n = words.at(1).toInt(&ok);
+            if (!ok || n < 0 || n > MaxFlood)
+                return refuse(line, "the count is a whole number from 0 to 16777216");
+            converter.send(QByteArray(1, 0x02) + QByteArray(n, 'A'));
         }
         else if (cmd == QLatin1String("DROP")) {
             converter.dropLink();

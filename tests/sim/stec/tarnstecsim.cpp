@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
     // Before anything opens a descriptor that could take the place of a closed standard input.
@@ -49,17 +51,36 @@ int main(int argc, char** argv)
     if (!simcommon::readPort("tarnstecsim", qPrintable(parser.value(portOpt)), &port))
         return simcommon::BadUsageExit;
 
+    // A setting that is not what its option takes ends the program before it listens: read as 0,
+    // a word would be a value nobody typed, and an unknown announcement letter a message of no
+    // command the client was never meant to get. NaN and infinities are data a router may carry.
+    const auto refuse = [](const QCommandLineOption& option, const QString& text, const char* why) {
+        std::fprintf(stderr, "tarnstecsim: --%s %s %s\n", qPrintable(option.names().first()), qPrintable(text), why);
+        return simcommon::BadUsageExit;
+    };
     StecRouter router;
     for (const QString& entry : parser.values(doubleOpt)) {
         const int eq = entry.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            return refuse(doubleOpt, entry, "is no NAME=v1,v2,...");
         QList<double> values;
-        for (const QString& v : entry.mid(eq + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
-            values << v.toDouble();
+        for (const QString& v : entry.mid(eq + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool number = false;
+            values << v.trimmed().toDouble(&number);
+            if (!number)
+                return refuse(doubleOpt, entry, "holds a value that is no number");
+        }
         router.addDoubles(entry.left(eq), values);
     }
-    const QByteArray style = parser.value(announceOpt).toLatin1();
-    router.setAnnounceStyle(style.isEmpty() ? 'A' : style.at(0));
-    router.setHeartBeatMs(parser.value(beatOpt).toInt());
+    const QString style = parser.value(announceOpt);
+    if (style != QLatin1String("A") && style != QLatin1String("a") && style != QLatin1String("r"))
+        return refuse(announceOpt, style, "is none of A, a and r");
+    router.setAnnounceStyle(style.at(0).toLatin1());
+    bool whole = false;
+    const int beatMs = parser.value(beatOpt).toInt(&whole);
+    if (!whole || beatMs < 0)
+        return refuse(beatOpt, parser.value(beatOpt), "is no whole number of ms from 0 on");
+    router.setHeartBeatMs(beatMs);
     QTextStream out(stdout);
     if (!router.listen(port)) {
         QTextStream(stderr) << "cannot listen on port " << parser.value(portOpt) << '\n';

@@ -67,6 +67,7 @@ private slots:
     void answerModeSwitchKeptAcrossARestart();
     void scaleFactorsKeptAcrossARestart_data();
     void scaleFactorsKeptAcrossARestart();
+    void setupDataKeptAcrossARestart();
     void addressChange();
     void addressThatIsNoTextKept_data();
     void addressThatIsNoTextKept();
@@ -587,6 +588,34 @@ void TestAccurayAc6::scaleFactorsKeptAcrossARestart()
     harness.reset(new PlatformHarness);
     load(QStringLiteral("AC6"), database);
     QCOMPARE(tarl::test::observe(plugin, name(setting)).values.value(0).toString(), QStringLiteral("100"));
+}
+
+// The names of the settings are the plug-in's own: a window that writes over them would leave
+// setup windows pointing at settings that do not exist, also after a restart.
+void TestAccurayAc6::setupDataKeptAcrossARestart()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("ac6.db"));
+    const QString setup = QStringLiteral(".Setup.Data");
+    load(QStringLiteral("AC6"), database);
+    QVERIFY(harness->requestUpdate(name(setup), TarnVArray{QStringLiteral("elsewhere")}, 3));
+    // Handled in order: once the time-out shows 600, the change before it has been decided on.
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Timeout")), TarnVArray{600}, 0));
+    bool ok = false;
+    harness->waitForValue(
+        name(QStringLiteral(".Link.Timeout")), [](const TarnVArray& x, int) { return x.value(0).toInt() == 600; },
+        30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(tarl::test::observe(plugin, name(setup)).values.value(3).toString(),
+             name(QStringLiteral(".Link.Timeout")));
+    harness.reset();
+    plugin = nullptr;
+
+    harness.reset(new PlatformHarness);
+    load(QStringLiteral("AC6"), database);
+    const TarnVArray names = tarl::test::observe(plugin, name(setup)).values;
+    QCOMPARE(names.size(), 11);
+    QCOMPARE(names.value(3).toString(), name(QStringLiteral(".Link.Timeout")));
 }
 
 void TestAccurayAc6::addressThatIsNoTextKept_data()

@@ -113,6 +113,8 @@ private slots:
     void requestGoesToRouter();
     void valueTheElementsCannotHoldNotSent_data();
     void valueTheElementsCannotHoldNotSent();
+    void blocksThatCannotGoAsAskedNotSent_data();
+    void blocksThatCannotGoAsAskedNotSent();
     void requestOutsideTheValuesNotSent_data();
     void requestOutsideTheValuesNotSent();
     void deliveryKeepsTheFirstShape_data();
@@ -452,6 +454,55 @@ void TestStec::valueTheElementsCannotHoldNotSent()
         QVERIFY(lines.containing(QStringLiteral("not sent to the router")).isEmpty());
     else
         QCOMPARE(lines.containing(line).size(), 1);
+}
+
+// Blocks go back to back at the first one's length: a later, longer one would reach the router
+// cut, as other bytes than were asked for. A shorter one is filled with zero bytes.
+void TestStec::blocksThatCannotGoAsAskedNotSent_data()
+{
+    QTest::addColumn<TarnVArray>("values");
+    QTest::addColumn<QString>("sent"); // empty: not sent
+    QTest::addColumn<QString>("line");
+    const QString longer =
+        QStringLiteral("PM1.B not sent to the router: a block of 4 bytes is longer than the first, of 2");
+    QTest::newRow("all as long") << TarnVArray{QByteArray("wxyz"), QByteArray("abcd")} << "D 100 0 2 4 5" << longer;
+    QTest::newRow("a shorter one") << TarnVArray{QByteArray("wxyz"), QByteArray("ab")} << "D 100 0 2 4 5" << longer;
+    QTest::newRow("a longer one") << TarnVArray{QByteArray("ab"), QByteArray("wxyz")} << QString() << longer;
+    QTest::newRow("an empty first one") << TarnVArray{QByteArray(), QByteArray()} << QString()
+                                        << "PM1.B not sent to the router: its first block is empty";
+    const int half = stec::MaxFrame / 2;
+    QTest::newRow("longer than a frame")
+        << TarnVArray{QByteArray(half, 'a'), QByteArray(half, 'b')} << QString()
+        << QStringLiteral("PM1.B not sent to the router: its %1 bytes are more than a message holds (%2)")
+               .arg(stec::DataHeaderSize + 2 * half)
+               .arg(stec::MaxFrame);
+}
+
+void TestStec::blocksThatCannotGoAsAskedNotSent()
+{
+    QFETCH(TarnVArray, values);
+    QFETCH(QString, sent);
+    QFETCH(QString, line);
+    MessageCapture lines("tarn.stec");
+    StecRouter::Item item;
+    item.kind = 5;
+    item.size = 4;
+    item.elements = QByteArray("12345678");
+    item.count = 2;
+    router->items.insert(QStringLiteral("/pm1/b"), item);
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/b"), QStringLiteral("PM1.B"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.B")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.B")).size(), 2, 30000);
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.B"), values, 0));
+    // A later request that fits is carried out after it.
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.B"), TarnVArray{QByteArray("9876")}, 1));
+    const QString last = QStringLiteral("D 100 1 1 4 5");
+    QTRY_VERIFY_WITH_TIMEOUT(router->log.contains(last), 30000);
+    const QStringList data = router->log.filter(QStringLiteral("D "));
+    const QStringList expected = sent.isEmpty() ? QStringList{last} : QStringList{sent, last};
+    QCOMPARE(data, expected);
+    QCOMPARE(lines.containing(line).size(), sent.isEmpty() ? 1 : 0);
 }
 
 // A change asked for outside the elements the router delivered is not sent: one before them

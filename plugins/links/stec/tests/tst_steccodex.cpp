@@ -343,6 +343,10 @@ void TestStecCodex::dropped_data()
     QTest::newRow("D count huge") << data(100, 0, 0x7fffffff, 8, 4, le(1)) << 1;
     QTest::newRow("D count negative") << data(100, 0, -1, 8, 4, le(1)) << 1;
     QTest::newRow("D size wrong for kind") << data(100, 0, 1, 4, 4, le(1)) << 1;
+    QTest::newRow("D bytes beyond what a publication holds")
+        << data(100, 0, SafeStorage::MaxElements + 1, 1, 0, QByteArray(SafeStorage::MaxElements + 1, 'b')) << 1;
+    QTest::newRow("D blocks beyond what a publication holds")
+        << data(100, 0, SafeStorage::MaxElements + 1, 1, 5, QByteArray(SafeStorage::MaxElements + 1, 'b')) << 1;
     QTest::newRow("D block size 0") << data(100, 0, 1, 0, 5, QByteArray()) << 1;
     QTest::newRow("D block longer than its bytes") << data(100, 0, 1, 5000, 5, QByteArray(4999, 'b')) << 1;
     QTest::newRow("D blocks beyond the message") << data(100, 0, 0x10000, 0x10000, 5, QByteArray(64, 'b')) << 1;
