@@ -536,8 +536,9 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
             QVariant v = last.value(k);
             if (v.isNull())
                 continue;
-            v.convert(t);
-            if (v.userType() != int(t))
+            // Qt gives the variant the type even when its value does not convert (a word as an
+            // int 0): only the answer tells.
+            if (!v.convert(t) || v.userType() != int(t))
                 return false;
         }
         return true;

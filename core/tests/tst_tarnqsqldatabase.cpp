@@ -697,6 +697,9 @@ private slots:
                                      << QVariant(4.5);
         QTest::newRow("QDateTime, text")
             << QVariant("QDateTime") << QVariant("7.5") << QVariant(1.0) << QVariant(7.5);
+        // A known type the stored words do not convert to: Qt gives the type with a 0 in it.
+        QTest::newRow("int, words") << QVariant("int") << QVariant("line one") << QVariant("x")
+                                    << QVariant("line one");
     }
     void unknownDatatypeReadsInTheGivenType()
     {

@@ -483,6 +483,76 @@ private slots:
         QCOMPARE(f.sourceUpdates.size(), 1);
     }
 
+    // A number that is none (NaN, an infinity) does not pass the link: either side may be a setting
+    // or an input that a device or a loop acts on. It stops at the link with one line, the side it
+    // would reach keeps its value, and the next number passes again.
+    void nonFiniteStopsAtTheLink_data()
+    {
+        QTest::addColumn<bool>("fromSource");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("NaN from the source") << true << QVariant(qQNaN());
+        QTest::newRow("infinity from the source") << true << QVariant(qInf());
+        QTest::newRow("text reading as infinity from the source") << true << QVariant("-inf");
+        QTest::newRow("NaN to the source") << false << QVariant(qQNaN());
+        QTest::newRow("-infinity to the source") << false << QVariant(-qInf());
+        QTest::newRow("float NaN to the source") << false << QVariant(std::numeric_limits<float>::quiet_NaN());
+    }
+    void nonFiniteStopsAtTheLink()
+    {
+        QFETCH(bool, fromSource);
+        QFETCH(QVariant, value);
+        MessageCapture log("tarn.lib.bridge");
+        Fixture f;
+        f.installRow("PM1.Source", 0, 20);
+        f.startBridge();
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues(), doubles(range(0, 20)), 30000);
+        f.sourceCompleted.clear();
+        const auto sourceAt = [&](int i) {
+            QVariant v;
+            f.source->RequestData(v, i);
+            return v.toDouble();
+        };
+        TarnVArray bad;
+        bad.append(1.0);
+        bad.append(value);
+        // Twice: the line is said once.
+        for (int round = 0; round < 2; ++round) {
+            if (fromSource)
+                f.updateSource(bad, 3);
+            else
+                f.updateBridge(bad, 3);
+        }
+        // A number after it on the same side passes: once it is across, the other has been decided on.
+        if (fromSource) {
+            f.updateSource(range(55, 1), 9);
+            QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues().value(9), 55.0, 30000);
+            QCOMPARE(f.bridgeValues().mid(3, 2), (QList<double>{3, 4}));
+        } else {
+            f.updateBridge(range(55, 1), 9);
+            QTRY_COMPARE_WITH_TIMEOUT(sourceAt(9), 55.0, 30000);
+            QCOMPARE(sourceAt(3), 3.0);
+            QCOMPARE(sourceAt(4), 4.0);
+            QCOMPARE(f.sourceCompleted.size(), 1);
+            // The bridge keeps its owner's change.
+            QVariant held;
+            f.bridge->RequestData(held, 4);
+            QVERIFY(!std::isfinite(held.toDouble()));
+        }
+        const QStringList lines = log.containing("no finite number");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains("'PM1.Bridge'") && lines.first().contains("'PM1.Source'"),
+                 qPrintable(lines.first()));
+
+        // After a number has passed, the next refusal is said again.
+        if (fromSource)
+            f.updateSource(bad, 3);
+        else
+            f.updateBridge(bad, 3);
+        QCOMPARE(log.containing("no finite number").size(), 2);
+        QCOMPARE(f.bridgeValues().value(3), fromSource ? 3.0 : 1.0);
+        QCOMPARE(sourceAt(3), fromSource ? 1.0 : 3.0);
+    }
+
     // Values passing the link take the type of the side they reach: the bridge's for a change of
     // the source, the source's for a change of the bridge. One that would become another value
     // stops at the link, and the log says so once.
@@ -503,6 +573,11 @@ private slots:
         QTest::newRow("no value") << QVariant(0) << QVariant() << QVariant() << QVariant(2.0) << QVariant(2) << false;
         QTest::newRow("text source holding a number")
             << QVariant("0") << QVariant("12.5") << QVariant(12.5) << QVariant(3.0) << QVariant("3") << false;
+        // A word passes between texts as a word, "nan" too; a number that is none does not.
+        QTest::newRow("word nan into a text source")
+            << QVariant("0") << QVariant("12.5") << QVariant(12.5) << QVariant("nan") << QVariant("nan") << false;
+        QTest::newRow("NaN into a text source")
+            << QVariant("0") << QVariant("12.5") << QVariant(12.5) << QVariant(qQNaN()) << QVariant("12.5") << true;
         QTest::newRow("text source holding no number")
             << QVariant("0") << QVariant("abc") << QVariant(0.0) << QVariant(3.0) << QVariant("3") << true;
         // Qt reads a switch as 1 or 0 and calls that a conversion; the bridge keeps what it held.
@@ -550,7 +625,9 @@ private slots:
         // The bridge keeps its own change in any case.
         f.bridge->RequestData(held, 0);
         QCOMPARE(held.toString(), fromBridge.toString());
-        QCOMPARE(log.containing("is no value of type").size(), refused ? 1 : 0);
+        // Refused once and said once, as no value of the type or as no finite number.
+        QCOMPARE(log.containing("is no value of type").size() + log.containing("no finite number").size(),
+                 refused ? 1 : 0);
         runIn(f.pm, [&] {
             delete f.bridge;
             f.bridge = nullptr;
@@ -799,7 +876,7 @@ private slots:
         Ring ring(size, closed, oneFile);
         for (int k = 0; k < size; ++k)
             QCOMPARE(ring.bridges[k]->getSubscription() != nullptr, closed || k < size - 1);
-        for (double value : {42.0, qQNaN(), 43.0}) {
+        for (double value : {42.0, 43.0}) {
             const int before = ring.totalUpdates();
             QVERIFY(ring.h.requestUpdate(QString("r%1.Bridge").arg(changedAt), range(value, 1), 1, "operator"));
             auto everywhere = [&] {
@@ -821,6 +898,55 @@ private slots:
             for (int k = 0; k < size; ++k)
                 QVERIFY(counts[k] >= 1 && counts[k] <= 2);
         }
+    }
+
+    // Bridges linked to each other, in a ring or along a chain: a NaN written into one stays there
+    // (its owner decides on it) and reaches none of the others, which keep the value in force; the
+    // next number goes round as ever.
+    void nonFiniteStaysWhereItWasWritten_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("changedAt");
+        QTest::addColumn<double>("value");
+        QTest::newRow("two linked to each other, NaN") << 2 << true << 0 << qQNaN();
+        QTest::newRow("two linked to each other, infinity") << 2 << true << 1 << qInf();
+        QTest::newRow("ring of three, NaN") << 3 << true << 1 << qQNaN();
+        QTest::newRow("chain of three, -infinity at its end") << 3 << false << 2 << -qInf();
+    }
+    void nonFiniteStaysWhereItWasWritten()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, closed);
+        QFETCH(int, changedAt);
+        QFETCH(double, value);
+        Ring ring(size, closed);
+        const QString changed = QString("r%1.Bridge").arg(changedAt);
+        QVERIFY(ring.h.requestUpdate(changed, range(42, 1), 1, "operator"));
+        const auto everywhere = [&](double v) {
+            for (int k = 0; k < size; ++k)
+                if (ring.valueAt(k, 1) != v)
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(everywhere(42), 30000);
+
+        QVERIFY(ring.h.requestUpdate(changed, range(value, 1), 1, "operator"));
+        QTRY_VERIFY_WITH_TIMEOUT(!std::isfinite(ring.valueAt(changedAt, 1)), 30000);
+        // A marker after it in the same bridge: once it has gone round, the other has been decided on.
+        QVERIFY(ring.h.requestUpdate(changed, range(7, 1), 2, "operator"));
+        QTRY_VERIFY_WITH_TIMEOUT(ring.valueAt(0, 2) == 7 && ring.valueAt(size - 1, 2) == 7, 30000);
+        ring.settle();
+        for (int k = 0; k < size; ++k) {
+            if (k != changedAt)
+                QCOMPARE(ring.valueAt(k, 1), 42.0);
+        }
+        const int settled = ring.totalUpdates();
+        ring.settle();
+        QCOMPARE(ring.totalUpdates(), settled);
+
+        QVERIFY(ring.h.requestUpdate(changed, range(43, 1), 1, "operator"));
+        QTRY_VERIFY_WITH_TIMEOUT(everywhere(43), 30000);
     }
 
     // An element holding no value (a NULL an installer left, an empty request taken) holds no

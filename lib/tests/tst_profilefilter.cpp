@@ -197,6 +197,10 @@ private slots:
         QTest::addColumn<int>("meanFrom"); // the first of the later inputs that ends a plain mean
         QTest::newRow("values, from a longer average") << false << 10.0 << 0;
         QTest::newRow("profiles, from a longer average") << true << 10.0 << 0;
+        // The history grows: the shorter average's entries stay and the rows added count once
+        // they are written.
+        QTest::newRow("values, from a shorter average") << false << 2.0 << 1;
+        QTest::newRow("profiles, from a shorter average") << true << 2.0 << 1;
         // The exponential result counts as one past input until the history is full.
         QTest::newRow("values, from the exponential filter") << false << 0.5 << 3;
         QTest::newRow("profiles, from the exponential filter") << true << 0.5 << 3;

@@ -533,24 +533,18 @@ void TarnTableWidget::display(bool recordUpdate, int index, int n)
     }
 }
 
-// A record is a line of the table: a row, or a column with swapRowsAndColumns, where the
-// publication's columns run down the rows. Painting row D there would mark parameter D of
-// every record.
 void TarnTableWidget::highlight()
 {
     const int D = currentRecord;
-    const int lines = swapRowsAndColumns ? columnCount() : rowCount();
-    const int cells = swapRowsAndColumns ? rowCount() : columnCount();
-    const auto at = [this](int line, int k) { return swapRowsAndColumns ? item(k, line) : item(line, k); };
-    if (D == highlightedRow || D < 0 || D >= lines || (itemsAsComboBox && !items.isEmpty()))
+    if (D == highlightedRow || D < 0 || D >= rowCount() || (itemsAsComboBox && !items.isEmpty()))
         return;
-    if (highlightedRow >= 0 && highlightedRow < lines) {
-        for (int k = 0; k < cells; ++k)
-            if (QTableWidgetItem* cell = at(highlightedRow, k))
+    if (highlightedRow >= 0 && highlightedRow < rowCount()) {
+        for (int c = 0; c < columnCount(); ++c)
+            if (QTableWidgetItem* cell = item(highlightedRow, c))
                 cell->setBackground(savedBrush);
     }
-    for (int k = 0; k < cells; ++k) {
-        if (QTableWidgetItem* cell = at(D, k)) {
+    for (int c = 0; c < columnCount(); ++c) {
+        if (QTableWidgetItem* cell = item(D, c)) {
             savedBrush = cell->background();
             cell->setBackground(QBrush(highlightColor));
         }

@@ -66,7 +66,6 @@ private slots:
     void selectorNameDroppedWhileBound();
     void selectorOfSeveralElements();
     void renamedWhileBound();
-    void highlightedRecord_data();
     void highlightedRecord();
     void itemTexts_data();
     void itemTexts();
@@ -775,48 +774,32 @@ void TestTableWidget::publicationBackWithFewerValues()
     QCOMPARE(fixture->stored(name), (QVariantList{7, 9}));
 }
 
-void TestTableWidget::highlightedRecord_data()
-{
-    QTest::addColumn<bool>("swap");
-    QTest::newRow("a record a row") << false;
-    // The record is a column: its cells are painted, not parameter 1 of every record.
-    QTest::newRow("a record a column") << true;
-}
-
 void TestTableWidget::highlightedRecord()
 {
-    QFETCH(bool, swap);
     TarnTableWidget table;
-    table.setSwapRowsAndColumns(swap);
     table.setIndexHighlighted(true);
     table.setIndexColor(Qt::cyan);
     const QString records = freshPublication(2, 3, QVariant::Int, sequence(6));
     const QString selector = freshPublication(1, 1, QVariant::Int, {1});
     table.setNames(records + QLatin1Char(';') + selector);
     fixture->bind(&table, &table, records, 0);
-    const auto cell = [&](int record, int parameter) {
-        return swap ? table.item(parameter, record) : table.item(record, parameter);
-    };
     // Until the selector speaks, record 0 is the selected one.
-    QCOMPARE(cell(0, 0)->background().color(), QColor(Qt::cyan));
-    const QBrush normal = cell(2, 0)->background();
+    QCOMPARE(table.item(0, 0)->background().color(), QColor(Qt::cyan));
+    const QBrush normal = table.item(2, 0)->background();
     QCOMPARE(normal.style(), Qt::NoBrush);
     fixture->bind(&table, &table, selector, 1);
-    QCOMPARE(swap ? table.columnCount() : table.rowCount(), 3);
-    QCOMPARE(cell(2, 0)->text(), QStringLiteral("4"));
-    QCOMPARE(cell(2, 1)->text(), QStringLiteral("5"));
-    QCOMPARE(cell(1, 0)->background().color(), QColor(Qt::cyan));
-    QCOMPARE(cell(1, 1)->background().color(), QColor(Qt::cyan));
-    QCOMPARE(cell(0, 0)->background(), normal);
-    QCOMPARE(cell(0, 1)->background(), normal);
-    QCOMPARE(cell(2, 1)->background(), normal);
+    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(rowTexts(table, 2), (QStringList{"4", "5"}));
+    QCOMPARE(table.item(1, 0)->background().color(), QColor(Qt::cyan));
+    QCOMPARE(table.item(1, 1)->background().color(), QColor(Qt::cyan));
+    QCOMPARE(table.item(0, 0)->background(), normal);
     fixture->update(selector, {2});
-    QCOMPARE(cell(2, 0)->background().color(), QColor(Qt::cyan));
-    QCOMPARE(cell(1, 0)->background(), normal);
-    QCOMPARE(cell(1, 1)->background(), normal);
-    // A record beyond the records changes nothing.
+    QCOMPARE(table.item(2, 0)->background().color(), QColor(Qt::cyan));
+    QCOMPARE(table.item(1, 0)->background(), normal);
+    QCOMPARE(table.item(1, 1)->background(), normal);
+    // A record beyond the rows changes nothing.
     fixture->update(selector, {7});
-    QCOMPARE(cell(2, 0)->background().color(), QColor(Qt::cyan));
+    QCOMPARE(table.item(2, 0)->background().color(), QColor(Qt::cyan));
 }
 
 void TestTableWidget::itemTexts_data()

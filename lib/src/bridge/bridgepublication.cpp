@@ -241,7 +241,9 @@ void BridgePublication::pre_update(TarnVArray& values, int index, QVariant& user
             TarnVArray inside;
             inside.append(values.constData(), qMin(values.size(), reach - index));
             // The type the source's values came in; none yet while it has sent nothing.
-            if (takeInType(inside, int(subscription->getInitialType()), subscription->getName()))
+            const int sourceType = int(subscription->getInitialType());
+            if (finiteAcross(inside, sourceType, subscription->getName()) &&
+                takeInType(inside, sourceType, subscription->getName()))
                 subscription->RequestUpdate(inside, start + index);
         }
     }
@@ -278,7 +280,8 @@ void BridgePublication::postUpdate(TarnVArray& values, int index, QVariant userD
         return;
     TarnVArray overlap;
     overlap.append(values.constData() + (from - index), int(to - from));
-    if (!takeInType(overlap, heldType(*this), getName()))
+    const int type = heldType(*this);
+    if (!finiteAcross(overlap, type, getName()) || !takeInType(overlap, type, getName()))
         return;
     if (!(passedOn && holds(overlap, int(from - start)))) {
         const bool outer = copyingIn;
@@ -313,6 +316,32 @@ bool BridgePublication::takeInType(TarnVArray& values, int type, const QString& 
     }
     values = typed;
     return true;
+}
+
+// Either side of a link may be a setting or an input that a device or a loop acts on, and NaN
+// passes every comparison with a limit: such a number stops here, whole update and all, and the
+// side it would reach keeps the values in force. The side it was written into holds it; its
+// owner decides on it there. A side that holds texts takes a word ("nan" among them) as a text,
+// yet no number that is none.
+bool BridgePublication::finiteAcross(const TarnVArray& values, int type, const QString& to)
+{
+    const bool textSide = type == QMetaType::QString || type == QMetaType::QByteArray;
+    const bool finite = std::all_of(values.begin(), values.end(), [textSide](const QVariant& v) {
+        const bool text = v.userType() == QMetaType::QString || v.userType() == QMetaType::QByteArray;
+        return (textSide && text) || IsFiniteValue(v);
+    });
+    if (finite) {
+        nonFiniteRefusals.accepted(to);
+        return true;
+    }
+    if (nonFiniteRefusals.refuse(to)) {
+        const QString from = to == getName() ? subscription->getName() : getName();
+        qCWarning(lcTarnBridge).noquote()
+            << TraceHead("tarl::BridgePublication::finiteAcross")
+            << QStringLiteral("'%1' linked to '%2': a value from '%3' is no finite number; it is not passed on to '%4'")
+                   .arg(getName(), subscription->getName(), from, to);
+    }
+    return false;
 }
 
 int BridgePublication::RequestUpdate(TarnVArray& values, int index, QVariant userData)

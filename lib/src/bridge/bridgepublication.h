@@ -7,6 +7,7 @@
 
 #include "tarnlib_global.h"
 
+#include "algo/finitevalue.h"
 #include "plugininterface.h"
 #include "psabstract.h"
 #include "sqlpublication.h"
@@ -146,6 +147,10 @@ private:
     // any); false, values untouched and a line the first time, when one would become another value.
     bool takeInType(TarnVArray& values, int type, const QString& to);
     bool typeRefusalSaid = false;
+    // Whether values may pass the link towards the side named to, which holds values of type: NaN
+    // and the infinities may not (a line the first time since a number last passed that way).
+    bool finiteAcross(const TarnVArray& values, int type, const QString& to);
+    NonFiniteRefusals nonFiniteRefusals;
 };
 
 template <typename Array>

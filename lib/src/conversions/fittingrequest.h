@@ -14,7 +14,7 @@ namespace tarl {
 
 // Whether values at index fit a publication of held elements of type (QMetaType::UnknownType:
 // any type). When they do, values hold them converted to the type; when not, they are untouched
-// and why says what does not fit.
+// and why says what does not fit. A switch or a date fits no type of numbers.
 template <typename Values>
 bool RequestFitsPublication(Values& values, int index, qint64 held, int type, QString& why)
 {
@@ -25,8 +25,17 @@ bool RequestFitsPublication(Values& values, int index, qint64 held, int type, QS
                   .arg(held);
         return false;
     }
+    qlonglong low = 0;
+    qulonglong high = 0;
+    const bool number = type == QMetaType::Double || type == QMetaType::Float || IntegerTypeRange(type, low, high);
     Values typed = values;
     for (QVariant& v : typed) {
+        // Qt reads a switch (or a date) as a number and calls that a conversion: the store would
+        // keep a 1 nobody wrote.
+        if (number && !IsNumberKind(v)) {
+            why = QStringLiteral("%1 is no number").arg(v.toString());
+            return false;
+        }
         if (type != QMetaType::UnknownType && !ConvertWithoutLoss(v, type)) {
             why = QStringLiteral("%1 is no value of type %2").arg(v.toString(), QLatin1String(QMetaType::typeName(type)));
             return false;

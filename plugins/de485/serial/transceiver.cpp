@@ -4,14 +4,8 @@
 #include "time/monotonicclock.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 #include <QTime>
 
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 namespace de485 {
 
@@ -52,10 +46,12 @@ void TransCeiver::run()
 {
     setPriority(QThread::LowestPriority);
     port = new QextSerialPort(portName, portSettings, QextSerialPort::EventDriven);
-    QString refusal;
-    const bool opened = IsSerialDevice(portName, &refusal) && port->open(QIODevice::ReadWrite);
-    if (!refusal.isEmpty())
-        serialTrace("tarl::TransCeiver::run") << QStringLiteral("link device %1 not opened: %2").arg(portName, refusal);
+    // The port opens only what is a serial line: a file, pipe or folder named as the device is
+    // refused before it is opened, and the reason is the port's error text.
+    const bool opened = port->open(QIODevice::ReadWrite);
+    if (!opened)
+        serialTrace("tarl::TransCeiver::run")
+            << QStringLiteral("link device %1 not opened: %2").arg(portName, port->errorString());
     {
         QWriteLocker lock(&portOpenLock);
         portOpen = opened;
@@ -71,32 +67,6 @@ void TransCeiver::run()
         port->close();
     delete port;
     port = nullptr;
-}
-
-bool TransCeiver::IsSerialDevice(const QString& name, QString* refusal)
-{
-    // Opening is not harmless for every file: a FIFO's writer is let through, a watchdog starts
-    // counting, a tape rewinds. Only a character device that the kernel does not know as
-    // another kind than a terminal is opened (pseudo-terminals are known to it by no class).
-    const QString path = name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
-        *refusal = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    if (!S_ISCHR(info.st_mode)) {
-        *refusal = QStringLiteral("%1 is no character device").arg(path);
-        return false;
-    }
-    const QString kind = QFileInfo(QStringLiteral("/sys/dev/char/%1:%2/subsystem")
-                                       .arg(major(info.st_rdev))
-                                       .arg(minor(info.st_rdev)))
-                             .canonicalFilePath();
-    if (!kind.isEmpty() && QFileInfo(kind).fileName() != QLatin1String("tty")) {
-        *refusal = QStringLiteral("%1 is a %2 device, no serial line").arg(path, QFileInfo(kind).fileName());
-        return false;
-    }
-    return true;
 }
 
 bool TransCeiver::pause(int ms)

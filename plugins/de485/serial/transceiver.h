@@ -52,9 +52,6 @@ public:
 
     static PortSettings ParsePortSettings(const QString& text);
     static QStringList SplitText(const QString& text, QChar separator);
-    // Whether the device name (a path, or a name under /dev) is a serial line to open; else
-    // *refusal says why not, without the file having been opened.
-    static bool IsSerialDevice(const QString& name, QString* refusal);
 
 signals:
     void SignalSendInputs(int userKey, TarnVArray outStrings);

@@ -7,6 +7,7 @@
 #include "messagecapture.h"
 #include "subscription.h"
 
+#include <cmath>
 #include <limits>
 
 using namespace de485test;
@@ -391,10 +392,16 @@ void TestDe485SettingChanges::linkedSettingLeftToItsSource()
     machine->clearRequests();
 
     machine->publishValues(QStringLiteral(".Value"), {refused});
-    // The source's value stands in the linked setting as the source holds it.
-    QTRY_COMPARE_WITH_TIMEOUT(render(valuesOf(harness, name).value(0)), render(refused), 30000);
+    // The source's value stands in the linked setting as the source holds it; a number that is
+    // none stops at the link, and the setting shows the value in force.
+    const bool noNumber = refused.userType() == QMetaType::Double && !refused.isNull() &&
+                          !std::isfinite(refused.toDouble());
+    if (!noNumber)
+        QTRY_COMPARE_WITH_TIMEOUT(render(valuesOf(harness, name).value(0)), render(refused), 30000);
     const QString written = tarl::test::writtenIntoSource(plugin, machine, refused);
     QVERIFY2(written.isEmpty(), qPrintable(written));
+    if (noNumber)
+        QCOMPARE(render(valuesOf(harness, name).value(0)), render(accepted));
     QCOMPARE(stateOf(plugin, setting), refusedState);
     harness.unload(id);
     harness.unload(machineId);

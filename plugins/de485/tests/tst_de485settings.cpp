@@ -6,6 +6,7 @@
 #include "linkedrow.h"
 #include "transceiver2.h"
 
+#include <cmath>
 #include <limits>
 
 using namespace de485test;
@@ -497,6 +498,7 @@ void TestDe485Settings::linkedSettingLeftToItsSource()
     tarl::PLUGINID id = 0;
     startLink(harness, QStringLiteral("de1"), db, &id);
     QVERIFY(harness.waitForPublication(QStringLiteral("de1.DE485.Link.Settings"), 30000));
+    const QString inForce = valuesOf(harness, QStringLiteral("de1.DE485") + setting).value(0).toString();
     harness.unload(id);
     QVERIFY(tarl::test::linkRow(db, setting, QStringLiteral("machine.Value")));
 
@@ -505,11 +507,16 @@ void TestDe485Settings::linkedSettingLeftToItsSource()
                                                 &machineId);
     de485::DE485TcpIp* plugin = startLink(harness, QStringLiteral("de1"), db, &id);
     QVERIFY(harness.waitForPublication(QStringLiteral("de1.DE485.Link.Settings"), 30000));
-    // The setting shows what its source holds.
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, QStringLiteral("de1.DE485") + setting).value(0).toString(),
-                              sourceValue.toString(), 30000);
+    // The setting shows what its source holds; a number that is none stops at the link, and the
+    // setting keeps the value in force.
+    const bool noNumber = sourceValue.userType() == QMetaType::Double && !std::isfinite(sourceValue.toDouble());
+    if (!noNumber)
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, QStringLiteral("de1.DE485") + setting).value(0).toString(),
+                                  sourceValue.toString(), 30000);
     const QString written = tarl::test::writtenIntoSource(plugin, machine, sourceValue);
     QVERIFY2(written.isEmpty(), qPrintable(written));
+    if (noNumber)
+        QCOMPARE(valuesOf(harness, QStringLiteral("de1.DE485") + setting).value(0).toString(), inForce);
     harness.unload(id);
     harness.unload(machineId);
 }

@@ -20,12 +20,6 @@ namespace {
 
 const QString Publisher = QStringLiteral("publisher");
 
-// A type of numbers; a text may spell a number, but also hold any other text.
-bool NumberType(int type)
-{
-    return type != QMetaType::QString && type != QMetaType::QByteArray && IsNumberKind(QVariant(QVariant::Type(type)));
-}
-
 // An item's publication takes a requested change only within the item's words and in its own
 // type: past them the change would reach PLC words of other data, and a value of another type
 // would be written as some other number.
@@ -43,17 +37,6 @@ public:
         const UserDataProperty property = getDataProperty();
         const qint64 held = qint64(qMax(0, property.columns)) * qMax(0, property.rows);
         QString why;
-        // Qt reads a switch as 1 or 0 and calls it a conversion: for an item of numbers it is no
-        // number, and the PLC would get a 1 nobody wrote.
-        if (NumberType(int(property.type))) {
-            for (const QVariant& v : qAsConst(values)) {
-                if (!IsNumberKind(v)) {
-                    s7Warning("tarl::S7TcpItem::UserRequestAutoUpdate")
-                        << getName() << "not written:" << v.toString() << "is no number";
-                    return false;
-                }
-            }
-        }
         if (!RequestFitsPublication(values, index, held, int(property.type), why)) {
             s7Warning("tarl::S7TcpItem::UserRequestAutoUpdate") << getName() << "not written:" << why;
             return false;

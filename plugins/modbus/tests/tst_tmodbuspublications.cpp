@@ -945,10 +945,14 @@ void TestTModBusPublications::linkedSettingLeftToItsSource()
         QTRY_COMPARE_WITH_TIMEOUT(value(suffix).toDouble(), accepted.toDouble(), 30000);
         publisher->publishValues(QStringLiteral(".Value"), {refused});
     }
-    QTRY_COMPARE_WITH_TIMEOUT(value(suffix).toDouble(), refused.toDouble(), 30000);
+    // A number that is none stops at the link: the setting shows the value in force.
+    const bool noNumber = !std::isfinite(refused.toDouble());
+    const double shown = noNumber ? accepted.toDouble() : refused.toDouble();
+    if (!noNumber)
+        QTRY_COMPARE_WITH_TIMEOUT(value(suffix).toDouble(), shown, 30000);
     const QString written = tarl::test::writtenIntoSource(plugin, publisher, refused);
     QVERIFY2(written.isEmpty(), qPrintable(written));
-    QCOMPARE(value(suffix).toDouble(), refused.toDouble());
+    QCOMPARE(value(suffix).toDouble(), shown);
 
     unload();
     harness->unload(publisherId);

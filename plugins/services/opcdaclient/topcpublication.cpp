@@ -188,19 +188,9 @@ bool TOpcPublication::UserRequestAutoUpdate(TarnVArray& values, int index, QVari
     // hand the server a 0 or an off in place of the value in force. Only a text item takes an
     // empty text as a value.
     const bool textItem = VARTYPE(opcItem->dataType() & ~VT_ARRAY) == VT_BSTR;
-    qlonglong low = 0;
-    qulonglong high = 0;
-    const int type = int(property.type);
-    const bool number = type == QMetaType::Double || type == QMetaType::Float || IntegerTypeRange(type, low, high);
     for (const QVariant& v : values) {
         if (!v.isValid() || (v.isNull() && !(textItem && v.userType() == QMetaType::QString))) {
             qCWarning(lcOpcDaClient).noquote() << getName() << "refuses the write: an empty value";
-            return false;
-        }
-        // Qt reads a switch as 1 or 0 and calls that a conversion: the device would get a number
-        // nobody asked for.
-        if (number && !IsNumberKind(v)) {
-            qCWarning(lcOpcDaClient).noquote() << getName() << "refuses the write:" << v.toString() << "is no number";
             return false;
         }
     }

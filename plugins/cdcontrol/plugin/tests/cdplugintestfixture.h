@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QVariant>
 
+#include <cmath>
 #include <memory>
 
 namespace cdtest {
@@ -135,12 +136,15 @@ protected:
                                   30000);
 
         publisher->publishValues(QStringLiteral(".Value"), {refused});
-        QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, full).values.value(0).toDouble(), refused.toDouble(),
-                                  30000);
-        // The source's value stands, in the source and in the linked publication.
+        // The source's value stands, in the source and in the linked publication; a number that
+        // is none stops at the link, and the linked publication keeps the value in force.
+        const bool noNumber = !std::isfinite(refused.toDouble());
+        const double shown = noNumber ? accepted.toDouble() : refused.toDouble();
+        if (!noNumber)
+            QTRY_COMPARE_WITH_TIMEOUT(observe(linked.first, full).values.value(0).toDouble(), shown, 30000);
         const QString written = tarl::test::writtenIntoSource(linked.first, publisher, refused);
         QVERIFY2(written.isEmpty(), qPrintable(written));
-        QCOMPARE(observe(linked.first, full).values.value(0).toDouble(), refused.toDouble());
+        QCOMPARE(observe(linked.first, full).values.value(0).toDouble(), shown);
 
         harness->unload(linked.second);
         harness->unload(publisherId);

@@ -923,8 +923,8 @@ void TestCdInputs::linkedInputLeftToItsSource()
 }
 
 // Feedbacks an installer linked to the driver's own publication, with the actuator model off:
-// a feedback the CD refuses (one that is no number) is the driver's to mend. The CD keeps its
-// last position, but does not send that position on into the driver's feedbacks.
+// a feedback that is no number stays with the driver, whose to mend it is. The CD keeps its
+// last position, and does not send that position on into the driver's feedbacks.
 void TestCdInputs::linkedFeedbacksLeftToTheirSource()
 {
     const QString instance = QStringLiteral("linked_feedbacks");
@@ -957,7 +957,7 @@ void TestCdInputs::linkedFeedbacksLeftToTheirSource()
         if (owned->getName() == full)
             publication = owned;
     QVERIFY(publication);
-    // The sign that the source's value came in: the publication took it from the link.
+    // A number that is none stops at the link: the publication never takes it.
     std::atomic<bool> cameIn{false};
     const QMetaObject::Connection watch = connect(
         publication, &tarl::Publication::NotifyUpdatePluginsSignal, publication,
@@ -968,10 +968,10 @@ void TestCdInputs::linkedFeedbacksLeftToTheirSource()
         Qt::DirectConnection);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     driver->publishValues(QStringLiteral(".Value"), {nan});
-    QTRY_VERIFY_WITH_TIMEOUT(cameIn.load(), 30000);
-    disconnect(watch);
     const QString written = tarl::test::writtenIntoSource(linked.first, driver, nan);
     QVERIFY2(written.isEmpty(), qPrintable(written));
+    disconnect(watch);
+    QVERIFY(!cameIn.load());
     QCOMPARE(feedback(), 12.5);
 
     harness->unload(linked.second);

@@ -111,13 +111,6 @@ public:
         const bool number = p.type == QVariant::Double || int(p.type) == QMetaType::Float ||
                             IntegerTypeRange(int(p.type), low, high);
         for (const QVariant& v : qAsConst(values)) {
-            // Qt reads a switch as 1 or 0 and calls that a conversion: "on" would be kept as a
-            // speed of 1.
-            if (number && !IsNumberKind(v)) {
-                staticSqlWarning("tarl::StaticSql::UserRequestAutoUpdate")
-                    << getName() << "refuses the change:" << v.toString() << "is no number";
-                return false;
-            }
             // The rows are settings others act on, at every later mount too: NaN or an infinity
             // would be kept and handed on as one.
             if (number && !IsFiniteValue(v)) {
