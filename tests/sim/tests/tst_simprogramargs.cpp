@@ -1,14 +1,16 @@
 // The simulator programs started as a user starts them. A port that is no number from 1 to 65535
 // ends the program at once with exit code 2 and one line on standard error naming the text typed,
-// before it opens anything; a good port starts it there. The Beckhoff head ends with one line
-// when its settings file cannot be written. A program that takes typed commands serves on when
-// its input has ended or when it runs in the background of a terminal, until a signal ends it,
-// and its --help names those commands and its default port.
+// before it opens anything; a good port starts it there. So does a setting that is not what its
+// option takes (the Beckhoff head, the Stec router), before it listens or writes its file. The
+// Beckhoff head ends with one line when its settings file cannot be written. A program that takes
+// typed commands serves on when its input has ended or when it runs in the background of a
+// terminal, until a signal ends it, and its --help names those commands and its default port.
 
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -412,6 +414,118 @@ private slots:
         QVERIFY2(waitForLine(p, listening, &seen), qPrintable(seen));
         QVERIFY(connects(quint16(listening.match(seen.trimmed().section(QLatin1Char('\n'), -1)).captured(1).toUInt())));
         stop(p);
+    }
+
+    // A setting that is not what its option takes ends the program at once with exit code 2 and
+    // one line naming what was typed, before it listens or writes anything.
+    void badSettingIsRefused_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("args"); // "%1" marks the port, "%f" the unit's settings file
+        QTest::addColumn<QString>("named");
+        const QString beckhoff = QStringLiteral(SIM_TARNBECKHOFFSIM);
+        const QStringList unit{"--file", "%f"};
+        QTest::newRow("beckhoff speed NaN") << beckhoff << unit + QStringList{"--speed", "nan"} << "--speed nan";
+        QTest::newRow("beckhoff speed infinite") << beckhoff << unit + QStringList{"--speed", "inf"} << "--speed inf";
+        QTest::newRow("beckhoff speed negative") << beckhoff << unit + QStringList{"--speed", "-5"} << "--speed -5";
+        QTest::newRow("beckhoff speed no number") << beckhoff << unit + QStringList{"--speed", "fast"}
+                                                  << "--speed fast";
+        QTest::newRow("beckhoff detector NaN") << beckhoff << unit + QStringList{"--adc", "5,nan,2.5,0"} << "--adc nan";
+        QTest::newRow("beckhoff detector past 10 V") << beckhoff << unit + QStringList{"--adc", "5,2.5,2.5,11"}
+                                                     << "--adc 11";
+        QTest::newRow("beckhoff detector empty") << beckhoff << unit + QStringList{"--adc", "5,,2.5,0"} << "--adc  is";
+        QTest::newRow("beckhoff period no number") << beckhoff << unit + QStringList{"--period", "often"}
+                                                   << "--period often";
+        QTest::newRow("beckhoff period 0") << beckhoff << unit + QStringList{"--period", "0"} << "--period 0";
+        QTest::newRow("beckhoff freeze NaN") << beckhoff << unit + QStringList{"--freeze-after", "nan"}
+                                             << "--freeze-after nan";
+        QTest::newRow("beckhoff restart no number") << beckhoff << unit + QStringList{"--restart-after", "soon"}
+                                                    << "--restart-after soon";
+        QTest::newRow("beckhoff press infinite") << beckhoff << unit + QStringList{"--press-after", "-inf"}
+                                                 << "--press-after -inf";
+        const QString stec = QStringLiteral(SIM_TARNSTECSIM);
+        const QStringList port{"--port", "%1"};
+        QTest::newRow("stec heart beat no number") << stec << port + QStringList{"--heartbeat", "often"}
+                                                   << "--heartbeat often";
+        QTest::newRow("stec heart beat negative") << stec << port + QStringList{"--heartbeat", "-5"}
+                                                  << "--heartbeat -5";
+        QTest::newRow("stec heart beat fraction") << stec << port + QStringList{"--heartbeat", "2.5"}
+                                                  << "--heartbeat 2.5";
+        QTest::newRow("stec announce unknown") << stec << port + QStringList{"--announce", "Q"} << "--announce Q";
+        QTest::newRow("stec announce two letters") << stec << port + QStringList{"--announce", "ar"}
+                                                   << "--announce ar";
+        QTest::newRow("stec announce empty") << stec << port + QStringList{"--announce", ""} << "--announce  is";
+        QTest::newRow("stec double no number") << stec << port + QStringList{"--double", "/pm1/bw=1,abc"}
+                                               << "--double /pm1/bw=1,abc";
+        QTest::newRow("stec double without =") << stec << port + QStringList{"--double", "/pm1/bw"}
+                                               << "--double /pm1/bw";
+        QTest::newRow("stec double without name") << stec << port + QStringList{"--double", "=1,2"}
+                                                  << "--double =1,2";
+    }
+    void badSettingIsRefused()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, args);
+        QFETCH(QString, named);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath("tcatio.ini");
+        for (QString& a : args)
+            a.replace(QLatin1String("%f"), file);
+        QProcess p;
+        p.start(program, filled(args, QString::number(freePort()), QString()));
+        auto guard = qScopeGuard([&] { stop(p); });
+        QVERIFY2(p.waitForFinished(ProgramMs), "the program did not end");
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 2);
+        // It never listened nor wrote its file.
+        QCOMPARE(lines(p.readAllStandardOutput()), QStringList());
+        QVERIFY(!QFile::exists(file));
+        const QStringList err = lines(p.readAllStandardError());
+        QCOMPARE(err.size(), 1);
+        const QString prefix = QFileInfo(program).fileName() + QStringLiteral(": ") + named;
+        QVERIFY2(err.first().startsWith(prefix), qPrintable(err.first()));
+    }
+
+    void beckhoffGoodSettingsStart()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath("tcatio.ini");
+        QProcess p;
+        p.start(SIM_TARNBECKHOFFSIM, {"--file", file, "--speed", "100", "--adc", "-10,0,2.5,10", "--period", "5",
+                                      "--freeze-after", "0.5", "--restart-after", "1e3", "--press-after", "0"});
+        auto guard = qScopeGuard([&] { stop(p); });
+        QString seen;
+        QVERIFY2(waitForLine(p, QRegularExpression("^tarnbeckhoffsim: writing " + QRegularExpression::escape(file)),
+                             &seen),
+                 qPrintable(seen + p.readAllStandardError()));
+        QVERIFY(QFile::exists(file));
+    }
+
+    // Good settings start the router, NaN among its doubles included: a client is sent the
+    // router's version first.
+    void stecGoodSettingsStart_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("defaults") << QStringList{};
+        QTest::newRow("all set") << QStringList{"--double", "/pm1/bw=1, nan,-inf,2.5e3", "--double", "/pm1/x=",
+                                                "--announce", "r", "--heartbeat", "0"};
+    }
+    void stecGoodSettingsStart()
+    {
+        QFETCH(QStringList, args);
+        const quint16 port = freePort();
+        QProcess p;
+        p.start(SIM_TARNSTECSIM, QStringList{"--port", QString::number(port)} + args);
+        auto guard = qScopeGuard([&] { stop(p); });
+        QString seen;
+        QVERIFY2(waitForLine(p, QRegularExpression(QStringLiteral("^PORT %1$").arg(port)), &seen), qPrintable(seen));
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(s.waitForConnected(ProgramMs));
+        QTRY_VERIFY_WITH_TIMEOUT(s.bytesAvailable() >= 5 || s.waitForReadyRead(100), ProgramMs);
+        QCOMPARE(s.read(5).at(4), 'Y');
     }
 
     void beckhoffEndsWhenItCannotWrite_data()
