@@ -295,9 +295,7 @@ bool BridgePublication::takeInType(TarnVArray& values, int type, const QString& 
 {
     if (type == QMetaType::UnknownType || type == QMetaType::QVariant)
         return true;
-    qlonglong low = 0;
-    qulonglong high = 0;
-    const bool number = type == QMetaType::Double || type == QMetaType::Float || IntegerTypeRange(type, low, high);
+    const bool number = IsNumberType(type);
     TarnVArray typed = values;
     for (QVariant& v : typed) {
         // An element that holds no value (a gap in a grown array) has no type to judge. A switch

@@ -135,6 +135,14 @@ inline bool IntegerTypeRange(int type, qlonglong& low, qulonglong& high)
     }
 }
 
+// A type of numbers: a real or an integer type (a switch, a character or a date is none).
+inline bool IsNumberType(int type)
+{
+    qlonglong low = 0;
+    qulonglong high = 0;
+    return type == QMetaType::Double || type == QMetaType::Float || IntegerTypeRange(type, low, high);
+}
+
 // Converts v to type only when the result is the value handed in: false (v untouched) when Qt's
 // conversion fails or would make another value of it without saying so. Qt rounds a fraction to
 // an integer, turns NaN and infinities into 0 (or false), cuts a number beyond the type to its

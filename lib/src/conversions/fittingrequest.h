@@ -25,9 +25,7 @@ bool RequestFitsPublication(Values& values, int index, qint64 held, int type, QS
                   .arg(held);
         return false;
     }
-    qlonglong low = 0;
-    qulonglong high = 0;
-    const bool number = type == QMetaType::Double || type == QMetaType::Float || IntegerTypeRange(type, low, high);
+    const bool number = IsNumberType(type);
     Values typed = values;
     for (QVariant& v : typed) {
         // Qt reads a switch (or a date) as a number and calls that a conversion: the store would

@@ -34,10 +34,7 @@ bool CdControlPublication::UserRequestAutoUpdate(tarl::TarnVArray& values, int i
         return false;
     }
     const int type = int(getDataProperty().type);
-    qlonglong low = 0;
-    qulonglong high = 0;
-    const bool numeric =
-        type == QMetaType::Double || type == QMetaType::Float || tarl::IntegerTypeRange(type, low, high);
+    const bool numeric = tarl::IsNumberType(type);
     // A switch is no number, though Qt reads on as 1: a check box or a peer's flag written into
     // a number would select grade 1, model row 1 or one model row, or become a bending limit of
     // 1, a correlation mode or depth, a reel speed, or a move of one unit of every zone it

@@ -198,10 +198,7 @@ bool PeerClient::TakeInType(QVariant& v, int type)
 {
     if (v.isNull() && v.userType() != QMetaType::QString)
         return false;
-    qlonglong low = 0;
-    qulonglong high = 0;
-    const bool number = type == QMetaType::Double || type == QMetaType::Float || IntegerTypeRange(type, low, high);
-    return (!number || IsNumberKind(v)) && ConvertWithoutLoss(v, type);
+    return (!IsNumberType(type) || IsNumberKind(v)) && ConvertWithoutLoss(v, type);
 }
 
 bool PeerClient::updateFitsShape(int index, int count, int storeSize, const UserDataProperty& description,

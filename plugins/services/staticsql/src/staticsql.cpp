@@ -257,9 +257,7 @@ void StaticSql::AliasNotifyUpdatePluginsSlot(PLUGINID, TARNID entryId, const Tar
     // its type, or not at all (a text would sit in a number, a fraction in an integer). One that
     // has named no type takes any.
     const int type = it->alias->getInitialType();
-    qlonglong low = 0;
-    qulonglong high = 0;
-    const bool number = type == QMetaType::Double || type == QMetaType::Float || IntegerTypeRange(type, low, high);
+    const bool number = IsNumberType(type);
     TarnVArray values = data;
     for (QVariant& v : values) {
         if (type == QVariant::Invalid)

@@ -106,10 +106,7 @@ public:
                 << getName() << "refuses the change: the type of its row names no type to keep it in";
             return false;
         }
-        qlonglong low = 0;
-        qulonglong high = 0;
-        const bool number = p.type == QVariant::Double || int(p.type) == QMetaType::Float ||
-                            IntegerTypeRange(int(p.type), low, high);
+        const bool number = IsNumberType(int(p.type));
         for (const QVariant& v : qAsConst(values)) {
             // The rows are settings others act on, at every later mount too: NaN or an infinity
             // would be kept and handed on as one.

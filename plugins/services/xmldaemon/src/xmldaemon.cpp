@@ -196,10 +196,7 @@ bool XMLDaemon::IclRequest(QString name, int index, TarnVArray values)
     if (type == QVariant::Invalid)
         type = sub->getInitialType();
     if (type != QVariant::Invalid) {
-        qlonglong low = 0;
-        qulonglong high = 0;
-        const bool numberType =
-            type == QVariant::Double || int(type) == QMetaType::Float || IntegerTypeRange(int(type), low, high);
+        const bool numberType = IsNumberType(int(type));
         for (QVariant& v : values) {
             // Qt makes a switch the number 1 or 0 and calls it a conversion: format "bool" into
             // a setpoint would write a number the client never sent.
