@@ -228,6 +228,7 @@ VoithSbxInstance::VoithSbxInstance(VoithSbx* owner, const QString& instanceName,
         turns->fill(0, nbrConverters);
     for (int c = 0; c < nbrConverters; ++c)
         sequencerList.append(new VoithSbxSequencer(this, c));
+    markZonesWithoutConverter();
 
     TarnVArray names;
     for (Publication* made : qAsConst(publicationList))
@@ -413,6 +414,36 @@ void VoithSbxInstance::keepForTheNextLoad(Pub id, const QVariant& inForce)
                    .arg(p->getName(), v.isNull() ? QStringLiteral("no value") : v.toString(), stood.toString());
         writeBack(id, stood);
     });
+}
+
+void VoithSbxInstance::markZonesWithoutConverter()
+{
+    // The converter column is read here only, while the converters are counted from the zone
+    // count and the group size: a group size changed for this load leaves stored rows naming
+    // converters the box no longer has. No converter serves such a zone, and it is not moved
+    // onto another one: it is marked as a zone without value, not left at the status 0 of a zone
+    // about to be served.
+    QVector<bool> served(nbrZones, false);
+    for (const VoithSbxSequencer* s : qAsConst(sequencerList))
+        for (int z : s->zones())
+            if (z >= 0 && z < served.size())
+                served[z] = true;
+    QStringList unserved;
+    for (int z = 0; z < nbrZones; ++z) {
+        if (served.at(z))
+            continue;
+        unserved << QString::number(z);
+        if (z < actStatus.size())
+            actStatus[z] = VoithSbxSequencer::StatusNoValue;
+        if (z < actStatusBits.size())
+            actStatusBits[z] |= VoithSbxSequencer::BitNoValue;
+    }
+    if (!unserved.isEmpty())
+        sbxTrace(Ctor) << (unserved.size() == 1 ? QStringLiteral("zone %1 names") : QStringLiteral("zones %1 name"))
+                                  .arg(unserved.join(QStringLiteral(", ")))
+                       << QStringLiteral("no I/P converter from 0 to %1 in the address table: not served until the "
+                                         "table names one")
+                              .arg(nbrConverters - 1);
 }
 
 double VoithSbxInstance::simulatedSetpoint() const

@@ -201,6 +201,9 @@ private:
     void createSetupPublications();
     void createActualPublications();
     double simulatedSetpoint() const;
+    // Marks the zones that no sequencer serves (their converter is none of the box's) with the
+    // status of a zone without value, and says so once.
+    void markZonesWithoutConverter();
 
     // Change-only publishing (UpdateIfChanged and the Publish…Array forms); source empty: the
     // plug-in's name.

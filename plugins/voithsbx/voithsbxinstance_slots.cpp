@@ -228,8 +228,14 @@ void VoithSbxInstance::UpdateLinkTimeout(TarnVArray values, int index, QVariant)
 {
     if (!takeLinkTiming(values, index, LinkTimeout, LinkTimeoutMax, LinkTimeoutFallback, linkTimeout))
         return;
-    if (driverStarted)
+    if (driverStarted) {
         setReconnectTimer(linkTimeout);
+        // The driver keeps its time when the timer is stopped, and every cycle of a running bus
+        // starts the timer again with it: a timeout of 0 would stop reconnecting only until the
+        // next cycle, unlike the same setting read at load. 0 is the time in force from now on.
+        if (linkTimeout == 0)
+            reconnectTime = 0;
+    }
     sbxTrace("tarl::VoithSbxInstance::UpdateLinkTimeout") << "link timeout:" << linkTimeout;
 }
 

@@ -17,13 +17,12 @@ namespace {
 constexpr int StatusNotServed = 0;
 constexpr int StatusMoving = 1;
 constexpr int StatusInPosition = 2;
-constexpr int StatusNoValue = 9;
+constexpr int StatusNoValue = VoithSbxSequencer::StatusNoValue;
 constexpr int BitNotServed = 0x2;
 constexpr int BitMoving = 0x10;
-constexpr int BitNoValue = 0x40000;
+constexpr int BitNoValue = VoithSbxSequencer::BitNoValue;
 // Bits of a digital output word.
 constexpr int WordBits = 16;
-constexpr int ChannelModulo = 32;
 
 // Whole numbers beyond this have no low 16 bits worth the name (and no 64-bit integer holds them).
 constexpr double WordSourceLimit = 9.0e15;
@@ -117,7 +116,9 @@ void VoithSbxSequencer::setValve(int zone, bool open)
     if (zone < 0 || (zone + 1) * columns > table.size())
         return;
     const int word = table[zone * columns + 1];
-    const int bit = table[zone * columns + 2] % ChannelModulo;
+    // A channel of 16 or more lies past the word, 32 and beyond as well: taken modulo 32 (as a
+    // shift of the word would), channel 33 would open channel 1, another zone's valve.
+    const int bit = table[zone * columns + 2];
     if (word < 0 || word >= instance->ioDigitalOutputs.size() || bit < 0 || bit >= WordBits)
         return;
     const quint16 mask = quint16(1u << bit);

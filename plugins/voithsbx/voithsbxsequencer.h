@@ -27,6 +27,9 @@ public:
     static constexpr quint16 NoValue = 0xFFFF;
     static constexpr quint16 NotServed = 0xFFFE;
     static constexpr int IdleMs = 1000;
+    // The status code and bit of a zone that gets no value.
+    static constexpr int StatusNoValue = 9;
+    static constexpr int BitNoValue = 0x40000;
 
     VoithSbxSequencer(VoithSbxInstance* instance, int converter);
     ~VoithSbxSequencer() override;

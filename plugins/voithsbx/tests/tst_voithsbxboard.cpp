@@ -7,6 +7,7 @@
 
 #include "boardcontrol.h"
 
+#include <QTimer>
 #include <QtTest>
 
 using namespace voithsbxtest;
@@ -37,6 +38,7 @@ private slots:
     void unloadedDuringABusCommand();
     void commandNeverConfirmed_data();
     void commandNeverConfirmed();
+    void reconnectStoppedWhileTheBusRuns();
 
 private:
     std::unique_ptr<BoardControl> board;
@@ -215,6 +217,41 @@ void TestVoithSbxBoard::commandNeverConfirmed()
     QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Ref")), 8),
                               (QVariantList{0, 1, 3, 1, 5, 1, 4, 1}), WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
+}
+
+// A link timeout of 0 stops reconnecting, also when it is set while the bus runs, as when it is
+// read at load: the cycles of the running bus do not start the timer again, and a bus that stops
+// then stays stopped. A timeout given again starts the bus.
+void TestVoithSbxBoard::reconnectStoppedWhileTheBusRuns()
+{
+    loadRunning({{QStringLiteral(".Link.Timeout"), 500}});
+    // The reconnect timer is the instance's only single-shot timer.
+    auto reconnectPending = [this] {
+        bool pending = false;
+        inPlugin([&](VoithSbxInstance* i) {
+            for (QTimer* t : i->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+                if (t->isSingleShot())
+                    pending = pending || t->isActive();
+        });
+        return pending;
+    };
+    QVERIFY(reconnectPending());
+    request(QStringLiteral(".Link.Timeout"), TarnVArray{0});
+    // Every cycle of the running bus reads the inputs: a few of them have gone by.
+    auto reads = [this] {
+        return board->report("status").section(QStringLiteral("reads="), 1).section(QLatin1Char(' '), 0, 0).toInt();
+    };
+    const int before = reads();
+    QTRY_VERIFY_WITH_TIMEOUT(reads() >= before + 3, WaitMs);
+    QVERIFY(!reconnectPending());
+
+    QVERIFY((*board)("stop"));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusStatus")).toInt(), 0, WaitMs);
+    QVERIFY(!reconnectPending());
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+
+    request(QStringLiteral(".Link.Timeout"), TarnVArray{500});
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
 }
 
 QTEST_GUILESS_MAIN(TestVoithSbxBoard)

@@ -170,6 +170,8 @@ private slots:
     void linkedRangeSettingLeftToItsSource();
     void converters_data();
     void converters();
+    void zonesOfConvertersTheBoxNoLongerHas_data();
+    void zonesOfConvertersTheBoxNoLongerHas();
     void simulationMode();
     void simulationAtTheLargestRange();
     void pluginObject();
@@ -725,6 +727,80 @@ void TestVoithSbxPublications::converters()
         served += s->zones().size();
     }
     QCOMPARE(served, zones);
+}
+
+void TestVoithSbxPublications::zonesOfConvertersTheBoxNoLongerHas_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("groupBefore");
+    QTest::addColumn<int>("groupAfter");
+    QTest::addColumn<QVariantList>("edited"); // {zone, converter} written into the table, or none
+    QTest::addColumn<QList<int>>("unserved");
+    QTest::addColumn<QString>("line");
+
+    QList<int> upper;
+    for (int z = 16; z < 32; ++z)
+        upper << z;
+    QTest::newRow("group 16 -> 32: one converter left")
+        << 32 << 16 << 32 << QVariantList() << upper
+        << "zones 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31 name no I/P converter from 0 to 0";
+    // The stored rows name converter 0 only: the second converter has no zone, every zone is
+    // still served.
+    QTest::newRow("group 32 -> 16: every zone served") << 32 << 32 << 16 << QVariantList() << QList<int>() << "";
+    QTest::newRow("converter 7 of one") << 10 << 16 << 16 << QVariantList{3, 7} << QList<int>{3}
+                                        << "zone 3 names no I/P converter from 0 to 0";
+    QTest::newRow("converter -1") << 33 << 16 << 16 << QVariantList{32, -1} << QList<int>{32}
+                                  << "zone 32 names no I/P converter from 0 to 2";
+}
+
+// The converter column is read once at load, the converters counted from the zone count and the
+// group size of that load: a row naming a converter the box does not have leaves its zone
+// without any sequencer. It is not moved onto another converter; it is shown as a zone without
+// value (status 9, bit 0x40000), not as one about to be served, and the load says which.
+void TestVoithSbxPublications::zonesOfConvertersTheBoxNoLongerHas()
+{
+    QFETCH(int, zones);
+    QFETCH(int, groupBefore);
+    QFETCH(int, groupAfter);
+    QFETCH(QVariantList, edited);
+    QFETCH(QList<int>, unserved);
+    QFETCH(QString, line);
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.NbrZones"), zones);
+    settings.insert(QStringLiteral(".Setup.ZoneGroupSize"), groupBefore);
+    store(settings);
+    load();
+    if (!edited.isEmpty())
+        request(QStringLiteral(".Setup.AddressTable"), TarnVArray{edited.at(1)}, edited.at(0).toInt() * 3);
+    request(QStringLiteral(".Setup.ZoneGroupSize"), TarnVArray{groupAfter});
+    unload();
+
+    tarl::test::MessageCapture log("tarn.voithsbx");
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.debug=false"));
+    load();
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
+    QCOMPARE(in()->zoneGroupSize, groupAfter);
+    QList<int> served;
+    for (tarl::VoithSbxSequencer* s : in()->sequencers())
+        for (int z : s->zones())
+            served << z;
+    const TarnVArray status = values(QStringLiteral(".Act.Status"));
+    const TarnVArray bits = values(QStringLiteral(".Act.StatusBits"));
+    QCOMPARE(status.size(), zones);
+    for (int z = 0; z < zones; ++z) {
+        const bool without = unserved.contains(z);
+        QVERIFY2(served.contains(z) != without, qPrintable(QString::number(z)));
+        QCOMPARE(status.at(z).toInt(), without ? 9 : 0);
+        QCOMPARE(bits.at(z).toInt(), without ? 0x40000 : 0);
+    }
+    const QStringList said = log.containing(QStringLiteral(" no I/P converter from 0 to "));
+    if (line.isEmpty()) {
+        QCOMPARE(said, QStringList());
+    }
+    else {
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains(line), qPrintable(said.first()));
+    }
 }
 
 void TestVoithSbxPublications::simulationMode()

@@ -48,6 +48,8 @@ private slots:
     void watchdog();
     void restartsAfterLinkDown();
     void valveMovedWhileOpenIsClosed();
+    void valveAddress_data();
+    void valveAddress();
     void converterWithoutAnalogWord();
     void analogTurnsPastAZoneWithoutValue_data();
     void analogTurnsPastAZoneWithoutValue();
@@ -466,6 +468,63 @@ void TestVoithSbxSequencer::valveMovedWhileOpenIsClosed()
             QCOMPARE(i->ioDigitalOutputs[word] & ~0x0001, 0);
         QCOMPARE(i->ioDigitalOutputs[1], quint16(0));
     });
+}
+
+void TestVoithSbxSequencer::valveAddress_data()
+{
+    QTest::addColumn<int>("module");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("word"); // the output word whose bit opens, -1: no valve
+    QTest::addColumn<int>("mask");
+    QTest::newRow("word 1, channel 5") << 1 << 5 << 1 << 0x0020;
+    QTest::newRow("word 0, channel 15") << 0 << 15 << 0 << 0x8000;
+    QTest::newRow("channel 16: past the word") << 1 << 16 << -1 << 0;
+    QTest::newRow("channel 31: past the word") << 1 << 31 << -1 << 0;
+    // Taken modulo 32 these would be channels 1 and 0: the valves of zones 1 and 0.
+    QTest::newRow("channel 33: no other zone's valve") << 1 << 33 << -1 << 0;
+    QTest::newRow("channel 32: no other zone's valve") << 1 << 32 << -1 << 0;
+    QTest::newRow("channel -1") << 1 << -1 << -1 << 0;
+    QTest::newRow("word 2 of two") << 2 << 3 << -1 << 0;
+    QTest::newRow("word -1") << -1 << 3 << -1 << 0;
+}
+
+// The zone's address row names the word and bit of its valve; a row naming a word or a bit the
+// outputs do not hold opens nothing, and never another zone's valve. The zone is served all the
+// same (its analog value is set and its status taken).
+void TestVoithSbxSequencer::valveAddress()
+{
+    QFETCH(int, module);
+    QFETCH(int, channel);
+    QFETCH(int, word);
+    QFETCH(int, mask);
+    store(noBoard);
+    load();
+    // Zone 2 is the one served; the others keep their default rows (word 1, their own bit).
+    set(QStringLiteral(".Setup.AddressTable"), module, 2 * 3 + 1);
+    set(QStringLiteral(".Setup.AddressTable"), channel, 2 * 3 + 2);
+    takeOver();
+    for (int k = 0; k < 8; ++k)
+        step(0, 0); // zones 0 and 1 served, the converter at zone 2
+    QCOMPARE(step(0, 2).position, 2);
+    // The valve bits of each output word (bit 0 of word 0 is the heart beat's).
+    auto valves = [this] {
+        QList<int> bits;
+        inPlugin([&](VoithSbxInstance* i) {
+            for (int w = 0; w < i->ioDigitalOutputs.size(); ++w)
+                bits << (i->ioDigitalOutputs[w] & (w == 0 ? 0xFFFE : 0xFFFF));
+        });
+        return bits;
+    };
+    const QList<int> closed{0, 0};
+    QCOMPARE(valves(), closed);
+    step(0, 2); // state 2: the valve opens
+    QList<int> open = closed;
+    if (word >= 0)
+        open[word] = mask;
+    QCOMPARE(valves(), open);
+    QCOMPARE(step(0, 2).state, 4);
+    QCOMPARE(step(0, 2).status, 2);
+    QCOMPARE(valves(), closed);
 }
 
 void TestVoithSbxSequencer::converterWithoutAnalogWord()
