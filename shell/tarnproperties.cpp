@@ -36,6 +36,13 @@ QString textOf(QSettings* s, const QString& key, const QString& fallback)
     const QVariant stored = s->value(key, fallback);
     if (stored.userType() == QMetaType::QStringList)
         return stored.toStringList().join(QLatin1Char(','));
+    // What Qt keeps as no text (a rectangle, a size, a point another tool wrote) reads as an empty
+    // one: an empty driver would send new plug-ins to a server of no name. The default stands.
+    if (!stored.canConvert<QString>()) {
+        qCWarning(lcProperties).noquote() << "tarn: \"" + key + "\" is no text but a" << stored.typeName()
+                                          << "- it is read as" << fallback;
+        return fallback;
+    }
     return stored.toString();
 }
 } // namespace

@@ -315,6 +315,51 @@ private slots:
         compareCells(f.cells, expected);
     }
 
+    // The cell begun lies on the grid it was begun on: handed on after a change of direction or
+    // step (before the next sample starts the new grid), it keeps the position of its own lower
+    // edge, not one worked out on the new grid.
+    void flushAfterAChange_data()
+    {
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<int>("change"); // 0 direction turned, 1 step halved, 2 step refused
+        QTest::addColumn<Cells>("expected");
+        QTest::newRow("forward, then turned") << false << 1.0 << 0 << Cells{{8, 5}};
+        QTest::newRow("reverse, then turned") << true << 1.0 << 0 << Cells{{8, 5}};
+        QTest::newRow("forward, finer step") << false << 1.0 << 1 << Cells{{8, 5}};
+        QTest::newRow("reverse, finer step") << true << 1.0 << 1 << Cells{{8, 5}};
+        QTest::newRow("reverse, step refused") << true << 0.5 << 2 << Cells{{8, 5}};
+    }
+    void flushAfterAChange()
+    {
+        QFETCH(bool, reverse);
+        QFETCH(double, from);
+        QFETCH(int, change);
+        QFETCH(Cells, expected);
+        RecordingFilter f(from);
+        if (reverse)
+            f.setReverse();
+        QVERIFY(f.insertValue(8, 5.4)); // the cell 5..6, or 5..5.5 on the grid of 0.5
+        if (change == 0) {
+            if (reverse)
+                f.setForward();
+            else
+                f.setReverse();
+        }
+        else {
+            f.setStep(change == 1 ? from / 2 : -1.0);
+        }
+        f.flushValue();
+        f.flushValue(); // still unfinished: the same cell again
+        compareCells(f.cells, expected + expected);
+        // The next sample starts the new grid.
+        f.cells.clear();
+        QVERIFY(f.insertValue(9, 20.25));
+        f.flushValue();
+        QCOMPARE(f.cells.size(), 1);
+        QCOMPARE(f.cells[0].value, 9.0);
+    }
+
     void flushKeepsState()
     {
         RecordingFilter f;

@@ -250,6 +250,60 @@ private slots:
         QCOMPARE(read.value(key), held);
     }
 
+    void storedValuesOfOtherTypes_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<bool>("warned");
+        const QString here = QDir::currentPath();
+        // Qt keeps a rectangle, a size or a point as such; as a text each is empty.
+        QTest::newRow("driver as a rectangle")
+            << "default_database" << QByteArray("default_database=@Rect(1 2 3 4)") << "QSQLITE" << true;
+        QTest::newRow("user as a size") << "database_user" << QByteArray("database_user=@Size(3 4)") << "root" << true;
+        QTest::newRow("host as a point")
+            << "database_ip" << QByteArray("database_ip=@Point(1 2)") << QHostInfo::localHostName() << true;
+        QTest::newRow("port as a rectangle")
+            << "default_database_service_port" << QByteArray("default_database_service_port=@Rect(0 0 1 1)")
+            << "1433" << true;
+        QTest::newRow("database as a size")
+            << "database_seq" << QByteArray("database_seq=@Size(1 1)") << "tarnwerk" << true;
+        QTest::newRow("folder as a point")
+            << "sqlite_data_path" << QByteArray("sqlite_data_path=@Point(5 6)") << here << true;
+        // Texts of other kinds are read as the texts they are.
+        QTest::newRow("database as bytes")
+            << "database_seq" << QByteArray("database_seq=@ByteArray(mill)") << "mill" << false;
+        QTest::newRow("port as a number")
+            << "default_database_service_port" << QByteArray("default_database_service_port=5432") << "5432"
+            << false;
+    }
+
+    // What another tool wrote in a form Qt keeps as no text: taken as a text it would be empty,
+    // and an empty driver sends new plug-ins to a server that has no name. The key's default is
+    // used, and the line says so.
+    void storedValuesOfOtherTypes()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, held);
+        QFETCH(bool, warned);
+        {
+            QFile file(plugPath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[General]\n" + line + "\n");
+        }
+        if (warned)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\"%1\" is no text").arg(key)));
+        const Properties p = readDatabaseSettings();
+        const QMap<QString, QString> read = {{"default_database", p.driver},
+                                             {"database_user", p.user},
+                                             {"database_ip", p.serverAddress},
+                                             {"default_database_service_port", p.servicePort},
+                                             {"database_seq", p.databaseName},
+                                             {"sqlite_data_path", p.sqliteFolder.path()}};
+        QCOMPARE(read.value(key), held);
+    }
+
     void otherFolderSwitchRead_data()
     {
         QTest::addColumn<QString>("stored");

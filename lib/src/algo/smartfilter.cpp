@@ -119,7 +119,7 @@ bool SmartFilter::insertValue(double value)
 void SmartFilter::flushValue()
 {
     if (!cellDone)
-        filteredValue(cellValue, direction == Reverse ? cellEdge - stepWidth : cellEdge);
+        filteredValue(cellValue, cellReverse ? cellEdge - cellWidth : cellEdge);
 }
 
 void SmartFilter::filteredValue(double, double) {}
@@ -133,6 +133,8 @@ bool SmartFilter::insertForward(double v, double x)
     if (restart) {
         cellEdge = lineBelow(x - kEpsilon, s);
         lastPosition = x;
+        cellReverse = false;
+        cellWidth = s;
     }
     if (cellDone || restart) {
         if (restart || x < cellEdge + s + kEpsilon)
@@ -202,6 +204,8 @@ bool SmartFilter::insertReverse(double v, double x)
     if (restart) {
         cellEdge = lineBelow(x + kEpsilon, s) + s;
         lastPosition = x;
+        cellReverse = true;
+        cellWidth = s;
     }
     if (cellDone || restart) {
         if (restart || x > cellEdge - s - kEpsilon)

@@ -51,6 +51,10 @@ protected:
     double cellEdge = 0.0; // forward: lower edge of the current cell; reverse: its upper edge
     double cellValue = 0.0;
     double lastPosition = 0.0;
+    // The grid the current cell was begun on: a change of direction or step takes effect at the
+    // next sample, and until then the cell begun is handed on by its own lower edge.
+    bool cellReverse = false;
+    double cellWidth = 1.0;
 
 private:
     bool insertForward(double v, double x);

@@ -126,6 +126,18 @@ void StecSubscriber::SlotRequestedUpdateForward(TarnVArray i1, int index, QVaria
         return;
     }
     outsideSaid = false;
+    // The kind is the router's last word on the publication, also in data refused here: one
+    // outside the table has no elements a change could go in, and the codec would send nothing.
+    const stec::ArticleType sentKind = articleType();
+    if (sentKind > 5 && sentKind != stec::KindChosen) {
+        if (!kindWithoutElementsSaid)
+            stecWarning("tarl::StecSubscriber::SlotRequestedUpdateForward")
+                << QStringLiteral("%1 not sent to the router: its kind %2 has no elements to send")
+                       .arg(alias, QString::number(int(sentKind)));
+        kindWithoutElementsSaid = true;
+        return;
+    }
+    kindWithoutElementsSaid = false;
     // Integer elements would get whatever NaN converts to; reals carry it as data.
     if (stec::sendsIntegers(articleType(), i1) && !AllFiniteValues(i1)) {
         if (!nonFiniteSaid)

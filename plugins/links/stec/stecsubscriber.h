@@ -38,6 +38,7 @@ private:
     bool switchSaid = false;
     bool longBlockSaid = false;
     bool noPublisherSaid = false;
+    bool kindWithoutElementsSaid = false;
     bool deliveryRefusedSaid = false;
 };
 

@@ -12,7 +12,8 @@
 //             'Z' the heart beat echoed
 //
 // On a client's subscription to a publication it holds, the router sends 'G', 'O' and the
-// publication's data; data the client sends are stored and sent back to every subscriber.
+// publication's data. Data the client sends are logged and checked for the publication id the
+// router gave; they change nothing until a test sets the item and publishes it.
 // Fault switches: raw bytes, an oversize or zero length, an unknown command, a frame cut off by
 // a disconnect, a router that stops reading what the client sends.
 

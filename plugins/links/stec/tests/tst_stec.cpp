@@ -117,6 +117,7 @@ private slots:
     void blocksThatCannotGoAsAskedNotSent();
     void requestOutsideTheValuesNotSent_data();
     void requestOutsideTheValuesNotSent();
+    void requestInAKindWithoutElementsSaid();
     void deliveryKeepsTheFirstShape_data();
     void deliveryKeepsTheFirstShape();
     void firstDataPastElementZero_data();
@@ -533,6 +534,38 @@ void TestStec::requestOutsideTheValuesNotSent()
     QCOMPARE(router->log.filter(QStringLiteral("D ")).first(), QStringLiteral("D 100 1 1 8 4"));
     QCOMPARE(lines.containing(QStringLiteral("PM1.BW not sent to the router:")).size(), 1);
     QCOMPARE(valuesOf(QStringLiteral("PM1.BW")).size(), 2);
+}
+
+// After data of a kind with no elements of its own (the router's last word on the publication),
+// a change has no elements to go in: it is not sent, and that is said once, not swallowed. Once
+// the router sends a kind of the table again, changes go in it.
+void TestStec::requestInAKindWithoutElementsSaid()
+{
+    MessageCapture lines("tarn.stec");
+    const QString name = QStringLiteral("/pm1/bw");
+    router->addDoubles(name, {80.5});
+    QVERIFY(writeRow(aliasFile(), name, QStringLiteral("PM1.BW"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).size(), 1, 30000);
+    StecRouter::Item unknown;
+    unknown.kind = 9;
+    unknown.elements = QByteArray(8, '\0');
+    unknown.count = 1;
+    router->sendMessage(StecRouter::dataMessage(router->subscriptionOf(name), name, 0, unknown));
+    QTRY_COMPARE_WITH_TIMEOUT(lines.containing(QStringLiteral("data of /pm1/bw not published")).size(), 1, 30000);
+    const QString said = QStringLiteral("PM1.BW not sent to the router: its kind 9 has no elements to send");
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), TarnVArray{5.0}, 0));
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), TarnVArray{6.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(lines.containing(said).size(), 1, 30000);
+    // The router sends doubles again: the next change goes as one.
+    router->addDoubles(name, {81.0});
+    router->publish(name);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")).value(0).toDouble(), 81.0, 30000);
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), TarnVArray{7.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")), QStringList{QStringLiteral("D 100 0 1 8 4")},
+                              30000);
+    QCOMPARE(lines.containing(said).size(), 1);
 }
 
 // The router's data stay within the shape and type of the first data: an index past its
