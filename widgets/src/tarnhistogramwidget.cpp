@@ -391,8 +391,10 @@ void TarnHistogramWidget::drawSeries(int c)
             if (qAbs(d.fill - baseline()) > Epsilon) {
                 setBaseline(d.fill);
                 TarnPlotMath::Limits moved;
+                // Through the limits, not the scale engine: an axis of no width would read
+                // back as 0 to 0 and be drawn and saved so.
                 if (TarnPlotMath::centredAxis(minimumY(), maximumY(), d.fill, moved))
-                    setAxisScale(QwtPlot::yLeft, moved.min, moved.max);
+                    setAxisLimits(QwtPlot::yLeft, moved.min, moved.max);
             }
         }
     }

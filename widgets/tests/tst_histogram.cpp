@@ -78,6 +78,7 @@ private slots:
     void centredBaseline();
     void centredAxisAfterAFarMean_data();
     void centredAxisAfterAFarMean();
+    void centredAxisOfNoWidth();
     void seriesGrowsToTheUpdatesEnd();
     void publicationMadeWithoutValues_data();
     void publicationMadeWithoutValues();
@@ -1062,6 +1063,26 @@ void TestHistogram::centredAxisAfterAFarMean()
     fixture->update(p, {10.0, 50.0, 10.0, 50.0, 30.0});
     QCOMPARE(w.baseline(), 30.0);
     QCOMPARE(w.minimumY(), -20.0);
+    QCOMPARE(w.maximumY(), 80.0);
+}
+
+// An axis of no width (a form's limit met the other one in force) is centred on the mean as
+// that one value, not read back as 0 to 0, and the next limit widens it from there.
+void TestHistogram::centredAxisOfNoWidth()
+{
+    const QString p = publish({10.0, 50.0, 10.0, 50.0, 30.0}, 5, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    w.setMinimumY(100.0);
+    QCOMPARE(w.minimumY(), 100.0);
+    QCOMPARE(w.maximumY(), 100.0);
+    w.setBaselineCentered(true);
+    fixture->bind(&w, &w, p);
+    QCOMPARE(w.baseline(), 30.0);
+    QCOMPARE(w.minimumY(), 30.0);
+    QCOMPARE(w.maximumY(), 30.0);
+    w.setMaximumY(80.0);
+    QCOMPARE(w.minimumY(), 30.0);
     QCOMPARE(w.maximumY(), 80.0);
 }
 
