@@ -26,6 +26,7 @@ private slots:
     void groupBoxStaysForNoWholeNumber();
     void groupBoxStaysForAValueOfAnotherKind_data();
     void groupBoxStaysForAValueOfAnotherKind();
+    void groupBoxElementNotHeld();
 
     void listRowsAndNumbers();
     void listIconsMarkEveryTenthAndWrap();
@@ -202,6 +203,31 @@ void TestListWidgets::groupBoxStaysForAValueOfAnotherKind()
     // A number is still taken after them.
     fixture->update(name, {0});
     QVERIFY(box->isHidden());
+}
+
+// A group box bound past the end of its publication has no value to decide by: it says so
+// in red, like every other bound widget, instead of showing its publisher served; once the
+// publication holds the element again, the value decides and the mark goes.
+void TestListWidgets::groupBoxElementNotHeld()
+{
+    QWidget form;
+    auto* box = new TarnGroupBoxWidget(&form);
+    box->setValues(QStringLiteral("7"));
+    box->setIndex(1);
+    auto showsRed = [&] { return box->palette().color(box->backgroundRole()) == QColor(Qt::red); };
+    const QString name = freshPublication(QVariant::Int, {5});
+    fixture->bind(box, box, name);
+    QTRY_VERIFY_WITH_TIMEOUT(box->toolTip().contains(QStringLiteral("holds no element 1")), 30000);
+    QVERIFY(showsRed());
+    QVERIFY(!box->isHidden());
+
+    fixture->withdraw(name);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("longer"), 1, 2, QVariant::Int), {5, 6});
+    QTRY_VERIFY_WITH_TIMEOUT(box->isHidden(), 30000);
+    QVERIFY(!box->toolTip().contains(QStringLiteral("holds no element")));
+    QVERIFY(!showsRed());
+    fixture->update(name, {5, 7});
+    QVERIFY(!box->isHidden());
 }
 
 void TestListWidgets::listRowsAndNumbers()
