@@ -401,6 +401,14 @@ void TestListWidgets::listEditOfThePublicationsType_data()
     QTest::newRow("double, type not declared") << int(QVariant::Double) << "2.5" << QVariant(2.5) << false;
     QTest::newRow("text, type not declared") << int(QVariant::String) << "abc" << QVariant(QStringLiteral("abc"))
                                              << false;
+    // The largest double shows as 1.798E+308, past what a double holds: typed back, it is no
+    // number, and neither are the words Qt reads as NaN or an infinity.
+    QTest::newRow("double past the largest") << int(QVariant::Double) << "1.798E+308" << QVariant() << true;
+    QTest::newRow("nan into a double") << int(QVariant::Double) << "nan" << QVariant() << true;
+    QTest::newRow("inf into a double") << int(QVariant::Double) << "-inf" << QVariant() << true;
+    QTest::newRow("largest double") << int(QVariant::Double) << "1.797E+308" << QVariant(1.797e308) << true;
+    QTest::newRow("integer past its range") << int(QVariant::Int) << "2147483648" << QVariant() << true;
+    QTest::newRow("fraction into an integer") << int(QVariant::Int) << "2.5" << QVariant() << true;
 }
 
 void TestListWidgets::listEditOfThePublicationsType()
