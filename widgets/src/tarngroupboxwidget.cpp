@@ -47,6 +47,9 @@ void TarnGroupBoxWidget::userUpdate(QString name, TarnVArray array, int index, i
 void TarnGroupBoxWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus,
                                     QVariant)
 {
+    // Bound past the end of the publication, the box has no value to decide by: it is shown
+    // red with the element it misses, as every other bound widget is.
+    noteOwnElement(array, index, publisherStatus);
     QVariant v;
     // A value that names no int (nor a switch among numbers, which Qt reads as 1 or 0) leaves
     // the box as it is, rather than showing or hiding it for a value that never came.
@@ -66,5 +69,5 @@ void TarnGroupBoxWidget::UserUpdate(const QString&, TarnVArray& array, int index
         }
         setVisible(listed != inverted);
     }
-    showPublisherStatus(publisherStatus);
+    showOwnElementStatus(publisherStatus);
 }

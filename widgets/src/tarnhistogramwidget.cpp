@@ -8,6 +8,8 @@
 
 #include <QEvent>
 
+#include <algorithm>
+
 #include <qwt_picker_machine.h>
 #include <qwt_plot_layout.h>
 
@@ -343,11 +345,32 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
         drawSeries(c);
     }
 
-    if (publisherStatus == 1)
-        showSubscriptionValid(0);
-    else if (publisherStatus == -1)
-        showSubscriptionInvalid(0);
+    showStatus(t, publisherStatus);
     replot();
+}
+
+// The chart draws from several publications (bars, flags, a row selector, further series).
+// One of them joining again does not make the others current: the flags coming back while
+// the bars' publication is away would show bars of a publication that is gone as served, and
+// the bars coming back would hide that the flags are away. The text names a publication that
+// is away.
+void TarnHistogramWidget::showStatus(int t, int publisherStatus)
+{
+    if (publisherStatus == -1 && !awaySlots.contains(t))
+        awaySlots.insert(std::lower_bound(awaySlots.begin(), awaySlots.end(), t), t);
+    else if (publisherStatus == 1)
+        awaySlots.removeAll(t);
+    // A slot unbound since (names changed, bindings released) no longer counts.
+    awaySlots.erase(std::remove_if(awaySlots.begin(), awaySlots.end(),
+                                   [this](int slot) { return !getTarnSubscription(slot); }),
+                    awaySlots.end());
+    if (publisherStatus != 1 && publisherStatus != -1)
+        return;
+    if (!awaySlots.isEmpty())
+        showSubscriptionInvalid(awaySlots.first());
+    else if (publicationHeld)
+        showSubscriptionValid(0);
+    // Otherwise the bars' publication has not come yet: the chart stays as it is shown.
 }
 
 void TarnHistogramWidget::drawSeries(int c)
@@ -391,8 +414,10 @@ void TarnHistogramWidget::drawSeries(int c)
             if (qAbs(d.fill - baseline()) > Epsilon) {
                 setBaseline(d.fill);
                 TarnPlotMath::Limits moved;
+                // Through the limits, not the scale engine: an axis of no width would read
+                // back as 0 to 0 and be drawn and saved so.
                 if (TarnPlotMath::centredAxis(minimumY(), maximumY(), d.fill, moved))
-                    setAxisScale(QwtPlot::yLeft, moved.min, moved.max);
+                    setAxisLimits(QwtPlot::yLeft, moved.min, moved.max);
             }
         }
     }

@@ -74,10 +74,13 @@ private slots:
     void modeAndStateColouring_data();
     void modeAndStateColouring();
     void flagsGrowOnPartialUpdates();
+    void statusFollowsEveryPublication_data();
+    void statusFollowsEveryPublication();
     void centredBaseline_data();
     void centredBaseline();
     void centredAxisAfterAFarMean_data();
     void centredAxisAfterAFarMean();
+    void centredAxisOfNoWidth();
     void seriesGrowsToTheUpdatesEnd();
     void publicationMadeWithoutValues_data();
     void publicationMadeWithoutValues();
@@ -964,6 +967,66 @@ void TestHistogram::modeAndStateColouring()
     }
 }
 
+void TestHistogram::statusFollowsEveryPublication_data()
+{
+    // Steps, in order: "-bars" / "+bars" takes the bars' publication away / brings it back,
+    // "-flags" / "+flags" the mode flags'; then the publication the chart is to name as down,
+    // none when it is to show itself served.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("down");
+    QTest::newRow("flags back while the bars are away") << QStringList{"-bars", "-flags", "+flags"} << "bars";
+    QTest::newRow("bars and flags away") << QStringList{"-bars", "-flags"} << "bars";
+    QTest::newRow("flags away while the bars are held") << QStringList{"-flags"} << "flags";
+    QTest::newRow("bars back while the flags are away")
+        << QStringList{"-flags", "-bars", "+bars"} << "flags";
+    QTest::newRow("both back, flags first") << QStringList{"-bars", "-flags", "+flags", "+bars"} << "";
+    QTest::newRow("both back, bars first") << QStringList{"-flags", "-bars", "+bars", "+flags"} << "";
+}
+
+// The chart is shown served only while every publication it draws from is: the flags coming
+// back do not make bars of a publication that is away look current, nor do the bars coming
+// back hide that the flags are away.
+void TestHistogram::statusFollowsEveryPublication()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, down);
+    const QString bars = publish({1.0, 2.0, 3.0}, 3, 1);
+    const QString flags = publish({false, true, false}, 3, 1);
+    TarnHistogramWidget w;
+    const QColor normal = w.statusColor();
+    w.setNames(bars);
+    w.setModeName(flags.mid(4));
+    fixture->bind(&w, &w, bars, 0);
+    fixture->bind(&w, &w, flags, 1);
+    QVERIFY(!w.toolTip().contains(QLatin1String("down")));
+    for (const QString& step : steps) {
+        const QString name = step.mid(1) == QLatin1String("bars") ? bars : flags;
+        if (step.startsWith(QLatin1Char('-'))) {
+            fixture->withdraw(name);
+            QTRY_VERIFY_WITH_TIMEOUT(w.statusColor() == QColor(Qt::red), 30000);
+        }
+        else if (name == bars) {
+            fixture->publish(name, tarl::UserDataProperty(QStringLiteral("zones"), 3, 1, QVariant::Double),
+                             {4.0, 5.0, 6.0});
+            QTRY_COMPARE_WITH_TIMEOUT(barsOf(w.histogram(0)), (QVector<double>{4, 5, 6}), 30000);
+        }
+        else {
+            fixture->publish(name, tarl::UserDataProperty(QStringLiteral("zones"), 3, 1, QVariant::Double),
+                             {true, false, true});
+            QTRY_VERIFY_WITH_TIMEOUT(w.modeFlagValues().size() == 3 && w.modeFlagValues().at(0), 30000);
+        }
+    }
+    fixture->settle();
+    if (down.isEmpty()) {
+        QCOMPARE(w.statusColor(), normal);
+        QVERIFY2(!w.toolTip().contains(QLatin1String("down")), qPrintable(w.toolTip()));
+        return;
+    }
+    QCOMPARE(w.statusColor(), QColor(Qt::red));
+    const QString away = down == QLatin1String("bars") ? bars : flags;
+    QCOMPARE(w.toolTip(), QStringLiteral("*** publisher <%1> down ***").arg(away));
+}
+
 void TestHistogram::flagsGrowOnPartialUpdates()
 {
     const QString p = publish({1.0, 2.0, 3.0}, 3, 1);
@@ -1062,6 +1125,26 @@ void TestHistogram::centredAxisAfterAFarMean()
     fixture->update(p, {10.0, 50.0, 10.0, 50.0, 30.0});
     QCOMPARE(w.baseline(), 30.0);
     QCOMPARE(w.minimumY(), -20.0);
+    QCOMPARE(w.maximumY(), 80.0);
+}
+
+// An axis of no width (a form's limit met the other one in force) is centred on the mean as
+// that one value, not read back as 0 to 0, and the next limit widens it from there.
+void TestHistogram::centredAxisOfNoWidth()
+{
+    const QString p = publish({10.0, 50.0, 10.0, 50.0, 30.0}, 5, 1);
+    TarnHistogramWidget w;
+    w.setNames(p);
+    w.setMinimumY(100.0);
+    QCOMPARE(w.minimumY(), 100.0);
+    QCOMPARE(w.maximumY(), 100.0);
+    w.setBaselineCentered(true);
+    fixture->bind(&w, &w, p);
+    QCOMPARE(w.baseline(), 30.0);
+    QCOMPARE(w.minimumY(), 30.0);
+    QCOMPARE(w.maximumY(), 30.0);
+    w.setMaximumY(80.0);
+    QCOMPARE(w.minimumY(), 30.0);
     QCOMPARE(w.maximumY(), 80.0);
 }
 

@@ -26,6 +26,7 @@ private slots:
     void groupBoxStaysForNoWholeNumber();
     void groupBoxStaysForAValueOfAnotherKind_data();
     void groupBoxStaysForAValueOfAnotherKind();
+    void groupBoxElementNotHeld();
 
     void listRowsAndNumbers();
     void listIconsMarkEveryTenthAndWrap();
@@ -204,6 +205,31 @@ void TestListWidgets::groupBoxStaysForAValueOfAnotherKind()
     QVERIFY(box->isHidden());
 }
 
+// A group box bound past the end of its publication has no value to decide by: it says so
+// in red, like every other bound widget, instead of showing its publisher served; once the
+// publication holds the element again, the value decides and the mark goes.
+void TestListWidgets::groupBoxElementNotHeld()
+{
+    QWidget form;
+    auto* box = new TarnGroupBoxWidget(&form);
+    box->setValues(QStringLiteral("7"));
+    box->setIndex(1);
+    auto showsRed = [&] { return box->palette().color(box->backgroundRole()) == QColor(Qt::red); };
+    const QString name = freshPublication(QVariant::Int, {5});
+    fixture->bind(box, box, name);
+    QTRY_VERIFY_WITH_TIMEOUT(box->toolTip().contains(QStringLiteral("holds no element 1")), 30000);
+    QVERIFY(showsRed());
+    QVERIFY(!box->isHidden());
+
+    fixture->withdraw(name);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("longer"), 1, 2, QVariant::Int), {5, 6});
+    QTRY_VERIFY_WITH_TIMEOUT(box->isHidden(), 30000);
+    QVERIFY(!box->toolTip().contains(QStringLiteral("holds no element")));
+    QVERIFY(!showsRed());
+    fixture->update(name, {5, 7});
+    QVERIFY(!box->isHidden());
+}
+
 void TestListWidgets::listRowsAndNumbers()
 {
     TarnListWidget list;
@@ -375,6 +401,14 @@ void TestListWidgets::listEditOfThePublicationsType_data()
     QTest::newRow("double, type not declared") << int(QVariant::Double) << "2.5" << QVariant(2.5) << false;
     QTest::newRow("text, type not declared") << int(QVariant::String) << "abc" << QVariant(QStringLiteral("abc"))
                                              << false;
+    // The largest double shows as 1.798E+308, past what a double holds: typed back, it is no
+    // number, and neither are the words Qt reads as NaN or an infinity.
+    QTest::newRow("double past the largest") << int(QVariant::Double) << "1.798E+308" << QVariant() << true;
+    QTest::newRow("nan into a double") << int(QVariant::Double) << "nan" << QVariant() << true;
+    QTest::newRow("inf into a double") << int(QVariant::Double) << "-inf" << QVariant() << true;
+    QTest::newRow("largest double") << int(QVariant::Double) << "1.797E+308" << QVariant(1.797e308) << true;
+    QTest::newRow("integer past its range") << int(QVariant::Int) << "2147483648" << QVariant() << true;
+    QTest::newRow("fraction into an integer") << int(QVariant::Int) << "2.5" << QVariant() << true;
 }
 
 void TestListWidgets::listEditOfThePublicationsType()
