@@ -135,10 +135,30 @@ QVariant StorableValue(const QVariant& value, bool realTable)
 {
     if (realTable && IsRealType(value.userType()) && std::isnan(value.toDouble()))
         return QVariant(QStringLiteral("nan"));
+    // Qt's driver binds an integer of one byte as the character of that code, which comes back as
+    // no number (200 as "È") or as another one (53 as "5", read as 5): it is stored as the integer
+    // it is, as every other integer is.
+    const int type = value.userType();
+    if (!value.isNull() && (type == QMetaType::Char || type == QMetaType::SChar || type == QMetaType::UChar))
+        return QVariant(value.toLongLong());
     return value;
 }
 
 namespace {
+// Converts a stored value to the type it is read in; false when Qt cannot, which leaves no value
+// of it at all. A character is stored as its text, of one character, which Qt does not read as one.
+bool ConvertStored(QVariant& v, int type)
+{
+    if (type == QMetaType::QChar && v.userType() == QMetaType::QString) {
+        const QString text = v.toString();
+        if (text.size() != 1)
+            return false;
+        v = QVariant(text.at(0));
+        return true;
+    }
+    return v.convert(type) && v.userType() == type;
+}
+
 // The element type the values give: that of the first. A first value never written (an invalid
 // QVariant) has none; taken, it would type the publication as nothing, store its values without
 // a datatype and publish them as text at the next start. The given type stands then.
@@ -538,7 +558,7 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
                 continue;
             // Qt gives the variant the type even when its value does not convert (a word as an
             // int 0): only the answer tells.
-            if (!v.convert(t) || v.userType() != int(t))
+            if (!ConvertStored(v, int(t)))
                 return false;
         }
         return true;
@@ -587,7 +607,18 @@ QString TarnQSqlDatabase::DefaultDatabaseRecord(QString name, int& track, UserDa
                 ToSwitch(v, on);
                 v = QVariant(on);
             }
-            v.convert(type);
+            const QVariant read = v;
+            if (!ConvertStored(v, int(type)) && !read.isNull()) {
+                // Converted regardless, it would publish no value at all in place of the one given
+                // (a list, which the table holds only as an empty text; a time that is none).
+                QVariant kept = k < given.size() ? given.at(k) : QVariant();
+                if (!ConvertStored(kept, int(type)))
+                    kept = QVariant(type);
+                qCWarning(lcTarnSql).noquote()
+                    << "TarnQSqlDatabase keeps the given value" << kept.toString() << "of" << name << "value" << k + 1
+                    << ": the stored" << read.toString() << "does not convert to" << QVariant::typeToName(type);
+                v = kept;
+            }
         }
         values[k] = v;
     }

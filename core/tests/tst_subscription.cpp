@@ -706,6 +706,53 @@ private slots:
         }
     }
 
+    // A plug-in that reads its own publication through a static subscription: subscribed before
+    // the publication exists, joined when it appears, all in the plug-in's one thread. What it
+    // asks for through the subscription passes the publication once and comes back into the store.
+    void staticSubscriptionOfItsOwnersPublication_data()
+    {
+        QTest::addColumn<bool>("publicationFirst");
+        QTest::newRow("subscribed before the publication appears") << false;
+        QTest::newRow("subscribed to the publication in place") << true;
+    }
+    void staticSubscriptionOfItsOwnersPublication()
+    {
+        QFETCH(bool, publicationFirst);
+        Publication* p = nullptr;
+        StaticSubscription* s = nullptr;
+        QAtomicInt armed = 0;
+        QAtomicInt updates = 0;
+        runIn(pub, [&] {
+            auto publish = [&] {
+                p = new Publication(pub, "pub.own", UserDataProperty("o", 3, 1, QVariant::Int));
+                TarnVArray v = ints({1, 2, 3});
+                p->Update(v, 0, "first");
+            };
+            if (publicationFirst)
+                publish();
+            s = new StaticSubscription(pub, "pub.own", 0, 0);
+            connect(s, &StaticSubscription::Signal_ArmedWithData, s, [&] { armed.ref(); }, Qt::DirectConnection);
+            connect(s, &SubscriberAbstract::UserUpdateSignal, s, [&] { updates.ref(); }, Qt::DirectConnection);
+            s->Subscribe("own");
+            if (!publicationFirst)
+                publish();
+            s->RequestUpdate(QVariant(kAsked), 1);
+        });
+        auto gone = qScopeGuard([&] { runIn(pub, [&] { delete s; delete p; }); });
+        TarnVArray kept;
+        QTRY_VERIFY_WITH_TIMEOUT(s->readAll(kept) == 3 && kept.at(1).toInt() == kAsked, 30000);
+        // Values, then the request: two updates, and nothing asked again.
+        QTRY_COMPARE_WITH_TIMEOUT(updates.loadAcquire(), 2, 30000);
+        runIn(pub, [] {});
+        QCOMPARE(updates.loadAcquire(), 2);
+        QCOMPARE(armed.loadAcquire(), 1);
+        QCOMPARE(kept.at(0).toInt(), 1);
+        QCOMPARE(kept.at(2).toInt(), 3);
+        TarnVArray held;
+        p->RequestData(held, 0, 0);
+        QCOMPARE(held.at(1).toInt(), kAsked);
+    }
+
     void staticSubscriptionWindowDecidesTheInitialValues()
     {
         Publication* p = nullptr;

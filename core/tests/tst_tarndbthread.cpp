@@ -654,6 +654,17 @@ private slots:
         // An installer named the type in words Qt does not know: the values are still reals.
         QTest::newRow("NaN, datatype real")
             << QVariant(1.0) << QVariant(nan) << QVariant(nan) << QString("real");
+        // A character is stored as its text, a one-byte integer as the number it is.
+        QTest::newRow("character")
+            << QVariant(QChar('a')) << QVariant(QChar(0x20AC)) << QVariant(QChar(0x20AC)) << QString();
+        QTest::newRow("unsigned char") << QVariant::fromValue<uchar>(1) << QVariant::fromValue<uchar>(200)
+                                       << QVariant::fromValue<uchar>(200) << QString();
+        QTest::newRow("unsigned char of the code of a digit")
+            << QVariant::fromValue<uchar>(1) << QVariant::fromValue<uchar>('5') << QVariant::fromValue<uchar>('5')
+            << QString();
+        QTest::newRow("signed char") << QVariant::fromValue<signed char>(1)
+                                     << QVariant::fromValue<signed char>(-100)
+                                     << QVariant::fromValue<signed char>(-100) << QString();
     }
     void trackedValuesComeBackAsGiven()
     {

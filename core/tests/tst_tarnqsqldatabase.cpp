@@ -1,5 +1,6 @@
 #include "tarnqsqldatabase.h"
 
+#include "messagecapture.h"
 #include "pluginfixture.h"
 
 #include <QSqlQuery>
@@ -578,6 +579,50 @@ private slots:
         const QVariant got = c.values.at(1);
         QCOMPARE(got.userType(), type);
         QCOMPARE(got, expected);
+    }
+
+    // A stored value that does not convert to the type it is read in: the given one stands, with
+    // a line, rather than no value at all. A character reads back from its text.
+    void storedValueOfNoSuchKind_data()
+    {
+        QTest::addColumn<QVariant>("given");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("expected");
+        QTest::addColumn<bool>("refused");
+        const QVariant when(QDateTime(QDate(2024, 5, 1), QTime(6, 30)));
+        QTest::newRow("character") << QVariant(QChar('a')) << QVariant(QString::fromUtf8("é"))
+                                   << QVariant(QChar(0xE9)) << false;
+        QTest::newRow("character as a longer text") << QVariant(QChar('a')) << QVariant("ab") << QVariant(QChar('a'))
+                                                    << true;
+        QTest::newRow("list") << QVariant(QVariantList{1, 2}) << QVariant("") << QVariant(QVariantList{1, 2}) << true;
+        QTest::newRow("point") << QVariant(QPointF(1.5, 2)) << QVariant("") << QVariant(QPointF(1.5, 2)) << true;
+        QTest::newRow("date and time") << when << QVariant("soon") << when << true;
+        QTest::newRow("date and time as stored") << when << QVariant("2025-01-02T03:04:05.000")
+                                                 << QVariant(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5))) << false;
+    }
+    void storedValueOfNoSuchKind()
+    {
+        QFETCH(QVariant, given);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, expected);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        Db d(path);
+        const UserDataProperty shape("v", 1, 1, QVariant::Type(given.userType()));
+        {
+            // A list or a point is stored as an empty text from the first on: said already then.
+            test::MessageCapture first("tarn.core.sql");
+            record(d.db, ".V", shape, {given}, 0, TarnQSqlDatabase::PropertyWrite, TarnQSqlDatabase::ValueWrite);
+        }
+        sql(path, "update _V set I0 = ?", {stored});
+        test::MessageCapture lines("tarn.core.sql");
+        const Call c = record(d.db, ".V", shape, {given}, 0, TarnQSqlDatabase::PropertyRead,
+                              TarnQSqlDatabase::ValueRead);
+        QCOMPARE(c.values.size(), 1);
+        QCOMPARE(c.values.at(0).userType(), given.userType());
+        QCOMPARE(c.values.at(0), expected);
+        QCOMPARE(lines.matching(QRegularExpression("\\.V value 1.*does not convert")).size(), refused ? 1 : 0);
     }
 
     // A switch as the file holds it at the next start. An installer may write a word; only the
