@@ -636,6 +636,19 @@ void LeicaDisto::ReceiveDataSlot(int distoCmd, TarnVArray receiveArray)
     case 2:
         pending = false;
         break;
+    case 6:
+    case 7:
+        // The meter answered the tracking command with an error and streams nothing: the run is
+        // over before it began. Left as it was, the command would show a run under way, and hold
+        // the temperature poll, until an operator wrote another one.
+        if (link && !link->isTracking() && distoCmd == command) {
+            distoTrace(here) << "distance tracking refused by the meter..";
+            trackingActive = false;
+            command = 0;
+            QTimer::singleShot(CommandResetMs, this, &LeicaDisto::UpdateCommandSlot);
+            pending = false;
+        }
+        break;
     default:
         break;
     }
