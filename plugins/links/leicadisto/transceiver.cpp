@@ -276,10 +276,6 @@ void TransCeiver::TransmitDataSlot(int distoCommand, TarnVArray transmitArray, i
         // time-out: a meter that did not hear the command would hold this thread for good.
         QElapsedTimer sinceWritten;
         sinceWritten.start();
-        // The first answer to a tracking command written here is the meter's word on it: an
-        // error there means it refused to start, and no stream follows. Waited for all the same,
-        // the stream's silence would end in a time-out that closes a sound line.
-        bool firstAnswer = !text.isEmpty() && !wasTracking;
         for (;;) {
             QByteArray line;
             switch (readAnswer(receiveTimeout, line)) {
@@ -312,9 +308,6 @@ void TransCeiver::TransmitDataSlot(int distoCommand, TarnVArray transmitArray, i
                 received.append(p.at(1));
                 break;
             }
-            if (firstAnswer && line.startsWith("@E"))
-                setTracking(false);
-            firstAnswer = false;
             emit ReceiveDataSignal(distoCommand, pair(line));
             // The plug-in stops tracking with a nested exchange, or an error closed the port.
             if (!isTracking() || !isOpened())

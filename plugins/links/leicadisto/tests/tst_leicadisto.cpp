@@ -699,8 +699,9 @@ void TestLeicaDisto::trackingRefused_data()
 }
 
 // A meter that refuses a tracking command answers with an error and streams nothing. The line is
-// sound and the run over: waited for, the stream's silence ended in a time-out that closed the
-// line, and the command stood at the run's number, holding the temperature poll, for good.
+// sound and the run over (the meter is told to stop all the same): waited for, the stream's
+// silence ended in a time-out that closed the line, and the command stood at the run's number,
+// holding the temperature poll, for good.
 void TestLeicaDisto::trackingRefused()
 {
     QFETCH(int, command);
@@ -712,6 +713,7 @@ void TestLeicaDisto::trackingRefused()
     this->command(command);
     QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E203")), 1, WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Disto.Command")).toInt(), 0, WaitMs);
+    QCOMPARE(sim->commands.mid(sim->commands.indexOf(text)), (QStringList{text, "c"}));
     bool pending = true, tracking = true;
     runIn(plugin, [&] {
         pending = plugin->isPending();
