@@ -511,6 +511,7 @@ void LeicaDisto::DistoCommandUpdated(PLUGINID, TARNID, const TarnVArray& values,
     distoTrace(here) << "command received for Leica Disto:" << first.toInt();
     pending = true;
     command = first.toInt();
+    trackingStartAwaited = false;
     if (isTrackingCommand(command))
         trackingTimer.restart();
     switch (command) {
@@ -532,9 +533,11 @@ void LeicaDisto::DistoCommandUpdated(PLUGINID, TARNID, const TarnVArray& values,
         if (rawTimestamp)
             rawTimestamp->Clear();
         trackingActive = true;
+        trackingStartAwaited = true;
         TransmitDistoCommand(command, true);
         break;
     case 7:
+        trackingStartAwaited = true;
         TransmitDistoCommand(command, true);
         break;
     default:
@@ -639,18 +642,34 @@ void LeicaDisto::ReceiveDataSlot(int distoCmd, TarnVArray receiveArray)
     default:
         break;
     }
+    // The first answer to a tracking command is the meter's word on it: an error there is a
+    // refusal, and no stream follows. Waited for, the silence ended in a time-out that closed a
+    // sound line, and the command stood at the run's number, holding the temperature poll, until
+    // an operator wrote another one. The stop goes out all the same, in case the meter streams.
+    if (isTrackingCommand(distoCmd) && trackingStartAwaited) {
+        trackingStartAwaited = false;
+        if (distoCmd == command && !codes.isEmpty() && codes.at(0) == DistoAnswerError) {
+            distoTrace(here) << "distance tracking refused by the meter..";
+            stopTracking();
+            return;
+        }
+    }
     if (isTrackingCommand(command)) {
         const qint64 elapsed = trackingTimer.isValid() ? trackingTimer.elapsed() : 0;
         distoTrace(here) << QStringLiteral("tracking time elapsed: %1").arg(elapsed);
-        if (elapsed >= trackingLapseMs()) {
-            command = 0;
-            QTimer::singleShot(CommandResetMs, this, &LeicaDisto::UpdateCommandSlot);
-            busy = false;
-            pending = true;
-            TransmitDistoCommand(0, false);
-            busy = true;
-        }
+        if (elapsed >= trackingLapseMs())
+            stopTracking();
     }
+}
+
+void LeicaDisto::stopTracking()
+{
+    command = 0;
+    QTimer::singleShot(CommandResetMs, this, &LeicaDisto::UpdateCommandSlot);
+    busy = false;
+    pending = true;
+    TransmitDistoCommand(0, false);
+    busy = true;
 }
 
 } // namespace tarl

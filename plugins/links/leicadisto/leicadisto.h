@@ -76,6 +76,8 @@ private:
     // The meter's raw data: written by the plug-in alone.
     Publication* plain(const QString& suffix, QVariant::Type type, const QString& text);
     void publish(Publication* p, const QVariant& value);
+    // Ends a tracking run: the command falls back to 0, and the meter is told to stop.
+    void stopTracking();
     // The whole number a setting holds; one that is not finite is refused (said once) and the
     // value in force kept, fallback before any.
     int intValue(Publication* p, int fallback = 0);
@@ -93,6 +95,8 @@ private:
     QTimer* pollTimer = nullptr;
     QElapsedTimer trackingTimer;
     bool trackingActive = false;
+    // A tracking command went out and its first answer has not come yet.
+    bool trackingStartAwaited = false;
     QStringList errorTexts;
     QList<Publication*> publications;
     SQLPublication* distoType = nullptr;

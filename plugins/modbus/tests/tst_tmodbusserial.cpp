@@ -28,6 +28,8 @@ private slots:
     void deviceNamedBeyondAscii();
     void nameCutByNul_data();
     void nameCutByNul();
+    void portBeyondSixteenBits_data();
+    void portBeyondSixteenBits();
 
 private:
     QProcess socat;
@@ -223,6 +225,34 @@ void TestTModBusSerial::nameCutByNul()
     QCOMPARE(values(QStringLiteral(".Link.Settings")).value(0).toString(), link);
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
     QVERIFY(!in()->GetModbusContext());
+}
+
+// The port of a link over TCP is a 16-bit number: one beyond it (or below 0) names no port, and
+// its low 16 bits would connect the link to whatever listens on another one.
+void TestTModBusSerial::portBeyondSixteenBits_data()
+{
+    QTest::addColumn<qint64>("offset"); // added to the simulator's port in the link text
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("the port") << qint64(0) << true;
+    QTest::newRow("the port plus 65536") << qint64(65536) << false;
+    QTest::newRow("the port less 65536") << qint64(-65536) << false;
+    QTest::newRow("the port plus 2^32") << (qint64(1) << 32) << false;
+}
+
+void TestTModBusSerial::portBeyondSixteenBits()
+{
+    QFETCH(qint64, offset);
+    QFETCH(bool, connected);
+    freshHarness();
+    SteamBoxSim sim;
+    QVERIFY(sim.startTcp(1, 8, 8));
+    const QString link = QStringLiteral("127.0.0.1:%1").arg(sim.port() + offset);
+    store({{QStringLiteral(".Link.Settings"), link},
+           {QStringLiteral(".Link.PollCycle"), 30000},
+           {QStringLiteral(".Link.Timeout"), 60000}});
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), connected);
+    QCOMPARE(bool(in()->GetModbusContext()), connected);
 }
 
 QTEST_MAIN(TestTModBusSerial)

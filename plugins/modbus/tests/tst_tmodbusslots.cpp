@@ -302,17 +302,28 @@ void TestTModBusSlots::settingSlots()
 
 void TestTModBusSlots::pollCycleTimer_data()
 {
-    QTest::addColumn<int>("requested");
+    QTest::addColumn<QVariant>("requested");
     QTest::addColumn<int>("interval");
-    QTest::newRow("500 -> 10000") << 500 << 10000;
-    QTest::newRow("30000") << 30000 << 30000;
-    QTest::newRow("2500") << 2500 << 2500;
+    QTest::newRow("500 -> 10000") << QVariant(500) << 10000;
+    QTest::newRow("30000") << QVariant(30000) << 30000;
+    QTest::newRow("2500") << QVariant(2500) << 2500;
+    // A cycle of nothing would poll without pause, one beyond int never: both take the fallback.
+    QTest::newRow("0 -> 10000") << QVariant(0) << 10000;
+    QTest::newRow("negative -> 10000") << QVariant(-1) << 10000;
+    QTest::newRow("beyond int -> 10000") << QVariant(1e12) << 10000;
+    QTest::newRow("text beyond any double -> 10000") << QVariant(QStringLiteral("1e400")) << 10000;
+    QTest::newRow("switch -> 10000") << QVariant(true) << 10000;
+    QTest::newRow("1000.5 -> 10000") << QVariant(1000.5) << 10000;
+    QTest::newRow("NaN: the cycle in force kept") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 2000;
+    QTest::newRow("infinity: the cycle in force kept") << QVariant(std::numeric_limits<double>::infinity()) << 2000;
 }
 
 void TestTModBusSlots::pollCycleTimer()
 {
-    QFETCH(int, requested);
+    QFETCH(QVariant, requested);
     QFETCH(int, interval);
+    // A value in force other than the fallback shows whether a refusal kept it.
+    request(QStringLiteral(".Link.PollCycle"), TarnVArray{2000});
     request(QStringLiteral(".Link.PollCycle"), TarnVArray{requested});
     int actual = 0;
     inPlugin([&](TModBusInstance* i) { actual = i->pollInterval(); });
@@ -330,12 +341,15 @@ void TestTModBusSlots::linkTimeoutTimer_data()
     // A text beyond any double is a number beyond int, not a text that reads as 0.
     QTest::newRow("text 1e400 -> 10000, the attempts go on") << QVariant(QStringLiteral("1e400")) << 10000;
     QTest::newRow("text -1e400 -> 10000, the attempts go on") << QVariant(QStringLiteral("-1e400")) << 10000;
+    QTest::newRow("beyond int -> 10000") << QVariant(-1e12) << 10000;
+    QTest::newRow("NaN: the time-out in force kept") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 3000;
 }
 
 void TestTModBusSlots::linkTimeoutTimer()
 {
     QFETCH(QVariant, requested);
     QFETCH(int, interval);
+    request(QStringLiteral(".Link.Timeout"), TarnVArray{3000});
     request(QStringLiteral(".Link.Timeout"), TarnVArray{requested});
     int actual = 0;
     inPlugin([&](TModBusInstance* i) { actual = i->reconnectInterval(); });

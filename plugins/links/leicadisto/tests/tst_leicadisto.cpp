@@ -91,6 +91,8 @@ private slots:
     void unloadWhileTracking();
     void unloadWhileThePortTakesNoBytes();
     void stopNotHeardTimesOut();
+    void trackingRefused_data();
+    void trackingRefused();
     void noAnswerThenReopen();
     void deviceThatDoesNotOpen_data();
     void deviceThatDoesNotOpen();
@@ -686,6 +688,46 @@ void TestLeicaDisto::stopNotHeardTimesOut()
     QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E006: receive data timeout")) >= 1, 30000);
     QVERIFY(sim->isTracking());
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, 30000);
+}
+
+void TestLeicaDisto::trackingRefused_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("start afresh") << 6 << "H";
+    QTest::newRow("go on") << 7 << "k";
+}
+
+// A meter that refuses a tracking command answers with an error and streams nothing. The line is
+// sound and the run over (the meter is told to stop all the same): waited for, the stream's
+// silence ended in a time-out that closed the line, and the command stood at the run's number,
+// holding the temperature poll, for good.
+void TestLeicaDisto::trackingRefused()
+{
+    QFETCH(int, command);
+    QFETCH(QString, text);
+    QVERIFY(sim->openPty());
+    // A lapse far beyond the time-out: the run cannot end by its time.
+    load(sim->devicePath(), 600, 600000);
+    sim->setError(text, 203);
+    this->command(command);
+    QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E203")), 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Disto.Command")).toInt(), 0, WaitMs);
+    QCOMPARE(sim->commands.mid(sim->commands.indexOf(text)), (QStringList{text, "c"}));
+    bool pending = true, tracking = true;
+    runIn(plugin, [&] {
+        pending = plugin->isPending();
+        tracking = plugin->isTrackingActive();
+    });
+    QVERIFY(!pending);
+    QVERIFY(!tracking);
+    QCOMPARE(logged(QStringLiteral("ID #-1: @E006")), 0);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    // The line is free for the next command, on the port still open: no info words again.
+    sim->commands.clear();
+    this->command(8);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, WaitMs);
+    QCOMPARE(sim->commands, (QStringList{"t"}));
 }
 
 void TestLeicaDisto::noAnswerThenReopen()

@@ -277,6 +277,15 @@ void TestS7TcpLink::numberOfLinks_data()
     QTest::newRow("real beyond int") << QVariant(3e9) << 9;
     // Not rounded to three links.
     QTest::newRow("fraction") << QVariant(2.5) << 1;
+    QTest::newRow("negative") << QVariant(-3) << 1;
+    QTest::newRow("real below int") << QVariant(-3e9) << 1;
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 1;
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << 1;
+    QTest::newRow("text of a number") << QVariant(QStringLiteral("4")) << 4;
+    QTest::newRow("text of no number") << QVariant(QStringLiteral("many")) << 1;
+    // Read as an infinity: no finite number, refused like NaN.
+    QTest::newRow("text beyond any double") << QVariant(QStringLiteral("1e400")) << 1;
+    QTest::newRow("largest int") << QVariant(std::numeric_limits<int>::max()) << 9;
 }
 
 void TestS7TcpLink::numberOfLinks()
