@@ -175,7 +175,8 @@ private:
                             const DoubleArray& inForce);
     // Publishes one of the scanner's publications: created the first time, updated afterwards.
     void publishScanner(Publication*& publication, const QString& relativeName,
-                        const tarl::UserDataProperty& property, TarnVArray& values, bool single, bool traceUpdates);
+                        const tarl::UserDataProperty& property, TarnVArray& values, bool single, bool traceUpdates,
+                        bool takesRequests = true);
     void traceZoneValues(const TarnVArray& collected, int size, const QString& what,
                          const TarnVArray& first, const QString& secondWhat = QString(),
                          const TarnVArray& second = TarnVArray());

@@ -33,7 +33,7 @@ constexpr double MaxCalibrationProfile = 1000.0;
 
 void DE485TcpIpInstance::publishScanner(Publication*& publication, const QString& relativeName,
                                         const tarl::UserDataProperty& property, TarnVArray& values, bool single,
-                                        bool traceUpdates)
+                                        bool traceUpdates, bool takesRequests)
 {
     const QString valuesText =
         single ? values.value(0).toString()
@@ -49,7 +49,7 @@ void DE485TcpIpInstance::publishScanner(Publication*& publication, const QString
     // Requested changes are taken within the databoxes, the average or the three parameters: an
     // element past them stands for nothing, yet every reader would see it beside the profiles.
     publication->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
-    if (!publication->Publish(true, FullPublicationName(relativeName), property, values))
+    if (!publication->Publish(takesRequests, FullPublicationName(relativeName), property, values))
         return;
     answerPublications.append(publication);
     if (verboseLevel >= 1)
@@ -196,11 +196,13 @@ void DE485TcpIpInstance::FitCorrelationParameters()
                                   .arg(parameterA, 0, 'g', 15)
                                   .arg(parameterB, 0, 'g', 15)
                                   .arg(parameterC, 0, 'g', 15);
+    // Only the link fits the curve: a value written from outside would be shown as the curve in
+    // force until the next calibration change, while the profiles are converted with this one.
     TarnVArray parameters{parameterA, parameterB, parameterC};
     publishScanner(correlationParametersPublication, QStringLiteral(".Correlation.Parameters"),
                    tarl::UserDataProperty(QStringLiteral("DE485TCP plugin: scanner correlation parameters A, B & C"),
                                           1, 3, QVariant::Double, true),
-                   parameters, false, false);
+                   parameters, false, false, false);
 }
 
 } // namespace de485

@@ -62,6 +62,7 @@ private slots:
     void noiseThenFrame();
     void frameCutByDisconnect();
     void writesPastThePublishedElements();
+    void parametersShowTheCurveInForce();
     void skippedPointsShownAsInForce_data();
     void skippedPointsShownAsInForce();
     void storedPointsReadBack_data();
@@ -388,6 +389,28 @@ void TestDe485Scanner::writesPastThePublishedElements()
     QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 30000);
     QCOMPARE(valuesOf(harness, Pre + ".Scanner.Profile").size(), 20);
     QCOMPARE(valuesOf(harness, Pre + ".Scanner.Profile").at(8).toDouble(), 115.0);
+}
+
+// The correlation parameters are the curve the link fitted and converts with. Written from
+// outside they would show another curve until the next calibration change, which may never come,
+// while every profile is still converted with the fitted one.
+void TestDe485Scanner::parametersShowTheCurveInForce()
+{
+    PlatformHarness harness;
+    de485::DE485TcpIp* plugin = start(harness, 1, 10);
+    const QString name = Pre + ".Correlation.Parameters";
+    QVERIFY(harness.waitForPublication(name, 30000));
+    const QVector<double> inForce = pointsInForce(plugin);
+    const TarnVArray fitted{inForce.at(6), inForce.at(7), inForce.at(8)};
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, name), fitted, 30000);
+    QVERIFY(requestAndSettle(harness, name, TarnVArray{1.0, 2.0, 3.0}, 0));
+    QCOMPARE(valuesOf(harness, name), fitted);
+    QCOMPARE(pointsInForce(plugin), inForce);
+    // A new fit is shown as before.
+    QVERIFY(harness.requestUpdate(Pre + ".Correlation.SensorValue", {4000}, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(harness, name).value(0).toDouble() == pointsInForce(plugin).at(6) &&
+                                 pointsInForce(plugin).at(6) != inForce.at(6),
+                             30000);
 }
 
 void TestDe485Scanner::skippedPointsShownAsInForce_data()

@@ -315,6 +315,8 @@ private:
     bool inputJoined = false;
     // An input array that held NaN or an infinity has been said (until a good one arrives).
     bool damagedInputSaid = false;
+    // Whether the last input fed the basis-weight and moisture profiles (see slot_newtac).
+    bool feedingNowProfiles = false;
     // Likewise a count that is no number on the preset switch (until a calibration succeeds).
     bool damagedCalibrationSaid = false;
     // A count that the tac resolution makes no finite position has been said (until one does).

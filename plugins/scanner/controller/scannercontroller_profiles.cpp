@@ -142,9 +142,22 @@ void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
         }
     }
 
+    const int state = major();
+    // Readings that stop in the middle of a pass (the head sent to standardize, the shutter
+    // closed) resume wherever the head then is: the profiles are told, so that the jump is not
+    // taken for the way the head moves on.
+    const bool feeding = shutter.toBool() && (state == Scanning || state == SinglePoint || state == Sample) &&
+                         !isSet(AirScanCalibration);
+    if (feedingNowProfiles && !feeding) {
+        if (bwNowProfile)
+            bwNowProfile->interruptPass();
+        if (moiNowProfile)
+            moiNowProfile->interruptPass();
+    }
+    feedingNowProfiles = feeding;
+
     if (!shutter.toBool())
         return;
-    const int state = major();
     if (state == Stdz) {
         for (int i = 0; i < 3; ++i) {
             stdzCount[i] += 1.0;

@@ -88,12 +88,28 @@ bool SmartProfile::insertReading(double value, int minimumIntervalMs)
     // none either.
     if (!(p > 0.0) || p > double(profile.size()))
         return false;
+    const bool resumed = interrupted;
+    interrupted = false;
+    if (directionFromNextStep && p != lastPosition) {
+        // A head that resumed at the drive end after a pass stopped half way moves on the way it
+        // went before: taken as a turn, this step would publish a profile holding one reading.
+        directionFromNextStep = false;
+        if (p > lastPosition && isReverse()) {
+            flushValue();
+            setForward();
+        }
+        else if (p < lastPosition && isForward()) {
+            flushValue();
+            setReverse();
+        }
+    }
     if (p > lastPosition && isReverse()) {
         flushValue();
         setForward();
         publishRange(0, lastPublished);
         lastPublished = lastWritten;
         finishPass();
+        directionFromNextStep = resumed;
     }
     else if (p < lastPosition && isForward()) {
         flushValue();
@@ -101,6 +117,7 @@ bool SmartProfile::insertReading(double value, int minimumIntervalMs)
         publishRange(lastPublished, profile.size() - 1);
         lastPublished = lastWritten;
         finishPass();
+        directionFromNextStep = resumed;
     }
     lastPosition = p;
     return insertValue(value, p);

@@ -62,6 +62,12 @@ public:
     int lastWrittenIndex() const { return lastWritten; }
     int minimumPublishInterval() const { return minInterval; }
 
+    // The readings stopped in the middle of a pass (the head left the scan to standardize, or
+    // the shutter closed) and will resume wherever the head then is. The jump from where they
+    // stopped to where they resume tells whether the pass ends there, but not which way the head
+    // moves on: that the next step shows.
+    void interruptPass() { interrupted = true; }
+
 private:
     double currentDatabox();
     void finishPass();
@@ -75,6 +81,10 @@ private:
     int lastWritten = 0;
     Stopwatch intervalClock;
     int minInterval = InitialPublishIntervalMs;
+    bool interrupted = false;
+    // The pass was finished by the jump after an interruption: the direction the filter was
+    // given then is a guess, and the next step that moves sets it without ending another pass.
+    bool directionFromNextStep = false;
 };
 
 } // namespace tarl

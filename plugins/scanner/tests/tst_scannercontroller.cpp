@@ -149,6 +149,8 @@ private slots:
     void databoxCountThatIsNoNumber_data();
     void databoxCountThatIsNoNumber();
     void airScanFlagWritesFile();
+    void passStoppedHalfWay_data();
+    void passStoppedHalfWay();
 
 private:
     QString full(const char* relative) const { return instance + QLatin1String(relative); }
@@ -2356,6 +2358,63 @@ void TestScannerController::airScanFlagWritesFile()
         in >> v;
     QCOMPARE(v.toDouble(), 2.0);
     QCOMPARE(valueOf(ctl, full(".ScannerController.VoltageRatio.1.BF"), 30).toDouble(), 2.0);
+}
+
+
+void TestScannerController::passStoppedHalfWay_data()
+{
+    QTest::addColumn<bool>("standardize");
+    QTest::addColumn<int>("profiles");
+    // The head leaves the pass at about databox 56 to standardize at 220 mm and scans again
+    // from the drive end: the half pass is published when the readings resume, then the new
+    // pass whole at its turn.
+    QTest::newRow("sent to standardize") << true << 2;
+    // The shutter closes for a moment at about databox 56 and the head moves on: one pass.
+    QTest::newRow("shutter closed for a moment") << false << 1;
+}
+
+// Readings that stop in the middle of a pass and resume are no turn of the head in themselves:
+// every profile published holds a pass of readings, never one reading taken for a pass.
+void TestScannerController::passStoppedHalfWay()
+{
+    QFETCH(bool, standardize);
+    QFETCH(int, profiles);
+    setting(SC::TacResolution, 1.0);
+    states(7, 7);
+    runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+    QSignalSpy profileUpdates(ctl->bwProfile(), &Publication::NotifyUpdateSignal);
+    for (double mm = 300.0; mm <= 500.0; mm += 10.0)
+        input(mm, 0.5, 1.0, 1.0, true);
+    if (standardize) {
+        states(8, 8);
+        for (double mm = 490.0; mm >= 220.0; mm -= 10.0)
+            input(mm, 0.5, 1.0, 1.0, true);
+        // The references of the first pass, whatever the standardization read.
+        runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+        states(7, 7);
+        for (double mm = 230.0; mm <= 700.0; mm += 10.0)
+            input(mm, 0.5, 1.0, 1.0, true);
+    }
+    else {
+        input(505.0, 0.5, 1.0, 1.0, false);
+        input(508.0, 0.5, 1.0, 1.0, false);
+        for (double mm = 510.0; mm <= 700.0; mm += 10.0)
+            input(mm, 0.5, 1.0, 1.0, true);
+    }
+    input(690.0, 0.5, 1.0, 1.0, true);
+    QCOMPARE(profileUpdates.count(), profiles);
+    // 300 mm lies in databox 12, 500 mm in databox 57 and 700 mm in databox 103.
+    for (int k = 0; k < profileUpdates.count(); ++k) {
+        const TarnVArray profile = profileUpdates.at(k).at(2).value<TarnVArray>();
+        QCOMPARE(profile.size(), 512);
+        int filled = 0;
+        for (const QVariant& v : profile)
+            filled += v.toDouble() != 0.0 ? 1 : 0;
+        QVERIFY2(filled >= 40, qPrintable(QStringLiteral("profile %1 holds %2 readings").arg(k).arg(filled)));
+    }
+    const TarnVArray last = profileUpdates.last().at(2).value<TarnVArray>();
+    QCOMPARE(last.at(20).toDouble(), 663.229978);
+    QCOMPARE(last.at(100).toDouble(), 663.229978);
 }
 
 QTEST_GUILESS_MAIN(TestScannerController)
