@@ -94,7 +94,8 @@ bool CdControlPublication::UserRequestAutoUpdate(tarl::TarnVArray& values, int i
         for (int i = 0; i < values.size(); ++i) {
             if (values.at(i).userType() == type)
                 continue;
-            QVariant text = values.at(i);
+            // An empty value of no type is the empty text.
+            QVariant text = values.at(i).isValid() ? values.at(i) : QVariant(QString());
             if (tarl::HoldsSwitch(text) || tarl::HoldsNonFinite(text) || !text.convert(QMetaType::QString)) {
                 cdTrace("cdcontrol::CdControlPublication::UserRequestAutoUpdate")
                     << getName() << "refuses the change: element" << qint64(index) + i + 1 << "holds"
