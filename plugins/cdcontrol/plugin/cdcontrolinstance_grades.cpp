@@ -123,8 +123,16 @@ void CdControlInstance::updateGradeTable(int model, const TarnVArray& values, in
         return;
     const int models = NbrGradeModels.value(model, 0);
     for (int i = 0; i < values.size(); ++i) {
+        const QVariant& value = values.at(i);
+        // A row number that is no finite number names no row: read as row 0 it would load that
+        // row's settings into the running control when it covers the grade in force.
+        if (tarl::HoldsNonFinite(value) ||
+            (value.userType() == QMetaType::QString && tarl::TextBeyondDouble(value.toString()))) {
+            traceNotFinite(m.table, value);
+            continue;
+        }
         int v = 0;
-        (*m.gradeTable)[index + i] = toInt(values.at(i), v) && v >= 0 && v < models ? v : 0;
+        (*m.gradeTable)[index + i] = toInt(value, v) && v >= 0 && v < models ? v : 0;
     }
     PublishIntArray(m.table, *m.gradeTable, 0, 0, ownSource(), PublishChangedSpan);
     if (m.index && GradeCurrentIndex >= index && GradeCurrentIndex < index + values.size()) {

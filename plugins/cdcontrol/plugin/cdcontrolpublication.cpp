@@ -85,6 +85,26 @@ bool CdControlPublication::UserRequestAutoUpdate(tarl::TarnVArray& values, int i
                 values[i] = typed;
         }
     }
+    // A text (a grade code, a name) is held as text. A number converts to one ("5" as a grade
+    // code a mill hands in as a number); a switch is no text, though Qt writes it as "true": taken,
+    // it would become a grade code and the code of the grade in force, and stand as a switch in
+    // a text that windows, peers and the stored row read. NaN and the infinities are no text
+    // either.
+    if (type == QMetaType::QString) {
+        for (int i = 0; i < values.size(); ++i) {
+            if (values.at(i).userType() == type)
+                continue;
+            // An empty value of no type is the empty text.
+            QVariant text = values.at(i).isValid() ? values.at(i) : QVariant(QString());
+            if (tarl::HoldsSwitch(text) || tarl::HoldsNonFinite(text) || !text.convert(QMetaType::QString)) {
+                cdTrace("cdcontrol::CdControlPublication::UserRequestAutoUpdate")
+                    << getName() << "refuses the change: element" << qint64(index) + i + 1 << "holds"
+                    << values.at(i).toString() << "which is no text";
+                return false;
+            }
+            values[i] = text;
+        }
+    }
     if (ownTypeOnly && (numeric || type == QMetaType::Bool || type == QMetaType::QDateTime)) {
         for (int i = 0; i < values.size(); ++i) {
             QVariant typed = values.at(i);

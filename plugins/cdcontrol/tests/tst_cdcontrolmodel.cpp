@@ -225,23 +225,39 @@ void TestCdControlModel::shrinkageProfile_data()
 {
     QTest::addColumn<QVector<double>>("mapping");
     QTest::addColumn<double>("databoxWidth");
+    QTest::addColumn<int>("edgeZones");
+    QTest::addColumn<double>("edgePercent");
     QTest::addColumn<QVector<double>>("expected");
 
     // Zones 100 mm apart, databoxes 10 mm wide.
-    QTest::newRow("no shrinkage") << QVector<double>{5, 15, 25, 35, 45} << 10.0 << QVector<double>{0, 0, 0, 0, 0};
-    QTest::newRow("equal neighbours") << QVector<double>{5, 15, 15, 25, 35} << 10.0
+    QTest::newRow("no shrinkage") << QVector<double>{5, 15, 25, 35, 45} << 10.0 << 0 << 100.0
+                                  << QVector<double>{0, 0, 0, 0, 0};
+    QTest::newRow("equal neighbours") << QVector<double>{5, 15, 15, 25, 35} << 10.0 << 0 << 100.0
                                       << QVector<double>{0, 100, 0, 0, 0};
-    QTest::newRow("narrower web") << QVector<double>{5, 14, 23, 32, 41} << 10.0 << QVector<double>{10, 10, 10, 10, 0};
-    QTest::newRow("wider web") << QVector<double>{5, 16, 27, 38, 49} << 10.0 << QVector<double>{-10, -10, -10, -10, 0};
+    QTest::newRow("narrower web") << QVector<double>{5, 14, 23, 32, 41} << 10.0 << 0 << 100.0
+                                  << QVector<double>{10, 10, 10, 10, 0};
+    QTest::newRow("wider web") << QVector<double>{5, 16, 27, 38, 49} << 10.0 << 0 << 100.0
+                               << QVector<double>{-10, -10, -10, -10, 0};
+    // Two edge zones of no width on each side: the outer pairs lie no distance apart, and their
+    // equal centres would divide 0 by 0.
+    QTest::newRow("edge zones of no width") << QVector<double>{5, 5, 10, 15, 15} << 10.0 << 2 << 0.0
+                                            << QVector<double>{0, 0, 0, 0, 0};
+    // Half an edge zone of 50 % and half a normal one: 75 mm, 7.5 databoxes.
+    QTest::newRow("narrow edge zones") << QVector<double>{5, 12.5, 22.5, 32.5, 40} << 10.0 << 1 << 50.0
+                                       << QVector<double>{0, 0, 0, 0, 0};
 }
 
 void TestCdControlModel::shrinkageProfile()
 {
     QFETCH(QVector<double>, mapping);
     QFETCH(double, databoxWidth);
+    QFETCH(int, edgeZones);
+    QFETCH(double, edgePercent);
     QFETCH(QVector<double>, expected);
     RecordingCalculations engine;
     engine.start(5, 50);
+    engine.EdgeZoneNbrPerSide = edgeZones;
+    engine.EdgeZoneWidthPercent = edgePercent;
     engine.BumpTestZoneLow = 0; // no usable bump test: the ratio stays
     engine.ActuatorPhysicalWidth = 100;
     engine.DataboxPhysicalWidth = databoxWidth;

@@ -53,6 +53,10 @@ private slots:
     void restartKeepsTheGradeInForce();
     void switchWrittenAsANumberIsRefused_data();
     void switchWrittenAsANumberIsRefused();
+    void rowNumberThatIsNoNumberKeepsTheRow_data();
+    void rowNumberThatIsNoNumberKeepsTheRow();
+    void codeOfAnotherKind_data();
+    void codeOfAnotherKind();
 
 private:
     void start();
@@ -701,6 +705,85 @@ void TestCdGrades::switchWrittenAsANumberIsRefused()
     QCOMPARE(value(QStringLiteral(".Actuator.RelativeGain")).toDouble(), 50.0);
     QCOMPARE(in()->ActuatorRelativeGain, 50.0);
     QCOMPARE(vlist(values(QStringLiteral(".NbrGradeModels"))), (QVariantList{2, 2, 2}));
+}
+
+void TestCdGrades::rowNumberThatIsNoNumberKeepsTheRow_data()
+{
+    QTest::addColumn<QVariant>("rowNumber");
+
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity());
+    QTest::newRow("minus infinity") << QVariant(-std::numeric_limits<double>::infinity());
+    QTest::newRow("text beyond a double") << QVariant(QStringLiteral("1e400"));
+}
+
+// A row number of the grade in force that is no finite number names no row: the grade keeps its
+// row and its settings, instead of loading row 0 into the running control.
+void TestCdGrades::rowNumberThatIsNoNumberKeepsTheRow()
+{
+    QFETCH(QVariant, rowNumber);
+
+    write(QStringLiteral(".Grade.EnableModels"), varray({true, true, true}));
+    write(QStringLiteral(".Grade.ResponseModel"), varray({50.0, 45.0, 3.0, 20.0, 300.0, 4.0}));
+    write(QStringLiteral(".Grade.ResponseTable"), varray({0, 1, 0}));
+    write(QStringLiteral(".Grade.CurrentIndex"), 1);
+    QCOMPARE(value(QStringLiteral(".Grade.ResponseIndex")).toInt(), 1);
+    QCOMPARE(in()->ActuatorRelativeGain, 20.0);
+
+    request(QStringLiteral(".Grade.ResponseTable"), TarnVArray{rowNumber}, 1);
+    QCOMPARE(vlist(values(QStringLiteral(".Grade.ResponseTable"))), (QVariantList{0, 1, 0}));
+    QCOMPARE(value(QStringLiteral(".Grade.ResponseIndex")).toInt(), 1);
+    QCOMPARE(value(QStringLiteral(".Actuator.RelativeGain")).toDouble(), 20.0);
+    QCOMPARE(in()->ActuatorRelativeGain, 20.0);
+
+    // A number out of the rows still names row 0, as a row the table does not have.
+    QCOMPARE(request(QStringLiteral(".Grade.ResponseTable"), TarnVArray{QVariant(7)}, 1), 1);
+    QCOMPARE(vlist(values(QStringLiteral(".Grade.ResponseTable"))), (QVariantList{0, 0, 0}));
+    QCOMPARE(in()->ActuatorRelativeGain, 50.0);
+}
+
+void TestCdGrades::codeOfAnotherKind_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("code");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QVariantList>("table");
+    QTest::addColumn<QString>("codeInForce");
+
+    const QVariantList codes{"A*", "B1", "5"};
+    QTest::newRow("switch into the table") << ".Grade.CodeTable" << QVariant(true) << false << codes << "B1";
+    QTest::newRow("NaN into the table")
+        << ".Grade.CodeTable" << QVariant(std::numeric_limits<double>::quiet_NaN()) << false << codes << "B1";
+    QTest::newRow("number into the table")
+        << ".Grade.CodeTable" << QVariant(7) << true << QVariantList{"A*", "7", "5"} << "7";
+    QTest::newRow("switch as the code") << ".Grade.CurrentCode" << QVariant(true) << false << codes << "B1";
+    QTest::newRow("number as the code") << ".Grade.CurrentCode" << QVariant(5) << true << codes << "5";
+}
+
+// Grade codes are texts: a switch is none, though Qt writes it as "true", and is refused with the
+// grade and its code left in force; a number is taken as the text it spells, and held as text.
+void TestCdGrades::codeOfAnotherKind()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, code);
+    QFETCH(bool, taken);
+    QFETCH(QVariantList, table);
+    QFETCH(QString, codeInForce);
+
+    write(QStringLiteral(".Grade.CodeTable"), varray({"A*", "B1", "5"}));
+    write(QStringLiteral(".Grade.CurrentCode"), QStringLiteral("B1"));
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), 1);
+
+    const int element = name == QLatin1String(".Grade.CodeTable") ? 1 : 0;
+    QCOMPARE(request(name, TarnVArray{code}, element), taken ? 1 : 0);
+    const TarnVArray held = values(QStringLiteral(".Grade.CodeTable"));
+    QCOMPARE(vlist(held), table);
+    for (const QVariant& v : held)
+        QCOMPARE(v.userType(), int(QMetaType::QString));
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentCode")).userType(), int(QMetaType::QString));
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentCode")).toString(), codeInForce);
+    QCOMPARE(in()->GradeCurrentCode, codeInForce);
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), taken && element == 0 ? 2 : 1);
 }
 
 QTEST_MAIN(TestCdGrades)
