@@ -703,6 +703,41 @@ private slots:
         QVERIFY(!published("mill.A"));
     }
 
+    // A file that is no SQLite database, or one cut short, is named in a line and left byte for byte
+    // as it is; nothing of it is published.
+    void aFileThatIsNoDatabaseIsLeftAsItIs_data()
+    {
+        QTest::addColumn<int>("cutTo");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("words") << -1 << "file is not a database";
+        QTest::newRow("a database cut short") << 1000 << "malformed";
+    }
+    void aFileThatIsNoDatabaseIsLeftAsItIs()
+    {
+        QFETCH(int, cutTo);
+        QFETCH(QString, warning);
+        if (cutTo < 0) {
+            QFile file(db);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Not a database: a list of felts.\n");
+        } else {
+            fixture::makeDb(db, {{".A", "", "", "int", "1", "1", "1", 0, 1}});
+            QVERIFY(QFile::resize(db, cutTo));
+        }
+        QFile file(db);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot mount .*mill.db.*" + warning));
+        StaticSql* s = mount();
+        runIn(s, [] {});
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        int count = -1;
+        runIn(s, [&] { count = s->NbrPublications(); });
+        QCOMPARE(count, 0);
+    }
+
     void newFileGetsTheTable()
     {
         // The file the operator named, new and empty.
