@@ -74,7 +74,11 @@ bool MultiPeer::IsPeerShadow(const QString& name, PLUGINID pluginId, TARNID entr
     return false;
 }
 
-MultiPeer::MultiPeer() : timerLock(QReadWriteLock::Recursive), clientLock(QReadWriteLock::Recursive) {}
+MultiPeer::MultiPeer()
+    : announceLock(QReadWriteLock::Recursive), timerLock(QReadWriteLock::Recursive),
+      clientLock(QReadWriteLock::Recursive)
+{
+}
 
 MultiPeer::~MultiPeer()
 {
@@ -97,6 +101,21 @@ void MultiPeer::getRemotePublicationNameInfo(QList<RemoteSper>& list)
         s.property = r.second;
         list.append(s);
     }
+}
+
+void MultiPeer::RemotePluginLoaded(PluginInterface* other)
+{
+    // The newcomer is joined to the announcements and handed the list of names as one step against
+    // the link's changes: a name entered between the two would reach it twice, and a name that went
+    // between the join and the hand-over would arrive gone before it arrived at all.
+    QReadLocker locker(&announceLock);
+    PluginInterface::RemotePluginLoaded(other);
+}
+
+void MultiPeer::RemotePublicationName(QString ip_port, QString name, UserDataProperty property, bool status)
+{
+    QWriteLocker locker(&announceLock);
+    PluginInterface::RemotePublicationName(ip_port, name, property, status);
 }
 
 QString MultiPeer::RequestLocalPluginDesc()

@@ -11,6 +11,10 @@
 // client connection under clientLock (taken for writing only where the client connection is made or
 // deleted) and that connection's name table under the table's own lock, in this order. The timer lock
 // guards only the reconnect timer pointer. All three are leaves below the core's locks.
+// announceLock sits above them (below the core's plug-in table lock): a change of the client's name
+// table and its announcement are made under it for writing, and a plug-in being registered is given
+// the list of remote names and joined to the announcements under it for reading. Nothing that takes
+// a core lock runs under its write side.
 
 #include "plugininterface.h"
 
@@ -52,6 +56,8 @@ public:
     static bool IsDaemonHost(const QString& host);
 
     void getRemotePublicationNameInfo(QList<RemoteSper>& list) override;
+    void RemotePluginLoaded(PluginInterface* other) override;
+    void RemotePublicationName(QString ip_port, QString name, UserDataProperty property, bool status) override;
     QString RequestLocalPluginDesc() override;
     bool Load() override;
     bool Unload() override;
@@ -60,7 +66,9 @@ public:
     void UserNewSubscription(QString name) override;
     virtual void RemoteName(QString name, UserDataProperty property, bool valid);
 
-    // For the connections.
+    // For the connections. Held for writing over a change of the names a client holds and the
+    // announcement of that change, so that a plug-in being registered meanwhile is told of it once.
+    QReadWriteLock& AnnounceLock() { return announceLock; }
     QString PeerKey() const { return keyText; }
     bool KeyUse() const { return keyUse; }
     int NextConnectionNumber() { return connectionCounter++; }
@@ -104,6 +112,7 @@ private:
     int takeHandle();
 
     bool loaded = false;
+    QReadWriteLock announceLock;
     QReadWriteLock timerLock;
     int servicePort = DefaultPort;
     QString hostName = QStringLiteral("null");

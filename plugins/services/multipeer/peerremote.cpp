@@ -99,10 +99,13 @@ void PeerRemote::onNewName(const QByteArray& message)
     heldText += textOf(m.name, m.description);
     handles.insert(m.name, HandleRecord(m.handle, m.description));
     {
-        QWriteLocker locker(&namesLock);
-        names.insert(m.handle, NameRecord(m.name, m.description));
+        QWriteLocker announcing(&owner->AnnounceLock());
+        {
+            QWriteLocker locker(&namesLock);
+            names.insert(m.handle, NameRecord(m.name, m.description));
+        }
+        owner->RemoteName(m.name, m.description, true);
     }
-    owner->RemoteName(m.name, m.description, true);
     if (IsSubscriptionRegistered(m.name) && mayMirror(m.name))
         SendMessage(MessageCodex::ConstructAttachToGlobalPub(m.handle));
 }
@@ -116,15 +119,18 @@ void PeerRemote::forgetHandle(int handle)
 {
     NameRecord record;
     {
-        QWriteLocker locker(&namesLock);
-        auto it = names.find(handle);
-        if (it == names.end())
-            return;
-        record = it.value();
-        names.erase(it);
+        QWriteLocker announcing(&owner->AnnounceLock());
+        {
+            QWriteLocker locker(&namesLock);
+            auto it = names.find(handle);
+            if (it == names.end())
+                return;
+            record = it.value();
+            names.erase(it);
+        }
+        owner->RemoteName(record.first, record.second, false);
     }
     heldText -= textOf(record.first, record.second);
-    owner->RemoteName(record.first, record.second, false);
     handles.remove(record.first);
     Publication* gone = shadowsByHandle.take(handle);
     shadowsByName.remove(record.first);
@@ -267,13 +273,16 @@ void PeerRemote::ConnectionLost()
     shadowsByHandle.clear();
     shadowsByName.clear();
     qDeleteAll(shadows);
-    QMap<int, NameRecord> gone;
     {
-        QWriteLocker locker(&namesLock);
-        gone.swap(names);
+        QWriteLocker announcing(&owner->AnnounceLock());
+        QMap<int, NameRecord> gone;
+        {
+            QWriteLocker locker(&namesLock);
+            gone.swap(names);
+        }
+        for (const NameRecord& r : qAsConst(gone))
+            owner->RemoteName(r.first, r.second, false);
     }
-    for (const NameRecord& r : qAsConst(gone))
-        owner->RemoteName(r.first, r.second, false);
     // The daemon names them all again when the link is back; until then an attach has nowhere to go.
     QMap<QString, HandleRecord>().swap(handles);
     heldText = 0;

@@ -15,6 +15,7 @@
 #include "tcptransportmedia_p.h"
 
 #include <QtEndian>
+#include <QSemaphore>
 #include <QtTest>
 
 #include <memory>
@@ -106,6 +107,45 @@ struct ClientFixture {
     test::PlatformHarness harness;
     PeerSimDaemon daemon;
     MultiPeer* peer = nullptr;
+};
+
+// A link that stops in the announcement of one change of its names until the test lets it go on.
+class PausingPeer : public MultiPeer {
+public:
+    void RemoteName(QString name, UserDataProperty property, bool valid) override
+    {
+        if (name == pauseAt && valid == pauseValid) {
+            pauseAt.clear();
+            entered.release();
+            // A registration that is kept out while the announcement is under way never lets it go:
+            // it goes on after this bound. One that runs through lets it go at once.
+            go.tryAcquire(1, 2000);
+        }
+        MultiPeer::RemoteName(name, property, valid);
+    }
+    QString pauseAt;
+    bool pauseValid = true;
+    QSemaphore entered;
+    QSemaphore go;
+};
+
+// What a plug-in hears of remote publications, one line a notice.
+class RemoteNameLog : public test::RecordingPlugin {
+public:
+    void UserRemotePublication(QString, QString name, UserDataProperty, bool status) override
+    {
+        QMutexLocker locker(&lock);
+        heard << name + (status ? " up" : " gone");
+    }
+    QStringList lines() const
+    {
+        QMutexLocker locker(&lock);
+        return heard;
+    }
+
+private:
+    mutable QMutex lock;
+    QStringList heard;
 };
 
 } // namespace
@@ -798,6 +838,40 @@ private slots:
         QCOMPARE(f.shadow("r.A")->getCount(), 1);
         QVERIFY(peertest::LogCapture::count("peer client: malformed") > 0);
     }
+    // A plug-in registered while the link announces a change of its names learns of each name once,
+    // and of a name's end only when it learnt of the name.
+    void aPluginRegisteredDuringAnAnnouncementHearsEachChangeOnce_data()
+    {
+        QTest::addColumn<bool>("pauseValid");
+        QTest::addColumn<QStringList>("heard");
+        QTest::newRow("name comes") << true << QStringList{"r.A up", "r.B up"};
+        QTest::newRow("name goes") << false << QStringList{"r.B up"};
+    }
+    void aPluginRegisteredDuringAnAnnouncementHearsEachChangeOnce()
+    {
+        QFETCH(bool, pauseValid);
+        QFETCH(QStringList, heard);
+        test::PlatformHarness harness;
+        PeerSimDaemon daemon;
+        QVERIFY(daemon.listen());
+        auto* peer = new PausingPeer;
+        peer->pauseAt = QStringLiteral("r.A");
+        peer->pauseValid = pauseValid;
+        peer->SetLocalPluginFileName(QStringLiteral("tarnmultipeer.so"));
+        harness.registerPlugin(peer, QStringLiteral("127.0.0.1:%1").arg(daemon.port()));
+        QTRY_COMPARE_WITH_TIMEOUT(daemon.connectionCount(), 1, 30000);
+        daemon.offer("r.A", 1, doubles(1), array({1.0}));
+        if (!pauseValid)
+            daemon.down(1);
+        QVERIFY(peer->entered.tryAcquire(1, 30000));
+        auto* log = new RemoteNameLog;
+        harness.registerPlugin(log, QStringLiteral("remote names"));
+        peer->go.release();
+        daemon.offer("r.B", 2, doubles(1), array({2.0}));
+        QTRY_VERIFY_WITH_TIMEOUT(log->lines().contains("r.B up"), 30000);
+        QCOMPARE(log->lines(), heard);
+    }
+
     void initTestCase() { capture.reset(new peertest::LogCapture); }
     void cleanupTestCase() { capture.reset(); }
 

@@ -125,6 +125,47 @@ private slots:
         QVERIFY(!client.output.contains("Destroyed while thread is still running"));
         QVERIFY(!daemon->output.contains("Destroyed while thread is still running"));
     }
+
+    // Two instances, each a daemon and a client of the other's: the publication of the first reaches
+    // the second and is not offered back, so each value arrives once on either side and the loop
+    // stays quiet.
+    void twoInstancesLinkedBothWaysPassEachValueOnce()
+    {
+        QTemporaryDir firstDir;
+        QTemporaryDir secondDir;
+        const quint16 firstPort = freePort();
+        const quint16 secondPort = freePort();
+        writeList(firstDir.path(),
+                  {plugin("global") + "<g><" + firstDir.filePath("g.global.db") + ">",
+                   plugin("multipeer") + QStringLiteral("<NULL:%1>").arg(firstPort),
+                   plugin("multipeer") + QStringLiteral("<127.0.0.1:%1>").arg(secondPort),
+                   plugin("testsubscriber") + "<watch>"},
+                  {{"testsubscriber/watch/name", "g.Fat.Horse.3"}});
+        writeList(secondDir.path(),
+                  {plugin("multipeer") + QStringLiteral("<NULL:%1>").arg(secondPort),
+                   plugin("multipeer") + QStringLiteral("<127.0.0.1:%1>").arg(firstPort),
+                   plugin("testsubscriber") + "<sub>"},
+                  {{"testsubscriber/sub/name", "g.Fat.Horse.3"}});
+        Instance first(firstDir.path());
+        Instance second(secondDir.path());
+        const auto rising = [](const QByteArray& o) {
+            const QList<double> v = horseValues(o);
+            return v.size() >= 4 && v.last() > v.first();
+        };
+        QVERIFY2(second.waitFor(rising, 20000), second.output.constData());
+        QVERIFY2(first.waitFor(rising, 20000), first.output.constData());
+        QVERIFY(first.stop());
+        QVERIFY(second.stop());
+        for (const QByteArray& output : {first.output, second.output}) {
+            const QList<double> values = horseValues(output);
+            for (int i = 1; i < values.size(); ++i)
+                QVERIFY2(values.at(i) > values.at(i - 1), output.constData());
+        }
+        // The second instance's mirror was never offered back to the first.
+        QVERIFY2(!first.output.contains("not mirroring g.Fat.Horse.3"), first.output.constData());
+        QVERIFY(!first.output.contains("Destroyed while thread is still running"));
+        QVERIFY(!second.output.contains("Destroyed while thread is still running"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPeerEndToEnd)

@@ -129,6 +129,24 @@ private:
     NonFiniteRefusals nonFinite;
 };
 
+// NaN or an infinity a number row holds in the file is no setting anyone may act on: the rows are
+// handed on at every mount, to loops and displays alike, and a change to one is refused for that
+// reason. Such an element is published empty, as one the file holds no number for; the file is left
+// as it holds it. Returns how many were emptied.
+int emptyNonFinite(TarnVArray& values, QVariant::Type type)
+{
+    if (!IsNumberType(int(type)))
+        return 0;
+    int emptied = 0;
+    for (QVariant& v : values) {
+        if (!IsFiniteValue(v)) {
+            v = QVariant(type);
+            ++emptied;
+        }
+    }
+    return emptied;
+}
+
 } // namespace
 
 // One row of the publication table, as read. A mount holds every row at once before it
@@ -447,7 +465,11 @@ bool StaticSql::publishRow(const Row& r, const QString& sourceTag)
                 << (r.data.toString().isEmpty() ? QStringLiteral("no value") : r.data.toString())
                 << "- not a number; the global mode" << globalMode
                 << "is kept";
-        publication->Update(value, 0, QVariant(sourceTag));
+        TarnVArray shown{value};
+        if (emptyNonFinite(shown, type))
+            staticSqlWarning("tarl::StaticSql::NewDatabase")
+                << "row" << r.name << "holds" << r.data.toString() << "- no finite number; it is published empty";
+        publication->Update(shown.at(0), 0, QVariant(sourceTag));
     }
     else {
         TarnVArray values;
@@ -462,6 +484,9 @@ bool StaticSql::publishRow(const Row& r, const QString& sourceTag)
             if (r.config == 1)
                 readValueTable(table, cols, rows, fill, type, values);
         }
+        if (const int emptied = emptyNonFinite(values, type))
+            staticSqlWarning("tarl::StaticSql::NewDatabase")
+                << "row" << r.name << "holds" << emptied << "elements that are no finite numbers; they are published empty";
         publication->Update(values, 0, QVariant(sourceTag));
     }
 

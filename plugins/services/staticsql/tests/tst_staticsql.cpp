@@ -386,6 +386,64 @@ private slots:
         QCOMPARE(again.at(1).toString(), written);
     }
 
+    // NaN or an infinity that the file holds for a number is published empty: the rows are settings
+    // others act on, and a change to one is refused for that reason. The file keeps what it holds; a
+    // text row holds such a text as any other.
+    void nonFiniteNumbersOfTheFileArePublishedEmpty_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<int>("cols");
+        QTest::addColumn<int>("config");
+        QTest::addColumn<QString>("cells");
+        QTest::addColumn<QStringList>("published");
+        const QString empty = QStringLiteral("(empty)");
+        QTest::newRow("NaN") << "double" << "'nan'" << 1 << 1 << "" << QStringList{empty};
+        QTest::newRow("infinity") << "double" << "'inf'" << 1 << 1 << "" << QStringList{empty};
+        QTest::newRow("minus infinity") << "float" << "'-inf'" << 1 << 1 << "" << QStringList{empty};
+        QTest::newRow("a real beyond the largest") << "double" << "9e999" << 1 << 1 << "" << QStringList{empty};
+        QTest::newRow("array filled with NaN") << "double" << "'nan'" << 3 << 0 << ""
+                                               << QStringList{empty, empty, empty};
+        QTest::newRow("kept array") << "double" << "'1'" << 3 << 1 << "'nan',-9e999,'2'"
+                                    << QStringList{empty, empty, "2"};
+        QTest::newRow("a finite number") << "double" << "'2.5'" << 1 << 1 << "" << QStringList{"2.5"};
+        QTest::newRow("a text") << "QString" << "'nan'" << 1 << 1 << "" << QStringList{"nan"};
+    }
+    void nonFiniteNumbersOfTheFileArePublishedEmpty()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, data);
+        QFETCH(int, cols);
+        QFETCH(int, config);
+        QFETCH(QString, cells);
+        QFETCH(QStringList, published);
+        fixture::makeDb(db, {});
+        fixture::withDb(db, [&](QSqlDatabase& d) {
+            QVERIFY(fixture::exec(d, QStringLiteral("INSERT INTO TarnPublications VALUES "
+                                                    "('.V', '', '', '%1', %2, '', '%3', '1', 0, %4)")
+                                         .arg(type, data)
+                                         .arg(cols)
+                                         .arg(config)));
+            if (!cells.isEmpty()) {
+                QVERIFY(fixture::exec(d, "CREATE TABLE V ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT,c3 TEXT )"));
+                QVERIFY(fixture::exec(d, "INSERT INTO V VALUES (1," + cells + ")"));
+            }
+        });
+        const QStringList before = fixture::select(db, "SELECT data FROM TarnPublications");
+        const QStringList storedCells = cells.isEmpty() ? QStringList() : fixture::select(db, "SELECT * FROM V");
+        mount();
+        QVERIFY(h->waitForPublication("mill.V"));
+        QStringList shown;
+        for (const QVariant& v : valuesOf("mill.V")) {
+            QCOMPARE(v.userType(), int(QVariant::nameToType(type.toLatin1())));
+            shown << (v.isNull() ? QStringLiteral("(empty)") : v.toString());
+        }
+        QCOMPARE(shown, published);
+        QCOMPARE(fixture::select(db, "SELECT data FROM TarnPublications"), before);
+        if (!cells.isEmpty())
+            QCOMPARE(fixture::select(db, "SELECT * FROM V"), storedCells);
+    }
+
     // Doubles are kept with 15 digits, which round the largest ones up past the largest double:
     // read back they would be no number. Those come back as they were written.
     void largestDoublesComeBack_data()
@@ -643,6 +701,41 @@ private slots:
                                                                       : "SELECT * FROM TarnPublications"),
                  rows);
         QVERIFY(!published("mill.A"));
+    }
+
+    // A file that is no SQLite database, or one cut short, is named in a line and left byte for byte
+    // as it is; nothing of it is published.
+    void aFileThatIsNoDatabaseIsLeftAsItIs_data()
+    {
+        QTest::addColumn<int>("cutTo");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("words") << -1 << "file is not a database";
+        QTest::newRow("a database cut short") << 1000 << "malformed";
+    }
+    void aFileThatIsNoDatabaseIsLeftAsItIs()
+    {
+        QFETCH(int, cutTo);
+        QFETCH(QString, warning);
+        if (cutTo < 0) {
+            QFile file(db);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Not a database: a list of felts.\n");
+        } else {
+            fixture::makeDb(db, {{".A", "", "", "int", "1", "1", "1", 0, 1}});
+            QVERIFY(QFile::resize(db, cutTo));
+        }
+        QFile file(db);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot mount .*mill.db.*" + warning));
+        StaticSql* s = mount();
+        runIn(s, [] {});
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        int count = -1;
+        runIn(s, [&] { count = s->NbrPublications(); });
+        QCOMPARE(count, 0);
     }
 
     void newFileGetsTheTable()
