@@ -1280,6 +1280,10 @@ private slots:
         QTest::newRow("beyond int") << int(QVariant::Int) << QVariant(1e300) << kept;
         QTest::newRow("text into int") << int(QVariant::Int) << QVariant("abc") << kept;
         QTest::newRow("NaN into bool") << int(QVariant::Bool) << QVariant(qQNaN()) << kept;
+        // Qt reads true as 1 and calls it a conversion (COM's true is -1): a switch is no number.
+        QTest::newRow("switch into int") << int(QVariant::Int) << QVariant(true) << kept;
+        QTest::newRow("switch into real") << int(QVariant::Double) << QVariant(false) << kept;
+        QTest::newRow("switch into switch") << int(QVariant::Bool) << QVariant(true) << QVariant(true);
         QTest::newRow("whole real into int") << int(QVariant::Int) << QVariant(3.0) << QVariant(3);
         QTest::newRow("int into real") << int(QVariant::Double) << QVariant(7) << QVariant(7.0);
         QTest::newRow("NaN into real") << int(QVariant::Double) << QVariant(qQNaN()) << QVariant(qQNaN());
@@ -1301,6 +1305,7 @@ private slots:
             VariantInit(&v);
             const VARTYPE vt = value.userType() == QMetaType::Double ? VT_R8
                                : value.userType() == QMetaType::Int  ? VT_I4
+                               : value.userType() == QMetaType::Bool ? VT_BOOL
                                                                      : VT_BSTR;
             QVERIFY(Conversions::TarnVArray2Variant(TarnVArray{value}, &v, vt) > 0);
             const int taken = p.UpdateFromServer(&v, QVariant("sim"), 192);
