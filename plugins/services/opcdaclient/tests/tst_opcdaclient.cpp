@@ -1793,6 +1793,8 @@ private slots:
         QTest::newRow("rate beyond its type") << rate << QVariant(qlonglong(1) << 32) << QVariant(1000u);
         QTest::newRow("rate as a whole-number text") << rate << QVariant("250") << QVariant(250u);
         QTest::newRow("rate as a real") << rate << QVariant(300.0) << QVariant(300u);
+        // Qt reads a switch as 1: the server's fastest rate but one.
+        QTest::newRow("rate as a switch") << rate << QVariant(true) << QVariant(1000u);
         QTest::newRow("asynchronous off as a text") << asynch << QVariant("off") << QVariant(true);
         QTest::newRow("asynchronous not a number") << asynch << QVariant(qQNaN()) << QVariant(true);
         QTest::newRow("asynchronous false") << asynch << QVariant("false") << QVariant(false);
@@ -1838,6 +1840,7 @@ private slots:
         QTest::newRow("ignore refresh yes") << ignore << QVariant("yes") << QVariant(false) << true;
         QTest::newRow("ignore refresh 1") << ignore << QVariant("1") << QVariant(true) << false;
         QTest::newRow("rate text beyond double") << rate << QVariant("1e400") << QVariant(1000u) << true;
+        QTest::newRow("rate switch, stored as bool") << rate << QVariant(true) << QVariant(1000u) << true;
         // A NULL row holds no value, whatever type the store recorded for it: no rate of 0 (the
         // server's fastest), no switch turned off.
         QTest::newRow("rate NULL") << rate << QVariant() << QVariant(1000u) << true;
