@@ -119,8 +119,9 @@ void E4200Frame::ActuatorSetpointsUpdated(PLUGINID, TARNID, const TarnVArray& va
 {
     if (!racks || index < 0 || count <= 0)
         return;
-    // Elements beyond the last zone have no output and are left alone.
-    const int last = std::min({index + count, nbrZones, index + int(values.size())});
+    // Elements beyond the last zone have no output and are left alone. Summed in 64 bits: a count
+    // that reaches past what an int holds still covers the zones from the index on.
+    const int last = int(std::min<qint64>({qint64(index) + count, nbrZones, qint64(index) + values.size()}));
     TarnVArray corrected;
     bool writeBack = false;
     QList<int> refused;

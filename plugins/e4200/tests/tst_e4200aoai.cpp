@@ -483,6 +483,12 @@ void TestE4200AOAI::updateBeyondLastZone()
     QCOMPARE(d->setpointArray().size(), 8);
     QCOMPARE(Simulator::writeLog().size(), 1);
     QVERIFY(Simulator::writeLog().first().endsWith(QLatin1String("2 AO 3 1 8")));
+    // A count that reaches past what an int holds covers the values given from the index on.
+    Simulator::clearWriteLog();
+    update(d, TarnVArray{60.0}, 1, std::numeric_limits<int>::max());
+    QCOMPARE(d->setpointArray().value(1).toDouble(), 60.0);
+    QCOMPARE(Simulator::writeLog().size(), 1);
+    QVERIFY(Simulator::writeLog().first().endsWith(QLatin1String("1 AO 1 1 13.6")));
     Fixture::park(d);
 }
 

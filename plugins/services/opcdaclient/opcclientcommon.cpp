@@ -131,6 +131,13 @@ BridgePublication* makeOpcServerFinding(PluginInterface* plugin, const QString& 
     return makeBridge(plugin, relativeName, defaults, text, connectionPrefix, false, false, 2, 3, true);
 }
 
+bool OpcSettingInType(QVariant& value, int type)
+{
+    if (HoldsSwitch(value) && IsNumberType(type))
+        return false;
+    return ConvertWithoutLoss(value, type);
+}
+
 namespace {
 
 class TypedSetting : public BridgePublication {
@@ -143,7 +150,7 @@ public:
         for (QVariant& v : typed) {
             // An empty value (an entry cleared) is no setting: kept, it would be stored in place of
             // the value in force, and a setting read at the next start would take its default.
-            if (v.isNull() || !ConvertWithoutLoss(v, type)) {
+            if (v.isNull() || !OpcSettingInType(v, type)) {
                 qCWarning(lcOpcDaClient).noquote()
                     << getName() << "refuses" << (v.isNull() ? QStringLiteral("an empty value") : v.toString())
                     << "(no value of type"

@@ -33,6 +33,10 @@ BridgePublication* makeOpcPublication(PluginInterface* plugin, const QString& na
 BridgePublication* makeOpcServerFinding(PluginInterface* plugin, const QString& name, const TarnVArray& defaults,
                                         const QString& text, const QString& prefix);
 
+// A setting's value in the setting's type, converted where that loses nothing. A switch is no
+// number: Qt reads true as 1 and calls it a conversion (a refresh rate of 1 ms nobody asked for).
+bool OpcSettingInType(QVariant& value, int type);
+
 // A one-row setting of the defaults' element type, kept and global, that takes a requested change
 // only as a value of its own type: Qt would read a text as 0, round a fraction and read "off" as
 // on, and the stored row would hand that over at the next connect. A change of another kind is

@@ -29,7 +29,7 @@ QVariant storedInForce(BridgePublication* publication, const QVariant& byDefault
     // store recorded the setting's own type for it: read as 0 it would ask the server for its
     // fastest rate, read as false it would switch asynchronous operation off.
     QVariant typed = value;
-    if (!value.isNull() && ConvertWithoutLoss(typed, byDefault.userType()))
+    if (!value.isNull() && OpcSettingInType(typed, byDefault.userType()))
         return typed;
     qCWarning(lcOpcDaClient).noquote() << publication->getName() << "refuses the stored"
                                        << (value.isNull() ? QStringLiteral("NULL") : value.toString())

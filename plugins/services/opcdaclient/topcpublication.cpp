@@ -96,7 +96,8 @@ int TOpcPublication::UpdateFromServer(VARIANT* value, QVariant source, quint16 q
     // server hands out in another type are taken only where they are the same values in it.
     if (property.type != QVariant::Invalid) {
         for (QVariant& v : values) {
-            if (!ConvertWithoutLoss(v, int(property.type))) {
+            // Qt reads a switch as 0 or 1 and calls it a conversion: it is no number.
+            if ((HoldsSwitch(v) && IsNumberType(int(property.type))) || !ConvertWithoutLoss(v, int(property.type))) {
                 if (!serverTypeRefused)
                     qCWarning(lcOpcDaClient).noquote()
                         << getName() << "drops values from the server:" << v.toString() << "is no value of type"

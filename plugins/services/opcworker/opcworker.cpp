@@ -93,6 +93,26 @@ bool holdsAll(const TarnVArray& values, int type)
     return true;
 }
 
+// A value an OPC client wrote, in the publication's type. A switch is no number: Qt would make
+// true a 1 (and COM calls it -1), a setpoint or a count nobody gave.
+bool writtenAs(QVariant& v, int type)
+{
+    if (HoldsSwitch(v) && IsNumberType(type))
+        return false;
+    return ConvertWithoutLoss(v, type);
+}
+
+// Whether every element an OPC client wrote that holds a value is the same value in type.
+bool writtenAllAs(const TarnVArray& values, int type)
+{
+    for (const QVariant& v : values) {
+        QVariant copy = v;
+        if (v.isValid() && !v.isNull() && !writtenAs(copy, type))
+            return false;
+    }
+    return true;
+}
+
 // Of a kind a number of milliseconds can be read from: a number, or a text judged as one. Qt
 // reads a switch as 0 or 1 and a date as 0.
 bool numberKind(const QVariant& v)
@@ -396,12 +416,12 @@ void OpcWorker::RequestUpdate(const QString& name, VARIANT* value)
     // The first element held may be of another type than the one the publication declares (a
     // whole 0 beside its reals): what that type refuses, the declared one may take.
     const int declared = int(it->subscription->getDataProperty().type);
-    if (type != QMetaType::UnknownType && !holdsAll(values, type) && declared != QMetaType::UnknownType &&
-        declared != type && holdsAll(values, declared))
+    if (type != QMetaType::UnknownType && !writtenAllAs(values, type) && declared != QMetaType::UnknownType &&
+        declared != type && writtenAllAs(values, declared))
         type = declared;
     if (type != QMetaType::UnknownType) {
         for (QVariant& v : values) {
-            if (!ConvertWithoutLoss(v, type)) {
+            if (!writtenAs(v, type)) {
                 qCWarning(lcOpcWorker).noquote()
                     << "write to" << name << "dropped:" << v.toString() << "is no value of type"
                     << QMetaType::typeName(type);

@@ -1280,6 +1280,10 @@ private slots:
         QTest::newRow("beyond int") << int(QVariant::Int) << QVariant(1e300) << kept;
         QTest::newRow("text into int") << int(QVariant::Int) << QVariant("abc") << kept;
         QTest::newRow("NaN into bool") << int(QVariant::Bool) << QVariant(qQNaN()) << kept;
+        // Qt reads true as 1 and calls it a conversion (COM's true is -1): a switch is no number.
+        QTest::newRow("switch into int") << int(QVariant::Int) << QVariant(true) << kept;
+        QTest::newRow("switch into real") << int(QVariant::Double) << QVariant(false) << kept;
+        QTest::newRow("switch into switch") << int(QVariant::Bool) << QVariant(true) << QVariant(true);
         QTest::newRow("whole real into int") << int(QVariant::Int) << QVariant(3.0) << QVariant(3);
         QTest::newRow("int into real") << int(QVariant::Double) << QVariant(7) << QVariant(7.0);
         QTest::newRow("NaN into real") << int(QVariant::Double) << QVariant(qQNaN()) << QVariant(qQNaN());
@@ -1301,6 +1305,7 @@ private slots:
             VariantInit(&v);
             const VARTYPE vt = value.userType() == QMetaType::Double ? VT_R8
                                : value.userType() == QMetaType::Int  ? VT_I4
+                               : value.userType() == QMetaType::Bool ? VT_BOOL
                                                                      : VT_BSTR;
             QVERIFY(Conversions::TarnVArray2Variant(TarnVArray{value}, &v, vt) > 0);
             const int taken = p.UpdateFromServer(&v, QVariant("sim"), 192);
@@ -1788,6 +1793,8 @@ private slots:
         QTest::newRow("rate beyond its type") << rate << QVariant(qlonglong(1) << 32) << QVariant(1000u);
         QTest::newRow("rate as a whole-number text") << rate << QVariant("250") << QVariant(250u);
         QTest::newRow("rate as a real") << rate << QVariant(300.0) << QVariant(300u);
+        // Qt reads a switch as 1: the server's fastest rate but one.
+        QTest::newRow("rate as a switch") << rate << QVariant(true) << QVariant(1000u);
         QTest::newRow("asynchronous off as a text") << asynch << QVariant("off") << QVariant(true);
         QTest::newRow("asynchronous not a number") << asynch << QVariant(qQNaN()) << QVariant(true);
         QTest::newRow("asynchronous false") << asynch << QVariant("false") << QVariant(false);
@@ -1833,6 +1840,7 @@ private slots:
         QTest::newRow("ignore refresh yes") << ignore << QVariant("yes") << QVariant(false) << true;
         QTest::newRow("ignore refresh 1") << ignore << QVariant("1") << QVariant(true) << false;
         QTest::newRow("rate text beyond double") << rate << QVariant("1e400") << QVariant(1000u) << true;
+        QTest::newRow("rate switch, stored as bool") << rate << QVariant(true) << QVariant(1000u) << true;
         // A NULL row holds no value, whatever type the store recorded for it: no rate of 0 (the
         // server's fastest), no switch turned off.
         QTest::newRow("rate NULL") << rate << QVariant() << QVariant(1000u) << true;

@@ -292,7 +292,7 @@ private slots:
     }
 
     // An OPC client may write in any COM type; the publication gets a value of its own type or
-    // none: a fraction does not become a whole number, a text or a number beyond the type no
+    // none: a fraction does not become a whole number, a text, a switch or a number beyond the type no
     // number. Whole numbers of another type are taken as the publication's.
     void writesTakeThePublicationsType()
     {
@@ -325,6 +325,10 @@ private slots:
             write(v);
             v.vt = VT_I8;
             v.llVal = 4294967297LL;
+            write(v);
+            // A switch is no number (COM's true is -1, Qt's 1).
+            v.vt = VT_BOOL;
+            v.boolVal = VARIANT_TRUE;
             write(v);
             v.vt = VT_R8;
             v.dblVal = 5.0;
