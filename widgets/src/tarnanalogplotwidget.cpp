@@ -221,7 +221,7 @@ void TarnAnalogPlotWidget::UserUpdate(const QString& name, TarnVArray& array, in
         if (Node* node = curves.value(name))
             updateCurve(node, array, index);
     }
-    showStatusAndReplot(publisherStatus);
+    showSlotStatusAndReplot(position, publisherStatus);
 }
 
 // A curve holds every value of its publication, one element after the other, whatever shape

@@ -296,5 +296,6 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
     }
     if (p == 1 && publisherStatus == -1)
         namesServed = false;
+    noteSlotStatus(p, publisherStatus);
     showOwnElementStatus(publisherStatus);
 }

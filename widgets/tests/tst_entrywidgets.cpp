@@ -64,6 +64,8 @@ private slots:
     void comboValueNamingNoItem_data();
     void comboValueNamingNoItem();
     void comboItemsBackFewer();
+    void comboStatusFollowsBothPublications_data();
+    void comboStatusFollowsBothPublications();
     void comboNamesReboundToAPublicationNotThere();
     void comboItemsGrowPastTheEnd_data();
     void comboItemsGrowPastTheEnd();
@@ -1061,6 +1063,66 @@ void TestEntryWidgets::comboItemsBackFewer()
     QCOMPARE(combo.itemText(0), QStringLiteral("P"));
     QCOMPARE(combo.itemText(1), QStringLiteral("Q"));
     QCOMPARE(combo.currentIndex(), 1);
+    QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::comboStatusFollowsBothPublications_data()
+{
+    // Steps, in order: "-index" / "+index" takes the selection's publication away / publishes
+    // it again, "-items" / "+items" the item texts'; then the publication the box is to name as
+    // down, none when it is to show itself served.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("down");
+    QTest::newRow("items away while the index is held") << QStringList{"-items"} << "items";
+    QTest::newRow("items back while the index is away")
+        << QStringList{"-index", "-items", "+items"} << "index";
+    QTest::newRow("index back while the items are away")
+        << QStringList{"-items", "-index", "+index"} << "items";
+    QTest::newRow("both back, items first") << QStringList{"-index", "-items", "+items", "+index"} << "";
+    QTest::newRow("both back, index first") << QStringList{"-items", "-index", "+index", "+items"} << "";
+}
+
+// The box is shown served only while both its publications are: the items coming back do not
+// make a selection whose publication is away look current, nor does the selection coming back
+// hide that the items are away; the text names the one that is away.
+void TestEntryWidgets::comboStatusFollowsBothPublications()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, down);
+    TarnComboBoxWidget combo;
+    const QString index = freshPublication(QVariant::Int, {1});
+    const QString texts = freshPublication(QVariant::String, {"A", "B", "C"});
+    combo.setNames(index + QLatin1Char(';') + texts);
+    fixture->bind(&combo, &combo, index, 0);
+    fixture->bind(&combo, &combo, texts, 1);
+    const QColor normal = combo.statusColor();
+    QCOMPARE(combo.currentText(), QStringLiteral("B"));
+    for (const QString& step : steps) {
+        const bool ofIndex = step.mid(1) == QLatin1String("index");
+        const QString name = ofIndex ? index : texts;
+        if (step.startsWith(QLatin1Char('-'))) {
+            fixture->withdraw(name);
+        }
+        else if (ofIndex) {
+            fixture->publish(name, tarl::UserDataProperty(QStringLiteral("index"), 1, 1, QVariant::Int), {2});
+            QTRY_COMPARE_WITH_TIMEOUT(combo.currentIndex(), 2, 30000);
+        }
+        else {
+            fixture->publish(name, tarl::UserDataProperty(QStringLiteral("texts"), 1, 3, QVariant::String),
+                             {"P", "Q", "R"});
+            QTRY_COMPARE_WITH_TIMEOUT(combo.itemText(0), QStringLiteral("P"), 30000);
+        }
+    }
+    fixture->settle();
+    if (down.isEmpty()) {
+        QCOMPARE(combo.palette().color(QPalette::Button), normal);
+        QVERIFY2(!combo.toolTip().contains(QLatin1String("***")), qPrintable(combo.toolTip()));
+    }
+    else {
+        QCOMPARE(combo.palette().color(QPalette::Button), QColor(Qt::red));
+        const QString away = down == QLatin1String("index") ? index : texts;
+        QCOMPARE(combo.toolTip(), QStringLiteral("*** publisher <%1> down ***").arg(away));
+    }
     QVERIFY(fixture->settledWrites().isEmpty());
 }
 
