@@ -68,9 +68,6 @@ bool TarnXYPlot::gridYMinor() const
     return grid->yMinEnabled();
 }
 
-// An axis whose limits meet cannot be divided into steps: the plot would show it, and the
-// getters read it, as 0 to 0, and a form's next limit, set one by one, would be paired with 0.
-// It keeps its limits, with the one value as its only tick.
 void TarnXYPlot::showSlotStatusAndReplot(int slot, int publisherStatus)
 {
     noteSlotStatus(slot, publisherStatus);
@@ -85,6 +82,9 @@ void TarnXYPlot::showSlotStatusAndReplot(int slot, int publisherStatus)
     replot();
 }
 
+// An axis whose limits meet cannot be divided into steps: the plot would show it, and the
+// getters read it, as 0 to 0, and a form's next limit, set one by one, would be paired with 0.
+// It keeps its limits, with the one value as its only tick.
 void TarnXYPlot::setAxisLimits(int axis, double min, double max)
 {
     if (min == max) {

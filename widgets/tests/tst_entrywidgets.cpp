@@ -47,6 +47,8 @@ private slots:
     void positionsInThePublicationsType();
     void sliderValueBeyondInt_data();
     void sliderValueBeyondInt();
+    void switchPublicationShownAsNumber_data();
+    void switchPublicationShownAsNumber();
     void sliderDragOutlivesAnArrivingValue_data();
     void sliderDragOutlivesAnArrivingValue();
     void sliderHeldWithoutARelease_data();
@@ -165,6 +167,8 @@ void TestEntryWidgets::numericTruncates_data()
     QTest::newRow("a word") << QVariant(QStringLiteral("abc")) << 50.0;
     // An element never written, or a NULL stored: no setpoint, not 0.
     QTest::newRow("empty") << QVariant(QVariant::Double) << 50.0;
+    // Qt reads a switch as 1 or 0, a setpoint nobody gave among the doubles.
+    QTest::newRow("a switch") << QVariant(true) << 50.0;
 }
 
 void TestEntryWidgets::numericTruncates()
@@ -598,6 +602,7 @@ void TestEntryWidgets::sliderValueBeyondInt_data()
     QTest::newRow("a text with a fraction") << QVariant(QStringLiteral("12.7"));
     // An element never written, or a NULL stored, is no position 0.
     QTest::newRow("empty") << QVariant(QVariant::Double);
+    QTest::newRow("a switch") << QVariant(true);
 }
 
 // A real beyond what an int holds, or a word, names no slider position; Qt would read it as its
@@ -616,6 +621,35 @@ void TestEntryWidgets::sliderValueBeyondInt()
     QCOMPARE(slider.maximum(), 100);
     fixture->update(name, {150.0});
     QCOMPARE(slider.value(), 150);
+    QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::switchPublicationShownAsNumber_data()
+{
+    QTest::addColumn<bool>("slider"); // else a numeric field
+    QTest::newRow("numeric field") << false;
+    QTest::newRow("slider") << true;
+}
+
+// In a publication of switches, off and on are the numbers 0 and 1.
+void TestEntryWidgets::switchPublicationShownAsNumber()
+{
+    QFETCH(bool, slider);
+    TarnNumericWidget field;
+    TarnSliderWidget bar;
+    field.setRange(-100, 100);
+    field.setValue(50);
+    bar.setRange(0, 100);
+    bar.setValue(50);
+    const auto shown = [&] { return slider ? double(bar.value()) : field.value(); };
+    const QString name = freshPublication(QVariant::Bool, {false});
+    if (slider)
+        fixture->bind(&bar, &bar, name);
+    else
+        fixture->bind(&field, &field, name);
+    QCOMPARE(shown(), 0.0);
+    fixture->update(name, {true});
+    QCOMPARE(shown(), 1.0);
     QVERIFY(fixture->settledWrites().isEmpty());
 }
 
