@@ -544,6 +544,12 @@ void TestEntryWidgets::positionsInThePublicationsType_data()
     QTest::newRow("combo box, byte") << false << int(QMetaType::UChar) << 2 << QVariant::fromValue<uchar>(2) << true;
     QTest::newRow("combo box, double, type not declared")
         << false << int(QVariant::Double) << 2 << QVariant(2.0) << false;
+    // In a publication of switches, off and on are the positions 0 and 1; Qt would write any
+    // other position as on.
+    QTest::newRow("slider, switch") << true << int(QVariant::Bool) << 0 << QVariant(false) << true;
+    QTest::newRow("slider, beyond a switch") << true << int(QVariant::Bool) << 57 << QVariant() << true;
+    QTest::newRow("combo box, switch") << false << int(QVariant::Bool) << 0 << QVariant(false) << true;
+    QTest::newRow("combo box, item beyond a switch") << false << int(QVariant::Bool) << 2 << QVariant() << true;
 }
 
 // The operator's position goes into the publication as a value of its own type; one the type
