@@ -49,6 +49,7 @@ private slots:
     void partialAndExtendingUpdates();
     void publicationMadeWithoutValues();
     void windowCutsLaterUpdates();
+    void publicationBackWithoutValuesWrittenFurtherOn();
     void viewSettingsRoundTrip();
     void viewSettingsAgainstTheViewInForce_data();
     void viewSettingsAgainstTheViewInForce();
@@ -180,6 +181,24 @@ void TestAnalogPlot::publicationMadeWithoutValues()
     fixture->update(p, {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}, 0);
     QCOMPARE(plot.curve(p), node);
     QCOMPARE(yOf(node), (QVector<double>{1, 2, 3, 4, 5, 6}));
+}
+
+// The publication comes back made without values, and then some of them are written further on:
+// the curve holds those only, not the values of the publication that went away before them.
+void TestAnalogPlot::publicationBackWithoutValuesWrittenFurtherOn()
+{
+    TarnAnalogPlotWidget plot;
+    const QString p = publishProfile({1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0});
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    QCOMPARE(yOf(plot.curve(p)), (QVector<double>{1, 2, 3, 4, 5, 6, 7}));
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("profile"), 6, 1, QVariant::Double), {});
+    fixture->update(p, {9.0, 8.0}, 3);
+    QTRY_VERIFY_WITH_TIMEOUT(plot.curve(p) && drawnOf(plot.curve(p)).contains(QPointF(4, 9)), 30000);
+    QCOMPARE(drawnOf(plot.curve(p)), (QList<QPointF>{{4, 9}, {5, 8}}));
+    QCOMPARE(plot.minimumX(), 1.0);
+    QCOMPARE(plot.maximumX(), 5.0);
 }
 
 void TestAnalogPlot::windowCutsLaterUpdates()
