@@ -72,6 +72,8 @@ private slots:
     void comboItemsGrowPastTheEnd_data();
     void comboItemsGrowPastTheEnd();
     void comboNamesWrittenIntoAPublicationMadeWithout();
+    void comboNamesBackWithoutValuesWrittenFurtherOn_data();
+    void comboNamesBackWithoutValuesWrittenFurtherOn();
     void comboNameTypedWhileValuesArrive_data();
     void comboNameTypedWhileValuesArrive();
     void wheelWithoutFocus_data();
@@ -1228,6 +1230,48 @@ void TestEntryWidgets::comboNamesWrittenIntoAPublicationMadeWithout()
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).name, index);
     QCOMPARE(writes.at(0).values, QVariantList{2});
+}
+
+void TestEntryWidgets::comboNamesBackWithoutValuesWrittenFurtherOn_data()
+{
+    // The names the publication held before it went away, and the ones written into it when it
+    // came back made without names, at element 2.
+    QTest::addColumn<QVariantList>("before");
+    QTest::addColumn<QVariantList>("written");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("as many as held") << QVariantList{"A", "B", "C", "D"} << QVariantList{"X", "Y"}
+                                     << QStringList{"", "", "X", "Y"};
+    QTest::newRow("beyond those held") << QVariantList{"A", "B", "C"} << QVariantList{"X", "Y"}
+                                       << QStringList{"", "", "X", "Y"};
+    QTest::newRow("fewer than held") << QVariantList{"A", "B", "C", "D", "E", "F"} << QVariantList{"X"}
+                                     << QStringList{"", "", "X"};
+}
+
+// The names publication comes back made without names, and some are then written further on:
+// they take their own positions, and the names of the publication that went away are no part of
+// it. An item would otherwise show a name that is gone, or name another index than it writes.
+void TestEntryWidgets::comboNamesBackWithoutValuesWrittenFurtherOn()
+{
+    QFETCH(QVariantList, before);
+    QFETCH(QVariantList, written);
+    QFETCH(QStringList, shown);
+    TarnComboBoxWidget combo;
+    const QString index = freshPublication(QVariant::Int, {2});
+    const QString texts = freshPublication(QVariant::String, before);
+    combo.setNames(index + QLatin1Char(';') + texts);
+    fixture->bind(&combo, &combo, index, 0);
+    fixture->bind(&combo, &combo, texts, 1);
+    QCOMPARE(combo.count(), before.size());
+    fixture->withdraw(texts);
+    fixture->publish(texts, tarl::UserDataProperty(QStringLiteral("names"), 1, 4, QVariant::String), {});
+    fixture->update(texts, written, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(combo.itemText(2), written.at(0).toString(), 30000);
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i)
+        items << combo.itemText(i);
+    QCOMPARE(items, shown);
+    QCOMPARE(combo.currentIndex(), 2);
+    QVERIFY(fixture->settledWrites().isEmpty());
 }
 
 void TestEntryWidgets::wheelWithoutFocus_data()
