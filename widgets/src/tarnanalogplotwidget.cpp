@@ -200,8 +200,10 @@ void TarnAnalogPlotWidget::UserUpdate(const QString& name, TarnVArray& array, in
     if (draw) {
         // The first update after joining that starts further on (the publication made without
         // values, and then some of them written) makes the curve too: it holds those elements
-        // only, and the points before them hold no value until they are written.
-        if (publisherStatus == 1 && (index == 0 || (index > 0 && !curves.contains(name)))) {
+        // only, and the points before them hold no value until they are written. So it does
+        // when the publication comes back so: the values of the one that went away are no
+        // part of it.
+        if (publisherStatus == 1 && index >= 0) {
             removeKey(QLatin1String(DemoCurve));
             // More names than colours reuse the colours from the first on.
             addKey(QPen(colors[position % CurveColors]), name, index == 0 ? array.size() : 0);
@@ -221,7 +223,7 @@ void TarnAnalogPlotWidget::UserUpdate(const QString& name, TarnVArray& array, in
         if (Node* node = curves.value(name))
             updateCurve(node, array, index);
     }
-    showStatusAndReplot(publisherStatus);
+    showSlotStatusAndReplot(position, publisherStatus);
 }
 
 // A curve holds every value of its publication, one element after the other, whatever shape

@@ -254,7 +254,31 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
             // held: a refill would put them at the first positions, each item then naming
             // another index than the one it writes. Positions before them that no name has
             // reached yet are items without a name.
-            if (index > 0 && qint64(index) + n > QComboBox::count()) {
+            if (publisherStatus == 1 && index > 0) {
+                // The first update after joining that starts further on (the publication came
+                // back made without names, and some were then written) holds all the names
+                // there are: the positions before it have none, and the names of the
+                // publication that went away are no part of it.
+                keepEntry([&] {
+                    const int total = index + n;
+                    auto textAt = [&](int j) { return j < index ? QString() : array.at(j - index).toString(); };
+                    if (QComboBox::count() != total) {
+                        const int selected = lastIndex;
+                        clear();
+                        for (int j = 0; j < total; ++j)
+                            addItem(textAt(j));
+                        lastIndex = selected;
+                        if (lastIndex >= 0 && lastIndex < QComboBox::count())
+                            setCurrentIndex(lastIndex);
+                    }
+                    else {
+                        for (int j = 0; j < total; ++j)
+                            if (itemText(j) != textAt(j))
+                                setItemText(j, textAt(j));
+                    }
+                });
+            }
+            else if (index > 0 && qint64(index) + n > QComboBox::count()) {
                 keepEntry([&] {
                     const int held = QComboBox::count();
                     for (int j = index; j < held; ++j) {
@@ -296,5 +320,6 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
     }
     if (p == 1 && publisherStatus == -1)
         namesServed = false;
+    noteSlotStatus(p, publisherStatus);
     showOwnElementStatus(publisherStatus);
 }

@@ -8,8 +8,6 @@
 
 #include <QEvent>
 
-#include <algorithm>
-
 #include <qwt_picker_machine.h>
 #include <qwt_plot_layout.h>
 
@@ -345,32 +343,10 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
         drawSeries(c);
     }
 
-    showStatus(t, publisherStatus);
-    replot();
-}
-
-// The chart draws from several publications (bars, flags, a row selector, further series).
-// One of them joining again does not make the others current: the flags coming back while
-// the bars' publication is away would show bars of a publication that is gone as served, and
-// the bars coming back would hide that the flags are away. The text names a publication that
-// is away.
-void TarnHistogramWidget::showStatus(int t, int publisherStatus)
-{
-    if (publisherStatus == -1 && !awaySlots.contains(t))
-        awaySlots.insert(std::lower_bound(awaySlots.begin(), awaySlots.end(), t), t);
-    else if (publisherStatus == 1)
-        awaySlots.removeAll(t);
-    // A slot unbound since (names changed, bindings released) no longer counts.
-    awaySlots.erase(std::remove_if(awaySlots.begin(), awaySlots.end(),
-                                   [this](int slot) { return !getTarnSubscription(slot); }),
-                    awaySlots.end());
-    if (publisherStatus != 1 && publisherStatus != -1)
-        return;
-    if (!awaySlots.isEmpty())
-        showSubscriptionInvalid(awaySlots.first());
-    else if (publicationHeld)
-        showSubscriptionValid(0);
-    // Otherwise the bars' publication has not come yet: the chart stays as it is shown.
+    // The chart draws from several publications (bars, flags, a row selector, further series):
+    // the flags coming back while the bars' publication is away would show bars of a
+    // publication that is gone as served.
+    showSlotStatusAndReplot(t, publisherStatus);
 }
 
 void TarnHistogramWidget::drawSeries(int c)

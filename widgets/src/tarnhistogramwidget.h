@@ -119,7 +119,6 @@ private:
     TarnHistogram* makeHistogram(int i);
     void deleteParts();
     void drawSeries(int c);
-    void showStatus(int slot, int publisherStatus);
     void setRowSamples(int c, int start, int cols);
     int shownColumns(int c) const;
     int pickColumns() const;
@@ -169,9 +168,6 @@ private:
     // The first publication is there and its values are held: from its first update until it
     // goes away. Before and after, a picked value would go to no publication.
     bool publicationHeld = false;
-    // The slots whose publication went away and has not come back, in slot order: the chart
-    // shows itself served only while none is away.
-    QVector<int> awaySlots;
     // How each series was last drawn, so that a picked bar redraws its row the same way.
     Drawn drawn[SeriesCount];
 };

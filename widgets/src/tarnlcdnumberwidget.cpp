@@ -1,5 +1,7 @@
 #include "tarnlcdnumberwidget.h"
 
+#include "conversions/finitenumber.h"
+
 #include <QKeyEvent>
 
 #include <cmath>
@@ -56,8 +58,12 @@ void TarnLCDNumberWidget::UserUpdate(const QString&, TarnVArray& array, int inde
         // text that is no number at all reads as 0. An empty value (an element never written,
         // a NULL stored) is no number either. The first number after joining is shown
         // whatever it is: the digits on show until then may be the form's own.
+        // Nor is a switch among numbers, which Qt reads as 1 or 0; in a publication of
+        // switches, off and on are 0 and 1.
         const double received = v.toDouble();
-        if (!v.isNull() && std::isfinite(received) && (received != lastValue || publisherStatus == 1)) {
+        const bool noNumber = tarl::HoldsSwitch(v) && switchIsNoValueOf(publisherType());
+        if (!v.isNull() && !noNumber && std::isfinite(received) &&
+            (received != lastValue || publisherStatus == 1)) {
             lastValue = received;
             // Qt leaves the digits as they were for a number they cannot hold (-99999 on five
             // digits), which would show the number before it as if it were in force: every

@@ -1,5 +1,6 @@
 #include "tarnnumericwidget.h"
 
+#include "conversions/finitenumber.h"
 #include "tarntypedwrite_p.h"
 
 #include <QKeyEvent>
@@ -182,7 +183,10 @@ void TarnNumericWidget::UserUpdate(const QString&, TarnVArray& array, int index,
         const double x = std::trunc(v.toDouble(&number));
         // NaN, an infinity or a word (which Qt reads as 0) is no setpoint to show: a step from
         // it would write it back. So is an empty value (an element never written, a NULL
-        // stored), which Qt reads as 0 without a word.
+        // stored), which Qt reads as 0 without a word, and a switch among numbers, which Qt
+        // reads as 1 or 0; in a publication of switches, off and on are 0 and 1.
+        if (tarl::HoldsSwitch(v) && switchIsNoValueOf(publisherType()))
+            number = false;
         if (number && !v.isNull() && std::isfinite(x) && x != lastValue) {
             lastValue = x;
             // What the operator is typing stays theirs until they commit or cancel it.

@@ -1,5 +1,7 @@
 #include "tarnprogressbarwidget.h"
 
+#include "conversions/finitenumber.h"
+
 #include <QKeyEvent>
 
 #include <limits>
@@ -50,8 +52,11 @@ void TarnProgressBarWidget::UserUpdate(const QString&, TarnVArray& array, int in
     noteOwnElement(array, index, publisherStatus);
     QVariant v;
     // A value beyond int would be set as its low bits, a length it never had: the bar stays.
+    // So does a switch among numbers, which Qt reads as 1 or 0; in a publication of switches,
+    // off and on are 0 and 1.
     if (publisherStatus != -1 && pickValue(array, index, v) &&
-        isWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())) {
+        isWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()) &&
+        !(tarl::HoldsSwitch(v) && switchIsNoValueOf(publisherType()))) {
         const int received = v.toInt();
         // The first value after joining is shown whatever it is: the length on show until
         // then may be the form's own.

@@ -177,6 +177,10 @@ void TarnSliderWidget::UserUpdate(const QString&, TarnVArray& array, int index, 
     const bool picked = publisherStatus != -1 && pickValue(array, index, v);
     if (picked && !tarl::HoldsReal(v))
         v.toLongLong(&readsWhole);
+    // Nor is a switch among numbers, which Qt reads as 1 or 0; in a publication of switches,
+    // off and on are the positions 0 and 1.
+    if (picked && tarl::HoldsSwitch(v) && switchIsNoValueOf(publisherType()))
+        readsWhole = false;
     if (picked && readsWhole && isFiniteNumber(v) &&
         isWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())) {
         const int n = v.toInt();

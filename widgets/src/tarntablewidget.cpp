@@ -326,6 +326,9 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
         if (!shownValues.isEmpty() && indexHighlighted)
             highlight();
     }
+    // The values and the record selector are two publications: one coming back does not show
+    // the other, away, as served.
+    noteSlotStatus(p, publisherStatus);
     showPublisherStatus(publisherStatus);
 }
 

@@ -242,9 +242,49 @@ bool TarnWidgetBase::holdsOwnElement() const
     return heldIndex != -1 && heldIndex == getIndex();
 }
 
+void TarnWidgetBase::noteSlotStatus(int slot, int publisherStatus)
+{
+    if (publisherStatus != 1 && publisherStatus != -1)
+        return;
+    TarnWidgetSubscription* s = getTarnSubscription(slot);
+    if (!s)
+        return;
+    // One publication bound at several positions tells the same for each of them.
+    const int bound = subscriptions.size();
+    slotStatuses.resize(qMax(slotStatuses.size(), bound));
+    for (int i = 0; i < bound; ++i)
+        if (subscriptions.at(i).data() == s)
+            slotStatuses[i] = SlotStatus{s, publisherStatus == -1};
+}
+
+bool TarnWidgetBase::slotNoted(int slot) const
+{
+    if (slot < 0 || slot >= slotStatuses.size())
+        return false;
+    TarnWidgetSubscription* s = slotStatuses.at(slot).subscription.data();
+    return s && s == getTarnSubscription(slot);
+}
+
+int TarnWidgetBase::firstAwaySlot() const
+{
+    for (int i = 0; i < slotStatuses.size(); ++i)
+        if (slotNoted(i) && slotStatuses.at(i).away)
+            return i;
+    return -1;
+}
+
+bool TarnWidgetBase::slotServed(int slot) const
+{
+    return slotNoted(slot) && !slotStatuses.at(slot).away;
+}
+
 void TarnWidgetBase::showPublisherStatus(int publisherStatus)
 {
-    if (getTarnSubscription(0)) {
+    const int away = publisherStatus == 1 || publisherStatus == -1 ? firstAwaySlot() : -1;
+    if (away >= 0) {
+        showSubscriptionInvalid(away);
+    }
+    else if (getTarnSubscription(0)) {
         if (publisherStatus == 1)
             showSubscriptionValid(0);
         else if (publisherStatus == -1)
@@ -257,6 +297,13 @@ void TarnWidgetBase::showPublisherStatus(int publisherStatus)
 void TarnWidgetBase::showOwnElementStatus(int publisherStatus)
 {
     TarnWidgetSubscription* s = getTarnSubscription(0);
+    // A publication that is away is told first: whether the element is held says nothing while
+    // one of them is gone.
+    if (s && publisherStatus == 1 && firstAwaySlot() >= 0) {
+        elementMissingShown = false;
+        showPublisherStatus(publisherStatus);
+        return;
+    }
     if (s && publisherStatus != -1) {
         const bool held = holdsOwnElement();
         if (!held && publisherStatus == 1) {

@@ -18,6 +18,7 @@
 #include <QList>
 #include <QPalette>
 #include <QPointer>
+#include <QVector>
 
 class QKeyEvent;
 class QWidget;
@@ -74,7 +75,16 @@ protected:
     // longer, filled up with elements nobody wrote.
     void noteOwnElement(const TarnVArray& values, int index, int publisherStatus);
     bool holdsOwnElement() const;
-    // The binding state shown through slot 0, then a repaint: the end of every update.
+    // Follows whether the publication bound at a slot is there: joined (status 1) or gone
+    // (status -1). A widget bound to several publications notes each update's slot, so that one
+    // joining again does not show the others as served while they are away.
+    void noteSlotStatus(int slot, int publisherStatus);
+    // The first slot whose publication went away and has not joined again; -1 when none.
+    int firstAwaySlot() const;
+    // Whether the publication bound at the slot joined and has not gone away since.
+    bool slotServed(int slot) const;
+    // The binding state shown through slot 0, then a repaint: the end of every update. While a
+    // noted slot is away, the widget shows that publication down instead.
     void showPublisherStatus(int publisherStatus);
     // As showPublisherStatus, for a widget that shows and writes one element it follows with
     // noteOwnElement: a publication that joins without that element is shown as not serving
@@ -107,6 +117,15 @@ private:
     int heldIndex = -1;
     // Set while the status shows that the publication lacks the widget's element.
     bool elementMissingShown = false;
+    // Per slot, what its publication last told: away or there. An entry speaks only for the
+    // subscription it was noted for, while that one still holds the slot; rebound, the slot
+    // has told nothing yet.
+    struct SlotStatus {
+        QPointer<TarnWidgetSubscription> subscription;
+        bool away = false;
+    };
+    QVector<SlotStatus> slotStatuses;
+    bool slotNoted(int slot) const;
 };
 
 // Write one value into a publication through a widget subscription, at element index.

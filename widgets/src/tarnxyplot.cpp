@@ -68,6 +68,20 @@ bool TarnXYPlot::gridYMinor() const
     return grid->yMinEnabled();
 }
 
+void TarnXYPlot::showSlotStatusAndReplot(int slot, int publisherStatus)
+{
+    noteSlotStatus(slot, publisherStatus);
+    if (publisherStatus == 1 || publisherStatus == -1) {
+        const int away = firstAwaySlot();
+        if (away >= 0)
+            showSubscriptionInvalid(away);
+        else if (slotServed(0))
+            showSubscriptionValid(0);
+        // Otherwise the first publication has not come yet: the plot stays as it is shown.
+    }
+    replot();
+}
+
 // An axis whose limits meet cannot be divided into steps: the plot would show it, and the
 // getters read it, as 0 to 0, and a form's next limit, set one by one, would be paired with 0.
 // It keeps its limits, with the one value as its only tick.

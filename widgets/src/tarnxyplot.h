@@ -60,6 +60,12 @@ protected:
     void xScaleChange(double min, double max) override;
     void yScaleChange(double min, double max) override;
 
+    // The end of an update from the publication bound at slot (-1 for one bound nowhere): the
+    // binding state, then a replot. The plot draws from several publications; one of them
+    // joining again does not make the others current. It shows itself served only while the
+    // first publication is there and none is away, and otherwise names one that is away.
+    void showSlotStatusAndReplot(int slot, int publisherStatus);
+
     // Sets an axis to the limits given, also when they meet.
     void setAxisLimits(int axis, double min, double max);
 

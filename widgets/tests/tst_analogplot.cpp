@@ -49,6 +49,7 @@ private slots:
     void partialAndExtendingUpdates();
     void publicationMadeWithoutValues();
     void windowCutsLaterUpdates();
+    void publicationBackWithoutValuesWrittenFurtherOn();
     void viewSettingsRoundTrip();
     void viewSettingsAgainstTheViewInForce_data();
     void viewSettingsAgainstTheViewInForce();
@@ -67,6 +68,8 @@ private slots:
     void helpKey_data();
     void helpKey();
     void publisherDownKeepsCurves();
+    void statusFollowsEveryCurve_data();
+    void statusFollowsEveryCurve();
     void secondBindingOfAPublicationUnbound();
     void nonFiniteValuesAreNotDrawn();
     void oneValueIsShown();
@@ -178,6 +181,24 @@ void TestAnalogPlot::publicationMadeWithoutValues()
     fixture->update(p, {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}, 0);
     QCOMPARE(plot.curve(p), node);
     QCOMPARE(yOf(node), (QVector<double>{1, 2, 3, 4, 5, 6}));
+}
+
+// The publication comes back made without values, and then some of them are written further on:
+// the curve holds those only, not the values of the publication that went away before them.
+void TestAnalogPlot::publicationBackWithoutValuesWrittenFurtherOn()
+{
+    TarnAnalogPlotWidget plot;
+    const QString p = publishProfile({1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0});
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    QCOMPARE(yOf(plot.curve(p)), (QVector<double>{1, 2, 3, 4, 5, 6, 7}));
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("profile"), 6, 1, QVariant::Double), {});
+    fixture->update(p, {9.0, 8.0}, 3);
+    QTRY_VERIFY_WITH_TIMEOUT(plot.curve(p) && drawnOf(plot.curve(p)).contains(QPointF(4, 9)), 30000);
+    QCOMPARE(drawnOf(plot.curve(p)), (QList<QPointF>{{4, 9}, {5, 8}}));
+    QCOMPARE(plot.minimumX(), 1.0);
+    QCOMPARE(plot.maximumX(), 5.0);
 }
 
 void TestAnalogPlot::windowCutsLaterUpdates()
@@ -659,6 +680,57 @@ void TestAnalogPlot::publisherDownKeepsCurves()
     QCOMPARE(plot.canvasBackground().color(), QColor(Qt::red));
     QVERIFY(plot.toolTip().contains(QStringLiteral("*** publisher <") + p + QStringLiteral("> down ***")));
     QCOMPARE(yOf(plot.curve(p)), (QVector<double>{1, 2, 3}));
+}
+
+void TestAnalogPlot::statusFollowsEveryCurve_data()
+{
+    // Steps, in order: "-a" / "+a" takes the first name's publication away / publishes it
+    // again, "-b" / "+b" the second's; then the publication the plot is to name as down, none
+    // when it is to show itself served.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("down");
+    QTest::newRow("second back while the first is away") << QStringList{"-a", "-b", "+b"} << "a";
+    QTest::newRow("first back while the second is away") << QStringList{"-a", "-b", "+a"} << "b";
+    QTest::newRow("second away while the first is held") << QStringList{"-b"} << "b";
+    QTest::newRow("both away") << QStringList{"-b", "-a"} << "a";
+    QTest::newRow("both back, second first") << QStringList{"-a", "-b", "+b", "+a"} << "";
+    QTest::newRow("both back, first first") << QStringList{"-b", "-a", "+a", "+b"} << "";
+}
+
+// The plot is shown served only while every curve's publication is: one coming back does not
+// make the curve of another that is away look current, and the text names one that is away.
+void TestAnalogPlot::statusFollowsEveryCurve()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, down);
+    TarnAnalogPlotWidget plot;
+    const QString a = publishProfile({1.0, 2.0, 3.0});
+    const QString b = publishProfile({4.0, 5.0});
+    plot.setNames(a + QLatin1Char(';') + b);
+    fixture->bind(&plot, &plot, a, 0);
+    fixture->bind(&plot, &plot, b, 1);
+    const QColor normal = plot.canvasBackground().color();
+    QVERIFY(normal != QColor(Qt::red));
+    for (const QString& step : steps) {
+        const QString name = step.mid(1) == QLatin1String("a") ? a : b;
+        if (step.startsWith(QLatin1Char('-'))) {
+            fixture->withdraw(name);
+        }
+        else {
+            fixture->publish(name, tarl::UserDataProperty(QStringLiteral("profile"), 2, 1, QVariant::Double),
+                             {8.0, 9.0});
+            QTRY_COMPARE_WITH_TIMEOUT(yOf(plot.curve(name)), (QVector<double>{8, 9}), 30000);
+        }
+    }
+    fixture->settle();
+    if (down.isEmpty()) {
+        QCOMPARE(plot.canvasBackground().color(), normal);
+        QVERIFY2(!plot.toolTip().contains(QLatin1String("down")), qPrintable(plot.toolTip()));
+        return;
+    }
+    QCOMPARE(plot.canvasBackground().color(), QColor(Qt::red));
+    const QString away = down == QLatin1String("a") ? a : b;
+    QCOMPARE(plot.toolTip(), QStringLiteral("*** publisher <%1> down ***").arg(away));
 }
 
 // One publication bound at two positions: the curve stays while a position still shows it, and

@@ -47,6 +47,8 @@ private slots:
     void lcdAndProgressBar();
     void lcdAndProgressBarKeepWhatNoNumberShows_data();
     void lcdAndProgressBarKeepWhatNoNumberShows();
+    void lcdAndProgressBarOfSwitches_data();
+    void lcdAndProgressBarOfSwitches();
     void progressBarBeyondItsRange_data();
     void lcdNumberThatDoesNotFit_data();
     void lcdNumberThatDoesNotFit();
@@ -516,6 +518,29 @@ void TestDisplayWidgets::lcdAndProgressBar()
     QCOMPARE(widget->palette().color(widget->backgroundRole()), QColor(Qt::red));
 }
 
+void TestDisplayWidgets::lcdAndProgressBarOfSwitches_data()
+{
+    QTest::addColumn<bool>("lcd");
+    QTest::newRow("LCD number") << true;
+    QTest::newRow("progress bar") << false;
+}
+
+// In a publication of switches, off and on are the numbers 0 and 1.
+void TestDisplayWidgets::lcdAndProgressBarOfSwitches()
+{
+    QFETCH(bool, lcd);
+    TarnLCDNumberWidget number;
+    TarnProgressBarWidget bar;
+    TarnWidgetBase* base = lcd ? static_cast<TarnWidgetBase*>(&number) : &bar;
+    QWidget* widget = lcd ? static_cast<QWidget*>(&number) : &bar;
+    auto shown = [&] { return lcd ? number.value() : double(bar.value()); };
+    const QString name = publicationOf(QVariant::Bool, {true});
+    fixture->bind(base, widget, name);
+    QCOMPARE(shown(), 1.0);
+    fixture->update(name, {false});
+    QCOMPARE(shown(), 0.0);
+}
+
 void TestDisplayWidgets::lcdAndProgressBarKeepWhatNoNumberShows_data()
 {
     QTest::addColumn<bool>("lcd");
@@ -544,6 +569,9 @@ void TestDisplayWidgets::lcdAndProgressBarKeepWhatNoNumberShows_data()
     // An element never written, or a NULL stored, is no 0.
     QTest::newRow("LCD: empty") << true << int(QVariant::Double) << QVariant(QVariant::Double);
     QTest::newRow("bar: empty") << false << int(QVariant::Int) << QVariant(QVariant::Int);
+    // Qt reads a switch as 1 or 0, a reading nobody gave among the numbers.
+    QTest::newRow("LCD: switch among doubles") << true << int(QVariant::Double) << QVariant(true);
+    QTest::newRow("bar: switch among integers") << false << int(QVariant::Int) << QVariant(false);
 }
 
 void TestDisplayWidgets::lcdAndProgressBarKeepWhatNoNumberShows()

@@ -47,6 +47,8 @@ private slots:
     void positionsInThePublicationsType();
     void sliderValueBeyondInt_data();
     void sliderValueBeyondInt();
+    void switchPublicationShownAsNumber_data();
+    void switchPublicationShownAsNumber();
     void sliderDragOutlivesAnArrivingValue_data();
     void sliderDragOutlivesAnArrivingValue();
     void sliderHeldWithoutARelease_data();
@@ -64,10 +66,14 @@ private slots:
     void comboValueNamingNoItem_data();
     void comboValueNamingNoItem();
     void comboItemsBackFewer();
+    void comboStatusFollowsBothPublications_data();
+    void comboStatusFollowsBothPublications();
     void comboNamesReboundToAPublicationNotThere();
     void comboItemsGrowPastTheEnd_data();
     void comboItemsGrowPastTheEnd();
     void comboNamesWrittenIntoAPublicationMadeWithout();
+    void comboNamesBackWithoutValuesWrittenFurtherOn_data();
+    void comboNamesBackWithoutValuesWrittenFurtherOn();
     void comboNameTypedWhileValuesArrive_data();
     void comboNameTypedWhileValuesArrive();
     void wheelWithoutFocus_data();
@@ -163,6 +169,8 @@ void TestEntryWidgets::numericTruncates_data()
     QTest::newRow("a word") << QVariant(QStringLiteral("abc")) << 50.0;
     // An element never written, or a NULL stored: no setpoint, not 0.
     QTest::newRow("empty") << QVariant(QVariant::Double) << 50.0;
+    // Qt reads a switch as 1 or 0, a setpoint nobody gave among the doubles.
+    QTest::newRow("a switch") << QVariant(true) << 50.0;
 }
 
 void TestEntryWidgets::numericTruncates()
@@ -538,6 +546,12 @@ void TestEntryWidgets::positionsInThePublicationsType_data()
     QTest::newRow("combo box, byte") << false << int(QMetaType::UChar) << 2 << QVariant::fromValue<uchar>(2) << true;
     QTest::newRow("combo box, double, type not declared")
         << false << int(QVariant::Double) << 2 << QVariant(2.0) << false;
+    // In a publication of switches, off and on are the positions 0 and 1; Qt would write any
+    // other position as on.
+    QTest::newRow("slider, switch") << true << int(QVariant::Bool) << 0 << QVariant(false) << true;
+    QTest::newRow("slider, beyond a switch") << true << int(QVariant::Bool) << 57 << QVariant() << true;
+    QTest::newRow("combo box, switch") << false << int(QVariant::Bool) << 0 << QVariant(false) << true;
+    QTest::newRow("combo box, item beyond a switch") << false << int(QVariant::Bool) << 2 << QVariant() << true;
 }
 
 // The operator's position goes into the publication as a value of its own type; one the type
@@ -596,6 +610,7 @@ void TestEntryWidgets::sliderValueBeyondInt_data()
     QTest::newRow("a text with a fraction") << QVariant(QStringLiteral("12.7"));
     // An element never written, or a NULL stored, is no position 0.
     QTest::newRow("empty") << QVariant(QVariant::Double);
+    QTest::newRow("a switch") << QVariant(true);
 }
 
 // A real beyond what an int holds, or a word, names no slider position; Qt would read it as its
@@ -614,6 +629,35 @@ void TestEntryWidgets::sliderValueBeyondInt()
     QCOMPARE(slider.maximum(), 100);
     fixture->update(name, {150.0});
     QCOMPARE(slider.value(), 150);
+    QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::switchPublicationShownAsNumber_data()
+{
+    QTest::addColumn<bool>("slider"); // else a numeric field
+    QTest::newRow("numeric field") << false;
+    QTest::newRow("slider") << true;
+}
+
+// In a publication of switches, off and on are the numbers 0 and 1.
+void TestEntryWidgets::switchPublicationShownAsNumber()
+{
+    QFETCH(bool, slider);
+    TarnNumericWidget field;
+    TarnSliderWidget bar;
+    field.setRange(-100, 100);
+    field.setValue(50);
+    bar.setRange(0, 100);
+    bar.setValue(50);
+    const auto shown = [&] { return slider ? double(bar.value()) : field.value(); };
+    const QString name = freshPublication(QVariant::Bool, {false});
+    if (slider)
+        fixture->bind(&bar, &bar, name);
+    else
+        fixture->bind(&field, &field, name);
+    QCOMPARE(shown(), 0.0);
+    fixture->update(name, {true});
+    QCOMPARE(shown(), 1.0);
     QVERIFY(fixture->settledWrites().isEmpty());
 }
 
@@ -1064,6 +1108,66 @@ void TestEntryWidgets::comboItemsBackFewer()
     QVERIFY(fixture->settledWrites().isEmpty());
 }
 
+void TestEntryWidgets::comboStatusFollowsBothPublications_data()
+{
+    // Steps, in order: "-index" / "+index" takes the selection's publication away / publishes
+    // it again, "-items" / "+items" the item texts'; then the publication the box is to name as
+    // down, none when it is to show itself served.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("down");
+    QTest::newRow("items away while the index is held") << QStringList{"-items"} << "items";
+    QTest::newRow("items back while the index is away")
+        << QStringList{"-index", "-items", "+items"} << "index";
+    QTest::newRow("index back while the items are away")
+        << QStringList{"-items", "-index", "+index"} << "items";
+    QTest::newRow("both back, items first") << QStringList{"-index", "-items", "+items", "+index"} << "";
+    QTest::newRow("both back, index first") << QStringList{"-items", "-index", "+index", "+items"} << "";
+}
+
+// The box is shown served only while both its publications are: the items coming back do not
+// make a selection whose publication is away look current, nor does the selection coming back
+// hide that the items are away; the text names the one that is away.
+void TestEntryWidgets::comboStatusFollowsBothPublications()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, down);
+    TarnComboBoxWidget combo;
+    const QString index = freshPublication(QVariant::Int, {1});
+    const QString texts = freshPublication(QVariant::String, {"A", "B", "C"});
+    combo.setNames(index + QLatin1Char(';') + texts);
+    fixture->bind(&combo, &combo, index, 0);
+    fixture->bind(&combo, &combo, texts, 1);
+    const QColor normal = combo.statusColor();
+    QCOMPARE(combo.currentText(), QStringLiteral("B"));
+    for (const QString& step : steps) {
+        const bool ofIndex = step.mid(1) == QLatin1String("index");
+        const QString name = ofIndex ? index : texts;
+        if (step.startsWith(QLatin1Char('-'))) {
+            fixture->withdraw(name);
+        }
+        else if (ofIndex) {
+            fixture->publish(name, tarl::UserDataProperty(QStringLiteral("index"), 1, 1, QVariant::Int), {2});
+            QTRY_COMPARE_WITH_TIMEOUT(combo.currentIndex(), 2, 30000);
+        }
+        else {
+            fixture->publish(name, tarl::UserDataProperty(QStringLiteral("texts"), 1, 3, QVariant::String),
+                             {"P", "Q", "R"});
+            QTRY_COMPARE_WITH_TIMEOUT(combo.itemText(0), QStringLiteral("P"), 30000);
+        }
+    }
+    fixture->settle();
+    if (down.isEmpty()) {
+        QCOMPARE(combo.palette().color(QPalette::Button), normal);
+        QVERIFY2(!combo.toolTip().contains(QLatin1String("***")), qPrintable(combo.toolTip()));
+    }
+    else {
+        QCOMPARE(combo.palette().color(QPalette::Button), QColor(Qt::red));
+        const QString away = down == QLatin1String("index") ? index : texts;
+        QCOMPARE(combo.toolTip(), QStringLiteral("*** publisher <%1> down ***").arg(away));
+    }
+    QVERIFY(fixture->settledWrites().isEmpty());
+}
+
 void TestEntryWidgets::comboItemsGrowPastTheEnd_data()
 {
     QTest::addColumn<QVariantList>("added");
@@ -1126,6 +1230,48 @@ void TestEntryWidgets::comboNamesWrittenIntoAPublicationMadeWithout()
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).name, index);
     QCOMPARE(writes.at(0).values, QVariantList{2});
+}
+
+void TestEntryWidgets::comboNamesBackWithoutValuesWrittenFurtherOn_data()
+{
+    // The names the publication held before it went away, and the ones written into it when it
+    // came back made without names, at element 2.
+    QTest::addColumn<QVariantList>("before");
+    QTest::addColumn<QVariantList>("written");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("as many as held") << QVariantList{"A", "B", "C", "D"} << QVariantList{"X", "Y"}
+                                     << QStringList{"", "", "X", "Y"};
+    QTest::newRow("beyond those held") << QVariantList{"A", "B", "C"} << QVariantList{"X", "Y"}
+                                       << QStringList{"", "", "X", "Y"};
+    QTest::newRow("fewer than held") << QVariantList{"A", "B", "C", "D", "E", "F"} << QVariantList{"X"}
+                                     << QStringList{"", "", "X"};
+}
+
+// The names publication comes back made without names, and some are then written further on:
+// they take their own positions, and the names of the publication that went away are no part of
+// it. An item would otherwise show a name that is gone, or name another index than it writes.
+void TestEntryWidgets::comboNamesBackWithoutValuesWrittenFurtherOn()
+{
+    QFETCH(QVariantList, before);
+    QFETCH(QVariantList, written);
+    QFETCH(QStringList, shown);
+    TarnComboBoxWidget combo;
+    const QString index = freshPublication(QVariant::Int, {2});
+    const QString texts = freshPublication(QVariant::String, before);
+    combo.setNames(index + QLatin1Char(';') + texts);
+    fixture->bind(&combo, &combo, index, 0);
+    fixture->bind(&combo, &combo, texts, 1);
+    QCOMPARE(combo.count(), before.size());
+    fixture->withdraw(texts);
+    fixture->publish(texts, tarl::UserDataProperty(QStringLiteral("names"), 1, 4, QVariant::String), {});
+    fixture->update(texts, written, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(combo.itemText(2), written.at(0).toString(), 30000);
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i)
+        items << combo.itemText(i);
+    QCOMPARE(items, shown);
+    QCOMPARE(combo.currentIndex(), 2);
+    QVERIFY(fixture->settledWrites().isEmpty());
 }
 
 void TestEntryWidgets::wheelWithoutFocus_data()

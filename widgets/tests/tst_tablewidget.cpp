@@ -62,6 +62,8 @@ private slots:
     void templatesGoneWithTheirHeaders();
     void zoneLabelsOfALargePublication();
     void recordSelector();
+    void statusFollowsValuesAndSelector_data();
+    void statusFollowsValuesAndSelector();
     void selectorNamedLikeTheValues();
     void selectorNameDroppedWhileBound();
     void selectorOfSeveralElements();
@@ -386,6 +388,61 @@ void TestTableWidget::recordSelector()
     QCOMPARE(rowTexts(table, 0), (QStringList{"8", "90", "91", "11"}));
     fixture->update(selector, {0});
     QCOMPARE(rowTexts(table, 0), (QStringList{"50", "51", "2", "3"}));
+}
+
+void TestTableWidget::statusFollowsValuesAndSelector_data()
+{
+    // Steps, in order: "-values" / "+values" takes the records' publication away / publishes
+    // it again, "-selector" / "+selector" the record selector's; then the publication the table
+    // is to name as down, none when it is to show itself served.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("down");
+    QTest::newRow("selector away while the values are held") << QStringList{"-selector"} << "selector";
+    QTest::newRow("selector back while the values are away")
+        << QStringList{"-values", "-selector", "+selector"} << "values";
+    QTest::newRow("values back while the selector is away")
+        << QStringList{"-selector", "-values", "+values"} << "selector";
+    QTest::newRow("both back") << QStringList{"-values", "-selector", "+selector", "+values"} << "";
+}
+
+// The table is shown served only while both its publications are, and names the one away.
+void TestTableWidget::statusFollowsValuesAndSelector()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, down);
+    TarnTableWidget table;
+    const QString records = freshPublication(4, 3, QVariant::Int, sequence(12));
+    const QString selector = freshPublication(1, 1, QVariant::Int, {1});
+    table.setNames(records + QLatin1Char(';') + selector);
+    fixture->bind(&table, &table, records, 0);
+    fixture->bind(&table, &table, selector, 1);
+    const QColor normal = table.palette().color(QPalette::Base);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"4", "5", "6", "7"}));
+    for (const QString& step : steps) {
+        const bool ofValues = step.mid(1) == QLatin1String("values");
+        const QString name = ofValues ? records : selector;
+        if (step.startsWith(QLatin1Char('-'))) {
+            fixture->withdraw(name);
+        }
+        else if (ofValues) {
+            fixture->publish(name, tarl::UserDataProperty(QStringLiteral("records"), 4, 3, QVariant::Int),
+                             sequence(12));
+            QTRY_VERIFY_WITH_TIMEOUT(!table.toolTip().contains(QStringLiteral("<%1>").arg(records)), 30000);
+        }
+        else {
+            fixture->publish(name, tarl::UserDataProperty(QStringLiteral("selector"), 1, 1, QVariant::Int), {2});
+            QTRY_COMPARE_WITH_TIMEOUT(rowTexts(table, 0), (QStringList{"8", "9", "10", "11"}), 30000);
+        }
+    }
+    fixture->settle();
+    if (down.isEmpty()) {
+        QCOMPARE(table.palette().color(QPalette::Base), normal);
+        QVERIFY2(!table.toolTip().contains(QLatin1String("***")), qPrintable(table.toolTip()));
+        return;
+    }
+    QCOMPARE(table.palette().color(QPalette::Base), QColor(Qt::red));
+    const QString away = down == QLatin1String("values") ? records : selector;
+    QCOMPARE(table.toolTip(), QStringLiteral("*** publisher <%1> down ***").arg(away));
 }
 
 void TestTableWidget::selectorNameDroppedWhileBound()
