@@ -554,8 +554,17 @@ void TestS7TcpConnection::repeatedFailureLinesThrottled()
     const quint16 port = ntohs(address.sin_port);
     auto capture = std::make_unique<MessageCapture>("tarn.s7tcp");
     S7TcpWrite write(LinkTimeoutMs);
+    // Every attempt passes through the connecting state: three of them are three refusals
+    // and the time-outs between them.
+    auto* socket = write.findChild<QTcpSocket*>();
+    QVERIFY(socket);
+    int attempts = 0;
+    connect(socket, &QAbstractSocket::stateChanged, this, [&attempts](QAbstractSocket::SocketState state) {
+        if (state == QAbstractSocket::ConnectingState)
+            ++attempts;
+    });
     write.SetPeer(QStringLiteral("127.0.0.1"), port);
-    QTest::qWait(3 * LinkTimeoutMs + 500);
+    QTRY_VERIFY_WITH_TIMEOUT(attempts >= 3 && write.socketState() == QAbstractSocket::UnconnectedState, WaitMs);
     const QStringList traced = capture->lines();
     capture.reset();
     ::close(refusing);
