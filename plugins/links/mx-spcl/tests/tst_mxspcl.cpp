@@ -12,7 +12,9 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <limits>
+#include <memory>
 
 using namespace tarl;
 using tarl::test::PlatformHarness;
@@ -58,6 +60,7 @@ private slots:
     void smoothingNearTheLimits_data();
     void smoothingNearTheLimits();
     void heartBeatAndEnq();
+    void heartBeatWrittenByTheLinkAlone();
     void lowerCase();
     void lowerCaseWriteLands_data();
     void lowerCaseWriteLands();
@@ -513,6 +516,27 @@ void TestMxSpcl::heartBeatAndEnq()
     beat = harness->waitForValue(QStringLiteral("MX1.QCS.Link.HeartBeat"),
                                  [](const TarnVArray& v, int) { return v.value(0).toInt() == 5; });
     QCOMPARE(beat.value(0).toInt(), 5);
+}
+
+// The heart beat counts the frames the link accepted; a value written into it from outside would
+// tell every reader of a link alive (or dead) that says otherwise.
+void TestMxSpcl::heartBeatWrittenByTheLinkAlone()
+{
+    load();
+    Publication* beat = nullptr;
+    runIn(plugin, [&] { beat = plugin->link()->heartBeat; });
+    QVERIFY(beat);
+    auto taken = std::make_shared<std::atomic<int>>(0);
+    auto refused = std::make_shared<std::atomic<int>>(0);
+    connect(beat, &Publication::RequestedUpdateCompleted, beat, [taken] { ++*taken; }, Qt::DirectConnection);
+    connect(beat, &Publication::RequestedUpdateRejected, beat, [refused] { ++*refused; }, Qt::DirectConnection);
+    QVERIFY(harness->requestUpdate(QStringLiteral("MX1.QCS.Link.HeartBeat"), TarnVArray{999}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(*taken + *refused > 0, 30000);
+    QCOMPARE(int(*taken), 0);
+    QCOMPARE(values(&SPCLink::heartBeat).value(0).toInt(), 0);
+    // The link itself goes on counting.
+    exchange(R::supervisory(0, 1, 0, 1), false);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::heartBeat).value(0).toInt(), 1, 30000);
 }
 
 void TestMxSpcl::lowerCase()
