@@ -71,6 +71,8 @@ private slots:
     void replyJustBeforeUnloadIsSent();
     void echoingLine_data();
     void echoingLine();
+    void requestAlikeAnEarlierReply_data();
+    void requestAlikeAnEarlierReply();
     void frameCutByADroppedLine();
 
 private:
@@ -681,6 +683,39 @@ void TestMxSpcl::echoingLine()
     const QString ack = QStringLiteral("ACK");
     QCOMPARE(host->log, (QStringList{ack, reply, ack, reply}));
     QCOMPARE(values(&SPCLink::heartBeat).value(0).toInt(), 2);
+}
+
+void TestMxSpcl::requestAlikeAnEarlierReply_data()
+{
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("reply");
+    // With the address fields kept in their order, a reply can read as the request it answers:
+    // the host's digit 1 and the bits 0000 where the request has start and end.
+    QTest::newRow("status bits, swapped") << "STYLE=NEW SWAPSD=YES" << QByteArray("0205050010000")
+                                          << "FRAME 0205050010000";
+    // Zone 0 of the modes holds 0; the host's digit is its destination.
+    QTest::newRow("zone mode read, swapped") << "STYLE=NEW SWAPSD=YES" << QByteArray("0205060020000")
+                                             << "FRAME 0205060020000";
+}
+
+// A host asking the same again, on a line that gives nothing back, is answered every time: its
+// request is no echo of the link's own reply, though it reads the same.
+void TestMxSpcl::requestAlikeAnEarlierReply()
+{
+    QFETCH(QString, options);
+    QFETCH(QByteArray, request);
+    QFETCH(QString, reply);
+    load(options);
+    store(&SPCLink::zoneAutoManual, TarnVArray{0});
+    const QString ack = QStringLiteral("ACK");
+    QStringList expected;
+    for (int i = 0; i < 3; ++i) {
+        exchange(request, true);
+        expected << ack << reply;
+        QCOMPARE(host->log, expected);
+    }
+    QCOMPARE(values(&SPCLink::heartBeat).value(0).toInt(), 3);
 }
 
 // A line dropped in the middle of a frame: what came before the drop is no part of what comes
