@@ -1166,7 +1166,12 @@ void TestN2Socket::serverFaults()
         if (fault == Net2Simulator::Silent) {
             // Time is what this row is about: the link must go on waiting over its poll ticks
             // (a poll time of 1 s: each tick is a polling step the link must let pass).
-            auto* pollTimer = plugin->findChild<QTimer*>();
+            QTimer* pollTimer = nullptr;
+            runIn(plugin, [&] {
+                for (QTimer* t : plugin->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+                    if (t->isActive() && t->interval() == 1000)
+                        pollTimer = t;
+            });
             QVERIFY(pollTimer);
             auto ticks = std::make_shared<std::atomic<int>>(0);
             const QMetaObject::Connection counting = connect(
