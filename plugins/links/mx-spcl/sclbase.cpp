@@ -243,6 +243,7 @@ void SCLBASE::receiveByte(char c)
         if (c == mx::ENQ)
             put_char(mx::ACK);
         resetReceiver();
+        ackBeforeFrame = false;
         return;
     }
     // The check byte is whatever the XOR gives, and that may be ENQ itself: taken as a poll, the
@@ -251,6 +252,7 @@ void SCLBASE::receiveByte(char c)
     if (c == mx::ENQ && !(state == 2 && upperCaseCheck(buffer + c) == c)) {
         put_char(mx::ACK);
         resetReceiver();
+        ackBeforeFrame = false;
         return;
     }
     switch (state) {
@@ -258,10 +260,12 @@ void SCLBASE::receiveByte(char c)
         if (c == mx::STX) {
             state = 1;
             buffer.append(c);
+            frameAfterAck = ackBeforeFrame;
         }
         else {
             budget = mx::ReceiveBudget;
         }
+        ackBeforeFrame = c == mx::ACK;
         break;
     case 1:
         if (c == mx::ETX)
@@ -314,6 +318,11 @@ void SCLBASE::host_receive(const QByteArray& bytes)
 
 bool SCLBASE::isEcho(const QByteArray& bytes)
 {
+    // Every reply went out behind an ACK, and a line gives both back in that order. A host's
+    // request that reads like a reply sent before comes alone: taken for an echo, it would go
+    // without ACK and answer.
+    if (!frameAfterAck)
+        return false;
     const int at = sentFrames.indexOf(bytes);
     if (at < 0)
         return false;
@@ -327,6 +336,8 @@ void SCLBASE::forgetSentFrames()
 {
     sentFrames.clear();
     sentFrameBytes = 0;
+    ackBeforeFrame = false;
+    frameAfterAck = false;
 }
 
 void SCLBASE::InComingSCLMessage(QByteArray message)

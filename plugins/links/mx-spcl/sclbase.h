@@ -164,6 +164,10 @@ private:
     QByteArray buffer;
     // Frames written, oldest first, whose echo has not come back.
     QList<QByteArray> sentFrames;
+    // A line that echoes gives back the ACK the link wrote before each reply, and then the
+    // reply: a frame that follows no ACK is the host's, whatever it reads like.
+    bool ackBeforeFrame = false;
+    bool frameAfterAck = false;
     int sentFrameBytes = 0;
     QElapsedTimer lastEchoWarning;
     QElapsedTimer lastReconnectWarning;

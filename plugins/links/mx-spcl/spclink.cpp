@@ -57,9 +57,10 @@ SPCLink::SPCLink(PluginInterface* plugin, const QString& prefix, const QStringLi
 {
 }
 
-Publication* SPCLink::makePublication(const char* suffix)
+Publication* SPCLink::makePublication(const char* suffix, bool takesRequests)
 {
-    return new Publication(owner(), publicationPrefix() + QLatin1String(suffix), UserDataProperty(), this);
+    return new Publication(takesRequests, owner(), publicationPrefix() + QLatin1String(suffix), UserDataProperty(),
+                           this);
 }
 
 void SPCLink::Run()
@@ -74,7 +75,8 @@ void SPCLink::Run()
         setpoints = makePublication(".ActuatorSetpointArray");
         engineeringUnits = makePublication(".EngineeringUnitArray");
         supervisory = makePublication(".ActuatorTotalSupervisory");
-        heartBeat = makePublication(".QCS.Link.HeartBeat");
+        // The count of accepted frames is the link's own word on being alive: nobody else writes it.
+        heartBeat = makePublication(".QCS.Link.HeartBeat", false);
     }
     SCLBASE::Run();
 }

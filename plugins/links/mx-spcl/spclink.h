@@ -58,7 +58,7 @@ public:
     Publication* heartBeat = nullptr;
 
 private:
-    Publication* makePublication(const char* suffix);
+    Publication* makePublication(const char* suffix, bool takesRequests = true);
     void write(Publication* p, TarnVArray& values, int index);
     bool firstTruth(Publication* p) const;
     // Whether the first values of the two flags are truth values (a bool, 0 or 1, a finite

@@ -90,6 +90,14 @@ S7Refusal S7SendRefusal(const S7TcpItem& item, const TarnVArray& values, int ind
     if (s7telegram::wordsFor(bytes) > s7telegram::MaxWords)
         return {QStringLiteral("length ") + name,
                 QStringLiteral("%1 words are more than a telegram counts").arg(s7telegram::wordsFor(bytes))};
+    // The start fits, but the words from it must too: the PLC would take the telegram for
+    // words no telegram can name, answer with an error and the connection of every item would
+    // be ended each time this one is sent.
+    const qint64 last = qint64(item.s7Offset) + index + s7telegram::wordsFor(bytes) - 1;
+    if (!s7telegram::addressFits(s7telegram::dbNumber(item.s7Name), last))
+        return {QStringLiteral("address ") + name,
+                QStringLiteral("%1 words %2 to %3 are no address of a telegram")
+                    .arg(item.s7Name, QString::number(qint64(item.s7Offset) + index), QString::number(last))};
     if (item.fetchMode)
         return {};
     // An element of a subscribed range that no update has reached yet holds no value: a text

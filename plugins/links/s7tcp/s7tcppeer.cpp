@@ -97,6 +97,15 @@ qint64 S7TcpPeer::Send(const QByteArray& bytes, int expectedLength)
         abortConnection();
         return -1;
     }
+    // Nor does a partner that reads every request and answers none of them stop them coming:
+    // within a long link time-out the replies awaited, and the items behind them, would grow
+    // without end. Past the bound the connection is taken as lost as well.
+    if (replies.pending() > MaxAwaitedReplies) {
+        S7TRACE("S7TcpPeer::Send")
+            << QStringLiteral("%1 replies awaited, aborting connection to:").arg(replies.pending()) << PeerName();
+        abortConnection();
+        return -1;
+    }
     const qint64 written = socket->write(bytes);
     if (replies.pending() > 0 && !replyTimer->isActive())
         replyTimer->start(timeout);

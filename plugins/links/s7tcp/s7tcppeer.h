@@ -52,6 +52,9 @@ public:
     // Bytes that may wait for the partner to read them. A cycle of the largest table (100
     // items of the longest telegram) is a few MB; far more means the partner reads nothing.
     static constexpr qint64 MaxUnsentBytes = qint64(64) * 1024 * 1024;
+    // Replies that may be awaited at once. A cycle of the largest table awaits a few hundred;
+    // far more means the partner takes requests and answers none of them.
+    static constexpr int MaxAwaitedReplies = 1 << 16;
 
 signals:
     void PeerConnectedSignal(bool peerConnected);

@@ -12,7 +12,9 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <limits>
+#include <memory>
 
 using namespace tarl;
 using tarl::test::PlatformHarness;
@@ -58,6 +60,7 @@ private slots:
     void smoothingNearTheLimits_data();
     void smoothingNearTheLimits();
     void heartBeatAndEnq();
+    void heartBeatWrittenByTheLinkAlone();
     void lowerCase();
     void lowerCaseWriteLands_data();
     void lowerCaseWriteLands();
@@ -68,6 +71,8 @@ private slots:
     void replyJustBeforeUnloadIsSent();
     void echoingLine_data();
     void echoingLine();
+    void requestAlikeAnEarlierReply_data();
+    void requestAlikeAnEarlierReply();
     void frameCutByADroppedLine();
 
 private:
@@ -515,6 +520,27 @@ void TestMxSpcl::heartBeatAndEnq()
     QCOMPARE(beat.value(0).toInt(), 5);
 }
 
+// The heart beat counts the frames the link accepted; a value written into it from outside would
+// tell every reader of a link alive (or dead) that says otherwise.
+void TestMxSpcl::heartBeatWrittenByTheLinkAlone()
+{
+    load();
+    Publication* beat = nullptr;
+    runIn(plugin, [&] { beat = plugin->link()->heartBeat; });
+    QVERIFY(beat);
+    auto taken = std::make_shared<std::atomic<int>>(0);
+    auto refused = std::make_shared<std::atomic<int>>(0);
+    connect(beat, &Publication::RequestedUpdateCompleted, beat, [taken] { ++*taken; }, Qt::DirectConnection);
+    connect(beat, &Publication::RequestedUpdateRejected, beat, [refused] { ++*refused; }, Qt::DirectConnection);
+    QVERIFY(harness->requestUpdate(QStringLiteral("MX1.QCS.Link.HeartBeat"), TarnVArray{999}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(*taken + *refused > 0, 30000);
+    QCOMPARE(int(*taken), 0);
+    QCOMPARE(values(&SPCLink::heartBeat).value(0).toInt(), 0);
+    // The link itself goes on counting.
+    exchange(R::supervisory(0, 1, 0, 1), false);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::heartBeat).value(0).toInt(), 1, 30000);
+}
+
 void TestMxSpcl::lowerCase()
 {
     load(QStringLiteral("STYLE=NEW"));
@@ -657,6 +683,39 @@ void TestMxSpcl::echoingLine()
     const QString ack = QStringLiteral("ACK");
     QCOMPARE(host->log, (QStringList{ack, reply, ack, reply}));
     QCOMPARE(values(&SPCLink::heartBeat).value(0).toInt(), 2);
+}
+
+void TestMxSpcl::requestAlikeAnEarlierReply_data()
+{
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("reply");
+    // With the address fields kept in their order, a reply can read as the request it answers:
+    // the host's digit 1 and the bits 0000 where the request has start and end.
+    QTest::newRow("status bits, swapped") << "STYLE=NEW SWAPSD=YES" << QByteArray("0205050010000")
+                                          << "FRAME 0205050010000";
+    // Zone 0 of the modes holds 0; the host's digit is its destination.
+    QTest::newRow("zone mode read, swapped") << "STYLE=NEW SWAPSD=YES" << QByteArray("0205060020000")
+                                             << "FRAME 0205060020000";
+}
+
+// A host asking the same again, on a line that gives nothing back, is answered every time: its
+// request is no echo of the link's own reply, though it reads the same.
+void TestMxSpcl::requestAlikeAnEarlierReply()
+{
+    QFETCH(QString, options);
+    QFETCH(QByteArray, request);
+    QFETCH(QString, reply);
+    load(options);
+    store(&SPCLink::zoneAutoManual, TarnVArray{0});
+    const QString ack = QStringLiteral("ACK");
+    QStringList expected;
+    for (int i = 0; i < 3; ++i) {
+        exchange(request, true);
+        expected << ack << reply;
+        QCOMPARE(host->log, expected);
+    }
+    QCOMPARE(values(&SPCLink::heartBeat).value(0).toInt(), 3);
 }
 
 // A line dropped in the middle of a frame: what came before the drop is no part of what comes

@@ -577,16 +577,22 @@ void TestSclBase::echoedReplies()
     QCOMPARE(link.wire.toHex(), QByteArray());
     QCOMPARE(link.messageCount(), run);
 
-    // A request that is byte for byte the reply sent last is taken for its echo once; asked
-    // again, it is answered.
+    // A request that is byte for byte the reply sent last, but comes without the ACK written
+    // before that reply, is the host's: answered each time it is asked. Behind that ACK the
+    // same bytes are the reply's echo.
     link.receiveBytes(framed(request));
-    const QByteArray reply = link.wire.mid(1);
+    const QByteArray echo = link.wire;
+    const QByteArray reply = echo.mid(1);
+    for (int i = 0; i < 2; ++i) {
+        link.wire.clear();
+        link.receiveBytes(reply);
+        QCOMPARE(link.wire.left(2), QByteArray(1, mx::ACK) + mx::STX);
+    }
+    QCOMPARE(link.messageCount(), run + 3);
     link.wire.clear();
-    link.receiveBytes(reply);
+    link.receiveBytes(echo);
     QCOMPARE(link.wire, QByteArray());
-    link.receiveBytes(reply);
-    QCOMPARE(link.wire.left(2), QByteArray(1, mx::ACK) + mx::STX);
-    QCOMPARE(link.messageCount(), run + 2);
+    QCOMPARE(link.messageCount(), run + 3);
 }
 
 QTEST_GUILESS_MAIN(TestSclBase)

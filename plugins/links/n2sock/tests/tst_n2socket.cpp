@@ -12,8 +12,10 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <limits>
 #include <memory>
 
@@ -1162,8 +1164,20 @@ void TestN2Socket::serverFaults()
     else {
         QTRY_VERIFY_WITH_TIMEOUT(sim->connections >= minConnections && !sim->log.isEmpty(), 30000);
         if (fault == Net2Simulator::Silent) {
-            // Time is what this row is about: the link must go on waiting over its poll ticks.
-            QTest::qWait(1500);
+            // Time is what this row is about: the link must go on waiting over its poll ticks
+            // (a poll time of 1 s: each tick is a polling step the link must let pass).
+            QTimer* pollTimer = nullptr;
+            runIn(plugin, [&] {
+                for (QTimer* t : plugin->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+                    if (t->isActive() && t->interval() == 1000)
+                        pollTimer = t;
+            });
+            QVERIFY(pollTimer);
+            auto ticks = std::make_shared<std::atomic<int>>(0);
+            const QMetaObject::Connection counting = connect(
+                pollTimer, &QTimer::timeout, pollTimer, [ticks] { ++*ticks; }, Qt::DirectConnection);
+            QTRY_VERIFY_WITH_TIMEOUT(*ticks >= 3, 30000);
+            disconnect(counting);
         }
         else {
             // A further connection follows the handling of the one before.

@@ -75,6 +75,7 @@ private slots:
     void repeatedFailureLinesThrottled();
     void partnerThatStopsReading_data();
     void partnerThatStopsReading();
+    void partnerThatNeverAnswers();
 
 private:
     tarl::S7TcpItem* item(const QString& s7Name, int offset, const QString& type);
@@ -554,8 +555,17 @@ void TestS7TcpConnection::repeatedFailureLinesThrottled()
     const quint16 port = ntohs(address.sin_port);
     auto capture = std::make_unique<MessageCapture>("tarn.s7tcp");
     S7TcpWrite write(LinkTimeoutMs);
+    // Every attempt passes through the connecting state: three of them are three refusals
+    // and the time-outs between them.
+    auto* socket = write.findChild<QTcpSocket*>();
+    QVERIFY(socket);
+    int attempts = 0;
+    connect(socket, &QAbstractSocket::stateChanged, this, [&attempts](QAbstractSocket::SocketState state) {
+        if (state == QAbstractSocket::ConnectingState)
+            ++attempts;
+    });
     write.SetPeer(QStringLiteral("127.0.0.1"), port);
-    QTest::qWait(3 * LinkTimeoutMs + 500);
+    QTRY_VERIFY_WITH_TIMEOUT(attempts >= 3 && write.socketState() == QAbstractSocket::UnconnectedState, WaitMs);
     const QStringList traced = capture->lines();
     capture.reset();
     ::close(refusing);
@@ -624,6 +634,38 @@ void TestS7TcpConnection::partnerThatStopsReading()
     QCOMPARE(write.unsentBytes(), qint64(0));
     // The lengths announced for requests that went nowhere are let go with the connection.
     QCOMPARE(write.pendingReplies(), 0);
+}
+
+// A partner that takes every request and answers none: within a long link time-out the
+// replies awaited pile up; past a bound far above any cycle of telegrams the connection is taken
+// as lost, and what was awaited on it is let go.
+void TestS7TcpConnection::partnerThatNeverAnswers()
+{
+    QTcpServer partner;
+    QVERIFY(partner.listen(QHostAddress::LocalHost));
+    QTcpSocket* accepted = nullptr;
+    connect(&partner, &QTcpServer::newConnection, this, [&] {
+        accepted = partner.nextPendingConnection();
+        connect(accepted, &QTcpSocket::readyRead, accepted, [accepted] { accepted->readAll(); });
+    });
+    S7TcpFetch fetch(3600000);
+    fetch.SetPeer(QStringLiteral("127.0.0.1"), partner.serverPort());
+    QVERIFY(waitConnected(fetch));
+    QTRY_VERIFY_WITH_TIMEOUT(accepted != nullptr, WaitMs);
+
+    QSignalSpy states(&fetch, &S7TcpPeer::PeerConnectedSignal);
+    tarl::S7TcpItem* asked = item(QStringLiteral("DB1"), 0, QStringLiteral("W"));
+    int refusedAt = -1;
+    for (int i = 0; i <= S7TcpPeer::MaxAwaitedReplies + 1 && refusedAt < 0; ++i) {
+        if (!fetch.fetchRequest(asked, array({1}), 0))
+            refusedAt = i;
+    }
+    QCOMPARE(refusedAt, S7TcpPeer::MaxAwaitedReplies);
+    QVERIFY(!fetch.isConnected());
+    QCOMPARE(states.size(), 1);
+    QCOMPARE(states.at(0).at(0).toBool(), false);
+    QCOMPARE(fetch.pendingReplies(), 0);
+    QCOMPARE(fetch.pendingItemCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestS7TcpConnection)

@@ -375,6 +375,8 @@ void TestS7TcpTable::refusalNamesTheAddressAsWritten_data()
 
     QTest::newRow("word past 16 bits") << "DB10" << 65535 << 1 << "DB10 word 65536 is no address of a telegram";
     QTest::newRow("block past 8 bits") << "DB300" << 4 << 0 << "DB300 word 4 is no address of a telegram";
+    // The first word fits, the last would lie past the words a telegram can name.
+    QTest::newRow("words past 16 bits") << "DB10" << 65534 << 0 << "DB10 words 65534 to 65536 are no address of a telegram";
     // The name is the installer's text: a marker in it is no place for the word's number.
     QTest::newRow("name holding %1") << "DB%1" << 70000 << 0 << "DB%1 word 70000 is no address of a telegram";
     QTest::newRow("name holding %2") << "DB%2" << 70000 << 2 << "DB%2 word 70002 is no address of a telegram";
@@ -390,7 +392,7 @@ void TestS7TcpTable::refusalNamesTheAddressAsWritten()
     tarl::test::runIn(harness->probe(), [&] {
         const S7TcpItem item(harness->probe(), s7Name, offset, QStringLiteral("W"), 0, QString(), QVariant::Int,
                              QString(), QString(), false, 0, nullptr);
-        refusal = tarl::S7SendRefusal(item, TarnVArray{1}, index);
+        refusal = tarl::S7SendRefusal(item, TarnVArray{1, 2, 3}, index);
     });
     QCOMPARE(refusal.text, text);
     QVERIFY(refusal.key.startsWith(QLatin1String("address ")));
