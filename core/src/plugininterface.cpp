@@ -422,12 +422,21 @@ void PluginInterface::NotifyPublication(Publication* publication, bool valid)
     const QList<Subscription*> waiting = subscriptions;
     const QString name = publication->getName();
     for (Subscription* s : waiting) {
-        if (s->getName() != name)
+        if (s->getName() == name) {
+            if (valid)
+                joinSubscription(publication, s);
+            else
+                partSubscription(publication, s);
             continue;
-        if (valid)
-            joinSubscription(publication, s);
-        else
-            partSubscription(publication, s);
+        }
+        // Given another name since it subscribed, a subscription stays with the publication it
+        // was joined to, but not past its going: left joined, it would take whatever that
+        // publication sends later under any name.
+        if (!valid) {
+            const auto registered = registeredNames.constFind(s);
+            if (registered != registeredNames.cend() && registered->name == name)
+                partSubscription(publication, s);
+        }
     }
 }
 

@@ -1188,6 +1188,49 @@ private slots:
             delete b;
         });
     }
+    // A subscription given another name without subscribing again stays with the publication it
+    // was joined to; once that publication goes, it is parted from it like the others of that
+    // name, and what the publication sends later under another name does not reach it.
+    void renamedSubscriptionPartedWhenItsPublicationGoes_data()
+    {
+        QTest::addColumn<bool>("direct");
+        QTest::newRow("queued") << false;
+        QTest::newRow("in the publishing thread") << true;
+    }
+    void renamedSubscriptionPartedWhenItsPublicationGoes()
+    {
+        QFETCH(bool, direct);
+        const QString tag = direct ? "d." : "";
+        Publication* a = nullptr;
+        runIn(pub, [&] {
+            a = new Publication(pub, tag + "pub.keptfrom", UserDataProperty("a"));
+            TarnVArray v = ints({1});
+            a->Update(v, 0, "x");
+        });
+        std::unique_ptr<Subscription> s(direct ? new DirectSubscription(sub, tag + "pub.keptfrom")
+                                               : new Subscription(sub, tag + "pub.keptfrom"));
+        Subscription witness(sub, tag + "pub.keptelsewhere");
+        Received got(s.get());
+        Received seen(&witness);
+        s->Subscribe("t");
+        witness.Subscribe("t");
+        s->Rename(tag + "pub.keptto");
+        QCOMPARE(got.get(), QStringList({"1 0 [1] x"}));
+
+        runIn(pub, [&] { a->Rename(tag + "pub.keptelsewhere"); });
+        QTRY_VERIFY_WITH_TIMEOUT(seen.get().contains("1 0 [1] publisher"), 30000);
+        runIn(pub, [&] {
+            TarnVArray v = ints({7});
+            a->Update(v, 0, "elsewhere");
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(seen.get().contains("0 0 [7] elsewhere"), 30000);
+        // Sent from one thread after what the witness saw: it would have arrived before.
+        QCOMPARE(got.get(), QStringList({"1 0 [1] x", "-1 0 [] Publication Down"}));
+        s_deleteIn(pub, a);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.get().last() == "-1 0 [] Publication Down", 30000);
+        QCOMPARE(got.get().size(), 2);
+    }
+
     // Subscribing again under the same name keeps one joining: each update arrives once, and
     // a request goes out once, with the tag given last.
     void subscribedTwiceUnderOneName()
