@@ -271,6 +271,44 @@ private slots:
         AliasDataBase::Release(db);
     }
 
+    // Entry names as plug-ins hand them over: each keeps a row of its own, found again in the
+    // session that stored it and after the file is opened anew.
+    void entryNamesKeepTheirOwnRows_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("letter case") << "Reel.Speed" << "reel.speed";
+        QTest::newRow("NUL inside") << QString::fromLatin1("Reel\0A", 6) << QString::fromLatin1("Reel\0B", 6);
+        QTest::newRow("NUL at the end") << QString::fromLatin1("Reel", 4) << QString::fromLatin1("Reel\0", 5);
+        QTest::newRow("non-ASCII") << QString::fromUtf8("W\xc3\xa4rme.\xe6\xb8\xa9") << QString::fromUtf8("Warme.\xe6\xb8\xa9");
+        QTest::newRow("very long") << QString(100000, QChar('L')) << QString(100000, QChar('L')) + "2";
+        QTest::newRow("empty and blank") << QString("") << QString(" ");
+    }
+    void entryNamesKeepTheirOwnRows()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, other);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("alias.db");
+        AliasDataBase* db = openAlias(path);
+        lookUp(db, "t", name, {false, "first", "publish", "u1", 1});
+        lookUp(db, "t", other, {true, "second", "subscribe", "u2", 2});
+        for (int round = 0; round < 2; ++round) {
+            const Entry a = lookUp(db, "t", name, {true, "x", "y", "z", 0});
+            const Entry b = lookUp(db, "t", other, {false, "x", "y", "z", 0});
+            QCOMPARE(a.alias, QString("first"));
+            QCOMPARE(a.enabled, false);
+            QCOMPARE(a.userInt, 1);
+            QCOMPARE(b.alias, QString("second"));
+            QCOMPARE(b.enabled, true);
+            QCOMPARE(b.userInt, 2);
+            AliasDataBase::Release(db);
+            db = openAlias(path);
+        }
+        AliasDataBase::Release(db);
+        QCOMPARE(sqlOnFile(path, "select count(*) from t").toInt(), 2);
+    }
+
     void twoConnectionsOnOneFile()
     {
         QTemporaryDir dir;
