@@ -664,9 +664,14 @@ bool PluginInterface::addSubscriptionConnection(Subscription* subscription)
     bool registeredBefore = false;
     {
         QWriteLocker locker(&mapClassLock);
-        subscriptions.append(subscription);
         const auto it = registeredNames.find(subscription);
         registeredBefore = it != registeredNames.end();
+        // Listed once however often it asks (a plug-in may subscribe again on every reconnection
+        // of its device): each entry is looked at whenever a publication comes or goes, and the
+        // list would grow for the life of the plug-in. The list and the registrations are kept
+        // together, so a registered subscription is listed already.
+        if (!registeredBefore)
+            subscriptions.append(subscription);
         if (registeredBefore) {
             previous = it.value();
             it.value() = NameRegistration{name, nullptr};

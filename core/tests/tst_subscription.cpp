@@ -1231,6 +1231,41 @@ private slots:
         QCOMPARE(got.get().size(), 2);
     }
 
+    // A subscription that asks again and again (on every reconnection of its plug-in's device,
+    // say) is still one subscription: a publication coming and going looks at it once, not once
+    // for every time it asked, and it is joined and parted as one.
+    void subscribingAgainAndAgainStaysOne()
+    {
+        struct Counted : Subscription {
+            using Subscription::Subscription;
+            QString getName() override
+            {
+                looked.fetchAndAddRelaxed(1);
+                return Subscription::getName();
+            }
+            QAtomicInt looked;
+        };
+        Counted s(sub, "pub.againandagain");
+        Received got(&s);
+        for (int i = 0; i < 1000; ++i)
+            s.Subscribe("t");
+        for (int round = 0; round < 2; ++round) {
+            Publication* p = nullptr;
+            s.looked.storeRelaxed(0);
+            runIn(pub, [&] {
+                p = new Publication(pub, "pub.againandagain", UserDataProperty("a"));
+                TarnVArray v = ints({round});
+                p->Update(v, 0, "x");
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(got.get().contains(QString("1 0 [%1] x").arg(round)), 30000);
+            s_deleteIn(pub, p);
+            QTRY_VERIFY_WITH_TIMEOUT(got.get().last() == "-1 0 [] Publication Down", 30000);
+            QVERIFY2(s.looked.loadRelaxed() < 100, qPrintable(QString::number(s.looked.loadRelaxed())));
+        }
+        QCOMPARE(got.get(), QStringList({"1 0 [0] x", "-1 0 [] Publication Down", "1 0 [1] x",
+                                         "-1 0 [] Publication Down"}));
+    }
+
     // Subscribing again under the same name keeps one joining: each update arrives once, and
     // a request goes out once, with the tag given last.
     void subscribedTwiceUnderOneName()
