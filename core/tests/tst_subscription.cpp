@@ -1266,6 +1266,58 @@ private slots:
                                          "-1 0 [] Publication Down"}));
     }
 
+    // A subscriber that, on hearing an update, subscribes again or subscribes another one to the
+    // same name, in the thread the update came in: it neither waits for itself nor loses updates.
+    void subscribingFromInsideAnUpdate_data()
+    {
+        QTest::addColumn<bool>("direct");
+        QTest::newRow("queued") << false;
+        QTest::newRow("in the publishing thread") << true;
+    }
+    void subscribingFromInsideAnUpdate()
+    {
+        QFETCH(bool, direct);
+        const QString name = direct ? "pub.inside.d" : "pub.inside";
+        Publication* p = nullptr;
+        runIn(pub, [&] {
+            p = new Publication(pub, name, UserDataProperty("a"));
+            TarnVArray v = ints({1});
+            p->Update(v, 0, "x");
+        });
+        std::unique_ptr<Subscription> s(direct ? new DirectSubscription(sub, name) : new Subscription(sub, name));
+        std::unique_ptr<Subscription> other(direct ? new DirectSubscription(sub, name) : new Subscription(sub, name));
+        Received got(s.get());
+        Received gotOther(other.get());
+        QAtomicInt once;
+        QObject::connect(
+            s.get(), &SubscriberAbstract::UserUpdateWithNameSignal, s.get(),
+            [&](const QString&, const TarnVArray& v, int, int, const QVariant&) {
+                if (v.value(0).toInt() == 2 && once.testAndSetRelaxed(0, 1)) {
+                    s->Subscribe("again");
+                    other->Subscribe("other");
+                }
+            },
+            Qt::DirectConnection);
+        s->Subscribe("t");
+        runIn(pub, [&] {
+            TarnVArray v = ints({2});
+            p->Update(v, 0, "two");
+            TarnVArray w = ints({3});
+            p->Update(w, 0, "three");
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(got.get().contains("0 0 [3] three"), 30000);
+        // Joined after the second update or before it: it has the value either as the one
+        // handed over on joining or as the update, once.
+        auto threes = [](const QStringList& lines) {
+            return int(std::count_if(lines.begin(), lines.end(),
+                                     [](const QString& l) { return l.endsWith(" 0 [3] three"); }));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(threes(gotOther.get()), 1, 30000);
+        QCOMPARE(got.get().count("0 0 [3] three"), 1);
+        s_deleteIn(pub, p);
+        QTRY_VERIFY_WITH_TIMEOUT(gotOther.get().last() == "-1 0 [] Publication Down", 30000);
+    }
+
     // Subscribing again under the same name keeps one joining: each update arrives once, and
     // a request goes out once, with the tag given last.
     void subscribedTwiceUnderOneName()
