@@ -666,17 +666,16 @@ bool PluginInterface::addSubscriptionConnection(Subscription* subscription)
         QWriteLocker locker(&mapClassLock);
         const auto it = registeredNames.find(subscription);
         registeredBefore = it != registeredNames.end();
-        // Listed once however often it asks (a plug-in may subscribe again on every reconnection
-        // of its device): each entry is looked at whenever a publication comes or goes, and the
-        // list would grow for the life of the plug-in. The list and the registrations are kept
-        // together, so a registered subscription is listed already.
-        if (!registeredBefore)
-            subscriptions.append(subscription);
         if (registeredBefore) {
             previous = it.value();
             it.value() = NameRegistration{name, nullptr};
         }
         else {
+            // Listed once however often it asks (a plug-in may subscribe again on every
+            // reconnection of its device): each entry is looked at whenever a publication comes
+            // or goes, and the list would grow for the life of the plug-in. The list and the
+            // registrations are kept together, so a registered subscription is listed already.
+            subscriptions.append(subscription);
             registeredNames.insert(subscription, NameRegistration{name, nullptr});
         }
     }
