@@ -422,12 +422,21 @@ void PluginInterface::NotifyPublication(Publication* publication, bool valid)
     const QList<Subscription*> waiting = subscriptions;
     const QString name = publication->getName();
     for (Subscription* s : waiting) {
-        if (s->getName() != name)
+        if (s->getName() == name) {
+            if (valid)
+                joinSubscription(publication, s);
+            else
+                partSubscription(publication, s);
             continue;
-        if (valid)
-            joinSubscription(publication, s);
-        else
-            partSubscription(publication, s);
+        }
+        // Given another name since it subscribed, a subscription stays with the publication it
+        // was joined to, but not past its going: left joined, it would take whatever that
+        // publication sends later under any name.
+        if (!valid) {
+            const auto registered = registeredNames.constFind(s);
+            if (registered != registeredNames.cend() && registered->name == name)
+                partSubscription(publication, s);
+        }
     }
 }
 
@@ -655,7 +664,6 @@ bool PluginInterface::addSubscriptionConnection(Subscription* subscription)
     bool registeredBefore = false;
     {
         QWriteLocker locker(&mapClassLock);
-        subscriptions.append(subscription);
         const auto it = registeredNames.find(subscription);
         registeredBefore = it != registeredNames.end();
         if (registeredBefore) {
@@ -663,6 +671,11 @@ bool PluginInterface::addSubscriptionConnection(Subscription* subscription)
             it.value() = NameRegistration{name, nullptr};
         }
         else {
+            // Listed once however often it asks (a plug-in may subscribe again on every
+            // reconnection of its device): each entry is looked at whenever a publication comes
+            // or goes, and the list would grow for the life of the plug-in. The list and the
+            // registrations are kept together, so a registered subscription is listed already.
+            subscriptions.append(subscription);
             registeredNames.insert(subscription, NameRegistration{name, nullptr});
         }
     }

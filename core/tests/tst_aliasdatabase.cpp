@@ -1,8 +1,11 @@
 #include "aliasdatabase.h"
 
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 using namespace tarl;
 
@@ -271,6 +274,44 @@ private slots:
         AliasDataBase::Release(db);
     }
 
+    // Entry names as plug-ins hand them over: each keeps a row of its own, found again in the
+    // session that stored it and after the file is opened anew.
+    void entryNamesKeepTheirOwnRows_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("letter case") << "Reel.Speed" << "reel.speed";
+        QTest::newRow("NUL inside") << QString::fromLatin1("Reel\0A", 6) << QString::fromLatin1("Reel\0B", 6);
+        QTest::newRow("NUL at the end") << QString::fromLatin1("Reel", 4) << QString::fromLatin1("Reel\0", 5);
+        QTest::newRow("non-ASCII") << QString::fromUtf8("W\xc3\xa4rme.\xe6\xb8\xa9") << QString::fromUtf8("Warme.\xe6\xb8\xa9");
+        QTest::newRow("very long") << QString(100000, QChar('L')) << QString(100000, QChar('L')) + "2";
+        QTest::newRow("empty and blank") << QString("") << QString(" ");
+    }
+    void entryNamesKeepTheirOwnRows()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, other);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("alias.db");
+        AliasDataBase* db = openAlias(path);
+        lookUp(db, "t", name, {false, "first", "publish", "u1", 1});
+        lookUp(db, "t", other, {true, "second", "subscribe", "u2", 2});
+        for (int round = 0; round < 2; ++round) {
+            const Entry a = lookUp(db, "t", name, {true, "x", "y", "z", 0});
+            const Entry b = lookUp(db, "t", other, {false, "x", "y", "z", 0});
+            QCOMPARE(a.alias, QString("first"));
+            QCOMPARE(a.enabled, false);
+            QCOMPARE(a.userInt, 1);
+            QCOMPARE(b.alias, QString("second"));
+            QCOMPARE(b.enabled, true);
+            QCOMPARE(b.userInt, 2);
+            AliasDataBase::Release(db);
+            db = openAlias(path);
+        }
+        AliasDataBase::Release(db);
+        QCOMPARE(sqlOnFile(path, "select count(*) from t").toInt(), 2);
+    }
+
     void twoConnectionsOnOneFile()
     {
         QTemporaryDir dir;
@@ -362,6 +403,44 @@ private slots:
         QCOMPARE(sqlOnFile(path, "select count(*) from t").toInt(), 2);
     }
 
+    // Another process has the file open (a second daemon on the same settings folder): this one
+    // is told who holds it, keeps its defaults and writes nothing there; once the holder is
+    // gone the file is had again.
+    void fileHeldByAnotherProcessKeepsDefaults()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("alias.db");
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {"--hold-alias", path});
+        QVERIFY(holder.waitForStarted(30000));
+        QVERIFY(QTest::qWaitFor([&] { return holder.readAllStandardOutput().contains("holding") ||
+                                             holder.state() != QProcess::Running; }, 30000));
+        QCOMPARE(holder.state(), QProcess::Running);
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^AliasDatabase failed " + QRegularExpression::escape(path) +
+                                                " it is in use by process " +
+                                                QString::number(holder.processId())));
+        AliasDataBase* db = openAlias(path);
+        QVERIFY(!db->isOpen());
+        const Entry got = lookUp(db, "t", "Reel.Speed", {false, "RS1", "publish", "u", 3});
+        QCOMPARE(got.enabled, false);
+        QCOMPARE(got.alias, QString("RS1"));
+        QCOMPARE(got.userInt, 3);
+        AliasDataBase::Release(db);
+
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(30000));
+        QCOMPARE(holder.exitCode(), 0);
+        QCOMPARE(sqlOnFile(path, "select count(*) from t").toInt(), 0);
+        db = openAlias(path);
+        QVERIFY(db->isOpen());
+        QCOMPARE(lookUp(db, "t", "Reel.Speed", {true, "other", "", "", 0}).alias, QString("other"));
+        AliasDataBase::Release(db);
+        QCOMPARE(sqlOnFile(path, "select alias from t where real_name = 'Reel.Speed'").toString(),
+                 QString("other"));
+    }
+
     void fileThatCannotOpenKeepsDefaults()
     {
         QTemporaryDir dir;
@@ -376,5 +455,28 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAliasDatabase)
+// Holds an alias database open until its standard input closes.
+static int holdAlias(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    AliasDataBase* db = openAlias(QString::fromLocal8Bit(argv[2]));
+    if (!db->isOpen())
+        return 2;
+    db->CreateTable(QStringLiteral("t"));
+    (void)!::write(STDOUT_FILENO, "holding\n", 8);
+    char c;
+    while (::read(STDIN_FILENO, &c, 1) > 0) {
+    }
+    AliasDataBase::Release(db);
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--hold-alias") == 0)
+        return holdAlias(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestAliasDatabase test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_aliasdatabase.moc"

@@ -1188,6 +1188,136 @@ private slots:
             delete b;
         });
     }
+    // A subscription given another name without subscribing again stays with the publication it
+    // was joined to; once that publication goes, it is parted from it like the others of that
+    // name, and what the publication sends later under another name does not reach it.
+    void renamedSubscriptionPartedWhenItsPublicationGoes_data()
+    {
+        QTest::addColumn<bool>("direct");
+        QTest::newRow("queued") << false;
+        QTest::newRow("in the publishing thread") << true;
+    }
+    void renamedSubscriptionPartedWhenItsPublicationGoes()
+    {
+        QFETCH(bool, direct);
+        const QString tag = direct ? "d." : "";
+        Publication* a = nullptr;
+        runIn(pub, [&] {
+            a = new Publication(pub, tag + "pub.keptfrom", UserDataProperty("a"));
+            TarnVArray v = ints({1});
+            a->Update(v, 0, "x");
+        });
+        std::unique_ptr<Subscription> s(direct ? new DirectSubscription(sub, tag + "pub.keptfrom")
+                                               : new Subscription(sub, tag + "pub.keptfrom"));
+        Subscription witness(sub, tag + "pub.keptelsewhere");
+        Received got(s.get());
+        Received seen(&witness);
+        s->Subscribe("t");
+        witness.Subscribe("t");
+        s->Rename(tag + "pub.keptto");
+        QCOMPARE(got.get(), QStringList({"1 0 [1] x"}));
+
+        runIn(pub, [&] { a->Rename(tag + "pub.keptelsewhere"); });
+        QTRY_VERIFY_WITH_TIMEOUT(seen.get().contains("1 0 [1] publisher"), 30000);
+        runIn(pub, [&] {
+            TarnVArray v = ints({7});
+            a->Update(v, 0, "elsewhere");
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(seen.get().contains("0 0 [7] elsewhere"), 30000);
+        // Sent from one thread after what the witness saw: it would have arrived before.
+        QCOMPARE(got.get(), QStringList({"1 0 [1] x", "-1 0 [] Publication Down"}));
+        s_deleteIn(pub, a);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.get().last() == "-1 0 [] Publication Down", 30000);
+        QCOMPARE(got.get().size(), 2);
+    }
+
+    // A subscription that asks again and again (on every reconnection of its plug-in's device,
+    // say) is still one subscription: a publication coming and going looks at it once, not once
+    // for every time it asked, and it is joined and parted as one.
+    void subscribingAgainAndAgainStaysOne()
+    {
+        struct Counted : Subscription {
+            using Subscription::Subscription;
+            QString getName() override
+            {
+                looked.fetchAndAddRelaxed(1);
+                return Subscription::getName();
+            }
+            QAtomicInt looked;
+        };
+        Counted s(sub, "pub.againandagain");
+        Received got(&s);
+        for (int i = 0; i < 1000; ++i)
+            s.Subscribe("t");
+        for (int round = 0; round < 2; ++round) {
+            Publication* p = nullptr;
+            s.looked.storeRelaxed(0);
+            runIn(pub, [&] {
+                p = new Publication(pub, "pub.againandagain", UserDataProperty("a"));
+                TarnVArray v = ints({round});
+                p->Update(v, 0, "x");
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(got.get().contains(QString("1 0 [%1] x").arg(round)), 30000);
+            s_deleteIn(pub, p);
+            QTRY_VERIFY_WITH_TIMEOUT(got.get().last() == "-1 0 [] Publication Down", 30000);
+            QVERIFY2(s.looked.loadRelaxed() < 100, qPrintable(QString::number(s.looked.loadRelaxed())));
+        }
+        QCOMPARE(got.get(), QStringList({"1 0 [0] x", "-1 0 [] Publication Down", "1 0 [1] x",
+                                         "-1 0 [] Publication Down"}));
+    }
+
+    // A subscriber that, on hearing an update, subscribes again or subscribes another one to the
+    // same name, in the thread the update came in: it neither waits for itself nor loses updates.
+    void subscribingFromInsideAnUpdate_data()
+    {
+        QTest::addColumn<bool>("direct");
+        QTest::newRow("queued") << false;
+        QTest::newRow("in the publishing thread") << true;
+    }
+    void subscribingFromInsideAnUpdate()
+    {
+        QFETCH(bool, direct);
+        const QString name = direct ? "pub.inside.d" : "pub.inside";
+        Publication* p = nullptr;
+        runIn(pub, [&] {
+            p = new Publication(pub, name, UserDataProperty("a"));
+            TarnVArray v = ints({1});
+            p->Update(v, 0, "x");
+        });
+        std::unique_ptr<Subscription> s(direct ? new DirectSubscription(sub, name) : new Subscription(sub, name));
+        std::unique_ptr<Subscription> other(direct ? new DirectSubscription(sub, name) : new Subscription(sub, name));
+        Received got(s.get());
+        Received gotOther(other.get());
+        QAtomicInt once;
+        QObject::connect(
+            s.get(), &SubscriberAbstract::UserUpdateWithNameSignal, s.get(),
+            [&](const QString&, const TarnVArray& v, int, int, const QVariant&) {
+                if (v.value(0).toInt() == 2 && once.testAndSetRelaxed(0, 1)) {
+                    s->Subscribe("again");
+                    other->Subscribe("other");
+                }
+            },
+            Qt::DirectConnection);
+        s->Subscribe("t");
+        runIn(pub, [&] {
+            TarnVArray v = ints({2});
+            p->Update(v, 0, "two");
+            TarnVArray w = ints({3});
+            p->Update(w, 0, "three");
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(got.get().contains("0 0 [3] three"), 30000);
+        // Joined after the second update or before it: it has the value either as the one
+        // handed over on joining or as the update, once.
+        auto threes = [](const QStringList& lines) {
+            return int(std::count_if(lines.begin(), lines.end(),
+                                     [](const QString& l) { return l.endsWith(" 0 [3] three"); }));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(threes(gotOther.get()), 1, 30000);
+        QCOMPARE(got.get().count("0 0 [3] three"), 1);
+        s_deleteIn(pub, p);
+        QTRY_VERIFY_WITH_TIMEOUT(gotOther.get().last() == "-1 0 [] Publication Down", 30000);
+    }
+
     // Subscribing again under the same name keeps one joining: each update arrives once, and
     // a request goes out once, with the tag given last.
     void subscribedTwiceUnderOneName()

@@ -114,6 +114,7 @@ private slots:
     void connectionToItselfIsEnded();
     void connectionServedInAnotherThread();
     void framesBeforeThePeerLeavesAllArrive();
+    void manyClientsAtOnce();
 };
 
 void TestTcpTransport::assembler_data()
@@ -532,6 +533,63 @@ void TestTcpTransport::framesBeforeThePeerLeavesAllArrive()
     QCOMPARE(link.transport->partialFrameBytes(), 0);
 }
 
+
+
+// Many clients at once: some send nothing, some leave in the middle of a large frame. Each of
+// the others gets its own message back, and what the leavers held of their frames is given
+// back to the process.
+void TestTcpTransport::manyClientsAtOnce()
+{
+    TarnQTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    QThread thread;
+    auto* worker = new EchoWorker;
+    worker->moveToThread(&thread);
+    thread.start();
+    connect(&server, &TarnQTcpServer::newSocketDescription, worker, &EchoWorker::adopt);
+    const qint64 budgetBefore = FrameBudget::process().used();
+
+    constexpr int talkers = 60;
+    constexpr int silent = 20;
+    constexpr int leavers = 20;
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (int i = 0; i < talkers + silent + leavers; ++i) {
+        clients.push_back(std::make_unique<QTcpSocket>());
+        clients.back()->connectToHost(QHostAddress::LocalHost, server.serverPort());
+    }
+    // Waited for with the server's events running: more clients than its queue holds at once.
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(clients.begin(), clients.end(),
+                                         [](const std::unique_ptr<QTcpSocket>& c) {
+                                             return c->state() == QAbstractSocket::ConnectedState;
+                                         }),
+                             30000);
+    // Larger than what is held without a charge to the shared budget, cut well before its end.
+    const QByteArray big = frame(QByteArray(256 * 1024, 'b'));
+    for (int i = 0; i < leavers; ++i) {
+        QTcpSocket& c = *clients[talkers + silent + i];
+        c.write(big.left(big.size() / 2));
+        c.flush();
+    }
+    auto payloadOf = [](int i) { return le32(4) + le32(i) + QByteArray(i % 7, char('a' + i % 26)); };
+    for (int i = 0; i < talkers; ++i)
+        clients[i]->write(frame(payloadOf(i)));
+    for (int i = 0; i < talkers; ++i) {
+        QTcpSocket& c = *clients[i];
+        const QByteArray expected = frame(payloadOf(i));
+        QTRY_VERIFY_WITH_TIMEOUT(c.bytesAvailable() >= expected.size(), 30000);
+        QCOMPARE(c.readAll(), expected);
+    }
+    // The leavers' halves have been taken in by now or will be before their end is seen.
+    for (int i = 0; i < leavers; ++i)
+        clients[talkers + silent + i]->abort();
+    QTRY_COMPARE_WITH_TIMEOUT(FrameBudget::process().used(), budgetBefore, 30000);
+    for (int i = 0; i < silent; ++i)
+        QCOMPARE(clients[talkers + i]->state(), QAbstractSocket::ConnectedState);
+
+    QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    QVERIFY(thread.wait(30000));
+}
+
 QTEST_GUILESS_MAIN(TestTcpTransport)
 #include "tst_tcptransport.moc"
-
