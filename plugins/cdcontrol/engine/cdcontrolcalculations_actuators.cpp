@@ -367,8 +367,19 @@ void CdControlCalculations::UpdateRealSetpointsFromBending()
 {
     if (!(std::fabs(ActuatorSystemCycleTime) <= 1e-6 || ActuatorTimeConstant <= 100.0))
         return;
+    // A zone whose position has not come in yet (after a restart the setpoints are restored before
+    // the actuators have reported) holds the zero it was made with, no position: stepped from
+    // there, or bent around it, the zone would be commanded far from where it stands. Such a zone
+    // keeps its command in force, and the lip is taken to stand where it was last commanded.
+    DoubleArray positions = ActuatorFeedbackArray;
     DoubleArray limited = ActuatorSetpointArray;
-    if (!LimitSliceLipBending(ActuatorFeedbackArray, limited, ActuatorBendingMaximum, ActuatorSteppingMaximum,
+    const auto unknown = [this](int z) {
+        return z < ActuatorSetpointRealArray.size() && !(z < ActuatorFeedbackRead.size() && ActuatorFeedbackRead[z]);
+    };
+    for (int z = 0; z < positions.size() && z < limited.size(); ++z)
+        if (unknown(z))
+            positions[z] = limited[z] = ActuatorSetpointRealArray[z];
+    if (!LimitSliceLipBending(positions, limited, ActuatorBendingMaximum, ActuatorSteppingMaximum,
                               ActuatorPositionDeadband, 2))
         return;
     QuantizeToSteps(limited);
@@ -376,6 +387,9 @@ void CdControlCalculations::UpdateRealSetpointsFromBending()
     // beyond the actuator range it would command a position beyond it too.
     for (double& x : limited)
         x = qBound(ActuatorPositionMinimum, x, ActuatorPositionMaximum);
+    for (int z = 0; z < limited.size(); ++z)
+        if (unknown(z))
+            limited[z] = ActuatorSetpointRealArray[z];
     UpdateChangesActuatorSetpointRealArray(limited, 0, 0);
 }
 
@@ -390,6 +404,7 @@ void CdControlCalculations::CheckActuatorFeedbackRealArray(const TarnVArray& val
     if (VerboseLevel > 0)
         engineTrace(method) << "checking actuator real feedbacks update..  index:" << start << "size:" << n;
     int valid = 0;
+    QVarLengthArray<int, 256> taken;
     if (n >= 1) {
         if (!SetpointsInitialised && VerboseLevel > 0)
             engineTrace(method) << "initializing actuator setpoint arrays with actuator real feedbacks..";
@@ -400,6 +415,7 @@ void CdControlCalculations::CheckActuatorFeedbackRealArray(const TarnVArray& val
                 continue;
             ++valid;
             ActuatorFeedbackRealArray[i] = v;
+            taken.append(i);
             if (!SetpointsInitialised || (ActuatorZoneStatus[i] & ZoneDisabled)) {
                 ActuatorSetpointArray[i] = v;
                 ActuatorSetpointRealArray[i] = v;
@@ -423,6 +439,11 @@ void CdControlCalculations::CheckActuatorFeedbackRealArray(const TarnVArray& val
         const bool settledReading = !SetpointsInitialised && !ActuatorNoRealFeedbacks;
         if (std::fabs(ActuatorSystemCycleTime) <= 1e-6 || ActuatorTimeConstant <= 100.0 || settledReading) {
             ActuatorFeedbackStats = ActuatorFeedbackRealStats;
+            // A reported position is known even where it equals the feedback held, so that no
+            // update of the feedbacks follows for it.
+            for (int i : taken)
+                if (i < ActuatorFeedbackRead.size())
+                    ActuatorFeedbackRead[i] = true;
             UpdateChangesActuatorFeedbackArray(ActuatorFeedbackRealArray, 0, 0);
             UpdateChangesImpactFeedbacks(ActuatorFeedbackRealArray, 0, 0);
         }

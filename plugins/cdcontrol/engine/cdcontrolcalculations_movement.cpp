@@ -114,6 +114,10 @@ void CdControlCalculations::CalculateActuatorSystemCycle()
             realChanged = realChanged || at[i] != ActuatorFeedbackRealArray[i];
             feedbackChanged = feedbackChanged || at[i] != ActuatorFeedbackArray[i];
         }
+        // Simulated actuators stand where they are put: their positions are known from here on,
+        // also where nothing is published because they stand at the zeros held.
+        for (bool& read : ActuatorFeedbackRead)
+            read = true;
         if (realChanged)
             UpdateChangesActuatorFeedbackRealArray(at, 0, 0);
         // Without the lag the real feedbacks are the feedbacks, published with them.

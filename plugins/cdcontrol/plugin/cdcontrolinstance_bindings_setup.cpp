@@ -273,20 +273,31 @@ void CdControlInstance::UpdateDataboxPhysicalWidth(const TarnVArray& values, int
     RecalculateModel(0);
 }
 
+// The edge zones set the zone coordinates: the target profile and the correlation measure zone
+// distances with them as soon as they change, so the ratio, the mapping and the matrices fitted
+// over those distances follow at once, not at the next change of some other setting.
 void CdControlInstance::UpdateEdgeActuatorWidthPercent(const TarnVArray& values, int index,
                                                        const QVariant& userData)
 {
     Q_UNUSED(userData)
-    if (singleValue(values, index))
-        applyReal(pub.EdgeZoneWidthPercent, values.at(0), EdgeZoneWidthPercent, 0.0, 500.0, 100.0);
+    if (!singleValue(values, index))
+        return;
+    const double before = EdgeZoneWidthPercent;
+    applyReal(pub.EdgeZoneWidthPercent, values.at(0), EdgeZoneWidthPercent, 0.0, 500.0, 100.0);
+    if (EdgeZoneWidthPercent != before)
+        RecalculateModel(0);
 }
 
 void CdControlInstance::UpdateEdgeActuatorNbrPerSide(const TarnVArray& values, int index,
                                                      const QVariant& userData)
 {
     Q_UNUSED(userData)
-    if (singleValue(values, index))
-        applyInt(pub.EdgeZoneNbrPerSide, values.at(0), EdgeZoneNbrPerSide, 0, NbrZones / 2, 0);
+    if (!singleValue(values, index))
+        return;
+    const int before = EdgeZoneNbrPerSide;
+    applyInt(pub.EdgeZoneNbrPerSide, values.at(0), EdgeZoneNbrPerSide, 0, NbrZones / 2, 0);
+    if (EdgeZoneNbrPerSide != before)
+        RecalculateModel(0);
 }
 
 void CdControlInstance::UpdateShrinkageOrder(const TarnVArray& values, int index, const QVariant& userData)

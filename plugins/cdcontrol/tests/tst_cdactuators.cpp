@@ -74,6 +74,8 @@ private slots:
     void simulatedSlowActuatorsFollowTheirCommand();
     void realSetpointsWithinTheActuatorRange_data();
     void realSetpointsWithinTheActuatorRange();
+    void realSetpointsWaitForThePositions_data();
+    void realSetpointsWaitForThePositions();
     void feedbacksFollowRealFeedbacksInDirectRegime_data();
     void feedbacksFollowRealFeedbacksInDirectRegime();
     void trackingOfMovedSetpoints_data();
@@ -656,6 +658,61 @@ void TestCdActuators::realSetpointsWithinTheActuatorRange()
     e.CheckActuatorFeedbackArray(vArray({feedback, feedback, feedback}), 0);
     QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorSetpointRealArray"),
              (QVector<double>{realSetpoint, realSetpoint, realSetpoint}));
+}
+
+void TestCdActuators::realSetpointsWaitForThePositions_data()
+{
+    QTest::addColumn<double>("stepping");
+    QTest::addColumn<QVector<double>>("restored"); // setpoints restored at the start
+    QTest::addColumn<QVector<double>>("reported"); // real feedbacks of the first zones, then
+
+    // Stepped from the zeros of nothing read, every zone would be sent to 990 (99 steps of 10).
+    QTest::newRow("stepping") << 10.0 << QVector<double>{1500, 1510, 1520, 1530}
+                              << QVector<double>{1500, 1510, 1520, 1530};
+    // Zones that have reported are commanded; the others keep their command until they do.
+    QTest::newRow("two zones reported") << 10.0 << QVector<double>{1500, 1510, 1520, 1530}
+                                        << QVector<double>{1500, 1510};
+}
+
+// After a start the setpoints are restored before any actuator has reported where it stands: no
+// real setpoint is formed from positions that are not known, and each zone is commanded from its
+// own position once it has reported.
+void TestCdActuators::realSetpointsWaitForThePositions()
+{
+    QFETCH(double, stepping);
+    QFETCH(QVector<double>, restored);
+    QFETCH(QVector<double>, reported);
+
+    const int zones = restored.size();
+    RecordingCalculations e;
+    startEngine(e, zones);
+    // The feedbacks are published as the plug-in creates them, zeros, before the chain runs.
+    e.UpdateChangesActuatorFeedbackArray(filled(zones, 0.0), 0, 0);
+    routeControlChain(e);
+    e.ActuatorTimeConstant = 20;
+    e.ActuatorSystemCycleTime = 5;
+    e.ActuatorSteppingMaximum = stepping;
+    TarnVArray values;
+    for (double x : restored)
+        values.append(x);
+    e.CheckActuatorSetpointArray(values, 0);
+    QCOMPARE(toVector(e.ActuatorSetpointArray), restored);
+    // The commands in force (published, they come back as the real setpoints) stay as they were.
+    QCOMPARE(toVector(e.ActuatorSetpointRealArray), QVector<double>(zones, 0.0));
+
+    TarnVArray feedbacks;
+    for (double x : reported)
+        feedbacks.append(x);
+    e.CheckActuatorFeedbackRealArray(feedbacks, 0);
+    QVector<double> commanded(zones, 0.0);
+    for (int z = 0; z < reported.size(); ++z)
+        commanded[z] = reported[z];
+    QCOMPARE(toVector(e.ActuatorSetpointRealArray), commanded);
+
+    // A new setpoint of a zone that has reported is commanded from where it stands.
+    e.CheckActuatorSetpointArray(TarnVArray{reported[0] + 30}, 0);
+    commanded[0] = reported[0] + 30;
+    QCOMPARE(toVector(e.ActuatorSetpointRealArray), commanded);
 }
 
 void TestCdActuators::feedbacksFollowRealFeedbacksInDirectRegime_data()

@@ -146,6 +146,7 @@ private slots:
     void globalModeMalformedUpdateRestores();
     void derivedDataboxWidth_data();
     void derivedDataboxWidth();
+    void edgeZonesReshapeTheModel();
     void positionRangeCannotCollapse();
     void settingsOfOneRangeComeBackAfterARestart_data();
     void settingsOfOneRangeComeBackAfterARestart();
@@ -641,6 +642,43 @@ void TestCdBindings::derivedDataboxWidth()
     QCOMPARE(in()->DataboxPhysicalWidth, databoxWidth);
     write(QStringLiteral(".Databox.PhysicalWidth"), 5.5);
     QCOMPARE(in()->DataboxPhysicalWidth, 5.5);
+}
+
+// The edge zones give the zone coordinates of the whole model: the ratio and the mapping fitted
+// from the bump test follow a change of them at once, as the target profile and the correlation,
+// which measure zone distances themselves, do.
+void TestCdBindings::edgeZonesReshapeTheModel()
+{
+    write(QStringLiteral(".EdgeZone.NbrPerSide"), 0);
+    // The two ends of a bump test never coincide: each is moved clear of the other first.
+    write(QStringLiteral(".BumpTest.ZoneHigh"), 10);
+    write(QStringLiteral(".BumpTest.ZoneLow"), 2);
+    write(QStringLiteral(".BumpTest.ZoneHigh"), 9);
+    write(QStringLiteral(".BumpTest.DataboxHigh"), 100.0);
+    write(QStringLiteral(".BumpTest.DataboxLow"), 10.0);
+    write(QStringLiteral(".BumpTest.DataboxHigh"), 75.0);
+    write(QStringLiteral(".EdgeZone.WidthPercent"), 50.0);
+    write(QStringLiteral(".CdControl.CalculateMapping"), true);
+    QCOMPARE(in()->BumpTestZoneLow, 2);
+    QCOMPARE(in()->BumpTestZoneHigh, 9);
+    QCOMPARE(in()->BumpTestDataboxLow, 10.0);
+    QCOMPARE(in()->BumpTestDataboxHigh, 75.0);
+    QCOMPARE(in()->DataboxesPerZone, 65.0 / 7.0);
+    const double middleBefore = in()->CdControlMapping.at(4);
+
+    // Zones 1, 2, 9 and 10 are half as wide: zones 2 and 9 lie 0.25 + 6 + 0.25 zones apart.
+    write(QStringLiteral(".EdgeZone.NbrPerSide"), 2);
+    QCOMPARE(in()->DataboxesPerZone, 65.0 / 6.5);
+    QCOMPARE(in()->CdControlMapping.at(1), 10.0);
+    QCOMPARE(in()->CdControlMapping.at(8), 75.0);
+    QVERIFY(in()->CdControlMapping.at(4) != middleBefore);
+    QCOMPARE(values(QStringLiteral(".CdControl.Mapping")).value(4).toDouble(), in()->CdControlMapping.at(4));
+
+    // Full-width edge zones are no edge zones.
+    write(QStringLiteral(".EdgeZone.WidthPercent"), 100.0);
+    QCOMPARE(in()->DataboxesPerZone, 65.0 / 7.0);
+    QCOMPARE(in()->CdControlMapping.at(4), middleBefore);
+    write(QStringLiteral(".EdgeZone.NbrPerSide"), 0);
 }
 
 void TestCdBindings::positionRangeCannotCollapse()

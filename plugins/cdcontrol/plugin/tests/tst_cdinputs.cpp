@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <tuple>
 
 using namespace cdtest;
 
@@ -46,6 +47,7 @@ private slots:
     void tableRowsHoldOnlyNumbers_data();
     void tableRowsHoldOnlyNumbers();
     void setpointsShownAsInForce();
+    void restartCommandsNoZoneBeforeItReports();
     void refusedValueShownAsInForce_data();
     void refusedValueShownAsInForce();
     void tableElementShownAsInForce_data();
@@ -438,6 +440,40 @@ void TestCdInputs::setpointsShownAsInForce()
     QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(5).toDouble(), 1.5);
     QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(6).toDouble(), sixth);
     write(QStringLiteral(".Actuator.GlobalMode"), 0);
+}
+
+// After a restart the setpoints are restored before any actuator has reported where it stands:
+// no real setpoint (what the driver sends to the actuators) is formed from the zeros held in place
+// of positions. Stepped from there, every zone would be sent far from where it stands.
+void TestCdInputs::restartCommandsNoZoneBeforeItReports()
+{
+    const auto kept = std::make_tuple(plugin, pluginId, instanceName);
+    const QString database = harness->tempPath() + QStringLiteral("/restart.cdcontrol.db");
+    load(QStringLiteral("restart"), database);
+    QVERIFY(in());
+    stopCycles();
+    write(QStringLiteral(".Actuator.Stepping.Maximum"), 10.0);
+    const TarnVArray positions = varray({1500.0, 1510.0, 1520.0, 1530.0, 1540.0, 1550.0, 1560.0, 1570.0, 1580.0,
+                                         1590.0});
+    write(QStringLiteral(".Actuator.FeedbackReal.Array"), positions);
+    write(QStringLiteral(".Actuator.Setpoint.Array"), positions);
+    QCOMPARE(values(QStringLiteral(".Actuator.SetpointReal.Array")).value(9).toDouble(), 1590.0);
+    unload();
+
+    load(QStringLiteral("restart"), database);
+    QVERIFY(in());
+    QCOMPARE(values(QStringLiteral(".Actuator.Setpoint.Array")).value(9).toDouble(), 1590.0);
+    for (const QVariant& command : values(QStringLiteral(".Actuator.SetpointReal.Array")))
+        QCOMPARE(command.toDouble(), 0.0);
+
+    // Once the actuators have reported, each is commanded from where it stands.
+    write(QStringLiteral(".Actuator.FeedbackReal.Array"), positions);
+    QCOMPARE(values(QStringLiteral(".Actuator.SetpointReal.Array")).value(9).toDouble(), 1590.0);
+    write(QStringLiteral(".Actuator.Setpoint.Array"), varray({1620.0}), 9);
+    QCOMPARE(values(QStringLiteral(".Actuator.SetpointReal.Array")).value(9).toDouble(), 1620.0);
+    QCOMPARE(values(QStringLiteral(".Actuator.SetpointReal.Array")).value(0).toDouble(), 1500.0);
+    unload();
+    std::tie(plugin, pluginId, instanceName) = kept;
 }
 
 void TestCdInputs::refusedValueShownAsInForce_data()
