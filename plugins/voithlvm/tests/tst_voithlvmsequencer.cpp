@@ -160,6 +160,7 @@ private slots:
     void positionsToSetpoint();
     void eStopAndModes();
     void recoversFromSilence();
+    void invalidPresenceReplyAfterSilence();
     void simulationAgainstEcho();
     void downloadsFirmware();
     void downloadLeavesAnUnreadPositionAlone();
@@ -344,6 +345,38 @@ void TestVoithLvmSequencer::recoversFromSilence()
     // The ring is configured again.
     QVERIFY(after.contains(QStringLiteral("FF X NULL")));
     QVERIFY(after.contains(QStringLiteral("FF C 000A")));
+}
+
+// After ring silence the first presence reply comes back one character short. The replies
+// that follow carry nothing to check (the time-out reset is acknowledged with "R"): each is
+// taken for what it is, not for the broken reply before it, so the ring is configured again.
+void TestVoithLvmSequencer::invalidPresenceReplyAfterSilence()
+{
+    LinkedRing s;
+    if (!s.up({}, true))
+        return;
+    LvmRing& ring = s.ring;
+    VoithLvm* plugin = s.plugin;
+    bool armed = false;
+    bool broken = false;
+    connect(&ring, &LvmRing::frameReceived, &ring, [&](const QString& line) {
+        const QString l = line.trimmed();
+        if (ring.silent && l == QStringLiteral("FF T ??")) {
+            ring.silent = false;
+            armed = true;
+        } else if (armed && l.startsWith(QStringLiteral("FF #"))) {
+            armed = false;
+            broken = true;
+            ring.wrongWidthReplies = 1;
+        }
+    });
+    ring.silent = true;
+    QTRY_VERIFY_WITH_TIMEOUT(broken, MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("9,9,9,9,9,9,9,9,9,9"), MoveMs);
+    const int before = ring.frameLog.size();
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("FF C 000A")), MoveMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
 }
 
 void TestVoithLvmSequencer::simulationAgainstEcho()
