@@ -108,6 +108,20 @@ void VoithLvmWyland::resetSequencer()
     calibrationPositionsRead = false;
     FillZoneArray(setCommand, setCommand.size(), 0);
     publishChanges(QStringLiteral(".Set.Command"));
+    // A calibration cut off here is over with the command that asked for it. Its zones still
+    // marked as calibrating would otherwise be sent towards their end stop by every positioning
+    // run that follows, the motors started against it again and again, and never preset.
+    bool calibrationEnded = false;
+    for (int z = 0; z < actStatus.size(); ++z) {
+        if (actStatus[z] == ActuatorStatusInit) {
+            actStatus[z] = ActuatorStatusOK;
+            calibrationEnded = true;
+        }
+    }
+    if (calibrationEnded) {
+        lvmTrace("tarl::VoithLvmWyland::WylandSequencerStep") << "calibration run ended unfinished..";
+        publishChanges(QStringLiteral(".Act.Status"));
+    }
     state = WylandStateWaitForEvent;
 }
 

@@ -83,6 +83,7 @@ private slots:
     void calibration_data();
     void calibration();
     void missingReplyResets();
+    void calibrationCutByALostReply();
     void silentLineEndsTheWait();
     void setpointOfAnUnansweredLineGoesOutAgain();
     void reconnectWhileWaiting();
@@ -273,6 +274,47 @@ void TestVoithLvmWylandSequencer::calibration()
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 0), position, ReadyMs);
     QCOMPARE(zoneValue(plugin, ".Act.Status", 0), QStringLiteral("2"));
     QCOMPARE(zoneValue(plugin, ".Set.Command", 0), QStringLiteral("0"));
+}
+
+// The first move of a calibration run goes unanswered and the response time-out resets the
+// sequencer: the run is over. The zone it marked is not sent towards its end stop by the
+// positioning runs of the polls that follow.
+void TestVoithLvmWylandSequencer::calibrationCutByALostReply()
+{
+    WylandMaster master(20);
+    master.setRate(20000);
+    master.raw[0] = master.target[0] = 0;
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port(), 14);
+    settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->waitTimeoutCap = 2000; });
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 0), QStringLiteral("100"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    int lost = -1;
+    connect(&master, &WylandMaster::commandReceived, &master, [&](const QString& line) {
+        if (lost < 0 && line.startsWith(QStringLiteral("P"))) {
+            lost = master.commandLog.size();
+            master.script << wylandsim::WylandFault{wylandsim::WylandFault::NoReply, QString()};
+        }
+    });
+    TraceCapture::clear();
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{7}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(lost >= 0, ReadyMs);
+    QCOMPARE(master.commandLog.at(lost - 1), QStringLiteral("P007C01"));
+    QTRY_VERIFY_WITH_TIMEOUT(!TraceCapture::with(QStringLiteral("response wait timeout triggered")).isEmpty(),
+                             ReadyMs);
+    // Two polls later the first one has written whatever setpoints it had.
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.mid(lost).count(QStringLiteral("I")) >= 2, ReadyMs);
+    const QStringList after = master.commandLog.mid(lost);
+    for (const QString& command : after)
+        QVERIFY2(!command.startsWith(QLatin1Char('P')) && command != QStringLiteral("S"),
+                 qPrintable(after.join(QStringLiteral(" | "))));
+    QCOMPARE(master.positionOf(0), 0);
+    QCOMPARE(zoneValue(plugin, ".Act.Status", 0), QStringLiteral("2"));
+    QCOMPARE(zoneValue(plugin, ".Act.Position", 0), QStringLiteral("100"));
 }
 
 // An unanswered command ends in the response time-out, which drops the pending requests and
