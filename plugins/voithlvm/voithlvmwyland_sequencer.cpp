@@ -493,6 +493,14 @@ int VoithLvmWyland::WylandCalibrationCheck()
             actStatus[z] = ActuatorStatusInit;
             actNbrRetries[z] = 0;
         }
+        // A zone disabled during the run is moved no further, so it never reaches its end stop:
+        // counted as still on its way, it would start run after run for ever, and no poll,
+        // setpoint or command of another zone would be served again. It leaves the run.
+        if (modeActuatorDisable.value(z) && actStatus[z] == ActuatorStatusInit) {
+            lvmTrace("tarl::VoithLvmWyland::WylandCalibrationCheck")
+                << QStringLiteral("actuator #%1 disabled, calibration run ended for it..").arg(z + 1);
+            actStatus[z] = ActuatorStatusOK;
+        }
         if (actStatus[z] == ActuatorStatusInit)
             ++positioning;
         else if (actStatus[z] == ActuatorStatusNotUsed)

@@ -84,6 +84,7 @@ private slots:
     void calibration();
     void missingReplyResets();
     void calibrationCutByALostReply();
+    void zoneDisabledWhileCalibrating();
     void silentLineEndsTheWait();
     void setpointOfAnUnansweredLineGoesOutAgain();
     void reconnectWhileWaiting();
@@ -315,6 +316,43 @@ void TestVoithLvmWylandSequencer::calibrationCutByALostReply()
     QCOMPARE(master.positionOf(0), 0);
     QCOMPARE(zoneValue(plugin, ".Act.Status", 0), QStringLiteral("2"));
     QCOMPARE(zoneValue(plugin, ".Act.Position", 0), QStringLiteral("100"));
+}
+
+// Zone 1 needs two runs to reach its end stop and is disabled during the first. Disabled, it
+// is moved no further: the calibration ends for it, and the link goes back to its polls and
+// writes the setpoint another zone is given.
+void TestVoithLvmWylandSequencer::zoneDisabledWhileCalibrating()
+{
+    WylandMaster master(20);
+    master.setRate(20000);
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port(), 14);
+    settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("50"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    bool disabled = false;
+    const int before = master.commandLog.size();
+    connect(&master, &WylandMaster::commandReceived, &master, [&](const QString& line) {
+        if (!disabled && line == QStringLiteral("S")) {
+            disabled = true;
+            h.requestUpdate(QStringLiteral("W.VoithLVM.Mode.ActuatorDisable"), TarnVArray{true}, 1);
+        }
+    });
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{7}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(disabled, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 1), QStringLiteral("2"), ReadyMs);
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{60.0}, 5));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 5), QStringLiteral("60"), ReadyMs);
+    // The polls go on, and no further run starts: the first, at most one more begun before the
+    // zone was disabled, and the one moving zone 5.
+    const int served = master.commandLog.size();
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.mid(served).count(QStringLiteral("I")) >= 3, ReadyMs);
+    QVERIFY2(master.commandLog.mid(before).count(QStringLiteral("S")) <= 3,
+             qPrintable(master.commandLog.mid(before).join(QStringLiteral(" | "))));
 }
 
 // An unanswered command ends in the response time-out, which drops the pending requests and
