@@ -108,21 +108,26 @@ void VoithLvmWyland::resetSequencer()
     calibrationPositionsRead = false;
     FillZoneArray(setCommand, setCommand.size(), 0);
     publishChanges(QStringLiteral(".Set.Command"));
-    // A calibration cut off here is over with the command that asked for it. Its zones still
-    // marked as calibrating would otherwise be sent towards their end stop by every positioning
-    // run that follows, the motors started against it again and again, and never preset.
-    bool calibrationEnded = false;
+    endCalibrationRun();
+    state = WylandStateWaitForEvent;
+}
+
+void VoithLvmWyland::endCalibrationRun()
+{
+    // A calibration cut off (by a reset or the operator's stop) is over. Its zones still marked
+    // as calibrating would otherwise be sent towards their end stop by every positioning run
+    // that follows, the motors started against it again and again, and never preset.
+    bool ended = false;
     for (int z = 0; z < actStatus.size(); ++z) {
         if (actStatus[z] == ActuatorStatusInit) {
             actStatus[z] = ActuatorStatusOK;
-            calibrationEnded = true;
+            ended = true;
         }
     }
-    if (calibrationEnded) {
-        lvmTrace("tarl::VoithLvmWyland::WylandSequencerStep") << "calibration run ended unfinished..";
+    if (ended) {
+        lvmTrace("tarl::VoithLvmWyland::endCalibrationRun") << "calibration run ended unfinished..";
         publishChanges(QStringLiteral(".Act.Status"));
     }
-    state = WylandStateWaitForEvent;
 }
 
 void VoithLvmWyland::WylandSequencerStep(int event)
@@ -328,6 +333,7 @@ void VoithLvmWyland::WylandStateMachine()
         break;
     }
     case WylandStateStopPositioning:
+        endCalibrationRun();
         if (WylandStopPositioning()) {
             WylandSetWaitCondition(StopWaitMs, ReplyHalt, ReplyUnknown);
             state = WylandStateWaitForReply;

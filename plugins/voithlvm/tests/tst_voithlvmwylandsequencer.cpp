@@ -85,6 +85,7 @@ private slots:
     void missingReplyResets();
     void calibrationCutByALostReply();
     void zoneDisabledWhileCalibrating();
+    void calibrationStopped();
     void silentLineEndsTheWait();
     void setpointOfAnUnansweredLineGoesOutAgain();
     void reconnectWhileWaiting();
@@ -353,6 +354,40 @@ void TestVoithLvmWylandSequencer::zoneDisabledWhileCalibrating()
     QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.mid(served).count(QStringLiteral("I")) >= 3, ReadyMs);
     QVERIFY2(master.commandLog.mid(before).count(QStringLiteral("S")) <= 3,
              qPrintable(master.commandLog.mid(before).join(QStringLiteral(" | "))));
+}
+
+// The operator stops a calibration run: the zone it was taking to its end stop stays where the
+// stop left it until the polls take it back to its setpoint; none of them drives it on into
+// the end stop.
+void TestVoithLvmWylandSequencer::calibrationStopped()
+{
+    WylandMaster master(20);
+    // Slow enough for the stop to come while the first run moves.
+    master.setRate(2000);
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port(), 14);
+    settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("50"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    bool stopped = false;
+    connect(&master, &WylandMaster::commandReceived, &master, [&](const QString& line) {
+        if (!stopped && line == QStringLiteral("S")) {
+            stopped = true;
+            h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{16}, 1);
+        }
+    });
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{7}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(stopped, ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(findCommand(master, QStringLiteral("H")) >= 0, ReadyMs);
+    const int halt = master.replyLog.indexOf(QStringLiteral("Halt"));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 1), QStringLiteral("50"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 1), QStringLiteral("2"), ReadyMs);
+    const QStringList replies = master.replyLog.mid(halt);
+    for (const QString& reply : replies)
+        QVERIFY2(!reply.startsWith(QStringLiteral("? F01")), qPrintable(replies.join(QStringLiteral(" | "))));
 }
 
 // An unanswered command ends in the response time-out, which drops the pending requests and
