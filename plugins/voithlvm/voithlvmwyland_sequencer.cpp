@@ -501,11 +501,15 @@ int VoithLvmWyland::WylandCalibrationCheck()
         }
         // A zone disabled during the run is moved no further, so it never reaches its end stop:
         // counted as still on its way, it would start run after run for ever, and no poll,
-        // setpoint or command of another zone would be served again. It leaves the run.
+        // setpoint or command of another zone would be served again. It leaves the run, and
+        // with it the request, which would otherwise count as one for a disabled zone and end
+        // the run of the others.
         if (modeActuatorDisable.value(z) && actStatus[z] == ActuatorStatusInit) {
             lvmTrace("tarl::VoithLvmWyland::WylandCalibrationCheck")
                 << QStringLiteral("actuator #%1 disabled, calibration run ended for it..").arg(z + 1);
             actStatus[z] = ActuatorStatusOK;
+            if (z < activeCommand.size())
+                activeCommand[z] = 0;
         }
         if (actStatus[z] == ActuatorStatusInit)
             ++positioning;

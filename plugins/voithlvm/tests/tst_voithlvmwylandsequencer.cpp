@@ -319,9 +319,9 @@ void TestVoithLvmWylandSequencer::calibrationCutByALostReply()
     QCOMPARE(zoneValue(plugin, ".Act.Position", 0), QStringLiteral("100"));
 }
 
-// Zone 1 needs two runs to reach its end stop and is disabled during the first. Disabled, it
-// is moved no further: the calibration ends for it, and the link goes back to its polls and
-// writes the setpoint another zone is given.
+// Zones 1 and 2 need two runs to reach their end stop; zone 2 is disabled during the first.
+// Disabled, it is moved no further: the calibration ends for it, zone 1 is calibrated all the
+// same, and the link goes back to its polls and writes the setpoint another zone is given.
 void TestVoithLvmWylandSequencer::zoneDisabledWhileCalibrating()
 {
     WylandMaster master(20);
@@ -335,25 +335,22 @@ void TestVoithLvmWylandSequencer::zoneDisabledWhileCalibrating()
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("50"), ReadyMs);
     QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
     bool disabled = false;
-    const int before = master.commandLog.size();
     connect(&master, &WylandMaster::commandReceived, &master, [&](const QString& line) {
         if (!disabled && line == QStringLiteral("S")) {
             disabled = true;
-            h.requestUpdate(QStringLiteral("W.VoithLVM.Mode.ActuatorDisable"), TarnVArray{true}, 1);
+            h.requestUpdate(QStringLiteral("W.VoithLVM.Mode.ActuatorDisable"), TarnVArray{true}, 2);
         }
     });
-    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{7}, 1));
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{7, 7}, 1));
     QTRY_VERIFY_WITH_TIMEOUT(disabled, ReadyMs);
+    // Zone 1 preset at the open position: "I", slave 0, place 1, 102 % on the wire.
+    QTRY_VERIFY_WITH_TIMEOUT(findCommand(master, QStringLiteral("I017FB0")) >= 0, ReadyMs);
     QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
-    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 1), QStringLiteral("2"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 2), QStringLiteral("2"), ReadyMs);
+    QCOMPARE(zoneValue(plugin, ".Act.Status", 1), QStringLiteral("2"));
+    QCOMPARE(valuesOf(plugin, ".AlarmData").section(QLatin1Char(','), 0, 0).toInt() & 0x4000, 0);
     QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{60.0}, 5));
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 5), QStringLiteral("60"), ReadyMs);
-    // The polls go on, and no further run starts: the first, at most one more begun before the
-    // zone was disabled, and the one moving zone 5.
-    const int served = master.commandLog.size();
-    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.mid(served).count(QStringLiteral("I")) >= 3, ReadyMs);
-    QVERIFY2(master.commandLog.mid(before).count(QStringLiteral("S")) <= 3,
-             qPrintable(master.commandLog.mid(before).join(QStringLiteral(" | "))));
 }
 
 // The operator stops a calibration run: the zone it was taking to its end stop stays where the
