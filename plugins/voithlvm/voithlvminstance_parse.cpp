@@ -162,6 +162,10 @@ bool VoithLvmInstance::CheckDataValidity(int zone, const char* data, int length,
 
 bool VoithLvmInstance::ParseResponse(const QString& frame)
 {
+    // Each reply is judged by its own checks. Left as an earlier reply set it, the flag would
+    // turn away a reply that carries nothing to check (the "R" of a time-out reset) for the
+    // broken one before it, and a configuration that waits for that reply would never start.
+    invalidData = false;
     const QByteArray f = frame.toLatin1();
     const bool rack = IsRackSystem();
     const int digits = rack ? 3 : 2;

@@ -219,6 +219,7 @@ private:
     void publishChanges(const QString& name);
     void publishGeneralAlarm();
     void resetSequencer();
+    void endCalibrationRun();
     void logHexDump(int id, const QString& line);
     bool sendOrEcho(const QString& command, const QString& echo, const char* method);
 };

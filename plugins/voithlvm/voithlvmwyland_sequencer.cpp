@@ -108,7 +108,26 @@ void VoithLvmWyland::resetSequencer()
     calibrationPositionsRead = false;
     FillZoneArray(setCommand, setCommand.size(), 0);
     publishChanges(QStringLiteral(".Set.Command"));
+    endCalibrationRun();
     state = WylandStateWaitForEvent;
+}
+
+void VoithLvmWyland::endCalibrationRun()
+{
+    // A calibration cut off (by a reset or the operator's stop) is over. Its zones still marked
+    // as calibrating would otherwise be sent towards their end stop by every positioning run
+    // that follows, the motors started against it again and again, and never preset.
+    bool ended = false;
+    for (int z = 0; z < actStatus.size(); ++z) {
+        if (actStatus[z] == ActuatorStatusInit) {
+            actStatus[z] = ActuatorStatusOK;
+            ended = true;
+        }
+    }
+    if (ended) {
+        lvmTrace("tarl::VoithLvmWyland::endCalibrationRun") << "calibration run ended unfinished..";
+        publishChanges(QStringLiteral(".Act.Status"));
+    }
 }
 
 void VoithLvmWyland::WylandSequencerStep(int event)
@@ -314,6 +333,7 @@ void VoithLvmWyland::WylandStateMachine()
         break;
     }
     case WylandStateStopPositioning:
+        endCalibrationRun();
         if (WylandStopPositioning()) {
             WylandSetWaitCondition(StopWaitMs, ReplyHalt, ReplyUnknown);
             state = WylandStateWaitForReply;
@@ -478,6 +498,18 @@ int VoithLvmWyland::WylandCalibrationCheck()
             actStatus[z] != ActuatorStatusNotUsed) {
             actStatus[z] = ActuatorStatusInit;
             actNbrRetries[z] = 0;
+        }
+        // A zone disabled during the run is moved no further, so it never reaches its end stop:
+        // counted as still on its way, it would start run after run for ever, and no poll,
+        // setpoint or command of another zone would be served again. It leaves the run, and
+        // with it the request, which would otherwise count as one for a disabled zone and end
+        // the run of the others.
+        if (modeActuatorDisable.value(z) && actStatus[z] == ActuatorStatusInit) {
+            lvmTrace("tarl::VoithLvmWyland::WylandCalibrationCheck")
+                << QStringLiteral("actuator #%1 disabled, calibration run ended for it..").arg(z + 1);
+            actStatus[z] = ActuatorStatusOK;
+            if (z < activeCommand.size())
+                activeCommand[z] = 0;
         }
         if (actStatus[z] == ActuatorStatusInit)
             ++positioning;

@@ -160,6 +160,7 @@ private slots:
     void positionsToSetpoint();
     void eStopAndModes();
     void recoversFromSilence();
+    void invalidPresenceReplyAfterSilence();
     void simulationAgainstEcho();
     void downloadsFirmware();
     void downloadLeavesAnUnreadPositionAlone();
@@ -172,6 +173,7 @@ private slots:
     void linkedSetpointLeftToItsSource();
     void linkedSerialNumbersLeftToTheirSource();
     void downloadCutBySilenceIsDoneAgain();
+    void unloadDuringADownload();
     void downloadNeverVerifiedIsGivenUp();
     void settingsChangedDuringADownload_data();
     void settingsChangedDuringADownload();
@@ -344,6 +346,38 @@ void TestVoithLvmSequencer::recoversFromSilence()
     // The ring is configured again.
     QVERIFY(after.contains(QStringLiteral("FF X NULL")));
     QVERIFY(after.contains(QStringLiteral("FF C 000A")));
+}
+
+// After ring silence the first presence reply comes back one character short. The replies
+// that follow carry nothing to check (the time-out reset is acknowledged with "R"): each is
+// taken for what it is, not for the broken reply before it, so the ring is configured again.
+void TestVoithLvmSequencer::invalidPresenceReplyAfterSilence()
+{
+    LinkedRing s;
+    if (!s.up({}, true))
+        return;
+    LvmRing& ring = s.ring;
+    VoithLvm* plugin = s.plugin;
+    bool armed = false;
+    bool broken = false;
+    connect(&ring, &LvmRing::frameReceived, &ring, [&](const QString& line) {
+        const QString l = line.trimmed();
+        if (ring.silent && l == QStringLiteral("FF T ??")) {
+            ring.silent = false;
+            armed = true;
+        } else if (armed && l.startsWith(QStringLiteral("FF #"))) {
+            armed = false;
+            broken = true;
+            ring.wrongWidthReplies = 1;
+        }
+    });
+    ring.silent = true;
+    QTRY_VERIFY_WITH_TIMEOUT(broken, MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("9,9,9,9,9,9,9,9,9,9"), MoveMs);
+    const int before = ring.frameLog.size();
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("FF C 000A")), MoveMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
 }
 
 void TestVoithLvmSequencer::simulationAgainstEcho()
@@ -644,6 +678,34 @@ void TestVoithLvmSequencer::downloadCutBySilenceIsDoneAgain()
     for (const lvmsim::SimActuator& a : ring.actuators())
         QCOMPARE(a.firmware.toHex(), image.toHex());
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+}
+
+// Unloaded in the middle of a download and loaded again on the same settings, the link
+// configures and polls the ring without starting the download again of its own accord.
+void TestVoithLvmSequencer::unloadDuringADownload()
+{
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    PlatformHarness& h = s.h;
+    QVERIFY(writeFile(h.tempPath() + QStringLiteral("/fw.bin"), firmwareImage()));
+    if (!s.up({}, true))
+        return;
+    bool under = false;
+    connect(&ring, &LvmRing::frameReceived, &ring, [&under](const QString& line) {
+        if (line.trimmed().startsWith(QStringLiteral("FF L 8400")))
+            under = true;
+    });
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Setup.FirmwareFileName"), TarnVArray{QStringLiteral("fw.bin")}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(under, MoveMs);
+    h.unload(s.id);
+    const int sent = ring.frameLog.size();
+    VoithLvm* again = loadLink(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"));
+    QTRY_VERIFY_WITH_TIMEOUT(ready(again), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(again, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+    QCOMPARE(valuesOf(again, ".Setup.FirmwareFileName"), QStringLiteral("fw.bin"));
+    const QStringList after = trimmed(ring.frameLog.mid(sent));
+    QVERIFY(after.contains(QStringLiteral("FF C 000A")));
+    QVERIFY(!after.contains(QStringLiteral("FF X PEPROM")));
 }
 
 // Actuators that never verify the image: every receive time-out would start the download

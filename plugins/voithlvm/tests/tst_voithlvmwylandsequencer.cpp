@@ -83,6 +83,9 @@ private slots:
     void calibration_data();
     void calibration();
     void missingReplyResets();
+    void calibrationCutByALostReply();
+    void zoneDisabledWhileCalibrating();
+    void calibrationStopped();
     void silentLineEndsTheWait();
     void setpointOfAnUnansweredLineGoesOutAgain();
     void reconnectWhileWaiting();
@@ -273,6 +276,115 @@ void TestVoithLvmWylandSequencer::calibration()
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 0), position, ReadyMs);
     QCOMPARE(zoneValue(plugin, ".Act.Status", 0), QStringLiteral("2"));
     QCOMPARE(zoneValue(plugin, ".Set.Command", 0), QStringLiteral("0"));
+}
+
+// The first move of a calibration run goes unanswered and the response time-out resets the
+// sequencer: the run is over. The zone it marked is not sent towards its end stop by the
+// positioning runs of the polls that follow.
+void TestVoithLvmWylandSequencer::calibrationCutByALostReply()
+{
+    WylandMaster master(20);
+    master.setRate(20000);
+    master.raw[0] = master.target[0] = 0;
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port(), 14);
+    settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->waitTimeoutCap = 2000; });
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 0), QStringLiteral("100"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    int lost = -1;
+    connect(&master, &WylandMaster::commandReceived, &master, [&](const QString& line) {
+        if (lost < 0 && line.startsWith(QStringLiteral("P"))) {
+            lost = master.commandLog.size();
+            master.script << wylandsim::WylandFault{wylandsim::WylandFault::NoReply, QString()};
+        }
+    });
+    TraceCapture::clear();
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{7}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(lost >= 0, ReadyMs);
+    QCOMPARE(master.commandLog.at(lost - 1), QStringLiteral("P007C01"));
+    QTRY_VERIFY_WITH_TIMEOUT(!TraceCapture::with(QStringLiteral("response wait timeout triggered")).isEmpty(),
+                             ReadyMs);
+    // Two polls later the first one has written whatever setpoints it had.
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.mid(lost).count(QStringLiteral("I")) >= 2, ReadyMs);
+    const QStringList after = master.commandLog.mid(lost);
+    for (const QString& command : after)
+        QVERIFY2(!command.startsWith(QLatin1Char('P')) && command != QStringLiteral("S"),
+                 qPrintable(after.join(QStringLiteral(" | "))));
+    QCOMPARE(master.positionOf(0), 0);
+    QCOMPARE(zoneValue(plugin, ".Act.Status", 0), QStringLiteral("2"));
+    QCOMPARE(zoneValue(plugin, ".Act.Position", 0), QStringLiteral("100"));
+}
+
+// Zones 1 and 2 need two runs to reach their end stop; zone 2 is disabled during the first.
+// Disabled, it is moved no further: the calibration ends for it, zone 1 is calibrated all the
+// same, and the link goes back to its polls and writes the setpoint another zone is given.
+void TestVoithLvmWylandSequencer::zoneDisabledWhileCalibrating()
+{
+    WylandMaster master(20);
+    master.setRate(20000);
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port(), 14);
+    settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("50"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    bool disabled = false;
+    connect(&master, &WylandMaster::commandReceived, &master, [&](const QString& line) {
+        if (!disabled && line == QStringLiteral("S")) {
+            disabled = true;
+            h.requestUpdate(QStringLiteral("W.VoithLVM.Mode.ActuatorDisable"), TarnVArray{true}, 2);
+        }
+    });
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{7, 7}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(disabled, ReadyMs);
+    // Zone 1 preset at the open position: "I", slave 0, place 1, 102 % on the wire.
+    QTRY_VERIFY_WITH_TIMEOUT(findCommand(master, QStringLiteral("I017FB0")) >= 0, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 2), QStringLiteral("2"), ReadyMs);
+    QCOMPARE(zoneValue(plugin, ".Act.Status", 1), QStringLiteral("2"));
+    QCOMPARE(valuesOf(plugin, ".AlarmData").section(QLatin1Char(','), 0, 0).toInt() & 0x4000, 0);
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{60.0}, 5));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 5), QStringLiteral("60"), ReadyMs);
+}
+
+// The operator stops a calibration run: the zone it was taking to its end stop stays where the
+// stop left it until the polls take it back to its setpoint; none of them drives it on into
+// the end stop.
+void TestVoithLvmWylandSequencer::calibrationStopped()
+{
+    WylandMaster master(20);
+    // Slow enough for the stop to come while the first run moves.
+    master.setRate(2000);
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port(), 14);
+    settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("50"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    bool stopped = false;
+    connect(&master, &WylandMaster::commandReceived, &master, [&](const QString& line) {
+        if (!stopped && line == QStringLiteral("S")) {
+            stopped = true;
+            h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{16}, 1);
+        }
+    });
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{7}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(stopped, ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(findCommand(master, QStringLiteral("H")) >= 0, ReadyMs);
+    const int halt = master.replyLog.indexOf(QStringLiteral("Halt"));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 1), QStringLiteral("50"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 1), QStringLiteral("2"), ReadyMs);
+    const QStringList replies = master.replyLog.mid(halt);
+    for (const QString& reply : replies)
+        QVERIFY2(!reply.startsWith(QStringLiteral("? F01")), qPrintable(replies.join(QStringLiteral(" | "))));
 }
 
 // An unanswered command ends in the response time-out, which drops the pending requests and
