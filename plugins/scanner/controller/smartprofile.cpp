@@ -88,6 +88,15 @@ bool SmartProfile::insertReading(double value, int minimumIntervalMs)
     // none either.
     if (!(p > 0.0) || p > double(profile.size()))
         return false;
+    if (firstOfANewLine) {
+        // Neither a turn nor a way on from the last databox of the line before: the grid starts
+        // here and the next step that moves sets the direction.
+        firstOfANewLine = false;
+        interrupted = false;
+        directionFromNextStep = true;
+        lastPosition = p;
+        return insertValue(value, p);
+    }
     const bool resumed = interrupted;
     interrupted = false;
     if (directionFromNextStep && p != lastPosition) {
@@ -123,8 +132,24 @@ bool SmartProfile::insertReading(double value, int minimumIntervalMs)
     return insertValue(value, p);
 }
 
+void SmartProfile::endPassOfTheLineBefore()
+{
+    flushValue();
+    cellDone = true;
+    restart = true;
+    firstOfANewLine = true;
+    // A pass with no cell of its own (a profile just made, or one published at a turn) publishes
+    // nothing: an empty profile is no scan.
+    if (!passFilled)
+        return;
+    if (partial)
+        publishPending();
+    finishPass();
+}
+
 void SmartProfile::finishPass()
 {
+    passFilled = false;
     intervalClock.restart();
     Update(profile, 0, QVariant(QString::fromLatin1(PublisherTag)));
     for (QVariant& v : profile)
@@ -137,6 +162,7 @@ void SmartProfile::filteredValue(double value, double gridPosition)
     if (i >= 0 && i < profile.size()) {
         profile[i] = QVariant(algo::vmath::Round(value, ProfileDecimals));
         lastWritten = i;
+        passFilled = true;
     }
     if (partial && intervalClock.elapsed() >= minInterval)
         publishPending();
