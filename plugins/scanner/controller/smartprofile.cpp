@@ -134,13 +134,15 @@ bool SmartProfile::insertReading(double value, int minimumIntervalMs)
 
 void SmartProfile::endPassOfTheLineBefore()
 {
-    flushValue();
+    firstOfANewLine = true;
+    // A pass that has finished no cell yet (a profile just made, or the head just turned) is no
+    // scan: published, it would be an empty profile or one of a single reading.
+    const bool publish = passFilled;
+    if (publish)
+        flushValue();
     cellDone = true;
     restart = true;
-    firstOfANewLine = true;
-    // A pass with no cell of its own (a profile just made, or one published at a turn) publishes
-    // nothing: an empty profile is no scan.
-    if (!passFilled)
+    if (!publish)
         return;
     if (partial)
         publishPending();

@@ -268,8 +268,8 @@ void TestSmartProfile::partialRangesAndTurn()
 
 // The databoxes are placed by a new line: the pass filled under the old one is published as it
 // stands (its cells, its last range to the partial publication) and cleared; the next readings,
-// wherever they land, begin a pass of their own and are no turn. A pass with nothing filled
-// publishes nothing.
+// wherever they land, begin a pass of their own and are no turn. A pass that has finished no
+// cell publishes nothing: not an empty profile, nor one of the single reading in progress.
 void TestSmartProfile::passEndedByANewLine()
 {
     Publication* partial = nullptr;
@@ -279,6 +279,9 @@ void TestSmartProfile::passEndedByANewLine()
     inHost([&] {
         partialLog.attach(partial);
         profileLog.attach(p);
+        p->endPassOfTheLineBefore();
+        host->databox = 5.5;
+        p->insertReading(55.0, 100);
         p->endPassOfTheLineBefore();
         QVERIFY(profileLog.lines.isEmpty());
         for (double databox = 2.0; databox <= 4.51; databox += 0.5) {
