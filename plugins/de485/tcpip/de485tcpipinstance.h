@@ -162,9 +162,12 @@ private:
     bool commandFlag(Publication* flag);
     // The next list of a sequence; the dispatcher's verdict is not needed here.
     void dispatchNext(int userKey, const TarnVArray& frames);
+    // Who may write into an actuator publication besides the sequencer.
+    enum class Writers { Anyone, LinkAlone };
     // Creates the publication the first time, updates it afterwards.
     void createOrUpdate(Publication*& publication, const QString& relativeName,
-                        const tarl::UserDataProperty& property, TarnVArray& values);
+                        const tarl::UserDataProperty& property, TarnVArray& values,
+                        Writers writers = Writers::Anyone);
     tarl::UserDataProperty perZone(const QString& text, QVariant::Type type) const;
     // Fits the correlation curve to the calibration points and publishes its parameters.
     void FitCorrelationParameters();

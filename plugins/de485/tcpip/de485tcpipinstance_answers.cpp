@@ -153,7 +153,8 @@ tarl::UserDataProperty DE485TcpIpInstance::perZone(const QString& text, QVariant
 }
 
 void DE485TcpIpInstance::createOrUpdate(Publication*& publication, const QString& relativeName,
-                                        const tarl::UserDataProperty& property, TarnVArray& values)
+                                        const tarl::UserDataProperty& property, TarnVArray& values,
+                                        Writers writers)
 {
     if (publication) {
         publication->Update(values, 0, AutoPublisher);
@@ -164,7 +165,11 @@ void DE485TcpIpInstance::createOrUpdate(Publication*& publication, const QString
     // element past them would stand for no actuator, yet every window bound to it would show it. A
     // change that runs past the end is taken for the elements it names inside.
     publication->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
-    if (!publication->Publish(true, FullPublicationName(relativeName), property, values))
+    // What the actuators told (their number, feedbacks, status, versions, ADC readings) is the
+    // link's to write. Taken from outside, a silent zone's feedback would be published again as
+    // its own at every poll until the zone fails, and the number and the versions would stand
+    // until the number of answering zones changes.
+    if (!publication->Publish(writers == Writers::Anyone, FullPublicationName(relativeName), property, values))
         return; // kept: later updates go to it as to a published one
     answerPublications.append(publication);
     if (verboseLevel >= 1)
@@ -569,14 +574,15 @@ void DE485TcpIpInstance::controlZones(const TarnVArray& positions, int valid)
 void DE485TcpIpInstance::createFirstGroup(const TarnVArray& positions)
 {
     const int n = nbrBanks * nbrZones;
-    auto one = [this](Publication*& publication, const char* name, const QVariant& value, const char* text) {
+    auto one = [this](Publication*& publication, const char* name, const QVariant& value, const char* text,
+                      Writers writers = Writers::Anyone) {
         if (publication)
             return;
         TarnVArray values{value};
-        createOrUpdate(publication, QLatin1String(name), single(QLatin1String(text), value), values);
+        createOrUpdate(publication, QLatin1String(name), single(QLatin1String(text), value), values, writers);
     };
     one(nbrZonesPublication, ".Actuator.NbrZones", detectedZones,
-        "DE485TCP plugin: auto determined number of DE actuator zones");
+        "DE485TCP plugin: auto determined number of DE actuator zones", Writers::LinkAlone);
     one(bankSelectionPublication, ".Actuator.BankSelection", 0,
         "DE485TCP plugin: bank selection for further operations like calibration or zeroing");
     one(zoneSelectionPublication, ".Actuator.ZoneSelection", 0,
@@ -596,7 +602,7 @@ void DE485TcpIpInstance::createFirstGroup(const TarnVArray& positions)
         createOrUpdate(feedbacksPublication, QStringLiteral(".Actuator.Feedbacks"),
                        perZone(QStringLiteral("DE485TCP plugin: auto determined DE actuator feedbacks"),
                                QVariant::Double),
-                       values);
+                       values, Writers::LinkAlone);
     values = positions;
     if (!setpointsPublication)
         createOrUpdate(setpointsPublication, QStringLiteral(".Actuator.Setpoints"),
@@ -619,7 +625,7 @@ void DE485TcpIpInstance::createFirstGroup(const TarnVArray& positions)
                        perZone(QStringLiteral("DE485TCP plugin: auto determined DE actuator zone status status, 0 "
                                               "= OK, 1 = DISABLED, 2 = FAILED, 4 = POSERROR"),
                                QVariant::Int),
-                       values);
+                       values, Writers::LinkAlone);
 }
 
 void DE485TcpIpInstance::processSetpointAcks(const TarnVArray& collected)
@@ -654,7 +660,7 @@ void DE485TcpIpInstance::processVersions(const TarnVArray& collected)
     TarnVArray versions = EvaluateVersions(collected);
     createOrUpdate(versionsPublication, QStringLiteral(".Actuator.Versions"),
                    perZone(QStringLiteral("DE485TCP plugin: auto determined DE actuator versions"), QVariant::String),
-                   versions);
+                   versions, Writers::LinkAlone);
     const int n = nbrBanks * nbrZones;
     if (systemType == 0)
         dispatchNext(KC_DE_GET_LIMITS, BuildGetLimitsFrames(0, n));
@@ -710,7 +716,7 @@ void DE485TcpIpInstance::processAdcReadings(const TarnVArray& collected)
                                           "information only and will only be active if display in volts is being "
                                           "enabled"),
                            QVariant::Double),
-                   readings);
+                   readings, Writers::LinkAlone);
 }
 
 } // namespace de485

@@ -255,6 +255,11 @@ void TestDe485Routing::pollCycleBounds_data()
     QTest::newRow("100 becomes 500") << 100 << 500;
     QTest::newRow("120000 becomes 60000") << 120000 << 60000;
     QTest::newRow("2500 kept") << 2500 << 2500;
+    // No period at all, or one that runs backwards: the shortest there is, not a timer firing
+    // as fast as it can.
+    QTest::newRow("0 becomes 500") << 0 << 500;
+    QTest::newRow("-1000 becomes 500") << -1000 << 500;
+    QTest::newRow("most negative int becomes 500") << std::numeric_limits<int>::min() << 500;
 }
 
 void TestDe485Routing::pollCycleBounds()

@@ -205,6 +205,7 @@ void TestDe485Sequencer::sequencer_data()
     QTest::newRow("slope and offset, slice lip") << 1 << 1 << 4 << QVariantMap() << "slope offset";
     QTest::newRow("manual ADC offset, slice lip") << 1 << 1 << 4 << QVariantMap() << "manual adc";
     QTest::newRow("display in volts") << 0 << 1 << 4 << QVariantMap() << "volts";
+    QTest::newRow("readings written from outside") << 0 << 1 << 4 << QVariantMap() << "outside readings";
     // An empty number is what a source that has had no value yet hands on; Qt reads it as off.
     QTest::newRow("empty number: lockout kept") << 0 << 1 << 4 << QVariantMap() << "empty lockout";
     QTest::newRow("empty number: volts kept") << 0 << 1 << 4 << QVariantMap() << "empty volts";
@@ -570,6 +571,31 @@ void TestDe485Sequencer::sequencer()
         QVERIFY(waitFor(QStringLiteral(".Actuator.SetManualADCOffset"), [](const TarnVArray& v) { return !v.value(0).toBool(); }));
         QCOMPARE(line->actuator(id(type, 4))->adcOffset, 123);
         QCOMPARE(now(QStringLiteral(".Actuator.ADCOffset")).value(3).toInt(), 123);
+    }
+    else if (situation == QLatin1String("outside readings")) {
+        // What the actuators told is the link's to write: their number, feedbacks, status,
+        // versions and ADC readings refuse writes from other plug-ins and clients. Taken, a
+        // feedback would be published again as the zone's own while the zone is silent, and the
+        // number and the versions would stand until the number of zones changes.
+        QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.ADCReading"), [](const TarnVArray& v) { return !v.isEmpty(); }));
+        const QStringList readings{".Actuator.NbrZones", ".Actuator.Feedbacks", ".Actuator.ZoneStatus",
+                                   ".Actuator.Versions", ".Actuator.ADCReading"};
+        QMap<QString, QVariantList> before;
+        for (const QString& r : readings)
+            before[r] = toList(now(r));
+        QCOMPARE(before[".Actuator.Feedbacks"].value(1).toDouble(), 40.0);
+        QCOMPARE(before[".Actuator.ZoneStatus"].value(1).toInt(), 1);
+        QVERIFY(request(QStringLiteral(".Actuator.NbrZones"), {9}));
+        QVERIFY(request(QStringLiteral(".Actuator.Feedbacks"), {5.0}, 1));
+        QVERIFY(request(QStringLiteral(".Actuator.ZoneStatus"), {4}, 1));
+        QVERIFY(request(QStringLiteral(".Actuator.Versions"), {QStringLiteral("9.99")}, 0));
+        QVERIFY(request(QStringLiteral(".Actuator.ADCReading"), {1.25}, 0));
+        // The operator's inputs still take their changes.
+        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {45.0}, 0));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.Setpoints"), [](const TarnVArray& v) { return v.value(0).toDouble() == 45.0; }));
+        for (const QString& r : readings)
+            QVERIFY2(toList(now(r)) == before[r], qPrintable(r));
     }
     else if (situation == QLatin1String("volts")) {
         QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));

@@ -160,6 +160,9 @@ private slots:
     void lateAnswerIsNotTakenForLaterFrames();
     void lineThatKeepsSendingEndsItsWait_data();
     void lineThatKeepsSendingEndsItsWait();
+    void lineThatGoesAwayEndsItsLists();
+    void answerStoppedHalfWay_data();
+    void answerStoppedHalfWay();
     void portThatTakesNoBytesLetsTheThreadStop();
     void secondLinkOnTheSameLineGetsNoPort_data();
     void secondLinkOnTheSameLineGetsNoPort();
@@ -546,6 +549,66 @@ void TestDe485Serial::lineThatKeepsSendingEndsItsWait()
     QCOMPARE(sim.requestTexts(), (QStringList{"[D01:STATUS]", "[D02:STATUS]"}));
     if (answeredInTheSameList)
         QCOMPARE(answers.at(1).toString(), QStringLiteral("[D02:POSITION:110]"));
+}
+
+// The line goes away under an open port (the adapter pulled out): every list still comes back,
+// unanswered, within its waits; nothing from before stands in for an answer, and the thread
+// still stops when asked.
+void TestDe485Serial::lineThatGoesAwayEndsItsLists()
+{
+    DeSerialSimulator sim;
+    QVERIFY(sim.open());
+    sim.addActuators(1, 2);
+    TransceiverOnLine line(sim);
+    QVERIFY(line.open());
+    QSignalSpy& spy = line.answers;
+    line.send(1, 600, TarnVArray{"[D01:STATUS]"});
+    QVERIFY(spy.wait(30000));
+    QCOMPARE(spy.at(0).at(1).value<TarnVArray>().value(0).toString(), QStringLiteral("[D01:POSITION:100]"));
+
+    sim.hangUp();
+    for (int list = 1; list <= 2; ++list) {
+        line.send(1, 600, TarnVArray{"[D01:STATUS]", "[D02:STATUS]"});
+        QTRY_COMPARE_WITH_TIMEOUT(spy.size(), list + 1, 30000);
+        const TarnVArray answers = spy.at(list).at(1).value<TarnVArray>();
+        QCOMPARE(answers.size(), 2);
+        QVERIFY(!answers.at(0).isValid() && !answers.at(1).isValid());
+    }
+    line.transceiver.requestInterruption();
+    line.transceiver.quit();
+    QElapsedTimer stopping;
+    stopping.start();
+    QVERIFY(line.transceiver.wait(30000));
+    QVERIFY2(stopping.elapsed() < 5000, qPrintable(QString::number(stopping.elapsed())));
+}
+
+void TestDe485Serial::answerStoppedHalfWay_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("in the position") << QByteArray("[D01:POSITION:1");
+    QTest::newRow("in the zone") << QByteArray("[D0");
+    QTest::newRow("after the opening") << QByteArray("[");
+}
+
+// An actuator that stops in the middle of its answer gave none: the list goes on after the
+// wait, and the piece is not joined with the next answer into one that names a zone.
+void TestDe485Serial::answerStoppedHalfWay()
+{
+    QFETCH(QByteArray, bytes);
+    DeSerialSimulator sim;
+    QVERIFY(sim.open());
+    sim.addActuators(1, 2);
+    sim.script({desim::Action{desim::Action::JunkNoEnd, 0, bytes}});
+    TransceiverOnLine line(sim);
+    QVERIFY(line.open());
+    QSignalSpy& spy = line.answers;
+    line.send(1, 600, TarnVArray{"[D01:STATUS]", "[D02:STATUS]"});
+    QVERIFY(spy.wait(30000));
+    const TarnVArray answers = spy.at(0).at(1).value<TarnVArray>();
+    QCOMPARE(answers.size(), 2);
+    QVERIFY(!answers.at(0).isValid());
+    QCOMPARE(answers.at(1).toString(), QStringLiteral("[D02:POSITION:110]"));
+    QCOMPARE(toList(DESerialCodex::ParseFeedbacks(answers)), (QVariantList{QVariant(), 110}));
 }
 
 // A port that takes no more bytes (its other side reads nothing, like a line held by flow

@@ -323,6 +323,10 @@ private:
     bool positionBeyondSaid = false;
     // Distances that give no finite databox line have been said (until a line is taken).
     bool databoxLineSaid = false;
+    // What placed the last input on its databox: the tac resolution, the offset added to it and
+    // the databox line (see slot_newtac).
+    double placementInForce[4] = {};
+    bool placementKnown = false;
     BasisWeightTable bwTable;
     MoistureConstants moisture;
     QVariant lastBasisWeight;

@@ -114,6 +114,19 @@ void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
         databox = n;
     publishIfChanged(CurrentDataBox, QVariant(databox));
 
+    // A profile's cells are placed by one line from the count to the databox: after a change of
+    // it the readings of a pass would land on another stretch of the profile, or turn it round.
+    const double placement[4] = {setting(TacResolution), notCalibrated ? 0.0 : tacOffset, databoxSlope,
+                                 databoxIntercept};
+    if (placementKnown && !std::equal(placement, placement + 4, placementInForce)) {
+        for (SmartProfile* p : {bwNowProfile, moiNowProfile, adcProfiles[0], adcProfiles[1], adcProfiles[2],
+                                adcProfiles[3]})
+            if (p)
+                p->endPassOfTheLineBefore();
+    }
+    std::copy(placement, placement + 4, placementInForce);
+    placementKnown = true;
+
     trackTarget();
 
     if (isSet(SensorVoltageByPass)) {

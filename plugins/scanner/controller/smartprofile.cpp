@@ -88,6 +88,15 @@ bool SmartProfile::insertReading(double value, int minimumIntervalMs)
     // none either.
     if (!(p > 0.0) || p > double(profile.size()))
         return false;
+    if (firstOfANewLine) {
+        // Neither a turn nor a way on from the last databox of the line before: the grid starts
+        // here and the next step that moves sets the direction.
+        firstOfANewLine = false;
+        interrupted = false;
+        directionFromNextStep = true;
+        lastPosition = p;
+        return insertValue(value, p);
+    }
     const bool resumed = interrupted;
     interrupted = false;
     if (directionFromNextStep && p != lastPosition) {
@@ -123,8 +132,26 @@ bool SmartProfile::insertReading(double value, int minimumIntervalMs)
     return insertValue(value, p);
 }
 
+void SmartProfile::endPassOfTheLineBefore()
+{
+    firstOfANewLine = true;
+    // A pass that has finished no cell yet (a profile just made, or the head just turned) is no
+    // scan: published, it would be an empty profile or one of a single reading.
+    const bool publish = passFilled;
+    if (publish)
+        flushValue();
+    cellDone = true;
+    restart = true;
+    if (!publish)
+        return;
+    if (partial)
+        publishPending();
+    finishPass();
+}
+
 void SmartProfile::finishPass()
 {
+    passFilled = false;
     intervalClock.restart();
     Update(profile, 0, QVariant(QString::fromLatin1(PublisherTag)));
     for (QVariant& v : profile)
@@ -137,6 +164,7 @@ void SmartProfile::filteredValue(double value, double gridPosition)
     if (i >= 0 && i < profile.size()) {
         profile[i] = QVariant(algo::vmath::Round(value, ProfileDecimals));
         lastWritten = i;
+        passFilled = true;
     }
     if (partial && intervalClock.elapsed() >= minInterval)
         publishPending();

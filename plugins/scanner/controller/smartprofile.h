@@ -68,6 +68,12 @@ public:
     // moves on: that the next step shows.
     void interruptPass() { interrupted = true; }
 
+    // The databoxes of the readings to come are placed by another line (the reverse flag, the
+    // distances or the tac resolution changed): the cells filled so far belong to the line
+    // before. That pass ends where it stands and is published as it is; the next reading starts
+    // a pass of its own, whose direction the step after it shows.
+    void endPassOfTheLineBefore();
+
 private:
     double currentDatabox();
     void finishPass();
@@ -85,6 +91,10 @@ private:
     // The pass was finished by the jump after an interruption: the direction the filter was
     // given then is a guess, and the next step that moves sets it without ending another pass.
     bool directionFromNextStep = false;
+    // A cell has been filled since the last pass was published.
+    bool passFilled = false;
+    // The next reading is the first placed by a new databox line (see endPassOfTheLineBefore).
+    bool firstOfANewLine = false;
 };
 
 } // namespace tarl

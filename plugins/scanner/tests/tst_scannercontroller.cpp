@@ -151,6 +151,8 @@ private slots:
     void airScanFlagWritesFile();
     void passStoppedHalfWay_data();
     void passStoppedHalfWay();
+    void lineChangedDuringAPass_data();
+    void lineChangedDuringAPass();
 
 private:
     QString full(const char* relative) const { return instance + QLatin1String(relative); }
@@ -2415,6 +2417,64 @@ void TestScannerController::passStoppedHalfWay()
     const TarnVArray last = profileUpdates.last().at(2).value<TarnVArray>();
     QCOMPARE(last.at(20).toDouble(), 663.229978);
     QCOMPARE(last.at(100).toDouble(), 663.229978);
+}
+
+using CellRanges = QVector<QPair<int, int>>;
+
+void TestScannerController::lineChangedDuringAPass_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<QVariant>("value");
+    // The cells each published profile may hold, in the order of publication. The head scans
+    // from 300 to 500 mm (databoxes 12 to 57 of the default line), the setting changes, and it
+    // scans on to 700 mm and turns.
+    QTest::addColumn<CellRanges>("passes");
+    // Databox 57 becomes 453 at 510 mm, and 409 at 700 mm.
+    QTest::newRow("reverse flag") << int(SC::ReverseDataBoxes) << QVariant(true)
+                                  << CellRanges{{12, 57}, {409, 452}};
+    // 510 mm becomes databox 133 and 700 mm databox 230.
+    QTest::newRow("distance B") << int(SC::DistanceB) << QVariant(1250.0) << CellRanges{{12, 57}, {133, 230}};
+    // The count 510 becomes 255 mm (databox 2), 700 becomes 350 mm (databox 23).
+    QTest::newRow("tac resolution") << int(SC::TacResolution) << QVariant(0.5) << CellRanges{{12, 57}, {2, 23}};
+}
+
+// The cells of one profile are placed by one databox line: a line changed while the head scans
+// (reverse flag, distances, tac resolution) ends the pass filled under the old line, and the
+// readings after it make a new pass. Carried on, the filter would fill the cells between the
+// old databox and the new one with readings taken nowhere near them, or take the jump for a
+// turn and publish one reading as a scan.
+void TestScannerController::lineChangedDuringAPass()
+{
+    QFETCH(int, setting);
+    QFETCH(QVariant, value);
+    QFETCH(CellRanges, passes);
+    this->setting(SC::TacResolution, 1.0);
+    states(7, 7);
+    runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+    QSignalSpy profileUpdates(ctl->bwProfile(), &Publication::NotifyUpdateSignal);
+    for (double tac = 300.0; tac <= 500.0; tac += 10.0)
+        input(tac, 0.5, 1.0, 1.0, true);
+    this->setting(SC::Pub(setting), value);
+    for (double tac = 510.0; tac <= 700.0; tac += 10.0)
+        input(tac, 0.5, 1.0, 1.0, true);
+    input(690.0, 0.5, 1.0, 1.0, true);
+    QCOMPARE(profileUpdates.count(), passes.size());
+    for (int k = 0; k < passes.size(); ++k) {
+        const TarnVArray profile = profileUpdates.at(k).at(2).value<TarnVArray>();
+        QCOMPARE(profile.size(), 512);
+        const int from = passes.at(k).first;
+        const int to = passes.at(k).second;
+        int filled = 0;
+        for (int i = 0; i < profile.size(); ++i) {
+            if (profile.at(i).toDouble() == 0.0)
+                continue;
+            ++filled;
+            QVERIFY2(i >= from - 1 && i <= to + 1,
+                     qPrintable(QStringLiteral("profile %1 holds databox %2").arg(k).arg(i)));
+        }
+        QVERIFY2(filled * 2 >= to - from,
+                 qPrintable(QStringLiteral("profile %1 holds %2 readings").arg(k).arg(filled)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestScannerController)

@@ -76,6 +76,7 @@ private slots:
     void databoxFromNowhereIsNoTurn_data();
     void databoxFromNowhereIsNoTurn();
     void partialRangesAndTurn();
+    void passEndedByANewLine();
     void fewDataboxes_data();
     void fewDataboxes();
     void profileWrittenPastItsDataboxes_data();
@@ -260,6 +261,56 @@ void TestSmartProfile::partialRangesAndTurn()
         for (int i = 0; i < 10; ++i)
             if (i != 7)
                 QCOMPARE(p->profileValue(i), QVariant(0.0));
+        delete p;
+        delete partial;
+    });
+}
+
+// The databoxes are placed by a new line: the pass filled under the old one is published as it
+// stands (its cells, its last range to the partial publication) and cleared; the next readings,
+// wherever they land, begin a pass of their own and are no turn. A pass that has finished no
+// cell publishes nothing: not an empty profile, nor one of the single reading in progress.
+void TestSmartProfile::passEndedByANewLine()
+{
+    Publication* partial = nullptr;
+    SmartProfile* p = makeProfile(&partial, 10);
+    UpdateLog partialLog;
+    UpdateLog profileLog;
+    inHost([&] {
+        partialLog.attach(partial);
+        profileLog.attach(p);
+        p->endPassOfTheLineBefore();
+        host->databox = 5.5;
+        p->insertReading(55.0, 100);
+        p->endPassOfTheLineBefore();
+        QVERIFY(profileLog.lines.isEmpty());
+        for (double databox = 2.0; databox <= 4.51; databox += 0.5) {
+            host->databox = databox;
+            p->insertReading(databox * 10.0, 100);
+        }
+        p->endPassOfTheLineBefore();
+        QCOMPARE(profileLog.lines, QStringList{QStringLiteral("0:10")});
+        const TarnVArray published = valuesOf(host, QStringLiteral("line.Profile%1").arg(serial));
+        QCOMPARE(published.at(2).toDouble(), 27.5);
+        // The cell in progress when the line changed is handed on, not lost.
+        QCOMPARE(published.at(4).toDouble(), 45.0);
+        QCOMPARE(published.at(5).toDouble(), 0.0);
+        QCOMPARE(partialLog.lines.last(), QStringLiteral("0:5"));
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(p->profileValue(i), QVariant(0.0));
+        // The new line puts the head at databox 8, falling: from there the readings fill a
+        // reverse pass, which ends at the head's next turn only.
+        for (double databox = 8.0; databox >= 6.0; databox -= 0.5) {
+            host->databox = databox;
+            p->insertReading(databox * 10.0, 100);
+        }
+        QCOMPARE(profileLog.lines.size(), 1);
+        host->databox = 6.5;
+        p->insertReading(65.0, 100);
+        QCOMPARE(profileLog.lines.size(), 2);
+        const TarnVArray second = valuesOf(host, QStringLiteral("line.Profile%1").arg(serial));
+        QCOMPARE(second.at(2).toDouble(), 0.0);
+        QVERIFY(second.at(7).toDouble() != 0.0);
         delete p;
         delete partial;
     });

@@ -84,6 +84,19 @@ bool DeSerialSimulator::open()
     return true;
 }
 
+void DeSerialSimulator::hangUp()
+{
+    stopBabble();
+    delete notifier;
+    notifier = nullptr;
+    if (heldSlave >= 0)
+        ::close(heldSlave);
+    heldSlave = -1;
+    if (master >= 0)
+        ::close(master);
+    master = -1;
+}
+
 void DeSerialSimulator::addActuators(int first, int last, int position)
 {
     for (int zone = first; zone <= last; ++zone) {

@@ -39,6 +39,9 @@ public:
     // Opens the pseudo-terminal; false when the system has none to give.
     bool open();
     QString slavePath() const { return slave; }
+    // The line goes away (a USB adapter pulled out): the master side is closed, and the slave
+    // that the far end holds open hangs up; its path names no line from then on.
+    void hangUp();
 
     // Actuators by zone number (from 1).
     void addActuators(int first, int last, int position = 100);
