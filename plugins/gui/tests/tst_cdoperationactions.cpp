@@ -17,10 +17,13 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -145,6 +148,7 @@ private slots:
     void heldButtonLetGoWhenTheWindowCloses();
     void zoneModePickedWhileTheModesAreAway_data();
     void zoneModePickedWhileTheModesAreAway();
+    void modeStatusPageScrollsAsOne();
 
 private:
     QWidget* find(const QString& name) const { return w->findChild<QWidget*>(name); }
@@ -2268,6 +2272,53 @@ void TestCdOperationActions::zoneModePickedWhileTheModesAreAway()
     QTRY_COMPARE_WITH_TIMEOUT(cellMode(6), 3, 30000);
     for (int zone = 0; zone < kZones; ++zone)
         QCOMPARE(cellMode(zone), zone == 6 ? 3 : 1);
+    QCOMPARE(publisher->requests().size(), 0);
+}
+
+// A CD control with more zones than the Mode / Status page has room for: the three tables
+// show every zone and do not scroll on their own; the page scrolls them together, so zone n
+// stands on one line in all three, and only the mode table names the zones.
+void TestCdOperationActions::modeStatusPageScrollsAsOne()
+{
+    const int zones = 65;
+    FakePublisher* publisher = nullptr;
+    QWidget* window = windowOfItsOwn(tarl::test::cdControlFakeTable(zones, 300), &publisher);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* area = window->findChild<QScrollArea*>(QStringLiteral("scrollAreaZoneModeStatus"));
+    QVERIFY(area);
+    showPageOf(area);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QList<QTableWidget*> tables;
+    for (const char* name : {"tarnTableZoneMode", "tarnTableZoneInLocal", "tarnTableZoneStatus"}) {
+        auto* t = window->findChild<QTableWidget*>(QLatin1String(name));
+        QVERIFY2(t, name);
+        QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), zones, 30000);
+        tables << t;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(area->verticalScrollBar()->maximum() > 0, 30000);
+    for (QTableWidget* t : qAsConst(tables)) {
+        QCOMPARE(t->verticalScrollBar()->maximum(), 0);
+        QVERIFY(t->viewport()->height() >= t->rowViewportPosition(zones - 1) + t->rowHeight(zones - 1));
+    }
+    QVERIFY(tables.at(0)->verticalHeader()->isVisible());
+    QCOMPARE(tables.at(0)->verticalHeaderItem(zones - 1)->text(), QStringLiteral("zone #%1").arg(zones));
+    QVERIFY(!tables.at(1)->verticalHeader()->isVisible());
+    QVERIFY(!tables.at(2)->verticalHeader()->isVisible());
+    // The last zone, scrolled into view, stands on one line in every table.
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    const auto lineOf = [area](QTableWidget* t, int row) {
+        return t->viewport()->mapTo(area->viewport(), QPoint(0, t->rowViewportPosition(row))).y();
+    };
+    for (int row : {0, zones / 2, zones - 1})
+        for (QTableWidget* t : qAsConst(tables))
+            QCOMPARE(lineOf(t, row), lineOf(tables.at(0), row));
+    const int last = lineOf(tables.at(0), zones - 1);
+    QVERIFY(last >= 0 && last + tables.at(0)->rowHeight(zones - 1) <= area->viewport()->height());
     QCOMPARE(publisher->requests().size(), 0);
 }
 
