@@ -17,10 +17,13 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -137,9 +140,37 @@ private slots:
     void reelTurnupHeldElsewhere();
     void adaptionPageFollowsTheLastAction();
     void adaptionPlotWithOneDelta();
+    void reelStatisticsAtTheEdges_data();
+    void reelStatisticsAtTheEdges();
+    void adaptionScaleAtTheEdges_data();
+    void adaptionScaleAtTheEdges();
+    void heldButtonLetGoWhenTheWindowCloses_data();
+    void heldButtonLetGoWhenTheWindowCloses();
+    void zoneModePickedWhileTheModesAreAway_data();
+    void zoneModePickedWhileTheModesAreAway();
+    void modeStatusPageScrollsAsOne();
 
 private:
     QWidget* find(const QString& name) const { return w->findChild<QWidget*>(name); }
+    // A window of its own on a fake CD control of its own, for a case that reshapes publications
+    // or closes the window; shown on the page (and inner tabs) that hold widget.
+    QWidget* windowOfItsOwn(const QList<FakeEntry>& entries, FakePublisher** publisher)
+    {
+        static int n = 0;
+        const QString instance = QStringLiteral("own%1").arg(++n);
+        *publisher = gui->startFakePublisher(instance, entries);
+        QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+        if (window)
+            (*publisher)->settle();
+        return window;
+    }
+    static void showPageOf(QWidget* widget)
+    {
+        for (QWidget* child = widget; child && child->parentWidget(); child = child->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(child->parentWidget()->parentWidget()))
+                if (tabs->indexOf(child) >= 0)
+                    tabs->setCurrentWidget(child);
+    }
     // Shows the target profile page and gives its selection box the focus, as the operator's
     // click into it does.
     bool focusOnTheTargetProfilePage(QComboBox* c)
@@ -2010,6 +2041,285 @@ void TestCdOperationActions::adaptionPlotWithOneDelta()
     QCOMPARE(drawn, 1);
     window->close();
     GuiHarness::flushDeferredDeletes();
+}
+
+// The reel statistics tables fed rows at the edges: every cell shows the element behind it,
+// a cell with no element behind it shows no number (none left from the update before), and a
+// reel table has as many rows as the reels held.
+void TestCdOperationActions::reelStatisticsAtTheEdges_data()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QStringList>("shown"); // row by row; "-" for a cell that shows no number
+    QVariantList none, level, twoReels, oneGap;
+    QStringList noneShown, levelShown, twoShown, gapShown;
+    for (int i = 0; i < 16; ++i) {
+        none << nan;
+        noneShown << QStringLiteral("NAN");
+        level << 7.0;
+        levelShown << QStringLiteral("7");
+        oneGap << (i == 6 ? nan : double(i));
+        gapShown << (i == 6 ? QStringLiteral("NAN") : QString::number(i));
+    }
+    for (int i = 0; i < 32; ++i) {
+        twoReels << double(100 + i);
+        twoShown << QString::number(100 + i);
+    }
+    QStringList oneShown{QStringLiteral("12")};
+    for (int i = 1; i < 16; ++i)
+        oneShown << QStringLiteral("-");
+    QTest::newRow("current reel: no number at all") << "StatisticsMappedProfileScan" << ".MappedProfile.Stats2D" << 1
+                                                    << none << noneShown;
+    QTest::newRow("current reel: one value everywhere") << "StatisticsScannerProfileScan" << ".Scanner.Profile.Stats2D"
+                                                        << 1 << level << levelShown;
+    QTest::newRow("current reel: no 2-sigma") << "StatisticsMappedProfileScan" << ".MappedProfile.Stats2D" << 1
+                                              << oneGap << gapShown;
+    QTest::newRow("current reel: a single value") << "StatisticsMappedProfileScan" << ".MappedProfile.Stats2D" << 1
+                                                  << QVariantList{12.0} << oneShown;
+    QTest::newRow("last reels: two reels") << "tarnTableStatisticsMappedProfileReel_2" << ".MappedProfile.History2D"
+                                           << 2 << twoReels << twoShown;
+    QTest::newRow("last reels: one reel with no 2-sigma") << "tarnTableStatisticsScannerProfileReel"
+                                                         << ".Scanner.Profile.History2D" << 1 << oneGap << gapShown;
+}
+
+void TestCdOperationActions::reelStatisticsAtTheEdges()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, publication);
+    QFETCH(int, rows);
+    QFETCH(QVariantList, values);
+    QFETCH(QStringList, shown);
+    FakePublisher* publisher = nullptr;
+    QWidget* window = windowOfItsOwn(table, &publisher);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* t = window->findChild<QTableWidget*>(object);
+    QVERIFY(t);
+    // The table first shows the reels of the table, numbers in every cell.
+    QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() >= 1 && t->item(0, 15) && t->item(0, 15)->text() != QLatin1String("???"),
+                             30000);
+    publisher->addEntry(FakeEntry{publication, QVariant::Double, rows, values.size() / rows, values});
+    publisher->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), rows, 30000);
+    QCOMPARE(t->columnCount(), 16);
+    QStringList cells;
+    for (int r = 0; r < t->rowCount(); ++r)
+        for (int c = 0; c < t->columnCount(); ++c) {
+            const QString text = t->item(r, c) ? t->item(r, c)->text() : QString();
+            bool number = false;
+            text.toDouble(&number);
+            cells << (number || text == QLatin1String("NAN") ? text : QStringLiteral("-"));
+            QVERIFY(!t->item(r, c) || !(t->item(r, c)->flags() & (Qt::ItemIsEditable | Qt::ItemIsSelectable)));
+        }
+    QCOMPARE(cells, shown);
+    QCOMPARE(publisher->requests().size(), 0);
+}
+
+// The adaption plot with its Y scale automatic, fed deltas at the edges: the scale stays a
+// range of finite numbers of some width that holds every finite value drawn, and a value that is
+// no finite number is left out of its curve.
+void TestCdOperationActions::adaptionScaleAtTheEdges_data()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::addColumn<QVariantList>("delta");
+    QTest::addColumn<int>("drawn");
+    QVariantList none, level, infinities;
+    for (int i = 0; i < 100; ++i) {
+        none << nan;
+        level << 3.0;
+        infinities << (i == 10 ? inf : i == 20 ? -inf : 0.01 * i);
+    }
+    QTest::newRow("no number at all") << none << 0;
+    QTest::newRow("one value everywhere") << level << 100;
+    QTest::newRow("a single databox") << QVariantList{-2.5} << 1;
+    QTest::newRow("infinities") << infinities << 98;
+}
+
+void TestCdOperationActions::adaptionScaleAtTheEdges()
+{
+    QFETCH(QVariantList, delta);
+    QFETCH(int, drawn);
+    FakePublisher* publisher = nullptr;
+    QWidget* window = windowOfItsOwn(table, &publisher);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* plot = window->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlotModelSensorDelta"));
+    auto* box = window->findChild<QCheckBox*>(QStringLiteral("checkBoxAdaptionModelSensorDeltaAutoScaleY"));
+    QVERIFY(plot && box);
+    showPageOf(plot);
+    if (!box->isChecked())
+        box->click();
+    QVERIFY(box->isChecked());
+    const QString model = publisher->fullName(QStringLiteral(".CdControl.ModelDelta.Array"));
+    const QString sensor = publisher->fullName(QStringLiteral(".CdControl.SensorDelta.Array"));
+    QTRY_VERIFY_WITH_TIMEOUT(plot->curve(model) && plot->curve(model)->dataSize() == 100, 30000);
+    for (const char* name : {".CdControl.ModelDelta.Array", ".CdControl.SensorDelta.Array"})
+        publisher->addEntry(FakeEntry{QLatin1String(name), QVariant::Double, 1, delta.size(), delta});
+    publisher->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(plot->curve(model) && int(plot->curve(model)->dataSize()) == drawn, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(plot->curve(sensor) && int(plot->curve(sensor)->dataSize()) == drawn, 30000);
+    plot->replot();
+    const QwtScaleDiv y = plot->axisScaleDiv(QwtPlot::yLeft);
+    QVERIFY2(std::isfinite(y.lowerBound()) && std::isfinite(y.upperBound()),
+             qPrintable(QStringLiteral("%1 .. %2").arg(y.lowerBound()).arg(y.upperBound())));
+    QVERIFY(y.upperBound() > y.lowerBound());
+    for (int i = 0; i < drawn; ++i) {
+        const QPointF p = plot->curve(model)->sample(i);
+        QVERIFY(std::isfinite(p.y()));
+        QVERIFY2(p.y() >= y.lowerBound() && p.y() <= y.upperBound(), qPrintable(QString::number(p.y())));
+    }
+    const QwtScaleDiv x = plot->axisScaleDiv(QwtPlot::xBottom);
+    QVERIFY(std::isfinite(x.lowerBound()) && std::isfinite(x.upperBound()) && x.upperBound() > x.lowerBound());
+    QCOMPARE(publisher->requests().size(), 0);
+}
+
+// A button the operator holds down while the window closes: its press reached the CD control,
+// so its release does too, and the control's switch is not left on for a hold nobody makes.
+void TestCdOperationActions::heldButtonLetGoWhenTheWindowCloses_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("publication");
+    QTest::newRow("sample target profile") << "tarnPushButtonSampleTargetProfile" << ".MappedTargetProfile.Sample";
+    QTest::newRow("clear target profile") << "tarnPushButtonClearTargetProfile" << ".MappedTargetProfile.Clear";
+    QTest::newRow("save stored setpoints") << "tarnPushButtonSaveStoredSetpoints" << ".Actuator.StoredSetpoint.Save";
+    QTest::newRow("load stored setpoints") << "tarnPushButtonLoadStoredSetpoints" << ".Actuator.StoredSetpoint.Load";
+    QTest::newRow("reel turn-up, scanner profile") << "tarnPushButtonStatisticsScannerProfileReelTurnup"
+                                                   << ".Machine.ReelTurnup";
+    QTest::newRow("reel turn-up, mapped profile") << "tarnPushButtonStatisticsMappedProfileReelTurnup"
+                                                  << ".Machine.ReelTurnup";
+}
+
+void TestCdOperationActions::heldButtonLetGoWhenTheWindowCloses()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, publication);
+    FakePublisher* publisher = nullptr;
+    QWidget* window = windowOfItsOwn(table, &publisher);
+    QVERIFY(window);
+    QPointer<QWidget> guard(window);
+    auto* button = window->findChild<QPushButton*>(object);
+    QVERIFY(button);
+    showPageOf(button);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(button->isVisible());
+    QTest::mousePress(button, Qt::LeftButton);
+    publisher->settle();
+    const QString instance = publisher->fullName(QStringLiteral(".")).chopped(1);
+    QCOMPARE(describe(publisher->requests(), instance),
+             QStringList{publication + QStringLiteral("@0=true")});
+    window->close();
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(guard.isNull());
+    publisher->settle();
+    QCOMPARE(describe(publisher->requests(), instance),
+             (QStringList{publication + QStringLiteral("@0=true"), publication + QStringLiteral("@0=false")}));
+}
+
+// A zone's mode picked in a mode table while the zone modes are away goes nowhere, and the
+// cell does not go on showing the pick as if it were taken: once the modes are back, every cell
+// shows the mode the control holds.
+void TestCdOperationActions::zoneModePickedWhileTheModesAreAway_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::newRow("Mode / Status page") << "tarnTableZoneMode";
+    QTest::newRow("mode tab of the Operation Profiles page") << "tarnTableOperationZoneModeSet";
+    QTest::newRow("mode tab of the Actuator page") << "tarnTableOperationZoneModeSet_2";
+}
+
+void TestCdOperationActions::zoneModePickedWhileTheModesAreAway()
+{
+    QFETCH(QString, object);
+    FakePublisher* publisher = nullptr;
+    QWidget* window = windowOfItsOwn(table, &publisher);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* t = window->findChild<QTableWidget*>(object);
+    QVERIFY(t);
+    const auto cellMode = [t](int zone) {
+        auto* combo = qobject_cast<TarnTableComboBox*>(t->cellWidget(zone, 0));
+        return combo ? combo->currentIndex() : -2;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), kZones, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(cellMode(4), 0, 30000);
+    const QString modes = QStringLiteral(".Actuator.ZoneMode");
+    publisher->withdraw(modes);
+    publisher->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(t->toolTip().startsWith(QLatin1String("***")), 30000);
+    if (auto* combo = qobject_cast<TarnTableComboBox*>(t->cellWidget(4, 0)))
+        combo->setCurrentIndex(2);
+    publisher->settle();
+    QCOMPARE(publisher->requests().size(), 0);
+
+    FakeEntry back{modes, QVariant::Int, 1, kZones, {}};
+    for (int zone = 0; zone < kZones; ++zone)
+        back.values << (zone == 6 ? 3 : 1);
+    publisher->addEntry(back);
+    publisher->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(cellMode(6), 3, 30000);
+    for (int zone = 0; zone < kZones; ++zone)
+        QCOMPARE(cellMode(zone), zone == 6 ? 3 : 1);
+    QCOMPARE(publisher->requests().size(), 0);
+}
+
+// A CD control with more zones than the Mode / Status page has room for: the three tables
+// show every zone and do not scroll on their own; the page scrolls them together, so zone n
+// stands on one line in all three, and only the mode table names the zones.
+void TestCdOperationActions::modeStatusPageScrollsAsOne()
+{
+    const int zones = 65;
+    FakePublisher* publisher = nullptr;
+    QWidget* window = windowOfItsOwn(tarl::test::cdControlFakeTable(zones, 300), &publisher);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* area = window->findChild<QScrollArea*>(QStringLiteral("scrollAreaZoneModeStatus"));
+    QVERIFY(area);
+    showPageOf(area);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QList<QTableWidget*> tables;
+    for (const char* name : {"tarnTableZoneMode", "tarnTableZoneInLocal", "tarnTableZoneStatus"}) {
+        auto* t = window->findChild<QTableWidget*>(QLatin1String(name));
+        QVERIFY2(t, name);
+        QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), zones, 30000);
+        tables << t;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(area->verticalScrollBar()->maximum() > 0, 30000);
+    for (QTableWidget* t : qAsConst(tables)) {
+        QCOMPARE(t->verticalScrollBar()->maximum(), 0);
+        QVERIFY(t->viewport()->height() >= t->rowViewportPosition(zones - 1) + t->rowHeight(zones - 1));
+    }
+    QVERIFY(tables.at(0)->verticalHeader()->isVisible());
+    QCOMPARE(tables.at(0)->verticalHeaderItem(zones - 1)->text(), QStringLiteral("zone #%1").arg(zones));
+    QVERIFY(!tables.at(1)->verticalHeader()->isVisible());
+    QVERIFY(!tables.at(2)->verticalHeader()->isVisible());
+    // The last zone, scrolled into view, stands on one line in every table.
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    const auto lineOf = [area](QTableWidget* t, int row) {
+        return t->viewport()->mapTo(area->viewport(), QPoint(0, t->rowViewportPosition(row))).y();
+    };
+    for (int row : {0, zones / 2, zones - 1})
+        for (QTableWidget* t : qAsConst(tables))
+            QCOMPARE(lineOf(t, row), lineOf(tables.at(0), row));
+    const int last = lineOf(tables.at(0), zones - 1);
+    QVERIFY(last >= 0 && last + tables.at(0)->rowHeight(zones - 1) <= area->viewport()->height());
+    QCOMPARE(publisher->requests().size(), 0);
 }
 
 QTEST_MAIN(TestCdOperationActions)

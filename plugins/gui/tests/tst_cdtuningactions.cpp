@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -121,6 +122,10 @@ private slots:
     void german();
     void gradeTableHeadersFollowTheLanguage();
     void closingUnloadsOnce();
+    void heldButtonLetGoWhenTheWindowCloses_data();
+    void heldButtonLetGoWhenTheWindowCloses();
+    void indicatorClickedWhileItsSwitchIsAway_data();
+    void indicatorClickedWhileItsSwitchIsAway();
     void closedWithAnEntryPending_data();
     void closedWithAnEntryPending();
     void languageChangedWhileTyping_data();
@@ -811,6 +816,11 @@ void TestCdTuningActions::visibilityByActuatorType_data()
     QTest::newRow("5 dilution") << 5 << false << false << false;
     QTest::newRow("6 induction") << 6 << true << true << false;
     QTest::newRow("7 air blow box") << 7 << true << true << false;
+    // A whole number that is no type of the list: the combo box stays on the item it showed,
+    // the indicators show as for any type that is not in their lists.
+    QTest::newRow("8 beyond the types") << 8 << false << true << false;
+    QTest::newRow("-1 before the types") << -1 << false << true << false;
+    QTest::newRow("the largest int") << std::numeric_limits<int>::max() << false << true << false;
 }
 
 void TestCdTuningActions::visibilityByActuatorType()
@@ -819,11 +829,13 @@ void TestCdTuningActions::visibilityByActuatorType()
     QFETCH(bool, breaker);
     QFETCH(bool, retracted);
     QFETCH(bool, bending);
+    auto* combo = find<QComboBox>(QStringLiteral("tarnComboBoxCdControlType"));
+    const int before = combo->currentIndex();
     fake->publishValues(QStringLiteral(".CdControl.ActuatorType"), {type});
     fake->settle();
-    auto* combo = find<QComboBox>(QStringLiteral("tarnComboBoxCdControlType"));
-    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), type, 30000);
-    QCOMPARE(!find(QStringLiteral("tarnGroupBoxActuatorBreakerTripped"))->isHidden(), breaker);
+    const int item = type >= 0 && type < combo->count() ? type : before;
+    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), item, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(!find(QStringLiteral("tarnGroupBoxActuatorBreakerTripped"))->isHidden(), breaker, 30000);
     QCOMPARE(!find(QStringLiteral("tarnGroupBoxActuatorSystemRetracted"))->isHidden(), retracted);
     QCOMPARE(!find(QStringLiteral("tarnGroupBoxSliceLipBending"))->isHidden(), bending);
     // A type that names none, as an element never written or a switch, leaves type and
@@ -831,7 +843,7 @@ void TestCdTuningActions::visibilityByActuatorType()
     for (const QVariant& none : {QVariant(), QVariant(QString()), QVariant(2.5), QVariant(true), QVariant(false)}) {
         fake->publishValues(QStringLiteral(".CdControl.ActuatorType"), {none});
         fake->settle();
-        QCOMPARE(combo->currentIndex(), type);
+        QCOMPARE(combo->currentIndex(), item);
         QCOMPARE(!find(QStringLiteral("tarnGroupBoxActuatorBreakerTripped"))->isHidden(), breaker);
         QCOMPARE(!find(QStringLiteral("tarnGroupBoxActuatorSystemRetracted"))->isHidden(), retracted);
         QCOMPARE(!find(QStringLiteral("tarnGroupBoxSliceLipBending"))->isHidden(), bending);
@@ -1568,6 +1580,98 @@ void TestCdTuningActions::languageChangedWhileTyping()
     fake->settle();
     gui->changeLanguage(QStringLiteral("en"));
     QCOMPARE(describe(fake->requests()), requested);
+}
+
+// A button the operator holds down while the window closes: its press reached the CD control,
+// so its release does too, and the control's switch is not left on for a hold nobody makes.
+void TestCdTuningActions::heldButtonLetGoWhenTheWindowCloses_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("publication");
+    QTest::newRow("calculate mapping") << "tabMapping" << "tarnPushButtonCdControlCalculateMapping"
+                                       << ".CdControl.CalculateMapping";
+    QTest::newRow("initialise simulation") << "tabSimulation" << "tarnPushButtonInitializeSimulation"
+                                           << ".Simulation.Initialize";
+    QTest::newRow("clear trends") << "tabAdaption" << "tarnPushButtonClearCorrelationTrends"
+                                  << ".CdControl.Correlation.Trend.Clear";
+}
+
+void TestCdTuningActions::heldButtonLetGoWhenTheWindowCloses()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, object);
+    QFETCH(QString, publication);
+    static int n = 0;
+    const QString instance = QStringLiteral("held%1").arg(++n);
+    FakePublisher* publisher = gui->startFakePublisher(instance, table);
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    QPointer<QWidget> guard(window);
+    publisher->settle();
+    window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"))->setCurrentWidget(window->findChild<QWidget*>(page));
+    // The button may sit on an inner tab of its page.
+    auto* button = window->findChild<QPushButton*>(object);
+    QVERIFY(button);
+    for (QWidget* child = button; child && child->parentWidget(); child = child->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(child->parentWidget()->parentWidget()))
+            if (tabs->indexOf(child) >= 0)
+                tabs->setCurrentWidget(child);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY_WITH_TIMEOUT(button->isVisible(), 30000);
+    QTest::mousePress(button, Qt::LeftButton);
+    publisher->settle();
+    QCOMPARE(describe(publisher->requests(), instance), QStringList{publication + QStringLiteral("@0=true")});
+    window->close();
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(guard.isNull());
+    publisher->settle();
+    QCOMPARE(describe(publisher->requests(), instance),
+             (QStringList{publication + QStringLiteral("@0=true"), publication + QStringLiteral("@0=false")}));
+}
+
+// An indicator of the General page clicked while its switch is away writes nothing and does
+// not keep the click's state: once the switch is back, it shows what the control holds.
+void TestCdTuningActions::indicatorClickedWhileItsSwitchIsAway_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("publication");
+    QTest::newRow("breaker tripped") << "tarnRadioButtonActuatorBreakerTripped" << ".Actuator.BreakerTripped";
+    QTest::newRow("beam retracted") << "tarnRadioButtonActuatorSystemRetracted" << ".Actuator.SystemRetracted";
+}
+
+void TestCdTuningActions::indicatorClickedWhileItsSwitchIsAway()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, publication);
+    showPage(QStringLiteral("tabGeneral"));
+    // Both indicators shown, whatever the last case left as the type.
+    fake->publishValues(QStringLiteral(".CdControl.ActuatorType"), {6});
+    fake->settle();
+    auto* radio = find<QRadioButton>(object);
+    QVERIFY(radio);
+    QTRY_VERIFY_WITH_TIMEOUT(radio->isVisible(), 30000);
+    fake->publishValues(publication, {false});
+    fake->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(!radio->isChecked(), 30000);
+    auto restore = qScopeGuard([&] {
+        for (const FakeEntry& e : table)
+            if (e.name == publication)
+                fake->addEntry(e);
+        fake->settle();
+    });
+    fake->withdraw(publication);
+    fake->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(radio->toolTip().startsWith(QLatin1String("***")), 30000);
+    radio->click();
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), QStringList());
+    fake->addEntry(FakeEntry{publication, QVariant::Bool, 1, 1, {false}});
+    fake->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(!radio->toolTip().startsWith(QLatin1String("***")), 30000);
+    QVERIFY(!radio->isChecked());
+    QCOMPARE(describe(fake->requests()), QStringList());
 }
 
 QTEST_MAIN(TestCdTuningActions)
