@@ -191,6 +191,8 @@ private slots:
     void loadedAgainUnderItsInstanceName();
     // A table window only shows values: what the operator types into it reaches no one.
     void tableWindowTakesNoEdit();
+    void tableEntryTakenOnlyInThePublicationsType_data();
+    void tableEntryTakenOnlyInThePublicationsType();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1161,17 +1163,27 @@ void TestFrontEnd::valuesAtTheLimitsAreShownAndNeverWritten()
     QTRY_VERIFY_WITH_TIMEOUT(list->findItems("fake.Edge", Qt::MatchExactly).size() == 1, 30000);
     QVERIFY(choose(fe.window, "fake.Edge"));
     QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("> = " + shown), 30000);
+    const QWidgetList before = QApplication::topLevelWidgets();
     for (const char* slot : {"CreateDataPlot", "CreateDataTable"})
         QVERIFY(QMetaObject::invokeMethod(fe.window, slot));
+    // The separate windows show the same values on their own subscriptions.
+    auto* plotWindow = qobject_cast<TarnAnalogPlotWidget*>(newTopLevel(before, "tarl::DataPlot"));
+    auto* tableWindow = qobject_cast<TarnTableWidget*>(newTopLevel(before, "tarl::DataTable"));
+    QVERIFY(plotWindow && tableWindow);
+    QTRY_COMPARE_WITH_TIMEOUT(tableWindow->rowCount(), int(values.size()), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(plotWindow->curve("fake.Edge") &&
+                                 plotWindow->curve("fake.Edge")->yValues.size() == values.size(),
+                             30000);
     auto* table = child<TarnTableWidget>(fe.window, "tarnTableValues");
     QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), int(values.size()), 30000);
-    auto* plot = child<TarnAnalogPlotWidget>(fe.window, "tarnAnalogPlot");
-    plot->replot();
-    for (int axis : {QwtPlot::xBottom, QwtPlot::yLeft}) {
-        const QwtInterval range = plot->axisInterval(axis);
-        // Drawn on a finite, open range: never a blank plot.
-        QVERIFY(std::isfinite(range.minValue()) && std::isfinite(range.maxValue()));
-        QVERIFY(range.maxValue() > range.minValue());
+    for (TarnAnalogPlotWidget* plot : {child<TarnAnalogPlotWidget>(fe.window, "tarnAnalogPlot"), plotWindow}) {
+        plot->replot();
+        for (int axis : {QwtPlot::xBottom, QwtPlot::yLeft}) {
+            const QwtInterval range = plot->axisInterval(axis);
+            // Drawn on a finite, open range: never a blank plot.
+            QVERIFY(std::isfinite(range.minValue()) && std::isfinite(range.maxValue()));
+            QVERIFY(range.maxValue() > range.minValue());
+        }
     }
     gui->changeLanguage("de");
     gui->changeLanguage("en");
@@ -1345,4 +1357,62 @@ void TestFrontEnd::tableWindowTakesNoEdit()
     QTRY_VERIFY_WITH_TIMEOUT(window->item(1, 0)->text() == "6.5", 30000);
     fake->settle();
     QCOMPARE(fake->requests().size(), 0);
+}
+
+void TestFrontEnd::tableEntryTakenOnlyInThePublicationsType_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("written"); // invalid: nothing is requested and the cell shows the value kept
+    const QVariant none;
+    QTest::newRow("int: whole number") << "fake.Matrix" << "3" << QVariant(3);
+    QTest::newRow("int: blanks around") << "fake.Matrix" << " 7 " << QVariant(7);
+    QTest::newRow("int: fraction") << "fake.Matrix" << "2.5" << none;
+    QTest::newRow("int: beyond an int") << "fake.Matrix" << "1e20" << none;
+    QTest::newRow("int: switch") << "fake.Matrix" << "true" << none;
+    QTest::newRow("int: text") << "fake.Matrix" << "abc" << none;
+    QTest::newRow("int: empty") << "fake.Matrix" << "" << none;
+    QTest::newRow("double: nan") << "fake.Profile" << "nan" << none;
+    QTest::newRow("double: inf") << "fake.Profile" << "inf" << none;
+    QTest::newRow("double: -inf") << "fake.Profile" << "-inf" << none;
+    QTest::newRow("double: beyond a double") << "fake.Profile" << "1e400" << none;
+    QTest::newRow("double: hexadecimal") << "fake.Profile" << "0x10" << none;
+    QTest::newRow("double: decimal comma") << "fake.Profile" << "1,5" << none;
+    QTest::newRow("double: switch") << "fake.Profile" << "true" << none;
+    QTest::newRow("double: empty") << "fake.Profile" << "" << none;
+    QTest::newRow("text: non-ASCII") << "fake.Name" << QStringLiteral("\u00e4bc") << QVariant(QStringLiteral("\u00e4bc"));
+    QTest::newRow("text: nan is a text") << "fake.Name" << "nan" << QVariant(QStringLiteral("nan"));
+    QTest::newRow("text: empty") << "fake.Name" << "" << QVariant(QString());
+}
+
+// The value table is the operator's editor for any publication: an entry is sent only in the
+// publication's own type, never NaN, an infinity, a fraction into an integer or a switch into
+// a number; a refused entry leaves the cell at the value in force.
+void TestFrontEnd::tableEntryTakenOnlyInThePublicationsType()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, written);
+    auto* table = child<TarnTableWidget>(fe.window, "tarnTableValues");
+    QVERIFY(choose(fe.window, name));
+    QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() >= 1 && table->item(0, 0) && !table->item(0, 0)->text().isEmpty(),
+                             30000);
+    const QString kept = table->item(0, 0)->text();
+    const QVariant stored = fake->stored(name.mid(4)).value(0);
+    table->setCurrentCell(0, 0);
+    table->item(0, 0)->setText(typed);
+    fake->settle();
+    const QList<tarl::test::FakeRequest> requests = fake->requests();
+    if (!written.isValid()) {
+        QCOMPARE(requests.size(), 0);
+        QCOMPARE(table->item(0, 0)->text(), kept);
+        QCOMPARE(fake->stored(name.mid(4)).value(0), stored);
+        return;
+    }
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.at(0).name, name);
+    QCOMPARE(requests.at(0).index, 0);
+    QCOMPARE(requests.at(0).values.value(0).userType(), stored.userType());
+    QCOMPARE(requests.at(0).values.value(0), written);
+    QCOMPARE(fake->stored(name.mid(4)).value(0), written);
 }
