@@ -191,6 +191,7 @@ private slots:
     void loadedAgainUnderItsInstanceName();
     // A table window only shows values: what the operator types into it reaches no one.
     void tableWindowTakesNoEdit();
+    void nonAsciiNameGoesAndComesBackAsAnotherType();
     void tableEntryTakenOnlyInThePublicationsType_data();
     void tableEntryTakenOnlyInThePublicationsType();
 
@@ -1415,4 +1416,44 @@ void TestFrontEnd::tableEntryTakenOnlyInThePublicationsType()
     QCOMPARE(requests.at(0).values.value(0).userType(), stored.userType());
     QCOMPARE(requests.at(0).values.value(0), written);
     QCOMPARE(fake->stored(name.mid(4)).value(0), written);
+}
+
+// A name outside ASCII through the core: listed, filtered by a pattern outside ASCII,
+// subscribed; withdrawn while the value text and a table window show it, and published again
+// with another type and length, which both show without any action of the operator.
+void TestFrontEnd::nonAsciiNameGoesAndComesBackAsAnotherType()
+{
+    const QString relative = QStringLiteral(".H\u00f6he\u7eb8");
+    const QString name = "fake" + relative;
+    fake->addEntry(FakeEntry{relative, QVariant::Double, 1, 2, {1.5, 2.5}});
+    auto* list = child<QListWidget>(fe.window, "listWidgetListOfPublications");
+    QTRY_VERIFY_WITH_TIMEOUT(list->findItems(name, Qt::MatchExactly).size() == 1, 30000);
+    QCOMPARE(listTexts(list), (QStringList{name, "fake.Matrix", "fake.Name", "fake.Profile"}));
+    setPattern(fe.window, QStringLiteral("*\u00f6*"));
+    QCOMPARE(listTexts(list, true), QStringList{name});
+    QCOMPARE(countLabel(fe.window), countText(1));
+
+    QVERIFY(choose(fe.window, name));
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window), name + " [0..1] <\"publisher\"> = 1.5, 2.5", 30000);
+    QVERIFY(fe.window->windowTitle().contains("<" + name + ">  "));
+    const QWidgetList before = QApplication::topLevelWidgets();
+    QVERIFY(QMetaObject::invokeMethod(fe.window, "CreateDataTable"));
+    auto* tableWindow = qobject_cast<TarnTableWidget*>(newTopLevel(before, "tarl::DataTable"));
+    QVERIFY(tableWindow);
+    QTRY_COMPARE_WITH_TIMEOUT(tableWindow->rowCount(), 2, 30000);
+
+    fake->withdraw(relative);
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window), name + " <\"Publication Down\"> : publisher down", 30000);
+    QCOMPARE(listTexts(list), (QStringList{"fake.Matrix", "fake.Name", "fake.Profile"}));
+    QCOMPARE(countLabel(fe.window), countText(0));
+
+    fake->addEntry(FakeEntry{relative, QVariant::Int, 1, 3, {4, 5, 6}});
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window), name + " [0..2] <\"publisher\"> = 4, 5, 6", 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(tableWindow->rowCount(), 3, 30000);
+    QCOMPARE(tableWindow->item(2, 0)->text(), QStringLiteral("6"));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditType")->text(), QStringLiteral("int"));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditSubscription")->text(), name);
+    QCOMPARE(countLabel(fe.window), countText(1));
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 0);
 }
