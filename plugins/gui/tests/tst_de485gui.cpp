@@ -121,6 +121,7 @@ private slots:
     void entryTypedAtUnloadIsSent_data();
     void entryTypedAtUnloadIsSent();
     void backWithNoZones();
+    void bankZoneTablesFollowAnotherShape();
 
 private:
     QWidget* openWith(const QString& instance, const QString& file, FakePublisher** fake);
@@ -917,3 +918,59 @@ void TestDe485Gui::entryTypedAtUnloadIsSent()
 
 QTEST_MAIN(TestDe485Gui)
 #include "tst_de485gui.moc"
+
+// The link comes back with other numbers of banks and zones: the bank-zone tables take the new
+// shape and numbering, one zone-mode combo box per zone, and an edit of the last zone of the
+// last bank writes that element, not one clamped into the former shape.
+void TestDe485Gui::bankZoneTablesFollowAnotherShape()
+{
+    auto* modes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorZoneMode"));
+    auto* setpoints = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpointPositions"));
+    QTRY_COMPARE_WITH_TIMEOUT(modes->rowCount(), 10, 30000);
+    const QList<FakeEntry> held = fake->table();
+    const QList<QPair<int, int>> shapes{{3, 4}, {1, 30}, {2, 10}}; // banks, zones of a bank
+    for (const auto& shape : shapes) {
+        const int banks = shape.first;
+        const int zones = shape.second;
+        const int last = banks * zones - 1;
+        fake->settle();
+        fake->clearRequests();
+        for (const char* name : {".Actuator.ServiceMode", ".Actuator.Setpoints"}) {
+            const bool mode = QByteArray(name).contains("Mode");
+            FakeEntry e{QLatin1String(name), mode ? QVariant::Bool : QVariant::Double, banks, zones, {}};
+            for (int i = 0; i <= last; ++i)
+                e.values << (mode ? QVariant(false) : QVariant(double(i)));
+            fake->addEntry(e);
+        }
+        fake->settle();
+        QTRY_COMPARE_WITH_TIMEOUT(setpoints->rowCount(), zones, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(modes->rowCount(), zones, 30000);
+        QCOMPARE(setpoints->columnCount(), banks);
+        QCOMPARE(modes->columnCount(), banks);
+        QCOMPARE(headers(setpoints, Qt::Horizontal), numbered("bank #", banks));
+        QCOMPARE(headers(setpoints, Qt::Vertical), numbered("zone #", zones));
+        QTRY_COMPARE_WITH_TIMEOUT(setpoints->item(zones - 1, banks - 1)->text(), QString::number(last), 30000);
+        auto* lastMode = qobject_cast<QComboBox*>(modes->cellWidget(zones - 1, banks - 1));
+        QVERIFY(lastMode);
+        QTRY_COMPARE_WITH_TIMEOUT(lastMode->currentIndex(), 0, 30000);
+        QCOMPARE(fake->requests().size(), 0);
+
+        setpoints->setCurrentCell(zones - 1, banks - 1);
+        setpoints->item(zones - 1, banks - 1)->setText(QStringLiteral("777"));
+        lastMode->setCurrentIndex(1);
+        fake->settle();
+        const QList<FakeRequest> r = fake->requests();
+        QCOMPARE(r.size(), 2);
+        QCOMPARE(r.at(0).name, QStringLiteral("de1.Actuator.Setpoints"));
+        QCOMPARE(r.at(0).index, last);
+        QCOMPARE(r.at(0).values, QVariantList{777.0});
+        QCOMPARE(r.at(1).name, QStringLiteral("de1.Actuator.ServiceMode"));
+        QCOMPARE(r.at(1).index, last);
+        QCOMPARE(r.at(1).values.value(0).toInt(), 1);
+    }
+    for (const FakeEntry& e : held)
+        if (e.name.endsWith(QLatin1String(".Actuator.ServiceMode")) || e.name.endsWith(QLatin1String(".Actuator.Setpoints")))
+            fake->addEntry(e);
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(modes->rowCount(), 10, 30000);
+}
