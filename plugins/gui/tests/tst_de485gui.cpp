@@ -122,6 +122,8 @@ private slots:
     void entryTypedAtUnloadIsSent();
     void backWithNoZones();
     void bankZoneTablesFollowAnotherShape();
+    void entryTypedAcrossALanguageChange_data();
+    void entryTypedAcrossALanguageChange();
 
 private:
     QWidget* openWith(const QString& instance, const QString& file, FakePublisher** fake);
@@ -973,4 +975,62 @@ void TestDe485Gui::bankZoneTablesFollowAnotherShape()
             fake->addEntry(e);
     fake->settle();
     QTRY_COMPARE_WITH_TIMEOUT(modes->rowCount(), 10, 30000);
+}
+
+void TestDe485Gui::entryTypedAcrossALanguageChange_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("written");
+    // The bank-zone tables are swapped: cell (1, 0) is zone 2 of bank 1 (element 1).
+    QTest::newRow("number of zones") << "tarnLineEditNbrZones" << "tabGeneralSettings" << ".NbrZones@0=12";
+    QTest::newRow("setpoint cell") << "tarnTableActuatorSetpointPositions" << "tabPositions"
+                                   << ".Actuator.Setpoints@1=345";
+}
+
+// The language changes while the operator is typing: the texts of the form are set again, the
+// entry stays as typed, nothing is written by the change, and the entry is sent when completed.
+void TestDe485Gui::entryTypedAcrossALanguageChange()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, page);
+    QFETCH(QString, written);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    tabs->setCurrentWidget(window->findChild<QWidget*>(page));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    fake->settle();
+    fake->clearRequests();
+    const QString typed = written.section(QLatin1Char('='), 1);
+    QLineEdit* editor = nullptr;
+    if (auto* t = window->findChild<QTableWidget*>(object)) {
+        QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() >= 2 && t->item(1, 0), 30000);
+        t->setCurrentCell(1, 0);
+        t->editItem(t->item(1, 0));
+        editor = t->viewport()->findChild<QLineEdit*>();
+    }
+    else {
+        editor = window->findChild<QLineEdit*>(object);
+        QVERIFY(editor);
+        editor->setFocus(Qt::OtherFocusReason);
+    }
+    QVERIFY(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    for (const char* language : {"de", "en"}) {
+        gui->changeLanguage(QLatin1String(language));
+        fake->settle();
+        QCOMPARE(fake->requests().size(), 0);
+        QVERIFY(editor->hasFocus());
+        QCOMPARE(editor->text(), typed);
+    }
+    QTest::keyClick(editor, Qt::Key_Return);
+    fake->settle();
+    QStringList requests;
+    for (const FakeRequest& r : fake->requests())
+        requests << r.name.mid(3) + QLatin1Char('@') + QString::number(r.index) + QLatin1Char('=') +
+                        r.values.value(0).toString();
+    QCOMPARE(requests, QStringList{written});
+    tabs->setCurrentIndex(0);
 }
