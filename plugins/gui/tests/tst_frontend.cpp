@@ -760,6 +760,10 @@ void TestFrontEnd::entryPendingWhileThePublicationChanges_data()
     QTest::newRow("publication back, then Return") << "back" << QVariantList() << "fake.Profile";
     // Closing the window commits the entry first, as leaving the cell would.
     QTest::newRow("frontend window closed") << "unload" << QVariantList{9.0} << "";
+    // Back in another shape: the table is laid out anew, and nothing is written.
+    QTest::newRow("publication back in another shape") << "reshaped" << QVariantList() << "fake.Profile";
+    // Completed while the publication is down: there is nothing to write to, then or later.
+    QTest::newRow("publication withdrawn, then Return") << "withdrawn" << QVariantList() << "fake.Profile";
     // The manager's Unload, or the shell closing, while the entry is typed.
     QTest::newRow("frontend unloaded by the manager") << "manager" << QVariantList{9.0} << "";
 }
@@ -807,6 +811,25 @@ void TestFrontEnd::entryPendingWhileThePublicationChanges()
         QVERIFY(editor);
         QCOMPARE(editor->text(), QStringLiteral("b"));
         QTest::keyClick(editor, Qt::Key_Return);
+    }
+    else if (change == "reshaped") {
+        fake->addEntry(FakeEntry{".Profile", QVariant::Double, 2, 3, {11.0, 12.0, 13.0, 14.0, 15.0, 16.0}});
+        QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= 11, 12, 13, 14, 15, 16"), 30000);
+        // The table takes the new shape afresh: the entry typed over the old one goes with it.
+        QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 2, 30000);
+        QCOMPARE(table->columnCount(), 3);
+        if (editor)
+            QTest::keyClick(editor, Qt::Key_Return);
+    }
+    else if (change == "withdrawn") {
+        fake->withdraw(".Profile");
+        QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).contains("publisher down"), 30000);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        fake->settle();
+        fake->addEntry(FakeEntry{".Profile", QVariant::Double, 1, 3, {1.0, 2.0, 3.0}});
+        QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= 1, 2, 3"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(table->item(1, 0)->text(), QStringLiteral("2"), 30000);
     }
     else if (change == "manager") {
         gui->unloadFromManager(fe.plugin);
