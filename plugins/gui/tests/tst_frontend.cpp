@@ -191,6 +191,7 @@ private slots:
     void loadedAgainUnderItsInstanceName();
     // A table window only shows values: what the operator types into it reaches no one.
     void tableWindowTakesNoEdit();
+    void manyNamesStaySortedAndCounted();
     void nonAsciiNameGoesAndComesBackAsAnotherType();
     void tableEntryTakenOnlyInThePublicationsType_data();
     void tableEntryTakenOnlyInThePublicationsType();
@@ -1479,4 +1480,35 @@ void TestFrontEnd::nonAsciiNameGoesAndComesBackAsAnotherType()
     QCOMPARE(countLabel(fe.window), countText(1));
     fake->settle();
     QCOMPARE(fake->requests().size(), 0);
+}
+
+// Thousands of reports in scrambled order, names repeated across plug-ins and outside ASCII:
+// the list stays sorted and complete, the count follows the pattern, and the entries of one
+// plug-in leave without touching the others.
+void TestFrontEnd::manyNamesStaySortedAndCounted()
+{
+    auto* list = child<QListWidget>(fe.window, "listWidgetListOfPublications");
+    const int n = 3000;
+    QStringList expected = listTexts(list);
+    for (int i = 0; i < n; ++i) {
+        const int k = (i * 7919) % n; // every k once, out of order
+        const QString name = QStringLiteral("m%1.\u00c5%2").arg(k % 3).arg(k / 3);
+        report(fe.window, name, 900 + k % 2, k, true);
+        expected << name;
+    }
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(listTexts(list), expected);
+    QCOMPARE(countLabel(fe.window), countText(n + 3));
+
+    setPattern(fe.window, QStringLiteral("m1.\u00c5*"));
+    QCOMPARE(countLabel(fe.window), countText(n / 3));
+    QCOMPARE(listTexts(list, true).size(), n / 3);
+
+    QVERIFY(QMetaObject::invokeMethod(fe.window, "slot_UserLostPlugin", Q_ARG(tarl::PLUGINID, 901)));
+    QCOMPARE(list->count(), 3 + n / 2);
+    QCOMPARE(countLabel(fe.window), countText(n / 6));
+    QStringList left = listTexts(list);
+    QVERIFY(std::is_sorted(left.begin(), left.end()));
+    setPattern(fe.window, QStringLiteral("*"));
+    QCOMPARE(countLabel(fe.window), countText(3 + n / 2));
 }
