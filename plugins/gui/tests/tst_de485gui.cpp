@@ -121,6 +121,9 @@ private slots:
     void entryTypedAtUnloadIsSent_data();
     void entryTypedAtUnloadIsSent();
     void backWithNoZones();
+    void bankZoneTablesFollowAnotherShape();
+    void entryTypedAcrossALanguageChange_data();
+    void entryTypedAcrossALanguageChange();
 
 private:
     QWidget* openWith(const QString& instance, const QString& file, FakePublisher** fake);
@@ -917,3 +920,117 @@ void TestDe485Gui::entryTypedAtUnloadIsSent()
 
 QTEST_MAIN(TestDe485Gui)
 #include "tst_de485gui.moc"
+
+// The link comes back with other numbers of banks and zones: the bank-zone tables take the new
+// shape and numbering, one zone-mode combo box per zone, and an edit of the last zone of the
+// last bank writes that element, not one clamped into the former shape.
+void TestDe485Gui::bankZoneTablesFollowAnotherShape()
+{
+    auto* modes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorZoneMode"));
+    auto* setpoints = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpointPositions"));
+    QTRY_COMPARE_WITH_TIMEOUT(modes->rowCount(), 10, 30000);
+    const QList<FakeEntry> held = fake->table();
+    const QList<QPair<int, int>> shapes{{3, 4}, {1, 30}, {2, 10}}; // banks, zones of a bank
+    for (const auto& shape : shapes) {
+        const int banks = shape.first;
+        const int zones = shape.second;
+        const int last = banks * zones - 1;
+        fake->settle();
+        fake->clearRequests();
+        for (const char* name : {".Actuator.ServiceMode", ".Actuator.Setpoints"}) {
+            const bool mode = QByteArray(name).contains("Mode");
+            FakeEntry e{QLatin1String(name), mode ? QVariant::Bool : QVariant::Double, banks, zones, {}};
+            for (int i = 0; i <= last; ++i)
+                e.values << (mode ? QVariant(false) : QVariant(double(i)));
+            fake->addEntry(e);
+        }
+        fake->settle();
+        QTRY_COMPARE_WITH_TIMEOUT(setpoints->rowCount(), zones, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(modes->rowCount(), zones, 30000);
+        QCOMPARE(setpoints->columnCount(), banks);
+        QCOMPARE(modes->columnCount(), banks);
+        QCOMPARE(headers(setpoints, Qt::Horizontal), numbered("bank #", banks));
+        QCOMPARE(headers(setpoints, Qt::Vertical), numbered("zone #", zones));
+        QTRY_COMPARE_WITH_TIMEOUT(setpoints->item(zones - 1, banks - 1)->text(), QString::number(last), 30000);
+        auto* lastMode = qobject_cast<QComboBox*>(modes->cellWidget(zones - 1, banks - 1));
+        QVERIFY(lastMode);
+        QTRY_COMPARE_WITH_TIMEOUT(lastMode->currentIndex(), 0, 30000);
+        QCOMPARE(fake->requests().size(), 0);
+
+        setpoints->setCurrentCell(zones - 1, banks - 1);
+        setpoints->item(zones - 1, banks - 1)->setText(QStringLiteral("777"));
+        lastMode->setCurrentIndex(1);
+        fake->settle();
+        const QList<FakeRequest> r = fake->requests();
+        QCOMPARE(r.size(), 2);
+        QCOMPARE(r.at(0).name, QStringLiteral("de1.Actuator.Setpoints"));
+        QCOMPARE(r.at(0).index, last);
+        QCOMPARE(r.at(0).values, QVariantList{777.0});
+        QCOMPARE(r.at(1).name, QStringLiteral("de1.Actuator.ServiceMode"));
+        QCOMPARE(r.at(1).index, last);
+        QCOMPARE(r.at(1).values.value(0).toInt(), 1);
+    }
+    for (const FakeEntry& e : held)
+        if (e.name.endsWith(QLatin1String(".Actuator.ServiceMode")) || e.name.endsWith(QLatin1String(".Actuator.Setpoints")))
+            fake->addEntry(e);
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(modes->rowCount(), 10, 30000);
+}
+
+void TestDe485Gui::entryTypedAcrossALanguageChange_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("written");
+    // The bank-zone tables are swapped: cell (1, 0) is zone 2 of bank 1 (element 1).
+    QTest::newRow("number of zones") << "tarnLineEditNbrZones" << "tabGeneralSettings" << ".NbrZones@0=12";
+    QTest::newRow("setpoint cell") << "tarnTableActuatorSetpointPositions" << "tabPositions"
+                                   << ".Actuator.Setpoints@1=345";
+}
+
+// The language changes while the operator is typing: the texts of the form are set again, the
+// entry stays as typed, nothing is written by the change, and the entry is sent when completed.
+void TestDe485Gui::entryTypedAcrossALanguageChange()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, page);
+    QFETCH(QString, written);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    tabs->setCurrentWidget(window->findChild<QWidget*>(page));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    fake->settle();
+    fake->clearRequests();
+    const QString typed = written.section(QLatin1Char('='), 1);
+    QLineEdit* editor = nullptr;
+    if (auto* t = window->findChild<QTableWidget*>(object)) {
+        QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() >= 2 && t->item(1, 0), 30000);
+        t->setCurrentCell(1, 0);
+        t->editItem(t->item(1, 0));
+        editor = t->viewport()->findChild<QLineEdit*>();
+    }
+    else {
+        editor = window->findChild<QLineEdit*>(object);
+        QVERIFY(editor);
+        editor->setFocus(Qt::OtherFocusReason);
+    }
+    QVERIFY(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    for (const char* language : {"de", "en"}) {
+        gui->changeLanguage(QLatin1String(language));
+        fake->settle();
+        QCOMPARE(fake->requests().size(), 0);
+        QVERIFY(editor->hasFocus());
+        QCOMPARE(editor->text(), typed);
+    }
+    QTest::keyClick(editor, Qt::Key_Return);
+    fake->settle();
+    QStringList requests;
+    for (const FakeRequest& r : fake->requests())
+        requests << r.name.mid(3) + QLatin1Char('@') + QString::number(r.index) + QLatin1Char('=') +
+                        r.values.value(0).toString();
+    QCOMPARE(requests, QStringList{written});
+    tabs->setCurrentIndex(0);
+}

@@ -67,6 +67,7 @@ private slots:
     void zoneOutsideTheLineStartsNothing_data();
     void zoneOutsideTheLineStartsNothing();
     void linkStatusFollowsTheLine();
+    void manualOffsetsTypedInTheWindowReachTheActuators();
 
 private:
     desim::DeLineSimulator line;
@@ -292,6 +293,50 @@ void TestDe485GuiLink::linkStatusFollowsTheLine()
     QTRY_VERIFY_WITH_TIMEOUT(!line.requestTexts().isEmpty(), 30000);
     QCOMPARE(versions->rowCount(), 10);
     QCOMPARE(versions->item(9, 0)->text().isEmpty(), false);
+}
+
+
+// The ADC offsets typed into the slice-lip table go to every actuator with "Set Manual ADC
+// Offset" on all zones; an entry the int publication cannot hold (a fraction, a number beyond an
+// int) is not sent, and that zone keeps the offset in force.
+void TestDe485GuiLink::manualOffsetsTypedInTheWindowReachTheActuators()
+{
+    auto* zone = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSliceLipZoneSelection"));
+    auto* box = window->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxManualZeroADCOffset"));
+    auto* offsets = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorADCOffsets"));
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabSliceLip")));
+    for (QWidget* w : {static_cast<QWidget*>(zone), static_cast<QWidget*>(box), static_cast<QWidget*>(offsets)})
+        QTRY_VERIFY_WITH_TIMEOUT(!w->toolTip().startsWith("*** "), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(offsets->rowCount() == 10 && offsets->item(3, 0), 30000);
+    const QStringList typed{"123", "2.5", "99999999999"}; // zones 2 to 4
+    QStringList kept;
+    for (int i = 0; i < typed.size(); ++i) {
+        kept << offsets->item(i + 1, 0)->text();
+        offsets->setCurrentCell(i + 1, 0);
+        offsets->item(i + 1, 0)->setText(typed.at(i));
+    }
+    QCOMPARE(offsets->item(1, 0)->text(), QStringLiteral("123"));
+    QCOMPARE(offsets->item(2, 0)->text(), kept.at(1));
+    QCOMPARE(offsets->item(3, 0)->text(), kept.at(2));
+
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    line.clearLog();
+    zone->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(zone->hasFocus(), 30000);
+    zone->selectAll();
+    QTest::keyClicks(zone, QStringLiteral("999"));
+    QTest::keyClick(zone, Qt::Key_Return);
+    box->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(line.requestTexts().filter(QStringLiteral(":SETADCOFSMAN:")).size() >= 10, 30000);
+    const QStringList sent = line.requestTexts().filter(QStringLiteral(":SETADCOFSMAN:"));
+    QVERIFY2(sent.contains(QStringLiteral("[A02:SETADCOFSMAN:123]")), qPrintable(sent.join(' ')));
+    QVERIFY2(sent.contains(QStringLiteral("[A03:SETADCOFSMAN:%1]").arg(kept.at(1))), qPrintable(sent.join(' ')));
+    QVERIFY2(sent.contains(QStringLiteral("[A04:SETADCOFSMAN:%1]").arg(kept.at(2))), qPrintable(sent.join(' ')));
+    QCOMPARE(line.actuator(QStringLiteral("A02"))->adcOffset, 123);
+    tabs->setCurrentIndex(0);
 }
 
 QTEST_MAIN(TestDe485GuiLink)

@@ -191,6 +191,10 @@ private slots:
     void loadedAgainUnderItsInstanceName();
     // A table window only shows values: what the operator types into it reaches no one.
     void tableWindowTakesNoEdit();
+    void manyNamesStaySortedAndCounted();
+    void nonAsciiNameGoesAndComesBackAsAnotherType();
+    void tableEntryTakenOnlyInThePublicationsType_data();
+    void tableEntryTakenOnlyInThePublicationsType();
 
 private:
     GuiHarness* gui = nullptr;
@@ -757,6 +761,10 @@ void TestFrontEnd::entryPendingWhileThePublicationChanges_data()
     QTest::newRow("publication back, then Return") << "back" << QVariantList() << "fake.Profile";
     // Closing the window commits the entry first, as leaving the cell would.
     QTest::newRow("frontend window closed") << "unload" << QVariantList{9.0} << "";
+    // Back in another shape: the table is laid out anew, and nothing is written.
+    QTest::newRow("publication back in another shape") << "reshaped" << QVariantList() << "fake.Profile";
+    // Completed while the publication is down: there is nothing to write to, then or later.
+    QTest::newRow("publication withdrawn, then Return") << "withdrawn" << QVariantList() << "fake.Profile";
     // The manager's Unload, or the shell closing, while the entry is typed.
     QTest::newRow("frontend unloaded by the manager") << "manager" << QVariantList{9.0} << "";
 }
@@ -804,6 +812,25 @@ void TestFrontEnd::entryPendingWhileThePublicationChanges()
         QVERIFY(editor);
         QCOMPARE(editor->text(), QStringLiteral("b"));
         QTest::keyClick(editor, Qt::Key_Return);
+    }
+    else if (change == "reshaped") {
+        fake->addEntry(FakeEntry{".Profile", QVariant::Double, 2, 3, {11.0, 12.0, 13.0, 14.0, 15.0, 16.0}});
+        QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= 11, 12, 13, 14, 15, 16"), 30000);
+        // The table takes the new shape afresh: the entry typed over the old one goes with it.
+        QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 2, 30000);
+        QCOMPARE(table->columnCount(), 3);
+        if (editor)
+            QTest::keyClick(editor, Qt::Key_Return);
+    }
+    else if (change == "withdrawn") {
+        fake->withdraw(".Profile");
+        QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).contains("publisher down"), 30000);
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        fake->settle();
+        fake->addEntry(FakeEntry{".Profile", QVariant::Double, 1, 3, {1.0, 2.0, 3.0}});
+        QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= 1, 2, 3"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(table->item(1, 0)->text(), QStringLiteral("2"), 30000);
     }
     else if (change == "manager") {
         gui->unloadFromManager(fe.plugin);
@@ -1161,17 +1188,27 @@ void TestFrontEnd::valuesAtTheLimitsAreShownAndNeverWritten()
     QTRY_VERIFY_WITH_TIMEOUT(list->findItems("fake.Edge", Qt::MatchExactly).size() == 1, 30000);
     QVERIFY(choose(fe.window, "fake.Edge"));
     QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("> = " + shown), 30000);
+    const QWidgetList before = QApplication::topLevelWidgets();
     for (const char* slot : {"CreateDataPlot", "CreateDataTable"})
         QVERIFY(QMetaObject::invokeMethod(fe.window, slot));
+    // The separate windows show the same values on their own subscriptions.
+    auto* plotWindow = qobject_cast<TarnAnalogPlotWidget*>(newTopLevel(before, "tarl::DataPlot"));
+    auto* tableWindow = qobject_cast<TarnTableWidget*>(newTopLevel(before, "tarl::DataTable"));
+    QVERIFY(plotWindow && tableWindow);
+    QTRY_COMPARE_WITH_TIMEOUT(tableWindow->rowCount(), int(values.size()), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(plotWindow->curve("fake.Edge") &&
+                                 plotWindow->curve("fake.Edge")->yValues.size() == values.size(),
+                             30000);
     auto* table = child<TarnTableWidget>(fe.window, "tarnTableValues");
     QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), int(values.size()), 30000);
-    auto* plot = child<TarnAnalogPlotWidget>(fe.window, "tarnAnalogPlot");
-    plot->replot();
-    for (int axis : {QwtPlot::xBottom, QwtPlot::yLeft}) {
-        const QwtInterval range = plot->axisInterval(axis);
-        // Drawn on a finite, open range: never a blank plot.
-        QVERIFY(std::isfinite(range.minValue()) && std::isfinite(range.maxValue()));
-        QVERIFY(range.maxValue() > range.minValue());
+    for (TarnAnalogPlotWidget* plot : {child<TarnAnalogPlotWidget>(fe.window, "tarnAnalogPlot"), plotWindow}) {
+        plot->replot();
+        for (int axis : {QwtPlot::xBottom, QwtPlot::yLeft}) {
+            const QwtInterval range = plot->axisInterval(axis);
+            // Drawn on a finite, open range: never a blank plot.
+            QVERIFY(std::isfinite(range.minValue()) && std::isfinite(range.maxValue()));
+            QVERIFY(range.maxValue() > range.minValue());
+        }
     }
     gui->changeLanguage("de");
     gui->changeLanguage("en");
@@ -1345,4 +1382,133 @@ void TestFrontEnd::tableWindowTakesNoEdit()
     QTRY_VERIFY_WITH_TIMEOUT(window->item(1, 0)->text() == "6.5", 30000);
     fake->settle();
     QCOMPARE(fake->requests().size(), 0);
+}
+
+void TestFrontEnd::tableEntryTakenOnlyInThePublicationsType_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("written"); // invalid: nothing is requested and the cell shows the value kept
+    const QVariant none;
+    QTest::newRow("int: whole number") << "fake.Matrix" << "3" << QVariant(3);
+    QTest::newRow("int: blanks around") << "fake.Matrix" << " 7 " << QVariant(7);
+    QTest::newRow("int: fraction") << "fake.Matrix" << "2.5" << none;
+    QTest::newRow("int: beyond an int") << "fake.Matrix" << "1e20" << none;
+    QTest::newRow("int: switch") << "fake.Matrix" << "true" << none;
+    QTest::newRow("int: text") << "fake.Matrix" << "abc" << none;
+    QTest::newRow("int: empty") << "fake.Matrix" << "" << none;
+    QTest::newRow("double: nan") << "fake.Profile" << "nan" << none;
+    QTest::newRow("double: inf") << "fake.Profile" << "inf" << none;
+    QTest::newRow("double: -inf") << "fake.Profile" << "-inf" << none;
+    QTest::newRow("double: beyond a double") << "fake.Profile" << "1e400" << none;
+    QTest::newRow("double: hexadecimal") << "fake.Profile" << "0x10" << none;
+    QTest::newRow("double: decimal comma") << "fake.Profile" << "1,5" << none;
+    QTest::newRow("double: switch") << "fake.Profile" << "true" << none;
+    QTest::newRow("double: empty") << "fake.Profile" << "" << none;
+    QTest::newRow("text: non-ASCII") << "fake.Name" << QStringLiteral("\u00e4bc") << QVariant(QStringLiteral("\u00e4bc"));
+    QTest::newRow("text: nan is a text") << "fake.Name" << "nan" << QVariant(QStringLiteral("nan"));
+    QTest::newRow("text: empty") << "fake.Name" << "" << QVariant(QString());
+}
+
+// The value table is the operator's editor for any publication: an entry is sent only in the
+// publication's own type, never NaN, an infinity, a fraction into an integer or a switch into
+// a number; a refused entry leaves the cell at the value in force.
+void TestFrontEnd::tableEntryTakenOnlyInThePublicationsType()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, written);
+    auto* table = child<TarnTableWidget>(fe.window, "tarnTableValues");
+    QVERIFY(choose(fe.window, name));
+    QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() >= 1 && table->item(0, 0) && !table->item(0, 0)->text().isEmpty(),
+                             30000);
+    const QString kept = table->item(0, 0)->text();
+    const QVariant stored = fake->stored(name.mid(4)).value(0);
+    table->setCurrentCell(0, 0);
+    table->item(0, 0)->setText(typed);
+    fake->settle();
+    const QList<tarl::test::FakeRequest> requests = fake->requests();
+    if (!written.isValid()) {
+        QCOMPARE(requests.size(), 0);
+        QCOMPARE(table->item(0, 0)->text(), kept);
+        QCOMPARE(fake->stored(name.mid(4)).value(0), stored);
+        return;
+    }
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.at(0).name, name);
+    QCOMPARE(requests.at(0).index, 0);
+    QCOMPARE(requests.at(0).values.value(0).userType(), stored.userType());
+    QCOMPARE(requests.at(0).values.value(0), written);
+    QCOMPARE(fake->stored(name.mid(4)).value(0), written);
+}
+
+// A name outside ASCII through the core: listed, filtered by a pattern outside ASCII,
+// subscribed; withdrawn while the value text and a table window show it, and published again
+// with another type and length, which both show without any action of the operator.
+void TestFrontEnd::nonAsciiNameGoesAndComesBackAsAnotherType()
+{
+    const QString relative = QStringLiteral(".H\u00f6he\u7eb8");
+    const QString name = "fake" + relative;
+    fake->addEntry(FakeEntry{relative, QVariant::Double, 1, 2, {1.5, 2.5}});
+    auto* list = child<QListWidget>(fe.window, "listWidgetListOfPublications");
+    QTRY_VERIFY_WITH_TIMEOUT(list->findItems(name, Qt::MatchExactly).size() == 1, 30000);
+    QCOMPARE(listTexts(list), (QStringList{name, "fake.Matrix", "fake.Name", "fake.Profile"}));
+    setPattern(fe.window, QStringLiteral("*\u00f6*"));
+    QCOMPARE(listTexts(list, true), QStringList{name});
+    QCOMPARE(countLabel(fe.window), countText(1));
+
+    QVERIFY(choose(fe.window, name));
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window), name + " [0..1] <\"publisher\"> = 1.5, 2.5", 30000);
+    QVERIFY(fe.window->windowTitle().contains("<" + name + ">  "));
+    const QWidgetList before = QApplication::topLevelWidgets();
+    QVERIFY(QMetaObject::invokeMethod(fe.window, "CreateDataTable"));
+    auto* tableWindow = qobject_cast<TarnTableWidget*>(newTopLevel(before, "tarl::DataTable"));
+    QVERIFY(tableWindow);
+    QTRY_COMPARE_WITH_TIMEOUT(tableWindow->rowCount(), 2, 30000);
+
+    fake->withdraw(relative);
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window), name + " <\"Publication Down\"> : publisher down", 30000);
+    QCOMPARE(listTexts(list), (QStringList{"fake.Matrix", "fake.Name", "fake.Profile"}));
+    QCOMPARE(countLabel(fe.window), countText(0));
+
+    fake->addEntry(FakeEntry{relative, QVariant::Int, 1, 3, {4, 5, 6}});
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window), name + " [0..2] <\"publisher\"> = 4, 5, 6", 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(tableWindow->rowCount(), 3, 30000);
+    QCOMPARE(tableWindow->item(2, 0)->text(), QStringLiteral("6"));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditType")->text(), QStringLiteral("int"));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditSubscription")->text(), name);
+    QCOMPARE(countLabel(fe.window), countText(1));
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 0);
+}
+
+// Thousands of reports in scrambled order, names repeated across plug-ins and outside ASCII:
+// the list stays sorted and complete, the count follows the pattern, and the entries of one
+// plug-in leave without touching the others.
+void TestFrontEnd::manyNamesStaySortedAndCounted()
+{
+    auto* list = child<QListWidget>(fe.window, "listWidgetListOfPublications");
+    const int n = 3000;
+    QStringList expected = listTexts(list);
+    for (int i = 0; i < n; ++i) {
+        const int k = (i * 7919) % n; // every k once, out of order
+        const QString name = QStringLiteral("m%1.\u00c5%2").arg(k % 3).arg(k / 3);
+        report(fe.window, name, 900 + k % 2, k, true);
+        expected << name;
+    }
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(listTexts(list), expected);
+    QCOMPARE(countLabel(fe.window), countText(n + 3));
+
+    setPattern(fe.window, QStringLiteral("m1.\u00c5*"));
+    QCOMPARE(countLabel(fe.window), countText(n / 3));
+    QCOMPARE(listTexts(list, true).size(), n / 3);
+
+    QVERIFY(QMetaObject::invokeMethod(fe.window, "slot_UserLostPlugin", Q_ARG(tarl::PLUGINID, 901)));
+    QCOMPARE(list->count(), 3 + n / 2);
+    QCOMPARE(countLabel(fe.window), countText(n / 6));
+    QStringList left = listTexts(list);
+    QVERIFY(std::is_sorted(left.begin(), left.end()));
+    setPattern(fe.window, QStringLiteral("*"));
+    QCOMPARE(countLabel(fe.window), countText(3 + n / 2));
 }
