@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -265,6 +266,22 @@ void UnRegisterTarnWorker()
 
 unsigned long threadStart(void* settingsDirectory)
 {
+    // A host may run this itself, on a thread of newThread or its own. A second core
+    // application beside the running one (or beside the host's own) would become the
+    // process's application object in its place: the platform would no longer be the one
+    // that quits or that a stop at exit reaches. So one platform at a time, and none beside
+    // an application the process already has.
+    static std::atomic<bool> running{false};
+    if (running.exchange(true)) {
+        qCWarning(lcTarnEmbedding) << "threadStart: a platform runs in this process already; no second one is started";
+        return 0;
+    }
+    if (QCoreApplication::instance()) {
+        qCWarning(lcTarnEmbedding) << "threadStart: the process has an application object already;"
+                                   << "the platform needs its own";
+        running = false;
+        return 0;
+    }
     QByteArray directory(static_cast<const char*>(settingsDirectory));
     Platform& p = platform();
     {
@@ -276,6 +293,7 @@ unsigned long threadStart(void* settingsDirectory)
     {
         StandLoader loader(0, nullptr, directory.data());
     }
+    running = false;
     return 0;
 }
 

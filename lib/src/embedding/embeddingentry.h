@@ -57,7 +57,8 @@ TARNLIB_EXPORT void UnRegisterTarnWorker();
 
 // The function of the platform's thread: runs a StandLoader on the settings directory
 // (a zero-terminated 8-bit text) until its event loop ends, then shuts the core down.
-// Always returns 0.
+// Returns at once, with a line, while another platform runs in the process or when the
+// process has a Qt application object already. Always returns 0.
 TARNLIB_EXPORT unsigned long threadStart(void* settingsDirectory);
 
 // A native thread: its function takes one untyped argument and returns a number.

@@ -118,6 +118,16 @@ private slots:
         QTest::newRow("host has its own application")
             << QStringList{"embedtestworker"} << QStringList{"own-application"} << false << 0 << 1000 << false
             << QStringLiteral("the process has an application object already") << QString();
+        // The host runs the platform's thread function itself beside the running platform, or
+        // beside its own application: no second application object is made, the call returns
+        // at once and the platform in place goes on to its stop at exit.
+        QTest::newRow("host runs the thread function beside the platform")
+            << QStringList{"testpublisher", "embedtestworker"} << QStringList{"direct-thread-start"} << true << 0
+            << 15000 << true << QStringLiteral("a platform runs in this process already") << QString();
+        QTest::newRow("host runs the thread function beside its own application")
+            << QStringList{"embedtestworker"} << QStringList{"own-application", "direct-thread-start"} << false
+            << 0 << 1000 << false << QStringLiteral("threadStart: the process has an application object already")
+            << QString();
         // A hand-edited "size" of 2^32, whose low bits are 0: the loader still loads the list, so the host waits
         // for its report as for any list with entries, and nobody reporting is a failed start.
         QTest::newRow("size beyond int, no report")
@@ -156,6 +166,8 @@ private slots:
         QCOMPARE(run.value("second start"), QString("false"));
         if (hostArguments.contains("late-report"))
             QCOMPARE(run.value("start after late report"), QString("false"));
+        if (hostArguments.contains("direct-thread-start"))
+            QCOMPARE(run.value("direct thread start"), QString("returned 0"));
 
         // The platform loaded its list from the directory given: it noted the folder there.
         const bool platformRan = !hostArguments.contains("own-application");
