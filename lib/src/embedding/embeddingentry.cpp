@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSettings>
-#include <QUrl>
 
 #include <algorithm>
 #include <atomic>
@@ -70,13 +69,19 @@ Platform& platform()
 // for its folder, but the loader would take the same text for a path under the working
 // folder and load nothing while the host waits for a report; and a host that changes its
 // working folder during the start would make a relative folder name two folders.
-QString platformFolder(const char* given)
+// *namesFolder is false for a file URL that names no folder of this host ("file:", or a URL
+// of another host): taken as a path it would be another, local folder.
+QString platformFolder(const char* given, bool* namesFolder)
 {
+    *namesFolder = true;
     QString folder = QString::fromLocal8Bit(given ? given : "");
     if (folder.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        const QUrl url(folder);
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            folder = url.toLocalFile();
+        // "file://localhost/x" is the folder /x, which Qt's own reading makes /localhost/x.
+        folder = tarl::LocalPathOfFileUrl(folder);
+        if (folder.isEmpty()) {
+            *namesFolder = false;
+            return folder;
+        }
     }
     if (folder.isEmpty())
         return folder;
@@ -168,7 +173,14 @@ bool StartTarnThread(const char* settingsDirectory)
             return false;
         }
     }
-    const QString folder = platformFolder(settingsDirectory);
+    bool namesFolder = true;
+    const QString folder = platformFolder(settingsDirectory, &namesFolder);
+    if (!namesFolder) {
+        qCWarning(lcTarnEmbedding).noquote()
+            << "StartTarnThread: the settings directory" << QString::fromLocal8Bit(settingsDirectory)
+            << "names no folder of this host; the platform is not started";
+        return false;
+    }
     {
         std::lock_guard<std::mutex> lock(p.mutex);
         p.directory = folder.toLocal8Bit().toStdString();

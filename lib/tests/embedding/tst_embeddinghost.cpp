@@ -199,6 +199,7 @@ private slots:
         QTest::addColumn<QString>("spelling"); // "url", "encoded url" or "relative"
         QTest::newRow("file URL") << QStringLiteral("url");
         QTest::newRow("file URL with escapes") << QStringLiteral("encoded url");
+        QTest::newRow("file URL of localhost") << QStringLiteral("localhost url");
         // The host runs in the settings directory.
         QTest::newRow("relative") << QStringLiteral("relative");
     }
@@ -216,9 +217,12 @@ private slots:
         writeSpecialPlugins(dir.path(), entries, QString());
 
         const QUrl url = QUrl::fromLocalFile(dir.path());
-        const QString argument = spelling == QLatin1String("url")           ? url.toString()
-                                 : spelling == QLatin1String("encoded url") ? QString::fromLatin1(url.toEncoded())
-                                                                            : QStringLiteral(".");
+        QUrl localhost = url;
+        localhost.setHost(QStringLiteral("localhost"));
+        const QString argument = spelling == QLatin1String("url")             ? url.toString()
+                                 : spelling == QLatin1String("encoded url")   ? QString::fromLatin1(url.toEncoded())
+                                 : spelling == QLatin1String("localhost url") ? localhost.toString()
+                                                                              : QStringLiteral(".");
         const HostRun run = runHost(dir.path(), QStringList(), argument);
         QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 0,
                  qPrintable(run.lines.join('\n') + '\n' + run.errors));
@@ -227,6 +231,41 @@ private slots:
         QCOMPARE(run.count("host: functions registered"), 1);
         QSettings stored(dir.path() + QStringLiteral("/PlugPath"), QSettings::IniFormat);
         QCOMPARE(stored.value("DefaultPath/PlugPath").toString(), PluginDir);
+    }
+
+    void urlOfNoFolderOfThisHost_data()
+    {
+        QTest::addColumn<QString>("argument"); // %1: the settings directory
+        QTest::newRow("file: alone") << QStringLiteral("file:");
+        QTest::newRow("another host") << QStringLiteral("file://otherhost%1");
+    }
+
+    // A file URL that names no folder of this host is no folder to take instead: neither a
+    // folder "file:" in the host's working folder nor the local folder of the URL's path below
+    // a folder named after the host. The host gets its answer at once, with a line.
+    void urlOfNoFolderOfThisHost()
+    {
+        QFETCH(QString, argument);
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/embedding host XXXXXX"));
+        QVERIFY(dir.isValid());
+        const QStringList entries{
+            pluginFile("testpublisher") + QStringLiteral("<testpublisher><%1/testpublisher.db>").arg(dir.path()),
+            pluginFile("embedtestworker") + QStringLiteral("<embedtestworker><%1/embedtestworker.db>").arg(dir.path())};
+        writeSpecialPlugins(dir.path(), entries, QString());
+        const QString given = argument.arg(dir.path());
+
+        const HostRun run = runHost(dir.path(), QStringList(), given);
+        QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 0,
+                 qPrintable(run.lines.join('\n') + '\n' + run.errors));
+        QCOMPARE(run.value("start"), QStringLiteral("false"));
+        QCOMPARE(run.value("second start"), QStringLiteral("false"));
+        QVERIFY2(run.errors.contains(given + QStringLiteral(" names no folder of this host")), qPrintable(run.errors));
+        QVERIFY2(run.value("waited-ms").toInt() < 3000, qPrintable(run.value("waited-ms")));
+        QCOMPARE(run.count("host: functions registered"), 0);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("file:"))));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/otherhost")));
+        QSettings stored(dir.path() + QStringLiteral("/PlugPath"), QSettings::IniFormat);
+        QVERIFY(!stored.contains("DefaultPath/PlugPath"));
     }
 
     void listThatIsNoFile_data()
