@@ -173,6 +173,18 @@ bool StartTarnThread(const char* settingsDirectory)
             return false;
         }
     }
+    // A name whose bytes do not read in the locale's encoding (a Latin-1 name under a UTF-8
+    // locale) would come back as another, missing folder: its list would not load, and an
+    // empty one started in its place would count as up.
+    if (settingsDirectory) {
+        const QByteArray given(settingsDirectory);
+        if (QString::fromLocal8Bit(given).toLocal8Bit() != given) {
+            qCWarning(lcTarnEmbedding).noquote()
+                << "StartTarnThread: the settings directory" << QString::fromLocal8Bit(given)
+                << "does not read as a name in this system's encoding; the platform is not started";
+            return false;
+        }
+    }
     bool namesFolder = true;
     const QString folder = platformFolder(settingsDirectory, &namesFolder);
     if (!namesFolder) {

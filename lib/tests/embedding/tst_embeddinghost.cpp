@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -266,6 +268,48 @@ private slots:
         QVERIFY(!QFileInfo::exists(QStringLiteral("/otherhost")));
         QSettings stored(dir.path() + QStringLiteral("/PlugPath"), QSettings::IniFormat);
         QVERIFY(!stored.contains("DefaultPath/PlugPath"));
+    }
+
+    // A folder whose name is no UTF-8 under a UTF-8 locale is a folder Qt cannot name: the
+    // start is refused at once, rather than counted up on a missing folder with an empty list.
+    void folderNameOutsideTheLocaleEncoding()
+    {
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/embedding host XXXXXX"));
+        QVERIFY(dir.isValid());
+        // "s" and the Latin-1 byte of a-ring.
+        const QByteArray folder = QFile::encodeName(dir.path()) + "/s\xe5";
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        const QByteArray list = "[SpecialPlugins]\n1\\plugin=" + QFile::encodeName(pluginFile("testpublisher")) +
+                                "<latin><" + QFile::encodeName(dir.filePath("l.db")) + ">\nsize=1\n";
+        FILE* f = std::fopen((folder + "/PlugPath").constData(), "wb");
+        QVERIFY(f);
+        QCOMPARE(std::fwrite(list.constData(), 1, size_t(list.size()), f), size_t(list.size()));
+        std::fclose(f);
+
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        host.setProcessEnvironment(env);
+        host.setWorkingDirectory(dir.path());
+        // The shell hands the folder's bytes on as they are.
+        host.start(QStringLiteral("/bin/sh"),
+                   {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf '%s/s\\345' \"$1\")\""), HostProgram,
+                    dir.path()});
+        QVERIFY(host.waitForFinished(HostTimeoutMs));
+        const QStringList lines =
+            QString::fromUtf8(host.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QString errors = QString::fromUtf8(host.readAllStandardError());
+        QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
+                 qPrintable(lines.join('\n') + '\n' + errors));
+        QVERIFY2(lines.contains(QStringLiteral("start: false")), qPrintable(lines.join('\n') + '\n' + errors));
+        QVERIFY2(errors.contains(QStringLiteral("does not read as a name in this system's encoding")), qPrintable(errors));
+        QVERIFY(!lines.contains(QStringLiteral("host: functions registered")));
+        // Nothing was made in the folder's place, and the folder's own list was not loaded.
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("s") + QChar(QChar::ReplacementCharacter))));
+        QVERIFY(!QFile::exists(dir.filePath("l.db")));
+        // Qt cannot name the folder either, so it is removed here.
+        QCOMPARE(::unlink((folder + "/PlugPath").constData()), 0);
+        QCOMPARE(::rmdir(folder.constData()), 0);
     }
 
     void listThatIsNoFile_data()
