@@ -279,6 +279,16 @@ private slots:
         // "s" and the Latin-1 byte of a-ring.
         const QByteArray folder = QFile::encodeName(dir.path()) + "/s\xe5";
         QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        // Qt cannot name the folder, so neither can the temporary folder remove it: done here,
+        // also when a check fails.
+        struct RemoveByBytes {
+            QByteArray folder;
+            ~RemoveByBytes()
+            {
+                ::unlink((folder + "/PlugPath").constData());
+                ::rmdir(folder.constData());
+            }
+        } removal{folder};
         const QByteArray list = "[SpecialPlugins]\n1\\plugin=" + QFile::encodeName(pluginFile("testpublisher")) +
                                 "<latin><" + QFile::encodeName(dir.filePath("l.db")) + ">\nsize=1\n";
         FILE* f = std::fopen((folder + "/PlugPath").constData(), "wb");
@@ -307,9 +317,6 @@ private slots:
         // Nothing was made in the folder's place, and the folder's own list was not loaded.
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("s") + QChar(QChar::ReplacementCharacter))));
         QVERIFY(!QFile::exists(dir.filePath("l.db")));
-        // Qt cannot name the folder either, so it is removed here.
-        QCOMPARE(::unlink((folder + "/PlugPath").constData()), 0);
-        QCOMPARE(::rmdir(folder.constData()), 0);
     }
 
     void listThatIsNoFile_data()
