@@ -86,7 +86,15 @@ void setConfigPath(const QString& path)
     }
     const QFileInfo folder(folderPath);
     const QString absolute = folder.absoluteFilePath();
-    if (!folder.isDir())
+    // Said as it is: an operator told that a folder is missing looks for a typing error, not for
+    // the file or the broken link that stands there, and a Save there cannot succeed either.
+    if (folder.isSymLink() && !folder.exists())
+        qCWarning(lcMain).noquote() << "tarn: settings folder" << absolute
+                                    << "is a link that leads to no folder; its lists are empty";
+    else if (folder.exists() && !folder.isDir())
+        qCWarning(lcMain).noquote() << "tarn: settings folder" << absolute
+                                    << "is not a folder; its lists are empty and cannot be saved there";
+    else if (!folder.exists())
         qCWarning(lcMain).noquote() << "tarn: settings folder" << absolute
                                     << "does not exist; its lists are empty";
     tarl::SetConfigurePath(absolute);

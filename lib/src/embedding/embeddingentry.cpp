@@ -10,9 +10,9 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSettings>
-#include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -69,13 +69,19 @@ Platform& platform()
 // for its folder, but the loader would take the same text for a path under the working
 // folder and load nothing while the host waits for a report; and a host that changes its
 // working folder during the start would make a relative folder name two folders.
-QString platformFolder(const char* given)
+// *namesFolder is false for a file URL that names no folder of this host ("file:", or a URL
+// of another host): taken as a path it would be another, local folder.
+QString platformFolder(const char* given, bool* namesFolder)
 {
+    *namesFolder = true;
     QString folder = QString::fromLocal8Bit(given ? given : "");
     if (folder.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        const QUrl url(folder);
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            folder = url.toLocalFile();
+        // "file://localhost/x" is the folder /x, which Qt's own reading makes /localhost/x.
+        folder = tarl::LocalPathOfFileUrl(folder);
+        if (folder.isEmpty()) {
+            *namesFolder = false;
+            return folder;
+        }
     }
     if (folder.isEmpty())
         return folder;
@@ -167,7 +173,26 @@ bool StartTarnThread(const char* settingsDirectory)
             return false;
         }
     }
-    const QString folder = platformFolder(settingsDirectory);
+    // A name whose bytes do not read in the locale's encoding (a Latin-1 name under a UTF-8
+    // locale) would come back as another, missing folder: its list would not load, and an
+    // empty one started in its place would count as up.
+    if (settingsDirectory) {
+        const QByteArray given(settingsDirectory);
+        if (QString::fromLocal8Bit(given).toLocal8Bit() != given) {
+            qCWarning(lcTarnEmbedding).noquote()
+                << "StartTarnThread: the settings directory" << QString::fromLocal8Bit(given)
+                << "does not read as a name in this system's encoding; the platform is not started";
+            return false;
+        }
+    }
+    bool namesFolder = true;
+    const QString folder = platformFolder(settingsDirectory, &namesFolder);
+    if (!namesFolder) {
+        qCWarning(lcTarnEmbedding).noquote()
+            << "StartTarnThread: the settings directory" << QString::fromLocal8Bit(settingsDirectory)
+            << "names no folder of this host; the platform is not started";
+        return false;
+    }
     {
         std::lock_guard<std::mutex> lock(p.mutex);
         p.directory = folder.toLocal8Bit().toStdString();
@@ -265,6 +290,22 @@ void UnRegisterTarnWorker()
 
 unsigned long threadStart(void* settingsDirectory)
 {
+    // A host may run this itself, on a thread of newThread or its own. A second core
+    // application beside the running one (or beside the host's own) would become the
+    // process's application object in its place: the platform would no longer be the one
+    // that quits or that a stop at exit reaches. So one platform at a time, and none beside
+    // an application the process already has.
+    static std::atomic<bool> running{false};
+    if (running.exchange(true)) {
+        qCWarning(lcTarnEmbedding) << "threadStart: a platform runs in this process already; no second one is started";
+        return 0;
+    }
+    if (QCoreApplication::instance()) {
+        qCWarning(lcTarnEmbedding) << "threadStart: the process has an application object already;"
+                                   << "the platform needs its own";
+        running = false;
+        return 0;
+    }
     QByteArray directory(static_cast<const char*>(settingsDirectory));
     Platform& p = platform();
     {
@@ -276,6 +317,7 @@ unsigned long threadStart(void* settingsDirectory)
     {
         StandLoader loader(0, nullptr, directory.data());
     }
+    running = false;
     return 0;
 }
 

@@ -37,7 +37,8 @@ constexpr int TarnStartTimeoutMs = 30000;
 constexpr int TarnStartTimeoutEmptyListMs = 3000;
 
 // settingsDirectory: the whole text is the settings directory (8-bit local encoding); null
-// or empty selects the native settings store. True when the platform really started: with
+// or empty selects the native settings store; a file URL names its folder, and one that names
+// no folder of this host ("file:", another host's) starts nothing. True when the platform really started: with
 // entries in "SpecialPlugins", TarnStarted was called within the wait and the platform's
 // thread still runs; with an empty list, the platform's application exists and its thread
 // runs after the wait. False at once when a start-up is under way or has been made before
@@ -57,7 +58,8 @@ TARNLIB_EXPORT void UnRegisterTarnWorker();
 
 // The function of the platform's thread: runs a StandLoader on the settings directory
 // (a zero-terminated 8-bit text) until its event loop ends, then shuts the core down.
-// Always returns 0.
+// Returns at once, with a line, while another platform runs in the process or when the
+// process has a Qt application object already. Always returns 0.
 TARNLIB_EXPORT unsigned long threadStart(void* settingsDirectory);
 
 // A native thread: its function takes one untyped argument and returns a number.

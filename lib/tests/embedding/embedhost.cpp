@@ -3,12 +3,14 @@
 // main, and an exit from main while the platform still runs. It reports each step on
 // stdout, one line each, for the test that runs it.
 //
-//   tarnembedhost <settings directory> [late-report | own-application]
+//   tarnembedhost <settings directory> [late-report | own-application] [direct-thread-start]
 //
 // late-report: after the start, report the platform up once more (as a worker whose report
 // came after the wait) and try a second start, which must still be refused.
 // own-application: the host makes a Qt application object of its own first, beside which
 // the platform cannot have its own.
+// direct-thread-start: after the start, run the platform's thread function itself on main's
+// thread, as a host that makes its threads with newThread may; it must return at once.
 
 #include "embedding/embeddingentry.h"
 #include "embedding/tarninterface.h"
@@ -90,6 +92,9 @@ int main(int argc, char** argv)
     }
     const bool lateReport = argc > 2 && std::strcmp(argv[2], "late-report") == 0;
     const bool ownApplication = argc > 2 && std::strcmp(argv[2], "own-application") == 0;
+    bool directThreadStart = false;
+    for (int i = 2; i < argc; ++i)
+        directThreadStart = directThreadStart || std::strcmp(argv[i], "direct-thread-start") == 0;
     int applicationArgc = 1;
     std::unique_ptr<QCoreApplication> application;
     if (ownApplication)
@@ -108,6 +113,8 @@ int main(int argc, char** argv)
         shutdown();
 
     report("second start: " + yesNo(StartTarnThread(argv[1])));
+    if (directThreadStart)
+        report("direct thread start: returned " + QByteArray::number(quint64(threadStart(argv[1]))));
     if (lateReport) {
         TarnStarted();
         report("start after late report: " + yesNo(StartTarnThread(argv[1])));

@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -118,6 +120,16 @@ private slots:
         QTest::newRow("host has its own application")
             << QStringList{"embedtestworker"} << QStringList{"own-application"} << false << 0 << 1000 << false
             << QStringLiteral("the process has an application object already") << QString();
+        // The host runs the platform's thread function itself beside the running platform, or
+        // beside its own application: no second application object is made, the call returns
+        // at once and the platform in place goes on to its stop at exit.
+        QTest::newRow("host runs the thread function beside the platform")
+            << QStringList{"testpublisher", "embedtestworker"} << QStringList{"direct-thread-start"} << true << 0
+            << 15000 << true << QStringLiteral("a platform runs in this process already") << QString();
+        QTest::newRow("host runs the thread function beside its own application")
+            << QStringList{"embedtestworker"} << QStringList{"own-application", "direct-thread-start"} << false
+            << 0 << 1000 << false << QStringLiteral("threadStart: the process has an application object already")
+            << QString();
         // A hand-edited "size" of 2^32, whose low bits are 0: the loader still loads the list, so the host waits
         // for its report as for any list with entries, and nobody reporting is a failed start.
         QTest::newRow("size beyond int, no report")
@@ -156,6 +168,8 @@ private slots:
         QCOMPARE(run.value("second start"), QString("false"));
         if (hostArguments.contains("late-report"))
             QCOMPARE(run.value("start after late report"), QString("false"));
+        if (hostArguments.contains("direct-thread-start"))
+            QCOMPARE(run.value("direct thread start"), QString("returned 0"));
 
         // The platform loaded its list from the directory given: it noted the folder there.
         const bool platformRan = !hostArguments.contains("own-application");
@@ -187,6 +201,7 @@ private slots:
         QTest::addColumn<QString>("spelling"); // "url", "encoded url" or "relative"
         QTest::newRow("file URL") << QStringLiteral("url");
         QTest::newRow("file URL with escapes") << QStringLiteral("encoded url");
+        QTest::newRow("file URL of localhost") << QStringLiteral("localhost url");
         // The host runs in the settings directory.
         QTest::newRow("relative") << QStringLiteral("relative");
     }
@@ -204,9 +219,12 @@ private slots:
         writeSpecialPlugins(dir.path(), entries, QString());
 
         const QUrl url = QUrl::fromLocalFile(dir.path());
-        const QString argument = spelling == QLatin1String("url")           ? url.toString()
-                                 : spelling == QLatin1String("encoded url") ? QString::fromLatin1(url.toEncoded())
-                                                                            : QStringLiteral(".");
+        QUrl localhost = url;
+        localhost.setHost(QStringLiteral("localhost"));
+        const QString argument = spelling == QLatin1String("url")             ? url.toString()
+                                 : spelling == QLatin1String("encoded url")   ? QString::fromLatin1(url.toEncoded())
+                                 : spelling == QLatin1String("localhost url") ? localhost.toString()
+                                                                              : QStringLiteral(".");
         const HostRun run = runHost(dir.path(), QStringList(), argument);
         QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 0,
                  qPrintable(run.lines.join('\n') + '\n' + run.errors));
@@ -215,6 +233,90 @@ private slots:
         QCOMPARE(run.count("host: functions registered"), 1);
         QSettings stored(dir.path() + QStringLiteral("/PlugPath"), QSettings::IniFormat);
         QCOMPARE(stored.value("DefaultPath/PlugPath").toString(), PluginDir);
+    }
+
+    void urlOfNoFolderOfThisHost_data()
+    {
+        QTest::addColumn<QString>("argument"); // %1: the settings directory
+        QTest::newRow("file: alone") << QStringLiteral("file:");
+        QTest::newRow("another host") << QStringLiteral("file://otherhost%1");
+    }
+
+    // A file URL that names no folder of this host is no folder to take instead: neither a
+    // folder "file:" in the host's working folder nor the local folder of the URL's path below
+    // a folder named after the host. The host gets its answer at once, with a line.
+    void urlOfNoFolderOfThisHost()
+    {
+        QFETCH(QString, argument);
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/embedding host XXXXXX"));
+        QVERIFY(dir.isValid());
+        const QStringList entries{
+            pluginFile("testpublisher") + QStringLiteral("<testpublisher><%1/testpublisher.db>").arg(dir.path()),
+            pluginFile("embedtestworker") + QStringLiteral("<embedtestworker><%1/embedtestworker.db>").arg(dir.path())};
+        writeSpecialPlugins(dir.path(), entries, QString());
+        const QString given = argument.arg(dir.path());
+
+        const HostRun run = runHost(dir.path(), QStringList(), given);
+        QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 0,
+                 qPrintable(run.lines.join('\n') + '\n' + run.errors));
+        QCOMPARE(run.value("start"), QStringLiteral("false"));
+        QCOMPARE(run.value("second start"), QStringLiteral("false"));
+        QVERIFY2(run.errors.contains(given + QStringLiteral(" names no folder of this host")), qPrintable(run.errors));
+        QVERIFY2(run.value("waited-ms").toInt() < 3000, qPrintable(run.value("waited-ms")));
+        QCOMPARE(run.count("host: functions registered"), 0);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("file:"))));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/otherhost")));
+        QSettings stored(dir.path() + QStringLiteral("/PlugPath"), QSettings::IniFormat);
+        QVERIFY(!stored.contains("DefaultPath/PlugPath"));
+    }
+
+    // A folder whose name is no UTF-8 under a UTF-8 locale is a folder Qt cannot name: the
+    // start is refused at once, rather than counted up on a missing folder with an empty list.
+    void folderNameOutsideTheLocaleEncoding()
+    {
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/embedding host XXXXXX"));
+        QVERIFY(dir.isValid());
+        // "s" and the Latin-1 byte of a-ring.
+        const QByteArray folder = QFile::encodeName(dir.path()) + "/s\xe5";
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        // Qt cannot name the folder, so neither can the temporary folder remove it: done here,
+        // also when a check fails.
+        struct RemoveByBytes {
+            QByteArray folder;
+            ~RemoveByBytes()
+            {
+                ::unlink((folder + "/PlugPath").constData());
+                ::rmdir(folder.constData());
+            }
+        } removal{folder};
+        const QByteArray list = "[SpecialPlugins]\n1\\plugin=" + QFile::encodeName(pluginFile("testpublisher")) +
+                                "<latin><" + QFile::encodeName(dir.filePath("l.db")) + ">\nsize=1\n";
+        FILE* f = std::fopen((folder + "/PlugPath").constData(), "wb");
+        QVERIFY(f);
+        QCOMPARE(std::fwrite(list.constData(), 1, size_t(list.size()), f), size_t(list.size()));
+        std::fclose(f);
+
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        host.setProcessEnvironment(env);
+        host.setWorkingDirectory(dir.path());
+        // The shell hands the folder's bytes on as they are.
+        host.start(QStringLiteral("/bin/sh"),
+                   {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf '%s/s\\345' \"$1\")\""), HostProgram,
+                    dir.path()});
+        QVERIFY(host.waitForFinished(HostTimeoutMs));
+        const QStringList lines =
+            QString::fromUtf8(host.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QString errors = QString::fromUtf8(host.readAllStandardError());
+        QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
+                 qPrintable(lines.join('\n') + '\n' + errors));
+        QVERIFY2(lines.contains(QStringLiteral("start: false")), qPrintable(lines.join('\n') + '\n' + errors));
+        QVERIFY2(errors.contains(QStringLiteral("does not read as a name in this system's encoding")), qPrintable(errors));
+        QVERIFY(!lines.contains(QStringLiteral("host: functions registered")));
+        // Nothing was made in the folder's place, and the folder's own list was not loaded.
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("s") + QChar(QChar::ReplacementCharacter))));
+        QVERIFY(!QFile::exists(dir.filePath("l.db")));
     }
 
     void listThatIsNoFile_data()

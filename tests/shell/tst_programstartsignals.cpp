@@ -1,0 +1,94 @@
+// The real "tarn" program told to stop while it is still starting: in daemon mode while it
+// reads and loads its list, in GUI mode as soon as its application exists. Whether the
+// signal comes before the event loop or in it, the program stops as it does at any other
+// time: every plug-in it loaded unloaded, exit code 0, the stored lists left as they were.
+
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+QString pluginFile(const QString& name)
+{
+    return qEnvironmentVariable("TARN_PLUGIN_DIR") + "/tarn" + name + ".so";
+}
+} // namespace
+
+class TestProgramStartSignals : public QObject {
+    Q_OBJECT
+private slots:
+    void signalWhileStarting_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<QByteArray>("startLine"); // the signal goes as soon as this is written
+        const QList<QPair<const char*, int>> signalsSent = {
+            {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+        for (const auto& s : signalsSent) {
+            QTest::newRow(qPrintable(QString("daemon, %1 while the list loads").arg(s.first)))
+                << "-d" << s.second << QByteArray("tarn daemon loader plugin:");
+            QTest::newRow(qPrintable(QString("window, %1 before the window exists").arg(s.first)))
+                << "-n" << s.second << QByteArray("tarn gui application dir path:");
+        }
+    }
+    void signalWhileStarting()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, signalNumber);
+        QFETCH(QByteArray, startLine);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString array = mode == "-d" ? "DaemonPlugins" : "StandardPlugins";
+        const QStringList entries = {pluginFile("testpublisher") + "<pub><" + dir.filePath("pub.db") + ">",
+                                     pluginFile("testsubscriber") + "<sub><" + dir.filePath("sub.db") + ">",
+                                     pluginFile("testpublisher") + "<pub2><" + dir.filePath("pub2.db") + ">"};
+        {
+            QSettings s(dir.filePath("PlugPath"), QSettings::IniFormat);
+            s.beginWriteArray(array);
+            for (int i = 0; i < entries.size(); ++i) {
+                s.setArrayIndex(i);
+                s.setValue("plugin", entries.at(i));
+            }
+            s.endArray();
+        }
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.start(qEnvironmentVariable("TARN_BUILD_DIR") + "/tarn", {mode, "-c", dir.path()});
+        QVERIFY(p.waitForStarted(5000));
+        QByteArray out;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         out += p.readAll();
+                         return out.contains(startLine);
+                     },
+                     30000),
+                 out.constData());
+        ::kill(pid_t(p.processId()), signalNumber);
+        QVERIFY(p.waitForFinished(30000));
+        out += p.readAll();
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(out.contains("every plug-in unloaded, core shut down"), out.constData());
+        QVERIFY2(out.contains("restoring current path:"), out.constData());
+        QVERIFY2(!out.contains("Destroyed while thread is still running"), out.constData());
+        // Stopping early stores nothing of its own: the lists are as they were written.
+        QSettings s(dir.filePath("PlugPath"), QSettings::IniFormat);
+        const int size = s.beginReadArray(array);
+        QStringList stored;
+        for (int i = 0; i < size; ++i) {
+            s.setArrayIndex(i);
+            stored << s.value("plugin").toString();
+        }
+        s.endArray();
+        QCOMPARE(stored, entries);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgramStartSignals)
+#include "tst_programstartsignals.moc"
