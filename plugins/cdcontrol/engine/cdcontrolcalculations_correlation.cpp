@@ -302,10 +302,17 @@ void CdControlCalculations::calculateCorrelationCoefficients()
 
     const int depth = CdControlCorrelationDepth;
     // The trend may come from an earlier run over another profile (restored at start): a value
-    // that is no databox of this profile is no place to start the filter from.
-    const auto startingDatabox = [N](const DoubleArray& trend, double fallback) {
+    // that is no databox of this profile is no place to start the filter from. While the
+    // identification is written back, the newest filtered databox is the one the bump test was
+    // given; a bump test that differs was set since, by an operator or a grade change (also while
+    // the control was down), and a filter started from the trend would write the old databox back
+    // over it.
+    const auto startingDatabox = [N, this](const DoubleArray& trend, int inForce) {
         const double newest = trend.isEmpty() ? 0.0 : trend[0];
-        return newest > 1e-6 && newest <= N ? vmath::Round(newest, 0) : fallback;
+        if (!(newest > 1e-6 && newest <= N))
+            return double(inForce);
+        const double rounded = vmath::Round(newest, 0);
+        return CdControlCorrelationEnable && rounded != inForce ? double(inForce) : rounded;
     };
     if (LowerDataboxFilter.filterDepth() <= 1) {
         LowerDataboxReference = startingDatabox(CdControlCorrelationTrendLower, L);
