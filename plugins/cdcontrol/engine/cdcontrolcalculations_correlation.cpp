@@ -204,6 +204,12 @@ void CdControlCalculations::calculateCorrelationCoefficients()
     int bestLow = -1;
     int bestHigh = -1;
     bool haveBest = false;
+    // Whether some candidate compares otherwise than the first. Where all compare alike (nothing
+    // moved, nothing measured, no databox similar enough to weigh) the first candidate in loop
+    // order, ten databoxes below both bump-test databoxes, is the best only by its place: it goes
+    // into the trends, but it is no identification to filter on, nor, with a limit of 0 that
+    // accepts any coefficient, to write back.
+    bool peaked = false;
     const int L = int(vmath::Round(BumpTestDataboxLow, 0));
     const int H = int(vmath::Round(BumpTestDataboxHigh, 0));
 
@@ -282,6 +288,8 @@ void CdControlCalculations::calculateCorrelationCoefficients()
             if (!std::isfinite(q))
                 q = 0.0;
             CdControlCorrelationCoeff[running] = q;
+            if (haveBest && q != best)
+                peaked = true;
             if (q > best) {
                 best = q;
                 bestLow = d;
@@ -336,7 +344,7 @@ void CdControlCalculations::calculateCorrelationCoefficients()
         UpperDataboxFilter.fillFilter(UpperDataboxReference, depth);
         UpperDataboxFilterBase = H;
     }
-    if (best >= CdControlCorrelationLimit && std::abs(L - bestLow) <= CdControlCorrelationRange
+    if (peaked && best >= CdControlCorrelationLimit && std::abs(L - bestLow) <= CdControlCorrelationRange
         && std::abs(H - bestHigh) <= CdControlCorrelationRange) {
         LowerDataboxFilter.calculateFilteredValue(bestLow, LowerDataboxReference, depth);
         UpperDataboxFilter.calculateFilteredValue(bestHigh, UpperDataboxReference, depth);

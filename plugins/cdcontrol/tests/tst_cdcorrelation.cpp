@@ -86,6 +86,8 @@ private slots:
     void filtersRestartedFromTheTrend_data();
     void filtersRestartedFromTheTrend();
     void correlationWeights();
+    void nothingToIdentify_data();
+    void nothingToIdentify();
     void correlationWeightsOfFarValues_data();
     void correlationWeightsOfFarValues();
     void remainingDelayExpiry();
@@ -534,6 +536,46 @@ void TestCdCorrelation::filtersRestartedFromTheTrend()
              qPrintable(QString::number(e.CdControlCorrelationTrendLower[0])));
     QCOMPARE(e.BumpTestDataboxLow, bumpLow);
     QCOMPARE(e.BumpTestDataboxHigh, 180.0);
+}
+
+void TestCdCorrelation::nothingToIdentify_data()
+{
+    QTest::addColumn<int>("flat");
+    QTest::newRow("nothing moved") << 0;
+    QTest::newRow("nothing measured") << 1;
+    QTest::newRow("no databox weighed in") << 2;
+}
+
+// Every candidate compares alike: the first is entered in the trends, but even a limit of 0,
+// which accepts any coefficient, takes it for no identification. The filtered databoxes and the
+// bump test stay.
+void TestCdCorrelation::nothingToIdentify()
+{
+    QFETCH(int, flat);
+
+    RecordingCalculations e;
+    prepareCorrelation(e);
+    e.CdControlCorrelationLimit = 0.0;
+    e.CdControlCorrelationRange = 10;
+    e.CdControlCorrelationDepth = 1;
+    e.CdControlCorrelationEnable = true;
+    e.CdControlSensorDeltaFiltered = measuredChange(e, 20, 180);
+    switch (flat) {
+    case 0: e.ActuatorPositionChange = filled(Zones, 0.0); break;
+    case 1: e.CdControlSensorDeltaFiltered = filled(Databoxes, 0.0); break;
+    case 2: e.CdControlCorrelationWeightLimit = 1.0; break;
+    }
+    e.clearCalls();
+    e.calculateCorrelationCoefficients();
+    QCOMPARE(e.CdControlCorrelationCoeff, filled(441, 0.0));
+    QCOMPARE(e.CdControlCorrelationTrendLowerRaw[0], 10.0);
+    QCOMPARE(e.CdControlCorrelationTrendUpperRaw[0], 170.0);
+    QCOMPARE(e.CdControlCorrelationTrendLower[0], 20.0);
+    QCOMPARE(e.CdControlCorrelationTrendUpper[0], 180.0);
+    QCOMPARE(e.BumpTestDataboxLow, 20.0);
+    QCOMPARE(e.BumpTestDataboxHigh, 180.0);
+    QCOMPARE(e.callCount("UpdateChangesBumpTestDataboxLow"), 0);
+    QCOMPARE(e.callCount("UpdateChangesBumpTestDataboxHigh"), 0);
 }
 
 void TestCdCorrelation::correlationWeights()
