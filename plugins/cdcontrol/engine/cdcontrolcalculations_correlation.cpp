@@ -204,6 +204,12 @@ void CdControlCalculations::calculateCorrelationCoefficients()
     int bestLow = -1;
     int bestHigh = -1;
     bool haveBest = false;
+    // Whether some candidate compares otherwise than the first. Where all compare alike (nothing
+    // moved, nothing measured, no databox similar enough to weigh) the first candidate in loop
+    // order, ten databoxes below both bump-test databoxes, is the best only by its place: it goes
+    // into the trends, but it is no identification to filter on, nor, with a limit of 0 that
+    // accepts any coefficient, to write back.
+    bool peaked = false;
     const int L = int(vmath::Round(BumpTestDataboxLow, 0));
     const int H = int(vmath::Round(BumpTestDataboxHigh, 0));
 
@@ -282,6 +288,8 @@ void CdControlCalculations::calculateCorrelationCoefficients()
             if (!std::isfinite(q))
                 q = 0.0;
             CdControlCorrelationCoeff[running] = q;
+            if (haveBest && q != best)
+                peaked = true;
             if (q > best) {
                 best = q;
                 bestLow = d;
@@ -302,10 +310,17 @@ void CdControlCalculations::calculateCorrelationCoefficients()
 
     const int depth = CdControlCorrelationDepth;
     // The trend may come from an earlier run over another profile (restored at start): a value
-    // that is no databox of this profile is no place to start the filter from.
-    const auto startingDatabox = [N](const DoubleArray& trend, double fallback) {
+    // that is no databox of this profile is no place to start the filter from. While the
+    // identification is written back, the newest filtered databox is the one the bump test was
+    // given; a bump test that differs was set since, by an operator or a grade change (also while
+    // the control was down), and a filter started from the trend would write the old databox back
+    // over it.
+    const auto startingDatabox = [N, this](const DoubleArray& trend, int inForce) {
         const double newest = trend.isEmpty() ? 0.0 : trend[0];
-        return newest > 1e-6 && newest <= N ? vmath::Round(newest, 0) : fallback;
+        if (!(newest > 1e-6 && newest <= N))
+            return double(inForce);
+        const double rounded = vmath::Round(newest, 0);
+        return CdControlCorrelationEnable && rounded != inForce ? double(inForce) : rounded;
     };
     if (LowerDataboxFilter.filterDepth() <= 1) {
         LowerDataboxReference = startingDatabox(CdControlCorrelationTrendLower, L);
@@ -329,7 +344,7 @@ void CdControlCalculations::calculateCorrelationCoefficients()
         UpperDataboxFilter.fillFilter(UpperDataboxReference, depth);
         UpperDataboxFilterBase = H;
     }
-    if (best >= CdControlCorrelationLimit && std::abs(L - bestLow) <= CdControlCorrelationRange
+    if (peaked && best >= CdControlCorrelationLimit && std::abs(L - bestLow) <= CdControlCorrelationRange
         && std::abs(H - bestHigh) <= CdControlCorrelationRange) {
         LowerDataboxFilter.calculateFilteredValue(bestLow, LowerDataboxReference, depth);
         UpperDataboxFilter.calculateFilteredValue(bestHigh, UpperDataboxReference, depth);

@@ -83,7 +83,11 @@ private slots:
     void bumpTestDataboxesSetMeanwhile_data();
     void bumpTestDataboxesSetMeanwhile();
     void writtenBackDataboxesFilterOn();
+    void filtersRestartedFromTheTrend_data();
+    void filtersRestartedFromTheTrend();
     void correlationWeights();
+    void nothingToIdentify_data();
+    void nothingToIdentify();
     void correlationWeightsOfFarValues_data();
     void correlationWeightsOfFarValues();
     void remainingDelayExpiry();
@@ -489,6 +493,89 @@ void TestCdCorrelation::writtenBackDataboxesFilterOn()
     QCOMPARE(e.CdControlCorrelationTrendLowerRaw[0], 26.0);
     QVERIFY2(std::fabs(e.CdControlCorrelationTrendLower[0] - 21.2) < 1e-9,
              qPrintable(QString::number(e.CdControlCorrelationTrendLower[0])));
+}
+
+void TestCdCorrelation::filtersRestartedFromTheTrend_data()
+{
+    QTest::addColumn<bool>("enable");
+    QTest::addColumn<double>("newest");   // the newest filtered databoxes the trend was left with
+    QTest::addColumn<double>("low");      // the bump-test databoxes in force (the plant is there)
+    QTest::addColumn<double>("filtered"); // newest filtered lower databox after one identification
+    QTest::addColumn<double>("bumpLow");  // the bump-test lower databox afterwards
+
+    // The trend holds the databox the write-back gave the bump test: the filter goes on from it.
+    QTest::newRow("written back, goes on") << true << 22.0 << 22.0 << 22.4 << 22.0;
+    // The bump test was set since (by an operator, a grade): that databox stays and the filter
+    // starts there, not from the old trend.
+    QTest::newRow("written back, set since") << true << 22.0 << 26.0 << 26.0 << 26.0;
+    // Without the write-back the filter goes on from the trend; the bump test is not touched.
+    QTest::newRow("trend only") << false << 22.0 << 26.0 << 22.4 << 26.0;
+}
+
+// The databox filters are empty after a start; they start from the trend an earlier run left.
+void TestCdCorrelation::filtersRestartedFromTheTrend()
+{
+    QFETCH(bool, enable);
+    QFETCH(double, newest);
+    QFETCH(double, low);
+    QFETCH(double, filtered);
+    QFETCH(double, bumpLow);
+
+    RecordingCalculations e;
+    prepareCorrelation(e);
+    e.BumpTestDataboxLow = low;
+    e.RecalculateModel(0);
+    e.CdControlCorrelationRange = 10;
+    e.CdControlCorrelationEnable = enable;
+    e.CdControlCorrelationTrendLower[0] = newest;
+    e.CdControlCorrelationTrendUpper[0] = 180.0;
+    e.CdControlSensorDeltaFiltered = measuredChange(e, 26.0, 180.0);
+    e.calculateCorrelationCoefficients();
+    QCOMPARE(e.CdControlCorrelationTrendLowerRaw[0], 26.0);
+    QVERIFY2(std::fabs(e.CdControlCorrelationTrendLower[0] - filtered) < 1e-9,
+             qPrintable(QString::number(e.CdControlCorrelationTrendLower[0])));
+    QCOMPARE(e.BumpTestDataboxLow, bumpLow);
+    QCOMPARE(e.BumpTestDataboxHigh, 180.0);
+}
+
+void TestCdCorrelation::nothingToIdentify_data()
+{
+    QTest::addColumn<int>("flat");
+    QTest::newRow("nothing moved") << 0;
+    QTest::newRow("nothing measured") << 1;
+    QTest::newRow("no databox weighed in") << 2;
+}
+
+// Every candidate compares alike: the first is entered in the trends, but even a limit of 0,
+// which accepts any coefficient, takes it for no identification. The filtered databoxes and the
+// bump test stay.
+void TestCdCorrelation::nothingToIdentify()
+{
+    QFETCH(int, flat);
+
+    RecordingCalculations e;
+    prepareCorrelation(e);
+    e.CdControlCorrelationLimit = 0.0;
+    e.CdControlCorrelationRange = 10;
+    e.CdControlCorrelationDepth = 1;
+    e.CdControlCorrelationEnable = true;
+    e.CdControlSensorDeltaFiltered = measuredChange(e, 20, 180);
+    switch (flat) {
+    case 0: e.ActuatorPositionChange = filled(Zones, 0.0); break;
+    case 1: e.CdControlSensorDeltaFiltered = filled(Databoxes, 0.0); break;
+    case 2: e.CdControlCorrelationWeightLimit = 1.0; break;
+    }
+    e.clearCalls();
+    e.calculateCorrelationCoefficients();
+    QCOMPARE(e.CdControlCorrelationCoeff, filled(441, 0.0));
+    QCOMPARE(e.CdControlCorrelationTrendLowerRaw[0], 10.0);
+    QCOMPARE(e.CdControlCorrelationTrendUpperRaw[0], 170.0);
+    QCOMPARE(e.CdControlCorrelationTrendLower[0], 20.0);
+    QCOMPARE(e.CdControlCorrelationTrendUpper[0], 180.0);
+    QCOMPARE(e.BumpTestDataboxLow, 20.0);
+    QCOMPARE(e.BumpTestDataboxHigh, 180.0);
+    QCOMPARE(e.callCount("UpdateChangesBumpTestDataboxLow"), 0);
+    QCOMPARE(e.callCount("UpdateChangesBumpTestDataboxHigh"), 0);
 }
 
 void TestCdCorrelation::correlationWeights()

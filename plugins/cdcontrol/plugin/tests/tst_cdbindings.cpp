@@ -161,6 +161,7 @@ private slots:
     void noNumberTraceNamesTheSettingAsItIs();
     void settingOfAReshapedStoredRowComesBack_data();
     void settingOfAReshapedStoredRowComesBack();
+    void bumpTestSetBeforeARestartStays();
     void switchSettingThatIsNoNumber_data();
     void switchSettingThatIsNoNumber();
     void triggerThatIsNoNumber_data();
@@ -1107,6 +1108,95 @@ void TestCdBindings::settingOfAReshapedStoredRowComesBack()
     QVERIFY(second.first->instance());
     QCOMPARE(observe(second.first, instance + name).values.value(0).toDouble(), written.toDouble());
     QCOMPARE(inForce(second.first->instance()), taken);
+    harness->unload(second.second);
+}
+
+// The correlation at the end of a remaining delay, after a control action whose effect the
+// scanner saw where the plant's bump-test zones act at (low, high): the state the action and
+// the measurement leave, set in the control's thread, then the delay's expiry.
+static cdcontrol::DoubleArray zeros(int n)
+{
+    cdcontrol::DoubleArray a(n);
+    std::fill(a.begin(), a.end(), 0.0);
+    return a;
+}
+
+static void identifyPlantAt(CdControl* cd, double low, double high)
+{
+    runIn(cd, [&] {
+        CdControlInstance* e = cd->instance();
+        const int zones = e->NbrZones;
+        const int databoxes = e->NbrDataboxes;
+        e->AdaptiveGain = 2.0;
+        e->ActuatorFeedbackStats = zeros(13);
+        e->FeedbackReferenceStats = e->ActuatorFeedbackStats;
+        e->CdControlSensorDeltaStats = e->ActuatorFeedbackStats;
+        e->CdControlSensorDeltaStats[0] = 1;
+        e->CdControlSensorDeltaStats[1] = databoxes;
+        e->CdControlModelDeltaStats = e->CdControlSensorDeltaStats;
+        e->ActuatorPositionChange = zeros(zones);
+        for (int k = 0; k < zones; ++k)
+            e->ActuatorPositionChange[k] = 60.0 * std::sin(1.3 * k) + 25.0 * std::cos(0.4 * k * k);
+        cdcontrol::DoubleArray mapping = zeros(zones);
+        e->calculateCdMapping(mapping, e->BumpTestZoneLow, low, e->BumpTestZoneHigh, high, 0);
+        cdcontrol::DoubleArray measured = zeros(databoxes);
+        for (int i = 0; i < databoxes; ++i)
+            for (int k = 0; k < zones; ++k)
+                measured[i] += e->ResponseShape(i + 1 - mapping[k], 0, 1) * e->ActuatorPositionChange[k] / e->AdaptiveGain;
+        e->CdControlSensorDeltaArray = measured;
+        e->CdControlModelDeltaArray = measured;
+        e->CdControlSensorDeltaFiltered = measured;
+        e->CdControlModelDeltaFiltered = measured;
+        e->CdControlCorrelationWeightArray = measured;
+        e->MachineRemainingDelayExpired();
+    });
+}
+
+// Bump-test databoxes an operator set while the correlation writes back, and the control
+// restarted before the next identification: that identification starts from them, not from the
+// trend the run before the restart left, and does not write the old databoxes back.
+void TestCdBindings::bumpTestSetBeforeARestartStays()
+{
+    const QString instance = QStringLiteral("correlated");
+    const QString database = harness->tempPath() + QStringLiteral("/correlated.cdcontrol.db");
+    auto set = [&](CdControl* cd, const char* name, const QVariant& v) {
+        const QString full = instance + QLatin1String(name);
+        QVERIFY(harness->requestUpdate(full, TarnVArray{v}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(observe(cd, full).values.value(0), v, 30000);
+        runIn(cd, [] {});
+    };
+    auto bumpTest = [&](CdControl* cd) {
+        return std::make_pair(observe(cd, instance + QStringLiteral(".BumpTest.DataboxLow")).values.value(0).toDouble(),
+                              observe(cd, instance + QStringLiteral(".BumpTest.DataboxHigh")).values.value(0).toDouble());
+    };
+
+    auto first = startInstance(instance, database);
+    QVERIFY(first.first->instance());
+    set(first.first, ".Simulation.ScannerCycleTime", 0.0);
+    set(first.first, ".Actuator.SystemCycleTime", 0.0);
+    set(first.first, ".BumpTest.DataboxLow", 20.0);
+    set(first.first, ".BumpTest.DataboxHigh", 80.0);
+    set(first.first, ".CdControl.Correlation.Enable", true);
+    identifyPlantAt(first.first, 20.0, 80.0);
+    identifyPlantAt(first.first, 20.0, 80.0);
+    QCOMPARE(first.first->instance()->CdControlCorrelationTrendLower[0], 20.0);
+    set(first.first, ".BumpTest.DataboxLow", 26.0);
+    set(first.first, ".BumpTest.DataboxHigh", 74.0);
+    harness->unload(first.second);
+
+    auto second = startInstance(instance, database);
+    QVERIFY(second.first->instance());
+    set(second.first, ".Simulation.ScannerCycleTime", 0.0);
+    set(second.first, ".Actuator.SystemCycleTime", 0.0);
+    QCOMPARE(bumpTest(second.first), std::make_pair(26.0, 74.0));
+    QCOMPARE(second.first->instance()->CdControlCorrelationTrendLower[0], 20.0);
+    identifyPlantAt(second.first, 26.0, 74.0);
+    QCOMPARE(second.first->instance()->CdControlCorrelationTrendLowerRaw[0], 26.0);
+    QCOMPARE(second.first->instance()->CdControlCorrelationTrendLower[0], 26.0);
+    QCOMPARE(second.first->instance()->CdControlCorrelationTrendUpper[0], 74.0);
+    QCOMPARE(bumpTest(second.first), std::make_pair(26.0, 74.0));
+    QCOMPARE(second.first->instance()->BumpTestDataboxLow, 26.0);
+    QCOMPARE(second.first->instance()->BumpTestDataboxHigh, 74.0);
     harness->unload(second.second);
 }
 
