@@ -143,6 +143,27 @@ public:
 
 } // namespace
 
+// The notice of a publication going travels at index 0 and reaches a subscription's update
+// signal only when its window starts there. A client whose window starts further on is told of
+// it here, so that the values kept for the old publication are not handed on as part of a new one.
+class WorkerSubscription : public Subscription {
+public:
+    WorkerSubscription(OpcWorker* worker, const QString& name, int index, int count)
+        : Subscription(worker, name, index, count), owner(worker)
+    {
+    }
+    void UserNotificationWithName(QString name, const TarnVArray& values, int index, int publisherStatus,
+                                  QVariant userData) override
+    {
+        Subscription::UserNotificationWithName(name, values, index, publisherStatus, userData);
+        if (publisherStatus == -1)
+            owner->PublicationGone(name);
+    }
+
+private:
+    OpcWorker* owner;
+};
+
 QMutex& WorkerLock()
 {
     static QMutex lock(QMutex::Recursive);
@@ -324,7 +345,7 @@ void OpcWorker::SubscribeToSlot(QString name, int index, int count, int)
     auto it = subscriptions.find(name);
     if (it != subscriptions.end() && it->subscription)
         return;
-    auto* subscription = new Subscription(this, name, index, count);
+    auto* subscription = new WorkerSubscription(this, name, index, count);
     connect(subscription, &SubscriberAbstract::UserUpdateWithNameSignal, this, &OpcWorker::UserUpdateWithNameSlot);
     if (it == subscriptions.end())
         it = subscriptions.insert(name, WorkerSubscriptionEntry());
@@ -462,6 +483,16 @@ int OpcWorker::quietInterval(int announced, int expected, int timeoutMs)
     return announced == expected || announced < 2 ? ShortQuietMs : timeoutMs;
 }
 
+void OpcWorker::PublicationGone(const QString& name)
+{
+    // What was kept of it is no part of one made again under the name: one with fewer values
+    // would be handed the old tail.
+    QMutexLocker lock(&WorkerLock());
+    auto gone = subscriptions.find(name);
+    if (gone != subscriptions.end())
+        gone->values.clear();
+}
+
 void OpcWorker::OpcShutdown()
 {
     trace("tarl::OpcWorker::OpcShutdown", QStringLiteral("received shutdown signal from OPC server.."));
@@ -470,15 +501,9 @@ void OpcWorker::OpcShutdown()
 void OpcWorker::UserUpdateWithNameSlot(QString name, TarnVArray values, int index, int publisherStatus,
                                        QVariant updateSource)
 {
-    if (publisherStatus == -1) {
-        // The publication went, and its notice is not passed on. What was kept of it is no part
-        // of one made again under the name: one with fewer values would be handed the old tail.
-        QMutexLocker lock(&WorkerLock());
-        auto gone = subscriptions.find(name);
-        if (gone != subscriptions.end())
-            gone->values.clear();
+    // The publication went (see PublicationGone), and its notice is not passed on.
+    if (publisherStatus == -1)
         return;
-    }
     QMutexLocker lock(&WorkerLock());
     trace("tarl::OpcWorker::UserUpdateWithNameSlot",
           QStringLiteral("publisher update: %1 %2").arg(name, QString::number(publisherStatus)));

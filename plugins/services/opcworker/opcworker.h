@@ -82,7 +82,10 @@ public slots:
                                 QVariant updateSource);
 
 private:
+    friend class WorkerSubscription;
     void PublishToServer(const QString& name, const UserDataProperty& property, bool status);
+    // The publication of the name went: what was kept of it is no part of one made again.
+    void PublicationGone(const QString& name);
 
     QMap<QString, WorkerSubscriptionEntry> subscriptions;
     SQLPublication* publicationTimeoutPub = nullptr;

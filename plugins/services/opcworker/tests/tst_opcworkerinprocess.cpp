@@ -461,8 +461,26 @@ private slots:
     // A subscription that outlives its publication (the server kept the item when told it went)
     // hands on the publication made again under the name as it is: not with the tail of the one
     // that went.
+    // Also for a client whose window starts past the first element: the notice of the publication
+    // going lies before that window, yet what was kept of it is still no part of the new one.
+    void publicationMadeAgainSmallerIsHandedOnAsItIs_data()
+    {
+        QTest::addColumn<int>("windowStart");
+        QTest::addColumn<QString>("handedFirst");
+        QTest::addColumn<TarnVArray>("madeAgain");
+        QTest::addColumn<QString>("handedOn");
+        QTest::newRow("whole publication") << 0 << QStringLiteral("pub.Value 1,2,3") << TarnVArray{7}
+                                           << QStringLiteral("pub.Value 7");
+        // The elements before the window go as the empty value of their type.
+        QTest::newRow("window past the first element") << 1 << QStringLiteral("pub.Value 0,2,3") << TarnVArray{7, 8}
+                                                       << QStringLiteral("pub.Value 7,8");
+    }
     void publicationMadeAgainSmallerIsHandedOnAsItIs()
     {
+        QFETCH(int, windowStart);
+        QFETCH(QString, handedFirst);
+        QFETCH(TarnVArray, madeAgain);
+        QFETCH(QString, handedOn);
         RecordingHost host;
         host.refuseGone = true;
         RegisterTarnWorker(&host);
@@ -477,20 +495,22 @@ private slots:
             h.registerPlugin(publisher, "pub");
             const QString name = QStringLiteral("pub.Value");
             QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
-            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_I4); });
-            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains("pub.Value 1,2,3"), 30000);
+            fromForeignThread([&] {
+                host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), windowStart, 0, VT_I4);
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains(handedFirst), 30000);
 
             runIn(publisher, [&] {
                 delete p;
                 p = new Publication(publisher, QStringLiteral("pub.Value"),
-                                    UserDataProperty(QStringLiteral("value"), 1, 1, QVariant::Int));
-                TarnVArray one{7};
-                p->Update(one, 0, QVariant(QStringLiteral("publisher")));
+                                    UserDataProperty(QStringLiteral("value"), madeAgain.size(), 1, QVariant::Int));
+                TarnVArray values = madeAgain;
+                p->Update(values, 0, QVariant(QStringLiteral("publisher")));
             });
             QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("gone pub.Value"), 30000);
             QVERIFY(worker->isSubscribed(name));
             QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().size() > 1, 30000);
-            QCOMPARE(host.recordedValues().last(), QStringLiteral("pub.Value 7"));
+            QCOMPARE(host.recordedValues().last(), handedOn);
         }
         UnRegisterTarnWorker();
     }
