@@ -47,7 +47,7 @@ void subscribeCallback(LPCWSTR name, int index, int count, VARTYPE dataType)
 {
     QMutexLocker lock(&WorkerLock());
     if (workerInstance)
-        emit workerInstance->SubscribeToSignal(nameOf(name), index, count, int(dataType));
+        workerInstance->AskToSubscribe(nameOf(name), index, count, int(dataType));
 }
 
 void unsubscribeCallback(LPCWSTR name)
@@ -250,6 +250,8 @@ bool OpcWorker::Unload()
     for (WorkerSubscriptionEntry& entry : subscriptions)
         delete entry.subscription;
     subscriptions.clear();
+    subscribesAsked.clear();
+    subscribesGivenUp.clear();
     delete publicationTimer;
     publicationTimer = nullptr;
     delete publicationNumberPub;
@@ -334,10 +336,32 @@ void OpcWorker::NewPublicationTimeout()
     TarnStarted();
 }
 
+void OpcWorker::AskToSubscribe(const QString& name, int index, int count, int dataType)
+{
+    QMutexLocker lock(&WorkerLock());
+    ++subscribesAsked[name];
+    emit SubscribeToSignal(name, index, count, dataType);
+}
+
 void OpcWorker::SubscribeToSlot(QString name, int index, int count, int)
 {
     QMutexLocker lock(&WorkerLock());
     trace("tarl::OpcWorker::SubscribeToSlot", QStringLiteral("subscribing to: %1").arg(name));
+    // Subscriptions are made in the order asked for: the first ones of the name were given up
+    // by a client before they could be made.
+    const auto takeOne = [&name](QHash<QString, int>& counts) {
+        auto n = counts.find(name);
+        if (n == counts.end())
+            return false;
+        if (--n.value() <= 0)
+            counts.erase(n);
+        return true;
+    };
+    if (takeOne(subscribesGivenUp)) {
+        trace("tarl::OpcWorker::SubscribeToSlot", QStringLiteral("given up before it was made: %1").arg(name));
+        return;
+    }
+    takeOne(subscribesAsked);
     // A call-back that came in as Unload began is handled here after it: an unloaded worker makes
     // no subscription that nothing would delete.
     if (workerInstance != this)
@@ -357,6 +381,9 @@ void OpcWorker::UnSubscribe(const QString& name)
 {
     QMutexLocker lock(&WorkerLock());
     trace("tarl::OpcWorker::UnSubscribe", QStringLiteral("unsubscribing from: %1").arg(name));
+    // Subscriptions asked for and not made yet are given up with it.
+    if (const int asked = subscribesAsked.take(name))
+        subscribesGivenUp[name] += asked;
     auto it = subscriptions.find(name);
     if (it == subscriptions.end())
         return;
@@ -399,7 +426,7 @@ void OpcWorker::RequestUpdate(const QString& name, VARIANT* value)
     trace("tarl::OpcWorker::RequestUpdate", QStringLiteral("requesting update for: %1").arg(name));
     auto it = subscriptions.find(name);
     if (it == subscriptions.end() || !it->subscription) {
-        emit SubscribeToSignal(name, 0, 0, 0);
+        AskToSubscribe(name, 0, 0, 0);
         it = subscriptions.find(name);
         if (it == subscriptions.end() || !it->subscription)
             return;

@@ -419,6 +419,63 @@ private slots:
         UnRegisterTarnWorker();
     }
 
+    // A client may give an item up before the worker has made the subscription it asked for: the
+    // subscription is made in the worker's thread, later than the giving up, which has already
+    // found nothing to end. It is not made then, or updates would flow to the server for good for
+    // an item nobody holds. Asked again after giving up, it is made.
+    void givingUpBeforeTheSubscriptionIsMadeEndsIt_data()
+    {
+        QTest::addColumn<QStringList>("calls"); // "+" subscribes, "-" gives up, "w" writes
+        QTest::addColumn<bool>("subscribed");
+        QTest::newRow("subscribe, give up") << QStringList{"+", "-"} << false;
+        QTest::newRow("write, give up") << QStringList{"w", "-"} << false;
+        QTest::newRow("subscribe, give up, subscribe") << QStringList{"+", "-", "+"} << true;
+        QTest::newRow("give up, subscribe") << QStringList{"-", "+"} << true;
+    }
+    void givingUpBeforeTheSubscriptionIsMadeEndsIt()
+    {
+        QFETCH(QStringList, calls);
+        QFETCH(bool, subscribed);
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            RequestRecorder pub(1, QVariant::Int, TarnVArray{1});
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            h.registerPlugin(pub.plugin, "pub");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
+            const QString name = QStringLiteral("pub.Value");
+            const auto wide = reinterpret_cast<LPCWSTR>(name.utf16());
+            // Held by the client's thread, the lock keeps the worker's thread from making the
+            // subscription before every call has been made.
+            fromForeignThread([&] {
+                QMutexLocker hold(&WorkerLock());
+                for (const QString& call : calls) {
+                    if (call == QLatin1String("+")) {
+                        host.subscribe.load()(wide, 0, 0, VT_I4);
+                    } else if (call == QLatin1String("-")) {
+                        host.unsubscribe.load()(wide);
+                    } else {
+                        VARIANT v;
+                        VariantInit(&v);
+                        v.vt = VT_I4;
+                        v.lVal = 5;
+                        host.requestUpdate.load()(wide, &v);
+                    }
+                }
+            });
+            // Subscriptions are made in the order asked for: once a later one stands, the calls
+            // above have been handled.
+            const QString marker = QStringLiteral("worker.System.PublicationTimeout");
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(marker.utf16()), 0, 0, VT_I4); });
+            QTRY_VERIFY_WITH_TIMEOUT(worker->isSubscribed(marker), 30000);
+            QCOMPARE(worker->isSubscribed(name), subscribed);
+        }
+        UnRegisterTarnWorker();
+    }
+
     // The number announced is the number of publications: a name reported again while it stands
     // (a shape changed, a report that crossed the replay at loading) is no further one, a name
     // that went and came back is.
