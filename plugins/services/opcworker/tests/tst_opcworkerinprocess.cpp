@@ -476,6 +476,56 @@ private slots:
         UnRegisterTarnWorker();
     }
 
+    // Many clients at once, each subscribing, writing and giving the item up from a thread of its
+    // own while the publication changes: nothing breaks, and a client that comes after them all
+    // still gets the item's values and has its writes carried out.
+    void manyClientsAtOnce()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            RequestRecorder pub(1, QVariant::Int, TarnVArray{1});
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            h.registerPlugin(pub.plugin, "pub");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
+            const QString name = QStringLiteral("pub.Value");
+            const auto wide = reinterpret_cast<LPCWSTR>(name.utf16());
+            std::vector<std::thread> clients;
+            for (int c = 0; c < 4; ++c) {
+                clients.emplace_back([&host, wide, c] {
+                    for (int i = 0; i < 200; ++i) {
+                        host.subscribe.load()(wide, 0, 0, VT_I4);
+                        VARIANT v;
+                        VariantInit(&v);
+                        v.vt = VT_I4;
+                        v.lVal = 1000 * c + i;
+                        host.requestUpdate.load()(wide, &v);
+                        if (i % 3 == 2)
+                            host.unsubscribe.load()(wide);
+                    }
+                });
+            }
+            for (int i = 0; i < 200; ++i)
+                runIn(pub.plugin, [&] { pub.p->Update(QVariant(-i), 0, QVariant(QStringLiteral("publisher"))); });
+            for (std::thread& t : clients)
+                t.join();
+            fromForeignThread([&] { host.subscribe.load()(wide, 0, 0, VT_I4); });
+            QTRY_VERIFY_WITH_TIMEOUT(worker->isSubscribed(name), 30000);
+            fromForeignThread([&] {
+                VARIANT v;
+                VariantInit(&v);
+                v.vt = VT_I4;
+                v.lVal = 777777;
+                host.requestUpdate.load()(wide, &v);
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains(QStringLiteral("pub.Value 777777")), 30000);
+        }
+        UnRegisterTarnWorker();
+    }
+
     // The number announced is the number of publications: a name reported again while it stands
     // (a shape changed, a report that crossed the replay at loading) is no further one, a name
     // that went and came back is.
