@@ -47,7 +47,7 @@ void subscribeCallback(LPCWSTR name, int index, int count, VARTYPE dataType)
 {
     QMutexLocker lock(&WorkerLock());
     if (workerInstance)
-        emit workerInstance->SubscribeToSignal(nameOf(name), index, count, int(dataType));
+        workerInstance->AskToSubscribe(nameOf(name), index, count, int(dataType));
 }
 
 void unsubscribeCallback(LPCWSTR name)
@@ -143,6 +143,27 @@ public:
 
 } // namespace
 
+// The notice of a publication going travels at index 0 and reaches a subscription's update
+// signal only when its window starts there. A client whose window starts further on is told of
+// it here, so that the values kept for the old publication are not handed on as part of a new one.
+class WorkerSubscription : public Subscription {
+public:
+    WorkerSubscription(OpcWorker* worker, const QString& name, int index, int count)
+        : Subscription(worker, name, index, count), owner(worker)
+    {
+    }
+    void UserNotificationWithName(QString name, const TarnVArray& values, int index, int publisherStatus,
+                                  QVariant userData) override
+    {
+        Subscription::UserNotificationWithName(name, values, index, publisherStatus, userData);
+        if (publisherStatus == -1)
+            owner->PublicationGone(name);
+    }
+
+private:
+    OpcWorker* owner;
+};
+
 QMutex& WorkerLock()
 {
     static QMutex lock(QMutex::Recursive);
@@ -229,6 +250,8 @@ bool OpcWorker::Unload()
     for (WorkerSubscriptionEntry& entry : subscriptions)
         delete entry.subscription;
     subscriptions.clear();
+    subscribesAsked.clear();
+    subscribesGivenUp.clear();
     delete publicationTimer;
     publicationTimer = nullptr;
     delete publicationNumberPub;
@@ -313,10 +336,32 @@ void OpcWorker::NewPublicationTimeout()
     TarnStarted();
 }
 
+void OpcWorker::AskToSubscribe(const QString& name, int index, int count, int dataType)
+{
+    QMutexLocker lock(&WorkerLock());
+    ++subscribesAsked[name];
+    emit SubscribeToSignal(name, index, count, dataType);
+}
+
 void OpcWorker::SubscribeToSlot(QString name, int index, int count, int)
 {
     QMutexLocker lock(&WorkerLock());
     trace("tarl::OpcWorker::SubscribeToSlot", QStringLiteral("subscribing to: %1").arg(name));
+    // Subscriptions are made in the order asked for: the first ones of the name were given up
+    // by a client before they could be made.
+    const auto takeOne = [&name](QHash<QString, int>& counts) {
+        auto n = counts.find(name);
+        if (n == counts.end())
+            return false;
+        if (--n.value() <= 0)
+            counts.erase(n);
+        return true;
+    };
+    if (takeOne(subscribesGivenUp)) {
+        trace("tarl::OpcWorker::SubscribeToSlot", QStringLiteral("given up before it was made: %1").arg(name));
+        return;
+    }
+    takeOne(subscribesAsked);
     // A call-back that came in as Unload began is handled here after it: an unloaded worker makes
     // no subscription that nothing would delete.
     if (workerInstance != this)
@@ -324,7 +369,7 @@ void OpcWorker::SubscribeToSlot(QString name, int index, int count, int)
     auto it = subscriptions.find(name);
     if (it != subscriptions.end() && it->subscription)
         return;
-    auto* subscription = new Subscription(this, name, index, count);
+    auto* subscription = new WorkerSubscription(this, name, index, count);
     connect(subscription, &SubscriberAbstract::UserUpdateWithNameSignal, this, &OpcWorker::UserUpdateWithNameSlot);
     if (it == subscriptions.end())
         it = subscriptions.insert(name, WorkerSubscriptionEntry());
@@ -336,6 +381,9 @@ void OpcWorker::UnSubscribe(const QString& name)
 {
     QMutexLocker lock(&WorkerLock());
     trace("tarl::OpcWorker::UnSubscribe", QStringLiteral("unsubscribing from: %1").arg(name));
+    // Subscriptions asked for and not made yet are given up with it.
+    if (const int asked = subscribesAsked.take(name))
+        subscribesGivenUp[name] += asked;
     auto it = subscriptions.find(name);
     if (it == subscriptions.end())
         return;
@@ -378,7 +426,7 @@ void OpcWorker::RequestUpdate(const QString& name, VARIANT* value)
     trace("tarl::OpcWorker::RequestUpdate", QStringLiteral("requesting update for: %1").arg(name));
     auto it = subscriptions.find(name);
     if (it == subscriptions.end() || !it->subscription) {
-        emit SubscribeToSignal(name, 0, 0, 0);
+        AskToSubscribe(name, 0, 0, 0);
         it = subscriptions.find(name);
         if (it == subscriptions.end() || !it->subscription)
             return;
@@ -462,6 +510,16 @@ int OpcWorker::quietInterval(int announced, int expected, int timeoutMs)
     return announced == expected || announced < 2 ? ShortQuietMs : timeoutMs;
 }
 
+void OpcWorker::PublicationGone(const QString& name)
+{
+    // What was kept of it is no part of one made again under the name: one with fewer values
+    // would be handed the old tail.
+    QMutexLocker lock(&WorkerLock());
+    auto gone = subscriptions.find(name);
+    if (gone != subscriptions.end())
+        gone->values.clear();
+}
+
 void OpcWorker::OpcShutdown()
 {
     trace("tarl::OpcWorker::OpcShutdown", QStringLiteral("received shutdown signal from OPC server.."));
@@ -470,15 +528,9 @@ void OpcWorker::OpcShutdown()
 void OpcWorker::UserUpdateWithNameSlot(QString name, TarnVArray values, int index, int publisherStatus,
                                        QVariant updateSource)
 {
-    if (publisherStatus == -1) {
-        // The publication went, and its notice is not passed on. What was kept of it is no part
-        // of one made again under the name: one with fewer values would be handed the old tail.
-        QMutexLocker lock(&WorkerLock());
-        auto gone = subscriptions.find(name);
-        if (gone != subscriptions.end())
-            gone->values.clear();
+    // The publication went (see PublicationGone), and its notice is not passed on.
+    if (publisherStatus == -1)
         return;
-    }
     QMutexLocker lock(&WorkerLock());
     trace("tarl::OpcWorker::UserUpdateWithNameSlot",
           QStringLiteral("publisher update: %1 %2").arg(name, QString::number(publisherStatus)));

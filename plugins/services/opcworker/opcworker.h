@@ -16,6 +16,7 @@
 #include "conversions/automationtypes.h"
 
 #include <QMap>
+#include <QHash>
 #include <QSet>
 #include <QMutex>
 
@@ -54,6 +55,8 @@ public:
     void UserRemotePublication(QString ip_port, QString name, UserDataProperty property, bool status) override;
 
     // Called by the call-backs under WorkerLock, in the OPC server's thread.
+    // Emits SubscribeToSignal, which makes the subscription later, in the plug-in thread.
+    void AskToSubscribe(const QString& name, int index, int count, int dataType);
     void UnSubscribe(const QString& name);
     void RequestUpdate(const QString& name, VARIANT* value);
     void OpcShutdown();
@@ -82,9 +85,16 @@ public slots:
                                 QVariant updateSource);
 
 private:
+    friend class WorkerSubscription;
     void PublishToServer(const QString& name, const UserDataProperty& property, bool status);
+    // The publication of the name went: what was kept of it is no part of one made again.
+    void PublicationGone(const QString& name);
 
     QMap<QString, WorkerSubscriptionEntry> subscriptions;
+    // Per name: subscriptions asked for and not yet made, and how many of the first of them a
+    // later UnSubscribe gave up (it came before they were made, and found nothing to end).
+    QHash<QString, int> subscribesAsked;
+    QHash<QString, int> subscribesGivenUp;
     SQLPublication* publicationTimeoutPub = nullptr;
     SQLPublication* publicationNumberPub = nullptr;
     QTimer* publicationTimer = nullptr;

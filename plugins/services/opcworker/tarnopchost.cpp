@@ -7,7 +7,7 @@
 //
 // Output: "registered", "new <name> <1|0> <columns> <rows> <type>", "started <true|false>",
 // "update <name> <values> <source>", "unregistered". Commands: "subscribe <name>",
-// "unsubscribe <name>", "write <name> <value>[,<value>...]", "quit".
+// "unsubscribe <name>", "write <name> <value>[,<value>...]", "quit", each ended by a line end.
 //
 // Only the worker (tarnopcworker) registers with the host and reports the platform up. A list
 // without it would leave the host waiting for a start that cannot come, so the host says so in
@@ -140,6 +140,10 @@ unsigned long commandThread(void*)
 {
     std::string line;
     while (std::getline(std::cin, line)) {
+        // A last line without its end is a command cut short (the client went in the middle of
+        // it): a write of 70 for 7000000 is no write anybody made.
+        if (std::cin.eof())
+            break;
         const QString command = QString::fromStdString(line).trimmed();
         const QString verb = command.section(QLatin1Char(' '), 0, 0);
         QString rest = command.section(QLatin1Char(' '), 1);

@@ -440,6 +440,35 @@ private slots:
         QVERIFY(h.waitForPublication("Random.Int4"));
     }
 
+    // A server taken off the host while connected: its status cannot be read, so the connection
+    // drops it and its items at the next check, finds no server while it is missing, and
+    // connects again once it is back.
+    void serverGoneAndBack()
+    {
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("Random.Int4"));
+        auto connection = [&] { return client->connections().value(1); };
+        auto tick = [&] { runIn(client, [&] { connection()->ReconnectTimerTriggered(); }); };
+        auto connected = [&] {
+            bool c = false;
+            runIn(client, [&] { c = connection()->isConnected(); });
+            return c;
+        };
+        tick(); // takes the delay in force, and with it the checks
+        opcda::SimRegistry::instance().removeServer(Sim);
+        tick();
+        QVERIFY(!connected());
+        QTRY_VERIFY_WITH_TIMEOUT(h.probe()->trace().contains(QStringLiteral("new Random.Int4 0")), 30000);
+        tick();
+        QVERIFY(!connected());
+        addServer(Sim, 1);
+        tick();
+        QVERIFY(connected());
+        QVERIFY(h.waitForPublication("Random.Int4"));
+    }
+
     void refusedGroupStillPublishes()
     {
         opcda::SimFaults f;
@@ -600,6 +629,33 @@ private slots:
                  .isEmpty(),
             30000);
         QVERIFY(log.containing("opc1.Server1: item Random.Int4 is not published").isEmpty());
+    }
+
+    // Two clients on one server publish its items under the same names. The one that goes
+    // takes only its own: the other's stand and keep their values coming.
+    void twoClientsOnOneServer()
+    {
+        PlatformHarness h;
+        auto* first = new OpcDAClient;
+        h.registerPlugin(first, "opc1");
+        QVERIFY(h.waitForPublication("Random.Int4"));
+        auto* second = new OpcDAClient;
+        const PLUGINID secondId = h.registerPlugin(second, "opc2");
+        QVERIFY(h.waitForPublication("opc2.Server1.OpcServerHeartBeat"));
+        runIn(second, [&] { QVERIFY(second->connections().value(1)->isConnected()); });
+        h.unload(secondId);
+        QVERIFY(h.waitForPublication("Random.Int4"));
+        runIn(first, [&] { QVERIFY(first->connections().value(1)->isConnected()); });
+        QVariant seen;
+        bool ok = false;
+        h.waitForValue("Random.Int4", [&](const TarnVArray& v, int) {
+            if (!seen.isValid()) {
+                seen = v.value(0);
+                return false;
+            }
+            return v.value(0) != seen;
+        }, 30000, &ok);
+        QVERIFY(ok);
     }
 
     // A requested change is written only within the elements the item holds and only as a value of

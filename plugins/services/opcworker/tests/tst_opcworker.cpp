@@ -249,6 +249,28 @@ private slots:
         QVERIFY2(host.lines.contains("new pub%1.Counter 1 1 1 int"), qPrintable(host.lines.join('\n')));
     }
 
+    // A client whose input ends in the middle of a command has not given it: a write cut short
+    // would hand the publication a value nobody wrote (70 of 7000000).
+    void hostActsOnlyOnWholeCommands()
+    {
+        QTemporaryDir dir;
+        QStringList entries;
+        for (const QString name : {"testpublisher", "opcworker"})
+            entries << QStringLiteral(TARN_PLUGIN_DIR "/tarn%1.so<%1><%2/%1.db>").arg(name, dir.path());
+        writeSpecialPlugins(dir.path(), entries);
+        Host host(dir.path());
+        QVERIFY2(host.waitFor("started") >= 0, qPrintable(host.lines.join('\n')));
+        host.send("subscribe testpublisher.Counter");
+        QVERIFY(host.waitFor("update testpublisher.Counter") >= 0);
+        const int from = host.lines.size();
+        host.process.write("write testpublisher.Counter 70");
+        host.process.waitForBytesWritten(1000);
+        host.process.closeWriteChannel();
+        const int leaving = host.waitFor("leaving", from);
+        QVERIFY2(leaving >= 0, qPrintable(host.lines.join('\n')));
+        QVERIFY2(host.waitFor("done write", from, 0) < 0, qPrintable(host.lines.join('\n')));
+    }
+
     void hostRun()
     {
         QTemporaryDir dir;

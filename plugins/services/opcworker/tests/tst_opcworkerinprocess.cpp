@@ -419,6 +419,113 @@ private slots:
         UnRegisterTarnWorker();
     }
 
+    // A client may give an item up before the worker has made the subscription it asked for: the
+    // subscription is made in the worker's thread, later than the giving up, which has already
+    // found nothing to end. It is not made then, or updates would flow to the server for good for
+    // an item nobody holds. Asked again after giving up, it is made.
+    void givingUpBeforeTheSubscriptionIsMadeEndsIt_data()
+    {
+        QTest::addColumn<QStringList>("calls"); // "+" subscribes, "-" gives up, "w" writes
+        QTest::addColumn<bool>("subscribed");
+        QTest::newRow("subscribe, give up") << QStringList{"+", "-"} << false;
+        QTest::newRow("write, give up") << QStringList{"w", "-"} << false;
+        QTest::newRow("subscribe, give up, subscribe") << QStringList{"+", "-", "+"} << true;
+        QTest::newRow("give up, subscribe") << QStringList{"-", "+"} << true;
+    }
+    void givingUpBeforeTheSubscriptionIsMadeEndsIt()
+    {
+        QFETCH(QStringList, calls);
+        QFETCH(bool, subscribed);
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            RequestRecorder pub(1, QVariant::Int, TarnVArray{1});
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            h.registerPlugin(pub.plugin, "pub");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
+            const QString name = QStringLiteral("pub.Value");
+            const auto wide = reinterpret_cast<LPCWSTR>(name.utf16());
+            // Held by the client's thread, the lock keeps the worker's thread from making the
+            // subscription before every call has been made.
+            fromForeignThread([&] {
+                QMutexLocker hold(&WorkerLock());
+                for (const QString& call : calls) {
+                    if (call == QLatin1String("+")) {
+                        host.subscribe.load()(wide, 0, 0, VT_I4);
+                    } else if (call == QLatin1String("-")) {
+                        host.unsubscribe.load()(wide);
+                    } else {
+                        VARIANT v;
+                        VariantInit(&v);
+                        v.vt = VT_I4;
+                        v.lVal = 5;
+                        host.requestUpdate.load()(wide, &v);
+                    }
+                }
+            });
+            // Subscriptions are made in the order asked for: once a later one stands, the calls
+            // above have been handled.
+            const QString marker = QStringLiteral("worker.System.PublicationTimeout");
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(marker.utf16()), 0, 0, VT_I4); });
+            QTRY_VERIFY_WITH_TIMEOUT(worker->isSubscribed(marker), 30000);
+            QCOMPARE(worker->isSubscribed(name), subscribed);
+        }
+        UnRegisterTarnWorker();
+    }
+
+    // Many clients at once, each subscribing, writing and giving the item up from a thread of its
+    // own while the publication changes: nothing breaks, and a client that comes after them all
+    // still gets the item's values and has its writes carried out.
+    void manyClientsAtOnce()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            RequestRecorder pub(1, QVariant::Int, TarnVArray{1});
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            h.registerPlugin(pub.plugin, "pub");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
+            const QString name = QStringLiteral("pub.Value");
+            const auto wide = reinterpret_cast<LPCWSTR>(name.utf16());
+            std::vector<std::thread> clients;
+            for (int c = 0; c < 4; ++c) {
+                clients.emplace_back([&host, wide, c] {
+                    for (int i = 0; i < 200; ++i) {
+                        host.subscribe.load()(wide, 0, 0, VT_I4);
+                        VARIANT v;
+                        VariantInit(&v);
+                        v.vt = VT_I4;
+                        v.lVal = 1000 * c + i;
+                        host.requestUpdate.load()(wide, &v);
+                        if (i % 3 == 2)
+                            host.unsubscribe.load()(wide);
+                    }
+                });
+            }
+            for (int i = 0; i < 200; ++i)
+                runIn(pub.plugin, [&] { pub.p->Update(QVariant(-i), 0, QVariant(QStringLiteral("publisher"))); });
+            for (std::thread& t : clients)
+                t.join();
+            fromForeignThread([&] { host.subscribe.load()(wide, 0, 0, VT_I4); });
+            QTRY_VERIFY_WITH_TIMEOUT(worker->isSubscribed(name), 30000);
+            fromForeignThread([&] {
+                VARIANT v;
+                VariantInit(&v);
+                v.vt = VT_I4;
+                v.lVal = 777777;
+                host.requestUpdate.load()(wide, &v);
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains(QStringLiteral("pub.Value 777777")), 30000);
+        }
+        UnRegisterTarnWorker();
+    }
+
     // The number announced is the number of publications: a name reported again while it stands
     // (a shape changed, a report that crossed the replay at loading) is no further one, a name
     // that went and came back is.
@@ -461,8 +568,26 @@ private slots:
     // A subscription that outlives its publication (the server kept the item when told it went)
     // hands on the publication made again under the name as it is: not with the tail of the one
     // that went.
+    // Also for a client whose window starts past the first element: the notice of the publication
+    // going lies before that window, yet what was kept of it is still no part of the new one.
+    void publicationMadeAgainSmallerIsHandedOnAsItIs_data()
+    {
+        QTest::addColumn<int>("windowStart");
+        QTest::addColumn<QString>("handedFirst");
+        QTest::addColumn<TarnVArray>("madeAgain");
+        QTest::addColumn<QString>("handedOn");
+        QTest::newRow("whole publication") << 0 << QStringLiteral("pub.Value 1,2,3") << TarnVArray{7}
+                                           << QStringLiteral("pub.Value 7");
+        // The elements before the window go as the empty value of their type.
+        QTest::newRow("window past the first element") << 1 << QStringLiteral("pub.Value 0,2,3") << TarnVArray{7, 8}
+                                                       << QStringLiteral("pub.Value 7,8");
+    }
     void publicationMadeAgainSmallerIsHandedOnAsItIs()
     {
+        QFETCH(int, windowStart);
+        QFETCH(QString, handedFirst);
+        QFETCH(TarnVArray, madeAgain);
+        QFETCH(QString, handedOn);
         RecordingHost host;
         host.refuseGone = true;
         RegisterTarnWorker(&host);
@@ -477,20 +602,22 @@ private slots:
             h.registerPlugin(publisher, "pub");
             const QString name = QStringLiteral("pub.Value");
             QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
-            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_I4); });
-            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains("pub.Value 1,2,3"), 30000);
+            fromForeignThread([&] {
+                host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), windowStart, 0, VT_I4);
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains(handedFirst), 30000);
 
             runIn(publisher, [&] {
                 delete p;
                 p = new Publication(publisher, QStringLiteral("pub.Value"),
-                                    UserDataProperty(QStringLiteral("value"), 1, 1, QVariant::Int));
-                TarnVArray one{7};
-                p->Update(one, 0, QVariant(QStringLiteral("publisher")));
+                                    UserDataProperty(QStringLiteral("value"), madeAgain.size(), 1, QVariant::Int));
+                TarnVArray values = madeAgain;
+                p->Update(values, 0, QVariant(QStringLiteral("publisher")));
             });
             QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("gone pub.Value"), 30000);
             QVERIFY(worker->isSubscribed(name));
             QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().size() > 1, 30000);
-            QCOMPARE(host.recordedValues().last(), QStringLiteral("pub.Value 7"));
+            QCOMPARE(host.recordedValues().last(), handedOn);
         }
         UnRegisterTarnWorker();
     }
