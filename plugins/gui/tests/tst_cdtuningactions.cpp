@@ -838,9 +838,12 @@ void TestCdTuningActions::visibilityByActuatorType()
     QTRY_COMPARE_WITH_TIMEOUT(!find(QStringLiteral("tarnGroupBoxActuatorBreakerTripped"))->isHidden(), breaker, 30000);
     QCOMPARE(!find(QStringLiteral("tarnGroupBoxActuatorSystemRetracted"))->isHidden(), retracted);
     QCOMPARE(!find(QStringLiteral("tarnGroupBoxSliceLipBending"))->isHidden(), bending);
-    // A type that names none, as an element never written or a switch, leaves type and
-    // indicators as they are.
-    for (const QVariant& none : {QVariant(), QVariant(QString()), QVariant(2.5), QVariant(true), QVariant(false)}) {
+    // A type that names none, as an element never written, a switch or a number beyond int
+    // (which would wrap onto type 4 and show the slice lip of another actuator), leaves type
+    // and indicators as they are.
+    for (const QVariant& none : {QVariant(), QVariant(QString()), QVariant(2.5), QVariant(true), QVariant(false),
+                                 QVariant(4294967300.0), QVariant(qlonglong(4294967300LL)),
+                                 QVariant(std::numeric_limits<double>::quiet_NaN())}) {
         fake->publishValues(QStringLiteral(".CdControl.ActuatorType"), {none});
         fake->settle();
         QCOMPARE(combo->currentIndex(), item);
