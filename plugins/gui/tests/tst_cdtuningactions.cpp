@@ -115,6 +115,8 @@ private slots:
     void accelerators();
     void scannerProfileAxisCentresOnTheAverage_data();
     void scannerProfileAxisCentresOnTheAverage();
+    void scannerProfileAxisOnDegenerateProfiles_data();
+    void scannerProfileAxisOnDegenerateProfiles();
     void formColoursSurviveBinding();
     void refusedCorrelationModeShowsTheKeptMode();
     void bothCdWindowsInOneProcess();
@@ -1321,6 +1323,60 @@ void TestCdTuningActions::scannerProfileAxisCentresOnTheAverage()
     QTRY_COMPARE_WITH_TIMEOUT(h->axisScaleDiv(QwtPlot::yLeft).lowerBound(), mean - 5, 30000);
     QCOMPARE(h->axisScaleDiv(QwtPlot::yLeft).upperBound(), mean + 5);
     QVERIFY(qAbs(mean - 62.0) < 1.1);
+    QCOMPARE(describe(fake->requests()), QStringList());
+}
+
+void TestCdTuningActions::scannerProfileAxisOnDegenerateProfiles_data()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::addColumn<QVariantList>("profile");
+    QTest::addColumn<double>("centre");
+    auto filled = [](int n, const QVariant& v) {
+        QVariantList l;
+        for (int i = 0; i < n; ++i)
+            l << v;
+        return l;
+    };
+    // No databox counts: the axis stays where the last profile put it (62).
+    QTest::newRow("all zeros") << filled(100, 0.0) << 62.0;
+    QTest::newRow("all NaN") << filled(100, nan) << 62.0;
+    QTest::newRow("all beyond 100000") << filled(100, 2e5) << 62.0;
+    QTest::newRow("all -infinity") << filled(100, -std::numeric_limits<double>::infinity()) << 62.0;
+    QTest::newRow("no databox") << QVariantList() << 62.0;
+    QVariantList one = filled(100, 0.0);
+    one[50] = 70.0;
+    QTest::newRow("one valid databox between zeros") << one << 70.0;
+    QTest::newRow("all equal") << filled(100, 30.0) << 30.0;
+    QTest::newRow("a single databox") << QVariantList{55.0} << 55.0;
+    QTest::newRow("just inside 100000") << filled(100, 99999.0) << 99999.0;
+}
+
+void TestCdTuningActions::scannerProfileAxisOnDegenerateProfiles()
+{
+    QFETCH(QVariantList, profile);
+    QFETCH(double, centre);
+    showPage(QStringLiteral("tabScanner"));
+    auto* h = find<TarnHistogramWidget>(QStringLiteral("tarnHistogramScannerProfileArray"));
+    QVERIFY(h);
+    const QString name = QStringLiteral(".Scanner.Profile.Array");
+    const auto it = std::find_if(table.begin(), table.end(), [&](const FakeEntry& e) { return e.name == name; });
+    QVERIFY(it != table.end());
+    const FakeEntry kept = *it;
+    const auto back = qScopeGuard([&] {
+        fake->addEntry(kept);
+        fake->settle();
+    });
+    fake->publishValues(name, expand(FakeEntry{name, QVariant::Double, 1, kept.columns, {62.0}}));
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(h->axisScaleDiv(QwtPlot::yLeft).lowerBound(), 57.0, 30000);
+    // Another number of databoxes than the QCS delivered so far comes as a new publication.
+    fake->addEntry(FakeEntry{name, QVariant::Double, 1, int(profile.size()), profile});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(h->seriesValues(0).size(), profile.size(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(h->axisScaleDiv(QwtPlot::yLeft).lowerBound(), centre - 5, 30000);
+    QCOMPARE(h->axisScaleDiv(QwtPlot::yLeft).upperBound(), centre + 5);
+    // Drawn without a fault, whatever the bars hold.
+    QVERIFY(!h->grab().isNull());
     QCOMPARE(describe(fake->requests()), QStringList());
 }
 
