@@ -132,6 +132,8 @@ private slots:
     void closedWithAnEntryPending();
     void languageChangedWhileTyping_data();
     void languageChangedWhileTyping();
+    void buttonHeldWhileItsPublicationIsAway_data();
+    void buttonHeldWhileItsPublicationIsAway();
 
 private:
     template <class T = QWidget>
@@ -1731,6 +1733,82 @@ void TestCdTuningActions::indicatorClickedWhileItsSwitchIsAway()
     QTRY_VERIFY_WITH_TIMEOUT(!radio->toolTip().startsWith(QLatin1String("***")), 30000);
     QVERIFY(!radio->isChecked());
     QCOMPARE(describe(fake->requests()), QStringList());
+}
+
+// A button held while the CD control's publication goes away and comes back: a press made while
+// it was away starts nothing once it is back, and whatever was sent ends with false, so that the
+// control is never left holding true.
+void TestCdTuningActions::buttonHeldWhileItsPublicationIsAway_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<bool>("pressedWhileAway");
+    const struct {
+        const char* tag;
+        const char* page;
+        const char* object;
+        const char* publication;
+    } buttons[] = {
+        {"calculate mapping", "tabMapping", "tarnPushButtonCdControlCalculateMapping", ".CdControl.CalculateMapping"},
+        {"initialise simulation", "tabSimulation", "tarnPushButtonInitializeSimulation", ".Simulation.Initialize"},
+        {"clear trends", "tabAdaption", "tarnPushButtonClearCorrelationTrends", ".CdControl.Correlation.Trend.Clear"},
+    };
+    for (const auto& b : buttons) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, pressed before it went").arg(b.tag)))
+            << b.page << b.object << b.publication << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, pressed while away").arg(b.tag)))
+            << b.page << b.object << b.publication << true;
+    }
+}
+
+void TestCdTuningActions::buttonHeldWhileItsPublicationIsAway()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, object);
+    QFETCH(QString, publication);
+    QFETCH(bool, pressedWhileAway);
+    showPage(page);
+    auto* button = find<QPushButton>(object);
+    QVERIFY(button);
+    for (QWidget* child = button; child && child->parentWidget(); child = child->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(child->parentWidget()->parentWidget()))
+            if (tabs->indexOf(child) >= 0)
+                tabs->setCurrentWidget(child);
+    QTRY_VERIFY_WITH_TIMEOUT(button->isVisible(), 30000);
+    const auto it =
+        std::find_if(table.begin(), table.end(), [&](const FakeEntry& e) { return e.name == publication; });
+    QVERIFY(it != table.end());
+    const FakeEntry kept = *it;
+    const auto back = qScopeGuard([&] {
+        fake->addEntry(kept);
+        fake->settle();
+        QTest::mouseRelease(button, Qt::LeftButton);
+    });
+    if (pressedWhileAway) {
+        fake->withdraw(publication);
+        fake->settle();
+    }
+    QTest::mousePress(button, Qt::LeftButton);
+    fake->settle();
+    if (!pressedWhileAway) {
+        QCOMPARE(describe(fake->requests()), QStringList{publication + QStringLiteral("@0=true")});
+        fake->withdraw(publication);
+        fake->settle();
+    }
+    fake->addEntry(kept);
+    fake->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(!button->toolTip().startsWith(QLatin1String("*** ")), 30000);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    fake->settle();
+    const QStringList sent = describe(fake->requests());
+    if (pressedWhileAway)
+        QVERIFY2(!sent.contains(publication + QStringLiteral("@0=true")), qPrintable(sent.join(' ')));
+    if (!sent.isEmpty())
+        QCOMPARE(sent.last(), publication + QStringLiteral("@0=false"));
+    QCOMPARE(fake->stored(publication), QVariantList{false});
+    for (const QString& line : sent)
+        QVERIFY2(line.startsWith(publication + QLatin1Char('@')), qPrintable(line));
 }
 
 QTEST_MAIN(TestCdTuningActions)
