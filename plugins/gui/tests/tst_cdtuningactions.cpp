@@ -94,6 +94,7 @@ private slots:
     void optimisationDragOutlivesAnArrivingValue();
     void optimisationSliderHeldWhileThePageSwitches();
     void mixingWidensTheSlider();
+    void mixingDragOutlivesAnotherStationsValue();
     void scannerPageWhileItsPublicationsAreAway();
     void centreDataboxInterpolation();
     void mappingPageFollowsTheZoneCount_data();
@@ -573,6 +574,36 @@ void TestCdTuningActions::mixingWidensTheSlider()
     QCOMPARE(slider->value(), 150);
     // The slider moved by the published value and sent nothing back.
     QCOMPARE(describe(fake->requests()), QStringList{".Scanner.Profile.Mixing@0=150"});
+}
+
+// The mixing slider writes while it is dragged: a value another station sets meanwhile shows in
+// the field beside it, but does not move the handle from under the operator, is not sent back,
+// and the drag goes on writing from where the operator holds it.
+void TestCdTuningActions::mixingDragOutlivesAnotherStationsValue()
+{
+    showPage(QStringLiteral("tabScanner"));
+    auto* slider = find<QSlider>(QStringLiteral("tarnSliderScannerProfileMixing"));
+    auto* edit = find<QLineEdit>(QStringLiteral("tarnLineEditScannerProfileMixing"));
+    fake->publishValues(QStringLiteral(".Scanner.Profile.Mixing"), {40.0});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(slider->value(), 40, 30000);
+    fake->clearRequests();
+    const auto letGo = qScopeGuard([&] { slider->setSliderDown(false); });
+    slider->setSliderDown(true);
+    slider->setSliderPosition(50);
+    fake->settle();
+    fake->publishValues(QStringLiteral(".Scanner.Profile.Mixing"), {80.0});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), QStringLiteral("80"), 30000);
+    QCOMPARE(slider->sliderPosition(), 50);
+    slider->setSliderPosition(55);
+    slider->setSliderDown(false);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()),
+             (QStringList{".Scanner.Profile.Mixing@0=50", ".Scanner.Profile.Mixing@0=55"}));
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), QStringLiteral("55"), 30000);
+    QCOMPARE(slider->value(), 55);
+    QCOMPARE(fake->stored(QStringLiteral(".Scanner.Profile.Mixing")), QVariantList{55.0});
 }
 
 // The CD control's scanner settings go down: every field keeps what it showed, and what the
