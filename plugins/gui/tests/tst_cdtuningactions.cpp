@@ -94,6 +94,7 @@ private slots:
     void optimisationDragOutlivesAnArrivingValue();
     void optimisationSliderHeldWhileThePageSwitches();
     void mixingWidensTheSlider();
+    void mixingDragOutlivesAnotherStationsValue();
     void scannerPageWhileItsPublicationsAreAway();
     void centreDataboxInterpolation();
     void mappingPageFollowsTheZoneCount_data();
@@ -115,6 +116,8 @@ private slots:
     void accelerators();
     void scannerProfileAxisCentresOnTheAverage_data();
     void scannerProfileAxisCentresOnTheAverage();
+    void scannerProfileAxisOnDegenerateProfiles_data();
+    void scannerProfileAxisOnDegenerateProfiles();
     void formColoursSurviveBinding();
     void refusedCorrelationModeShowsTheKeptMode();
     void bothCdWindowsInOneProcess();
@@ -130,6 +133,8 @@ private slots:
     void closedWithAnEntryPending();
     void languageChangedWhileTyping_data();
     void languageChangedWhileTyping();
+    void buttonHeldWhileItsPublicationIsAway_data();
+    void buttonHeldWhileItsPublicationIsAway();
 
 private:
     template <class T = QWidget>
@@ -571,6 +576,36 @@ void TestCdTuningActions::mixingWidensTheSlider()
     QCOMPARE(describe(fake->requests()), QStringList{".Scanner.Profile.Mixing@0=150"});
 }
 
+// The mixing slider writes while it is dragged: a value another station sets meanwhile shows in
+// the field beside it, but does not move the handle from under the operator, is not sent back,
+// and the drag goes on writing from where the operator holds it.
+void TestCdTuningActions::mixingDragOutlivesAnotherStationsValue()
+{
+    showPage(QStringLiteral("tabScanner"));
+    auto* slider = find<QSlider>(QStringLiteral("tarnSliderScannerProfileMixing"));
+    auto* edit = find<QLineEdit>(QStringLiteral("tarnLineEditScannerProfileMixing"));
+    fake->publishValues(QStringLiteral(".Scanner.Profile.Mixing"), {40.0});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(slider->value(), 40, 30000);
+    fake->clearRequests();
+    const auto letGo = qScopeGuard([&] { slider->setSliderDown(false); });
+    slider->setSliderDown(true);
+    slider->setSliderPosition(50);
+    fake->settle();
+    fake->publishValues(QStringLiteral(".Scanner.Profile.Mixing"), {80.0});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), QStringLiteral("80"), 30000);
+    QCOMPARE(slider->sliderPosition(), 50);
+    slider->setSliderPosition(55);
+    slider->setSliderDown(false);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()),
+             (QStringList{".Scanner.Profile.Mixing@0=50", ".Scanner.Profile.Mixing@0=55"}));
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), QStringLiteral("55"), 30000);
+    QCOMPARE(slider->value(), 55);
+    QCOMPARE(fake->stored(QStringLiteral(".Scanner.Profile.Mixing")), QVariantList{55.0});
+}
+
 // The CD control's scanner settings go down: every field keeps what it showed, and what the
 // operator does meanwhile is written nowhere; back, the fields show the values again.
 void TestCdTuningActions::scannerPageWhileItsPublicationsAreAway()
@@ -838,9 +873,12 @@ void TestCdTuningActions::visibilityByActuatorType()
     QTRY_COMPARE_WITH_TIMEOUT(!find(QStringLiteral("tarnGroupBoxActuatorBreakerTripped"))->isHidden(), breaker, 30000);
     QCOMPARE(!find(QStringLiteral("tarnGroupBoxActuatorSystemRetracted"))->isHidden(), retracted);
     QCOMPARE(!find(QStringLiteral("tarnGroupBoxSliceLipBending"))->isHidden(), bending);
-    // A type that names none, as an element never written or a switch, leaves type and
-    // indicators as they are.
-    for (const QVariant& none : {QVariant(), QVariant(QString()), QVariant(2.5), QVariant(true), QVariant(false)}) {
+    // A type that names none, as an element never written, a switch or a number beyond int
+    // (which would wrap onto type 4 and show the slice lip of another actuator), leaves type
+    // and indicators as they are.
+    for (const QVariant& none : {QVariant(), QVariant(QString()), QVariant(2.5), QVariant(true), QVariant(false),
+                                 QVariant(4294967300.0), QVariant(qlonglong(4294967300LL)),
+                                 QVariant(std::numeric_limits<double>::quiet_NaN())}) {
         fake->publishValues(QStringLiteral(".CdControl.ActuatorType"), {none});
         fake->settle();
         QCOMPARE(combo->currentIndex(), item);
@@ -1321,6 +1359,60 @@ void TestCdTuningActions::scannerProfileAxisCentresOnTheAverage()
     QCOMPARE(describe(fake->requests()), QStringList());
 }
 
+void TestCdTuningActions::scannerProfileAxisOnDegenerateProfiles_data()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::addColumn<QVariantList>("profile");
+    QTest::addColumn<double>("centre");
+    auto filled = [](int n, const QVariant& v) {
+        QVariantList l;
+        for (int i = 0; i < n; ++i)
+            l << v;
+        return l;
+    };
+    // No databox counts: the axis stays where the last profile put it (62).
+    QTest::newRow("all zeros") << filled(100, 0.0) << 62.0;
+    QTest::newRow("all NaN") << filled(100, nan) << 62.0;
+    QTest::newRow("all beyond 100000") << filled(100, 2e5) << 62.0;
+    QTest::newRow("all -infinity") << filled(100, -std::numeric_limits<double>::infinity()) << 62.0;
+    QTest::newRow("no databox") << QVariantList() << 62.0;
+    QVariantList one = filled(100, 0.0);
+    one[50] = 70.0;
+    QTest::newRow("one valid databox between zeros") << one << 70.0;
+    QTest::newRow("all equal") << filled(100, 30.0) << 30.0;
+    QTest::newRow("a single databox") << QVariantList{55.0} << 55.0;
+    QTest::newRow("just inside 100000") << filled(100, 99999.0) << 99999.0;
+}
+
+void TestCdTuningActions::scannerProfileAxisOnDegenerateProfiles()
+{
+    QFETCH(QVariantList, profile);
+    QFETCH(double, centre);
+    showPage(QStringLiteral("tabScanner"));
+    auto* h = find<TarnHistogramWidget>(QStringLiteral("tarnHistogramScannerProfileArray"));
+    QVERIFY(h);
+    const QString name = QStringLiteral(".Scanner.Profile.Array");
+    const auto it = std::find_if(table.begin(), table.end(), [&](const FakeEntry& e) { return e.name == name; });
+    QVERIFY(it != table.end());
+    const FakeEntry kept = *it;
+    const auto back = qScopeGuard([&] {
+        fake->addEntry(kept);
+        fake->settle();
+    });
+    fake->publishValues(name, expand(FakeEntry{name, QVariant::Double, 1, kept.columns, {62.0}}));
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(h->axisScaleDiv(QwtPlot::yLeft).lowerBound(), 57.0, 30000);
+    // Another number of databoxes than the QCS delivered so far comes as a new publication.
+    fake->addEntry(FakeEntry{name, QVariant::Double, 1, int(profile.size()), profile});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(h->seriesValues(0).size(), profile.size(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(h->axisScaleDiv(QwtPlot::yLeft).lowerBound(), centre - 5, 30000);
+    QCOMPARE(h->axisScaleDiv(QwtPlot::yLeft).upperBound(), centre + 5);
+    // Drawn without a fault, whatever the bars hold.
+    QVERIFY(!h->grab().isNull());
+    QCOMPARE(describe(fake->requests()), QStringList());
+}
+
 void TestCdTuningActions::formColoursSurviveBinding()
 {
     // Bound, valid and updated: the light cyan and light blue fields keep their colours.
@@ -1672,6 +1764,82 @@ void TestCdTuningActions::indicatorClickedWhileItsSwitchIsAway()
     QTRY_VERIFY_WITH_TIMEOUT(!radio->toolTip().startsWith(QLatin1String("***")), 30000);
     QVERIFY(!radio->isChecked());
     QCOMPARE(describe(fake->requests()), QStringList());
+}
+
+// A button held while the CD control's publication goes away and comes back: a press made while
+// it was away starts nothing once it is back, and whatever was sent ends with false, so that the
+// control is never left holding true.
+void TestCdTuningActions::buttonHeldWhileItsPublicationIsAway_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<bool>("pressedWhileAway");
+    const struct {
+        const char* tag;
+        const char* page;
+        const char* object;
+        const char* publication;
+    } buttons[] = {
+        {"calculate mapping", "tabMapping", "tarnPushButtonCdControlCalculateMapping", ".CdControl.CalculateMapping"},
+        {"initialise simulation", "tabSimulation", "tarnPushButtonInitializeSimulation", ".Simulation.Initialize"},
+        {"clear trends", "tabAdaption", "tarnPushButtonClearCorrelationTrends", ".CdControl.Correlation.Trend.Clear"},
+    };
+    for (const auto& b : buttons) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, pressed before it went").arg(b.tag)))
+            << b.page << b.object << b.publication << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, pressed while away").arg(b.tag)))
+            << b.page << b.object << b.publication << true;
+    }
+}
+
+void TestCdTuningActions::buttonHeldWhileItsPublicationIsAway()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, object);
+    QFETCH(QString, publication);
+    QFETCH(bool, pressedWhileAway);
+    showPage(page);
+    auto* button = find<QPushButton>(object);
+    QVERIFY(button);
+    for (QWidget* child = button; child && child->parentWidget(); child = child->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(child->parentWidget()->parentWidget()))
+            if (tabs->indexOf(child) >= 0)
+                tabs->setCurrentWidget(child);
+    QTRY_VERIFY_WITH_TIMEOUT(button->isVisible(), 30000);
+    const auto it =
+        std::find_if(table.begin(), table.end(), [&](const FakeEntry& e) { return e.name == publication; });
+    QVERIFY(it != table.end());
+    const FakeEntry kept = *it;
+    const auto back = qScopeGuard([&] {
+        fake->addEntry(kept);
+        fake->settle();
+        QTest::mouseRelease(button, Qt::LeftButton);
+    });
+    if (pressedWhileAway) {
+        fake->withdraw(publication);
+        fake->settle();
+    }
+    QTest::mousePress(button, Qt::LeftButton);
+    fake->settle();
+    if (!pressedWhileAway) {
+        QCOMPARE(describe(fake->requests()), QStringList{publication + QStringLiteral("@0=true")});
+        fake->withdraw(publication);
+        fake->settle();
+    }
+    fake->addEntry(kept);
+    fake->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(!button->toolTip().startsWith(QLatin1String("*** ")), 30000);
+    QTest::mouseRelease(button, Qt::LeftButton);
+    fake->settle();
+    const QStringList sent = describe(fake->requests());
+    if (pressedWhileAway)
+        QVERIFY2(!sent.contains(publication + QStringLiteral("@0=true")), qPrintable(sent.join(' ')));
+    if (!sent.isEmpty())
+        QCOMPARE(sent.last(), publication + QStringLiteral("@0=false"));
+    QCOMPARE(fake->stored(publication), QVariantList{false});
+    for (const QString& line : sent)
+        QVERIFY2(line.startsWith(publication + QLatin1Char('@')), qPrintable(line));
 }
 
 QTEST_MAIN(TestCdTuningActions)

@@ -17,6 +17,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <limits>
+
 using tarl::test::FakePublisher;
 using tarl::test::FakeRequest;
 using tarl::test::GuiHarness;
@@ -53,8 +55,14 @@ private slots:
     void languageChangeKeepsItemsAndIndex();
     void showsWithoutWriting();
     void realLinkTakesCommand();
+    void typeNamingNoMeterKeepsTheItem_data();
+    void typeNamingNoMeterKeepsTheItem();
+    void sameCommandAgainOnceCleared();
+    void entryWhileTheLinkIsAwayIsNeverSent_data();
+    void entryWhileTheLinkIsAwayIsNeverSent();
 
 private:
+    void typeInto(QLineEdit* edit, const QString& text);
     GuiHarness* gui = nullptr;
     QWidget* window = nullptr;
     FakePublisher* fake = nullptr;
@@ -343,6 +351,120 @@ void TestLeicaDistoGui::realLinkTakesCommand()
     QTRY_VERIFY_WITH_TIMEOUT(
         !log.matching(QRegularExpression("command received for Leica Disto:.*3")).isEmpty(), 30000);
     w->close();
+}
+
+void TestLeicaDistoGui::typeInto(QLineEdit* edit, const QString& text)
+{
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    edit->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 30000);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+void TestLeicaDistoGui::typeNamingNoMeterKeepsTheItem_data()
+{
+    QTest::addColumn<QVariant>("arriving");
+    QTest::newRow("3, past the meters") << QVariant(3);
+    QTest::newRow("-1") << QVariant(-1);
+    QTest::newRow("a fraction") << QVariant(0.5);
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN());
+    // Wrapped into an int it would read as meter 1.
+    QTest::newRow("beyond int") << QVariant(4294967297.0);
+    QTest::newRow("a word") << QVariant(QStringLiteral("D8"));
+    QTest::newRow("a switch") << QVariant(true);
+    QTest::newRow("never written") << QVariant();
+}
+
+void TestLeicaDistoGui::typeNamingNoMeterKeepsTheItem()
+{
+    QFETCH(QVariant, arriving);
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxSystemType"));
+    fake->publishValues(QStringLiteral(".Disto.Type"), {2});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), 2, 30000);
+    fake->clearRequests();
+    fake->publishValues(QStringLiteral(".Disto.Type"), {arriving});
+    fake->settle();
+    QCOMPARE(combo->currentIndex(), 2);
+    QCOMPARE(combo->count(), 3);
+    // A value of the right type selects again.
+    fake->publishValues(QStringLiteral(".Disto.Type"), {0});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), 0, 30000);
+    QCOMPARE(fake->requests().size(), 0);
+}
+
+void TestLeicaDistoGui::sameCommandAgainOnceCleared()
+{
+    auto* command = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrZones"));
+    fake->publishValues(QStringLiteral(".Disto.Command"), {0});
+    fake->settle();
+    fake->clearRequests();
+    typeInto(command, QStringLiteral("3"));
+    fake->settle();
+    QCOMPARE(fake->requests(QStringLiteral(".Disto.Command")).size(), 1);
+    // The link has not cleared the command yet: the field shows it, and the same number
+    // entered again is no change.
+    QTRY_COMPARE_WITH_TIMEOUT(command->text(), QStringLiteral("3"), 30000);
+    typeInto(command, QStringLiteral("3"));
+    fake->settle();
+    QCOMPARE(fake->requests(QStringLiteral(".Disto.Command")).size(), 1);
+    // Cleared by the link, the field shows 0 again and the same command goes out a second time.
+    fake->publishValues(QStringLiteral(".Disto.Command"), {0});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(command->text(), QStringLiteral("0"), 30000);
+    typeInto(command, QStringLiteral("3"));
+    fake->settle();
+    const QList<FakeRequest> requests = fake->requests(QStringLiteral(".Disto.Command"));
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests.at(1).values, QVariantList{3});
+    QCOMPARE(fake->requests().size(), 2);
+    fake->publishValues(QStringLiteral(".Disto.Command"), {0});
+    fake->settle();
+}
+
+void TestLeicaDistoGui::entryWhileTheLinkIsAwayIsNeverSent_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a command") << "tarnLineEditSystemNbrZones" << ".Disto.Command" << "3";
+    QTest::newRow("a device") << "tarnLineEditLinkDevice" << ".Link.Device" << "/dev/rfcomm7";
+}
+
+void TestLeicaDistoGui::entryWhileTheLinkIsAwayIsNeverSent()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, publication);
+    QFETCH(QString, typed);
+    auto* edit = window->findChild<QLineEdit*>(object);
+    QVERIFY(edit);
+    const QList<tarl::test::FakeEntry> table = fake->table();
+    const auto entry = std::find_if(table.begin(), table.end(),
+                                    [&](const tarl::test::FakeEntry& e) { return e.name == publication; });
+    QVERIFY(entry != table.end());
+    const tarl::test::FakeEntry kept = *entry;
+    fake->publishValues(publication, kept.values);
+    fake->settle();
+    const QString shown = edit->text();
+    fake->clearRequests();
+    fake->withdraw(publication);
+    fake->settle();
+    typeInto(edit, typed);
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 0);
+    // The link comes back: what was entered while it was away does not reach it (a command
+    // to the meter long after the operator gave up on it), and the field shows the link's value.
+    fake->addEntry(kept);
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), shown, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!edit->toolTip().startsWith(QLatin1String("*** ")), 30000);
+    window->findChild<QWidget*>(QStringLiteral("tarnComboBoxSystemType"))->setFocus(Qt::OtherFocusReason);
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 0);
 }
 
 QTEST_MAIN(TestLeicaDistoGui)
