@@ -529,9 +529,17 @@ void CdControlInstance::UpdateCdControlMapping(const TarnVArray& values, int ind
     const auto notFinite = std::find_if(values.cbegin(), values.cend(), tarl::HoldsNonFinite);
     if (notFinite != values.cend())
         traceNotFinite(pub.CdControlMapping, *notFinite);
+    if (!Started) {
+        // The stored centres are the mapping in force until the model is recalculated, and a
+        // reversed bump test recalculates none. Stored centres that are unset (none ever written,
+        // or the row dropped with another zone count) take the default mapping, shown as such.
+        bool defaulted = false;
+        if (TakeCdControlMappingValues(values, index, defaulted) && defaulted)
+            UpdateChangesCdControlMapping(CdControlMapping, 0, 0);
+        return;
+    }
     SetCdControlMapping(values, index);
-    if (Started)
-        UpdateChangesCdControlMapping(CdControlMapping, 0, 0);
+    UpdateChangesCdControlMapping(CdControlMapping, 0, 0);
 }
 
 void CdControlInstance::UpdateCdControlCalculateMapping(const TarnVArray& values, int index,

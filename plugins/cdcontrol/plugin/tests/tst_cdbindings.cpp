@@ -162,6 +162,7 @@ private slots:
     void settingOfAReshapedStoredRowComesBack_data();
     void settingOfAReshapedStoredRowComesBack();
     void bumpTestSetBeforeARestartStays();
+    void mappingUnderAReversedBumpTestComesBack();
     void switchSettingThatIsNoNumber_data();
     void switchSettingThatIsNoNumber();
     void triggerThatIsNoNumber_data();
@@ -1197,6 +1198,51 @@ void TestCdBindings::bumpTestSetBeforeARestartStays()
     QCOMPARE(bumpTest(second.first), std::make_pair(26.0, 74.0));
     QCOMPARE(second.first->instance()->BumpTestDataboxLow, 26.0);
     QCOMPARE(second.first->instance()->BumpTestDataboxHigh, 74.0);
+    harness->unload(second.second);
+}
+
+// A reversed bump test fits no mapping, so after a restart nothing recalculates the zone centres:
+// the ones the operator set before are the mapping in force, as the publication shows them, and
+// stay stored. Zones left at databox 0 would map every zone onto nothing.
+void TestCdBindings::mappingUnderAReversedBumpTestComesBack()
+{
+    const QString instance = QStringLiteral("mirrored");
+    const QString database = harness->tempPath() + QStringLiteral("/mirrored.cdcontrol.db");
+    auto set = [&](CdControl* cd, const char* name, const TarnVArray& v) {
+        const QString full = instance + QLatin1String(name);
+        QVERIFY(harness->requestUpdate(full, v, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(observe(cd, full).values, v, 30000);
+        runIn(cd, [] {});
+    };
+    TarnVArray centres;
+    for (int zone = 0; zone < 10; ++zone)
+        centres.append(96.5 - 10.5 * zone);
+
+    auto first = startInstance(instance, database);
+    QVERIFY(first.first->instance());
+    set(first.first, ".Simulation.ScannerCycleTime", {0.0});
+    set(first.first, ".Actuator.SystemCycleTime", {0.0});
+    set(first.first, ".BumpTest.DataboxLow", {50.0});
+    set(first.first, ".BumpTest.DataboxHigh", {1.0});
+    set(first.first, ".BumpTest.DataboxLow", {100.0});
+    set(first.first, ".CdControl.Mapping", centres);
+    harness->unload(first.second);
+
+    auto second = startInstance(instance, database);
+    CdControlInstance* const restarted = second.first->instance();
+    QVERIFY(restarted);
+    QCOMPARE(observe(second.first, instance + QStringLiteral(".BumpTest.DataboxLow")).values.value(0).toDouble(),
+             100.0);
+    QCOMPARE(observe(second.first, instance + QStringLiteral(".CdControl.Mapping")).values, centres);
+    QVector<double> engine;
+    runIn(second.first, [&] {
+        for (double c : restarted->CdControlMapping)
+            engine.append(c);
+    });
+    QVector<double> expected;
+    for (const QVariant& c : centres)
+        expected.append(c.toDouble());
+    QCOMPARE(engine, expected);
     harness->unload(second.second);
 }
 

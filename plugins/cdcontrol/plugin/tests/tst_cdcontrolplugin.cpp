@@ -695,6 +695,20 @@ void TestCdControlPlugin::bumpTestKeepsASpanWhenZonesShrink()
     QVERIFY(second);
     QCOMPARE(observe(second, instance + ".BumpTest.ZoneLow").values.value(0).toInt(), low);
     QCOMPARE(observe(second, instance + ".BumpTest.ZoneHigh").values.value(0).toInt(), high);
+    // The stored zone centres went with the old zone count. A bump test left reversed fits no new
+    // ones, yet the zones still need centres on the web: all at databox 0 would map every zone
+    // onto nothing.
+    const TarnVArray centres = observe(second, instance + ".CdControl.Mapping").values;
+    QCOMPARE(centres.size(), zones);
+    bool onTheWeb = false;
+    for (const QVariant& c : centres)
+        onTheWeb = onTheWeb || std::abs(c.toDouble()) > 1e-6;
+    QVERIFY2(onTheWeb, "every zone at databox 0");
+    if (low > high) {
+        for (const QVariant& c : centres)
+            QVERIFY(c.toDouble() >= 1.0 && c.toDouble() <= 100.0);
+        QVERIFY(centres.at(0).toDouble() != centres.at(1).toDouble());
+    }
     // A bump test left reversed derives no width: the one stored stays in force.
     QCOMPARE(observe(second, instance + ".Databox.PhysicalWidth").values.value(0).toDouble(), width);
     // An operator's actuator width does not derive one from the reversed pair either.
