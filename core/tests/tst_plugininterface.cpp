@@ -122,6 +122,13 @@ private slots:
                                      << "mytarnx"
                                      << "mytarnx/mytarnx.html"
                                      << "/app/mytarnx.subcription.alias.db";
+        // No plug-in file: the alias database gets no name (and refuses it) rather than one in
+        // the working folder, beside it or at the root.
+        QTest::newRow("empty") << "" << "" << "/.html" << "";
+        QTest::newRow("root folder") << "/" << "" << "/.html" << "";
+        QTest::newRow("folder") << "/app/plugins/" << "" << "/.html" << "";
+        QTest::newRow("dot") << "." << "" << "/.html" << "";
+        QTest::newRow("dot dot") << "/app/plugins/.." << "." << "./..html" << "";
     }
     void names()
     {
@@ -146,6 +153,7 @@ private slots:
         QCOMPARE(p.GetLocalPluginId(), -1);
         QCOMPARE(p.GetLocalPluginFileName(), QString("Not Set"));
         QCOMPARE(p.GetLocalPluginName(), QString("Not Set"));
+        QCOMPARE(p.GetPluginAliasDatabaseName(), QString());
         QCOMPARE(p.GetPluginInstanceName(), QString());
         QCOMPARE(p.GetPluginDatabaseName(), QString());
         QCOMPARE(p.RequestLocalPluginDesc(), QString("Unknown"));
