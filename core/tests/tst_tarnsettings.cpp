@@ -8,6 +8,8 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
+#include <thread>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -289,6 +291,69 @@ private slots:
             QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
                      QStringList{"TarnPlugins"});
         }
+    }
+
+    // Qt writes only while it holds the lock file beside the settings, and waits for a lock it
+    // can neither take nor clear as stale without end: the program would stop at the first
+    // setting it keeps. What the file holds is still read.
+    void lockThatCanNeverBeTaken_data()
+    {
+        QTest::addColumn<QString>("lock");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to nothing") << "link";
+    }
+    void lockThatCanNeverBeTaken()
+    {
+        QFETCH(QString, lock);
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/TarnPlugins";
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[telnet]\nport=4800\n");
+        }
+        const QString lockName = file + ".lock";
+        if (lock == "folder")
+            QVERIFY(QDir(dir.path()).mkdir("TarnPlugins.lock"));
+        else if (lock == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(lockName).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(dir.path() + "/gone", lockName));
+        SetConfigurePath(dir.path());
+
+        static QStringList lines;
+        static QMutex linesLock;
+        lines.clear();
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                QMutexLocker locker(&linesLock);
+                if (type == QtWarningMsg)
+                    lines << text;
+            });
+        // In a thread of its own, so that a write that never ends fails this test and not the run.
+        auto done = std::make_shared<QAtomicInt>(0);
+        auto read = std::make_shared<QAtomicInt>(0);
+        auto readBack = std::make_shared<QAtomicInt>(0);
+        std::thread([done, read, readBack] {
+            {
+                TarnSettings settings("TarnPlugins");
+                read->storeRelaxed(settings.scfg()->value("telnet/port", 1).toInt());
+                settings.scfg()->setValue("telnet/port", 4801);
+                readBack->storeRelaxed(settings.scfg()->value("telnet/port").toInt());
+            }
+            done->storeRelease(1);
+        }).detach();
+        QTRY_VERIFY_WITH_TIMEOUT(done->loadAcquire() == 1, 30000);
+        qInstallMessageHandler(previous);
+        QCOMPARE(read->loadRelaxed(), 4800);
+        QCOMPARE(readBack->loadRelaxed(), 4801);
+        QCOMPARE(lines, QStringList{"tarl::TarnSettings: " + lockName +
+                                    " is not a lock file that can be taken or cleared; what the settings hold is "
+                                    "read, nothing changed is written"});
+        // Neither the file nor what stands in the lock's place was touched.
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value("telnet/port").toInt(), 4800);
+        QVERIFY(QFileInfo(lockName).isSymLink() || QFileInfo(lockName).exists());
     }
 
     // Without a settings folder the per-user store is read the same way, the name's own file
