@@ -143,6 +143,16 @@ TarnSettings::TarnSettings(const QString& name, QObject* parent) : parentObject(
 {
     // The settings object is this object's alone and gets no Qt parent: a parent that went
     // first would delete it, and this destructor would delete it again.
+    // No name names no settings: in the native store it would be the organisation's own file,
+    // which every settings name reads beneath its own, and in the settings folder the folder.
+    if (settingsName.isEmpty()) {
+        reportOnce(QStringLiteral("an empty settings name"), QStringLiteral("names no settings; nothing is read or written"));
+        refused = true;
+        settings = std::make_unique<QSettings>(QString::fromLatin1(kNeverMade) + QStringLiteral("/empty name"),
+                                               QSettings::IniFormat);
+        settings->setIniCodec("UTF-8");
+        return;
+    }
     QString dir = ConfigureSettingPath.get();
     // A folder handed over as a file URL (a desktop's copy of a path) is that folder; taken as a
     // path it would be a folder "file:" in whatever the working directory is. A URL that names

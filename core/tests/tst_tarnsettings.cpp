@@ -397,6 +397,42 @@ private slots:
                  pipe.startsWith("Tarnwerk/") ? QStringList{"Pipe.conf"} : QStringList());
     }
 
+    // An empty settings name would be the organisation's own file in the per-user store, read
+    // beneath every other settings name, or the settings folder itself.
+    void emptyNameNamesNoSettings()
+    {
+        QTemporaryDir home;
+        const QByteArray formerHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QTemporaryDir folder;
+        QVariant seenByOther;
+        QVariant readBack;
+        const QStringList lines = warningsWhile([&] {
+            for (const QString& dir : {QString(), folder.path()}) {
+                SetConfigurePath(dir);
+                {
+                    TarnSettings settings("");
+                    settings.scfg()->setValue("telnet/port", 4801);
+                    readBack = settings.scfg()->value("telnet/port");
+                }
+                TarnSettings other("TarnPlugins");
+                seenByOther = other.scfg()->value("telnet/port", 4800);
+                if (seenByOther.toInt() != 4800)
+                    break;
+            }
+        });
+        qputenv("HOME", formerHome);
+        QVERIFY(config.startsWith(home.path()));
+        QCOMPARE(readBack.toInt(), 4801);
+        QCOMPARE(seenByOther.toInt(), 4800);
+        QCOMPARE(lines, QStringList{"tarl::TarnSettings: an empty settings name names no settings; nothing is read or "
+                                    "written"});
+        QVERIFY(!QFileInfo::exists(config + "/Tarnwerk.conf"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 QStringList());
+    }
+
     // A file saved by an editor that puts a byte-order mark first (and Windows line ends) is
     // read and written back without a line saying the write was lost.
     void fileWithAByteOrderMarkIsWritten()
