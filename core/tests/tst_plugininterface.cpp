@@ -774,6 +774,42 @@ private slots:
         unloadAndDelete(p);
     }
 
+    // Registered a second time, a plug-in keeps its identifier and its one place in the table:
+    // it loads once, hears each announcement once, and nothing of it stays behind when it goes.
+    void registeredTwiceKeepsItsPlace()
+    {
+        RecordingPlugin* other = newPlugin("/p/tarntwiceother.so");
+        const PLUGINID otherId = RegisterPlugin(other, "twiceother", "twiceother.db");
+        RecordingPlugin* p = newPlugin("/p/tarntwice.so");
+        const PLUGINID id = RegisterPlugin(p, "twice", "twice.db");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("already registered"));
+        QCOMPARE(RegisterPlugin(p, "again", "again.db"), id);
+        QCOMPARE(p->GetLocalPluginId(), id);
+        QCOMPARE(p->GetPluginInstanceName(), QString("twice"));
+        QCOMPARE(RegisteredPluginIds(), QList<PLUGINID>({otherId, id}));
+
+        Publication* first = nullptr;
+        Publication* marker = nullptr;
+        runIn(other, [&] { first = new Publication(other, "twice.first", UserDataProperty("f")); });
+        runIn(other, [&] { marker = new Publication(other, "twice.marker", UserDataProperty("m")); });
+        // Deliveries of one sender reach p in order: once the marker is heard, any second
+        // delivery of the first has been too.
+        QTRY_VERIFY_WITH_TIMEOUT(p->trace().contains("new twice.marker 1"), 30000);
+        QCOMPARE(p->trace().count("new twice.first 1"), 1);
+        QCOMPARE(p->trace().count("load"), 1);
+
+        unloadAndDelete(p);
+        QCOMPARE(RegisteredPluginIds(), QList<PLUGINID>({otherId}));
+        runIn(other, [&] {
+            delete first;
+            delete marker;
+        });
+        RecordingPlugin* next = newPlugin("/p/tarntwicenext.so");
+        RegisterPlugin(next, "twicenext", "twicenext.db"); // walks the table: must meet no dead object
+        unloadAndDelete(next);
+        unloadAndDelete(other);
+    }
+
     void destroyedWhileRegisteredLeavesTheTable()
     {
         RecordingPlugin* p = newPlugin("/p/tarnrude.so");
