@@ -145,15 +145,26 @@ TarnSettings::TarnSettings(const QString& name, QObject* parent) : parentObject(
     // first would delete it, and this destructor would delete it again.
     // No name names no settings: in the native store it would be the organisation's own file,
     // which every settings name reads beneath its own, and in the settings folder the folder.
-    if (settingsName.isEmpty()) {
-        reportOnce(QStringLiteral("an empty settings name"), QStringLiteral("names no settings; nothing is read or written"));
+    QString dir = ConfigureSettingPath.get();
+    // A NUL names no file either: the system would read the path only up to it, and Qt writes
+    // the settings to that shorter name, another file.
+    const bool nul = settingsName.contains(QChar::Null) || dir.contains(QChar::Null);
+    if (settingsName.isEmpty() || nul) {
+        if (nul) {
+            QString where = dir + QLatin1Char('/') + settingsName;
+            where.replace(QChar::Null, QLatin1String("\\0"));
+            reportOnce(QStringLiteral("the settings ") + where,
+                       QStringLiteral("name no file (a NUL character in the name); nothing is read or written"));
+        } else {
+            reportOnce(QStringLiteral("an empty settings name"),
+                       QStringLiteral("names no settings; nothing is read or written"));
+        }
         refused = true;
-        settings = std::make_unique<QSettings>(QString::fromLatin1(kNeverMade) + QStringLiteral("/empty name"),
+        settings = std::make_unique<QSettings>(QString::fromLatin1(kNeverMade) + QStringLiteral("/no name"),
                                                QSettings::IniFormat);
         settings->setIniCodec("UTF-8");
         return;
     }
-    QString dir = ConfigureSettingPath.get();
     // A folder handed over as a file URL (a desktop's copy of a path) is that folder; taken as a
     // path it would be a folder "file:" in whatever the working directory is. A URL that names
     // no folder of this host is refused rather than read as some other folder.

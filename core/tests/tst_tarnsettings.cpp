@@ -433,6 +433,36 @@ private slots:
                  QStringList());
     }
 
+    // The system reads a path only up to a NUL: Qt would write the settings to the shorter
+    // name, another file.
+    void nulNamesNoFile_data()
+    {
+        QTest::addColumn<QString>("folderTail");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("in the name") << "" << QString("Plug") + QChar(0) + "Path" << "/Plug\\0Path";
+        QTest::newRow("in the folder") << QString(QChar(0)) + "tail" << "PlugPath" << "\\0tail/PlugPath";
+    }
+    void nulNamesNoFile()
+    {
+        QFETCH(QString, folderTail);
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QTemporaryDir folder;
+        SetConfigurePath(folder.path() + folderTail);
+        QVariant readBack;
+        const QStringList lines = warningsWhile([&] {
+            TarnSettings settings(name);
+            settings.scfg()->setValue("telnet/port", 4801);
+            readBack = settings.scfg()->value("telnet/port");
+        });
+        QCOMPARE(readBack.toInt(), 4801);
+        QCOMPARE(lines, QStringList{"tarl::TarnSettings: the settings " + folder.path() + shown +
+                                    " name no file (a NUL character in the name); nothing is read or written"});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 QStringList());
+    }
+
     // A file saved by an editor that puts a byte-order mark first (and Windows line ends) is
     // read and written back without a line saying the write was lost.
     void fileWithAByteOrderMarkIsWritten()
