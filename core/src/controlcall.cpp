@@ -1,5 +1,6 @@
 #include "controlcall.h"
 
+#include <QDebug>
 #include <QList>
 #include <QMap>
 #include <QReadWriteLock>
@@ -196,6 +197,25 @@ bool UnRegisterIOCTLClUser(IOCTLClient* client)
     return true;
 }
 
+namespace {
+// A supplier may make control calls from inside its own, also to itself; a relay that names
+// itself, or two that name each other, would call on until the thread's stack runs out. Far
+// deeper than any chain of real suppliers.
+constexpr int kMaxNestedCalls = 64;
+thread_local int nestedCalls = 0;
+// Said once for each outermost call that runs into the bound.
+thread_local bool nestingSaid = false;
+
+struct NestedCall {
+    NestedCall() { ++nestedCalls; }
+    ~NestedCall()
+    {
+        if (--nestedCalls == 0)
+            nestingSaid = false;
+    }
+};
+} // namespace
+
 int ioctrl(IOCTLClient* client, int code, int argument, void* in, void* out)
 {
     if (!client)
@@ -204,8 +224,19 @@ int ioctrl(IOCTLClient* client, int code, int argument, void* in, void* out)
     QWriteLocker supplierLocker(&r.supplierLock);
     if (client->ready() && client->getID() != -1) {
         IOCTRL* supplier = r.supplierIds.value(client->getID(), nullptr);
-        if (supplier)
+        if (supplier) {
+            if (nestedCalls >= kMaxNestedCalls) {
+                if (!nestingSaid) {
+                    nestingSaid = true;
+                    qWarning().noquote() << "tarl::ioctrl: control calls to" << client->text() << "nest"
+                                         << kMaxNestedCalls << "deep; the supplier calls itself round a loop, and"
+                                         << "the call is refused";
+                }
+                return -1;
+            }
+            const NestedCall nested;
             return supplier->ioctl(code, argument, in, out);
+        }
     }
     return -1;
 }

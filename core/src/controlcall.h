@@ -37,6 +37,9 @@ class TARNCORE_EXPORT IOCTLClient : public QObject {
 public:
     explicit IOCTLClient(const QString& text);
     // Leaves the registry: a client that goes while registered is never told anything again.
+    // A subclass that overrides NameServiceReady and may be told from other threads leaves the
+    // registry first thing in its own destructor: until this one runs, a supplier registered
+    // meanwhile still tells it, through a subclass that is already being taken apart.
     ~IOCTLClient() override;
 
     QString text() const { return supplierName; }

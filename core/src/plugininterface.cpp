@@ -21,11 +21,13 @@ namespace {
 // How long the destructor waits for a thread that still runs (a plug-in object that was
 // never unloaded) before it says so.
 constexpr int kDestroyWaitMs = 10000;
+// What a plug-in's file name reads until the loader sets it.
+constexpr const char kNoFileName[] = "Not Set";
 } // namespace
 
 PluginInterface::PluginInterface(QObject* parent)
     : QThread(parent), setupData(nullptr), aliasDatabase(nullptr), mapClassLock(QReadWriteLock::Recursive),
-      idLock(QReadWriteLock::Recursive), pluginId(-1), fileName(QStringLiteral("Not Set"))
+      idLock(QReadWriteLock::Recursive), pluginId(-1), fileName(QLatin1String(kNoFileName))
 {
     start(QThread::InheritPriority);
     moveToThread(this);
@@ -162,7 +164,15 @@ QString PluginInterface::GetLocalPluginName()
 
 QString PluginInterface::GetPluginAliasDatabaseName()
 {
-    QString path = QFileInfo(fileName.get()).absoluteFilePath();
+    const QString file = fileName.get();
+    // Without a plug-in file (none set yet, or a folder, "." or ".." named) the name would fall
+    // on some other place: the working folder, the folder above it or the root. Empty, the
+    // alias database refuses it with a line instead.
+    const QString base = QFileInfo(file).fileName();
+    if (file == QLatin1String(kNoFileName) || base.isEmpty() || base == QLatin1String(".") ||
+        base == QLatin1String(".."))
+        return QString();
+    QString path = QFileInfo(file).absoluteFilePath();
     // Only the file's own extension goes: ".so" also stands inside folder names (x.so.d,
     // .sonar), and dropping it there would put the alias database in some other folder, or
     // in one that does not exist.

@@ -167,11 +167,20 @@ RegistrationLock::~RegistrationLock()
 
 PLUGINID RegisterPlugin(PluginInterface* plugin, QString instanceName, QString databaseName)
 {
-    plugin->SetPluginInstanceName(instanceName);
-    plugin->SetPluginDatabase(databaseName);
     PLUGINID id;
     {
         QWriteLocker locker(&detail::pluginTableLock());
+        // Registered again, the object would stand in the table under two identifiers (the old
+        // one left behind when it goes), be introduced to every plug-in a second time and so hear
+        // each announcement twice, and load twice.
+        const PLUGINID held = detail::pluginTable().key(plugin, -1);
+        if (held != -1) {
+            qCWarning(lcTarnCore).noquote() << "tarl::RegisterPlugin:" << plugin->GetPluginInstanceName()
+                                            << "is already registered as plug-in" << held << "; kept as it is";
+            return held;
+        }
+        plugin->SetPluginInstanceName(instanceName);
+        plugin->SetPluginDatabase(databaseName);
         id = nextPluginId++;
         plugin->SetLocalPluginId(id);
         detail::pluginTable().insert(id, plugin);

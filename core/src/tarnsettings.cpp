@@ -47,6 +47,21 @@ bool isSpecialFile(const QString& path)
     return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
+// Qt writes a settings file only once it holds the lock file beside it, and waits for one held
+// elsewhere until it may clear it as stale. One it can neither take nor clear (a folder, a pipe,
+// a device, a link to nothing) would hold every write, and the program with it, for good; a
+// pipe would even block the reading of it.
+bool isStuckLock(const QString& path)
+{
+    const QByteArray lock = QFile::encodeName(path + QStringLiteral(".lock"));
+    struct stat info = {};
+    if (::lstat(lock.constData(), &info) != 0)
+        return false;
+    if (::stat(lock.constData(), &info) != 0)
+        return true;
+    return !S_ISREG(info.st_mode);
+}
+
 // A file URL of the root folder, whose one trailing "/" is its whole path.
 bool isRootUrl(const QString& text)
 {
@@ -74,6 +89,13 @@ void reportRefusedFolder(const QString& folder)
 {
     reportOnce(QStringLiteral("the settings folder ") + folder,
                QStringLiteral("names no folder of this host; nothing is read from it or written to it"));
+}
+
+void reportStuckLock(const QString& path)
+{
+    reportOnce(path + QStringLiteral(".lock"),
+               QStringLiteral("is not a lock file that can be taken or cleared; what the settings hold is read, "
+                              "nothing changed is written"));
 }
 
 void reportSpecial(const QString& path)
@@ -121,7 +143,28 @@ TarnSettings::TarnSettings(const QString& name, QObject* parent) : parentObject(
 {
     // The settings object is this object's alone and gets no Qt parent: a parent that went
     // first would delete it, and this destructor would delete it again.
+    // No name names no settings: in the native store it would be the organisation's own file,
+    // which every settings name reads beneath its own, and in the settings folder the folder.
     QString dir = ConfigureSettingPath.get();
+    // A NUL names no file either: the system would read the path only up to it, and Qt writes
+    // the settings to that shorter name, another file.
+    const bool nul = settingsName.contains(QChar::Null) || dir.contains(QChar::Null);
+    if (settingsName.isEmpty() || nul) {
+        if (nul) {
+            QString where = dir + QLatin1Char('/') + settingsName;
+            where.replace(QChar::Null, QLatin1String("\\0"));
+            reportOnce(QStringLiteral("the settings ") + where,
+                       QStringLiteral("name no file (a NUL character in the name); nothing is read or written"));
+        } else {
+            reportOnce(QStringLiteral("an empty settings name"),
+                       QStringLiteral("names no settings; nothing is read or written"));
+        }
+        refused = true;
+        settings = std::make_unique<QSettings>(QString::fromLatin1(kNeverMade) + QStringLiteral("/no name"),
+                                               QSettings::IniFormat);
+        settings->setIniCodec("UTF-8");
+        return;
+    }
     // A folder handed over as a file URL (a desktop's copy of a path) is that folder; taken as a
     // path it would be a folder "file:" in whatever the working directory is. A URL that names
     // no folder of this host is refused rather than read as some other folder.
@@ -160,6 +203,22 @@ TarnSettings::TarnSettings(const QString& name, QObject* parent) : parentObject(
         // A name below the refused file can never exist (no folder can be made where that file
         // is): Qt neither reads it nor makes it, and what is set stays in this object only.
         settings = std::make_unique<QSettings>(*special + QStringLiteral("/refused"), QSettings::IniFormat);
+    }
+    else if (isStuckLock(file)) {
+        reportStuckLock(file);
+        refused = true;
+        // Read as ever, then held below a name that can never exist (one per file, so that the
+        // settings of two names do not mix): what is set there stays in this object.
+        const auto reader = dir.isEmpty() ? std::make_unique<QSettings>(QStringLiteral("Tarnwerk"), settingsName)
+                                          : std::make_unique<QSettings>(file, QSettings::IniFormat);
+        reader->setIniCodec("UTF-8");
+        reportUnreadable(*reader);
+        settings = std::make_unique<QSettings>(QString::fromLatin1(kNeverMade) + file, QSettings::IniFormat);
+        settings->setIniCodec("UTF-8");
+        const QStringList keys = reader->allKeys();
+        for (const QString& key : keys)
+            settings->setValue(key, reader->value(key));
+        return;
     }
     else if (dir.isEmpty()) {
         settings = std::make_unique<QSettings>(QStringLiteral("Tarnwerk"), settingsName);

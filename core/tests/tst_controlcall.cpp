@@ -452,6 +452,76 @@ private slots:
         UnRegisterIOCTLClUser(&client);
     }
 
+    // A relay passes each call on to the supplier its client names. Named after itself, or
+    // after a relay that names it back, it would call round the loop until the stack runs out;
+    // a supplier that calls itself a few times over stays served.
+    void suppliersThatCallThemselves_data()
+    {
+        QTest::addColumn<QStringList>("targets");
+        QTest::addColumn<int>("hops");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("said");
+        QTest::newRow("names itself") << QStringList{"ctl.loop.a"} << -1 << -1 << true;
+        QTest::newRow("two name each other") << QStringList{"ctl.loop.b", "ctl.loop.a"} << -1 << -1 << true;
+        QTest::newRow("calls itself three times") << QStringList{"ctl.loop.a"} << 3 << 3 << false;
+    }
+    void suppliersThatCallThemselves()
+    {
+        QFETCH(QStringList, targets);
+        QFETCH(int, hops);
+        QFETCH(int, expected);
+        QFETCH(bool, said);
+        // Passes the call on while its argument says so (-1: always), one less each time.
+        struct Relay : IOCTRL {
+            explicit Relay(const QString& target) : client(target) { RegisterIOCTLClUser(&client); }
+            IOCTLClient client;
+            int calls = 0;
+            int ioctl(int code, int argument, void* in, void* out) override
+            {
+                ++calls;
+                if (argument == 0)
+                    return 0;
+                const int onward = ioctrl(&client, code, argument < 0 ? argument : argument - 1, in, out);
+                return onward < 0 ? onward : onward + 1;
+            }
+        };
+        QList<QSharedPointer<Relay>> relays;
+        for (int i = 0; i < targets.size(); ++i) {
+            relays.append(QSharedPointer<Relay>::create(targets.at(i)));
+            QVERIFY(RegisterIOCTLSupplier(QString("ctl.loop.%1").arg(QChar('a' + i)), relays.last().data()));
+        }
+        IOCTLClient caller("ctl.loop.a");
+        RegisterIOCTLClUser(&caller);
+
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type == QtWarningMsg)
+                    warnings << text;
+            });
+        // Twice: the loop is said each time it is run into, once.
+        const int first = ioctrl(&caller, 7, hops, nullptr, nullptr);
+        const int second = ioctrl(&caller, 7, hops, nullptr, nullptr);
+        qInstallMessageHandler(previous);
+        QCOMPARE(first, expected);
+        QCOMPARE(second, expected);
+        QCOMPARE(warnings.size(), said ? 2 : 0);
+        int calls = 0;
+        for (const auto& relay : relays)
+            calls += relay->calls;
+        if (said)
+            QVERIFY(calls > 2 && calls < 1000);
+        else
+            QCOMPARE(calls, 2 * (hops + 1));
+
+        // The bound is per chain: an ordinary call afterwards goes through.
+        QCOMPARE(ioctrl(&caller, 7, 0, nullptr, nullptr), 0);
+        UnRegisterIOCTLClUser(&caller);
+        for (int i = 0; i < targets.size(); ++i)
+            UnRegisterIOCTLSupplier(QString("ctl.loop.%1").arg(QChar('a' + i)));
+    }
+
     void eventNodeForwardsEveryEvent()
     {
         EventNode node;

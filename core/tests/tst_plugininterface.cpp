@@ -122,6 +122,13 @@ private slots:
                                      << "mytarnx"
                                      << "mytarnx/mytarnx.html"
                                      << "/app/mytarnx.subcription.alias.db";
+        // No plug-in file: the alias database gets no name (and refuses it) rather than one in
+        // the working folder, beside it or at the root.
+        QTest::newRow("empty") << "" << "" << "/.html" << "";
+        QTest::newRow("root folder") << "/" << "" << "/.html" << "";
+        QTest::newRow("folder") << "/app/plugins/" << "" << "/.html" << "";
+        QTest::newRow("dot") << "." << "" << "/.html" << "";
+        QTest::newRow("dot dot") << "/app/plugins/.." << "." << "./..html" << "";
     }
     void names()
     {
@@ -146,6 +153,7 @@ private slots:
         QCOMPARE(p.GetLocalPluginId(), -1);
         QCOMPARE(p.GetLocalPluginFileName(), QString("Not Set"));
         QCOMPARE(p.GetLocalPluginName(), QString("Not Set"));
+        QCOMPARE(p.GetPluginAliasDatabaseName(), QString());
         QCOMPARE(p.GetPluginInstanceName(), QString());
         QCOMPARE(p.GetPluginDatabaseName(), QString());
         QCOMPARE(p.RequestLocalPluginDesc(), QString("Unknown"));
@@ -764,6 +772,42 @@ private slots:
         QCOMPARE(spy.at(0).at(0).toInt(), id);
         QVERIFY(IsPluginRegistered(id));
         unloadAndDelete(p);
+    }
+
+    // Registered a second time, a plug-in keeps its identifier and its one place in the table:
+    // it loads once, hears each announcement once, and nothing of it stays behind when it goes.
+    void registeredTwiceKeepsItsPlace()
+    {
+        RecordingPlugin* other = newPlugin("/p/tarntwiceother.so");
+        const PLUGINID otherId = RegisterPlugin(other, "twiceother", "twiceother.db");
+        RecordingPlugin* p = newPlugin("/p/tarntwice.so");
+        const PLUGINID id = RegisterPlugin(p, "twice", "twice.db");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("already registered"));
+        QCOMPARE(RegisterPlugin(p, "again", "again.db"), id);
+        QCOMPARE(p->GetLocalPluginId(), id);
+        QCOMPARE(p->GetPluginInstanceName(), QString("twice"));
+        QCOMPARE(RegisteredPluginIds(), QList<PLUGINID>({otherId, id}));
+
+        Publication* first = nullptr;
+        Publication* marker = nullptr;
+        runIn(other, [&] { first = new Publication(other, "twice.first", UserDataProperty("f")); });
+        runIn(other, [&] { marker = new Publication(other, "twice.marker", UserDataProperty("m")); });
+        // Deliveries of one sender reach p in order: once the marker is heard, any second
+        // delivery of the first has been too.
+        QTRY_VERIFY_WITH_TIMEOUT(p->trace().contains("new twice.marker 1"), 30000);
+        QCOMPARE(p->trace().count("new twice.first 1"), 1);
+        QCOMPARE(p->trace().count("load"), 1);
+
+        unloadAndDelete(p);
+        QCOMPARE(RegisteredPluginIds(), QList<PLUGINID>({otherId}));
+        runIn(other, [&] {
+            delete first;
+            delete marker;
+        });
+        RecordingPlugin* next = newPlugin("/p/tarntwicenext.so");
+        RegisterPlugin(next, "twicenext", "twicenext.db"); // walks the table: must meet no dead object
+        unloadAndDelete(next);
+        unloadAndDelete(other);
     }
 
     void destroyedWhileRegisteredLeavesTheTable()

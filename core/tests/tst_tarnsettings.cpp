@@ -8,6 +8,8 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
+#include <thread>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -291,6 +293,69 @@ private slots:
         }
     }
 
+    // Qt writes only while it holds the lock file beside the settings, and waits for a lock it
+    // can neither take nor clear as stale without end: the program would stop at the first
+    // setting it keeps. What the file holds is still read.
+    void lockThatCanNeverBeTaken_data()
+    {
+        QTest::addColumn<QString>("lock");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("link to nothing") << "link";
+    }
+    void lockThatCanNeverBeTaken()
+    {
+        QFETCH(QString, lock);
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/TarnPlugins";
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[telnet]\nport=4800\n");
+        }
+        const QString lockName = file + ".lock";
+        if (lock == "folder")
+            QVERIFY(QDir(dir.path()).mkdir("TarnPlugins.lock"));
+        else if (lock == "pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(lockName).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(dir.path() + "/gone", lockName));
+        SetConfigurePath(dir.path());
+
+        static QStringList lines;
+        static QMutex linesLock;
+        lines.clear();
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                QMutexLocker locker(&linesLock);
+                if (type == QtWarningMsg)
+                    lines << text;
+            });
+        // In a thread of its own, so that a write that never ends fails this test and not the run.
+        auto done = std::make_shared<QAtomicInt>(0);
+        auto read = std::make_shared<QAtomicInt>(0);
+        auto readBack = std::make_shared<QAtomicInt>(0);
+        std::thread([done, read, readBack] {
+            {
+                TarnSettings settings("TarnPlugins");
+                read->storeRelaxed(settings.scfg()->value("telnet/port", 1).toInt());
+                settings.scfg()->setValue("telnet/port", 4801);
+                readBack->storeRelaxed(settings.scfg()->value("telnet/port").toInt());
+            }
+            done->storeRelease(1);
+        }).detach();
+        QTRY_VERIFY_WITH_TIMEOUT(done->loadAcquire() == 1, 30000);
+        qInstallMessageHandler(previous);
+        QCOMPARE(read->loadRelaxed(), 4800);
+        QCOMPARE(readBack->loadRelaxed(), 4801);
+        QCOMPARE(lines, QStringList{"tarl::TarnSettings: " + lockName +
+                                    " is not a lock file that can be taken or cleared; what the settings hold is "
+                                    "read, nothing changed is written"});
+        // Neither the file nor what stands in the lock's place was touched.
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value("telnet/port").toInt(), 4800);
+        QVERIFY(QFileInfo(lockName).isSymLink() || QFileInfo(lockName).exists());
+    }
+
     // Without a settings folder the per-user store is read the same way, the name's own file
     // and the organisation's file beside it: a pipe in either would block the start as well.
     // Nothing is made in place of the name's own file when the other is refused.
@@ -330,6 +395,72 @@ private slots:
         QVERIFY(!QFileInfo(file).isFile() && QFileInfo::exists(file));
         QCOMPARE(QDir(config + "/Tarnwerk").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
                  pipe.startsWith("Tarnwerk/") ? QStringList{"Pipe.conf"} : QStringList());
+    }
+
+    // An empty settings name would be the organisation's own file in the per-user store, read
+    // beneath every other settings name, or the settings folder itself.
+    void emptyNameNamesNoSettings()
+    {
+        QTemporaryDir home;
+        const QByteArray formerHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QTemporaryDir folder;
+        QVariant seenByOther;
+        QVariant readBack;
+        const QStringList lines = warningsWhile([&] {
+            for (const QString& dir : {QString(), folder.path()}) {
+                SetConfigurePath(dir);
+                {
+                    TarnSettings settings("");
+                    settings.scfg()->setValue("telnet/port", 4801);
+                    readBack = settings.scfg()->value("telnet/port");
+                }
+                TarnSettings other("TarnPlugins");
+                seenByOther = other.scfg()->value("telnet/port", 4800);
+                if (seenByOther.toInt() != 4800)
+                    break;
+            }
+        });
+        qputenv("HOME", formerHome);
+        QVERIFY(config.startsWith(home.path()));
+        QCOMPARE(readBack.toInt(), 4801);
+        QCOMPARE(seenByOther.toInt(), 4800);
+        QCOMPARE(lines, QStringList{"tarl::TarnSettings: an empty settings name names no settings; nothing is read or "
+                                    "written"});
+        QVERIFY(!QFileInfo::exists(config + "/Tarnwerk.conf"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 QStringList());
+    }
+
+    // The system reads a path only up to a NUL: Qt would write the settings to the shorter
+    // name, another file.
+    void nulNamesNoFile_data()
+    {
+        QTest::addColumn<QString>("folderTail");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("in the name") << "" << QString("Plug") + QChar(0) + "Path" << "/Plug\\0Path";
+        QTest::newRow("in the folder") << QString(QChar(0)) + "tail" << "PlugPath" << "\\0tail/PlugPath";
+    }
+    void nulNamesNoFile()
+    {
+        QFETCH(QString, folderTail);
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QTemporaryDir folder;
+        SetConfigurePath(folder.path() + folderTail);
+        QVariant readBack;
+        const QStringList lines = warningsWhile([&] {
+            TarnSettings settings(name);
+            settings.scfg()->setValue("telnet/port", 4801);
+            readBack = settings.scfg()->value("telnet/port");
+        });
+        QCOMPARE(readBack.toInt(), 4801);
+        QCOMPARE(lines, QStringList{"tarl::TarnSettings: the settings " + folder.path() + shown +
+                                    " name no file (a NUL character in the name); nothing is read or written"});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 QStringList());
     }
 
     // A file saved by an editor that puts a byte-order mark first (and Windows line ends) is
