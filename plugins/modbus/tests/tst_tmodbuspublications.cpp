@@ -195,6 +195,7 @@ private slots:
     void storedNullIsNoValue();
     void storedTableOfAnotherLength_data();
     void storedTableOfAnotherLength();
+    void storedTableRowTwice();
     void storedLinkTextOfAnotherType_data();
     void storedLinkTextOfAnotherType();
     void alarmDataTakesWholeNumbers_data();
@@ -583,6 +584,39 @@ void TestTModBusPublications::storedTableOfAnotherLength()
     unload();
     load();
     QVariantList expected = defaults;
+    expected[2] = 1.25;
+    QCOMPARE(held(), expected);
+}
+
+// A table stored twice over (a second row added by hand or by an older store): the last row is
+// the settings in force, and a zone set now is the one found at the next load, not the older row.
+void TestTModBusPublications::storedTableRowTwice()
+{
+    const auto held = [this] {
+        QVariantList out;
+        inPlugin([&](TModBusInstance* i) {
+            for (double v : i->hysteresis)
+                out << v;
+        });
+        return out;
+    };
+    store(noLink);
+    load();
+    unload();
+    QVariantList older, newer;
+    for (int z = 0; z < 8; ++z) {
+        older << 1.5;
+        newer << 1.75;
+    }
+    QVERIFY(tarl::test::storeSetting(database, QStringLiteral(".Set.Hysteresis"), older, QStringLiteral("double")));
+    QVERIFY(tarl::test::storeSetting(database, QStringLiteral(".Set.Hysteresis"), newer, QStringLiteral("double")));
+    load();
+    QCOMPARE(held(), newer);
+    QCOMPARE(tarl::test::vlist(values(QStringLiteral(".Set.Hysteresis"))), newer);
+    request(QStringLiteral(".Set.Hysteresis"), varray({1.25}), 2);
+    unload();
+    load();
+    QVariantList expected = newer;
     expected[2] = 1.25;
     QCOMPARE(held(), expected);
 }
