@@ -193,6 +193,9 @@ private slots:
     void storedRowOfAnotherType();
     void storedNullIsNoValue_data();
     void storedNullIsNoValue();
+    void storedTableOfAnotherLength_data();
+    void storedTableOfAnotherLength();
+    void storedTableRowTwice();
     void storedLinkTextOfAnotherType_data();
     void storedLinkTextOfAnotherType();
     void alarmDataTakesWholeNumbers_data();
@@ -546,6 +549,78 @@ void TestTModBusPublications::storedRowOfAnotherType()
 // A stored NULL (a row edited by hand, or NaN as an older store wrote it) holds no value: read as
 // 0 it would send a motor speed, a stroke or a dead band of nothing to the actuators. The element
 // keeps its value in force, shown again, so the row is mended at the same time.
+// A stored table of another length than the zones (the zone count changed by hand, a store of
+// another box) is no table of this box: the store drops it with a line, the zones take their
+// defaults, and the next load finds a table of the zone count, not the old length again.
+void TestTModBusPublications::storedTableOfAnotherLength_data()
+{
+    QTest::addColumn<QVariantList>("stored");
+    const QVariantList eight{0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5};
+    QTest::newRow("longer than the zones") << (eight + QVariantList{0.7, 0.7, 0.7, 0.7});
+    QTest::newRow("shorter than the zones") << QVariantList{0.5, 0.5, 0.5};
+    QTest::newRow("empty") << QVariantList{};
+}
+
+void TestTModBusPublications::storedTableOfAnotherLength()
+{
+    QFETCH(QVariantList, stored);
+    const QVariantList defaults{0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 0.9};
+    const auto held = [this] {
+        QVariantList out;
+        inPlugin([&](TModBusInstance* i) {
+            for (double v : i->hysteresis)
+                out << v;
+        });
+        return out;
+    };
+    store(noLink);
+    QVERIFY(tarl::test::replaceStoredSetting(database, QStringLiteral(".Set.Hysteresis"), stored,
+                                             QStringLiteral("double")));
+    load();
+    QCOMPARE(held(), defaults);
+    QCOMPARE(tarl::test::vlist(values(QStringLiteral(".Set.Hysteresis"))), defaults);
+    // A zone set now is kept over the restart in a table of the zone count.
+    request(QStringLiteral(".Set.Hysteresis"), varray({1.25}), 2);
+    unload();
+    load();
+    QVariantList expected = defaults;
+    expected[2] = 1.25;
+    QCOMPARE(held(), expected);
+}
+
+// A table stored twice over (a second row added by hand or by an older store): the last row is
+// the settings in force, and a zone set now is the one found at the next load, not the older row.
+void TestTModBusPublications::storedTableRowTwice()
+{
+    const auto held = [this] {
+        QVariantList out;
+        inPlugin([&](TModBusInstance* i) {
+            for (double v : i->hysteresis)
+                out << v;
+        });
+        return out;
+    };
+    store(noLink);
+    load();
+    unload();
+    QVariantList older, newer;
+    for (int z = 0; z < 8; ++z) {
+        older << 1.5;
+        newer << 1.75;
+    }
+    QVERIFY(tarl::test::storeSetting(database, QStringLiteral(".Set.Hysteresis"), older, QStringLiteral("double")));
+    QVERIFY(tarl::test::storeSetting(database, QStringLiteral(".Set.Hysteresis"), newer, QStringLiteral("double")));
+    load();
+    QCOMPARE(held(), newer);
+    QCOMPARE(tarl::test::vlist(values(QStringLiteral(".Set.Hysteresis"))), newer);
+    request(QStringLiteral(".Set.Hysteresis"), varray({1.25}), 2);
+    unload();
+    load();
+    QVariantList expected = newer;
+    expected[2] = 1.25;
+    QCOMPARE(held(), expected);
+}
+
 void TestTModBusPublications::storedNullIsNoValue_data()
 {
     QTest::addColumn<QString>("setting");
