@@ -68,6 +68,13 @@ int findCommand(const WylandMaster& m, const QString& text, int from = 0)
     return -1;
 }
 
+// The link "W" loaded on a database of its own in the harness's folder, with these settings
+// stored.
+VoithLvm* loadW(PlatformHarness& h, const QVariantMap& settings)
+{
+    return loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+}
+
 } // namespace
 
 class TestVoithLvmWylandSequencer : public QObject {
@@ -112,8 +119,7 @@ void TestVoithLvmWylandSequencer::readsInformationOf20Zones()
     master.temperatures = {60, 60, 0x50};
     QVERIFY(master.start());
     PlatformHarness h;
-    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"),
-                                      {wylandTo(master.port())});
+    VoithLvm* plugin = loadW(h, wylandTo(master.port()));
     QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.size() >= 10, ReadyMs);
     QCOMPARE(master.commandLog.mid(0, 10),
              (QStringList{"MDM FF02 FF02", "MDM F000 F000", "MD0 F000 F000", "MD1 F000 F000", "MD2 F000 F000",
@@ -161,8 +167,7 @@ void TestVoithLvmWylandSequencer::informationReadAtTheZoneLimits()
     PlatformHarness h;
     QVariantMap settings = wylandTo(master.port());
     settings.insert(QStringLiteral(".Setup.NbrZones"), zones);
-    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"),
-                                      {settings});
+    VoithLvm* plugin = loadW(h, settings);
     QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.size() >= commands.size(), ReadyMs);
     QCOMPARE(master.commandLog.mid(0, commands.size()), commands);
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.Position"), repeated(zones, "50").join(','), ReadyMs);
@@ -181,8 +186,7 @@ void TestVoithLvmWylandSequencer::restartsAfterMotorMonitoring()
     QVariantMap settings = wylandTo(master.port());
     settings.insert(QStringLiteral(".Setup.PositionNbrRetries"), 0);
     settings.insert(QStringLiteral(".Link.PollCycle"), 5000);
-    VoithLvm* plugin =
-        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    VoithLvm* plugin = loadW(h, settings);
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("100"), ReadyMs);
     const int before = master.commandLog.size();
     // 105 % is raw -200, beyond the end stop at raw -80.
@@ -208,8 +212,7 @@ void TestVoithLvmWylandSequencer::stopsWhileWaiting()
     PlatformHarness h;
     QVariantMap settings = wylandTo(master.port());
     settings.insert(QStringLiteral(".Link.PollCycle"), 5000);
-    VoithLvm* plugin =
-        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    VoithLvm* plugin = loadW(h, settings);
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("50"), ReadyMs);
     QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{60.0}, 1));
     QTRY_VERIFY_WITH_TIMEOUT(master.running(), ReadyMs);
@@ -251,8 +254,7 @@ void TestVoithLvmWylandSequencer::calibration()
     PlatformHarness h;
     QVariantMap settings = wylandTo(master.port(), system);
     settings.insert(QStringLiteral(".Link.PollCycle"), 5000);
-    VoithLvm* plugin =
-        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    VoithLvm* plugin = loadW(h, settings);
     if (beforeFirstRead) {
         QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), ReadyMs);
     }
@@ -290,8 +292,7 @@ void TestVoithLvmWylandSequencer::calibrationCutByALostReply()
     PlatformHarness h;
     QVariantMap settings = wylandTo(master.port(), 14);
     settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
-    VoithLvm* plugin =
-        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    VoithLvm* plugin = loadW(h, settings);
     withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->waitTimeoutCap = 2000; });
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 0), QStringLiteral("100"), ReadyMs);
     QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
@@ -330,8 +331,7 @@ void TestVoithLvmWylandSequencer::zoneDisabledWhileCalibrating()
     PlatformHarness h;
     QVariantMap settings = wylandTo(master.port(), 14);
     settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
-    VoithLvm* plugin =
-        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    VoithLvm* plugin = loadW(h, settings);
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("50"), ReadyMs);
     QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
     bool disabled = false;
@@ -365,8 +365,7 @@ void TestVoithLvmWylandSequencer::calibrationStopped()
     PlatformHarness h;
     QVariantMap settings = wylandTo(master.port(), 14);
     settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
-    VoithLvm* plugin =
-        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    VoithLvm* plugin = loadW(h, settings);
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("50"), ReadyMs);
     QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
     bool stopped = false;
@@ -396,8 +395,7 @@ void TestVoithLvmWylandSequencer::missingReplyResets()
     PlatformHarness h;
     QVariantMap settings = wylandTo(master.port());
     settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
-    VoithLvm* plugin =
-        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    VoithLvm* plugin = loadW(h, settings);
     withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->waitTimeoutCap = 2000; });
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 0), QStringLiteral("50"), ReadyMs);
     TraceCapture::clear();
@@ -426,8 +424,7 @@ void TestVoithLvmWylandSequencer::silentLineEndsTheWait()
     QVariantMap settings = wylandTo(master.port());
     settings.insert(QStringLiteral(".Link.PollCycle"), 5000);
     settings.insert(QStringLiteral(".Link.Timeout"), 1000);
-    VoithLvm* plugin =
-        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    VoithLvm* plugin = loadW(h, settings);
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 0), QStringLiteral("50"), ReadyMs);
     QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
     master.script << wylandsim::WylandFault{wylandsim::WylandFault::NoReply, QString()};
@@ -456,8 +453,7 @@ void TestVoithLvmWylandSequencer::setpointOfAnUnansweredLineGoesOutAgain()
     PlatformHarness h;
     QVariantMap settings = wylandTo(master.port());
     settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
-    VoithLvm* plugin =
-        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    VoithLvm* plugin = loadW(h, settings);
     withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->waitTimeoutCap = 2000; });
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 0), QStringLiteral("50"), ReadyMs);
     QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
@@ -485,8 +481,7 @@ void TestVoithLvmWylandSequencer::reconnectWhileWaiting()
     PlatformHarness h;
     QVariantMap settings = wylandTo(port);
     settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
-    VoithLvm* plugin =
-        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    VoithLvm* plugin = loadW(h, settings);
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("50"), ReadyMs);
     withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->setReconnectPeriod(200); });
     QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{60.0}, 1));
@@ -513,8 +508,7 @@ void TestVoithLvmWylandSequencer::simulationAgainstEcho()
     PlatformHarness h;
     QVariantMap settings = wylandTo(echo.port(), 14, true);
     settings.insert(QStringLiteral(".Setup.PositionDeltaMax"), 100.0);
-    VoithLvm* plugin =
-        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
+    VoithLvm* plugin = loadW(h, settings);
     // The poll runs every 500 ms; the simulation takes it for the 5 s of a real link.
     withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->simulationPollCycle = 5000; });
     QTRY_VERIFY_WITH_TIMEOUT(echo.received().contains("Istpos :"), ReadyMs);
@@ -552,8 +546,7 @@ void TestVoithLvmWylandSequencer::setpointBeforeThePositionsAreRead()
     PlatformHarness h;
     QVariantMap settings = wylandTo(master.port());
     settings.insert(QStringLiteral(".Link.PollCycle"), 5000);
-    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"),
-                                      {settings});
+    VoithLvm* plugin = loadW(h, settings);
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), ReadyMs);
     QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{60.0}, 0));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.Position"), repeated(20, "50").join(','), ReadyMs);
@@ -585,8 +578,7 @@ void TestVoithLvmWylandSequencer::scaleChangedBeforeTheNextRead()
     PlatformHarness h;
     QVariantMap settings = wylandTo(master.port());
     settings.insert(QStringLiteral(".Link.PollCycle"), 5000);
-    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"),
-                                      {settings});
+    VoithLvm* plugin = loadW(h, settings);
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), ReadyMs);
     // The first confirmed position list: every zone at 50 %.
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -672,8 +664,7 @@ void TestVoithLvmWylandSequencer::refusedCommandStartsNothing()
     WylandMaster master(20);
     QVERIFY(master.start());
     PlatformHarness h;
-    VoithLvm* plugin =
-        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {wylandTo(master.port())});
+    VoithLvm* plugin = loadW(h, wylandTo(master.port()));
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("50"), ReadyMs);
     TraceCapture::clear();
     QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{refused}, 3));
