@@ -107,6 +107,8 @@ private slots:
     void statusCodesShowAsNumbers();
     void readOnlyTablesTakeNoEntry_data();
     void readOnlyTablesTakeNoEntry();
+    void addressPageCellsTyped_data();
+    void addressPageCellsTyped();
     void languageChangeKeepsSelection();
     void showsWithoutWriting();
     void closingUnloadsOnce();
@@ -1075,6 +1077,87 @@ void TestE4200Gui::readOnlyTablesTakeNoEntry()
     fake->publishValues(name, {fake->stored(name).at(7)}, 7);
     fake->settle();
     QTRY_COMPARE_WITH_TIMEOUT(t->item(7, 0)->text(), shown, 30000);
+    tabs->setCurrentIndex(0);
+}
+
+// A cell typed on the Addresses page goes to its own element. The addresses are texts the driver
+// checks at its next load, so any text (a rack, slot or channel beyond those held, a malformed
+// or non-ASCII triple) is written as typed; a phase is a whole number, so only one is written.
+void TestE4200Gui::addressPageCellsTyped_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    // "" when nothing may be written; else "<index>=<value>".
+    QTest::addColumn<QString>("written");
+    // The address table is not swapped: zone 3, plane 2 of 2 is element 5.
+    QTest::newRow("address, rack beyond those held") << "tarnTableActuatorAddresses" << 2 << 1 << "9:2:2"
+                                                     << "5=9:2:2";
+    QTest::newRow("address, channel beyond the module") << "tarnTableActuatorAddresses" << 7 << 0
+                                                        << "1:1:4294967296" << "14=1:1:4294967296";
+    QTest::newRow("address, malformed") << "tarnTableActuatorAddresses" << 0 << 1 << "1::" << "1=1::";
+    QTest::newRow("address, non-ASCII") << "tarnTableActuatorAddresses" << 1 << 0
+                                        << QStringLiteral("\u00e4:\u00f6:\u00fc") << QStringLiteral("2=\u00e4:\u00f6:\u00fc");
+    // The phase table is swapped: zone 4 is element 3.
+    QTest::newRow("phase") << "tarnTableActuatorPhases" << 3 << 0 << "2" << "3=2";
+    QTest::newRow("phase, a fraction") << "tarnTableActuatorPhases" << 3 << 0 << "1.5" << "";
+    QTest::newRow("phase, a text") << "tarnTableActuatorPhases" << 3 << 0 << "L1" << "";
+    QTest::newRow("phase, not a number") << "tarnTableActuatorPhases" << 3 << 0 << "nan" << "";
+    QTest::newRow("phase, beyond an int") << "tarnTableActuatorPhases" << 3 << 0 << "2147483648" << "";
+    QTest::newRow("phase, an address") << "tarnTableActuatorPhases" << 3 << 0 << "1:2:3" << "";
+}
+
+void TestE4200Gui::addressPageCellsTyped()
+{
+    QFETCH(QString, object);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    auto* t = window->findChild<QTableWidget*>(object);
+    QVERIFY(t);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabAddresses")));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() == 8 && t->item(row, column) && t->isVisible(), 30000);
+    fake->settle();
+    fake->clearRequests();
+    const QString before = t->item(row, column)->text();
+    t->setCurrentCell(row, column);
+    t->editItem(t->item(row, column));
+    auto* editor = t->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), 30000);
+    editor->selectAll();
+    // Typed as one entry: QtTest's key clicks take no letters beyond ASCII.
+    editor->insert(typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    fake->settle();
+    QStringList requests;
+    for (const FakeRequest& r : fake->requests())
+        requests << QStringLiteral("%1@%2=%3 (%4)")
+                        .arg(r.name.mid(QStringLiteral("therm1").size()))
+                        .arg(r.index)
+                        .arg(r.values.value(0).toString())
+                        .arg(QLatin1String(r.values.value(0).typeName()));
+    const QString name = object.contains(QLatin1String("Phases")) ? QStringLiteral(".Actuator.Phases")
+                                                                   : QStringLiteral(".Actuator.Addresses");
+    if (written.isEmpty()) {
+        QCOMPARE(requests, QStringList());
+        // What the publication keeps comes back into the cell.
+        QTRY_COMPARE_WITH_TIMEOUT(t->item(row, column)->text(), before, 30000);
+    }
+    else {
+        const char* type = name.endsWith(QLatin1String("Phases")) ? "int" : "QString";
+        QCOMPARE(requests, QStringList{QStringLiteral("%1@%2 (%3)").arg(name, written, QLatin1String(type))});
+        QTRY_COMPARE_WITH_TIMEOUT(t->item(row, column)->text(), written.section(QLatin1Char('='), 1), 30000);
+        // Put back what the driver held, for the rows after this one.
+        fake->publishValues(name, {before}, written.section(QLatin1Char('='), 0, 0).toInt());
+        fake->settle();
+        QTRY_COMPARE_WITH_TIMEOUT(t->item(row, column)->text(), before, 30000);
+    }
     tabs->setCurrentIndex(0);
 }
 
