@@ -109,6 +109,8 @@ private slots:
     void readOnlyTablesTakeNoEntry();
     void addressPageCellsTyped_data();
     void addressPageCellsTyped();
+    void degenerateShapes_data();
+    void degenerateShapes();
     void languageChangeKeepsSelection();
     void showsWithoutWriting();
     void closingUnloadsOnce();
@@ -1159,6 +1161,68 @@ void TestE4200Gui::addressPageCellsTyped()
         QTRY_COMPARE_WITH_TIMEOUT(t->item(row, column)->text(), before, 30000);
     }
     tabs->setCurrentIndex(0);
+}
+
+// A driver with no zone or no rack, or with very many zones: a publication of no element leaves
+// the table its one row, showing what the publication holds (the core's placeholder text); many
+// zones give a row each. Showing them writes nothing.
+void TestE4200Gui::degenerateShapes_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    // The table's rows and columns for the publication's shape.
+    QTest::addColumn<int>("shownRows");
+    QTest::addColumn<int>("shownColumns");
+    QTest::newRow("addresses, no zone") << "tarnTableActuatorAddresses" << ".Actuator.Addresses"
+                                        << int(QVariant::String) << 0 << 2 << 1 << 1;
+    QTest::newRow("addresses, one zone, one plane") << "tarnTableActuatorAddresses" << ".Actuator.Addresses"
+                                                    << int(QVariant::String) << 1 << 1 << 1 << 1;
+    QTest::newRow("addresses, many zones") << "tarnTableActuatorAddresses" << ".Actuator.Addresses"
+                                           << int(QVariant::String) << 2000 << 3 << 2000 << 3;
+    QTest::newRow("phases, no zone") << "tarnTableActuatorPhases" << ".Actuator.Phases" << int(QVariant::Int)
+                                     << 1 << 0 << 1 << 1;
+    QTest::newRow("IP addresses, no rack") << "tarnTableLinkIpAddresses" << ".Link.IpAddresses"
+                                           << int(QVariant::String) << 1 << 0 << 1 << 1;
+}
+
+void TestE4200Gui::degenerateShapes()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, name);
+    QFETCH(int, type);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(int, shownRows);
+    QFETCH(int, shownColumns);
+    static int n = 0;
+    const QString instance = QStringLiteral("degenerate%1").arg(++n);
+    const QVariant one = type == QVariant::String ? QVariant(QStringLiteral("1:1:0")) : QVariant(1);
+    FakePublisher* publisher = gui->startFakePublisher(
+        instance, {FakeEntry{name, QVariant::Type(type), rows, columns, {one}}});
+    tarl::PluginInterface* plugin = gui->loadWindowPlugin(QStringLiteral("e4200gui"), instance);
+    QVERIFY(plugin);
+    QPointer<QWidget> w = gui->window(plugin);
+    QVERIFY(w);
+    QVERIFY(gui->waitBound(w));
+    publisher->settle();
+    auto* t = w->findChild<QTableWidget*>(object);
+    QVERIFY(t);
+    const bool empty = rows * columns == 0;
+    QTRY_VERIFY_WITH_TIMEOUT(!t->toolTip().startsWith(QLatin1String("*** ")), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), shownRows, 30000);
+    QCOMPARE(t->columnCount(), shownColumns);
+    QTableWidgetItem* last = t->item(shownRows - 1, shownColumns - 1);
+    QVERIFY(last);
+    // A publication of no element holds the core's placeholder text until its first update.
+    const QString placeholder = QStringLiteral("Name present only, for values please subscribe");
+    QCOMPARE(last->text(), empty ? placeholder : one.toString());
+    QCOMPARE(publisher->requests().size(), 0);
+    gui->unloadFromManager(plugin);
+    GuiHarness::flushDeferredDeletes();
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 30000);
 }
 
 void TestE4200Gui::languageChangeKeepsSelection()
