@@ -112,6 +112,8 @@ private slots:
     void degenerateShapes_data();
     void degenerateShapes();
     void languageChangeKeepsSelection();
+    void languageChangeWhileACellIsTyped_data();
+    void languageChangeWhileACellIsTyped();
     void showsWithoutWriting();
     void closingUnloadsOnce();
 
@@ -1240,8 +1242,89 @@ void TestE4200Gui::languageChangeKeepsSelection()
         QCOMPARE(combo->itemText(6), QStringLiteral("generic MOXA E4200 I/O"));
         auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
         QCOMPARE(tabs->tabText(6), QStringLiteral("SP raw"));
+        // The form's header templates and list rows come back in the new language, but what
+        // the driver's publications made of them stays: numbered rows, one per zone or rack.
+        auto* addresses = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorAddresses"));
+        QCOMPARE(addresses->rowCount(), 8);
+        QCOMPARE(addresses->columnCount(), 2);
+        QCOMPARE(addresses->verticalHeaderItem(7)->text(), QStringLiteral("zone #8"));
+        QCOMPARE(addresses->verticalHeaderItem(0)->text(), QStringLiteral("zone #1"));
+        QCOMPARE(addresses->horizontalHeaderItem(1)->text(), QStringLiteral("plane #2"));
+        QCOMPARE(addresses->item(7, 1)->text(), QStringLiteral("1:2:7"));
+        auto* phases = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorPhases"));
+        QCOMPARE(phases->verticalHeaderItem(0)->text(), QStringLiteral("zone #1"));
+        QCOMPARE(phases->item(2, 0)->text(), QStringLiteral("2"));
+        auto* racks = window->findChild<QTableWidget*>(QStringLiteral("tarnTableLinkRackStatus"));
+        QCOMPARE(racks->verticalHeaderItem(0)->text(), QStringLiteral("rack #1"));
+        auto* ips = window->findChild<QListWidget*>(QStringLiteral("tarnListLinkIpAddresses"));
+        QCOMPARE(ips->count(), 1);
+        QCOMPARE(ips->item(0)->text(), QStringLiteral("192.168.127.254"));
+        auto* modules = window->findChild<QListWidget*>(QStringLiteral("tarnListInfoModules"));
+        QCOMPARE(modules->count(), 4);
+        QCOMPARE(modules->item(3)->text(), QStringLiteral("DI8"));
     }
     QCOMPARE(fake->requests().size(), 0);
+}
+
+// The language changes while the operator is typing into a cell: the entry stays open with what
+// was typed, and goes to its own element, once, when the operator leaves it.
+void TestE4200Gui::languageChangeWhileACellIsTyped_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("address") << "tarnTableActuatorAddresses" << 2 << 1 << "1:7:7" << ".Actuator.Addresses@5=1:7:7";
+    QTest::newRow("phase") << "tarnTableActuatorPhases" << 5 << 0 << "1" << ".Actuator.Phases@5=1";
+}
+
+void TestE4200Gui::languageChangeWhileACellIsTyped()
+{
+    QFETCH(QString, object);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    auto* t = window->findChild<QTableWidget*>(object);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabAddresses")));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() == 8 && t->item(row, column) && t->isVisible(), 30000);
+    fake->settle();
+    fake->clearRequests();
+    const QString before = t->item(row, column)->text();
+    t->setCurrentCell(row, column);
+    t->editItem(t->item(row, column));
+    QPointer<QLineEdit> editor = t->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    gui->changeLanguage(QStringLiteral("de"));
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 0);
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    fake->settle();
+    QStringList requests;
+    for (const FakeRequest& r : fake->requests())
+        requests << QStringLiteral("%1@%2=%3")
+                        .arg(r.name.mid(QStringLiteral("therm1").size()))
+                        .arg(r.index)
+                        .arg(r.values.value(0).toString());
+    QCOMPARE(requests, QStringList{written});
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(row, column)->text(), typed, 30000);
+    gui->changeLanguage(QStringLiteral("en"));
+    const QString name = written.section(QLatin1Char('@'), 0, 0);
+    const int index = written.section(QLatin1Char('@'), 1).section(QLatin1Char('='), 0, 0).toInt();
+    const QVariant kept = object.contains(QLatin1String("Phases")) ? QVariant(before.toInt()) : QVariant(before);
+    fake->publishValues(name, {kept}, index);
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(row, column)->text(), before, 30000);
+    tabs->setCurrentIndex(0);
 }
 
 void TestE4200Gui::showsWithoutWriting()
