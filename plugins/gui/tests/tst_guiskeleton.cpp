@@ -95,6 +95,14 @@ void TestGuiSkeleton::titleFillsInTheInstanceName_data()
                                                            << "tarn-genericgui" << true << "title3";
     QTest::newRow("place markers in the name") << "genericgui"
                                                << "tarn-genericgui" << false << "t%1x%2";
+    // The name is put in once, even where it holds the marker it replaces.
+    QTest::newRow("angle brackets in the name") << "genericgui"
+                                                << "tarn-genericgui" << false << "a<>b";
+    QTest::newRow("E4200, non-ASCII name") << "e4200gui"
+                                           << "Tarn MOXA E4200 Configuration - " << false
+                                           << QStringLiteral("K\u00e4rnt\u00e9n \u6e29\u5ea6");
+    QTest::newRow("longest name") << "genericgui"
+                                  << "tarn-genericgui" << false << QString(255, QLatin1Char('n'));
 }
 
 void TestGuiSkeleton::titleFillsInTheInstanceName()
