@@ -63,6 +63,7 @@ private slots:
     void closingAsksOnceForUnloading();
     void unloadingFromTheManagerSendsNoCloseAndNoRequest();
     void unloadingWhileAModalDialogIsOpen();
+    void closedAfterItsPluginWasUnloaded();
     void closingBeforeTheFormIsBound();
     void twoWindowPluginsShowTheirOwnForms();
 
@@ -318,6 +319,24 @@ void TestGuiSkeleton::unloadingWhileAModalDialogIsOpen()
     QVERIFY(w.isNull());
     QVERIFY(dialog.isNull());
     QCOMPARE(gui->unloadRequests().size(), before);
+}
+
+// The window waits for its deferred deletion after its plug-in was unloaded from the manager; a
+// close reaching it then (the shell closing its windows) asks to unload nothing more.
+void TestGuiSkeleton::closedAfterItsPluginWasUnloaded()
+{
+    PluginInterface* p = gui->loadWindowPlugin(QStringLiteral("genericgui"), QStringLiteral("late1"));
+    QVERIFY(p);
+    QPointer<QWidget> w = gui->window(p);
+    QVERIFY(gui->waitBound(w));
+    const int before = gui->unloadRequests().size();
+    gui->unloadFromManager(p);
+    QVERIFY(!gui->isLoaded(p));
+    if (w)
+        w->close();
+    QCOMPARE(gui->unloadRequests().size(), before);
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(w.isNull());
 }
 
 void TestGuiSkeleton::closingBeforeTheFormIsBound()
