@@ -101,6 +101,7 @@ private slots:
     void ipListItemWritesItsRack();
     void ipAddressTypedWhileTheDriverReloads_data();
     void ipAddressTypedWhileTheDriverReloads();
+    void addressTypedWhileTheDriverComesBackSmaller();
     void entryTypedAtUnloadIsSent_data();
     void entryTypedAtUnloadIsSent();
     void choosingSteamBoxWrites3();
@@ -916,6 +917,44 @@ void TestE4200Gui::ipAddressTypedWhileTheDriverReloads()
     publisher->settle();
     QCOMPARE(publisher->requests().size(), 0);
     QCOMPARE(t->item(0, 0)->text(), QStringLiteral("10.0.0.1"));
+    w->close();
+}
+
+// The operator is typing the address of the last zone when the driver comes back with fewer
+// zones: that zone is no longer held, so the entry goes nowhere, and no other zone's element
+// takes it.
+void TestE4200Gui::addressTypedWhileTheDriverComesBackSmaller()
+{
+    FakePublisher* publisher = nullptr;
+    QWidget* w = openWith(QStringLiteral("thermsmaller"), QStringLiteral("e4200gui-therm.fake"), &publisher);
+    QVERIFY(w);
+    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    tabs->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("tabAddresses")));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto* t = w->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorAddresses"));
+    QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() == 8 && t->item(7, 1) && t->item(7, 1)->text() == "1:2:7", 30000);
+    publisher->settle();
+    publisher->clearRequests();
+    t->setCurrentCell(7, 1);
+    t->editItem(t->item(7, 1));
+    QPointer<QLineEdit> editor = t->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("1:3:3"));
+    publisher->addEntry({QStringLiteral(".Actuator.Addresses"), QVariant::String, 2, 2,
+                         {QStringLiteral("1:1:0"), QStringLiteral("1:2:0"), QStringLiteral("1:1:1"),
+                          QStringLiteral("1:2:1")}});
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 2, 30000);
+    publisher->settle();
+    if (editor)
+        QTest::keyClick(editor, Qt::Key_Return);
+    publisher->settle();
+    QCOMPARE(publisher->requests().size(), 0);
+    QCOMPARE(publisher->stored(QStringLiteral(".Actuator.Addresses")),
+             (QVariantList{"1:1:0", "1:2:0", "1:1:1", "1:2:1"}));
+    QCOMPARE(t->item(1, 1)->text(), QStringLiteral("1:2:1"));
     w->close();
 }
 
