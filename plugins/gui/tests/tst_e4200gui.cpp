@@ -101,13 +101,20 @@ private slots:
     void ipListItemWritesItsRack();
     void ipAddressTypedWhileTheDriverReloads_data();
     void ipAddressTypedWhileTheDriverReloads();
+    void addressTypedWhileTheDriverComesBackSmaller();
     void entryTypedAtUnloadIsSent_data();
     void entryTypedAtUnloadIsSent();
     void choosingSteamBoxWrites3();
     void statusCodesShowAsNumbers();
     void readOnlyTablesTakeNoEntry_data();
     void readOnlyTablesTakeNoEntry();
+    void addressPageCellsTyped_data();
+    void addressPageCellsTyped();
+    void degenerateShapes_data();
+    void degenerateShapes();
     void languageChangeKeepsSelection();
+    void languageChangeWhileACellIsTyped_data();
+    void languageChangeWhileACellIsTyped();
     void showsWithoutWriting();
     void closingUnloadsOnce();
 
@@ -913,6 +920,44 @@ void TestE4200Gui::ipAddressTypedWhileTheDriverReloads()
     w->close();
 }
 
+// The operator is typing the address of the last zone when the driver comes back with fewer
+// zones: that zone is no longer held, so the entry goes nowhere, and no other zone's element
+// takes it.
+void TestE4200Gui::addressTypedWhileTheDriverComesBackSmaller()
+{
+    FakePublisher* publisher = nullptr;
+    QWidget* w = openWith(QStringLiteral("thermsmaller"), QStringLiteral("e4200gui-therm.fake"), &publisher);
+    QVERIFY(w);
+    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    tabs->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("tabAddresses")));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto* t = w->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorAddresses"));
+    QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() == 8 && t->item(7, 1) && t->item(7, 1)->text() == "1:2:7", 30000);
+    publisher->settle();
+    publisher->clearRequests();
+    t->setCurrentCell(7, 1);
+    t->editItem(t->item(7, 1));
+    QPointer<QLineEdit> editor = t->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("1:3:3"));
+    publisher->addEntry({QStringLiteral(".Actuator.Addresses"), QVariant::String, 2, 2,
+                         {QStringLiteral("1:1:0"), QStringLiteral("1:2:0"), QStringLiteral("1:1:1"),
+                          QStringLiteral("1:2:1")}});
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 2, 30000);
+    publisher->settle();
+    if (editor)
+        QTest::keyClick(editor, Qt::Key_Return);
+    publisher->settle();
+    QCOMPARE(publisher->requests().size(), 0);
+    QCOMPARE(publisher->stored(QStringLiteral(".Actuator.Addresses")),
+             (QVariantList{"1:1:0", "1:2:0", "1:1:1", "1:2:1"}));
+    QCOMPARE(t->item(1, 1)->text(), QStringLiteral("1:2:1"));
+    w->close();
+}
+
 // The operator is typing into a cell or a list item when the window goes, closed or unloaded by
 // the manager: the entry is sent to its element as leaving it would, not dropped.
 void TestE4200Gui::entryTypedAtUnloadIsSent_data()
@@ -1078,6 +1123,149 @@ void TestE4200Gui::readOnlyTablesTakeNoEntry()
     tabs->setCurrentIndex(0);
 }
 
+// A cell typed on the Addresses page goes to its own element. The addresses are texts the driver
+// checks at its next load, so any text (a rack, slot or channel beyond those held, a malformed
+// or non-ASCII triple) is written as typed; a phase is a whole number, so only one is written.
+void TestE4200Gui::addressPageCellsTyped_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    // "" when nothing may be written; else "<index>=<value>".
+    QTest::addColumn<QString>("written");
+    // The address table is not swapped: zone 3, plane 2 of 2 is element 5.
+    QTest::newRow("address, rack beyond those held") << "tarnTableActuatorAddresses" << 2 << 1 << "9:2:2"
+                                                     << "5=9:2:2";
+    QTest::newRow("address, channel beyond the module") << "tarnTableActuatorAddresses" << 7 << 0
+                                                        << "1:1:4294967296" << "14=1:1:4294967296";
+    QTest::newRow("address, malformed") << "tarnTableActuatorAddresses" << 0 << 1 << "1::" << "1=1::";
+    QTest::newRow("address, non-ASCII") << "tarnTableActuatorAddresses" << 1 << 0
+                                        << QStringLiteral("\u00e4:\u00f6:\u00fc") << QStringLiteral("2=\u00e4:\u00f6:\u00fc");
+    // The phase table is swapped: zone 4 is element 3.
+    QTest::newRow("phase") << "tarnTableActuatorPhases" << 3 << 0 << "2" << "3=2";
+    QTest::newRow("phase, a fraction") << "tarnTableActuatorPhases" << 3 << 0 << "1.5" << "";
+    QTest::newRow("phase, a text") << "tarnTableActuatorPhases" << 3 << 0 << "L1" << "";
+    QTest::newRow("phase, not a number") << "tarnTableActuatorPhases" << 3 << 0 << "nan" << "";
+    QTest::newRow("phase, beyond an int") << "tarnTableActuatorPhases" << 3 << 0 << "2147483648" << "";
+    QTest::newRow("phase, an address") << "tarnTableActuatorPhases" << 3 << 0 << "1:2:3" << "";
+}
+
+void TestE4200Gui::addressPageCellsTyped()
+{
+    QFETCH(QString, object);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    auto* t = window->findChild<QTableWidget*>(object);
+    QVERIFY(t);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabAddresses")));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() == 8 && t->item(row, column) && t->isVisible(), 30000);
+    fake->settle();
+    fake->clearRequests();
+    const QString before = t->item(row, column)->text();
+    t->setCurrentCell(row, column);
+    t->editItem(t->item(row, column));
+    auto* editor = t->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), 30000);
+    editor->selectAll();
+    // Typed as one entry: QtTest's key clicks take no letters beyond ASCII.
+    editor->insert(typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    fake->settle();
+    QStringList requests;
+    for (const FakeRequest& r : fake->requests())
+        requests << QStringLiteral("%1@%2=%3 (%4)")
+                        .arg(r.name.mid(QStringLiteral("therm1").size()))
+                        .arg(r.index)
+                        .arg(r.values.value(0).toString())
+                        .arg(QLatin1String(r.values.value(0).typeName()));
+    const QString name = object.contains(QLatin1String("Phases")) ? QStringLiteral(".Actuator.Phases")
+                                                                   : QStringLiteral(".Actuator.Addresses");
+    if (written.isEmpty()) {
+        QCOMPARE(requests, QStringList());
+        // What the publication keeps comes back into the cell.
+        QTRY_COMPARE_WITH_TIMEOUT(t->item(row, column)->text(), before, 30000);
+    }
+    else {
+        const char* type = name.endsWith(QLatin1String("Phases")) ? "int" : "QString";
+        QCOMPARE(requests, QStringList{QStringLiteral("%1@%2 (%3)").arg(name, written, QLatin1String(type))});
+        QTRY_COMPARE_WITH_TIMEOUT(t->item(row, column)->text(), written.section(QLatin1Char('='), 1), 30000);
+        // Put back what the driver held, for the rows after this one.
+        fake->publishValues(name, {before}, written.section(QLatin1Char('='), 0, 0).toInt());
+        fake->settle();
+        QTRY_COMPARE_WITH_TIMEOUT(t->item(row, column)->text(), before, 30000);
+    }
+    tabs->setCurrentIndex(0);
+}
+
+// A driver with no zone or no rack, or with very many zones: a publication of no element leaves
+// the table its one row, showing what the publication holds (the core's placeholder text); many
+// zones give a row each. Showing them writes nothing.
+void TestE4200Gui::degenerateShapes_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    // The table's rows and columns for the publication's shape.
+    QTest::addColumn<int>("shownRows");
+    QTest::addColumn<int>("shownColumns");
+    QTest::newRow("addresses, no zone") << "tarnTableActuatorAddresses" << ".Actuator.Addresses"
+                                        << int(QVariant::String) << 0 << 2 << 1 << 1;
+    QTest::newRow("addresses, one zone, one plane") << "tarnTableActuatorAddresses" << ".Actuator.Addresses"
+                                                    << int(QVariant::String) << 1 << 1 << 1 << 1;
+    QTest::newRow("addresses, many zones") << "tarnTableActuatorAddresses" << ".Actuator.Addresses"
+                                           << int(QVariant::String) << 2000 << 3 << 2000 << 3;
+    QTest::newRow("phases, no zone") << "tarnTableActuatorPhases" << ".Actuator.Phases" << int(QVariant::Int)
+                                     << 1 << 0 << 1 << 1;
+    QTest::newRow("IP addresses, no rack") << "tarnTableLinkIpAddresses" << ".Link.IpAddresses"
+                                           << int(QVariant::String) << 1 << 0 << 1 << 1;
+}
+
+void TestE4200Gui::degenerateShapes()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, name);
+    QFETCH(int, type);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(int, shownRows);
+    QFETCH(int, shownColumns);
+    static int n = 0;
+    const QString instance = QStringLiteral("degenerate%1").arg(++n);
+    const QVariant one = type == QVariant::String ? QVariant(QStringLiteral("1:1:0")) : QVariant(1);
+    FakePublisher* publisher = gui->startFakePublisher(
+        instance, {FakeEntry{name, QVariant::Type(type), rows, columns, {one}}});
+    tarl::PluginInterface* plugin = gui->loadWindowPlugin(QStringLiteral("e4200gui"), instance);
+    QVERIFY(plugin);
+    QPointer<QWidget> w = gui->window(plugin);
+    QVERIFY(w);
+    QVERIFY(gui->waitBound(w));
+    publisher->settle();
+    auto* t = w->findChild<QTableWidget*>(object);
+    QVERIFY(t);
+    const bool empty = rows * columns == 0;
+    QTRY_VERIFY_WITH_TIMEOUT(!t->toolTip().startsWith(QLatin1String("*** ")), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), shownRows, 30000);
+    QCOMPARE(t->columnCount(), shownColumns);
+    QTableWidgetItem* last = t->item(shownRows - 1, shownColumns - 1);
+    QVERIFY(last);
+    // A publication of no element holds the core's placeholder text until its first update.
+    const QString placeholder = QStringLiteral("Name present only, for values please subscribe");
+    QCOMPARE(last->text(), empty ? placeholder : one.toString());
+    QCOMPARE(publisher->requests().size(), 0);
+    gui->unloadFromManager(plugin);
+    GuiHarness::flushDeferredDeletes();
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 30000);
+}
+
 void TestE4200Gui::languageChangeKeepsSelection()
 {
     auto* combo = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxSystemType"));
@@ -1093,8 +1281,89 @@ void TestE4200Gui::languageChangeKeepsSelection()
         QCOMPARE(combo->itemText(6), QStringLiteral("generic MOXA E4200 I/O"));
         auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
         QCOMPARE(tabs->tabText(6), QStringLiteral("SP raw"));
+        // The form's header templates and list rows come back in the new language, but what
+        // the driver's publications made of them stays: numbered rows, one per zone or rack.
+        auto* addresses = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorAddresses"));
+        QCOMPARE(addresses->rowCount(), 8);
+        QCOMPARE(addresses->columnCount(), 2);
+        QCOMPARE(addresses->verticalHeaderItem(7)->text(), QStringLiteral("zone #8"));
+        QCOMPARE(addresses->verticalHeaderItem(0)->text(), QStringLiteral("zone #1"));
+        QCOMPARE(addresses->horizontalHeaderItem(1)->text(), QStringLiteral("plane #2"));
+        QCOMPARE(addresses->item(7, 1)->text(), QStringLiteral("1:2:7"));
+        auto* phases = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorPhases"));
+        QCOMPARE(phases->verticalHeaderItem(0)->text(), QStringLiteral("zone #1"));
+        QCOMPARE(phases->item(2, 0)->text(), QStringLiteral("2"));
+        auto* racks = window->findChild<QTableWidget*>(QStringLiteral("tarnTableLinkRackStatus"));
+        QCOMPARE(racks->verticalHeaderItem(0)->text(), QStringLiteral("rack #1"));
+        auto* ips = window->findChild<QListWidget*>(QStringLiteral("tarnListLinkIpAddresses"));
+        QCOMPARE(ips->count(), 1);
+        QCOMPARE(ips->item(0)->text(), QStringLiteral("192.168.127.254"));
+        auto* modules = window->findChild<QListWidget*>(QStringLiteral("tarnListInfoModules"));
+        QCOMPARE(modules->count(), 4);
+        QCOMPARE(modules->item(3)->text(), QStringLiteral("DI8"));
     }
     QCOMPARE(fake->requests().size(), 0);
+}
+
+// The language changes while the operator is typing into a cell: the entry stays open with what
+// was typed, and goes to its own element, once, when the operator leaves it.
+void TestE4200Gui::languageChangeWhileACellIsTyped_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("address") << "tarnTableActuatorAddresses" << 2 << 1 << "1:7:7" << ".Actuator.Addresses@5=1:7:7";
+    QTest::newRow("phase") << "tarnTableActuatorPhases" << 5 << 0 << "1" << ".Actuator.Phases@5=1";
+}
+
+void TestE4200Gui::languageChangeWhileACellIsTyped()
+{
+    QFETCH(QString, object);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    auto* t = window->findChild<QTableWidget*>(object);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabAddresses")));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() == 8 && t->item(row, column) && t->isVisible(), 30000);
+    fake->settle();
+    fake->clearRequests();
+    const QString before = t->item(row, column)->text();
+    t->setCurrentCell(row, column);
+    t->editItem(t->item(row, column));
+    QPointer<QLineEdit> editor = t->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    gui->changeLanguage(QStringLiteral("de"));
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 0);
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    fake->settle();
+    QStringList requests;
+    for (const FakeRequest& r : fake->requests())
+        requests << QStringLiteral("%1@%2=%3")
+                        .arg(r.name.mid(QStringLiteral("therm1").size()))
+                        .arg(r.index)
+                        .arg(r.values.value(0).toString());
+    QCOMPARE(requests, QStringList{written});
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(row, column)->text(), typed, 30000);
+    gui->changeLanguage(QStringLiteral("en"));
+    const QString name = written.section(QLatin1Char('@'), 0, 0);
+    const int index = written.section(QLatin1Char('@'), 1).section(QLatin1Char('='), 0, 0).toInt();
+    const QVariant kept = object.contains(QLatin1String("Phases")) ? QVariant(before.toInt()) : QVariant(before);
+    fake->publishValues(name, {kept}, index);
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(row, column)->text(), before, 30000);
+    tabs->setCurrentIndex(0);
 }
 
 void TestE4200Gui::showsWithoutWriting()

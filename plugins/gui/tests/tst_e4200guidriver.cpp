@@ -39,6 +39,8 @@ private slots:
     void zoneCountTypedShapesTheTablesAtTheNextLoad();
     void linkSettingTypedIsReadAtTheNextLoad_data();
     void linkSettingTypedIsReadAtTheNextLoad();
+    void linkSettingOfAnotherTypeIsNotWritten_data();
+    void linkSettingOfAnotherTypeIsNotWritten();
     void rackAddressTypedIsReadAtTheNextLoad_data();
     void rackAddressTypedIsReadAtTheNextLoad();
 
@@ -245,6 +247,58 @@ void TestE4200GuiDriver::linkSettingTypedIsReadAtTheNextLoad()
     QVERIFY(driverPlugin);
     QTRY_VERIFY_WITH_TIMEOUT(!edit->toolTip().startsWith("*** "), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(edit->text(), shown, 30000);
+}
+
+// The port and the time-out are unsigned: a negative number, one beyond their type, a fraction
+// or a word is not written, and the field shows again what the driver keeps.
+void TestE4200GuiDriver::linkSettingOfAnotherTypeIsNotWritten_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("negative time-out") << "tarnLineEditLinkTimeout" << "aoai1.Link.Timeout" << "-1";
+    QTest::newRow("time-out beyond its type") << "tarnLineEditLinkTimeout" << "aoai1.Link.Timeout" << "4294967296";
+    QTest::newRow("fractional port") << "tarnLineEditLinkTcpPort" << "aoai1.Link.TcpPort" << "502.5";
+    QTest::newRow("port as a word") << "tarnLineEditLinkTcpPort" << "aoai1.Link.TcpPort" << "modbus";
+    QTest::newRow("port not a number") << "tarnLineEditLinkTcpPort" << "aoai1.Link.TcpPort" << "nan";
+}
+
+void TestE4200GuiDriver::linkSettingOfAnotherTypeIsNotWritten()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    auto* edit = window->findChild<QLineEdit*>(object);
+    auto* other = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrRacks"));
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    tabs->setCurrentIndex(0);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_VERIFY_WITH_TIMEOUT(!edit->toolTip().startsWith("*** "), 30000);
+    bool ok = false;
+    const tarl::TarnVArray kept = gui->platform().waitForValue(
+        name, [](const tarl::TarnVArray& v, int) { return !v.isEmpty(); }, 30000, &ok);
+    QVERIFY(ok);
+    const QString before = kept.value(0).toString();
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), before, 30000);
+    edit->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 30000);
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    other->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), before, 30000);
+    // What the driver keeps is unchanged, in its own type, at its next load too.
+    const QString driver = tarl::test::PlatformHarness::pluginFile(QStringLiteral("e4200aoai"));
+    gui->platform().unload(driverPlugin->GetLocalPluginId());
+    driverPlugin = gui->platform().loadPlugin(driver, QStringLiteral("aoai1"));
+    QVERIFY(driverPlugin);
+    const tarl::TarnVArray after = gui->platform().waitForValue(
+        name, [](const tarl::TarnVArray& v, int) { return !v.isEmpty(); }, 30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(after.value(0), kept.value(0));
+    QTRY_VERIFY_WITH_TIMEOUT(!edit->toolTip().startsWith("*** "), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), before, 30000);
 }
 
 // A rack address edited in the list is stored as typed and read so at the driver's next load:

@@ -63,6 +63,7 @@ private slots:
     void closingAsksOnceForUnloading();
     void unloadingFromTheManagerSendsNoCloseAndNoRequest();
     void unloadingWhileAModalDialogIsOpen();
+    void closedAfterItsPluginWasUnloaded();
     void closingBeforeTheFormIsBound();
     void twoWindowPluginsShowTheirOwnForms();
 
@@ -95,6 +96,14 @@ void TestGuiSkeleton::titleFillsInTheInstanceName_data()
                                                            << "tarn-genericgui" << true << "title3";
     QTest::newRow("place markers in the name") << "genericgui"
                                                << "tarn-genericgui" << false << "t%1x%2";
+    // The name is put in once, even where it holds the marker it replaces.
+    QTest::newRow("angle brackets in the name") << "genericgui"
+                                                << "tarn-genericgui" << false << "a<>b";
+    QTest::newRow("E4200, non-ASCII name") << "e4200gui"
+                                           << "Tarn MOXA E4200 Configuration - " << false
+                                           << QStringLiteral("K\u00e4rnt\u00e9n \u6e29\u5ea6");
+    QTest::newRow("longest name") << "genericgui"
+                                  << "tarn-genericgui" << false << QString(255, QLatin1Char('n'));
 }
 
 void TestGuiSkeleton::titleFillsInTheInstanceName()
@@ -310,6 +319,24 @@ void TestGuiSkeleton::unloadingWhileAModalDialogIsOpen()
     QVERIFY(w.isNull());
     QVERIFY(dialog.isNull());
     QCOMPARE(gui->unloadRequests().size(), before);
+}
+
+// The window waits for its deferred deletion after its plug-in was unloaded from the manager; a
+// close reaching it then (the shell closing its windows) asks to unload nothing more.
+void TestGuiSkeleton::closedAfterItsPluginWasUnloaded()
+{
+    PluginInterface* p = gui->loadWindowPlugin(QStringLiteral("genericgui"), QStringLiteral("late1"));
+    QVERIFY(p);
+    QPointer<QWidget> w = gui->window(p);
+    QVERIFY(gui->waitBound(w));
+    const int before = gui->unloadRequests().size();
+    gui->unloadFromManager(p);
+    QVERIFY(!gui->isLoaded(p));
+    if (w)
+        w->close();
+    QCOMPARE(gui->unloadRequests().size(), before);
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(w.isNull());
 }
 
 void TestGuiSkeleton::closingBeforeTheFormIsBound()

@@ -214,6 +214,8 @@ private slots:
     void closedWithACoefficientPending();
     void autoScaleBoxesFollowStoredViews();
     void elementsPastAShortPublication();
+    void setupEntriesAtTheirLimits_data();
+    void setupEntriesAtTheirLimits();
 
 private:
     // A simulator made in the GUI thread (its window with it) and registered under the instance.
@@ -948,6 +950,106 @@ void TestScannerSimWindow::elementsPastAShortPublication()
     gui->unloadFromManager(plugin);
     GuiHarness::flushDeferredDeletes();
     QVERIFY(fake->requests().isEmpty());
+}
+
+// Entries of the Setup page at the limits of their publication's type: the largest and smallest
+// number the type holds is written; one beyond it, not a number, an infinity or a text is not
+// written, and the field or cell shows again the value in force.
+void TestScannerSimWindow::setupEntriesAtTheirLimits_data()
+{
+    QTest::addColumn<bool>("coefficient");
+    QTest::addColumn<QString>("typed");
+    // The value written, or an invalid one for none.
+    QTest::addColumn<QVariant>("written");
+    QTest::newRow("databoxes, largest int") << false << "2147483647" << QVariant(2147483647);
+    QTest::newRow("databoxes, smallest int") << false << "-2147483648" << QVariant(int(-2147483647 - 1));
+    QTest::newRow("databoxes, zero") << false << "0" << QVariant(0);
+    QTest::newRow("databoxes, beyond int") << false << "2147483648" << QVariant();
+    QTest::newRow("databoxes, a fraction") << false << "2.5" << QVariant();
+    QTest::newRow("databoxes, not a number") << false << "nan" << QVariant();
+    QTest::newRow("databoxes, a word") << false << "many" << QVariant();
+    QTest::newRow("coefficient, largest double") << true << "1.7976931348623157e308"
+                                                 << QVariant(1.7976931348623157e308);
+    QTest::newRow("coefficient, smallest normal") << true << "2.2250738585072014e-308"
+                                                  << QVariant(2.2250738585072014e-308);
+    QTest::newRow("coefficient, negative") << true << "-3.25" << QVariant(-3.25);
+    QTest::newRow("coefficient, beyond double") << true << "1e309" << QVariant();
+    QTest::newRow("coefficient, not a number") << true << "nan" << QVariant();
+    QTest::newRow("coefficient, infinite") << true << "-inf" << QVariant();
+    QTest::newRow("coefficient, a word") << true << "slope" << QVariant();
+}
+
+void TestScannerSimWindow::setupEntriesAtTheirLimits()
+{
+    QFETCH(bool, coefficient);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, written);
+    static int n = 0;
+    const QString instance = QStringLiteral("Limits%1").arg(++n);
+    FakePublisher* controller = gui->startFakePublisher(
+        instance + QStringLiteral(".ScannerController"),
+        {FakeEntry{QStringLiteral(".BW.Coeff"), QVariant::Double, 1, 4, {1.0, 2.0, 3.0, 4.0}}});
+    FakePublisher* scan = gui->startFakePublisher(
+        instance + QStringLiteral(".ScanController"),
+        {FakeEntry{QStringLiteral(".NbrDataBoxes"), QVariant::Int, 1, 1, {600}}});
+    FakePublisher* publisher = coefficient ? controller : scan;
+    ScannerSim* sim = startSimulator(instance);
+    const tarl::PLUGINID id = simId;
+    QPointer<ScannerSimulatorDlg> window = sim->window();
+    QVERIFY(gui->waitBound(window));
+    Ui::ScannerSimWidget* ui = window->form();
+    ui->tabWidgetScannerSim->setCurrentWidget(ui->tabWidgetScannerSim->widget(1));
+    ui->tabWidgetSensorSetup->setCurrentIndex(0);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    TarnTableWidget* table = ui->tarnTable;
+    QLineEdit* field = ui->tarnLineEdit;
+    QTRY_VERIFY_WITH_TIMEOUT(table->item(0, 2) && table->item(0, 2)->text() == QStringLiteral("3"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("600"), 30000);
+    controller->settle();
+    scan->settle();
+    controller->clearRequests();
+    scan->clearRequests();
+    QLineEdit* editor = field;
+    if (coefficient) {
+        table->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(table->hasFocus(), 30000);
+        table->setCurrentCell(0, 2);
+        QTest::keyClick(table, Qt::Key_F2);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QLineEdit*>(QApplication::focusWidget()), 30000);
+        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    }
+    else {
+        field->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 30000);
+    }
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    if (!coefficient)
+        ui->tarnLineEdit_2->setFocus(Qt::OtherFocusReason);
+    controller->settle();
+    scan->settle();
+    const QString name = coefficient ? instance + QStringLiteral(".ScannerController.BW.Coeff")
+                                     : instance + QStringLiteral(".ScanController.NbrDataBoxes");
+    const QList<tarl::test::FakeRequest> requests = publisher->requests();
+    auto shown = [&] { return coefficient ? table->item(0, 2)->text() : field->text(); };
+    if (written.isValid()) {
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.at(0).name, name);
+        QCOMPARE(requests.at(0).index, coefficient ? 2 : 0);
+        QCOMPARE(requests.at(0).values.value(0).userType(), written.userType());
+        QCOMPARE(requests.at(0).values.value(0), written);
+    }
+    else {
+        QCOMPARE(requests.size(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), coefficient ? QStringLiteral("3") : QStringLiteral("600"), 30000);
+    }
+    QCOMPARE((coefficient ? scan : controller)->requests().size(), 0);
+    gui->platform().unload(id);
+    gui->platform().unload(controller->GetLocalPluginId());
+    gui->platform().unload(scan->GetLocalPluginId());
+    GuiHarness::flushDeferredDeletes();
 }
 
 QTEST_MAIN(TestScannerSimWindow)

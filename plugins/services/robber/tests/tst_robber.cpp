@@ -65,6 +65,40 @@ private slots:
         QCOMPARE(linesWith("tarl::Robber::Unload robber<" + instance + ">"), 1);
     }
 
+    // Two entries of the one file at once are two objects, each with its own lines; one going
+    // leaves the other loaded, and its name may be taken again at once.
+    void twoEntriesAtOnceAndANameTakenAgain()
+    {
+        test::PlatformHarness h;
+        const QString file = QStringLiteral(TARN_ROBBER_PLUGIN);
+        PluginInterface* first = h.loadPlugin(file, QStringLiteral("blocks-a"));
+        PluginInterface* second = h.loadPlugin(file, QStringLiteral("blocks-b"));
+        QVERIFY(first);
+        QVERIFY(second);
+        QVERIFY(first != second);
+        QVERIFY(first->GetLocalPluginId() != second->GetLocalPluginId());
+        QCOMPARE(first->GetPluginInstanceName(), QStringLiteral("blocks-a"));
+        QCOMPARE(second->GetPluginInstanceName(), QStringLiteral("blocks-b"));
+        QCOMPARE(linesWith("tarl::Robber::Load robber<blocks-a>"), 1);
+        QCOMPARE(linesWith("tarl::Robber::Load robber<blocks-b>"), 1);
+
+        h.unload(first->GetLocalPluginId());
+        QCOMPARE(linesWith("tarl::Robber::Unload robber<blocks-a>"), 1);
+        QCOMPARE(linesWith("tarl::Robber::Unload robber<blocks-b>"), 0);
+        QVERIFY(second->isRunning());
+
+        PluginInterface* again = h.loadPlugin(file, QStringLiteral("blocks-a"));
+        QVERIFY(again);
+        QCOMPARE(linesWith("tarl::Robber::Load robber<blocks-a>"), 2);
+        QList<Sper> all;
+        h.probe()->getAllPublicationNameInfo(all);
+        QVERIFY(all.isEmpty());
+        h.unload(again->GetLocalPluginId());
+        h.unload(second->GetLocalPluginId());
+        QCOMPARE(linesWith("tarl::Robber::Unload robber<blocks-a>"), 2);
+        QCOMPARE(linesWith("tarl::Robber::Unload robber<blocks-b>"), 1);
+    }
+
     void helpPageIsAResource()
     {
         QVERIFY(QFile::exists(QStringLiteral(":/robber/robber.html")));
