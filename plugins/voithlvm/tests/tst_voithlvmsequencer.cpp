@@ -185,6 +185,7 @@ private slots:
     void setupDataChanges();
     void ownStatesWrittenFromOutside_data();
     void ownStatesWrittenFromOutside();
+    void refusedFirmwareLeavesTheRingAlone();
 
 private:
     TraceCapture* traces = nullptr;
@@ -1017,6 +1018,34 @@ void TestVoithLvmSequencer::ownStatesWrittenFromOutside()
     QTRY_VERIFY_WITH_TIMEOUT((QMutexLocker(&mutex), written), MoveMs);
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, name), held, MoveMs);
     disconnect(c);
+}
+
+// A firmware file named while the ring runs that cannot be downloaded (missing here) changes
+// nothing in the actuators: they are not set up again, so none is stopped on its way and no
+// setpoint is replaced by the position the actuator stands at.
+void TestVoithLvmSequencer::refusedFirmwareLeavesTheRingAlone()
+{
+    LinkedRing s;
+    if (!s.up({}, true))
+        return;
+    LvmRing& ring = s.ring;
+    VoithLvm* plugin = s.plugin;
+    const QString poll = QStringLiteral("04 S ?       ");
+    int polls = ring.frameLog.count(poll);
+    QTRY_VERIFY_WITH_TIMEOUT(ring.frameLog.count(poll) >= polls + 2, MoveMs);
+    const QString setpoints = valuesOf(plugin, ".Set.Position");
+    TraceCapture::clear();
+    const int before = ring.frameLog.size();
+    QVERIFY(s.h.requestUpdate(QStringLiteral("S.VoithLVM.Setup.FirmwareFileName"),
+                              TarnVArray{QStringLiteral("missing.bin")}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!TraceCapture::with(QStringLiteral("missing.bin\" refused")).isEmpty(), MoveMs);
+    polls = ring.frameLog.count(poll);
+    QTRY_VERIFY_WITH_TIMEOUT(ring.frameLog.count(poll) >= polls + 3, MoveMs);
+    const QStringList stops =
+        trimmed(ring.frameLog.mid(before)).filter(QRegularExpression(QStringLiteral("^[0-9A-F]{2} H")));
+    QCOMPARE(stops, QStringList());
+    QCOMPARE(TraceCapture::with(QStringLiteral("overwriting setpoint")), QStringList());
+    QCOMPARE(valuesOf(plugin, ".Set.Position"), setpoints);
 }
 
 QTEST_GUILESS_MAIN(TestVoithLvmSequencer)
