@@ -130,6 +130,9 @@ public:
     // request stands through downloads cut off by a silent ring, up to a few attempts.
     bool firmwareRequested = false;
     int firmwareAttempts = 0;
+    // The firmware step follows a configuration of the ring (not an operator's request between
+    // two polls): whatever comes of it, every actuator is set up again afterwards.
+    bool firmwareAfterConfiguration = false;
     // Set while a setting's slot takes the stored value at the setting's creation: that value
     // is no request of this load (it confirms no setpoint and arms no download).
     bool creatingSetting = false;

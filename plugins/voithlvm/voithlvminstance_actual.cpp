@@ -236,6 +236,12 @@ void VoithLvmInstance::PublishActualData()
     publishArray(QStringLiteral(".Act.MasterVersion"), actMasterVersion);
     publishArray(QStringLiteral(".Act.MasterSerialNbr"), actMasterSerialNbr);
     publishArray(QStringLiteral(".Act.MasterRackType"), actMasterRackType);
+    // The alarms and the initialization status are published where they change; others may
+    // write them as they may the other actual data. On a ring that stays healthy they change no
+    // more, and what was written would stand for good: an alarm nobody raised, a real one
+    // cleared, a zone shown configuring. Compared each cycle, they cost nothing while equal.
+    publishInitStatus();
+    publishArray(QStringLiteral(".AlarmData"), alarmData);
 }
 
 void VoithLvmInstance::UpdateActStatus(TarnVArray values, int index, QVariant)

@@ -282,9 +282,14 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
             initAll();
             return 0;
         }
+        // A file that cannot be downloaded changes nothing in the actuators. Named between two
+        // polls, it leaves them as they are: set up again, each would be stopped on its way and
+        // its setpoint replaced by the position it stands at. After a configuration they are
+        // set up as without a download.
         auto refuse = [&] {
             firmwareRequested = false;
-            initAll();
+            if (firmwareAfterConfiguration)
+                initAll();
             return 0;
         };
         QString path = firmwareFileName;

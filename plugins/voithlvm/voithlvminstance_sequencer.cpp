@@ -148,6 +148,8 @@ void VoithLvmInstance::VoithLvmCommandSequencer()
             configurationStep = 1;
         configurationStep = ConfigurationSequencer(configurationStep);
         sequencerStep = configurationStep == 0 ? 4 : 2;
+        if (configurationStep == 0)
+            firmwareAfterConfiguration = true;
         break;
     case 3:
         // The ball-valve calibration is not started from here; go on polling.
@@ -173,6 +175,7 @@ void VoithLvmInstance::VoithLvmCommandSequencer()
         }
         // A firmware file named by the operator is downloaded between two polls.
         if (firmwareRequested && firmwareStep != 0) {
+            firmwareAfterConfiguration = false;
             sequencerStep = 4;
             break;
         }

@@ -842,6 +842,9 @@ void TestVoithLvmChecks::firmwareFiles()
     bool initAll = false;
     withInstance(plugin, [&](VoithLvmInstance* lvm) {
         baseline(lvm);
+        // The step as it follows a configuration of the ring, which sets every actuator up
+        // again whatever comes of the file.
+        lvm->firmwareAfterConfiguration = true;
         lvm->firmwareFileName = name;
         lvm->firmwareRequested = requested;
         lvm->firmwareAttempts = 0;

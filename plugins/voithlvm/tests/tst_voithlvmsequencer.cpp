@@ -183,6 +183,9 @@ private slots:
     void positionError();
     void setupDataChanges_data();
     void setupDataChanges();
+    void ownStatesWrittenFromOutside_data();
+    void ownStatesWrittenFromOutside();
+    void refusedFirmwareLeavesTheRingAlone();
 
 private:
     TraceCapture* traces = nullptr;
@@ -966,6 +969,83 @@ void TestVoithLvmSequencer::rackRingAtTheLeastLinkTimeout()
     if (!s.up({{QStringLiteral(".Setup.ActuatorSystem"), 12}, {QStringLiteral(".Link.Timeout"), 1000}}))
         return;
     QVERIFY(!TraceCapture::with(QStringLiteral("initializing all racks via broadcast")).isEmpty());
+}
+
+void TestVoithLvmSequencer::ownStatesWrittenFromOutside_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("a zone alarm") << ".AlarmData" << 7 << QVariant(16);
+    QTest::newRow("a controller alarm") << ".AlarmData" << 501 << QVariant(2);
+    QTest::newRow("a zone shown configuring") << ".Act.InitStatus" << 2 << QVariant(4);
+}
+
+// The alarms and the initialization status are the link's to state. Another plug-in or a client
+// may write them, as the other actual data; on a ring that stays healthy the link would never
+// change them itself, so what was written would stand for good (an alarm nobody raised, a
+// zone configuring for ever): the end of the next polling cycle shows the link's own again.
+void TestVoithLvmSequencer::ownStatesWrittenFromOutside()
+{
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(QVariant, value);
+
+    LinkedRing s;
+    if (!s.up({}, true))
+        return;
+    VoithLvm* plugin = s.plugin;
+    // A few polls of a ring that stays healthy: the configuration is over.
+    const QString poll = QStringLiteral("04 S ?       ");
+    const int polls = s.ring.frameLog.count(poll);
+    QTRY_VERIFY_WITH_TIMEOUT(s.ring.frameLog.count(poll) >= polls + 3, MoveMs);
+    const QString held = valuesOf(plugin, name);
+    tarl::BridgePublication* p = nullptr;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) { p = lvm->publication(name); });
+    QVERIFY(p);
+    QMutex mutex;
+    bool written = false;
+    auto c = connect(
+        p, &tarl::Publication::NotifyUpdateSignal, this,
+        [&](tarl::PLUGINID, tarl::TARNID, const TarnVArray& values, int at, int, const QVariant&) {
+            QMutexLocker locker(&mutex);
+            if (at == index && values.value(0) == value)
+                written = true;
+        },
+        Qt::DirectConnection);
+    QVERIFY(s.h.requestUpdate(QStringLiteral("S.VoithLVM") + name, TarnVArray{value}, index));
+    QTRY_VERIFY_WITH_TIMEOUT((QMutexLocker(&mutex), written), MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, name), held, MoveMs);
+    disconnect(c);
+}
+
+// A firmware file named while the ring runs that cannot be downloaded (missing here) changes
+// nothing in the actuators: they are not set up again, so none is stopped on its way and no
+// setpoint is replaced by the position the actuator stands at.
+void TestVoithLvmSequencer::refusedFirmwareLeavesTheRingAlone()
+{
+    LinkedRing s;
+    if (!s.up({}, true))
+        return;
+    LvmRing& ring = s.ring;
+    VoithLvm* plugin = s.plugin;
+    const QString poll = QStringLiteral("04 S ?       ");
+    int polls = ring.frameLog.count(poll);
+    QTRY_VERIFY_WITH_TIMEOUT(ring.frameLog.count(poll) >= polls + 2, MoveMs);
+    const QString setpoints = valuesOf(plugin, ".Set.Position");
+    TraceCapture::clear();
+    const int before = ring.frameLog.size();
+    QVERIFY(s.h.requestUpdate(QStringLiteral("S.VoithLVM.Setup.FirmwareFileName"),
+                              TarnVArray{QStringLiteral("missing.bin")}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!TraceCapture::with(QStringLiteral("missing.bin\" refused")).isEmpty(), MoveMs);
+    polls = ring.frameLog.count(poll);
+    QTRY_VERIFY_WITH_TIMEOUT(ring.frameLog.count(poll) >= polls + 3, MoveMs);
+    const QStringList stops =
+        trimmed(ring.frameLog.mid(before)).filter(QRegularExpression(QStringLiteral("^[0-9A-F]{2} H")));
+    QCOMPARE(stops, QStringList());
+    QCOMPARE(TraceCapture::with(QStringLiteral("overwriting setpoint")), QStringList());
+    QCOMPARE(valuesOf(plugin, ".Set.Position"), setpoints);
 }
 
 QTEST_GUILESS_MAIN(TestVoithLvmSequencer)
