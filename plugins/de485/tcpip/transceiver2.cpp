@@ -67,7 +67,7 @@ TransCeiver2::TransCeiver2(const QVariant& linkSettings, int linkID, int reconne
     connect(this, &QTcpSocket::disconnected, this, &TransCeiver2::SlotDisconnected);
     connect(this, &QTcpSocket::readyRead, this, &TransCeiver2::SlotBytesReady);
 
-    TakeLinkAddress(linkSettings.toString(), linkID, logHeader(), &host, &port);
+    TakeLinkAddress(linkSettings, linkID, logHeader(), &host, &port);
 
     reconnectTimer->setInterval(reconnectPeriod);
     connect(reconnectTimer, &QTimer::timeout, this, &TransCeiver2::SlotReconnectTimeout);

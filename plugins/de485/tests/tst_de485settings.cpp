@@ -4,6 +4,7 @@
 #include "de485testutil.h"
 #include "delinesimulator.h"
 #include "linkedrow.h"
+#include "messagecapture.h"
 #include "transceiver2.h"
 
 #include <cmath>
@@ -47,6 +48,8 @@ private slots:
     void settingsReadAtLoadTakeTheirTypeOnly_data();
     void settingsReadAtLoadTakeTheirTypeOnly();
     void echoAddressForcesSimulation();
+    void lineAddressStoredAsANumber_data();
+    void lineAddressStoredAsANumber();
     void simulationRunsAgainstAnEchoService();
     void helpPageAndPictures();
 
@@ -173,6 +176,32 @@ void TestDe485Settings::echoAddressForcesSimulation()
         QVERIFY(inst->transceiver(0));
         QCOMPARE(inst->transceiver(0)->linkPort(), 7);
     });
+}
+
+// A line's address is text. Qt would read a number as an IPv4 address (2130706433 is
+// 127.0.0.1), so a number stored in its place would send the line to some host nobody named.
+void TestDe485Settings::lineAddressStoredAsANumber_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("whole number") << QVariant(2130706433) << "int";
+    QTest::newRow("real number") << QVariant(2130706433.0) << "double";
+}
+
+void TestDe485Settings::lineAddressStoredAsANumber()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, type);
+    tarl::test::MessageCapture messages;
+    PlatformHarness harness;
+    de485::DE485TcpIp* plugin = startWith(harness, {StoredRow{".Link.Settings", {stored}, type}});
+    withInstance(plugin, [](de485::DE485TcpIpInstance* inst) {
+        QVERIFY(inst->transceiver(0));
+        QCOMPARE(inst->transceiver(0)->linkHost(), QString());
+    });
+    const QStringList said = messages.containing(QStringLiteral("link 1 settings 2130706433"));
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.at(0).contains(QLatin1String("no address")), qPrintable(said.at(0)));
 }
 
 // Simulation: the link sends the answers its actuators would give, an echo service returns
