@@ -182,22 +182,32 @@ void TestDe485Settings::echoAddressForcesSimulation()
 // 127.0.0.1), so a number stored in its place would send the line to some host nobody named.
 void TestDe485Settings::lineAddressStoredAsANumber_data()
 {
+    QTest::addColumn<int>("systemType");
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QString>("type");
-    QTest::newRow("whole number") << QVariant(2130706433) << "int";
-    QTest::newRow("real number") << QVariant(2130706433.0) << "double";
+    QTest::newRow("whole number") << 1 << QVariant(2130706433) << "int";
+    QTest::newRow("real number") << 1 << QVariant(2130706433.0) << "double";
+    QTest::newRow("whole number for a scanner board") << 3 << QVariant(2130706433) << "int";
 }
 
 void TestDe485Settings::lineAddressStoredAsANumber()
 {
+    QFETCH(int, systemType);
     QFETCH(QVariant, stored);
     QFETCH(QString, type);
     tarl::test::MessageCapture messages;
     PlatformHarness harness;
-    de485::DE485TcpIp* plugin = startWith(harness, {StoredRow{".Link.Settings", {stored}, type}});
-    withInstance(plugin, [](de485::DE485TcpIpInstance* inst) {
-        QVERIFY(inst->transceiver(0));
-        QCOMPARE(inst->transceiver(0)->linkHost(), QString());
+    de485::DE485TcpIp* plugin = startWith(
+        harness, {StoredRow{".System.Type", {systemType}, "int"}, StoredRow{".Link.Settings", {stored}, type}});
+    withInstance(plugin, [systemType](de485::DE485TcpIpInstance* inst) {
+        if (systemType == 3) {
+            QVERIFY(inst->scanner(0));
+            QCOMPARE(inst->scanner(0)->linkHost(), QString());
+        }
+        else {
+            QVERIFY(inst->transceiver(0));
+            QCOMPARE(inst->transceiver(0)->linkHost(), QString());
+        }
     });
     const QStringList said = messages.containing(QStringLiteral("link 1 settings 2130706433"));
     QCOMPARE(said.size(), 1);

@@ -61,10 +61,10 @@ struct Action {
         OtherId,   // the answer carries bytes as its ID
         JunkNoEnd, // bytes without "]" instead of the answer
         Close,     // close the connection instead of answering
-        Cut,       // the answer up to and with its first colon after the ID's at once, the rest
-                   // after delayMs (an actuator that stalls half way through its answer)
-        Babble     // serial line only: bytes written again every delayMs instead of the answer,
+        Babble,    // serial line only: bytes written again every delayMs instead of the answer,
                    // until the next request arrives; with delayMs 0 as fast as the line takes them
+        Cut        // TCP line only: the answer up to its second colon (or its first, when it has
+                   // one only) at once, the rest after delayMs: an actuator stalling half way
     };
     Kind kind = Normal;
     int delayMs = 0;
