@@ -9,6 +9,7 @@
 #include "tcpport.h"
 
 #include <QString>
+#include <QVariant>
 
 namespace de485 {
 
@@ -39,6 +40,23 @@ inline void TakeLinkAddress(const QString& text, int linkID, const QByteArray& l
     if (!refused.isNull())
         deWarning(logHeader) << tarl::PortRefusal(
             QStringLiteral("link %1 settings %2: port").arg(linkID + 1).arg(text), refused, *port);
+}
+
+// As above, for the element of the link settings as it was stored: only a text is an address.
+// Qt would read a number as an IPv4 address (2130706433 is 127.0.0.1) and a switch as a host
+// named "true"; such an element leaves the host empty, so the line stays down and retries, and
+// is said once.
+inline void TakeLinkAddress(const QVariant& element, int linkID, const QByteArray& logHeader, QString* host,
+                            int* port)
+{
+    if (!element.isValid() || element.userType() == QMetaType::QString) {
+        TakeLinkAddress(element.toString(), linkID, logHeader, host, port);
+        return;
+    }
+    host->clear();
+    deWarning(logHeader) << QStringLiteral("link %1 settings %2: no address (stored as %3, not as a text), the line stays down")
+                                .arg(QString::number(linkID + 1), element.toString(),
+                                     QString::fromLatin1(element.typeName()));
 }
 
 } // namespace de485

@@ -28,7 +28,7 @@ ScannerInterface::ScannerInterface(const QVariant& linkSettings, int linkID, int
     connect(this, &QTcpSocket::disconnected, this, &ScannerInterface::SlotDisconnected);
     connect(this, &QTcpSocket::readyRead, this, &ScannerInterface::SlotBytesReady);
 
-    TakeLinkAddress(linkSettings.toString(), linkID, logHeader(), &host, &port);
+    TakeLinkAddress(linkSettings, linkID, logHeader(), &host, &port);
     reconnectTimer->setInterval(reconnectPeriod);
     connect(reconnectTimer, &QTimer::timeout, this, &ScannerInterface::SlotReconnectTimeout);
     reconnectTimer->start();

@@ -67,7 +67,7 @@ TransCeiver2::TransCeiver2(const QVariant& linkSettings, int linkID, int reconne
     connect(this, &QTcpSocket::disconnected, this, &TransCeiver2::SlotDisconnected);
     connect(this, &QTcpSocket::readyRead, this, &TransCeiver2::SlotBytesReady);
 
-    TakeLinkAddress(linkSettings.toString(), linkID, logHeader(), &host, &port);
+    TakeLinkAddress(linkSettings, linkID, logHeader(), &host, &port);
 
     reconnectTimer->setInterval(reconnectPeriod);
     connect(reconnectTimer, &QTimer::timeout, this, &TransCeiver2::SlotReconnectTimeout);
@@ -155,6 +155,7 @@ void TransCeiver2::SlotConnected()
     frameIndex = 0;
     frames.clear();
     lateId.clear();
+    cutAnswerPending = false;
     linkUp = true;
     freshConnection = true;
     emit SignalLinkConnected(linkID, true);
@@ -188,6 +189,7 @@ void TransCeiver2::SlotDisconnected()
     frames.clear();
     framer.clear();
     lateId.clear();
+    cutAnswerPending = false;
     // The list is gone with the line; a time-out still running would report a frame that was
     // never going to be answered.
     sendTimer->stop();
@@ -232,6 +234,17 @@ void TransCeiver2::takeAnswer(const QByteArray& piece)
     QString text = QString::fromLatin1(piece);
     if (verboseLevel() >= 3)
         deTrace(logHeader()) << QStringLiteral("reading from socket: %1> %2").arg(linkID + 1).arg(text);
+    // The rest of the answer the time-out cut short: taken for the awaited frame's answer, it
+    // would write the next frame while that frame's actuator is still to answer.
+    const bool restOfCutAnswer = cutAnswerPending && !piece.contains('[');
+    cutAnswerPending = false;
+    if (restOfCutAnswer) {
+        if (verboseLevel() >= 2)
+            deTrace(logHeader()) << QStringLiteral("dropping the rest of an answer cut by the time-out: %1> %2")
+                                        .arg(linkID + 1)
+                                        .arg(text);
+        return;
+    }
     if (!text.startsWith(QLatin1Char('[')))
         text = QString();
     if (!text.isNull() && frameIndex < frames.size()) {
@@ -290,6 +303,7 @@ void TransCeiver2::SlotSendTimeout()
                                     .arg(QString::fromLatin1(stale));
     if (frameIndex < frames.size())
         lateId = DECodex::FrameId(frames.at(frameIndex).toString());
+    cutAnswerPending = stale.lastIndexOf('[') > stale.lastIndexOf(']');
     advanceFrame();
     if (frameIndex < frames.size())
         WriteNextFrame();

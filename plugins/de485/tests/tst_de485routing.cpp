@@ -50,6 +50,7 @@ private slots:
     void pollCycleChangeNotAWholeNumber();
     void pollWaitsForABusyLine();
     void linkedPollCycleLeftToItsSource();
+    void unloadWhileAListIsOut();
 
 private:
     // Stores 2 banks of `zones` zones on two lines pointing at the simulators and loads the link
@@ -413,6 +414,26 @@ void TestDe485Routing::linkedPollCycleLeftToItsSource()
              QStringLiteral("100"));
     harness->unload(id);
     harness->unload(machineId);
+}
+
+// Unloaded while both lines wait for an answer: the link goes without waiting for the lists,
+// and closes its lines.
+void TestDe485Routing::unloadWhileAListIsOut()
+{
+    QList<desim::Action> silence;
+    for (int i = 0; i < 20; ++i)
+        silence << desim::Action{desim::Action::Silent, 0, QByteArray()};
+    line1->script(silence);
+    line2->script(silence);
+    tarl::PLUGINID id = -1;
+    start(500, 3, &id);
+    QTRY_VERIFY_WITH_TIMEOUT(line1->requests().size() >= 1 && line2->requests().size() >= 1, ConnectWaitMs);
+    QCOMPARE(line1->clientCount(), 1);
+    QElapsedTimer clock;
+    clock.start();
+    harness->unload(id);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(line1->clientCount() + line2->clientCount(), 0, EventWaitMs);
 }
 
 QTEST_MAIN(TestDe485Routing)

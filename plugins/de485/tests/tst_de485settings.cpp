@@ -4,6 +4,7 @@
 #include "de485testutil.h"
 #include "delinesimulator.h"
 #include "linkedrow.h"
+#include "messagecapture.h"
 #include "transceiver2.h"
 
 #include <cmath>
@@ -47,6 +48,10 @@ private slots:
     void settingsReadAtLoadTakeTheirTypeOnly_data();
     void settingsReadAtLoadTakeTheirTypeOnly();
     void echoAddressForcesSimulation();
+    void lineAddressStoredAsANumber_data();
+    void lineAddressStoredAsANumber();
+    void instanceNames_data();
+    void instanceNames();
     void simulationRunsAgainstAnEchoService();
     void helpPageAndPictures();
 
@@ -173,6 +178,79 @@ void TestDe485Settings::echoAddressForcesSimulation()
         QVERIFY(inst->transceiver(0));
         QCOMPARE(inst->transceiver(0)->linkPort(), 7);
     });
+}
+
+// A line's address is text. Qt would read a number as an IPv4 address (2130706433 is
+// 127.0.0.1), so a number stored in its place would send the line to some host nobody named.
+void TestDe485Settings::lineAddressStoredAsANumber_data()
+{
+    QTest::addColumn<int>("systemType");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("whole number") << 1 << QVariant(2130706433) << "int";
+    QTest::newRow("real number") << 1 << QVariant(2130706433.0) << "double";
+    QTest::newRow("whole number for a scanner board") << 3 << QVariant(2130706433) << "int";
+}
+
+void TestDe485Settings::lineAddressStoredAsANumber()
+{
+    QFETCH(int, systemType);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, type);
+    tarl::test::MessageCapture messages;
+    PlatformHarness harness;
+    de485::DE485TcpIp* plugin = startWith(
+        harness, {StoredRow{".System.Type", {systemType}, "int"}, StoredRow{".Link.Settings", {stored}, type}});
+    withInstance(plugin, [systemType](de485::DE485TcpIpInstance* inst) {
+        if (systemType == 3) {
+            QVERIFY(inst->scanner(0));
+            QCOMPARE(inst->scanner(0)->linkHost(), QString());
+        }
+        else {
+            QVERIFY(inst->transceiver(0));
+            QCOMPARE(inst->transceiver(0)->linkHost(), QString());
+        }
+    });
+    const QStringList said = messages.containing(QStringLiteral("link 1 settings 2130706433"));
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.at(0).contains(QLatin1String("no address")), qPrintable(said.at(0)));
+}
+
+// The instance name is only the first part of every publication name: an empty one, one with
+// letters beyond ASCII or with what reads as a place holder still gives a link that stores its
+// settings, reads them at the next load and polls its line.
+void TestDe485Settings::instanceNames_data()
+{
+    QTest::addColumn<QString>("instance");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("beyond ASCII") << QStringLiteral("Pressenlinie ÄÖ 1");
+    QTest::newRow("place holder") << QStringLiteral("de%1");
+}
+
+void TestDe485Settings::instanceNames()
+{
+    QFETCH(QString, instance);
+    desim::DeLineSimulator sim;
+    sim.addActuators({"A01", "A02"});
+    QVERIFY(sim.listen());
+    PlatformHarness harness;
+    const QString db = harness.tempPath() + QStringLiteral("/instance.de485tcpip.db");
+    const QString p = instance + QStringLiteral(".DE485");
+    tarl::PLUGINID id = 0;
+    startLink(harness, instance, db, &id);
+    QCOMPARE(valuesOf(harness, p + ".NbrZones").value(0).toInt(), 10);
+    harness.unload(id);
+    {
+        StoredSettings stored(db);
+        QVERIFY(stored.store(QStringLiteral(".NbrZones"), {2}, QStringLiteral("int")));
+        QVERIFY(stored.store(QStringLiteral(".MinimalProtocolOnly"), {true}, QStringLiteral("bool")));
+    }
+    QVERIFY(storeLineAddresses(db, QStringList{QStringLiteral("127.0.0.1:%1").arg(sim.port())}));
+    startLink(harness, instance, db, &id);
+    QCOMPARE(toStrings(valuesOf(harness, p + ".Actuator.Mapping")), (QStringList{"A01:1", "A02:1"}));
+    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(harness, p + ".Link.HeartBeat").value(0).toInt() >= 1, 30000);
+    QCOMPARE(sim.requestTexts().mid(0, 2), (QStringList{"[A01:STATUS]", "[A02:STATUS]"}));
+    harness.unload(id);
 }
 
 // Simulation: the link sends the answers its actuators would give, an echo service returns

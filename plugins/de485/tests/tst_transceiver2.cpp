@@ -94,6 +94,8 @@ QList<Action> parseScript(const QStringList& tokens)
             a = {Action::JunkNoEnd, 0, QByteArray(arg.toInt(), 'j')};
         else if (kind == QLatin1String("close"))
             a.kind = Action::Close;
+        else if (kind == QLatin1String("cut"))
+            a = {Action::Cut, arg.toInt(), QByteArray()};
         out << a;
     }
     return out;
@@ -218,6 +220,11 @@ void TestTransCeiver2::faults_data()
         << QString() << QStringList{"late=1500", "late=700"} << 1000
         << QStringList{"[D01:STATUS]", "[D01:VERSION]"} << QStringList{"1:<timeout>", "2:[D01:1.99]"}
         << QStringList{"[D01:STATUS]", "[D01:VERSION]"} << up;
+    // The rest of an answer cut short by the time-out ends at a "]" like any answer: taken for
+    // the next frame's, it would put a third request on the bus while the second is still out.
+    QTest::newRow("rest of an answer cut by the time-out is not the next frame's answer")
+        << QString() << QStringList{"cut=1500", "late=800"} << 1000 << three
+        << QStringList{"1:<timeout>", "2:" + a2, "3:" + a3} << three << up;
     QTest::newRow("another ID is dropped") << QString() << QStringList{"other=X99"} << 1000 << two
                                            << QStringList{"1:<timeout>", "2:" + a2} << two << up;
     QTest::newRow("junk without end of answer is bounded")

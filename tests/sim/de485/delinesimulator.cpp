@@ -263,6 +263,12 @@ void DeLineSimulator::respond(QTcpSocket* socket, const QString& request)
     if (action.kind == Action::Pieces) {
         writePieces(socket, answer, action.delayMs);
     }
+    else if (action.kind == Action::Cut) {
+        const int idEnd = answer.indexOf(':');
+        const int head = idEnd < 0 ? 1 : qMax(idEnd + 1, answer.indexOf(':', idEnd + 1) + 1);
+        writeLater(socket, answer.left(head), pacing);
+        writeLater(socket, answer.mid(head), qMax<qint64>(1, action.delayMs + pacing));
+    }
     else {
         writeLater(socket, answer, (action.kind == Action::Late ? action.delayMs : 0) + pacing);
     }

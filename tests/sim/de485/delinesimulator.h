@@ -10,7 +10,7 @@
 // is not on the line gets no answer, as on a real bus.
 //
 // Faults: a script of actions, one taken per request (silence, a late answer, noise before
-// the answer, the answer in 1-byte pieces, a second answer in the same write, another ID,
+// the answer, the answer in 1-byte pieces, an answer that stalls half way, a second answer in the same write, another ID,
 // junk without "]", closing the connection), and switches (a greeting at connect, closing
 // after N answers, refusing connections, pacing the bytes at a baud rate).
 
@@ -61,8 +61,10 @@ struct Action {
         OtherId,   // the answer carries bytes as its ID
         JunkNoEnd, // bytes without "]" instead of the answer
         Close,     // close the connection instead of answering
-        Babble     // serial line only: bytes written again every delayMs instead of the answer,
+        Babble,    // serial line only: bytes written again every delayMs instead of the answer,
                    // until the next request arrives; with delayMs 0 as fast as the line takes them
+        Cut        // TCP line only: the answer up to its second colon (or its first, when it has
+                   // one only) at once, the rest after delayMs: an actuator stalling half way
     };
     Kind kind = Normal;
     int delayMs = 0;
