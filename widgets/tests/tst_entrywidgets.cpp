@@ -89,6 +89,8 @@ private slots:
     void lineEditReadOnlyAndUpdateTarn();
     void lineEditEntryOfThePublicationsType_data();
     void lineEditEntryOfThePublicationsType();
+    void lineEditEntryIntoACharacter_data();
+    void lineEditEntryIntoACharacter();
     void lineEditLanguageChange();
     void lineEditLanguageChangeWhileTheOperatorTypes_data();
     void lineEditLanguageChangeWhileTheOperatorTypes();
@@ -1650,6 +1652,50 @@ void TestEntryWidgets::lineEditEntryOfThePublicationsType()
         QCOMPARE(writes.size(), 1);
         QCOMPARE(writes.at(0).values, QVariantList{written});
         QCOMPARE(writes.at(0).values.at(0).type(), QVariant::Type(type));
+    }
+}
+
+void TestEntryWidgets::lineEditEntryIntoACharacter_data()
+{
+    QTest::addColumn<QString>("text");
+    // Null: nothing may be written.
+    QTest::addColumn<QChar>("written");
+    QTest::newRow("a letter") << "B" << QChar('B');
+    QTest::newRow("a digit") << "7" << QChar('7');
+    QTest::newRow("a blank") << " " << QChar(' ');
+    QTest::newRow("beyond Latin-1") << QStringLiteral("\u00e9") << QChar(0xe9);
+    QTest::newRow("a word") << "AB" << QChar();
+    QTest::newRow("empty") << "" << QChar();
+    // A character outside the basic plane needs two code units: no single character holds it.
+    QTest::newRow("surrogate pair") << QString::fromUcs4(U"\U0001F600") << QChar();
+}
+
+void TestEntryWidgets::lineEditEntryIntoACharacter()
+{
+    QFETCH(QString, text);
+    QFETCH(QChar, written);
+    const QVariant initial = QVariant::fromValue(QChar('A'));
+    for (bool commit : {false, true}) {
+        TarnLineEditWidget edit;
+        const QString name = freshPublication(QVariant::Char, {initial});
+        fixture->bind(&edit, &edit, name);
+        QCOMPARE(edit.text(), QStringLiteral("A"));
+        edit.setText(text);
+        if (commit)
+            edit.UpdateTarn();
+        else
+            focusOut(&edit);
+        const QList<RequestedWrite> writes = fixture->settledWrites();
+        fixture->clearWrites();
+        if (written.isNull()) {
+            QVERIFY(writes.isEmpty());
+            QCOMPARE(fixture->stored(name), QVariantList{initial});
+            continue;
+        }
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(writes.at(0).values, QVariantList{QVariant::fromValue(written)});
+        QCOMPARE(writes.at(0).values.at(0).type(), QVariant::Char);
+        QCOMPARE(fixture->stored(name), QVariantList{QVariant::fromValue(written)});
     }
 }
 
