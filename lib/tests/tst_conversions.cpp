@@ -99,6 +99,11 @@ private slots:
         // The fields as held: a UTC time is not moved into local time first.
         QTest::newRow("utc fields") << QDateTime(QDate(2000, 1, 1), QTime(18, 0), Qt::UTC) << 36526.75;
         QTest::newRow("milliseconds") << QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0, 864)) << 36526.00001;
+        // The first day an automation date holds, and the last millisecond before day zero,
+        // where the day counts backwards and its time forwards.
+        QTest::newRow("first day") << QDateTime(QDate(100, 1, 1), QTime(0, 0)) << -657434.0;
+        QTest::newRow("last millisecond before day zero")
+            << QDateTime(QDate(1899, 12, 29), QTime(23, 59, 59, 999)) << -1.0 - 86399999.0 / 86400000.0;
     }
     void variantTime()
     {
@@ -123,6 +128,14 @@ private slots:
         QCOMPARE(Conversions::QDateTime2VariantTime(QDateTime(QDate(50, 1, 1), QTime(0, 0))), 949998.0);
         QCOMPARE(Conversions::QDateTime2VariantTime(QDateTime(QDate(-5, 1, 1), QTime(0, 0))), 949998.0);
         QVERIFY(!Conversions::VariantTime2QDateTime(-700000.0).isValid());
+        // Dates from the no-date value on (the year 4501) are written but read back as no date.
+        const double last = Conversions::QDateTime2VariantTime(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)));
+        QVERIFY(std::fabs(last - (2958465.0 + 86399999.0 / 86400000.0)) < 1e-9);
+        QVERIFY(!Conversions::VariantTime2QDateTime(last).isValid());
+        // A day before the first one names a year no date holds.
+        QVERIFY(!Conversions::VariantTime2QDateTime(-657435.0).isValid());
+        QVERIFY(!Conversions::VariantTime2QDateTime(-std::numeric_limits<double>::infinity()).isValid());
+        QCOMPARE(Conversions::QDateTime2VariantTime(QDateTime(QDate(10000, 1, 1), QTime(0, 0))), 949998.0);
     }
 
     void fileTimeToDateTime_data()
