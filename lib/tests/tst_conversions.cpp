@@ -538,6 +538,13 @@ private slots:
         QTest::newRow("just below whole") << 4.9999995 << "5";
         QTest::newRow("odd whole number past 2^52") << 4503599627370497.0 << "4503599627370497";
         QTest::newRow("negative odd whole number past 2^52") << -4503599627370497.0 << "-4503599627370497";
+        QTest::newRow("negative whole at -1e16") << -1e16 << "-10000000000000000";
+        QTest::newRow("smallest denormal is zero") << std::numeric_limits<double>::denorm_min() << "0";
+        QTest::newRow("largest") << std::numeric_limits<double>::max() << "1.798E+308";
+        QTest::newRow("lowest") << std::numeric_limits<double>::lowest() << "-1.798E+308";
+        // Never a blank or a made-up number.
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "INF";
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << "-INF";
     }
     void double2QString()
     {
