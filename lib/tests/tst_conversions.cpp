@@ -608,6 +608,16 @@ private slots:
                 << QVariant(QStringLiteral("t"));
         QTest::newRow("doubles with 15 digits")
             << doubles << 1 << 9 << 2 << 9 << QByteArray("[1-4]: (0.3, 0.333333333333333, 2.5, t)");
+        // A text from a client or a peer stays on its line: a line break in it would start a
+        // line of the log's own.
+        TarnVArray texts;
+        texts << QVariant(QStringLiteral("a\nb")) << QVariant(QStringLiteral("c\r\n2026-12-17 fake line"))
+              << QVariant(QStringLiteral("t\tu\x01")) << QVariant(QString(QChar(0x2028)) + QStringLiteral("v"));
+        QTest::newRow("line breaks and controls in texts")
+            << texts << 0 << 9 << 2 << 9
+            << QByteArray("[0-3]: (a\\nb, c\\r\\n2026-12-17 fake line, t\\tu\\x01, \\u2028v)");
+        QTest::newRow("single text with a line break")
+            << TarnVArray{QVariant(QStringLiteral("x\ny"))} << 5 << 2 << 2 << 9 << QByteArray("[5]: x\\ny");
     }
     void logLine()
     {
