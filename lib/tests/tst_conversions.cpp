@@ -99,6 +99,11 @@ private slots:
         // The fields as held: a UTC time is not moved into local time first.
         QTest::newRow("utc fields") << QDateTime(QDate(2000, 1, 1), QTime(18, 0), Qt::UTC) << 36526.75;
         QTest::newRow("milliseconds") << QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0, 864)) << 36526.00001;
+        // The first day an automation date holds, and the last millisecond before day zero,
+        // where the day counts backwards and its time forwards.
+        QTest::newRow("first day") << QDateTime(QDate(100, 1, 1), QTime(0, 0)) << -657434.0;
+        QTest::newRow("last millisecond before day zero")
+            << QDateTime(QDate(1899, 12, 29), QTime(23, 59, 59, 999)) << -1.0 - 86399999.0 / 86400000.0;
     }
     void variantTime()
     {
@@ -123,6 +128,14 @@ private slots:
         QCOMPARE(Conversions::QDateTime2VariantTime(QDateTime(QDate(50, 1, 1), QTime(0, 0))), 949998.0);
         QCOMPARE(Conversions::QDateTime2VariantTime(QDateTime(QDate(-5, 1, 1), QTime(0, 0))), 949998.0);
         QVERIFY(!Conversions::VariantTime2QDateTime(-700000.0).isValid());
+        // Dates from the no-date value on (the year 4501) are written but read back as no date.
+        const double last = Conversions::QDateTime2VariantTime(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)));
+        QVERIFY(std::fabs(last - (2958465.0 + 86399999.0 / 86400000.0)) < 1e-9);
+        QVERIFY(!Conversions::VariantTime2QDateTime(last).isValid());
+        // A day before the first one names a year no date holds.
+        QVERIFY(!Conversions::VariantTime2QDateTime(-657435.0).isValid());
+        QVERIFY(!Conversions::VariantTime2QDateTime(-std::numeric_limits<double>::infinity()).isValid());
+        QCOMPARE(Conversions::QDateTime2VariantTime(QDateTime(QDate(10000, 1, 1), QTime(0, 0))), 949998.0);
     }
 
     void fileTimeToDateTime_data()
@@ -525,6 +538,13 @@ private slots:
         QTest::newRow("just below whole") << 4.9999995 << "5";
         QTest::newRow("odd whole number past 2^52") << 4503599627370497.0 << "4503599627370497";
         QTest::newRow("negative odd whole number past 2^52") << -4503599627370497.0 << "-4503599627370497";
+        QTest::newRow("negative whole at -1e16") << -1e16 << "-10000000000000000";
+        QTest::newRow("smallest denormal is zero") << std::numeric_limits<double>::denorm_min() << "0";
+        QTest::newRow("largest") << std::numeric_limits<double>::max() << "1.798E+308";
+        QTest::newRow("lowest") << std::numeric_limits<double>::lowest() << "-1.798E+308";
+        // Never a blank or a made-up number.
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "INF";
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << "-INF";
     }
     void double2QString()
     {
@@ -588,6 +608,16 @@ private slots:
                 << QVariant(QStringLiteral("t"));
         QTest::newRow("doubles with 15 digits")
             << doubles << 1 << 9 << 2 << 9 << QByteArray("[1-4]: (0.3, 0.333333333333333, 2.5, t)");
+        // A text from a client or a peer stays on its line: a line break in it would start a
+        // line of the log's own.
+        TarnVArray texts;
+        texts << QVariant(QStringLiteral("a\nb")) << QVariant(QStringLiteral("c\r\n2026-12-17 fake line"))
+              << QVariant(QStringLiteral("t\tu\x01")) << QVariant(QString(QChar(0x2028)) + QStringLiteral("v"));
+        QTest::newRow("line breaks and controls in texts")
+            << texts << 0 << 9 << 2 << 9
+            << QByteArray("[0-3]: (a\\nb, c\\r\\n2026-12-17 fake line, t\\tu\\x01, \\u2028v)");
+        QTest::newRow("single text with a line break")
+            << TarnVArray{QVariant(QStringLiteral("x\ny"))} << 5 << 2 << 2 << 9 << QByteArray("[5]: x\\ny");
     }
     void logLine()
     {

@@ -398,6 +398,13 @@ bool typedEntry(const QString& text, QVariant::Type type, QVariant& value)
     case QVariant::ULongLong:
         v = t.toULongLong(&ok);
         break;
+    case QVariant::Char:
+        // Qt converts no text to a character; a character is entered as itself, blanks included,
+        // and a text of any other length (a lone half of a surrogate pair too) is none.
+        ok = text.size() == 1 && !text.at(0).isSurrogate();
+        if (ok)
+            v = QVariant::fromValue(text.at(0));
+        break;
     case QVariant::Bool:
         ok = t == QLatin1String("0") || t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
              t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;

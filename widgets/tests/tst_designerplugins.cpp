@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QPluginLoader>
 #include <QBuffer>
+#include <QMetaProperty>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -286,6 +287,25 @@ void TestDesignerPlugins::formLoaderBuildsEachWidget()
     QCOMPARE(QString::fromLatin1(w->metaObject()->className()), e.className);
     if (e.geometry.isValid())
         QCOMPARE(w->geometry().size(), e.geometry);
+    // The description gives every default as a text, whatever the property's type (a switch,
+    // a number): the loader must set each one to the value that text names.
+    QString error;
+    const Description d = parse(plugin->domXml(), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    for (auto it = d.properties.constBegin(); it != d.properties.constEnd(); ++it) {
+        const int index = w->metaObject()->indexOfProperty(qPrintable(it.key()));
+        QVERIFY2(index >= 0, qPrintable(it.key()));
+        const QMetaProperty property = w->metaObject()->property(index);
+        if (it.key() == QLatin1String("orientation")) {
+            QCOMPARE(w->property("orientation").toInt(), int(Qt::Horizontal));
+            continue;
+        }
+        if (!property.isWritable())
+            continue;
+        const QVariant loaded = w->property(qPrintable(it.key()));
+        QVERIFY2(loaded.toString() == it.value(),
+                 qPrintable(it.key() + QLatin1String(": ") + loaded.toString() + QLatin1String(" for ") + it.value()));
+    }
     if (auto* label = qobject_cast<QLabel*>(w))
         QCOMPARE(label->text(), QStringLiteral("tarnLabel"));
     if (auto* combo = qobject_cast<QComboBox*>(w))

@@ -89,6 +89,8 @@ private slots:
     void lineEditReadOnlyAndUpdateTarn();
     void lineEditEntryOfThePublicationsType_data();
     void lineEditEntryOfThePublicationsType();
+    void lineEditEntryIntoACharacter_data();
+    void lineEditEntryIntoACharacter();
     void lineEditLanguageChange();
     void lineEditLanguageChangeWhileTheOperatorTypes_data();
     void lineEditLanguageChangeWhileTheOperatorTypes();
@@ -1612,6 +1614,32 @@ void TestEntryWidgets::lineEditEntryOfThePublicationsType_data()
     QTest::newRow("short") << int(QMetaType::Short) << "-5" << QVariant::fromValue<short>(-5) << same;
     QTest::newRow("number beyond a short") << int(QMetaType::Short) << "70000" << QVariant() << same;
     QTest::newRow("negative into an unsigned short") << int(QMetaType::UShort) << "-1" << QVariant() << same;
+    // The limits of each integer type are entered, one past them is no value of it; a sign and
+    // blanks around the number are taken, hex and exponents are not numbers here.
+    QTest::newRow("largest int") << int(QVariant::Int) << "2147483647" << QVariant(2147483647) << same;
+    QTest::newRow("smallest int") << int(QVariant::Int) << "-2147483648" << QVariant(int(-2147483647 - 1)) << same;
+    QTest::newRow("beyond int") << int(QVariant::Int) << "2147483648" << QVariant() << same;
+    QTest::newRow("sign and blanks") << int(QVariant::Int) << " +12 " << QVariant(12) << same;
+    QTest::newRow("hex into an integer") << int(QVariant::Int) << "0x10" << QVariant() << same;
+    QTest::newRow("exponent into an integer") << int(QVariant::Int) << "1e3" << QVariant() << same;
+    QTest::newRow("largest unsigned") << int(QVariant::UInt) << "4294967295" << QVariant(4294967295u) << same;
+    QTest::newRow("beyond unsigned") << int(QVariant::UInt) << "4294967296" << QVariant() << same;
+    QTest::newRow("negative into unsigned") << int(QVariant::UInt) << "-1" << QVariant() << same;
+    QTest::newRow("smallest 64-bit") << int(QVariant::LongLong) << "-9223372036854775808"
+                                     << QVariant(std::numeric_limits<qlonglong>::min()) << same;
+    QTest::newRow("beyond 64-bit") << int(QVariant::LongLong) << "9223372036854775808" << QVariant() << same;
+    QTest::newRow("largest unsigned 64-bit") << int(QVariant::ULongLong) << "18446744073709551615"
+                                             << QVariant(std::numeric_limits<qulonglong>::max()) << same;
+    QTest::newRow("beyond unsigned 64-bit") << int(QVariant::ULongLong) << "18446744073709551616" << QVariant()
+                                            << same;
+    QTest::newRow("long digit string") << int(QVariant::Int) << QString(40, QLatin1Char('0')) + QStringLiteral("12")
+                                       << QVariant(12) << same;
+    QTest::newRow("decimal comma into a double") << int(QVariant::Double) << "2,5" << QVariant() << same;
+    QTest::newRow("beyond a double") << int(QVariant::Double) << "1e400" << QVariant() << same;
+    QTest::newRow("float") << int(QMetaType::Float) << "2.5" << QVariant(2.5f) << same;
+    QTest::newRow("beyond a float") << int(QMetaType::Float) << "1e39" << QVariant() << same;
+    QTest::newRow("empty into an integer") << int(QVariant::Int) << "" << QVariant() << same;
+    QTest::newRow("empty into a double") << int(QVariant::Double) << "" << QVariant() << same;
     // A publication made without a type (from a telnet client, a link) holds values of one:
     // an entry takes the type its values came in.
     QTest::newRow("no type declared, integers") << int(QVariant::Int) << "12" << QVariant(12) << none;
@@ -1650,6 +1678,50 @@ void TestEntryWidgets::lineEditEntryOfThePublicationsType()
         QCOMPARE(writes.size(), 1);
         QCOMPARE(writes.at(0).values, QVariantList{written});
         QCOMPARE(writes.at(0).values.at(0).type(), QVariant::Type(type));
+    }
+}
+
+void TestEntryWidgets::lineEditEntryIntoACharacter_data()
+{
+    QTest::addColumn<QString>("text");
+    // Null: nothing may be written.
+    QTest::addColumn<QChar>("written");
+    QTest::newRow("a letter") << "B" << QChar('B');
+    QTest::newRow("a digit") << "7" << QChar('7');
+    QTest::newRow("a blank") << " " << QChar(' ');
+    QTest::newRow("beyond Latin-1") << QStringLiteral("\u00e9") << QChar(0xe9);
+    QTest::newRow("a word") << "AB" << QChar();
+    QTest::newRow("empty") << "" << QChar();
+    // A character outside the basic plane needs two code units: no single character holds it.
+    QTest::newRow("surrogate pair") << QString::fromUcs4(U"\U0001F600") << QChar();
+}
+
+void TestEntryWidgets::lineEditEntryIntoACharacter()
+{
+    QFETCH(QString, text);
+    QFETCH(QChar, written);
+    const QVariant initial = QVariant::fromValue(QChar('A'));
+    for (bool commit : {false, true}) {
+        TarnLineEditWidget edit;
+        const QString name = freshPublication(QVariant::Char, {initial});
+        fixture->bind(&edit, &edit, name);
+        QCOMPARE(edit.text(), QStringLiteral("A"));
+        edit.setText(text);
+        if (commit)
+            edit.UpdateTarn();
+        else
+            focusOut(&edit);
+        const QList<RequestedWrite> writes = fixture->settledWrites();
+        fixture->clearWrites();
+        if (written.isNull()) {
+            QVERIFY(writes.isEmpty());
+            QCOMPARE(fixture->stored(name), QVariantList{initial});
+            continue;
+        }
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(writes.at(0).values, QVariantList{QVariant::fromValue(written)});
+        QCOMPARE(writes.at(0).values.at(0).type(), QVariant::Char);
+        QCOMPARE(fixture->stored(name), QVariantList{QVariant::fromValue(written)});
     }
 }
 

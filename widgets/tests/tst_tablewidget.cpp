@@ -1158,6 +1158,8 @@ void TestTableWidget::entryOfThePublicationsType_data()
     QTest::newRow("NaN into a float") << int(QMetaType::Float) << "nan" << QVariant() << true;
     QTest::newRow("infinity into a float") << int(QMetaType::Float) << "inf" << QVariant() << true;
     QTest::newRow("text") << int(QVariant::String) << "abc" << QVariant(QStringLiteral("abc")) << true;
+    QTest::newRow("character") << int(QVariant::Char) << "B" << QVariant::fromValue(QChar('B')) << true;
+    QTest::newRow("word into a character") << int(QVariant::Char) << "BC" << QVariant() << true;
     QTest::newRow("integer, type not declared") << int(QVariant::Int) << "12" << QVariant(12) << false;
     QTest::newRow("word into an integer, type not declared") << int(QVariant::Int) << "abc" << QVariant() << false;
     QTest::newRow("double, type not declared") << int(QVariant::Double) << "2.5" << QVariant(2.5) << false;

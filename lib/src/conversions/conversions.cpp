@@ -233,6 +233,36 @@ QVariant readValue(const VARIANT& field, unsigned short vt)
     }
 }
 
+// A text as it stands in a log line: clients and peers write any text into a publication, and a
+// line break or another control character in it would end the line and let the rest pass for
+// a line of the log's own. Such characters are written as escapes instead.
+QString oneLine(const QString& text)
+{
+    const auto breaks = [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+               c.category() == QChar::Separator_Paragraph;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), breaks))
+        return text;
+    QString line;
+    line.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (!breaks(c))
+            line += c;
+        else if (c == QLatin1Char('\n'))
+            line += QLatin1String("\\n");
+        else if (c == QLatin1Char('\r'))
+            line += QLatin1String("\\r");
+        else if (c == QLatin1Char('\t'))
+            line += QLatin1String("\\t");
+        else if (c.unicode() < 0x100)
+            line += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            line += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return line;
+}
+
 // Log lines write floating-point values as the logs always read: 15 significant digits for a
 // double, 6 for a float, not Qt 5's shortest round-trip text ("0.30000000000000004").
 QString logText(const QVariant& value)
@@ -243,7 +273,7 @@ QString logText(const QVariant& value)
     case QMetaType::Float:
         return QString::number(double(value.toFloat()), 'g', 6);
     default:
-        return value.toString();
+        return oneLine(value.toString());
     }
 }
 
