@@ -18,6 +18,8 @@ private slots:
     void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tarn.cdcontrol.engine.debug=false")); }
     void scanAtCountBounds_data();
     void scanAtCountBounds();
+    void degenerateSettings_data();
+    void degenerateSettings();
 };
 
 void TestCdHookShapes::scanAtCountBounds_data()
@@ -82,6 +84,54 @@ void TestCdHookShapes::scanAtCountBounds()
     QCOMPARE(e.publication("UpdateChangesMappedProfileArray").size(), zones);
     QCOMPARE(e.publication("UpdateChangesActuatorSetpointArray").size(), zones);
     QVERIFY(e.callCount("UpdateChangesCdControlPositionDeltaArray") > 0);
+}
+
+using Setting = std::function<void(RecordingCalculations&)>;
+Q_DECLARE_METATYPE(Setting)
+
+void TestCdHookShapes::degenerateSettings_data()
+{
+    QTest::addColumn<Setting>("setting");
+    using E = RecordingCalculations;
+    QTest::newRow("profile average 0") << Setting([](E& e) { e.SimulationProfileAverage = 0.0; });
+    QTest::newRow("gain reference 0") << Setting([](E& e) { e.ActuatorGainReference = 0.0; });
+    QTest::newRow("relative gain 0") << Setting([](E& e) { e.ActuatorRelativeGain = 0.0; });
+    QTest::newRow("position range empty") << Setting([](E& e) { e.CdControlPositionMaximum = e.CdControlPositionMinimum = 0.0; });
+    QTest::newRow("actuator range empty") << Setting([](E& e) { e.ActuatorPositionMaximum = e.ActuatorPositionMinimum = 0.0; });
+    QTest::newRow("time constant 0") << Setting([](E& e) { e.ActuatorTimeConstant = 0.0; });
+    QTest::newRow("cycle time 0") << Setting([](E& e) { e.ActuatorSystemCycleTime = 0.0; });
+    QTest::newRow("bending limit 0") << Setting([](E& e) { e.ActuatorBendingMaximum = 0.0; });
+    QTest::newRow("response width 0") << Setting([](E& e) { e.ActuatorResponseWidth = 0.0; });
+    QTest::newRow("filter parameter 0") << Setting([](E& e) { e.FilteredProfileParameter = 0.0; });
+    QTest::newRow("no noise") << Setting([](E& e) { e.SimulationRandomNoise = e.SimulationRandomWalk = e.SimulationRandomBump = 0.0; });
+    QTest::newRow("smoothing 0 controls 0") << Setting([](E& e) { e.CdControlOptimizationSmoothing = 0.0; e.CdControlOptimizationControls = 0.0; });
+}
+
+void TestCdHookShapes::degenerateSettings()
+{
+    QFETCH(Setting, setting);
+    RecordingCalculations e;
+    e.VerboseLevel = 0;
+    e.start(20, 100);
+    setting(e);
+    e.RecalculateModel(0);
+    e.CalculateCdControlMatrices();
+    routeControlChain(e);
+    e.remainingDelayStarts = true;
+    std::srand(7);
+    e.InitializeSimulation();
+    for (int scan = 0; scan < 12; ++scan) {
+        e.CalculateScannerSimulation();
+        for (int cycle = 0; cycle < 6; ++cycle)
+            e.CalculateActuatorSystemCycle();
+        if (e.ControlActionPending)
+            e.MachineRemainingDelayExpired();
+        e.CalculateCdControlAdaptiveGain(true);
+    }
+    for (const RecordingCalculations::Call& c : qAsConst(e.calls))
+        for (const QVariant& v : c.values)
+            if (v.userType() == QMetaType::Double)
+                QVERIFY2(std::isfinite(v.toDouble()), qPrintable(c.hook));
 }
 
 QTEST_GUILESS_MAIN(TestCdHookShapes)
