@@ -116,7 +116,16 @@ int CdControlInstance::publishHistoryHook(CdControlPublication* target, const Ta
 int CdControlInstance::publishRowHook(CdControlPublication* target, const DoubleArray& values, int index,
                                       int count, int row, const char* hook)
 {
-    // The engine works on one of the six stored rows; the others stay as they are.
+    // The engine works on one of the six stored rows; the others stay as they are, so a row
+    // outside the table takes nothing and values beyond the zones never reach the next row.
+    constexpr int Rows = 6;
+    if (row < 0 || row >= Rows || index < 0 || index >= NbrZones)
+        return 0;
+    if (count < 1 || count > values.size())
+        count = values.size();
+    count = qMin(count, NbrZones - index);
+    if (count < 1)
+        return 0;
     return publishArrayHook(target, values, index + NbrZones * row, count, hook, Silent);
 }
 

@@ -161,15 +161,25 @@ void TestCdResultHooks::rowHookWritesSelectedRow_data()
 {
     QTest::addColumn<bool>("stored");
     QTest::addColumn<int>("row");
-    QTest::newRow("stored setpoints, set 2") << true << 2;
-    QTest::newRow("stored setpoints, set 0") << true << 0;
-    QTest::newRow("target profiles, profile 5") << false << 5;
+    QTest::addColumn<int>("given"); // values the engine hands over
+    QTest::addColumn<int>("published");
+    QTest::newRow("stored setpoints, set 2") << true << 2 << 10 << 10;
+    QTest::newRow("stored setpoints, set 0") << true << 0 << 10 << 10;
+    QTest::newRow("target profiles, profile 5") << false << 5 << 10 << 10;
+    // More values than zones stay in their row; a row outside the table takes nothing.
+    QTest::newRow("stored setpoints, set 2, 15 values") << true << 2 << 15 << 10;
+    QTest::newRow("target profiles, profile 0, 25 values") << false << 0 << 25 << 10;
+    QTest::newRow("target profiles, profile 5, 15 values") << false << 5 << 15 << 10;
+    QTest::newRow("stored setpoints, set 6") << true << 6 << 10 << 0;
+    QTest::newRow("target profiles, profile -1") << false << -1 << 10 << 0;
 }
 
 void TestCdResultHooks::rowHookWritesSelectedRow()
 {
     QFETCH(bool, stored);
     QFETCH(int, row);
+    QFETCH(int, given);
+    QFETCH(int, published);
     CdControlInstance* in = instance();
     CdControlPublication* target =
         stored ? in->publications().ActuatorStoredSetpointArray : in->publications().MappedTargetProfileArray;
@@ -177,24 +187,30 @@ void TestCdResultHooks::rowHookWritesSelectedRow()
     QCOMPARE(before.size(), 60);
 
     UpdateLog log;
-    int published = -1;
+    int result = -1;
+    int rowBefore = -1;
     runIn(plugin, [&] {
         log.attach(target);
-        (stored ? in->ActuatorStoredSetpointIndex : in->MappedTargetProfileIndex) = row;
+        int& selected = stored ? in->ActuatorStoredSetpointIndex : in->MappedTargetProfileIndex;
+        rowBefore = selected;
+        selected = row;
         cdcontrol::DoubleArray values;
-        for (int z = 0; z < 10; ++z)
-            values.append(100.0 * (row + 1) + z);
-        published = stored ? in->UpdateChangesActuatorStoredSetpointArray(values, 0, 0)
-                           : in->UpdateChangesMappedTargetProfileArray(values, 0, 0);
+        for (int z = 0; z < given; ++z)
+            values.append(100.0 * (row + 1) + z + given / 1000.0);
+        result = stored ? in->UpdateChangesActuatorStoredSetpointArray(values, 0, 0)
+                        : in->UpdateChangesMappedTargetProfileArray(values, 0, 0);
+        selected = rowBefore;
         log.detach();
     });
-    QCOMPARE(published, 10);
-    QCOMPARE(log.entries.size(), 1);
-    QCOMPARE(log.entries.at(0).index, 10 * row);
+    QCOMPARE(result, published);
+    QCOMPARE(log.entries.size(), published ? 1 : 0);
+    if (published)
+        QCOMPARE(log.entries.at(0).index, 10 * row);
     const TarnVArray after = observe(plugin, target->getName()).values;
+    QCOMPARE(after.size(), 60);
     for (int i = 0; i < 60; ++i) {
-        if (i / 10 == row)
-            QCOMPARE(after.at(i).toDouble(), 100.0 * (row + 1) + i % 10);
+        if (published && i / 10 == row)
+            QCOMPARE(after.at(i).toDouble(), 100.0 * (row + 1) + i % 10 + given / 1000.0);
         else
             QCOMPARE(after.at(i), before.at(i));
     }
