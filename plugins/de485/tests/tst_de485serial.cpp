@@ -184,6 +184,7 @@ private slots:
     void storedDisplayModeTracedAsStored();
     void calibrationTickedAgainBeforeTheNextPoll();
     void daemonStopsDuringDiscovery();
+    void unloadDuringAListFreesTheLine();
 };
 
 void TestDe485Serial::parsePortSettings_data()
@@ -1306,6 +1307,35 @@ void TestDe485Serial::daemonStopsDuringDiscovery()
     QVERIFY(run([&] { return sim.requestTexts().size() >= 3; }, 15000, &stopMs));
     QVERIFY2(stopMs < 3000, qPrintable(QString::number(stopMs)));
     QCOMPARE(sim.requestTexts().mid(0, 3), (QStringList{"[D01:STATUS]", "[D02:STATUS]", "[D03:STATUS]"}));
+}
+
+
+// Unloaded while discovery has a list on the line, the link ends that list at once, lets go of
+// the port, and sends no frame after: the next owner of the line (the link loaded again) opens it
+// and is the only one on it.
+void TestDe485Serial::unloadDuringAListFreesTheLine()
+{
+    PlatformHarness harness;
+    DeSerialSimulator sim;
+    QVERIFY(sim.open());
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485.db");
+    QVERIFY(replaceStoredSetting(db, QStringLiteral(".Link.Device"), {sim.slavePath()}, QStringLiteral("QString")));
+    const tarl::PLUGINID id = loadSerialLink(harness, db);
+    // Nobody answers: each of the 99 frames waits its whole time.
+    QTRY_VERIFY_WITH_TIMEOUT(sim.requests().size() >= 2, 30000);
+    QElapsedTimer unloading;
+    unloading.start();
+    harness.unload(id);
+    // Far below the minute the list takes, however busy the machine.
+    QVERIFY2(unloading.elapsed() < 5000, qPrintable(QString::number(unloading.elapsed())));
+    const QStringList before = sim.requestTexts();
+    QVERIFY(before.size() < 99);
+
+    TransceiverOnLine next(sim);
+    QVERIFY(next.open());
+    next.send(1, 600, TarnVArray{"[D42:STATUS]"});
+    QVERIFY(next.answers.wait(30000));
+    QCOMPARE(sim.requestTexts(), before + QStringList{"[D42:STATUS]"});
 }
 
 QTEST_MAIN(TestDe485Serial)
