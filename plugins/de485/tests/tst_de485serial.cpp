@@ -185,6 +185,7 @@ private slots:
     void calibrationTickedAgainBeforeTheNextPoll();
     void daemonStopsDuringDiscovery();
     void unloadDuringAListFreesTheLine();
+    void answerThatTrailsIntoTheNextFrame();
 };
 
 void TestDe485Serial::parsePortSettings_data()
@@ -1336,6 +1337,29 @@ void TestDe485Serial::unloadDuringAListFreesTheLine()
     next.send(1, 600, TarnVArray{"[D42:STATUS]"});
     QVERIFY(next.answers.wait(30000));
     QCOMPARE(sim.requestTexts(), before + QStringList{"[D42:STATUS]"});
+}
+
+// An actuator that stalls between the bytes of its answer past its wait gave none; the rest of
+// that answer, coming in while the next frame is out, is neither that frame's answer nor joined
+// with it, and the next zone is read as itself.
+void TestDe485Serial::answerThatTrailsIntoTheNextFrame()
+{
+    DeSerialSimulator sim;
+    QVERIFY(sim.open());
+    sim.addActuators(1, 3);
+    // One byte every 2 x the pause allowed between bytes: 18 bytes outlast the wait and the pause.
+    sim.script({desim::Action{desim::Action::Pieces, 2 * de485::AnswerTrailMs, {}}});
+    TransceiverOnLine line(sim);
+    QVERIFY(line.open());
+    QSignalSpy& spy = line.answers;
+    line.send(1, 600, TarnVArray{"[D01:STATUS]", "[D02:STATUS]", "[D03:STATUS]"});
+    QVERIFY(spy.wait(30000));
+    const TarnVArray answers = spy.at(0).at(1).value<TarnVArray>();
+    QCOMPARE(answers.size(), 3);
+    QVERIFY2(!answers.at(0).isValid(), qPrintable(answers.at(0).toString()));
+    QCOMPARE(answers.at(1).toString(), QStringLiteral("[D02:POSITION:110]"));
+    QCOMPARE(answers.at(2).toString(), QStringLiteral("[D03:POSITION:120]"));
+    QCOMPARE(toList(DESerialCodex::ParseFeedbacks(answers)), (QVariantList{QVariant(), 110, 120}));
 }
 
 QTEST_MAIN(TestDe485Serial)
