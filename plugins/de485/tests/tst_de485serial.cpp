@@ -184,6 +184,8 @@ private slots:
     void storedDisplayModeTracedAsStored();
     void calibrationTickedAgainBeforeTheNextPoll();
     void daemonStopsDuringDiscovery();
+    void unloadDuringAListFreesTheLine();
+    void answerThatTrailsIntoTheNextFrame();
 };
 
 void TestDe485Serial::parsePortSettings_data()
@@ -1306,6 +1308,58 @@ void TestDe485Serial::daemonStopsDuringDiscovery()
     QVERIFY(run([&] { return sim.requestTexts().size() >= 3; }, 15000, &stopMs));
     QVERIFY2(stopMs < 3000, qPrintable(QString::number(stopMs)));
     QCOMPARE(sim.requestTexts().mid(0, 3), (QStringList{"[D01:STATUS]", "[D02:STATUS]", "[D03:STATUS]"}));
+}
+
+
+// Unloaded while discovery has a list on the line, the link ends that list at once, lets go of
+// the port, and sends no frame after: the next owner of the line (the link loaded again) opens it
+// and is the only one on it.
+void TestDe485Serial::unloadDuringAListFreesTheLine()
+{
+    PlatformHarness harness;
+    DeSerialSimulator sim;
+    QVERIFY(sim.open());
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485.db");
+    QVERIFY(replaceStoredSetting(db, QStringLiteral(".Link.Device"), {sim.slavePath()}, QStringLiteral("QString")));
+    const tarl::PLUGINID id = loadSerialLink(harness, db);
+    // Nobody answers: each of the 99 frames waits its whole time.
+    QTRY_VERIFY_WITH_TIMEOUT(sim.requests().size() >= 2, 30000);
+    QElapsedTimer unloading;
+    unloading.start();
+    harness.unload(id);
+    // Far below the minute the list takes, however busy the machine.
+    QVERIFY2(unloading.elapsed() < 5000, qPrintable(QString::number(unloading.elapsed())));
+    const QStringList before = sim.requestTexts();
+    QVERIFY(before.size() < 99);
+
+    TransceiverOnLine next(sim);
+    QVERIFY(next.open());
+    next.send(1, 600, TarnVArray{"[D42:STATUS]"});
+    QVERIFY(next.answers.wait(30000));
+    QCOMPARE(sim.requestTexts(), before + QStringList{"[D42:STATUS]"});
+}
+
+// An actuator that stalls between the bytes of its answer past its wait gave none; the rest of
+// that answer, coming in while the next frame is out, is neither that frame's answer nor joined
+// with it, and the next zone is read as itself.
+void TestDe485Serial::answerThatTrailsIntoTheNextFrame()
+{
+    DeSerialSimulator sim;
+    QVERIFY(sim.open());
+    sim.addActuators(1, 3);
+    // One byte every 2 x the pause allowed between bytes: 18 bytes outlast the wait and the pause.
+    sim.script({desim::Action{desim::Action::Pieces, 2 * de485::AnswerTrailMs, {}}});
+    TransceiverOnLine line(sim);
+    QVERIFY(line.open());
+    QSignalSpy& spy = line.answers;
+    line.send(1, 600, TarnVArray{"[D01:STATUS]", "[D02:STATUS]", "[D03:STATUS]"});
+    QVERIFY(spy.wait(30000));
+    const TarnVArray answers = spy.at(0).at(1).value<TarnVArray>();
+    QCOMPARE(answers.size(), 3);
+    QVERIFY2(!answers.at(0).isValid(), qPrintable(answers.at(0).toString()));
+    QCOMPARE(answers.at(1).toString(), QStringLiteral("[D02:POSITION:110]"));
+    QCOMPARE(answers.at(2).toString(), QStringLiteral("[D03:POSITION:120]"));
+    QCOMPARE(toList(DESerialCodex::ParseFeedbacks(answers)), (QVariantList{QVariant(), 110, 120}));
 }
 
 QTEST_MAIN(TestDe485Serial)
