@@ -672,6 +672,11 @@ private slots:
         QTest::newRow("float from 2.5") << QVariant(2.5) << f << QVariant(2.5f);
         // A finite number a float cannot hold would become an infinity.
         QTest::newRow("float from 1e300") << QVariant(1e300) << f << QVariant();
+        const int c = QMetaType::QChar;
+        QTest::newRow("character from 65") << QVariant(65) << c << QVariant(QChar(0x41));
+        QTest::newRow("character from 65535u") << QVariant(65535u) << c << QVariant(QChar(0xFFFF));
+        QTest::newRow("character from 70000") << QVariant(70000) << c << QVariant();
+        QTest::newRow("character from -1") << QVariant(-1) << c << QVariant();
         QTest::newRow("float from text -1e300") << QVariant(QStringLiteral("-1e300")) << f << QVariant();
     }
     void convertWithoutLoss()

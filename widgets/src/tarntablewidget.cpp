@@ -1,6 +1,7 @@
 #include "tarntablewidget.h"
 
 #include "conversions/finitenumber.h"
+#include "publication.h"
 
 #include "tarnbitnames_p.h"
 #include "tarntablecombobox.h"
@@ -390,6 +391,11 @@ void TarnTableWidget::build(const TarnVArray& array)
         return b < columns ? qint64(a) * columns + b : -1;
     };
     const bool comboCells = !items.isEmpty() && itemsAsComboBox;
+    // A publication made with no elements holds the core's placeholder text as its one value:
+    // its cell shows the text but stands for no element an entry could be written to.
+    const tarl::UserDataProperty declared = s ? s->pubProperty() : tarl::UserDataProperty();
+    const bool noElements = s && s->pubPluginId() != 0 && qint64(declared.columns) * declared.rows <= 0 &&
+                            tarl::Publication::IsPlaceholder(array);
     for (int r = 0; r < rowCount(); ++r) {
         for (int c = 0; c < columnCount(); ++c) {
             auto* cell = new QTableWidgetItem;
@@ -407,7 +413,7 @@ void TarnTableWidget::build(const TarnVArray& array)
             const int e = held ? first + int(p) : 0;
             // Cells that can write nothing are not editable: no element behind them, or item
             // texts without combo boxes (the table then selects nothing, so an edit is lost).
-            const bool writable = tableEditable && items.isEmpty() && held;
+            const bool writable = tableEditable && items.isEmpty() && held && !noElements;
             if (writable)
                 cell->setFlags(cell->flags() | Qt::ItemIsSelectable | Qt::ItemIsEditable);
             else

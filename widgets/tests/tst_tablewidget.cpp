@@ -113,6 +113,7 @@ private slots:
     void entryWhileThePublicationIsAway_data();
     void entryWhileThePublicationIsAway();
     void entryBeforeTheFirstValues();
+    void publicationOfNoElements();
     void comboCellsWriteTheElementShown_data();
     void comboCellsWriteTheElementShown();
     void clearAndRebuild();
@@ -1499,6 +1500,29 @@ void TestTableWidget::entryWhileThePublicationIsAway()
 // The placeholder cells a form gives the table until its first values arrive hold no element:
 // the operator cannot type into them (the entry would go nowhere and stand as if taken), not
 // before the table is joined to a name and not while that publication is not there yet.
+// A publication made with no elements holds only the core's placeholder text: the table shows
+// it, but its cell stands for no element, and an entry typed there is written nowhere.
+void TestTableWidget::publicationOfNoElements()
+{
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    table.setRowCount(1);
+    table.setColumnCount(1);
+    table.setVerticalHeaderItem(0, new QTableWidgetItem(QStringLiteral("Zone #")));
+    table.setHorizontalHeaderItem(0, new QTableWidgetItem(QStringLiteral("Phase #")));
+    const QString name = QStringLiteral("wpub.NoElements");
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("phases"), 0, 1, QVariant::Int), {});
+    table.setNames(name);
+    fixture->bind(&table, &table, name);
+    QTRY_VERIFY_WITH_TIMEOUT(table.item(0, 0) && !table.item(0, 0)->text().isEmpty(), 30000);
+    QVERIFY(!(table.item(0, 0)->flags() & Qt::ItemIsEditable));
+    table.setCurrentCell(0, 0);
+    QTest::keyClick(&table, Qt::Key_F2);
+    QVERIFY(!qobject_cast<QLineEdit*>(table.indexWidget(table.model()->index(0, 0))));
+    table.item(0, 0)->setText(QStringLiteral("2"));
+    QVERIFY(fixture->settledWrites().isEmpty());
+}
+
 void TestTableWidget::entryBeforeTheFirstValues()
 {
     TarnTableWidget table;

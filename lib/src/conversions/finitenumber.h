@@ -146,15 +146,19 @@ inline bool IsNumberType(int type)
 // Converts v to type only when the result is the value handed in: false (v untouched) when Qt's
 // conversion fails or would make another value of it without saying so. Qt rounds a fraction to
 // an integer, turns NaN and infinities into 0 (or false), cuts a number beyond the type to its
-// low bits, turns a number beyond a float into an infinity and reads any text but "0" and
-// "false" as true, each time reporting success. A text
-// is a bool only as true, false, 1 or 0; a finite number is a bool as C reads it (0 is false).
+// low bits (a character's code too), turns a number beyond a float into an infinity and reads
+// any text but "0" and "false" as true, each time reporting success. A text is a bool only as
+// true, false, 1 or 0; a finite number is a bool as C reads it (0 is false).
 inline bool ConvertWithoutLoss(QVariant& v, int type)
 {
     const int from = v.userType();
     qlonglong low = 0;
     qulonglong high = 0;
-    if (IntegerTypeRange(type, low, high)) {
+    // A number becomes the character of that code; Qt cuts it to 16 bits first.
+    const bool codeOfACharacter = type == QMetaType::QChar && IsNumberType(from);
+    if (codeOfACharacter)
+        high = 0xFFFF;
+    if (codeOfACharacter || IntegerTypeRange(type, low, high)) {
         qlonglong fromLow = 0;
         qulonglong fromHigh = 0;
         if (HoldsReal(v)) {
