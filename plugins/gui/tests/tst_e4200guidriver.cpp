@@ -45,11 +45,36 @@ private slots:
     void rackAddressTypedIsReadAtTheNextLoad();
 
 private:
+    bool showGeneralPage(QWidget* bound);
+    static bool typeInto(QLineEdit* edit, const QString& typed, QWidget* next);
+
     QTemporaryDir dir;
     tarl::test::GuiHarness* gui = nullptr;
     QWidget* window = nullptr;
     tarl::PluginInterface* driverPlugin = nullptr;
 };
+
+// The General page on show in the active window, once bound's publication has joined.
+bool TestE4200GuiDriver::showGeneralPage(QWidget* bound)
+{
+    window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"))->setCurrentIndex(0);
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window) &&
+           QTest::qWaitFor([bound] { return !bound->toolTip().startsWith("*** "); }, 30000);
+}
+
+// Typed as the operator does: the field's text replaced, Return, and the focus moved on to next.
+bool TestE4200GuiDriver::typeInto(QLineEdit* edit, const QString& typed, QWidget* next)
+{
+    edit->setFocus();
+    if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }, 30000))
+        return false;
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    next->setFocus();
+    return true;
+}
 
 void TestE4200GuiDriver::initTestCase()
 {
@@ -145,17 +170,8 @@ void TestE4200GuiDriver::settingTypedIsShownAsTheDriverKeepsIt()
     auto* edit = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemPollCycleTime"));
     QVERIFY(edit);
     auto* other = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkTimeout"));
-    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
-    tabs->setCurrentIndex(0);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    QTRY_VERIFY_WITH_TIMEOUT(!edit->toolTip().startsWith("*** "), 30000);
-    edit->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 30000);
-    edit->selectAll();
-    QTest::keyClicks(edit, typed);
-    QTest::keyClick(edit, Qt::Key_Return);
-    other->setFocus();
+    QVERIFY(showGeneralPage(edit));
+    QVERIFY(typeInto(edit, typed, other));
     QTRY_COMPARE_WITH_TIMEOUT(edit->text(), shown, 30000);
 }
 
@@ -178,19 +194,10 @@ void TestE4200GuiDriver::zoneCountTypedShapesTheTablesAtTheNextLoad()
     QFETCH(int, rows);
     auto* edit = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrZones"));
     auto* other = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkTimeout"));
-    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
     auto* addresses = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorAddresses"));
     auto* setpoints = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpoints"));
-    tabs->setCurrentIndex(0);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    QTRY_VERIFY_WITH_TIMEOUT(!edit->toolTip().startsWith("*** "), 30000);
-    edit->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 30000);
-    edit->selectAll();
-    QTest::keyClicks(edit, typed);
-    QTest::keyClick(edit, Qt::Key_Return);
-    other->setFocus();
+    QVERIFY(showGeneralPage(edit));
+    QVERIFY(typeInto(edit, typed, other));
     bool ok = false;
     const QString name = QStringLiteral("aoai1.System.NbrZones");
     gui->platform().waitForValue(
@@ -228,17 +235,8 @@ void TestE4200GuiDriver::linkSettingTypedIsReadAtTheNextLoad()
     QFETCH(QString, shown);
     auto* edit = window->findChild<QLineEdit*>(object);
     auto* other = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrRacks"));
-    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
-    tabs->setCurrentIndex(0);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    QTRY_VERIFY_WITH_TIMEOUT(!edit->toolTip().startsWith("*** "), 30000);
-    edit->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 30000);
-    edit->selectAll();
-    QTest::keyClicks(edit, typed);
-    QTest::keyClick(edit, Qt::Key_Return);
-    other->setFocus();
+    QVERIFY(showGeneralPage(edit));
+    QVERIFY(typeInto(edit, typed, other));
     QTRY_COMPARE_WITH_TIMEOUT(edit->text(), typed, 30000);
     const QString driver = tarl::test::PlatformHarness::pluginFile(QStringLiteral("e4200aoai"));
     gui->platform().unload(driverPlugin->GetLocalPluginId());
@@ -270,23 +268,14 @@ void TestE4200GuiDriver::linkSettingOfAnotherTypeIsNotWritten()
     QFETCH(QString, typed);
     auto* edit = window->findChild<QLineEdit*>(object);
     auto* other = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrRacks"));
-    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
-    tabs->setCurrentIndex(0);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    QTRY_VERIFY_WITH_TIMEOUT(!edit->toolTip().startsWith("*** "), 30000);
+    QVERIFY(showGeneralPage(edit));
     bool ok = false;
     const tarl::TarnVArray kept = gui->platform().waitForValue(
         name, [](const tarl::TarnVArray& v, int) { return !v.isEmpty(); }, 30000, &ok);
     QVERIFY(ok);
     const QString before = kept.value(0).toString();
     QTRY_COMPARE_WITH_TIMEOUT(edit->text(), before, 30000);
-    edit->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 30000);
-    edit->selectAll();
-    QTest::keyClicks(edit, typed);
-    QTest::keyClick(edit, Qt::Key_Return);
-    other->setFocus();
+    QVERIFY(typeInto(edit, typed, other));
     QTRY_COMPARE_WITH_TIMEOUT(edit->text(), before, 30000);
     // What the driver keeps is unchanged, in its own type, at its next load too.
     const QString driver = tarl::test::PlatformHarness::pluginFile(QStringLiteral("e4200aoai"));
@@ -316,11 +305,8 @@ void TestE4200GuiDriver::rackAddressTypedIsReadAtTheNextLoad()
 {
     QFETCH(QString, typed);
     auto* list = window->findChild<QListWidget*>(QStringLiteral("tarnListLinkIpAddresses"));
-    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
-    tabs->setCurrentIndex(0);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    QTRY_VERIFY_WITH_TIMEOUT(!list->toolTip().startsWith("*** ") && list->count() == 1, 30000);
+    QVERIFY(showGeneralPage(list));
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 1, 30000);
     list->setCurrentRow(0);
     list->editItem(list->item(0));
     auto* editor = list->viewport()->findChild<QLineEdit*>();
