@@ -47,6 +47,7 @@ private slots:
     void turns();
     void watchdog();
     void restartsAfterLinkDown();
+    void linkLostWithTwoConvertersMidZone();
     void valveMovedWhileOpenIsClosed();
     void valveAddress_data();
     void valveAddress();
@@ -448,6 +449,79 @@ void TestVoithSbxSequencer::restartsAfterLinkDown()
     const StepRecord back = step(0, 0);
     QCOMPARE(back.position, 0);
     QCOMPARE(back.state, 2);
+}
+
+// Two converters, one with its zone's valve open and one that has just set its value, when the
+// link goes down: the next steps close both valves and park both converters, and both words are
+// published; the zones' marks of no value wait for the link. Once it is back each converter
+// starts again at its first zone, and the statuses show the marks of the zones not served yet
+// beside the served zones' own.
+void TestVoithSbxSequencer::linkLostWithTwoConvertersMidZone()
+{
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.NbrZones"), 32);
+    settings.insert(QStringLiteral(".Setup.NbrDOModules"), 3);
+    settings.insert(QStringLiteral(".Setup.PositionMinimum"), 10.0); // park value 3277
+    store(settings);
+    load();
+    int first1 = -1;
+    inPlugin([&](VoithSbxInstance* i) {
+        QCOMPARE(i->sequencers().size(), 2);
+        first1 = i->sequencers().at(1)->zones().first();
+    });
+    QCOMPARE(first1, 16);
+    set(QStringLiteral(".Set.Position"), 50.0, 0);
+    set(QStringLiteral(".Set.Position"), 50.0, first1);
+    takeOver();
+    UpdateLog analog, status;
+    record(VoithSbxInstance::IbsAnalogOutputs, analog);
+    record(VoithSbxInstance::ActStatus, status);
+    step(0, 0);                         // converter 0: value set
+    step(1, first1);                    // converter 1: value set
+    QCOMPARE(step(0, 0).digital, 0x0001); // converter 0: zone 0's valve open
+    const int statusesBefore = status.taken().size();
+    QVERIFY(statusesBefore > 0);
+
+    inPlugin([](VoithSbxInstance* i) { i->connected = false; });
+    const StepRecord down0 = step(0, 0);
+    const StepRecord down1 = step(1, first1);
+    QCOMPARE(down0.delay, VoithSbxSequencer::IdleMs);
+    QCOMPARE(down1.delay, VoithSbxSequencer::IdleMs);
+    inPlugin([&](VoithSbxInstance* i) {
+        QCOMPARE(i->ioAnalogOutputs[0], quint16(3277));
+        QCOMPARE(i->ioAnalogOutputs[1], quint16(3277));
+        for (int w = 1; w < i->ioDigitalOutputs.size(); ++w)
+            QCOMPARE(i->ioDigitalOutputs[w], quint16(0));
+        for (int z = 0; z < 32; ++z) {
+            QCOMPARE(i->actStatus[z], 9);
+            QVERIFY(i->actStatusBits[z] & 0x40000);
+        }
+    });
+    QVERIFY(!analog.taken().isEmpty());
+    QCOMPARE(analog.taken().last().values.value(0).toInt(), 3277);
+    QCOMPARE(analog.taken().last().values.value(1).toInt(), 3277);
+    // Published only when they change: the open valve was never shown, its turn not complete.
+    QCOMPARE(values(QStringLiteral(".Ibs.DigitalOutputs")).value(1).toInt(), 0);
+    QCOMPARE(status.taken().size(), statusesBefore);
+
+    inPlugin([](VoithSbxInstance* i) { i->connected = true; });
+    const StepRecord back0 = step(0, 0);
+    QCOMPARE(back0.position, 0);
+    QCOMPARE(back0.analog, 16384);
+    QCOMPARE(back0.status, 1);
+    const StepRecord back1 = step(1, first1);
+    QCOMPARE(back1.position, 0);
+    QCOMPARE(back1.analog, 16384);
+    QCOMPARE(back1.status, 1);
+    const TarnVArray shown = values(QStringLiteral(".Act.Status"));
+    QCOMPARE(shown.size(), 32);
+    QCOMPARE(shown.value(0).toInt(), 1);
+    QCOMPARE(shown.value(first1).toInt(), 1);
+    QCOMPARE(shown.value(1).toInt(), 9);
+    QCOMPARE(shown.value(31).toInt(), 9);
+    // Both converters go on with their first zone's valve.
+    QCOMPARE(step(0, 0).digital, 0x0001);
+    QCOMPARE(step(1, first1).digital & 0xFFFF, 0x0001 << (first1 % 16));
 }
 
 void TestVoithSbxSequencer::valveMovedWhileOpenIsClosed()

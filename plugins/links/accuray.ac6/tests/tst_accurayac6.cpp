@@ -74,6 +74,7 @@ private slots:
     void lineFaults();
     void messageCutByTheLine_data();
     void messageCutByTheLine();
+    void modesChangedWhileTheLineIsDown();
     void answerJustBeforeUnloadIsSent();
     void converterThatTakesNoAnswersIsDropped();
     void connectLineNamesTheAddress_data();
@@ -799,6 +800,47 @@ void TestAccurayAc6::messageCutByTheLine()
     // The marker's NAK comes after everything the link still had to say.
     next->send(C::message(C::profile(0x18, 0x21), true));
     QTRY_COMPARE_WITH_TIMEOUT(next->log, (QStringList{QStringLiteral("ACK"), QStringLiteral("NAK")}), 30000);
+}
+
+// The answer mode and the length field changed while the converter's line is down take effect on
+// the first message of the line made again: the receiver answers every message at its end, the
+// plug-in adds no answer of its own, and the profile byte is read behind a two-byte length.
+void TestAccurayAc6::modesChangedWhileTheLineIsDown()
+{
+    load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
+    converter->dropLink();
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Ack.Msg.ETX")), TarnVArray{1}, 0));
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Message.Length.Field")), TarnVArray{2}, 0));
+    harness->waitForValue(name(QStringLiteral(".Message.Length.Field")),
+                          [](const TarnVArray& x, int) { return x.value(0).toInt() == 2; });
+    QTRY_VERIFY_WITH_TIMEOUT(converter->connections() == 2 && converter->hasLink(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            bool connected = false;
+            runIn(plugin, [&] {
+                connected = plugin->socket() && plugin->socket()->state() == QAbstractSocket::ConnectedState;
+            });
+            return connected;
+        }(),
+        30000);
+    converter->log.clear();
+    // Type 1A, access code 2, control code 1: in mode 0 the plug-in would answer it.
+    converter->send(C::message(C::profile(0x1A, 0x21, 2)));
+    QTRY_VERIFY_WITH_TIMEOUT(!converter->log.isEmpty(), 30000);
+    // A bad check is answered with ACK in this mode; nothing may come between the two.
+    converter->send(C::message(C::profile(0x1A, 0x21, 2), true));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->log.size() >= 2, 30000);
+    converter->send(C::message(C::profile(0x18, 0x21, 2)));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->log.size() >= 3, 30000);
+    QCOMPARE(converter->log, (QStringList{QStringLiteral("ACK"), QStringLiteral("ACK"), QStringLiteral("ACK")}));
+    // Back to mode 0 on the same line: the plug-in answers the profile that asks for it, read
+    // behind the two-byte length, and the bad check gets NAK.
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Ack.Msg.ETX")), TarnVArray{0}, 0));
+    harness->waitForValue(name(QStringLiteral(".Ack.Msg.ETX")),
+                          [](const TarnVArray& x, int) { return x.value(0).toInt() == 0; });
+    runIn(plugin, [] {});
+    QCOMPARE(answersTo(C::message(C::profile(0x1A, 0x21, 2))), QStringList{QStringLiteral("ACK")});
 }
 
 // An answer given in the same turn as the unload reaches the converter.

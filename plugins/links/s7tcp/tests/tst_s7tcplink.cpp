@@ -129,6 +129,8 @@ private slots:
     void writeJustBeforeASettingChangeIsSent_data();
     void writeJustBeforeASettingChangeIsSent();
     void statusMirrorsTheConnections();
+    void linkStatesRefuseOutsideWrites_data();
+    void linkStatesRefuseOutsideWrites();
     void replyJudgedInTheModeItWasAskedIn();
     void loopBackDemonstration();
     void readTextSubscribedToItselfRefused();
@@ -1142,6 +1144,59 @@ void TestS7TcpLink::statusMirrorsTheConnections()
     // The error acknowledge ends the WRITE connection; it comes back after the time-out.
     QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), false));
     QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+}
+
+void TestS7TcpLink::linkStatesRefuseOutsideWrites_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<int>("index");
+    QTest::newRow("write connection shown down") << ".Write.Peer.Connected" << QVariant(false) << 0;
+    QTest::newRow("fetch connection shown down") << ".Fetch.Peer.Connected" << QVariant(false) << 0;
+    QTest::newRow("read text") << ".String.Read" << QVariant(QStringLiteral("forged")) << 0;
+    QTest::newRow("a setting's name in the setup list") << ".Setup.Items" << QVariant(QStringLiteral("x.y")) << 3;
+}
+
+// What the link alone states (its connections, the text read back, the list of its settings) takes no write of a client or another plug-in while the link runs, and none comes
+// back at the next load.
+void TestS7TcpLink::linkStatesRefuseOutsideWrites()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QVariant, written);
+    QFETCH(int, index);
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    pointAt(harness, plc);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Fetch.Peer.Connected"), true));
+    QVERIFY(harness.waitForValue(
+        Link1 + QStringLiteral(".String.Write"),
+        [](const TarnVArray& v, int) { return v.value(0).toString().startsWith(QLatin1String("write: ")); },
+        WaitMs).size() == 1);
+    const TarnVArray before = valuesOf(harness, Link1 + suffix);
+    harness.requestUpdate(Link1 + suffix, one(written), index);
+    // A change the link takes (and that leaves the connections alone), asked after it: once it
+    // shows, the write before it was handled.
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Write.Server.Port"), one(2001), 0));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Server.Port"), 2001));
+    tarl::test::runIn(plugin, [] {});
+    const TarnVArray after = valuesOf(harness, Link1 + suffix);
+    QCOMPARE(after.size(), before.size());
+    QVERIFY(after.value(index) != written);
+    if (suffix == QLatin1String(".Setup.Items"))
+        QCOMPARE(after.value(index).toString(), before.value(index).toString());
+    harness.unload(id);
+    startS7(harness, QStringLiteral("s7"), db(harness));
+    if (suffix.endsWith(QLatin1String(".Connected")))
+        // The stored partner is connected again, and so shown.
+        QVERIFY(waitFor(harness, Link1 + suffix, true));
+    const TarnVArray reloaded = valuesOf(harness, Link1 + suffix);
+    QVERIFY(reloaded.value(index) != written);
+    if (suffix == QLatin1String(".Setup.Items"))
+        QCOMPARE(reloaded.value(index).toString(), Link1 + QStringLiteral(".Write.Peer.Address"));
 }
 
 void TestS7TcpLink::loopBackDemonstration()
