@@ -96,8 +96,8 @@ void CdControlInstance::UpdateMachineReelSpeed(const TarnVArray& values, int ind
     // restored at start: the last run kept it in the row then in force, which the grade chain
     // has just loaded again; when that grade or row is gone (fewer grades or rows now), the row
     // in force is another grade's, which keeps its own speed.
-    if (actualDataMade && pub.NbrGradeModels && pub.GradeGeneralModel && pub.GradeGeneralIndex && pub.MachineReelSpeed &&
-        !pub.MachineReelSpeed->followsASource())
+    if (actualDataMade && pub.NbrGradeModels && pub.GradeGeneralModel && pub.GradeGeneralIndex &&
+        pub.MachineReelSpeed && !pub.MachineReelSpeed->followsASource())
         copyToModelRow(*this, 0, 1, MachineReelSpeed);
 }
 
