@@ -129,7 +129,9 @@ void CdControlInstance::slotStart()
 
     if (VerboseLevel >= 1)
         cdTrace("cdcontrol::CdControlInstance::slotStart") << "loading actual data..";
+    actualDataMade = false;
     CreateActualDataPublications();
+    actualDataMade = true;
     RecalculateModel(0);
 
     InitializeRealActuatorState();

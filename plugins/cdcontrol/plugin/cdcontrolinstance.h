@@ -411,6 +411,10 @@ private:
     // Which raw profile waits for its partner while ScannerProfileDelayTimer runs.
     bool secondProfileWaits = false;
 
+    // False while the actual-data publications are made, whose first calls restore the last
+    // run's values.
+    bool actualDataMade = false;
+
     QTimer* ScannerProfileTimeoutTimer = nullptr;
     QTimer* ScannerProfileDelayTimer = nullptr;
     QTimer* SimulationScannerCycleTimer = nullptr;

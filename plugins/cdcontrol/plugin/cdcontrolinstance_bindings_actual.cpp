@@ -92,9 +92,12 @@ void CdControlInstance::UpdateMachineReelSpeed(const TarnVArray& values, int ind
     if (!takeInput(pub.MachineReelSpeed, values.at(0), MachineReelSpeed, 0.0, 10000.0))
         return;
     CalculateMachineTransportDelay();
-    // A speed brought in from another plug-in is never remembered in the grade.
-    if (pub.NbrGradeModels && pub.GradeGeneralModel && pub.GradeGeneralIndex && pub.MachineReelSpeed &&
-        !pub.MachineReelSpeed->followsASource())
+    // A speed brought in from another plug-in is never remembered in the grade. Nor is the speed
+    // restored at start: the last run kept it in the row then in force, which the grade chain
+    // has just loaded again; when that grade or row is gone (fewer grades or rows now), the row
+    // in force is another grade's, which keeps its own speed.
+    if (actualDataMade && pub.NbrGradeModels && pub.GradeGeneralModel && pub.GradeGeneralIndex &&
+        pub.MachineReelSpeed && !pub.MachineReelSpeed->followsASource())
         copyToModelRow(*this, 0, 1, MachineReelSpeed);
 }
 

@@ -475,6 +475,17 @@ void ScannerController::connectAll()
                 [this, command](const QString&, const TarnVArray& values, int index, int publisherStatus,
                                 const QVariant&) {
                     QList<QVariant>& requested = requestsInFlight[command];
+                    // A command publication made again (the I/O plug-in reloaded) comes back with
+                    // what it restored, not with what the controller decided meanwhile: a stop
+                    // requested while it was away went nowhere, and a drive it brings back
+                    // powered would carry a head without a target into the end of the beam.
+                    if (publisherStatus == 1 && index == 0 && values.size() == 1) {
+                        requested.clear();
+                        const QVariant decided = commandsDecided[command];
+                        if (decided.isValid())
+                            requestHeld(command, decided);
+                        return;
+                    }
                     if (publisherStatus == 0 && index == 0 && values.size() == 1 && !requested.isEmpty() &&
                         requested.first() == values.at(0))
                         requested.removeFirst();
@@ -530,6 +541,8 @@ void ScannerController::deleteAll()
     }
     for (QList<QVariant>& requested : requestsInFlight)
         requested.clear();
+    for (QVariant& decided : commandsDecided)
+        decided = QVariant();
     for (SQLPublication*& p : pubs) {
         // A publication announces its end to its watchers; this object is not to read it then.
         if (p)
@@ -599,6 +612,7 @@ void ScannerController::requestHeld(Sub sub, QVariant value, int index)
     // request that returns to it (the shutter closed by SMART and opened again by STDZ or SINGLE
     // PT within one event) would not be sent, and the command would end as the first one left it.
     // So would a decision taken between the answers of two such requests.
+    commandsDecided[sub] = value;
     QList<QVariant>& requested = requestsInFlight[sub];
     const QVariant reference = requested.isEmpty() ? readHeld(sub, index) : requested.last();
     // An empty command held is none, though Qt calls it equal to 0 or off of its type: a stop of

@@ -279,6 +279,9 @@ private:
     // The values of a command requested and not yet answered by an update of it, oldest first.
     QList<QVariant> requestsInFlight[SubscriptionCount];
     static constexpr int MaxRequestsInFlight = 64;
+    // The value last decided for each command (requested, or found held already); invalid
+    // until the controller has decided one.
+    QVariant commandsDecided[SubscriptionCount];
     BeamDistAlgo* beamDist = nullptr;
     SQLPublication* bwPartialProfile = nullptr;
     SQLPublication* moiPartialProfile = nullptr;

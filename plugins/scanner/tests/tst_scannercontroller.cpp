@@ -153,6 +153,7 @@ private slots:
     void passStoppedHalfWay();
     void lineChangedDuringAPass_data();
     void lineChangedDuringAPass();
+    void ioPluginGoneAndBackWhileScanning();
 
 private:
     QString full(const char* relative) const { return instance + QLatin1String(relative); }
@@ -2475,6 +2476,56 @@ void TestScannerController::lineChangedDuringAPass()
         QVERIFY2(filled * 2 >= to - from,
                  qPrintable(QStringLiteral("profile %1 holds %2 readings").arg(k).arg(filled)));
     }
+}
+
+
+// The I/O plug-in goes away while the head scans and comes back (reloaded, its command
+// publications restored as the last run left them: drive powered, shutter open). Its contacts
+// coming back are a main-power update: the head has lost its reference and waits, uncalibrated
+// and stopped, for the operator; nothing drives it on from the counts that follow.
+void TestScannerController::ioPluginGoneAndBackWhileScanning()
+{
+    io(SC::MainPowerBtn, true);
+    standardizeWhileScanning();
+    runIn(ctl, [this] { ctl->slot_stdzover(); });
+    settle();
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 7);
+    QCOMPARE(command(SC::DrivePower).toBool(), true);
+    runIn(harness->probe(), [this] {
+        for (Publication*& p : ioPubs) {
+            delete p;
+            p = nullptr;
+        }
+    });
+    settle();
+    runIn(harness->probe(), [this] {
+        for (const IoSpec& spec : ioSpecs) {
+            const bool array7 = spec.sub == SC::BeckhoffValues;
+            auto* p = new Publication(
+                harness->probe(), full(SC::subscriptionName(spec.sub)),
+                UserDataProperty(QStringLiteral("io"), array7 ? 7 : 1, 1, QVariant::Double, true));
+            QVariant held = spec.start;
+            if (spec.sub == SC::MainPowerBtn || spec.sub == SC::DrivePower || spec.sub == SC::ShutterOut)
+                held = true;
+            else if (spec.sub == SC::DriveSpeed)
+                held = 5.0;
+            TarnVArray values = array7 ? array({0.0, 0.0, 0.0, 0.0, 10000.0, 10000.0, true}) : array({held});
+            p->Update(values, 0, QVariant(QStringLiteral("publisher")));
+            ioPubs[spec.sub] = p;
+        }
+    });
+    settle();
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 1);
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 6);
+    QCOMPARE(pub(SC::MajorStateTXT).toString(), QStringLiteral("DUMB"));
+    runIn(ctl, [this] { QVERIFY(ctl->isNotCalibrated()); });
+    QCOMPARE(command(SC::DrivePower), QVariant(false));
+    QCOMPARE(command(SC::ShutterOut), QVariant(false));
+    input(10100.0);
+    input(2200.0);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 1);
+    QCOMPARE(command(SC::DrivePower), QVariant(false));
+    QCOMPARE(command(SC::ShutterOut), QVariant(false));
 }
 
 QTEST_GUILESS_MAIN(TestScannerController)

@@ -57,6 +57,7 @@ private slots:
     void rowNumberThatIsNoNumberKeepsTheRow();
     void codeOfAnotherKind_data();
     void codeOfAnotherKind();
+    void restartWithoutTheGradeInForceKeepsTheOtherRows();
 
 private:
     void start();
@@ -784,6 +785,53 @@ void TestCdGrades::codeOfAnotherKind()
     QCOMPARE(value(QStringLiteral(".Grade.CurrentCode")).toString(), codeInForce);
     QCOMPARE(in()->GradeCurrentCode, codeInForce);
     QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), taken && element == 0 ? 2 : 1);
+}
+
+
+
+// The grade in force is gone at a restart (an installation cut to fewer grades): the first grade
+// takes its place and loads its own rows. The reel speed the last run kept was the gone grade's;
+// restored, it is not remembered in the first grade's row, which keeps its own speed.
+void TestCdGrades::restartWithoutTheGradeInForceKeepsTheOtherRows()
+{
+    unload();
+    const QString db = harness->tempPath() + QStringLiteral("/fewer.cdcontrol.db");
+    auto restart = [&] {
+        unload();
+        load(QStringLiteral("fewer"), db);
+        stopCycles();
+    };
+    load(QStringLiteral("fewer"), db);
+    stopCycles();
+    write(QStringLiteral(".NbrGradeEntries"), 3);
+    restart();
+    write(QStringLiteral(".NbrGradeModels"), varray({2, 2, 2}));
+    restart();
+    write(QStringLiteral(".Grade.EnableModels"), varray({true, true, true}));
+    write(QStringLiteral(".Grade.GeneralModel"), varray({100.0, 400.0, 50.0, 500.0}));
+    write(QStringLiteral(".Grade.GeneralTable"), varray({0, 0, 1}));
+    write(QStringLiteral(".Grade.CurrentIndex"), 2);
+    QCOMPARE(value(QStringLiteral(".Grade.GeneralIndex")).toInt(), 1);
+    QCOMPARE(value(QStringLiteral(".Machine.ReelSpeed")).toDouble(), 500.0);
+
+    write(QStringLiteral(".NbrGradeEntries"), 2);
+    restart();
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), 0);
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentCode")).toString(), QStringLiteral("grade_#000"));
+    QCOMPARE(value(QStringLiteral(".Grade.GeneralIndex")).toInt(), 0);
+    QCOMPARE(value(QStringLiteral(".Machine.WebLength")).toDouble(), 100.0);
+    QCOMPARE(vlist(values(QStringLiteral(".Grade.GeneralModel"))), (QVariantList{100.0, 400.0, 50.0, 500.0}));
+    QVariantList inForce;
+    runIn(plugin, [&] {
+        for (double v : in()->GradeGeneralModel)
+            inForce.append(v);
+    });
+    QCOMPARE(inForce, (QVariantList{100.0, 400.0, 50.0, 500.0}));
+    // A speed written now is the first grade's.
+    write(QStringLiteral(".Machine.ReelSpeed"), 420.0);
+    QCOMPARE(vlist(values(QStringLiteral(".Grade.GeneralModel"))), (QVariantList{100.0, 420.0, 50.0, 500.0}));
+    unload();
+    start();
 }
 
 QTEST_MAIN(TestCdGrades)
