@@ -111,6 +111,7 @@ private slots:
     void errorAnswers();
     void leftOverInput();
     void socatPair();
+    void sameCommandAgain();
 
 private:
     // Stores the device and shortened times by a first load, then loads again to use them.
@@ -1044,6 +1045,20 @@ void TestLeicaDisto::socatPair()
     sim->setFault(DistoSimulator::CloseOnCommand);
     command(3);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, WaitMs);
+}
+
+// A command that keeps its value once carried out (1 and 2) is carried out again when an operator
+// writes it again: the request is a new command, though the publication already holds it.
+void TestLeicaDisto::sameCommandAgain()
+{
+    QVERIFY(sim->openPty());
+    load(sim->devicePath());
+    for (int n = 1; n <= 2; ++n) {
+        command(1);
+        QTRY_COMPARE_WITH_TIMEOUT(sim->commands.count(QStringLiteral("a")), n, WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("command processed for Leica Disto:")), n, WaitMs);
+        QCOMPARE(value(QStringLiteral(".Disto.Command")).toInt(), 1);
+    }
 }
 
 QTEST_MAIN(TestLeicaDisto)
