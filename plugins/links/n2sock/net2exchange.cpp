@@ -88,6 +88,10 @@ qint64 Net2Exchange::answerBytesUsed() const
 
 void Net2Exchange::sendHello()
 {
+    // A change block read on an earlier connection says nothing certain of what the server holds
+    // now (a restarted server counts afresh): each item is read once on every connection.
+    for (DataConnection* item : qAsConst(items))
+        item->lastDcb = Net2NoDcb;
     QByteArray body;
     net2::appendInt(body, Net2Hello);
     net2::appendInt(body, 0);

@@ -113,6 +113,7 @@ private slots:
     void itemLargerThanAFrameOfItsOwn_data();
     void itemLargerThanAFrameOfItsOwn();
     void writeQueuedWhileTheServerChanged();
+    void serverRestartedCountsItsChangesAfresh();
 
 private:
     void load(const TarnVArray& captureRows = TarnVArray(), const QVariant& pollTime = 1,
@@ -1293,6 +1294,30 @@ void TestN2Socket::writeQueuedWhileTheServerChanged()
     QTRY_VERIFY_WITH_TIMEOUT(simLogSince(mark).contains(QStringLiteral("poll 4711 1")), 30000);
     QCOMPARE(sim->item(12001, 0).values, (QVector<QVariant>{10, 99, 98, 13, 14}));
     QCOMPARE(values(name), (TarnVArray{10, 99, 98, 13, 14}));
+}
+
+// A change block tells whether an item changed since it was read, on the server that gave it. A
+// server restarted counts afresh: the same number on the next connection says nothing of the
+// data, and taken as read the item would show what the server held before, until its next
+// change. Every connection reads each item once.
+void TestN2Socket::serverRestartedCountsItsChangesAfresh()
+{
+    load(capture({12001, 0, 500}));
+    const QString name = QStringLiteral("N2.N2Sock.12001.0");
+    QTRY_COMPARE_WITH_TIMEOUT(values(name), (TarnVArray{1, 2, 3, 4, 5}), 30000);
+    const int dcb = sim->item(12001, 0).dcb;
+    const quint16 port = sim->port();
+    sim.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), false, 30000);
+    sim.reset(new Net2Simulator);
+    sim->setItem(12001, 0, 2, ramp(5, 40));
+    QCOMPARE(sim->item(12001, 0).dcb, dcb);
+    QVERIFY(sim->listen(port));
+    QTRY_COMPARE_WITH_TIMEOUT(values(name), (TarnVArray{40, 41, 42, 43, 44}), 30000);
+    // Read once: the polls after it ask for nothing while the server's item stays as it is.
+    const int mark = sim->log.lastIndexOf(QStringLiteral("request 12001.0 5"));
+    QTRY_COMPARE_WITH_TIMEOUT(simLogSince(mark).filter(QStringLiteral("poll")).size(), 2, 30000);
+    QCOMPARE(simLogSince(mark).filter(QStringLiteral("request")).size(), 1);
 }
 
 QTEST_MAIN(TestN2Socket)
