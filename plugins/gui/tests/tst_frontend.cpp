@@ -195,6 +195,7 @@ private slots:
     void nonAsciiNameGoesAndComesBackAsAnotherType();
     void tableEntryTakenOnlyInThePublicationsType_data();
     void tableEntryTakenOnlyInThePublicationsType();
+    void subscribedEntryHiddenByThePatternGoesAndReturns();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1350,6 +1351,39 @@ void TestFrontEnd::loadedAgainUnderItsInstanceName()
     fake->publishValues(".Profile", {7.0}, 0);
     QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= 7"), 30000);
     QVERIFY(gui->unloadRequests().isEmpty());
+}
+
+// The subscribed publication, hidden by the pattern, goes and comes back in another shape and
+// type: the count stays that of the visible entries throughout, the entry returns hidden with its
+// new properties shown, the values resume, and the pattern "*" shows it again.
+void TestFrontEnd::subscribedEntryHiddenByThePatternGoesAndReturns()
+{
+    auto* locals = child<QListWidget>(fe.window, "listWidgetListOfPublications");
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).startsWith("fake.Profile [0..2]"), 30000);
+    setPattern(fe.window, "*Name");
+    QCOMPARE(countLabel(fe.window), countText(1));
+    fake->withdraw(QStringLiteral(".Profile"));
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith(": publisher down"), 30000);
+    QVERIFY(locals->findItems("fake.Profile", Qt::MatchExactly).isEmpty());
+    QCOMPARE(countLabel(fe.window), countText(1));
+
+    fake->addEntry(FakeEntry{".Profile", QVariant::Int, 1, 2, {7, 8}});
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window), QStringLiteral("fake.Profile [0..1] <\"publisher\"> = 7, 8"),
+                              30000);
+    const QList<QListWidgetItem*> back = locals->findItems("fake.Profile", Qt::MatchExactly);
+    QCOMPARE(back.size(), 1);
+    QVERIFY(back.first()->isHidden());
+    QCOMPARE(listTexts(locals, true), QStringList{"fake.Name"});
+    QCOMPARE(countLabel(fe.window), countText(1));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditSubscription")->text(), QStringLiteral("fake.Profile"));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditType")->text(), QStringLiteral("int"));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditColumns")->text(), QStringLiteral("2"));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditRows")->text(), QStringLiteral("1"));
+
+    setPattern(fe.window, "*");
+    QCOMPARE(countLabel(fe.window), countText(3));
+    QCOMPARE(listTexts(locals, true), (QStringList{"fake.Matrix", "fake.Name", "fake.Profile"}));
 }
 
 QTEST_MAIN(TestFrontEnd)

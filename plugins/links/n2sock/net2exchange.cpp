@@ -88,6 +88,10 @@ qint64 Net2Exchange::answerBytesUsed() const
 
 void Net2Exchange::sendHello()
 {
+    // A change block read on an earlier connection says nothing certain of what the server holds
+    // now (a restarted server counts afresh): each item is read once on every connection.
+    for (DataConnection* item : qAsConst(items))
+        item->lastDcb = Net2NoDcb;
     QByteArray body;
     net2::appendInt(body, Net2Hello);
     net2::appendInt(body, 0);
@@ -312,6 +316,7 @@ void Net2Exchange::readDataAnswer(const QByteArray& body)
             TarnVArray values(count);
             for (int i = 0; i < count; ++i)
                 values[i] = net2::decodeElement(body.constData() + start + i * width, h.type);
+            overlayQueuedWrites(h, values);
             if (count > 0 && values.at(0).isValid() && deliver)
                 deliver(*item, values);
         }
@@ -324,6 +329,30 @@ void Net2Exchange::readDataAnswer(const QByteArray& body)
     }
     if (!requestNextChangedData())
         linkState = Ready;
+}
+
+// The writes still queued for an item were taken after what the server holds now: its data
+// answer is older than they are for the elements they change. Shown as it came, the item would
+// keep the older values there once the writes have gone out, since their answers mark the
+// item's data as read.
+void Net2Exchange::overlayQueuedWrites(const Net2Header& header, TarnVArray& values) const
+{
+    const int start = Net2LeadSize + Net2HeaderSize;
+    for (const QByteArray& queued : writeQueue) {
+        Net2Header h;
+        if (!h.decode(queued, Net2LeadSize) || h.id != header.id || h.path != header.path || h.type != header.type)
+            continue;
+        const int width = net2::elementSize(h.type);
+        if (width == 0)
+            continue;
+        const qint64 index = net2::readInt(queued.constData() + 4);
+        const qint64 count = qMin<qint64>(net2::readInt(queued.constData() + 8), (queued.size() - start) / width);
+        for (qint64 i = 0; i < count; ++i) {
+            const qint64 at = index + i;
+            if (at >= 0 && at < values.size())
+                values[int(at)] = net2::decodeElement(queued.constData() + start + i * width, h.type);
+        }
+    }
 }
 
 void Net2Exchange::readWriteAnswer(const QByteArray& body)

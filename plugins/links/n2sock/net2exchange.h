@@ -71,6 +71,8 @@ private:
     void readPollAnswer(const QByteArray& body);
     void readDataAnswer(const QByteArray& body);
     void readWriteAnswer(const QByteArray& body);
+    // Puts the values of the writes queued for the item of header over its data just read.
+    void overlayQueuedWrites(const Net2Header& header, TarnVArray& values) const;
     // Sends the first queued write whose item is still registered; false when none is left.
     bool sendQueuedWrite();
     DataConnection* findItem(qint32 id, qint32 path) const;

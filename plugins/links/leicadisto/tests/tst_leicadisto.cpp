@@ -111,6 +111,8 @@ private slots:
     void errorAnswers();
     void leftOverInput();
     void socatPair();
+    void sameCommandAgain();
+    void meterGoesAndComesBackUnderItsName();
 
 private:
     // Stores the device and shortened times by a first load, then loads again to use them.
@@ -1044,6 +1046,59 @@ void TestLeicaDisto::socatPair()
     sim->setFault(DistoSimulator::CloseOnCommand);
     command(3);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, WaitMs);
+}
+
+// A command that keeps its value once carried out (1 and 2) is carried out again when an operator
+// writes it again: the request is a new command, though the publication already holds it.
+void TestLeicaDisto::sameCommandAgain()
+{
+    QVERIFY(sim->openPty());
+    load(sim->devicePath());
+    for (int n = 1; n <= 2; ++n) {
+        command(1);
+        QTRY_COMPARE_WITH_TIMEOUT(sim->commands.count(QStringLiteral("a")), n, WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("command processed for Leica Disto:")), n, WaitMs);
+        QCOMPARE(value(QStringLiteral(".Disto.Command")).toInt(), 1);
+    }
+}
+
+// A meter named by a link that comes and goes with its radio connection (as /dev/rfcomm0 does):
+// not there at load, there later, gone, and back as another meter. Every command finds the line as
+// it is then; the link state follows, and each opening asks the info words of the meter now there.
+void TestLeicaDisto::meterGoesAndComesBackUnderItsName()
+{
+    QVERIFY(sim->openPty());
+    const QString path = harness->tempPath() + QStringLiteral("/rfcomm0");
+    load(path);
+    const QString notOpened = QStringLiteral("ID #-1: @E002: I/O device is not opened");
+    command(8);
+    QTRY_COMPARE_WITH_TIMEOUT(logged(notOpened), 1, WaitMs);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+
+    QVERIFY(QFile::link(sim->devicePath(), path));
+    command(8);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, WaitMs);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QCOMPARE(value(QStringLiteral(".Info.SerialNumber")).toString(), QStringLiteral("1234567"));
+
+    // Gone: the next command fails on the line and closes it.
+    sim.reset();
+    QVERIFY(QFile::remove(path));
+    command(8);
+    QTRY_VERIFY_WITH_TIMEOUT(traces->containing(QStringLiteral("ID #-1: @E00")).size() > 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, WaitMs);
+
+    // Back as another meter.
+    sim.reset(new DistoSimulator);
+    sim->serial = 7654321;
+    sim->temperature = 19.0;
+    QVERIFY(sim->openPty());
+    QVERIFY(QFile::link(sim->devicePath(), path));
+    command(8);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 19.0, WaitMs);
+    QCOMPARE(sim->commands, (QStringList{"N00N", "N01N", "N02N", "N03N", "t"}));
+    QCOMPARE(value(QStringLiteral(".Info.SerialNumber")).toString(), QStringLiteral("7654321"));
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
 }
 
 QTEST_MAIN(TestLeicaDisto)

@@ -112,6 +112,8 @@ private slots:
     void cutAnswerAskedForAgain();
     void itemLargerThanAFrameOfItsOwn_data();
     void itemLargerThanAFrameOfItsOwn();
+    void writeQueuedWhileTheServerChanged();
+    void serverRestartedCountsItsChangesAfresh();
 
 private:
     void load(const TarnVArray& captureRows = TarnVArray(), const QVariant& pollTime = 1,
@@ -1261,6 +1263,61 @@ void TestN2Socket::itemLargerThanAFrameOfItsOwn()
     QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.10001.0")), (TarnVArray{2.5, 3.5}), 30000);
     QCOMPARE(sim->connections, 1);
     QVERIFY(loggedWith(QStringLiteral("resetting link")).isEmpty());
+}
+
+// A write taken while the link is down waits in the queue. When the server's item has changed
+// meanwhile, the next connection reads the item before the write goes out: those data are older
+// than the write for the elements it changes, and shown as they came the publication would hold
+// the server's earlier value there for good, while the server holds the written one.
+void TestN2Socket::writeQueuedWhileTheServerChanged()
+{
+    load(capture({12001, 0, 500}));
+    const QString name = QStringLiteral("N2.N2Sock.12001.0");
+    QTRY_COMPARE_WITH_TIMEOUT(values(name), (TarnVArray{1, 2, 3, 4, 5}), 30000);
+    // The server goes away; the link finds nothing at its port until it comes back.
+    const quint16 port = sim->port();
+    sim.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), false, 30000);
+    QVERIFY(harness->requestUpdate(name, TarnVArray{99, 98}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !loggedWith(QStringLiteral("storing message of 45 bytes size to 12001.0 at index 1")).isEmpty(), 30000);
+    QCOMPARE(values(name), (TarnVArray{1, 99, 98, 4, 5}));
+    // Back with the item changed in the meantime.
+    sim.reset(new Net2Simulator);
+    sim->setItem(12001, 0, 2, ramp(5));
+    sim->changeItem(12001, 0, ramp(5, 10));
+    QVERIFY(sim->listen(port));
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 30000);
+    // The write's answer has been read once the next poll goes out.
+    const int mark = sim->log.indexOf(QStringLiteral("write 12001.0 1 2 99 98"));
+    QVERIFY2(mark > sim->log.indexOf(QStringLiteral("request 12001.0 5")), qPrintable(sim->log.join('\n')));
+    QTRY_VERIFY_WITH_TIMEOUT(simLogSince(mark).contains(QStringLiteral("poll 4711 1")), 30000);
+    QCOMPARE(sim->item(12001, 0).values, (QVector<QVariant>{10, 99, 98, 13, 14}));
+    QCOMPARE(values(name), (TarnVArray{10, 99, 98, 13, 14}));
+}
+
+// A change block tells whether an item changed since it was read, on the server that gave it. A
+// server restarted counts afresh: the same number on the next connection says nothing of the
+// data, and taken as read the item would show what the server held before, until its next
+// change. Every connection reads each item once.
+void TestN2Socket::serverRestartedCountsItsChangesAfresh()
+{
+    load(capture({12001, 0, 500}));
+    const QString name = QStringLiteral("N2.N2Sock.12001.0");
+    QTRY_COMPARE_WITH_TIMEOUT(values(name), (TarnVArray{1, 2, 3, 4, 5}), 30000);
+    const int dcb = sim->item(12001, 0).dcb;
+    const quint16 port = sim->port();
+    sim.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), false, 30000);
+    sim.reset(new Net2Simulator);
+    sim->setItem(12001, 0, 2, ramp(5, 40));
+    QCOMPARE(sim->item(12001, 0).dcb, dcb);
+    QVERIFY(sim->listen(port));
+    QTRY_COMPARE_WITH_TIMEOUT(values(name), (TarnVArray{40, 41, 42, 43, 44}), 30000);
+    // Read once: the polls after it ask for nothing while the server's item stays as it is.
+    const int mark = sim->log.lastIndexOf(QStringLiteral("request 12001.0 5"));
+    QTRY_COMPARE_WITH_TIMEOUT(simLogSince(mark).filter(QStringLiteral("poll")).size(), 2, 30000);
+    QCOMPARE(simLogSince(mark).filter(QStringLiteral("request")).size(), 1);
 }
 
 QTEST_MAIN(TestN2Socket)
