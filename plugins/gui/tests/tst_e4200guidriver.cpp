@@ -374,10 +374,12 @@ void TestE4200GuiDriver::rackCountTypedShapesTheInfoPageAtTheNextLoad()
     QVERIFY(reload());
     QTRY_VERIFY_WITH_TIMEOUT(rowsAre(2), 30000);
     QCOMPARE(status->columnCount(), 3);
-    for (QTableWidget* t : {addresses, status, modules})
+    for (QTableWidget* t : {addresses, status, modules}) {
+        QVERIFY(t->verticalHeaderItem(1));
         QCOMPARE(t->verticalHeaderItem(1)->text(), QStringLiteral("rack #2"));
+    }
     QCOMPARE(list->item(0)->text(), QStringLiteral("192.168.127.254"));
-    QTRY_COMPARE_WITH_TIMEOUT(modules->item(0, 0)->text(), QStringLiteral("5"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(modules->item(0, 0) && modules->item(0, 0)->text() == QLatin1String("5"), 30000);
 
     // The second rack's address, edited in the list, is read at the next load: the rack answers.
     QVERIFY(showGeneralPage(list));
@@ -403,7 +405,8 @@ void TestE4200GuiDriver::rackCountTypedShapesTheInfoPageAtTheNextLoad()
     QVERIFY(reload());
     QTRY_VERIFY_WITH_TIMEOUT(rowsAre(2) && modules->item(1, 0) && modules->item(1, 0)->text() == QLatin1String("3"),
                              30000);
-    QCOMPARE(addresses->item(1, 0)->text(), QStringLiteral("192.168.127.253"));
+    QTRY_VERIFY_WITH_TIMEOUT(addresses->item(1, 0) && addresses->item(1, 0)->text() == QLatin1String("192.168.127.253"),
+                             30000);
     QTRY_VERIFY_WITH_TIMEOUT(system->item(3) && system->item(3)->text().contains(QLatin1String("192.168.127.253")),
                              30000);
 

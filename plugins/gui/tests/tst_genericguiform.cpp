@@ -252,6 +252,7 @@ void TestGenericGuiForm::followsARestartedCdControl()
     p.unload(cd->GetLocalPluginId());
     QTRY_COMPARE_WITH_TIMEOUT(table->toolTip(), QStringLiteral("*** publisher <%1> down ***").arg(name), 30000);
     QCOMPARE(table->rowCount(), 9);
+    QVERIFY(table->verticalHeaderItem(3) && table->item(3, 0));
     QCOMPARE(table->verticalHeaderItem(3)->text(), QStringLiteral("AVRG"));
     table->setCurrentCell(3, 0);
     table->clearSelection();
@@ -262,7 +263,8 @@ void TestGenericGuiForm::followsARestartedCdControl()
     QVERIFY(cd);
     QTRY_VERIFY_WITH_TIMEOUT(table->toolTip().contains(name) && !table->toolTip().startsWith(QLatin1String("***")),
                              30000);
-    QTRY_COMPARE_WITH_TIMEOUT(table->item(3, 0)->text(), QStringLiteral("0"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(table->item(3, 0) && table->item(3, 0)->text() == QLatin1String("0") && table->item(2, 0),
+                             30000);
     tarl::PLUGINID pid = -1;
     tarl::TARNID eid = -1;
     tarl::UserDataProperty property;
