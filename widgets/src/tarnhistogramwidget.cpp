@@ -340,6 +340,10 @@ void TarnHistogramWidget::UserUpdate(const QString& name, TarnVArray& array, int
             const double row = series[1][0];
             selectorHeld = std::isfinite(row) && std::trunc(row) == 0.0;
         }
+        // The tracker names the values of the row drawn, also after a publication came back
+        // with fewer rows or columns and no selector moved the row.
+        if (picker)
+            picker->rowOffset = pickRowOffset();
         drawSeries(c);
     }
 

@@ -1355,6 +1355,8 @@ void TestHistogram::publicationBackWithFewerRows()
     fixture->publish(p, tarl::UserDataProperty(QStringLiteral("zones"), 5, rows, QVariant::Double), back);
     QCOMPARE(w.shownRow(), row);
     QCOMPARE(barsOf(w.histogram(0)), expected);
+    // The tracker names the value of the bar under the pointer in the row drawn.
+    QCOMPARE(w.barPicker()->trackerTextF(QPointF(2.0, 50.0)).text(), QStringLiteral("2: %1").arg(expected.at(1)));
 
     // Bar 2 of the row shown dragged from its top to 30.
     dragBarOfShownRow(w, p, row * 5 + 2, writable, expected);

@@ -108,6 +108,8 @@ private slots:
     void statusCodesShowAsNumbers();
     void readOnlyTablesTakeNoEntry_data();
     void readOnlyTablesTakeNoEntry();
+    void informationListsTakeNoEntry_data();
+    void informationListsTakeNoEntry();
     void addressPageCellsTyped_data();
     void addressPageCellsTyped();
     void degenerateShapes_data();
@@ -1073,25 +1075,32 @@ void TestE4200Gui::readOnlyTablesTakeNoEntry_data()
 {
     QTest::addColumn<QString>("object");
     QTest::addColumn<QString>("name");
+    // The last row of the table: the zones' tables have one per zone, the racks' one per rack.
+    QTest::addColumn<int>("row");
     QTest::newRow("feedback status") << "tarnTableActuatorFeedbacksStatus"
-                                     << ".Actuator.FeedbacksStatus";
+                                     << ".Actuator.FeedbacksStatus" << 7;
     QTest::newRow("setpoint status") << "tarnTableActuatorSetpointsStatus"
-                                     << ".Actuator.SetpointsStatus";
+                                     << ".Actuator.SetpointsStatus" << 7;
     QTest::newRow("zone disable") << "tarnTableActuatorZoneDisable"
-                                  << ".Actuator.ZoneDisable";
+                                  << ".Actuator.ZoneDisable" << 7;
     QTest::newRow("feedbacks") << "tarnTableActuatorFeedbacks"
-                               << ".Actuator.Feedbacks";
+                               << ".Actuator.Feedbacks" << 7;
     QTest::newRow("feedbacks raw") << "tarnTableActuatorFeedbacksRaw"
-                                   << ".Actuator.FeedbacksRaw";
+                                   << ".Actuator.FeedbacksRaw" << 7;
+    QTest::newRow("rack status") << "tarnTableLinkRackStatus"
+                                 << ".Link.RackStatus" << 0;
+    QTest::newRow("modules of a rack") << "tarnTableInfoNbrSlots"
+                                       << ".Info.NbrSlots" << 0;
 }
 
-// The states, the disable flags and the feedbacks are the driver's: a double click, a key or a
-// text put into a cell opens no editor and asks the driver for nothing, and the driver's next
-// update shows its value again.
+// The states, the disable flags, the feedbacks and what the driver reads of its racks are the
+// driver's: a double click, a key or a text put into a cell opens no editor and asks the driver
+// for nothing, and the driver's next update shows its value again.
 void TestE4200Gui::readOnlyTablesTakeNoEntry()
 {
     QFETCH(QString, object);
     QFETCH(QString, name);
+    QFETCH(int, row);
     auto* t = window->findChild<QTableWidget*>(object);
     QVERIFY(t);
     auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
@@ -1100,26 +1109,74 @@ void TestE4200Gui::readOnlyTablesTakeNoEntry()
         page = page->parentWidget();
     QVERIFY(page);
     tabs->setCurrentWidget(page);
-    QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() == 8 && t->item(7, 0) && t->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() == row + 1 && t->item(row, 0) && t->isVisible(), 30000);
     fake->settle();
     fake->clearRequests();
-    const QString shown = t->item(7, 0)->text();
-    QVERIFY(!(t->item(7, 0)->flags() & Qt::ItemIsEditable));
+    const QString shown = t->item(row, 0)->text();
+    QVERIFY(!(t->item(row, 0)->flags() & Qt::ItemIsEditable));
 
-    t->setCurrentCell(7, 0);
-    const QRect cell = t->visualItemRect(t->item(7, 0));
+    t->setCurrentCell(row, 0);
+    const QRect cell = t->visualItemRect(t->item(row, 0));
     QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::keyClick(t->viewport(), Qt::Key_F2);
     QTest::keyClicks(t->viewport(), QStringLiteral("1"));
     QVERIFY(!t->viewport()->findChild<QLineEdit*>());
-    t->item(7, 0)->setText(QStringLiteral("1"));
+    t->item(row, 0)->setText(QStringLiteral("1"));
     fake->settle();
     for (const FakeRequest& q : fake->requests())
         qWarning() << "written:" << q.name << q.index << q.values;
     QCOMPARE(fake->requests().size(), 0);
-    fake->publishValues(name, {fake->stored(name).at(7)}, 7);
+    // The element the cell shows: for the zones' tables the zone, for the rack status the first
+    // value of the rack.
+    const int element = name == QLatin1String(".Link.RackStatus") ? 3 * row : row;
+    fake->publishValues(name, {fake->stored(name).at(element)}, element);
     fake->settle();
-    QTRY_COMPARE_WITH_TIMEOUT(t->item(7, 0)->text(), shown, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(row, 0)->text(), shown, 30000);
+    tabs->setCurrentIndex(0);
+}
+
+void TestE4200Gui::informationListsTakeNoEntry_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("system") << "tarnListInfoSystem"
+                            << ".Info.System";
+    QTest::newRow("modules") << "tarnListInfoModules"
+                             << ".Info.Modules";
+}
+
+// What the driver reports of the system and the modules is the driver's: a double click, F2 or
+// a text put into an item opens no editor and asks the driver for nothing, and the driver's next
+// update shows its text again.
+void TestE4200Gui::informationListsTakeNoEntry()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, name);
+    auto* list = window->findChild<QListWidget*>(object);
+    QVERIFY(list);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabInfoStatus")));
+    const QVariantList stored = fake->stored(name);
+    QTRY_VERIFY_WITH_TIMEOUT(list->isVisible() && list->count() == stored.size(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(list->item(1)->text(), stored.at(1).toString(), 30000);
+    fake->settle();
+    fake->clearRequests();
+
+    list->setCurrentRow(1);
+    const QRect item = list->visualItemRect(list->item(1));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    QTest::keyClick(list->viewport(), Qt::Key_F2);
+    QTest::keyClicks(list->viewport(), QStringLiteral("x"));
+    QVERIFY(!list->viewport()->findChild<QLineEdit*>());
+    list->item(1)->setText(QStringLiteral("x"));
+    fake->settle();
+    for (const FakeRequest& q : fake->requests())
+        qWarning() << "written:" << q.name << q.index << q.values;
+    QCOMPARE(fake->requests().size(), 0);
+    QCOMPARE(fake->stored(name), stored);
+    fake->publishValues(name, {stored.at(1)}, 1);
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(list->item(1)->text(), stored.at(1).toString(), 30000);
     tabs->setCurrentIndex(0);
 }
 

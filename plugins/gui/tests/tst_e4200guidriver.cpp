@@ -5,6 +5,7 @@
 #include "forminspector.h"
 #include "guiharness.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -43,6 +44,7 @@ private slots:
     void linkSettingOfAnotherTypeIsNotWritten();
     void rackAddressTypedIsReadAtTheNextLoad_data();
     void rackAddressTypedIsReadAtTheNextLoad();
+    void rackCountTypedShapesTheInfoPageAtTheNextLoad();
 
 private:
     bool showGeneralPage(QWidget* bound);
@@ -82,12 +84,14 @@ void TestE4200GuiDriver::initTestCase()
     QVERIFY2(QFile::exists(driver), qPrintable(driver));
     QVERIFY(dir.isValid());
     // One rack at the drivers' default address with room for the 8 zones of 1 output and 2
-    // inputs each: two 4-channel analog output modules, two 8-channel analog input modules.
+    // inputs each: two 4-channel analog output modules, two 8-channel analog input modules. A
+    // second, smaller rack answers at another address once the driver is given two racks.
     QFile ini(dir.filePath(QStringLiteral("racks.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[library]\nversion = 0x2500\n"
               "[rack 1]\naddress = 192.168.127.254\nslots = 0x4402, 0x4402, 0x3802, 0x3802\n"
-              "online = true\nstatus1 = 0\n");
+              "online = true\nstatus1 = 0\n"
+              "[rack 2]\naddress = 192.168.127.253\nslots = 0x4402, 0x3802\nonline = true\nstatus1 = 0\n");
     ini.close();
     qputenv("TARN_MXIO_SIM", QFile::encodeName(ini.fileName()));
     gui = new tarl::test::GuiHarness;
@@ -331,6 +335,86 @@ void TestE4200GuiDriver::rackAddressTypedIsReadAtTheNextLoad()
     QTRY_VERIFY_WITH_TIMEOUT(!list->toolTip().startsWith("*** "), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(list->item(0)->text(), typed, 30000);
     QCOMPARE(list->count(), 1);
+}
+
+// The number of racks is read when the driver loads: typed in the window, it gives the address
+// list, the rack tables and the information lists one entry per rack from the driver's next
+// load on, and an address typed for the new rack connects it at the load after.
+void TestE4200GuiDriver::rackCountTypedShapesTheInfoPageAtTheNextLoad()
+{
+    auto* racks = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrRacks"));
+    auto* other = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkTimeout"));
+    auto* list = window->findChild<QListWidget*>(QStringLiteral("tarnListLinkIpAddresses"));
+    auto* addresses = window->findChild<QTableWidget*>(QStringLiteral("tarnTableLinkIpAddresses"));
+    auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableLinkRackStatus"));
+    auto* modules = window->findChild<QTableWidget*>(QStringLiteral("tarnTableInfoNbrSlots"));
+    auto* system = window->findChild<QListWidget*>(QStringLiteral("tarnListInfoSystem"));
+    QVERIFY(racks && other && list && addresses && status && modules && system);
+    const QString driver = tarl::test::PlatformHarness::pluginFile(QStringLiteral("e4200aoai"));
+    const auto reload = [&] {
+        gui->platform().unload(driverPlugin->GetLocalPluginId());
+        driverPlugin = gui->platform().loadPlugin(driver, QStringLiteral("aoai1"));
+        return driverPlugin != nullptr;
+    };
+    const auto typeRacks = [&](const QString& typed) {
+        if (!showGeneralPage(racks) || !typeInto(racks, typed, other))
+            return false;
+        bool ok = false;
+        gui->platform().waitForValue(
+            QStringLiteral("aoai1.System.NbrRacks"),
+            [&](const tarl::TarnVArray& v, int) { return v.value(0).toString() == typed; }, 30000, &ok);
+        return ok;
+    };
+    const auto rowsAre = [&](int n) {
+        return list->count() == n && addresses->rowCount() == n && status->rowCount() == n &&
+               modules->rowCount() == n && system->count() == 1 + 2 * n;
+    };
+
+    QVERIFY(typeRacks(QStringLiteral("2")));
+    QVERIFY(reload());
+    QTRY_VERIFY_WITH_TIMEOUT(rowsAre(2), 30000);
+    QCOMPARE(status->columnCount(), 3);
+    for (QTableWidget* t : {addresses, status, modules}) {
+        QVERIFY(t->verticalHeaderItem(1));
+        QCOMPARE(t->verticalHeaderItem(1)->text(), QStringLiteral("rack #2"));
+    }
+    QCOMPARE(list->item(0)->text(), QStringLiteral("192.168.127.254"));
+    QTRY_VERIFY_WITH_TIMEOUT(modules->item(0, 0) && modules->item(0, 0)->text() == QLatin1String("5"), 30000);
+
+    // The second rack's address, edited in the list, is read at the next load: the rack answers.
+    QVERIFY(showGeneralPage(list));
+    list->setCurrentRow(1);
+    list->editItem(list->item(1));
+    // The editor of this edit, not one the earlier edits left behind.
+    QLineEdit* editor = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) &&
+                                 list->viewport()->isAncestorOf(editor),
+                             30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("192.168.127.253"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    bool ok = false;
+    gui->platform().waitForValue(
+        QStringLiteral("aoai1.Link.IpAddresses"),
+        [](const tarl::TarnVArray& v, int index) {
+            return index >= 0 && index <= 1 && index + v.size() > 1 &&
+                   v.at(1 - index).toString() == QLatin1String("192.168.127.253");
+        },
+        30000, &ok);
+    QVERIFY(ok);
+    QVERIFY(reload());
+    QTRY_VERIFY_WITH_TIMEOUT(rowsAre(2) && modules->item(1, 0) && modules->item(1, 0)->text() == QLatin1String("3"),
+                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(addresses->item(1, 0) && addresses->item(1, 0)->text() == QLatin1String("192.168.127.253"),
+                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(system->item(3) && system->item(3)->text().contains(QLatin1String("192.168.127.253")),
+                             30000);
+
+    // Back to one rack: one row and one entry each again.
+    QVERIFY(typeRacks(QStringLiteral("1")));
+    QVERIFY(reload());
+    QTRY_VERIFY_WITH_TIMEOUT(rowsAre(1), 30000);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("192.168.127.254"));
 }
 
 QTEST_MAIN(TestE4200GuiDriver)

@@ -12,6 +12,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QAbstractButton>
+#include <QDir>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QSlider>
 #include <QListWidget>
@@ -54,6 +56,7 @@ private slots:
     void statisticsTable();
     void showsWithoutWriting();
     void boundToTheCdControl();
+    void followsARestartedCdControl();
     void languageChangeWhileBound_data();
     void languageChangeWhileBound();
     void languageChangeWithTheTableInAnotherShape_data();
@@ -223,6 +226,81 @@ void TestGenericGuiForm::boundToTheCdControl()
     QCOMPARE(requested.at(0).first, 3);
     QCOMPARE(requested.at(0).second, QVariantList{42.5});
     w->close();
+}
+
+// The CD control goes away and starts again on its stored settings while the window is open: the
+// table shows the loss of its publisher and keeps its rows, a cell typed meanwhile goes nowhere,
+// then or when the control is back, and the table then shows and writes the new publication.
+void TestGenericGuiForm::followsARestartedCdControl()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdagain");
+    const QString name = instance + QStringLiteral(".MappedProfile.Stats");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* cd = p.loadPlugin(file, instance, database);
+    QVERIFY(cd);
+    QVERIFY(p.waitForPublication(name));
+    QWidget* w = gui->openWindow(QStringLiteral("genericgui"), instance);
+    QVERIFY(w);
+    auto closeWindow = qScopeGuard([w] { w->close(); });
+    auto* table = w->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedProfileStats"));
+    QTRY_VERIFY_WITH_TIMEOUT(table->toolTip().contains(name) && table->item(3, 0) &&
+                                 table->item(3, 0)->text() == QLatin1String("0"),
+                             30000);
+
+    p.unload(cd->GetLocalPluginId());
+    QTRY_COMPARE_WITH_TIMEOUT(table->toolTip(), QStringLiteral("*** publisher <%1> down ***").arg(name), 30000);
+    QCOMPARE(table->rowCount(), 9);
+    QVERIFY(table->verticalHeaderItem(3) && table->item(3, 0));
+    QCOMPARE(table->verticalHeaderItem(3)->text(), QStringLiteral("AVRG"));
+    table->setCurrentCell(3, 0);
+    table->clearSelection();
+    table->item(3, 0)->setSelected(true);
+    table->item(3, 0)->setText(QStringLiteral("42.5"));
+
+    cd = p.loadPlugin(file, instance, database);
+    QVERIFY(cd);
+    QTRY_VERIFY_WITH_TIMEOUT(table->toolTip().contains(name) && !table->toolTip().startsWith(QLatin1String("***")),
+                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(table->item(3, 0) && table->item(3, 0)->text() == QLatin1String("0") && table->item(2, 0),
+                             30000);
+    tarl::PLUGINID pid = -1;
+    tarl::TARNID eid = -1;
+    tarl::UserDataProperty property;
+    QVERIFY(cd->getPublicationInfo(name, pid, eid, property));
+    tarl::Publication* stats = cd->getAndLockPublication(eid);
+    QVERIFY(stats);
+    QList<QPair<int, QVariantList>> requested;
+    auto note = [&](const tarl::TarnVArray& values, int index, const QVariant&) {
+        QVariantList list;
+        for (int i = 0; i < values.size(); ++i)
+            list.append(values.at(i));
+        requested.append({index, list});
+    };
+    QObject context;
+    connect(stats, &tarl::Publication::RequestedUpdateCompleted, &context, note);
+    connect(stats, &tarl::Publication::RequestedUpdateRejected, &context, note);
+    stats->unlock();
+    // An edit now reaches the control that came back, and it is the only one: the entry typed
+    // while the control was away is not sent after it.
+    table->setCurrentCell(2, 0);
+    table->clearSelection();
+    table->item(2, 0)->setSelected(true);
+    table->item(2, 0)->setText(QStringLiteral("7.5"));
+    QTRY_VERIFY_WITH_TIMEOUT(!requested.isEmpty(), 30000);
+    QCOMPARE(requested.size(), 1);
+    QCOMPARE(requested.at(0).first, 2);
+    QCOMPARE(requested.at(0).second, QVariantList{7.5});
+    tarl::TarnVArray held;
+    stats = cd->getAndLockPublication(eid);
+    QVERIFY(stats);
+    stats->RequestData(held, 0, 0);
+    stats->unlock();
+    QVERIFY(held.size() > 3);
+    QCOMPARE(held.at(2).toDouble(), 7.5);
+    QCOMPARE(held.at(3).toDouble(), 0.0);
+    QCOMPARE(table->item(3, 0)->text(), QStringLiteral("0"));
 }
 
 void TestGenericGuiForm::languageChangeWhileBound_data()
