@@ -1318,6 +1318,118 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(gotOther.get().last() == "-1 0 [] Publication Down", 30000);
     }
 
+    // A publisher whose plug-in is being unloaded is out of the plug-in table while its Unload
+    // still runs: a subscription made then waits, one joined before still receives what Unload
+    // writes and then hears the publication go, and both join the publication of the plug-in
+    // loaded next under that name.
+    void subscribedWhileThePublisherUnloads()
+    {
+        std::atomic<bool> inUnload{false};
+        QSemaphore letGo;
+        auto* first = new RecordingPlugin;
+        first->SetLocalPluginFileName("/p/tarnreload.so");
+        Publication* p = nullptr;
+        first->onLoad = [&p](RecordingPlugin* self) {
+            p = new Publication(self, "reload.x", UserDataProperty("x"));
+            TarnVArray v = ints({1});
+            p->Update(v, 0, "load");
+        };
+        first->onUnload = [&](RecordingPlugin*) {
+            inUnload = true;
+            letGo.tryAcquire(1, 30000);
+            TarnVArray v = ints({2});
+            p->Update(v, 0, "unload");
+            delete p;
+        };
+        const PLUGINID firstId = RegisterPlugin(first, "reload", "");
+        Subscription joined(sub, "reload.x");
+        Received gotJoined(&joined);
+        QTRY_VERIFY_WITH_TIMEOUT(first->hasLoaded(), 30000);
+        joined.Subscribe("t");
+        QCOMPARE(gotJoined.get(), QStringList({"1 0 [1] load"}));
+
+        QThread* unloader = QThread::create([firstId] { UnLoadPlugin(firstId); });
+        unloader->start();
+        QTRY_VERIFY_WITH_TIMEOUT(inUnload.load(), 30000);
+        Subscription waiting(sub, "reload.x");
+        Received gotWaiting(&waiting);
+        QVERIFY(!sub->addSubscriptionConnection(&waiting));
+        letGo.release();
+        QVERIFY(unloader->wait(30000));
+        delete unloader;
+        delete first;
+        QTRY_COMPARE_WITH_TIMEOUT(gotJoined.get(),
+                                  QStringList({"1 0 [1] load", "0 0 [2] unload", "-1 0 [] Publication Down"}),
+                                  30000);
+        QVERIFY(gotWaiting.get().isEmpty());
+
+        auto* next = new RecordingPlugin;
+        next->SetLocalPluginFileName("/p/tarnreload.so");
+        Publication* q = nullptr;
+        next->onLoad = [&q](RecordingPlugin* self) {
+            q = new Publication(self, "reload.x", UserDataProperty("x"));
+            TarnVArray v = ints({3});
+            q->Update(v, 0, "again");
+        };
+        next->onUnload = [&q](RecordingPlugin*) { delete q; };
+        const PLUGINID nextId = RegisterPlugin(next, "reload", "");
+        QTRY_COMPARE_WITH_TIMEOUT(gotWaiting.get(), QStringList({"1 0 [3] again"}), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(gotJoined.get().size(), 4, 30000);
+        QCOMPARE(gotJoined.get().last(), QString("1 0 [3] again"));
+        UnLoadPlugin(nextId);
+        delete next;
+    }
+
+    // A publisher unloaded and loaded again and again, while subscriptions of its name come and
+    // go in another thread: each lasting subscription joins every publication once and hears
+    // each go once, whether it takes its updates queued or in the publishing thread.
+    void publisherUnloadedAndLoadedAgainAndAgain()
+    {
+        constexpr int kRounds = 30;
+        std::unique_ptr<Subscription> queued(new Subscription(sub, "again.x"));
+        std::unique_ptr<Subscription> direct(new DirectSubscription(sub, "again.x"));
+        Received gotQueued(queued.get());
+        Received gotDirect(direct.get());
+        runIn(sub, [&] {
+            queued->Subscribe("t");
+            direct->Subscribe("t");
+        });
+        std::atomic<bool> stop{false};
+        QThread* churn = QThread::create([&] {
+            while (!stop) {
+                Subscription passing(sub, "again.x");
+                passing.Subscribe("c");
+            }
+        });
+        churn->start();
+        QStringList expected;
+        for (int round = 0; round < kRounds; ++round) {
+            auto* publisher = new RecordingPlugin;
+            publisher->SetLocalPluginFileName("/p/tarnagain.so");
+            Publication* p = nullptr;
+            publisher->onLoad = [&p, round](RecordingPlugin* self) {
+                p = new Publication(self, "again.x", UserDataProperty("x"));
+                TarnVArray v = ints({round, round});
+                p->Update(v, 0, "load");
+            };
+            publisher->onUnload = [&p](RecordingPlugin*) { delete p; };
+            const PLUGINID id = RegisterPlugin(publisher, "again", "");
+            QTRY_VERIFY_WITH_TIMEOUT(publisher->hasLoaded(), 30000);
+            UnLoadPlugin(id);
+            delete publisher;
+            expected << QString("1 0 [%1 %1] load").arg(round) << "-1 0 [] Publication Down";
+        }
+        stop = true;
+        QVERIFY(churn->wait(30000));
+        delete churn;
+        QTRY_COMPARE_WITH_TIMEOUT(gotQueued.get(), expected, 30000);
+        QCOMPARE(gotDirect.get(), expected);
+        runIn(sub, [&] {
+            queued.reset();
+            direct.reset();
+        });
+    }
+
     // Subscribing again under the same name keeps one joining: each update arrives once, and
     // a request goes out once, with the tag given last.
     void subscribedTwiceUnderOneName()
