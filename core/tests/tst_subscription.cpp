@@ -1188,6 +1188,58 @@ private slots:
             delete b;
         });
     }
+    // Subscribed again under another name while an update of the publication of its former name
+    // waits in its thread's queue: that update no longer arrives after the values handed over by
+    // the publication of the new name, which stay what it holds. Subscribed back under the former
+    // name, it follows that publication again.
+    void subscribedAgainWhileAnUpdateOfTheFormerNameIsOnItsWay()
+    {
+        Publication* a = nullptr;
+        Publication* b = nullptr;
+        runIn(pub, [&] {
+            a = new Publication(pub, "pub.onitsway.a", UserDataProperty("a"));
+            b = new Publication(pub, "pub.onitsway.b", UserDataProperty("b"));
+            TarnVArray v = ints({1});
+            a->Update(v, 0, "a");
+            TarnVArray w = ints({2});
+            b->Update(w, 0, "b");
+        });
+        std::unique_ptr<Subscription> s;
+        std::unique_ptr<Received> got;
+        runIn(sub, [&] {
+            s.reset(new Subscription(sub, "pub.onitsway.a"));
+            got.reset(new Received(s.get()));
+            s->Subscribe("t");
+        });
+        runIn(sub, [&] {
+            // Made while this thread is busy: the update waits in its queue.
+            runIn(pub, [&] {
+                TarnVArray v = ints({11});
+                a->Update(v, 0, "a late");
+            });
+            s->Rename("pub.onitsway.b");
+            s->Subscribe("t");
+        });
+        runIn(sub, [] {}); // behind whatever was queued before
+        QCOMPARE(got->get(), QStringList({"1 0 [1] a", "1 0 [2] b"}));
+
+        runIn(sub, [&] {
+            s->Rename("pub.onitsway.a");
+            s->Subscribe("t");
+        });
+        runIn(pub, [&] {
+            TarnVArray v = ints({12});
+            a->Update(v, 0, "a again");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(got->get().size(), 4, 30000);
+        QCOMPARE(got->get().mid(2), QStringList({"1 0 [11] a late", "0 0 [12] a again"}));
+        runIn(sub, [&] { s.reset(); });
+        runIn(pub, [&] {
+            delete a;
+            delete b;
+        });
+    }
+
     // A subscription given another name without subscribing again stays with the publication it
     // was joined to; once that publication goes, it is parted from it like the others of that
     // name, and what the publication sends later under another name does not reach it.
@@ -1345,6 +1397,7 @@ private slots:
         Subscription joined(sub, "reload.x");
         Received gotJoined(&joined);
         QTRY_VERIFY_WITH_TIMEOUT(first->hasLoaded(), 30000);
+        runIn(first, [] {}); // behind the whole of Load
         joined.Subscribe("t");
         QCOMPARE(gotJoined.get(), QStringList({"1 0 [1] load"}));
 
