@@ -419,6 +419,7 @@ void PluginInterface::joinSubscription(Publication* publication, Subscription* s
     // Unique: a subscription that subscribes while its publication is being announced is
     // joined by both paths and must still receive every update once.
     linkSubscription(publication, subscription);
+    subscription->takeAgainFrom(publication->getTARNID());
 }
 
 void PluginInterface::partSubscription(Publication* publication, Subscription* subscription)
@@ -581,6 +582,7 @@ bool PluginInterface::ConnectSubscriber(Subscription* subscription)
         if (!linkSubscription(p, subscription))
             qCDebug(lcTarnCore) << "Could not Connect Publication to Subscriber " << __LINE__
                                 << "src\\plugininterface";
+        subscription->takeAgainFrom(p->getTARNID());
         property = p->getDataProperty();
         entryId = p->getTARNID();
         p->unlock();
@@ -627,6 +629,8 @@ void PluginInterface::partSubscriptionFrom(const QString& name, Subscription* su
     if (Publication* p = publicationsByName.value(name, nullptr)) {
         p->lock();
         partSubscription(p, subscription);
+        // What it sent before is no longer for this subscription, but may still be on its way.
+        subscription->turnAwayFrom(p->getTARNID());
         p->unlock();
     }
 }

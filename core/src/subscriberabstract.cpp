@@ -57,9 +57,36 @@ bool SubscriberAbstract::InRange(int subIndex, int subCount, int at, int n)
     return subCount == 0 || qint64(at) < qint64(subIndex) + subCount;
 }
 
+void SubscriberAbstract::turnAwayFrom(TARNID entryId)
+{
+    QMutexLocker locker(&turnedAwayLock);
+    turnedAwayIds.insert(entryId);
+    anyTurnedAway.storeRelease(1);
+}
+
+void SubscriberAbstract::takeAgainFrom(TARNID entryId)
+{
+    if (!anyTurnedAway.loadAcquire())
+        return;
+    QMutexLocker locker(&turnedAwayLock);
+    turnedAwayIds.remove(entryId);
+    if (turnedAwayIds.isEmpty())
+        anyTurnedAway.storeRelease(0);
+}
+
+bool SubscriberAbstract::turnedAway(TARNID entryId)
+{
+    if (!anyTurnedAway.loadAcquire())
+        return false;
+    QMutexLocker locker(&turnedAwayLock);
+    return turnedAwayIds.contains(entryId);
+}
+
 void SubscriberAbstract::NotifyUpdatePluginsSlot(PLUGINID pluginId, TARNID entryId, TarnVArray values, int at,
                                                  int, QVariant userData)
 {
+    if (turnedAway(entryId))
+        return;
     // Only "Publication Down" travels at a negative index: -1 with no values. Values there
     // have no place in the publication, which refuses them as well; passed on at index 0 they
     // would overwrite what it holds there in every subscriber.
@@ -100,6 +127,8 @@ void SubscriberAbstract::NotifyUpdatePluginsSlot(PLUGINID pluginId, TARNID entry
 void SubscriberAbstract::SlotPublisherConnectsInitialUpdate(PLUGINID pluginId, TARNID entryId,
                                                             const UserDataProperty& property)
 {
+    if (turnedAway(entryId))
+        return;
     UserInitialUpdate(pluginId, entryId, property);
 }
 

@@ -7,7 +7,9 @@
 #include "psabstract.h"
 
 #include <QAtomicInteger>
+#include <QMutex>
 #include <QObject>
+#include <QSet>
 
 namespace tarl {
 
@@ -64,6 +66,16 @@ protected:
     void setUpdateSource(const QVariant& source) { updateSource.set(source); }
 
 private:
+    // The name service parts a subscriber subscribed again under another name from the publication
+    // of its former name (plugininterface.cpp): what that publication sent before the parting may
+    // still be on its way, queued or waiting at the gate of a delivery in the publishing thread,
+    // and would arrive after the values handed over by the publication of the new name, which it
+    // would then overwrite. It is turned away until the subscriber joins that publication again.
+    friend class PluginInterface;
+    void turnAwayFrom(TARNID entryId);
+    void takeAgainFrom(TARNID entryId);
+    bool turnedAway(TARNID entryId);
+
     DRWLock<int> count;
     DRWLock<int> index;
     DRWLock<QVariant::Type> initialType;
@@ -72,6 +84,11 @@ private:
     QAtomicInteger<int> firstUpdatePending;
     QAtomicInteger<PLUGINID> publisherId{-1};
     DRWLock<QVariant> updateSource;
+    // Entry identifiers of the publications turned away; the flag spares every update the lock
+    // while there are none (the common case).
+    QAtomicInteger<int> anyTurnedAway{0};
+    QMutex turnedAwayLock;
+    QSet<TARNID> turnedAwayIds;
 };
 
 } // namespace tarl

@@ -50,6 +50,64 @@ public:
     QList<Publication*> mirrors;
 };
 
+// A link to other platform instances: offers what a far instance publishes and announces it.
+class PeerPlugin : public RecordingPlugin {
+    Q_OBJECT
+public:
+    void getRemotePublicationNameInfo(QList<RemoteSper>& list) override
+    {
+        QMutexLocker locker(&offeredLock);
+        list = offered;
+    }
+    void offer(const RemoteSper& far)
+    {
+        {
+            QMutexLocker locker(&offeredLock);
+            offered.append(far);
+        }
+        RemotePublicationName(far.ip_port, far.name, far.property, true);
+    }
+
+private:
+    QMutex offeredLock;
+    QList<RemoteSper> offered;
+};
+
+// Records what it hears of far publications: "ip name status", whether it had loaded then, and
+// whether that was in its own thread.
+class FarListener : public RecordingPlugin {
+    Q_OBJECT
+public:
+    void UserRemotePublication(QString ip_port, QString name, UserDataProperty, bool status) override
+    {
+        QMutexLocker locker(&heardLock);
+        heardLines.append(QStringLiteral("%1 %2 %3").arg(ip_port, name).arg(status));
+        beforeLoad.append(!hasLoaded());
+        inOwnThread = inOwnThread && QThread::currentThread() == this;
+    }
+    QStringList heard()
+    {
+        QMutexLocker locker(&heardLock);
+        return heardLines;
+    }
+    QList<bool> heardBeforeLoad()
+    {
+        QMutexLocker locker(&heardLock);
+        return beforeLoad;
+    }
+    bool allInOwnThread()
+    {
+        QMutexLocker locker(&heardLock);
+        return inOwnThread;
+    }
+
+private:
+    QMutex heardLock;
+    QStringList heardLines;
+    QList<bool> beforeLoad;
+    bool inOwnThread = true;
+};
+
 RecordingPlugin* newPlugin(const QString& file)
 {
     auto* p = new RecordingPlugin;
@@ -218,6 +276,54 @@ private slots:
         unloadAndDelete(early);
         QTRY_COMPARE_WITH_TIMEOUT(late->trace().count("new early.a 0"), 2, 30000);
         unloadAndDelete(late);
+    }
+
+    // A link's far publications over its life and a reload: those registered before hear them
+    // as they are announced, one registered later is told of them before its Load, all hear them
+    // withdrawn once when the link is unloaded, and again announced by the link loaded anew.
+    void farPublicationsFollowTheLinkThroughAReload()
+    {
+        const RemoteSper far{"far.Speed", "10.0.0.7:4801", UserDataProperty("speed", 1, 1, QVariant::Double)};
+        const QString up = "10.0.0.7:4801 far.Speed 1";
+        const QString down = "10.0.0.7:4801 far.Speed 0";
+        auto makeLink = [&far] {
+            auto* link = new PeerPlugin;
+            link->SetLocalPluginFileName("/p/tarnlink.so");
+            link->onLoad = [far](RecordingPlugin* self) { static_cast<PeerPlugin*>(self)->offer(far); };
+            return link;
+        };
+        auto* before = new FarListener;
+        before->SetLocalPluginFileName("/p/tarnbefore.so");
+        RegisterPlugin(before, "before", "before.db");
+        PeerPlugin* link = makeLink();
+        RegisterPlugin(link, "link", "link.db");
+        QTRY_COMPARE_WITH_TIMEOUT(before->heard(), QStringList({up}), 30000);
+
+        auto* later = new FarListener;
+        later->SetLocalPluginFileName("/p/tarnlater.so");
+        RegisterPlugin(later, "later", "later.db");
+        QTRY_VERIFY_WITH_TIMEOUT(later->hasLoaded(), 30000);
+        QCOMPARE(later->heard(), QStringList({up}));
+        QCOMPARE(later->heardBeforeLoad(), QList<bool>({true}));
+
+        unloadAndDelete(link);
+        QTRY_COMPARE_WITH_TIMEOUT(before->heard(), QStringList({up, down}), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(later->heard(), QStringList({up, down}), 30000);
+        auto* afterwards = new FarListener;
+        afterwards->SetLocalPluginFileName("/p/tarnafterwards.so");
+        RegisterPlugin(afterwards, "afterwards", "afterwards.db");
+
+        link = makeLink();
+        RegisterPlugin(link, "link", "link.db");
+        QTRY_COMPARE_WITH_TIMEOUT(before->heard(), QStringList({up, down, up}), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(later->heard(), QStringList({up, down, up}), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(afterwards->heard(), QStringList({up}), 30000);
+        unloadAndDelete(link);
+        QTRY_COMPARE_WITH_TIMEOUT(afterwards->heard(), QStringList({up, down}), 30000);
+        for (FarListener* l : {before, later, afterwards}) {
+            QVERIFY(l->allInOwnThread());
+            unloadAndDelete(l);
+        }
     }
 
     // Plug-ins registered while another one keeps making and deleting publications: each of

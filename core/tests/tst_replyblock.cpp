@@ -1,6 +1,7 @@
 #include "replyblock.h"
 
 #include <QElapsedTimer>
+#include <QTimerEvent>
 #include <atomic>
 #include <QtTest>
 
@@ -204,6 +205,44 @@ private slots:
             QVERIFY(r.isFinished());
             QCOMPARE(r.count(), 1);
         }
+    }
+
+    // A job whose delay runs out after the stop is never processed, whether it was asked for
+    // in the object's thread or from another one; its timer still ends.
+    void delayedJobAfterTheStopIsNotProcessed_data()
+    {
+        QTest::addColumn<bool>("fromAnotherThread");
+        QTest::newRow("object's thread") << false;
+        QTest::newRow("another thread") << true;
+    }
+    void delayedJobAfterTheStopIsNotProcessed()
+    {
+        QFETCH(bool, fromAnotherThread);
+        struct Timed : Recorder {
+            std::atomic<int> timersRun{0};
+            void timerEvent(QTimerEvent* event) override
+            {
+                Recorder::timerEvent(event);
+                ++timersRun;
+            }
+        } r;
+        auto now = job("now");
+        r.ProcessThis(now, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(r.count(), 1, 30000);
+        auto late = job("late");
+        if (fromAnotherThread) {
+            QThread* poster = QThread::create([&] { r.ProcessThis(late, 50); });
+            poster->start();
+            QVERIFY(poster->wait(30000));
+            delete poster;
+        }
+        else {
+            r.ProcessThis(late, 50);
+        }
+        QVERIFY(r.cleanExit(1000));
+        QTRY_COMPARE_WITH_TIMEOUT(r.timersRun.load(), 1, 30000);
+        QCOMPARE(r.count(), 1);
+        QVERIFY(r.isFinished());
     }
 
     void destroyedWhileItsWorkerWaits()

@@ -1188,6 +1188,58 @@ private slots:
             delete b;
         });
     }
+    // Subscribed again under another name while an update of the publication of its former name
+    // waits in its thread's queue: that update no longer arrives after the values handed over by
+    // the publication of the new name, which stay what it holds. Subscribed back under the former
+    // name, it follows that publication again.
+    void subscribedAgainWhileAnUpdateOfTheFormerNameIsOnItsWay()
+    {
+        Publication* a = nullptr;
+        Publication* b = nullptr;
+        runIn(pub, [&] {
+            a = new Publication(pub, "pub.onitsway.a", UserDataProperty("a"));
+            b = new Publication(pub, "pub.onitsway.b", UserDataProperty("b"));
+            TarnVArray v = ints({1});
+            a->Update(v, 0, "a");
+            TarnVArray w = ints({2});
+            b->Update(w, 0, "b");
+        });
+        std::unique_ptr<Subscription> s;
+        std::unique_ptr<Received> got;
+        runIn(sub, [&] {
+            s.reset(new Subscription(sub, "pub.onitsway.a"));
+            got.reset(new Received(s.get()));
+            s->Subscribe("t");
+        });
+        runIn(sub, [&] {
+            // Made while this thread is busy: the update waits in its queue.
+            runIn(pub, [&] {
+                TarnVArray v = ints({11});
+                a->Update(v, 0, "a late");
+            });
+            s->Rename("pub.onitsway.b");
+            s->Subscribe("t");
+        });
+        runIn(sub, [] {}); // behind whatever was queued before
+        QCOMPARE(got->get(), QStringList({"1 0 [1] a", "1 0 [2] b"}));
+
+        runIn(sub, [&] {
+            s->Rename("pub.onitsway.a");
+            s->Subscribe("t");
+        });
+        runIn(pub, [&] {
+            TarnVArray v = ints({12});
+            a->Update(v, 0, "a again");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(got->get().size(), 4, 30000);
+        QCOMPARE(got->get().mid(2), QStringList({"1 0 [11] a late", "0 0 [12] a again"}));
+        runIn(sub, [&] { s.reset(); });
+        runIn(pub, [&] {
+            delete a;
+            delete b;
+        });
+    }
+
     // A subscription given another name without subscribing again stays with the publication it
     // was joined to; once that publication goes, it is parted from it like the others of that
     // name, and what the publication sends later under another name does not reach it.
@@ -1316,6 +1368,119 @@ private slots:
         QCOMPARE(got.get().count("0 0 [3] three"), 1);
         s_deleteIn(pub, p);
         QTRY_VERIFY_WITH_TIMEOUT(gotOther.get().last() == "-1 0 [] Publication Down", 30000);
+    }
+
+    // A publisher whose plug-in is being unloaded is out of the plug-in table while its Unload
+    // still runs: a subscription made then waits, one joined before still receives what Unload
+    // writes and then hears the publication go, and both join the publication of the plug-in
+    // loaded next under that name.
+    void subscribedWhileThePublisherUnloads()
+    {
+        std::atomic<bool> inUnload{false};
+        QSemaphore letGo;
+        auto* first = new RecordingPlugin;
+        first->SetLocalPluginFileName("/p/tarnreload.so");
+        Publication* p = nullptr;
+        first->onLoad = [&p](RecordingPlugin* self) {
+            p = new Publication(self, "reload.x", UserDataProperty("x"));
+            TarnVArray v = ints({1});
+            p->Update(v, 0, "load");
+        };
+        first->onUnload = [&](RecordingPlugin*) {
+            inUnload = true;
+            letGo.tryAcquire(1, 30000);
+            TarnVArray v = ints({2});
+            p->Update(v, 0, "unload");
+            delete p;
+        };
+        const PLUGINID firstId = RegisterPlugin(first, "reload", "");
+        Subscription joined(sub, "reload.x");
+        Received gotJoined(&joined);
+        QTRY_VERIFY_WITH_TIMEOUT(first->hasLoaded(), 30000);
+        runIn(first, [] {}); // behind the whole of Load
+        joined.Subscribe("t");
+        QCOMPARE(gotJoined.get(), QStringList({"1 0 [1] load"}));
+
+        QThread* unloader = QThread::create([firstId] { UnLoadPlugin(firstId); });
+        unloader->start();
+        QTRY_VERIFY_WITH_TIMEOUT(inUnload.load(), 30000);
+        Subscription waiting(sub, "reload.x");
+        Received gotWaiting(&waiting);
+        QVERIFY(!sub->addSubscriptionConnection(&waiting));
+        letGo.release();
+        QVERIFY(unloader->wait(30000));
+        delete unloader;
+        delete first;
+        QTRY_COMPARE_WITH_TIMEOUT(gotJoined.get(),
+                                  QStringList({"1 0 [1] load", "0 0 [2] unload", "-1 0 [] Publication Down"}),
+                                  30000);
+        QVERIFY(gotWaiting.get().isEmpty());
+
+        auto* next = new RecordingPlugin;
+        next->SetLocalPluginFileName("/p/tarnreload.so");
+        Publication* q = nullptr;
+        next->onLoad = [&q](RecordingPlugin* self) {
+            q = new Publication(self, "reload.x", UserDataProperty("x"));
+            TarnVArray v = ints({3});
+            q->Update(v, 0, "again");
+        };
+        next->onUnload = [&q](RecordingPlugin*) { delete q; };
+        const PLUGINID nextId = RegisterPlugin(next, "reload", "");
+        QTRY_COMPARE_WITH_TIMEOUT(gotWaiting.get(), QStringList({"1 0 [3] again"}), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(gotJoined.get().size(), 4, 30000);
+        QCOMPARE(gotJoined.get().last(), QString("1 0 [3] again"));
+        UnLoadPlugin(nextId);
+        delete next;
+    }
+
+    // A publisher unloaded and loaded again and again, while subscriptions of its name come and
+    // go in another thread: each lasting subscription joins every publication once and hears
+    // each go once, whether it takes its updates queued or in the publishing thread.
+    void publisherUnloadedAndLoadedAgainAndAgain()
+    {
+        constexpr int kRounds = 30;
+        std::unique_ptr<Subscription> queued(new Subscription(sub, "again.x"));
+        std::unique_ptr<Subscription> direct(new DirectSubscription(sub, "again.x"));
+        Received gotQueued(queued.get());
+        Received gotDirect(direct.get());
+        runIn(sub, [&] {
+            queued->Subscribe("t");
+            direct->Subscribe("t");
+        });
+        std::atomic<bool> stop{false};
+        QThread* churn = QThread::create([&] {
+            while (!stop) {
+                Subscription passing(sub, "again.x");
+                passing.Subscribe("c");
+            }
+        });
+        churn->start();
+        QStringList expected;
+        for (int round = 0; round < kRounds; ++round) {
+            auto* publisher = new RecordingPlugin;
+            publisher->SetLocalPluginFileName("/p/tarnagain.so");
+            Publication* p = nullptr;
+            publisher->onLoad = [&p, round](RecordingPlugin* self) {
+                p = new Publication(self, "again.x", UserDataProperty("x"));
+                TarnVArray v = ints({round, round});
+                p->Update(v, 0, "load");
+            };
+            publisher->onUnload = [&p](RecordingPlugin*) { delete p; };
+            const PLUGINID id = RegisterPlugin(publisher, "again", "");
+            QTRY_VERIFY_WITH_TIMEOUT(publisher->hasLoaded(), 30000);
+            UnLoadPlugin(id);
+            delete publisher;
+            expected << QString("1 0 [%1 %1] load").arg(round) << "-1 0 [] Publication Down";
+        }
+        stop = true;
+        QVERIFY(churn->wait(30000));
+        delete churn;
+        QTRY_COMPARE_WITH_TIMEOUT(gotQueued.get(), expected, 30000);
+        QCOMPARE(gotDirect.get(), expected);
+        runIn(sub, [&] {
+            queued.reset();
+            direct.reset();
+        });
     }
 
     // Subscribing again under the same name keeps one joining: each update arrives once, and
