@@ -334,9 +334,10 @@ void Beckhoff::slot_publisher_change(PLUGINID, TARNID, const TarnVArray&, int, i
     writeOutputImage();
 }
 
-void Beckhoff::slot_input_change(PLUGINID, TARNID, const TarnVArray&, int, int, const QVariant&)
+void Beckhoff::slot_input_change(PLUGINID, TARNID, const TarnVArray&, int index, int, const QVariant&)
 {
-    if (!publishingInputs)
+    // A negative index announces the publication's end, not a value.
+    if (index >= 0 && !publishingInputs)
         inputOverwritten = true;
 }
 
