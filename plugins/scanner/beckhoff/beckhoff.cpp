@@ -271,8 +271,10 @@ void Beckhoff::publishIfChanged(Row row, const QVariant& value)
         return;
     QVariant held;
     p->RequestData(held, 0);
-    // An empty value (a client's request) compares equal to 0 and off, yet shows nothing.
-    if (held.isNull() || held != value)
+    // An empty value (a client's request) compares equal to 0 and off, yet shows nothing; a
+    // client's value of another type (a text "700", a number for a contact) compares equal to the
+    // reading, yet stands for it in that type.
+    if (held.isNull() || held.userType() != value.userType() || held != value)
         p->Update(value, 0, publisherTag());
 }
 

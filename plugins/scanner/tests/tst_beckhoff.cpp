@@ -370,6 +370,11 @@ void TestBeckhoff::overwrittenInputPublishedAgain_data()
         << ".ScanController.DriveEndVaneSw" << 0 << QVariant(true) << QVariant(false);
     QTest::newRow("tac count") << ".ScanController.TacCount" << 0 << QVariant(12345)
                                << QVariant(qlonglong(700));
+    // Equal to the reading in another type, it would still stand for it in that type.
+    QTest::newRow("crash switch as a number")
+        << ".ScanController.DriveEndCrashSw" << 0 << QVariant(1) << QVariant(true);
+    QTest::newRow("tac count as text") << ".ScanController.TacCount" << 0 << QVariant(QStringLiteral("700"))
+                                       << QVariant(qlonglong(700));
     QTest::newRow("raw tac count") << ".ScanController.RawTacCount" << 0 << QVariant(-5) << QVariant(700);
     QTest::newRow("raw tac count emptied") << ".ScanController.RawTacCount" << 0 << QVariant(QVariant::Int)
                                            << QVariant(700);
@@ -400,6 +405,7 @@ void TestBeckhoff::overwrittenInputPublishedAgain()
     const QVariant now = valueOf(plugin, name(publication), index);
     QVERIFY(!now.isNull());
     QCOMPARE(now, read);
+    QCOMPARE(now.userType(), read.userType());
     QCOMPARE(plugin->tacCounter().count, count);
     QCOMPARE(value(QStringLiteral(".ScanController.TacCount")), QVariant(qlonglong(700)));
     QCOMPARE(value(QStringLiteral(".ScanController.DriveEndCrashSw")), QVariant(true));
