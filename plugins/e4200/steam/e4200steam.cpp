@@ -319,6 +319,11 @@ void E4200Steam::timeoutPollCycleTimer()
 
 void E4200Steam::closeValves()
 {
+    // The poll passes over a rack that is not in order; the read-back caches of its modules are
+    // those of an earlier tick.
+    QVector<bool> polled(nbrRacks);
+    for (int r = 0; r < nbrRacks; ++r)
+        polled[r] = racks->status(r) == moxa::MoxaStatus::StatusOK;
     if (racks->poll() && category.isInfoEnabled())
         QMessageLogger(nullptr, 0, "tarl::E4200Steam::processActuatorIO").info(category).noquote()
             << "E4200Steam::"
@@ -339,8 +344,12 @@ void E4200Steam::closeValves()
                 setpointsStatus[z - 1] = int(moxa::MoxaStatus::StatusInvalid);
                 continue;
             }
+            // Only what this tick's poll read is the output that served the zone: a read that
+            // failed, or was passed over, leaves the value read while the bank served the zone
+            // before, which would be shown as this zone's feedback.
+            const bool fresh = polled.value(ao.rack()) && racks->status(ao) == moxa::MoxaStatus::StatusOK;
             double mA = 0.0;
-            const double percent = racks->dataAIO(ao, &mA, 1) ? percentOf(mA) : qQNaN();
+            const double percent = fresh && racks->dataAIO(ao, &mA, 1) ? percentOf(mA) : qQNaN();
             // A read-back that is no number, or so far off the scale that no double holds its
             // percentage, tells no more than a refused one: the zone's feedback stays.
             if (std::isfinite(percent)) {
