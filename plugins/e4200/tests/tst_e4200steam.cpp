@@ -316,6 +316,9 @@ private slots:
             << int(OutputsApart) << valves << 1 << none;
         // Off line, the poll reads nothing: the I/P output read before, while the bank served the
         // zone before, is no read-back of the zone whose valve closes.
+        // Read after the outputs, the valves' read succeeds and the rack is in order again.
+        QTest::newRow("read-back lost, outputs in the first slot")
+            << int(OutputsFirst) << QStringLiteral("E42_AO_Reads") << 1 << none;
         QTest::newRow("rack off line") << int(ValvesFirst) << none << 0 << rackOne();
         QTest::newRow("rack of the outputs off line") << int(OutputsApart) << none << 0 << otherRack();
         QTest::newRow("rack of the valves off line") << int(OutputsApart) << none << 0 << rackOne();
