@@ -131,6 +131,8 @@ private slots:
     void colorMapsKeepTheLastScans();
     void clearedAutoScaleFreezesTheColourScale_data();
     void clearedAutoScaleFreezesTheColourScale();
+    void autoScaleSwitchedWhileTheCdControlIsAway_data();
+    void autoScaleSwitchedWhileTheCdControlIsAway();
     void showsWithoutWriting();
     void languages();
     void closingUnloadsOnce();
@@ -1792,6 +1794,64 @@ void TestCdOperationActions::clearedAutoScaleFreezesTheColourScale()
     QTRY_VERIFY_WITH_TIMEOUT(scale().second > before.second + 1.0, 30000);
     if (map->ignoreZeroData())
         QVERIFY(scale().first <= 144.0 && scale().second >= 146.0 - 2.0 / width);
+    QCOMPARE(publisher->requests().size(), 0);
+}
+
+void TestCdOperationActions::autoScaleSwitchedWhileTheCdControlIsAway_data()
+{
+    QTest::addColumn<QString>("stem");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<int>("width");
+    QTest::newRow("scanner profile") << "ScannerProfile" << ".Scanner.Profile.History" << 40.0 << 50.0 << 100;
+    QTest::newRow("actuator feedbacks") << "ActuatorFeedback" << ".Actuator.Feedback.History" << 0.0 << 500.0
+                                        << kZones;
+}
+
+// The window is open before the CD control is there: the operator checks "auto-scale" of a
+// map again and clears it once more. With no scan to scale by, the map keeps the colour scale
+// of the form, and the scans that come with the control are coloured over it.
+void TestCdOperationActions::autoScaleSwitchedWhileTheCdControlIsAway()
+{
+    QFETCH(QString, stem);
+    QFETCH(QString, name);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(int, width);
+    static int n = 0;
+    const QString instance = QStringLiteral("away%1").arg(++n);
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* map = window->findChild<TarnColorMapWidget*>("tarnColorMap" + stem + "History");
+    auto* box = window->findChild<QCheckBox*>("checkBox" + stem + "HistoryAutoScaleZ");
+    QVERIFY(map && box);
+    QTRY_VERIFY_WITH_TIMEOUT(map->getTarnSubscription(0), 30000);
+    QVERIFY(box->isChecked());
+    for (int click = 0; click < 3; ++click)
+        box->click();
+    QVERIFY(!box->isChecked());
+    QVERIFY(!map->autoScaleZ());
+    QCOMPARE(map->minimumZ(), low);
+    QCOMPARE(map->maximumZ(), high);
+
+    FakePublisher* publisher = gui->startFakePublisher(instance, tarl::test::cdControlFakeTable(kZones, 100));
+    QTRY_COMPARE_WITH_TIMEOUT(map->matrixColumns(), width, 30000);
+    QVariantList scan;
+    for (int c = 0; c < width; ++c)
+        scan << low + (high - low) * (c + 1) / (width + 1);
+    publisher->publishValues(name, scan);
+    publisher->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(map->matrixValues().value(0), scan.at(0).toDouble(), 30000);
+    map->grab();
+    QVERIFY(!box->isChecked());
+    const QwtScaleDiv z = map->axisScaleDiv(QwtPlot::yRight);
+    QCOMPARE(z.lowerBound(), low);
+    QCOMPARE(z.upperBound(), high);
     QCOMPARE(publisher->requests().size(), 0);
 }
 
