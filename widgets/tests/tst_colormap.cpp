@@ -76,6 +76,8 @@ private slots:
     void elementsNeverWrittenAreNotDrawn();
     void autoScaleSwitchedWithoutValues_data();
     void autoScaleSwitchedWithoutValues();
+    void historyDepthChangedWhileRunning_data();
+    void historyDepthChangedWhileRunning();
 
 private:
     QString publish(const QVariantList& values, int columns, int rows);
@@ -940,6 +942,45 @@ void TestColorMap::autoScaleSwitchedWithoutValues()
     const QwtInterval bar = w.axisWidget(QwtPlot::yRight)->colorBarInterval();
     QCOMPARE(bar.minValue(), 40.0);
     QCOMPARE(bar.maxValue(), 50.0);
+}
+
+void TestColorMap::historyDepthChangedWhileRunning_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QVector<QVector<double>>>("rows");
+    // A smaller depth keeps the history held, which goes on moving down a row per scan.
+    QTest::newRow("lowered") << 2 << QVector<QVector<double>>{{4, 4}, {3, 3}, {2, 2}};
+    // A larger one starts a new history of that many rows, the new scan the first of it.
+    QTest::newRow("raised") << 5 << QVector<QVector<double>>{{4, 4}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+}
+
+// The depth of a history is changed between two scans: the picture shows whole rows of the
+// history it holds, never a row cut from two scans, and the next scan lands in the newest row.
+void TestColorMap::historyDepthChangedWhileRunning()
+{
+    QFETCH(int, depth);
+    QFETCH(QVector<QVector<double>>, rows);
+    const QString p = publish({1.0, 1.0}, 2, 1);
+    TarnColorMapWidget w;
+    w.resize(300, 200);
+    w.setHistoryDepth(3);
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    fixture->update(p, {2.0, 2.0});
+    fixture->update(p, {3.0, 3.0});
+    w.setHistoryDepth(depth);
+    QCOMPARE(w.historyDepth(), depth);
+    fixture->update(p, {4.0, 4.0});
+    QCOMPARE(w.matrixRows(), rows.size());
+    QCOMPARE(w.matrixColumns(), 2);
+    QCOMPARE(w.matrixValues().size(), rows.size() * 2);
+    const QwtRasterData* data = w.spectrogramItem()->data();
+    QCOMPARE(data->interval(Qt::YAxis).maxValue(), rows.size() + 0.499);
+    for (int r = 0; r < rows.size(); ++r) {
+        QCOMPARE(rowOf(w, r), rows.at(r));
+        QCOMPARE(data->value(2.0, r + 1.0), rows.at(r).at(1));
+    }
+    w.grab();
 }
 
 QTEST_MAIN(TestColorMap)
