@@ -11,6 +11,7 @@
 #include "tarnhistogramwidget.h"
 #include "tarnanalogplotwidget.h"
 #include <qwt_scale_div.h>
+#include <qwt_scale_widget.h>
 #include "tarntablecombobox.h"
 
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -133,6 +135,8 @@ private slots:
     void clearedAutoScaleFreezesTheColourScale();
     void autoScaleSwitchedWhileTheCdControlIsAway_data();
     void autoScaleSwitchedWhileTheCdControlIsAway();
+    void zoneMapRangeSurvivesReopeningTheWindow_data();
+    void zoneMapRangeSurvivesReopeningTheWindow();
     void showsWithoutWriting();
     void languages();
     void closingUnloadsOnce();
@@ -1853,6 +1857,69 @@ void TestCdOperationActions::autoScaleSwitchedWhileTheCdControlIsAway()
     QCOMPARE(z.lowerBound(), low);
     QCOMPARE(z.upperBound(), high);
     QCOMPARE(publisher->requests().size(), 0);
+}
+
+void TestCdOperationActions::zoneMapRangeSurvivesReopeningTheWindow_data()
+{
+    QTest::addColumn<QString>("map");
+    QTest::newRow("zone modes") << "tarnColorMapActuatorModeHistory";
+    QTest::newRow("zone status") << "tarnColorMapActuatorStatusHistory";
+}
+
+// The zone maps have a fixed colour scale and no boxes: the operator drags it along the colour
+// bar, and a window opened again comes up with the scale as it was left (to a tenth), not with
+// the form's 0 to 3 that the window sets up before it reads its view settings.
+void TestCdOperationActions::zoneMapRangeSurvivesReopeningTheWindow()
+{
+    QFETCH(QString, map);
+    static int n = 0;
+    const QString instance = QStringLiteral("zonescale%1").arg(++n);
+    gui->startFakePublisher(instance, tarl::test::cdControlFakeTable(kZones, 100));
+    double low = 0.0;
+    double high = 0.0;
+    for (int round = 0; round < 2; ++round) {
+        QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+        QVERIFY(window);
+        auto closeWindow = qScopeGuard([&] {
+            window->close();
+            GuiHarness::flushDeferredDeletes();
+        });
+        auto* m = window->findChild<TarnColorMapWidget*>(map);
+        QVERIFY(m);
+        QTRY_COMPARE_WITH_TIMEOUT(m->matrixColumns(), kZones, 30000);
+        QVERIFY(!m->autoScaleZ());
+        showPageOf(m);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY_WITH_TIMEOUT(m->isVisible(), 30000);
+        if (round == 1) {
+            QCOMPARE(m->minimumZ(), low);
+            QCOMPARE(m->maximumZ(), high);
+            const QwtScaleDiv z = m->axisScaleDiv(QwtPlot::yRight);
+            QCOMPARE(z.lowerBound(), low);
+            QCOMPARE(z.upperBound(), high);
+            break;
+        }
+        QCOMPARE(m->minimumZ(), 0.0);
+        QCOMPARE(m->maximumZ(), 3.0);
+        m->replot();
+        QApplication::processEvents();
+        const QRect bar = m->axisWidget(QwtPlot::yRight)->geometry();
+        const QPoint at = bar.center();
+        const QPoint up = at - QPoint(0, bar.height() / 4);
+        QMouseEvent press(QEvent::MouseButtonPress, at, m->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent drag(QEvent::MouseMove, up, m->mapToGlobal(up), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, up, m->mapToGlobal(up), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(m, &press);
+        QApplication::sendEvent(m, &drag);
+        QApplication::sendEvent(m, &release);
+        QVERIFY2(m->minimumZ() < 0.0 && m->maximumZ() < 3.0,
+                 qPrintable(QStringLiteral("%1 .. %2").arg(m->minimumZ()).arg(m->maximumZ())));
+        // The view settings keep a tenth.
+        low = QString::number(m->minimumZ(), 'f', 1).toDouble();
+        high = QString::number(m->maximumZ(), 'f', 1).toDouble();
+    }
 }
 
 void TestCdOperationActions::showsWithoutWriting()
