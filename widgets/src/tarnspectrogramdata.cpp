@@ -77,7 +77,8 @@ TarnSpectrogramData::TarnSpectrogramData(QVarLengthArray<double, 256>* matrix, i
     // has none) has no values to scale by: it keeps the range it is given. A range of 0 to 0
     // would be taken by the map as its own and frozen there when automatic scaling goes off.
     if (autoScale && drawable()) {
-        const TarnPlotMath::Limits z = TarnPlotMath::autoScaleRange(image->constData(), image->size(), zeroIsEmpty);
+        const TarnPlotMath::Limits z =
+            TarnPlotMath::autoScaleRange(image->constData(), image->size(), zeroIsEmpty);
         zMin = z.min;
         zMax = z.max;
     }

@@ -909,7 +909,8 @@ void TestColorMap::autoScaleSwitchedWithoutValues()
     w.setMinimumZ(40.0);
     w.setMaximumZ(50.0);
     if (publishedBefore) {
-        fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), 3, 1, QVariant::Double), {41.0, 45.0, 49.0});
+        fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), 3, 1, QVariant::Double),
+                         {41.0, 45.0, 49.0});
         fixture->bind(&w, &w, p);
         fixture->withdraw(p);
         fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), 0, 1, QVariant::Double), {});
@@ -935,7 +936,8 @@ void TestColorMap::autoScaleSwitchedWithoutValues()
 
     if (publishedBefore)
         fixture->withdraw(p);
-    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), 3, 1, QVariant::Double), {42.0, 45.0, 48.0});
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), 3, 1, QVariant::Double),
+                     {42.0, 45.0, 48.0});
     QTRY_COMPARE_WITH_TIMEOUT(w.matrixColumns(), 3, 30000);
     fixture->update(p, {43.0, 46.0, 47.0});
     QCOMPARE(rowOf(w, 0), (QVector<double>{43, 46, 47}));

@@ -1808,9 +1808,10 @@ void TestCdOperationActions::autoScaleSwitchedWhileTheCdControlIsAway_data()
     QTest::addColumn<double>("low");
     QTest::addColumn<double>("high");
     QTest::addColumn<int>("width");
-    QTest::newRow("scanner profile") << "ScannerProfile" << ".Scanner.Profile.History" << 40.0 << 50.0 << 100;
-    QTest::newRow("actuator feedbacks") << "ActuatorFeedback" << ".Actuator.Feedback.History" << 0.0 << 500.0
-                                        << kZones;
+    QTest::newRow("scanner profile") << "ScannerProfile"
+                                     << ".Scanner.Profile.History" << 40.0 << 50.0 << 100;
+    QTest::newRow("actuator feedbacks") << "ActuatorFeedback"
+                                        << ".Actuator.Feedback.History" << 0.0 << 500.0 << kZones;
 }
 
 // The window is open before the CD control is there: the operator checks "auto-scale" of a
@@ -1908,7 +1909,8 @@ void TestCdOperationActions::zoneMapRangeSurvivesReopeningTheWindow()
         const QPoint up = at - QPoint(0, bar.height() / 4);
         QMouseEvent press(QEvent::MouseButtonPress, at, m->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
-        QMouseEvent drag(QEvent::MouseMove, up, m->mapToGlobal(up), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent drag(QEvent::MouseMove, up, m->mapToGlobal(up), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QMouseEvent release(QEvent::MouseButtonRelease, up, m->mapToGlobal(up), Qt::LeftButton, Qt::NoButton,
                             Qt::NoModifier);
         QApplication::sendEvent(m, &press);
