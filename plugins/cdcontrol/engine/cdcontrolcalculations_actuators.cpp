@@ -405,6 +405,7 @@ void CdControlCalculations::CheckActuatorFeedbackRealArray(const TarnVArray& val
         engineTrace(method) << "checking actuator real feedbacks update..  index:" << start << "size:" << n;
     int valid = 0;
     QVarLengthArray<int, 256> taken;
+    QVarLengthArray<int, 256> firstReported;
     if (n >= 1) {
         if (!SetpointsInitialised && VerboseLevel > 0)
             engineTrace(method) << "initializing actuator setpoint arrays with actuator real feedbacks..";
@@ -416,6 +417,10 @@ void CdControlCalculations::CheckActuatorFeedbackRealArray(const TarnVArray& val
             ++valid;
             ActuatorFeedbackRealArray[i] = v;
             taken.append(i);
+            if (i < ActuatorFeedbackRealRead.size() && !ActuatorFeedbackRealRead[i]) {
+                ActuatorFeedbackRealRead[i] = true;
+                firstReported.append(i);
+            }
             if (!SetpointsInitialised || (ActuatorZoneStatus[i] & ZoneDisabled)) {
                 ActuatorSetpointArray[i] = v;
                 ActuatorSetpointRealArray[i] = v;
@@ -436,8 +441,10 @@ void CdControlCalculations::CheckActuatorFeedbackRealArray(const TarnVArray& val
         // up from the zeros of nothing read, the control would take a settled machine for one
         // moving by the whole position for many minutes, and acceleration would command every
         // zone towards the end of its range to catch up with it.
-        const bool settledReading = !SetpointsInitialised && !ActuatorNoRealFeedbacks;
-        if (std::fabs(ActuatorSystemCycleTime) <= 1e-6 || ActuatorTimeConstant <= 100.0 || settledReading) {
+        // This holds for each zone on its own: a first report that covers some zones only (cut
+        // short, or with positions refused) leaves the others to report later, and each of those
+        // starts from its own first position, not from the zero it lagged from meanwhile.
+        if (std::fabs(ActuatorSystemCycleTime) <= 1e-6 || ActuatorTimeConstant <= 100.0) {
             ActuatorFeedbackStats = ActuatorFeedbackRealStats;
             // A reported position is known even where it equals the feedback held, so that no
             // update of the feedbacks follows for it.
@@ -446,6 +453,16 @@ void CdControlCalculations::CheckActuatorFeedbackRealArray(const TarnVArray& val
                     ActuatorFeedbackRead[i] = true;
             UpdateChangesActuatorFeedbackArray(ActuatorFeedbackRealArray, 0, 0);
             UpdateChangesImpactFeedbacks(ActuatorFeedbackRealArray, 0, 0);
+        } else if (!ActuatorNoRealFeedbacks && !firstReported.isEmpty()) {
+            DoubleArray feedback = ActuatorFeedbackArray;
+            for (int i : firstReported) {
+                if (i < feedback.size())
+                    feedback[i] = ActuatorFeedbackRealArray[i];
+                if (i < ActuatorFeedbackRead.size())
+                    ActuatorFeedbackRead[i] = true;
+            }
+            UpdateChangesActuatorFeedbackArray(feedback, 0, 0);
+            UpdateChangesImpactFeedbacks(feedback, 0, 0);
         }
         UpdateChangesActuatorSetpointArray(ActuatorSetpointArray, 0, 0);
         UpdateChangesActuatorSetpointRealArray(ActuatorSetpointRealArray, 0, 0);

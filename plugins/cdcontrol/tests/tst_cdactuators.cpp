@@ -102,6 +102,8 @@ private slots:
     void lagRegimeAcceleratesFromReadPositionsOnly();
     void lagRegimeStartsFromTheFirstReportedPositions_data();
     void lagRegimeStartsFromTheFirstReportedPositions();
+    void lagRegimeZonesReportedLater_data();
+    void lagRegimeZonesReportedLater();
     void lagRegimeAcrossTheWidestRange_data();
     void lagRegimeAcrossTheWidestRange();
     void modelReachesItsTarget_data();
@@ -1168,6 +1170,65 @@ void TestCdActuators::lagRegimeStartsFromTheFirstReportedPositions()
     QCOMPARE(toVector(e.ActuatorSetpointArray), standing);
 }
 
+void TestCdActuators::lagRegimeZonesReportedLater_data()
+{
+    QTest::addColumn<QVector<double>>("firstReport"); // NaN: that zone is not in the report
+    QTest::addColumn<int>("start");
+
+    // Setpoints restored as 500, -300, 700, 40; zones 3 and 4 stand at 690 and 40.
+    const double none = qQNaN();
+    QTest::newRow("first report cut short") << QVector<double>{300, -200} << 0;
+    QTest::newRow("first report of the last zones") << QVector<double>{690, 40} << 2;
+    QTest::newRow("a position refused in the first report") << QVector<double>{300, -200, 5000, none} << 0;
+}
+
+// Slow real actuators with acceleration, the setpoints restored at start, and a first report that
+// covers some zones only. A zone not yet heard from is not commanded beyond its setpoint from the
+// zero of nothing read, and when it reports later its lagged feedback starts where it stands, as
+// for the zones of the first report: a zone standing at its setpoint is commanded nowhere.
+void TestCdActuators::lagRegimeZonesReportedLater()
+{
+    QFETCH(QVector<double>, firstReport);
+    QFETCH(int, start);
+
+    RecordingCalculations e;
+    startSlowActuators(e, true, false);
+    const QVector<double> setpoints{500, -300, 700, 40};
+    const QVector<double> standing{300, -200, 690, 40};
+    e.CheckActuatorSetpointArray(vArray({500.0, -300.0, 700.0, 40.0}), 0);
+    TarnVArray report;
+    QVector<int> reported;
+    for (int k = 0; k < firstReport.size(); ++k) {
+        report.append(std::isnan(firstReport[k]) ? QVariant() : QVariant(firstReport[k]));
+        if (!std::isnan(firstReport[k]) && std::fabs(firstReport[k]) <= 2000)
+            reported << start + k;
+    }
+    e.CheckActuatorFeedbackRealArray(report, start);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        e.CalculateActuatorSystemCycle();
+        for (int z = 0; z < 4; ++z) {
+            if (reported.contains(z))
+                continue;
+            QCOMPARE(e.ActuatorSetpointRealArray[z], setpoints[z]);
+            QCOMPARE(e.ActuatorFeedbackArray[z], 0.0);
+        }
+    }
+
+    // Every zone reports where it stands.
+    e.CheckActuatorFeedbackRealArray(vArray({300.0, -200.0, 690.0, 40.0}), 0);
+    e.CalculateActuatorSystemCycle();
+    for (int z = 0; z < 4; ++z)
+        QVERIFY2(std::fabs(e.ActuatorFeedbackArray[z] - standing[z]) < 1e-9,
+                 qPrintable(QString("zone %1: %2").arg(z + 1).arg(e.ActuatorFeedbackArray[z])));
+    // Zone 4 stands at its setpoint. Zone 3 has the setpoint of its first report, 690 (as
+    // every zone of the first report), or else the restored 700, and is accelerated from 690.
+    QCOMPARE(e.ActuatorSetpointRealArray[3], 40.0);
+    const double a = 1 - std::exp(-5.0 / 150);
+    const double setpoint = reported.contains(2) ? 690.0 : 700.0;
+    QCOMPARE(e.ActuatorSetpointArray[2], setpoint);
+    QCOMPARE(e.ActuatorSetpointRealArray[2], std::floor(690 + (setpoint - 690) / a + 0.5));
+}
+
 void TestCdActuators::lagRegimeTakesOverSimulatedActuators_data()
 {
     QTest::addColumn<QString>("before");
@@ -1268,6 +1329,7 @@ void TestCdActuators::lagRegimeAcrossTheWidestRange()
     e.ActuatorFeedbackArray = DoubleArray{feedback};
     e.ActuatorFeedbackRealArray = DoubleArray{realFeedback};
     e.SetpointsInitialised = true; // the real feedback as read from the actuator
+    e.ActuatorFeedbackRealRead = BoolArray{true};
     e.ActuatorSetpointArray = DoubleArray{setpoint};
     e.ActuatorSetpointRealArray = DoubleArray{0};
     e.CalculateActuatorSystemCycle();
