@@ -417,7 +417,8 @@ void CdControlCalculations::CheckActuatorFeedbackRealArray(const TarnVArray& val
             ++valid;
             ActuatorFeedbackRealArray[i] = v;
             taken.append(i);
-            if (i < ActuatorFeedbackRealRead.size() && !ActuatorFeedbackRealRead[i]) {
+            // Simulated real feedbacks say nothing of where a real actuator stands.
+            if (!ActuatorNoRealFeedbacks && i < ActuatorFeedbackRealRead.size() && !ActuatorFeedbackRealRead[i]) {
                 ActuatorFeedbackRealRead[i] = true;
                 firstReported.append(i);
             }
@@ -453,7 +454,7 @@ void CdControlCalculations::CheckActuatorFeedbackRealArray(const TarnVArray& val
                     ActuatorFeedbackRead[i] = true;
             UpdateChangesActuatorFeedbackArray(ActuatorFeedbackRealArray, 0, 0);
             UpdateChangesImpactFeedbacks(ActuatorFeedbackRealArray, 0, 0);
-        } else if (!ActuatorNoRealFeedbacks && !firstReported.isEmpty()) {
+        } else if (!firstReported.isEmpty()) {
             DoubleArray feedback = ActuatorFeedbackArray;
             for (int i : firstReported) {
                 if (i < feedback.size())
