@@ -345,9 +345,13 @@ void CdControlCalculations::CheckActuatorFeedbackArray(const TarnVArray& values,
         // A feedback that is no finite number is refused, not read as position 0.
         double v = 0.0;
         if (inputDouble(values[k], v)) {
-            ActuatorFeedbackArray[start + k] = v;
-            if (start + k < ActuatorFeedbackRead.size())
+            // An update of the feedbacks reaches from the first to the last zone that changed and
+            // carries the zones between as they are held: a zone still at the zero of nothing read
+            // has not reported by that. A position put there is known; one reported by its
+            // actuator is marked known where the real feedbacks are taken.
+            if (start + k < ActuatorFeedbackRead.size() && v != ActuatorFeedbackArray[start + k])
                 ActuatorFeedbackRead[start + k] = true;
+            ActuatorFeedbackArray[start + k] = v;
         }
     }
     const int middle = NbrZones / 2;

@@ -674,6 +674,10 @@ void TestCdActuators::realSetpointsWaitForThePositions_data()
     // Zones that have reported are commanded; the others keep their command until they do.
     QTest::newRow("two zones reported") << 10.0 << QVector<double>{1500, 1510, 1520, 1530}
                                         << QVector<double>{1500, 1510};
+    // The feedbacks published then reach from the first to the last zone that changed, over the
+    // zones between that have not reported (NaN: no value in the report).
+    QTest::newRow("zones between reported zones")
+        << 10.0 << QVector<double>{1500, 1510, 1520, 1530} << QVector<double>{1500, qQNaN(), qQNaN(), 1530};
 }
 
 // After a start the setpoints are restored before any actuator has reported where it stands: no
@@ -704,11 +708,12 @@ void TestCdActuators::realSetpointsWaitForThePositions()
 
     TarnVArray feedbacks;
     for (double x : reported)
-        feedbacks.append(x);
+        feedbacks.append(std::isnan(x) ? QVariant() : QVariant(x));
     e.CheckActuatorFeedbackRealArray(feedbacks, 0);
     QVector<double> commanded(zones, 0.0);
     for (int z = 0; z < reported.size(); ++z)
-        commanded[z] = reported[z];
+        if (!std::isnan(reported[z]))
+            commanded[z] = reported[z];
     QCOMPARE(toVector(e.ActuatorSetpointRealArray), commanded);
 
     // A new setpoint of a zone that has reported is commanded from where it stands.
