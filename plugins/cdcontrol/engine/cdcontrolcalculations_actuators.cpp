@@ -422,11 +422,16 @@ void CdControlCalculations::CheckActuatorFeedbackRealArray(const TarnVArray& val
             ActuatorFeedbackRealArray[i] = v;
             taken.append(i);
             // Simulated real feedbacks say nothing of where a real actuator stands.
-            if (!ActuatorNoRealFeedbacks && i < ActuatorFeedbackRealRead.size() && !ActuatorFeedbackRealRead[i]) {
+            const bool firstOfZone =
+                !ActuatorNoRealFeedbacks && i < ActuatorFeedbackRealRead.size() && !ActuatorFeedbackRealRead[i];
+            if (firstOfZone) {
                 ActuatorFeedbackRealRead[i] = true;
                 firstReported.append(i);
             }
-            if (!SetpointsInitialised || (ActuatorZoneStatus[i] & ZoneDisabled)) {
+            // The setpoints start where the actuators stand, zone by zone: a zone missing from the
+            // first report (cut short, or its position refused) would otherwise be commanded from
+            // where it stands to a setpoint nobody gave it (0 on a first start) when it reports.
+            if (!SetpointsInitialised || firstOfZone || (ActuatorZoneStatus[i] & ZoneDisabled)) {
                 ActuatorSetpointArray[i] = v;
                 ActuatorSetpointRealArray[i] = v;
             }

@@ -695,6 +695,7 @@ void TestCdActuators::realSetpointsWaitForThePositions()
     // The feedbacks are published as the plug-in creates them, zeros, before the chain runs.
     e.UpdateChangesActuatorFeedbackArray(filled(zones, 0.0), 0, 0);
     routeControlChain(e);
+    e.ActuatorNoRealFeedbacks = false; // real actuators, reporting through their driver
     e.ActuatorTimeConstant = 20;
     e.ActuatorSystemCycleTime = 5;
     e.ActuatorSteppingMaximum = stepping;
@@ -720,6 +721,21 @@ void TestCdActuators::realSetpointsWaitForThePositions()
     e.CheckActuatorSetpointArray(TarnVArray{reported[0] + 30}, 0);
     commanded[0] = reported[0] + 30;
     QCOMPARE(toVector(e.ActuatorSetpointRealArray), commanded);
+
+    // The zones missing from the first report report later, 5 short of their restored setpoints:
+    // their setpoints start there too, and they are not moved by the start.
+    TarnVArray later;
+    for (int z = 0; z < zones; ++z) {
+        const bool first = z < reported.size() && !std::isnan(reported[z]);
+        later.append(first ? QVariant() : QVariant(restored[z] - 5));
+    }
+    e.CheckActuatorFeedbackRealArray(later, 0);
+    for (int z = 0; z < zones; ++z) {
+        if (!later[z].isValid())
+            continue;
+        QCOMPARE(e.ActuatorSetpointArray[z], restored[z] - 5);
+        QCOMPARE(e.ActuatorSetpointRealArray[z], restored[z] - 5);
+    }
 }
 
 void TestCdActuators::feedbacksFollowRealFeedbacksInDirectRegime_data()
@@ -1194,8 +1210,8 @@ void TestCdActuators::lagRegimeZonesReportedLater_data()
 // Slow real actuators with acceleration, the setpoints restored at start, and a first report that
 // covers some zones only, or none yet after a simulation. A zone not yet heard from is not
 // commanded beyond its setpoint from a position it was never reported at, and when it reports
-// later its lagged feedback starts where it stands, as for the zones of the first report: a zone
-// standing at its setpoint is commanded nowhere.
+// later its setpoint and its lagged feedback start where it stands, as for the zones of the first
+// report: no zone is commanded anywhere by the start.
 void TestCdActuators::lagRegimeZonesReportedLater()
 {
     QFETCH(QVector<double>, firstReport);
@@ -1237,13 +1253,16 @@ void TestCdActuators::lagRegimeZonesReportedLater()
     for (int z = 0; z < 4; ++z)
         QVERIFY2(std::fabs(e.ActuatorFeedbackArray[z] - standing[z]) < 1e-9,
                  qPrintable(QString("zone %1: %2").arg(z + 1).arg(e.ActuatorFeedbackArray[z])));
-    // Zone 4 stands at its setpoint. Zone 3 has the setpoint of its first report, 690 (as
-    // every zone of the first report), or else the restored 700, and is accelerated from 690.
-    QCOMPARE(e.ActuatorSetpointRealArray[3], 40.0);
+    // Each zone's setpoint starts where its first report put it, as for the zones of the first
+    // report: nothing is commanded anywhere.
+    QCOMPARE(toVector(e.ActuatorSetpointArray), standing);
+    QCOMPARE(toVector(e.ActuatorSetpointRealArray), standing);
+
+    // From there a setpoint is reached sooner, commanded beyond it from where the zone stands.
+    e.CheckActuatorSetpointArray(vArray({700.0}), 2);
+    e.CalculateActuatorSystemCycle();
     const double a = 1 - std::exp(-5.0 / 150);
-    const double setpoint = reported.contains(2) ? 690.0 : 700.0;
-    QCOMPARE(e.ActuatorSetpointArray[2], setpoint);
-    QCOMPARE(e.ActuatorSetpointRealArray[2], std::floor(690 + (setpoint - 690) / a + 0.5));
+    QCOMPARE(e.ActuatorSetpointRealArray[2], std::floor(690 + 10 / a + 0.5));
 }
 
 void TestCdActuators::lagRegimeTakesOverSimulatedActuators_data()
