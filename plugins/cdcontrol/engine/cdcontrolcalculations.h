@@ -282,7 +282,7 @@ public:
     DoubleArray ActuatorFeedbackArray;
     // Zones whose feedback has come in: until then the array holds the zeros it was made with.
     BoolArray ActuatorFeedbackRead;
-    // Zones whose real actuator has reported where it stands (a real feedback taken): until then
+    // Zones whose real feedback has come in (from the actuator or from the simulation): until then
     // the real feedback holds the zero it was made with, no position to lag from or command from.
     BoolArray ActuatorFeedbackRealRead;
     DoubleArray ActuatorFeedbackRealArray;

@@ -421,17 +421,17 @@ void CdControlCalculations::CheckActuatorFeedbackRealArray(const TarnVArray& val
             ++valid;
             ActuatorFeedbackRealArray[i] = v;
             taken.append(i);
-            // Simulated real feedbacks say nothing of where a real actuator stands.
-            const bool firstOfZone =
-                !ActuatorNoRealFeedbacks && i < ActuatorFeedbackRealRead.size() && !ActuatorFeedbackRealRead[i];
+            const bool firstOfZone = i < ActuatorFeedbackRealRead.size() && !ActuatorFeedbackRealRead[i];
             if (firstOfZone) {
                 ActuatorFeedbackRealRead[i] = true;
                 firstReported.append(i);
             }
-            // The setpoints start where the actuators stand, zone by zone: a zone missing from the
+            // The setpoints start where real actuators stand, zone by zone: a zone missing from the
             // first report (cut short, or its position refused) would otherwise be commanded from
             // where it stands to a setpoint nobody gave it (0 on a first start) when it reports.
-            if (!SetpointsInitialised || firstOfZone || (ActuatorZoneStatus[i] & ZoneDisabled)) {
+            // Simulated actuators report the positions they are moving through.
+            const bool firstOfRealZone = firstOfZone && !ActuatorNoRealFeedbacks;
+            if (!SetpointsInitialised || firstOfRealZone || (ActuatorZoneStatus[i] & ZoneDisabled)) {
                 ActuatorSetpointArray[i] = v;
                 ActuatorSetpointRealArray[i] = v;
             }
@@ -463,7 +463,7 @@ void CdControlCalculations::CheckActuatorFeedbackRealArray(const TarnVArray& val
                     ActuatorFeedbackRead[i] = true;
             UpdateChangesActuatorFeedbackArray(ActuatorFeedbackRealArray, 0, 0);
             UpdateChangesImpactFeedbacks(ActuatorFeedbackRealArray, 0, 0);
-        } else if (!firstReported.isEmpty()) {
+        } else if (!ActuatorNoRealFeedbacks && !firstReported.isEmpty()) {
             DoubleArray feedback = ActuatorFeedbackArray;
             for (int i : firstReported) {
                 if (i < feedback.size())

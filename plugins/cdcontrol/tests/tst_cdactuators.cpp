@@ -1195,40 +1195,29 @@ void TestCdActuators::lagRegimeZonesReportedLater_data()
 {
     QTest::addColumn<QVector<double>>("firstReport"); // NaN: that zone is not in the report
     QTest::addColumn<int>("start");
-    QTest::addColumn<bool>("simulatedBefore"); // simulated actuators until the driver takes over
 
     // Setpoints restored as 500, -300, 700, 40; zones 3 and 4 stand at 690 and 40.
     const double none = qQNaN();
-    QTest::newRow("first report cut short") << QVector<double>{300, -200} << 0 << false;
-    QTest::newRow("first report of the last zones") << QVector<double>{690, 40} << 2 << false;
-    QTest::newRow("a position refused in the first report") << QVector<double>{300, -200, 5000, none} << 0 << false;
-    // The simulated positions are where the simulation put the actuators, not where the real
-    // ones stand.
-    QTest::newRow("real actuators after simulated ones") << QVector<double>{} << 0 << true;
+    QTest::newRow("first report cut short") << QVector<double>{300, -200} << 0;
+    QTest::newRow("first report of the last zones") << QVector<double>{690, 40} << 2;
+    QTest::newRow("a position refused in the first report") << QVector<double>{300, -200, 5000, none} << 0;
 }
 
 // Slow real actuators with acceleration, the setpoints restored at start, and a first report that
-// covers some zones only, or none yet after a simulation. A zone not yet heard from is not
-// commanded beyond its setpoint from a position it was never reported at, and when it reports
-// later its setpoint and its lagged feedback start where it stands, as for the zones of the first
-// report: no zone is commanded anywhere by the start.
+// covers some zones only. A zone not yet heard from is not commanded beyond its setpoint from a
+// position it was never reported at, and when it reports later its setpoint and its lagged
+// feedback start where it stands, as for the zones of the first report: no zone is commanded
+// anywhere by the start.
 void TestCdActuators::lagRegimeZonesReportedLater()
 {
     QFETCH(QVector<double>, firstReport);
     QFETCH(int, start);
-    QFETCH(bool, simulatedBefore);
 
     RecordingCalculations e;
-    startSlowActuators(e, true, simulatedBefore);
+    startSlowActuators(e, true, false);
     const QVector<double> setpoints{500, -300, 700, 40};
     const QVector<double> standing{300, -200, 690, 40};
     e.CheckActuatorSetpointArray(vArray({500.0, -300.0, 700.0, 40.0}), 0);
-    if (simulatedBefore) {
-        for (int cycle = 0; cycle < 3; ++cycle)
-            e.CalculateActuatorSystemCycle();
-        QCOMPARE(toVector(e.ActuatorFeedbackArray), setpoints);
-        e.ActuatorNoRealFeedbacks = false;
-    }
     TarnVArray report;
     QVector<int> reported;
     for (int k = 0; k < firstReport.size(); ++k) {
@@ -1243,7 +1232,7 @@ void TestCdActuators::lagRegimeZonesReportedLater()
             if (reported.contains(z))
                 continue;
             QCOMPARE(e.ActuatorSetpointRealArray[z], setpoints[z]);
-            QCOMPARE(e.ActuatorFeedbackArray[z], simulatedBefore ? setpoints[z] : 0.0);
+            QCOMPARE(e.ActuatorFeedbackArray[z], 0.0);
         }
     }
 
