@@ -75,6 +75,8 @@ private slots:
     void openWire();
     void inputBeyondAPercentage();
     void readingsThatAreNoNumber();
+    void readOfOneModuleLost_data();
+    void readOfOneModuleLost();
     void updateOfThreeZones();
     void outputBetweenZonesReadBackAsNoNumber();
     void indexAndCountGuard();
@@ -311,6 +313,51 @@ void TestE4200AOAI::readingsThatAreNoNumber()
     Fixture::park(d);
 }
 
+// One module's read fails while the rack's later reads go through, so the rack is in order again
+// at the end of the poll: the failed module's cache still holds the reading of an earlier tick,
+// which is no reading of this one. Every zone of that rack is reported unread for the tick, the
+// values stay as they were, and the next full read shows the new ones as good.
+void TestE4200AOAI::readOfOneModuleLost_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::newRow("inputs in the first slot") << QStringLiteral("E42_AI_Reads");
+    QTest::newRow("outputs after the inputs") << QStringLiteral("E42_AO_Reads");
+}
+
+void TestE4200AOAI::readOfOneModuleLost()
+{
+    QFETCH(QString, function);
+    standardRack({AI4, AO4, AI4});
+    Simulator::setAnalogOutputs(rackOne(), 2, {12, 12, 12, 12});
+    Simulator::setAnalogInputs(rackOne(), 1, {12, 12, 12, 12});
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("onelost")));
+    Fixture::quiet(d);
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")).mid(0, 4), (QVariantList{0, 0, 0, 0}));
+    QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")).mid(0, 4), (QVariantList{0, 0, 0, 0}));
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")).mid(0, 4), (QVariantList{50.0, 50.0, 50.0, 50.0}));
+    QCOMPARE(doubles(read(d, ".Actuator.SetpointsRaw")).mid(0, 4), (QVariantList{12.0, 12.0, 12.0, 12.0}));
+
+    Simulator::setAnalogOutputs(rackOne(), 2, {16, 16, 16, 16});
+    Simulator::setAnalogInputs(rackOne(), 1, {20, 20, 20, 20});
+    Simulator::failNext(rackOne(), function, 2001);
+    cycle(d);
+    QCOMPARE(read(d, ".Link.RackStatus")[0].toInt(), 0);
+    const QVariantList unread{2, 2, 2, 2};
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")).mid(0, 4), unread);
+    QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")).mid(0, 4), unread);
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")).mid(0, 4), (QVariantList{50.0, 50.0, 50.0, 50.0}));
+    QCOMPARE(doubles(read(d, ".Actuator.FeedbacksRaw")).mid(0, 4), (QVariantList{12.0, 12.0, 12.0, 12.0}));
+    QCOMPARE(doubles(read(d, ".Actuator.SetpointsRaw")).mid(0, 4), (QVariantList{12.0, 12.0, 12.0, 12.0}));
+
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")).mid(0, 4), (QVariantList{0, 0, 0, 0}));
+    QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")).mid(0, 4), (QVariantList{0, 0, 0, 0}));
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")).mid(0, 4), (QVariantList{100.0, 100.0, 100.0, 100.0}));
+    QCOMPARE(doubles(read(d, ".Actuator.SetpointsRaw")).mid(0, 4), (QVariantList{16.0, 16.0, 16.0, 16.0}));
+    Fixture::park(d);
+}
+
 void TestE4200AOAI::updateOfThreeZones()
 {
     standardRack({AO4, AO4, AI4, AI4});
@@ -515,9 +562,10 @@ void TestE4200AOAI::rackLostAndBack()
         rackStates << read(d, ".Link.RackStatus")[0].toString();
         zoneStates << read(d, ".Actuator.SetpointsStatus")[0].toString();
     }
-    // Timed out (link held, caches still answer), dropped, then every connect times out.
+    // Timed out (link held, but the caches hold the last tick's reading), dropped, then every
+    // connect times out.
     QCOMPARE(rackStates, (QStringList{"2", "4", "2", "4"}));
-    QCOMPARE(zoneStates, (QStringList{"0", "4", "4", "4"}));
+    QCOMPARE(zoneStates, (QStringList{"2", "4", "4", "4"}));
     update(d, TarnVArray{75.0}, 1, 1);
     QCOMPARE(Simulator::writeLog().size(), 1);
 
