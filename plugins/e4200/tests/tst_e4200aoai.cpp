@@ -77,6 +77,8 @@ private slots:
     void readingsThatAreNoNumber();
     void readOfOneModuleLost_data();
     void readOfOneModuleLost();
+    void whatOnlyTheDriverStatesRefusesRequests_data();
+    void whatOnlyTheDriverStatesRefusesRequests();
     void updateOfThreeZones();
     void outputBetweenZonesReadBackAsNoNumber();
     void indexAndCountGuard();
@@ -355,6 +357,44 @@ void TestE4200AOAI::readOfOneModuleLost()
     QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")).mid(0, 4), (QVariantList{0, 0, 0, 0}));
     QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")).mid(0, 4), (QVariantList{100.0, 100.0, 100.0, 100.0}));
     QCOMPARE(doubles(read(d, ".Actuator.SetpointsRaw")).mid(0, 4), (QVariantList{16.0, 16.0, 16.0, 16.0}));
+    Fixture::park(d);
+}
+
+// The read-backs, feedbacks and statuses are the driver's alone: a request from outside leaves
+// them as the driver published them, also after the next cycle.
+void TestE4200AOAI::whatOnlyTheDriverStatesRefusesRequests_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QVariant>("requested");
+    QTest::newRow("raw setpoint") << QStringLiteral(".Actuator.SetpointsRaw") << QVariant(19.0);
+    QTest::newRow("setpoint status") << QStringLiteral(".Actuator.SetpointsStatus") << QVariant(0);
+    QTest::newRow("feedback") << QStringLiteral(".Actuator.Feedbacks") << QVariant(99.0);
+    QTest::newRow("raw feedback") << QStringLiteral(".Actuator.FeedbacksRaw") << QVariant(19.0);
+    QTest::newRow("feedback status") << QStringLiteral(".Actuator.FeedbacksStatus") << QVariant(0);
+    QTest::newRow("rack status") << QStringLiteral(".Link.RackStatus") << QVariant(77);
+}
+
+void TestE4200AOAI::whatOnlyTheDriverStatesRefusesRequests()
+{
+    QFETCH(QString, relative);
+    QFETCH(QVariant, requested);
+    standardRack();
+    Simulator::setAnalogOutputs(rackOne(), 1, {12, 12, 12, 12});
+    Simulator::setAnalogInputs(rackOne(), 2, {12, 12, 12, 12});
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("alone")));
+    Fixture::quiet(d);
+    // The last element: of zone 8, which has no input and no output, or the rack's status word 2.
+    const QString name = d->GetPluginInstanceName() + relative;
+    const TarnVArray before = Fixture::values(d, name);
+    const int last = before.size() - 1;
+    QVERIFY(before.value(last) != requested);
+    fx->platform().requestUpdate(name, TarnVArray{requested}, last);
+    const QString marker = pub(d, ".Actuator.ZoneDisable");
+    QVERIFY(fx->platform().requestUpdate(marker, TarnVArray{true}, 7));
+    QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(d, marker).value(7).toBool(), 30000);
+    QCOMPARE(Fixture::values(d, name), before);
+    cycle(d);
+    QCOMPARE(Fixture::values(d, name).value(last), before.value(last));
     Fixture::park(d);
 }
 
