@@ -77,6 +77,7 @@ private slots:
     void readingsThatAreNoNumber();
     void readOfOneModuleLost_data();
     void readOfOneModuleLost();
+    void otherRackReadInFull();
     void whatOnlyTheDriverStatesRefusesRequests_data();
     void whatOnlyTheDriverStatesRefusesRequests();
     void updateOfThreeZones();
@@ -395,6 +396,39 @@ void TestE4200AOAI::whatOnlyTheDriverStatesRefusesRequests()
     QCOMPARE(Fixture::values(d, name), before);
     cycle(d);
     QCOMPARE(Fixture::values(d, name).value(last), before.value(last));
+    Fixture::park(d);
+}
+
+// Only the rack whose read failed holds an earlier tick's reading: the feedbacks of a rack read in
+// full in the same tick are taken, with their good status.
+void TestE4200AOAI::otherRackReadInFull()
+{
+    const QString other = QStringLiteral("192.168.127.101");
+    Simulator::addRack(rackOne(), {AI4, AO4});
+    Simulator::addRack(other, {AO4, AI4});
+    Simulator::setAnalogInputs(rackOne(), 1, {12, 12, 12, 12});
+    Simulator::setAnalogOutputs(rackOne(), 2, {12, 12, 12, 12});
+    Simulator::setAnalogOutputs(other, 1, {4, 4, 4, 4});
+    Simulator::setAnalogInputs(other, 2, {12, 12, 12, 12});
+    const QString instance = fx->nextInstance(QStringLiteral("otherrack"));
+    fx->store(instance, {{QStringLiteral(".System.NbrRacks"), 1, 1, {2}},
+                         {QStringLiteral(".System.NbrZones"), 1, 1, {4}},
+                         {QStringLiteral(".Link.IpAddresses"), 1, 2, {rackOne(), other}}});
+    E4200AOAI* d = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(d);
+    // Outputs and the first plane on the first rack, the second plane on the other one.
+    QCOMPARE(toList(read(d, ".Actuator.Addresses")).mid(0, 3), (QVariantList{"1:2:0", "1:1:0", "2:2:0"}));
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")), filled(8, 0));
+
+    Simulator::setAnalogInputs(rackOne(), 1, {20, 20, 20, 20});
+    Simulator::setAnalogInputs(other, 2, {16, 16, 16, 16});
+    Simulator::failNext(rackOne(), QStringLiteral("E42_AI_Reads"), 2001);
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{2, 2, 2, 2}));
+    QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")), (QVariantList{2, 2, 2, 2, 0, 0, 0, 0}));
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")),
+             (QVariantList{50.0, 50.0, 50.0, 50.0, 75.0, 75.0, 75.0, 75.0}));
     Fixture::park(d);
 }
 
