@@ -207,11 +207,16 @@ void TestE4200AOAI::startupAdoption_data()
     QTest::addColumn<int>("word1");
     QTest::addColumn<double>("readBack");
     QTest::addColumn<double>("setpoint");
+    QTest::addColumn<int>("failedReads");
+    QTest::addColumn<double>("raw");
 
-    QTest::newRow("12 mA taken over") << 1 << 12.0 << 50.0;
-    QTest::newRow("I/O not running: stored kept") << 0 << 12.0 << 30.0;
-    QTest::newRow("23.2 mA held at 100 %") << 1 << 23.2 << 100.0;
-    QTest::newRow("2.4 mA held at 0 %") << 1 << 2.4 << 0.0;
+    QTest::newRow("12 mA taken over") << 1 << 12.0 << 50.0 << 0 << 12.0;
+    QTest::newRow("I/O not running: stored kept") << 0 << 12.0 << 30.0 << 0 << 12.0;
+    QTest::newRow("23.2 mA held at 100 %") << 1 << 23.2 << 100.0 << 0 << 23.2;
+    QTest::newRow("2.4 mA held at 0 %") << 1 << 2.4 << 0.0 << 0 << 2.4;
+    // Nothing read from the output at Load: no read-back to take over, nor to show.
+    QTest::newRow("output read failed: stored kept") << 1 << 12.0 << 30.0 << 1 << 50.0;
+    QTest::newRow("output reads failed: stored kept") << 1 << 12.0 << 30.0 << 5 << 50.0;
 }
 
 void TestE4200AOAI::startupAdoption()
@@ -219,10 +224,14 @@ void TestE4200AOAI::startupAdoption()
     QFETCH(int, word1);
     QFETCH(double, readBack);
     QFETCH(double, setpoint);
+    QFETCH(int, failedReads);
+    QFETCH(double, raw);
 
     standardRack();
     Simulator::setAnalogOutputs(rackOne(), 1, {readBack, 4, 4, 4});
     Simulator::setStatusWords(rackOne(), uint16_t(word1), 0);
+    if (failedReads > 0)
+        Simulator::failNext(rackOne(), QStringLiteral("E42_AO_Reads"), 2001, failedReads);
     const QString instance = fx->nextInstance(QStringLiteral("adopt"));
     fx->store(
         instance,
@@ -230,11 +239,13 @@ void TestE4200AOAI::startupAdoption()
     E4200AOAI* d = fx->load<E4200AOAI>(instance);
     Fixture::quiet(d);
     const TarnVArray setpoints = read(d, ".Actuator.Setpoints");
-    const TarnVArray raw = read(d, ".Actuator.SetpointsRaw");
+    const TarnVArray raws = read(d, ".Actuator.SetpointsRaw");
+    const TarnVArray status = read(d, ".Actuator.SetpointsStatus");
     Fixture::park(d);
     QCOMPARE(setpoints.size(), 8);
     QCOMPARE(setpoints[0].toDouble(), setpoint);
-    QCOMPARE(raw[0].toDouble(), readBack);
+    QCOMPARE(raws[0].toDouble(), raw);
+    QCOMPARE(status[0].toInt(), failedReads > 0 ? 2 : 0);
     // Zones without an output keep the stored value.
     QCOMPARE(setpoints[4].toDouble(), 50.0);
     // Nothing is written before the first poll cycle.
