@@ -321,8 +321,9 @@ void TestDe485Sequencer::sequencer()
         QCOMPARE(sent(QStringLiteral("SET POINT")).mid(0, wanted.size()), wanted);
         QVERIFY(waitFor(QStringLiteral(".Actuator.Feedbacks"),
                         [](const TarnVArray& v) { return v.value(4).toDouble() == 100.0; }));
-        // Reached: no more requests.
-        QTest::qWait(1500);
+        // Reached: no more requests in the three polls of every zone that follow.
+        const int before = sent(QStringLiteral(":STATUS\\]")).size();
+        QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), before + 3 * n));
         QCOMPARE(sent(QStringLiteral("SET POINT")).size(), wanted.size());
         QCOMPARE(zoneStatus(4), 0);
     }
