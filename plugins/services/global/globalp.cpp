@@ -141,6 +141,9 @@ void GlobalP::makePlainMode(const QString& prefix)
     TarnVArray daaa = texts({"Daaa"});
     stupid->SQLPublish(QStringLiteral(".Stupid.Horse"), shared(1, 1), daaa, true, true, prefix,
                        TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+    // Its value table holds its one value: a change reaching past it would be shown until the next
+    // load and then be gone.
+    stupid->setRequestsPastTheEnd(Publication::PastTheEnd::Refuse);
     namedHorses << stupid;
     TarnVArray pretty = texts({"Hey Baby Do you want to dance",
                                "I am pretty Smart, but you can teach me in my SQL table"});

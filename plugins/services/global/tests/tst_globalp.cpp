@@ -189,6 +189,40 @@ private slots:
         QCOMPARE(d.rows, rows);
     }
 
+    // The stored horse is one value, and its value table holds that one: a change reaching past it
+    // would be shown until the next load and then be gone. It is refused; one of the value is stored.
+    void storedHorseTakesOnlyItsOneValue_data()
+    {
+        QTest::addColumn<QVariantList>("asked");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("its one value") << QVariantList{QStringLiteral("Giddy")} << 0 << "Giddy";
+        QTest::newRow("two values") << QVariantList{QStringLiteral("Giddy"), QStringLiteral("up")} << 0 << "Daaa";
+        QTest::newRow("past its value") << QVariantList{QStringLiteral("up")} << 1 << "Daaa";
+    }
+    void storedHorseTakesOnlyItsOneValue()
+    {
+        QFETCH(QVariantList, asked);
+        QFETCH(int, index);
+        QFETCH(QString, held);
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        const PLUGINID first = h.registerPlugin(makeGlobal(3600 * 1000, 3600 * 1000), QStringLiteral("g"), db);
+        TarnVArray values;
+        for (const QVariant& v : asked)
+            values.append(v);
+        QVERIFY(h.requestUpdate("g.Stupid.Horse", values, index));
+        // Requests are carried out in turn: once the later one is, the first one was.
+        QVERIFY(h.requestUpdate("g.global.plain.pub", TarnVArray{QVariant(5.0)}, 0));
+        QVERIFY(h.waitForValue("g.global.plain.pub", [](const TarnVArray& a, int) {
+                     return a.value(0) == QVariant(5.0);
+                 }).size());
+        QCOMPARE(asList(valueOf(h, "g.Stupid.Horse")), (QVariantList{held}));
+        h.unload(first);
+        h.registerPlugin(makeGlobal(3600 * 1000, 3600 * 1000), QStringLiteral("g"), db);
+        QCOMPARE(asList(valueOf(h, "g.Stupid.Horse")), (QVariantList{held}));
+    }
+
     void horsesGrowOnTheirTimerAndRefuseChanges()
     {
         test::PlatformHarness h;
