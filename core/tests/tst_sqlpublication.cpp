@@ -282,6 +282,46 @@ private slots:
         QCOMPARE(again.returned, (QList<double>{1, 2, 3}));
     }
 
+    // Made before its plug-in had a database, the publication stays bare; handed to SQLPublish
+    // once the database is there, it is published, stored and tracked like one made then.
+    void publishedOnceTheDatabaseIsThere()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        for (double set : {40.0, 41.0}) {
+            PlatformHarness h;
+            auto* p = new RecordingPlugin;
+            bool armedBare = true;
+            bool result = false;
+            QString name;
+            QList<double> published;
+            p->onLoad = [&](RecordingPlugin* self) {
+                TarnVArray values;
+                values << 1.0 << 2.0 << 3.0;
+                const UserDataProperty gain("gain", 3, 1, QVariant::Double);
+                auto* pub = new SQLPublication(self, ".Gain", gain, values, true, true, "line1",
+                                               TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead, self);
+                armedBare = pub->isArmed();
+                self->CreateDatabaseFile(path);
+                values.clear();
+                values << 1.0 << 2.0 << 3.0;
+                result = pub->SQLPublish(".Gain", gain, values, true, true, "line1", TarnQSqlDatabase::PropertyRead,
+                                         TarnQSqlDatabase::ValueRead);
+                name = pub->getName();
+                published = doubles(values);
+                TarnVArray update;
+                update << set;
+                pub->Update(update, 0, QStringLiteral("test"));
+            };
+            h.registerPlugin(p, "line1", path);
+            QVERIFY(!armedBare);
+            QVERIFY(result);
+            QCOMPARE(name, QString("line1.Gain"));
+            // The second start reads what the first one set.
+            QCOMPARE(published, (QList<double>{set == 40.0 ? 1.0 : 40.0, 2, 3}));
+        }
+    }
+
     void noDatabaseNoPublication()
     {
         QTemporaryDir dir;
