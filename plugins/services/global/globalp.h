@@ -66,6 +66,8 @@ private:
     // The beat last handed to the watchdog.
     TarnVArray lastEcho;
     bool echoed = false;
+    // The last beat was not echoed (no value of the watchdog's type); said once for a run of them.
+    bool beatRefused = false;
     // The timer slots draw from this generator, seeded with 0 like the standard one at start.
     std::mt19937 random{0};
 

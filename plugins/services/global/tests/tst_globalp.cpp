@@ -589,6 +589,66 @@ private slots:
         h.unload(partyId);
     }
 
+    // The echo hands the watchdog a beat in the watchdog's own type, as every forwarder here does:
+    // a text, a switch, NaN or a fraction that the watchdog's numbers cannot hold is not echoed,
+    // where the other party would keep it as it came; a watchdog of no type yet takes any beat.
+    void echoIsInTheWatchdogsType_data()
+    {
+        QTest::addColumn<int>("watchdogType");
+        QTest::addColumn<QVariantList>("beats");
+        QTest::addColumn<QVariantList>("echoed");
+        QTest::newRow("watchdog of doubles")
+            << int(QVariant::Double)
+            << QVariantList{5.0, QStringLiteral("abc"), true, qQNaN(), qInf(), QStringLiteral("7"), 8.0}
+            << QVariantList{5.0, 7.0, 8.0};
+        QTest::newRow("watchdog of whole numbers")
+            << int(QVariant::Int) << QVariantList{17.0, 17.5, 1e12, 18.0} << QVariantList{17, 18};
+        QTest::newRow("watchdog of no type yet")
+            << int(QVariant::Invalid) << QVariantList{qQNaN(), QStringLiteral("abc")} << QVariantList{QStringLiteral("abc")};
+    }
+    void echoIsInTheWatchdogsType()
+    {
+        QFETCH(int, watchdogType);
+        QFETCH(QVariantList, beats);
+        QFETCH(QVariantList, echoed);
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        QVERIFY(storeTestModeOn(h, db));
+        auto* party = new test::RecordingPlugin;
+        auto heartbeatPub = std::make_shared<Publication*>(nullptr);
+        auto seen = std::make_shared<QVariantList>();
+        party->onLoad = [heartbeatPub, seen, watchdogType](test::RecordingPlugin* p) {
+            // A heartbeat of no declared type, which carries whatever the party hands it.
+            const UserDataProperty any(QStringLiteral("party"), 0, 0, QVariant::Invalid);
+            *heartbeatPub = new Publication(p, "g.Heartbeat", any);
+            auto* watchdog = new Publication(
+                p, "g.Watchdog", UserDataProperty(QStringLiteral("party"), 1, 1, QVariant::Type(watchdogType)));
+            for (const char* n : {"g.ControlStatus", "g.Feedbacks", "g.Setpoints"})
+                new Publication(p, n, any);
+            QObject::connect(watchdog, &Publication::RequestedUpdateCompleted, p,
+                             [seen](const TarnVArray& values, int, const QVariant&) { seen->append(values.value(0)); });
+        };
+        const PLUGINID partyId = h.registerPlugin(party, QStringLiteral("party"));
+        const PLUGINID globalId = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
+        const auto echoes = [&] {
+            QVariantList carried;
+            runIn(party, [&] { carried = *seen; });
+            return carried;
+        };
+        runIn(party, [&] {
+            for (const QVariant& beat : beats)
+                (*heartbeatPub)->Update(beat, 0, QStringLiteral("party"));
+        });
+        // Once the last beat is echoed, every one before it has been dealt with.
+        QTRY_VERIFY_WITH_TIMEOUT(!echoes().isEmpty() && echoes().constLast() == echoed.constLast(), 30000);
+        const QVariantList all = echoes();
+        QCOMPARE(all, echoed);
+        for (int i = 0; i < all.size(); ++i)
+            QCOMPARE(all[i].userType(), echoed[i].userType());
+        h.unload(globalId);
+        h.unload(partyId);
+    }
+
     // Beats that arrive one after another before the watchdog shows the first echo: the watchdog
     // ends on the last beat, also when that beat is what the watchdog held before the others.
     void beatsFasterThanTheirEchoesEndOnTheLast()
