@@ -33,9 +33,10 @@ bool SQLPublication::SQLPublish(QString name, UserDataProperty property, TarnVAr
     // from other values, would lose at the next start what was set meanwhile, and tracking moved
     // to another name would store these values in that publication's table instead of its own.
     if (isArmed()) {
-        qCWarning(lcTarnSql).noquote() << "tarl::SQLPublication::SQLPublish:" << getName()
-                                       << "is published already; its stored row and values stay as they are, not"
-                                       << "those of" << name;
+        qCWarning(lcTarnSql).noquote()
+            << "tarl::SQLPublication::SQLPublish:" << getName()
+            << "is published already; its stored row and values stay as they are, not"
+            << "those of" << name;
         TarnVArray inForce;
         Publication::RequestData(inForce, 0, 0);
         values = inForce;

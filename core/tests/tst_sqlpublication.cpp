@@ -86,8 +86,9 @@ struct Again {
 
 // A start of "line1" whose .Gain of three doubles is published, then handed to SQLPublish a
 // second time with other arguments; the first value is then set to 99.
-Again publishTwice(const QString& path, const QString& secondName, int secondColumns, const TarnVArray& secondValues,
-                   TarnQSqlDatabase::PropertyAction pa, TarnQSqlDatabase::ValueAction va)
+Again publishTwice(const QString& path, const QString& secondName, int secondColumns,
+                   const TarnVArray& secondValues, TarnQSqlDatabase::PropertyAction pa,
+                   TarnQSqlDatabase::ValueAction va)
 {
     PlatformHarness h;
     auto* p = new RecordingPlugin;
@@ -96,12 +97,13 @@ Again publishTwice(const QString& path, const QString& secondName, int secondCol
         self->CreateDatabaseFile(path);
         TarnVArray values;
         values << 1.0 << 2.0 << 3.0;
-        SQLPublication pub(self, ".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values, true, true, "line1",
-                           TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        SQLPublication pub(self, ".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values, true,
+                           true, "line1", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
         TarnVArray second = secondValues;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("line1\\.Gain is published already"));
-        again.result = pub.SQLPublish(secondName, UserDataProperty("other", secondColumns, 1, QVariant::Double),
-                                      second, true, true, "line1", pa, va);
+        again.result =
+            pub.SQLPublish(secondName, UserDataProperty("other", secondColumns, 1, QVariant::Double), second,
+                           true, true, "line1", pa, va);
         again.name = pub.getName();
         again.returned = doubles(second);
         TarnVArray update;
@@ -122,8 +124,8 @@ QList<double> storedAtStart(const QString& path, const QString& name)
         self->CreateDatabaseFile(path);
         TarnVArray values;
         values << 1.0 << 2.0 << 3.0;
-        SQLPublication pub(self, name, UserDataProperty("gain", 3, 1, QVariant::Double), values, true, true, "line1",
-                           TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        SQLPublication pub(self, name, UserDataProperty("gain", 3, 1, QVariant::Double), values, true, true,
+                           "line1", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
         read = doubles(values);
     };
     h.registerPlugin(p, "line1", path);
@@ -251,14 +253,15 @@ private slots:
         QTest::addColumn<int>("columns");
         QTest::addColumn<int>("propertyAction");
         QTest::addColumn<int>("valueAction");
-        QTest::newRow("another name, read") << ".Other" << 3 << int(TarnQSqlDatabase::PropertyRead)
-                                            << int(TarnQSqlDatabase::ValueRead);
-        QTest::newRow("another name, written") << ".Other" << 3 << int(TarnQSqlDatabase::PropertyWrite)
-                                               << int(TarnQSqlDatabase::ValueWrite);
+        QTest::newRow("another name, read")
+            << ".Other" << 3 << int(TarnQSqlDatabase::PropertyRead) << int(TarnQSqlDatabase::ValueRead);
+        QTest::newRow("another name, written")
+            << ".Other" << 3 << int(TarnQSqlDatabase::PropertyWrite) << int(TarnQSqlDatabase::ValueWrite);
         QTest::newRow("its name, written in another shape")
             << ".Gain" << 2 << int(TarnQSqlDatabase::PropertyWrite) << int(TarnQSqlDatabase::ValueWrite);
         QTest::newRow("its name, values dropped")
-            << ".Gain" << 3 << int(TarnQSqlDatabase::PropertyReadKeepSize) << int(TarnQSqlDatabase::ValueDrop);
+            << ".Gain" << 3 << int(TarnQSqlDatabase::PropertyReadKeepSize)
+            << int(TarnQSqlDatabase::ValueDrop);
     }
     void secondPublishLeavesTheStoredPublicationAlone()
     {
@@ -271,8 +274,9 @@ private slots:
         TarnVArray second;
         for (int i = 0; i < columns; ++i)
             second << 7.0;
-        const Again again = publishTwice(path, name, columns, second, TarnQSqlDatabase::PropertyAction(propertyAction),
-                                         TarnQSqlDatabase::ValueAction(valueAction));
+        const Again again =
+            publishTwice(path, name, columns, second, TarnQSqlDatabase::PropertyAction(propertyAction),
+                         TarnQSqlDatabase::ValueAction(valueAction));
         QCOMPARE(storedAtStart(path, ".Gain"), (QList<double>{99, 2, 3}));
         if (name != QLatin1String(".Gain"))
             QCOMPARE(storedAtStart(path, name), (QList<double>{1, 2, 3}));
@@ -299,14 +303,15 @@ private slots:
                 TarnVArray values;
                 values << 1.0 << 2.0 << 3.0;
                 const UserDataProperty gain("gain", 3, 1, QVariant::Double);
-                auto* pub = new SQLPublication(self, ".Gain", gain, values, true, true, "line1",
-                                               TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead, self);
+                auto* pub =
+                    new SQLPublication(self, ".Gain", gain, values, true, true, "line1",
+                                       TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead, self);
                 armedBare = pub->isArmed();
                 self->CreateDatabaseFile(path);
                 values.clear();
                 values << 1.0 << 2.0 << 3.0;
-                result = pub->SQLPublish(".Gain", gain, values, true, true, "line1", TarnQSqlDatabase::PropertyRead,
-                                         TarnQSqlDatabase::ValueRead);
+                result = pub->SQLPublish(".Gain", gain, values, true, true, "line1",
+                                         TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
                 name = pub->getName();
                 published = doubles(values);
                 TarnVArray update;

@@ -303,9 +303,9 @@ void GlobalP::OpcHeartbeatUserUpdateSlot(TarnVArray values, int index, QVariant)
     if (!why.isEmpty() || !RequestFitsPublication(array, 0, std::numeric_limits<qint64>::max(), type, why)) {
         // Once for a run of such beats: a party that sends them sends them every cycle.
         if (!beatRefused)
-            qCWarning(lcGlobal).noquote() << TraceHead("tarl::GlobalP::OpcHeartbeatUserUpdateSlot")
-                                          << QStringLiteral("heartbeat not echoed into %1: %2")
-                                                 .arg(watchdog->getName(), why);
+            qCWarning(lcGlobal).noquote()
+                << TraceHead("tarl::GlobalP::OpcHeartbeatUserUpdateSlot")
+                << QStringLiteral("heartbeat not echoed into %1: %2").arg(watchdog->getName(), why);
         beatRefused = true;
         return;
     }

@@ -197,7 +197,8 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("held");
         QTest::newRow("its one value") << QVariantList{QStringLiteral("Giddy")} << 0 << "Giddy";
-        QTest::newRow("two values") << QVariantList{QStringLiteral("Giddy"), QStringLiteral("up")} << 0 << "Daaa";
+        QTest::newRow("two values") << QVariantList{QStringLiteral("Giddy"), QStringLiteral("up")} << 0
+                                    << "Daaa";
         QTest::newRow("past its value") << QVariantList{QStringLiteral("up")} << 1 << "Daaa";
     }
     void storedHorseTakesOnlyItsOneValue()
@@ -207,7 +208,8 @@ private slots:
         QFETCH(QString, held);
         test::PlatformHarness h;
         const QString db = h.tempPath() + "/g.global.db";
-        const PLUGINID first = h.registerPlugin(makeGlobal(3600 * 1000, 3600 * 1000), QStringLiteral("g"), db);
+        const PLUGINID first =
+            h.registerPlugin(makeGlobal(3600 * 1000, 3600 * 1000), QStringLiteral("g"), db);
         TarnVArray values;
         for (const QVariant& v : asked)
             values.append(v);
@@ -604,7 +606,8 @@ private slots:
         QTest::newRow("watchdog of whole numbers")
             << int(QVariant::Int) << QVariantList{17.0, 17.5, 1e12, 18.0} << QVariantList{17, 18};
         QTest::newRow("watchdog of no type yet")
-            << int(QVariant::Invalid) << QVariantList{qQNaN(), QStringLiteral("abc")} << QVariantList{QStringLiteral("abc")};
+            << int(QVariant::Invalid) << QVariantList{qQNaN(), QStringLiteral("abc")}
+            << QVariantList{QStringLiteral("abc")};
     }
     void echoIsInTheWatchdogsType()
     {
@@ -622,11 +625,13 @@ private slots:
             const UserDataProperty any(QStringLiteral("party"), 0, 0, QVariant::Invalid);
             *heartbeatPub = new Publication(p, "g.Heartbeat", any);
             auto* watchdog = new Publication(
-                p, "g.Watchdog", UserDataProperty(QStringLiteral("party"), 1, 1, QVariant::Type(watchdogType)));
+                p, "g.Watchdog",
+                UserDataProperty(QStringLiteral("party"), 1, 1, QVariant::Type(watchdogType)));
             for (const char* n : {"g.ControlStatus", "g.Feedbacks", "g.Setpoints"})
                 new Publication(p, n, any);
-            QObject::connect(watchdog, &Publication::RequestedUpdateCompleted, p,
-                             [seen](const TarnVArray& values, int, const QVariant&) { seen->append(values.value(0)); });
+            QObject::connect(
+                watchdog, &Publication::RequestedUpdateCompleted, p,
+                [seen](const TarnVArray& values, int, const QVariant&) { seen->append(values.value(0)); });
         };
         const PLUGINID partyId = h.registerPlugin(party, QStringLiteral("party"));
         const PLUGINID globalId = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
