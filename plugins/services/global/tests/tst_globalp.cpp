@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 using namespace tarl;
@@ -145,17 +146,28 @@ private slots:
         h.unload(id);
     }
 
+    void horsesAfterWeeksOfTicks_data()
+    {
+        QTest::addColumn<qint64>("round");
+        QTest::addColumn<QVariantList>("horse2");
+        // 100 times the round no longer fits an int.
+        QTest::newRow("some seventy days") << qint64(30000000) << QVariantList{3000000121.0, 3000000122.0};
+        // The count itself passes the largest int at the next tick, after some thirteen years.
+        QTest::newRow("the most ticks an int counts")
+            << qint64(std::numeric_limits<int>::max()) << QVariantList{214748364821.0, 214748364822.0};
+    }
     void horsesAfterWeeksOfTicks()
     {
+        QFETCH(qint64, round);
+        QFETCH(QVariantList, horse2);
         test::PlatformHarness h;
         GlobalP* g = makeGlobal(3600 * 1000, 900);
         h.registerPlugin(g, QStringLiteral("g"));
-        // Some seventy days of ticks: 100 times the round no longer fits an int.
-        runIn(g, [g] {
-            g->setHorseRound(30000000);
+        runIn(g, [g, round] {
+            g->setHorseRound(round);
             g->FatHorseTimeout();
         });
-        QCOMPARE(asList(valueOf(h, "g.Fat.Horse.2")), (QVariantList{3000000121.0, 3000000122.0}));
+        QCOMPARE(asList(valueOf(h, "g.Fat.Horse.2")), horse2);
     }
 
     void everyPublicationSharesTheGlobalDescription_data()
