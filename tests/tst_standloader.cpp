@@ -5,6 +5,7 @@
 #include "messagecapture.h"
 #include "plugininterface.h"
 #include "pluginregistry.h"
+#include "publication.h"
 #include "standloader.h"
 #include "subscriberregistry.h"
 #include "tarnsettings.h"
@@ -258,6 +259,60 @@ private slots:
         }
         QVERIFY(QDir::setCurrent(before));
         QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
+    }
+
+    // An embedding host that stops the platform and starts it again on the same settings: a
+    // setting changed just before the stop is what the plug-in reads at the next start, and the
+    // database of the first run is free again for the same entry.
+    void restartReadsWhatTheLastRunStored()
+    {
+        QTemporaryDir dir;
+        writeSettings(dir.path(), {pluginFile("testpublisher") + "<kept><" + dir.filePath("kept.db") + ">"},
+                      QString());
+        auto settingOf = [](double* value) {
+            const QList<PLUGINID> ids = RegisteredPluginIds();
+            if (ids.size() != 1)
+                return false;
+            PluginInterface* p = RegisteredPlugin(ids.at(0));
+            PLUGINID pid = -1;
+            TARNID eid = -1;
+            UserDataProperty property;
+            if (!p || !p->getPublicationInfo(QStringLiteral("kept.Setting"), pid, eid, property))
+                return false;
+            Publication* pub = p->getAndLockPublication(eid);
+            if (!pub)
+                return false;
+            QVariant v;
+            pub->RequestData(v, 0);
+            pub->unlock();
+            *value = v.toDouble();
+            return true;
+        };
+        double value = 0;
+        {
+            LoaderThread run(dir.path());
+            QVERIFY(waitFor([&] { return settingOf(&value); }));
+            QCOMPARE(value, 1.5); // nothing stored yet: the plug-in's default
+            PluginInterface* p = RegisteredPlugin(RegisteredPluginIds().at(0));
+            PLUGINID pid = -1;
+            TARNID eid = -1;
+            UserDataProperty property;
+            QVERIFY(p->getPublicationInfo(QStringLiteral("kept.Setting"), pid, eid, property));
+            Publication* pub = p->getAndLockPublication(eid);
+            QVERIFY(pub);
+            pub->Update(QVariant(7.25), 0, QVariant());
+            pub->unlock();
+            QVERIFY(run.quit());
+        }
+        QVERIFY(RegisteredPluginIds().isEmpty());
+        {
+            MessageCapture capture("tarn.testpublisher");
+            LoaderThread run(dir.path());
+            QVERIFY(waitFor([&] { return settingOf(&value); }));
+            QCOMPARE(value, 7.25);
+            QVERIFY(run.quit());
+            QVERIFY(capture.containing("keeps nothing").isEmpty());
+        }
     }
 
     void emptyListKeepsPluginPathEmpty()
