@@ -14,9 +14,11 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 using namespace tarl;
@@ -313,6 +315,54 @@ private slots:
             QVERIFY(run.quit());
             QVERIFY(capture.containing("keeps nothing").isEmpty());
         }
+    }
+
+    // An entry goes on to the loader as 8-bit text of the system's locale. On a host whose
+    // locale cannot carry a character of it, that character would come out as another one: the
+    // plug-in would run under an instance name nobody gave, on a database file nobody named.
+    // Such an entry is refused with a line; one that the locale carries loads as written.
+    void entryBeyondTheLocaleIsRefused_data()
+    {
+        QTest::addColumn<QString>("groups");
+        QTest::addColumn<QString>("loadedAs");
+        QTest::newRow("instance name") << QString::fromUtf8("<m\u21921><@/m.db>") << QString();
+        QTest::newRow("database name") << QString::fromUtf8("<d1><@/d\u2192.db>") << QString();
+        QTest::newRow("plug-in file") << QString::fromUtf8("\u2192<f1><@/f.db>") << QString();
+        QTest::newRow("carried by the locale") << QString::fromUtf8("<\u00f81><@/\u00f8.db>")
+                                               << QString::fromUtf8("\u00f81");
+    }
+    void entryBeyondTheLocaleIsRefused()
+    {
+        QFETCH(QString, groups);
+        QFETCH(QString, loadedAs);
+        QTemporaryDir dir;
+        QString entry = pluginFile("testpublisher") + QString(groups).replace("@", dir.path());
+        writeSettings(dir.path(), {entry}, "/stored/folder");
+        // A host in a Latin-1 locale.
+        struct LocaleCodec {
+            QTextCodec* const before = QTextCodec::codecForLocale();
+            LocaleCodec() { QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1")); }
+            ~LocaleCodec() { QTextCodec::setCodecForLocale(before); }
+        };
+        MessageCapture capture("tarn.core");
+        auto codec = std::make_unique<LocaleCodec>();
+        PluginPath.clear();
+        {
+            LoaderThread run(dir.path());
+            QVERIFY(waitFor([] { return !PluginPath.isEmpty(); }));
+            if (!loadedAs.isEmpty()) {
+                QCOMPARE(RegisteredPluginIds().size(), 1);
+                QCOMPARE(RegisteredPlugin(RegisteredPluginIds().at(0))->GetPluginInstanceName(), loadedAs);
+            }
+            else {
+                QVERIFY(RegisteredPluginIds().isEmpty());
+            }
+            QVERIFY(run.quit());
+        }
+        codec.reset();
+        QCOMPARE(capture.containing("cannot carry").size(), loadedAs.isEmpty() ? 1 : 0);
+        // Nothing was stored under a name that stands for another.
+        QCOMPARE(QDir(dir.path()).entryList({"*.db"}).size(), loadedAs.isEmpty() ? 0 : 1);
     }
 
     void emptyListKeepsPluginPathEmpty()
