@@ -1,0 +1,129 @@
+// Longer stories of an in-process CD control instance over a restart on its own database: tables,
+// sets and inputs kept from the last run, a zone or databox count changed in between, and what
+// the control then works with next to what its publications show.
+
+#include "cdplugintestfixture.h"
+
+#include <QTest>
+
+using namespace cdtest;
+
+class TestCdRestarts : public QObject, private PluginFixture {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void targetTableOverACountChange_data();
+    void targetTableOverACountChange();
+
+private:
+    void loadOn(const QString& name)
+    {
+        load(name, harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(name));
+        QVERIFY(in());
+        stopCycles();
+    }
+    QVariantList inForce(const cdcontrol::DoubleArray& held) const
+    {
+        QVariantList list;
+        runIn(plugin, [&] {
+            for (double v : held)
+                list << v;
+        });
+        return list;
+    }
+};
+
+void TestCdRestarts::initTestCase()
+{
+    harness = std::make_unique<PlatformHarness>();
+}
+
+void TestCdRestarts::cleanupTestCase()
+{
+    harness.reset();
+}
+
+void TestCdRestarts::targetTableOverACountChange_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<int>("newCount");
+    QTest::addColumn<bool>("direct");
+    QTest::newRow("same counts") << QString() << 0 << false;
+    // A databox target written directly is the one in force, and kept, while the counts stay.
+    QTest::newRow("same counts, databox target written") << QString() << 0 << true;
+    // The table's rows go with the old zone count.
+    QTest::newRow("zones 10 to 12") << QStringLiteral(".NbrZones") << 12 << false;
+    QTest::newRow("zones 10 to 8") << QStringLiteral(".NbrZones") << 8 << false;
+    // The databox target of the last run cannot be told from one spread from the old table: the
+    // table shown decides.
+    QTest::newRow("zones 10 to 12, databox target written") << QStringLiteral(".NbrZones") << 12 << true;
+    // The databox target goes with the old databox count; the table stays.
+    QTest::newRow("databoxes 100 to 120") << QStringLiteral(".NbrDataboxes") << 120 << false;
+}
+
+// The databox target in force after a restart is the one the target table shows (its selected
+// row spread onto the databoxes), unless one was written directly while the counts stayed. A zone
+// or databox count changed in between leaves the table or the databox target of the last run
+// behind: what the control works to is then the selected row of the table shown, not a target the
+// table no longer holds, nor no target while the selected row holds one.
+void TestCdRestarts::targetTableOverACountChange()
+{
+    QFETCH(QString, count);
+    QFETCH(int, newCount);
+    QFETCH(bool, direct);
+    const QString name = QStringLiteral("target_") +
+                         QString::fromLatin1(QTest::currentDataTag())
+                             .replace(QLatin1Char(' '), QLatin1Char('_'))
+                             .remove(QLatin1Char(','));
+    const QString table = QStringLiteral(".MappedTargetProfile.Array");
+    const QString target = QStringLiteral(".CdControl.TargetProfile.Array");
+    loadOn(name);
+    TarnVArray rows;
+    for (int i = 0; i < 60; ++i)
+        rows.append(QVariant(i >= 20 && i < 30 ? 1.0 + (i - 20) : 0.0));
+    QCOMPARE(request(table, rows), 1);
+    QCOMPARE(request(QStringLiteral(".MappedTargetProfile.Index"), TarnVArray{2}), 1);
+    QVERIFY(values(target).value(50).toDouble() != 0.0);
+    TarnVArray written;
+    for (int i = 0; i < 100; ++i)
+        written.append(QVariant(0.25 * (i % 7)));
+    if (direct)
+        QCOMPARE(request(target, written), 1);
+    const QVariantList before = vlist(values(target));
+    if (!count.isEmpty())
+        QCOMPARE(request(count, TarnVArray{newCount}), 1);
+    unload();
+
+    loadOn(name);
+    const int zones = in()->NbrZones;
+    const int databoxes = in()->NbrDataboxes;
+    QCOMPARE(value(QStringLiteral(".MappedTargetProfile.Index")).toInt(), 2);
+    const QVariantList shown = vlist(values(target));
+    QCOMPARE(shown.size(), databoxes);
+    QCOMPARE(inForce(in()->CdControlTargetProfileArray), shown);
+    if (count.isEmpty()) {
+        // Nothing changed shape: the databox target of the last run is in force again.
+        QCOMPARE(shown, before);
+    } else {
+        // What the control works to is what selecting the row shown gives.
+        const QVariantList row = vlist(values(table)).mid(2 * zones, zones);
+        QCOMPARE(row.size(), zones);
+        QCOMPARE(request(QStringLiteral(".MappedTargetProfile.Index"), TarnVArray{2}), 1);
+        QCOMPARE(vlist(values(target)), shown);
+        QCOMPARE(inForce(in()->CdControlTargetProfileArray), shown);
+        bool anyTarget = false;
+        for (const QVariant& v : row)
+            anyTarget = anyTarget || v.toDouble() != 0.0;
+        bool anyDataboxTarget = false;
+        for (const QVariant& v : shown)
+            anyDataboxTarget = anyDataboxTarget || v.toDouble() != 0.0;
+        QCOMPARE(anyDataboxTarget, anyTarget);
+    }
+    unload();
+}
+
+QTEST_MAIN(TestCdRestarts)
+#include "tst_cdrestarts.moc"
