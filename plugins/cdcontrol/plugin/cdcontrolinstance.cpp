@@ -217,7 +217,9 @@ bool CdControlInstance::storedInAnotherShape(const QString& name, const tarl::Us
                                              const TarnVArray& values)
 {
     tarl::TarnDBThread* database = plugin ? plugin->getSetupData() : nullptr;
-    if (!database || !database->isDatabaseOpen())
+    // A size no value table holds is not stored at all, in any shape.
+    if (!database || !database->isDatabaseOpen() ||
+        qint64(property.columns) * property.rows > tarl::TarnQSqlDatabase::MaxValueColumns)
         return false;
     tarl::UserDataProperty stored = property;
     TarnVArray read = values;
