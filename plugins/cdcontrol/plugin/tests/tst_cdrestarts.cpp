@@ -17,6 +17,7 @@ private slots:
 
     void targetTableOverACountChange_data();
     void targetTableOverACountChange();
+    void selectedSetComesBackAfterARestart();
 
 private:
     void loadOn(const QString& name)
@@ -122,6 +123,39 @@ void TestCdRestarts::targetTableOverACountChange()
             anyDataboxTarget = anyDataboxTarget || v.toDouble() != 0.0;
         QCOMPARE(anyDataboxTarget, anyTarget);
     }
+    unload();
+}
+
+// The stored setpoint set selected in the last run is the one in force after a restart, with its
+// title and statistics, and loading it then gives the actuators that set, not the first row.
+void TestCdRestarts::selectedSetComesBackAfterARestart()
+{
+    const QString name = QStringLiteral("selected_set");
+    const QString table = QStringLiteral(".Actuator.StoredSetpoint.Array");
+    loadOn(name);
+    TarnVArray sets;
+    for (int i = 0; i < 60; ++i)
+        sets.append(QVariant(1000.0 + i));
+    QCOMPARE(request(table, sets), 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.StoredSetpoint.Index"), TarnVArray{2}), 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.StoredSetpoint.Texts"), TarnVArray{QStringLiteral("winter")}, 2), 1);
+    const QVariantList stats = vlist(values(QStringLiteral(".Actuator.StoredSetpoint.Stats")));
+    unload();
+
+    loadOn(name);
+    QVariantList row;
+    for (int i = 20; i < 30; ++i)
+        row << 1000.0 + i;
+    QCOMPARE(value(QStringLiteral(".Actuator.StoredSetpoint.Index")).toInt(), 2);
+    QCOMPARE(inForce(in()->ActuatorStoredSetpointArray), row);
+    // The statistics of the set (not the times they were taken at, from the interval on).
+    QCOMPARE(vlist(values(QStringLiteral(".Actuator.StoredSetpoint.Stats"))).mid(0, 9), stats.mid(0, 9));
+    QCOMPARE(values(QStringLiteral(".Actuator.StoredSetpoint.Texts")).value(2).toString(), QStringLiteral("winter"));
+    runIn(plugin, [&] { QCOMPARE(in()->ActuatorStoredSetpointTexts.at(2), QStringLiteral("winter")); });
+
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{2}), 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.StoredSetpoint.Load"), TarnVArray{true}), 1);
+    QCOMPARE(vlist(values(QStringLiteral(".Actuator.Setpoint.Array"))), row);
     unload();
 }
 
