@@ -589,6 +589,9 @@ void CdControlInstance::spreadTargetTableOverANewShape()
     CdControlPublication* target = pub.CdControlTargetProfileArray;
     if (!table || !target || !(table->storedInAnotherShape() || target->storedInAnotherShape()))
         return;
+    // A databox target linked to a source is that source's: the spread would go on to it.
+    if (target->followsASource())
+        return;
     const int zones = NbrZones;
     const int first = MappedTargetProfileIndex * zones;
     TarnVArray row;

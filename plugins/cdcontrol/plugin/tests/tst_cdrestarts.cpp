@@ -3,6 +3,10 @@
 // the control then works with next to what its publications show.
 
 #include "cdplugintestfixture.h"
+#include "fakepublisher.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <QTest>
 
@@ -18,6 +22,7 @@ private slots:
     void targetTableOverACountChange_data();
     void targetTableOverACountChange();
     void selectedSetComesBackAfterARestart();
+    void linkedTargetLeftToItsSourceOverACountChange();
 
 private:
     void loadOn(const QString& name)
@@ -157,6 +162,61 @@ void TestCdRestarts::selectedSetComesBackAfterARestart()
     QCOMPARE(request(QStringLiteral(".Actuator.StoredSetpoint.Load"), TarnVArray{true}), 1);
     QCOMPARE(vlist(values(QStringLiteral(".Actuator.Setpoint.Array"))), row);
     unload();
+}
+
+// A databox target an installer linked to another plug-in's publication (the mill's own target)
+// follows that source also after a count change: the selected row of the table is not spread into
+// it, which would go on to the source, over its own target.
+void TestCdRestarts::linkedTargetLeftToItsSourceOverACountChange()
+{
+    const QString name = QStringLiteral("linked_target");
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(name);
+    loadOn(name);
+    TarnVArray rows;
+    for (int i = 0; i < 60; ++i)
+        rows.append(QVariant(i >= 20 && i < 30 ? 1.0 + (i - 20) : 0.0));
+    QCOMPARE(request(QStringLiteral(".MappedTargetProfile.Array"), rows), 1);
+    QCOMPARE(request(QStringLiteral(".MappedTargetProfile.Index"), TarnVArray{2}), 1);
+    QCOMPARE(request(QStringLiteral(".NbrDataboxes"), TarnVArray{120}), 1);
+    unload();
+
+    const QString source = QStringLiteral("mill_target");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("installer_target"));
+        db.setDatabaseName(database);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral(
+            "UPDATE TarnPublications SET subscriber = ?, subindex = 0, subcount = 0 WHERE alias = ?"));
+        query.addBindValue(source + QStringLiteral(".Value"));
+        query.addBindValue(QStringLiteral(".CdControl.TargetProfile.Array"));
+        QVERIFY(query.exec());
+        QCOMPARE(query.numRowsAffected(), 1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("installer_target"));
+    tarl::test::FakeEntry entry;
+    entry.name = QStringLiteral(".Value");
+    entry.type = QVariant::Double;
+    entry.columns = 120;
+    for (int i = 0; i < 120; ++i)
+        entry.values << 7.0;
+    auto* mill = new tarl::test::FakePublisher({entry});
+    mill->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
+    const tarl::PLUGINID millId = harness->registerPlugin(mill, source);
+
+    loadOn(name);
+    QVERIFY(find(QStringLiteral(".CdControl.TargetProfile.Array"))->followsASource());
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".CdControl.TargetProfile.Array")).value(119).toDouble(), 7.0,
+                              30000);
+    runIn(plugin, [] {});
+    mill->settle(30000);
+    QVERIFY2(mill->requests().isEmpty(), "the spread table was written into the mill's target");
+    QCOMPARE(mill->stored(QStringLiteral(".Value")).value(0).toDouble(), 7.0);
+    QCOMPARE(values(QStringLiteral(".CdControl.TargetProfile.Array")).value(50).toDouble(), 7.0);
+    QCOMPARE(inForce(in()->CdControlTargetProfileArray).value(50).toDouble(), 7.0);
+    unload();
+    harness->unload(millId);
 }
 
 QTEST_MAIN(TestCdRestarts)
