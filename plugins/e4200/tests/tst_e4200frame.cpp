@@ -69,6 +69,8 @@ private slots:
     void cycleTimeRequestsSeenAsWholeNumbers_data();
     void cycleTimeRequestsSeenAsWholeNumbers();
     void secondRackAwayAtLoadThenBack();
+    void rackOfOtherSlotsAfterReload_data();
+    void rackOfOtherSlotsAfterReload();
 };
 
 void TestE4200Frame::publications_data()
@@ -777,10 +779,55 @@ void TestE4200Frame::secondRackAwayAtLoadThenBack()
     QVERIFY(!log->contains(QStringLiteral("*** communication to at least one rack failed")));
     QVERIFY(again->pollTimerActive());
     QCOMPARE(ints(Fixture::values(again, rackStatus)), (QVariantList{0, 1, 0, 0, 1, 0}));
-    QCOMPARE(toList(Fixture::values(again, instance + QStringLiteral(".Info.NbrSlots"))), (QVariantList{4, 2}));
+    QCOMPARE(toList(Fixture::values(again, instance + QStringLiteral(".Info.NbrSlots"))),
+             (QVariantList{4, 2}));
     const TarnVArray addresses = Fixture::values(again, instance + QStringLiteral(".Actuator.Addresses"));
     Fixture::park(again);
     QCOMPARE(addresses.size(), 24);
     QCOMPARE(addresses[2].toString(), QStringLiteral("2:1:0"));
     QCOMPARE(addresses[11].toString(), QStringLiteral("2:1:3"));
+}
+
+void TestE4200Frame::rackOfOtherSlotsAfterReload_data()
+{
+    QTest::addColumn<QVector<uint16_t>>("before");
+    QTest::addColumn<QVector<uint16_t>>("after");
+    const QVector<uint16_t> three{AO4, AI4, AI4};
+    const QVector<uint16_t> six{AO4, AI4, AI4, DO8, DI8, AI4};
+    QTest::newRow("modules added") << three << six;
+    QTest::newRow("modules taken out") << six << three;
+}
+
+// The information publications are the racks as found at this Load: a rack fitted with more or
+// fewer modules between two Loads shows its slots as they are now, no text of a slot gone left.
+void TestE4200Frame::rackOfOtherSlotsAfterReload()
+{
+    QFETCH(QVector<uint16_t>, before);
+    QFETCH(QVector<uint16_t>, after);
+    const QString instance = fx->nextInstance(QStringLiteral("otherslots"));
+    const QString modules = instance + QStringLiteral(".Info.Modules");
+    const QString slotCountName = instance + QStringLiteral(".Info.NbrSlots");
+    Simulator::addRack(rackOne(), before);
+    auto* d = new E4200AOAI;
+    d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+    const tarl::PLUGINID id = fx->platform().registerPlugin(d, instance, fx->databaseOf(instance));
+    QCOMPARE(Fixture::values(d, modules).size(), before.size() + 1);
+    fx->platform().unload(id);
+
+    Simulator::reset();
+    Simulator::addRack(rackOne(), after);
+    E4200AOAI* again = fx->load<E4200AOAI>(instance);
+    tarl::UserDataProperty property;
+    const TarnVArray texts = Fixture::values(again, modules, &property);
+    const TarnVArray counts = Fixture::values(again, slotCountName);
+    Fixture::park(again);
+    QCOMPARE(property.rows, 1);
+    QCOMPARE(property.columns, after.size() + 1);
+    QCOMPARE(texts.size(), after.size() + 1);
+    QCOMPARE(toList(counts), QVariantList{after.size() + 1});
+    for (int s = 0; s < texts.size(); ++s)
+        QVERIFY2(texts[s].toString().startsWith(QStringLiteral("Rack #1: slot #%1: module type: ").arg(s)),
+                 qPrintable(texts[s].toString()));
+    QVERIFY(texts.last().toString().endsWith(
+        QStringLiteral("4 analog inputs, 4 to 20 mA, 12-bit, removable terminal block")));
 }
