@@ -86,6 +86,7 @@ private slots:
     void rackLostAndBack();
     void oneOfTwoRacksLostAndBack();
     void busErrorCleared();
+    void outputsBackAfterBusError();
     void rackBackWithBusError();
     void unloadLeavesSettings();
     void setpointPendingAtUnload_data();
@@ -621,6 +622,35 @@ void TestE4200AOAI::busErrorCleared()
     cycle(d);
     QCOMPARE(ints(read(d, ".Link.RackStatus")), (QVariantList{0, 1, 0}));
     QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("MXIO_Restart")), quint64(1));
+    Fixture::park(d);
+}
+
+// An I/O bus error while the rack stays linked: the rack puts its outputs into their safe state
+// (here 4 mA, 0 %). Once the safe state is cleared and the I/O runs again, every output is written
+// once more from the setpoints in force, as on a rack's return; left alone, the zones would stay
+// at their safe values for good while the setpoints say otherwise.
+void TestE4200AOAI::outputsBackAfterBusError()
+{
+    standardRack();
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("safe")));
+    Fixture::quiet(d);
+    cycle(d);
+    update(d, TarnVArray{50.0, 100.0}, 0, 2);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{12, 20, 4, 4}));
+
+    Simulator::setStatusWords(rackOne(), 3, 0);
+    Simulator::setAnalogOutputs(rackOne(), 1, {4, 4, 4, 4});
+    cycle(d);
+    QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("MXIO_Restart")), quint64(1));
+    QCOMPARE(ints(read(d, ".Link.RackStatus")), (QVariantList{0, 3, 0}));
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Link.RackStatus")), (QVariantList{0, 1, 0}));
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{12, 20, 4, 4}));
+    QCOMPARE(doubles(d->setpointArray()).mid(0, 2), (QVariantList{50.0, 100.0}));
+    // Written once: the next cycle writes nothing more.
+    const int writes = Simulator::writeLog().size();
+    cycle(d);
+    QCOMPARE(Simulator::writeLog().size(), writes);
     Fixture::park(d);
 }
 
