@@ -1,7 +1,8 @@
 // The analog driver against one simulated rack: the 4 to 20 mA scale, the automatic address
 // assignment and the check of stored entries, taking over the outputs at start, open inputs,
 // setpoint updates (threshold, range, index and count), the first poll cycle's write, a rack lost
-// and back with one rewrite, and the I/O bus error.
+// and back with one rewrite (also one of two racks), and the I/O bus error with the outputs
+// written again after it.
 
 #include "e4200aoai.h"
 #include "e4200fixture.h"
