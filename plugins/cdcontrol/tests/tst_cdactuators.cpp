@@ -69,6 +69,7 @@ private slots:
     void setpointClamp();
     void realFeedbacksInitialiseSetpoints();
     void realFeedbackRange();
+    void zoneMovedByHandInLocalKeepsItsPosition();
     void realSetpointsAllOrNothing();
     void simulatedSlowActuatorsFollowTheirCommand_data();
     void simulatedSlowActuatorsFollowTheirCommand();
@@ -561,6 +562,41 @@ void TestCdActuators::realFeedbackRange()
     e.clearCalls();
     e.CheckActuatorFeedbackRealArray(TarnVArray(), 0);
     QCOMPARE(e.callCount("UpdateChangesActuatorZoneInLocal"), 1);
+}
+
+// A zone an operator takes over on the machine (the driver reports it in local) and moves by hand
+// is commanded where it was put, also once it is handed back: neither its former setpoint nor a
+// later drift of its reading sends it anywhere else, and other zones moved since leave it there.
+void TestCdActuators::zoneMovedByHandInLocalKeepsItsPosition()
+{
+    RecordingCalculations e;
+    startEngine(e, 3);
+    routeControlChain(e);
+    e.ActuatorNoRealFeedbacks = false;
+    e.ActuatorTimeConstant = 20;
+    e.ActuatorSystemCycleTime = 5;
+    e.ActuatorGlobalMode = 2;
+    e.CheckActuatorFeedbackRealArray(vArray({10, 20, 30}), 0);
+    e.CheckActuatorSetpointArray(vArray({100, 200, 300}), 0);
+    QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorSetpointRealArray"), (QVector<double>{100, 200, 300}));
+    e.CheckActuatorFeedbackRealArray(vArray({100, 200, 300}), 0);
+
+    e.CheckActuatorZoneStatus(vArray({0, 1, 0}), 0);
+    e.CheckActuatorFeedbackRealArray(vArray({100, 150, 300}), 0);
+    QCOMPARE(toVector(e.ActuatorSetpointArray), (QVector<double>{100, 150, 300}));
+    QCOMPARE(e.publication("UpdateChangesActuatorSetpointArray"), (QVariantList{100.0, 150.0, 300.0}));
+    QCOMPARE(e.publication("UpdateChangesActuatorSetpointRealArray"), (QVariantList{100.0, 150.0, 300.0}));
+
+    e.CheckActuatorZoneStatus(vArray({0, 0, 0}), 0);
+    e.CheckActuatorFeedbackRealArray(vArray({100, 151, 300}), 0);
+    QCOMPARE(toVector(e.ActuatorFeedbackArray), (QVector<double>{100, 151, 300}));
+    QCOMPARE(toVector(e.ActuatorSetpointArray), (QVector<double>{100, 150, 300}));
+    QCOMPARE(e.publication("UpdateChangesActuatorSetpointRealArray"), (QVariantList{100.0, 150.0, 300.0}));
+
+    e.CheckActuatorSetpointArray(vArray({310}), 2);
+    QCOMPARE(e.publication("UpdateChangesActuatorSetpointArray"), (QVariantList{100.0, 150.0, 300.0}));
+    QCOMPARE(e.publication("UpdateChangesActuatorSetpointRealArray"), (QVariantList{100.0, 150.0, 310.0}));
+    QCOMPARE(e.logLines, (QStringList{"+++ actuator zone #2 in local mode +++", "+++ actuator zone #2 status OK +++"}));
 }
 
 void TestCdActuators::realSetpointsAllOrNothing()
