@@ -70,6 +70,7 @@ private slots:
     void realFeedbacksInitialiseSetpoints();
     void realFeedbackRange();
     void zoneMovedByHandInLocalKeepsItsPosition();
+    void actuatorsFollowingTheirCommandsStopAtTheBendingLimit();
     void realSetpointsAllOrNothing();
     void simulatedSlowActuatorsFollowTheirCommand_data();
     void simulatedSlowActuatorsFollowTheirCommand();
@@ -597,6 +598,53 @@ void TestCdActuators::zoneMovedByHandInLocalKeepsItsPosition()
     QCOMPARE(e.publication("UpdateChangesActuatorSetpointArray"), (QVariantList{100.0, 150.0, 300.0}));
     QCOMPARE(e.publication("UpdateChangesActuatorSetpointRealArray"), (QVariantList{100.0, 150.0, 310.0}));
     QCOMPARE(e.logLines, (QStringList{"+++ actuator zone #2 in local mode +++", "+++ actuator zone #2 status OK +++"}));
+}
+
+// Actuators that follow their commands, update by update, towards a setpoint the lip cannot bear
+// settle where the lip is at its limit: the zone is reported at the limit once, not again with
+// every update that finds it there, and reported within the limit when its setpoint is taken back.
+void TestCdActuators::actuatorsFollowingTheirCommandsStopAtTheBendingLimit()
+{
+    RecordingCalculations e;
+    startEngine(e, 6);
+    routeControlChain(e);
+    e.ActuatorNoRealFeedbacks = false;
+    e.ActuatorTimeConstant = 20;
+    e.ActuatorSystemCycleTime = 5;
+    e.ActuatorBendingMaximum = 50;
+    e.ActuatorSteppingMaximum = 20;
+    e.CheckActuatorFeedbackRealArray(vArray({0, 0, 0, 0, 0, 0}), 0);
+    e.ActuatorGlobalMode = 2;
+
+    const auto followCommands = [&e] {
+        TarnVArray reached;
+        for (double x : e.ActuatorSetpointRealArray)
+            reached.append(x);
+        e.CheckActuatorFeedbackRealArray(reached, 0);
+    };
+    e.CheckActuatorSetpointArray(vArray({500}), 2);
+    for (int update = 0; update < 10; ++update)
+        followCommands();
+    // Where the lip is at its limit the zone stands, short of its setpoint; steps of the actuators
+    // may leave the lip a little past the maximum, never a whole step.
+    const QVector<double> settled = toVector(e.ActuatorFeedbackArray);
+    followCommands();
+    QCOMPARE(toVector(e.ActuatorFeedbackArray), settled);
+    QVERIFY2(settled[2] > 40 && settled[2] < 60, qPrintable(QString::number(settled[2])));
+    QCOMPARE(e.ActuatorSetpointArray[2], 500.0);
+    for (double b : publishedDoubles(e, "UpdateChangesActuatorSliceLipBending"))
+        QVERIFY2(std::fabs(b) < 50 + 1, qPrintable(QString::number(b)));
+    QCOMPARE(e.ActuatorZoneStatus[2] & 0x300, 0x100);
+    QCOMPARE(e.logLines, QStringList{"+++ actuator zone #3 at upper bending limit +++"});
+    QCOMPARE(publishedDoubles(e, "UpdateChangesImpactZoneStatus").value(2), double(0x100));
+
+    e.logLines.clear();
+    e.CheckActuatorSetpointArray(vArray({0}), 2);
+    for (int update = 0; update < 10; ++update)
+        followCommands();
+    QCOMPARE(toVector(e.ActuatorFeedbackArray), QVector<double>(6, 0.0));
+    QCOMPARE(e.ActuatorZoneStatus[2] & 0x300, 0);
+    QCOMPARE(e.logLines, QStringList{"+++ actuator zone #3 within bending limit +++"});
 }
 
 void TestCdActuators::realSetpointsAllOrNothing()
