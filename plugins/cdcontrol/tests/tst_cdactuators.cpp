@@ -71,6 +71,7 @@ private slots:
     void realFeedbackRange();
     void zoneMovedByHandInLocalKeepsItsPosition();
     void actuatorsFollowingTheirCommandsStopAtTheBendingLimit();
+    void zoneInLocalBentPastTheLimitIsNotCommandedAway();
     void realSetpointsAllOrNothing();
     void simulatedSlowActuatorsFollowTheirCommand_data();
     void simulatedSlowActuatorsFollowTheirCommand();
@@ -645,6 +646,36 @@ void TestCdActuators::actuatorsFollowingTheirCommandsStopAtTheBendingLimit()
     QCOMPARE(toVector(e.ActuatorFeedbackArray), QVector<double>(6, 0.0));
     QCOMPARE(e.ActuatorZoneStatus[2] & 0x300, 0);
     QCOMPARE(e.logLines, QStringList{"+++ actuator zone #3 within bending limit +++"});
+}
+
+// A zone moved by hand in local until the lip is bent past its limit is commanded where it stands,
+// whether its reading changes or comes in again unchanged: not sent back and forth between its
+// position and one the limit would give it. Handed back, the limit holds it again.
+void TestCdActuators::zoneInLocalBentPastTheLimitIsNotCommandedAway()
+{
+    RecordingCalculations e;
+    startEngine(e, 6);
+    routeControlChain(e);
+    e.ActuatorNoRealFeedbacks = false;
+    e.ActuatorTimeConstant = 20;
+    e.ActuatorSystemCycleTime = 5;
+    e.ActuatorBendingMaximum = 50;
+    e.CheckActuatorFeedbackRealArray(vArray({0, 0, 0, 0, 0, 0}), 0);
+    e.CheckActuatorZoneStatus(vArray({0, 0, 1, 0, 0, 0}), 0);
+
+    for (double reading : {100.0, 100.0, 101.0, 101.0}) {
+        e.CheckActuatorFeedbackRealArray(vArray({0, 0, reading, 0, 0, 0}), 0);
+        const QVector<double> atItsPlace{0, 0, reading, 0, 0, 0};
+        QCOMPARE(toVector(e.ActuatorSetpointArray), atItsPlace);
+        QCOMPARE(toVector(e.ActuatorSetpointRealArray), atItsPlace);
+        QCOMPARE(RecordingCalculations::toDoubles(e.publication("UpdateChangesActuatorSetpointRealArray")), atItsPlace);
+    }
+    QCOMPARE(e.ActuatorZoneStatus[2] & 0x100, 0x100);
+
+    e.CheckActuatorZoneStatus(vArray({0, 0, 0, 0, 0, 0}), 0);
+    e.CheckActuatorFeedbackRealArray(vArray({0, 0, 102, 0, 0, 0}), 0);
+    QCOMPARE(e.ActuatorSetpointArray[2], 101.0);
+    QVERIFY2(e.ActuatorSetpointRealArray[2] < 100.0, qPrintable(QString::number(e.ActuatorSetpointRealArray[2])));
 }
 
 void TestCdActuators::realSetpointsAllOrNothing()
