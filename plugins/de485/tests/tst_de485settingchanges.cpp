@@ -61,6 +61,7 @@ QString stateOf(de485::DE485TcpIp* plugin, const QString& setting)
 class TestDe485SettingChanges : public QObject {
     Q_OBJECT
 private slots:
+    void changesRightBeforeAnUnloadKept();
     void zoneCountChangedOverARestart_data();
     void zoneCountChangedOverARestart();
     void requestedChanges_data();
@@ -225,6 +226,26 @@ void TestDe485SettingChanges::requestsPastTheElements()
     QVERIFY(requestAndSettle(harness, name, request, index));
     QCOMPARE(render(valuesOf(harness, name)), publication);
     QCOMPARE(stateOf(plugin, setting), state);
+}
+
+// Changes requested just before the link is unloaded, with no wait between, are in force at the
+// next load: the store is written before the link goes.
+void TestDe485SettingChanges::changesRightBeforeAnUnloadKept()
+{
+    PlatformHarness harness;
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
+    tarl::PLUGINID id = 0;
+    startLink(harness, QStringLiteral("de1"), db, &id);
+    const QString pre = QStringLiteral("de1.DE485");
+    QVERIFY(harness.waitForPublication(pre + ".Actuator.Scaling.Slopes"));
+    QVERIFY(harness.requestUpdate(pre + ".Actuator.Scaling.Slopes", TarnVArray{2.0, 3.0}, 2, QStringLiteral("operator")));
+    QVERIFY(harness.requestUpdate(pre + ".VerboseLevel", TarnVArray{3}, 0, QStringLiteral("operator")));
+    harness.unload(id);
+    de485::DE485TcpIp* plugin = startLink(harness, QStringLiteral("de1"), db, &id);
+    QVERIFY(harness.waitForPublication(pre + ".Actuator.Scaling.Slopes"));
+    QCOMPARE(stateOf(plugin, QStringLiteral(".Actuator.Scaling.Slopes")), QStringLiteral("1|1|2|3|1|1|1|1|1|1"));
+    QCOMPARE(stateOf(plugin, QStringLiteral(".VerboseLevel")), QStringLiteral("3"));
+    QCOMPARE(render(valuesOf(harness, pre + ".Actuator.Scaling.Slopes")), QStringLiteral("1|1|2|3|1|1|1|1|1|1"));
 }
 
 void TestDe485SettingChanges::zoneCountChangedOverARestart_data()
