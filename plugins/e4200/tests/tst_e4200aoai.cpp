@@ -1,7 +1,8 @@
 // The analog driver against one simulated rack: the 4 to 20 mA scale, the automatic address
 // assignment and the check of stored entries, taking over the outputs at start, open inputs,
 // setpoint updates (threshold, range, index and count), the first poll cycle's write, a rack lost
-// and back with one rewrite, and the I/O bus error.
+// and back with one rewrite (also one of two racks), and the I/O bus error with the outputs
+// written again after it.
 
 #include "e4200aoai.h"
 #include "e4200fixture.h"
@@ -89,7 +90,9 @@ private slots:
     void setpointsHeldInRange();
     void updateBeyondLastZone();
     void rackLostAndBack();
+    void oneOfTwoRacksLostAndBack();
     void busErrorCleared();
+    void outputsBackAfterBusError();
     void rackBackWithBusError();
     void unloadLeavesSettings();
     void setpointPendingAtUnload_data();
@@ -672,6 +675,70 @@ void TestE4200AOAI::rackLostAndBack()
     Fixture::park(d);
 }
 
+// Two racks, each with the outputs of four zones. The second drops out while running: the first
+// goes on being polled and written, a setpoint of a zone of the second waits in the cache, and the
+// second's return brings one rewrite of every zone, that setpoint included.
+void TestE4200AOAI::oneOfTwoRacksLostAndBack()
+{
+    const QString second = QStringLiteral("192.168.127.101");
+    Simulator::addRack(rackOne(), {AO4, AI4});
+    Simulator::addRack(second, {AO4});
+    Simulator::setAnalogOutputs(rackOne(), 1, {4, 4, 4, 4});
+    Simulator::setAnalogOutputs(second, 1, {4, 4, 4, 4});
+    Simulator::setAnalogInputs(rackOne(), 2, {4, 4, 4, 4});
+    const QString instance = fx->nextInstance(QStringLiteral("tworacks"));
+    fx->store(instance, {{QStringLiteral(".System.NbrRacks"), 1, 1, {2}},
+                         {QStringLiteral(".System.NbrPlanes"), 1, 1, {1}},
+                         {QStringLiteral(".Link.IpAddresses"), 1, 2, {rackOne(), second}}});
+    E4200AOAI* d = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(d);
+    QCOMPARE(toList(read(d, ".Actuator.Addresses")).mid(8, 2), (QVariantList{"2:1:0", "-1:-1:-1"}));
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Link.RackStatus")), (QVariantList{0, 1, 0, 0, 1, 0}));
+    Simulator::clearWriteLog();
+
+    Simulator::setOnline(second, false);
+    QVariantList firstRack;
+    QVariantList secondRack;
+    for (int i = 0; i < 4; ++i) {
+        cycle(d);
+        const TarnVArray racks = read(d, ".Link.RackStatus");
+        firstRack << racks[0].toInt();
+        secondRack << racks[3].toInt();
+    }
+    QCOMPARE(firstRack, (QVariantList{0, 0, 0, 0}));
+    // Timed out (link held), dropped, then every connect times out.
+    QCOMPARE(secondRack, (QVariantList{2, 4, 2, 4}));
+    // The first rack is still read: its zones show their inputs, the second's zones none.
+    Simulator::setAnalogInputs(rackOne(), 2, {12, 4, 4, 4});
+    cycle(d);
+    QCOMPARE(read(d, ".Actuator.Feedbacks")[0].toDouble(), 50.0);
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{0, 0, 0, 0, 4, 4, 4, 4}));
+
+    update(d, TarnVArray{75.0}, 0, 1);
+    update(d, TarnVArray{60.0}, 4, 1);
+    QCOMPARE(Simulator::writeLog().size(), 1);
+    QVERIFY2(Simulator::writeLog().first().endsWith(QLatin1String("1 AO 0 1 16")),
+             qPrintable(Simulator::writeLog().first()));
+    QCOMPARE(Simulator::analogOutputs(second, 1), (QVector<double>{4, 4, 4, 4}));
+
+    Simulator::setOnline(second, true);
+    Simulator::clearWriteLog();
+    int cycles = 0;
+    while (cycles < 5 && read(d, ".Link.RackStatus")[3].toInt() != 0) {
+        cycle(d);
+        ++cycles;
+    }
+    QCOMPARE(ints(read(d, ".Link.RackStatus")), (QVariantList{0, 1, 0, 0, 1, 0}));
+    QCOMPARE(Simulator::analogOutputs(second, 1), (QVector<double>{13.6, 4, 4, 4}));
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{16, 4, 4, 4}));
+    QCOMPARE(Simulator::writeLog().size(), 2);
+    Simulator::clearWriteLog();
+    cycle(d);
+    QVERIFY(Simulator::writeLog().isEmpty());
+    Fixture::park(d);
+}
+
 void TestE4200AOAI::busErrorCleared()
 {
     standardRack();
@@ -689,6 +756,35 @@ void TestE4200AOAI::busErrorCleared()
     cycle(d);
     QCOMPARE(ints(read(d, ".Link.RackStatus")), (QVariantList{0, 1, 0}));
     QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("MXIO_Restart")), quint64(1));
+    Fixture::park(d);
+}
+
+// An I/O bus error while the rack stays linked: the rack puts its outputs into their safe state
+// (here 4 mA, 0 %). Once the safe state is cleared and the I/O runs again, every output is written
+// once more from the setpoints in force, as on a rack's return; left alone, the zones would stay
+// at their safe values for good while the setpoints say otherwise.
+void TestE4200AOAI::outputsBackAfterBusError()
+{
+    standardRack();
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("safe")));
+    Fixture::quiet(d);
+    cycle(d);
+    update(d, TarnVArray{50.0, 100.0}, 0, 2);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{12, 20, 4, 4}));
+
+    Simulator::setStatusWords(rackOne(), 3, 0);
+    Simulator::setAnalogOutputs(rackOne(), 1, {4, 4, 4, 4});
+    cycle(d);
+    QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("MXIO_Restart")), quint64(1));
+    QCOMPARE(ints(read(d, ".Link.RackStatus")), (QVariantList{0, 3, 0}));
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Link.RackStatus")), (QVariantList{0, 1, 0}));
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{12, 20, 4, 4}));
+    QCOMPARE(doubles(d->setpointArray()).mid(0, 2), (QVariantList{50.0, 100.0}));
+    // Written once: the next cycle writes nothing more.
+    const int writes = Simulator::writeLog().size();
+    cycle(d);
+    QCOMPARE(Simulator::writeLog().size(), writes);
     Fixture::park(d);
 }
 
