@@ -16,8 +16,6 @@ namespace {
 constexpr double LoopLow = 4.0;
 constexpr double LoopSpan = 16.0;
 constexpr double PercentSpan = 100.0;
-// Status word 1 of a rack whose I/O runs.
-constexpr int RunningWord = 1;
 
 E4200DriverTraits aoaiTraits()
 {
@@ -69,8 +67,6 @@ void E4200AOAI::createActuatorPublications()
 {
     const int zones = nbrZones;
     const int rows = feedbackRows();
-    // A Load again: what an earlier run's last tick read says nothing of the racks now.
-    readRacks.clear();
 
     TarnVArray v;
     for (int z = 0; z < zones; ++z)
@@ -224,62 +220,6 @@ void E4200AOAI::processZones()
             feedbacks[k] = percent;
             feedbacksStatus[k] = int(moxa::MoxaStatus::StatusOK);
         }
-    }
-}
-
-void E4200AOAI::timeoutPollCycleTimer()
-{
-    if (!racks)
-        return;
-    trace("timeoutPollCycleTimer", QStringLiteral("Poll cycle timer [%1ms]..").arg(pollTimerInterval()));
-    // As the array polls them (a rack not in order is passed over), but one by one: a module's
-    // failed read leaves the rack in order when a later read of it goes through.
-    readRacks = QVector<bool>(nbrRacks);
-    bool all = true;
-    for (int r = 0; r < nbrRacks; ++r) {
-        readRacks[r] = racks->poll(r);
-        all = all && readRacks[r];
-    }
-    if (all)
-        trace("timeoutPollCycleTimer", QStringLiteral("Polling all MOXA I/O succeeded.."));
-    processPolledData();
-    superviseRacks();
-}
-
-// The rack supervision of every poll cycle: a rack that times out is dropped, a dropped one is
-// connected again, and one back in order with its I/O running gets every output written once.
-void E4200AOAI::superviseRacks()
-{
-    for (int r = 0; r < nbrRacks; ++r) {
-        int s = int(racks->status(r));
-        // A rack whose connect failed with a code that leaves its status OK has no link all the
-        // same: it is connected again like a disconnected one.
-        if (s == moxa::MoxaStatus::StatusOK && !racks->linkOK(r))
-            s = moxa::MoxaStatus::StatusDisconnect;
-        switch (s) {
-        case moxa::MoxaStatus::StatusOK:
-            if (previousRackStatus[r] != moxa::MoxaStatus::StatusOK) {
-                if (rackStatus[3 * r + 1].toInt() == RunningWord) {
-                    for (int z = 0; z < nbrZones; ++z)
-                        writeZone(z, true);
-                    flushOutputs();
-                }
-                else
-                    // Its I/O does not run yet (a bus error being cleared): the rewrite stays
-                    // owed until it does, or setpoints it missed would never reach it.
-                    s = previousRackStatus[r];
-            }
-            break;
-        case moxa::MoxaStatus::StatusTimeOut:
-            racks->disconnect(r);
-            break;
-        case moxa::MoxaStatus::StatusDisconnect:
-            racks->connect(r);
-            break;
-        default:
-            break;
-        }
-        previousRackStatus[r] = s;
     }
 }
 

@@ -21,10 +21,6 @@ public:
     static double outputOf(double setpoint);
     static double percentOf(double value);
 
-public slots:
-    // The racks are polled one by one, to know which of them were read in full in this tick.
-    void timeoutPollCycleTimer() override;
-
 protected:
     QString planesTrace() const override;
     void createActuatorPublications() override;
@@ -40,16 +36,10 @@ protected:
 
 private:
     int feedbackRows() const { return std::max(nbrPlanes, 1); }
-    // The caches of a rack are this tick's reading only when its poll went through in full.
-    bool rackRead(int rack) const { return readRacks.isEmpty() || readRacks.value(rack); }
-    void superviseRacks();
 
     TarnVArray setpointsRaw;
     TarnVArray feedbacksRaw;
     TarnVArray feedbacksStatus;
-    // Per rack, whether this tick's poll read it in full (empty before the first tick: Load's
-    // pass takes the caches as the rack scan left them).
-    QVector<bool> readRacks;
     Publication* setpointsRawPub = nullptr;
     Publication* feedbacksRawPub = nullptr;
     Publication* feedbacksStatusPub = nullptr;

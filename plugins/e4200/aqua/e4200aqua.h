@@ -32,8 +32,6 @@ public:
     static constexpr int SlowCycleMax = 60000;
 
 public slots:
-    // The racks are polled one by one, to know which of them were read in full in this tick.
-    void timeoutPollCycleTimer() override;
     void timeoutSlowCycleTimer();
     void SlowCycleTimeUpdated(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
                               int count, const QVariant& userData);
@@ -57,9 +55,6 @@ protected:
     void unloadExtras() override;
 
 private:
-    // The caches of a rack are this tick's reading only when its poll went through in full.
-    bool rackRead(int rack) const { return readRacks.isEmpty() || readRacks.value(rack); }
-    void superviseRacks();
     QString binary(int pattern) const;
     QString firstNozzle(int zone) const;
     void cacheNozzles(int zone, int pattern);
@@ -74,9 +69,6 @@ private:
     // The slow cycle's pattern, not the setpoints', has been put on the nozzles since they were
     // last written from the setpoints as a whole.
     bool slowPatternShown = false;
-    // Per rack, whether this tick's poll read it in full (empty before the first tick: Load's
-    // pass takes the caches as the rack scan left them).
-    QVector<bool> readRacks;
 };
 
 } // namespace tarl
