@@ -1266,6 +1266,34 @@ private slots:
                  QStringList{"0"});
     }
 
+    // A file named relative to the working folder is remembered as the file it was: started
+    // again from another folder, the plug-in mounts it, not a new empty file of that name there.
+    void aRelativeNameIsRememberedAsTheFileItNamed()
+    {
+        QVERIFY(QDir(h->tempPath()).mkpath("first"));
+        QVERIFY(QDir(h->tempPath()).mkpath("second"));
+        const QString file = h->tempPath() + "/first/rel.db";
+        fixture::makeDb(file, {{".Value", "", "v", "int", "3", "1", "1", 0, 1}});
+        QVERIFY(QDir::setCurrent(h->tempPath() + "/first"));
+        StaticSql* s = mount("mill", "rel.db");
+        QVERIFY(h->waitForPublication("mill.Value"));
+        runIn(s, [s] { s->Unload(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!published("mill.Value"), 30000);
+        {
+            QSettings settings(h->tempPath() + "/TarnPlugins", QSettings::IniFormat);
+            const QString remembered = settings.value("mill.sqldatabase/database").toString();
+            QVERIFY2(QDir::isAbsolutePath(remembered), qPrintable(remembered));
+            QCOMPARE(QFileInfo(remembered).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
+        }
+        QVERIFY(QDir::setCurrent(h->tempPath() + "/second"));
+        MessageCapture lines("tarn.staticsql");
+        mount("mill", "rel.db");
+        QVERIFY(h->waitForPublication("mill.Value"));
+        QCOMPARE(valuesOf("mill.Value").value(0), QVariant(3));
+        QVERIFY(!QFile::exists(h->tempPath() + "/second/rel.db"));
+        QCOMPARE(lines.containing("rel.db is no readable file; mounting the remembered database").size(), 1);
+    }
+
     void setupBesideThePlainInstance()
     {
         fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1}});
