@@ -14,6 +14,7 @@
 #include "tarnsettings.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSqlError>
@@ -40,7 +41,9 @@ QString rememberedName(const QString& dbName)
         dbName.startsWith(QLatin1Char(':')) || dbName.startsWith(QLatin1String("file:")) ||
         !QFileInfo(dbName).isRelative())
         return dbName;
-    return QFileInfo(dbName).absoluteFilePath();
+    // Not cleaned: ".." after a link is taken by the system after the link, where a lexical
+    // clean-up would name another file.
+    return QDir::currentPath() + QLatin1Char('/') + dbName;
 }
 
 // The global mode a row's value asks for, bounded to -1 ... 2 as a number, before it is cut to
