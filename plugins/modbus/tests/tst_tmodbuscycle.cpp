@@ -96,6 +96,7 @@ private slots:
     void cycleCutOnALaterSlaveThenLinkedAgain();
     void oneShotTakenBeforeACutNotSentAgain_data();
     void oneShotTakenBeforeACutNotSentAgain();
+    void oneShotAskedAgainAfterACutGoesOut();
 
 private:
     void start(int zones, int group = 8, const QMap<QString, QVariant>& extra = {},
@@ -809,6 +810,30 @@ void TestTModBusCycle::oneShotTakenBeforeACutNotSentAgain()
     sim->clearRequests();
     pollOnce();
     QCOMPARE(sim->requests().at((slave - 1) * 6 + block).values.at(field * 8 + slot), 0);
+}
+
+// The same command asked for again while the link is down, after board 1 took the first one
+// before the cut: the publication still shows the first, yet the new request goes out once.
+void TestTModBusCycle::oneShotAskedAgainAfterACutGoesOut()
+{
+    start(16);
+    pollOnce();
+    QVERIFY(sim->command(QStringLiteral("fault silent 2")));
+    request(QStringLiteral(".Set.ResetFaults"), TarnVArray{1}, 1);
+    pollOnce();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    request(QStringLiteral(".Set.ResetFaults"), TarnVArray{1}, 1);
+
+    QVERIFY(sim->command(QStringLiteral("clear")));
+    reconnect();
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(head(sim->requests().at(0)), QStringLiteral("1 16 999 64"));
+    QCOMPARE(sim->requests().at(0).values.at(8 + 1), 1);
+    QCOMPARE(values(QStringLiteral(".Set.ResetFaults")).value(1).toInt(), 0);
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(sim->requests().at(0).values.at(8 + 1), 0);
 }
 
 QTEST_MAIN(TestTModBusCycle)
