@@ -753,27 +753,42 @@ void TestTModBusCycle::cycleCutOnALaterSlaveThenLinkedAgain()
 
 void TestTModBusCycle::oneShotTakenBeforeACutNotSentAgain_data()
 {
+    QTest::addColumn<QString>("cut");
+    QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("relative");
     QTest::addColumn<int>("zone");
-    QTest::addColumn<int>("block");    // the write block carrying it, 0 or 1
-    QTest::addColumn<int>("field");    // its register group within that block
+    QTest::addColumn<int>("block");     // the write block carrying it, 0 or 1
+    QTest::addColumn<int>("field");     // its register group within that block
     QTest::addColumn<int>("sentAgain"); // what goes out for it after the link is made again
+    const QString silent2 = QStringLiteral("fault silent 2");
+    const QString board2 = QStringLiteral("ModBus failed to write first block to slave: 2");
     // Board 1 took its blocks before board 2 fell silent: its commands are done.
-    QTest::newRow("reset faults taken") << ".Set.ResetFaults" << 1 << 0 << 1 << 0;
-    QTest::newRow("zero drift taken") << ".Set.ZeroDrift" << 5 << 0 << 2 << 0;
-    QTest::newRow("manual auto reset taken") << ".Set.AutoResetManual" << 0 << 0 << 4 << 0;
-    QTest::newRow("calibration start taken") << ".Set.StartCalibration" << 2 << 1 << 1 << 0;
-    QTest::newRow("calibration stop taken") << ".Set.StopCalibration" << 7 << 1 << 2 << 0;
+    QTest::newRow("reset faults taken") << silent2 << board2 << ".Set.ResetFaults" << 1 << 0 << 1 << 0;
+    QTest::newRow("zero drift taken") << silent2 << board2 << ".Set.ZeroDrift" << 5 << 0 << 2 << 0;
+    QTest::newRow("manual auto reset taken") << silent2 << board2 << ".Set.AutoResetManual" << 0 << 0 << 4 << 0;
+    QTest::newRow("calibration start taken") << silent2 << board2 << ".Set.StartCalibration" << 2 << 1 << 1 << 0;
+    QTest::newRow("calibration stop taken") << silent2 << board2 << ".Set.StopCalibration" << 7 << 1 << 2 << 0;
     // Board 2 never confirmed its block: the command is still owed to it.
-    QTest::newRow("reset faults never taken") << ".Set.ResetFaults" << 9 << 0 << 1 << 1;
-    QTest::newRow("calibration start never taken") << ".Set.StartCalibration" << 12 << 1 << 1 << 1;
+    QTest::newRow("reset faults never taken") << silent2 << board2 << ".Set.ResetFaults" << 9 << 0 << 1 << 1;
+    QTest::newRow("calibration start never taken")
+        << silent2 << board2 << ".Set.StartCalibration" << 12 << 1 << 1 << 1;
+    // The line drops right after board 1 confirmed its first block: what that block carried is
+    // done, what the second was to carry is still owed.
+    const QString afterBlock1 = QStringLiteral("disconnect 1");
+    const QString block2 = QStringLiteral("ModBus failed to write second block to slave: 1");
+    QTest::newRow("reset faults taken, line dropped")
+        << afterBlock1 << block2 << ".Set.ResetFaults" << 3 << 0 << 1 << 0;
+    QTest::newRow("calibration start not taken, line dropped")
+        << afterBlock1 << block2 << ".Set.StartCalibration" << 3 << 1 << 1 << 1;
 }
 
-// A cycle cut short on board 2 after board 1 confirmed its write blocks: once the link is made
-// again, a command board 1 took goes out as 0, not a second time; one board 2 never took goes
-// out now. The complete cycle then shows every command as 0.
+// A cycle cut short after a board confirmed write blocks: once the link is made again, a
+// command that board took goes out as 0, not a second time; one not taken goes out now. The
+// complete cycle then shows every command as 0.
 void TestTModBusCycle::oneShotTakenBeforeACutNotSentAgain()
 {
+    QFETCH(QString, cut);
+    QFETCH(QString, failure);
     QFETCH(QString, relative);
     QFETCH(int, zone);
     QFETCH(int, block);
@@ -785,15 +800,15 @@ void TestTModBusCycle::oneShotTakenBeforeACutNotSentAgain()
     start(16);
     pollOnce();
     QVERIFY(in()->takenOver());
-    QVERIFY(sim->command(QStringLiteral("fault silent 2")));
+    QVERIFY(sim->command(cut));
     request(relative, TarnVArray{1}, zone);
     sim->clearRequests();
     pollOnce();
-    QCOMPARE(countLines(QStringLiteral("ModBus failed to write first block to slave: 2")), 1);
+    QCOMPARE(countLines(failure), 1);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
     QVector<SteamBoxSim::Request> rs = sim->requests();
-    QCOMPARE(rs.size(), 6 + 3);
-    if (slave == 1)
-        QCOMPARE(rs.at(block).values.at(field * 8 + slot), 1);
+    if (sentAgain == 0)
+        QCOMPARE(rs.at((slave - 1) * 6 + block).values.at(field * 8 + slot), 1);
     // The cut cycle published nothing: the request still shows.
     QCOMPARE(values(relative).value(zone).toInt(), 1);
 
