@@ -126,6 +126,7 @@ private slots:
     void linesNameTheNameAsItIs();
     void publisherGone();
     void lostConnection();
+    void routerAwayAndBack();
     void nameLostAndAnnouncedAgain_data();
     void nameLostAndAnnouncedAgain();
     void heartBeatEchoed();
@@ -819,6 +820,29 @@ void TestStec::lostConnection()
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW"), 5000));
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.Moist"), 5000));
     QCOMPARE(router->connections(), 2);
+}
+
+// The router goes away altogether, its address taking no connection, and comes back on it: the
+// link is made again and the names it announces are published again with what it sends now.
+void TestStec::routerAwayAndBack()
+{
+    router->addDoubles(QStringLiteral("/pm1/bw"), {1.0});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    const quint16 port = router->port();
+    router.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!exists(QStringLiteral("PM1.BW")), 30000);
+
+    router.reset(new StecRouter);
+    QVERIFY(router->listen(port));
+    router->addDoubles(QStringLiteral("/pm1/bw"), {2.0});
+    QTRY_VERIFY_WITH_TIMEOUT(router->hasClient(), 30000);
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")), TarnVArray{2.0}, 30000);
+    int subscriptions = 0;
+    runIn(plugin, [&] { subscriptions = plugin->subscriptions().size(); });
+    QCOMPARE(subscriptions, 1);
 }
 
 void TestStec::nameLostAndAnnouncedAgain_data()
