@@ -1052,6 +1052,82 @@ private slots:
         runIn(f.src, [&] { f.source = back; });
     }
 
+    // The source goes and comes back under its name in another type and size: what passes the
+    // link from then on takes the type the source holds now, not the one it held before.
+    void sourceComesBackInAnotherTypeAndSize_data()
+    {
+        QTest::addColumn<QVariant>("seed"); // every element of the source made again
+        QTest::addColumn<QVariant>("fromSource");
+        QTest::addColumn<QVariant>("bridgeHolds");
+        QTest::addColumn<QVariant>("fromBridge");
+        QTest::addColumn<QVariant>("sourceHolds");
+        QTest::newRow("whole numbers, a fraction refused")
+            << QVariant(0) << QVariant(7) << QVariant(7.0) << QVariant(2.5) << QVariant(7);
+        QTest::newRow("whole numbers, a whole one taken")
+            << QVariant(0) << QVariant(7) << QVariant(7.0) << QVariant(3.0) << QVariant(3);
+        QTest::newRow("texts") << QVariant("0") << QVariant("8.5") << QVariant(8.5) << QVariant(4.5)
+                               << QVariant("4.5");
+        // A switch is no number for the bridge; a number written into a switch is on when not 0.
+        QTest::newRow("switches") << QVariant(false) << QVariant(true) << QVariant(601.0) << QVariant(0.0)
+                                  << QVariant(false);
+    }
+    void sourceComesBackInAnotherTypeAndSize()
+    {
+        QFETCH(QVariant, seed);
+        QFETCH(QVariant, fromSource);
+        QFETCH(QVariant, bridgeHolds);
+        QFETCH(QVariant, fromBridge);
+        QFETCH(QVariant, sourceHolds);
+        Fixture f;
+        f.installRow("PM1.Source", 0, 0);
+        f.startBridge();
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues(), doubles(range(0, 20)), 30000);
+        runIn(f.src, [&] {
+            delete f.source;
+            f.source = nullptr;
+        });
+        f.settle();
+        QTRY_VERIFY_WITH_TIMEOUT(!linkedToASource(f.bridge), 30000);
+        f.updateBridge(range(600, 2), 0); // reaches nobody
+        Publication* back = nullptr;
+        runIn(f.src, [&] {
+            back = new Publication(f.src, "PM1.Source", UserDataProperty("s", 5, 1, QVariant::Type(seed.userType())));
+            TarnVArray v;
+            for (int i = 0; i < 5; ++i)
+                v.append(seed);
+            back->Update(v, 0, QStringLiteral("again"));
+        });
+        f.settle();
+        QTRY_VERIFY_WITH_TIMEOUT(linkedToASource(f.bridge), 30000);
+        runIn(f.src, [&] { back->Update(fromSource, 1, QStringLiteral("src")); });
+        f.settle();
+        QVariant held;
+        QTRY_VERIFY_WITH_TIMEOUT((f.bridge->RequestData(held, 1), held == bridgeHolds), 30000);
+        QCOMPARE(held.userType(), bridgeHolds.userType());
+        const auto sourceAt = [&](int i) {
+            QVariant v;
+            back->RequestData(v, i);
+            return v;
+        };
+        TarnVArray change;
+        change.append(fromBridge);
+        f.updateBridge(change, 1);
+        // A number the source takes, after the change: once it is in, the change was decided on.
+        f.updateBridge(range(1, 1), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(sourceAt(0) != seed, 30000);
+        QCOMPARE(sourceAt(1), sourceHolds);
+        QCOMPARE(sourceAt(1).userType(), sourceHolds.userType());
+        TarnVArray all;
+        back->RequestData(all, 0, 0);
+        for (const QVariant& v : all)
+            QCOMPARE(v.userType(), seed.userType());
+        runIn(f.pm, [&] {
+            delete f.bridge;
+            f.bridge = nullptr;
+        });
+        runIn(f.src, [&] { delete back; });
+    }
+
     void deletedBridgeHearsNothing()
     {
         Fixture f;
