@@ -222,6 +222,10 @@ protected:
     // A flush of the outputs the driver cached while running. What a rack out of reach could not
     // take stays cached; Unload still writes it (flushAtUnload) instead of dropping it.
     void flushOutputs();
+    // Connects a rack that lost its link again and writes every output once more (writeZone with
+    // rewrite) once a rack that returned or had an I/O bus error runs its I/O again; it takes
+    // status word 1 from the rack status row read before.
+    void superviseRacks();
 
     E4200DriverTraits traits;
     const QLoggingCategory& category;
@@ -272,7 +276,6 @@ private:
     bool storedShape(const QString& name, int& rows, int& columns) const;
     void startPollTimer();
     bool checkRacks();
-    void superviseRacks();
     void rewriteOutputs();
 
     QList<Publication*> created;

@@ -446,9 +446,26 @@ void E4200Steam::supervise()
             s = moxa::MoxaStatus::StatusDisconnect;
         if (s == moxa::MoxaStatus::StatusTimeOut)
             racks->disconnect(r);
-        else if (s == moxa::MoxaStatus::StatusDisconnect)
-            racks->connect(r);
+        else if (s == moxa::MoxaStatus::StatusDisconnect && racks->connect(r))
+            closeValvesOf(r);
     }
+}
+
+void E4200Steam::closeValvesOf(int rack)
+{
+    // A rack back from a lost link holds the valves it powered up with or its safe values: an
+    // open one would take steam on another zone's I/P output, which changes under it. They are
+    // written closed, and the rotation opens each in its turn.
+    bool any = false;
+    for (int z = 0; z < nbrZones; ++z) {
+        const moxa::MoxaAddress a = addresses.value(doEntry(z));
+        if (a.isValid() && a.rack() == rack) {
+            cacheValve(doEntry(z), false);
+            any = true;
+        }
+    }
+    if (any)
+        racks->flush(rack);
 }
 
 void E4200Steam::unloadExtras()
