@@ -51,10 +51,21 @@ void E4200Frame::timeoutPollCycleTimer()
     if (!racks)
         return;
     trace("timeoutPollCycleTimer", QStringLiteral("Poll cycle timer [%1ms]..").arg(pollTimerInterval()));
-    if (racks->poll())
+    if (pollRacks())
         trace("timeoutPollCycleTimer", QStringLiteral("Polling all MOXA I/O succeeded.."));
     processPolledData();
     superviseRacks();
+}
+
+bool E4200Frame::pollRacks()
+{
+    readRacks = QVector<bool>(nbrRacks);
+    bool all = true;
+    for (int r = 0; r < nbrRacks; ++r) {
+        readRacks[r] = racks->poll(r);
+        all = all && readRacks[r];
+    }
+    return all;
 }
 
 void E4200Frame::superviseRacks()
