@@ -44,6 +44,35 @@ const BoundWidget* find(const QList<BoundWidget>& widgets, const QString& name)
     return nullptr;
 }
 
+// What reaches a publication of a plug-in as requests, taken or refused: the index and values
+// of each, for as long as the recorder lives.
+struct RequestRecorder {
+    QList<QPair<int, QVariantList>> requested;
+    tarl::TARNID entryId = -1;
+    QObject context;
+
+    bool watch(tarl::PluginInterface* owner, const QString& name)
+    {
+        tarl::PLUGINID pid = -1;
+        tarl::UserDataProperty property;
+        if (!owner->getPublicationInfo(name, pid, entryId, property))
+            return false;
+        tarl::Publication* publication = owner->getAndLockPublication(entryId);
+        if (!publication)
+            return false;
+        auto note = [this](const tarl::TarnVArray& values, int index, const QVariant&) {
+            QVariantList list;
+            for (int i = 0; i < values.size(); ++i)
+                list.append(values.at(i));
+            requested.append({index, list});
+        };
+        QObject::connect(publication, &tarl::Publication::RequestedUpdateCompleted, &context, note);
+        QObject::connect(publication, &tarl::Publication::RequestedUpdateRejected, &context, note);
+        publication->unlock();
+        return true;
+    }
+};
+
 } // namespace
 
 class TestGenericGuiForm : public QObject {
@@ -199,23 +228,9 @@ void TestGenericGuiForm::boundToTheCdControl()
         QStringLiteral("*** object <tarnLabel> requesting connection to publisher <cd1.NotYetAssigned> ***"));
 
     // Watch what reaches the statistics publication of the CD control.
-    tarl::PLUGINID pid = -1;
-    tarl::TARNID eid = -1;
-    tarl::UserDataProperty property;
-    QVERIFY(cd->getPublicationInfo(QStringLiteral("cd1.MappedProfile.Stats"), pid, eid, property));
-    tarl::Publication* stats = cd->getAndLockPublication(eid);
-    QVERIFY(stats);
-    QList<QPair<int, QVariantList>> requested;
-    auto note = [&](const tarl::TarnVArray& values, int index, const QVariant&) {
-        QVariantList list;
-        for (int i = 0; i < values.size(); ++i)
-            list.append(values.at(i));
-        requested.append({index, list});
-    };
-    QObject context;
-    connect(stats, &tarl::Publication::RequestedUpdateCompleted, &context, note);
-    connect(stats, &tarl::Publication::RequestedUpdateRejected, &context, note);
-    stats->unlock();
+    RequestRecorder stats;
+    QVERIFY(stats.watch(cd, QStringLiteral("cd1.MappedProfile.Stats")));
+    const auto& requested = stats.requested;
 
     // The operator edits the cell of "AVRG", element 3.
     table->setCurrentCell(3, 0);
@@ -265,23 +280,9 @@ void TestGenericGuiForm::followsARestartedCdControl()
                              30000);
     QTRY_VERIFY_WITH_TIMEOUT(table->item(3, 0) && table->item(3, 0)->text() == QLatin1String("0") && table->item(2, 0),
                              30000);
-    tarl::PLUGINID pid = -1;
-    tarl::TARNID eid = -1;
-    tarl::UserDataProperty property;
-    QVERIFY(cd->getPublicationInfo(name, pid, eid, property));
-    tarl::Publication* stats = cd->getAndLockPublication(eid);
-    QVERIFY(stats);
-    QList<QPair<int, QVariantList>> requested;
-    auto note = [&](const tarl::TarnVArray& values, int index, const QVariant&) {
-        QVariantList list;
-        for (int i = 0; i < values.size(); ++i)
-            list.append(values.at(i));
-        requested.append({index, list});
-    };
-    QObject context;
-    connect(stats, &tarl::Publication::RequestedUpdateCompleted, &context, note);
-    connect(stats, &tarl::Publication::RequestedUpdateRejected, &context, note);
-    stats->unlock();
+    RequestRecorder stats;
+    QVERIFY(stats.watch(cd, name));
+    const auto& requested = stats.requested;
     // An edit now reaches the control that came back, and it is the only one: the entry typed
     // while the control was away is not sent after it.
     table->setCurrentCell(2, 0);
@@ -293,10 +294,10 @@ void TestGenericGuiForm::followsARestartedCdControl()
     QCOMPARE(requested.at(0).first, 2);
     QCOMPARE(requested.at(0).second, QVariantList{7.5});
     tarl::TarnVArray held;
-    stats = cd->getAndLockPublication(eid);
-    QVERIFY(stats);
-    stats->RequestData(held, 0, 0);
-    stats->unlock();
+    tarl::Publication* publication = cd->getAndLockPublication(stats.entryId);
+    QVERIFY(publication);
+    publication->RequestData(held, 0, 0);
+    publication->unlock();
     QVERIFY(held.size() > 3);
     QCOMPARE(held.at(2).toDouble(), 7.5);
     QCOMPARE(held.at(3).toDouble(), 0.0);
