@@ -72,6 +72,8 @@ private:
     void unload();
     void publishLate();
     void dropLate();
+    // Waits until the grade change plug-in holds the late publication's own value.
+    void seesTheLatePublication();
     QString grades() const { return harness->tempPath() + QStringLiteral("/grades/"); }
     void writeFile(const QString& name, const QByteArray& content)
     {
@@ -434,6 +436,16 @@ void TestGdr::publishLate()
     });
 }
 
+void TestGdr::seesTheLatePublication()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(inGdr([this] {
+                                  TarnVArray v;
+                                  gdr->gradeChange()->UserGetValues(QStringLiteral("line.late"), v);
+                                  return v.value(0).toInt();
+                              }),
+                              7, 30000);
+}
+
 void TestGdr::dropLate()
 {
     runIn(harness->probe(), [this] {
@@ -461,12 +473,7 @@ void TestGdr::gradeAtStartBeforeItsPublisher()
                               QStringLiteral("42"), 30000);
     // Asked for once: the plug-in going and coming back keeps what it holds.
     publishLate();
-    QTRY_COMPARE_WITH_TIMEOUT(inGdr([this] {
-                                  TarnVArray v;
-                                  gdr->gradeChange()->UserGetValues(QStringLiteral("line.late"), v);
-                                  return v.value(0).toInt();
-                              }),
-                              7, 30000);
+    seesTheLatePublication();
     runIn(gdr, [] {});
     runIn(harness->probe(), [] {});
     QCOMPARE(valueOf(harness->probe(), QStringLiteral("line.late")).toInt(), 7);
@@ -485,12 +492,7 @@ void TestGdr::lateValueLeftWithItsEntry()
     command(".GradeChange.MasterTemplateFile", QStringLiteral("other.templ"));
     command(".GradeChange.MasterTemplateFile", QStringLiteral("late.templ"));
     publishLate();
-    QTRY_COMPARE_WITH_TIMEOUT(inGdr([this] {
-                                  TarnVArray v;
-                                  gdr->gradeChange()->UserGetValues(QStringLiteral("line.late"), v);
-                                  return v.value(0).toInt();
-                              }),
-                              7, 30000);
+    seesTheLatePublication();
     // A request is sent as the first value arrives; both threads have run everything sent to
     // them before these calls.
     runIn(gdr, [] {});
