@@ -75,6 +75,16 @@ VoithLvm* loadW(PlatformHarness& h, const QVariantMap& settings)
     return loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {settings});
 }
 
+// The link polling every second, with a reply awaited at most 2 s: the stories of lines lost,
+// refused and cut run in a few polls.
+VoithLvm* loadPolling(PlatformHarness& h, QVariantMap settings)
+{
+    settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
+    VoithLvm* plugin = loadW(h, settings);
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->waitTimeoutCap = 2000; });
+    return plugin;
+}
+
 } // namespace
 
 class TestVoithLvmWylandSequencer : public QObject {
@@ -292,10 +302,7 @@ void TestVoithLvmWylandSequencer::calibrationCutByALostReply()
     master.raw[0] = master.target[0] = 0;
     QVERIFY(master.start());
     PlatformHarness h;
-    QVariantMap settings = wylandTo(master.port(), 14);
-    settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
-    VoithLvm* plugin = loadW(h, settings);
-    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->waitTimeoutCap = 2000; });
+    VoithLvm* plugin = loadPolling(h, wylandTo(master.port(), 14));
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 0), QStringLiteral("100"), ReadyMs);
     QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
     int lost = -1;
@@ -395,10 +402,7 @@ void TestVoithLvmWylandSequencer::missingReplyResets()
     WylandMaster master(20);
     QVERIFY(master.start());
     PlatformHarness h;
-    QVariantMap settings = wylandTo(master.port());
-    settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
-    VoithLvm* plugin = loadW(h, settings);
-    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->waitTimeoutCap = 2000; });
+    VoithLvm* plugin = loadPolling(h, wylandTo(master.port()));
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 0), QStringLiteral("50"), ReadyMs);
     TraceCapture::clear();
     master.script << wylandsim::WylandFault{wylandsim::WylandFault::NoReply, QString()};
@@ -453,10 +457,7 @@ void TestVoithLvmWylandSequencer::setpointOfAnUnansweredLineGoesOutAgain()
     WylandMaster master(20);
     QVERIFY(master.start());
     PlatformHarness h;
-    QVariantMap settings = wylandTo(master.port());
-    settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
-    VoithLvm* plugin = loadW(h, settings);
-    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->waitTimeoutCap = 2000; });
+    VoithLvm* plugin = loadPolling(h, wylandTo(master.port()));
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 0), QStringLiteral("50"), ReadyMs);
     QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
     master.script << wylandsim::WylandFault{wylandsim::WylandFault::NoReply, QString()};
@@ -703,10 +704,7 @@ void TestVoithLvmWylandSequencer::presetAnswered()
     WylandMaster master(20);
     QVERIFY(master.start());
     PlatformHarness h;
-    QVariantMap settings = wylandTo(master.port());
-    settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
-    VoithLvm* plugin = loadW(h, settings);
-    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->waitTimeoutCap = 2000; });
+    VoithLvm* plugin = loadPolling(h, wylandTo(master.port()));
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("50"), ReadyMs);
     QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
     int preset = -1;
