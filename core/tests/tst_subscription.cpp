@@ -1188,6 +1188,49 @@ private slots:
             delete b;
         });
     }
+    // Subscribed again under the name of a publication of another type: writers convert to the
+    // type of the new publication, not to that of the one it followed before.
+    void typeFollowsThePublicationSubscribedAgain_data()
+    {
+        QTest::addColumn<int>("declared");
+        QTest::addColumn<QVariant>("after");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("named text") << int(QVariant::String) << QVariant(QStringLiteral("a"))
+                                    << int(QVariant::String);
+        QTest::newRow("no type named: the first value's")
+            << int(QVariant::Invalid) << QVariant(2.5) << int(QVariant::Double);
+    }
+    void typeFollowsThePublicationSubscribedAgain()
+    {
+        QFETCH(int, declared);
+        QFETCH(QVariant, after);
+        QFETCH(int, expected);
+        Publication* a = nullptr;
+        Publication* b = nullptr;
+        const auto cleanup = qScopeGuard([&] {
+            runIn(pub, [&] {
+                delete a;
+                delete b;
+            });
+        });
+        runIn(pub, [&] {
+            a = new Publication(pub, "pub.retargetfrom", UserDataProperty());
+            b = new Publication(pub, "pub.retargetto", UserDataProperty("b", 1, 1, QVariant::Type(declared)));
+            TarnVArray v = ints({1});
+            a->Update(v, 0, "old");
+            TarnVArray w;
+            w.append(after);
+            b->Update(w, 0, "new");
+        });
+        Subscription s(sub, "pub.retargetfrom");
+        Received got(&s);
+        s.Subscribe("t");
+        QCOMPARE(int(s.getInitialType()), int(QVariant::Int));
+        s.Rename("pub.retargetto");
+        s.Subscribe("t");
+        QTRY_VERIFY_WITH_TIMEOUT(!got.get().isEmpty() && got.get().last().endsWith("new"), 30000);
+        QCOMPARE(int(s.getInitialType()), expected);
+    }
     // Subscribed again under another name while an update of the publication of its former name
     // waits in its thread's queue: that update no longer arrives after the values handed over by
     // the publication of the new name, which stay what it holds. Subscribed back under the former
