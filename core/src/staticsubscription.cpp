@@ -15,6 +15,25 @@ StaticSubscription::~StaticSubscription()
     SafeStorage::clear();
 }
 
+void StaticSubscription::forgetValuesOfAnotherName()
+{
+    // Subscribed again under another name: what the publication of the former name sent is
+    // none of the new one's values, and where the new one holds fewer it would be read as its.
+    // A publication of one name that goes and comes back leaves its values kept.
+    const QString name = getName();
+    QMutexLocker locker(&keptForLock);
+    if (!keptFor.isEmpty() && keptFor != name)
+        SafeStorage::clear();
+}
+
+void StaticSubscription::Subscribe(QVariant source)
+{
+    // Before joining, so that the new publication's initial values are kept; also while no
+    // publication of the new name is there yet.
+    forgetValuesOfAnotherName();
+    Subscription::Subscribe(source);
+}
+
 void StaticSubscription::UserNotification(PLUGINID, TARNID, const TarnVArray& values, int index, QVariant userData)
 {
     // The notice of a publication going away brings no values: it neither changes what is
@@ -33,6 +52,12 @@ void StaticSubscription::UserNotification(PLUGINID, TARNID, const TarnVArray& va
 void StaticSubscription::UserInitialUpdate(PLUGINID pluginId, TARNID entryId, UserDataProperty property)
 {
     armedWithData.storeRelease(0);
+    // Again here: an update of the former publication may have been stored meanwhile.
+    forgetValuesOfAnotherName();
+    {
+        QMutexLocker locker(&keptForLock);
+        keptFor = getName();
+    }
     SubscriberAbstract::UserInitialUpdate(pluginId, entryId, property);
 }
 

@@ -6,6 +6,8 @@
 #include "safestorage.h"
 #include "subscription.h"
 
+#include <QMutex>
+
 namespace tarl {
 
 class TARNCORE_EXPORT StaticSubscription : public Subscription, public SafeStorage {
@@ -14,6 +16,8 @@ public:
     StaticSubscription(PluginInterface* owner, const QString& name, int index = 0, int count = 0,
                        QObject* parent = nullptr);
     ~StaticSubscription() override;
+
+    void Subscribe(QVariant source) override;
 
     void UserNotification(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
                           QVariant userData) override;
@@ -25,6 +29,10 @@ signals:
 private:
     // Written only by UserInitialUpdate and UserNotification, which never overlap.
     QAtomicInteger<int> armedWithData;
+    // The name whose publication sent what is kept; empty until the first joining.
+    QMutex keptForLock;
+    QString keptFor;
+    void forgetValuesOfAnotherName();
 };
 
 } // namespace tarl

@@ -59,6 +59,9 @@ bool SubscriberAbstract::InRange(int subIndex, int subCount, int at, int n)
 
 void SubscriberAbstract::turnAwayFrom(TARNID entryId)
 {
+    // Parted from it to follow a publication of another name: the type learnt was that
+    // publication's, and writers converting to it would put it into the one followed now.
+    initialType.set(QVariant::Invalid);
     QMutexLocker locker(&turnedAwayLock);
     turnedAwayIds.insert(entryId);
     anyTurnedAway.storeRelease(1);

@@ -1188,6 +1188,103 @@ private slots:
             delete b;
         });
     }
+    // Subscribed again under the name of a publication of another type: writers convert to the
+    // type of the new publication, not to that of the one it followed before.
+    void typeFollowsThePublicationSubscribedAgain_data()
+    {
+        QTest::addColumn<int>("declared");
+        QTest::addColumn<QVariant>("after");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("named text") << int(QVariant::String) << QVariant(QStringLiteral("a"))
+                                    << int(QVariant::String);
+        QTest::newRow("no type named: the first value's")
+            << int(QVariant::Invalid) << QVariant(2.5) << int(QVariant::Double);
+    }
+    void typeFollowsThePublicationSubscribedAgain()
+    {
+        QFETCH(int, declared);
+        QFETCH(QVariant, after);
+        QFETCH(int, expected);
+        Publication* a = nullptr;
+        Publication* b = nullptr;
+        const auto cleanup = qScopeGuard([&] {
+            runIn(pub, [&] {
+                delete a;
+                delete b;
+            });
+        });
+        runIn(pub, [&] {
+            a = new Publication(pub, "pub.retargetfrom", UserDataProperty());
+            b = new Publication(pub, "pub.retargetto", UserDataProperty("b", 1, 1, QVariant::Type(declared)));
+            TarnVArray v = ints({1});
+            a->Update(v, 0, "old");
+            TarnVArray w;
+            w.append(after);
+            b->Update(w, 0, "new");
+        });
+        Subscription s(sub, "pub.retargetfrom");
+        Received got(&s);
+        s.Subscribe("t");
+        QCOMPARE(int(s.getInitialType()), int(QVariant::Int));
+        s.Rename("pub.retargetto");
+        s.Subscribe("t");
+        QTRY_VERIFY_WITH_TIMEOUT(!got.get().isEmpty() && got.get().last().endsWith("new"), 30000);
+        QCOMPARE(int(s.getInitialType()), expected);
+    }
+    // A static subscription subscribed again under another name keeps only what the publication
+    // of that name sends: values of the one it followed before are none of this one's, also where
+    // this one holds fewer.
+    void staticSubscriptionSubscribedAgainKeepsOnlyTheNewValues()
+    {
+        Publication* a = nullptr;
+        Publication* b = nullptr;
+        const auto cleanup = qScopeGuard([&] {
+            runIn(pub, [&] {
+                delete a;
+                delete b;
+            });
+        });
+        runIn(pub, [&] {
+            a = new Publication(pub, "pub.keptfrom", UserDataProperty());
+            b = new Publication(pub, "pub.keptto", UserDataProperty());
+            TarnVArray v = ints({1, 2, 3, 4, 5});
+            a->Update(v, 0, "old");
+            TarnVArray w = ints({8, 9});
+            b->Update(w, 0, "new");
+        });
+        StaticSubscription s(sub, "pub.keptfrom", 0, 0);
+        QSignalSpy armed(&s, &StaticSubscription::Signal_ArmedWithData);
+        s.Subscribe("t");
+        QCOMPARE(s.size(), 5);
+        s.Rename("pub.keptto");
+        s.Subscribe("t");
+        QTRY_COMPARE_WITH_TIMEOUT(armed.count(), 2, 30000);
+        TarnVArray kept;
+        s.readAll(kept);
+        QCOMPARE(text(kept), QString("8 9"));
+
+        // Back under the first name, and that publication going and coming back with fewer
+        // values: kept where the new one sends none, as for any joining of one name.
+        s.Rename("pub.keptfrom");
+        s.Subscribe("t");
+        QTRY_COMPARE_WITH_TIMEOUT(armed.count(), 3, 30000);
+        s.readAll(kept);
+        QCOMPARE(text(kept), QString("1 2 3 4 5"));
+        runIn(pub, [&] {
+            delete a;
+            a = new Publication(pub, "pub.keptfrom", UserDataProperty());
+            TarnVArray v = ints({6});
+            a->Update(v, 0, "again");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(armed.count(), 4, 30000);
+        s.readAll(kept);
+        QCOMPARE(text(kept), QString("6 2 3 4 5"));
+
+        // Under a name nobody publishes yet: nothing is kept for it.
+        s.Rename("pub.keptnone");
+        s.Subscribe("t");
+        QCOMPARE(s.size(), 0);
+    }
     // Subscribed again under another name while an update of the publication of its former name
     // waits in its thread's queue: that update no longer arrives after the values handed over by
     // the publication of the new name, which stay what it holds. Subscribed back under the former
