@@ -39,6 +39,7 @@ private slots:
     void commandNeverConfirmed_data();
     void commandNeverConfirmed();
     void reconnectStoppedWhileTheBusRuns();
+    void pollingPausedWhileTheBusRuns();
 
 private:
     std::unique_ptr<BoardControl> board;
@@ -252,6 +253,37 @@ void TestVoithSbxBoard::reconnectStoppedWhileTheBusRuns()
 
     request(QStringLiteral(".Link.Timeout"), TarnVArray{500});
     QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
+}
+
+// Polling paused while the bus runs, and the beam input and a setpoint changed meanwhile: the
+// setpoint reaches the board at once (outputs are written when handed over), the input once the
+// poll cycle is given back; the link stays connected throughout.
+void TestVoithSbxBoard::pollingPausedWhileTheBusRuns()
+{
+    loadRunning();
+    request(QStringLiteral(".Ibs.BusConfig.Ref"), TarnVArray{0, 1, 3, 1, 5, 1, 4, 1});
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{2});
+    QVERIFY(imageReaches(2, 0xFFFF, 16384));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
+
+    auto reads = [this] {
+        return board->report("status").section(QStringLiteral("reads="), 1).section(QLatin1Char(' '), 0, 0).toInt();
+    };
+    request(QStringLiteral(".Link.PollCycle"), TarnVArray{0});
+    QCOMPARE(in()->pollCycle, 0);
+    const int paused = reads();
+    QVERIFY((*board)("input 0 8000"));
+    request(QStringLiteral(".Set.Position"), TarnVArray{100.0});
+    QVERIFY(imageReaches(2, 0xFFFF, 32767));
+    QCOMPARE(reads(), paused);
+    QCOMPARE(value(QStringLiteral(".Act.BeamRetracted")).toBool(), true);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+
+    request(QStringLiteral(".Link.PollCycle"), TarnVArray{20});
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.DigitalInputs")).toInt(), 0x8000, WaitMs);
+    QCOMPARE(value(QStringLiteral(".Act.BeamRetracted")).toBool(), false);
+    QVERIFY(reads() > paused);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
 }
 
 QTEST_GUILESS_MAIN(TestVoithSbxBoard)

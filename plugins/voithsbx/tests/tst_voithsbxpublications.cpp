@@ -174,6 +174,7 @@ private slots:
     void zonesOfConvertersTheBoxNoLongerHas();
     void simulationMode();
     void simulationAtTheLargestRange();
+    void simulationLeftForTheBus();
     void pluginObject();
 };
 
@@ -828,6 +829,30 @@ void TestVoithSbxPublications::simulationMode()
     unload();
     QCOMPARE(connectedLog.element(0).value(0).toBool(), false);
     QCOMPARE(beamLog.element(0).value(0).toBool(), true);
+}
+
+// A box run in simulation, its heart beat counted and its watchdog output toggled, then loaded
+// again for the bus with no bus running: nothing the simulated run stated is shown as the state
+// of the new run.
+void TestVoithSbxPublications::simulationLeftForTheBus()
+{
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.SimulationMode"), true);
+    store(settings);
+    load();
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.HeartBeat")).toInt() >= 3, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT((values(QStringLiteral(".Ibs.DigitalOutputs")).value(0).toUInt() & 1u) == 1u, 30000);
+    request(QStringLiteral(".Setup.SimulationMode"), TarnVArray{false});
+    unload();
+
+    load();
+    QCOMPARE(in()->simulationMode, false);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    QCOMPARE(value(QStringLiteral(".Link.HeartBeat")).toInt(), 0);
+    QCOMPARE(value(QStringLiteral(".Act.BeamRetracted")).toBool(), true);
+    QCOMPARE(values(QStringLiteral(".Ibs.DigitalOutputs")).value(0).toUInt(), 0u);
+    QCOMPARE(values(QStringLiteral(".Ibs.AnalogOutputs")).value(0).toUInt(), 0u);
+    QCOMPARE(in()->ioDigitalOutputs.value(0), quint16(0));
 }
 
 // The largest range a double holds: the setpoints drawn in it are numbers inside it, no infinity
