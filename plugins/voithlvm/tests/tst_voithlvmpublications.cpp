@@ -76,6 +76,7 @@ private slots:
     void actualDataWrittenFromOutside_data();
     void actualDataWrittenFromOutside();
     void retriesTheRingNeverCounts();
+    void initStatusWrittenFromOutside();
     void linkedActualDataStillPublished_data();
     void linkedActualDataStillPublished();
 };
@@ -828,6 +829,44 @@ void TestVoithLvmPublications::retriesTheRingNeverCounts()
     withInstance(plugin, [](VoithLvmInstance* lvm) {
         TarnVArray v;
         lvm->publication(QStringLiteral(".Act.NbrRetries"))->RequestData(v, 0, 0);
+        for (const QVariant& e : v)
+            QCOMPARE(e.userType(), int(QMetaType::Int));
+    });
+    h.unload(id);
+}
+
+// The link publishes a zone's initialization status only when it changes it. A status written
+// by anyone else into a zone that stays where it is would otherwise be shown until the next
+// configuration of the ring: a zone set up long ago would read as still being configured.
+void TestVoithLvmPublications::initStatusWrittenFromOutside()
+{
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("I"), h.tempPath() + QStringLiteral("/i.voithlvm.db"),
+                                      {{{".Link.Settings", QString()}, {".Setup.SimulationMode", false}}}, &id);
+    const QString clear = QStringLiteral("0,0,0,0,0,0,0,0,0,0");
+    QCOMPARE(valuesOf(plugin, ".Act.InitStatus"), clear);
+    // Every zone answers and was set up with the encoder mode in force.
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        for (int i = 0; i < lvm->nbrZones; ++i) {
+            lvm->zonePresent[i] = lvm->zoneResponding[i] = lvm->zoneRespondingPrev[i] = true;
+            lvm->zoneInitRequired[i] = lvm->zoneRebooted[i] = false;
+            lvm->actEncoderUsed[i] = lvm->sentUseEncoder[i] = lvm->setUseEncoder[i];
+            lvm->actStatus[i] = tarl::ActuatorStatusOK;
+        }
+    });
+    QVERIFY(h.requestUpdate(QStringLiteral("I.VoithLVM.Act.InitStatus"), TarnVArray{4, 1}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,4,1,0,0,0,0,0,0"), 30000);
+    // A polling cycle of zones that answer and need no setup.
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        for (int z = 1; z <= lvm->nbrZones; ++z)
+            lvm->CheckActuatorAlarms(z);
+        lvm->PublishActualData();
+    });
+    QCOMPARE(valuesOf(plugin, ".Act.InitStatus"), clear);
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        TarnVArray v;
+        lvm->publication(QStringLiteral(".Act.InitStatus"))->RequestData(v, 0, 0);
         for (const QVariant& e : v)
             QCOMPARE(e.userType(), int(QMetaType::Int));
     });
