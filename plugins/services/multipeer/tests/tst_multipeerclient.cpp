@@ -643,6 +643,9 @@ private slots:
         QVERIFY(w.waitFor("0 -1 [] Publication Down"));
         QTRY_VERIFY_WITH_TIMEOUT(f.remoteNames().isEmpty(), 30000);
         QVERIFY(!f.shadow("r.A"));
+        // Asked for while no daemon serves the name: nobody took it, so nothing of it is sent later.
+        TarnVArray lost = array({9.0});
+        w.sub.RequestUpdate(lost, 0);
 
         PeerSimDaemon again;
         QVERIFY(again.listen(port));
@@ -650,6 +653,15 @@ private slots:
         QVERIFY(again.waitForLine("Attach 11", 10000));
         QVERIFY(w.waitFor("0 1 [2] SERVER_ANS_ATTACH"));
         QCOMPARE(f.remoteNames(), QStringList{label + " r.A"});
+
+        // The restarted daemon knows the name under its new handle only: changes both ways use it.
+        TarnVArray change = array({7.0});
+        w.sub.RequestUpdate(change, 0);
+        QVERIFY(again.waitForLine("Update3 11 0 watcher [7]"));
+        again.forward(11, 0, array({8.0}), 4);
+        QVERIFY(w.waitFor("0 0 [8] 4"));
+        QCOMPARE(again.countLines("Update3 1 "), 0);
+        QCOMPARE(again.countLines("Update3 11 0 watcher [9]"), 0);
     }
 
     // A daemon that goes away in the middle of a message: what had arrived of it belongs to the lost

@@ -1245,6 +1245,43 @@ private slots:
         QVERIFY(h.waitForPublication("opc1.Server1.OpcItemsSelected"));
     }
 
+    // A selection narrowed while the connection runs takes effect at the next connection: the items
+    // left out lose their publications, the list of selected items says only what is served, and
+    // that list is the connection's own, not taken from outside.
+    void narrowedSelectionAtTheNextConnection()
+    {
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        QVERIFY(startSelecting(h, client, QStringLiteral("Random.Int*")));
+        QVERIFY(h.waitForPublication("Random.Int1"));
+        QVERIFY(h.waitForPublication("Random.Int4"));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcItemPatterns", {QStringLiteral("Random.Int1")}, 0));
+        QVERIFY(waitForSetting(h, "opc1.Server1.OpcItemPatterns", QStringLiteral("Random.Int1")));
+        QVERIFY(reconnectWith(h, {}));
+        QTRY_VERIFY_WITH_TIMEOUT(h.probe()->trace().contains(QStringLiteral("new Random.Int4 0")), 30000);
+        QVERIFY(h.waitForPublication("Random.Int1"));
+        QTRY_VERIFY_WITH_TIMEOUT(selectedPublication(client, "Random.Int1"), 30000);
+        runIn(client, [&] {
+            QCOMPARE(client->connections().value(1)->itemMaps()->selected().keys(),
+                     QStringList{"Random.Int1"});
+        });
+        bool ok = false;
+        h.waitForValue("opc1.Server1.OpcItemsSelected",
+                       [](const TarnVArray& v, int) { return v == TarnVArray{QStringLiteral("Random.Int1")}; },
+                       30000, &ok);
+        QVERIFY(ok);
+
+        h.requestUpdate("opc1.Server1.OpcItemsSelected", {QStringLiteral("Random.Int4")}, 0);
+        // A later change of a setting, answered in order after the outside write, marks when the
+        // write has been dealt with.
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcItemNamePrefix", {QStringLiteral("plant")}, 0));
+        QVERIFY(waitForSetting(h, "opc1.Server1.OpcItemNamePrefix", QStringLiteral("plant")));
+        const TarnVArray held = h.waitForValue("opc1.Server1.OpcItemsSelected",
+                                               [](const TarnVArray&, int) { return true; }, 30000, &ok);
+        QVERIFY(ok);
+        QCOMPARE(held, TarnVArray{QStringLiteral("Random.Int1")});
+    }
+
     // With ignore refresh after write on, the first server update after a write is dropped, and
     // the one after it is taken; with it off both are taken.
     void ignoreRefreshAfterWrite_data()
