@@ -286,7 +286,17 @@ int VoithLvmInstance::CheckActuatorAlarms(int z)
     const int i = z - 1;
     const char* method = "tarl::VoithLvmInstance::CheckActuatorAlarms";
     const bool lvdtDiff = lvdtPositionKnown(i) && std::fabs(actRawPosition[i] - actLvdtPosition[i]) >= setDifferenceMax[i];
-    if (zoneInitRequired[i] || zoneRebooted[i] || setUseEncoder[i] != actEncoderUsed[i]) {
+    const bool setupDue = zoneInitRequired[i] || zoneRebooted[i] || setUseEncoder[i] != actEncoderUsed[i];
+    if (setupDue && !zoneResponding.value(i)) {
+        // A zone that does not answer would get presence queries in place of its setup, and a
+        // position it has not reported as setpoint, yet count as set up: its motor current
+        // would never reach it. It stays to be set up, and is shown so, until it answers.
+        if (actInitStatus[i] != InitStatusConfiguration) {
+            actInitStatus[i] = InitStatusConfiguration;
+            publishInitStatus();
+        }
+        ExecuteCommand(SetEncoderMode, z);
+    } else if (setupDue) {
         sentUseEncoder[i] = setUseEncoder[i];
         lvmTrace(method) << QStringLiteral("checking alarms of actuator #%1, init required: %2, rebooted: %3")
                                 .arg(z)

@@ -73,10 +73,12 @@ TarnSpectrogramData::TarnSpectrogramData(QVarLengthArray<double, 256>* matrix, i
             ImageToCoefficients(coefficients, usedCols, usedRows, SplineDegree);
         }
     }
-    if (autoScale) {
+    // A raster with no cell to draw (made before the first values, or for a publication that
+    // has none) has no values to scale by: it keeps the range it is given. A range of 0 to 0
+    // would be taken by the map as its own and frozen there when automatic scaling goes off.
+    if (autoScale && drawable()) {
         const TarnPlotMath::Limits z =
-            image ? TarnPlotMath::autoScaleRange(image->constData(), image->size(), zeroIsEmpty)
-                  : TarnPlotMath::Limits();
+            TarnPlotMath::autoScaleRange(image->constData(), image->size(), zeroIsEmpty);
         zMin = z.min;
         zMax = z.max;
     }

@@ -74,6 +74,10 @@ private slots:
     void valuesThatAreNoNumberAreNotDrawn();
     void elementsNeverWrittenAreNotDrawn_data();
     void elementsNeverWrittenAreNotDrawn();
+    void autoScaleSwitchedWithoutValues_data();
+    void autoScaleSwitchedWithoutValues();
+    void historyDepthChangedWhileRunning_data();
+    void historyDepthChangedWhileRunning();
 
 private:
     QString publish(const QVariantList& values, int columns, int rows);
@@ -880,6 +884,105 @@ void TestColorMap::elementsNeverWrittenAreNotDrawn()
         QVERIFY2(qAbs(joining.maximumZ() - 9.722) < 1e-3, qPrintable(QString::number(joining.maximumZ())));
     }
     joining.grab();
+}
+
+void TestColorMap::autoScaleSwitchedWithoutValues_data()
+{
+    QTest::addColumn<bool>("publishedBefore");
+    QTest::newRow("publication not there yet") << false;
+    QTest::newRow("publication back with no values") << true;
+}
+
+// The operator switches automatic scaling on and off again while the map has no values to
+// scale by (its publisher away, or back without values): the range in force is kept and
+// stored, not replaced by the 0 to 0 of an empty picture, and the values that come later are
+// coloured over it.
+void TestColorMap::autoScaleSwitchedWithoutValues()
+{
+    QFETCH(bool, publishedBefore);
+    const QString p = QStringLiteral("wpub.Unscaled%1").arg(++publications);
+    TarnColorMapWidget w;
+    w.resize(300, 200);
+    w.setHistoryDepth(3);
+    w.setName(p);
+    w.setAutoScaleZ(false);
+    w.setMinimumZ(40.0);
+    w.setMaximumZ(50.0);
+    if (publishedBefore) {
+        fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), 3, 1, QVariant::Double),
+                         {41.0, 45.0, 49.0});
+        fixture->bind(&w, &w, p);
+        fixture->withdraw(p);
+        fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), 0, 1, QVariant::Double), {});
+        fixture->update(p, {});
+        QTRY_VERIFY_WITH_TIMEOUT(w.matrixValues().isEmpty(), 30000);
+    }
+    else {
+        fixture->bind(&w, &w, p);
+    }
+    QVERIFY(w.getTarnSubscription(0));
+    QSignalSpy saved(&w, &TarnColorMapWidget::savePropertiesSignal);
+    w.setAutoScaleZ(true);
+    w.setAutoScaleZ(false);
+    QCOMPARE(w.minimumZ(), 40.0);
+    QCOMPARE(w.maximumZ(), 50.0);
+    QVERIFY(!saved.isEmpty());
+    for (const QList<QVariant>& text : qAsConst(saved))
+        QVERIFY2(text.at(0).toString().startsWith(QLatin1String("minZ:40.0,maxZ:50.0,")),
+                 qPrintable(text.at(0).toString()));
+    QCOMPARE(w.axisWidget(QwtPlot::yRight)->colorBarInterval().minValue(), 40.0);
+    QCOMPARE(w.axisWidget(QwtPlot::yRight)->colorBarInterval().maxValue(), 50.0);
+    w.grab();
+
+    if (publishedBefore)
+        fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), 3, 1, QVariant::Double),
+                     {42.0, 45.0, 48.0});
+    QTRY_COMPARE_WITH_TIMEOUT(w.matrixColumns(), 3, 30000);
+    fixture->update(p, {43.0, 46.0, 47.0});
+    QCOMPARE(rowOf(w, 0), (QVector<double>{43, 46, 47}));
+    const QwtInterval bar = w.axisWidget(QwtPlot::yRight)->colorBarInterval();
+    QCOMPARE(bar.minValue(), 40.0);
+    QCOMPARE(bar.maxValue(), 50.0);
+}
+
+void TestColorMap::historyDepthChangedWhileRunning_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QVector<QVector<double>>>("rows");
+    // A smaller depth keeps the history held, which goes on moving down a row per scan.
+    QTest::newRow("lowered") << 2 << QVector<QVector<double>>{{4, 4}, {3, 3}, {2, 2}};
+    // A larger one starts a new history of that many rows, the new scan the first of it.
+    QTest::newRow("raised") << 5 << QVector<QVector<double>>{{4, 4}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+}
+
+// The depth of a history is changed between two scans: the picture shows whole rows of the
+// history it holds, never a row cut from two scans, and the next scan lands in the newest row.
+void TestColorMap::historyDepthChangedWhileRunning()
+{
+    QFETCH(int, depth);
+    QFETCH(QVector<QVector<double>>, rows);
+    const QString p = publish({1.0, 1.0}, 2, 1);
+    TarnColorMapWidget w;
+    w.resize(300, 200);
+    w.setHistoryDepth(3);
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    fixture->update(p, {2.0, 2.0});
+    fixture->update(p, {3.0, 3.0});
+    w.setHistoryDepth(depth);
+    QCOMPARE(w.historyDepth(), depth);
+    fixture->update(p, {4.0, 4.0});
+    QCOMPARE(w.matrixRows(), rows.size());
+    QCOMPARE(w.matrixColumns(), 2);
+    QCOMPARE(w.matrixValues().size(), rows.size() * 2);
+    const QwtRasterData* data = w.spectrogramItem()->data();
+    QCOMPARE(data->interval(Qt::YAxis).maxValue(), rows.size() + 0.499);
+    for (int r = 0; r < rows.size(); ++r) {
+        QCOMPARE(rowOf(w, r), rows.at(r));
+        QCOMPARE(data->value(2.0, r + 1.0), rows.at(r).at(1));
+    }
+    w.grab();
 }
 
 QTEST_MAIN(TestColorMap)

@@ -231,6 +231,15 @@ void TestSpectrogramData::emptyRasterDrawsNothing()
     Matrix values = matrixOf({1, 2, 3});
     QVERIFY(std::isnan(TarnSpectrogramData(&values, 0, 3, true, 0, 0, false, false).value(1.0, 1.0)));
     QVERIFY(std::isnan(TarnSpectrogramData(&values, 1, 0, true, 0, 0, false, true).value(1.0, 1.0)));
+    // With nothing to draw there is nothing to scale by: the range given stays.
+    const auto givenRangeStays = [](Matrix* image, int rows, int cols, bool zeroIsEmpty) {
+        const TarnSpectrogramData empty(image, rows, cols, true, 40, 50, zeroIsEmpty, zeroIsEmpty);
+        QCOMPARE(empty.interval(Qt::ZAxis).minValue(), 40.0);
+        QCOMPARE(empty.interval(Qt::ZAxis).maxValue(), 50.0);
+    };
+    givenRangeStays(&m, 0, 0, true);
+    givenRangeStays(&m, 3, 5, false);
+    givenRangeStays(&values, 0, 3, false);
 }
 
 void TestSpectrogramData::shapeBeyondTheValues_data()

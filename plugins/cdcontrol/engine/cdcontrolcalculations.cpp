@@ -84,6 +84,7 @@ void CdControlCalculations::AllocateArrays()
         resizeAndFill(ActuatorFeedbackRealArray, zones, 0.0);
         resizeAndFill(ActuatorFeedbackArray, zones, 0.0);
         resizeAndFill(ActuatorFeedbackRead, zones, false);
+        resizeAndFill(ActuatorFeedbackRealRead, zones, false);
 
         resizeAndFill(ActuatorZoneMode, zones, 0);
         resizeAndFill(ActuatorZoneInLocal, zones, false);

@@ -282,6 +282,9 @@ public:
     DoubleArray ActuatorFeedbackArray;
     // Zones whose feedback has come in: until then the array holds the zeros it was made with.
     BoolArray ActuatorFeedbackRead;
+    // Zones whose real feedback has come in (from the actuator or from the simulation): until then
+    // the real feedback holds the zero it was made with, no position to lag from or command from.
+    BoolArray ActuatorFeedbackRealRead;
     DoubleArray ActuatorFeedbackRealArray;
     DoubleArray ActuatorSetpointStats;
     DoubleArray ActuatorSetpointRealStats;

@@ -345,9 +345,13 @@ void CdControlCalculations::CheckActuatorFeedbackArray(const TarnVArray& values,
         // A feedback that is no finite number is refused, not read as position 0.
         double v = 0.0;
         if (inputDouble(values[k], v)) {
-            ActuatorFeedbackArray[start + k] = v;
-            if (start + k < ActuatorFeedbackRead.size())
+            // An update of the feedbacks reaches from the first to the last zone that changed and
+            // carries the zones between as they are held: a zone still at the zero of nothing read
+            // has not reported by that. A position put there is known; one reported by its
+            // actuator is marked known where the real feedbacks are taken.
+            if (start + k < ActuatorFeedbackRead.size() && v != ActuatorFeedbackArray[start + k])
                 ActuatorFeedbackRead[start + k] = true;
+            ActuatorFeedbackArray[start + k] = v;
         }
     }
     const int middle = NbrZones / 2;
@@ -405,6 +409,7 @@ void CdControlCalculations::CheckActuatorFeedbackRealArray(const TarnVArray& val
         engineTrace(method) << "checking actuator real feedbacks update..  index:" << start << "size:" << n;
     int valid = 0;
     QVarLengthArray<int, 256> taken;
+    QVarLengthArray<int, 256> firstReported;
     if (n >= 1) {
         if (!SetpointsInitialised && VerboseLevel > 0)
             engineTrace(method) << "initializing actuator setpoint arrays with actuator real feedbacks..";
@@ -416,7 +421,17 @@ void CdControlCalculations::CheckActuatorFeedbackRealArray(const TarnVArray& val
             ++valid;
             ActuatorFeedbackRealArray[i] = v;
             taken.append(i);
-            if (!SetpointsInitialised || (ActuatorZoneStatus[i] & ZoneDisabled)) {
+            const bool firstOfZone = i < ActuatorFeedbackRealRead.size() && !ActuatorFeedbackRealRead[i];
+            if (firstOfZone) {
+                ActuatorFeedbackRealRead[i] = true;
+                firstReported.append(i);
+            }
+            // The setpoints start where real actuators stand, zone by zone: a zone missing from the
+            // first report (cut short, or its position refused) would otherwise be commanded from
+            // where it stands to a setpoint nobody gave it (0 on a first start) when it reports.
+            // Simulated actuators report the positions they are moving through.
+            const bool firstOfRealZone = firstOfZone && !ActuatorNoRealFeedbacks;
+            if (!SetpointsInitialised || firstOfRealZone || (ActuatorZoneStatus[i] & ZoneDisabled)) {
                 ActuatorSetpointArray[i] = v;
                 ActuatorSetpointRealArray[i] = v;
             }
@@ -436,8 +451,10 @@ void CdControlCalculations::CheckActuatorFeedbackRealArray(const TarnVArray& val
         // up from the zeros of nothing read, the control would take a settled machine for one
         // moving by the whole position for many minutes, and acceleration would command every
         // zone towards the end of its range to catch up with it.
-        const bool settledReading = !SetpointsInitialised && !ActuatorNoRealFeedbacks;
-        if (std::fabs(ActuatorSystemCycleTime) <= 1e-6 || ActuatorTimeConstant <= 100.0 || settledReading) {
+        // This holds for each zone on its own: a first report that covers some zones only (cut
+        // short, or with positions refused) leaves the others to report later, and each of those
+        // starts from its own first position, not from the zero it lagged from meanwhile.
+        if (std::fabs(ActuatorSystemCycleTime) <= 1e-6 || ActuatorTimeConstant <= 100.0) {
             ActuatorFeedbackStats = ActuatorFeedbackRealStats;
             // A reported position is known even where it equals the feedback held, so that no
             // update of the feedbacks follows for it.
@@ -446,6 +463,16 @@ void CdControlCalculations::CheckActuatorFeedbackRealArray(const TarnVArray& val
                     ActuatorFeedbackRead[i] = true;
             UpdateChangesActuatorFeedbackArray(ActuatorFeedbackRealArray, 0, 0);
             UpdateChangesImpactFeedbacks(ActuatorFeedbackRealArray, 0, 0);
+        } else if (!ActuatorNoRealFeedbacks && !firstReported.isEmpty()) {
+            DoubleArray feedback = ActuatorFeedbackArray;
+            for (int i : firstReported) {
+                if (i < feedback.size())
+                    feedback[i] = ActuatorFeedbackRealArray[i];
+                if (i < ActuatorFeedbackRead.size())
+                    ActuatorFeedbackRead[i] = true;
+            }
+            UpdateChangesActuatorFeedbackArray(feedback, 0, 0);
+            UpdateChangesImpactFeedbacks(feedback, 0, 0);
         }
         UpdateChangesActuatorSetpointArray(ActuatorSetpointArray, 0, 0);
         UpdateChangesActuatorSetpointRealArray(ActuatorSetpointRealArray, 0, 0);

@@ -163,11 +163,14 @@ void CdControlCalculations::CheckCdControlPositionDeltaArray(const TarnVArray& v
     if (CdControlControlMode == 0 || CdControlControlMode == 1) {
         for (int d = start; d < start + count; ++d) {
             if (d < ActuatorZoneStatus.size() && (ActuatorZoneStatus[d] & 0x001)) {
-                // A zone in local follows its real position. Before the first real feedbacks
-                // have come in, the array holds the zeros it was made with, no position: taken,
-                // the zone's kept setpoint would be 0, and it would be driven there once it is
-                // back in auto. It keeps its setpoint until its position is known.
-                if (SetpointsInitialised)
+                // A zone in local follows its real position. Before its first real feedback has
+                // come in, the array holds the zero it was made with, no position: taken, the
+                // zone's kept setpoint would be 0, and it would be driven there once it is back
+                // in auto. It keeps its setpoint until its position is known, zone by zone: a
+                // first report may cover some zones only.
+                const bool positionKnown = ActuatorNoRealFeedbacks
+                                           || (d < ActuatorFeedbackRealRead.size() && ActuatorFeedbackRealRead[d]);
+                if (SetpointsInitialised && positionKnown)
                     s[d] = ActuatorFeedbackRealArray[d];
                 continue;
             }

@@ -144,11 +144,14 @@ void CdControlCalculations::CalculateActuatorSystemCycle()
                 UpdateChangesActuatorFeedbackRealArray(simulated, 0, 0);
         }
         const double a = qBound(1e-6, 1.0 - std::exp(-std::max(ActuatorSystemCycleTime, 1.0) / T), 1.0);
-        // Real actuators that have not yet reported where they stand have feedbacks of nothing
-        // read: a command beyond the setpoint, formed from that distance, would send every zone
-        // with a setpoint towards the end of its range before the first real feedback came in.
-        const bool positionsRead = ActuatorNoRealFeedbacks || SetpointsInitialised;
-        const double f = ActuatorAccelerationMode && positionsRead ? a : 1.0;
+        // A real actuator that has not yet reported where it stands has a feedback of nothing
+        // read: a command beyond the setpoint, formed from that distance, would send the zone
+        // towards the end of its range before its first real feedback came in. Zone by zone:
+        // a first report may cover some zones only.
+        const auto positionRead = [this](int zone) {
+            return ActuatorNoRealFeedbacks || (zone < ActuatorFeedbackRealRead.size() && ActuatorFeedbackRealRead[zone]);
+        };
+        const double f = ActuatorAccelerationMode ? a : 1.0;
         DoubleArray feedback(n);
         DoubleArray command(n);
         for (int i = 0; i < n; ++i) {
@@ -160,7 +163,8 @@ void CdControlCalculations::CalculateActuatorSystemCycle()
             // range within a cycle or two. It is not controlled, so it is not accelerated.
             const bool disabled = i < ActuatorZoneStatus.size() && (ActuatorZoneStatus[i] & ZoneDisabled);
             feedback[i] = clamp(lagged(F, ActuatorFeedbackRealArray[i], a));
-            command[i] = std::fabs(feedback[i] - S) <= D ? S : clamp(commanded(feedback[i], S, disabled ? 1.0 : f));
+            const double divisor = disabled || !positionRead(i) ? 1.0 : f;
+            command[i] = std::fabs(feedback[i] - S) <= D ? S : clamp(commanded(feedback[i], S, divisor));
         }
         QuantizeToSteps(command);
         bool commandsChanged = false;

@@ -50,17 +50,26 @@ void CdControlCalculations::CalculateSimulationMatrix()
         FillArray(mapping, 0.0);
         calculateCdMapping(mapping, BumpTestZoneLow, BumpTestDataboxLow + SimulationLowerOffset, BumpTestZoneHigh,
                            BumpTestDataboxHigh + SimulationUpperOffset, 0);
+        // A fit that failed or was refused leaves every zone at databox 0: a plant on which every
+        // zone acts on the first databox alone, and on nothing else of the sheet. The simulated
+        // plant takes the mapping the control then works with itself.
+        if (std::fabs(mapping[Z / 2]) < 1e-6)
+            FillDefaultMapping(mapping);
         SimulationMatrix.SetZero();
         // The response vanishes beyond |DataboxesPerZone| x width databoxes of a zone's centre.
+        // A reach of the whole profile or more covers every databox, wherever the centre lies (a
+        // zone off the sheet included).
         const double reachValue = std::fabs(DataboxesPerZone * ActuatorResponseWidth);
-        const int reach = std::isfinite(reachValue) && reachValue < N ? int(std::ceil(reachValue)) + 1 : N;
+        const bool everywhere = !(std::isfinite(reachValue) && reachValue < N);
+        const int reach = everywhere ? N : int(std::ceil(reachValue)) + 1;
         for (int j = 0; j < Z; ++j) {
             const double centre = mapping[j];
             if (!std::isfinite(centre))
                 continue;
             int from = 0;
-            int to = 0;
-            if (!indexWindow(std::floor(centre) - reach - 1, std::ceil(centre) + reach, 0, N - 1, from, to))
+            int to = N - 1;
+            if (!everywhere
+                && !indexWindow(std::floor(centre) - reach - 1, std::ceil(centre) + reach, 0, N - 1, from, to))
                 continue;
             for (int i = from; i <= to; ++i)
                 SimulationMatrix(unsigned(i), unsigned(j)) = ResponseShape((i + 1) - centre, 0.0, 1.0);

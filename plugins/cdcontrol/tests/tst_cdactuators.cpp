@@ -102,6 +102,8 @@ private slots:
     void lagRegimeAcceleratesFromReadPositionsOnly();
     void lagRegimeStartsFromTheFirstReportedPositions_data();
     void lagRegimeStartsFromTheFirstReportedPositions();
+    void lagRegimeZonesReportedLater_data();
+    void lagRegimeZonesReportedLater();
     void lagRegimeAcrossTheWidestRange_data();
     void lagRegimeAcrossTheWidestRange();
     void modelReachesItsTarget_data();
@@ -672,6 +674,10 @@ void TestCdActuators::realSetpointsWaitForThePositions_data()
     // Zones that have reported are commanded; the others keep their command until they do.
     QTest::newRow("two zones reported") << 10.0 << QVector<double>{1500, 1510, 1520, 1530}
                                         << QVector<double>{1500, 1510};
+    // The feedbacks published then reach from the first to the last zone that changed, over the
+    // zones between that have not reported (NaN: no value in the report).
+    QTest::newRow("zones between reported zones")
+        << 10.0 << QVector<double>{1500, 1510, 1520, 1530} << QVector<double>{1500, qQNaN(), qQNaN(), 1530};
 }
 
 // After a start the setpoints are restored before any actuator has reported where it stands: no
@@ -689,6 +695,7 @@ void TestCdActuators::realSetpointsWaitForThePositions()
     // The feedbacks are published as the plug-in creates them, zeros, before the chain runs.
     e.UpdateChangesActuatorFeedbackArray(filled(zones, 0.0), 0, 0);
     routeControlChain(e);
+    e.ActuatorNoRealFeedbacks = false; // real actuators, reporting through their driver
     e.ActuatorTimeConstant = 20;
     e.ActuatorSystemCycleTime = 5;
     e.ActuatorSteppingMaximum = stepping;
@@ -702,17 +709,33 @@ void TestCdActuators::realSetpointsWaitForThePositions()
 
     TarnVArray feedbacks;
     for (double x : reported)
-        feedbacks.append(x);
+        feedbacks.append(std::isnan(x) ? QVariant() : QVariant(x));
     e.CheckActuatorFeedbackRealArray(feedbacks, 0);
     QVector<double> commanded(zones, 0.0);
     for (int z = 0; z < reported.size(); ++z)
-        commanded[z] = reported[z];
+        if (!std::isnan(reported[z]))
+            commanded[z] = reported[z];
     QCOMPARE(toVector(e.ActuatorSetpointRealArray), commanded);
 
     // A new setpoint of a zone that has reported is commanded from where it stands.
     e.CheckActuatorSetpointArray(TarnVArray{reported[0] + 30}, 0);
     commanded[0] = reported[0] + 30;
     QCOMPARE(toVector(e.ActuatorSetpointRealArray), commanded);
+
+    // The zones missing from the first report report later, 5 short of their restored setpoints:
+    // their setpoints start there too, and they are not moved by the start.
+    TarnVArray later;
+    for (int z = 0; z < zones; ++z) {
+        const bool first = z < reported.size() && !std::isnan(reported[z]);
+        later.append(first ? QVariant() : QVariant(restored[z] - 5));
+    }
+    e.CheckActuatorFeedbackRealArray(later, 0);
+    for (int z = 0; z < zones; ++z) {
+        if (!later[z].isValid())
+            continue;
+        QCOMPARE(e.ActuatorSetpointArray[z], restored[z] - 5);
+        QCOMPARE(e.ActuatorSetpointRealArray[z], restored[z] - 5);
+    }
 }
 
 void TestCdActuators::feedbacksFollowRealFeedbacksInDirectRegime_data()
@@ -1168,6 +1191,69 @@ void TestCdActuators::lagRegimeStartsFromTheFirstReportedPositions()
     QCOMPARE(toVector(e.ActuatorSetpointArray), standing);
 }
 
+void TestCdActuators::lagRegimeZonesReportedLater_data()
+{
+    QTest::addColumn<QVector<double>>("firstReport"); // NaN: that zone is not in the report
+    QTest::addColumn<int>("start");
+
+    // Setpoints restored as 500, -300, 700, 40; zones 3 and 4 stand at 690 and 40.
+    const double none = qQNaN();
+    QTest::newRow("first report cut short") << QVector<double>{300, -200} << 0;
+    QTest::newRow("first report of the last zones") << QVector<double>{690, 40} << 2;
+    QTest::newRow("a position refused in the first report") << QVector<double>{300, -200, 5000, none} << 0;
+}
+
+// Slow real actuators with acceleration, the setpoints restored at start, and a first report that
+// covers some zones only. A zone not yet heard from is not commanded beyond its setpoint from a
+// position it was never reported at, and when it reports later its setpoint and its lagged
+// feedback start where it stands, as for the zones of the first report: no zone is commanded
+// anywhere by the start.
+void TestCdActuators::lagRegimeZonesReportedLater()
+{
+    QFETCH(QVector<double>, firstReport);
+    QFETCH(int, start);
+
+    RecordingCalculations e;
+    startSlowActuators(e, true, false);
+    const QVector<double> setpoints{500, -300, 700, 40};
+    const QVector<double> standing{300, -200, 690, 40};
+    e.CheckActuatorSetpointArray(vArray({500.0, -300.0, 700.0, 40.0}), 0);
+    TarnVArray report;
+    QVector<int> reported;
+    for (int k = 0; k < firstReport.size(); ++k) {
+        report.append(std::isnan(firstReport[k]) ? QVariant() : QVariant(firstReport[k]));
+        if (!std::isnan(firstReport[k]) && std::fabs(firstReport[k]) <= 2000)
+            reported << start + k;
+    }
+    e.CheckActuatorFeedbackRealArray(report, start);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        e.CalculateActuatorSystemCycle();
+        for (int z = 0; z < 4; ++z) {
+            if (reported.contains(z))
+                continue;
+            QCOMPARE(e.ActuatorSetpointRealArray[z], setpoints[z]);
+            QCOMPARE(e.ActuatorFeedbackArray[z], 0.0);
+        }
+    }
+
+    // Every zone reports where it stands.
+    e.CheckActuatorFeedbackRealArray(vArray({300.0, -200.0, 690.0, 40.0}), 0);
+    e.CalculateActuatorSystemCycle();
+    for (int z = 0; z < 4; ++z)
+        QVERIFY2(std::fabs(e.ActuatorFeedbackArray[z] - standing[z]) < 1e-9,
+                 qPrintable(QString("zone %1: %2").arg(z + 1).arg(e.ActuatorFeedbackArray[z])));
+    // Each zone's setpoint starts where its first report put it, as for the zones of the first
+    // report: nothing is commanded anywhere.
+    QCOMPARE(toVector(e.ActuatorSetpointArray), standing);
+    QCOMPARE(toVector(e.ActuatorSetpointRealArray), standing);
+
+    // From there a setpoint is reached sooner, commanded beyond it from where the zone stands.
+    e.CheckActuatorSetpointArray(vArray({700.0}), 2);
+    e.CalculateActuatorSystemCycle();
+    const double a = 1 - std::exp(-5.0 / 150);
+    QCOMPARE(e.ActuatorSetpointRealArray[2], std::floor(690 + 10 / a + 0.5));
+}
+
 void TestCdActuators::lagRegimeTakesOverSimulatedActuators_data()
 {
     QTest::addColumn<QString>("before");
@@ -1268,6 +1354,7 @@ void TestCdActuators::lagRegimeAcrossTheWidestRange()
     e.ActuatorFeedbackArray = DoubleArray{feedback};
     e.ActuatorFeedbackRealArray = DoubleArray{realFeedback};
     e.SetpointsInitialised = true; // the real feedback as read from the actuator
+    e.ActuatorFeedbackRealRead = BoolArray{true};
     e.ActuatorSetpointArray = DoubleArray{setpoint};
     e.ActuatorSetpointRealArray = DoubleArray{0};
     e.CalculateActuatorSystemCycle();

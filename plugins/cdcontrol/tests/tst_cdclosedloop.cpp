@@ -68,12 +68,24 @@ void TestCdClosedLoop::disturbedProfileIsControlled_data()
     QTest::addColumn<int>("controlMode");
     QTest::addColumn<double>("mixing");
     QTest::addColumn<double>("timeConstant");
+    QTest::addColumn<bool>("acceleration");
+    QTest::addColumn<bool>("reversed");      // the scanner measures from the other side
+    QTest::addColumn<int>("edgeDataboxes");  // of the simulated profile, flat at its level
+    QTest::addColumn<int>("initialiseAgain"); // the scan before which the simulation starts anew (-1: none)
 
-    QTest::newRow("static, 20 zones, 200 databoxes") << 20 << 200 << 12345u << 0 << 0.0 << 20.0;
-    QTest::newRow("integrating, 32 zones, 300 databoxes") << 32 << 300 << 777u << 1 << 0.0 << 20.0;
-    QTest::newRow("static, two profiles mixed") << 20 << 200 << 4242u << 0 << 0.5 << 20.0;
+    QTest::newRow("static, 20 zones, 200 databoxes") << 20 << 200 << 12345u << 0 << 0.0 << 20.0 << false << false << 0 << -1;
+    QTest::newRow("integrating, 32 zones, 300 databoxes") << 32 << 300 << 777u << 1 << 0.0 << 20.0 << false << false << 0 << -1;
+    QTest::newRow("static, two profiles mixed") << 20 << 200 << 4242u << 0 << 0.5 << 20.0 << false << false << 0 << -1;
     // Slow actuators: the lag model moves the feedbacks, and the remaining delay waits for them.
-    QTest::newRow("static, slow actuators") << 20 << 200 << 31u << 0 << 0.0 << 150.0;
+    QTest::newRow("static, slow actuators") << 20 << 200 << 31u << 0 << 0.0 << 150.0 << false << false << 0 << -1;
+    // Commanded beyond their setpoints, the slow actuators arrive sooner; the loop still settles.
+    QTest::newRow("static, slow actuators accelerated") << 20 << 200 << 31u << 0 << 0.0 << 150.0 << true << false << 0 << -1;
+    QTest::newRow("static, reversed scanner, edges of the sheet")
+        << 20 << 200 << 4242u << 0 << 0.0 << 20.0 << false << true << 7 << -1;
+    // The operator starts the simulation anew while the control is at work: new random positions,
+    // taken as the undisturbed plant, in the middle of the loop's history.
+    QTest::newRow("static, slow actuators accelerated, simulation started anew")
+        << 20 << 200 << 4242u << 0 << 0.0 << 150.0 << true << false << 0 << 20;
 }
 
 void TestCdClosedLoop::disturbedProfileIsControlled()
@@ -84,6 +96,10 @@ void TestCdClosedLoop::disturbedProfileIsControlled()
     QFETCH(int, controlMode);
     QFETCH(double, mixing);
     QFETCH(double, timeConstant);
+    QFETCH(bool, acceleration);
+    QFETCH(bool, reversed);
+    QFETCH(int, edgeDataboxes);
+    QFETCH(int, initialiseAgain);
 
     RecordingCalculations e;
     e.VerboseLevel = 0;
@@ -94,6 +110,9 @@ void TestCdClosedLoop::disturbedProfileIsControlled()
     e.CdControlControlMode = controlMode;
     e.ScannerProfileMixing = mixing;
     e.ActuatorTimeConstant = timeConstant;
+    e.ActuatorAccelerationMode = acceleration;
+    e.ScannerProfileReversed = reversed;
+    e.SimulationEdgeDataboxes = edgeDataboxes;
     e.SimulationRandomBump = 0.0;
     // The gain the running control has at the simulated profile level (reference 45 x relative
     // gain 50 / average 45); from the constructor's 1.0 the first scans would be 50 times too steep.
@@ -110,6 +129,8 @@ void TestCdClosedLoop::disturbedProfileIsControlled()
     QList<double> sigmas;
     int actions = 0;
     for (int scan = 0; scan < scans; ++scan) {
+        if (scan == initialiseAgain)
+            e.InitializeSimulation();
         e.clearCalls();
         e.CalculateScannerSimulation();
         actions += e.callCount("UpdateChangesCdControlPositionDeltaArray");

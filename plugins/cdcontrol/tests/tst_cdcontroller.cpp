@@ -92,6 +92,7 @@ private slots:
     void outputFromFarFeedbacks();
     void newSetpoints_data();
     void newSetpoints();
+    void localZoneKeepsItsSetpointUntilItReports();
     void positionDeltaNeedsAutoAndReadyActuators_data();
     void positionDeltaNeedsAutoAndReadyActuators();
 };
@@ -352,6 +353,39 @@ void TestCdController::newSetpoints()
         QVERIFY2(std::fabs(out[i] - setpoints[i]) < 1e-9, qPrintable(QString("zone %1: %2").arg(i + 1).arg(out[i])));
     // The engine's own setpoints change only when the publication comes back.
     QCOMPARE(eng.ActuatorSetpointArray[0], 200.0);
+}
+
+// Real actuators whose first report covers some zones only; zone 4, in local, is not among them.
+// A control action sets a local zone to its real position, which for zone 4 is not known yet: it
+// keeps its setpoint instead of taking the zero of nothing read, to which it would be driven once
+// back in auto. When it has reported, it follows its position.
+void TestCdController::localZoneKeepsItsSetpointUntilItReports()
+{
+    RecordingCalculations eng;
+    eng.VerboseLevel = 0;
+    eng.start(Zones, Databoxes);
+    eng.ActuatorNoRealFeedbacks = false;
+    eng.CdControlControlMode = 1;
+    TarnVArray restored;
+    for (int i = 0; i < Zones; ++i)
+        restored.append(200.0 + i);
+    eng.CheckActuatorSetpointArray(restored, 0);
+    eng.ActuatorZoneStatus[3] = 0x001;
+    eng.CheckActuatorFeedbackRealArray(vArray({300.0, 301.0, 302.0}), 0);
+
+    TarnVArray moves;
+    for (int i = 0; i < Zones; ++i)
+        moves.append(1.0);
+    eng.CheckCdControlPositionDeltaArray(moves, 0);
+    QVector<double> out = publishedDoubles(eng, "UpdateChangesActuatorSetpointArray");
+    QCOMPARE(out.size(), Zones);
+    QCOMPARE(out[3], 203.0);
+    QCOMPARE(out[0], 301.0); // its setpoint started at its position, 300
+
+    eng.CheckActuatorFeedbackRealArray(vArray({250.0}), 3);
+    eng.CheckCdControlPositionDeltaArray(moves, 0);
+    out = publishedDoubles(eng, "UpdateChangesActuatorSetpointArray");
+    QCOMPARE(out[3], 250.0);
 }
 
 void TestCdController::positionDeltaNeedsAutoAndReadyActuators_data()

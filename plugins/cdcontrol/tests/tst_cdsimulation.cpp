@@ -51,6 +51,8 @@ private slots:
     void levelWalkStaysBounded_data();
     void levelWalkStaysBounded();
     void offsetsShiftThePlantOnce();
+    void unusablePlantFitTakesTheDefaultMapping_data();
+    void unusablePlantFitTakesTheDefaultMapping();
 };
 
 void TestCdSimulation::initialisation_data()
@@ -418,6 +420,66 @@ void TestCdSimulation::offsetsShiftThePlantOnce()
         QVERIFY(std::fabs(e.SimulationMatrix(unsigned(peakRow), unsigned(j)).real()
                           - e.ResponseShape(peakRow + 1 - (e.CdControlMapping[j] + 3.0), 0, 1)) < 1e-6);
     }
+}
+
+void TestCdSimulation::unusablePlantFitTakesTheDefaultMapping_data()
+{
+    QTest::addColumn<double>("lowerOffset");
+    QTest::addColumn<double>("upperOffset");
+    QTest::addColumn<int>("edgeZones");
+    QTest::addColumn<double>("edgePercent");
+    QTest::addColumn<bool>("fitted"); // the plant's fit is sound: it is not the default mapping
+
+    // Bump-test zones 4 and 5 at databoxes 40 and 50, 10 zones, 100 databoxes.
+    QTest::newRow("sound fit") << 0.0 << 0.0 << 0 << 100.0 << true;
+    QTest::newRow("shifted bump-test databoxes meet") << 5.0 << -5.0 << 0 << 100.0 << false;
+    // Every zone an edge zone a thousandth of a zone wide: the fit misses its own points.
+    QTest::newRow("zone coordinates crowded together") << 0.0 << 0.0 << 5 << 0.1 << false;
+}
+
+// A plant fit that fails leaves every zone at databox 0, where every zone acts on the first
+// databox alone and on nothing else of the sheet: the simulation would answer no actuator and the
+// control would look perfect. The plant then sits on the default mapping, as the control does.
+void TestCdSimulation::unusablePlantFitTakesTheDefaultMapping()
+{
+    QFETCH(double, lowerOffset);
+    QFETCH(double, upperOffset);
+    QFETCH(int, edgeZones);
+    QFETCH(double, edgePercent);
+    QFETCH(bool, fitted);
+
+    const int zones = 10;
+    const int databoxes = 100;
+    RecordingCalculations e;
+    startSimulation(e, zones, databoxes);
+    e.BumpTestZoneLow = 4;
+    e.BumpTestZoneHigh = 5;
+    e.BumpTestDataboxLow = 40;
+    e.BumpTestDataboxHigh = 50;
+    e.DataboxPhysicalWidth = 10;
+    e.EdgeZoneNbrPerSide = edgeZones;
+    e.EdgeZoneWidthPercent = edgePercent;
+    e.RecalculateModel(0);
+    e.SimulationLowerOffset = lowerOffset;
+    e.SimulationUpperOffset = upperOffset;
+    e.CalculateSimulationMatrix();
+
+    DoubleArray expected(zones);
+    if (fitted)
+        expected = e.CdControlMapping; // no offsets: the control's own fit
+    else
+        for (int j = 0; j < zones; ++j)
+            expected[j] = (databoxes - 1.0) * (j - 1) / (zones - 3) + 1;
+    double largest = 0.0;
+    for (int j = 0; j < zones; ++j) {
+        for (int i = 0; i < databoxes; ++i) {
+            const double response = e.SimulationMatrix(unsigned(i), unsigned(j)).real();
+            QVERIFY2(std::fabs(response - e.ResponseShape((i + 1) - expected[j], 0, 1)) < 1e-9,
+                     qPrintable(QString("databox %1, zone %2: %3").arg(i + 1).arg(j + 1).arg(response)));
+            largest = std::max(largest, response);
+        }
+    }
+    QVERIFY(largest > 0.5);
 }
 
 QTEST_GUILESS_MAIN(TestCdSimulation)

@@ -266,6 +266,10 @@ private:
 
     bool sequenceRunning = false;
     int sequenceKey = 0;
+    // A list of the start-up chain, or one that switched the displays, cut short by a line going
+    // down or coming up: nothing else would ask for it again while the number of zones stays.
+    bool chainOwed = false;
+    bool voltsOwed = false;
     QVarLengthArray<int, MaxLinks> linkCompletions;
     QVarLengthArray<int, MaxLinks> linkFrames;
     int heartbeat = 0;

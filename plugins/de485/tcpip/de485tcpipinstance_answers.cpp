@@ -197,6 +197,10 @@ bool DE485TcpIpInstance::commandFlag(Publication* flag)
 
 void DE485TcpIpInstance::dispatchNext(int userKey, const TarnVArray& frames)
 {
+    if (userKey == KC_DE_GET_VERSION)
+        chainOwed = false;
+    else if (userKey == KC_DE_VOLTS_ON_OFF)
+        voltsOwed = false;
     sequenceRunning = false;
     DispatchLinkFrames(userKey, frames);
 }
@@ -346,6 +350,12 @@ void DE485TcpIpInstance::processStatus(TarnVArray& collected)
             dispatchNext(KC_DE_GET_VERSION, BuildVersionFrames(0, n));
         return;
     }
+    if (chainOwed && !minimalProtocolOnly) {
+        if (verboseLevel >= 1)
+            deTrace(logHeader) << QStringLiteral("start-up chain cut short, asking again");
+        dispatchNext(KC_DE_GET_VERSION, BuildVersionFrames(0, n));
+        return;
+    }
 
     auto resetSelection = [this](Publication* flag) {
         zoneSelectionPublication->Update(QVariant(0), 0, Publisher);
@@ -403,7 +413,7 @@ void DE485TcpIpInstance::processStatus(TarnVArray& collected)
         }
         return;
     }
-    if (!minimalProtocolOnly && voltsWanted != displayInVolts) {
+    if (!minimalProtocolOnly && (voltsWanted != displayInVolts || voltsOwed)) {
         displayInVolts = voltsWanted;
         if (verboseLevel >= 1)
             deTrace(logHeader) << QStringLiteral("setting all actuator displays in volts to:")

@@ -156,6 +156,22 @@ void DE485TcpIpInstance::abandonSequence()
 {
     if (sequenceRunning && verboseLevel >= 2)
         deTrace(logHeader) << QStringLiteral("abandoning the running sequence");
+    if (sequenceRunning) {
+        switch (sequenceKey) {
+        case KC_DE_GET_VERSION:
+        case KC_DE_GET_LIMITS:
+        case KC_DE_GET_SLOPE_OFFSET:
+        case KC_DE_SET_SLOPE_OFFSET:
+        case KC_DE_GET_ADC_OFFSET:
+            chainOwed = true;
+            break;
+        case KC_DE_VOLTS_ON_OFF:
+            voltsOwed = true;
+            break;
+        default:
+            break;
+        }
+    }
     sequenceRunning = false;
     sequenceWatchdog->stop();
     answers.clear();

@@ -178,6 +178,10 @@ void TestDe485Sequencer::sequencer_data()
 
     QTest::newRow("dilution start-up chain") << 0 << 1 << 10 << QVariantMap() << "dilution start";
     QTest::newRow("slice-lip start-up chain") << 1 << 1 << 4 << QVariantMap() << "slice-lip start";
+    QTest::newRow("dilution start-up chain cut short by a line drop")
+        << 0 << 1 << 4 << QVariantMap() << "dilution chain cut";
+    QTest::newRow("slice-lip start-up chain cut short by a line drop")
+        << 1 << 1 << 4 << QVariantMap() << "slice-lip chain cut";
     QTest::newRow("minimal protocol: no chain")
         << 1 << 1 << 4 << QVariantMap{{".MinimalProtocolOnly", true}} << "minimal";
     QTest::newRow("setpoint within deltaMax") << 0 << 1 << 6 << QVariantMap() << "move 100";
@@ -205,6 +209,7 @@ void TestDe485Sequencer::sequencer_data()
     QTest::newRow("slope and offset, slice lip") << 1 << 1 << 4 << QVariantMap() << "slope offset";
     QTest::newRow("manual ADC offset, slice lip") << 1 << 1 << 4 << QVariantMap() << "manual adc";
     QTest::newRow("display in volts") << 0 << 1 << 4 << QVariantMap() << "volts";
+    QTest::newRow("display switch cut short by a line drop") << 0 << 1 << 4 << QVariantMap() << "volts cut";
     QTest::newRow("readings written from outside") << 0 << 1 << 4 << QVariantMap() << "outside readings";
     // An empty number is what a source that has had no value yet hands on; Qt reads it as off.
     QTest::newRow("empty number: lockout kept") << 0 << 1 << 4 << QVariantMap() << "empty lockout";
@@ -226,6 +231,17 @@ void TestDe485Sequencer::sequencer()
     QFETCH(QVariantMap, settings);
     QFETCH(QString, situation);
     const int n = banks * zones;
+    const bool chainCut = situation.endsWith(QLatin1String("chain cut"));
+    if (chainCut) {
+        // The line drops at the second request of the list after the first STATUS answers.
+        QList<desim::Action> actions;
+        for (int k = 0; k < n + 1; ++k)
+            actions << desim::Action();
+        desim::Action drop;
+        drop.kind = desim::Action::Close;
+        actions << drop;
+        line->script(actions);
+    }
     start(type, banks, zones, settings);
     if (QTest::currentTestFailed())
         return;
@@ -266,6 +282,27 @@ void TestDe485Sequencer::sequencer()
         QCOMPARE(now(QStringLiteral(".Actuator.Position.Slope")).value(1).toInt(), 9100);
         QCOMPARE(now(QStringLiteral(".Actuator.Position.Offset")).value(1).toInt(), -4000);
         QCOMPARE(now(QStringLiteral(".Actuator.ADCOffset")).size(), n);
+    }
+    else if (chainCut) {
+        // The chain is not given up with the line: once the line is back, the next poll's STATUS
+        // answer starts it again, and it runs to its end.
+        QVERIFY(waitForSent(QStringLiteral(":VERSION\\]"), 2));
+        QTRY_COMPARE_WITH_TIMEOUT(line->connectionCount(), 2, ConnectWaitMs);
+        const QString last = type == 0 ? QStringLiteral(":VOLT:OFF\\]") : QStringLiteral(":GETADCOFS\\]");
+        QVERIFY(waitForSent(last, n, ConnectWaitMs));
+        QVERIFY(harness->waitForPublication(Pre + QStringLiteral(".Actuator.Versions"), StepWaitMs));
+        QCOMPARE(now(QStringLiteral(".Actuator.Versions")).value(n - 1).toString(), QStringLiteral("1.99"));
+        if (type == 0) {
+            QCOMPARE(now(QStringLiteral(".Actuator.LowerEdges")).value(0).toInt(), 7);
+        }
+        else {
+            QCOMPARE(now(QStringLiteral(".Actuator.Position.Slope")).value(n - 1).toInt(), 9100);
+            QCOMPARE(now(QStringLiteral(".Actuator.ADCOffset")).size(), n);
+        }
+        // Once: the polls that follow go on with the zone control. Two VERSION requests went
+        // out before the drop.
+        QVERIFY(waitForSent(QStringLiteral(":ADC\\]"), n));
+        QCOMPARE(sent(QStringLiteral(":VERSION\\]")).size(), n + 2);
     }
     else if (situation == QLatin1String("minimal")) {
         QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), 3 * n));
@@ -603,6 +640,31 @@ void TestDe485Sequencer::sequencer()
         QVERIFY(request(QStringLiteral(".Actuator.DisplayInVolts"), {true}));
         QVERIFY(waitForSent(QStringLiteral(":VOLT:ON\\]"), n));
         QCOMPARE(sent(QStringLiteral("VOLT")).first(), QStringLiteral("[D01:VOLT:ON]"));
+    }
+    else if (situation == QLatin1String("volts cut")) {
+        QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));
+        // The line drops at the second request of the switch; the first display has switched.
+        int switched = 0;
+        const QMetaObject::Connection dropAtSecond =
+            connect(line, &DeLineSimulator::requestReceived, line, [&](const QString& text) {
+                if (text.endsWith(QLatin1String(":VOLT:ON]")) && ++switched == 2) {
+                    desim::Action drop;
+                    drop.kind = desim::Action::Close;
+                    line->script({drop});
+                }
+            });
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.DisplayInVolts"), {true}));
+        QTRY_COMPARE_WITH_TIMEOUT(line->connectionCount(), 2, ConnectWaitMs);
+        // Once the line is back, every display is switched.
+        QVERIFY(waitForSent(QStringLiteral(":VOLT:ON\\]"), n + 2, ConnectWaitMs));
+        disconnect(dropAtSecond);
+        QStringList all;
+        for (int k = 1; k <= n; ++k)
+            all << QStringLiteral("[%1:VOLT:ON]").arg(id(type, k));
+        QCOMPARE(sent(QStringLiteral("VOLT")), QStringList(all.mid(0, 2)) + all);
+        QVERIFY(waitForSent(QStringLiteral(":ADC\\]"), n));
+        QCOMPARE(sent(QStringLiteral("VOLT")).size(), n + 2);
     }
     else if (situation == QLatin1String("empty lockout") || situation == QLatin1String("empty volts") ||
              situation == QLatin1String("unwritten lockout")) {

@@ -319,7 +319,16 @@ void E4200Steam::timeoutPollCycleTimer()
 
 void E4200Steam::closeValves()
 {
-    if (racks->poll() && category.isInfoEnabled())
+    // The racks are polled one by one, as the array would poll them, to know which of them were
+    // read in full: the read-back caches of a rack passed over (not in order) or whose read
+    // failed hold what an earlier tick read.
+    QVector<bool> polled(nbrRacks);
+    bool allPolled = true;
+    for (int r = 0; r < nbrRacks; ++r) {
+        polled[r] = racks->poll(r);
+        allPolled = allPolled && polled[r];
+    }
+    if (allPolled && category.isInfoEnabled())
         QMessageLogger(nullptr, 0, "tarl::E4200Steam::processActuatorIO").info(category).noquote()
             << "E4200Steam::"
             << "tarl::E4200Steam::processActuatorIO"
@@ -339,8 +348,12 @@ void E4200Steam::closeValves()
                 setpointsStatus[z - 1] = int(moxa::MoxaStatus::StatusInvalid);
                 continue;
             }
+            // Only what this tick's poll read is the output that served the zone: a read that
+            // failed, or was passed over, leaves the value read while the bank served the zone
+            // before, which would be shown as this zone's feedback.
             double mA = 0.0;
-            const double percent = racks->dataAIO(ao, &mA, 1) ? percentOf(mA) : qQNaN();
+            const double percent =
+                polled.value(ao.rack()) && racks->dataAIO(ao, &mA, 1) ? percentOf(mA) : qQNaN();
             // A read-back that is no number, or so far off the scale that no double holds its
             // percentage, tells no more than a refused one: the zone's feedback stays.
             if (std::isfinite(percent)) {

@@ -86,6 +86,8 @@ class TestE4200Steam : public QObject {
         QFAIL("the tick did not end");
     }
 
+    static QString otherRack() { return QStringLiteral("192.168.127.101"); }
+
     static QList<Stored> setpoints(const QVariantList& values)
     {
         return {{".Actuator.Setpoints", 1, values.size(), values}};
@@ -294,28 +296,46 @@ private slots:
         QTest::addColumn<int>("layout");
         QTest::addColumn<QString>("lost");
         QTest::addColumn<int>("failedWrites");
+        // The rack that answers nothing from the fourth tick on, for two ticks, then again.
+        QTest::addColumn<QString>("offLine");
         const QString valves = QStringLiteral("E42_DO_Writes");
         const QString outputs = QStringLiteral("E42_AO_Writes");
-        QTest::newRow("closing lost once, valves in the first slot") << int(ValvesFirst) << valves << 1;
-        QTest::newRow("closing lost twice, valves in the first slot") << int(ValvesFirst) << valves << 2;
-        QTest::newRow("closing lost once, outputs in the first slot") << int(OutputsFirst) << valves << 1;
-        QTest::newRow("closing lost twice, outputs in the first slot") << int(OutputsFirst) << valves << 2;
-        QTest::newRow("output lost, one rack") << int(ValvesFirst) << outputs << 1;
-        QTest::newRow("output lost, outputs on a rack of their own") << int(OutputsApart) << outputs << 1;
-        QTest::newRow("closing lost, outputs on a rack of their own") << int(OutputsApart) << valves << 1;
+        const QString none;
+        QTest::newRow("closing lost once, valves in the first slot")
+            << int(ValvesFirst) << valves << 1 << none;
+        QTest::newRow("closing lost twice, valves in the first slot")
+            << int(ValvesFirst) << valves << 2 << none;
+        QTest::newRow("closing lost once, outputs in the first slot")
+            << int(OutputsFirst) << valves << 1 << none;
+        QTest::newRow("closing lost twice, outputs in the first slot")
+            << int(OutputsFirst) << valves << 2 << none;
+        QTest::newRow("output lost, one rack") << int(ValvesFirst) << outputs << 1 << none;
+        QTest::newRow("output lost, outputs on a rack of their own")
+            << int(OutputsApart) << outputs << 1 << none;
+        QTest::newRow("closing lost, outputs on a rack of their own")
+            << int(OutputsApart) << valves << 1 << none;
+        // Off line, the poll reads nothing: the I/P output read before, while the bank served the
+        // zone before, is no read-back of the zone whose valve closes.
+        // Read after the outputs, the valves' read succeeds and the rack is in order again.
+        QTest::newRow("read-back lost, outputs in the first slot")
+            << int(OutputsFirst) << QStringLiteral("E42_AO_Reads") << 1 << none;
+        QTest::newRow("rack off line") << int(ValvesFirst) << none << 0 << rackOne();
+        QTest::newRow("rack of the outputs off line") << int(OutputsApart) << none << 0 << otherRack();
+        QTest::newRow("rack of the valves off line") << int(OutputsApart) << none << 0 << rackOne();
     }
     void writeLostHoldsItsBank()
     {
         QFETCH(int, layout);
         QFETCH(QString, lost);
         QFETCH(int, failedWrites);
+        QFETCH(QString, offLine);
         QList<Stored> stored;
         if (layout == OutputsFirst) {
             Simulator::addRack(rackOne(), {AO4, DO8});
             Simulator::setAnalogOutputs(rackOne(), 1, {4, 4, 4, 4});
         }
         else if (layout == OutputsApart) {
-            const QString other = QStringLiteral("192.168.127.101");
+            const QString other = otherRack();
             Simulator::addRack(rackOne(), {DO8});
             Simulator::addRack(other, {AO4});
             Simulator::setAnalogOutputs(other, 1, {4, 4, 4, 4});
@@ -328,8 +348,10 @@ private slots:
         QCOMPARE(d->rackCount(), layout == OutputsApart ? 2 : 1);
         for (int k = 0; k < 16; ++k) {
             // Valve 4 of bank 1 is open when the fourth tick begins.
-            if (k == 3)
+            if (k == 3 && !lost.isEmpty())
                 Simulator::failNext(QString(), lost, 2001, failedWrites);
+            if (!offLine.isEmpty() && (k == 3 || k == 5))
+                Simulator::setOnline(offLine, k == 5);
             tick(d);
             const QVariantList shown = doubles(Fixture::values(d, name + ".Actuator.Feedbacks"));
             for (int z = 0; z < wanted.size(); ++z)

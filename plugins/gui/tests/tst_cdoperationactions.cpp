@@ -11,6 +11,7 @@
 #include "tarnhistogramwidget.h"
 #include "tarnanalogplotwidget.h"
 #include <qwt_scale_div.h>
+#include <qwt_scale_widget.h>
 #include "tarntablecombobox.h"
 
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -131,6 +133,10 @@ private slots:
     void colorMapsKeepTheLastScans();
     void clearedAutoScaleFreezesTheColourScale_data();
     void clearedAutoScaleFreezesTheColourScale();
+    void autoScaleSwitchedWhileTheCdControlIsAway_data();
+    void autoScaleSwitchedWhileTheCdControlIsAway();
+    void zoneMapRangeSurvivesReopeningTheWindow_data();
+    void zoneMapRangeSurvivesReopeningTheWindow();
     void showsWithoutWriting();
     void languages();
     void closingUnloadsOnce();
@@ -1793,6 +1799,129 @@ void TestCdOperationActions::clearedAutoScaleFreezesTheColourScale()
     if (map->ignoreZeroData())
         QVERIFY(scale().first <= 144.0 && scale().second >= 146.0 - 2.0 / width);
     QCOMPARE(publisher->requests().size(), 0);
+}
+
+void TestCdOperationActions::autoScaleSwitchedWhileTheCdControlIsAway_data()
+{
+    QTest::addColumn<QString>("stem");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<int>("width");
+    QTest::newRow("scanner profile") << "ScannerProfile"
+                                     << ".Scanner.Profile.History" << 40.0 << 50.0 << 100;
+    QTest::newRow("actuator feedbacks") << "ActuatorFeedback"
+                                        << ".Actuator.Feedback.History" << 0.0 << 500.0 << kZones;
+}
+
+// The window is open before the CD control is there: the operator checks "auto-scale" of a
+// map again and clears it once more. With no scan to scale by, the map keeps the colour scale
+// of the form, and the scans that come with the control are coloured over it.
+void TestCdOperationActions::autoScaleSwitchedWhileTheCdControlIsAway()
+{
+    QFETCH(QString, stem);
+    QFETCH(QString, name);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(int, width);
+    static int n = 0;
+    const QString instance = QStringLiteral("away%1").arg(++n);
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* map = window->findChild<TarnColorMapWidget*>("tarnColorMap" + stem + "History");
+    auto* box = window->findChild<QCheckBox*>("checkBox" + stem + "HistoryAutoScaleZ");
+    QVERIFY(map && box);
+    QTRY_VERIFY_WITH_TIMEOUT(map->getTarnSubscription(0), 30000);
+    QVERIFY(box->isChecked());
+    for (int click = 0; click < 3; ++click)
+        box->click();
+    QVERIFY(!box->isChecked());
+    QVERIFY(!map->autoScaleZ());
+    QCOMPARE(map->minimumZ(), low);
+    QCOMPARE(map->maximumZ(), high);
+
+    FakePublisher* publisher = gui->startFakePublisher(instance, tarl::test::cdControlFakeTable(kZones, 100));
+    QTRY_COMPARE_WITH_TIMEOUT(map->matrixColumns(), width, 30000);
+    QVariantList scan;
+    for (int c = 0; c < width; ++c)
+        scan << low + (high - low) * (c + 1) / (width + 1);
+    publisher->publishValues(name, scan);
+    publisher->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(map->matrixValues().value(0), scan.at(0).toDouble(), 30000);
+    map->grab();
+    QVERIFY(!box->isChecked());
+    const QwtScaleDiv z = map->axisScaleDiv(QwtPlot::yRight);
+    QCOMPARE(z.lowerBound(), low);
+    QCOMPARE(z.upperBound(), high);
+    QCOMPARE(publisher->requests().size(), 0);
+}
+
+void TestCdOperationActions::zoneMapRangeSurvivesReopeningTheWindow_data()
+{
+    QTest::addColumn<QString>("map");
+    QTest::newRow("zone modes") << "tarnColorMapActuatorModeHistory";
+    QTest::newRow("zone status") << "tarnColorMapActuatorStatusHistory";
+}
+
+// The zone maps have a fixed colour scale and no boxes: the operator drags it along the colour
+// bar, and a window opened again comes up with the scale as it was left (to a tenth), not with
+// the form's 0 to 3 that the window sets up before it reads its view settings.
+void TestCdOperationActions::zoneMapRangeSurvivesReopeningTheWindow()
+{
+    QFETCH(QString, map);
+    static int n = 0;
+    const QString instance = QStringLiteral("zonescale%1").arg(++n);
+    gui->startFakePublisher(instance, tarl::test::cdControlFakeTable(kZones, 100));
+    double low = 0.0;
+    double high = 0.0;
+    for (int round = 0; round < 2; ++round) {
+        QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+        QVERIFY(window);
+        auto closeWindow = qScopeGuard([&] {
+            window->close();
+            GuiHarness::flushDeferredDeletes();
+        });
+        auto* m = window->findChild<TarnColorMapWidget*>(map);
+        QVERIFY(m);
+        QTRY_COMPARE_WITH_TIMEOUT(m->matrixColumns(), kZones, 30000);
+        QVERIFY(!m->autoScaleZ());
+        showPageOf(m);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY_WITH_TIMEOUT(m->isVisible(), 30000);
+        if (round == 1) {
+            QCOMPARE(m->minimumZ(), low);
+            QCOMPARE(m->maximumZ(), high);
+            const QwtScaleDiv z = m->axisScaleDiv(QwtPlot::yRight);
+            QCOMPARE(z.lowerBound(), low);
+            QCOMPARE(z.upperBound(), high);
+            break;
+        }
+        QCOMPARE(m->minimumZ(), 0.0);
+        QCOMPARE(m->maximumZ(), 3.0);
+        m->replot();
+        QApplication::processEvents();
+        const QRect bar = m->axisWidget(QwtPlot::yRight)->geometry();
+        const QPoint at = bar.center();
+        const QPoint up = at - QPoint(0, bar.height() / 4);
+        QMouseEvent press(QEvent::MouseButtonPress, at, m->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent drag(QEvent::MouseMove, up, m->mapToGlobal(up), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, up, m->mapToGlobal(up), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(m, &press);
+        QApplication::sendEvent(m, &drag);
+        QApplication::sendEvent(m, &release);
+        QVERIFY2(m->minimumZ() < 0.0 && m->maximumZ() < 3.0,
+                 qPrintable(QStringLiteral("%1 .. %2").arg(m->minimumZ()).arg(m->maximumZ())));
+        // The view settings keep a tenth.
+        low = QString::number(m->minimumZ(), 'f', 1).toDouble();
+        high = QString::number(m->maximumZ(), 'f', 1).toDouble();
+    }
 }
 
 void TestCdOperationActions::showsWithoutWriting()

@@ -101,6 +101,21 @@ const QVariant publisherTag()
 
 } // namespace
 
+bool Beckhoff::isInput(Row row)
+{
+    // Every publication the poll writes; the single-point button is other plug-ins' to write.
+    switch (row) {
+    case ShutterOut:
+    case SinglePointBtn:
+    case DriveSpeed:
+    case DrivePower:
+    case CurrentDirection:
+        return false;
+    default:
+        return row >= Values && row < RowCount;
+    }
+}
+
 static_assert(sizeof(publicationTable) / sizeof(publicationTable[0]) == 21, "one entry per publication");
 
 Beckhoff::Beckhoff() : PluginInterface(nullptr), publications(RowCount, nullptr) {}
@@ -151,6 +166,11 @@ bool Beckhoff::Load()
     for (Row row : {CurrentDirection, DrivePower, DriveSpeed, ShutterOut}) {
         if (SQLPublication* p = publications.at(row))
             connect(p, &Publication::NotifyUpdatePluginsSignal, this, &Beckhoff::slot_publisher_change);
+    }
+    for (int row = 0; row < RowCount; ++row) {
+        if (isInput(Row(row)) && publications.at(row))
+            connect(publications.at(row), &Publication::NotifyUpdatePluginsSignal, this,
+                    &Beckhoff::slot_input_change);
     }
     pollTimer->start();
 
@@ -251,8 +271,10 @@ void Beckhoff::publishIfChanged(Row row, const QVariant& value)
         return;
     QVariant held;
     p->RequestData(held, 0);
-    // An empty value (a client's request) compares equal to 0 and off, yet shows nothing.
-    if (held.isNull() || held != value)
+    // An empty value (a client's request) compares equal to 0 and off, yet shows nothing; a
+    // client's value of another type (a text "700", a number for a contact) compares equal to the
+    // reading, yet stands for it in that type.
+    if (held.isNull() || held.userType() != value.userType() || held != value)
         p->Update(value, 0, publisherTag());
 }
 
@@ -268,10 +290,17 @@ void Beckhoff::slot_timeout()
         return;
     }
     inputErrors = 0;
-    if (std::memcmp(inputImage, lastInput, InputBytes) == 0)
+    if (std::memcmp(inputImage, lastInput, InputBytes) == 0 && !inputOverwritten)
         return;
     std::memcpy(lastInput, inputImage, InputBytes);
+    inputOverwritten = false;
+    publishingInputs = true;
+    publishInputs();
+    publishingInputs = false;
+}
 
+void Beckhoff::publishInputs()
+{
     const quint16 contacts = quint16(lastInput[ContactByte]) | quint16(lastInput[ContactByte + 1]) << 8;
     for (int bit = 0; bit < ContactCount; ++bit)
         publishIfChanged(contactRows[bit], QVariant(bool(contacts & (1u << bit))));
@@ -305,6 +334,13 @@ void Beckhoff::slot_timeout()
 void Beckhoff::slot_publisher_change(PLUGINID, TARNID, const TarnVArray&, int, int, const QVariant&)
 {
     writeOutputImage();
+}
+
+void Beckhoff::slot_input_change(PLUGINID, TARNID, const TarnVArray&, int index, int, const QVariant&)
+{
+    // A negative index announces the publication's end, not a value.
+    if (index >= 0 && !publishingInputs)
+        inputOverwritten = true;
 }
 
 void Beckhoff::slot_subscriber_change(const TarnVArray&, int, const QVariant&)

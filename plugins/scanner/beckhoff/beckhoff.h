@@ -82,12 +82,18 @@ public slots:
     void slot_publisher_change(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
                                int count, const QVariant& userData);
     void slot_subscriber_change(const TarnVArray& values, int index, const QVariant& userData);
+    // An input publication changed by anyone but the poll: the next poll publishes the image held.
+    void slot_input_change(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index, int count,
+                           const QVariant& userData);
     void writeOutputImage();
 
 private:
     void createPublications(const QString& instance);
     void deletePublications();
     void publishIfChanged(Row row, const QVariant& value);
+    // Publishes the contacts, counts and ADC array of the image last read.
+    void publishInputs();
+    static bool isInput(Row row);
     QVariant currentValue(Row row) const;
     bool commandBit(Row row);
     double commandSpeed();
@@ -101,6 +107,12 @@ private:
     unsigned char* outputImage = nullptr;
     unsigned char lastInput[InputBytes] = {};
     int inputErrors = 0;
+    // The poll is publishing: an input publication's update is its own.
+    bool publishingInputs = false;
+    // An input publication was written from outside since the last publishing poll. What it holds
+    // stands for the unit's input only while the image is the one it was published from, so the
+    // next poll publishes that image again even though it did not change.
+    bool inputOverwritten = false;
     // The output image in the driver's buffer has not reached the unit yet: each poll sends it
     // again, so a command (the drive's stop) is not lost until the next command changes.
     bool outputPending = false;

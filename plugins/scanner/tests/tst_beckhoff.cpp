@@ -79,8 +79,8 @@ private slots:
     void adcScaling_data();
     void adcScaling();
     void unchangedImagePublishesNothing();
-    void emptiedInputPublishedAgain_data();
-    void emptiedInputPublishedAgain();
+    void overwrittenInputPublishedAgain_data();
+    void overwrittenInputPublishedAgain();
     void outputImage_data();
     void outputImage();
     void directionDefaultFromTheController_data();
@@ -351,32 +351,64 @@ void TestBeckhoff::unchangedImagePublishesNothing()
     disconnect(values, nullptr, this, nullptr);
 }
 
-// An input a client emptied is published again at the next changed image: compared with the
-// value read, an empty value passed for 0 or off and stayed blank while the unit read it.
-void TestBeckhoff::emptiedInputPublishedAgain_data()
+// What a client writes into an input stands beside the unit's own reading only until the next
+// poll: the unit's image, unchanged since, is published again. Nothing else changes on the way.
+// An empty value compared equal to 0 and off, yet showed nothing while the unit read them.
+void TestBeckhoff::overwrittenInputPublishedAgain_data()
 {
     QTest::addColumn<QString>("publication");
-    QTest::addColumn<QVariant>("empty");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariant>("written");
     QTest::addColumn<QVariant>("read");
-    QTest::newRow("contact") << ".ScanController.MainPowerBtn" << QVariant(QVariant::Bool) << QVariant(false);
-    QTest::newRow("raw count") << ".ScanController.RawTacCount" << QVariant(QVariant::Int) << QVariant(0);
+    QTest::newRow("main power on") << ".ScanController.MainPowerBtn" << 0 << QVariant(true)
+                                   << QVariant(false);
+    QTest::newRow("main power emptied") << ".ScanController.MainPowerBtn" << 0 << QVariant(QVariant::Bool)
+                                        << QVariant(false);
+    QTest::newRow("crash switch off")
+        << ".ScanController.DriveEndCrashSw" << 0 << QVariant(false) << QVariant(true);
+    QTest::newRow("drive-end vane on")
+        << ".ScanController.DriveEndVaneSw" << 0 << QVariant(true) << QVariant(false);
+    QTest::newRow("tac count") << ".ScanController.TacCount" << 0 << QVariant(12345)
+                               << QVariant(qlonglong(700));
+    // Equal to the reading in another type, it would still stand for it in that type.
+    QTest::newRow("crash switch as a number")
+        << ".ScanController.DriveEndCrashSw" << 0 << QVariant(1) << QVariant(true);
+    QTest::newRow("tac count as text") << ".ScanController.TacCount" << 0 << QVariant(QStringLiteral("700"))
+                                       << QVariant(qlonglong(700));
+    QTest::newRow("raw tac count") << ".ScanController.RawTacCount" << 0 << QVariant(-5) << QVariant(700);
+    QTest::newRow("raw tac count emptied") << ".ScanController.RawTacCount" << 0 << QVariant(QVariant::Int)
+                                           << QVariant(700);
+    QTest::newRow("ADC 1") << ".ScannerController.Beckhoff.values" << 0 << QVariant(7.5)
+                           << QVariant(16384 * Beckhoff::AdcVoltsPerCount);
+    QTest::newRow("shutter in the array")
+        << ".ScannerController.Beckhoff.values" << 6 << QVariant(true) << QVariant(false);
 }
 
-void TestBeckhoff::emptiedInputPublishedAgain()
+void TestBeckhoff::overwrittenInputPublishedAgain()
 {
     QFETCH(QString, publication);
-    QFETCH(QVariant, empty);
+    QFETCH(int, index);
+    QFETCH(QVariant, written);
     QFETCH(QVariant, read);
     load();
-    feed(inputImage(100, 0, 0, 0, 0, 0));
-    QCOMPARE(value(publication), read);
-    QVERIFY(harness->requestUpdate(name(publication), scannertest::array({empty}), 0));
-    QTRY_VERIFY_WITH_TIMEOUT(value(publication).isNull(), 30000);
-    // Only an ADC word changes.
-    feed(inputImage(101, 0, 0, 0, 0, 0));
-    const QVariant now = value(publication);
+    // Contact 2, the drive-end crash switch, is closed.
+    feed(inputImage(16384, 0, 0, 0, 0x2, 700));
+    QCOMPARE(valueOf(plugin, name(publication), index), read);
+    const qint64 count = plugin->tacCounter().count;
+
+    QVERIFY(harness->requestUpdate(name(publication), scannertest::array({written}), index));
+    // Requests are decided in order: once the later one shows, the write above has been taken.
+    const QString marker = name(QStringLiteral(".ScanController.SinglePointBtn"));
+    QVERIFY(harness->requestUpdate(marker, scannertest::array({true}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(valueOf(plugin, marker).toBool(), 30000);
+    poll();
+    const QVariant now = valueOf(plugin, name(publication), index);
     QVERIFY(!now.isNull());
     QCOMPARE(now, read);
+    QCOMPARE(now.userType(), read.userType());
+    QCOMPARE(plugin->tacCounter().count, count);
+    QCOMPARE(value(QStringLiteral(".ScanController.TacCount")), QVariant(qlonglong(700)));
+    QCOMPARE(value(QStringLiteral(".ScanController.DriveEndCrashSw")), QVariant(true));
 }
 
 void TestBeckhoff::outputImage_data()

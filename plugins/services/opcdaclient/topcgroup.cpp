@@ -54,7 +54,10 @@ TOpcGroup::TOpcGroup(PluginInterface* plugin, TarnDBThread*, TOpcServer* opcServ
     const QVariant rateValue = storedInForce(refreshRatePub, QVariant(rate));
     if (server->server()) {
         const QString fullName = nameValue.toString() + QLatin1Char('_') + QString::number(number);
-        quint32 granted = rate;
+        // A server that refuses the group grants nothing: the rate asked for stays in force.
+        // Taken as the default 1000, it would be written back over the installer's stored rate,
+        // and asked for at every later connect to a server that takes the group.
+        quint32 granted = rateValue.toUInt();
         opcGroup = server->server()->CreateGroup(Conversions::QString2CString(fullName), true, rateValue.toUInt(),
                                                  granted, 0.0f);
         rate = granted;

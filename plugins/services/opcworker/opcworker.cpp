@@ -152,6 +152,13 @@ public:
         : Subscription(worker, name, index, count), owner(worker)
     {
     }
+    void UserNotification(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
+                          QVariant userData) override
+    {
+        Subscription::UserNotification(pluginId, entryId, values, index, userData);
+        if (index >= 0 && !values.isEmpty())
+            owner->KeepWhatIsHeld(getName(), pluginId, entryId, index, values.size());
+    }
     void UserNotificationWithName(QString name, const TarnVArray& values, int index, int publisherStatus,
                                   QVariant userData) override
     {
@@ -518,6 +525,30 @@ void OpcWorker::PublicationGone(const QString& name)
     auto gone = subscriptions.find(name);
     if (gone != subscriptions.end())
         gone->values.clear();
+}
+
+void OpcWorker::KeepWhatIsHeld(const QString& name, PLUGINID pluginId, TARNID entryId, int index, int count)
+{
+    int keptSize = 0;
+    {
+        QMutexLocker lock(&WorkerLock());
+        keptSize = subscriptions.value(name).values.size();
+    }
+    // An update that leaves kept elements after it may follow an emptying of the publication,
+    // which tells no subscriber: the elements past its end would go to the server as its values.
+    // Its last kept element is asked for; once that is gone, what it holds replaces what was kept.
+    if (qint64(index) + count >= keptSize)
+        return;
+    TarnVArray last;
+    if (!RequestData(last, pluginId, entryId, keptSize - 1, 1) || !last.isEmpty())
+        return;
+    TarnVArray inForce;
+    if (!RequestData(inForce, pluginId, entryId, 0, 0))
+        return;
+    QMutexLocker lock(&WorkerLock());
+    auto it = subscriptions.find(name);
+    if (it != subscriptions.end() && inForce.size() < it->values.size())
+        it->values = inForce;
 }
 
 void OpcWorker::OpcShutdown()

@@ -89,6 +89,9 @@ private:
     void PublishToServer(const QString& name, const UserDataProperty& property, bool status);
     // The publication of the name went: what was kept of it is no part of one made again.
     void PublicationGone(const QString& name);
+    // An update of index and count came: when the publication now holds fewer values than were
+    // kept of it (it was emptied and filled again), what it holds is kept in their place.
+    void KeepWhatIsHeld(const QString& name, PLUGINID pluginId, TARNID entryId, int index, int count);
 
     QMap<QString, WorkerSubscriptionEntry> subscriptions;
     // Per name: subscriptions asked for and not yet made, and how many of the first of them a

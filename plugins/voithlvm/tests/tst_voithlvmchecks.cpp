@@ -68,6 +68,8 @@ private slots:
     void setupChangeToASilentZone_data();
     void setupChangeToASilentZone();
     void setpointToASilentZone();
+    void setupAgainOfASilentZone_data();
+    void setupAgainOfASilentZone();
     void encoderChangeWritesTheEncoderPosition_data();
     void encoderChangeWritesTheEncoderPosition();
     void setCommands_data();
@@ -449,6 +451,66 @@ void TestVoithLvmChecks::setpointToASilentZone()
     });
     QCOMPARE(decodeFrames(silent), (QStringList{query, query}));
     QCOMPARE(decodeFrames(answering), (QStringList{"01 H", "01 A 001F40"}));
+}
+
+// A zone to be set up again (after a firmware download, or found rebooted) that does not answer
+// would get presence queries in place of its setup, yet be counted as set up: its motor current,
+// speed and encoder mode would never reach it. It stays to be set up, shown so, until it answers.
+void TestVoithLvmChecks::setupAgainOfASilentZone_data()
+{
+    QTest::addColumn<int>("system");
+    QTest::newRow("positioning actuators") << 3;
+    QTest::newRow("spray actuators") << 9;
+}
+
+void TestVoithLvmChecks::setupAgainOfASilentZone()
+{
+    QFETCH(int, system);
+    const bool rack = system >= 9 && system <= 11;
+    const QString query = QLatin1String(rack ? "FFF # " : "FF # ") + QString(63, QLatin1Char('@'));
+    QList<QByteArray> reference, silent, answering;
+    bool requiredWhileSilent = false, requiredAfter = true;
+    int initWhileSilent = -1, initAfter = -1;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        auto prepare = [&] {
+            baseline(lvm, system);
+            lvm->absoluteMeasurement = false;
+            for (int i = 0; i < lvm->nbrZones; ++i) {
+                lvm->actStatus[i] = tarl::ActuatorStatusOK;
+                lvm->actEncoderUsed[i] = lvm->setUseEncoder[i];
+                lvm->actInitStatus[i] = 0;
+            }
+            lvm->zoneInitRequired[1] = true;
+        };
+        // What a zone that answers gets.
+        prepare();
+        lvm->frameTap = &reference;
+        lvm->CheckActuatorAlarms(2);
+        prepare();
+        lvm->zoneResponding[1] = false;
+        lvm->frameTap = &silent;
+        lvm->CheckActuatorAlarms(2);
+        requiredWhileSilent = lvm->zoneInitRequired[1];
+        initWhileSilent = lvm->actInitStatus[1];
+        lvm->zoneResponding[1] = true;
+        lvm->frameTap = &answering;
+        lvm->CheckActuatorAlarms(2);
+        lvm->frameTap = nullptr;
+        requiredAfter = lvm->zoneInitRequired[1];
+        initAfter = lvm->actInitStatus[1];
+        lvm->zoneInitRequired[1] = false;
+        baseline(lvm);
+    });
+    QVERIFY2(decodeFrames(reference, rack).contains(rack ? QStringLiteral("002 S R") : QStringLiteral("02 S R")),
+             qPrintable(decodeFrames(reference, rack).join(QLatin1Char('|'))));
+    QVERIFY(!decodeFrames(silent, rack).isEmpty());
+    for (const QString& frame : decodeFrames(silent, rack))
+        QCOMPARE(frame, query);
+    QVERIFY(requiredWhileSilent);
+    QCOMPARE(initWhileSilent, int(tarl::InitStatusConfiguration));
+    QCOMPARE(decodeFrames(answering, rack), decodeFrames(reference, rack));
+    QVERIFY(!requiredAfter);
+    QCOMPARE(initAfter, int(tarl::InitStatusConfiguration));
 }
 
 // Switching the encoder tells the actuator where it stands: the encoder position that has just

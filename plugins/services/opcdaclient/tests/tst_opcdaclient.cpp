@@ -492,6 +492,38 @@ private slots:
         });
     }
 
+    // A server that refuses the group grants no rate: the rate stored by the installer stays in
+    // force and stored, and is the one asked for once a server takes the group.
+    void refusedGroupKeepsTheStoredRate()
+    {
+        const QString name = QStringLiteral("opc1.Server1.OpcRefreshRate");
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        PLUGINID id = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication(name, 30000));
+        h.unload(id);
+        QVERIFY(storeSetting(db, QStringLiteral(".OpcRefreshRate"), {200u}, QStringLiteral("uint")));
+        opcda::SimFaults f;
+        f.refuseGroup = true;
+        opcda::SimRegistry::instance().setFaults(Sim, f);
+        auto* refused = new OpcDAClient;
+        id = h.registerPlugin(refused, "opc1", db);
+        QVERIFY(h.waitForPublication("Random.Int4", 30000));
+        runIn(refused, [&] {
+            TOpcConnection* c = refused->connections().value(1);
+            QVERIFY(c && c->isConnected() && !c->opcGroup()->group()->hasSyncIO());
+            QCOMPARE(c->opcGroup()->refreshRate(), 200u);
+        });
+        QVERIFY(showsInForce(h, name, QVariant(200u)));
+        h.unload(id);
+        opcda::SimRegistry::instance().setFaults(Sim, opcda::SimFaults());
+        auto* taken = new OpcDAClient;
+        h.registerPlugin(taken, "opc1", db);
+        QVERIFY(h.waitForPublication("Random.Int4", 30000));
+        groupWorksWith(taken, QStringLiteral(".OpcRefreshRate"), QVariant(200u));
+        QVERIFY(showsInForce(h, name, QVariant(200u)));
+    }
+
     void noAsyncIO2FailsTheAsynchronousStart()
     {
         opcda::SimFaults f;

@@ -622,6 +622,56 @@ private slots:
         UnRegisterTarnWorker();
     }
 
+    // A publication may be emptied (which tells no subscriber) and filled again with fewer values,
+    // as a list of connections is when one ends. The server is handed what it holds then, not the
+    // new values with the ended entries of the old list after them.
+    void publicationEmptiedAndFilledWithFewerValues_data()
+    {
+        QTest::addColumn<int>("windowStart");
+        QTest::addColumn<TarnVArray>("filled");
+        QTest::addColumn<QString>("handedOn");
+        QTest::newRow("fewer, from the first element") << 0 << TarnVArray{QStringLiteral("a")}
+                                                       << QStringLiteral("pub.Value a");
+        QTest::newRow("fewer, window past the first") << 1 << TarnVArray{QStringLiteral("a"), QStringLiteral("b")}
+                                                      << QStringLiteral("pub.Value a,b");
+        // As many values as before: nothing went.
+        QTest::newRow("as many") << 0 << TarnVArray{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}
+                                 << QStringLiteral("pub.Value a,b,c");
+    }
+    void publicationEmptiedAndFilledWithFewerValues()
+    {
+        QFETCH(int, windowStart);
+        QFETCH(TarnVArray, filled);
+        QFETCH(QString, handedOn);
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            RequestRecorder pub(0, QVariant::String,
+                                TarnVArray{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")});
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            h.registerPlugin(pub.plugin, "pub");
+            const QString name = QStringLiteral("pub.Value");
+            fromForeignThread([&] {
+                host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), windowStart, 0, VT_BSTR);
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains(windowStart == 0 ? QStringLiteral("pub.Value x,y,z")
+                                                                                      : QStringLiteral("pub.Value ,y,z")),
+                                     30000);
+            const int before = host.recordedValues().size();
+            runIn(pub.plugin, [&] {
+                pub.p->Clear();
+                TarnVArray values = filled;
+                pub.p->Update(values, 0, QVariant(QStringLiteral("publisher")));
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().size() > before, 30000);
+            QCOMPARE(host.recordedValues().last(), handedOn);
+        }
+        UnRegisterTarnWorker();
+    }
+
     // A publication that has no values yet shows subscribers a text that only stands in for them:
     // it is no value of the publication, and the OPC server, which was told the item's type, must
     // not get it as one, neither alone nor beside the first values that come.
