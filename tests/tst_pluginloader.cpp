@@ -6,12 +6,16 @@
 #include "subscription.h"
 #include "tarnsettings.h"
 #include "testsupport.h"
+#include "messagecapture.h"
 
 #include <QLibraryInfo>
 #include <QSettings>
+
+#include <memory>
 #include <QtTest>
 
 using namespace tarl;
+using tarl::test::MessageCapture;
 using tarl::test::PlatformHarness;
 
 class TestPluginLoader : public QObject {
@@ -110,6 +114,60 @@ private slots:
             "fast.Counter", [](const TarnVArray& v, int) { return !v.isEmpty() && v.at(0).toInt() > 1000; },
             30000, &ok);
         QVERIFY(ok);
+    }
+
+    // A driver loaded a second time under an instance name it already runs under would find its
+    // database held by the first and run on its built-in defaults as if they were its settings:
+    // the entry is refused with a line, and the first keeps its database. Another plug-in may
+    // share the instance name (a window beside its driver).
+    void secondEntryUnderARunningInstanceName_data()
+    {
+        QTest::addColumn<QString>("plugin");
+        QTest::addColumn<QString>("groups");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("same plug-in, default database") << "testpublisher" << "<m1>" << false;
+        QTest::newRow("same plug-in, the same database") << "testpublisher" << "<m1><@/m1.db>" << false;
+        QTest::newRow("same plug-in, a database of its own") << "testpublisher" << "<m1><@/other.db>" << false;
+        QTest::newRow("another plug-in") << "testsubscriber" << "<m1><@/window.db>" << true;
+    }
+    void secondEntryUnderARunningInstanceName()
+    {
+        QFETCH(QString, plugin);
+        QFETCH(QString, groups);
+        QFETCH(bool, loads);
+        PlatformHarness harness;
+        std::unique_ptr<PluginLoader> first(
+            LoadPluginEntry(PlatformHarness::pluginFile("testpublisher") + "<m1><" + harness.tempPath() + "/m1.db>",
+                            nullptr));
+        QVERIFY(first);
+        PluginInterface* driver = first->pluginInterface();
+        QVERIFY(harness.waitForPublication("m1.Setting"));
+        QVERIFY(driver->IsDatabaseFileActive());
+
+        MessageCapture capture("tarn.core");
+        const QString entry = PlatformHarness::pluginFile(plugin) + QString(groups).replace("@", harness.tempPath());
+        std::unique_ptr<PluginLoader> second(LoadPluginEntry(entry, nullptr));
+        QCOMPARE(bool(second), loads);
+        QCOMPARE(capture.containing("already in use by plug-in").size(), loads ? 0 : 1);
+        QCOMPARE(RegisteredPluginIds().size(), loads ? 3 : 2); // with the harness's probe
+        QVERIFY(!QFile::exists(harness.tempPath() + "/other.db"));
+        QVERIFY(!QFile::exists("m1.testpublisher.db"));
+        if (loads)
+            QCOMPARE(second->pluginInterface()->GetPluginInstanceName(), QString("m1"));
+        // The first runs on as it did, on its own database.
+        QVERIFY(IsPluginRegistered(driver->GetLocalPluginId()));
+        QVERIFY(driver->IsDatabaseFileActive());
+        second.reset();
+        first.reset();
+        // Once the first has gone, the instance name is free again for the refused entry, which
+        // then gets its database (a default one would lie in the working folder: not made here).
+        if (!loads && groups.contains("@")) {
+            second.reset(LoadPluginEntry(entry, nullptr));
+            QVERIFY(second);
+            QVERIFY(harness.waitForPublication("m1.Setting"));
+            QVERIFY(second->pluginInterface()->IsDatabaseFileActive());
+            second.reset();
+        }
     }
 
     void loadPluginEntryWritesTheFolderOnlyForLoadedEntries()

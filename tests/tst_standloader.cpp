@@ -5,6 +5,7 @@
 #include "messagecapture.h"
 #include "plugininterface.h"
 #include "pluginregistry.h"
+#include "publication.h"
 #include "standloader.h"
 #include "subscriberregistry.h"
 #include "tarnsettings.h"
@@ -13,9 +14,11 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 using namespace tarl;
@@ -258,6 +261,108 @@ private slots:
         }
         QVERIFY(QDir::setCurrent(before));
         QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
+    }
+
+    // An embedding host that stops the platform and starts it again on the same settings: a
+    // setting changed just before the stop is what the plug-in reads at the next start, and the
+    // database of the first run is free again for the same entry.
+    void restartReadsWhatTheLastRunStored()
+    {
+        QTemporaryDir dir;
+        writeSettings(dir.path(), {pluginFile("testpublisher") + "<kept><" + dir.filePath("kept.db") + ">"},
+                      QString());
+        auto settingOf = [](double* value) {
+            const QList<PLUGINID> ids = RegisteredPluginIds();
+            if (ids.size() != 1)
+                return false;
+            PluginInterface* p = RegisteredPlugin(ids.at(0));
+            PLUGINID pid = -1;
+            TARNID eid = -1;
+            UserDataProperty property;
+            if (!p || !p->getPublicationInfo(QStringLiteral("kept.Setting"), pid, eid, property))
+                return false;
+            Publication* pub = p->getAndLockPublication(eid);
+            if (!pub)
+                return false;
+            QVariant v;
+            pub->RequestData(v, 0);
+            pub->unlock();
+            *value = v.toDouble();
+            return true;
+        };
+        double value = 0;
+        {
+            LoaderThread run(dir.path());
+            QVERIFY(waitFor([&] { return settingOf(&value); }));
+            QCOMPARE(value, 1.5); // nothing stored yet: the plug-in's default
+            PluginInterface* p = RegisteredPlugin(RegisteredPluginIds().at(0));
+            PLUGINID pid = -1;
+            TARNID eid = -1;
+            UserDataProperty property;
+            QVERIFY(p->getPublicationInfo(QStringLiteral("kept.Setting"), pid, eid, property));
+            Publication* pub = p->getAndLockPublication(eid);
+            QVERIFY(pub);
+            pub->Update(QVariant(7.25), 0, QVariant());
+            pub->unlock();
+            QVERIFY(run.quit());
+        }
+        QVERIFY(RegisteredPluginIds().isEmpty());
+        {
+            MessageCapture capture("tarn.testpublisher");
+            LoaderThread run(dir.path());
+            QVERIFY(waitFor([&] { return settingOf(&value); }));
+            QCOMPARE(value, 7.25);
+            QVERIFY(run.quit());
+            QVERIFY(capture.containing("keeps nothing").isEmpty());
+        }
+    }
+
+    // An entry goes on to the loader as 8-bit text of the system's locale. On a host whose
+    // locale cannot carry a character of it, that character would come out as another one: the
+    // plug-in would run under an instance name nobody gave, on a database file nobody named.
+    // Such an entry is refused with a line; one that the locale carries loads as written.
+    void entryBeyondTheLocaleIsRefused_data()
+    {
+        QTest::addColumn<QString>("groups");
+        QTest::addColumn<QString>("loadedAs");
+        QTest::newRow("instance name") << QString::fromUtf8("<m\u21921><@/m.db>") << QString();
+        QTest::newRow("database name") << QString::fromUtf8("<d1><@/d\u2192.db>") << QString();
+        QTest::newRow("plug-in file") << QString::fromUtf8("\u2192<f1><@/f.db>") << QString();
+        QTest::newRow("carried by the locale") << QString::fromUtf8("<\u00f81><@/\u00f8.db>")
+                                               << QString::fromUtf8("\u00f81");
+    }
+    void entryBeyondTheLocaleIsRefused()
+    {
+        QFETCH(QString, groups);
+        QFETCH(QString, loadedAs);
+        QTemporaryDir dir;
+        QString entry = pluginFile("testpublisher") + QString(groups).replace("@", dir.path());
+        writeSettings(dir.path(), {entry}, "/stored/folder");
+        // A host in a Latin-1 locale.
+        struct LocaleCodec {
+            QTextCodec* const before = QTextCodec::codecForLocale();
+            LocaleCodec() { QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1")); }
+            ~LocaleCodec() { QTextCodec::setCodecForLocale(before); }
+        };
+        MessageCapture capture("tarn.core");
+        auto codec = std::make_unique<LocaleCodec>();
+        PluginPath.clear();
+        {
+            LoaderThread run(dir.path());
+            QVERIFY(waitFor([] { return !PluginPath.isEmpty(); }));
+            if (!loadedAs.isEmpty()) {
+                QCOMPARE(RegisteredPluginIds().size(), 1);
+                QCOMPARE(RegisteredPlugin(RegisteredPluginIds().at(0))->GetPluginInstanceName(), loadedAs);
+            }
+            else {
+                QVERIFY(RegisteredPluginIds().isEmpty());
+            }
+            QVERIFY(run.quit());
+        }
+        codec.reset();
+        QCOMPARE(capture.containing("cannot carry").size(), loadedAs.isEmpty() ? 1 : 0);
+        // Nothing was stored under a name that stands for another.
+        QCOMPARE(QDir(dir.path()).entryList({"*.db"}).size(), loadedAs.isEmpty() ? 0 : 1);
     }
 
     void emptyListKeepsPluginPathEmpty()

@@ -1,6 +1,7 @@
 #include "sqlpublication.h"
 #include "plugininterface.h"
 #include "tarndbthread.h"
+#include "tarnglobalsql_p.h"
 
 namespace tarl {
 
@@ -25,6 +26,22 @@ bool SQLPublication::SQLPublish(QString name, UserDataProperty property, TarnVAr
     TarnDBThread* database = owner ? owner->getSetupData() : nullptr;
     if (!database)
         return false;
+
+    // Published already, the publication keeps its name, description and values, and its row
+    // and value table are those of the values it holds. Read or written again for the name
+    // given here, they would no longer match it: a table made anew in another shape, or written
+    // from other values, would lose at the next start what was set meanwhile, and tracking moved
+    // to another name would store these values in that publication's table instead of its own.
+    if (isArmed()) {
+        qCWarning(lcTarnSql).noquote()
+            << "tarl::SQLPublication::SQLPublish:" << getName()
+            << "is published already; its stored row and values stay as they are, not"
+            << "those of" << name;
+        TarnVArray inForce;
+        Publication::RequestData(inForce, 0, 0);
+        values = inForce;
+        return true;
+    }
 
     UserDataProperty description = property;
     int track = autoTrack ? 1 : 0;

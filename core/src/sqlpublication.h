@@ -21,7 +21,8 @@ public:
 
     // Reads or writes the row and value table, then publishes under the stored alias (with
     // the prefix in front of a leading point). values holds what was published on return.
-    // False, publishing nothing, when the owner has no database object.
+    // False, publishing nothing, when the owner has no database object. A publication published
+    // already stays as it is, stored row and tracking included; values then holds what it holds.
     virtual bool SQLPublish(QString name, UserDataProperty property, TarnVArray& values, bool autoUpdate,
                             bool autoTrack, QString prefix, TarnQSqlDatabase::PropertyAction propertyAction,
                             TarnQSqlDatabase::ValueAction valueAction);

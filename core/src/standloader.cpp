@@ -62,7 +62,16 @@ StandLoader::StandLoader(int argc, char** argv, char* settingsDirectory)
                 << "refused: it holds a NUL character";
             continue;
         }
-        if (tarl::PluginLoader* loader = loadFile(entry.toLocal8Bit().constData()))
+        // Likewise a character the locale's 8-bit text cannot carry comes out as another one:
+        // the plug-in would run under an instance name, or on a database file, nobody gave.
+        const QByteArray eightBit = entry.toLocal8Bit();
+        if (QString::fromLocal8Bit(eightBit) != entry) {
+            qCWarning(lcTarnCore).noquote()
+                << "plug-in entry" << tarl::RedactedPluginEntry(entry)
+                << "refused: the 8-bit text of this system's locale cannot carry all of its characters";
+            continue;
+        }
+        if (tarl::PluginLoader* loader = loadFile(eightBit.constData()))
             loaders.append(loader);
     }
     // Re-read: loadFile writes the folder through its own settings object.

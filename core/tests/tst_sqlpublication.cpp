@@ -69,6 +69,68 @@ Made start(const QString& path, bool autoTrack, TarnQSqlDatabase::PropertyAction
     h.registerPlugin(p, "line1", path);
     return made;
 }
+
+QList<double> doubles(const TarnVArray& values)
+{
+    QList<double> out;
+    for (const QVariant& v : values)
+        out << v.toDouble();
+    return out;
+}
+
+struct Again {
+    bool result = false;
+    QString name;
+    QList<double> returned;
+};
+
+// A start of "line1" whose .Gain of three doubles is published, then handed to SQLPublish a
+// second time with other arguments; the first value is then set to 99.
+Again publishTwice(const QString& path, const QString& secondName, int secondColumns,
+                   const TarnVArray& secondValues, TarnQSqlDatabase::PropertyAction pa,
+                   TarnQSqlDatabase::ValueAction va)
+{
+    PlatformHarness h;
+    auto* p = new RecordingPlugin;
+    Again again;
+    p->onLoad = [&](RecordingPlugin* self) {
+        self->CreateDatabaseFile(path);
+        TarnVArray values;
+        values << 1.0 << 2.0 << 3.0;
+        SQLPublication pub(self, ".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values, true,
+                           true, "line1", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        TarnVArray second = secondValues;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("line1\\.Gain is published already"));
+        again.result =
+            pub.SQLPublish(secondName, UserDataProperty("other", secondColumns, 1, QVariant::Double), second,
+                           true, true, "line1", pa, va);
+        again.name = pub.getName();
+        again.returned = doubles(second);
+        TarnVArray update;
+        update << 99.0;
+        pub.Update(update, 0, QStringLiteral("test"));
+    };
+    h.registerPlugin(p, "line1", path);
+    return again;
+}
+
+// What a start that makes the publication name of three doubles 1, 2, 3 reads.
+QList<double> storedAtStart(const QString& path, const QString& name)
+{
+    PlatformHarness h;
+    auto* p = new RecordingPlugin;
+    QList<double> read;
+    p->onLoad = [&](RecordingPlugin* self) {
+        self->CreateDatabaseFile(path);
+        TarnVArray values;
+        values << 1.0 << 2.0 << 3.0;
+        SQLPublication pub(self, name, UserDataProperty("gain", 3, 1, QVariant::Double), values, true, true,
+                           "line1", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        read = doubles(values);
+    };
+    h.registerPlugin(p, "line1", path);
+    return read;
+}
 } // namespace
 
 class TestSQLPublication : public QObject {
@@ -180,6 +242,89 @@ private slots:
         QVERIFY(!m.tracked);
         QVERIFY(sql(path, "select name from sqlite_master where name = '_Gain'").isEmpty());
         QCOMPARE(sql(path, "select count(*) from TarnPublications").value(0).toInt(), 1); // the row stays
+    }
+
+    // A publication handed to SQLPublish again stays what it is, and so do its stored row and
+    // values: what it is set to afterwards is stored in its own table and read at the next start,
+    // and the table of another name is not written with its values.
+    void secondPublishLeavesTheStoredPublicationAlone_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("propertyAction");
+        QTest::addColumn<int>("valueAction");
+        QTest::newRow("another name, read")
+            << ".Other" << 3 << int(TarnQSqlDatabase::PropertyRead) << int(TarnQSqlDatabase::ValueRead);
+        QTest::newRow("another name, written")
+            << ".Other" << 3 << int(TarnQSqlDatabase::PropertyWrite) << int(TarnQSqlDatabase::ValueWrite);
+        QTest::newRow("its name, written in another shape")
+            << ".Gain" << 2 << int(TarnQSqlDatabase::PropertyWrite) << int(TarnQSqlDatabase::ValueWrite);
+        QTest::newRow("its name, values dropped")
+            << ".Gain" << 3 << int(TarnQSqlDatabase::PropertyReadKeepSize)
+            << int(TarnQSqlDatabase::ValueDrop);
+    }
+    void secondPublishLeavesTheStoredPublicationAlone()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, columns);
+        QFETCH(int, propertyAction);
+        QFETCH(int, valueAction);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        TarnVArray second;
+        for (int i = 0; i < columns; ++i)
+            second << 7.0;
+        const Again again =
+            publishTwice(path, name, columns, second, TarnQSqlDatabase::PropertyAction(propertyAction),
+                         TarnQSqlDatabase::ValueAction(valueAction));
+        QCOMPARE(storedAtStart(path, ".Gain"), (QList<double>{99, 2, 3}));
+        if (name != QLatin1String(".Gain"))
+            QCOMPARE(storedAtStart(path, name), (QList<double>{1, 2, 3}));
+        QVERIFY(again.result);
+        QCOMPARE(again.name, QString("line1.Gain"));
+        // The values it was published with, which it still holds.
+        QCOMPARE(again.returned, (QList<double>{1, 2, 3}));
+    }
+
+    // Made before its plug-in had a database, the publication stays bare; handed to SQLPublish
+    // once the database is there, it is published, stored and tracked like one made then.
+    void publishedOnceTheDatabaseIsThere()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        for (double set : {40.0, 41.0}) {
+            PlatformHarness h;
+            auto* p = new RecordingPlugin;
+            bool armedBare = true;
+            bool result = false;
+            QString name;
+            QList<double> published;
+            p->onLoad = [&](RecordingPlugin* self) {
+                TarnVArray values;
+                values << 1.0 << 2.0 << 3.0;
+                const UserDataProperty gain("gain", 3, 1, QVariant::Double);
+                auto* pub =
+                    new SQLPublication(self, ".Gain", gain, values, true, true, "line1",
+                                       TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead, self);
+                armedBare = pub->isArmed();
+                self->CreateDatabaseFile(path);
+                values.clear();
+                values << 1.0 << 2.0 << 3.0;
+                result = pub->SQLPublish(".Gain", gain, values, true, true, "line1",
+                                         TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+                name = pub->getName();
+                published = doubles(values);
+                TarnVArray update;
+                update << set;
+                pub->Update(update, 0, QStringLiteral("test"));
+            };
+            h.registerPlugin(p, "line1", path);
+            QVERIFY(!armedBare);
+            QVERIFY(result);
+            QCOMPARE(name, QString("line1.Gain"));
+            // The second start reads what the first one set.
+            QCOMPARE(published, (QList<double>{set == 40.0 ? 1.0 : 40.0, 2, 3}));
+        }
     }
 
     void noDatabaseNoPublication()

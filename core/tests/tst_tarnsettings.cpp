@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -511,6 +512,44 @@ private slots:
         QCOMPARE(before.scfg()->format(), QSettings::NativeFormat);
         TarnSettings after("PlugPath");
         QCOMPARE(after.scfg()->format(), QSettings::IniFormat);
+    }
+
+    // Objects of one settings name held at once, in one thread or several, each write what they
+    // changed: none of them puts back what it read over what another wrote meanwhile.
+    void objectsOfOneNameAtOnceKeepEachOthersWrites()
+    {
+        QTemporaryDir dir;
+        SetConfigurePath(dir.path());
+        {
+            auto first = std::make_unique<TarnSettings>("TarnPlugins");
+            auto second = std::make_unique<TarnSettings>("TarnPlugins");
+            first->scfg()->setValue("Telnet/port", 2323);
+            second->scfg()->setValue("Peer/port", 5000);
+            // The first goes while the second still holds what it read before that write.
+            first.reset();
+        }
+        constexpr int Threads = 4;
+        constexpr int Writes = 25;
+        std::vector<std::thread> writers;
+        for (int t = 0; t < Threads; ++t) {
+            writers.emplace_back([t] {
+                for (int i = 0; i < Writes; ++i) {
+                    TarnSettings settings("TarnPlugins");
+                    settings.scfg()->setValue(QString("Writer%1/value%2").arg(t).arg(i), i);
+                }
+            });
+        }
+        // The folder set again meanwhile, as a loader may: the same folder, read under its lock.
+        for (int i = 0; i < 20; ++i)
+            SetConfigurePath(dir.path() + "/");
+        for (std::thread& w : writers)
+            w.join();
+        QSettings check(dir.path() + "/TarnPlugins", QSettings::IniFormat);
+        QCOMPARE(check.value("Telnet/port").toInt(), 2323);
+        QCOMPARE(check.value("Peer/port").toInt(), 5000);
+        for (int t = 0; t < Threads; ++t)
+            for (int i = 0; i < Writes; ++i)
+                QCOMPARE(check.value(QString("Writer%1/value%2").arg(t).arg(i), -1).toInt(), i);
     }
 
     void drwLockCopiesInAndOut()

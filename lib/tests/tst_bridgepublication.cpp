@@ -1052,6 +1052,180 @@ private slots:
         runIn(f.src, [&] { f.source = back; });
     }
 
+    // The source goes and comes back under its name in another type and size: what passes the
+    // link from then on takes the type the source holds now, not the one it held before.
+    void sourceComesBackInAnotherTypeAndSize_data()
+    {
+        QTest::addColumn<QVariant>("seed"); // every element of the source made again
+        QTest::addColumn<QVariant>("fromSource");
+        QTest::addColumn<QVariant>("bridgeHolds");
+        QTest::addColumn<QVariant>("fromBridge");
+        QTest::addColumn<QVariant>("sourceHolds");
+        QTest::newRow("whole numbers, a fraction refused")
+            << QVariant(0) << QVariant(7) << QVariant(7.0) << QVariant(2.5) << QVariant(7);
+        QTest::newRow("whole numbers, a whole one taken")
+            << QVariant(0) << QVariant(7) << QVariant(7.0) << QVariant(3.0) << QVariant(3);
+        QTest::newRow("texts") << QVariant("0") << QVariant("8.5") << QVariant(8.5) << QVariant(4.5)
+                               << QVariant("4.5");
+        // A switch is no number for the bridge; a number written into a switch is on when not 0.
+        QTest::newRow("switches") << QVariant(false) << QVariant(true) << QVariant(601.0) << QVariant(0.0)
+                                  << QVariant(false);
+    }
+    void sourceComesBackInAnotherTypeAndSize()
+    {
+        QFETCH(QVariant, seed);
+        QFETCH(QVariant, fromSource);
+        QFETCH(QVariant, bridgeHolds);
+        QFETCH(QVariant, fromBridge);
+        QFETCH(QVariant, sourceHolds);
+        Fixture f;
+        f.installRow("PM1.Source", 0, 0);
+        f.startBridge();
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues(), doubles(range(0, 20)), 30000);
+        runIn(f.src, [&] {
+            delete f.source;
+            f.source = nullptr;
+        });
+        f.settle();
+        QTRY_VERIFY_WITH_TIMEOUT(!linkedToASource(f.bridge), 30000);
+        f.updateBridge(range(600, 2), 0); // reaches nobody
+        Publication* back = nullptr;
+        runIn(f.src, [&] {
+            back = new Publication(f.src, "PM1.Source", UserDataProperty("s", 5, 1, QVariant::Type(seed.userType())));
+            TarnVArray v;
+            for (int i = 0; i < 5; ++i)
+                v.append(seed);
+            back->Update(v, 0, QStringLiteral("again"));
+        });
+        f.settle();
+        QTRY_VERIFY_WITH_TIMEOUT(linkedToASource(f.bridge), 30000);
+        runIn(f.src, [&] { back->Update(fromSource, 1, QStringLiteral("src")); });
+        f.settle();
+        QVariant held;
+        QTRY_VERIFY_WITH_TIMEOUT((f.bridge->RequestData(held, 1), held == bridgeHolds), 30000);
+        QCOMPARE(held.userType(), bridgeHolds.userType());
+        const auto sourceAt = [&](int i) {
+            QVariant v;
+            back->RequestData(v, i);
+            return v;
+        };
+        TarnVArray change;
+        change.append(fromBridge);
+        f.updateBridge(change, 1);
+        // A number the source takes, after the change: once it is in, the change was decided on.
+        f.updateBridge(range(1, 1), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(sourceAt(0) != seed, 30000);
+        QCOMPARE(sourceAt(1), sourceHolds);
+        QCOMPARE(sourceAt(1).userType(), sourceHolds.userType());
+        TarnVArray all;
+        back->RequestData(all, 0, 0);
+        for (const QVariant& v : all)
+            QCOMPARE(v.userType(), seed.userType());
+        runIn(f.pm, [&] {
+            delete f.bridge;
+            f.bridge = nullptr;
+        });
+        runIn(f.src, [&] { delete back; });
+    }
+
+    // The owner goes (its bridge deleted) and comes back on the same database while the source
+    // changed meanwhile, its own stored values older: the bridge takes what the source holds now,
+    // and nothing it held before goes back to the source. Its values are tracked or not. An
+    // installer may have linked it to another source meanwhile: what the first one sends while
+    // the bridge comes back reaches it no more.
+    void ownerBackWithItsStoredLink_data()
+    {
+        QTest::addColumn<bool>("autoTrack");
+        QTest::addColumn<bool>("relinked");
+        QTest::newRow("tracked") << true << false;
+        QTest::newRow("not tracked") << false << false;
+        QTest::newRow("tracked, linked to another source") << true << true;
+        QTest::newRow("not tracked, linked to another source") << false << true;
+    }
+    void ownerBackWithItsStoredLink()
+    {
+        QFETCH(bool, autoTrack);
+        QFETCH(bool, relinked);
+        Fixture f;
+        Publication* other = nullptr;
+        QList<Seen> otherCompleted;
+        runIn(f.src, [&] {
+            other = new Publication(f.src, "PM1.Other", UserDataProperty("o", 40, 1, QVariant::Double));
+            TarnVArray v = range(1000, 40);
+            other->Update(v, 0, QStringLiteral("init"));
+        });
+        connect(other, &Publication::RequestedUpdateCompleted, &f,
+                [&](const TarnVArray& v, int i, const QVariant& u) { otherCompleted.append({i, doubles(v), u.toString()}); });
+        const auto cleanup = qScopeGuard([&] {
+            runIn(f.pm, [&] {
+                delete f.bridge;
+                f.bridge = nullptr;
+            });
+            runIn(f.src, [&] { delete other; });
+        });
+        f.installRow("PM1.Source", 5, 0);
+        // As the owner's load does: the database opened, the bridge made.
+        auto create = [&] {
+            runIn(f.pm, [&] {
+                f.pm->CreateDatabaseFile(f.path);
+                TarnVArray values = range(100, 20);
+                f.bridge = new BridgePublication(f.pm, nullptr, ".Bridge",
+                                                 UserDataProperty("given", 20, 1, QVariant::Double), values, true,
+                                                 autoTrack, "PM1", TarnQSqlDatabase::PropertyRead,
+                                                 TarnQSqlDatabase::ValueRead);
+            });
+            f.settle();
+        };
+        f.h.registerPlugin(f.pm, "PM1", f.path);
+        create();
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues(), doubles(range(5, 20)), 30000);
+        f.updateBridge(range(555, 1), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sourceCompleted.size(), 1, 30000);
+        runIn(f.pm, [&] {
+            delete f.bridge;
+            f.bridge = nullptr;
+        });
+        f.settle();
+        if (relinked) {
+            const QString connection = TarnGlobalSql::UniqueConnectionName("installer");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection);
+                db.setDatabaseName(f.path);
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                QVERIFY(q.exec("update TarnPublications set subscriber = 'PM1.Other' where rkey = '_Bridge'"));
+
+            }
+            QSqlDatabase::removeDatabase(connection);
+        }
+        f.updateSource(range(777, 2), 7);
+        f.sourceCompleted.clear();
+        // On the way while the bridge comes back: the first source's next change.
+        runIn(f.src, [&] {
+            TarnVArray v = range(333, 1);
+            f.source->Update(v, 8, QStringLiteral("src"));
+        });
+        create();
+        TarnVArray expected = relinked ? range(1005, 20) : range(5, 20);
+        if (!relinked) {
+            expected[2] = 777.0;
+            expected[3] = 333.0;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues(), doubles(expected), 30000);
+        // A change after the restart goes to the source in force; nothing else went anywhere.
+        f.updateBridge(range(900, 1), 9);
+        QList<Seen>& reached = relinked ? otherCompleted : f.sourceCompleted;
+        QTRY_COMPARE_WITH_TIMEOUT(reached.size(), 1, 30000);
+        QCOMPARE(reached[0].index, 14);
+        QCOMPARE(reached[0].values, QList<double>{900});
+        QCOMPARE((relinked ? f.sourceCompleted : otherCompleted).size(), 0);
+        f.settle();
+        QCOMPARE(f.bridgeValues(), doubles(expected).mid(0, 9) + QList<double>{900} + doubles(expected).mid(10));
+        TarnVArray held;
+        f.source->RequestData(held, 7, 2);
+        QCOMPARE(doubles(held), (QList<double>{777, 333}));
+    }
+
     void deletedBridgeHearsNothing()
     {
         Fixture f;

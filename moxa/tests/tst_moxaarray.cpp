@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 using namespace moxa;
 using mxiosim::Simulator;
 
@@ -541,6 +543,39 @@ private slots:
         quint8 state = 9;
         QVERIFY(array.checkConnection(0, 100, state));
         QCOMPARE(state, quint8(0));
+    }
+
+    // Two drivers on one rack: each array has its own link, marks and pending outputs. What one
+    // caches, marks or drops, or its end, is nothing to the other.
+    void twoArraysOnOneRack()
+    {
+        auto first = std::make_unique<MoxaE4200Array>(QStringList{kRackA}, 5000, 502, false);
+        MoxaE4200Array second({kRackA}, 5000, 502, false);
+        QCOMPARE(Simulator::openHandles(), 2);
+
+        QVERIFY(first->cacheDO(MoxaAddress(0, 1, 0), 0x1, 1));
+        QVERIFY(second.flush());
+        QCOMPARE(Simulator::digitalOutputs(kRackA, 1), quint32(0));
+        QVERIFY(first->flush());
+        QCOMPARE(Simulator::digitalOutputs(kRackA, 1), quint32(0x1));
+
+        QVERIFY(first->setInUse(MoxaAddress(0, 2, 0), 2, true));
+        QVERIFY(first->inUse(0));
+        QVERIFY(!second.inUse(0));
+
+        QVERIFY(first->disconnect(0));
+        QCOMPARE(first->status(0), MoxaStatus::StatusDisconnect);
+        QCOMPARE(second.status(0), MoxaStatus::StatusOK);
+        QVERIFY(second.linkOK(0));
+
+        first.reset();
+        QCOMPARE(Simulator::initCount(), 1);
+        QCOMPARE(Simulator::openHandles(), 1);
+        QVERIFY(second.setInUse(MoxaAddress(0, 2, 0), 4, true));
+        QVERIFY(second.poll());
+        QVERIFY(second.cacheDO(MoxaAddress(0, 1, 1), 0x1, 1));
+        QVERIFY(second.flush());
+        QCOMPARE(Simulator::digitalOutputs(kRackA, 1), quint32(0x3));
     }
 
     void destructionReleasesEveryConnection()

@@ -125,9 +125,15 @@ void TModBusInstance::LinkPollCycleTriggered()
         const Block writes[] = {WriteBlock1, WriteBlock2, WriteBlock3};
         const Block reads[] = {ReadBlock1, ReadBlock2, ReadBlock3};
         if (setpointsTakenOver)
-            for (Block b : writes)
+            for (Block b : writes) {
                 if (exchange(b, s) != Exchange::Done)
                     break;
+                // A command the board has taken is done, even when the cycle is cut short later
+                // and publishes nothing: made again, the link would send it a second time (a
+                // calibration started anew, a drift zeroed twice). Its publication shows 0 with
+                // the next complete cycle.
+                clearSentOneShots(b, *this, s);
+            }
         for (Block b : reads)
             if (exchange(b, s) != Exchange::Done)
                 break;

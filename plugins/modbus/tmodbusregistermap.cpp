@@ -92,6 +92,22 @@ uint16_t toRegister(double value)
     return uint16_t(low);
 }
 
+void clearSentOneShots(Block block, TModBusCommon& d, int slave)
+{
+    IntTable* const block1[] = {&d.resetFaults, &d.zeroDrift, &d.autoResetManual};
+    IntTable* const block2[] = {&d.startCalibration, &d.stopCalibration};
+    IntTable* const* tables = block == WriteBlock1 ? block1 : block2;
+    const int count = block == WriteBlock1 ? 3 : block == WriteBlock2 ? 2 : 0;
+    const int g = d.groupSize;
+    const int first = (slave - 1) * g;
+    for (int k = 0; k < count; ++k)
+        for (int i = 0; i < g; ++i) {
+            const int z = first + i;
+            if (z >= 0 && z < d.zoneCount && z < tables[k]->size())
+                (*tables[k])[z] = 0;
+        }
+}
+
 void fillWriteBlock(Block block, const TModBusCommon& d, int slave, uint16_t* reg)
 {
     const int g = d.groupSize;

@@ -49,6 +49,9 @@ uint16_t toRegister(double value);
 
 // Fills reg[0 … count) of a write block for slave (1-based); reg must be cleared by the caller.
 void fillWriteBlock(Block block, const TModBusCommon& data, int slave, uint16_t* reg);
+// Clears the one-shot commands (fault reset, zero drift, manual auto reset, calibration start and
+// stop) that a write block of slave (1-based) carried, once the board has confirmed it.
+void clearSentOneShots(Block block, TModBusCommon& data, int slave);
 // Stores a read block of slave (1-based) into the tables, setting or clearing the status bits.
 void storeReadBlock(Block block, TModBusCommon& data, int slave, const uint16_t* reg);
 

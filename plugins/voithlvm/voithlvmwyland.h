@@ -24,6 +24,7 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QVector>
 #include <QStringList>
 
 namespace tarl {
@@ -170,6 +171,19 @@ public:
     // A position list was read and its check sum line is still to come (a preset's check sum
     // line confirms the preset zones only).
     bool positionListPending = false;
+    // The zones of a position preset whose check sum line is still to come, with the setpoint
+    // and position each held before it. The master may refuse the preset ("? F03:") or not answer
+    // it; its actuators then still stand where they stood, and the preset position left as the
+    // setpoint would have the next run drive them there.
+    struct PresetZone {
+        int zone;
+        double preset;
+        double setBefore;
+        double actBefore;
+        double rawBefore;
+    };
+    QVector<PresetZone> presetUnconfirmed;
+    void presetAnswered(bool taken);
     // A calibration run found no confirmed positions and has read them once for itself.
     bool calibrationPositionsRead = false;
     int nakCounter = 0;

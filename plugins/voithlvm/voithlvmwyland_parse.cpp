@@ -164,6 +164,10 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
     }
     const int id = ReplyIdOf(line);
     replyChar = char(id);
+    // Only the check sum line answers a preset; any other line (a refusal, the next poll's
+    // positions after a lost answer) leaves it unconfirmed.
+    if (id != ReplyActChecksum)
+        presetAnswered(false);
     if (id < ReplyUnknown) {
         alarmData[0] &= ~0x8000;
         publishGeneralAlarm();
@@ -305,6 +309,9 @@ bool VoithLvmWyland::WylandParseResponse(const QString& line)
         positionListPending = false;
         quint32 received = 0;
         const bool ok = checksumOf(line, received);
+        // A check sum line, matching or not, says the master took a preset: the actuators
+        // stand at what it took, which the next position list shows.
+        presetAnswered(true);
         if (!ok || received != feedbackChecksum) {
             lvmTrace(method) << QStringLiteral("checksum failure, feedbacks:%1, received:%2")
                                     .arg(hex8(feedbackChecksum), hex8(received));

@@ -106,6 +106,7 @@ void VoithLvmWyland::resetSequencer()
 {
     pendingEvents = 0;
     calibrationPositionsRead = false;
+    presetAnswered(false);
     FillZoneArray(setCommand, setCommand.size(), 0);
     publishChanges(QStringLiteral(".Set.Command"));
     endCalibrationRun();

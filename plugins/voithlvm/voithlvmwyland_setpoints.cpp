@@ -120,6 +120,7 @@ bool VoithLvmWyland::WylandPresetFeedbacks(int command)
     // The next check sum line answers this preset, not a position list read before it.
     positionListPending = false;
     feedbackChecksum = 0;
+    presetUnconfirmed.clear();
     const int zones = qMin(nbrZones, actStatus.size());
     QStringList entries;
     {
@@ -145,6 +146,8 @@ bool VoithLvmWyland::WylandPresetFeedbacks(int command)
             actStatus[z] = ActuatorStatusOK;
             const quint32 raw = WireRaw(p);
             feedbackChecksum += raw;
+            if (command == 13)
+                presetUnconfirmed.append({z, p, setPosition[z], actPosition[z], actRawPosition.value(z)});
             actRawPosition[z] = double(int(raw) - 32768);
             if (command == 13)
                 setPosition[z] = setWritePosition.value(z);
@@ -164,9 +167,36 @@ bool VoithLvmWyland::WylandPresetFeedbacks(int command)
                         QStringLiteral("\r\n"),
                     method)) {
         lvmTrace(method) << "preset feedbacks failed..";
+        presetAnswered(false);
         return false;
     }
     return true;
+}
+
+void VoithLvmWyland::presetAnswered(bool taken)
+{
+    if (presetUnconfirmed.isEmpty())
+        return;
+    const QVector<PresetZone> zones = presetUnconfirmed;
+    presetUnconfirmed.clear();
+    if (taken)
+        return;
+    lvmTrace("tarl::VoithLvmWyland::presetAnswered")
+        << "preset feedbacks not confirmed, setpoints and positions before it restored..";
+    {
+        QWriteLocker locker(&owner->setpointLock);
+        for (const PresetZone& e : zones) {
+            // A setpoint the operator wrote since the preset is theirs to keep.
+            if (e.zone < setPosition.size() && setPosition[e.zone] == e.preset)
+                setPosition[e.zone] = e.setBefore;
+            if (e.zone < actPosition.size() && actPosition[e.zone] == e.preset) {
+                actPosition[e.zone] = e.actBefore;
+                if (e.zone < actRawPosition.size())
+                    actRawPosition[e.zone] = e.rawBefore;
+            }
+        }
+    }
+    publishChanges(QStringLiteral(".Set.Position"));
 }
 
 void VoithLvmWyland::WylandSimulateFeedbacks()

@@ -380,9 +380,20 @@ void CdControlCalculations::UpdateRealSetpointsFromBending()
     const auto unknown = [this](int z) {
         return z < ActuatorSetpointRealArray.size() && !(z < ActuatorFeedbackRead.size() && ActuatorFeedbackRead[z]);
     };
-    for (int z = 0; z < positions.size() && z < limited.size(); ++z)
+    // A zone in local is moved on the machine, and its command follows it (the real-feedback
+    // check puts it where the zone is reported). Commanded elsewhere here, the zone would be sent
+    // back and forth: away from where it stands whenever its reading changes, to where it stands
+    // whenever a reading comes in unchanged. The lip is bent around it where it stands.
+    const auto inLocal = [this](int z) {
+        return z < ActuatorSetpointRealArray.size() && z < ActuatorZoneStatus.size()
+               && (ActuatorZoneStatus[z] & ZoneDisabled);
+    };
+    for (int z = 0; z < positions.size() && z < limited.size(); ++z) {
         if (unknown(z))
             positions[z] = limited[z] = ActuatorSetpointRealArray[z];
+        else if (inLocal(z))
+            limited[z] = positions[z];
+    }
     if (!LimitSliceLipBending(positions, limited, ActuatorBendingMaximum, ActuatorSteppingMaximum,
                               ActuatorPositionDeadband, 2))
         return;
@@ -392,7 +403,7 @@ void CdControlCalculations::UpdateRealSetpointsFromBending()
     for (double& x : limited)
         x = qBound(ActuatorPositionMinimum, x, ActuatorPositionMaximum);
     for (int z = 0; z < limited.size(); ++z)
-        if (unknown(z))
+        if (unknown(z) || inLocal(z))
             limited[z] = ActuatorSetpointRealArray[z];
     UpdateChangesActuatorSetpointRealArray(limited, 0, 0);
 }

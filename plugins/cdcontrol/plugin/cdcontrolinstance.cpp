@@ -5,6 +5,7 @@
 #include "cdcontrolpublication.h"
 #include "cdcontrolpublishing.h"
 #include "cdcontroltrace_p.h"
+#include "tarndbthread.h"
 
 #include "algo/profilestatistics.h"
 
@@ -199,10 +200,36 @@ CdControlPublication* CdControlInstance::createPublication(const QString& name, 
         track = false;
         break;
     }
+    const bool otherShape = valueAction == tarl::TarnQSqlDatabase::ValueRead &&
+                            propertyAction == tarl::TarnQSqlDatabase::PropertyReadKeepSize &&
+                            storedInAnotherShape(name, property, values);
     auto* publication = new CdControlPublication(plugin, GetDBThread(), name, property, values, autoUpdate, track,
                                                  GetInstanceName(), propertyAction, valueAction, nullptr);
+    publication->setStoredInAnotherShape(otherShape);
     OwnedPublications.append(publication);
     return publication;
+}
+
+// The shape the store holds a publication in, read as the publication reads its row, before the
+// publication is made and rewrites the row in the shape given. Reading it the same way leaves the
+// store as the publication would: a value table of another size is dropped either way.
+bool CdControlInstance::storedInAnotherShape(const QString& name, const tarl::UserDataProperty& property,
+                                             const TarnVArray& values)
+{
+    tarl::TarnDBThread* database = plugin ? plugin->getSetupData() : nullptr;
+    // A size no value table holds is not stored at all, in any shape.
+    if (!database || !database->isDatabaseOpen() ||
+        qint64(property.columns) * property.rows > tarl::TarnQSqlDatabase::MaxValueColumns)
+        return false;
+    tarl::UserDataProperty stored = property;
+    TarnVArray read = values;
+    int track = 0;
+    QString link;
+    int subIndex = 0;
+    int subCount = 0;
+    database->DefaultDatabaseRecord(name, track, stored, read, link, subIndex, subCount,
+                                    tarl::TarnQSqlDatabase::PropertyRead, tarl::TarnQSqlDatabase::ValueRead);
+    return stored.columns != property.columns || stored.rows != property.rows;
 }
 
 void CdControlInstance::bind(CdControlPublication* publication, const Binding& binding, TarnVArray& values,

@@ -349,6 +349,9 @@ private:
                                   Binding binding = Binding(), bool firstCall = true, const Filler& fill = Filler());
     CdControlPublication* createPublication(const QString& name, const tarl::UserDataProperty& property,
                                             TarnVArray& values, bool autoUpdate, Storage storage);
+    bool storedInAnotherShape(const QString& name, const tarl::UserDataProperty& property,
+                              const TarnVArray& values);
+    void spreadTargetTableOverANewShape();
     void bind(CdControlPublication* publication, const Binding& binding, TarnVArray& values, bool firstCall,
               bool single);
     // Computed defaults of the setup rows.

@@ -5,6 +5,7 @@
 
 #include "cdcontrolpublication.h"
 #include "cdcontrolpublishing.h"
+#include "cdcontroltrace_p.h"
 
 #include <utility>
 
@@ -416,6 +417,7 @@ void CdControlInstance::CreateActualDataPublications()
             tr("CD control actual data: CD control target profile array holding the target profile used for "
                "CD controls"),
             Storage::KeptShapeGiven, &CdControlInstance::UpdateCdControlTargetProfileArray, true);
+    spreadTargetTableOverANewShape();
     // 74
     makeRow(pub.CdControlErrorProfileStats, ".CdControl.ErrorProfile.Stats", 13, 1, 0.0,
             tr("CD control actual data: statistical information of CD control error profile array holding "
@@ -574,6 +576,31 @@ void CdControlInstance::CreateActualDataPublications()
             Storage::NotKept, &CdControlInstance::UpdateImpactZoneShortCircuit, true);
 
     takeLinkedMachineInputs();
+}
+
+// The databox target kept from the last run was spread from the target table then in force. When
+// either came back in another shape (the zone or the databox count changed since), its stored
+// values are gone and it starts from zeros: a kept databox target would then be controlled to while
+// the table shows no such target, or a zero target while the selected row holds one. The selected
+// row of the table shown is spread again instead, so the target in force is the one the table shows.
+void CdControlInstance::spreadTargetTableOverANewShape()
+{
+    CdControlPublication* table = pub.MappedTargetProfileArray;
+    CdControlPublication* target = pub.CdControlTargetProfileArray;
+    if (!table || !target || !(table->storedInAnotherShape() || target->storedInAnotherShape()))
+        return;
+    // A databox target linked to a source is that source's: the spread would go on to it.
+    if (target->followsASource())
+        return;
+    const int zones = NbrZones;
+    const int first = MappedTargetProfileIndex * zones;
+    TarnVArray row;
+    if (zones <= 0 || first < 0 || table->RequestData(row, first, zones) != zones)
+        return;
+    cdTrace("cdcontrol::CdControlInstance::spreadTargetTableOverANewShape")
+        << "the target table or the databox target was stored in another shape; target profile row"
+        << MappedTargetProfileIndex << "is spread again";
+    CheckMappedTargetProfileArray(row, first);
 }
 
 // A machine input an installer linked to a publication of the mill's system took that source's

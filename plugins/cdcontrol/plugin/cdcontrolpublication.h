@@ -44,9 +44,15 @@ public:
     // takes nothing on, and the publication is the setting's own.
     bool followsASource() const;
 
+    // Whether the store held the publication in another shape (a zone or databox count changed
+    // since it was stored): its stored values are then dropped and it starts from its default.
+    void setStoredInAnotherShape(bool other) { otherShapeStored = other; }
+    bool storedInAnotherShape() const { return otherShapeStored; }
+
     bool UserRequestAutoUpdate(tarl::TarnVArray& values, int index, QVariant userData) override;
 
 private:
+    bool otherShapeStored = false;
     bool finiteNumbersOnly = false;
     bool wholeNumbersOnly = false;
     bool ownTypeOnly = false;

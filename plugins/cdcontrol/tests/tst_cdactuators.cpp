@@ -69,6 +69,9 @@ private slots:
     void setpointClamp();
     void realFeedbacksInitialiseSetpoints();
     void realFeedbackRange();
+    void zoneMovedByHandInLocalKeepsItsPosition();
+    void actuatorsFollowingTheirCommandsStopAtTheBendingLimit();
+    void zoneInLocalBentPastTheLimitIsNotCommandedAway();
     void realSetpointsAllOrNothing();
     void simulatedSlowActuatorsFollowTheirCommand_data();
     void simulatedSlowActuatorsFollowTheirCommand();
@@ -561,6 +564,118 @@ void TestCdActuators::realFeedbackRange()
     e.clearCalls();
     e.CheckActuatorFeedbackRealArray(TarnVArray(), 0);
     QCOMPARE(e.callCount("UpdateChangesActuatorZoneInLocal"), 1);
+}
+
+// A zone an operator takes over on the machine (the driver reports it in local) and moves by hand
+// is commanded where it was put, also once it is handed back: neither its former setpoint nor a
+// later drift of its reading sends it anywhere else, and other zones moved since leave it there.
+void TestCdActuators::zoneMovedByHandInLocalKeepsItsPosition()
+{
+    RecordingCalculations e;
+    startEngine(e, 3);
+    routeControlChain(e);
+    e.ActuatorNoRealFeedbacks = false;
+    e.ActuatorTimeConstant = 20;
+    e.ActuatorSystemCycleTime = 5;
+    e.ActuatorGlobalMode = 2;
+    e.CheckActuatorFeedbackRealArray(vArray({10, 20, 30}), 0);
+    e.CheckActuatorSetpointArray(vArray({100, 200, 300}), 0);
+    QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorSetpointRealArray"), (QVector<double>{100, 200, 300}));
+    e.CheckActuatorFeedbackRealArray(vArray({100, 200, 300}), 0);
+
+    e.CheckActuatorZoneStatus(vArray({0, 1, 0}), 0);
+    e.CheckActuatorFeedbackRealArray(vArray({100, 150, 300}), 0);
+    QCOMPARE(toVector(e.ActuatorSetpointArray), (QVector<double>{100, 150, 300}));
+    QCOMPARE(e.publication("UpdateChangesActuatorSetpointArray"), (QVariantList{100.0, 150.0, 300.0}));
+    QCOMPARE(e.publication("UpdateChangesActuatorSetpointRealArray"), (QVariantList{100.0, 150.0, 300.0}));
+
+    e.CheckActuatorZoneStatus(vArray({0, 0, 0}), 0);
+    e.CheckActuatorFeedbackRealArray(vArray({100, 151, 300}), 0);
+    QCOMPARE(toVector(e.ActuatorFeedbackArray), (QVector<double>{100, 151, 300}));
+    QCOMPARE(toVector(e.ActuatorSetpointArray), (QVector<double>{100, 150, 300}));
+    QCOMPARE(e.publication("UpdateChangesActuatorSetpointRealArray"), (QVariantList{100.0, 150.0, 300.0}));
+
+    e.CheckActuatorSetpointArray(vArray({310}), 2);
+    QCOMPARE(e.publication("UpdateChangesActuatorSetpointArray"), (QVariantList{100.0, 150.0, 300.0}));
+    QCOMPARE(e.publication("UpdateChangesActuatorSetpointRealArray"), (QVariantList{100.0, 150.0, 310.0}));
+    QCOMPARE(e.logLines, (QStringList{"+++ actuator zone #2 in local mode +++", "+++ actuator zone #2 status OK +++"}));
+}
+
+// Actuators that follow their commands, update by update, towards a setpoint the lip cannot bear
+// settle where the lip is at its limit: the zone is reported at the limit once, not again with
+// every update that finds it there, and reported within the limit when its setpoint is taken back.
+void TestCdActuators::actuatorsFollowingTheirCommandsStopAtTheBendingLimit()
+{
+    RecordingCalculations e;
+    startEngine(e, 6);
+    routeControlChain(e);
+    e.ActuatorNoRealFeedbacks = false;
+    e.ActuatorTimeConstant = 20;
+    e.ActuatorSystemCycleTime = 5;
+    e.ActuatorBendingMaximum = 50;
+    e.ActuatorSteppingMaximum = 20;
+    e.CheckActuatorFeedbackRealArray(vArray({0, 0, 0, 0, 0, 0}), 0);
+    e.ActuatorGlobalMode = 2;
+
+    const auto followCommands = [&e] {
+        TarnVArray reached;
+        for (double x : e.ActuatorSetpointRealArray)
+            reached.append(x);
+        e.CheckActuatorFeedbackRealArray(reached, 0);
+    };
+    e.CheckActuatorSetpointArray(vArray({500}), 2);
+    for (int update = 0; update < 10; ++update)
+        followCommands();
+    // Where the lip is at its limit the zone stands, short of its setpoint; steps of the actuators
+    // may leave the lip a little past the maximum, never a whole step.
+    const QVector<double> settled = toVector(e.ActuatorFeedbackArray);
+    followCommands();
+    QCOMPARE(toVector(e.ActuatorFeedbackArray), settled);
+    QVERIFY2(settled[2] > 40 && settled[2] < 60, qPrintable(QString::number(settled[2])));
+    QCOMPARE(e.ActuatorSetpointArray[2], 500.0);
+    for (double b : publishedDoubles(e, "UpdateChangesActuatorSliceLipBending"))
+        QVERIFY2(std::fabs(b) < 50 + 1, qPrintable(QString::number(b)));
+    QCOMPARE(e.ActuatorZoneStatus[2] & 0x300, 0x100);
+    QCOMPARE(e.logLines, QStringList{"+++ actuator zone #3 at upper bending limit +++"});
+    QCOMPARE(publishedDoubles(e, "UpdateChangesImpactZoneStatus").value(2), double(0x100));
+
+    e.logLines.clear();
+    e.CheckActuatorSetpointArray(vArray({0}), 2);
+    for (int update = 0; update < 10; ++update)
+        followCommands();
+    QCOMPARE(toVector(e.ActuatorFeedbackArray), QVector<double>(6, 0.0));
+    QCOMPARE(e.ActuatorZoneStatus[2] & 0x300, 0);
+    QCOMPARE(e.logLines, QStringList{"+++ actuator zone #3 within bending limit +++"});
+}
+
+// A zone moved by hand in local until the lip is bent past its limit is commanded where it stands,
+// whether its reading changes or comes in again unchanged: not sent back and forth between its
+// position and one the limit would give it. Handed back, the limit holds it again.
+void TestCdActuators::zoneInLocalBentPastTheLimitIsNotCommandedAway()
+{
+    RecordingCalculations e;
+    startEngine(e, 6);
+    routeControlChain(e);
+    e.ActuatorNoRealFeedbacks = false;
+    e.ActuatorTimeConstant = 20;
+    e.ActuatorSystemCycleTime = 5;
+    e.ActuatorBendingMaximum = 50;
+    e.CheckActuatorFeedbackRealArray(vArray({0, 0, 0, 0, 0, 0}), 0);
+    e.CheckActuatorZoneStatus(vArray({0, 0, 1, 0, 0, 0}), 0);
+
+    for (double reading : {100.0, 100.0, 101.0, 101.0}) {
+        e.CheckActuatorFeedbackRealArray(vArray({0, 0, reading, 0, 0, 0}), 0);
+        const QVector<double> atItsPlace{0, 0, reading, 0, 0, 0};
+        QCOMPARE(toVector(e.ActuatorSetpointArray), atItsPlace);
+        QCOMPARE(toVector(e.ActuatorSetpointRealArray), atItsPlace);
+        QCOMPARE(RecordingCalculations::toDoubles(e.publication("UpdateChangesActuatorSetpointRealArray")), atItsPlace);
+    }
+    QCOMPARE(e.ActuatorZoneStatus[2] & 0x100, 0x100);
+
+    e.CheckActuatorZoneStatus(vArray({0, 0, 0, 0, 0, 0}), 0);
+    e.CheckActuatorFeedbackRealArray(vArray({0, 0, 102, 0, 0, 0}), 0);
+    QCOMPARE(e.ActuatorSetpointArray[2], 101.0);
+    QVERIFY2(e.ActuatorSetpointRealArray[2] < 100.0, qPrintable(QString::number(e.ActuatorSetpointRealArray[2])));
 }
 
 void TestCdActuators::realSetpointsAllOrNothing()

@@ -85,6 +85,7 @@ private slots:
     void writtenBackDataboxesFilterOn();
     void filtersRestartedFromTheTrend_data();
     void filtersRestartedFromTheTrend();
+    void depthChangedBetweenIdentifications();
     void correlationWeights();
     void nothingToIdentify_data();
     void nothingToIdentify();
@@ -576,6 +577,34 @@ void TestCdCorrelation::nothingToIdentify()
     QCOMPARE(e.BumpTestDataboxHigh, 180.0);
     QCOMPARE(e.callCount("UpdateChangesBumpTestDataboxLow"), 0);
     QCOMPARE(e.callCount("UpdateChangesBumpTestDataboxHigh"), 0);
+}
+
+// The depth of the databox filters set anew between two control actions applies from the next
+// identification on: a depth of 1 takes it as it is, and a deeper filter afterwards starts from
+// the databox last identified, not from the average before.
+void TestCdCorrelation::depthChangedBetweenIdentifications()
+{
+    RecordingCalculations e;
+    prepareCorrelation(e);
+    const struct {
+        int depth;
+        double lower;
+        double upper;
+    } steps[] = {{10, 20.4, 180.3}, {10, 20.8, 180.6}, {1, 24, 183}, {10, 24, 183}};
+    for (const auto& step : steps) {
+        e.CdControlCorrelationDepth = step.depth;
+        e.CdControlSensorDeltaFiltered = measuredChange(e, 24, 183);
+        e.calculateCorrelationCoefficients();
+        QCOMPARE(e.CdControlCorrelationTrendLowerRaw[0], 24.0);
+        QCOMPARE(e.CdControlCorrelationTrendUpperRaw[0], 183.0);
+        QVERIFY2(std::fabs(e.CdControlCorrelationTrendLower[0] - step.lower) < 1e-9,
+                 qPrintable(QString::number(e.CdControlCorrelationTrendLower[0])));
+        QVERIFY2(std::fabs(e.CdControlCorrelationTrendUpper[0] - step.upper) < 1e-9,
+                 qPrintable(QString::number(e.CdControlCorrelationTrendUpper[0])));
+    }
+    // Without the write-back the bump test stays where it was set.
+    QCOMPARE(e.BumpTestDataboxLow, 20.0);
+    QCOMPARE(e.BumpTestDataboxHigh, 180.0);
 }
 
 void TestCdCorrelation::correlationWeights()

@@ -46,8 +46,8 @@ void DE485TcpIpInstance::publishScanner(Publication*& publication, const QString
         return;
     }
     publication = new Publication(plugin, nullptr);
-    // Requested changes are taken within the databoxes, the average or the three parameters: an
-    // element past them stands for nothing, yet every reader would see it beside the profiles.
+    // Requested changes, where one is taken, stay within the databoxes, the average or the three
+    // parameters: an element past them stands for nothing, yet every reader would see it.
     publication->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
     if (!publication->Publish(takesRequests, FullPublicationName(relativeName), property, values))
         return;
@@ -79,19 +79,22 @@ void DE485TcpIpInstance::SlotScannerProfile(int linkID, TarnVArray scannerProfil
     }
     const int average = count > 0 ? int((sum + count / 2) / count) : 0;
     TarnVArray averageValues{average};
+    // The profiles are what the board measured, and the link alone states them: a value taken from
+    // outside would be read as measured by every plug-in that follows the profile until the board's
+    // next frame, or for good once the board has stopped sending.
     publishScanner(scannerProfilePublication, QStringLiteral(".Scanner.Profile"),
                    tarl::UserDataProperty(QStringLiteral("DE485TCP plugin: scanner profile from DE scanner interface"),
                                           nbrZones, nbrBanks, QVariant::Double, true),
-                   profile, false, true);
+                   profile, false, true, false);
     publishScanner(scannerRawProfilePublication, QStringLiteral(".Scanner.RawProfile"),
                    tarl::UserDataProperty(QStringLiteral("DE485TCP plugin: scanner raw profile from DE scanner interface"),
                                           nbrZones, nbrBanks, QVariant::Int, true),
-                   scannerProfile, false, true);
+                   scannerProfile, false, true, false);
     publishScanner(scannerRawAveragePublication, QStringLiteral(".Scanner.RawAverage"),
                    tarl::UserDataProperty(
                        QStringLiteral("DE485TCP plugin: scanner raw profile average from DE scanner interface"), 1, 1,
                        QVariant::Int, true),
-                   averageValues, true, true);
+                   averageValues, true, true, false);
     if (heartBeatSetting)
         heartBeatSetting->Update(QVariant(++heartbeat), 0, Publisher);
 }

@@ -63,6 +63,8 @@ private slots:
     void frameCutByDisconnect();
     void writesPastThePublishedElements();
     void parametersShowTheCurveInForce();
+    void profilesAreTheBoardsAlone_data();
+    void profilesAreTheBoardsAlone();
     void skippedPointsShownAsInForce_data();
     void skippedPointsShownAsInForce();
     void storedPointsReadBack_data();
@@ -353,9 +355,9 @@ void TestDe485Scanner::requestBeyondThreePointsNotTakenLater()
     QCOMPARE(pointsInForce(again), before);
 }
 
-// The profile publications and the correlation parameters take requested changes, but only within
-// their elements: past them a change names no databox and no parameter, yet the publication would
-// grow and every reader would see the extra elements beside the next profiles.
+// No change requested past the elements of the profile publications or of the correlation
+// parameters makes them grow: such an element names no databox and no parameter, yet every reader
+// would see it beside the next profiles.
 void TestDe485Scanner::writesPastThePublishedElements()
 {
     PlatformHarness harness;
@@ -411,6 +413,48 @@ void TestDe485Scanner::parametersShowTheCurveInForce()
     QTRY_VERIFY_WITH_TIMEOUT(valuesOf(harness, name).value(0).toDouble() == pointsInForce(plugin).at(6) &&
                                  pointsInForce(plugin).at(6) != inForce.at(6),
                              30000);
+}
+
+void TestDe485Scanner::profilesAreTheBoardsAlone_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("profile") << ".Scanner.Profile" << 8 << QVariantList{99.0, 98.0};
+    QTest::newRow("profile, a text") << ".Scanner.Profile" << 0 << QVariantList{QStringLiteral("abc")};
+    QTest::newRow("raw profile") << ".Scanner.RawProfile" << 9 << QVariantList{5000};
+    QTest::newRow("raw average") << ".Scanner.RawAverage" << 0 << QVariantList{1};
+}
+
+// The profiles are what the board measured: a value written from outside would be read as measured
+// by every plug-in that takes the profile, until the board's next frame, or for good when the board
+// has stopped sending.
+void TestDe485Scanner::profilesAreTheBoardsAlone()
+{
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(QVariantList, values);
+    PlatformHarness harness;
+    ScannerBoardSimulator board;
+    QVERIFY(board.listen());
+    start(harness, board.port(), 20);
+    QTRY_COMPARE_WITH_TIMEOUT(board.clientCount(), 1, ConnectWaitMs);
+    board.send(ScannerBoardSimulator::frame(4, 0, 1, {4360, 4125, 3700, 4000}));
+    QVERIFY(harness.waitForPublication(Pre + ".Scanner.RawAverage", 30000));
+    const QString full = Pre + name;
+    const TarnVArray measured = valuesOf(harness, full);
+    QVERIFY(!measured.isEmpty());
+
+    QVERIFY(requestAndSettle(harness, full, arrayOf(values), index));
+    QCOMPARE(valuesOf(harness, full), measured);
+
+    // The board's next frame is published as before.
+    const int beats = heartbeat(harness);
+    board.send(ScannerBoardSimulator::frame(4, 0, 1, {4125, 4125, 4125, 4125}));
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 30000);
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.RawProfile").value(8).toInt(), 4125);
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.RawAverage").value(0).toInt(), 4125);
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.Profile").value(8).toDouble(), 138.0);
 }
 
 void TestDe485Scanner::skippedPointsShownAsInForce_data()

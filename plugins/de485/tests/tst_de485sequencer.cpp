@@ -185,6 +185,7 @@ void TestDe485Sequencer::sequencer_data()
     QTest::newRow("minimal protocol: no chain")
         << 1 << 1 << 4 << QVariantMap{{".MinimalProtocolOnly", true}} << "minimal";
     QTest::newRow("setpoint within deltaMax") << 0 << 1 << 6 << QVariantMap() << "move 100";
+    QTest::newRow("setpoints cut short by a line drop") << 0 << 1 << 6 << QVariantMap() << "move cut";
     QTest::newRow("setpoint in steps of deltaMax 20")
         << 0 << 1 << 6 << QVariantMap{{".Setpoint.DeltaMax", 20.0}} << "move in steps";
     QTest::newRow("scaled setpoint")
@@ -321,8 +322,9 @@ void TestDe485Sequencer::sequencer()
         QCOMPARE(sent(QStringLiteral("SET POINT")).mid(0, wanted.size()), wanted);
         QVERIFY(waitFor(QStringLiteral(".Actuator.Feedbacks"),
                         [](const TarnVArray& v) { return v.value(4).toDouble() == 100.0; }));
-        // Reached: no more requests.
-        QTest::qWait(1500);
+        // Reached: no more requests in the three polls of every zone that follow.
+        const int before = sent(QStringLiteral(":STATUS\\]")).size();
+        QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), before + 3 * n));
         QCOMPARE(sent(QStringLiteral("SET POINT")).size(), wanted.size());
         QCOMPARE(zoneStatus(4), 0);
     }
@@ -640,6 +642,38 @@ void TestDe485Sequencer::sequencer()
         QVERIFY(request(QStringLiteral(".Actuator.DisplayInVolts"), {true}));
         QVERIFY(waitForSent(QStringLiteral(":VOLT:ON\\]"), n));
         QCOMPARE(sent(QStringLiteral("VOLT")).first(), QStringLiteral("[D01:VOLT:ON]"));
+    }
+    else if (situation == QLatin1String("move cut")) {
+        unlockAll(n);
+        QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));
+        // The line drops at the first SET POINT of the list: neither request reaches an actuator.
+        bool dropped = false;
+        const QMetaObject::Connection dropAtFirst =
+            connect(line, &DeLineSimulator::requestReceived, line, [&](const QString& text) {
+                if (!dropped && text.contains(QLatin1String("SET POINT"))) {
+                    dropped = true;
+                    desim::Action drop;
+                    drop.kind = desim::Action::Close;
+                    line->script({drop});
+                }
+            });
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {60.0, 70.0}, 2));
+        QTRY_COMPARE_WITH_TIMEOUT(line->connectionCount(), 2, ConnectWaitMs);
+        disconnect(dropAtFirst);
+        // Once the line is back, the setpoints in force are sent again and reached.
+        QVERIFY(waitFor(QStringLiteral(".Actuator.Feedbacks"),
+                        [](const TarnVArray& v) {
+                            return v.value(2).toDouble() == 60.0 && v.value(3).toDouble() == 70.0;
+                        },
+                        ConnectWaitMs));
+        QCOMPARE(now(QStringLiteral(".Actuator.Setpoints")).value(2).toDouble(), 60.0);
+        QCOMPARE(now(QStringLiteral(".Actuator.Setpoints")).value(3).toDouble(), 70.0);
+        QTRY_COMPARE_WITH_TIMEOUT(zoneStatus(2), 0, StepWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(zoneStatus(3), 0, StepWaitMs);
+        const QStringList moves = sent(QStringLiteral("SET POINT"));
+        QCOMPARE(moves.first(), QStringLiteral("[D03:SET POINT:060]"));
+        QCOMPARE(moves.last(), QStringLiteral("[D04:SET POINT:070]"));
     }
     else if (situation == QLatin1String("volts cut")) {
         QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));

@@ -61,6 +61,9 @@ QString stateOf(de485::DE485TcpIp* plugin, const QString& setting)
 class TestDe485SettingChanges : public QObject {
     Q_OBJECT
 private slots:
+    void changesRightBeforeAnUnloadKept();
+    void zoneCountChangedOverARestart_data();
+    void zoneCountChangedOverARestart();
     void requestedChanges_data();
     void requestedChanges();
     void requestsPastTheElements_data();
@@ -223,6 +226,70 @@ void TestDe485SettingChanges::requestsPastTheElements()
     QVERIFY(requestAndSettle(harness, name, request, index));
     QCOMPARE(render(valuesOf(harness, name)), publication);
     QCOMPARE(stateOf(plugin, setting), state);
+}
+
+// Changes requested just before the link is unloaded, with no wait between, are in force at the
+// next load: the store is written before the link goes.
+void TestDe485SettingChanges::changesRightBeforeAnUnloadKept()
+{
+    PlatformHarness harness;
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
+    tarl::PLUGINID id = 0;
+    startLink(harness, QStringLiteral("de1"), db, &id);
+    const QString pre = QStringLiteral("de1.DE485");
+    QVERIFY(harness.waitForPublication(pre + ".Actuator.Scaling.Slopes"));
+    QVERIFY(harness.requestUpdate(pre + ".Actuator.Scaling.Slopes", TarnVArray{2.0, 3.0}, 2, QStringLiteral("operator")));
+    QVERIFY(harness.requestUpdate(pre + ".VerboseLevel", TarnVArray{3}, 0, QStringLiteral("operator")));
+    harness.unload(id);
+    de485::DE485TcpIp* plugin = startLink(harness, QStringLiteral("de1"), db, &id);
+    QVERIFY(harness.waitForPublication(pre + ".Actuator.Scaling.Slopes"));
+    QCOMPARE(stateOf(plugin, QStringLiteral(".Actuator.Scaling.Slopes")), QStringLiteral("1|1|2|3|1|1|1|1|1|1"));
+    QCOMPARE(stateOf(plugin, QStringLiteral(".VerboseLevel")), QStringLiteral("3"));
+    QCOMPARE(render(valuesOf(harness, pre + ".Actuator.Scaling.Slopes")), QStringLiteral("1|1|2|3|1|1|1|1|1|1"));
+}
+
+void TestDe485SettingChanges::zoneCountChangedOverARestart_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::newRow("more") << 12;
+    QTest::newRow("fewer") << 8;
+}
+
+// A zone count changed at run time takes effect at the next load. The per-zone settings are then
+// laid out for the new count (the store keeps no table of the old shape), and the codec works with
+// what they show: every zone mapped, scaled and offset, none left over from the old count.
+void TestDe485SettingChanges::zoneCountChangedOverARestart()
+{
+    QFETCH(int, zones);
+    PlatformHarness harness;
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
+    tarl::PLUGINID id = 0;
+    de485::DE485TcpIp* plugin = startLink(harness, QStringLiteral("de1"), db, &id);
+    const QString pre = QStringLiteral("de1.DE485");
+    QVERIFY(harness.waitForPublication(pre + ".Actuator.Scaling.Slopes"));
+    QVERIFY(requestAndSettle(harness, pre + ".Actuator.Scaling.Slopes", TarnVArray{2.0}, 2));
+    QVERIFY(requestAndSettle(harness, pre + ".NbrZones", TarnVArray{zones}, 0));
+    withInstance(plugin, [](de485::DE485TcpIpInstance* inst) { QCOMPARE(inst->zonesPerBank(), 10); });
+
+    harness.unload(id);
+    plugin = startLink(harness, QStringLiteral("de1"), db, &id);
+    QVERIFY(harness.waitForPublication(pre + ".Actuator.Scaling.Offsets"));
+    withInstance(plugin, [&](de485::DE485TcpIpInstance* inst) { QCOMPARE(inst->zonesPerBank(), zones); });
+    QStringList mapping;
+    for (int z = 1; z <= zones; ++z)
+        mapping << QStringLiteral("A%1:1").arg(z, 2, 10, QLatin1Char('0'));
+    const struct {
+        const char* name;
+        QString shown;
+    } expected[] = {
+        {".Actuator.Mapping", mapping.join(QLatin1Char('|'))},
+        {".Actuator.Scaling.Slopes", QVector<QString>(zones, QStringLiteral("1")).toList().join(QLatin1Char('|'))},
+        {".Actuator.Scaling.Offsets", QVector<QString>(zones, QStringLiteral("0")).toList().join(QLatin1Char('|'))},
+    };
+    for (const auto& e : expected) {
+        QCOMPARE(render(valuesOf(harness, pre + QLatin1String(e.name))), e.shown);
+        QCOMPARE(stateOf(plugin, QLatin1String(e.name)), e.shown);
+    }
 }
 
 void TestDe485SettingChanges::refusedScalingKeptOverARestart_data()

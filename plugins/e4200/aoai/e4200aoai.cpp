@@ -178,8 +178,10 @@ void E4200AOAI::processZones()
         }
         double value = 0.0;
         // A read-back that is no number tells no more of the output than a refused one: shown
-        // with the status of a good one it would stand for an output the zone holds.
-        if (racks->dataAIO(output, &value, 1) && std::isfinite(value)) {
+        // with the status of a good one it would stand for an output the zone holds. Nor does
+        // the cache of a rack whose poll failed in this tick, even when a later read of the
+        // rack went through: it holds what an earlier tick read.
+        if (rackRead(output.rack()) && racks->dataAIO(output, &value, 1) && std::isfinite(value)) {
             setpointsRaw[z] = round3(value);
             setpointsStatus[z] = int(moxa::MoxaStatus::StatusOK);
         }
@@ -200,7 +202,7 @@ void E4200AOAI::processZones()
             continue;
         }
         double value = 0.0;
-        if (!racks->dataAIO(input, &value, 1)) {
+        if (!rackRead(input.rack()) || !racks->dataAIO(input, &value, 1)) {
             feedbacksStatus[k] = unreadStatus(input);
             continue;
         }

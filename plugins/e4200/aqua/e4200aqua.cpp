@@ -208,7 +208,9 @@ void E4200Aqua::processZones()
                 break;
             }
             quint32 bit = 0;
-            if (!racks->dataDIO(nozzle, bit, 1)) {
+            // The cache of a rack whose poll failed in this tick holds what an earlier tick
+            // read, even when a later read of the rack went through.
+            if (!rackRead(nozzle.rack()) || !racks->dataDIO(nozzle, bit, 1)) {
                 failed = &nozzle;
                 break;
             }

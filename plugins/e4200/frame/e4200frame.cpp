@@ -419,6 +419,8 @@ bool E4200Frame::Load()
         ips << (r < ipAddresses.size() ? ipAddresses[r].toString() : QString());
     racks = std::make_unique<moxa::MoxaE4200Array>(ips, timeoutMs, port, false);
     previousRackStatus = QVector<int>(nbrRacks, int(moxa::MoxaStatus::StatusDisconnect));
+    // What an earlier run's last tick read says nothing of the racks now.
+    readRacks.clear();
 
     createInformation();
     beforeAddressTable();

@@ -222,6 +222,10 @@ protected:
     // A flush of the outputs the driver cached while running. What a rack out of reach could not
     // take stays cached; Unload still writes it (flushAtUnload) instead of dropping it.
     void flushOutputs();
+    // Connects a rack that lost its link again and writes every output once more (writeZone with
+    // rewrite) once a rack that returned or had an I/O bus error runs its I/O again; it takes
+    // status word 1 from the rack status row read before.
+    void superviseRacks();
 
     E4200DriverTraits traits;
     const QLoggingCategory& category;
@@ -243,6 +247,15 @@ protected:
     QVector<moxa::MoxaAddress> addresses;
     QVector<int> previousRackStatus;
 
+    // Polls the racks one by one, as the array would poll them (a rack not in order is passed
+    // over), and notes which were read in full; true when all were.
+    bool pollRacks();
+    // Whether the caches of a rack hold this tick's reading: a module's failed read leaves the
+    // rack in order when a later read of it goes through, and its caches then hold what an
+    // earlier tick read. True before the first tick, when Load's pass takes the caches as the
+    // rack scan left them.
+    bool rackRead(int rack) const { return readRacks.isEmpty() || readRacks.value(rack); }
+
     Publication* pollCyclePub = nullptr;
     Publication* rackStatusPub = nullptr;
     Publication* setpointsPub = nullptr;
@@ -263,11 +276,12 @@ private:
     bool storedShape(const QString& name, int& rows, int& columns) const;
     void startPollTimer();
     bool checkRacks();
-    void superviseRacks();
     void rewriteOutputs();
 
     QList<Publication*> created;
     bool slotsConnected = false;
+    // Per rack, whether the last tick's poll read it in full; empty until the first tick.
+    QVector<bool> readRacks;
     bool databaseOpen = false;
     // Some output cached while running has not reached its rack yet.
     bool outputsUnwritten = false;

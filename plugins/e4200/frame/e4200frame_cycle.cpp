@@ -51,10 +51,21 @@ void E4200Frame::timeoutPollCycleTimer()
     if (!racks)
         return;
     trace("timeoutPollCycleTimer", QStringLiteral("Poll cycle timer [%1ms]..").arg(pollTimerInterval()));
-    if (racks->poll())
+    if (pollRacks())
         trace("timeoutPollCycleTimer", QStringLiteral("Polling all MOXA I/O succeeded.."));
     processPolledData();
     superviseRacks();
+}
+
+bool E4200Frame::pollRacks()
+{
+    readRacks = QVector<bool>(nbrRacks);
+    bool all = true;
+    for (int r = 0; r < nbrRacks; ++r) {
+        readRacks[r] = racks->poll(r);
+        all = all && readRacks[r];
+    }
+    return all;
 }
 
 void E4200Frame::superviseRacks()
@@ -65,10 +76,16 @@ void E4200Frame::superviseRacks()
         // same: it is connected again like a disconnected one.
         if (s == moxa::MoxaStatus::StatusOK && !racks->linkOK(r))
             s = moxa::MoxaStatus::StatusDisconnect;
+        const int word1 = rackStatus[3 * r + 1].toInt();
         switch (s) {
         case moxa::MoxaStatus::StatusOK:
-            if (previousRackStatus[r] != moxa::MoxaStatus::StatusOK) {
-                if (rackStatus[3 * r + 1].toInt() == RunningWord)
+            if (word1 == BusErrorWord) {
+                // The bus error put its outputs into their safe state, and the restart does not
+                // bring the setpoints back: they are owed to it as to a rack that returns.
+                s = moxa::MoxaStatus::StatusDisconnect;
+            }
+            else if (previousRackStatus[r] != moxa::MoxaStatus::StatusOK) {
+                if (word1 == RunningWord)
                     rewriteOutputs();
                 else
                     // Its I/O does not run yet (a bus error being cleared): the rewrite stays

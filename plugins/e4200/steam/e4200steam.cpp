@@ -319,15 +319,9 @@ void E4200Steam::timeoutPollCycleTimer()
 
 void E4200Steam::closeValves()
 {
-    // The racks are polled one by one, as the array would poll them, to know which of them were
-    // read in full: the read-back caches of a rack passed over (not in order) or whose read
-    // failed hold what an earlier tick read.
-    QVector<bool> polled(nbrRacks);
-    bool allPolled = true;
-    for (int r = 0; r < nbrRacks; ++r) {
-        polled[r] = racks->poll(r);
-        allPolled = allPolled && polled[r];
-    }
+    // One by one, to know which racks were read in full: the read-back caches of a rack passed
+    // over (not in order) or whose read failed hold what an earlier tick read.
+    const bool allPolled = pollRacks();
     if (allPolled && category.isInfoEnabled())
         QMessageLogger(nullptr, 0, "tarl::E4200Steam::processActuatorIO").info(category).noquote()
             << "E4200Steam::"
@@ -353,7 +347,7 @@ void E4200Steam::closeValves()
             // before, which would be shown as this zone's feedback.
             double mA = 0.0;
             const double percent =
-                polled.value(ao.rack()) && racks->dataAIO(ao, &mA, 1) ? percentOf(mA) : qQNaN();
+                rackRead(ao.rack()) && racks->dataAIO(ao, &mA, 1) ? percentOf(mA) : qQNaN();
             // A read-back that is no number, or so far off the scale that no double holds its
             // percentage, tells no more than a refused one: the zone's feedback stays.
             if (std::isfinite(percent)) {
@@ -446,9 +440,26 @@ void E4200Steam::supervise()
             s = moxa::MoxaStatus::StatusDisconnect;
         if (s == moxa::MoxaStatus::StatusTimeOut)
             racks->disconnect(r);
-        else if (s == moxa::MoxaStatus::StatusDisconnect)
-            racks->connect(r);
+        else if (s == moxa::MoxaStatus::StatusDisconnect && racks->connect(r))
+            closeValvesOf(r);
     }
+}
+
+void E4200Steam::closeValvesOf(int rack)
+{
+    // A rack back from a lost link holds the valves it powered up with or its safe values: an
+    // open one would take steam on another zone's I/P output, which changes under it. They are
+    // written closed, and the rotation opens each in its turn.
+    bool any = false;
+    for (int z = 0; z < nbrZones; ++z) {
+        const moxa::MoxaAddress a = addresses.value(doEntry(z));
+        if (a.isValid() && a.rack() == rack) {
+            cacheValve(doEntry(z), false);
+            any = true;
+        }
+    }
+    if (any)
+        racks->flush(rack);
 }
 
 void E4200Steam::unloadExtras()

@@ -78,6 +78,7 @@ private:
     bool reached(const moxa::MoxaAddress& address);
     // Every valve of the bank written closed.
     bool bankClosed(int bank);
+    void closeValvesOf(int rack);
     // The delay setting in force, read every cycle; inForce stays when the value is no number.
     int readDelay(Publication* setting, const QString& traceText, int inForce);
     void readSetpoints();

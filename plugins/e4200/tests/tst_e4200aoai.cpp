@@ -1,7 +1,8 @@
 // The analog driver against one simulated rack: the 4 to 20 mA scale, the automatic address
 // assignment and the check of stored entries, taking over the outputs at start, open inputs,
 // setpoint updates (threshold, range, index and count), the first poll cycle's write, a rack lost
-// and back with one rewrite, and the I/O bus error.
+// and back with one rewrite (also one of two racks), and the I/O bus error with the outputs
+// written again after it.
 
 #include "e4200aoai.h"
 #include "e4200fixture.h"
@@ -75,6 +76,11 @@ private slots:
     void openWire();
     void inputBeyondAPercentage();
     void readingsThatAreNoNumber();
+    void readOfOneModuleLost_data();
+    void readOfOneModuleLost();
+    void otherRackReadInFull();
+    void whatOnlyTheDriverStatesRefusesRequests_data();
+    void whatOnlyTheDriverStatesRefusesRequests();
     void updateOfThreeZones();
     void outputBetweenZonesReadBackAsNoNumber();
     void indexAndCountGuard();
@@ -84,7 +90,9 @@ private slots:
     void setpointsHeldInRange();
     void updateBeyondLastZone();
     void rackLostAndBack();
+    void oneOfTwoRacksLostAndBack();
     void busErrorCleared();
+    void outputsBackAfterBusError();
     void rackBackWithBusError();
     void unloadLeavesSettings();
     void setpointPendingAtUnload_data();
@@ -202,11 +210,16 @@ void TestE4200AOAI::startupAdoption_data()
     QTest::addColumn<int>("word1");
     QTest::addColumn<double>("readBack");
     QTest::addColumn<double>("setpoint");
+    QTest::addColumn<int>("failedReads");
+    QTest::addColumn<double>("raw");
 
-    QTest::newRow("12 mA taken over") << 1 << 12.0 << 50.0;
-    QTest::newRow("I/O not running: stored kept") << 0 << 12.0 << 30.0;
-    QTest::newRow("23.2 mA held at 100 %") << 1 << 23.2 << 100.0;
-    QTest::newRow("2.4 mA held at 0 %") << 1 << 2.4 << 0.0;
+    QTest::newRow("12 mA taken over") << 1 << 12.0 << 50.0 << 0 << 12.0;
+    QTest::newRow("I/O not running: stored kept") << 0 << 12.0 << 30.0 << 0 << 12.0;
+    QTest::newRow("23.2 mA held at 100 %") << 1 << 23.2 << 100.0 << 0 << 23.2;
+    QTest::newRow("2.4 mA held at 0 %") << 1 << 2.4 << 0.0 << 0 << 2.4;
+    // Nothing read from the output at Load: no read-back to take over, nor to show.
+    QTest::newRow("output read failed: stored kept") << 1 << 12.0 << 30.0 << 1 << 50.0;
+    QTest::newRow("output reads failed: stored kept") << 1 << 12.0 << 30.0 << 5 << 50.0;
 }
 
 void TestE4200AOAI::startupAdoption()
@@ -214,10 +227,14 @@ void TestE4200AOAI::startupAdoption()
     QFETCH(int, word1);
     QFETCH(double, readBack);
     QFETCH(double, setpoint);
+    QFETCH(int, failedReads);
+    QFETCH(double, raw);
 
     standardRack();
     Simulator::setAnalogOutputs(rackOne(), 1, {readBack, 4, 4, 4});
     Simulator::setStatusWords(rackOne(), uint16_t(word1), 0);
+    if (failedReads > 0)
+        Simulator::failNext(rackOne(), QStringLiteral("E42_AO_Reads"), 2001, failedReads);
     const QString instance = fx->nextInstance(QStringLiteral("adopt"));
     fx->store(
         instance,
@@ -225,11 +242,13 @@ void TestE4200AOAI::startupAdoption()
     E4200AOAI* d = fx->load<E4200AOAI>(instance);
     Fixture::quiet(d);
     const TarnVArray setpoints = read(d, ".Actuator.Setpoints");
-    const TarnVArray raw = read(d, ".Actuator.SetpointsRaw");
+    const TarnVArray raws = read(d, ".Actuator.SetpointsRaw");
+    const TarnVArray status = read(d, ".Actuator.SetpointsStatus");
     Fixture::park(d);
     QCOMPARE(setpoints.size(), 8);
     QCOMPARE(setpoints[0].toDouble(), setpoint);
-    QCOMPARE(raw[0].toDouble(), readBack);
+    QCOMPARE(raws[0].toDouble(), raw);
+    QCOMPARE(status[0].toInt(), failedReads > 0 ? 2 : 0);
     // Zones without an output keep the stored value.
     QCOMPARE(setpoints[4].toDouble(), 50.0);
     // Nothing is written before the first poll cycle.
@@ -308,6 +327,122 @@ void TestE4200AOAI::readingsThatAreNoNumber()
     QCOMPARE(doubles(read(d, ".Actuator.SetpointsRaw")).mid(0, 4), (QVariantList{4.0, 12.0, 16.0, 12.0}));
     QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")).mid(0, 4), (QVariantList{0, 0, 0, 0}));
     QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")).mid(0, 4), (QVariantList{50.0, 75.0, 100.0, 50.0}));
+    Fixture::park(d);
+}
+
+// One module's read fails while the rack's later reads go through, so the rack is in order again
+// at the end of the poll: the failed module's cache still holds the reading of an earlier tick,
+// which is no reading of this one. Every zone of that rack is reported unread for the tick, the
+// values stay as they were, and the next full read shows the new ones as good.
+void TestE4200AOAI::readOfOneModuleLost_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::newRow("inputs in the first slot") << QStringLiteral("E42_AI_Reads");
+    QTest::newRow("outputs after the inputs") << QStringLiteral("E42_AO_Reads");
+}
+
+void TestE4200AOAI::readOfOneModuleLost()
+{
+    QFETCH(QString, function);
+    standardRack({AI4, AO4, AI4});
+    Simulator::setAnalogOutputs(rackOne(), 2, {12, 12, 12, 12});
+    Simulator::setAnalogInputs(rackOne(), 1, {12, 12, 12, 12});
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("onelost")));
+    Fixture::quiet(d);
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")).mid(0, 4), (QVariantList{0, 0, 0, 0}));
+    QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")).mid(0, 4), (QVariantList{0, 0, 0, 0}));
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")).mid(0, 4), (QVariantList{50.0, 50.0, 50.0, 50.0}));
+    QCOMPARE(doubles(read(d, ".Actuator.SetpointsRaw")).mid(0, 4), (QVariantList{12.0, 12.0, 12.0, 12.0}));
+
+    Simulator::setAnalogOutputs(rackOne(), 2, {16, 16, 16, 16});
+    Simulator::setAnalogInputs(rackOne(), 1, {20, 20, 20, 20});
+    Simulator::failNext(rackOne(), function, 2001);
+    cycle(d);
+    QCOMPARE(read(d, ".Link.RackStatus")[0].toInt(), 0);
+    const QVariantList unread{2, 2, 2, 2};
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")).mid(0, 4), unread);
+    QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")).mid(0, 4), unread);
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")).mid(0, 4), (QVariantList{50.0, 50.0, 50.0, 50.0}));
+    QCOMPARE(doubles(read(d, ".Actuator.FeedbacksRaw")).mid(0, 4), (QVariantList{12.0, 12.0, 12.0, 12.0}));
+    QCOMPARE(doubles(read(d, ".Actuator.SetpointsRaw")).mid(0, 4), (QVariantList{12.0, 12.0, 12.0, 12.0}));
+
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")).mid(0, 4), (QVariantList{0, 0, 0, 0}));
+    QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")).mid(0, 4), (QVariantList{0, 0, 0, 0}));
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")).mid(0, 4), (QVariantList{100.0, 100.0, 100.0, 100.0}));
+    QCOMPARE(doubles(read(d, ".Actuator.SetpointsRaw")).mid(0, 4), (QVariantList{16.0, 16.0, 16.0, 16.0}));
+    Fixture::park(d);
+}
+
+// The read-backs, feedbacks and statuses are the driver's alone: a request from outside leaves
+// them as the driver published them, also after the next cycle.
+void TestE4200AOAI::whatOnlyTheDriverStatesRefusesRequests_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QVariant>("requested");
+    QTest::newRow("raw setpoint") << QStringLiteral(".Actuator.SetpointsRaw") << QVariant(19.0);
+    QTest::newRow("setpoint status") << QStringLiteral(".Actuator.SetpointsStatus") << QVariant(0);
+    QTest::newRow("feedback") << QStringLiteral(".Actuator.Feedbacks") << QVariant(99.0);
+    QTest::newRow("raw feedback") << QStringLiteral(".Actuator.FeedbacksRaw") << QVariant(19.0);
+    QTest::newRow("feedback status") << QStringLiteral(".Actuator.FeedbacksStatus") << QVariant(0);
+    QTest::newRow("rack status") << QStringLiteral(".Link.RackStatus") << QVariant(77);
+}
+
+void TestE4200AOAI::whatOnlyTheDriverStatesRefusesRequests()
+{
+    QFETCH(QString, relative);
+    QFETCH(QVariant, requested);
+    standardRack();
+    Simulator::setAnalogOutputs(rackOne(), 1, {12, 12, 12, 12});
+    Simulator::setAnalogInputs(rackOne(), 2, {12, 12, 12, 12});
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("alone")));
+    Fixture::quiet(d);
+    // The last element: of zone 8, which has no input and no output, or the rack's status word 2.
+    const QString name = d->GetPluginInstanceName() + relative;
+    const TarnVArray before = Fixture::values(d, name);
+    const int last = before.size() - 1;
+    QVERIFY(before.value(last) != requested);
+    fx->platform().requestUpdate(name, TarnVArray{requested}, last);
+    const QString marker = pub(d, ".Actuator.ZoneDisable");
+    QVERIFY(fx->platform().requestUpdate(marker, TarnVArray{true}, 7));
+    QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(d, marker).value(7).toBool(), 30000);
+    QCOMPARE(Fixture::values(d, name), before);
+    cycle(d);
+    QCOMPARE(Fixture::values(d, name).value(last), before.value(last));
+    Fixture::park(d);
+}
+
+// Only the rack whose read failed holds an earlier tick's reading: the feedbacks of a rack read in
+// full in the same tick are taken, with their good status.
+void TestE4200AOAI::otherRackReadInFull()
+{
+    const QString other = QStringLiteral("192.168.127.101");
+    Simulator::addRack(rackOne(), {AI4, AO4});
+    Simulator::addRack(other, {AO4, AI4});
+    Simulator::setAnalogInputs(rackOne(), 1, {12, 12, 12, 12});
+    Simulator::setAnalogOutputs(rackOne(), 2, {12, 12, 12, 12});
+    Simulator::setAnalogOutputs(other, 1, {4, 4, 4, 4});
+    Simulator::setAnalogInputs(other, 2, {12, 12, 12, 12});
+    const QString instance = fx->nextInstance(QStringLiteral("otherrack"));
+    fx->store(instance, {{QStringLiteral(".System.NbrRacks"), 1, 1, {2}},
+                         {QStringLiteral(".System.NbrZones"), 1, 1, {4}},
+                         {QStringLiteral(".Link.IpAddresses"), 1, 2, {rackOne(), other}}});
+    E4200AOAI* d = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(d);
+    // Outputs and the first plane on the first rack, the second plane on the other one.
+    QCOMPARE(toList(read(d, ".Actuator.Addresses")).mid(0, 3), (QVariantList{"1:2:0", "1:1:0", "2:2:0"}));
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")), filled(8, 0));
+
+    Simulator::setAnalogInputs(rackOne(), 1, {20, 20, 20, 20});
+    Simulator::setAnalogInputs(other, 2, {16, 16, 16, 16});
+    Simulator::failNext(rackOne(), QStringLiteral("E42_AI_Reads"), 2001);
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{2, 2, 2, 2}));
+    QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")), (QVariantList{2, 2, 2, 2, 0, 0, 0, 0}));
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")),
+             (QVariantList{50.0, 50.0, 50.0, 50.0, 75.0, 75.0, 75.0, 75.0}));
     Fixture::park(d);
 }
 
@@ -515,9 +650,10 @@ void TestE4200AOAI::rackLostAndBack()
         rackStates << read(d, ".Link.RackStatus")[0].toString();
         zoneStates << read(d, ".Actuator.SetpointsStatus")[0].toString();
     }
-    // Timed out (link held, caches still answer), dropped, then every connect times out.
+    // Timed out (link held, but the caches hold the last tick's reading), dropped, then every
+    // connect times out.
     QCOMPARE(rackStates, (QStringList{"2", "4", "2", "4"}));
-    QCOMPARE(zoneStates, (QStringList{"0", "4", "4", "4"}));
+    QCOMPARE(zoneStates, (QStringList{"2", "4", "4", "4"}));
     update(d, TarnVArray{75.0}, 1, 1);
     QCOMPARE(Simulator::writeLog().size(), 1);
 
@@ -539,6 +675,70 @@ void TestE4200AOAI::rackLostAndBack()
     Fixture::park(d);
 }
 
+// Two racks, each with the outputs of four zones. The second drops out while running: the first
+// goes on being polled and written, a setpoint of a zone of the second waits in the cache, and the
+// second's return brings one rewrite of every zone, that setpoint included.
+void TestE4200AOAI::oneOfTwoRacksLostAndBack()
+{
+    const QString second = QStringLiteral("192.168.127.101");
+    Simulator::addRack(rackOne(), {AO4, AI4});
+    Simulator::addRack(second, {AO4});
+    Simulator::setAnalogOutputs(rackOne(), 1, {4, 4, 4, 4});
+    Simulator::setAnalogOutputs(second, 1, {4, 4, 4, 4});
+    Simulator::setAnalogInputs(rackOne(), 2, {4, 4, 4, 4});
+    const QString instance = fx->nextInstance(QStringLiteral("tworacks"));
+    fx->store(instance, {{QStringLiteral(".System.NbrRacks"), 1, 1, {2}},
+                         {QStringLiteral(".System.NbrPlanes"), 1, 1, {1}},
+                         {QStringLiteral(".Link.IpAddresses"), 1, 2, {rackOne(), second}}});
+    E4200AOAI* d = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(d);
+    QCOMPARE(toList(read(d, ".Actuator.Addresses")).mid(8, 2), (QVariantList{"2:1:0", "-1:-1:-1"}));
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Link.RackStatus")), (QVariantList{0, 1, 0, 0, 1, 0}));
+    Simulator::clearWriteLog();
+
+    Simulator::setOnline(second, false);
+    QVariantList firstRack;
+    QVariantList secondRack;
+    for (int i = 0; i < 4; ++i) {
+        cycle(d);
+        const TarnVArray racks = read(d, ".Link.RackStatus");
+        firstRack << racks[0].toInt();
+        secondRack << racks[3].toInt();
+    }
+    QCOMPARE(firstRack, (QVariantList{0, 0, 0, 0}));
+    // Timed out (link held), dropped, then every connect times out.
+    QCOMPARE(secondRack, (QVariantList{2, 4, 2, 4}));
+    // The first rack is still read: its zones show their inputs, the second's zones none.
+    Simulator::setAnalogInputs(rackOne(), 2, {12, 4, 4, 4});
+    cycle(d);
+    QCOMPARE(read(d, ".Actuator.Feedbacks")[0].toDouble(), 50.0);
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{0, 0, 0, 0, 4, 4, 4, 4}));
+
+    update(d, TarnVArray{75.0}, 0, 1);
+    update(d, TarnVArray{60.0}, 4, 1);
+    QCOMPARE(Simulator::writeLog().size(), 1);
+    QVERIFY2(Simulator::writeLog().first().endsWith(QLatin1String("1 AO 0 1 16")),
+             qPrintable(Simulator::writeLog().first()));
+    QCOMPARE(Simulator::analogOutputs(second, 1), (QVector<double>{4, 4, 4, 4}));
+
+    Simulator::setOnline(second, true);
+    Simulator::clearWriteLog();
+    int cycles = 0;
+    while (cycles < 5 && read(d, ".Link.RackStatus")[3].toInt() != 0) {
+        cycle(d);
+        ++cycles;
+    }
+    QCOMPARE(ints(read(d, ".Link.RackStatus")), (QVariantList{0, 1, 0, 0, 1, 0}));
+    QCOMPARE(Simulator::analogOutputs(second, 1), (QVector<double>{13.6, 4, 4, 4}));
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{16, 4, 4, 4}));
+    QCOMPARE(Simulator::writeLog().size(), 2);
+    Simulator::clearWriteLog();
+    cycle(d);
+    QVERIFY(Simulator::writeLog().isEmpty());
+    Fixture::park(d);
+}
+
 void TestE4200AOAI::busErrorCleared()
 {
     standardRack();
@@ -556,6 +756,35 @@ void TestE4200AOAI::busErrorCleared()
     cycle(d);
     QCOMPARE(ints(read(d, ".Link.RackStatus")), (QVariantList{0, 1, 0}));
     QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("MXIO_Restart")), quint64(1));
+    Fixture::park(d);
+}
+
+// An I/O bus error while the rack stays linked: the rack puts its outputs into their safe state
+// (here 4 mA, 0 %). Once the safe state is cleared and the I/O runs again, every output is written
+// once more from the setpoints in force, as on a rack's return; left alone, the zones would stay
+// at their safe values for good while the setpoints say otherwise.
+void TestE4200AOAI::outputsBackAfterBusError()
+{
+    standardRack();
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("safe")));
+    Fixture::quiet(d);
+    cycle(d);
+    update(d, TarnVArray{50.0, 100.0}, 0, 2);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{12, 20, 4, 4}));
+
+    Simulator::setStatusWords(rackOne(), 3, 0);
+    Simulator::setAnalogOutputs(rackOne(), 1, {4, 4, 4, 4});
+    cycle(d);
+    QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("MXIO_Restart")), quint64(1));
+    QCOMPARE(ints(read(d, ".Link.RackStatus")), (QVariantList{0, 3, 0}));
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Link.RackStatus")), (QVariantList{0, 1, 0}));
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{12, 20, 4, 4}));
+    QCOMPARE(doubles(d->setpointArray()).mid(0, 2), (QVariantList{50.0, 100.0}));
+    // Written once: the next cycle writes nothing more.
+    const int writes = Simulator::writeLog().size();
+    cycle(d);
+    QCOMPARE(Simulator::writeLog().size(), writes);
     Fixture::park(d);
 }
 

@@ -70,6 +70,7 @@ private slots:
     void steps();
     void feedbackOfReadBack();
     void publications();
+    void readOfOneModuleLost();
     void assignmentAcrossModules();
     void noNozzles();
     void nineNozzlesBecomeEight();
@@ -151,6 +152,35 @@ void TestE4200Aqua::publications()
     QVERIFY(d->qt_metacast("MoxaDllInfo"));
     QVERIFY(log->contains(QStringLiteral("System: Dll version: 2.5.0.0, build date: 2010-06-15")));
     QVERIFY(log->contains(QStringLiteral("System: number of planes / nozzles: 4, number of steps: 16")));
+    Fixture::park(d);
+}
+
+// The nozzles of the first zone are read in the first slot, those of the second in the next one.
+// When the first read fails and the next goes through, the rack is in order again at the end of
+// the poll, but the first module's cache still holds an earlier tick's reading: no feedback of
+// this one. The zones of that rack are reported unread, their feedbacks stay as they were.
+void TestE4200Aqua::readOfOneModuleLost()
+{
+    Simulator::addRack(rackOne(), {DO8, DO8});
+    const QString instance = fx->nextInstance(QStringLiteral("onelost"));
+    fx->store(instance, {{QStringLiteral(".System.NbrPlanes"), 1, 1, {8}},
+                         {QStringLiteral(".Actuator.Setpoints"), 1, 2, {0.0, 0.0}}});
+    E4200Aqua* d = fx->load<E4200Aqua>(instance);
+    Fixture::quiet(d);
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{0, 0}));
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")), (QVariantList{0.0, 0.0}));
+
+    Simulator::setDigitalOutputs(rackOne(), 1, 0xFF);
+    Simulator::failNext(rackOne(), QStringLiteral("E42_DO_Reads"), 2001);
+    cycle(d);
+    QCOMPARE(read(d, ".Link.RackStatus")[0].toInt(), 0);
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{2, 2}));
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")), (QVariantList{0.0, 0.0}));
+
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{0, 0}));
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")), (QVariantList{100.0, 0.0}));
     Fixture::park(d);
 }
 

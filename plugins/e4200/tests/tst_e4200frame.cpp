@@ -68,6 +68,9 @@ private slots:
     void setpointRequestsSeenAsNumbers();
     void cycleTimeRequestsSeenAsWholeNumbers_data();
     void cycleTimeRequestsSeenAsWholeNumbers();
+    void secondRackAwayAtLoadThenBack();
+    void rackOfOtherSlotsAfterReload_data();
+    void rackOfOtherSlotsAfterReload();
 };
 
 void TestE4200Frame::publications_data()
@@ -733,4 +736,98 @@ void TestE4200Frame::cycleTimeRequestsSeenAsWholeNumbers()
     }
     QCOMPARE(inForce, held.isValid() ? held.toInt() : inForceBefore);
     Fixture::park(driver);
+}
+
+// Two racks, the second not answering at Load: the start-up check stops at it, so no poll cycle
+// ever runs and every rack keeps the status it was created with, the first one included although
+// its link was made and its slots read. Nothing from outside may show either rack as running.
+// Once the second rack answers, the next Load shows both running and gives its inputs the
+// addresses that the first Load could not.
+void TestE4200Frame::secondRackAwayAtLoadThenBack()
+{
+    standardRack();
+    const QString second = QStringLiteral("192.168.127.101");
+    const QString instance = fx->nextInstance(QStringLiteral("tworacks"));
+    fx->store(instance, {{QStringLiteral(".System.NbrRacks"), 1, 1, {2}},
+                         {QStringLiteral(".Link.IpAddresses"), 1, 2, {rackOne(), second}}});
+    auto* d = new E4200AOAI;
+    d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+    const tarl::PLUGINID id = fx->platform().registerPlugin(d, instance, fx->databaseOf(instance));
+    QVERIFY(log->contains(
+        QStringLiteral("*** communication to at least one rack failed, so no further operations ***")));
+    QVERIFY(log->contains(QStringLiteral("Rack #1: number of slots: 4")));
+    QVERIFY(log->contains(QStringLiteral("Rack #2: *** no valid slots available on this rack ***")));
+    QVERIFY(!d->pollTimerActive());
+    const QString rackStatus = instance + QStringLiteral(".Link.RackStatus");
+    const QVariantList asCreated{4, 0, 0, 4, 0, 0};
+    QCOMPARE(ints(Fixture::values(d, rackStatus)), asCreated);
+    QCOMPARE(toList(Fixture::values(d, instance + QStringLiteral(".Info.NbrSlots"))), (QVariantList{4, 0}));
+
+    fx->platform().requestUpdate(rackStatus, TarnVArray{0, 1, 0, 0, 1, 0}, 0);
+    // A later request, carried out after the first one.
+    const QString marker = instance + QStringLiteral(".Actuator.ZoneDisable");
+    QVERIFY(fx->platform().requestUpdate(marker, TarnVArray{true}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(d, marker).value(1).toBool(), 30000);
+    Fixture::inThread(d, [] {});
+    QCOMPARE(ints(Fixture::values(d, rackStatus)), asCreated);
+    QVERIFY(Simulator::writeLog().isEmpty());
+    fx->platform().unload(id);
+
+    Simulator::addRack(second, {AI4});
+    log->clear();
+    E4200AOAI* again = fx->load<E4200AOAI>(instance);
+    QVERIFY(!log->contains(QStringLiteral("*** communication to at least one rack failed")));
+    QVERIFY(again->pollTimerActive());
+    QCOMPARE(ints(Fixture::values(again, rackStatus)), (QVariantList{0, 1, 0, 0, 1, 0}));
+    QCOMPARE(toList(Fixture::values(again, instance + QStringLiteral(".Info.NbrSlots"))),
+             (QVariantList{4, 2}));
+    const TarnVArray addresses = Fixture::values(again, instance + QStringLiteral(".Actuator.Addresses"));
+    Fixture::park(again);
+    QCOMPARE(addresses.size(), 24);
+    QCOMPARE(addresses[2].toString(), QStringLiteral("2:1:0"));
+    QCOMPARE(addresses[11].toString(), QStringLiteral("2:1:3"));
+}
+
+void TestE4200Frame::rackOfOtherSlotsAfterReload_data()
+{
+    QTest::addColumn<QVector<uint16_t>>("before");
+    QTest::addColumn<QVector<uint16_t>>("after");
+    const QVector<uint16_t> three{AO4, AI4, AI4};
+    const QVector<uint16_t> six{AO4, AI4, AI4, DO8, DI8, AI4};
+    QTest::newRow("modules added") << three << six;
+    QTest::newRow("modules taken out") << six << three;
+}
+
+// The information publications are the racks as found at this Load: a rack fitted with more or
+// fewer modules between two Loads shows its slots as they are now, no text of a slot gone left.
+void TestE4200Frame::rackOfOtherSlotsAfterReload()
+{
+    QFETCH(QVector<uint16_t>, before);
+    QFETCH(QVector<uint16_t>, after);
+    const QString instance = fx->nextInstance(QStringLiteral("otherslots"));
+    const QString modules = instance + QStringLiteral(".Info.Modules");
+    const QString slotCountName = instance + QStringLiteral(".Info.NbrSlots");
+    Simulator::addRack(rackOne(), before);
+    auto* d = new E4200AOAI;
+    d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+    const tarl::PLUGINID id = fx->platform().registerPlugin(d, instance, fx->databaseOf(instance));
+    QCOMPARE(Fixture::values(d, modules).size(), before.size() + 1);
+    fx->platform().unload(id);
+
+    Simulator::reset();
+    Simulator::addRack(rackOne(), after);
+    E4200AOAI* again = fx->load<E4200AOAI>(instance);
+    tarl::UserDataProperty property;
+    const TarnVArray texts = Fixture::values(again, modules, &property);
+    const TarnVArray counts = Fixture::values(again, slotCountName);
+    Fixture::park(again);
+    QCOMPARE(property.rows, 1);
+    QCOMPARE(property.columns, after.size() + 1);
+    QCOMPARE(texts.size(), after.size() + 1);
+    QCOMPARE(toList(counts), QVariantList{after.size() + 1});
+    for (int s = 0; s < texts.size(); ++s)
+        QVERIFY2(texts[s].toString().startsWith(QStringLiteral("Rack #1: slot #%1: module type: ").arg(s)),
+                 qPrintable(texts[s].toString()));
+    QVERIFY(texts.last().toString().endsWith(
+        QStringLiteral("4 analog inputs, 4 to 20 mA, 12-bit, removable terminal block")));
 }

@@ -337,6 +337,55 @@ private slots:
         park(d);
     }
 
+    // An output request whose write times out is neither dropped nor reported as read back: it
+    // stays cached through the rack's disconnect and connect, is written once the rack is back,
+    // and only then shown, as read back.
+    void outputWriteLostIsWrittenOnReturn_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("publication");
+        QTest::newRow("AO") << 4 << QStringLiteral("E42_AO_Writes") << QVariant(8.0) << "AO 0 1 8"
+                            << ".rack1.slot4.AO4.double";
+        QTest::newRow("DO") << 1 << QStringLiteral("E42_DO_Writes") << QVariant(5u) << "DO 0 8 5"
+                            << ".rack1.slot1.DO8.word";
+    }
+    void outputWriteLostIsWrittenOnReturn()
+    {
+        QFETCH(int, slot);
+        QFETCH(QString, function);
+        QFETCH(QVariant, value);
+        QFETCH(QString, written);
+        QFETCH(QString, publication);
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name);
+        const QVariant before = Fixture::values(d, name + publication).value(0);
+        Simulator::clearWriteLog();
+        tarl::test::runIn(d, [&] {
+            TarnVArray v{value};
+            d->slotPublication(0, slot)->UserRequestAutoUpdate(v, 0, QStringLiteral("op"));
+        });
+        Simulator::failNext(rackOne(), function, 2001, 1);
+        cycle(d);
+        QVERIFY(Simulator::writeLog().isEmpty());
+        QCOMPARE(Fixture::values(d, name + publication).value(0), before);
+        int cycles = 0;
+        while (cycles < 6 && Simulator::writeLog().isEmpty()) {
+            cycle(d);
+            ++cycles;
+        }
+        QCOMPARE(Simulator::writeLog().size(), 1);
+        QVERIFY2(Simulator::writeLog()[0].endsWith(written), qPrintable(Simulator::writeLog()[0]));
+        QCOMPARE(Fixture::values(d, name + publication).value(0).toDouble(), value.toDouble());
+        // The rack status of a cycle is taken before its flush: the next one shows the rack back.
+        cycle(d);
+        QCOMPARE(Fixture::values(d, name + ".Link.RackStatus").value(0).toInt(), 0);
+        QCOMPARE(Simulator::writeLog().size(), 1);
+        park(d);
+    }
+
     void unreachableSecondRack()
     {
         TraceLog log;

@@ -394,6 +394,45 @@ private slots:
         Fixture::park(d);
     }
 
+    // A rack that comes back after it was off line holds the valves it powered up with or its
+    // safe values, maybe open ones the rotation would not close before their turn. Each of them
+    // would take steam on the I/P output of another zone, and the I/P output would change under
+    // them: every valve of the returning rack is written closed, and the rotation opens them in
+    // turn again.
+    void rackBackClosesItsValves()
+    {
+        const QVariantList wanted{10.0, 20.0, 30.0, 40.0, 50.0, 60.0};
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name, setpoints(wanted));
+        for (int k = 0; k < 3; ++k)
+            tick(d);
+        Simulator::setOnline(rackOne(), false);
+        // The tick that times out, then the one whose connect fails.
+        tick(d);
+        tick(d);
+        QCOMPARE(ints(Fixture::values(d, name + ".Link.RackStatus")), (QVariantList{4}));
+        Simulator::setDigitalOutputs(rackOne(), 1, 0xffu);
+        Simulator::setOnline(rackOne(), true);
+        // Until a tick's supervision has the link again nothing reaches the rack.
+        bool linked = false;
+        int k = 0;
+        for (; k < 10 && !linked; ++k) {
+            tick(d);
+            Fixture::inThread(d, [&] { linked = d->rackArray()->linkOK(0); });
+        }
+        QVERIFY(linked);
+        for (k = 0; k < 8; ++k) {
+            const quint32 word = Simulator::digitalOutputs(rackOne(), 1);
+            QVERIFY2(qPopulationCount(word & 0x0Fu) <= 1 && qPopulationCount(word & 0x30u) <= 1,
+                     qPrintable(QStringLiteral("tick %1: valves %2 open").arg(k).arg(word, 0, 2)));
+            tick(d);
+        }
+        QCOMPARE(ints(Fixture::values(d, name + ".Link.RackStatus")), (QVariantList{0}));
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Feedbacks")), wanted);
+        Fixture::park(d);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1) & 0x3fu, 0u);
+    }
+
     void delaysHeldAndWrittenBack_data()
     {
         QTest::addColumn<QVariant>("breakStored");

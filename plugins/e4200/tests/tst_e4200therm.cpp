@@ -463,6 +463,54 @@ private slots:
         QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
     }
 
+    // An I/O bus error while the rack stays linked: the rack puts its outputs into their safe state,
+    // the next cycle start clears it and restarts the I/O. Every zone is then held at what its
+    // setpoint says again, also one whose output does not change from cycle to cycle (0 % and
+    // 100 %) and so is written by no edge of its own.
+    // A rack back from a lost link holds what it powered up with: the same holds.
+    void outputsBackAfterBusError_data()
+    {
+        QTest::addColumn<quint32>("safe");
+        QTest::addColumn<bool>("linkLost");
+        QTest::newRow("safe state off") << 0u << false;
+        QTest::newRow("safe state on") << 0xffu << false;
+        QTest::newRow("link lost, powered up on") << 0xffu << true;
+    }
+    void outputsBackAfterBusError()
+    {
+        QFETCH(quint32, safe);
+        QFETCH(bool, linkLost);
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        E4200Therm* d = start(name, settings(2, {0.0, 100.0}, {1, 2}));
+        runFor(d, 2500);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 2u);
+
+        if (linkLost) {
+            Simulator::setOnline(rackOne(), false);
+            // Out of reach for two cycle starts: the time-out, then the failed connect.
+            runFor(d, 2000);
+            QVERIFY(ints(Fixture::values(d, name + ".Link.RackStatus")).value(0).toInt() != 0);
+            Simulator::setDigitalOutputs(rackOne(), 1, safe);
+            Simulator::setOnline(rackOne(), true);
+        }
+        else {
+            Simulator::setStatusWords(rackOne(), 3, 0);
+            Simulator::setDigitalOutputs(rackOne(), 1, safe);
+            const int cycles = cycleStarts.size();
+            while (cycleStarts.size() == cycles)
+                step(d);
+            QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("MXIO_Restart")), quint64(1));
+            QCOMPARE(ints(Fixture::values(d, name + ".Link.RackStatus")), (QVariantList{0, 3, 0}));
+        }
+        runFor(d, 3000);
+        QCOMPARE(ints(Fixture::values(d, name + ".Link.RackStatus")), (QVariantList{0, 1, 0}));
+        // The channels of the two zones; the others belong to no zone and are left alone.
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1) & 3u, 2u);
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.FeedbacksRaw")), (QVariantList{0.0, 100.0}));
+        Fixture::park(d);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1) & 3u, 0u);
+    }
+
     // A setpoint change in the middle of a pulse: the pulses of this cycle keep their length and
     // place (the second zone of the phase too, although its start time is laid out anew at once);
     // from the next cycle start both follow the new setpoint.

@@ -341,10 +341,17 @@ void E4200Therm::started()
 
 void E4200Therm::writeZone(int z, bool rewrite)
 {
-    // A zone caches its output at every switching: a returning rack gets the bits in force anyway.
-    if (rewrite || !phaseValid(z))
+    if (!phaseValid(z))
         return;
-    phases[phaseTable[z] - 1]->setSetpoint(z, setpoints[z]);
+    if (!rewrite) {
+        phases[phaseTable[z] - 1]->setSetpoint(z, setpoints[z]);
+        return;
+    }
+    // A rack back from a lost link or an I/O bus error holds what it powered up with or its safe
+    // values. A zone that switches writes its bit at its next edge, but one at 0 % or 100 % has no
+    // edge that changes it: each zone's bit in force is written once more.
+    if (E4200ThermZone* zone = phases[phaseTable[z] - 1]->zone(z))
+        zone->cacheOutputAgain();
 }
 
 void E4200Therm::timeoutLineFrequencyTimer()
@@ -448,15 +455,11 @@ void E4200Therm::superviseCycle()
 {
     if (!racks->isValid())
         return;
+    // The frame's supervision: a rack that timed out is disconnected, one without a link connected
+    // again, and every zone's output is written once more when a rack back from either, or from an
+    // I/O bus error cleared below, runs its I/O again.
+    superviseRacks();
     for (int r = 0; r < nbrRacks; ++r) {
-        int s = int(racks->status(r));
-        // A rack in status OK without a link is connected again like a disconnected one.
-        if (s == moxa::MoxaStatus::StatusOK && !racks->linkOK(r))
-            s = moxa::MoxaStatus::StatusDisconnect;
-        if (s == moxa::MoxaStatus::StatusTimeOut)
-            racks->disconnect(r);
-        else if (s == moxa::MoxaStatus::StatusDisconnect)
-            racks->connect(r);
         rackStatus[3 * r] = int(racks->status(r));
         quint16 word1 = 0;
         quint16 word2 = 0;

@@ -114,6 +114,12 @@ void E4200ThermZone::cacheOutput(bool on)
                     QStringLiteral("*** failed to cache DO channel at <%1> ***").arg(output.toString()));
 }
 
+void E4200ThermZone::cacheOutputAgain()
+{
+    if (racks)
+        cacheOutput(state);
+}
+
 bool E4200ThermZone::restartCycle(int cycleLength, QVariant* rawSetpoint, QVariant* rawFeedback,
                                   QVariant* feedbackElement)
 {

@@ -63,6 +63,9 @@ public:
     // to the overrun bound past its pulse time.
     double correctedFeedback() const { return corrected; }
     bool outputOn() const { return state; }
+    // Caches the output in force once more, for a rack whose outputs were set aside to be written
+    // again.
+    void cacheOutputAgain();
     int nominalPulse() const { return nominal; }
     int pulseTime() const { return pulse; }
     int onTime() const { return onMs; }

@@ -93,6 +93,10 @@ private slots:
     void simulationSwitchedOffWithoutReconnecting();
     void unloadReleasesTheLink();
     void unloadedWhileACycleWaits();
+    void cycleCutOnALaterSlaveThenLinkedAgain();
+    void oneShotTakenBeforeACutNotSentAgain_data();
+    void oneShotTakenBeforeACutNotSentAgain();
+    void oneShotAskedAgainAfterACutGoesOut();
 
 private:
     void start(int zones, int group = 8, const QMap<QString, QVariant>& extra = {},
@@ -706,6 +710,145 @@ void TestTModBusCycle::unloadedWhileACycleWaits()
     pollOnce();
     QVERIFY(in()->takenOver());
     QCOMPARE(heads(sim->requests()), blocksOf(1, false));
+}
+
+// A cycle cut short on the second board, after the first board took its writes and answered its
+// reads: nothing of that cycle is published; once the link is made again, a setpoint asked for
+// while it was down goes out with the next cycle, which publishes both boards' readings.
+void TestTModBusCycle::cycleCutOnALaterSlaveThenLinkedAgain()
+{
+    start(16);
+    pollOnce();
+    QVERIFY(in()->takenOver());
+    QVERIFY(sim->command(QStringLiteral("fault silent 2")));
+    request(QStringLiteral(".Set.Position"), TarnVArray{44.5}, 3);
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(countLines(QStringLiteral("ModBus failed to write first block to slave: 2")), 1);
+    QCOMPARE(countLines(QStringLiteral("ModBus polling cycle finished..")), 1);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    QVERIFY(!in()->GetModbusContext());
+    // Board 1 moved; what it reported is held back with the cut cycle.
+    QCOMPARE(values(QStringLiteral(".Act.Position")).value(3).toDouble(), 13.0);
+
+    // Asked for while the line is down: kept for the next cycle that reaches the board.
+    request(QStringLiteral(".Set.Position"), TarnVArray{20.75}, 12);
+    pollOnce();
+    QCOMPARE(countLines(QStringLiteral("ModBus polling cycle finished..")), 1);
+
+    QVERIFY(sim->command(QStringLiteral("clear")));
+    reconnect();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(heads(sim->requests()), blocksOf(1, true) + blocksOf(2, true));
+    QCOMPARE(sim->requests().at(6).values.at(4), 2075);
+    const TarnVArray act = values(QStringLiteral(".Act.Position"));
+    QCOMPARE(act.value(3).toDouble(), 44.5);
+    QCOMPARE(act.value(12).toDouble(), 20.75);
+    QCOMPARE(act.value(13).toDouble(), 23.0);
+    QCOMPARE(values(QStringLiteral(".Set.Position")).value(12).toDouble(), 20.75);
+    QCOMPARE(countLines(QStringLiteral("ModBus polling cycle finished..")), 2);
+}
+
+void TestTModBusCycle::oneShotTakenBeforeACutNotSentAgain_data()
+{
+    QTest::addColumn<QString>("cut");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<int>("block");     // the write block carrying it, 0 or 1
+    QTest::addColumn<int>("field");     // its register group within that block
+    QTest::addColumn<int>("sentAgain"); // what goes out for it after the link is made again
+    const QString silent2 = QStringLiteral("fault silent 2");
+    const QString board2 = QStringLiteral("ModBus failed to write first block to slave: 2");
+    // Board 1 took its blocks before board 2 fell silent: its commands are done.
+    QTest::newRow("reset faults taken") << silent2 << board2 << ".Set.ResetFaults" << 1 << 0 << 1 << 0;
+    QTest::newRow("zero drift taken") << silent2 << board2 << ".Set.ZeroDrift" << 5 << 0 << 2 << 0;
+    QTest::newRow("manual auto reset taken") << silent2 << board2 << ".Set.AutoResetManual" << 0 << 0 << 4 << 0;
+    QTest::newRow("calibration start taken") << silent2 << board2 << ".Set.StartCalibration" << 2 << 1 << 1 << 0;
+    QTest::newRow("calibration stop taken") << silent2 << board2 << ".Set.StopCalibration" << 7 << 1 << 2 << 0;
+    // Board 2 never confirmed its block: the command is still owed to it.
+    QTest::newRow("reset faults never taken") << silent2 << board2 << ".Set.ResetFaults" << 9 << 0 << 1 << 1;
+    QTest::newRow("calibration start never taken")
+        << silent2 << board2 << ".Set.StartCalibration" << 12 << 1 << 1 << 1;
+    // The line drops right after board 1 confirmed its first block: what that block carried is
+    // done, what the second was to carry is still owed.
+    const QString afterBlock1 = QStringLiteral("disconnect 1");
+    const QString block2 = QStringLiteral("ModBus failed to write second block to slave: 1");
+    QTest::newRow("reset faults taken, line dropped")
+        << afterBlock1 << block2 << ".Set.ResetFaults" << 3 << 0 << 1 << 0;
+    QTest::newRow("calibration start not taken, line dropped")
+        << afterBlock1 << block2 << ".Set.StartCalibration" << 3 << 1 << 1 << 1;
+}
+
+// A cycle cut short after a board confirmed write blocks: once the link is made again, a
+// command that board took goes out as 0, not a second time; one not taken goes out now. The
+// complete cycle then shows every command as 0.
+void TestTModBusCycle::oneShotTakenBeforeACutNotSentAgain()
+{
+    QFETCH(QString, cut);
+    QFETCH(QString, failure);
+    QFETCH(QString, relative);
+    QFETCH(int, zone);
+    QFETCH(int, block);
+    QFETCH(int, field);
+    QFETCH(int, sentAgain);
+    const int slave = zone / 8 + 1;
+    const int slot = zone % 8;
+
+    start(16);
+    pollOnce();
+    QVERIFY(in()->takenOver());
+    QVERIFY(sim->command(cut));
+    request(relative, TarnVArray{1}, zone);
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(countLines(failure), 1);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    QVector<SteamBoxSim::Request> rs = sim->requests();
+    if (sentAgain == 0)
+        QCOMPARE(rs.at((slave - 1) * 6 + block).values.at(field * 8 + slot), 1);
+    // The cut cycle published nothing: the request still shows.
+    QCOMPARE(values(relative).value(zone).toInt(), 1);
+
+    QVERIFY(sim->command(QStringLiteral("clear")));
+    reconnect();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    sim->clearRequests();
+    pollOnce();
+    rs = sim->requests();
+    QCOMPARE(heads(rs), blocksOf(1, true) + blocksOf(2, true));
+    QCOMPARE(rs.at((slave - 1) * 6 + block).values.at(field * 8 + slot), sentAgain);
+    QCOMPARE(values(relative).value(zone).toInt(), 0);
+
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(sim->requests().at((slave - 1) * 6 + block).values.at(field * 8 + slot), 0);
+}
+
+// The same command asked for again while the link is down, after board 1 took the first one
+// before the cut: the publication still shows the first, yet the new request goes out once.
+void TestTModBusCycle::oneShotAskedAgainAfterACutGoesOut()
+{
+    start(16);
+    pollOnce();
+    QVERIFY(sim->command(QStringLiteral("fault silent 2")));
+    request(QStringLiteral(".Set.ResetFaults"), TarnVArray{1}, 1);
+    pollOnce();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    request(QStringLiteral(".Set.ResetFaults"), TarnVArray{1}, 1);
+
+    QVERIFY(sim->command(QStringLiteral("clear")));
+    reconnect();
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(head(sim->requests().at(0)), QStringLiteral("1 16 999 64"));
+    QCOMPARE(sim->requests().at(0).values.at(8 + 1), 1);
+    QCOMPARE(values(QStringLiteral(".Set.ResetFaults")).value(1).toInt(), 0);
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(sim->requests().at(0).values.at(8 + 1), 0);
 }
 
 QTEST_MAIN(TestTModBusCycle)

@@ -1,5 +1,6 @@
 #include "gdrinterface.h"
 
+#include "gdrtrace_p.h"
 #include "publication.h"
 #include "staticsubscription.h"
 
@@ -19,11 +20,33 @@ void GdrInterface::UserTemplateLoaded()
 {
     qDeleteAll(subscriptions);
     subscriptions.clear();
+    // A value waiting for a publication the template no longer lists is not set.
+    for (auto it = pending.begin(); it != pending.end();)
+        it = entries.contains(it.key()) ? std::next(it) : pending.erase(it);
     for (const QString& name : qAsConst(order)) {
         auto* s = new StaticSubscription(interfacePlugin, name, 0, 0);
+        connect(s, &StaticSubscription::Signal_ArmedWithData, this, [this, name] { sendPending(name); });
         s->Subscribe(QStringLiteral("NULL"));
         subscriptions.insert(name, s);
     }
+}
+
+void GdrInterface::request(StaticSubscription* s, const PendingRequest& r)
+{
+    TarnVArray copy = r.values;
+    if (r.tag.isValid())
+        s->RequestUpdate(copy, 0, r.tag);
+    else
+        s->RequestUpdate(copy, 0);
+}
+
+void GdrInterface::sendPending(const QString& name)
+{
+    StaticSubscription* s = subscriptions.value(name, nullptr);
+    if (!s || !pending.contains(name))
+        return;
+    gdrTrace("tarl::GdrInterface") << name << "is published now: the grade's values are asked for";
+    request(s, pending.take(name));
 }
 
 void GdrInterface::UserSetValues(QString name, TarnVArray& values)
@@ -40,10 +63,20 @@ void GdrInterface::UserSetValues(QString name, TarnVArray& values)
             copy.resize(declared);
         own->Update(copy, 0, QVariant(QStringLiteral("publisher")));
     }
-    else if (loadChain.isEmpty())
-        s->RequestUpdate(copy, 0);
-    else
-        s->RequestUpdate(copy, 0, GdrInterface::chainTag(loadChain));
+    else {
+        const PendingRequest r{copy, loadChain.isEmpty() ? QVariant() : GdrInterface::chainTag(loadChain)};
+        // A request to a publication nobody publishes goes nowhere: the grade applied again at a
+        // start would miss every plug-in loaded after this one, without a word.
+        TarnVArray held;
+        s->readAll(held);
+        if (held.isEmpty() && !publishedElsewhere(name)) {
+            gdrTrace("tarl::GdrInterface") << name << "is not published yet: its values are asked for when it is";
+            pending.insert(name, r);
+            return;
+        }
+        pending.remove(name);
+        request(s, r);
+    }
 }
 
 QVariant GdrInterface::chainTag(const QStringList& chain)

@@ -31,6 +31,18 @@ protected:
 
     PluginInterface* interfacePlugin;
     QMap<QString, StaticSubscription*> subscriptions;
+
+private:
+    struct PendingRequest {
+        TarnVArray values;
+        QVariant tag;
+    };
+    void request(StaticSubscription* s, const PendingRequest& r);
+    void sendPending(const QString& name);
+
+    // Values a grade set for a publication that nobody published yet (its plug-in loads after
+    // this one, or is away): asked for when it appears.
+    QHash<QString, PendingRequest> pending;
 };
 
 } // namespace tarl

@@ -36,11 +36,6 @@ bool readingAt(StaticSubscription* s, int index, double& out)
     return !v.isNull() && ToFiniteReal(v, out);
 }
 
-double held(StaticSubscription* s, int index)
-{
-    return heldValue(s, index).toDouble();
-}
-
 // The controller's major state; -1 (no state acted on) for a value that is no whole number
 // within int. A plain cast would make another state of it: Qt rounds 7.6 to 8, and the sensor
 // would standardise on the sheet while the controller scans.
@@ -176,12 +171,10 @@ void SensorMain::slot_adc_change(const TarnVArray&, int, const QVariant&)
         // them every basis weight and moisture until the next standardisation: it is left out.
         double a1 = 0.0, a2 = 0.0, a3 = 0.0;
         if (!readingAt(adc, 0, a1) || !readingAt(adc, 1, a2) || !readingAt(adc, 2, a3)) {
-            if (refusals.refuse(QStringLiteral("reading")))
-                scannerTrace(lcSensorMain(), "tarl::SensorMain::slot_adc_change")
-                    << "a reading that is no finite number is left out of the standardisation";
+            refuseReading(QStringLiteral("a standardisation reading"));
             return;
         }
-        refusals.accepted(QStringLiteral("reading"));
+        refusals.accepted(QStringLiteral("a standardisation reading"));
         // Running means: a plain sum of readings near the largest double would become infinite,
         // and the standardisation with it, though every mean is a finite number.
         stdzMean1.add(a1);
@@ -253,7 +246,14 @@ void SensorMain::computeBasisWeight()
 {
     if (stdzValue == 0.0)
         return;
-    const double ratio = held(adc, 0) / stdzValue;
+    // A switch would weigh as a reading of 1 V; it is none, as in the standardisation.
+    double reading = 0.0;
+    if (!readingAt(adc, 0, reading)) {
+        refuseReading(QStringLiteral("a basis weight reading"));
+        return;
+    }
+    refusals.accepted(QStringLiteral("a basis weight reading"));
+    const double ratio = reading / stdzValue;
     double weight = 0.0;
     if (bwTable.weight(ratio, &weight))
         publishIfChanged(bwNow, weight);
@@ -265,15 +265,29 @@ void SensorMain::computeMoisture()
     if (bwNow)
         bwNow->RequestData(now, 0);
     const double weight = now.toDouble();
-    const double adc3 = held(adc, 2);
-    if (weight == 0.0 || adc3 == 0.0 || stdzDryRatio == 0.0)
+    if (weight == 0.0 || stdzDryRatio == 0.0)
         return;
-    const double q = held(adc, 1) / adc3;
+    double adc2 = 0.0, adc3 = 0.0;
+    if (!readingAt(adc, 1, adc2) || !readingAt(adc, 2, adc3)) {
+        refuseReading(QStringLiteral("a moisture reading"));
+        return;
+    }
+    refusals.accepted(QStringLiteral("a moisture reading"));
+    if (adc3 == 0.0)
+        return;
+    const double q = adc2 / adc3;
     if (q == 0.0)
         return;
     double percent = 0.0;
     if (moisture.moisture(weight, stdzDryRatio / q, &percent))
         publishIfChanged(moiNow, percent);
+}
+
+void SensorMain::refuseReading(const QString& what)
+{
+    if (refusals.refuse(what))
+        scannerTrace(lcSensorMain(), "tarl::SensorMain::slot_adc_change")
+            << what << "that is no finite number is left out";
 }
 
 void SensorMain::publishIfChanged(SQLPublication* publication, double value)

@@ -57,6 +57,8 @@ private:
     void computeBasisWeight();
     void computeMoisture();
     void publishIfChanged(SQLPublication* publication, double value);
+    // Says once, until a good one, that a reading of the kind named is left out.
+    void refuseReading(const QString& what);
     void deleteAll();
 
     SQLPublication* coeff = nullptr;

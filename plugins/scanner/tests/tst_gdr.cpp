@@ -10,6 +10,7 @@
 #include "testsupport.h"
 
 #include <QMutex>
+#include <QSemaphore>
 #include <QtTest>
 
 #include <memory>
@@ -40,6 +41,9 @@ private slots:
     void templateMakesEntries();
     void loadGrade();
     void saveGrade();
+    void saveRightAfterTheTemplate();
+    void gradeAtStartBeforeItsPublisher();
+    void lateValueLeftWithItsEntry();
     void saveOverTemplateIgnored_data();
     void saveOverTemplateIgnored();
     void savedValuesStayInTheirLine_data();
@@ -66,6 +70,8 @@ private slots:
 private:
     void load(const QString& instance, const QString& database = QString());
     void unload();
+    void publishLate();
+    void dropLate();
     QString grades() const { return harness->tempPath() + QStringLiteral("/grades/"); }
     void writeFile(const QString& name, const QByteArray& content)
     {
@@ -104,6 +110,7 @@ private:
     tarl::PLUGINID gdrId = -1;
     QString prefix;
     Publication* speed = nullptr;
+    Publication* late = nullptr;
     QMutex errorMutex;
     QStringList errorLines;
 };
@@ -134,6 +141,7 @@ void TestGdr::init()
 void TestGdr::cleanup()
 {
     unload();
+    dropLate();
 }
 
 void TestGdr::load(const QString& instance, const QString& database)
@@ -372,6 +380,122 @@ void TestGdr::saveGrade()
     QCOMPARE(
         readFile(QStringLiteral("saved.gdr")),
         QByteArray("line.speed;850\nline.limits;1.5;2.25\nnobody.has.this;NotYetSet\nempty;NotYetSet\n"));
+}
+
+// A save asked for right after the template is read again (the same name written again, as
+// at a restart) writes the values held, not those of subscriptions that have not yet heard
+// from their publications: "NotYetSet" and zeros would be set at the next load of the grade.
+void TestGdr::saveRightAfterTheTemplate()
+{
+    writeFile(QStringLiteral("again.templ"), "line.speed\nline.limits;pub;2\n");
+    load(QStringLiteral("g13"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("again.templ"));
+    QVERIFY(harness->requestUpdate(QStringLiteral("line.limits"), array({5, 6}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(inGdr([this] {
+                                 TarnVArray v;
+                                 gdr->gradeChange()->UserGetValues(QStringLiteral("line.limits"), v);
+                                 return v.value(1).toInt() == 6;
+                             }),
+                             30000);
+    const QByteArray expected("line.speed;850\nline.limits;5;6\n");
+    command(".GradeChange.SaveAsFile", QStringLiteral("before.gdr"));
+    QCOMPARE(readFile(QStringLiteral("before.gdr")), expected);
+
+    // Both requests sent while the plug-in's thread is held, so it acts on them one after the
+    // other.
+    QSemaphore held, release;
+    QMetaObject::invokeMethod(
+        gdr,
+        [&] {
+            held.release();
+            release.acquire();
+        },
+        Qt::QueuedConnection);
+    held.acquire();
+    const bool asked = harness->requestUpdate(prefix + QStringLiteral(".GradeChange.MasterTemplateFile"),
+                                              array({QStringLiteral("again.templ")}), 0) &&
+                       harness->requestUpdate(prefix + QStringLiteral(".GradeChange.SaveAsFile"),
+                                              array({QStringLiteral("after.gdr")}), 0);
+    release.release();
+    QVERIFY(asked);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(grades() + QStringLiteral("after.gdr")), 30000);
+    QCOMPARE(readFile(QStringLiteral("after.gdr")), expected);
+    QVERIFY(errors().isEmpty());
+}
+
+// A publication of another plug-in that appears after the grade change plug-in has started.
+void TestGdr::publishLate()
+{
+    dropLate();
+    runIn(harness->probe(), [this] {
+        late = new Publication(harness->probe(), QStringLiteral("line.late"),
+                               UserDataProperty(QStringLiteral("late"), 1, 1, QVariant::Int, true));
+        late->Update(QVariant(7), 0, QVariant(QStringLiteral("publisher")));
+    });
+}
+
+void TestGdr::dropLate()
+{
+    runIn(harness->probe(), [this] {
+        delete late;
+        late = nullptr;
+    });
+}
+
+// The grade in force is applied again at a start: a plug-in loaded after this one gets its
+// values when its publication appears, the last ones a grade set.
+void TestGdr::gradeAtStartBeforeItsPublisher()
+{
+    writeFile(QStringLiteral("late.templ"), "line.late\n");
+    writeFile(QStringLiteral("early.gdr"), "line.late;41\n");
+    writeFile(QStringLiteral("late.gdr"), "line.late;42\n");
+    const QString database = harness->tempPath() + QStringLiteral("/late.gdr.db");
+    load(QStringLiteral("g14"), database);
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("late.templ"));
+    command(".GradeChange.LoadFile", QStringLiteral("early.gdr"));
+    command(".GradeChange.LoadFile", QStringLiteral("late.gdr"));
+    unload();
+    load(QStringLiteral("g14"), database);
+    publishLate();
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(harness->probe(), QStringLiteral("line.late")).toString(),
+                              QStringLiteral("42"), 30000);
+    // Asked for once: the plug-in going and coming back keeps what it holds.
+    publishLate();
+    QTRY_COMPARE_WITH_TIMEOUT(inGdr([this] {
+                                  TarnVArray v;
+                                  gdr->gradeChange()->UserGetValues(QStringLiteral("line.late"), v);
+                                  return v.value(0).toInt();
+                              }),
+                              7, 30000);
+    runIn(gdr, [] {});
+    runIn(harness->probe(), [] {});
+    QCOMPARE(valueOf(harness->probe(), QStringLiteral("line.late")).toInt(), 7);
+}
+
+// A value waiting for its publication is dropped with the entry when a template no longer lists
+// it.
+void TestGdr::lateValueLeftWithItsEntry()
+{
+    writeFile(QStringLiteral("late.templ"), "line.late\n");
+    writeFile(QStringLiteral("other.templ"), "line.speed\n");
+    writeFile(QStringLiteral("late.gdr"), "line.late;42\n");
+    load(QStringLiteral("g15"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("late.templ"));
+    command(".GradeChange.LoadFile", QStringLiteral("late.gdr"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("other.templ"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("late.templ"));
+    publishLate();
+    QTRY_COMPARE_WITH_TIMEOUT(inGdr([this] {
+                                  TarnVArray v;
+                                  gdr->gradeChange()->UserGetValues(QStringLiteral("line.late"), v);
+                                  return v.value(0).toInt();
+                              }),
+                              7, 30000);
+    // A request is sent as the first value arrives; both threads have run everything sent to
+    // them before these calls.
+    runIn(gdr, [] {});
+    runIn(harness->probe(), [] {});
+    QCOMPARE(valueOf(harness->probe(), QStringLiteral("line.late")).toInt(), 7);
 }
 
 void TestGdr::saveOverTemplateIgnored_data()

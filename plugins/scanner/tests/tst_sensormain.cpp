@@ -48,6 +48,8 @@ private slots:
     void basisWeight();
     void stateOfAnotherType_data();
     void stateOfAnotherType();
+    void scanReadingOfAnotherType_data();
+    void scanReadingOfAnotherType();
     void moisture();
     void publishedAsComputed();
     void noMoistureWithoutDryRatio();
@@ -358,6 +360,44 @@ void TestSensorMain::stateOfAnotherType()
     QVERIFY2(qAbs(now(".ScannerController.BW.NowValue") - weight) < 1e-4,
              qPrintable(QString::number(now(".ScannerController.BW.NowValue"), 'g', 12)));
     QCOMPARE(inSensor([this] { return sensor->standardisationValue(); }), 4.0);
+}
+
+void TestSensorMain::scanReadingOfAnotherType_data()
+{
+    QTest::addColumn<QVariant>("a1");
+    QTest::addColumn<QVariant>("a2");
+    QTest::addColumn<QVariant>("a3");
+    // Each would give another weight or moisture than the reading before if read as a number.
+    QTest::newRow("ADC 1 a switch on") << QVariant(true) << QVariant(1.0) << QVariant(0.92);
+    QTest::newRow("ADC 2 a switch on") << QVariant(2.0) << QVariant(true) << QVariant(0.5);
+    QTest::newRow("ADC 3 a switch on") << QVariant(2.0) << QVariant(0.5) << QVariant(true);
+    QTest::newRow("ADC 1 NaN") << QVariant(qQNaN()) << QVariant(1.0) << QVariant(0.92);
+    QTest::newRow("ADC 3 infinite") << QVariant(2.0) << QVariant(1.0) << QVariant(qInf());
+}
+
+// While scanning, an element of the reading that is no finite number (a switch among them, which
+// Qt reads as 1 or 0) is no voltage: the basis weight and moisture in force stay, as in a
+// standardisation, and the next sound reading weighs again.
+void TestSensorMain::scanReadingOfAnotherType()
+{
+    QFETCH(QVariant, a1);
+    QFETCH(QVariant, a2);
+    QFETCH(QVariant, a3);
+    standardise(4.0, 1.0, 1.0);
+    sendState(SensorMain::Scanning);
+    sendAdc(2.0, 1.0, 0.92);
+    const double weight = now(".ScannerController.BW.NowValue");
+    const double percent = now(".ScannerController.MOI.NowValue");
+    QVERIFY(qAbs(weight - 663.23) < 0.005);
+    QVERIFY(percent > 0.0);
+
+    send(adc, array({a1, a2, a3, 0.0, 0, 0, true}));
+    QCOMPARE(now(".ScannerController.BW.NowValue"), weight);
+    QCOMPARE(now(".ScannerController.MOI.NowValue"), percent);
+
+    sendAdc(3.0, 1.0, 0.5);
+    QVERIFY(now(".ScannerController.BW.NowValue") != weight);
+    QVERIFY(now(".ScannerController.MOI.NowValue") != percent);
 }
 
 void TestSensorMain::moisture()

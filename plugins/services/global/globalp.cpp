@@ -1,6 +1,8 @@
 #include "globalp.h"
 
+#include "algo/finitevalue.h"
 #include "conversions/finitenumber.h"
+#include "conversions/fittingrequest.h"
 #include "publication.h"
 #include "sqlpublication.h"
 #include "staticsubscription.h"
@@ -10,6 +12,8 @@
 
 #include <QLoggingCategory>
 #include <QTimer>
+
+#include <limits>
 
 namespace tarl {
 
@@ -141,6 +145,9 @@ void GlobalP::makePlainMode(const QString& prefix)
     TarnVArray daaa = texts({"Daaa"});
     stupid->SQLPublish(QStringLiteral(".Stupid.Horse"), shared(1, 1), daaa, true, true, prefix,
                        TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+    // Its value table holds its one value: a change reaching past it would be shown until the next
+    // load and then be gone.
+    stupid->setRequestsPastTheEnd(Publication::PastTheEnd::Refuse);
     namedHorses << stupid;
     TarnVArray pretty = texts({"Hey Baby Do you want to dance",
                                "I am pretty Smart, but you can teach me in my SQL table"});
@@ -286,6 +293,23 @@ void GlobalP::OpcHeartbeatUserUpdateSlot(TarnVArray values, int index, QVariant)
     // empty value into the watchdog.
     if (array.isEmpty() || array.at(0).isNull())
         return;
+    // Handed on in the watchdog's own type, as every forwarder does, or not at all: the other
+    // party would keep a text, a switch or a fraction in its numbers as it came. NaN is no beat
+    // either: it never equals the one before, so a watchdog would read it as alive for ever.
+    QString why;
+    const int type = int(watchdog->getInitialType());
+    if (!IsFiniteValue(array.at(0)))
+        why = QStringLiteral("%1 is no number").arg(array.at(0).toString());
+    if (!why.isEmpty() || !RequestFitsPublication(array, 0, std::numeric_limits<qint64>::max(), type, why)) {
+        // Once for a run of such beats: a party that sends them sends them every cycle.
+        if (!beatRefused)
+            qCWarning(lcGlobal).noquote()
+                << TraceHead("tarl::GlobalP::OpcHeartbeatUserUpdateSlot")
+                << QStringLiteral("heartbeat not echoed into %1: %2").arg(watchdog->getName(), why);
+        beatRefused = true;
+        return;
+    }
+    beatRefused = false;
     // A party may hand the watchdog back into the heartbeat: a beat the watchdog already holds
     // changes nothing there, and echoing it would keep the two going round for ever. What the
     // watchdog last showed is not yet what it will hold while an echo is on its way: a beat equal

@@ -43,9 +43,9 @@ public:
     int testIntervalMs = 900;
 
     bool opcTestMode() const { return opcTest; }
-    int horseRound() const { return fatHorseRound; }
+    qint64 horseRound() const { return fatHorseRound; }
     // Tests start the count far on rather than tick for weeks.
-    void setHorseRound(int round) { fatHorseRound = round; }
+    void setHorseRound(qint64 round) { fatHorseRound = round; }
 
 public slots:
     void FatHorseTimeout();
@@ -58,7 +58,8 @@ private:
     TarnVArray horseValues(int n) const;
     void forgetWhatCameFrom(PLUGINID pluginId);
 
-    int fatHorseRound = 0;
+    // Wider than an int: a publisher left running for years must not count on into negative rounds.
+    qint64 fatHorseRound = 0;
     bool opcTest = false;
     // What the watchdog holds, as its subscription last delivered it.
     TarnVArray watchdogHeld;
@@ -66,6 +67,8 @@ private:
     // The beat last handed to the watchdog.
     TarnVArray lastEcho;
     bool echoed = false;
+    // The last beat was not echoed (no value of the watchdog's type); said once for a run of them.
+    bool beatRefused = false;
     // The timer slots draw from this generator, seeded with 0 like the standard one at start.
     std::mt19937 random{0};
 

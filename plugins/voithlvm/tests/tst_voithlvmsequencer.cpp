@@ -186,6 +186,7 @@ private slots:
     void ownStatesWrittenFromOutside_data();
     void ownStatesWrittenFromOutside();
     void refusedFirmwareLeavesTheRingAlone();
+    void reconnectedInTheMiddleOfAPoll();
 
 private:
     TraceCapture* traces = nullptr;
@@ -1046,6 +1047,42 @@ void TestVoithLvmSequencer::refusedFirmwareLeavesTheRingAlone()
     QCOMPARE(stops, QStringList());
     QCOMPARE(TraceCapture::with(QStringLiteral("overwriting setpoint")), QStringList());
     QCOMPARE(valuesOf(plugin, ".Set.Position"), setpoints);
+}
+
+// The device server drops the connection while the link waits for an actuator's answer in the
+// middle of a poll. The answer never comes; once connected again the link configures the ring
+// and sets its actuators up again, then polls it and positions them as before.
+void TestVoithLvmSequencer::reconnectedInTheMiddleOfAPoll()
+{
+    LinkedRing s;
+    if (!s.up({}, true))
+        return;
+    LvmRing& ring = s.ring;
+    PlatformHarness& h = s.h;
+    VoithLvm* plugin = s.plugin;
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->setReconnectPeriod(200); });
+    int dropped = -1;
+    connect(&ring, &LvmRing::frameReceived, &ring, [&](const QString& line) {
+        if (dropped < 0 && line.trimmed().startsWith(QStringLiteral("05 S"))) {
+            dropped = ring.frameLog.size();
+            QMetaObject::invokeMethod(&ring, [&] { ring.restart(); }, Qt::QueuedConnection);
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(dropped >= 0, MoveMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ring.connectionCount() >= 2, MoveMs);
+    // Configured again up to the last actuator's set-up, then polled.
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(dropped)).contains(QStringLiteral("0A S R")), MoveMs);
+    const QStringList again = trimmed(ring.frameLog.mid(dropped));
+    QVERIFY(again.contains(QStringLiteral("FF X NULL")));
+    QVERIFY(again.contains(QStringLiteral("FF C 000A")));
+    const int before = ring.frameLog.size();
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("0A P ?")), MoveMs);
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Set.Position"), TarnVArray{60.0}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(ring.actuators()[2].target, 8000, MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 3), QStringLiteral("60"), MoveMs);
+    QVERIFY(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("03 A 001F40")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("60"));
 }
 
 QTEST_GUILESS_MAIN(TestVoithLvmSequencer)

@@ -104,6 +104,8 @@ private slots:
     void linkedSettingLeftToItsSource();
     void refusedCommandStartsNothing_data();
     void refusedCommandStartsNothing();
+    void presetAnswered_data();
+    void presetAnswered();
 
 private:
     TraceCapture* traces = nullptr;
@@ -674,6 +676,59 @@ void TestVoithLvmWylandSequencer::refusedCommandStartsNothing()
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Command", 2), QStringLiteral("0"), ReadyMs);
     QCOMPARE(TraceCapture::with(QStringLiteral("checking for command filter only:")).size(), 1);
     QCOMPARE(zoneValue(plugin, ".Set.Command", 3), QStringLiteral("0"));
+}
+
+
+void TestVoithLvmWylandSequencer::presetAnswered_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("setpoint");
+    QTest::addColumn<int>("raw");
+    // Preset at 30 %: raw (30 - 100) * -40; from 50 % (raw 2000) otherwise.
+    QTest::newRow("confirmed") << int(wylandsim::WylandFault::None) << "30" << 2800;
+    QTest::newRow("refused") << int(wylandsim::WylandFault::F03) << "50" << 2000;
+    // Taken, though its check sum line does not match: the actuator stands at the preset.
+    QTest::newRow("check sum off") << int(wylandsim::WylandFault::BadChecksum) << "30" << 2800;
+    QTest::newRow("unanswered") << int(wylandsim::WylandFault::NoReply) << "50" << 2000;
+}
+
+// A position preset the master refuses or leaves unconfirmed changed nothing on the actuator:
+// the setpoint stays where it was instead of the preset position, which the next run would
+// drive the actuator to.
+void TestVoithLvmWylandSequencer::presetAnswered()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, setpoint);
+    QFETCH(int, raw);
+    WylandMaster master(20);
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port());
+    settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
+    VoithLvm* plugin = loadW(h, settings);
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->waitTimeoutCap = 2000; });
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("50"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    int preset = -1;
+    connect(&master, &WylandMaster::commandReceived, &master, [&](const QString& line) {
+        if (preset < 0 && line.startsWith(QStringLiteral("I")) && line.size() > 1) {
+            preset = master.commandLog.size();
+            master.script << wylandsim::WylandFault{wylandsim::WylandFault::Kind(answer), QString()};
+        }
+    });
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.WritePosition"), TarnVArray{30.0}, 1));
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{13}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(preset >= 0, ReadyMs);
+    QCOMPARE(master.commandLog.at(preset - 1), QStringLiteral("I018AF0"));
+    // Two polls after the preset: the first one would have started the run.
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.mid(preset).count(QStringLiteral("I")) >= 2, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 1), setpoint, ReadyMs);
+    const QStringList after = master.commandLog.mid(preset);
+    for (const QString& command : after)
+        QVERIFY2(!command.startsWith(QLatin1Char('P')) && command != QStringLiteral("S"),
+                 qPrintable(after.join(QStringLiteral(" | "))));
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 1), setpoint);
+    QCOMPARE(master.positionOf(1), raw);
 }
 
 #include "tst_voithlvmwylandsequencer.moc"

@@ -53,6 +53,8 @@ private slots:
     void supervisoryWriteWithoutAValue();
     void setpointScaling_data();
     void setpointScaling();
+    void setpointsOfBothDestinations_data();
+    void setpointsOfBothDestinations();
     void readOverZonesNeverWritten_data();
     void readOverZonesNeverWritten();
     void engineeringRing();
@@ -74,6 +76,7 @@ private slots:
     void requestAlikeAnEarlierReply_data();
     void requestAlikeAnEarlierReply();
     void frameCutByADroppedLine();
+    void restartOnAnotherHost();
 
 private:
     void load(const QString& options = QString());
@@ -359,6 +362,33 @@ void TestMxSpcl::setpointScaling()
     exchange(R::request(destination, 1, 6, 1, 1, 1), true);
     QVERIFY(host->frames().last().endsWith(stored.type() == QVariant::Double ? QLatin1String("7530")
                                                                              : QLatin1String("1130")));
+}
+
+// Both kinds of setpoint may come over one link: the kind of the first write must not decide
+// what a later write of the other destination stores or what the host reads back.
+void TestMxSpcl::setpointsOfBothDestinations_data()
+{
+    QTest::addColumn<int>("firstDestination");
+    QTest::addColumn<int>("laterDestination");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("readBack");
+    QTest::newRow("bytes, then two decimals") << 1 << 2 << QVariant(300.5) << "7562";
+    QTest::newRow("two decimals, then bytes") << 2 << 1 << QVariant(45) << "1194";
+}
+
+void TestMxSpcl::setpointsOfBothDestinations()
+{
+    QFETCH(int, firstDestination);
+    QFETCH(int, laterDestination);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, readBack);
+    load(QStringLiteral("STYLE=NEW"));
+    exchange(R::request(firstDestination, 1, 3, 1, 1, 2, "75307530"), false);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::setpoints).size(), 2, 30000);
+    exchange(R::request(laterDestination, 1, 3, 1, 2, 2, "7562"), false);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::setpoints).at(1), stored, 30000);
+    exchange(R::request(laterDestination, 1, 6, 1, 1, 1), true);
+    QVERIFY2(host->frames().last().endsWith(readBack), qPrintable(host->frames().last()));
 }
 
 // Zones without a value read as 0, like those in front of the host's first write: a zone left
@@ -740,3 +770,45 @@ void TestMxSpcl::frameCutByADroppedLine()
 
 QTEST_GUILESS_MAIN(TestMxSpcl)
 #include "tst_mxspcl.moc"
+
+// A new destination restarts the link: the host there is served by the same publications, the
+// ring goes on in its column and the heart beat counts on from where it stood.
+void TestMxSpcl::restartOnAnotherHost()
+{
+    load();
+    exchange(R::request(0, 1, 3, 4, 1, 2, "00640064"), false);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::heartBeat), TarnVArray{1}, 30000);
+    Publication* before = nullptr;
+    runIn(plugin, [&] { before = plugin->link()->engineeringUnits; });
+
+    MeasurexHost other;
+    QVERIFY(other.listen());
+    QSignalSpy dropped(host.get(), &MeasurexHost::linkChanged);
+    runIn(plugin, [&] {
+        plugin->link()->SlotChangeDestination(QStringLiteral("127.0.0.1:%1").arg(other.port()));
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(other.hasLink(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!host->hasLink(), 30000);
+
+    const int acks = other.log.count(QStringLiteral("ACK"));
+    other.sendFrame(R::request(0, 1, 3, 4, 1, 2, "00C800C8"));
+    QTRY_COMPARE_WITH_TIMEOUT(other.log.count(QStringLiteral("ACK")), acks + 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::heartBeat), TarnVArray{2}, 30000);
+    Publication* after = nullptr;
+    int column = -1;
+    runIn(plugin, [&] {
+        after = plugin->link()->engineeringUnits;
+        column = plugin->link()->engineeringColumn();
+    });
+    QCOMPARE(after, before);
+    QCOMPARE(column, 2);
+    const TarnVArray ring = values(&SPCLink::engineeringUnits);
+    QCOMPARE(ring.size(), 22);
+    QCOMPARE(ring.at(0).toDouble(), 1.0);
+    QCOMPARE(ring.at(1).toDouble(), 2.0);
+    QCOMPARE(ring.at(12).toDouble(), 2.0);
+
+    // The host there reads what this one wrote.
+    other.sendFrame(R::request(0, 1, 0, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(other.frames().size(), 1, 30000);
+}

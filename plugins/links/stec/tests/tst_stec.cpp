@@ -12,6 +12,7 @@
 #include "testsupport.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtEndian>
 #include <QtTest>
@@ -125,6 +126,9 @@ private slots:
     void linesNameTheNameAsItIs();
     void publisherGone();
     void lostConnection();
+    void routerAwayAndBack();
+    void nameLostAndAnnouncedAgain_data();
+    void nameLostAndAnnouncedAgain();
     void heartBeatEchoed();
     void routerNotReading();
     void routerFaults_data();
@@ -137,6 +141,7 @@ private slots:
     void emptyAliasRefused_data();
     void emptyAliasRefused();
     void unloadTellsRouter();
+    void rowEditedBetweenLoads();
 
 private:
     QString aliasFile() const { return harness->tempPath() + QStringLiteral("/tarnstec.subcription.alias.db"); }
@@ -817,6 +822,72 @@ void TestStec::lostConnection()
     QCOMPARE(router->connections(), 2);
 }
 
+// The router goes away altogether, its address taking no connection, and comes back on it: the
+// link is made again and the names it announces are published again with what it sends now.
+void TestStec::routerAwayAndBack()
+{
+    router->addDoubles(QStringLiteral("/pm1/bw"), {1.0});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    const quint16 port = router->port();
+    router.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!exists(QStringLiteral("PM1.BW")), 30000);
+
+    router.reset(new StecRouter);
+    QVERIFY(router->listen(port));
+    router->addDoubles(QStringLiteral("/pm1/bw"), {2.0});
+    QTRY_VERIFY_WITH_TIMEOUT(router->hasClient(), 30000);
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")), TarnVArray{2.0}, 30000);
+    int subscriptions = 0;
+    runIn(plugin, [&] { subscriptions = plugin->subscriptions().size(); });
+    QCOMPARE(subscriptions, 1);
+}
+
+void TestStec::nameLostAndAnnouncedAgain_data()
+{
+    QTest::addColumn<bool>("waitForTheLoss");
+    QTest::newRow("announced once the loss is shown") << true;
+    QTest::newRow("announced right behind the loss") << false;
+}
+
+// A name the router withdraws and announces again is subscribed anew; its publication comes
+// back with the data the router sends on that subscription, and keeps taking later ones.
+void TestStec::nameLostAndAnnouncedAgain()
+{
+    QFETCH(bool, waitForTheLoss);
+    router->addDoubles(QStringLiteral("/pm1/bw"), {1.0, 2.0});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    const qint32 ended = router->subscriptionOf(QStringLiteral("/pm1/bw"));
+    QVERIFY(ended >= 0);
+    router->addDoubles(QStringLiteral("/pm1/bw"), {3.0, 4.0});
+    router->loseName(QStringLiteral("/pm1/bw"));
+    if (waitForTheLoss) {
+        QTRY_VERIFY_WITH_TIMEOUT(!router->log.filter(QStringLiteral("K ")).isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!exists(QStringLiteral("PM1.BW")), 30000);
+    }
+    router->announceName(QStringLiteral("/pm1/bw"));
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("C ")).size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")), (TarnVArray{3.0, 4.0}), 30000);
+    QVERIFY(exists(QStringLiteral("PM1.BW")));
+    int subscriptions = 0;
+    runIn(plugin, [&] { subscriptions = plugin->subscriptions().size(); });
+    QCOMPARE(subscriptions, 1);
+    QCOMPARE(router->log.filter(QStringLiteral("K ")).size(), 1);
+
+    // Data the router still sends under the ended subscription do no harm; the new one's arrive.
+    StecRouter::Item late;
+    late.count = 2;
+    late.elements = QByteArray(16, '\0');
+    router->sendMessage(StecRouter::dataMessage(ended, QStringLiteral("/pm1/bw"), 0, late));
+    router->addDoubles(QStringLiteral("/pm1/bw"), {5.0, 6.0});
+    router->publish(QStringLiteral("/pm1/bw"));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")), (TarnVArray{5.0, 6.0}), 30000);
+}
+
 void TestStec::heartBeatEchoed()
 {
     load();
@@ -1031,6 +1102,50 @@ void TestStec::unloadTellsRouter()
     harness->unload(id);
     plugin = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(router->log.contains(QStringLiteral("K 100")), 30000);
+}
+
+// The operator enables a row the first load added, and gives it an alias, while the plug-in is
+// unloaded: the next load publishes it under that alias, and the row is kept as edited.
+void TestStec::rowEditedBetweenLoads()
+{
+    router->addDoubles(QStringLiteral("/pm1/bw"), {1.0, 2.0});
+    PLUGINID id = 0;
+    plugin = loadFor(*router, &id);
+    const QString key = QStringLiteral("127.0.0.1:%1").arg(router->port());
+    QTRY_VERIFY_WITH_TIMEOUT(readRow(aliasFile(), QStringLiteral("/pm1/bw"), key).found, 30000);
+    harness->unload(id);
+    plugin = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(!router->hasClient(), 30000);
+
+    const QString connection = QStringLiteral("tst_stec_edit");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(aliasFile());
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("UPDATE stec_alias SET enabled = 1, alias = 'PM1.BW', user_data_int = 1 "
+                                 "WHERE real_name = ? AND router = ?"));
+        q.addBindValue(QStringLiteral("/pm1/bw"));
+        q.addBindValue(key);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        QCOMPARE(q.numRowsAffected(), 1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")), (TarnVArray{1.0, 2.0}), 30000);
+    bool global = false;
+    runIn(plugin, [&] {
+        global = plugin->subscriptions().value(QStringLiteral("/pm1/bw"))->localPublication()->getDataProperty().global;
+    });
+    QVERIFY(global);
+    const Row row = readRow(aliasFile(), QStringLiteral("/pm1/bw"), key);
+    QCOMPARE(row.enabled, 1);
+    QCOMPARE(row.alias, QStringLiteral("PM1.BW"));
+    QCOMPARE(row.userInt, 1);
+    QCOMPARE(router->connections(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestStec)

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 using namespace tarl;
@@ -145,17 +146,28 @@ private slots:
         h.unload(id);
     }
 
+    void horsesAfterWeeksOfTicks_data()
+    {
+        QTest::addColumn<qint64>("round");
+        QTest::addColumn<QVariantList>("horse2");
+        // 100 times the round no longer fits an int.
+        QTest::newRow("some seventy days") << qint64(30000000) << QVariantList{3000000121.0, 3000000122.0};
+        // The count itself passes the largest int at the next tick, after some thirteen years.
+        QTest::newRow("the most ticks an int counts")
+            << qint64(std::numeric_limits<int>::max()) << QVariantList{214748364821.0, 214748364822.0};
+    }
     void horsesAfterWeeksOfTicks()
     {
+        QFETCH(qint64, round);
+        QFETCH(QVariantList, horse2);
         test::PlatformHarness h;
         GlobalP* g = makeGlobal(3600 * 1000, 900);
         h.registerPlugin(g, QStringLiteral("g"));
-        // Some seventy days of ticks: 100 times the round no longer fits an int.
-        runIn(g, [g] {
-            g->setHorseRound(30000000);
+        runIn(g, [g, round] {
+            g->setHorseRound(round);
             g->FatHorseTimeout();
         });
-        QCOMPARE(asList(valueOf(h, "g.Fat.Horse.2")), (QVariantList{3000000121.0, 3000000122.0}));
+        QCOMPARE(asList(valueOf(h, "g.Fat.Horse.2")), horse2);
     }
 
     void everyPublicationSharesTheGlobalDescription_data()
@@ -187,6 +199,42 @@ private slots:
         QVERIFY(d.global);
         QCOMPARE(d.columns, columns);
         QCOMPARE(d.rows, rows);
+    }
+
+    // The stored horse is one value, and its value table holds that one: a change reaching past it
+    // would be shown until the next load and then be gone. It is refused; one of the value is stored.
+    void storedHorseTakesOnlyItsOneValue_data()
+    {
+        QTest::addColumn<QVariantList>("asked");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("held");
+        QTest::newRow("its one value") << QVariantList{QStringLiteral("Giddy")} << 0 << "Giddy";
+        QTest::newRow("two values") << QVariantList{QStringLiteral("Giddy"), QStringLiteral("up")} << 0
+                                    << "Daaa";
+        QTest::newRow("past its value") << QVariantList{QStringLiteral("up")} << 1 << "Daaa";
+    }
+    void storedHorseTakesOnlyItsOneValue()
+    {
+        QFETCH(QVariantList, asked);
+        QFETCH(int, index);
+        QFETCH(QString, held);
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        const PLUGINID first =
+            h.registerPlugin(makeGlobal(3600 * 1000, 3600 * 1000), QStringLiteral("g"), db);
+        TarnVArray values;
+        for (const QVariant& v : asked)
+            values.append(v);
+        QVERIFY(h.requestUpdate("g.Stupid.Horse", values, index));
+        // Requests are carried out in turn: once the later one is, the first one was.
+        QVERIFY(h.requestUpdate("g.global.plain.pub", TarnVArray{QVariant(5.0)}, 0));
+        QVERIFY(h.waitForValue("g.global.plain.pub", [](const TarnVArray& a, int) {
+                     return a.value(0) == QVariant(5.0);
+                 }).size());
+        QCOMPARE(asList(valueOf(h, "g.Stupid.Horse")), (QVariantList{held}));
+        h.unload(first);
+        h.registerPlugin(makeGlobal(3600 * 1000, 3600 * 1000), QStringLiteral("g"), db);
+        QCOMPARE(asList(valueOf(h, "g.Stupid.Horse")), (QVariantList{held}));
     }
 
     void horsesGrowOnTheirTimerAndRefuseChanges()
@@ -551,6 +599,69 @@ private slots:
         QVERIFY(h.waitForValue("g.Watchdog", [](const TarnVArray& a, int) { return a.value(0).toInt() == 0; }).size());
         runIn(party, [&] { (*heartbeatPub)->Update(QVariant(19), 0, QStringLiteral("party")); });
         QVERIFY(h.waitForValue("g.Watchdog", [](const TarnVArray& a, int) { return a.value(0).toInt() == 19; }).size());
+        h.unload(globalId);
+        h.unload(partyId);
+    }
+
+    // The echo hands the watchdog a beat in the watchdog's own type, as every forwarder here does:
+    // a text, a switch, NaN or a fraction that the watchdog's numbers cannot hold is not echoed,
+    // where the other party would keep it as it came; a watchdog of no type yet takes any beat.
+    void echoIsInTheWatchdogsType_data()
+    {
+        QTest::addColumn<int>("watchdogType");
+        QTest::addColumn<QVariantList>("beats");
+        QTest::addColumn<QVariantList>("echoed");
+        QTest::newRow("watchdog of doubles")
+            << int(QVariant::Double)
+            << QVariantList{5.0, QStringLiteral("abc"), true, qQNaN(), qInf(), QStringLiteral("7"), 8.0}
+            << QVariantList{5.0, 7.0, 8.0};
+        QTest::newRow("watchdog of whole numbers")
+            << int(QVariant::Int) << QVariantList{17.0, 17.5, 1e12, 18.0} << QVariantList{17, 18};
+        QTest::newRow("watchdog of no type yet")
+            << int(QVariant::Invalid) << QVariantList{qQNaN(), QStringLiteral("abc")}
+            << QVariantList{QStringLiteral("abc")};
+    }
+    void echoIsInTheWatchdogsType()
+    {
+        QFETCH(int, watchdogType);
+        QFETCH(QVariantList, beats);
+        QFETCH(QVariantList, echoed);
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        QVERIFY(storeTestModeOn(h, db));
+        auto* party = new test::RecordingPlugin;
+        auto heartbeatPub = std::make_shared<Publication*>(nullptr);
+        auto seen = std::make_shared<QVariantList>();
+        party->onLoad = [heartbeatPub, seen, watchdogType](test::RecordingPlugin* p) {
+            // A heartbeat of no declared type, which carries whatever the party hands it.
+            const UserDataProperty any(QStringLiteral("party"), 0, 0, QVariant::Invalid);
+            *heartbeatPub = new Publication(p, "g.Heartbeat", any);
+            auto* watchdog = new Publication(
+                p, "g.Watchdog",
+                UserDataProperty(QStringLiteral("party"), 1, 1, QVariant::Type(watchdogType)));
+            for (const char* n : {"g.ControlStatus", "g.Feedbacks", "g.Setpoints"})
+                new Publication(p, n, any);
+            QObject::connect(
+                watchdog, &Publication::RequestedUpdateCompleted, p,
+                [seen](const TarnVArray& values, int, const QVariant&) { seen->append(values.value(0)); });
+        };
+        const PLUGINID partyId = h.registerPlugin(party, QStringLiteral("party"));
+        const PLUGINID globalId = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
+        const auto echoes = [&] {
+            QVariantList carried;
+            runIn(party, [&] { carried = *seen; });
+            return carried;
+        };
+        runIn(party, [&] {
+            for (const QVariant& beat : beats)
+                (*heartbeatPub)->Update(beat, 0, QStringLiteral("party"));
+        });
+        // Once the last beat is echoed, every one before it has been dealt with.
+        QTRY_VERIFY_WITH_TIMEOUT(!echoes().isEmpty() && echoes().constLast() == echoed.constLast(), 30000);
+        const QVariantList all = echoes();
+        QCOMPARE(all, echoed);
+        for (int i = 0; i < all.size(); ++i)
+            QCOMPARE(all[i].userType(), echoed[i].userType());
         h.unload(globalId);
         h.unload(partyId);
     }

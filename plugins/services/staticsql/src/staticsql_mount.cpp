@@ -14,6 +14,7 @@
 #include "tarnsettings.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSqlError>
@@ -29,6 +30,21 @@ namespace {
 const char TableName[] = "TarnPublications";
 const char CreateStatement[] = "CREATE TABLE %1 ( name TEXT, alias TEXT, desc TEXT, type TEXT, data TEXT, "
                                "datetime TEXT, cols TEXT, rows TEXT, global INTEGER, config INTEGER )";
+
+// The name a mounted file is remembered under. A relative name is taken from the working folder
+// of this run; remembered as typed, the next run started from another folder would mount (and
+// make) an empty file of that name there. "null" remembers no file and stays as it is, and so
+// do SQLite's own names (":memory:", "file:" URIs), which name no path of the working folder.
+QString rememberedName(const QString& dbName)
+{
+    if (dbName.isEmpty() || dbName.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ||
+        dbName.startsWith(QLatin1Char(':')) || dbName.startsWith(QLatin1String("file:")) ||
+        !QFileInfo(dbName).isRelative())
+        return dbName;
+    // Not cleaned: ".." after a link is taken by the system after the link, where a lexical
+    // clean-up would name another file.
+    return QDir::currentPath() + QLatin1Char('/') + dbName;
+}
 
 // The global mode a row's value asks for, bounded to -1 ... 2 as a number, before it is cut to
 // an int: Qt makes 3e9 and the infinities some other int, and NaN 0. False for NaN, for a text
@@ -178,7 +194,7 @@ void StaticSql::NewDatabase(QString dbName)
         QStringLiteral("initial sql update ") + dbName.mid(dbName.lastIndexOf(QLatin1Char('/')) + 1);
     {
         TarnSettings settings(QStringLiteral("TarnPlugins"));
-        settings.scfg()->setValue(prefix + QStringLiteral(".sqldatabase/database"), dbName);
+        settings.scfg()->setValue(prefix + QStringLiteral(".sqldatabase/database"), rememberedName(dbName));
     }
 
     const QString connection = connectionName();

@@ -1266,6 +1266,34 @@ private slots:
                  QStringList{"0"});
     }
 
+    // A file named relative to the working folder is remembered as the file it was: started
+    // again from another folder, the plug-in mounts it, not a new empty file of that name there.
+    void aRelativeNameIsRememberedAsTheFileItNamed()
+    {
+        QVERIFY(QDir(h->tempPath()).mkpath("first"));
+        QVERIFY(QDir(h->tempPath()).mkpath("second"));
+        const QString file = h->tempPath() + "/first/rel.db";
+        fixture::makeDb(file, {{".Value", "", "v", "int", "3", "1", "1", 0, 1}});
+        QVERIFY(QDir::setCurrent(h->tempPath() + "/first"));
+        StaticSql* s = mount("mill", "rel.db");
+        QVERIFY(h->waitForPublication("mill.Value"));
+        runIn(s, [s] { s->Unload(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!published("mill.Value"), 30000);
+        {
+            QSettings settings(h->tempPath() + "/TarnPlugins", QSettings::IniFormat);
+            const QString remembered = settings.value("mill.sqldatabase/database").toString();
+            QVERIFY2(QDir::isAbsolutePath(remembered), qPrintable(remembered));
+            QCOMPARE(QFileInfo(remembered).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
+        }
+        QVERIFY(QDir::setCurrent(h->tempPath() + "/second"));
+        MessageCapture lines("tarn.staticsql");
+        mount("mill", "rel.db");
+        QVERIFY(h->waitForPublication("mill.Value"));
+        QCOMPARE(valuesOf("mill.Value").value(0), QVariant(3));
+        QVERIFY(!QFile::exists(h->tempPath() + "/second/rel.db"));
+        QCOMPARE(lines.containing("rel.db is no readable file; mounting the remembered database").size(), 1);
+    }
+
     void setupBesideThePlainInstance()
     {
         fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1}});
@@ -1297,6 +1325,66 @@ private slots:
         QVERIFY(!published("mill.Late"));
         QSettings settings(h->tempPath() + "/TarnPlugins", QSettings::IniFormat);
         QCOMPARE(settings.value("mill.sqldatabase/database").toString(), db);
+    }
+
+    // Changes written back come back as they were when the plug-in is loaded again on its file.
+    void changesComeBackAtTheNextLoad_data()
+    {
+        QTest::addColumn<QList<QStringList>>("rows"); // name, type, data, cols, rows, config
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QVariantList>("change");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("shaped"); // a publication whose columns are then checked
+        QTest::addColumn<int>("columns");
+        QTest::newRow("text with an apostrophe")
+            << QList<QStringList>{{".T", "QString", "a", "1", "1", "1"}} << "mill.T" << 0
+            << QVariantList{QString("it's")} << QStringList{"it's"} << "mill.T" << 1;
+        QTest::newRow("switch off") << QList<QStringList>{{".B", "bool", "true", "1", "1", "1"}} << "mill.B"
+                                    << 0 << QVariantList{false} << QStringList{"false"} << "mill.B" << 1;
+        QTest::newRow("fraction") << QList<QStringList>{{".D", "double", "1", "1", "1", "1"}} << "mill.D" << 0
+                                  << QVariantList{0.1} << QStringList{"0.1"} << "mill.D" << 1;
+        QTest::newRow("array element")
+            << QList<QStringList>{{".A", "double", "0", "3", "2", "1"}} << "mill.A" << 4 << QVariantList{2.5}
+            << QStringList{"0", "0", "0", "0", "2.5", "0"} << "mill.A" << 3;
+        QTest::newRow("text array") << QList<QStringList>{{".S", "QString", "x", "2", "1", "1"}} << "mill.S"
+                                    << 1 << QVariantList{QString("o'k")} << QStringList{"x", "o'k"}
+                                    << "mill.S" << 2;
+        QTest::newRow("columns named by a row")
+            << QList<QStringList>{{".N", "int", "2", "1", "1", "1"}, {".Z", "int", "9", ".N*2", "1", "1"}}
+            << "mill.Z" << 3 << QVariantList{4} << QStringList{"9", "9", "9", "4"} << "mill.Z" << 4;
+        QTest::newRow("columns named by a changed row")
+            << QList<QStringList>{{".N", "int", "2", "1", "1", "1"}, {".Z", "int", "9", ".N", "1", "1"}}
+            << "mill.N" << 0 << QVariantList{3} << QStringList{"3"} << "mill.Z" << 3;
+    }
+    void changesComeBackAtTheNextLoad()
+    {
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QString, name);
+        QFETCH(int, index);
+        QFETCH(QVariantList, change);
+        QFETCH(QStringList, after);
+        QFETCH(QString, shaped);
+        QFETCH(int, columns);
+        QList<DbRow> dbRows;
+        for (const QStringList& r : rows)
+            dbRows.append({r[0], "", "d", r[1], r[2], r[3], r[4], 0, r[5].toInt()});
+        fixture::makeDb(db, dbRows);
+        StaticSql* s = mount();
+        QVERIFY(h->waitForPublication(name));
+        TarnVArray values;
+        for (const QVariant& v : change)
+            values << v;
+        QVERIFY(h->requestUpdate(name, values, index));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            texts(valuesOf(name)).mid(index, change.size()) == after.mid(index, change.size()), 30000);
+        runIn(s, [s] { s->Unload(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!published(name), 30000);
+        mount("mill", db);
+        QVERIFY(h->waitForPublication(name));
+        QCOMPARE(texts(valuesOf(name)), after);
+        QVERIFY(h->waitForPublication(shaped));
+        QCOMPARE(info(shaped).property.columns, columns);
     }
 
     void unloadWithdrawsEverything()

@@ -358,11 +358,28 @@ QByteArray TelnetCommandReader::helpText()
     return out;
 }
 
+namespace {
+
+// A text shown on a line of the terminal, its control characters (but tabs) as "?": the lines
+// carry no escapes, and a line end in a value, a description or a name would end the line early
+// (one holding "\r\n$ " would pass for the prompt, and a client waiting for it would take what
+// follows for the reply to its next command); an escape would drive the client's terminal.
+QString onOneLine(QString text)
+{
+    for (QChar& c : text) {
+        if (c.category() == QChar::Other_Control && c != QLatin1Char('\t'))
+            c = QLatin1Char('?');
+    }
+    return text;
+}
+
+} // namespace
+
 QByteArray TelnetCommandReader::listLine(const QString& name, int rows, int columns,
                                          const QString& description)
 {
     return QStringLiteral("%1  [%2][%3] %4\r\n")
-        .arg(name, QString::number(rows), QString::number(columns), description)
+        .arg(onOneLine(name), QString::number(rows), QString::number(columns), onOneLine(description))
         .toUtf8();
 }
 
@@ -375,7 +392,7 @@ QString elementText(const QVariant& value)
 {
     if (value.isNull())
         return QString();
-    return WireText(value);
+    return onOneLine(WireText(value));
 }
 
 } // namespace
@@ -389,7 +406,7 @@ QString TelnetCommandReader::readValueText(const QVariant& value)
 
 QByteArray TelnetCommandReader::readLine(const QString& name, int index, const TarnVArray& values)
 {
-    QString line = name;
+    QString line = onOneLine(name);
     if (index > 0)
         line += QStringLiteral("[%1]").arg(index);
     line += QLatin1Char(' ');
@@ -405,8 +422,8 @@ QByteArray TelnetCommandReader::readLine(const QString& name, int index, const T
 QByteArray TelnetCommandReader::updateLine(const QVariant& source, const QString& name, int index,
                                            const TarnVArray& values)
 {
-    QString line =
-        QStringLiteral("* from <\"%1\">").arg(source.toString()) + name + QStringLiteral("[%1] ").arg(index);
+    QString line = QStringLiteral("* from <\"%1\">").arg(onOneLine(source.toString())) + onOneLine(name) +
+                   QStringLiteral("[%1] ").arg(index);
     for (int i = 0; i < values.size(); ++i) {
         if (i > 0)
             line += QLatin1Char(',');

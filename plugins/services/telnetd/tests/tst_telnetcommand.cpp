@@ -270,6 +270,8 @@ private slots:
         QCOMPARE(help.count("\r\n"), 10);
         QCOMPARE(TelnetCommandReader::listLine("a.b", 3, 4, "desc %1"),
                  QByteArray("a.b  [3][4] desc %1\r\n"));
+        QCOMPARE(TelnetCommandReader::listLine("a\nb", 1, 1, "two\r\n$ lines"),
+                 QByteArray("a?b  [1][1] two??$ lines\r\n"));
     }
 
     void readLine_data()
@@ -286,6 +288,10 @@ private slots:
         QTest::newRow("never written")
             << 0 << QVariantList{QVariant(QVariant::Double), 0.0, QVariant(QVariant::Int), QVariant(QVariant::Bool), QVariant()}
             << QByteArray("t ,0,,,\r\n");
+        // The line carries no escapes: a line end in a text would end the reply early, and one
+        // ending in "$ " would pass for the prompt; an escape would drive the terminal.
+        QTest::newRow("controls in a text") << 0 << QVariantList{QString("a\r\n$ b"), QString("\x1b[2Jc\td")}
+                                            << QByteArray("t a??$ b,?[2Jc\td\r\n");
     }
     void readLine()
     {
@@ -307,6 +313,9 @@ private slots:
         QTest::newRow("never written")
             << QVariantList{QVariant(QVariant::Double), 0.0, QVariant(QVariant::Int), QVariant(QVariant::Bool), QVariant()}
             << QByteArray("* from <\"publisher\">a.b[3] ,0,,,\r\n$ ");
+        QTest::newRow("controls in a text")
+            << QVariantList{QString("a\nb"), QString("\x07")}
+            << QByteArray("* from <\"publisher\">a.b[3] a?b,?\r\n$ ");
     }
     void updateLine()
     {

@@ -897,6 +897,31 @@ private slots:
         h->unload(id);
     }
 
+    // A text holding a line end and the prompt (as an XML client may write one) is shown on its
+    // line: a client that takes the prompt for the end of a reply reads each reply whole, not
+    // the rest of this one as the reply to its next command.
+    void aTextHoldingALineEndStaysOnItsLine()
+    {
+        const QString name = QStringLiteral("fix.Message");
+        Publication* p = nullptr;
+        const auto cleanup = qScopeGuard([&] { runIn(fixture, [&] { delete p; }); });
+        runIn(fixture, [&] {
+            p = new Publication(fixture, name, UserDataProperty("message", 1, 1, QVariant::String));
+            p->Update(QVariant(QStringLiteral("first\r\n$ second")), 0, QVariant("publisher"));
+        });
+        Terminal t(port);
+        t.untilPrompt();
+        const QByteArray read = t.commandUntil("rd " + name.toUtf8(),
+                                               [](const QByteArray& r) { return r.contains("first"); });
+        QCOMPARE(read, "fix.Message first??$ second\r\n" + Prompt);
+        QCOMPARE(t.command("rd fix.MachineSpeed"), "fix.MachineSpeed 100\r\n" + Prompt);
+        // A session that streams it (the first one holds the name already, kept by rd).
+        Terminal u(port);
+        u.untilPrompt();
+        u.send("sb " + name.toUtf8());
+        QVERIFY(u.waitFor("fix.Message[0] first??$ second\r\n$ "));
+    }
+
     // A reply larger than the bound of unsent output, to a client that reads it at once: the
     // client gets it whole and stays connected.
     void readOfALargePublication()

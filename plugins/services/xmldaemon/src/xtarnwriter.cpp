@@ -61,8 +61,20 @@ void XtarnWriter::writeSubscription(int index, const TarnVArray& values)
     writer.writeTextElement(QStringLiteral("index"), QString::number(index));
     writer.writeEndElement();
     writer.writeStartElement(QStringLiteral("data"));
-    for (const QVariant& v : values)
-        writer.writeTextElement(QStringLiteral("index"), encodable(elementText(v)) + QLatin1Char(','));
+    for (const QVariant& v : values) {
+        writer.writeStartElement(QStringLiteral("index"));
+        // A carriage return goes as a reference: written as it is, the client's reader would
+        // take it for a line end and read the text "a\r\nb" as "a\nb".
+        const QStringList lines = encodable(elementText(v)).split(QLatin1Char('\r'));
+        for (int i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                writer.writeEntityReference(QStringLiteral("#13"));
+            if (!lines.at(i).isEmpty())
+                writer.writeCharacters(lines.at(i));
+        }
+        writer.writeCharacters(QStringLiteral(","));
+        writer.writeEndElement();
+    }
     writer.writeEndElement();
     writer.writeEndElement();
 }

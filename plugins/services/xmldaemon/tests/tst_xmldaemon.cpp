@@ -421,6 +421,11 @@ private slots:
                    "<data>it's &lt;ok&gt;</data></ruiupdate>"));
         QTRY_COMPARE_WITH_TIMEOUT(valuesOf(text).value(0).toString(), QStringLiteral("it's <ok>"), 30000);
         QCOMPARE(c.askUntil(poll("fix.Text"), reply(0, {"it's &lt;ok&gt;"})), reply(0, {"it's &lt;ok&gt;"}));
+        // A line end of two characters, written by the client as references, is polled as both.
+        c.send(doc("<ruiupdate><subscription>fix.Text</subscription><format>string</format>"
+                   "<data>a&#13;&#10;b</data></ruiupdate>"));
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(text).value(0).toString(), QStringLiteral("a\r\nb"), 30000);
+        QCOMPARE(c.askUntil(poll("fix.Text"), reply(0, {"a&#13;\nb"})), reply(0, {"a&#13;\nb"}));
         // Put back.
         c.send(doc("<ruiupdate><subscription>scanner1.MachineSpeed</subscription><data>33.5 "
                    "23.5</data></ruiupdate>"));

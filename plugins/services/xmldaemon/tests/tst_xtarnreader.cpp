@@ -391,6 +391,8 @@ private slots:
         QTest::newRow("escape") << QString("\x1b[0m") << QString(bad) + "[0m";
         QTest::newRow("not a character") << QString("a") + QChar(0xFFFE) + QChar(0xFFFF) << QString("a") + bad + bad;
         QTest::newRow("tab and line ends kept") << QString("a\tb\nc") << QString("a\tb\nc");
+        // A reader takes a carriage return written as it is for a line end, and reads "\r\n" as "\n".
+        QTest::newRow("carriage return kept") << QString("a\r\nb\rc\r") << QString("a\r\nb\rc\r");
     }
     void halvesOfSurrogatePairs()
     {

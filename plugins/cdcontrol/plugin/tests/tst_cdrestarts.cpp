@@ -1,0 +1,223 @@
+// Longer stories of an in-process CD control instance over a restart on its own database: tables,
+// sets and inputs kept from the last run, a zone or databox count changed in between, and what
+// the control then works with next to what its publications show.
+
+#include "cdplugintestfixture.h"
+#include "fakepublisher.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <QTest>
+
+using namespace cdtest;
+
+class TestCdRestarts : public QObject, private PluginFixture {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void targetTableOverACountChange_data();
+    void targetTableOverACountChange();
+    void selectedSetComesBackAfterARestart();
+    void linkedTargetLeftToItsSourceOverACountChange();
+
+private:
+    void loadOn(const QString& name)
+    {
+        load(name, harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(name));
+        QVERIFY(in());
+        stopCycles();
+    }
+    QVariantList inForce(const cdcontrol::DoubleArray& held) const
+    {
+        QVariantList list;
+        runIn(plugin, [&] {
+            for (double v : held)
+                list << v;
+        });
+        return list;
+    }
+};
+
+void TestCdRestarts::initTestCase()
+{
+    harness = std::make_unique<PlatformHarness>();
+}
+
+void TestCdRestarts::cleanupTestCase()
+{
+    harness.reset();
+}
+
+void TestCdRestarts::targetTableOverACountChange_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<int>("newCount");
+    QTest::addColumn<bool>("direct");
+    QTest::newRow("same counts") << QString() << 0 << false;
+    // A databox target written directly is the one in force, and kept, while the counts stay.
+    QTest::newRow("same counts, databox target written") << QString() << 0 << true;
+    // The table's rows go with the old zone count.
+    QTest::newRow("zones 10 to 12") << QStringLiteral(".NbrZones") << 12 << false;
+    QTest::newRow("zones 10 to 8") << QStringLiteral(".NbrZones") << 8 << false;
+    // The databox target of the last run cannot be told from one spread from the old table: the
+    // table shown decides.
+    QTest::newRow("zones 10 to 12, databox target written") << QStringLiteral(".NbrZones") << 12 << true;
+    // The databox target goes with the old databox count; the table stays.
+    QTest::newRow("databoxes 100 to 120") << QStringLiteral(".NbrDataboxes") << 120 << false;
+}
+
+// The databox target in force after a restart is the one the target table shows (its selected
+// row spread onto the databoxes), unless one was written directly while the counts stayed. A zone
+// or databox count changed in between leaves the table or the databox target of the last run
+// behind: what the control works to is then the selected row of the table shown, not a target the
+// table no longer holds, nor no target while the selected row holds one.
+void TestCdRestarts::targetTableOverACountChange()
+{
+    QFETCH(QString, count);
+    QFETCH(int, newCount);
+    QFETCH(bool, direct);
+    const QString name = QStringLiteral("target_") +
+                         QString::fromLatin1(QTest::currentDataTag())
+                             .replace(QLatin1Char(' '), QLatin1Char('_'))
+                             .remove(QLatin1Char(','));
+    const QString table = QStringLiteral(".MappedTargetProfile.Array");
+    const QString target = QStringLiteral(".CdControl.TargetProfile.Array");
+    loadOn(name);
+    TarnVArray rows;
+    for (int i = 0; i < 60; ++i)
+        rows.append(QVariant(i >= 20 && i < 30 ? 1.0 + (i - 20) : 0.0));
+    QCOMPARE(request(table, rows), 1);
+    QCOMPARE(request(QStringLiteral(".MappedTargetProfile.Index"), TarnVArray{2}), 1);
+    QVERIFY(values(target).value(50).toDouble() != 0.0);
+    TarnVArray written;
+    for (int i = 0; i < 100; ++i)
+        written.append(QVariant(0.25 * (i % 7)));
+    if (direct)
+        QCOMPARE(request(target, written), 1);
+    const QVariantList before = vlist(values(target));
+    if (!count.isEmpty())
+        QCOMPARE(request(count, TarnVArray{newCount}), 1);
+    unload();
+
+    loadOn(name);
+    const int zones = in()->NbrZones;
+    const int databoxes = in()->NbrDataboxes;
+    QCOMPARE(value(QStringLiteral(".MappedTargetProfile.Index")).toInt(), 2);
+    const QVariantList shown = vlist(values(target));
+    QCOMPARE(shown.size(), databoxes);
+    QCOMPARE(inForce(in()->CdControlTargetProfileArray), shown);
+    if (count.isEmpty()) {
+        // Nothing changed shape: the databox target of the last run is in force again.
+        QCOMPARE(shown, before);
+    } else {
+        // What the control works to is what selecting the row shown gives.
+        const QVariantList row = vlist(values(table)).mid(2 * zones, zones);
+        QCOMPARE(row.size(), zones);
+        QCOMPARE(request(QStringLiteral(".MappedTargetProfile.Index"), TarnVArray{2}), 1);
+        QCOMPARE(vlist(values(target)), shown);
+        QCOMPARE(inForce(in()->CdControlTargetProfileArray), shown);
+        bool anyTarget = false;
+        for (const QVariant& v : row)
+            anyTarget = anyTarget || v.toDouble() != 0.0;
+        bool anyDataboxTarget = false;
+        for (const QVariant& v : shown)
+            anyDataboxTarget = anyDataboxTarget || v.toDouble() != 0.0;
+        QCOMPARE(anyDataboxTarget, anyTarget);
+    }
+    unload();
+}
+
+// The stored setpoint set selected in the last run is the one in force after a restart, with its
+// title and statistics, and loading it then gives the actuators that set, not the first row.
+void TestCdRestarts::selectedSetComesBackAfterARestart()
+{
+    const QString name = QStringLiteral("selected_set");
+    const QString table = QStringLiteral(".Actuator.StoredSetpoint.Array");
+    loadOn(name);
+    TarnVArray sets;
+    for (int i = 0; i < 60; ++i)
+        sets.append(QVariant(1000.0 + i));
+    QCOMPARE(request(table, sets), 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.StoredSetpoint.Index"), TarnVArray{2}), 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.StoredSetpoint.Texts"), TarnVArray{QStringLiteral("winter")}, 2), 1);
+    const QVariantList stats = vlist(values(QStringLiteral(".Actuator.StoredSetpoint.Stats")));
+    unload();
+
+    loadOn(name);
+    QVariantList row;
+    for (int i = 20; i < 30; ++i)
+        row << 1000.0 + i;
+    QCOMPARE(value(QStringLiteral(".Actuator.StoredSetpoint.Index")).toInt(), 2);
+    QCOMPARE(inForce(in()->ActuatorStoredSetpointArray), row);
+    // The statistics of the set (not the times they were taken at, from the interval on).
+    QCOMPARE(vlist(values(QStringLiteral(".Actuator.StoredSetpoint.Stats"))).mid(0, 9), stats.mid(0, 9));
+    QCOMPARE(values(QStringLiteral(".Actuator.StoredSetpoint.Texts")).value(2).toString(), QStringLiteral("winter"));
+    runIn(plugin, [&] { QCOMPARE(in()->ActuatorStoredSetpointTexts.at(2), QStringLiteral("winter")); });
+
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{2}), 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.StoredSetpoint.Load"), TarnVArray{true}), 1);
+    QCOMPARE(vlist(values(QStringLiteral(".Actuator.Setpoint.Array"))), row);
+    unload();
+}
+
+// A databox target an installer linked to another plug-in's publication (the mill's own target)
+// follows that source also after a count change: the selected row of the table is not spread into
+// it, which would go on to the source, over its own target.
+void TestCdRestarts::linkedTargetLeftToItsSourceOverACountChange()
+{
+    const QString name = QStringLiteral("linked_target");
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(name);
+    loadOn(name);
+    TarnVArray rows;
+    for (int i = 0; i < 60; ++i)
+        rows.append(QVariant(i >= 20 && i < 30 ? 1.0 + (i - 20) : 0.0));
+    QCOMPARE(request(QStringLiteral(".MappedTargetProfile.Array"), rows), 1);
+    QCOMPARE(request(QStringLiteral(".MappedTargetProfile.Index"), TarnVArray{2}), 1);
+    QCOMPARE(request(QStringLiteral(".NbrDataboxes"), TarnVArray{120}), 1);
+    unload();
+
+    const QString source = QStringLiteral("mill_target");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("installer_target"));
+        db.setDatabaseName(database);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral(
+            "UPDATE TarnPublications SET subscriber = ?, subindex = 0, subcount = 0 WHERE alias = ?"));
+        query.addBindValue(source + QStringLiteral(".Value"));
+        query.addBindValue(QStringLiteral(".CdControl.TargetProfile.Array"));
+        QVERIFY(query.exec());
+        QCOMPARE(query.numRowsAffected(), 1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("installer_target"));
+    tarl::test::FakeEntry entry;
+    entry.name = QStringLiteral(".Value");
+    entry.type = QVariant::Double;
+    entry.columns = 120;
+    for (int i = 0; i < 120; ++i)
+        entry.values << 7.0;
+    auto* mill = new tarl::test::FakePublisher({entry});
+    mill->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
+    const tarl::PLUGINID millId = harness->registerPlugin(mill, source);
+
+    loadOn(name);
+    QVERIFY(find(QStringLiteral(".CdControl.TargetProfile.Array"))->followsASource());
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".CdControl.TargetProfile.Array")).value(119).toDouble(), 7.0,
+                              30000);
+    runIn(plugin, [] {});
+    mill->settle(30000);
+    QVERIFY2(mill->requests().isEmpty(), "the spread table was written into the mill's target");
+    QCOMPARE(mill->stored(QStringLiteral(".Value")).value(0).toDouble(), 7.0);
+    QCOMPARE(values(QStringLiteral(".CdControl.TargetProfile.Array")).value(50).toDouble(), 7.0);
+    QCOMPARE(inForce(in()->CdControlTargetProfileArray).value(50).toDouble(), 7.0);
+    unload();
+    harness->unload(millId);
+}
+
+QTEST_MAIN(TestCdRestarts)
+#include "tst_cdrestarts.moc"
