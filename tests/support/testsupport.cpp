@@ -68,6 +68,8 @@ bool RecordingPlugin::Load()
     record(QStringLiteral("load"));
     if (onLoad)
         onLoad(this);
+    QMutexLocker locker(&mutex);
+    loadFinished = true;
     return true;
 }
 
@@ -160,7 +162,7 @@ QThread* RecordingPlugin::releaseThread() const
 bool RecordingPlugin::hasLoaded() const
 {
     QMutexLocker locker(&mutex);
-    return loadedIn != nullptr;
+    return loadFinished;
 }
 
 PlatformHarness::PlatformHarness()

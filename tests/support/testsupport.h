@@ -140,6 +140,8 @@ private:
     QStringList lines;
     QList<PublicationEvent> events;
     QThread* loadedIn = nullptr;
+    // Set once Load has returned, onLoad included: a test waiting for it sees what onLoad did.
+    bool loadFinished = false;
     QThread* unloadedIn = nullptr;
     QThread* releasedIn = nullptr;
 };
