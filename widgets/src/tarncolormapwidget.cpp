@@ -339,7 +339,7 @@ void TarnColorMapWidget::loadWidgetProperties(QString properties)
     });
 }
 
-void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus,
+void TarnColorMapWidget::UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                                     QVariant)
 {
     bool use = publisherStatus != -1;
@@ -350,6 +350,9 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
     // written) holds those elements only: the publication reaches at least to its end, and
     // they go to their own cells.
     const bool whole = publisherStatus == 1 && index == 0;
+    // The first values of a publication other than the one the matrix holds: the old values,
+    // scans in a history above all, are no past of this one.
+    const bool another = publisherStatus == 1 && name != matrixOf;
     const qint64 reach = publisherStatus == 1 && index > 0 ? qint64(index) + array.size() : array.size();
     // A history of that many cells would take more memory than a display may: nothing is kept.
     // The line is written for a depth set while running too, whose updates are then dropped
@@ -377,12 +380,12 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
         if (depth < 1) {
             // The first values after joining are the whole publication, which may have come
             // back in another shape or with fewer values: nothing of the old one is kept.
-            if (matrix.size() < width || whole) {
+            if (matrix.size() < width || whole || another) {
                 if (first) {
                     colCount = first->pubNbrCols();
                     rowCount = first->pubNbrRows();
                 }
-                const int old = whole ? 0 : matrix.size();
+                const int old = whole || another ? 0 : matrix.size();
                 matrix.resize(width);
                 for (int k = old; k < width; ++k)
                     matrix[k] = 0.0;
@@ -391,13 +394,14 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
         // First values after the publication came back in another width start a new history:
         // scans of the old shape would be drawn as columns of zones that no longer exist. Back
         // with no values, it holds none.
-        else if (matrix.size() < qint64(depth) * width || (whole && n != colCount)) {
+        else if (matrix.size() < qint64(depth) * width || (whole && n != colCount) || another) {
             rowCount = depth;
             colCount = width;
             matrix.resize(depth * width);
             for (double& v : matrix)
                 v = 0.0;
         }
+        matrixOf = name;
         if (publisherStatus == 1) {
             spectrogram->setColorMap(new TarnColorMap);
             // In history mode the elements go to the newest profile, without a shift.

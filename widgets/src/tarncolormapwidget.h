@@ -133,5 +133,8 @@ private:
     double zMax = 10.0;
     double zMin = 0.0;
     Matrix matrix;
+    // The publication whose values the matrix holds: bound to another one, the widget shows
+    // none of the old one's values, in a history neither.
+    QString matrixOf;
     QwtPlotSpectrogram* spectrogram;
 };

@@ -78,6 +78,8 @@ private slots:
     void autoScaleSwitchedWithoutValues();
     void historyDepthChangedWhileRunning_data();
     void historyDepthChangedWhileRunning();
+    void boundAgainUnderAnotherName_data();
+    void boundAgainUnderAnotherName();
 
 private:
     QString publish(const QVariantList& values, int columns, int rows);
@@ -982,6 +984,42 @@ void TestColorMap::historyDepthChangedWhileRunning()
         QCOMPARE(rowOf(w, r), rows.at(r));
         QCOMPARE(data->value(2.0, r + 1.0), rows.at(r).at(1));
     }
+    w.grab();
+}
+
+void TestColorMap::boundAgainUnderAnotherName_data()
+{
+    QTest::addColumn<bool>("sameName");
+    QTest::addColumn<QVector<QVector<double>>>("rows");
+    // The scans of the other publication are not this one's past: its history starts afresh.
+    QTest::newRow("another publication") << false << QVector<QVector<double>>{{7, 7}, {8, 8}, {0, 0}};
+    // The same publication bound again keeps the history it had, as after its publisher's return.
+    QTest::newRow("the same publication") << true << QVector<QVector<double>>{{7, 7}, {8, 8}, {2, 2}};
+}
+
+// A history bound to another publication of the same width while running (the form's instance
+// renamed): the picture is of the publication bound now.
+void TestColorMap::boundAgainUnderAnotherName()
+{
+    QFETCH(bool, sameName);
+    QFETCH(QVector<QVector<double>>, rows);
+    const QString p = publish({1.0, 1.0}, 2, 1);
+    const QString q = sameName ? p : publish({8.0, 8.0}, 2, 1);
+    TarnColorMapWidget w;
+    w.resize(300, 200);
+    w.setHistoryDepth(3);
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    fixture->update(p, {2.0, 2.0});
+    if (sameName)
+        fixture->update(p, {8.0, 8.0});
+    fixture->bind(&w, &w, q);
+    QCOMPARE(w.getTarnSubscription(0)->getName(), q);
+    QCOMPARE(rowOf(w, 0), (QVector<double>{8, 8}));
+    fixture->update(q, {7.0, 7.0});
+    QCOMPARE(w.matrixRows(), rows.size());
+    for (int r = 0; r < rows.size(); ++r)
+        QCOMPARE(rowOf(w, r), rows.at(r));
     w.grab();
 }
 
