@@ -80,6 +80,8 @@ private slots:
     void historyDepthChangedWhileRunning();
     void boundAgainUnderAnotherName_data();
     void boundAgainUnderAnotherName();
+    void givenRangeSavedAndLoadedByTheNextRun_data();
+    void givenRangeSavedAndLoadedByTheNextRun();
 
 private:
     QString publish(const QVariantList& values, int columns, int rows);
@@ -1021,6 +1023,56 @@ void TestColorMap::boundAgainUnderAnotherName()
     for (int r = 0; r < rows.size(); ++r)
         QCOMPARE(rowOf(w, r), rows.at(r));
     w.grab();
+}
+
+void TestColorMap::givenRangeSavedAndLoadedByTheNextRun_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole numbers") << 0.0 << 10.0 << QStringLiteral("minZ:0.0,maxZ:10.0,");
+    QTest::newRow("tenths") << -2.5 << 7.5 << QStringLiteral("minZ:-2.5,maxZ:7.5,");
+    // Limits finer than a tenth: written with one decimal, both would come back as 0.0.
+    QTest::newRow("thousandths") << 0.002 << 0.008 << QStringLiteral("minZ:0.002,maxZ:0.008,");
+    QTest::newRow("a tenth and a bit") << 0.1 << 0.17 << QStringLiteral("minZ:0.1,maxZ:0.17,");
+}
+
+// A range set by the operator with automatic scaling off is saved with the view and loaded by
+// the map of the next run: the colour bar of that run spans the same range.
+void TestColorMap::givenRangeSavedAndLoadedByTheNextRun()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(QString, text);
+    QVariantList inside;
+    for (int i = 4; i <= 6; ++i)
+        inside.append(low + (high - low) * i / 10);
+    const QString p = publish(inside, 3, 1);
+    QString view;
+    {
+        TarnColorMapWidget w;
+        w.setName(p);
+        fixture->bind(&w, &w, p);
+        QSignalSpy saved(&w, &TarnColorMapWidget::savePropertiesSignal);
+        w.setAutoScaleZ(false);
+        w.setMinimumZ(low);
+        w.setMaximumZ(high);
+        QVERIFY(!saved.isEmpty());
+        view = saved.last().at(0).toString();
+    }
+    QVERIFY2(view.startsWith(text), qPrintable(view));
+
+    TarnColorMapWidget next;
+    next.resize(300, 200);
+    next.setName(p);
+    next.loadWidgetProperties(view);
+    fixture->bind(&next, &next, p);
+    QCOMPARE(next.minimumZ(), low);
+    QCOMPARE(next.maximumZ(), high);
+    const QwtInterval bar = next.axisWidget(QwtPlot::yRight)->colorBarInterval();
+    QCOMPARE(bar.minValue(), low);
+    QCOMPARE(bar.maxValue(), high);
+    next.grab();
 }
 
 QTEST_MAIN(TestColorMap)
