@@ -359,9 +359,15 @@ void TarnColorMapWidget::UserUpdate(const QString& name, TarnVArray& array, int 
     // written) holds those elements only: the publication reaches at least to its end, and
     // they go to their own cells.
     const bool whole = publisherStatus == 1 && index == 0;
-    // The first values of a publication other than the one the matrix holds: the old values,
-    // scans in a history above all, are no past of this one.
-    const bool another = publisherStatus == 1 && name != matrixOf;
+    // The first values of a publication other than the one the matrix holds, or of the one it
+    // holds come back in another shape: the old values, scans in a history above all, are no
+    // past of these. Such first values need not start at element 0 (a publication made without
+    // values, then written further on first).
+    TarnWidgetSubscription* first = getTarnSubscription(0);
+    const int declaredColumns = first ? first->pubNbrCols() : matrixOfColumns;
+    const int declaredRows = first ? first->pubNbrRows() : matrixOfRows;
+    const bool another = publisherStatus == 1 && (name != matrixOf || declaredColumns != matrixOfColumns ||
+                                                  declaredRows != matrixOfRows);
     const qint64 reach = publisherStatus == 1 && index > 0 ? qint64(index) + array.size() : array.size();
     // A history of that many cells would take more memory than a display may: nothing is kept.
     // The line is written for a depth set while running too, whose updates are then dropped
@@ -385,7 +391,6 @@ void TarnColorMapWidget::UserUpdate(const QString& name, TarnVArray& array, int 
     if (use) {
         const int n = array.size();
         const int width = int(reach);
-        TarnWidgetSubscription* first = getTarnSubscription(0);
         if (depth < 1) {
             // The first values after joining are the whole publication, which may have come
             // back in another shape or with fewer values: nothing of the old one is kept.
@@ -411,6 +416,8 @@ void TarnColorMapWidget::UserUpdate(const QString& name, TarnVArray& array, int 
                 v = 0.0;
         }
         matrixOf = name;
+        matrixOfColumns = declaredColumns;
+        matrixOfRows = declaredRows;
         if (publisherStatus == 1) {
             spectrogram->setColorMap(new TarnColorMap);
             // In history mode the elements go to the newest profile, without a shift.

@@ -134,8 +134,11 @@ private:
     double zMax = 10.0;
     double zMin = 0.0;
     Matrix matrix;
-    // The publication whose values the matrix holds: bound to another one, the widget shows
-    // none of the old one's values, in a history neither.
+    // The publication whose values the matrix holds, and the shape it had then: bound to
+    // another one, or the publication back in another shape, the widget shows none of the old
+    // values, in a history neither.
     QString matrixOf;
+    int matrixOfColumns = -1;
+    int matrixOfRows = -1;
     QwtPlotSpectrogram* spectrogram;
 };

@@ -82,6 +82,8 @@ private slots:
     void boundAgainUnderAnotherName();
     void givenRangeSavedAndLoadedByTheNextRun_data();
     void givenRangeSavedAndLoadedByTheNextRun();
+    void backInAnotherShapeWrittenFurtherOnFirst_data();
+    void backInAnotherShapeWrittenFurtherOnFirst();
 
 private:
     QString publish(const QVariantList& values, int columns, int rows);
@@ -1073,6 +1075,54 @@ void TestColorMap::givenRangeSavedAndLoadedByTheNextRun()
     QCOMPARE(bar.minValue(), low);
     QCOMPARE(bar.maxValue(), high);
     next.grab();
+}
+
+void TestColorMap::backInAnotherShapeWrittenFurtherOnFirst_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("matrix, fewer values") << 0 << 3 << 1;
+    QTest::newRow("matrix, same count, other shape") << 0 << 4 << 3;
+    QTest::newRow("history, narrower") << 3 << 3 << 1;
+}
+
+// A publisher loaded again with another shape makes its publication without values and then
+// writes an element further on first: the map is laid out as the publication that came back,
+// and none of the old values are drawn, then or after its next whole update.
+void TestColorMap::backInAnotherShapeWrittenFurtherOnFirst()
+{
+    QFETCH(int, depth);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QVariantList old;
+    for (int i = 0; i < 12; ++i)
+        old.append(double(100 + i));
+    const QString p = publish(old, depth > 0 ? 12 : 6, depth > 0 ? 1 : 2);
+    TarnColorMapWidget w;
+    w.resize(300, 200);
+    w.setHistoryDepth(depth);
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    if (depth > 0)
+        fixture->update(p, old);
+
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), columns, rows, QVariant::Double), {});
+    fixture->update(p, {9.0}, 1);
+    QVariantList whole;
+    for (int i = 0; i < columns * rows; ++i)
+        whole.append(double(1 + i));
+    fixture->update(p, whole);
+
+    QCOMPARE(w.matrixColumns(), columns);
+    QCOMPARE(w.matrixRows(), depth > 0 ? depth : rows);
+    for (double v : w.matrixValues())
+        QVERIFY2(v < 100.0 || std::isnan(v), qPrintable(QString::number(v)));
+    const QwtRasterData* data = w.spectrogramItem()->data();
+    QCOMPARE(data->interval(Qt::XAxis).maxValue(), columns + 0.499);
+    QCOMPARE(data->value(columns, 1.0), double(columns));
+    w.grab();
 }
 
 QTEST_MAIN(TestColorMap)
