@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 using namespace tarl;
 
@@ -371,6 +373,101 @@ private slots:
         DoubleVArray fresh; // same width as the filter, but the caller's array is empty
         QVERIFY(f.calculateFilteredProfile(da({4, 5, 6}), fresh, 3));
         QCOMPARE(listOf(fresh), (QList<double>{4, 5, 6}));
+    }
+
+    // Whatever the filter went through before (factors switched between the exponential filter,
+    // averages of other lengths and refused ones, profiles of other widths, zones that were no
+    // number, zero or cut off at the edges, filtered values the caller restarted at 0, copies,
+    // and for values a filling as the caller makes it), N inputs in a row with the factor N give
+    // their plain mean: nothing of the past stays in the average.
+    void meanOfTheNewestAfterAnyPast_data()
+    {
+        QTest::addColumn<bool>("profile");
+        QTest::newRow("values") << false;
+        QTest::newRow("profiles") << true;
+    }
+    void meanOfTheNewestAfterAnyPast()
+    {
+        QFETCH(bool, profile);
+        const double factors[] = {0.3, 0.5, 1.0, 1.2, 2.0, 3.0, 4.0, 5.0, 2.6, 0.0, -1.0, qQNaN()};
+        std::mt19937 rng(profile ? 7 : 11); // a fixed series: every run tells the same stories
+        auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
+        for (int story = 0; story < 2000; ++story) {
+            ProfileFilter f;
+            DoubleVArray out;
+            double value = 0.0;
+            int width = 2 + pick(4);
+            QString past;
+            const int steps = pick(15);
+            for (int s = 0; s < steps; ++s) {
+                const double factor = factors[pick(12)];
+                const int act = pick(10);
+                if (act == 0 && !profile) {
+                    value = 1 + pick(50);
+                    const int count = pick(6);
+                    f.fillFilter(value, count);
+                    past += QString(" fill %1 x%2;").arg(value).arg(count);
+                    continue;
+                }
+                if (act == 1 && profile)
+                    width = 2 + pick(4);
+                if (act == 2) {
+                    ProfileFilter copy(f);
+                    f = copy;
+                    past += QStringLiteral(" copy;");
+                }
+                auto input = [&] {
+                    const int kind = pick(12);
+                    return kind == 0 ? 0.0 : kind == 1 ? qQNaN() : kind == 2 && profile ? qInf() : 1.0 + pick(100);
+                };
+                past += QString(" factor %1:").arg(factor);
+                if (profile) {
+                    DoubleVArray p;
+                    for (int z = 0; z < width; ++z)
+                        p.append(input());
+                    f.calculateFilteredProfile(p, out, factor);
+                    for (double x : p)
+                        past += QString(" %1").arg(x);
+                    if (pick(7) == 0)
+                        for (double& v : out)
+                            v = pick(2) ? 0.0 : v;
+                }
+                else {
+                    const double x = input();
+                    f.calculateFilteredValue(x, value, factor);
+                    past += QString(" %1").arg(x);
+                    if (pick(7) == 0)
+                        value = 0.0;
+                }
+                past += QLatin1Char(';');
+            }
+            const int n = 2 + pick(4);
+            const int later = n + pick(3);
+            std::vector<std::vector<double>> inputs;
+            for (int i = 0; i < later; ++i) {
+                // Zones of distinct values, so that the edge detection keeps every zone.
+                std::vector<double> p;
+                DoubleVArray a;
+                for (int z = 0; z < (profile ? width : 1); ++z) {
+                    p.push_back(1.0 + 100.0 * z + pick(100));
+                    a.append(p.back());
+                }
+                inputs.push_back(p);
+                const bool done = profile ? f.calculateFilteredProfile(a, out, n)
+                                          : f.calculateFilteredValue(p[0], value, n);
+                QVERIFY2(done, qPrintable(past));
+            }
+            for (int z = 0; z < int(inputs.back().size()); ++z) {
+                double mean = 0.0;
+                for (int i = later - n; i < later; ++i)
+                    mean += inputs[i][z] / n;
+                const double got = profile ? out[z] : value;
+                QVERIFY2(qAbs(got - mean) <= 1e-9 * qMax(1.0, qAbs(mean)),
+                         qPrintable(QString("story %1, zone %2, average of %3: %4, not %5; before:%6")
+                                        .arg(story).arg(z).arg(n).arg(got).arg(mean).arg(past)));
+            }
+            QCOMPARE(f.filterDepth(), n);
+        }
     }
 
     void copyContinuesAlike()

@@ -335,6 +335,52 @@ private slots:
         QCOMPARE(readDatabaseSettings().useOtherSqliteFolder, on);
     }
 
+    void storedByOneRunReadByTheNext_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << "mill";
+        QTest::newRow("comma") << "ops,night";
+        QTest::newRow("reads as a rectangle") << "@Rect(1 2 3 4)";
+        QTest::newRow("reads as a switch") << "true";
+        QTest::newRow("blanks around") << "  pm3  ";
+        QTest::newRow("comment and equals signs") << "a;b#c=d";
+        QTest::newRow("quotes and backslashes") << "\"x\\y\"";
+        QTest::newRow("not ASCII") << "Zürich-Säge";
+        QTest::newRow("empty") << "";
+    }
+    // Every text is written by one run and read by the next as typed, and so is the folder
+    // holding it in its name.
+    void storedByOneRunReadByTheNext()
+    {
+        QFETCH(QString, text);
+        Properties p;
+        p.driver = QStringLiteral("QMYSQL");
+        p.user = text;
+        p.serverAddress = text;
+        p.servicePort = text;
+        p.databaseName = text;
+        p.useOtherSqliteFolder = true;
+        p.sqliteFolder.setPath(dir->filePath(QStringLiteral("db ") + text));
+        QVERIFY(writeDatabaseSettings(p));
+        const Properties back = readDatabaseSettings();
+        QCOMPARE(back.driver, p.driver);
+        QCOMPARE(back.user, text);
+        QCOMPARE(back.serverAddress, text);
+        QCOMPARE(back.servicePort, text);
+        QCOMPARE(back.databaseName, text);
+        QCOMPARE(back.useOtherSqliteFolder, true);
+        QCOMPARE(back.sqliteFolder.path(), QDir(p.sqliteFolder.path()).absolutePath());
+
+        // A second save of what was read changes nothing in the file.
+        QFile file(plugPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray first = file.readAll();
+        file.close();
+        QVERIFY(writeDatabaseSettings(back));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), first);
+    }
+
     void cancelTakesNothing()
     {
         Properties edited;

@@ -7,6 +7,7 @@
 #include "tarntrace.h"
 #include "tarnzoomer.h"
 
+#include <QLocale>
 #include <QMouseEvent>
 
 #include <qwt_plot_layout.h>
@@ -311,11 +312,19 @@ void TarnColorMapWidget::setEnableZoomerPanner(bool on)
     }
 }
 
+// A limit as the view text keeps it: with one decimal, unless that would store another limit.
+// A range of a few hundredths written with one decimal comes back at the next start as a
+// range of no width, or as one that cuts off values shown now.
+QString TarnColorMapWidget::viewLimit(double v)
+{
+    const QString tenths = QString::number(v, 'f', 1);
+    return tenths.toDouble() == v ? tenths : QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
 void TarnColorMapWidget::saveWidgetProperties()
 {
     emit savePropertiesSignal(QStringLiteral("minZ:%1,maxZ:%2,autoscaleZ:%3,contour:%4,spline:%5")
-                                  .arg(zMin, 0, 'f', 1)
-                                  .arg(zMax, 0, 'f', 1)
+                                  .arg(viewLimit(zMin), viewLimit(zMax))
                                   .arg(zAutoScale ? 1 : 0)
                                   .arg(contourShown() ? 1 : 0)
                                   .arg(splineOn ? 1 : 0));
@@ -339,7 +348,7 @@ void TarnColorMapWidget::loadWidgetProperties(QString properties)
     });
 }
 
-void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index, int publisherStatus,
+void TarnColorMapWidget::UserUpdate(const QString& name, TarnVArray& array, int index, int publisherStatus,
                                     QVariant)
 {
     bool use = publisherStatus != -1;
@@ -350,6 +359,15 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
     // written) holds those elements only: the publication reaches at least to its end, and
     // they go to their own cells.
     const bool whole = publisherStatus == 1 && index == 0;
+    // The first values of a publication other than the one the matrix holds, or of the one it
+    // holds come back in another shape: the old values, scans in a history above all, are no
+    // past of these. Such first values need not start at element 0 (a publication made without
+    // values, then written further on first).
+    TarnWidgetSubscription* first = getTarnSubscription(0);
+    const int declaredColumns = first ? first->pubNbrCols() : matrixOfColumns;
+    const int declaredRows = first ? first->pubNbrRows() : matrixOfRows;
+    const bool another = publisherStatus == 1 && (name != matrixOf || declaredColumns != matrixOfColumns ||
+                                                  declaredRows != matrixOfRows);
     const qint64 reach = publisherStatus == 1 && index > 0 ? qint64(index) + array.size() : array.size();
     // A history of that many cells would take more memory than a display may: nothing is kept.
     // The line is written for a depth set while running too, whose updates are then dropped
@@ -373,16 +391,15 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
     if (use) {
         const int n = array.size();
         const int width = int(reach);
-        TarnWidgetSubscription* first = getTarnSubscription(0);
         if (depth < 1) {
             // The first values after joining are the whole publication, which may have come
             // back in another shape or with fewer values: nothing of the old one is kept.
-            if (matrix.size() < width || whole) {
+            if (matrix.size() < width || whole || another) {
                 if (first) {
                     colCount = first->pubNbrCols();
                     rowCount = first->pubNbrRows();
                 }
-                const int old = whole ? 0 : matrix.size();
+                const int old = whole || another ? 0 : matrix.size();
                 matrix.resize(width);
                 for (int k = old; k < width; ++k)
                     matrix[k] = 0.0;
@@ -391,13 +408,16 @@ void TarnColorMapWidget::UserUpdate(const QString&, TarnVArray& array, int index
         // First values after the publication came back in another width start a new history:
         // scans of the old shape would be drawn as columns of zones that no longer exist. Back
         // with no values, it holds none.
-        else if (matrix.size() < qint64(depth) * width || (whole && n != colCount)) {
+        else if (matrix.size() < qint64(depth) * width || (whole && n != colCount) || another) {
             rowCount = depth;
             colCount = width;
             matrix.resize(depth * width);
             for (double& v : matrix)
                 v = 0.0;
         }
+        matrixOf = name;
+        matrixOfColumns = declaredColumns;
+        matrixOfRows = declaredRows;
         if (publisherStatus == 1) {
             spectrogram->setColorMap(new TarnColorMap);
             // In history mode the elements go to the newest profile, without a shift.

@@ -111,6 +111,7 @@ private:
     void setContourPen();
     // A z limit moved by more than rounding; saved with the view unless z scales itself.
     void moveZLimit(double& limit, double v);
+    static QString viewLimit(double v);
 
     bool zoomerPannerOn = false;
     TarnZoomer* zoomer = nullptr;
@@ -133,5 +134,11 @@ private:
     double zMax = 10.0;
     double zMin = 0.0;
     Matrix matrix;
+    // The publication whose values the matrix holds, and the shape it had then: bound to
+    // another one, or the publication back in another shape, the widget shows none of the old
+    // values, in a history neither.
+    QString matrixOf;
+    int matrixOfColumns = -1;
+    int matrixOfRows = -1;
     QwtPlotSpectrogram* spectrogram;
 };

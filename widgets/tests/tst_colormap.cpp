@@ -78,6 +78,12 @@ private slots:
     void autoScaleSwitchedWithoutValues();
     void historyDepthChangedWhileRunning_data();
     void historyDepthChangedWhileRunning();
+    void boundAgainUnderAnotherName_data();
+    void boundAgainUnderAnotherName();
+    void givenRangeSavedAndLoadedByTheNextRun_data();
+    void givenRangeSavedAndLoadedByTheNextRun();
+    void backInAnotherShapeWrittenFurtherOnFirst_data();
+    void backInAnotherShapeWrittenFurtherOnFirst();
 
 private:
     QString publish(const QVariantList& values, int columns, int rows);
@@ -982,6 +988,140 @@ void TestColorMap::historyDepthChangedWhileRunning()
         QCOMPARE(rowOf(w, r), rows.at(r));
         QCOMPARE(data->value(2.0, r + 1.0), rows.at(r).at(1));
     }
+    w.grab();
+}
+
+void TestColorMap::boundAgainUnderAnotherName_data()
+{
+    QTest::addColumn<bool>("sameName");
+    QTest::addColumn<QVector<QVector<double>>>("rows");
+    // The scans of the other publication are not this one's past: its history starts afresh.
+    QTest::newRow("another publication") << false << QVector<QVector<double>>{{7, 7}, {8, 8}, {0, 0}};
+    // The same publication bound again keeps the history it had, as after its publisher's return.
+    QTest::newRow("the same publication") << true << QVector<QVector<double>>{{7, 7}, {8, 8}, {2, 2}};
+}
+
+// A history bound to another publication of the same width while running (the form's instance
+// renamed): the picture is of the publication bound now.
+void TestColorMap::boundAgainUnderAnotherName()
+{
+    QFETCH(bool, sameName);
+    QFETCH(QVector<QVector<double>>, rows);
+    const QString p = publish({1.0, 1.0}, 2, 1);
+    const QString q = sameName ? p : publish({8.0, 8.0}, 2, 1);
+    TarnColorMapWidget w;
+    w.resize(300, 200);
+    w.setHistoryDepth(3);
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    fixture->update(p, {2.0, 2.0});
+    if (sameName)
+        fixture->update(p, {8.0, 8.0});
+    fixture->bind(&w, &w, q);
+    QCOMPARE(w.getTarnSubscription(0)->getName(), q);
+    QCOMPARE(rowOf(w, 0), (QVector<double>{8, 8}));
+    fixture->update(q, {7.0, 7.0});
+    QCOMPARE(w.matrixRows(), rows.size());
+    for (int r = 0; r < rows.size(); ++r)
+        QCOMPARE(rowOf(w, r), rows.at(r));
+    w.grab();
+}
+
+void TestColorMap::givenRangeSavedAndLoadedByTheNextRun_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole numbers") << 0.0 << 10.0 << QStringLiteral("minZ:0.0,maxZ:10.0,");
+    QTest::newRow("tenths") << -2.5 << 7.5 << QStringLiteral("minZ:-2.5,maxZ:7.5,");
+    // Limits finer than a tenth: written with one decimal, both would come back as 0.0.
+    QTest::newRow("thousandths") << 0.002 << 0.008 << QStringLiteral("minZ:0.002,maxZ:0.008,");
+    QTest::newRow("a tenth and a bit") << 0.1 << 0.17 << QStringLiteral("minZ:0.1,maxZ:0.17,");
+}
+
+// A range set by the operator with automatic scaling off is saved with the view and loaded by
+// the map of the next run: the colour bar of that run spans the same range.
+void TestColorMap::givenRangeSavedAndLoadedByTheNextRun()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(QString, text);
+    QVariantList inside;
+    for (int i = 4; i <= 6; ++i)
+        inside.append(low + (high - low) * i / 10);
+    const QString p = publish(inside, 3, 1);
+    QString view;
+    {
+        TarnColorMapWidget w;
+        w.setName(p);
+        fixture->bind(&w, &w, p);
+        QSignalSpy saved(&w, &TarnColorMapWidget::savePropertiesSignal);
+        w.setAutoScaleZ(false);
+        w.setMinimumZ(low);
+        w.setMaximumZ(high);
+        QVERIFY(!saved.isEmpty());
+        view = saved.last().at(0).toString();
+    }
+    QVERIFY2(view.startsWith(text), qPrintable(view));
+
+    TarnColorMapWidget next;
+    next.resize(300, 200);
+    next.setName(p);
+    next.loadWidgetProperties(view);
+    fixture->bind(&next, &next, p);
+    QCOMPARE(next.minimumZ(), low);
+    QCOMPARE(next.maximumZ(), high);
+    const QwtInterval bar = next.axisWidget(QwtPlot::yRight)->colorBarInterval();
+    QCOMPARE(bar.minValue(), low);
+    QCOMPARE(bar.maxValue(), high);
+    next.grab();
+}
+
+void TestColorMap::backInAnotherShapeWrittenFurtherOnFirst_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("matrix, fewer values") << 0 << 3 << 1;
+    QTest::newRow("matrix, same count, other shape") << 0 << 4 << 3;
+    QTest::newRow("history, narrower") << 3 << 3 << 1;
+}
+
+// A publisher loaded again with another shape makes its publication without values and then
+// writes an element further on first: the map is laid out as the publication that came back,
+// and none of the old values are drawn, then or after its next whole update.
+void TestColorMap::backInAnotherShapeWrittenFurtherOnFirst()
+{
+    QFETCH(int, depth);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QVariantList old;
+    for (int i = 0; i < 12; ++i)
+        old.append(double(100 + i));
+    const QString p = publish(old, depth > 0 ? 12 : 6, depth > 0 ? 1 : 2);
+    TarnColorMapWidget w;
+    w.resize(300, 200);
+    w.setHistoryDepth(depth);
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    if (depth > 0)
+        fixture->update(p, old);
+
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), columns, rows, QVariant::Double), {});
+    fixture->update(p, {9.0}, 1);
+    QVariantList whole;
+    for (int i = 0; i < columns * rows; ++i)
+        whole.append(double(1 + i));
+    fixture->update(p, whole);
+
+    QCOMPARE(w.matrixColumns(), columns);
+    QCOMPARE(w.matrixRows(), depth > 0 ? depth : rows);
+    for (double v : w.matrixValues())
+        QVERIFY2(v < 100.0 || std::isnan(v), qPrintable(QString::number(v)));
+    const QwtRasterData* data = w.spectrogramItem()->data();
+    QCOMPARE(data->interval(Qt::XAxis).maxValue(), columns + 0.499);
+    QCOMPARE(data->value(columns, 1.0), double(columns));
     w.grab();
 }
 
