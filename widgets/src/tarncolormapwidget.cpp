@@ -2,12 +2,12 @@
 
 #include "tarncolormap.h"
 #include "tarnplotaxes_p.h"
+#include "tarnplotmath.h"
 #include "tarnsbitrace.h"
 #include "tarnspectrogramdata.h"
 #include "tarntrace.h"
 #include "tarnzoomer.h"
 
-#include <QLocale>
 #include <QMouseEvent>
 
 #include <qwt_plot_layout.h>
@@ -312,19 +312,10 @@ void TarnColorMapWidget::setEnableZoomerPanner(bool on)
     }
 }
 
-// A limit as the view text keeps it: with one decimal, unless that would store another limit.
-// A range of a few hundredths written with one decimal comes back at the next start as a
-// range of no width, or as one that cuts off values shown now.
-QString TarnColorMapWidget::viewLimit(double v)
-{
-    const QString tenths = QString::number(v, 'f', 1);
-    return tenths.toDouble() == v ? tenths : QString::number(v, 'g', QLocale::FloatingPointShortest);
-}
-
 void TarnColorMapWidget::saveWidgetProperties()
 {
     emit savePropertiesSignal(QStringLiteral("minZ:%1,maxZ:%2,autoscaleZ:%3,contour:%4,spline:%5")
-                                  .arg(viewLimit(zMin), viewLimit(zMax))
+                                  .arg(TarnPlotMath::viewLimit(zMin), TarnPlotMath::viewLimit(zMax))
                                   .arg(zAutoScale ? 1 : 0)
                                   .arg(contourShown() ? 1 : 0)
                                   .arg(splineOn ? 1 : 0));

@@ -111,7 +111,6 @@ private:
     void setContourPen();
     // A z limit moved by more than rounding; saved with the view unless z scales itself.
     void moveZLimit(double& limit, double v);
-    static QString viewLimit(double v);
 
     bool zoomerPannerOn = false;
     TarnZoomer* zoomer = nullptr;

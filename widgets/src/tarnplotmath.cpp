@@ -1,5 +1,6 @@
 #include "tarnplotmath.h"
 
+#include <QLocale>
 #include <QtGlobal>
 
 #include <cmath>
@@ -231,6 +232,12 @@ Limits autoScaleRange(const double* values, int size, bool zeroIsEmpty)
     if (!std::isfinite(l.min) || !std::isfinite(l.max))
         return {lowest, highest};
     return l;
+}
+
+QString viewLimit(double v)
+{
+    const QString tenths = QString::number(v, 'f', 1);
+    return tenths.toDouble() == v ? tenths : QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
 } // namespace TarnPlotMath

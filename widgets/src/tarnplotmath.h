@@ -6,6 +6,8 @@
 
 #include "tarnsbi_global.h"
 
+#include <QString>
+
 namespace TarnPlotMath {
 
 struct Limits {
@@ -56,5 +58,10 @@ TARNSBI_EXPORT bool centredAxis(double low, double high, double mean, Limits& mo
 // 1e-6 of zero are left out when zeroIsEmpty. No values give 0 to 0; one value gives a
 // range of that value (no deviation).
 TARNSBI_EXPORT Limits autoScaleRange(const double* values, int size, bool zeroIsEmpty);
+
+// An axis or colour limit as a saved view text keeps it: with one decimal, unless that reads
+// back as another limit. A range of a few hundredths written with one decimal would come back
+// at the next start as a range of no width, or as one that cuts off values shown now.
+TARNSBI_EXPORT QString viewLimit(double v);
 
 } // namespace TarnPlotMath

@@ -1,6 +1,7 @@
 #include "tarnxyplot.h"
 
 #include "tarnplotaxes_p.h"
+#include "tarnplotmath.h"
 
 #include <QMouseEvent>
 
@@ -191,10 +192,8 @@ void TarnXYPlot::enableYMin(bool on)
 void TarnXYPlot::saveWidgetProperties()
 {
     emit savePropertiesSignal(QStringLiteral("minX:%1,maxX:%2,minY:%3,maxY:%4,autoscaleY:%5")
-                                  .arg(minimumX(), 0, 'f', 1)
-                                  .arg(maximumX(), 0, 'f', 1)
-                                  .arg(minimumY(), 0, 'f', 1)
-                                  .arg(maximumY(), 0, 'f', 1)
+                                  .arg(TarnPlotMath::viewLimit(minimumX()), TarnPlotMath::viewLimit(maximumX()),
+                                       TarnPlotMath::viewLimit(minimumY()), TarnPlotMath::viewLimit(maximumY()))
                                   .arg(autoScaleY() ? 1 : 0));
 }
 

@@ -239,6 +239,18 @@ void TestAnalogPlot::viewSettingsRoundTrip()
     other.loadWidgetProperties(saved.last().at(0).toString());
     QCOMPARE(otherSaved.last().at(0).toString(), text);
 
+    // A range finer than a tenth comes back as it was, not as one of no width.
+    TarnAnalogPlotWidget fine;
+    QSignalSpy fineSaved(&fine, &TarnAnalogPlotWidget::savePropertiesSignal);
+    fine.loadWidgetProperties(QStringLiteral("minX:0.25,maxX:0.75,minY:0.002,maxY:0.008,autoscaleY:0"));
+    QVERIFY(!fineSaved.isEmpty());
+    TarnAnalogPlotWidget next;
+    next.loadWidgetProperties(fineSaved.last().at(0).toString());
+    QCOMPARE(next.minimumX(), 0.25);
+    QCOMPARE(next.maximumX(), 0.75);
+    QCOMPARE(next.minimumY(), 0.002);
+    QCOMPARE(next.maximumY(), 0.008);
+
     // Automatic scaling comes last, so a saved range followed by autoscaleY:1 ends scaling.
     plot.loadWidgetProperties(QStringLiteral("minY:10.0,maxY:20.0,autoscaleY:1"));
     QVERIFY(plot.autoScaleY());
