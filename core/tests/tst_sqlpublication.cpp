@@ -378,6 +378,57 @@ private slots:
         QCOMPARE(storedAtStart(path, ".Gain"), (QList<double>{0, 100, 100}));
     }
 
+    // A plug-in that fixes the size of its publication (a new version, or a count it reads from
+    // another setting) and changes it between starts: each start publishes that size, and a
+    // value set after the change is stored in the table of the new size and read at the next.
+    void sizeChangedBetweenStarts_data()
+    {
+        QTest::addColumn<int>("propertyAction");
+        QTest::newRow("size kept by the plug-in") << int(TarnQSqlDatabase::PropertyReadKeepSize);
+        QTest::newRow("row written") << int(TarnQSqlDatabase::PropertyWrite);
+    }
+    void sizeChangedBetweenStarts()
+    {
+        QFETCH(int, propertyAction);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        // The size of each start, and what it publishes; each start then sets its last value
+        // to ten times its size.
+        const QList<QPair<int, QList<double>>> starts{
+            {3, {1, 2, 3}}, {4, {1, 2, 3, 4}}, {2, {1, 2}}, {2, {1, 20}}};
+        int before = 0;
+        for (const auto& start : starts) {
+            const int size = start.first;
+            PlatformHarness h;
+            auto* p = new RecordingPlugin;
+            SQLPublication* pub = nullptr;
+            QList<double> published;
+            int columns = 0;
+            p->onLoad = [&](RecordingPlugin* self) {
+                self->CreateDatabaseFile(path);
+                TarnVArray values;
+                for (int i = 0; i < size; ++i)
+                    values << double(i + 1);
+                pub = new SQLPublication(self, ".Gain", UserDataProperty("gain", size, 1, QVariant::Double),
+                                         values, true, true, "line1",
+                                         TarnQSqlDatabase::PropertyAction(propertyAction),
+                                         TarnQSqlDatabase::ValueRead, self);
+                published = doubles(values);
+                columns = pub->getDataProperty().columns;
+            };
+            // The values stored for the former size are dropped, with a line.
+            if (before != 0 && before != size)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression("drops the value table _Gain"));
+            before = size;
+            h.registerPlugin(p, "line1", path);
+            QCOMPARE(published, start.second);
+            QCOMPARE(columns, size);
+            QSignalSpy completed(pub, &Publication::RequestedUpdateCompleted);
+            QVERIFY(h.requestUpdate("line1.Gain", TarnVArray{QVariant(double(size * 10))}, size - 1));
+            QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, 30000);
+        }
+    }
+
     void noDatabaseNoPublication()
     {
         QTemporaryDir dir;
