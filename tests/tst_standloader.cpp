@@ -428,6 +428,23 @@ private slots:
         QVERIFY(run.quit());
         QVERIFY(PluginPath.isEmpty());
     }
+
+    // Last: the GUI type, once set, is the process's for good, whichever thread asks to take it
+    // back, and a stand-alone run that follows does not take it back either.
+    void guiTypeIsNeverTakenBack()
+    {
+        LoaderRegister::setGuiType(LoaderRegister::GuiType);
+        QCOMPARE(LoaderRegister::getType(), LoaderRegister::GuiType);
+        std::thread other([] { LoaderRegister::setGuiType(LoaderRegister::DaemonType); });
+        other.join();
+        LoaderRegister::setGuiType(LoaderRegister::Type(0));
+        QCOMPARE(LoaderRegister::getType(), LoaderRegister::GuiType);
+        QTemporaryDir dir;
+        writeSettings(dir.path(), {}, QString());
+        LoaderThread run(dir.path());
+        QVERIFY(run.quit());
+        QCOMPARE(LoaderRegister::getType(), LoaderRegister::GuiType);
+    }
 };
 
 int main(int argc, char** argv)
