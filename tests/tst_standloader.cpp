@@ -6,12 +6,15 @@
 #include "plugininterface.h"
 #include "pluginregistry.h"
 #include "publication.h"
+#include "sqlpublication.h"
 #include "standloader.h"
 #include "subscriberregistry.h"
 #include "tarnsettings.h"
+#include "testsupport.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSemaphore>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -23,6 +26,7 @@
 
 using namespace tarl;
 using tarl::test::MessageCapture;
+using tarl::test::RecordingPlugin;
 
 namespace {
 QString pluginFile(const QString& name)
@@ -365,6 +369,56 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList({"*.db"}).size(), loadedAs.isEmpty() ? 0 : 1);
     }
 
+    // An embedding host that stops the platform while a plug-in is still in its Load: the Load
+    // runs to its end, the Unload comes after it, and what the plug-in set in the meantime is
+    // stored and read at the next start.
+    void stoppedWhileAPluginLoads()
+    {
+        QTemporaryDir dir;
+        writeSettings(dir.path(), {}, QString());
+        const QString database = dir.filePath("slow.db");
+        double startedWith = 0;
+        for (int run = 0; run < 2; ++run) {
+            LoaderThread platform(dir.path());
+            QVERIFY(waitFor([] { return QCoreApplication::instance() != nullptr && subcriber_registry; }));
+            QSemaphore stopping;
+            QObject::connect(
+                QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(),
+                [&stopping] { stopping.release(); }, Qt::DirectConnection);
+            std::atomic<bool> heldUntilTheStop{false};
+            auto plugin = std::make_unique<RecordingPlugin>();
+            plugin->SetLocalPluginFileName(dir.filePath("tarnslow.so"));
+            plugin->onLoad = [&, run](RecordingPlugin* self) {
+                self->CreateDatabaseFile(database);
+                TarnVArray values;
+                values.append(1.5);
+                auto* setting = new SQLPublication(
+                    self, ".Setting", UserDataProperty("setting", 1, 1, QVariant::Double), values, true, true,
+                    "slow", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead, self);
+                startedWith = values.value(0).toDouble();
+                if (run == 0) {
+                    heldUntilTheStop = stopping.tryAcquire(1, 30000);
+                    setting->Update(QVariant(7.25), 0, QVariant(QStringLiteral("load")));
+                }
+            };
+            QVERIFY(RegisterPlugin(plugin.get(), "slow", database) > 0);
+            QVERIFY(waitFor([&] { return plugin->trace().contains("load"); }));
+            QVERIFY(platform.quit());
+            QVERIFY(RegisteredPluginIds().isEmpty());
+            if (run == 0) {
+                QVERIFY(heldUntilTheStop);
+                QCOMPARE(startedWith, 1.5);
+            }
+            else {
+                QCOMPARE(startedWith, 7.25);
+            }
+            const QStringList trace = plugin->trace();
+            QVERIFY(trace.contains("unload"));
+            QVERIFY(trace.indexOf("load") < trace.indexOf("unload"));
+            QCOMPARE(plugin->unloadThread(), plugin->loadThread());
+        }
+    }
+
     void emptyListKeepsPluginPathEmpty()
     {
         QTemporaryDir dir;
@@ -373,6 +427,23 @@ private slots:
         LoaderThread run(dir.path());
         QVERIFY(run.quit());
         QVERIFY(PluginPath.isEmpty());
+    }
+
+    // Last: the GUI type, once set, is the process's for good, whichever thread asks to take it
+    // back, and a stand-alone run that follows does not take it back either.
+    void guiTypeIsNeverTakenBack()
+    {
+        LoaderRegister::setGuiType(LoaderRegister::GuiType);
+        QCOMPARE(LoaderRegister::getType(), LoaderRegister::GuiType);
+        std::thread other([] { LoaderRegister::setGuiType(LoaderRegister::DaemonType); });
+        other.join();
+        LoaderRegister::setGuiType(LoaderRegister::Type(0));
+        QCOMPARE(LoaderRegister::getType(), LoaderRegister::GuiType);
+        QTemporaryDir dir;
+        writeSettings(dir.path(), {}, QString());
+        LoaderThread run(dir.path());
+        QVERIFY(run.quit());
+        QCOMPARE(LoaderRegister::getType(), LoaderRegister::GuiType);
     }
 };
 

@@ -6,6 +6,8 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+#include <memory>
+
 using namespace tarl;
 using namespace tarl::test;
 
@@ -324,6 +326,106 @@ private slots:
             QCOMPARE(name, QString("line1.Gain"));
             // The second start reads what the first one set.
             QCOMPARE(published, (QList<double>{set == 40.0 ? 1.0 : 40.0, 2, 3}));
+        }
+    }
+
+    // The update hooks run before a value is stored: what a hook makes of the first values, of
+    // an update and of a request is what the value table keeps and what the next start reads.
+    void hooksDecideWhatIsStored()
+    {
+        // Keeps every value within 0 to 100; notes the requests it sees.
+        struct Limit : UpdateCtor {
+            void preUpdate(TarnVArray& values, int, QVariant) override
+            {
+                for (QVariant& v : values)
+                    v = qBound(0.0, v.toDouble(), 100.0);
+            }
+            void postUpdate(TarnVArray&, int index, QVariant) override { requests << index; }
+            QList<int> requests;
+        };
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        auto limit = std::make_unique<Limit>();
+        auto h = std::make_unique<PlatformHarness>();
+        auto* p = new RecordingPlugin;
+        SQLPublication* pub = nullptr;
+        QList<double> published;
+        p->onLoad = [&](RecordingPlugin* self) {
+            self->CreateDatabaseFile(path);
+            pub = new SQLPublication(self, self);
+            pub->addUpdateCtor(limit.get());
+            TarnVArray values;
+            values << 1.0 << 2.0 << 300.0;
+            pub->SQLPublish(".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values, true, true,
+                            "line1", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            published = doubles(values);
+            pub->Update(QVariant(-5.0), 0, QStringLiteral("owner"));
+        };
+        h->registerPlugin(p, "line1", path);
+        QCOMPARE(published, (QList<double>{1, 2, 100}));
+        QSignalSpy completed(pub, &Publication::RequestedUpdateCompleted);
+        QVERIFY(h->requestUpdate("line1.Gain", TarnVArray{QVariant(250.0)}, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, 30000);
+        QCOMPARE(limit->requests, QList<int>{1});
+        // What was sent is what was stored.
+        QCOMPARE(doubles(completed.at(0).at(0).value<TarnVArray>()), QList<double>{100});
+        runIn(p, [&] {
+            pub->removeUpdateCtor(limit.get());
+            limit->setParent(nullptr);
+            delete pub;
+        });
+        h.reset();
+        QCOMPARE(storedAtStart(path, ".Gain"), (QList<double>{0, 100, 100}));
+    }
+
+    // A plug-in that fixes the size of its publication (a new version, or a count it reads from
+    // another setting) and changes it between starts: each start publishes that size, and a
+    // value set after the change is stored in the table of the new size and read at the next.
+    void sizeChangedBetweenStarts_data()
+    {
+        QTest::addColumn<int>("propertyAction");
+        QTest::newRow("size kept by the plug-in") << int(TarnQSqlDatabase::PropertyReadKeepSize);
+        QTest::newRow("row written") << int(TarnQSqlDatabase::PropertyWrite);
+    }
+    void sizeChangedBetweenStarts()
+    {
+        QFETCH(int, propertyAction);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        // The size of each start, and what it publishes; each start then sets its last value
+        // to ten times its size.
+        const QList<QPair<int, QList<double>>> starts{
+            {3, {1, 2, 3}}, {4, {1, 2, 3, 4}}, {2, {1, 2}}, {2, {1, 20}}};
+        int before = 0;
+        for (const auto& start : starts) {
+            const int size = start.first;
+            PlatformHarness h;
+            auto* p = new RecordingPlugin;
+            SQLPublication* pub = nullptr;
+            QList<double> published;
+            int columns = 0;
+            p->onLoad = [&](RecordingPlugin* self) {
+                self->CreateDatabaseFile(path);
+                TarnVArray values;
+                for (int i = 0; i < size; ++i)
+                    values << double(i + 1);
+                pub = new SQLPublication(self, ".Gain", UserDataProperty("gain", size, 1, QVariant::Double),
+                                         values, true, true, "line1",
+                                         TarnQSqlDatabase::PropertyAction(propertyAction),
+                                         TarnQSqlDatabase::ValueRead, self);
+                published = doubles(values);
+                columns = pub->getDataProperty().columns;
+            };
+            // The values stored for the former size are dropped, with a line.
+            if (before != 0 && before != size)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression("drops the value table _Gain"));
+            before = size;
+            h.registerPlugin(p, "line1", path);
+            QCOMPARE(published, start.second);
+            QCOMPARE(columns, size);
+            QSignalSpy completed(pub, &Publication::RequestedUpdateCompleted);
+            QVERIFY(h.requestUpdate("line1.Gain", TarnVArray{QVariant(double(size * 10))}, size - 1));
+            QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, 30000);
         }
     }
 
