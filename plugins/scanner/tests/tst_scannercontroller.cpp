@@ -75,6 +75,8 @@ private slots:
     void noAirProfileForADatabaseInMemory_data();
     void noAirProfileForADatabaseInMemory();
     void requestsOfOthers();
+    void stateTextWrittenFromOutside_data();
+    void stateTextWrittenFromOutside();
     void requestsPastTheirElements_data();
     void requestsPastTheirElements();
     void requestedReadingsAreNumbers_data();
@@ -716,6 +718,32 @@ void TestScannerController::requestsOfOthers()
     // Nothing else follows from it but its text, which names the state now held.
     QCOMPARE(pub(SC::MajorStateTXT).toString(), QStringLiteral("OFFSHEET"));
     QCOMPARE(pub(SC::MajorStateTargetTXT).toString(), QStringLiteral("STDZ GOING OFFSHEET"));
+}
+
+// The texts name the states the controller holds: a text written by another plug-in or window
+// over one of them would show a state the head is not in.
+void TestScannerController::stateTextWrittenFromOutside_data()
+{
+    QTest::addColumn<int>("text");
+    QTest::addColumn<QVariant>("written");
+    QTest::newRow("major") << int(SC::MajorStateTXT) << QVariant(QStringLiteral("SCANNING"));
+    QTest::newRow("target") << int(SC::MajorStateTargetTXT) << QVariant(QStringLiteral("OFFSHEET"));
+    QTest::newRow("minor") << int(SC::MinorStateTXT) << QVariant(QStringLiteral("HARDWARE OK"));
+    QTest::newRow("major as a number") << int(SC::MajorStateTXT) << QVariant(7);
+}
+
+void TestScannerController::stateTextWrittenFromOutside()
+{
+    QFETCH(int, text);
+    QFETCH(QVariant, written);
+    states(1, 6, 1);
+    const QVariant before = pub(SC::Pub(text));
+    QVERIFY(harness->requestUpdate(pubName(SC::Pub(text)), array({written}), 0));
+    settle();
+    QCOMPARE(pub(SC::Pub(text)), before);
+    QCOMPARE(pub(SC::MajorStateTXT).toString(), QStringLiteral("DUMB"));
+    QCOMPARE(pub(SC::MajorStateTargetTXT).toString(), QStringLiteral("STDZ GOING OFFSHEET"));
+    QCOMPARE(pub(SC::MinorStateTXT).toString(), QStringLiteral("HARDWARE DISABLED"));
 }
 
 // Each setting and state holds one value, the basis-weight table its rows: a change written past
