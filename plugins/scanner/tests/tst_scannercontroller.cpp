@@ -151,6 +151,7 @@ private slots:
     void databoxCountThatIsNoNumber_data();
     void databoxCountThatIsNoNumber();
     void airScanFlagWritesFile();
+    void airScanStandardizedHalfWay();
     void passStoppedHalfWay_data();
     void passStoppedHalfWay();
     void lineChangedDuringAPass_data();
@@ -2391,6 +2392,35 @@ void TestScannerController::airScanFlagWritesFile()
     QCOMPARE(valueOf(ctl, full(".ScannerController.VoltageRatio.1.BF"), 30).toDouble(), 2.0);
 }
 
+
+// An air scan that the interval sends to standardize half way through a rising pass: back from
+// the standardize position, the pass takes every cell it crosses with the new reference, and the
+// turn at its end publishes them.
+void TestScannerController::airScanStandardizedHalfWay()
+{
+    setting(SC::AirScanCalibration, true);
+    setting(SC::TacResolution, 1.0);
+    states(8, 5);
+    input(220.0, 4.0, 4.0, 4.0, true);
+    states(7, 7);
+    for (double mm = 230.0; mm <= 1500.0; mm += 10.0)
+        input(mm, 2.0, 2.0, 2.0, true);
+    // To the standardize position and back, with the shutter closed on the way.
+    states(2, 5);
+    for (double mm = 1490.0; mm >= 230.0; mm -= 10.0)
+        input(mm, 2.0, 2.0, 2.0, false);
+    states(8, 5);
+    input(220.0, 3.0, 3.0, 3.0, true);
+    states(7, 7);
+    for (double mm = 230.0; mm <= 2000.0; mm += 10.0)
+        input(mm, 1.0, 1.0, 1.0, true);
+    input(1990.0, 1.0, 1.0, 1.0, true);
+    const TarnVArray ratios = valuesOf(ctl, full(".ScannerController.VoltageRatio.1.BF"));
+    QVERIFY(ratios.size() > 200);
+    for (int cell = 23; cell < 199; ++cell)
+        QVERIFY2(ratios.at(cell).toDouble() == 3.0,
+                 qPrintable(QStringLiteral("cell %1: %2").arg(cell).arg(ratios.at(cell).toDouble())));
+}
 
 void TestScannerController::passStoppedHalfWay_data()
 {
