@@ -1035,9 +1035,12 @@ void TestScannerController::startUp()
 void TestScannerController::startStopsADriveLeftRunning_data()
 {
     QTest::addColumn<bool>("preset");
-    QTest::addColumn<QVariant>("major");
-    QTest::newRow("off the preset switch") << false << QVariant(1);
-    QTest::newRow("on the preset switch") << true << QVariant(2);
+    QTest::addColumn<bool>("power");
+    QTest::addColumn<int>("major");
+    QTest::newRow("off the preset switch") << false << true << 1;
+    QTest::newRow("on the preset switch") << true << true << 2;
+    // Main power gone with the reload: CRASH, in which the shutter is closed as well.
+    QTest::newRow("main power off") << false << false << 0;
 }
 
 // The controller is loaded again while the I/O plug-in still drives the head as the last run
@@ -1046,19 +1049,22 @@ void TestScannerController::startStopsADriveLeftRunning_data()
 void TestScannerController::startStopsADriveLeftRunning()
 {
     QFETCH(bool, preset);
-    QFETCH(QVariant, major);
+    QFETCH(bool, power);
+    QFETCH(int, major);
     harness->unload(ctlId);
-    runIn(harness->probe(), [this, preset] {
+    runIn(harness->probe(), [this, preset, power] {
         const QVariant tag(QStringLiteral("publisher"));
-        for (SC::Sub sub : {SC::MainPowerBtn, SC::DrivePower, SC::ShutterOut, SC::CurrentDirection})
+        for (SC::Sub sub : {SC::DrivePower, SC::ShutterOut, SC::CurrentDirection})
             ioPubs[sub]->Update(QVariant(true), 0, tag);
+        ioPubs[SC::MainPowerBtn]->Update(QVariant(power), 0, tag);
         ioPubs[SC::PresetSw]->Update(QVariant(preset), 0, tag);
         ioPubs[SC::DriveSpeed]->Update(QVariant(5.0), 0, tag);
         TarnVArray values = array({0.0, 0.0, 0.0, 0.0, 200.0, 200.0, true});
         ioPubs[SC::BeckhoffValues]->Update(values, 0, tag);
     });
     loadController();
-    QCOMPARE(pub(SC::MajorStatePub), major);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), major);
+    QCOMPARE(pub(SC::MajorStateTXT).toString(), SC::majorStateText(major));
     QCOMPARE(command(SC::ShutterOut), QVariant(false));
     QCOMPARE(command(SC::DrivePower), QVariant(false));
     // Nothing else moves it: the next count leaves it stopped.
