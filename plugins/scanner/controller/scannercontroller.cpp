@@ -538,6 +538,12 @@ bool ScannerController::Unload()
         << "tarl::ScannerController" << bracketedName(GetPluginInstanceName());
     delete timer;
     timer = nullptr;
+    // Unloaded, the controller no longer turns the head at the ends of its pass nor stops it on
+    // arrival: a drive left powered would carry the head into the end of the beam, the shutter
+    // left open would go on exposing whatever lies under it. Both go to rest, as in CRASH; the
+    // requests leave before the subscriptions go.
+    drivePower(false);
+    requestHeld(ShutterOut, false);
     // Deleted here, in the thread they live in; the slots find them gone and do nothing.
     deleteAll();
     // Nothing is left to run here: ending the thread now spares the unloader its wait.

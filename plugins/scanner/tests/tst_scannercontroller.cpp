@@ -93,6 +93,8 @@ private slots:
     void startUp();
     void startStopsADriveLeftRunning_data();
     void startStopsADriveLeftRunning();
+    void unloadStopsTheHead_data();
+    void unloadStopsTheHead();
     void calibration();
     void wrongWayOverPresetTurnsBack();
     void emptyPresetSwitchEndsNoCrossing_data();
@@ -1070,6 +1072,34 @@ void TestScannerController::startStopsADriveLeftRunning()
     // Nothing else moves it: the next count leaves it stopped.
     input(210.0);
     QCOMPARE(command(SC::DrivePower), QVariant(false));
+}
+
+void TestScannerController::unloadStopsTheHead_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("target");
+    QTest::newRow("scanning") << 7 << 7;
+    QTest::newRow("on the way to standardize") << 2 << 5;
+    QTest::newRow("standardizing") << 8 << 5;
+}
+
+// The controller unloaded while it drives the head: nothing turns the head at the ends of its
+// pass any more, nor stops it on arrival. The drive is stopped and the shutter closed as it
+// goes, not left as they were until some later start.
+void TestScannerController::unloadStopsTheHead()
+{
+    QFETCH(int, major);
+    QFETCH(int, target);
+    setting(SC::TacResolution, 1.0);
+    input(1000.0);
+    states(major, target);
+    io(SC::DrivePower, true);
+    io(SC::ShutterOut, true);
+    io(SC::DriveSpeed, 5.0);
+    harness->unload(ctlId);
+    QTRY_COMPARE_WITH_TIMEOUT(command(SC::DrivePower), QVariant(false), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(command(SC::ShutterOut), QVariant(false), 30000);
+    loadController();
 }
 
 void TestScannerController::calibration()
