@@ -1104,14 +1104,13 @@ void TestLeicaDisto::meterGoesAndComesBackUnderItsName()
 
 // The meter goes away while it streams distances (its radio link lost): the run ends with the
 // line's error and the line is closed. Back under its name, a new run streams again from the
-// start and ends after its lapse, and the command and the temperature poll are free again.
+// start and ends after its lapse, and the link takes the next command.
 void TestLeicaDisto::meterGoneWhileTracking()
 {
     QVERIFY(sim->openPty());
     const QString path = harness->tempPath() + QStringLiteral("/rfcomm0");
     QVERIFY(QFile::link(sim->devicePath(), path));
     load(path, 600, 600000);
-    sim->setTrackingIntervalMs(20);
     command(6);
     QTRY_VERIFY_WITH_TIMEOUT(values(QStringLiteral(".RawData.Distance")).size() >= 3, WaitMs);
     QVERIFY(sim->isTracking());
@@ -1122,7 +1121,6 @@ void TestLeicaDisto::meterGoneWhileTracking()
 
     sim.reset(new DistoSimulator);
     sim->distance = 2.5;
-    sim->setTrackingIntervalMs(20);
     QVERIFY(sim->openPty());
     QVERIFY(QFile::link(sim->devicePath(), path));
     QVERIFY(harness->requestUpdate(QStringLiteral("disto.Setup.TrackingLapse"), TarnVArray{300u}, 0));
