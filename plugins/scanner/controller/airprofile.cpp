@@ -86,6 +86,18 @@ void AirProfile::insertReading(double reading, double position)
     insertValue(ratio, c);
 }
 
+void AirProfile::standardizedAt(double cellPosition)
+{
+    lastCellPosition = cellPosition;
+    // A pass left half way for the standardization resumes from the standardize position, in
+    // the direction it went before when the head goes on that way. Carried on, the grid would
+    // refuse every reading short of the cell the pass had reached, and the resumed pass would
+    // leave those cells with the ratios of an earlier one (or none).
+    flushValue();
+    cellDone = true;
+    restart = true;
+}
+
 void AirProfile::filteredValue(double ratio, double gridPosition)
 {
     const double cell = std::trunc(gridPosition);

@@ -39,6 +39,9 @@ public:
     static bool isCell(double cellPosition) { return cellPosition >= 0.0 && cellPosition < MaxRatios; }
 
     void insertReading(double reading, double position);
+    // The head has been standardized at this cell position: the reading after it begins the pass
+    // from there.
+    void standardizedAt(double cellPosition);
     void filteredValue(double ratio, double gridPosition) override;
 
     TarnVArray forwardRatios() const;

@@ -39,7 +39,7 @@ void BeamDistAlgo::setAirReference(const TarnVArray& readings, double position)
         profiles[n]->reference = readings.at(n).toDouble();
         // A standardisation at no cell of the beam leaves the pass where it was.
         if (AirProfile::isCell(position / AirProfile::CellWidthMm))
-            profiles[n]->lastCellPosition = position / AirProfile::CellWidthMm;
+            profiles[n]->standardizedAt(position / AirProfile::CellWidthMm);
     }
 }
 

@@ -206,6 +206,31 @@ public:
     }
 };
 
+// The texts of the states are the controller's own: each names the state its twin holds, and a
+// state another plug-in or window writes shows its text through the twin. A text written over
+// one of them would show the operator a state the head is not in (SCANNING while it stands
+// uncalibrated) until the state next changes; it is refused, with one warning line. Writing the
+// text it already holds changes nothing and is taken.
+class StateTextPublication : public SQLPublication {
+public:
+    using SQLPublication::SQLPublication;
+
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        QVariant held;
+        RequestData(held, 0);
+        for (const QVariant& v : values) {
+            if (index != 0 || values.size() != 1 || v.userType() != QMetaType::QString || v != held) {
+                qCWarning(lcScannerController()).noquote()
+                    << getName() << "is written by the controller alone: the text" << v.toString()
+                    << "is refused, the text of the state in force stays";
+                return false;
+            }
+        }
+        return SQLPublication::UserRequestAutoUpdate(values, index, userData);
+    }
+};
+
 // The now values and the corrected readings are numbers, as the controller makes them: another
 // plug-in or a window may write one, but a word, a switch or an empty value would stand there for
 // every reader until the next reading, and is refused as a profile cell is.
@@ -333,6 +358,8 @@ void ScannerController::createPublication(Pub pub, const QString& instance)
         p = new BasisWeightTablePublication(this);
     else if (pub == MajorStatePub || pub == MajorStateTarget || pub == MinorState)
         p = new StatePublication(this);
+    else if (pub == MajorStateTXT || pub == MajorStateTargetTXT || pub == MinorStateTXT)
+        p = new StateTextPublication(this);
     else if (pub == BwNowValue || pub == MoiNowValue || pub == CorrectedBeckhoffValues)
         p = new ReadingPublication(this);
     else
@@ -511,6 +538,12 @@ bool ScannerController::Unload()
         << "tarl::ScannerController" << bracketedName(GetPluginInstanceName());
     delete timer;
     timer = nullptr;
+    // Unloaded, the controller no longer turns the head at the ends of its pass nor stops it on
+    // arrival: a drive left powered would carry the head into the end of the beam, the shutter
+    // left open would go on exposing whatever lies under it. Both go to rest, as in CRASH; the
+    // requests leave before the subscriptions go.
+    drivePower(false);
+    requestHeld(ShutterOut, false);
     // Deleted here, in the thread they live in; the slots find them gone and do nothing.
     deleteAll();
     // Nothing is left to run here: ending the thread now spares the unloader its wait.

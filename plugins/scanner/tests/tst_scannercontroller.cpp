@@ -75,6 +75,8 @@ private slots:
     void noAirProfileForADatabaseInMemory_data();
     void noAirProfileForADatabaseInMemory();
     void requestsOfOthers();
+    void stateTextWrittenFromOutside_data();
+    void stateTextWrittenFromOutside();
     void requestsPastTheirElements_data();
     void requestsPastTheirElements();
     void requestedReadingsAreNumbers_data();
@@ -91,6 +93,8 @@ private slots:
     void startUp();
     void startStopsADriveLeftRunning_data();
     void startStopsADriveLeftRunning();
+    void unloadStopsTheHead_data();
+    void unloadStopsTheHead();
     void calibration();
     void wrongWayOverPresetTurnsBack();
     void emptyPresetSwitchEndsNoCrossing_data();
@@ -149,6 +153,7 @@ private slots:
     void databoxCountThatIsNoNumber_data();
     void databoxCountThatIsNoNumber();
     void airScanFlagWritesFile();
+    void airScanStandardizedHalfWay();
     void passStoppedHalfWay_data();
     void passStoppedHalfWay();
     void lineChangedDuringAPass_data();
@@ -718,6 +723,32 @@ void TestScannerController::requestsOfOthers()
     QCOMPARE(pub(SC::MajorStateTargetTXT).toString(), QStringLiteral("STDZ GOING OFFSHEET"));
 }
 
+// The texts name the states the controller holds: a text written by another plug-in or window
+// over one of them would show a state the head is not in.
+void TestScannerController::stateTextWrittenFromOutside_data()
+{
+    QTest::addColumn<int>("text");
+    QTest::addColumn<QVariant>("written");
+    QTest::newRow("major") << int(SC::MajorStateTXT) << QVariant(QStringLiteral("SCANNING"));
+    QTest::newRow("target") << int(SC::MajorStateTargetTXT) << QVariant(QStringLiteral("OFFSHEET"));
+    QTest::newRow("minor") << int(SC::MinorStateTXT) << QVariant(QStringLiteral("HARDWARE OK"));
+    QTest::newRow("major as a number") << int(SC::MajorStateTXT) << QVariant(7);
+}
+
+void TestScannerController::stateTextWrittenFromOutside()
+{
+    QFETCH(int, text);
+    QFETCH(QVariant, written);
+    states(1, 6, 1);
+    const QVariant before = pub(SC::Pub(text));
+    QVERIFY(harness->requestUpdate(pubName(SC::Pub(text)), array({written}), 0));
+    settle();
+    QCOMPARE(pub(SC::Pub(text)), before);
+    QCOMPARE(pub(SC::MajorStateTXT).toString(), QStringLiteral("DUMB"));
+    QCOMPARE(pub(SC::MajorStateTargetTXT).toString(), QStringLiteral("STDZ GOING OFFSHEET"));
+    QCOMPARE(pub(SC::MinorStateTXT).toString(), QStringLiteral("HARDWARE DISABLED"));
+}
+
 // Each setting and state holds one value, the basis-weight table its rows: a change written past
 // them is not taken, and not shown beside the values in force as if it were.
 void TestScannerController::requestsPastTheirElements_data()
@@ -1006,9 +1037,12 @@ void TestScannerController::startUp()
 void TestScannerController::startStopsADriveLeftRunning_data()
 {
     QTest::addColumn<bool>("preset");
-    QTest::addColumn<QVariant>("major");
-    QTest::newRow("off the preset switch") << false << QVariant(1);
-    QTest::newRow("on the preset switch") << true << QVariant(2);
+    QTest::addColumn<bool>("power");
+    QTest::addColumn<int>("major");
+    QTest::newRow("off the preset switch") << false << true << 1;
+    QTest::newRow("on the preset switch") << true << true << 2;
+    // Main power gone with the reload: CRASH, in which the shutter is closed as well.
+    QTest::newRow("main power off") << false << false << 0;
 }
 
 // The controller is loaded again while the I/O plug-in still drives the head as the last run
@@ -1017,24 +1051,55 @@ void TestScannerController::startStopsADriveLeftRunning_data()
 void TestScannerController::startStopsADriveLeftRunning()
 {
     QFETCH(bool, preset);
-    QFETCH(QVariant, major);
+    QFETCH(bool, power);
+    QFETCH(int, major);
     harness->unload(ctlId);
-    runIn(harness->probe(), [this, preset] {
+    runIn(harness->probe(), [this, preset, power] {
         const QVariant tag(QStringLiteral("publisher"));
-        for (SC::Sub sub : {SC::MainPowerBtn, SC::DrivePower, SC::ShutterOut, SC::CurrentDirection})
+        for (SC::Sub sub : {SC::DrivePower, SC::ShutterOut, SC::CurrentDirection})
             ioPubs[sub]->Update(QVariant(true), 0, tag);
+        ioPubs[SC::MainPowerBtn]->Update(QVariant(power), 0, tag);
         ioPubs[SC::PresetSw]->Update(QVariant(preset), 0, tag);
         ioPubs[SC::DriveSpeed]->Update(QVariant(5.0), 0, tag);
         TarnVArray values = array({0.0, 0.0, 0.0, 0.0, 200.0, 200.0, true});
         ioPubs[SC::BeckhoffValues]->Update(values, 0, tag);
     });
     loadController();
-    QCOMPARE(pub(SC::MajorStatePub), major);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), major);
+    QCOMPARE(pub(SC::MajorStateTXT).toString(), SC::majorStateText(major));
     QCOMPARE(command(SC::ShutterOut), QVariant(false));
     QCOMPARE(command(SC::DrivePower), QVariant(false));
     // Nothing else moves it: the next count leaves it stopped.
     input(210.0);
     QCOMPARE(command(SC::DrivePower), QVariant(false));
+}
+
+void TestScannerController::unloadStopsTheHead_data()
+{
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("target");
+    QTest::newRow("scanning") << 7 << 7;
+    QTest::newRow("on the way to standardize") << 2 << 5;
+    QTest::newRow("standardizing") << 8 << 5;
+}
+
+// The controller unloaded while it drives the head: nothing turns the head at the ends of its
+// pass any more, nor stops it on arrival. The drive is stopped and the shutter closed as it
+// goes, not left as they were until some later start.
+void TestScannerController::unloadStopsTheHead()
+{
+    QFETCH(int, major);
+    QFETCH(int, target);
+    setting(SC::TacResolution, 1.0);
+    input(1000.0);
+    states(major, target);
+    io(SC::DrivePower, true);
+    io(SC::ShutterOut, true);
+    io(SC::DriveSpeed, 5.0);
+    harness->unload(ctlId);
+    QTRY_COMPARE_WITH_TIMEOUT(command(SC::DrivePower), QVariant(false), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(command(SC::ShutterOut), QVariant(false), 30000);
+    loadController();
 }
 
 void TestScannerController::calibration()
@@ -2363,6 +2428,35 @@ void TestScannerController::airScanFlagWritesFile()
     QCOMPARE(valueOf(ctl, full(".ScannerController.VoltageRatio.1.BF"), 30).toDouble(), 2.0);
 }
 
+
+// An air scan that the interval sends to standardize half way through a rising pass: back from
+// the standardize position, the pass takes every cell it crosses with the new reference, and the
+// turn at its end publishes them.
+void TestScannerController::airScanStandardizedHalfWay()
+{
+    setting(SC::AirScanCalibration, true);
+    setting(SC::TacResolution, 1.0);
+    states(8, 5);
+    input(220.0, 4.0, 4.0, 4.0, true);
+    states(7, 7);
+    for (double mm = 230.0; mm <= 1500.0; mm += 10.0)
+        input(mm, 2.0, 2.0, 2.0, true);
+    // To the standardize position and back, with the shutter closed on the way.
+    states(2, 5);
+    for (double mm = 1490.0; mm >= 230.0; mm -= 10.0)
+        input(mm, 2.0, 2.0, 2.0, false);
+    states(8, 5);
+    input(220.0, 3.0, 3.0, 3.0, true);
+    states(7, 7);
+    for (double mm = 230.0; mm <= 2000.0; mm += 10.0)
+        input(mm, 1.0, 1.0, 1.0, true);
+    input(1990.0, 1.0, 1.0, 1.0, true);
+    const TarnVArray ratios = valuesOf(ctl, full(".ScannerController.VoltageRatio.1.BF"));
+    QVERIFY(ratios.size() > 200);
+    for (int cell = 23; cell < 199; ++cell)
+        QVERIFY2(ratios.at(cell).toDouble() == 3.0,
+                 qPrintable(QStringLiteral("cell %1: %2").arg(cell).arg(ratios.at(cell).toDouble())));
+}
 
 void TestScannerController::passStoppedHalfWay_data()
 {

@@ -90,6 +90,8 @@ private slots:
     void airReadingOfNoNumberIsSkipped();
     void airPassPublishesAtTurn();
     void airCellBeyondInitialGrows();
+    void airPassResumedAfterAStandardization_data();
+    void airPassResumedAfterAStandardization();
     void airRatiosWrittenByAClient_data();
     void airRatiosWrittenByAClient();
     void airPositionOfNoCell_data();
@@ -611,6 +613,50 @@ void TestSmartProfile::airCellBeyondInitialGrows()
         air.filteredValue(0.5, -1.0);
         air.filteredValue(0.5, double(AirProfile::MaxRatios) + 5.0);
         QCOMPARE(air.forward().size(), 1201);
+    });
+}
+
+void TestSmartProfile::airPassResumedAfterAStandardization_data()
+{
+    QTest::addColumn<double>("stoppedAt");
+    QTest::addColumn<bool>("rising");
+    // Sent to standardize (at 220 mm) half way through a rising pass, the head comes back and
+    // scans on from the drive end, rising again.
+    QTest::newRow("stopped rising at 1500 mm") << 1500.0 << true;
+    // Stopped while falling: the head rises after the standardization, a turn.
+    QTest::newRow("stopped falling at 1500 mm") << 1500.0 << false;
+    QTest::newRow("stopped rising just past the standardize position") << 300.0 << true;
+}
+
+// An air scan that is standardized in the middle of a pass goes on from the standardize position
+// with the new reference: every cell the resumed pass crosses takes its ratio, also those the
+// pass before the standardization had reached already.
+void TestSmartProfile::airPassResumedAfterAStandardization()
+{
+    QFETCH(double, stoppedAt);
+    QFETCH(bool, rising);
+    const QString prefix = QStringLiteral("line%1").arg(serial);
+    auto four = [](double v) { return TarnVArray() << v << v << v << v; };
+    inHost([&] {
+        BeamDistAlgo beam(prefix, QString(), host);
+        beam.setAirReference(four(4.0), 220.0);
+        if (rising) {
+            for (double mm = 250.0; mm <= stoppedAt; mm += 5.0)
+                beam.addAirReadings(four(2.0), mm);
+        }
+        else {
+            for (double mm = 2500.0; mm >= stoppedAt; mm -= 5.0)
+                beam.addAirReadings(four(2.0), mm);
+        }
+        beam.setAirReference(four(4.0), 220.0);
+        for (double mm = 225.0; mm <= 2000.0; mm += 5.0)
+            beam.addAirReadings(four(1.0), mm);
+        for (int n = 0; n < 4; ++n) {
+            const AirProfile* air = beam.airProfile(n);
+            for (int cell = 23; cell < 199; ++cell)
+                QVERIFY2(air->forward().at(cell) == 4.0,
+                         qPrintable(QStringLiteral("ADC %1 cell %2: %3").arg(n + 1).arg(cell).arg(air->forward().at(cell))));
+        }
     });
 }
 

@@ -1,6 +1,6 @@
 // Runs the Leica Disto simulator by hand:
 //
-//   tarndistosim [--device PATH] [--fault silent|close|long] [--error CMD:CODE]...
+//   tarndistosim [--device PATH] [--fault silent|close|long|stoplost] [--error CMD:CODE]...
 //
 // Without --device it makes its own pseudo-terminal and prints "PTY <path>": set the link's
 // ".Link.Device" to that path. With --device it serves one end of a pair made by
@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     QCommandLineOption deviceOpt(QStringLiteral("device"), QStringLiteral("serve this device"),
                                  QStringLiteral("path"));
-    QCommandLineOption faultOpt(QStringLiteral("fault"), QStringLiteral("silent|close|long"),
+    QCommandLineOption faultOpt(QStringLiteral("fault"), QStringLiteral("silent|close|long|stoplost"),
                                 QStringLiteral("fault"));
     QCommandLineOption errorOpt(QStringLiteral("error"), QStringLiteral("answer CMD with @E<CODE>"),
                                 QStringLiteral("cmd:code"));
@@ -29,6 +29,20 @@ int main(int argc, char** argv)
 
     DistoSimulator sim;
     QTextStream out(stdout);
+    const QString fault = parser.value(faultOpt);
+    if (fault == QLatin1String("silent"))
+        sim.setFault(DistoSimulator::Silent);
+    else if (fault == QLatin1String("close"))
+        sim.setFault(DistoSimulator::CloseOnCommand);
+    else if (fault == QLatin1String("long"))
+        sim.setFault(DistoSimulator::LongLine);
+    else if (fault == QLatin1String("stoplost"))
+        sim.setFault(DistoSimulator::StopLost);
+    else if (!fault.isEmpty()) {
+        // A misspelt fault would run a sound meter where a faulty one was wanted.
+        QTextStream(stderr) << "unknown fault " << fault << '\n';
+        return 1;
+    }
     if (parser.isSet(deviceOpt)) {
         if (!sim.openDevice(parser.value(deviceOpt))) {
             QTextStream(stderr) << "cannot open " << parser.value(deviceOpt) << '\n';
@@ -44,13 +58,6 @@ int main(int argc, char** argv)
         out << "PTY " << sim.devicePath() << '\n';
     }
     out.flush();
-    const QString fault = parser.value(faultOpt);
-    if (fault == QLatin1String("silent"))
-        sim.setFault(DistoSimulator::Silent);
-    else if (fault == QLatin1String("close"))
-        sim.setFault(DistoSimulator::CloseOnCommand);
-    else if (fault == QLatin1String("long"))
-        sim.setFault(DistoSimulator::LongLine);
     for (const QString& e : parser.values(errorOpt)) {
         const QStringList f = e.split(QLatin1Char(':'));
         if (f.size() == 2)

@@ -113,6 +113,7 @@ private slots:
     void socatPair();
     void sameCommandAgain();
     void meterGoesAndComesBackUnderItsName();
+    void meterGoneWhileTracking();
 
 private:
     // Stores the device and shortened times by a first load, then loads again to use them.
@@ -1099,6 +1100,48 @@ void TestLeicaDisto::meterGoesAndComesBackUnderItsName()
     QCOMPARE(sim->commands, (QStringList{"N00N", "N01N", "N02N", "N03N", "t"}));
     QCOMPARE(value(QStringLiteral(".Info.SerialNumber")).toString(), QStringLiteral("7654321"));
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+}
+
+// The meter goes away while it streams distances (its radio link lost): the run ends with the
+// line's error and the line is closed. Back under its name, a new run streams again from the
+// start and ends after its lapse, and the link takes the next command.
+void TestLeicaDisto::meterGoneWhileTracking()
+{
+    QVERIFY(sim->openPty());
+    const QString path = harness->tempPath() + QStringLiteral("/rfcomm0");
+    QVERIFY(QFile::link(sim->devicePath(), path));
+    load(path, 600, 600000);
+    command(6);
+    QTRY_VERIFY_WITH_TIMEOUT(values(QStringLiteral(".RawData.Distance")).size() >= 3, WaitMs);
+    QVERIFY(sim->isTracking());
+    sim.reset();
+    QVERIFY(QFile::remove(path));
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("ID #-1: @E00")) >= 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, WaitMs);
+
+    sim.reset(new DistoSimulator);
+    sim->distance = 2.5;
+    QVERIFY(sim->openPty());
+    QVERIFY(QFile::link(sim->devicePath(), path));
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Setup.TrackingLapse"), TarnVArray{300u}, 0));
+    command(6);
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("distance tracking finished..")) == 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Disto.Command")).toInt(), 0, WaitMs);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QVERIFY(!sim->isTracking());
+    QCOMPARE(sim->commands.first(), QStringLiteral("N00N"));
+    QVERIFY(sim->commands.contains(QStringLiteral("H")));
+    QCOMPARE(sim->commands.last(), QStringLiteral("c"));
+    // The new run holds the new meter's readings alone.
+    const TarnVArray raw = values(QStringLiteral(".RawData.Distance"));
+    QVERIFY(!raw.isEmpty());
+    for (const QVariant& d : raw)
+        QVERIFY2(d.toDouble() >= 2.5, qPrintable(d.toString()));
+    QCOMPARE(values(QStringLiteral(".RawData.Timestamp")).size(), raw.size());
+    // The link is free: the next command goes out and is answered.
+    command(8);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(QStringLiteral("t")), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, WaitMs);
 }
 
 QTEST_MAIN(TestLeicaDisto)
