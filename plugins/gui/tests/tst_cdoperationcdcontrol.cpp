@@ -83,6 +83,8 @@ private slots:
     void entriesWhileTheCdControlIsAwayAreNotShownAsTaken();
     void unusableSelectionKeepsTheSelectedSet_data();
     void unusableSelectionKeepsTheSelectedSet();
+    void zoneInLocalThroughARestart();
+    void storedSetSavedAndLoadedByTheButtons();
 
 private:
     GuiHarness* gui = nullptr;
@@ -980,6 +982,210 @@ void TestCdOperationCdControl::unusableSelectionKeepsTheSelectedSet()
 
 
 
+
+// A zone put into local mode on the Mode / Status page: its in-local flag and the status bit 0
+// the control sets for simulated actuators show beside its mode; the flag is the control's alone,
+// so a write of false from outside leaves it shown true; the mode is stored, so a control loaded
+// again shows the same three columns; Auto gives the zone back; and the global mode Local puts
+// every zone in local while their own modes stay as they are.
+void TestCdOperationCdControl::zoneInLocalThroughARestart()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("localreal");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("localreal.db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* modes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableZoneMode"));
+    auto* local = window->findChild<QTableWidget*>(QStringLiteral("tarnTableZoneInLocal"));
+    auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableZoneStatus"));
+    auto* global = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxActuatorGlobalMode_2"));
+    QVERIFY(modes && local && status && global);
+    showPage(modes);
+    const int zones = 10;
+    QTRY_COMPARE_WITH_TIMEOUT(modes->rowCount(), zones, 30000);
+    // The three columns as "mode/flag/status" per zone.
+    const auto columns = [&] {
+        QStringList rows;
+        for (int r = 0; r < modes->rowCount(); ++r) {
+            auto* mode = qobject_cast<QComboBox*>(modes->cellWidget(r, 0));
+            rows << QStringLiteral("%1/%2/%3")
+                        .arg(mode ? mode->currentIndex() : -2)
+                        .arg(local->item(r, 0) ? local->item(r, 0)->text() : QString())
+                        .arg(status->item(r, 0) ? status->item(r, 0)->text() : QString());
+        }
+        return rows;
+    };
+    const auto expected = [&](const QMap<int, QString>& special, const QString& others) {
+        QStringList rows;
+        for (int r = 0; r < zones; ++r)
+            rows << special.value(r, others);
+        return rows;
+    };
+    const QString autoZone = QStringLiteral("0/false/OK");
+    QTRY_COMPARE_WITH_TIMEOUT(columns(), expected({}, autoZone), 30000);
+    const QString localZone = QStringLiteral("3/true/ZONE IN LOCAL");
+
+    auto* zone5 = qobject_cast<QComboBox*>(modes->cellWidget(4, 0));
+    QVERIFY(zone5);
+    zone5->setCurrentIndex(3);
+    QTRY_COMPARE_WITH_TIMEOUT(columns(), expected({{4, localZone}}, autoZone), 30000);
+
+    // A write of false into the flag, then a request the control handles after it.
+    QVERIFY(p.requestUpdate(instance + ".Actuator.Zone.InLocal", TarnVArray{false}, 4));
+    tarl::PLUGINID pid = -1;
+    tarl::TARNID eid = -1;
+    tarl::UserDataProperty property;
+    QVERIFY(control->getPublicationInfo(instance + ".CdControl.Optimization.Smoothing", pid, eid, property));
+    tarl::Publication* later = control->getAndLockPublication(eid);
+    QVERIFY(later);
+    QVariant smoothing;
+    QCOMPARE(later->RequestData(smoothing, 0), 1);
+    const QVariant marker(QStringLiteral("after the flag"));
+    bool handled = false;
+    QObject context;
+    const auto note = [&](const TarnVArray&, int, const QVariant& userData) { handled |= userData == marker; };
+    connect(later, &tarl::Publication::RequestedUpdateCompleted, &context, note);
+    connect(later, &tarl::Publication::RequestedUpdateRejected, &context, note);
+    later->unlock();
+    QVERIFY(p.requestUpdate(instance + ".CdControl.Optimization.Smoothing", TarnVArray{smoothing}, 0, marker));
+    QTRY_VERIFY_WITH_TIMEOUT(handled, 30000);
+    bool ok = false;
+    p.waitForValue(instance + ".Actuator.Zone.InLocal",
+                   [](const TarnVArray& v, int index) { return index <= 4 && 4 - index < v.size() && v.at(4 - index).toBool(); },
+                   30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(columns(), expected({{4, localZone}}, autoZone));
+
+    // Away and back on its store.
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(modes->toolTip().startsWith(QLatin1String("***")), 30000);
+    QCOMPARE(columns(), expected({{4, localZone}}, autoZone));
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!modes->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!status->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(columns(), expected({{4, localZone}}, autoZone), 30000);
+
+    zone5 = qobject_cast<QComboBox*>(modes->cellWidget(4, 0));
+    QVERIFY(zone5);
+    zone5->setCurrentIndex(0);
+    QTRY_COMPARE_WITH_TIMEOUT(columns(), expected({}, autoZone), 30000);
+
+    global->setCurrentIndex(3);
+    QVERIFY(QMetaObject::invokeMethod(global, "activated", Qt::DirectConnection, Q_ARG(int, 3)));
+    QTRY_COMPARE_WITH_TIMEOUT(columns(), expected({}, QStringLiteral("0/true/ZONE IN LOCAL")), 30000);
+    global->setCurrentIndex(0);
+    QVERIFY(QMetaObject::invokeMethod(global, "activated", Qt::DirectConnection, Q_ARG(int, 0)));
+    QTRY_COMPARE_WITH_TIMEOUT(columns(), expected({}, autoZone), 30000);
+}
+
+// The third stored set chosen and the setpoints saved into it with the button: the "setpoints"
+// tab shows them as the set; setpoints then edited on the actuator profile tab come back from
+// the set with the load button, except in a zone that is manual both by the global mode and by
+// its own, which keeps its setpoint.
+void TestCdOperationCdControl::storedSetSavedAndLoadedByTheButtons()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("savereal");
+    tarl::PluginInterface* control =
+        p.loadPlugin(tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol")), instance,
+                     QDir(p.tempPath()).filePath(QStringLiteral("savereal.db")));
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] { p.unload(control->GetLocalPluginId()); });
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* setpoints = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpointArray_2"));
+    auto* stored = window->findChild<QTableWidget*>(QStringLiteral("tarnTableStoredSetpointsArray"));
+    auto* set = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxStoredSetpointsIndex"));
+    auto* global = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxActuatorGlobalMode_2"));
+    auto* modes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableZoneMode"));
+    QVERIFY(setpoints && stored && set && global && modes);
+    const int zones = 10;
+    QStringList zeros;
+    for (int zone = 0; zone < zones; ++zone)
+        zeros << QStringLiteral("0");
+    QTRY_COMPARE_WITH_TIMEOUT(setpoints->rowCount(), zones, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(set->count(), 6, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(modes->rowCount(), zones, 30000);
+    const auto texts = [](QTableWidget* t) {
+        QStringList cells;
+        for (int r = 0; r < t->rowCount(); ++r)
+            cells << (t->item(r, 0) ? t->item(r, 0)->text() : QString());
+        return cells;
+    };
+    bool ok = false;
+    const auto held = [&](const char* relative, int element, const QVariant& value) {
+        p.waitForValue(
+            instance + QLatin1String(relative),
+            [&](const TarnVArray& v, int index) {
+                return element >= index && element - index < v.size() && v.at(element - index) == value;
+            },
+            30000, &ok);
+        return ok;
+    };
+
+    global->setCurrentIndex(2);
+    QVERIFY(QMetaObject::invokeMethod(global, "activated", Qt::DirectConnection, Q_ARG(int, 2)));
+    QVERIFY(held(".Actuator.GlobalMode", 0, 2));
+    set->setCurrentIndex(2);
+    QVERIFY(QMetaObject::invokeMethod(set, "activated", Qt::DirectConnection, Q_ARG(int, 2)));
+    QVERIFY(held(".Actuator.StoredSetpoint.Index", 0, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(texts(stored), zeros, 30000);
+    QVERIFY(!texts(setpoints).contains(QString()));
+    QVERIFY(texts(setpoints) != zeros);
+
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonSaveStoredSetpoints")),
+                      Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(texts(stored) != zeros, 30000);
+    const QStringList saved = texts(stored);
+    QCOMPARE(texts(setpoints), saved);
+    // The other sets are untouched.
+    TarnVArray all = p.waitForValue(instance + ".Actuator.StoredSetpoint.Array",
+                                    [&](const TarnVArray& v, int index) { return index == 0 && v.size() == 6 * zones; },
+                                    30000, &ok);
+    QVERIFY(ok);
+    for (int k = 0; k < 6 * zones; ++k)
+        QVERIFY2(k / zones == 2 || all.at(k).toDouble() == 0.0, qPrintable(QString::number(k)));
+
+    // Zone 5 manual by its own mode as well: it keeps what is entered.
+    auto* zone5 = qobject_cast<QComboBox*>(modes->cellWidget(4, 0));
+    QVERIFY(zone5);
+    zone5->setCurrentIndex(2);
+    QVERIFY(held(".Actuator.ZoneMode", 4, 2));
+    QStringList edited = saved;
+    for (int zone : {3, 4}) {
+        setpoints->setCurrentCell(zone, 0);
+        setpoints->item(zone, 0)->setText(QStringLiteral("12.5"));
+        QVERIFY(held(".Actuator.Setpoint.Array", zone, 12.5));
+        edited[zone] = QStringLiteral("12.5");
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(texts(setpoints), edited, 30000);
+
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonLoadStoredSetpoints")),
+                      Qt::LeftButton);
+    QStringList loaded = saved;
+    loaded[4] = QStringLiteral("12.5");
+    QTRY_COMPARE_WITH_TIMEOUT(texts(setpoints), loaded, 30000);
+    QCOMPARE(texts(stored), saved);
+}
 
 QTEST_MAIN(TestCdOperationCdControl)
 #include "tst_cdoperationcdcontrol.moc"

@@ -6,6 +6,7 @@
 #include "guiharness.h"
 #include "publication.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -68,6 +69,7 @@ private slots:
     void unusableCellShowsTheKeptValue();
     void bendingPageFollowsARestartedCdControl();
     void adaptionAndOptimisationFollowARestartedCdControl();
+    void actuatorAndSimulationSettingsFollowARestartedCdControl();
     void refusedEntriesAreNotTakenAtTheNextStart();
     void currentGradeBeyondFewerGradesAtTheNextStart();
     void gradeIndexPastTheGradesShowsTheKeptGrade_data();
@@ -646,6 +648,126 @@ void TestCdTuningCdControl::adaptionAndOptimisationFollowARestartedCdControl()
     QVERIFY(control);
     expectLengths(7, 60);
     p.unload(control->GetLocalPluginId());
+}
+
+// The Simulation and Actuator pages of a window that stays open while its CD control goes and
+// comes back on the settings the operator entered there: while the control is away every field
+// keeps what it showed in the unavailable state; back, each shows the value the control read
+// from its store, the settings are those entered (the window wrote nothing of its own while the
+// control was away), and the heart beat is the control's own again.
+void TestCdTuningCdControl::actuatorAndSimulationSettingsFollowARestartedCdControl()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("actreal");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("actreal.db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"));
+    bool ok = false;
+    const auto held = [&](const QString& relative, const QVariant& value) {
+        p.waitForValue(instance + relative, [&](const TarnVArray& v, int index) { return index == 0 && v.value(0) == value; },
+                       30000, &ok);
+        return ok;
+    };
+
+    struct Field {
+        const char* page;
+        const char* object;
+        const char* publication;
+        const char* typed;
+        QVariant value;
+    };
+    const QList<Field> fields{
+        {"tabSimulation", "tarnLineEditSimulationProfileAverage", ".Simulation.ProfileAverage", "33.5", 33.5},
+        {"tabSimulation", "tarnLineEditSimulationEdgeDataboxes", ".Simulation.EdgeDataboxes", "7", 7},
+        {"tabSimulation", "tarnLineEditSimulationRandomNoise", ".Simulation.RandomNoise", "0.75", 0.75},
+        {"tabSimulation", "tarnLineEditSimulationScannerCycleTime", ".Simulation.ScannerCycleTime", "0", 0.0},
+        {"tabActuator", "tarnLineEditActuatorPositionMaximum", ".Actuator.Position.Maximum", "150", 150.0},
+        {"tabActuator", "tarnLineEditActuatorPositionMinimum", ".Actuator.Position.Minimum", "-50", -50.0},
+        {"tabActuator", "tarnLineEditActuatorPositionDeadband", ".Actuator.Position.Deadband", "0.5", 0.5},
+        {"tabActuator", "tarnLineEditActuatorTimeConstant", ".Actuator.TimeConstant", "150", 150.0},
+        {"tabActuator", "tarnLineEditActuatorStepsForFullRange", ".Actuator.StepsForFullRange", "0", 0},
+        {"tabActuator", "tarnLineEditActuatorMaximumBending", ".Actuator.Bending.Maximum", "12.5", 12.5},
+    };
+    for (const Field& f : fields) {
+        tabs->setCurrentWidget(window->findChild<QWidget*>(QString::fromLatin1(f.page)));
+        auto* edit = window->findChild<QLineEdit*>(QString::fromLatin1(f.object));
+        QVERIFY2(edit, f.object);
+        QTRY_VERIFY_WITH_TIMEOUT(!edit->toolTip().startsWith(QLatin1String("***")), 30000);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        edit->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 30000);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, QString::fromLatin1(f.typed));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY2(held(QString::fromLatin1(f.publication), f.value), f.publication);
+    }
+    // The fifth off-sheet mode, which the control takes, and two switches turned over.
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabActuator")));
+    auto* offsheet = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxActuatorOffsheetZonesMode"));
+    auto* wait = window->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxActuatorWaitUntilPositioned"));
+    auto* feedbacks = window->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxActuatorNoRealFeedbacks"));
+    QVERIFY(offsheet && wait && feedbacks);
+    offsheet->setCurrentIndex(4);
+    QVERIFY(QMetaObject::invokeMethod(offsheet, "activated", Qt::DirectConnection, Q_ARG(int, 4)));
+    QVERIFY(held(QStringLiteral(".Actuator.OffsheetZones.Mode"), 4));
+    QTRY_VERIFY_WITH_TIMEOUT(!wait->isChecked() && feedbacks->isChecked(), 30000);
+    wait->click();
+    QVERIFY(held(QStringLiteral(".Actuator.WaitForPositioned"), true));
+    feedbacks->click();
+    QVERIFY(held(QStringLiteral(".Actuator.NoRealFeedbacks"), false));
+    auto* beat = window->findChild<QLabel*>(QStringLiteral("tarnLabelActuatorHeartBeat_2"));
+    QVERIFY(beat);
+
+    // Away: every field keeps its entry, shown as unavailable.
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    for (const Field& f : fields) {
+        auto* edit = window->findChild<QLineEdit*>(QString::fromLatin1(f.object));
+        QTRY_VERIFY2_WITH_TIMEOUT(edit->toolTip().startsWith(QLatin1String("***")), f.object, 30000);
+        QCOMPARE(edit->text(), QString::fromLatin1(f.typed));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(offsheet->toolTip().startsWith(QLatin1String("***")), 30000);
+    QCOMPARE(offsheet->currentIndex(), 4);
+    QVERIFY(wait->isChecked());
+    QVERIFY(!feedbacks->isChecked());
+
+    // Back on its store: the same settings, read by the control and shown by every field.
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    for (const Field& f : fields) {
+        auto* edit = window->findChild<QLineEdit*>(QString::fromLatin1(f.object));
+        QTRY_VERIFY2_WITH_TIMEOUT(!edit->toolTip().startsWith(QLatin1String("***")), f.object, 30000);
+        QVERIFY2(held(QString::fromLatin1(f.publication), f.value), f.publication);
+        QTRY_COMPARE_WITH_TIMEOUT(edit->text().toDouble(), f.value.toDouble(), 30000);
+    }
+    QVERIFY(held(QStringLiteral(".Actuator.OffsheetZones.Mode"), 4));
+    QVERIFY(held(QStringLiteral(".Actuator.WaitForPositioned"), true));
+    QVERIFY(held(QStringLiteral(".Actuator.NoRealFeedbacks"), false));
+    QTRY_VERIFY_WITH_TIMEOUT(!offsheet->toolTip().startsWith(QLatin1String("***")), 30000);
+    QCOMPARE(offsheet->currentIndex(), 4);
+    QVERIFY(wait->isChecked());
+    QVERIFY(!feedbacks->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(!beat->toolTip().startsWith(QLatin1String("***")), 30000);
+    const TarnVArray now = p.waitForValue(instance + ".Actuator.Link.HeartBeat",
+                                          [](const TarnVArray& v, int) { return !v.isEmpty(); }, 30000, &ok);
+    QVERIFY(ok);
+    QTRY_COMPARE_WITH_TIMEOUT(beat->text(), QString::number(now.value(0).toInt()), 30000);
 }
 
 // Entries the control refused while it ran must not come back as settings when it starts again

@@ -16,7 +16,9 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -196,6 +198,8 @@ private slots:
     void tableEntryTakenOnlyInThePublicationsType_data();
     void tableEntryTakenOnlyInThePublicationsType();
     void subscribedEntryHiddenByThePatternGoesAndReturns();
+    void publisherUnloadedAndLoadedAgainWithAnotherTable();
+    void unloadedAndLoadedAgainWhilePublicationsChurn();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1384,6 +1388,78 @@ void TestFrontEnd::subscribedEntryHiddenByThePatternGoesAndReturns()
     setPattern(fe.window, "*");
     QCOMPARE(countLabel(fe.window), countText(3));
     QCOMPARE(listTexts(locals, true), (QStringList{"fake.Matrix", "fake.Name", "fake.Profile"}));
+}
+
+// The publishing plug-in itself unloaded while its publication is subscribed, and loaded again
+// under its instance name with another table: its entries leave the list with it, the new ones
+// come under the new plug-in's identifier, and the subscription resumes in the new type.
+void TestFrontEnd::publisherUnloadedAndLoadedAgainWithAnotherTable()
+{
+    auto* list = child<QListWidget>(fe.window, "listWidgetListOfPublications");
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= 1, 2, 3"), 30000);
+    gui->platform().unload(fake->GetLocalPluginId());
+    fake = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith(": publisher down"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 0, 30000);
+    QCOMPARE(countLabel(fe.window), countText(0));
+
+    fake = gui->startFakePublisher(QStringLiteral("fake"), {FakeEntry{".Profile", QVariant::Int, 1, 2, {7, 8}},
+                                                            FakeEntry{".Other", QVariant::Int, 1, 1, {5}}});
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window), QStringLiteral("fake.Profile [0..1] <\"publisher\"> = 7, 8"),
+                              30000);
+    QTRY_COMPARE_WITH_TIMEOUT(listTexts(list), (QStringList{"fake.Other", "fake.Profile"}), 30000);
+    QCOMPARE(countLabel(fe.window), countText(2));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditPluginId")->text(), QString::number(fake->GetLocalPluginId()));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditType")->text(), QStringLiteral("int"));
+    QCOMPARE(list->currentItem() ? list->currentItem()->text() : QString(), QStringLiteral("fake.Profile"));
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 0);
+}
+
+// Publications made and withdrawn without pause in the publisher's thread while frontends are
+// loaded, unloaded by the manager and closed by the operator, round after round: the reports
+// under way when a window goes reach nothing that has gone, and each new window lists what is
+// published.
+void TestFrontEnd::unloadedAndLoadedAgainWhilePublicationsChurn()
+{
+    gui->unloadFromManager(fe.plugin);
+    fe = Loaded();
+    GuiHarness::flushDeferredDeletes();
+    FakePublisher* f = fake;
+    QTimer* churn = nullptr;
+    int made = 0;
+    tarl::test::runIn(f, [&] {
+        churn = new QTimer;
+        QObject::connect(churn, &QTimer::timeout, [&made, f] {
+            ++made;
+            f->addEntry(FakeEntry{QStringLiteral(".Churn%1").arg(made % 7), QVariant::Int, 1, 50, {made}});
+            f->withdraw(QStringLiteral(".Churn%1").arg((made + 3) % 7));
+        });
+        churn->start(0);
+    });
+    auto stop = qScopeGuard([&] { tarl::test::runIn(f, [&] { delete churn; }); });
+    for (int round = 0; round < 12; ++round) {
+        Loaded l = loadFrontEnd(*gui, QStringLiteral("churn%1").arg(round % 2));
+        QVERIFY(l.plugin);
+        QVERIFY(l.window);
+        auto* list = child<QListWidget>(l.window, "listWidgetListOfPublications");
+        QTRY_VERIFY_WITH_TIMEOUT(list->findItems("fake.Name", Qt::MatchExactly).size() == 1, 30000);
+        if (round % 2)
+            QVERIFY(gui->windowGoes(l.plugin, l.window, false));
+        else
+            gui->unloadFromManager(l.plugin);
+        if (round % 3 == 0)
+            GuiHarness::flushDeferredDeletes();
+    }
+    stop.dismiss();
+    tarl::test::runIn(f, [&] { delete churn; });
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(made > 0);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY2(w->objectName() != QLatin1String("FrontEndWidget"), "a window of an unloaded frontend is left");
+    // One request for each window the operator closed.
+    QCOMPARE(gui->unloadRequests().size(), 6);
 }
 
 QTEST_MAIN(TestFrontEnd)
