@@ -469,6 +469,61 @@ private slots:
         QVERIFY(h.waitForPublication("Random.Int4"));
     }
 
+    // After the server came back, the new group of the connection takes the server's data
+    // call-backs: a value the server changes reaches the item's publication, the old group's
+    // call-backs being gone with it; the server's state and heart beat are those of the new
+    // connection, the heart beat counted from the start again.
+    void valuesFlowAgainAfterTheServerCameBack()
+    {
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("Random.Int4"));
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcServerHeartBeat"));
+        auto connection = [&] { return client->connections().value(1); };
+        auto tick = [&] { runIn(client, [&] { connection()->ReconnectTimerTriggered(); }); };
+        tick();
+        opcda::SimRegistry::instance().setAutoTick(false);
+        opcda::SimRegistry::instance().tick();
+        int beatsBefore = 0;
+        runIn(client, [&] {
+            connection()->opcServer()->ServerStateTriggered();
+            beatsBefore = connection()->opcServer()->heartBeat();
+        });
+        QVERIFY(beatsBefore >= 1);
+        opcda::SimRegistry::instance().removeServer(Sim);
+        tick();
+        runIn(client, [&] { QVERIFY(!connection()->isConnected()); });
+        QCOMPARE(opcda::SimRegistry::instance().groupCount(Sim), 0);
+        addServer(Sim, 1);
+        tick();
+        runIn(client, [&] {
+            TOpcConnection* c = connection();
+            QVERIFY(c->isConnected());
+            QVERIFY(c->opcGroup()->asynchronous());
+            QVERIFY(!c->opcGroup()->usesRefreshTimer());
+            QCOMPARE(c->opcServer()->heartBeat(), 0);
+        });
+        QCOMPARE(opcda::SimRegistry::instance().groupCount(Sim), 1);
+        bool ok = false;
+        h.waitForValue("opc1.Server1.OpcGroupName",
+                       [](const TarnVArray& v, int) { return v.value(0) == QStringLiteral("TarnGroup_opc1.Server1"); },
+                       30000, &ok);
+        QVERIFY(ok);
+        serverSets(QStringLiteral("Random.Int4"), TarnVArray{77}, VT_I4, false);
+        opcda::SimRegistry::instance().tick();
+        h.waitForValue("Random.Int4", [](const TarnVArray& v, int) { return v.value(0) == QVariant(77); }, 30000, &ok);
+        QVERIFY(ok);
+        // The new server's clock beats from 1; the state shows it running.
+        runIn(client, [&] { connection()->opcServer()->ServerStateTriggered(); });
+        h.waitForValue("opc1.Server1.OpcServerHeartBeat",
+                       [](const TarnVArray& v, int) { return v.value(0) == QVariant(1); }, 30000, &ok);
+        QVERIFY(ok);
+        h.waitForValue("opc1.Server1.OpcServerState",
+                       [](const TarnVArray& v, int) { return v.value(3) == QStringLiteral("1"); }, 30000, &ok);
+        QVERIFY(ok);
+    }
+
     void refusedGroupStillPublishes()
     {
         opcda::SimFaults f;

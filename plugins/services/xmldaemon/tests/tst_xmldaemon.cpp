@@ -935,6 +935,45 @@ private slots:
         QCOMPARE(valuesOf(gone).size(), 1);
     }
 
+    // Unloaded and loaded again on its port: its clients are let go, the cache is gone with it
+    // (a name must be listed again), and clients of the new daemon are served as from the start.
+    void loadedAgainServesAfresh()
+    {
+        const quint16 again = freePort();
+        auto* first = new XMLDaemon;
+        const PLUGINID firstId = h->registerPlugin(first, QString::number(again));
+        QCOMPARE(first->listeningPort(), again);
+        Client c(again);
+        QVERIFY(c.connected);
+        c.send(icl("fix.Real"));
+        QCOMPARE(c.askUntil(poll("fix.Real"), reply(0, {"1.5"})), reply(0, {"1.5"}));
+        // A change sent whole just before the unload, and a document cut short behind it.
+        c.send(doc("<ruiupdate><subscription>fix.Real</subscription><format>real</format><data>2.5</data>"
+                   "</ruiupdate>"));
+        c.send(icl("fix.Whole").left(40));
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(real).value(0), QVariant(2.5), 30000);
+        h->unload(firstId);
+        QVERIFY(c.socket.state() == QAbstractSocket::UnconnectedState || c.socket.waitForDisconnected(30000));
+
+        auto* second = new XMLDaemon;
+        h->registerPlugin(second, QString::number(again));
+        int listening = 0;
+        runIn(second, [&] { listening = second->listeningPort(); });
+        QCOMPARE(listening, int(again));
+        int cached = -1;
+        runIn(second, [&] { cached = second->IclSize(); });
+        QCOMPARE(cached, 0);
+        Client d(again);
+        QVERIFY(d.connected);
+        QCOMPARE(d.ask(poll("fix.Real")), reply(0, {"Not Setup in ICL"}));
+        d.send(icl("fix.Real"));
+        QCOMPARE(d.askUntil(poll("fix.Real"), reply(0, {"2.5"})), reply(0, {"2.5"}));
+        d.send(doc("<ruiupdate><subscription>fix.Real</subscription><format>real</format><data>1.5</data>"
+                   "</ruiupdate>"));
+        QCOMPARE(d.askUntil(poll("fix.Real"), reply(0, {"1.5"})), reply(0, {"1.5"}));
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(real).value(0), QVariant(1.5), 30000);
+    }
+
     void updateIsTypedByThePublicationMadeAgain_data()
     {
         QTest::addColumn<bool>("withValue");
