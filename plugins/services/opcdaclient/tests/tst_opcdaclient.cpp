@@ -1032,6 +1032,77 @@ private slots:
         QVERIFY(published(listed()));
     }
 
+    // The server list is what the host lists at this start, whatever count the last start stored:
+    // no server of the last start is left standing beside it, none is cut off.
+    void serverListAtTheNextStart_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("fewer servers") << 3 << 1;
+        QTest::newRow("more servers") << 1 << 3;
+    }
+    void serverListAtTheNextStart()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        auto listServers = [](int n) {
+            opcda::SimRegistry::instance().reset();
+            for (int i = 2; i <= n; ++i)
+                addServer(QStringLiteral("Other.OPC.%1").arg(i), i);
+            QStringList progIds;
+            QStringList classIds;
+            opcda::SimRegistry::instance().listServers(progIds, classIds);
+            return progIds;
+        };
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        const QString name = QStringLiteral("opc1.Server1.OpcServerList");
+        auto shows = [&](const QStringList& expected) {
+            bool ok = false;
+            h.waitForValue(name,
+                           [&](const TarnVArray& v, int) {
+                               QStringList texts;
+                               for (const QVariant& x : v)
+                                   texts << x.toString();
+                               return texts == expected;
+                           },
+                           30000, &ok);
+            return ok;
+        };
+        QStringList listed = listServers(before);
+        QCOMPARE(listed.size(), before);
+        auto* first = new OpcDAClient;
+        PLUGINID id = h.registerPlugin(first, "opc1", db);
+        QVERIFY(shows(listed));
+        // The heart beat of this start is no beat of the next one's server.
+        opcda::SimRegistry::instance().setAutoTick(false);
+        for (int beat = 0; beat < 3; ++beat) {
+            opcda::SimRegistry::instance().tick();
+            runIn(first, [&] { first->connections().value(1)->opcServer()->ServerStateTriggered(); });
+        }
+        bool beaten = false;
+        h.waitForValue(QStringLiteral("opc1.Server1.OpcServerHeartBeat"),
+                       [](const TarnVArray& v, int) { return v.value(0).toInt() >= 3; }, 30000, &beaten);
+        QVERIFY(beaten);
+        h.unload(id);
+        QTRY_VERIFY_WITH_TIMEOUT(!h.waitForPublication(name, 0), 30000);
+        listed = listServers(after);
+        QCOMPARE(listed.size(), after);
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        QVERIFY(h.waitForPublication("Random.Int4", 30000));
+        QVERIFY(shows(listed));
+        runIn(client, [&] {
+            QVERIFY(client->connections().value(1)->isConnected());
+            QVERIFY(client->connections().value(1)->opcServer()->heartBeat() < 3);
+        });
+        // The server's clock stands: at most the first status read has beaten once.
+        const TarnVArray shown = h.waitForValue(QStringLiteral("opc1.Server1.OpcServerHeartBeat"),
+                                                [](const TarnVArray&, int) { return true; });
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.at(0).toInt() < 3, qPrintable(shown.at(0).toString()));
+    }
+
     // The host-name setting: the loopback names give the local host, anything else (the loopback
     // name in other capitals too) a remote host, whose server list holds the same servers.
     void hostName_data()
