@@ -355,6 +355,43 @@ private slots:
         QCOMPARE(c.askUntil(poll(name), reply(0, {"", "", text})), reply(0, {"", "", text}));
     }
 
+    // A publication that holds no value yet: polls answer no value, not the text the platform
+    // shows in its place, until its owner writes the first one.
+    void publicationWithoutValuesYetAnswersNoValue_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QVariant>("written");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("numbers") << int(QVariant::Double) << 2 << QVariant(2.5) << QByteArray("2.5");
+        QTest::newRow("text") << int(QVariant::String) << 1 << QVariant(QString("first")) << QByteArray("first");
+    }
+    void publicationWithoutValuesYetAnswersNoValue()
+    {
+        QFETCH(int, type);
+        QFETCH(int, columns);
+        QFETCH(QVariant, written);
+        QFETCH(QByteArray, text);
+        const QByteArray name = QByteArray("fix.NoValueYet.") + QTest::currentDataTag();
+        Publication* p = nullptr;
+        runIn(fixture, [&] {
+            p = new Publication(fixture, QString::fromLatin1(name),
+                                UserDataProperty("no value yet", columns, 1, QVariant::Type(type)));
+            extra << p;
+        });
+        Client c(port);
+        QVERIFY(c.connected);
+        c.send(icl(name));
+        // Once the cached subscription has been handed what the publication holds, the daemon has
+        // its size: 1 for the text shown in place of the values, 0 without it.
+        bool joined = false;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (runIn(daemon, [&] { joined = daemon->IclJoined(QString::fromLatin1(name)); }), joined), 30000);
+        QCOMPARE(c.ask(poll(name)), reply(0, {}));
+        runIn(fixture, [&] { p->Update(written, 0, QVariant("publisher")); });
+        QCOMPARE(c.askUntil(poll(name), reply(0, {text})), reply(0, {text}));
+    }
+
     void twoDocumentsAndMissingTerminator()
     {
         Client c(port);
