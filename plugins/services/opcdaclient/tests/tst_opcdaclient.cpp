@@ -469,6 +469,61 @@ private slots:
         QVERIFY(h.waitForPublication("Random.Int4"));
     }
 
+    // After the server came back, the new group of the connection takes the server's data
+    // call-backs: a value the server changes reaches the item's publication, the old group's
+    // call-backs being gone with it; the server's state and heart beat are those of the new
+    // connection, the heart beat counted from the start again.
+    void valuesFlowAgainAfterTheServerCameBack()
+    {
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("Random.Int4"));
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcServerHeartBeat"));
+        auto connection = [&] { return client->connections().value(1); };
+        auto tick = [&] { runIn(client, [&] { connection()->ReconnectTimerTriggered(); }); };
+        tick();
+        opcda::SimRegistry::instance().setAutoTick(false);
+        opcda::SimRegistry::instance().tick();
+        int beatsBefore = 0;
+        runIn(client, [&] {
+            connection()->opcServer()->ServerStateTriggered();
+            beatsBefore = connection()->opcServer()->heartBeat();
+        });
+        QVERIFY(beatsBefore >= 1);
+        opcda::SimRegistry::instance().removeServer(Sim);
+        tick();
+        runIn(client, [&] { QVERIFY(!connection()->isConnected()); });
+        QCOMPARE(opcda::SimRegistry::instance().groupCount(Sim), 0);
+        addServer(Sim, 1);
+        tick();
+        runIn(client, [&] {
+            TOpcConnection* c = connection();
+            QVERIFY(c->isConnected());
+            QVERIFY(c->opcGroup()->asynchronous());
+            QVERIFY(!c->opcGroup()->usesRefreshTimer());
+            QCOMPARE(c->opcServer()->heartBeat(), 0);
+        });
+        QCOMPARE(opcda::SimRegistry::instance().groupCount(Sim), 1);
+        bool ok = false;
+        h.waitForValue("opc1.Server1.OpcGroupName",
+                       [](const TarnVArray& v, int) { return v.value(0) == QStringLiteral("TarnGroup_opc1.Server1"); },
+                       30000, &ok);
+        QVERIFY(ok);
+        serverSets(QStringLiteral("Random.Int4"), TarnVArray{77}, VT_I4, false);
+        opcda::SimRegistry::instance().tick();
+        h.waitForValue("Random.Int4", [](const TarnVArray& v, int) { return v.value(0) == QVariant(77); }, 30000, &ok);
+        QVERIFY(ok);
+        // The new server's clock beats from 1; the state shows it running.
+        runIn(client, [&] { connection()->opcServer()->ServerStateTriggered(); });
+        h.waitForValue("opc1.Server1.OpcServerHeartBeat",
+                       [](const TarnVArray& v, int) { return v.value(0) == QVariant(1); }, 30000, &ok);
+        QVERIFY(ok);
+        h.waitForValue("opc1.Server1.OpcServerState",
+                       [](const TarnVArray& v, int) { return v.value(3) == QStringLiteral("1"); }, 30000, &ok);
+        QVERIFY(ok);
+    }
+
     void refusedGroupStillPublishes()
     {
         opcda::SimFaults f;
@@ -975,6 +1030,77 @@ private slots:
         QVERIFY(reconnectWith(h, {}));
         QCOMPARE(listed().size(), 1);
         QVERIFY(published(listed()));
+    }
+
+    // The server list is what the host lists at this start, whatever count the last start stored:
+    // no server of the last start is left standing beside it, none is cut off.
+    void serverListAtTheNextStart_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("fewer servers") << 3 << 1;
+        QTest::newRow("more servers") << 1 << 3;
+    }
+    void serverListAtTheNextStart()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        auto listServers = [](int n) {
+            opcda::SimRegistry::instance().reset();
+            for (int i = 2; i <= n; ++i)
+                addServer(QStringLiteral("Other.OPC.%1").arg(i), i);
+            QStringList progIds;
+            QStringList classIds;
+            opcda::SimRegistry::instance().listServers(progIds, classIds);
+            return progIds;
+        };
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        const QString name = QStringLiteral("opc1.Server1.OpcServerList");
+        auto shows = [&](const QStringList& expected) {
+            bool ok = false;
+            h.waitForValue(name,
+                           [&](const TarnVArray& v, int) {
+                               QStringList texts;
+                               for (const QVariant& x : v)
+                                   texts << x.toString();
+                               return texts == expected;
+                           },
+                           30000, &ok);
+            return ok;
+        };
+        QStringList listed = listServers(before);
+        QCOMPARE(listed.size(), before);
+        auto* first = new OpcDAClient;
+        PLUGINID id = h.registerPlugin(first, "opc1", db);
+        QVERIFY(shows(listed));
+        // The heart beat of this start is no beat of the next one's server.
+        opcda::SimRegistry::instance().setAutoTick(false);
+        for (int beat = 0; beat < 3; ++beat) {
+            opcda::SimRegistry::instance().tick();
+            runIn(first, [&] { first->connections().value(1)->opcServer()->ServerStateTriggered(); });
+        }
+        bool beaten = false;
+        h.waitForValue(QStringLiteral("opc1.Server1.OpcServerHeartBeat"),
+                       [](const TarnVArray& v, int) { return v.value(0).toInt() >= 3; }, 30000, &beaten);
+        QVERIFY(beaten);
+        h.unload(id);
+        QTRY_VERIFY_WITH_TIMEOUT(!h.waitForPublication(name, 0), 30000);
+        listed = listServers(after);
+        QCOMPARE(listed.size(), after);
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        QVERIFY(h.waitForPublication("Random.Int4", 30000));
+        QVERIFY(shows(listed));
+        runIn(client, [&] {
+            QVERIFY(client->connections().value(1)->isConnected());
+            QVERIFY(client->connections().value(1)->opcServer()->heartBeat() < 3);
+        });
+        // The server's clock stands: at most the first status read has beaten once.
+        const TarnVArray shown = h.waitForValue(QStringLiteral("opc1.Server1.OpcServerHeartBeat"),
+                                                [](const TarnVArray&, int) { return true; });
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.at(0).toInt() < 3, qPrintable(shown.at(0).toString()));
     }
 
     // The host-name setting: the loopback names give the local host, anything else (the loopback

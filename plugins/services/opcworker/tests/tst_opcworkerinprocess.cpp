@@ -346,6 +346,60 @@ private slots:
         UnRegisterTarnWorker();
     }
 
+    // The server keeps its item when told the publication went, and the publication is made again
+    // in another type: the values the server is handed, and the writes of its clients, follow the
+    // new publication, not the type the old one held.
+    void publicationMadeAgainInAnotherTypeTakesWritesInIt()
+    {
+        RecordingHost host;
+        host.refuseGone = true;
+        RegisterTarnWorker(&host);
+        {
+            auto* old = new RecordingPlugin;
+            Publication* oldValue = nullptr;
+            old->onLoad = [&](RecordingPlugin* self) {
+                oldValue = new Publication(self, QStringLiteral("pub.Value"),
+                                           UserDataProperty(QStringLiteral("value"), 1, 1, QVariant::Double));
+                oldValue->Update(QVariant(1.5), 0, QVariant(QStringLiteral("publisher")));
+            };
+            old->onUnload = [&](RecordingPlugin*) { delete oldValue; };
+            RequestRecorder again(1, QVariant::Int);
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            const PLUGINID oldId = h.registerPlugin(old, "pub");
+            const QString name = QStringLiteral("pub.Value");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(name.utf16()), 0, 0, VT_R8); });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains("pub.Value 1.5"), 30000);
+            h.unload(oldId);
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("gone pub.Value"), 30000);
+            QVERIFY(worker->isSubscribed(name));
+            h.registerPlugin(again.plugin, "pub");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().count("new pub.Value") == 2, 30000);
+            auto write = [&](VARIANT v) {
+                fromForeignThread([&] { host.requestUpdate.load()(reinterpret_cast<LPCWSTR>(name.utf16()), &v); });
+                VariantClear(&v);
+            };
+            VARIANT v;
+            VariantInit(&v);
+            v.vt = VT_R8;
+            v.dblVal = 2.5; // no whole number: refused by the publication made again
+            write(v);
+            v.vt = VT_R8;
+            v.dblVal = 6.0;
+            write(v);
+            QTRY_VERIFY_WITH_TIMEOUT(!again.seen().isEmpty(), 30000);
+            const QList<TarnVArray> all = again.seen();
+            QCOMPARE(all.size(), 1);
+            QCOMPARE(all.at(0).value(0).userType(), int(QMetaType::Int));
+            QCOMPARE(all.at(0).value(0).toInt(), 6);
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains("pub.Value 6"), 30000);
+        }
+        UnRegisterTarnWorker();
+    }
+
     // A publisher may begin in another type than it goes on in (a whole 0 before its first
     // measurement): the first value seen would refuse every fraction an OPC client writes, for
     // as long as the subscription lasts. A write takes the type of the values held now.

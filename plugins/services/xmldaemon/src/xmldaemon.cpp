@@ -98,6 +98,17 @@ public:
         SafeStorage::clear();
         CurrentValuesSubscription::UserInitialUpdate(pluginId, entryId, property);
     }
+    // A publication that holds no value yet hands its subscribers a text in place of its values:
+    // kept, a poll would answer that text as the value of a number, or of a text nobody wrote.
+    void UserNotification(PLUGINID pluginId, TARNID entryId, const TarnVArray& values, int index,
+                          QVariant userData) override
+    {
+        if (index == 0 && Publication::IsPlaceholder(values)) {
+            SafeStorage::clear();
+            return;
+        }
+        CurrentValuesSubscription::UserNotification(pluginId, entryId, values, index, userData);
+    }
 };
 
 qint64 nameBytes(const QString& name)
@@ -144,6 +155,12 @@ bool XMLDaemon::IclAdd(QString name, int* dropped)
     iclNameBytes += nameBytes(name);
     sub->Subscribe(QVariant(QStringLiteral("xmldaemon")));
     return true;
+}
+
+bool XMLDaemon::IclJoined(const QString& name) const
+{
+    const auto it = iclCache.constFind(name);
+    return it != iclCache.constEnd() && it->subscription->getPublisherId() != PLUGINID(-1);
 }
 
 TarnVArray XMLDaemon::IclPoll(QString name, int index)

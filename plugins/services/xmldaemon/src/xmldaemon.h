@@ -61,6 +61,8 @@ public:
     bool IclRangeAllowed(const QString& name, int index, int count);
     int IclSize() const { return iclCache.size(); }
     bool IclContains(const QString& name) const { return iclCache.contains(name); }
+    // Whether the cached subscription of the name has been handed what a publication holds.
+    bool IclJoined(const QString& name) const;
     // The port of the first server, 0 when none listens (read in the plug-in's thread).
     quint16 listeningPort() const;
     // Bytes written to the clients of every server and not yet sent (plug-in's thread).

@@ -355,6 +355,43 @@ private slots:
         QCOMPARE(c.askUntil(poll(name), reply(0, {"", "", text})), reply(0, {"", "", text}));
     }
 
+    // A publication that holds no value yet: polls answer no value, not the text the platform
+    // shows in its place, until its owner writes the first one.
+    void publicationWithoutValuesYetAnswersNoValue_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QVariant>("written");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("numbers") << int(QVariant::Double) << 2 << QVariant(2.5) << QByteArray("2.5");
+        QTest::newRow("text") << int(QVariant::String) << 1 << QVariant(QString("first")) << QByteArray("first");
+    }
+    void publicationWithoutValuesYetAnswersNoValue()
+    {
+        QFETCH(int, type);
+        QFETCH(int, columns);
+        QFETCH(QVariant, written);
+        QFETCH(QByteArray, text);
+        const QByteArray name = QByteArray("fix.NoValueYet.") + QTest::currentDataTag();
+        Publication* p = nullptr;
+        runIn(fixture, [&] {
+            p = new Publication(fixture, QString::fromLatin1(name),
+                                UserDataProperty("no value yet", columns, 1, QVariant::Type(type)));
+            extra << p;
+        });
+        Client c(port);
+        QVERIFY(c.connected);
+        c.send(icl(name));
+        // Once the cached subscription has been handed what the publication holds, the daemon has
+        // its size: 1 for the text shown in place of the values, 0 without it.
+        bool joined = false;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (runIn(daemon, [&] { joined = daemon->IclJoined(QString::fromLatin1(name)); }), joined), 30000);
+        QCOMPARE(c.ask(poll(name)), reply(0, {}));
+        runIn(fixture, [&] { p->Update(written, 0, QVariant("publisher")); });
+        QCOMPARE(c.askUntil(poll(name), reply(0, {text})), reply(0, {text}));
+    }
+
     void twoDocumentsAndMissingTerminator()
     {
         Client c(port);
@@ -933,6 +970,45 @@ private slots:
                    "</subscription><index>0</index><format>int</format><data>5</data></ruiupdate>"));
         QCOMPARE(c.askUntil(poll(name), reply(0, {"5"})), reply(0, {"5"}));
         QCOMPARE(valuesOf(gone).size(), 1);
+    }
+
+    // Unloaded and loaded again on its port: its clients are let go, the cache is gone with it
+    // (a name must be listed again), and clients of the new daemon are served as from the start.
+    void loadedAgainServesAfresh()
+    {
+        const quint16 again = freePort();
+        auto* first = new XMLDaemon;
+        const PLUGINID firstId = h->registerPlugin(first, QString::number(again));
+        QCOMPARE(first->listeningPort(), again);
+        Client c(again);
+        QVERIFY(c.connected);
+        c.send(icl("fix.Real"));
+        QCOMPARE(c.askUntil(poll("fix.Real"), reply(0, {"1.5"})), reply(0, {"1.5"}));
+        // A change sent whole just before the unload, and a document cut short behind it.
+        c.send(doc("<ruiupdate><subscription>fix.Real</subscription><format>real</format><data>2.5</data>"
+                   "</ruiupdate>"));
+        c.send(icl("fix.Whole").left(40));
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(real).value(0), QVariant(2.5), 30000);
+        h->unload(firstId);
+        QVERIFY(c.socket.state() == QAbstractSocket::UnconnectedState || c.socket.waitForDisconnected(30000));
+
+        auto* second = new XMLDaemon;
+        h->registerPlugin(second, QString::number(again));
+        int listening = 0;
+        runIn(second, [&] { listening = second->listeningPort(); });
+        QCOMPARE(listening, int(again));
+        int cached = -1;
+        runIn(second, [&] { cached = second->IclSize(); });
+        QCOMPARE(cached, 0);
+        Client d(again);
+        QVERIFY(d.connected);
+        QCOMPARE(d.ask(poll("fix.Real")), reply(0, {"Not Setup in ICL"}));
+        d.send(icl("fix.Real"));
+        QCOMPARE(d.askUntil(poll("fix.Real"), reply(0, {"2.5"})), reply(0, {"2.5"}));
+        d.send(doc("<ruiupdate><subscription>fix.Real</subscription><format>real</format><data>1.5</data>"
+                   "</ruiupdate>"));
+        QCOMPARE(d.askUntil(poll("fix.Real"), reply(0, {"1.5"})), reply(0, {"1.5"}));
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(real).value(0), QVariant(1.5), 30000);
     }
 
     void updateIsTypedByThePublicationMadeAgain_data()
