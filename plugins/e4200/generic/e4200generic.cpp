@@ -9,6 +9,9 @@
 #include "tarntrace.h"
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimer>
 
 #include <algorithm>
@@ -332,12 +335,49 @@ void E4200Generic::createSlotPublications()
             const UserDataProperty property(
                 QStringLiteral("Rack #%1: %2").arg(r + 1).arg(racks->description(r, s)), columns, 1, type,
                 false);
+            // The name tells only the module's kind and channel count: a slot fitted with another
+            // module of that kind (0-10 V inputs for 4-20 mA ones) keeps it, and the row the last
+            // run stored would describe the module that is gone.
+            QString stored;
+            auto action = TarnQSqlDatabase::PropertyReadKeepSize;
+            if (storedDescription(name, stored) && stored != property.description) {
+                trace("Load", QStringLiteral("Rack #%1: slot #%2 holds another module than the stored row of %3 "
+                                                 "describes, now: %4")
+                                  .arg(QString::number(r + 1), QString::number(s), name, property.description));
+                action = TarnQSqlDatabase::PropertyWrite;
+            }
             TarnVArray nulls(columns);
-            auto* pub = new E4200Publication(this, name, property, nulls, racks.get(), r, s);
+            auto* pub = new E4200Publication(this, name, property, nulls, racks.get(), r, s, nullptr, action);
             created.append(pub);
             slotPubs[r * maxSlots + s] = pub;
         }
     }
+}
+
+bool E4200Generic::storedDescription(const QString& name, QString& description)
+{
+    const QString connection = QStringLiteral("e4200generic-row-%1").arg(quintptr(this));
+    bool found = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(GetPluginDatabaseName());
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("SELECT * FROM TarnPublications WHERE rkey = ?"));
+            query.addBindValue(TarnQSqlDatabase::KeyOf(name));
+            if (query.exec() && query.next()) {
+                const int column = query.record().indexOf(QStringLiteral("desc"));
+                found = column >= 0;
+                if (found)
+                    description = query.value(column).toString();
+            }
+            query.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return found;
 }
 
 void E4200Generic::startTimer(const char* method)

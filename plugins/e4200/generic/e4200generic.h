@@ -57,6 +57,8 @@ private:
     int checkSetting(Publication* setting, TarnVArray& values, int low, int high, int inForce);
     void traceRefusedSetting(Publication* setting, const QVariant& value, const QString& inForce) const;
     void createSlotPublications();
+    // The description that the plug-in database holds for a publication; false without a row.
+    bool storedDescription(const QString& name, QString& description);
     void startTimer(const char* method);
 
     int nbrRacks = 1;

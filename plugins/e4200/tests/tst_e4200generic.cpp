@@ -697,6 +697,43 @@ private slots:
         park(d);
     }
 
+    // A slot fitted with another module of the same kind and channel count between two runs
+    // keeps its publication's name; its description tells the module now in the slot, as
+    // .Info.Modules does, not the one the row stored by the last run described.
+    void slotRefittedDescribesItsModule_data()
+    {
+        QTest::addColumn<int>("secondType");
+        QTest::newRow("4-20 mA inputs become 0-10 V inputs") << 0x3410;
+        QTest::newRow("the same module") << int(AI4);
+    }
+    void slotRefittedDescribesItsModule()
+    {
+        QFETCH(int, secondType);
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        const QString slot = name + QStringLiteral(".rack1.slot3.AI4.double");
+        tarl::PLUGINID id = -1;
+        E4200Generic* d = start(name, {}, &id);
+        tarl::UserDataProperty p;
+        Fixture::values(d, slot, &p);
+        QVERIFY2(p.description.contains(QStringLiteral("module type: 3402 ==> 4 analog inputs, 4 to 20 mA")),
+                 qPrintable(p.description));
+        fixture.platform().unload(id);
+
+        Simulator::addRack(rackOne(), {DO8, DI8, uint16_t(secondType), AO4});
+        E4200Generic* again = start(name, {}, &id);
+        const QString module = Fixture::values(again, name + QStringLiteral(".Info.Modules")).value(3).toString();
+        QVERIFY2(module.contains(QString::number(secondType, 16)), qPrintable(module));
+        bool found = false;
+        Fixture::values(again, slot, &p, &found);
+        QVERIFY(found);
+        QCOMPARE(p.description, module);
+        QVERIFY(!p.global);
+        Simulator::setAnalogInputs(rackOne(), 3, {1, 2, 3, 4});
+        cycle(again);
+        QCOMPARE(doubles(Fixture::values(again, slot)), (QVariantList{1.0, 2.0, 3.0, 4.0}));
+        park(again);
+    }
+
     void pollCycleClamped()
     {
         const QString name = fixture.nextInstance(QStringLiteral("gen"));
