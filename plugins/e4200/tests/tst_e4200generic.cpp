@@ -697,6 +697,34 @@ private slots:
         park(d);
     }
 
+    // Status word 1 = 3 (the I/O bus error): the cycle that reads it clears the safe state and
+    // restarts the rack before its flush and poll, every time it is read; the CPU's publication
+    // shows the words as read.
+    void busErrorClearedAndRestarted()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        const QString cpu = name + QStringLiteral(".rack1.slot0.CPU.status");
+        E4200Generic* d = start(name);
+        cycle(d);
+        for (int time = 1; time <= 2; ++time) {
+            Simulator::setStatusWords(rackOne(), 3, 7);
+            Simulator::setDigitalInputs(rackOne(), 2, 0x10u + uint(time));
+            Simulator::clearCalls();
+            cycle(d);
+            QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("E42_ClearSafeStatus")), quint64(1));
+            QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("MXIO_Restart")), quint64(1));
+            QCOMPARE(log.matching(QStringLiteral("I/O bus error #3")).size(), time);
+            QCOMPARE(ints(Fixture::values(d, cpu)), (QVariantList{0, 3, 7}));
+            QCOMPARE(Fixture::values(d, name + ".rack1.slot2.DI8.word").value(0).toUInt(), 0x10u + uint(time));
+            cycle(d);
+            QCOMPARE(ints(Fixture::values(d, cpu)), (QVariantList{0, 1, 7}));
+        }
+        QCOMPARE(log.matching(QStringLiteral("I/O bus error #3")).value(0),
+                 QStringLiteral("I/O bus error #3 at E4200 rack #1, clearing safe state and restarting I/O"));
+        park(d);
+    }
+
     // A slot fitted with another module of the same kind and channel count between two runs
     // keeps its publication's name; its description tells the module now in the slot, as
     // .Info.Modules does, not the one the row stored by the last run described.
