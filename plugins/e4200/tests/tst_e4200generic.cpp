@@ -697,6 +697,48 @@ private slots:
         park(d);
     }
 
+    // Modules that are neither digital nor analog in or out: an RTD module publishes its channel
+    // values as analog inputs do; a power supply (no channel) and a potential distributor (8
+    // channels, none read) publish as many empty values as they have channels and never a value,
+    // and a request to them does nothing.
+    void specialAndUnknownModules()
+    {
+        TraceLog log;
+        Simulator::addRack(rackOne(), {0x7001, 0x7804, 0x6200});
+        Simulator::setAnalogInputs(rackOne(), 3, {21.23456, -5.5});
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name);
+        cycle(d);
+        tarl::UserDataProperty p;
+        bool found = false;
+        Fixture::values(d, name + ".rack1.slot1.???0.double", &p, &found);
+        QVERIFY(found);
+        QCOMPARE(p.columns, 0);
+        const TarnVArray distributor = Fixture::values(d, name + ".rack1.slot2.???8.double", &p, &found);
+        QVERIFY(found);
+        QCOMPARE(p.columns, 8);
+        QCOMPARE(p.description, QStringLiteral("Rack #1: slot #2: module type: 7804 ==> Potential distributor, 8 ch, "
+                                               "0 VDC"));
+        for (const QVariant& v : distributor)
+            QVERIFY(v.isNull());
+        QCOMPARE(doubles(Fixture::values(d, name + ".rack1.slot3.AS2.double")), (QVariantList{21.235, -5.5}));
+
+        Simulator::clearWriteLog();
+        bool accepted = true;
+        tarl::test::runIn(d, [&] {
+            TarnVArray v{1.0};
+            accepted = d->slotPublication(0, 2)->UserRequestAutoUpdate(v, 0, QStringLiteral("op")) ||
+                       d->slotPublication(0, 3)->UserRequestAutoUpdate(v, 0, QStringLiteral("op"));
+        });
+        QVERIFY(!accepted);
+        QVERIFY(!log.contains(QStringLiteral("Update request ")));
+        cycle(d);
+        QVERIFY(Simulator::writeLog().isEmpty());
+        for (const QVariant& v : Fixture::values(d, name + ".rack1.slot2.???8.double"))
+            QVERIFY(v.isNull());
+        park(d);
+    }
+
     // Status word 1 = 3 (the I/O bus error): the cycle that reads it clears the safe state and
     // restarts the rack before its flush and poll, every time it is read; the CPU's publication
     // shows the words as read.
