@@ -494,6 +494,28 @@ void E4200Generic::PollCycleTimeUpdated(PLUGINID, TARNID, const TarnVArray& valu
     startTimer("PollCycleTimeUpdated");
 }
 
+void E4200Generic::flushAtUnload()
+{
+    // The array's flush leaves out a rack whose last call timed out or whose link a cycle has
+    // dropped: what was asked for it would be gone with the caches, the rack holding its old
+    // outputs for good. Such a rack gets one new link and one more write.
+    for (int r = 0; r < nbrRacks; ++r) {
+        bool written = false;
+        bool reached = true;
+        for (int attempt = 0; attempt < 2 && reached && !written; ++attempt) {
+            if (attempt > 0 || racks->status(r) != moxa::MoxaStatus::StatusOK || !racks->linkOK(r)) {
+                if (racks->linkOK(r))
+                    racks->disconnect(r);
+                reached = racks->connect(r);
+            }
+            written = reached && racks->flush(r);
+        }
+        if (!written)
+            trace("Unload",
+                  QStringLiteral("*** rack #%1 cannot be reached: it keeps the outputs it holds ***").arg(r + 1));
+    }
+}
+
 bool E4200Generic::Unload()
 {
     trace("Unload", QLatin1Char('<') + GetPluginInstanceName() + QLatin1Char('>'));
@@ -512,7 +534,7 @@ bool E4200Generic::Unload()
     // every rack that still answers. After a failed Load no cycle ever wrote a request (each was
     // rejected and stays so): none is written now either, long after it was asked for.
     if (ran && racks && racks->isValid())
-        racks->flush();
+        flushAtUnload();
     for (E4200Publication* publication : qAsConst(slotPubs))
         if (publication)
             publication->releaseRacks();

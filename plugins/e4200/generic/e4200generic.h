@@ -60,6 +60,8 @@ private:
     // The description that the plug-in database holds for a publication; false without a row.
     bool storedDescription(const QString& name, QString& description);
     void startTimer(const char* method);
+    // Writes what is pending to every rack, linking a rack that is out once more.
+    void flushAtUnload();
 
     int nbrRacks = 1;
     int maxSlots = 1;

@@ -279,6 +279,52 @@ private slots:
         QCOMPARE(Simulator::analogOutputs(rackOne(), 4), (QVector<double>{4, 4, 8, 4}));
     }
 
+    // A rack whose last call timed out, or whose link the cycle has dropped since, is left out
+    // of the flush; an output asked for meanwhile is still owed to it at Unload. It gets one new
+    // link and the write; a rack that cannot be reached keeps its outputs, and the log says so.
+    void requestBeforeUnloadToARackOut_data()
+    {
+        QTest::addColumn<int>("cyclesAfterTheTimeOut");
+        QTest::addColumn<bool>("online");
+        QTest::newRow("timed out, link held") << 0 << true;
+        QTest::newRow("link dropped") << 1 << true;
+        QTest::newRow("off line") << 1 << false;
+    }
+    void requestBeforeUnloadToARackOut()
+    {
+        QFETCH(int, cyclesAfterTheTimeOut);
+        QFETCH(bool, online);
+        TraceLog log;
+        Simulator::setDigitalOutputs(rackOne(), 1, 0xFA);
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name);
+        cycle(d);
+        Simulator::failNext(rackOne(), QStringLiteral("E42_AO_Reads"), 2001, 1);
+        cycle(d);
+        for (int i = 0; i < cyclesAfterTheTimeOut; ++i)
+            cycle(d);
+        Simulator::setOnline(rackOne(), online);
+        Simulator::clearWriteLog();
+        tarl::test::runIn(d, [&] {
+            TarnVArray word{5u};
+            d->slotPublication(0, 1)->UserRequestAutoUpdate(word, 0, QStringLiteral("op"));
+            TarnVArray ao{8.0};
+            d->slotPublication(0, 4)->UserRequestAutoUpdate(ao, 2, QStringLiteral("op"));
+        });
+        park(d);
+        QCOMPARE(Simulator::openHandles(), 0);
+        if (online) {
+            QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 5u);
+            QCOMPARE(Simulator::analogOutputs(rackOne(), 4), (QVector<double>{4, 4, 8, 4}));
+            QVERIFY(!log.contains(QStringLiteral("cannot be reached")));
+        }
+        else {
+            QVERIFY(Simulator::writeLog().isEmpty());
+            QCOMPARE(log.matching(QStringLiteral("cannot be reached")),
+                     QStringList{"*** rack #1 cannot be reached: it keeps the outputs it holds ***"});
+        }
+    }
+
     // The slot publications outlive Unload (the platform keeps them until the plug-in goes): a
     // request that reaches one afterwards must not use the rack array Unload deleted. A plain run
     // may pass by luck on such a read; under valgrind it is an invalid read.
