@@ -196,6 +196,7 @@ private slots:
         QTest::newRow("AO value given as a switch is refused") << 4 << 1 << QVariantList{true} << "";
         QTest::newRow("DI requests do nothing") << 2 << 0 << QVariantList{1u} << "";
         QTest::newRow("AI requests do nothing") << 3 << 0 << QVariantList{1.0} << "";
+        QTest::newRow("CPU status requests do nothing") << 0 << 1 << QVariantList{3u} << "";
     }
     void outputRequests()
     {
