@@ -348,6 +348,7 @@ void E4200Generic::createSlotPublications()
             }
             TarnVArray nulls(columns);
             auto* pub = new E4200Publication(this, name, property, nulls, racks.get(), r, s, nullptr, action);
+            pub->setCachedNotice([this] { requestsUnwritten = true; });
             created.append(pub);
             slotPubs[r * maxSlots + s] = pub;
         }
@@ -399,7 +400,10 @@ void E4200Generic::PollCycleTimerTriggered()
     trace("PollCycleTimerTriggered",
           QStringLiteral("Poll cycle timer [%1ms] triggered..").arg(pollTimerInterval()));
     CheckLinkRackStatus();
-    if (racks->flush() && racks->poll()) {
+    const bool flushed = racks->flush();
+    if (flushed)
+        requestsUnwritten = false;
+    if (flushed && racks->poll()) {
         trace("PollCycleTimerTriggered", QStringLiteral("Flushing & polling MOXA I/O completed.."));
         PublishAllModules();
         return;
@@ -496,6 +500,7 @@ void E4200Generic::PollCycleTimeUpdated(PLUGINID, TARNID, const TarnVArray& valu
 
 void E4200Generic::flushAtUnload()
 {
+    requestsUnwritten = false;
     // The array's flush leaves out a rack whose last call timed out or whose link a cycle has
     // dropped: what was asked for it would be gone with the caches, the rack holding its old
     // outputs for good. Such a rack gets one new link and one more write.
@@ -533,8 +538,12 @@ bool E4200Generic::Unload()
     // Outputs asked for since the last cycle would go with the caches: they are written now, to
     // every rack that still answers. After a failed Load no cycle ever wrote a request (each was
     // rejected and stays so): none is written now either, long after it was asked for.
-    if (ran && racks && racks->isValid())
-        flushAtUnload();
+    if (ran && racks && racks->isValid()) {
+        if (requestsUnwritten)
+            flushAtUnload();
+        else
+            racks->flush();
+    }
     for (E4200Publication* publication : qAsConst(slotPubs))
         if (publication)
             publication->releaseRacks();

@@ -76,6 +76,8 @@ private:
     QVector<E4200Publication*> slotPubs;
     QList<QObject*> created;
     bool slotConnected = false;
+    // An output asked for has not been written yet: a flush of every rack has failed since.
+    bool requestsUnwritten = false;
 };
 
 } // namespace tarl

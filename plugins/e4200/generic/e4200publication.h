@@ -7,6 +7,8 @@
 
 #include "bridge/bridgepublication.h"
 
+#include <functional>
+
 namespace moxa {
 class MoxaE4200Array;
 }
@@ -36,9 +38,12 @@ public:
     // The plug-in deletes its rack array at Unload, while the publication lives on until the
     // plug-in goes: a later request then reaches no rack.
     void releaseRacks() { racks = nullptr; }
+    // Called whenever a request has been cached for the rack.
+    void setCachedNotice(std::function<void()> notice) { cachedNotice = std::move(notice); }
 
 private:
     moxa::MoxaE4200Array* racks;
+    std::function<void()> cachedNotice;
     int rackIndex;
     int slotNumber;
 };

@@ -283,18 +283,22 @@ private slots:
     // A rack whose last call timed out, or whose link the cycle has dropped since, is left out
     // of the flush; an output asked for meanwhile is still owed to it at Unload. It gets one new
     // link and the write; a rack that cannot be reached keeps its outputs, and the log says so.
+    // With nothing asked for, no rack is linked again (a connect waits out the time-out).
     void requestBeforeUnloadToARackOut_data()
     {
         QTest::addColumn<int>("cyclesAfterTheTimeOut");
         QTest::addColumn<bool>("online");
-        QTest::newRow("timed out, link held") << 0 << true;
-        QTest::newRow("link dropped") << 1 << true;
-        QTest::newRow("off line") << 1 << false;
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("timed out, link held") << 0 << true << true;
+        QTest::newRow("link dropped") << 1 << true << true;
+        QTest::newRow("off line") << 1 << false << true;
+        QTest::newRow("off line, nothing asked for") << 1 << false << false;
     }
     void requestBeforeUnloadToARackOut()
     {
         QFETCH(int, cyclesAfterTheTimeOut);
         QFETCH(bool, online);
+        QFETCH(bool, asked);
         TraceLog log;
         Simulator::setDigitalOutputs(rackOne(), 1, 0xFA);
         const QString name = fixture.nextInstance(QStringLiteral("gen"));
@@ -306,15 +310,22 @@ private slots:
             cycle(d);
         Simulator::setOnline(rackOne(), online);
         Simulator::clearWriteLog();
-        tarl::test::runIn(d, [&] {
-            TarnVArray word{5u};
-            d->slotPublication(0, 1)->UserRequestAutoUpdate(word, 0, QStringLiteral("op"));
-            TarnVArray ao{8.0};
-            d->slotPublication(0, 4)->UserRequestAutoUpdate(ao, 2, QStringLiteral("op"));
-        });
+        if (asked) {
+            tarl::test::runIn(d, [&] {
+                TarnVArray word{5u};
+                d->slotPublication(0, 1)->UserRequestAutoUpdate(word, 0, QStringLiteral("op"));
+                TarnVArray ao{8.0};
+                d->slotPublication(0, 4)->UserRequestAutoUpdate(ao, 2, QStringLiteral("op"));
+            });
+        }
+        Simulator::clearCalls();
         park(d);
         QCOMPARE(Simulator::openHandles(), 0);
-        if (online) {
+        if (!asked) {
+            QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("MXEIO_Connect")), quint64(0));
+            QVERIFY(!log.contains(QStringLiteral("cannot be reached")));
+        }
+        else if (online) {
             QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 5u);
             QCOMPARE(Simulator::analogOutputs(rackOne(), 4), (QVector<double>{4, 4, 8, 4}));
             QVERIFY(!log.contains(QStringLiteral("cannot be reached")));
