@@ -862,6 +862,45 @@ private slots:
         park(again);
     }
 
+    // Poll cycle times requested through the publication while the publisher runs: taken, cut
+    // to the bound and written back, or kept below the timer's limit with the timer stopped.
+    void pollCycleTimeRequests_data()
+    {
+        QTest::addColumn<int>("requested");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("250 ms") << 250 << 250 << true;
+        QTest::newRow("40000 ms cut to 30000") << 40000 << 30000 << true;
+        QTest::newRow("5 ms kept, timer stopped") << 5 << 5 << false;
+        QTest::newRow("10 ms, the limit") << 10 << 10 << true;
+    }
+    void pollCycleTimeRequests()
+    {
+        QFETCH(int, requested);
+        QFETCH(int, held);
+        QFETCH(bool, running);
+        TraceLog log;
+        const QString instance = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(instance);
+        const QString name = instance + QStringLiteral(".System.PollCycleTime");
+        QVERIFY(fixture.platform().requestUpdate(name, TarnVArray{requested}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name).value(0).toInt(), held, 30000);
+        bool active = !running;
+        int interval = 0;
+        tarl::test::runIn(d, [&] {
+            active = d->pollTimerActive();
+            interval = d->pollTimerInterval();
+        });
+        QCOMPARE(active, running);
+        if (running)
+            QCOMPARE(interval, held);
+        else
+            QVERIFY(log.contains(QStringLiteral("*** poll cycle timer stopped as interval of %1 ms is below limit "
+                                                "of 10 ms ***")
+                                     .arg(held)));
+        park(d);
+    }
+
     void pollCycleClamped()
     {
         const QString name = fixture.nextInstance(QStringLiteral("gen"));
