@@ -305,6 +305,7 @@ bool E4200Generic::Load()
 void E4200Generic::createSlotPublications()
 {
     slotPubs = QVector<E4200Publication*>(nbrRacks * maxSlots, nullptr);
+    const QHash<QString, QString> descriptions = storedDescriptions();
     racks->setInUse(true); // the CPUs refuse; every I/O channel is polled all the same
     racks->poll();
     for (int r = 0; r < nbrRacks; ++r) {
@@ -338,9 +339,9 @@ void E4200Generic::createSlotPublications()
             // The name tells only the module's kind and channel count: a slot fitted with another
             // module of that kind (0-10 V inputs for 4-20 mA ones) keeps it, and the row the last
             // run stored would describe the module that is gone.
-            QString stored;
+            const auto stored = descriptions.constFind(TarnQSqlDatabase::KeyOf(name));
             auto action = TarnQSqlDatabase::PropertyReadKeepSize;
-            if (storedDescription(name, stored) && stored != property.description) {
+            if (stored != descriptions.constEnd() && stored.value() != property.description) {
                 trace("Load", QStringLiteral("Rack #%1: slot #%2 holds another module than the stored row of %3 "
                                                  "describes, now: %4")
                                   .arg(QString::number(r + 1), QString::number(s), name, property.description));
@@ -355,30 +356,28 @@ void E4200Generic::createSlotPublications()
     }
 }
 
-bool E4200Generic::storedDescription(const QString& name, QString& description)
+QHash<QString, QString> E4200Generic::storedDescriptions()
 {
-    const QString connection = QStringLiteral("e4200generic-row-%1").arg(quintptr(this));
-    bool found = false;
+    QHash<QString, QString> descriptions;
+    const QString connection = QStringLiteral("e4200generic-rows-%1").arg(quintptr(this));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(GetPluginDatabaseName());
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (db.open()) {
             QSqlQuery query(db);
-            query.prepare(QStringLiteral("SELECT * FROM TarnPublications WHERE rkey = ?"));
-            query.addBindValue(TarnQSqlDatabase::KeyOf(name));
-            if (query.exec() && query.next()) {
-                const int column = query.record().indexOf(QStringLiteral("desc"));
-                found = column >= 0;
-                if (found)
-                    description = query.value(column).toString();
+            if (query.exec(QStringLiteral("SELECT * FROM TarnPublications"))) {
+                const int key = query.record().indexOf(QStringLiteral("rkey"));
+                const int description = query.record().indexOf(QStringLiteral("desc"));
+                while (key >= 0 && description >= 0 && query.next())
+                    descriptions.insert(query.value(key).toString(), query.value(description).toString());
             }
             query.finish();
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(connection);
-    return found;
+    return descriptions;
 }
 
 void E4200Generic::startTimer(const char* method)
