@@ -338,10 +338,14 @@ void E4200Generic::createSlotPublications()
                 false);
             // The name tells only the module's kind and channel count: a slot fitted with another
             // module of that kind (0-10 V inputs for 4-20 mA ones) keeps it, and the row the last
-            // run stored would describe the module that is gone.
+            // run stored would describe the module that is gone. A text of someone else's in the
+            // row (an installer's) is no description of this driver's and stays.
             const auto stored = descriptions.constFind(TarnQSqlDatabase::KeyOf(name));
+            const QString ownHead = QStringLiteral("Rack #%1: ").arg(r + 1);
             auto action = TarnQSqlDatabase::PropertyReadKeepSize;
-            if (stored != descriptions.constEnd() && stored.value() != property.description) {
+            if (stored != descriptions.constEnd() && stored.value() != property.description &&
+                (stored.value().startsWith(ownHead + QStringLiteral("slot #")) ||
+                 stored.value().startsWith(ownHead + QStringLiteral("***")))) {
                 trace("Load", QStringLiteral("Rack #%1: slot #%2 holds another module than the stored row of %3 "
                                                  "describes, now: %4")
                                   .arg(QString::number(r + 1), QString::number(s), name, property.description));

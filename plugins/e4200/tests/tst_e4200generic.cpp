@@ -5,6 +5,9 @@
 #include "e4200fixture.h"
 #include "e4200generic.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 #include <cmath>
 #include <limits>
 
@@ -828,15 +831,19 @@ private slots:
     // A slot fitted with another module of the same kind and channel count between two runs
     // keeps its publication's name; its description tells the module now in the slot, as
     // .Info.Modules does, not the one the row stored by the last run described.
+    // A text an installer put in the row in place of the description stays, whatever the module.
     void slotRefittedDescribesItsModule_data()
     {
         QTest::addColumn<int>("secondType");
-        QTest::newRow("4-20 mA inputs become 0-10 V inputs") << 0x3410;
-        QTest::newRow("the same module") << int(AI4);
+        QTest::addColumn<QString>("installers");
+        QTest::newRow("4-20 mA inputs become 0-10 V inputs") << 0x3410 << QString();
+        QTest::newRow("the same module") << int(AI4) << QString();
+        QTest::newRow("an installer's text") << 0x3410 << QStringLiteral("moisture, sensors 1 to 4");
     }
     void slotRefittedDescribesItsModule()
     {
         QFETCH(int, secondType);
+        QFETCH(QString, installers);
         const QString name = fixture.nextInstance(QStringLiteral("gen"));
         const QString slot = name + QStringLiteral(".rack1.slot3.AI4.double");
         tarl::PLUGINID id = -1;
@@ -846,6 +853,22 @@ private slots:
         QVERIFY2(p.description.contains(QStringLiteral("module type: 3402 ==> 4 analog inputs, 4 to 20 mA")),
                  qPrintable(p.description));
         fixture.platform().unload(id);
+        if (!installers.isEmpty()) {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("installer"));
+                db.setDatabaseName(fixture.databaseOf(name));
+                QVERIFY(db.open());
+                QSqlQuery query(db);
+                query.prepare(QStringLiteral("UPDATE TarnPublications SET \"desc\" = ? WHERE rkey = ?"));
+                query.addBindValue(installers);
+                query.addBindValue(tarl::TarnQSqlDatabase::KeyOf(slot));
+                QVERIFY(query.exec());
+                QCOMPARE(query.numRowsAffected(), 1);
+                query.finish();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("installer"));
+        }
 
         Simulator::addRack(rackOne(), {DO8, DI8, uint16_t(secondType), AO4});
         E4200Generic* again = start(name, {}, &id);
@@ -854,7 +877,7 @@ private slots:
         bool found = false;
         Fixture::values(again, slot, &p, &found);
         QVERIFY(found);
-        QCOMPARE(p.description, module);
+        QCOMPARE(p.description, installers.isEmpty() ? module : installers);
         QVERIFY(!p.global);
         Simulator::setAnalogInputs(rackOne(), 3, {1, 2, 3, 4});
         cycle(again);
