@@ -226,6 +226,8 @@ protected:
     // rewrite) once a rack that returned or had an I/O bus error runs its I/O again; it takes
     // status word 1 from the rack status row read before.
     void superviseRacks();
+    // Writes, to every rack that runs, what a failed flush left cached for it.
+    void writeOwedOutputs();
 
     E4200DriverTraits traits;
     const QLoggingCategory& category;

@@ -55,6 +55,26 @@ void E4200Frame::timeoutPollCycleTimer()
         trace("timeoutPollCycleTimer", QStringLiteral("Polling all MOXA I/O succeeded.."));
     processPolledData();
     superviseRacks();
+    writeOwedOutputs();
+}
+
+void E4200Frame::writeOwedOutputs()
+{
+    if (!outputsUnwritten)
+        return;
+    // A write that failed while its rack kept its link (a time-out that the rack's next
+    // successful call healed before this cycle looked, a response the rack got wrong) never
+    // shows as a rack that was away, so no rewrite comes: what it left cached is written by the
+    // next cycle in which the rack runs. A rack still away, or whose rewrite is still owed, waits
+    // for that rewrite.
+    bool all = true;
+    for (int r = 0; r < nbrRacks; ++r) {
+        if (previousRackStatus.value(r, moxa::MoxaStatus::StatusDisconnect) != moxa::MoxaStatus::StatusOK)
+            all = false;
+        else if (!racks->flush(r))
+            all = false;
+    }
+    outputsUnwritten = !all;
 }
 
 bool E4200Frame::pollRacks()

@@ -9,6 +9,9 @@
 #include "tarntrace.h"
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimer>
 
 #include <algorithm>
@@ -302,6 +305,7 @@ bool E4200Generic::Load()
 void E4200Generic::createSlotPublications()
 {
     slotPubs = QVector<E4200Publication*>(nbrRacks * maxSlots, nullptr);
+    const QHash<QString, QString> descriptions = storedDescriptions();
     racks->setInUse(true); // the CPUs refuse; every I/O channel is polled all the same
     racks->poll();
     for (int r = 0; r < nbrRacks; ++r) {
@@ -332,12 +336,52 @@ void E4200Generic::createSlotPublications()
             const UserDataProperty property(
                 QStringLiteral("Rack #%1: %2").arg(r + 1).arg(racks->description(r, s)), columns, 1, type,
                 false);
+            // The name tells only the module's kind and channel count: a slot fitted with another
+            // module of that kind (0-10 V inputs for 4-20 mA ones) keeps it, and the row the last
+            // run stored would describe the module that is gone. A text of someone else's in the
+            // row (an installer's) is no description of this driver's and stays.
+            const auto stored = descriptions.constFind(TarnQSqlDatabase::KeyOf(name));
+            const QString ownHead = QStringLiteral("Rack #%1: ").arg(r + 1);
+            auto action = TarnQSqlDatabase::PropertyReadKeepSize;
+            if (stored != descriptions.constEnd() && stored.value() != property.description &&
+                (stored.value().startsWith(ownHead + QStringLiteral("slot #")) ||
+                 stored.value().startsWith(ownHead + QStringLiteral("***")))) {
+                trace("Load", QStringLiteral("Rack #%1: slot #%2 holds another module than the stored row of %3 "
+                                                 "describes, now: %4")
+                                  .arg(QString::number(r + 1), QString::number(s), name, property.description));
+                action = TarnQSqlDatabase::PropertyWrite;
+            }
             TarnVArray nulls(columns);
-            auto* pub = new E4200Publication(this, name, property, nulls, racks.get(), r, s);
+            auto* pub = new E4200Publication(this, name, property, nulls, racks.get(), r, s, nullptr, action);
+            pub->setCachedNotice([this] { requestsUnwritten = true; });
             created.append(pub);
             slotPubs[r * maxSlots + s] = pub;
         }
     }
+}
+
+QHash<QString, QString> E4200Generic::storedDescriptions()
+{
+    QHash<QString, QString> descriptions;
+    const QString connection = QStringLiteral("e4200generic-rows-%1").arg(quintptr(this));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(GetPluginDatabaseName());
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT * FROM TarnPublications"))) {
+                const int key = query.record().indexOf(QStringLiteral("rkey"));
+                const int description = query.record().indexOf(QStringLiteral("desc"));
+                while (key >= 0 && description >= 0 && query.next())
+                    descriptions.insert(query.value(key).toString(), query.value(description).toString());
+            }
+            query.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return descriptions;
 }
 
 void E4200Generic::startTimer(const char* method)
@@ -359,7 +403,10 @@ void E4200Generic::PollCycleTimerTriggered()
     trace("PollCycleTimerTriggered",
           QStringLiteral("Poll cycle timer [%1ms] triggered..").arg(pollTimerInterval()));
     CheckLinkRackStatus();
-    if (racks->flush() && racks->poll()) {
+    const bool flushed = racks->flush();
+    if (flushed)
+        requestsUnwritten = false;
+    if (flushed && racks->poll()) {
         trace("PollCycleTimerTriggered", QStringLiteral("Flushing & polling MOXA I/O completed.."));
         PublishAllModules();
         return;
@@ -454,6 +501,29 @@ void E4200Generic::PollCycleTimeUpdated(PLUGINID, TARNID, const TarnVArray& valu
     startTimer("PollCycleTimeUpdated");
 }
 
+void E4200Generic::flushAtUnload()
+{
+    requestsUnwritten = false;
+    // The array's flush leaves out a rack whose last call timed out or whose link a cycle has
+    // dropped: what was asked for it would be gone with the caches, the rack holding its old
+    // outputs for good. Such a rack gets one new link and one more write.
+    for (int r = 0; r < nbrRacks; ++r) {
+        bool written = false;
+        bool reached = true;
+        for (int attempt = 0; attempt < 2 && reached && !written; ++attempt) {
+            if (attempt > 0 || racks->status(r) != moxa::MoxaStatus::StatusOK || !racks->linkOK(r)) {
+                if (racks->linkOK(r))
+                    racks->disconnect(r);
+                reached = racks->connect(r);
+            }
+            written = reached && racks->flush(r);
+        }
+        if (!written)
+            trace("Unload",
+                  QStringLiteral("*** rack #%1 cannot be reached: it keeps the outputs it holds ***").arg(r + 1));
+    }
+}
+
 bool E4200Generic::Unload()
 {
     trace("Unload", QLatin1Char('<') + GetPluginInstanceName() + QLatin1Char('>'));
@@ -471,8 +541,12 @@ bool E4200Generic::Unload()
     // Outputs asked for since the last cycle would go with the caches: they are written now, to
     // every rack that still answers. After a failed Load no cycle ever wrote a request (each was
     // rejected and stays so): none is written now either, long after it was asked for.
-    if (ran && racks && racks->isValid())
-        racks->flush();
+    if (ran && racks && racks->isValid()) {
+        if (requestsUnwritten)
+            flushAtUnload();
+        else
+            racks->flush();
+    }
     for (E4200Publication* publication : qAsConst(slotPubs))
         if (publication)
             publication->releaseRacks();

@@ -11,6 +11,8 @@
 #include "e4200frame.h"
 #include "e4200publication.h"
 
+#include <QHash>
+
 namespace tarl {
 
 class E4200Generic : public PluginInterface, public moxa::MoxaDllInfo {
@@ -57,7 +59,11 @@ private:
     int checkSetting(Publication* setting, TarnVArray& values, int low, int high, int inForce);
     void traceRefusedSetting(Publication* setting, const QVariant& value, const QString& inForce) const;
     void createSlotPublications();
+    // The descriptions that the plug-in database holds, by the key of their publication.
+    QHash<QString, QString> storedDescriptions();
     void startTimer(const char* method);
+    // Writes what is pending to every rack, linking a rack that is out once more.
+    void flushAtUnload();
 
     int nbrRacks = 1;
     int maxSlots = 1;
@@ -72,6 +78,8 @@ private:
     QVector<E4200Publication*> slotPubs;
     QList<QObject*> created;
     bool slotConnected = false;
+    // An output asked for has not been written yet: a flush of every rack has failed since.
+    bool requestsUnwritten = false;
 };
 
 } // namespace tarl

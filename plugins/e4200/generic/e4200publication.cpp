@@ -25,9 +25,10 @@ void traceRequest(const QString& text)
 
 E4200Publication::E4200Publication(PluginInterface* owner, const QString& name,
                                    const UserDataProperty& property, TarnVArray values,
-                                   moxa::MoxaE4200Array* array, int rack, int slot, QObject* parent)
-    : BridgePublication(owner, nullptr, name, property, values, true, false, QString(),
-                        TarnQSqlDatabase::PropertyReadKeepSize, TarnQSqlDatabase::ValueDrop, parent),
+                                   moxa::MoxaE4200Array* array, int rack, int slot, QObject* parent,
+                                   TarnQSqlDatabase::PropertyAction propertyAction)
+    : BridgePublication(owner, nullptr, name, property, values, true, false, QString(), propertyAction,
+                        TarnQSqlDatabase::ValueDrop, parent),
       racks(array), rackIndex(rack), slotNumber(slot)
 {
 }
@@ -90,13 +91,15 @@ bool E4200Publication::UserRequestAutoUpdate(TarnVArray& values, int index, QVar
                              .arg(getName(), E4200ValueText(values[0]), QString::number(channels)));
             return false;
         }
-        racks->cacheDO(rackIndex, slotNumber, word.toUInt(), 0, channels);
+        if (racks->cacheDO(rackIndex, slotNumber, word.toUInt(), 0, channels) && cachedNotice)
+            cachedNotice();
     }
     else {
         QVector<double> v(count);
         for (int i = 0; i < count; ++i)
             v[i] = values[i].toDouble();
-        racks->cacheAO(rackIndex, slotNumber, v.constData(), index, count);
+        if (racks->cacheAO(rackIndex, slotNumber, v.constData(), index, count) && cachedNotice)
+            cachedNotice();
     }
     // Refused: the publication shows the outputs once they have been written and read back.
     return false;

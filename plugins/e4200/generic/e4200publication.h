@@ -7,6 +7,8 @@
 
 #include "bridge/bridgepublication.h"
 
+#include <functional>
+
 namespace moxa {
 class MoxaE4200Array;
 }
@@ -16,9 +18,13 @@ namespace tarl {
 class E4200Publication : public BridgePublication {
     Q_OBJECT
 public:
+    // The stored row gives alias, link, description and flags (property action 2). A row that
+    // describes another module than the one in the slot now is written anew (property action 0):
+    // its description tells the module, and only the link is taken from it.
     E4200Publication(PluginInterface* owner, const QString& name, const UserDataProperty& property,
                      TarnVArray values, moxa::MoxaE4200Array* racks, int rack, int slot,
-                     QObject* parent = nullptr);
+                     QObject* parent = nullptr,
+                     TarnQSqlDatabase::PropertyAction propertyAction = TarnQSqlDatabase::PropertyReadKeepSize);
 
     // Publishes what differs from the values held (mode 3: every run of changed elements on its
     // own); returns the number of values stored.
@@ -32,9 +38,12 @@ public:
     // The plug-in deletes its rack array at Unload, while the publication lives on until the
     // plug-in goes: a later request then reaches no rack.
     void releaseRacks() { racks = nullptr; }
+    // Called whenever a request has been cached for the rack.
+    void setCachedNotice(std::function<void()> notice) { cachedNotice = std::move(notice); }
 
 private:
     moxa::MoxaE4200Array* racks;
+    std::function<void()> cachedNotice;
     int rackIndex;
     int slotNumber;
 };

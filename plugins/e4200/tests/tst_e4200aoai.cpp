@@ -82,6 +82,7 @@ private slots:
     void whatOnlyTheDriverStatesRefusesRequests_data();
     void whatOnlyTheDriverStatesRefusesRequests();
     void updateOfThreeZones();
+    void setpointWriteTimedOutIsWrittenAgain();
     void outputBetweenZonesReadBackAsNoNumber();
     void indexAndCountGuard();
     void setpointsHeldInRange_data();
@@ -879,6 +880,23 @@ void TestE4200AOAI::setpointPendingAtUnload()
     QCOMPARE(Simulator::analogOutputs(rackOne(), 1), outputs);
     QCOMPARE(log->contains(QStringLiteral("cannot be reached")), !backByUnload);
     QCOMPARE(Simulator::openHandles(), 0);
+}
+
+// A setpoint whose write timed out, on a rack whose next call went through before the poll cycle
+// looked: the rack never shows as away, and the output is still written by the next cycle.
+void TestE4200AOAI::setpointWriteTimedOutIsWrittenAgain()
+{
+    standardRack();
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("aolost")));
+    Fixture::quiet(d);
+    cycle(d);
+    Simulator::failNext(rackOne(), QStringLiteral("E42_AO_Writes"), 2001, 1);
+    update(d, TarnVArray{50.0}, 0, 1);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{4, 4, 4, 4}));
+    for (int i = 0; i < 4 && Simulator::analogOutputs(rackOne(), 1).value(0) != 12.0; ++i)
+        cycle(d);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{12, 4, 4, 4}));
+    Fixture::park(d);
 }
 
 QTEST_GUILESS_MAIN(TestE4200AOAI)

@@ -93,6 +93,8 @@ private slots:
     void setpointsPendingAtUnload();
     void slowCyclePatternAtUnload_data();
     void slowCyclePatternAtUnload();
+    void setpointWriteFailedIsWrittenAgain_data();
+    void setpointWriteFailedIsWrittenAgain();
 };
 
 void TestE4200Aqua::steps_data()
@@ -688,6 +690,41 @@ void TestE4200Aqua::slowCyclePatternAtUnload()
     Fixture::quiet(again);
     QCOMPARE(doubles(read(again, ".Actuator.Setpoints")), (QVariantList{100.0, 20.0}));
     Fixture::park(again);
+}
+
+void TestE4200Aqua::setpointWriteFailedIsWrittenAgain_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("time-out, the next call goes through") << 2001;
+    QTest::newRow("socket dropped") << 2005;
+    QTest::newRow("bad response, the rack stays linked") << 2004;
+}
+
+// The write of a setpoint change fails. A time-out that the rack's next successful call heals
+// before the poll cycle looks, and a failure that leaves the rack linked, never show as a rack
+// that was away: the patterns are owed all the same, and the next cycle writes them instead of
+// leaving them cached until some other change while the nozzles show the old ones.
+void TestE4200Aqua::setpointWriteFailedIsWrittenAgain()
+{
+    QFETCH(int, code);
+    Simulator::addRack(rackOne(), {DO8});
+    E4200Aqua* d = fx->load<E4200Aqua>(fx->nextInstance(QStringLiteral("writelost")));
+    Fixture::quiet(d);
+    cycle(d);
+    QCOMPARE(outputs(), 0x00u);
+    Simulator::failNext(rackOne(), QStringLiteral("E42_DO_Writes"), code, 1);
+    QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"), TarnVArray{100.0, 20.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(d->setpointArray()[1].toDouble(), 20.0, 30000);
+    Fixture::inThread(d, [] {});
+    QCOMPARE(outputs(), 0x00u);
+    // 100 % is step 15 (1111), 20 % step 3 (0011).
+    for (int i = 0; i < 4 && outputs() != 0x3Fu; ++i)
+        cycle(d);
+    QCOMPARE(outputs(), 0x3Fu);
+    cycle(d);
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")), (QVariantList{100.0, 20.0}));
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{0, 0}));
+    Fixture::park(d);
 }
 
 QTEST_GUILESS_MAIN(TestE4200Aqua)

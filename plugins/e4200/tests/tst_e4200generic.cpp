@@ -5,6 +5,9 @@
 #include "e4200fixture.h"
 #include "e4200generic.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 #include <cmath>
 #include <limits>
 
@@ -196,6 +199,7 @@ private slots:
         QTest::newRow("AO value given as a switch is refused") << 4 << 1 << QVariantList{true} << "";
         QTest::newRow("DI requests do nothing") << 2 << 0 << QVariantList{1u} << "";
         QTest::newRow("AI requests do nothing") << 3 << 0 << QVariantList{1.0} << "";
+        QTest::newRow("CPU status requests do nothing") << 0 << 1 << QVariantList{3u} << "";
     }
     void outputRequests()
     {
@@ -277,6 +281,63 @@ private slots:
         park(d);
         QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 5u);
         QCOMPARE(Simulator::analogOutputs(rackOne(), 4), (QVector<double>{4, 4, 8, 4}));
+    }
+
+    // A rack whose last call timed out, or whose link the cycle has dropped since, is left out
+    // of the flush; an output asked for meanwhile is still owed to it at Unload. It gets one new
+    // link and the write; a rack that cannot be reached keeps its outputs, and the log says so.
+    // With nothing asked for, no rack is linked again (a connect waits out the time-out).
+    void requestBeforeUnloadToARackOut_data()
+    {
+        QTest::addColumn<int>("cyclesAfterTheTimeOut");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("timed out, link held") << 0 << true << true;
+        QTest::newRow("link dropped") << 1 << true << true;
+        QTest::newRow("off line") << 1 << false << true;
+        QTest::newRow("off line, nothing asked for") << 1 << false << false;
+    }
+    void requestBeforeUnloadToARackOut()
+    {
+        QFETCH(int, cyclesAfterTheTimeOut);
+        QFETCH(bool, online);
+        QFETCH(bool, asked);
+        TraceLog log;
+        Simulator::setDigitalOutputs(rackOne(), 1, 0xFA);
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name);
+        cycle(d);
+        Simulator::failNext(rackOne(), QStringLiteral("E42_AO_Reads"), 2001, 1);
+        cycle(d);
+        for (int i = 0; i < cyclesAfterTheTimeOut; ++i)
+            cycle(d);
+        Simulator::setOnline(rackOne(), online);
+        Simulator::clearWriteLog();
+        if (asked) {
+            tarl::test::runIn(d, [&] {
+                TarnVArray word{5u};
+                d->slotPublication(0, 1)->UserRequestAutoUpdate(word, 0, QStringLiteral("op"));
+                TarnVArray ao{8.0};
+                d->slotPublication(0, 4)->UserRequestAutoUpdate(ao, 2, QStringLiteral("op"));
+            });
+        }
+        Simulator::clearCalls();
+        park(d);
+        QCOMPARE(Simulator::openHandles(), 0);
+        if (!asked) {
+            QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("MXEIO_Connect")), quint64(0));
+            QVERIFY(!log.contains(QStringLiteral("cannot be reached")));
+        }
+        else if (online) {
+            QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 5u);
+            QCOMPARE(Simulator::analogOutputs(rackOne(), 4), (QVector<double>{4, 4, 8, 4}));
+            QVERIFY(!log.contains(QStringLiteral("cannot be reached")));
+        }
+        else {
+            QVERIFY(Simulator::writeLog().isEmpty());
+            QCOMPARE(log.matching(QStringLiteral("cannot be reached")),
+                     QStringList{"*** rack #1 cannot be reached: it keeps the outputs it holds ***"});
+        }
     }
 
     // The slot publications outlive Unload (the platform keeps them until the plug-in goes): a
@@ -694,6 +755,172 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, marker).value(0).toInt(), 20000, 30000);
         tarl::test::runIn(d, [] {});
         QCOMPARE(toList(Fixture::values(d, name)), toList(before));
+        park(d);
+    }
+
+    // Modules that are neither digital nor analog in or out: an RTD module publishes its channel
+    // values as analog inputs do; a power supply (no channel) and a potential distributor (8
+    // channels, none read) publish as many empty values as they have channels and never a value,
+    // and a request to them does nothing.
+    void specialAndUnknownModules()
+    {
+        TraceLog log;
+        Simulator::addRack(rackOne(), {0x7001, 0x7804, 0x6200});
+        Simulator::setAnalogInputs(rackOne(), 3, {21.23456, -5.5});
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name);
+        cycle(d);
+        tarl::UserDataProperty p;
+        bool found = false;
+        Fixture::values(d, name + ".rack1.slot1.???0.double", &p, &found);
+        QVERIFY(found);
+        QCOMPARE(p.columns, 0);
+        const TarnVArray distributor = Fixture::values(d, name + ".rack1.slot2.???8.double", &p, &found);
+        QVERIFY(found);
+        QCOMPARE(p.columns, 8);
+        QCOMPARE(p.description, QStringLiteral("Rack #1: slot #2: module type: 7804 ==> Potential distributor, 8 ch, "
+                                               "0 VDC"));
+        for (const QVariant& v : distributor)
+            QVERIFY(v.isNull());
+        QCOMPARE(doubles(Fixture::values(d, name + ".rack1.slot3.AS2.double")), (QVariantList{21.235, -5.5}));
+
+        Simulator::clearWriteLog();
+        bool accepted = true;
+        tarl::test::runIn(d, [&] {
+            TarnVArray v{1.0};
+            accepted = d->slotPublication(0, 2)->UserRequestAutoUpdate(v, 0, QStringLiteral("op")) ||
+                       d->slotPublication(0, 3)->UserRequestAutoUpdate(v, 0, QStringLiteral("op"));
+        });
+        QVERIFY(!accepted);
+        QVERIFY(!log.contains(QStringLiteral("Update request ")));
+        cycle(d);
+        QVERIFY(Simulator::writeLog().isEmpty());
+        for (const QVariant& v : Fixture::values(d, name + ".rack1.slot2.???8.double"))
+            QVERIFY(v.isNull());
+        park(d);
+    }
+
+    // Status word 1 = 3 (the I/O bus error): the cycle that reads it clears the safe state and
+    // restarts the rack before its flush and poll, every time it is read; the CPU's publication
+    // shows the words as read.
+    void busErrorClearedAndRestarted()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        const QString cpu = name + QStringLiteral(".rack1.slot0.CPU.status");
+        E4200Generic* d = start(name);
+        cycle(d);
+        for (int time = 1; time <= 2; ++time) {
+            Simulator::setStatusWords(rackOne(), 3, 7);
+            Simulator::setDigitalInputs(rackOne(), 2, 0x10u + uint(time));
+            Simulator::clearCalls();
+            cycle(d);
+            QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("E42_ClearSafeStatus")), quint64(1));
+            QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("MXIO_Restart")), quint64(1));
+            QCOMPARE(log.matching(QStringLiteral("I/O bus error #3")).size(), time);
+            QCOMPARE(ints(Fixture::values(d, cpu)), (QVariantList{0, 3, 7}));
+            QCOMPARE(Fixture::values(d, name + ".rack1.slot2.DI8.word").value(0).toUInt(), 0x10u + uint(time));
+            cycle(d);
+            QCOMPARE(ints(Fixture::values(d, cpu)), (QVariantList{0, 1, 7}));
+        }
+        QCOMPARE(log.matching(QStringLiteral("I/O bus error #3")).value(0),
+                 QStringLiteral("I/O bus error #3 at E4200 rack #1, clearing safe state and restarting I/O"));
+        park(d);
+    }
+
+    // A slot fitted with another module of the same kind and channel count between two runs
+    // keeps its publication's name; its description tells the module now in the slot, as
+    // .Info.Modules does, not the one the row stored by the last run described.
+    // A text an installer put in the row in place of the description stays, whatever the module.
+    void slotRefittedDescribesItsModule_data()
+    {
+        QTest::addColumn<int>("secondType");
+        QTest::addColumn<QString>("installers");
+        QTest::newRow("4-20 mA inputs become 0-10 V inputs") << 0x3410 << QString();
+        QTest::newRow("the same module") << int(AI4) << QString();
+        QTest::newRow("an installer's text") << 0x3410 << QStringLiteral("moisture, sensors 1 to 4");
+    }
+    void slotRefittedDescribesItsModule()
+    {
+        QFETCH(int, secondType);
+        QFETCH(QString, installers);
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        const QString slot = name + QStringLiteral(".rack1.slot3.AI4.double");
+        tarl::PLUGINID id = -1;
+        E4200Generic* d = start(name, {}, &id);
+        tarl::UserDataProperty p;
+        Fixture::values(d, slot, &p);
+        QVERIFY2(p.description.contains(QStringLiteral("module type: 3402 ==> 4 analog inputs, 4 to 20 mA")),
+                 qPrintable(p.description));
+        fixture.platform().unload(id);
+        if (!installers.isEmpty()) {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("installer"));
+                db.setDatabaseName(fixture.databaseOf(name));
+                QVERIFY(db.open());
+                QSqlQuery query(db);
+                query.prepare(QStringLiteral("UPDATE TarnPublications SET \"desc\" = ? WHERE rkey = ?"));
+                query.addBindValue(installers);
+                query.addBindValue(tarl::TarnQSqlDatabase::KeyOf(slot));
+                QVERIFY(query.exec());
+                QCOMPARE(query.numRowsAffected(), 1);
+                query.finish();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("installer"));
+        }
+
+        Simulator::addRack(rackOne(), {DO8, DI8, uint16_t(secondType), AO4});
+        E4200Generic* again = start(name, {}, &id);
+        const QString module = Fixture::values(again, name + QStringLiteral(".Info.Modules")).value(3).toString();
+        QVERIFY2(module.contains(QString::number(secondType, 16)), qPrintable(module));
+        bool found = false;
+        Fixture::values(again, slot, &p, &found);
+        QVERIFY(found);
+        QCOMPARE(p.description, installers.isEmpty() ? module : installers);
+        QVERIFY(!p.global);
+        Simulator::setAnalogInputs(rackOne(), 3, {1, 2, 3, 4});
+        cycle(again);
+        QCOMPARE(doubles(Fixture::values(again, slot)), (QVariantList{1.0, 2.0, 3.0, 4.0}));
+        park(again);
+    }
+
+    // Poll cycle times requested through the publication while the publisher runs: taken, cut
+    // to the bound and written back, or kept below the timer's limit with the timer stopped.
+    void pollCycleTimeRequests_data()
+    {
+        QTest::addColumn<int>("requested");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("250 ms") << 250 << 250 << true;
+        QTest::newRow("40000 ms cut to 30000") << 40000 << 30000 << true;
+        QTest::newRow("5 ms kept, timer stopped") << 5 << 5 << false;
+        QTest::newRow("10 ms, the limit") << 10 << 10 << true;
+    }
+    void pollCycleTimeRequests()
+    {
+        QFETCH(int, requested);
+        QFETCH(int, held);
+        QFETCH(bool, running);
+        TraceLog log;
+        const QString instance = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(instance);
+        const QString name = instance + QStringLiteral(".System.PollCycleTime");
+        QVERIFY(fixture.platform().requestUpdate(name, TarnVArray{requested}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name).value(0).toInt(), held, 30000);
+        bool active = !running;
+        int interval = 0;
+        tarl::test::runIn(d, [&] {
+            active = d->pollTimerActive();
+            interval = d->pollTimerInterval();
+        });
+        QCOMPARE(active, running);
+        if (running)
+            QCOMPARE(interval, held);
+        else
+            QVERIFY(log.contains(QStringLiteral("*** poll cycle timer stopped as interval of %1 ms is below limit "
+                                                "of 10 ms ***")
+                                     .arg(held)));
         park(d);
     }
 

@@ -86,3 +86,22 @@ foreach(expected "rack #1: time-out" "*** invalid connection to 192.168.127.254 
         message(FATAL_ERROR "show lacks \"${expected}\":\n${shown}")
     endif()
 endforeach()
+# A key written twice in a section (a line added by hand below an older one): the simulator takes
+# the last, so every one of them takes the new value, or the fault asked for would not be there.
+file(WRITE ${WORK}/twice.ini "[rack 1]\naddress = 192.168.127.254\nslots = 0x2800\nonline = true\n; added later\n"
+     "ONLINE = true\nout1 = 0x01\n\n[rack 2]\naddress = 192.168.127.253\nonline = true\n")
+execute_process(COMMAND ${PROGRAM} set ${WORK}/twice.ini "rack 1" online false RESULT_VARIABLE rc)
+file(READ ${WORK}/twice.ini text)
+set(expected "[rack 1]\naddress = 192.168.127.254\nslots = 0x2800\nonline = false\n; added later\n")
+string(APPEND expected "online = false\nout1 = 0x01\n\n[rack 2]\naddress = 192.168.127.253\nonline = true\n")
+if(NOT rc EQUAL 0 OR NOT text STREQUAL expected)
+    message(FATAL_ERROR "set of a key written twice left one of them: ${rc}, \"${text}\"")
+endif()
+set(ENV{TARN_MXIO_SIM} ${WORK}/twice.ini)
+execute_process(COMMAND ${PROGRAM} show 192.168.127.254 192.168.127.253 OUTPUT_VARIABLE shown RESULT_VARIABLE rc)
+foreach(expected "rack #1: time-out" "rack #2: OK")
+    string(FIND "${shown}" "${expected}" at)
+    if(NOT rc EQUAL 0 OR at EQUAL -1)
+        message(FATAL_ERROR "show after the edit lacks \"${expected}\": ${rc}\n${shown}")
+    endif()
+endforeach()

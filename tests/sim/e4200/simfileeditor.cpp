@@ -112,7 +112,9 @@ bool setSimFileKey(const QString& path, const QString& section, const QString& k
     int sectionAt = -1;
     int insertAt = -1;
     bool done = false;
-    for (int i = 0; i < lines.size() && !done; ++i) {
+    // Every line of the key in the section takes the value: the simulator reads the last of
+    // them, so one left as it was would stand for the value asked for.
+    for (int i = 0; i < lines.size(); ++i) {
         QString name;
         if (isHead(lines.at(i), &name)) {
             if (sectionAt >= 0)
