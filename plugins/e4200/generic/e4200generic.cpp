@@ -9,9 +9,6 @@
 #include "tarntrace.h"
 
 #include <QCoreApplication>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTimer>
 
 #include <algorithm>
@@ -305,7 +302,6 @@ bool E4200Generic::Load()
 void E4200Generic::createSlotPublications()
 {
     slotPubs = QVector<E4200Publication*>(nbrRacks * maxSlots, nullptr);
-    const QHash<QString, QString> descriptions = storedDescriptions();
     racks->setInUse(true); // the CPUs refuse; every I/O channel is polled all the same
     racks->poll();
     for (int r = 0; r < nbrRacks; ++r) {
@@ -336,52 +332,13 @@ void E4200Generic::createSlotPublications()
             const UserDataProperty property(
                 QStringLiteral("Rack #%1: %2").arg(r + 1).arg(racks->description(r, s)), columns, 1, type,
                 false);
-            // The name tells only the module's kind and channel count: a slot fitted with another
-            // module of that kind (0-10 V inputs for 4-20 mA ones) keeps it, and the row the last
-            // run stored would describe the module that is gone. A text of someone else's in the
-            // row (an installer's) is no description of this driver's and stays.
-            const auto stored = descriptions.constFind(TarnQSqlDatabase::KeyOf(name));
-            const QString ownHead = QStringLiteral("Rack #%1: ").arg(r + 1);
-            auto action = TarnQSqlDatabase::PropertyReadKeepSize;
-            if (stored != descriptions.constEnd() && stored.value() != property.description &&
-                (stored.value().startsWith(ownHead + QStringLiteral("slot #")) ||
-                 stored.value().startsWith(ownHead + QStringLiteral("***")))) {
-                trace("Load", QStringLiteral("Rack #%1: slot #%2 holds another module than the stored row of %3 "
-                                                 "describes, now: %4")
-                                  .arg(QString::number(r + 1), QString::number(s), name, property.description));
-                action = TarnQSqlDatabase::PropertyWrite;
-            }
             TarnVArray nulls(columns);
-            auto* pub = new E4200Publication(this, name, property, nulls, racks.get(), r, s, nullptr, action);
+            auto* pub = new E4200Publication(this, name, property, nulls, racks.get(), r, s);
             pub->setCachedNotice([this] { requestsUnwritten = true; });
             created.append(pub);
             slotPubs[r * maxSlots + s] = pub;
         }
     }
-}
-
-QHash<QString, QString> E4200Generic::storedDescriptions()
-{
-    QHash<QString, QString> descriptions;
-    const QString connection = QStringLiteral("e4200generic-rows-%1").arg(quintptr(this));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(GetPluginDatabaseName());
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(QStringLiteral("SELECT * FROM TarnPublications"))) {
-                const int key = query.record().indexOf(QStringLiteral("rkey"));
-                const int description = query.record().indexOf(QStringLiteral("desc"));
-                while (key >= 0 && description >= 0 && query.next())
-                    descriptions.insert(query.value(key).toString(), query.value(description).toString());
-            }
-            query.finish();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return descriptions;
 }
 
 void E4200Generic::startTimer(const char* method)

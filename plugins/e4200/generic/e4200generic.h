@@ -11,8 +11,6 @@
 #include "e4200frame.h"
 #include "e4200publication.h"
 
-#include <QHash>
-
 namespace tarl {
 
 class E4200Generic : public PluginInterface, public moxa::MoxaDllInfo {
@@ -59,8 +57,6 @@ private:
     int checkSetting(Publication* setting, TarnVArray& values, int low, int high, int inForce);
     void traceRefusedSetting(Publication* setting, const QVariant& value, const QString& inForce) const;
     void createSlotPublications();
-    // The descriptions that the plug-in database holds, by the key of their publication.
-    QHash<QString, QString> storedDescriptions();
     void startTimer(const char* method);
     // Writes what is pending to every rack, linking a rack that is out once more.
     void flushAtUnload();

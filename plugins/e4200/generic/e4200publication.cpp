@@ -25,10 +25,9 @@ void traceRequest(const QString& text)
 
 E4200Publication::E4200Publication(PluginInterface* owner, const QString& name,
                                    const UserDataProperty& property, TarnVArray values,
-                                   moxa::MoxaE4200Array* array, int rack, int slot, QObject* parent,
-                                   TarnQSqlDatabase::PropertyAction propertyAction)
-    : BridgePublication(owner, nullptr, name, property, values, true, false, QString(), propertyAction,
-                        TarnQSqlDatabase::ValueDrop, parent),
+                                   moxa::MoxaE4200Array* array, int rack, int slot, QObject* parent)
+    : BridgePublication(owner, nullptr, name, property, values, true, false, QString(),
+                        TarnQSqlDatabase::PropertyReadKeepSize, TarnQSqlDatabase::ValueDrop, parent),
       racks(array), rackIndex(rack), slotNumber(slot)
 {
 }

@@ -18,13 +18,9 @@ namespace tarl {
 class E4200Publication : public BridgePublication {
     Q_OBJECT
 public:
-    // The stored row gives alias, link, description and flags (property action 2). A row that
-    // describes another module than the one in the slot now is written anew (property action 0):
-    // its description tells the module, and only the link is taken from it.
     E4200Publication(PluginInterface* owner, const QString& name, const UserDataProperty& property,
                      TarnVArray values, moxa::MoxaE4200Array* racks, int rack, int slot,
-                     QObject* parent = nullptr,
-                     TarnQSqlDatabase::PropertyAction propertyAction = TarnQSqlDatabase::PropertyReadKeepSize);
+                     QObject* parent = nullptr);
 
     // Publishes what differs from the values held (mode 3: every run of changed elements on its
     // own); returns the number of values stored.

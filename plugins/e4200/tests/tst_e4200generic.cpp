@@ -829,10 +829,9 @@ private slots:
     }
 
     // A slot fitted with another module of the same kind and channel count between two runs
-    // keeps its publication's name; its description tells the module now in the slot, as
-    // .Info.Modules does, not the one the row stored by the last run described.
-    // A text an installer put in the row in place of the description stays, whatever the module.
-    void slotRefittedDescribesItsModule_data()
+    // keeps its publication's name and its stored row (alias, link and description, an
+    // installer's text in it too): the values are the new module's.
+    void slotRefittedKeepsItsRow_data()
     {
         QTest::addColumn<int>("secondType");
         QTest::addColumn<QString>("installers");
@@ -840,7 +839,7 @@ private slots:
         QTest::newRow("the same module") << int(AI4) << QString();
         QTest::newRow("an installer's text") << 0x3410 << QStringLiteral("moisture, sensors 1 to 4");
     }
-    void slotRefittedDescribesItsModule()
+    void slotRefittedKeepsItsRow()
     {
         QFETCH(int, secondType);
         QFETCH(QString, installers);
@@ -852,6 +851,7 @@ private slots:
         Fixture::values(d, slot, &p);
         QVERIFY2(p.description.contains(QStringLiteral("module type: 3402 ==> 4 analog inputs, 4 to 20 mA")),
                  qPrintable(p.description));
+        const QString stored = installers.isEmpty() ? p.description : installers;
         fixture.platform().unload(id);
         if (!installers.isEmpty()) {
             {
@@ -877,7 +877,7 @@ private slots:
         bool found = false;
         Fixture::values(again, slot, &p, &found);
         QVERIFY(found);
-        QCOMPARE(p.description, installers.isEmpty() ? module : installers);
+        QCOMPARE(p.description, stored);
         QVERIFY(!p.global);
         Simulator::setAnalogInputs(rackOne(), 3, {1, 2, 3, 4});
         cycle(again);
