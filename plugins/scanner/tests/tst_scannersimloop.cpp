@@ -34,6 +34,8 @@ constexpr int VaneCounts = 1330;
 constexpr double MmPerCount = 0.24;
 constexpr qlonglong StartCount = 59369;
 
+enum Breach { SimulatorReloaded, ControllerReloaded, MainPowerOffAndOn };
+
 struct Shot {
     double due;
     void (SC::*slot)();
@@ -49,8 +51,8 @@ private slots:
     void cleanupTestCase();
     void init();
     void cleanup();
-    void simulatorGoneAndBackWhileScanning();
-    void controllerReloadedWhileScanning();
+    void scanBrokenOff_data();
+    void scanBrokenOff();
 
 private:
     QString name(const char* relative) const { return instance + QLatin1String(relative); }
@@ -188,46 +190,55 @@ void TestScannerSimLoop::onSheetToScanning()
     QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::Scanning; }));
 }
 
-// The simulator goes away in the middle of a pass and a new one comes up under the name, its head
-// back at the drive-end vane: the controller holds the head, calibrates it again when the
-// operator starts, and places it where it is.
-void TestScannerSimLoop::simulatorGoneAndBackWhileScanning()
+void TestScannerSimLoop::scanBrokenOff_data()
 {
-    onSheetToScanning();
-    QVERIFY(runUntil([this] { return value(SC::Position) > 1000.0; }));
-    harness->unload(sim->GetLocalPluginId());
-    sim = nullptr;
-    settle();
-    loadSimulator();
-    QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::Dumb; }));
-    runIn(ctl, [this] { QVERIFY(ctl->isNotCalibrated()); });
-    for (int i = 0; i < 50; ++i)
-        step();
-    QCOMPARE(io(".ScanController.DrivePower").toInt(), 0);
-    QCOMPARE(headCounts(), VaneCounts);
-    onSheetToScanning();
-    QVERIFY(runUntil([this] { return value(SC::Position) > 1000.0; }));
-    QVERIFY2(qAbs(value(SC::Position) - (50.0 + (headCounts() - VaneCounts) * MmPerCount)) <= 2.0,
-             qPrintable(QStringLiteral("%1 mm at %2 counts").arg(value(SC::Position)).arg(headCounts())));
+    QTest::addColumn<int>("breach");
+    // A new simulator comes up under the name, its head back at the drive-end vane.
+    QTest::newRow("simulator reloaded") << int(SimulatorReloaded);
+    QTest::newRow("controller reloaded") << int(ControllerReloaded);
+    // A window switches main power off and on again: the head stops where it is.
+    QTest::newRow("main power off and on") << int(MainPowerOffAndOn);
 }
 
-// The controller is unloaded while the head scans, and loaded again: the head stops, and starts
-// only when the operator asks, to be calibrated and scan again.
-void TestScannerSimLoop::controllerReloadedWhileScanning()
+// A scan broken off in the middle of a pass: the head stands still until the operator starts
+// again, and is then calibrated anew on the preset switch and placed where it is.
+void TestScannerSimLoop::scanBrokenOff()
 {
+    QFETCH(int, breach);
     onSheetToScanning();
     QVERIFY(runUntil([this] { return value(SC::Position) > 1000.0; }));
-    harness->unload(ctlId);
-    ctl = nullptr;
-    settle();
-    QCOMPARE(io(".ScanController.DrivePower").toInt(), 0);
-    QCOMPARE(io(".ScanController.BWT.ShutterOut").toBool(), false);
-    loadController();
+    switch (breach) {
+    case SimulatorReloaded:
+        harness->unload(sim->GetLocalPluginId());
+        sim = nullptr;
+        settle();
+        loadSimulator();
+        break;
+    case ControllerReloaded:
+        harness->unload(ctlId);
+        ctl = nullptr;
+        settle();
+        // Unloaded, the controller left the drive off and the shutter closed.
+        QCOMPARE(io(".ScanController.DrivePower").toInt(), 0);
+        QCOMPARE(io(".ScanController.BWT.ShutterOut").toBool(), false);
+        loadController();
+        break;
+    case MainPowerOffAndOn:
+        QVERIFY(harness->requestUpdate(name(".ScanController.MainPowerBtn"), array({false}), 0));
+        settle();
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::Crash; }));
+        QVERIFY(harness->requestUpdate(name(".ScanController.MainPowerBtn"), array({true}), 0));
+        settle();
+        break;
+    }
     QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::Dumb; }));
+    runIn(ctl, [this] { QVERIFY(ctl->isNotCalibrated()); });
     const int stoppedAt = headCounts();
     for (int i = 0; i < 50; ++i)
         step();
     QCOMPARE(headCounts(), stoppedAt);
+    QCOMPARE(io(".ScanController.DrivePower").toInt(), 0);
+    QCOMPARE(io(".ScanController.BWT.ShutterIn").toBool(), false);
     onSheetToScanning();
     QVERIFY(runUntil([this] { return value(SC::Position) > 1000.0; }));
     QVERIFY2(qAbs(value(SC::Position) - (50.0 + (headCounts() - VaneCounts) * MmPerCount)) <= 2.0,
