@@ -241,7 +241,11 @@ bool ScannerSim::Load()
     if (real) {
         instance = instance.left(suffixAt);
         SetPluginInstanceName(instance);
-        SetPluginDatabase(GetPluginDatabaseName().remove(QLatin1String(RealSuffix)));
+        // The suffix came with the instance into the database's file name; a folder of the path
+        // that holds the same letters is where that file lies, and cut it would lead elsewhere.
+        const QString database = GetPluginDatabaseName();
+        const int fileAt = database.lastIndexOf(QLatin1Char('/')) + 1;
+        SetPluginDatabase(database.left(fileAt) + database.mid(fileAt).remove(QLatin1String(RealSuffix)));
     }
 
     directionA = new StaticSubscription(this, instance + QStringLiteral(".ScanController.DirectionA"), 0, 1);

@@ -702,28 +702,38 @@ void TestScannerSim::realMode_data()
 {
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<bool>("real");
-    QTest::newRow(":real") << QStringLiteral(":real") << true;
-    QTest::newRow(":Real") << QStringLiteral(":Real") << false;
+    // The folder of the database, below the temporary one.
+    QTest::addColumn<QString>("folder");
+    QTest::newRow(":real") << QStringLiteral(":real") << true << QString();
+    QTest::newRow(":Real") << QStringLiteral(":Real") << false << QString();
+    // The suffix is the instance's: a folder whose name holds the same letters is where the
+    // database lies, not a name to cut, which would lead into another folder.
+    QTest::newRow(":real in a folder's name") << QStringLiteral(":real") << true << QStringLiteral("plant:realtime/");
 }
 
 void TestScannerSim::realMode()
 {
     QFETCH(QString, suffix);
     QFETCH(bool, real);
+    QFETCH(QString, folder);
     send(turnAround, 2500.0);
+    const QString where = harness->tempPath() + QStringLiteral("/") + folder;
+    QVERIFY(QDir().mkpath(where));
     sim = new ScannerSim;
     sim->SetLocalPluginFileName(PlatformHarness::pluginFile(QStringLiteral("scannersim")));
     QSignalSpy names(sim, &ScannerSim::SignalNewPositionName);
     QSignalSpy ranges(sim, &ScannerSim::SignalNewPositionRange);
     QSignalSpy joins(sim, &ScannerSim::autoConnect);
-    const QString database = harness->tempPath() + QStringLiteral("/") + instance + suffix + QStringLiteral(".db");
+    const QString database = where + instance + suffix + QStringLiteral(".db");
     simId = harness->registerPlugin(sim, instance + suffix, database);
     QTRY_COMPARE_WITH_TIMEOUT(joins.size(), 1, 30000);
     QCOMPARE(sim->realMode(), real);
     if (real) {
         QCOMPARE(sim->GetPluginInstanceName(), instance);
-        QCOMPARE(sim->GetPluginDatabaseName(), harness->tempPath() + QStringLiteral("/") + instance +
-                                                   QStringLiteral(".db"));
+        QCOMPARE(sim->GetPluginDatabaseName(), where + instance + QStringLiteral(".db"));
+        QVERIFY(QFile::exists(where + instance + QStringLiteral(".db")));
+        if (!folder.isEmpty())
+            QVERIFY(!QFileInfo::exists(harness->tempPath() + QStringLiteral("/") + QString(folder).remove(suffix)));
         QCOMPARE(joins.at(0).at(1).toString(), instance);
         QVERIFY(sim->stepTimer() == nullptr);
         QCOMPARE(names.size(), 1);
