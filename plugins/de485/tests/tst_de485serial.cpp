@@ -183,6 +183,7 @@ private slots:
     void storedDisplayModeTracedAsStored_data();
     void storedDisplayModeTracedAsStored();
     void calibrationTickedAgainBeforeTheNextPoll();
+    void changesMadeWhileTheLinkIsBusy();
     void daemonStopsDuringDiscovery();
     void unloadDuringAListFreesTheLine();
     void answerThatTrailsIntoTheNextFrame();
@@ -1254,6 +1255,52 @@ void TestDe485Serial::calibrationTickedAgainBeforeTheNextPoll()
         QCOMPARE(toStrings(line.sent.at(0)), QStringList{QStringLiteral("[D%1:EDGE]").arg(zone, 2, 10, QLatin1Char('0'))});
         QVERIFY(!valuesOf(harness, flag).value(0).toBool());
     }
+    harness.unload(line.id);
+}
+
+// Changes an operator makes before the zones are found, and while a zone is still moving, are
+// each carried out once, in their turn: the moves first, then the calibration, then the display
+// mode; a poll after all is done sends nothing.
+void TestDe485Serial::changesMadeWhileTheLinkIsBusy()
+{
+    PlatformHarness harness;
+    HandedAnswers line(harness);
+    const QString p = QStringLiteral("de1");
+    const QString volts = p + ".System.DisplayInVolts";
+    QVERIFY(harness.waitForPublication(volts, 30000));
+    QVERIFY(harness.requestUpdate(volts, {true}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, volts).value(0), QVariant(true), 30000);
+
+    line.discover({"[D01:POSITION:1000]", "[D02:POSITION:1010]"});
+    QVERIFY(harness.waitForPublication(p + ".Actuator.UpperEdges", 30000));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {2500}, 1));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.ZoneSelection", {1}, 0));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.StartCalibration", {true}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Setpoints").value(1).toInt() == 2500 &&
+                                 valuesOf(harness, p + ".Actuator.StartCalibration").value(0).toBool(),
+                             30000);
+
+    const struct {
+        QVariantList answers;
+        QStringList frames;
+    } polls[] = {
+        {{"[D01:POSITION:1000]", "[D02:POSITION:1010]"}, {"[D01:SET POINT:1000]", "[D02:SET POINT:2010]"}},
+        {{"[D01:POSITION:1000]", "[D02:POSITION:2010]"}, {"[D01:SET POINT:1000]", "[D02:SET POINT:2500]"}},
+        {{"[D01:POSITION:1000]", "[D02:POSITION:2500]"}, {"[D01:EDGE]"}},
+        {{"[D01:POSITION:1000]", "[D02:POSITION:2500]"}, {}},
+        {{"[D01:POSITION:1000]", "[D02:POSITION:2500]"}, {"[D01:VOLT:ON]", "[D02:VOLT:ON]"}},
+        {{"[D01:POSITION:1000]", "[D02:POSITION:2500]"}, {}},
+    };
+    int n = 0;
+    for (const auto& poll : polls) {
+        line.answer(1, poll.answers);
+        QVERIFY2(line.sent.size() == (poll.frames.isEmpty() ? 0 : 1), qPrintable(QString::number(n)));
+        if (!poll.frames.isEmpty())
+            QCOMPARE(toStrings(line.sent.at(0)), poll.frames);
+        ++n;
+    }
+    QVERIFY(!valuesOf(harness, p + ".Actuator.StartCalibration").value(0).toBool());
+    QCOMPARE(toList(valuesOf(harness, p + ".Actuator.Feedbacks")), (QVariantList{1000, 2500}));
     harness.unload(line.id);
 }
 
