@@ -178,6 +178,8 @@ private slots:
     void actuatorReadingsRefuseOutsideWrites();
     void zoneSilentAtDiscoveryHasNoSetpointYet();
     void emptyLockoutKeepsTheZoneLocked();
+    void lockoutOfAnotherType_data();
+    void lockoutOfAnotherType();
     void displayModeThatIsNoSwitch_data();
     void displayModeThatIsNoSwitch();
     void storedDisplayModeTracedAsStored_data();
@@ -1156,6 +1158,48 @@ void TestDe485Serial::emptyLockoutKeepsTheZoneLocked()
     line.answer(1, all);
     QCOMPARE(line.sent.size(), 0);
     QCOMPARE(valuesOf(harness, p + ".Actuator.ServiceModeLockout").value(1), QVariant(true));
+    harness.unload(line.id);
+}
+
+void TestDe485Serial::lockoutOfAnotherType_data()
+{
+    QTest::addColumn<QVariant>("lockout");
+    QTest::addColumn<bool>("locked");
+    // A number is a switch as C reads it: any but 0 is on. Qt would round 0.4 to 0 and read it
+    // as off.
+    QTest::newRow("0.4") << QVariant(0.4) << true;
+    QTest::newRow("-0.3") << QVariant(-0.3) << true;
+    QTest::newRow("2") << QVariant(2) << true;
+    QTest::newRow("0.0") << QVariant(0.0) << false;
+    QTest::newRow("text 1") << QVariant(QStringLiteral("1")) << true;
+    QTest::newRow("text true") << QVariant(QStringLiteral("true")) << true;
+    QTest::newRow("text false") << QVariant(QStringLiteral("false")) << false;
+}
+
+// A lockout written as another type than a switch locks the zone as the link reads it when it
+// judges the value: the zone it takes for locked is not moved.
+void TestDe485Serial::lockoutOfAnotherType()
+{
+    QFETCH(QVariant, lockout);
+    QFETCH(bool, locked);
+    PlatformHarness harness;
+    HandedAnswers line(harness);
+    const QVariantList all{"[D01:POSITION:1000]", "[D02:POSITION:1010]"};
+    line.discover(all);
+    const QString p = QStringLiteral("de1");
+    QVERIFY(harness.waitForPublication(p + ".Actuator.UpperEdges", 5000));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.ServiceModeLockout", {lockout}, 1));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {1500}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Setpoints").value(1).toInt(), 1500, 30000);
+    QCOMPARE(valuesOf(harness, p + ".Actuator.ServiceModeLockout").value(1), lockout);
+    line.answer(1, all);
+    if (locked) {
+        QCOMPARE(line.sent.size(), 0);
+    }
+    else {
+        QCOMPARE(line.sent.size(), 1);
+        QCOMPARE(toStrings(line.sent.at(0)), (QStringList{"[D01:SET POINT:1000]", "[D02:SET POINT:1500]"}));
+    }
     harness.unload(line.id);
 }
 
