@@ -592,6 +592,23 @@ void TestDe485Sequencer::sequencer()
             QVERIFY2(isBool(QStringLiteral(".Actuator.ServiceMode"), 2, true), qPrintable(text));
             QCOMPARE(zoneStatus(2), 1);
         }
+        // A number is a switch as C reads it: a lockout of 0.4 is on, though Qt rounds it to off,
+        // and the zone is not moved; a start flag of 0.4 starts the calibration.
+        QVERIFY(request(QStringLiteral(".Actuator.ServiceMode"), {false}, 3));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.ZoneStatus"), [](const TarnVArray& v) { return v.value(3).toInt() == 0; }));
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.ServiceMode"), {0.4}, 3));
+        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {50.0}, 3));
+        QVERIFY(afterPolls());
+        QCOMPARE(sent(QStringLiteral("SET POINT")), QStringList());
+        QCOMPARE(zoneStatus(3), 1);
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.BankSelection"), {1}));
+        QVERIFY(request(QStringLiteral(".Actuator.ZoneSelection"), {2}));
+        QVERIFY(request(QStringLiteral(".Actuator.StartCalibration"), {0.4}));
+        QVERIFY(afterPolls());
+        QCOMPARE(sent(QStringLiteral(":EDGE\\]")), QStringList{QStringLiteral("[D02:EDGE]")});
+        QVERIFY(isBool(QStringLiteral(".Actuator.StartCalibration"), 0, false));
     }
     else if (situation == QLatin1String("auto adc")) {
         QVERIFY(waitForSent(QStringLiteral(":GETADCOFS\\]"), n));
