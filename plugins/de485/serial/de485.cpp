@@ -367,21 +367,26 @@ void DE485::handleStatus(const TarnVArray& answers)
     // value that is no switch leaves the lockout in force.
     bool lockoutRefused = false;
     lockoutsInForce.resize(nbrZones);
+    // Each zone's lockout as judged here: Qt would round a lockout of 0.4 to 0 and read it as off,
+    // and the zone taken for locked would be moved.
+    QVector<bool> locked(nbrZones, false);
     for (int i = 0; i < nbrZones && i < lockout.size(); ++i) {
-        bool locked = false;
-        if (!lockout.at(i).isNull() && tarl::ToSwitch(lockout.at(i), locked)) {
-            lockoutsInForce[i] = locked;
+        bool on = false;
+        if (!lockout.at(i).isNull() && tarl::ToSwitch(lockout.at(i), on)) {
+            lockoutsInForce[i] = on;
+            locked[i] = on;
             continue;
         }
         serialTrace(AnswerMethod) << QStringLiteral("service mode lockout \"%1\" of zone %2 refused: not a switch")
                                          .arg(lockout.at(i).toString(), QString::number(i + 1));
         lockout[i] = lockoutsInForce.at(i);
+        locked[i] = lockoutsInForce.at(i);
         lockoutRefused = true;
     }
     if (lockoutRefused)
         serviceModeLockoutPublication->Update(lockout, 0, AutoSet);
     for (int i = 0; i < nbrZones; ++i) {
-        if (!answered(i) || lockout.value(i).toBool())
+        if (!answered(i) || locked.at(i))
             continue;
         bool fOk = false, sOk = false;
         const int f = current.value(i).toInt(&fOk);

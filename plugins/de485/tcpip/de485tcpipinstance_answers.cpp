@@ -74,11 +74,19 @@ TarnVArray repeated(const QVariant& value, int count)
     return out;
 }
 
+// A value taken as a switch (a flag, a lockout) as it is judged when it is taken: a finite number
+// is on unless 0. Qt would round 0.4 to 0 and read it as off.
+bool switchedOn(const QVariant& value)
+{
+    bool on = false;
+    return tarl::ToSwitch(value, on) && on;
+}
+
 // The value at index 0 of a flag publication; a missing publication reads as false.
 bool flagOf(Publication* publication)
 {
     QVariant value;
-    return publication && publication->RequestData(value, 0) == 1 && value.toBool();
+    return publication && publication->RequestData(value, 0) == 1 && switchedOn(value);
 }
 
 // A selection as the operator's whole number; a fraction, NaN, an infinity or a number beyond
@@ -505,7 +513,7 @@ void DE485TcpIpInstance::controlZones(const TarnVArray& positions, int valid)
             // A value that is no switch leaves the lockout in force.
             deTrace(logHeader) << QStringLiteral("service mode %1 of zone %2 refused: not a switch, %3 kept")
                                       .arg(service.value(k).toString(), QString::number(k + 1),
-                                           lockoutsInForce.value(k, true).toBool() ? QStringLiteral("true")
+                                           switchedOn(lockoutsInForce.value(k, true)) ? QStringLiteral("true")
                                                                                    : QStringLiteral("false"));
             service[k] = lockoutsInForce.value(k, true);
             lockoutRefused = true;
@@ -537,7 +545,7 @@ void DE485TcpIpInstance::controlZones(const TarnVArray& positions, int valid)
         }
         // The service mode locks the zone out in this very run: it is neither moved nor
         // held to a setpoint it cannot reach.
-        if (service.value(k).toBool() && stOk && !(st & ZoneFailed)) {
+        if (switchedOn(service.value(k)) && stOk && !(st & ZoneFailed)) {
             st |= ZoneDisabled;
             status[k] = st;
         }

@@ -190,6 +190,8 @@ void TestDe485Sequencer::sequencer_data()
         << 0 << 1 << 6 << QVariantMap{{".Setpoint.DeltaMax", 20.0}} << "move in steps";
     QTest::newRow("scaled setpoint")
         << 0 << 1 << 4 << QVariantMap{{".Actuator.Scaling.Slopes", QVariantList{1.0, 1.0, 2.0, 1.0}}} << "scaled";
+    QTest::newRow("slope and mapping changed while the link runs")
+        << 0 << 1 << 4 << QVariantMap() << "changed while running";
     QTest::newRow("dead band 2.0: 41.5 stays, 42.0 moves") << 0 << 1 << 6 << QVariantMap() << "dead band";
     QTest::newRow("not a number: refused, 40 kept") << 0 << 1 << 6 << QVariantMap() << "not finite";
     QTest::newRow("empty number: refused, 40 kept") << 0 << 1 << 6 << QVariantMap() << "empty number";
@@ -337,6 +339,30 @@ void TestDe485Sequencer::sequencer()
         QVERIFY(waitForSent(QStringLiteral("SET POINT"), 1));
         QCOMPARE(sent(QStringLiteral("SET POINT")), QStringList{"[D03:SET POINT:100]"});
         QVERIFY(waitFor(QStringLiteral(".Actuator.Feedbacks"), [](const TarnVArray& v) { return v.value(2).toDouble() == 50.0; }));
+    }
+    else if (situation == QLatin1String("changed while running")) {
+        // A slope changed while the link runs scales the next frames and readings: the zone is
+        // driven to the raw value of its setpoint under the new slope. A zone mapped to another
+        // actuator is polled and driven there, and its old actuator no more.
+        desim::Actuator spare;
+        spare.position = 40;
+        line->addActuator(QStringLiteral("D09"), spare);
+        unlockAll(n);
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.Scaling.Slopes"), {2.0}, 2));
+        QVERIFY(waitForSent(QStringLiteral("\\[D03:SET POINT:080\\]"), 1));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.Feedbacks"), [](const TarnVArray& v) { return v.value(2).toDouble() == 40.0; }));
+        QVERIFY(request(QStringLiteral(".Actuator.Mapping"), {QStringLiteral("D09:1")}, 1));
+        QVERIFY(waitForSent(QStringLiteral("\\[D09:STATUS\\]"), 1));
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {60.0, 50.0}, 1));
+        QVERIFY(waitForSent(QStringLiteral("SET POINT"), 2));
+        QCOMPARE(sent(QStringLiteral("SET POINT")).mid(0, 2),
+                 (QStringList{"[D09:SET POINT:060]", "[D03:SET POINT:100]"}));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.Feedbacks"), [](const TarnVArray& v) {
+            return v.value(1).toDouble() == 60.0 && v.value(2).toDouble() == 50.0;
+        }));
+        QVERIFY(sent(QStringLiteral("\\[D02:")).isEmpty());
     }
     else if (situation == QLatin1String("dead band")) {
         unlockAll(n);
@@ -566,6 +592,23 @@ void TestDe485Sequencer::sequencer()
             QVERIFY2(isBool(QStringLiteral(".Actuator.ServiceMode"), 2, true), qPrintable(text));
             QCOMPARE(zoneStatus(2), 1);
         }
+        // A number is a switch as C reads it: a lockout of 0.4 is on, though Qt rounds it to off,
+        // and the zone is not moved; a start flag of 0.4 starts the calibration.
+        QVERIFY(request(QStringLiteral(".Actuator.ServiceMode"), {false}, 3));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.ZoneStatus"), [](const TarnVArray& v) { return v.value(3).toInt() == 0; }));
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.ServiceMode"), {0.4}, 3));
+        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {50.0}, 3));
+        QVERIFY(afterPolls());
+        QCOMPARE(sent(QStringLiteral("SET POINT")), QStringList());
+        QCOMPARE(zoneStatus(3), 1);
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.BankSelection"), {1}));
+        QVERIFY(request(QStringLiteral(".Actuator.ZoneSelection"), {2}));
+        QVERIFY(request(QStringLiteral(".Actuator.StartCalibration"), {0.4}));
+        QVERIFY(afterPolls());
+        QCOMPARE(sent(QStringLiteral(":EDGE\\]")), QStringList{QStringLiteral("[D02:EDGE]")});
+        QVERIFY(isBool(QStringLiteral(".Actuator.StartCalibration"), 0, false));
     }
     else if (situation == QLatin1String("auto adc")) {
         QVERIFY(waitForSent(QStringLiteral(":GETADCOFS\\]"), n));

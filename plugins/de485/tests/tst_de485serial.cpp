@@ -178,11 +178,14 @@ private slots:
     void actuatorReadingsRefuseOutsideWrites();
     void zoneSilentAtDiscoveryHasNoSetpointYet();
     void emptyLockoutKeepsTheZoneLocked();
+    void lockoutOfAnotherType_data();
+    void lockoutOfAnotherType();
     void displayModeThatIsNoSwitch_data();
     void displayModeThatIsNoSwitch();
     void storedDisplayModeTracedAsStored_data();
     void storedDisplayModeTracedAsStored();
     void calibrationTickedAgainBeforeTheNextPoll();
+    void changesMadeWhileTheLinkIsBusy();
     void daemonStopsDuringDiscovery();
     void unloadDuringAListFreesTheLine();
     void answerThatTrailsIntoTheNextFrame();
@@ -1158,6 +1161,48 @@ void TestDe485Serial::emptyLockoutKeepsTheZoneLocked()
     harness.unload(line.id);
 }
 
+void TestDe485Serial::lockoutOfAnotherType_data()
+{
+    QTest::addColumn<QVariant>("lockout");
+    QTest::addColumn<bool>("locked");
+    // A number is a switch as C reads it: any but 0 is on. Qt would round 0.4 to 0 and read it
+    // as off.
+    QTest::newRow("0.4") << QVariant(0.4) << true;
+    QTest::newRow("-0.3") << QVariant(-0.3) << true;
+    QTest::newRow("2") << QVariant(2) << true;
+    QTest::newRow("0.0") << QVariant(0.0) << false;
+    QTest::newRow("text 1") << QVariant(QStringLiteral("1")) << true;
+    QTest::newRow("text true") << QVariant(QStringLiteral("true")) << true;
+    QTest::newRow("text false") << QVariant(QStringLiteral("false")) << false;
+}
+
+// A lockout written as another type than a switch locks the zone as the link reads it when it
+// judges the value: the zone it takes for locked is not moved.
+void TestDe485Serial::lockoutOfAnotherType()
+{
+    QFETCH(QVariant, lockout);
+    QFETCH(bool, locked);
+    PlatformHarness harness;
+    HandedAnswers line(harness);
+    const QVariantList all{"[D01:POSITION:1000]", "[D02:POSITION:1010]"};
+    line.discover(all);
+    const QString p = QStringLiteral("de1");
+    QVERIFY(harness.waitForPublication(p + ".Actuator.UpperEdges", 5000));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.ServiceModeLockout", {lockout}, 1));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {1500}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Setpoints").value(1).toInt(), 1500, 30000);
+    QCOMPARE(valuesOf(harness, p + ".Actuator.ServiceModeLockout").value(1), lockout);
+    line.answer(1, all);
+    if (locked) {
+        QCOMPARE(line.sent.size(), 0);
+    }
+    else {
+        QCOMPARE(line.sent.size(), 1);
+        QCOMPARE(toStrings(line.sent.at(0)), (QStringList{"[D01:SET POINT:1000]", "[D02:SET POINT:1500]"}));
+    }
+    harness.unload(line.id);
+}
+
 // A display mode that is no switch leaves the displays as they are, and the setting shows the mode
 // in force again: left standing it would be stored, and the next load would start from it.
 void TestDe485Serial::displayModeThatIsNoSwitch_data()
@@ -1254,6 +1299,52 @@ void TestDe485Serial::calibrationTickedAgainBeforeTheNextPoll()
         QCOMPARE(toStrings(line.sent.at(0)), QStringList{QStringLiteral("[D%1:EDGE]").arg(zone, 2, 10, QLatin1Char('0'))});
         QVERIFY(!valuesOf(harness, flag).value(0).toBool());
     }
+    harness.unload(line.id);
+}
+
+// Changes an operator makes before the zones are found, and while a zone is still moving, are
+// each carried out once, in their turn: the moves first, then the calibration, then the display
+// mode; a poll after all is done sends nothing.
+void TestDe485Serial::changesMadeWhileTheLinkIsBusy()
+{
+    PlatformHarness harness;
+    HandedAnswers line(harness);
+    const QString p = QStringLiteral("de1");
+    const QString volts = p + ".System.DisplayInVolts";
+    QVERIFY(harness.waitForPublication(volts, 30000));
+    QVERIFY(harness.requestUpdate(volts, {true}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, volts).value(0), QVariant(true), 30000);
+
+    line.discover({"[D01:POSITION:1000]", "[D02:POSITION:1010]"});
+    QVERIFY(harness.waitForPublication(p + ".Actuator.UpperEdges", 30000));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.Setpoints", {2500}, 1));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.ZoneSelection", {1}, 0));
+    QVERIFY(harness.requestUpdate(p + ".Actuator.StartCalibration", {true}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(harness, p + ".Actuator.Setpoints").value(1).toInt() == 2500 &&
+                                 valuesOf(harness, p + ".Actuator.StartCalibration").value(0).toBool(),
+                             30000);
+
+    const struct {
+        QVariantList answers;
+        QStringList frames;
+    } polls[] = {
+        {{"[D01:POSITION:1000]", "[D02:POSITION:1010]"}, {"[D01:SET POINT:1000]", "[D02:SET POINT:2010]"}},
+        {{"[D01:POSITION:1000]", "[D02:POSITION:2010]"}, {"[D01:SET POINT:1000]", "[D02:SET POINT:2500]"}},
+        {{"[D01:POSITION:1000]", "[D02:POSITION:2500]"}, {"[D01:EDGE]"}},
+        {{"[D01:POSITION:1000]", "[D02:POSITION:2500]"}, {}},
+        {{"[D01:POSITION:1000]", "[D02:POSITION:2500]"}, {"[D01:VOLT:ON]", "[D02:VOLT:ON]"}},
+        {{"[D01:POSITION:1000]", "[D02:POSITION:2500]"}, {}},
+    };
+    int n = 0;
+    for (const auto& poll : polls) {
+        line.answer(1, poll.answers);
+        QVERIFY2(line.sent.size() == (poll.frames.isEmpty() ? 0 : 1), qPrintable(QString::number(n)));
+        if (!poll.frames.isEmpty())
+            QCOMPARE(toStrings(line.sent.at(0)), poll.frames);
+        ++n;
+    }
+    QVERIFY(!valuesOf(harness, p + ".Actuator.StartCalibration").value(0).toBool());
+    QCOMPARE(toList(valuesOf(harness, p + ".Actuator.Feedbacks")), (QVariantList{1000, 2500}));
     harness.unload(line.id);
 }
 

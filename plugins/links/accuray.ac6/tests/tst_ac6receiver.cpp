@@ -64,6 +64,8 @@ private slots:
     void settingsBeyondInt();
     void emptyAnswerSettingKeepsTheModeInForce_data();
     void emptyAnswerSettingKeepsTheModeInForce();
+    void settingsChangedWithinAMessage_data();
+    void settingsChangedWithinAMessage();
 
 private:
     void set(Publication* p, const QVariant& value)
@@ -267,6 +269,51 @@ void TestAc6Receiver::emptyAnswerSettingKeepsTheModeInForce()
     receiver.receiveBytes(good);
     QCOMPARE(receiver.wire, hex("0606"));
     QCOMPARE(got, (QList<QByteArray>{hex("1804213F"), hex("1804213F")}));
+}
+
+void TestAc6Receiver::settingsChangedWithinAMessage_data()
+{
+    QTest::addColumn<int>("ackBefore");
+    QTest::addColumn<int>("ackAfter");
+    QTest::addColumn<int>("timeoutAfter");
+    QTest::addColumn<QByteArray>("rest");
+    QTest::addColumn<QByteArray>("answers");
+    QTest::addColumn<QList<QByteArray>>("handed");
+    QTest::newRow("answer mode 0 to 1, bad message") << 0 << 1 << 500 << hex("213E03") << hex("06")
+                                                     << QList<QByteArray>();
+    QTest::newRow("answer mode 1 to 0, bad message") << 1 << 0 << 500 << hex("213E03") << hex("15")
+                                                     << QList<QByteArray>();
+    QTest::newRow("answer mode 1 to 0, good message") << 1 << 0 << 500 << hex("213F03") << QByteArray()
+                                                      << QList<QByteArray>{hex("1804213F")};
+    QTest::newRow("time-out shortened") << 0 << 0 << 50 << hex("213F03") << QByteArray()
+                                        << QList<QByteArray>{hex("1804213F")};
+    QTest::newRow("time-out lengthened") << 0 << 0 << 5000 << hex("213F03") << QByteArray()
+                                         << QList<QByteArray>{hex("1804213F")};
+}
+
+// A setting changed while a message is on its way: the message is answered by the mode in force
+// at its end, and keeps the time-out it began with; the next message is timed by the new one.
+void TestAc6Receiver::settingsChangedWithinAMessage()
+{
+    QFETCH(int, ackBefore);
+    QFETCH(int, ackAfter);
+    QFETCH(int, timeoutAfter);
+    QFETCH(QByteArray, rest);
+    set(ack.get(), ackBefore);
+    WireReceiver receiver(ack.get(), linkTimeout.get());
+    QList<QByteArray> got;
+    connect(&receiver, &AC6Receiver::signal_message_ready, [&](const QByteArray& m) { got << m; });
+    receiver.receiveBytes(hex("021804"));
+    QCOMPARE(receiver.messageTimeoutInForce(), 500);
+    set(ack.get(), ackAfter);
+    set(linkTimeout.get(), timeoutAfter);
+    QCOMPARE(receiver.messageTimeoutInForce(), 500);
+    receiver.receiveBytes(rest);
+    QTEST(receiver.wire, "answers");
+    QTEST(got, "handed");
+    QVERIFY(!receiver.inMessage());
+    receiver.receiveBytes(hex("0218"));
+    QCOMPARE(receiver.messageTimeoutInForce(), timeoutAfter);
 }
 
 QTEST_GUILESS_MAIN(TestAc6Receiver)
