@@ -8,6 +8,11 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
 using namespace tarl;
 using tarl::test::RecordingPlugin;
 using tarl::test::runIn;
@@ -936,6 +941,96 @@ private slots:
         delete earlier;
         QVERIFY(IsSubscriptionRegistered("restart.name"));
         QCOMPARE(GetLocalTarnSubscriptionNames().count(QStringLiteral("restart.name")), 1);
+    }
+
+    // The daemon shuts the registry down while plug-in threads still subscribe and let go, and
+    // a listener turns its hearing of names on and off meanwhile. Nothing waits for good, and
+    // a registration made in a registry that went is not handed back to the one in force, where
+    // it would take the name from the subscription that holds it there.
+    void registryRestartedWhileThreadsSubscribe()
+    {
+        constexpr int kWorkers = 3;
+        constexpr int kRestarts = 100;
+        const QString held = QStringLiteral("restarts.held");
+        const QString other = QStringLiteral("restarts.other");
+        std::atomic<bool> stop{false};
+        std::atomic<int> restarts{0};
+        // The restart each worker has let go of its former subscription in and subscribed again.
+        std::atomic<int> caughtUp[kWorkers] = {};
+        std::vector<std::thread> threads;
+        for (int w = 0; w < kWorkers; ++w) {
+            threads.emplace_back([&, w] {
+                for (int i = 0; !stop; ++i) {
+                    const int seen = restarts;
+                    {
+                        Subscription s(sub, (i + w) % 2 ? held : other);
+                        s.Subscribe("a");
+                        if (i % 3 == 0) {
+                            s.Rename((i + w) % 2 ? other : held);
+                            s.Subscribe("b");
+                        }
+                        caughtUp[w] = seen;
+                        // Let go once the registry it was registered in has gone.
+                        while (!stop && restarts == seen)
+                            std::this_thread::yield();
+                    }
+                }
+            });
+        }
+        // Others meanwhile, at any moment of a restart.
+        threads.emplace_back([&] {
+            for (int i = 0; !stop; ++i) {
+                Subscription s(sub, QStringLiteral("restarts.free"));
+                s.Subscribe("f");
+                IsSubscriptionRegistered(held);
+                GetLocalTarnSubscriptionNames();
+            }
+        });
+        threads.emplace_back([&] {
+            for (int i = 0; !stop; ++i)
+                pub->EnableUserNewSubscription(i % 2 == 0);
+            pub->EnableUserNewSubscription(false);
+        });
+        auto joinAll = [&] {
+            stop = true;
+            for (std::thread& t : threads)
+                t.join();
+            threads.clear();
+        };
+        auto cleanup = qScopeGuard(joinAll);
+
+        auto allCaughtUp = [&](int restart) {
+            for (const auto& c : caughtUp) {
+                if (c < restart)
+                    return false;
+            }
+            return true;
+        };
+        std::unique_ptr<Subscription> holder;
+        QDeadlineTimer deadline(30000);
+        for (int r = 1; r <= kRestarts; ++r) {
+            holder.reset();
+            ShutDown();
+            StartUp(this);
+            holder = std::make_unique<Subscription>(sub, held);
+            holder->Subscribe("h");
+            restarts = r;
+            while (!allCaughtUp(r) && !deadline.hasExpired())
+                std::this_thread::yield();
+            QVERIFY2(allCaughtUp(r), "a subscribing thread did not get on in time");
+            QVERIFY2(IsSubscriptionRegistered(held), qPrintable(QStringLiteral("restart %1").arg(r)));
+        }
+        joinAll();
+
+        QVERIFY(IsSubscriptionRegistered(held));
+        QStringList left;
+        for (const QString& name : GetLocalTarnSubscriptionNames()) {
+            if (name.startsWith(QLatin1String("restarts.")))
+                left.append(name);
+        }
+        QCOMPARE(left, QStringList{held});
+        holder.reset();
+        QVERIFY(!IsSubscriptionRegistered(held));
     }
 
     // A listener that runs directly on a name registered by subscribing may shut the registry

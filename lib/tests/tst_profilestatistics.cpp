@@ -608,6 +608,33 @@ private slots:
         QCOMPARE(lastReel, quint64(31));
     }
 
+    // The number the last reel of a run hands on is stored and given to the next run: it counts
+    // on as a reel ended while running does, and never repeats the reel just closed.
+    void closingReelCountsOnLikeTheNext_data() { reelCountedOn_data(); }
+    void closingReelCountsOnLikeTheNext()
+    {
+        QFETCH(qint64, reel);
+        QFETCH(quint64, next);
+        auto s = std::make_unique<ProfileStatistics>(3, 10, reel);
+        s->setProfileCountMin(1);
+        s->calculate2DStatistics(va({1, 2, 3}));
+        QSignalSpy reelGeneral(s.get(), &ProfileStatistics::UpdateReelGeneral2DStatistics);
+        QSignalSpy number(s.get(), qOverload<quint64>(&ProfileStatistics::reelNumber));
+        s.reset();
+        QCOMPARE(reelGeneral.count(), 1);
+        QCOMPARE(number.count(), 1);
+        const quint64 handedOn = number.last().at(0).toULongLong();
+        QCOMPARE(handedOn, next);
+        QVERIFY(handedOn != quint64(general(reelGeneral, 0).toLongLong()));
+
+        // The next run, started on the stored number, shows it and counts on from it.
+        ProfileStatistics again(3, 10, qint64(handedOn));
+        again.setProfileCountMin(1);
+        QSignalSpy scanGeneral(&again, &ProfileStatistics::UpdateScanGeneral2DStatistics);
+        again.calculate2DStatistics(va({1, 2, 3}));
+        QCOMPARE(quint64(general(scanGeneral, 0).toLongLong()), handedOn);
+    }
+
     void queuedSignalsCarrySnapshots()
     {
         ProfileStatistics s(2, 3, 1);

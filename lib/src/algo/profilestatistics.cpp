@@ -78,7 +78,9 @@ ProfileStatistics::~ProfileStatistics()
 {
     if (m_general.size() == GeneralSize && m_profileCountMin <= m_general[Scans]) {
         emit UpdateReelGeneral2DStatistics(publishedGeneral());
-        m_general[ReelNumber] += 1;
+        // Counted on as a reel ended while running is: the number is stored for the next run,
+        // and one more than a real holds apart would be the number of the reel just closed.
+        m_general[ReelNumber] = double(nextReelNumber(qint64(m_general[ReelNumber])));
         emit reelNumber(quint64(m_general[ReelNumber]));
     }
 }
