@@ -139,6 +139,8 @@ private slots:
     void filterDepthBounds();
     void narrowerAdaptionLimitsTheDepthInUse_data();
     void narrowerAdaptionLimitsTheDepthInUse();
+    void depthBoundsOfANewParameterComeBackAfterARestart_data();
+    void depthBoundsOfANewParameterComeBackAfterARestart();
     void timersFollowTheirSettings();
     void zoneModesAndImpactModes();
     void arrayUpdateAtTheLargestIndex_data();
@@ -468,6 +470,74 @@ void TestCdBindings::narrowerAdaptionLimitsTheDepthInUse()
     QCOMPARE(value(QStringLiteral(".CdControl.Counter")).toInt(), depth);
     write(QStringLiteral(".FilteredProfile.Parameter"), 4.0);
     write(QStringLiteral(".FilteredProfile.Adaption"), 8.0);
+}
+
+void TestCdBindings::depthBoundsOfANewParameterComeBackAfterARestart_data()
+{
+    QTest::addColumn<double>("parameter");
+    QTest::addColumn<double>("adaption");
+    QTest::addColumn<double>("newParameter");
+    QTest::addColumn<double>("adaptionInForce");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+
+    // An adaption factor allows 4 depths and one more per 0.1 step down from the filter factor.
+    QTest::newRow("factor 0.77 then 0.3, adaption 0.2") << 0.77 << 0.2 << 0.3 << 0.2 << 4 << 5;
+    QTest::newRow("factor 0.3 then depth 6, adaption 0.2") << 0.3 << 0.2 << 6.0 << 0.2 << 6 << 62;
+    QTest::newRow("depth 6 then factor 0.77, adaption 0.2") << 6.0 << 0.2 << 0.77 << 0.2 << 4 << 10;
+    QTest::newRow("depth 20 then factor 0.2, adaption 0.5") << 20.0 << 0.5 << 0.2 << 0.5 << 4 << 4;
+    // An adaption depth is the maximum whatever the filter, but never below its depth.
+    QTest::newRow("depth 6 then 20, adaption 8 raised") << 6.0 << 8.0 << 20.0 << 20.0 << 20 << 20;
+    QTest::newRow("depth 20 then 6, adaption 30") << 20.0 << 30.0 << 6.0 << 30.0 << 6 << 30;
+    QTest::newRow("depth 6 then factor 0.5, adaption off") << 6.0 << 0.0 << 0.5 << 0.0 << 4 << 4;
+}
+
+// The filter parameter changed under an adaption already in force: the bounds of the filter depth
+// are the ones these two settings give, as the next start derives them from the two stored.
+void TestCdBindings::depthBoundsOfANewParameterComeBackAfterARestart()
+{
+    QFETCH(double, parameter);
+    QFETCH(double, adaption);
+    QFETCH(double, newParameter);
+    QFETCH(double, adaptionInForce);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+
+    const auto bounds = [this] {
+        QPair<int, int> held;
+        runIn(plugin, [&] { held = qMakePair(in()->FilterDepthMinimum, in()->FilterDepthMaximum); });
+        return held;
+    };
+    CdControl* const shared = plugin;
+    const tarl::PLUGINID sharedId = pluginId;
+    const QString database = harness->tempPath() + QStringLiteral("/bounds-%1.cdcontrol.db")
+                                                       .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                                       .replace(QLatin1Char(' '), QLatin1Char('-'));
+    load(QStringLiteral("bounds"), database);
+    QVERIFY(in());
+    stopCycles();
+    write(QStringLiteral(".FilteredProfile.Parameter"), parameter);
+    write(QStringLiteral(".FilteredProfile.Adaption"), adaption);
+    write(QStringLiteral(".FilteredProfile.Parameter"), newParameter);
+    QCOMPARE(value(QStringLiteral(".FilteredProfile.Parameter")).toDouble(), newParameter);
+    QCOMPARE(value(QStringLiteral(".FilteredProfile.Adaption")).toDouble(), adaptionInForce);
+    const QPair<int, int> running = bounds();
+    unload();
+
+    load(QStringLiteral("bounds"), database);
+    QVERIFY(in());
+    const QPair<int, int> restarted = bounds();
+    const double parameterShown = value(QStringLiteral(".FilteredProfile.Parameter")).toDouble();
+    const double adaptionShown = value(QStringLiteral(".FilteredProfile.Adaption")).toDouble();
+    unload();
+    plugin = shared;
+    pluginId = sharedId;
+    instanceName = Instance;
+
+    QCOMPARE(running, qMakePair(minimum, maximum));
+    QCOMPARE(parameterShown, newParameter);
+    QCOMPARE(adaptionShown, adaptionInForce);
+    QCOMPARE(restarted, running);
 }
 
 void TestCdBindings::timersFollowTheirSettings()
