@@ -911,6 +911,13 @@ bool filterValueValid(double v, bool zeroAllowed)
     return (zeroAllowed && v == 0.0) || CdControlCalculations::IsValidFilterParameter(v);
 }
 
+// The deepest filter an adaption factor (0 < adaption <= 1) allows: 4 and one more for every 0.1
+// step from the filter factor down to the adaption factor.
+int depthsOfAnAdaptionFactor(double parameter, double adaption)
+{
+    return 4 + qMax(0, int(std::floor((parameter - adaption) / 0.1 + 0.5)));
+}
+
 } // namespace
 
 void CdControlInstance::UpdateFilteredProfileParameter(const TarnVArray& values, int index,
@@ -926,6 +933,12 @@ void CdControlInstance::UpdateFilteredProfileParameter(const TarnVArray& values,
     FilterDepth = FilterDepthMinimum;
     if (FilteredProfileAdaption < 0.000001) {
         FilterDepthMaximum = FilterDepthMinimum;
+    }
+    else if (FilteredProfileAdaption <= 1.0) {
+        // An adaption factor counts the depths it allows from the filter factor: left as the
+        // former factor gave them, the bound would not be the one the settings in force give,
+        // and the next start, which derives it from them, would filter otherwise.
+        FilterDepthMaximum = depthsOfAnAdaptionFactor(p, FilteredProfileAdaption);
     }
     else if (pub.FilteredProfileAdaption && FilteredProfileAdaption > 1.0 &&
              FilterDepthMaximum < FilterDepthMinimum) {
@@ -951,7 +964,7 @@ void CdControlInstance::UpdateFilteredProfileAdaption(const TarnVArray& values, 
     const double p = FilteredProfileParameter;
     int m = 0;
     if (a > 0.0 && a <= 1.0) {
-        m = 4 + qMax(0, int(std::floor((p - a) / 0.1 + 0.5)));
+        m = depthsOfAnAdaptionFactor(p, a);
     }
     else if (a > 1.0) {
         m = int(std::floor(a + 0.5));

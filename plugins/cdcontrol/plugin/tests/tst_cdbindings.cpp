@@ -139,6 +139,8 @@ private slots:
     void filterDepthBounds();
     void narrowerAdaptionLimitsTheDepthInUse_data();
     void narrowerAdaptionLimitsTheDepthInUse();
+    void depthBoundsOfANewParameterComeBackAfterARestart_data();
+    void depthBoundsOfANewParameterComeBackAfterARestart();
     void timersFollowTheirSettings();
     void zoneModesAndImpactModes();
     void arrayUpdateAtTheLargestIndex_data();
@@ -162,6 +164,7 @@ private slots:
     void settingOfAReshapedStoredRowComesBack_data();
     void settingOfAReshapedStoredRowComesBack();
     void bumpTestSetBeforeARestartStays();
+    void clearedTrendsStayClearedAfterARestart();
     void mappingUnderAReversedBumpTestComesBack();
     void switchSettingThatIsNoNumber_data();
     void switchSettingThatIsNoNumber();
@@ -468,6 +471,74 @@ void TestCdBindings::narrowerAdaptionLimitsTheDepthInUse()
     QCOMPARE(value(QStringLiteral(".CdControl.Counter")).toInt(), depth);
     write(QStringLiteral(".FilteredProfile.Parameter"), 4.0);
     write(QStringLiteral(".FilteredProfile.Adaption"), 8.0);
+}
+
+void TestCdBindings::depthBoundsOfANewParameterComeBackAfterARestart_data()
+{
+    QTest::addColumn<double>("parameter");
+    QTest::addColumn<double>("adaption");
+    QTest::addColumn<double>("newParameter");
+    QTest::addColumn<double>("adaptionInForce");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+
+    // An adaption factor allows 4 depths and one more per 0.1 step down from the filter factor.
+    QTest::newRow("factor 0.77 then 0.3, adaption 0.2") << 0.77 << 0.2 << 0.3 << 0.2 << 4 << 5;
+    QTest::newRow("factor 0.3 then depth 6, adaption 0.2") << 0.3 << 0.2 << 6.0 << 0.2 << 6 << 62;
+    QTest::newRow("depth 6 then factor 0.77, adaption 0.2") << 6.0 << 0.2 << 0.77 << 0.2 << 4 << 10;
+    QTest::newRow("depth 20 then factor 0.2, adaption 0.5") << 20.0 << 0.5 << 0.2 << 0.5 << 4 << 4;
+    // An adaption depth is the maximum whatever the filter, but never below its depth.
+    QTest::newRow("depth 6 then 20, adaption 8 raised") << 6.0 << 8.0 << 20.0 << 20.0 << 20 << 20;
+    QTest::newRow("depth 20 then 6, adaption 30") << 20.0 << 30.0 << 6.0 << 30.0 << 6 << 30;
+    QTest::newRow("depth 6 then factor 0.5, adaption off") << 6.0 << 0.0 << 0.5 << 0.0 << 4 << 4;
+}
+
+// The filter parameter changed under an adaption already in force: the bounds of the filter depth
+// are the ones these two settings give, as the next start derives them from the two stored.
+void TestCdBindings::depthBoundsOfANewParameterComeBackAfterARestart()
+{
+    QFETCH(double, parameter);
+    QFETCH(double, adaption);
+    QFETCH(double, newParameter);
+    QFETCH(double, adaptionInForce);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+
+    const auto bounds = [this] {
+        QPair<int, int> held;
+        runIn(plugin, [&] { held = qMakePair(in()->FilterDepthMinimum, in()->FilterDepthMaximum); });
+        return held;
+    };
+    CdControl* const shared = plugin;
+    const tarl::PLUGINID sharedId = pluginId;
+    const QString database = harness->tempPath() + QStringLiteral("/bounds-%1.cdcontrol.db")
+                                                       .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                                       .replace(QLatin1Char(' '), QLatin1Char('-'));
+    load(QStringLiteral("bounds"), database);
+    QVERIFY(in());
+    stopCycles();
+    write(QStringLiteral(".FilteredProfile.Parameter"), parameter);
+    write(QStringLiteral(".FilteredProfile.Adaption"), adaption);
+    write(QStringLiteral(".FilteredProfile.Parameter"), newParameter);
+    QCOMPARE(value(QStringLiteral(".FilteredProfile.Parameter")).toDouble(), newParameter);
+    QCOMPARE(value(QStringLiteral(".FilteredProfile.Adaption")).toDouble(), adaptionInForce);
+    const QPair<int, int> running = bounds();
+    unload();
+
+    load(QStringLiteral("bounds"), database);
+    QVERIFY(in());
+    const QPair<int, int> restarted = bounds();
+    const double parameterShown = value(QStringLiteral(".FilteredProfile.Parameter")).toDouble();
+    const double adaptionShown = value(QStringLiteral(".FilteredProfile.Adaption")).toDouble();
+    unload();
+    plugin = shared;
+    pluginId = sharedId;
+    instanceName = Instance;
+
+    QCOMPARE(running, qMakePair(minimum, maximum));
+    QCOMPARE(parameterShown, newParameter);
+    QCOMPARE(adaptionShown, adaptionInForce);
+    QCOMPARE(restarted, running);
 }
 
 void TestCdBindings::timersFollowTheirSettings()
@@ -1198,6 +1269,93 @@ void TestCdBindings::bumpTestSetBeforeARestartStays()
     QCOMPARE(bumpTest(second.first), std::make_pair(26.0, 74.0));
     QCOMPARE(second.first->instance()->BumpTestDataboxLow, 26.0);
     QCOMPARE(second.first->instance()->BumpTestDataboxHigh, 74.0);
+    harness->unload(second.second);
+}
+
+// Trends cleared by the operator are cleared in the store too: the next start shows them empty, and
+// the identification after it starts the trends and its filter afresh from the bump test in force.
+// The clear works again once the trends have filled anew.
+void TestCdBindings::clearedTrendsStayClearedAfterARestart()
+{
+    const QString instance = QStringLiteral("cleared");
+    const QString database = harness->tempPath() + QStringLiteral("/cleared.cdcontrol.db");
+    const QString clear = instance + QStringLiteral(".CdControl.Correlation.Trend.Clear");
+    const QStringList trends{QStringLiteral(".CdControl.Correlation.Trend.Coeff"),
+                             QStringLiteral(".CdControl.Correlation.Trend.LowerRaw"),
+                             QStringLiteral(".CdControl.Correlation.Trend.UpperRaw"),
+                             QStringLiteral(".CdControl.Correlation.Trend.Lower"),
+                             QStringLiteral(".CdControl.Correlation.Trend.Upper")};
+    const QString times = instance + QStringLiteral(".CdControl.Correlation.Trend.Time");
+    auto set = [&](CdControl* cd, const char* name, const QVariant& v) {
+        const QString full = instance + QLatin1String(name);
+        QVERIFY(harness->requestUpdate(full, TarnVArray{v}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(observe(cd, full).values.value(0), v, 30000);
+        runIn(cd, [] {});
+    };
+    // Every trend shown and held is empty: no time, every value 0.
+    auto emptyTrends = [&](CdControl* cd) {
+        QString found;
+        runIn(cd, [&] {
+            const CdControlInstance* e = cd->instance();
+            const cdcontrol::DoubleArray* held[] = {
+                &e->CdControlCorrelationTrendCoeff, &e->CdControlCorrelationTrendLowerRaw,
+                &e->CdControlCorrelationTrendUpperRaw, &e->CdControlCorrelationTrendLower,
+                &e->CdControlCorrelationTrendUpper};
+            for (int t = 0; t < trends.size(); ++t) {
+                const TarnVArray shown = observe(cd, instance + trends.at(t)).values;
+                if (shown.size() != 480 || held[t]->size() != 480)
+                    found += trends.at(t) + QStringLiteral(" sized otherwise; ");
+                for (int i = 0; i < shown.size(); ++i)
+                    if (shown.at(i).toDouble() != 0.0 || held[t]->value(i) != 0.0) {
+                        found += QStringLiteral("%1 [%2]; ").arg(trends.at(t)).arg(i);
+                        break;
+                    }
+            }
+            const TarnVArray shownTimes = observe(cd, times).values;
+            for (int i = 0; i < shownTimes.size(); ++i)
+                if (shownTimes.at(i).toDateTime().isValid() || e->CdControlCorrelationTrendTime.value(i).isValid()) {
+                    found += QStringLiteral("time [%1]; ").arg(i);
+                    break;
+                }
+        });
+        return found;
+    };
+
+    auto first = startInstance(instance, database);
+    QVERIFY(first.first->instance());
+    set(first.first, ".Simulation.ScannerCycleTime", 0.0);
+    set(first.first, ".Actuator.SystemCycleTime", 0.0);
+    set(first.first, ".BumpTest.DataboxLow", 20.0);
+    set(first.first, ".BumpTest.DataboxHigh", 80.0);
+    identifyPlantAt(first.first, 23.0, 78.0);
+    identifyPlantAt(first.first, 23.0, 78.0);
+    QVERIFY(observe(first.first, times).values.value(1).toDateTime().isValid());
+    QVERIFY(!emptyTrends(first.first).isEmpty());
+    QVERIFY(harness->requestUpdate(clear, TarnVArray{true}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!observe(first.first, times).values.value(0).toDateTime().isValid(), 30000);
+    runIn(first.first, [] {});
+    QCOMPARE(emptyTrends(first.first), QString());
+    harness->unload(first.second);
+
+    auto second = startInstance(instance, database);
+    QVERIFY(second.first->instance());
+    set(second.first, ".Simulation.ScannerCycleTime", 0.0);
+    set(second.first, ".Actuator.SystemCycleTime", 0.0);
+    QCOMPARE(emptyTrends(second.first), QString());
+    identifyPlantAt(second.first, 23.0, 78.0);
+    runIn(second.first, [&] {
+        const CdControlInstance* e = second.first->instance();
+        QCOMPARE(e->CdControlCorrelationTrendLowerRaw[0], 23.0);
+        QCOMPARE(e->CdControlCorrelationTrendUpperRaw[0], 78.0);
+        // A filter of 10 identifications started at the bump test in force, moved by one.
+        QCOMPARE(e->CdControlCorrelationTrendLower[0], 20.3);
+        QCOMPARE(e->CdControlCorrelationTrendUpper[0], 79.8);
+        QCOMPARE(e->CdControlCorrelationTrendLower[1], 0.0);
+    });
+    QVERIFY(harness->requestUpdate(clear, TarnVArray{true}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!observe(second.first, times).values.value(0).toDateTime().isValid(), 30000);
+    runIn(second.first, [] {});
+    QCOMPARE(emptyTrends(second.first), QString());
     harness->unload(second.second);
 }
 

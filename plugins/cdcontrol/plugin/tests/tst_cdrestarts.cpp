@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace cdtest;
 
 class TestCdRestarts : public QObject, private PluginFixture {
@@ -23,6 +25,7 @@ private slots:
     void targetTableOverACountChange();
     void selectedSetComesBackAfterARestart();
     void linkedTargetLeftToItsSourceOverACountChange();
+    void identificationOfTheRunningControlComesBack();
 
 private:
     void loadOn(const QString& name)
@@ -217,6 +220,114 @@ void TestCdRestarts::linkedTargetLeftToItsSourceOverACountChange()
     QCOMPARE(inForce(in()->CdControlTargetProfileArray).value(50).toDouble(), 7.0);
     unload();
     harness->unload(millId);
+}
+
+// The control runs on its own simulation: a control action, its remaining delay counted down by
+// the timer, and at its end the correlation of the measured with the modelled change. The table of
+// coefficients, the best pair in the trends and the sensor delta shown are the ones the control
+// worked with, whatever a window wrote into those results before; and the trends of that run are
+// what the next run starts from.
+void TestCdRestarts::identificationOfTheRunningControlComesBack()
+{
+    const QString name = QStringLiteral("identified");
+    loadOn(name);
+    const QString coefficients = QStringLiteral(".CdControl.Correlation.Coeff");
+    const QStringList trends{QStringLiteral(".CdControl.Correlation.Trend.Coeff"),
+                             QStringLiteral(".CdControl.Correlation.Trend.LowerRaw"),
+                             QStringLiteral(".CdControl.Correlation.Trend.UpperRaw"),
+                             QStringLiteral(".CdControl.Correlation.Trend.Lower"),
+                             QStringLiteral(".CdControl.Correlation.Trend.Upper")};
+    const QString times = QStringLiteral(".CdControl.Correlation.Trend.Time");
+    const QString delay = QStringLiteral(".Machine.TransportDelay");
+    // A short machine (the shortest transport delay, 5 s), a sheet measured every 0.3 s with a
+    // little noise, so no two scans are alike, and a plant that answers 3 databoxes further out
+    // than the bump test says.
+    const QList<QPair<QString, QVariant>> settings{
+        {QStringLiteral(".Machine.WebLength"), 10},
+        {QStringLiteral(".Machine.ReelSpeed"), 1000.0},
+        {QStringLiteral(".BumpTest.DataboxLow"), 15.0},
+        {QStringLiteral(".BumpTest.DataboxHigh"), 85.0},
+        {QStringLiteral(".Simulation.RandomBump"), 0.0},
+        {QStringLiteral(".Simulation.RandomWalk"), 0.0},
+        {QStringLiteral(".Simulation.RandomNoise"), 0.1},
+        {QStringLiteral(".Simulation.LowerOffset"), 3.0},
+        {QStringLiteral(".Simulation.UpperOffset"), 3.0},
+        {QStringLiteral(".Simulation.Initialize"), true}};
+    for (const auto& setting : settings)
+        QCOMPARE(request(setting.first, TarnVArray{setting.second}), 1);
+    QCOMPARE(value(delay).toDouble(), 5.0);
+
+    // Results the control alone states, written by a window before the control works them out.
+    QCOMPARE(request(delay, TarnVArray{55.0}), 1);
+    QCOMPARE(request(coefficients, TarnVArray{77.0}, 40), 1);
+    QCOMPARE(request(trends.at(3), TarnVArray{17.0}, 5), 1);
+
+    QCOMPARE(request(QStringLiteral(".Actuator.SystemCycleTime"), TarnVArray{0.1}), 1);
+    QCOMPARE(request(QStringLiteral(".Simulation.ScannerCycleTime"), TarnVArray{0.3}), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(values(times).value(0).toDateTime().isValid(), 60000);
+    stopCycles();
+    // With no scans no new action starts; one under way ends with its delay.
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Machine.RemainingDelay")).toDouble(), 0.0, 30000);
+
+    const auto listOf = [](const cdcontrol::DoubleArray& held) {
+        QVariantList list;
+        for (double v : held)
+            list << v;
+        return list;
+    };
+    // All in the control's thread, so no other identification comes in between.
+    QList<QVariantList> shownTrends;
+    QVariantList shownTimes;
+    runIn(plugin, [&] {
+        CdControlInstance* e = in();
+        QCOMPARE(vlist(values(delay)), QVariantList{e->MachineTransportDelay});
+        QVERIFY(e->MachineTransportDelay >= 5.0 && e->MachineTransportDelay < 55.0);
+        QCOMPARE(vlist(values(QStringLiteral(".CdControl.SensorDelta.Filtered"))),
+                 listOf(e->CdControlSensorDeltaFiltered));
+        const QVariantList table = vlist(values(coefficients));
+        QCOMPARE(table, listOf(e->CdControlCorrelationCoeff));
+        QCOMPARE(table.size(), 441);
+        // Every candidate pair was compared; the best is the first of the highest in loop order,
+        // high databox outside, low inside, each from 10 below the bump test's to 10 above.
+        int best = 0;
+        for (int i = 0; i < table.size(); ++i) {
+            QVERIFY2(table.at(i).toDouble() > -100.0, qPrintable(QString::number(i)));
+            if (table.at(i).toDouble() > table.at(best).toDouble())
+                best = i;
+        }
+        QCOMPARE(e->CdControlCorrelationTrendCoeff[0], table.at(best).toDouble());
+        QCOMPARE(e->CdControlCorrelationTrendLowerRaw[0], 15.0 - 10 + best % 21);
+        QCOMPARE(e->CdControlCorrelationTrendUpperRaw[0], 85.0 - 10 + best / 21);
+        const cdcontrol::DoubleArray* held[] = {
+            &e->CdControlCorrelationTrendCoeff, &e->CdControlCorrelationTrendLowerRaw,
+            &e->CdControlCorrelationTrendUpperRaw, &e->CdControlCorrelationTrendLower,
+            &e->CdControlCorrelationTrendUpper};
+        for (int t = 0; t < trends.size(); ++t) {
+            shownTrends << vlist(values(trends.at(t)));
+            QCOMPARE(shownTrends.last(), listOf(*held[t]));
+            QCOMPARE(shownTrends.last().size(), 480);
+        }
+        QVERIFY(!shownTrends.at(3).contains(QVariant(17.0)));
+        shownTimes = vlist(values(times));
+        QCOMPARE(shownTimes.value(0).toDateTime(), e->CdControlCorrelationTrendTime[0]);
+    });
+    unload();
+
+    loadOn(name);
+    runIn(plugin, [&] {
+        CdControlInstance* e = in();
+        const cdcontrol::DoubleArray* held[] = {
+            &e->CdControlCorrelationTrendCoeff, &e->CdControlCorrelationTrendLowerRaw,
+            &e->CdControlCorrelationTrendUpperRaw, &e->CdControlCorrelationTrendLower,
+            &e->CdControlCorrelationTrendUpper};
+        for (int t = 0; t < trends.size(); ++t) {
+            QCOMPARE(vlist(values(trends.at(t))), shownTrends.at(t));
+            QCOMPARE(listOf(*held[t]), shownTrends.at(t));
+        }
+        QCOMPARE(vlist(values(times)).value(0).toDateTime(), shownTimes.value(0).toDateTime());
+        QCOMPARE(e->CdControlCorrelationTrendTime[0], shownTimes.value(0).toDateTime());
+    });
+    unload();
 }
 
 QTEST_MAIN(TestCdRestarts)
