@@ -207,6 +207,7 @@ private slots:
     void prefixWordOfTwoHolders();
     void simulationAtLoad();
     void simulationAtTheLargestRange();
+    void simulationOnStoredSetpoints();
     void unloadPublishesLinkDown();
     void helpPageAndIcon();
     void refusedValueNotStored_data();
@@ -923,6 +924,33 @@ void TestTModBusPublications::simulationAtLoad()
     // A poll cycle finds no context and publishes nothing.
     pollOnce();
     QVERIFY(!in()->takenOver());
+}
+
+// Setpoints given in one simulated run are those of the next: the stored table replaces the drawn
+// defaults, and the simulated feedback starts from it rather than from the drawn values.
+void TestTModBusPublications::simulationOnStoredSetpoints()
+{
+    store({{QStringLiteral(".Link.Settings"), QString()},
+           {QStringLiteral(".Setup.SimulationMode"), true},
+           {QStringLiteral(".Setup.NbrZones"), 4}});
+    load();
+    request(QStringLiteral(".Set.Position"), varray({12.5, 25.0, 37.5, 62.5}), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(values(QStringLiteral(".Set.Position"))),
+                              (QVariantList{12.5, 25.0, 37.5, 62.5}), 30000);
+    unload();
+    load();
+    const QVariantList expected{12.5, 25.0, 37.5, 62.5};
+    QCOMPARE(vlist(values(QStringLiteral(".Set.Position"))), expected);
+    QCOMPARE(vlist(values(QStringLiteral(".Act.Position"))), expected);
+    QVariantList held, feedback;
+    inPlugin([&](TModBusInstance* i) {
+        for (double v : i->setPosition)
+            held << v;
+        for (double v : i->actPosition)
+            feedback << v;
+    });
+    QCOMPARE(held, expected);
+    QCOMPARE(feedback, expected);
 }
 
 // The largest range a double holds: the setpoints drawn in it are numbers inside it, no infinity
