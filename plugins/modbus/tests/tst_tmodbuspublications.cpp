@@ -208,6 +208,7 @@ private slots:
     void simulationAtLoad();
     void simulationAtTheLargestRange();
     void simulationOnStoredSetpoints();
+    void addressTableOfOneColumnOverRestart();
     void unloadPublishesLinkDown();
     void helpPageAndIcon();
     void refusedValueNotStored_data();
@@ -306,6 +307,10 @@ void TestTModBusPublications::keptOverRestart_data()
     QTest::addColumn<QVariant>("afterRestart");
     QTest::newRow("table setting kept") << ".Set.Hysteresis" << QVariant(1.5) << QVariant(1.5);
     QTest::newRow("scalar setting kept") << ".Setup.PositionOffset" << QVariant(2.0) << QVariant(2.0);
+    // One column of a row per zone, and one element per slave: kept in the shape made at load.
+    QTest::newRow("address table kept") << ".Setup.AddressTable" << QVariant(7) << QVariant(7);
+    QTest::newRow("slave parameter kept") << ".Set.Parameter.17" << QVariant(75) << QVariant(75);
+    QTest::newRow("time-out kept") << ".Link.Timeout" << QVariant(2500) << QVariant(2500);
     QTest::newRow("command not carried over") << ".Set.Command" << QVariant(3) << QVariant(10);
     // The actuator status is the run-time data others may set; what the boards report refuses writes.
     QTest::newRow("run-time data not carried over") << ".Act.Status" << QVariant(3) << QVariant(0);
@@ -951,6 +956,28 @@ void TestTModBusPublications::simulationOnStoredSetpoints()
     });
     QCOMPARE(held, expected);
     QCOMPARE(feedback, expected);
+}
+
+// The address table is one column with a row per zone: its last zone, set in one run, is the one
+// the next run holds, in that shape.
+void TestTModBusPublications::addressTableOfOneColumnOverRestart()
+{
+    store(noLink);
+    load();
+    request(QStringLiteral(".Setup.AddressTable"), varray({40}), 7);
+    unload();
+    load();
+    const Observed o = observe(QStringLiteral(".Setup.AddressTable"));
+    QCOMPARE(o.property.columns, 1);
+    QCOMPARE(o.property.rows, 8);
+    const QVariantList expected{1, 2, 3, 4, 5, 6, 7, 40};
+    QCOMPARE(vlist(values(QStringLiteral(".Setup.AddressTable"))), expected);
+    QVariantList held;
+    inPlugin([&](TModBusInstance* i) {
+        for (int a : i->addressTable)
+            held << a;
+    });
+    QCOMPARE(held, expected);
 }
 
 // The largest range a double holds: the setpoints drawn in it are numbers inside it, no infinity
