@@ -209,6 +209,7 @@ private slots:
     void simulationAtTheLargestRange();
     void simulationOnStoredSetpoints();
     void addressTableOfOneColumnOverRestart();
+    void settingRequestedAsTheLinkUnloads();
     void unloadPublishesLinkDown();
     void helpPageAndIcon();
     void refusedValueNotStored_data();
@@ -978,6 +979,27 @@ void TestTModBusPublications::addressTableOfOneColumnOverRestart()
             held << a;
     });
     QCOMPARE(held, expected);
+}
+
+// A setting requested in the same turn as the unload, before the plug-in's thread took it, is the
+// one the next load finds.
+void TestTModBusPublications::settingRequestedAsTheLinkUnloads()
+{
+    store(noLink);
+    load();
+    QVERIFY(harness->requestUpdate(full(QStringLiteral(".Set.MotorSpeed")), varray({3.5}), 5));
+    QVERIFY(harness->requestUpdate(full(QStringLiteral(".Setup.PositionOffset")), varray({1.5}), 0));
+    unload();
+    load();
+    QCOMPARE(values(QStringLiteral(".Set.MotorSpeed")).value(5).toDouble(), 3.5);
+    QCOMPARE(value(QStringLiteral(".Setup.PositionOffset")).toDouble(), 1.5);
+    double speed = 0, offset = 0;
+    inPlugin([&](TModBusInstance* i) {
+        speed = i->motorSpeed.value(5);
+        offset = i->positionOffset;
+    });
+    QCOMPARE(speed, 3.5);
+    QCOMPARE(offset, 1.5);
 }
 
 // The largest range a double holds: the setpoints drawn in it are numbers inside it, no infinity
