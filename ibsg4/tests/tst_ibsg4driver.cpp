@@ -42,6 +42,7 @@ private slots:
     void busStopIsNotified();
     void boardThatNoLongerAnswers();
     void stopSendsAlarmStopAndCloses();
+    void busRestartedOnAnotherModuleSet();
 
 private:
     // Starts the bus on the board's module list, with the reference read from the bus.
@@ -462,6 +463,50 @@ void TestIbsG4Driver::stopSendsAlarmStopAndCloses()
     driver->pump();
     QCOMPARE(board->sent(), QStringList());
     driver.reset();
+}
+
+// A bus that stops and is started again on another set of modules: the owner's words go where
+// the new layout puts them, words given while the bus stood reach it once it runs, and the
+// inputs read follow the new layout.
+void TestIbsG4Driver::busRestartedOnAnotherModuleSet()
+{
+    startBus("0103 0101 047d");
+    driver->pump();
+    QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusRunning);
+    driver->updateIbsDigitalOutputs(array({0x0011, 0x0022}));
+    driver->updateIbsAnalogOutputs(array({1, 2, 3, 4}));
+    QCOMPARE(board->outputs(6), (Words{0x0011, 0x0022, 1, 2, 3, 4}));
+    QVERIFY((*board)("input 0 00aa"));
+    driver->log.clear();
+    driver->pump();
+    QCOMPARE(driver->log, QStringList{"digital 0x00aa"});
+
+    QVERIFY((*board)("stop"));
+    driver->log.clear();
+    driver->pump();
+    QVERIFY2(driver->log.contains(QStringLiteral("status 0")), qPrintable(driver->log.join(QLatin1String("; "))));
+    const int writesWhileRunning = board->writes();
+    driver->updateIbsAnalogOutputs(array({5, 6, 7, 8}));
+    QCOMPARE(board->writes(), writesWhileRunning);
+
+    // The analog module now comes first, the digital one after it with its input at word 0 and
+    // its output at word 4; the module that is gone takes no word.
+    driver->log.clear();
+    startBus("047d 0103");
+    QCOMPARE(driver->actRows(), QStringLiteral("4,2,-1,0,0,4 | 3,5,0,1,4,1"));
+    driver->pump();
+    QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusRunning);
+    QCOMPARE(board->writes(), writesWhileRunning + 1);
+    QCOMPARE(board->outputs(5), (Words{5, 6, 7, 8, 0x0011}));
+    // The digital module's input word stands where it stood: unchanged, it is not notified again.
+    QVERIFY(!driver->log.contains(QStringLiteral("digital 0x00aa")));
+    QVERIFY((*board)("input 0 00bb"));
+    driver->log.clear();
+    driver->pump();
+    QCOMPARE(driver->log, QStringList{"digital 0x00bb"});
+    // The next words of the owner are placed by the new layout as well.
+    driver->updateIbsDigitalOutputs(array({0x0033}));
+    QCOMPARE(board->outputs(5), (Words{5, 6, 7, 8, 0x0033}));
 }
 
 QTEST_GUILESS_MAIN(TestIbsG4Driver)

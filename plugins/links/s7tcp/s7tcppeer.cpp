@@ -215,6 +215,10 @@ void S7TcpPeer::CheckConnection(QAbstractSocket::SocketState socketState)
         repeatedLines.clear();
         S7TRACE("S7TcpPeer::CheckConnection") << "connected to:" << PeerName();
         if (!connected) {
+            // Lengths announced while no connection stood belong to requests that never went
+            // out: kept, they would cut this connection's first replies at the wrong bytes.
+            replies.clear();
+            replyTimer->stop();
             connected = true;
             peerConnected(true);
             emit PeerConnectedSignal(true);

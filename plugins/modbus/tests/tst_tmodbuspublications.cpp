@@ -207,6 +207,9 @@ private slots:
     void prefixWordOfTwoHolders();
     void simulationAtLoad();
     void simulationAtTheLargestRange();
+    void simulationOnStoredSetpoints();
+    void addressTableOfOneColumnOverRestart();
+    void settingRequestedAsTheLinkUnloads();
     void unloadPublishesLinkDown();
     void helpPageAndIcon();
     void refusedValueNotStored_data();
@@ -305,6 +308,10 @@ void TestTModBusPublications::keptOverRestart_data()
     QTest::addColumn<QVariant>("afterRestart");
     QTest::newRow("table setting kept") << ".Set.Hysteresis" << QVariant(1.5) << QVariant(1.5);
     QTest::newRow("scalar setting kept") << ".Setup.PositionOffset" << QVariant(2.0) << QVariant(2.0);
+    // One column of a row per zone, and one element per slave: kept in the shape made at load.
+    QTest::newRow("address table kept") << ".Setup.AddressTable" << QVariant(7) << QVariant(7);
+    QTest::newRow("slave parameter kept") << ".Set.Parameter.17" << QVariant(75) << QVariant(75);
+    QTest::newRow("time-out kept") << ".Link.Timeout" << QVariant(2500) << QVariant(2500);
     QTest::newRow("command not carried over") << ".Set.Command" << QVariant(3) << QVariant(10);
     // The actuator status is the run-time data others may set; what the boards report refuses writes.
     QTest::newRow("run-time data not carried over") << ".Act.Status" << QVariant(3) << QVariant(0);
@@ -923,6 +930,76 @@ void TestTModBusPublications::simulationAtLoad()
     // A poll cycle finds no context and publishes nothing.
     pollOnce();
     QVERIFY(!in()->takenOver());
+}
+
+// Setpoints given in one simulated run are those of the next: the stored table replaces the drawn
+// defaults, and the simulated feedback starts from it rather than from the drawn values.
+void TestTModBusPublications::simulationOnStoredSetpoints()
+{
+    store({{QStringLiteral(".Link.Settings"), QString()},
+           {QStringLiteral(".Setup.SimulationMode"), true},
+           {QStringLiteral(".Setup.NbrZones"), 4}});
+    load();
+    request(QStringLiteral(".Set.Position"), varray({12.5, 25.0, 37.5, 62.5}), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(values(QStringLiteral(".Set.Position"))),
+                              (QVariantList{12.5, 25.0, 37.5, 62.5}), 30000);
+    unload();
+    load();
+    const QVariantList expected{12.5, 25.0, 37.5, 62.5};
+    QCOMPARE(vlist(values(QStringLiteral(".Set.Position"))), expected);
+    QCOMPARE(vlist(values(QStringLiteral(".Act.Position"))), expected);
+    QVariantList held, feedback;
+    inPlugin([&](TModBusInstance* i) {
+        for (double v : i->setPosition)
+            held << v;
+        for (double v : i->actPosition)
+            feedback << v;
+    });
+    QCOMPARE(held, expected);
+    QCOMPARE(feedback, expected);
+}
+
+// The address table is one column with a row per zone: its last zone, set in one run, is the one
+// the next run holds, in that shape.
+void TestTModBusPublications::addressTableOfOneColumnOverRestart()
+{
+    store(noLink);
+    load();
+    request(QStringLiteral(".Setup.AddressTable"), varray({40}), 7);
+    unload();
+    load();
+    const Observed o = observe(QStringLiteral(".Setup.AddressTable"));
+    QCOMPARE(o.property.columns, 1);
+    QCOMPARE(o.property.rows, 8);
+    const QVariantList expected{1, 2, 3, 4, 5, 6, 7, 40};
+    QCOMPARE(vlist(values(QStringLiteral(".Setup.AddressTable"))), expected);
+    QVariantList held;
+    inPlugin([&](TModBusInstance* i) {
+        for (int a : i->addressTable)
+            held << a;
+    });
+    QCOMPARE(held, expected);
+}
+
+// A setting requested in the same turn as the unload, before the plug-in's thread took it, is the
+// one the next load finds.
+void TestTModBusPublications::settingRequestedAsTheLinkUnloads()
+{
+    store(noLink);
+    load();
+    QVERIFY(harness->requestUpdate(full(QStringLiteral(".Set.MotorSpeed")), varray({3.5}), 5));
+    QVERIFY(harness->requestUpdate(full(QStringLiteral(".Setup.PositionOffset")), varray({1.5}), 0));
+    unload();
+    load();
+    QCOMPARE(values(QStringLiteral(".Set.MotorSpeed")).value(5).toDouble(), 3.5);
+    QCOMPARE(value(QStringLiteral(".Setup.PositionOffset")).toDouble(), 1.5);
+    double speed = 0, offset = 0;
+    inPlugin([&](TModBusInstance* i) {
+        speed = i->motorSpeed.value(5);
+        offset = i->positionOffset;
+    });
+    QCOMPARE(speed, 3.5);
+    QCOMPARE(offset, 1.5);
 }
 
 // The largest range a double holds: the setpoints drawn in it are numbers inside it, no infinity

@@ -62,6 +62,7 @@ private slots:
     void unansweredRequestEndsTheConnection();
     void shortEchoInLoopBack();
     void sendWhileDown();
+    void lengthAnnouncedWhileDownIsNoReplyOfTheNextConnection();
     void writeOfTheLastTurnGoesOut();
     void hangingConnect();
     void partnerChangedWhileConnected();
@@ -285,6 +286,28 @@ void TestS7TcpConnection::sendWhileDown()
     QCOMPARE(write.pendingReplies(), 1);
     QVERIFY(!write.writeRequest(item(QStringLiteral("DB1"), 0, QStringLiteral("W")), array({1}), 0));
     QCOMPARE(write.PeerName(), QStringLiteral("*** unknown peer ***"));
+}
+
+// A length announced while no connection stood belongs to a request that never went out: the
+// connection made afterwards cuts its first replies by its own requests only.
+void TestS7TcpConnection::lengthAnnouncedWhileDownIsNoReplyOfTheNextConnection()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    S7TcpFetch fetch(LinkTimeoutMs);
+    QCOMPARE(fetch.Send(QByteArray(16, 'x'), 16), qint64(-1));
+    QCOMPARE(fetch.pendingReplies(), 1);
+    QSignalSpy replies(&fetch, &S7TcpPeer::ReadCompletedSignal);
+    QSignalSpy state(&fetch, &S7TcpPeer::PeerConnectedSignal);
+    fetch.SetPeer(QStringLiteral("127.0.0.1"), plc.fetchPort());
+    QVERIFY(waitConnected(fetch));
+    QCOMPARE(fetch.pendingReplies(), 0);
+    QVERIFY(fetch.fetchRequest(item(QStringLiteral("DB10"), 0, QStringLiteral("W")), array({0, 0}), 0));
+    QVERIFY(replies.wait(WaitMs));
+    QCOMPARE(replies.first().at(0).toByteArray().size(), 20);
+    QCOMPARE(fetch.pendingReplies(), 0);
+    QVERIFY(fetch.isConnected());
+    QCOMPARE(state.size(), 1);
 }
 
 // A WRITE taken in the same turn as the link's end (an unload) reaches the partner before the
