@@ -114,14 +114,16 @@ void TestCdEndToEnd::rawProfilesRunTheChain()
         const TarnVArray raw = scan(n);
         QVERIFY(harness->requestUpdate(Instance + QStringLiteral(".Scanner.Profile.RawArray"), raw, 0,
                                        QVariant(QStringLiteral("scanner"))));
-        // The chain runs inside the raw profile's update: once the filtered profile of this
-        // scan is out, the whole scan has been handled.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            observe(plugin, Instance + QStringLiteral(".Scanner.Profile.RawArray")).lastUpdater.toString() ==
-                QLatin1String("scanner"),
-            30000);
-        QTest::qWait(50);
+        // The chain runs inside the raw profile's update; the scan has been handled once the
+        // counter has run down by one, or a control action has reloaded it.
+        const int before = counters.isEmpty() ? depth : counters.last();
+        QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".CdControl.Counter")).toInt() != before ||
+                                     value(QStringLiteral(".Machine.RemainingDelay")).toDouble() > 0.0,
+                                 30000);
         counters.append(value(QStringLiteral(".CdControl.Counter")).toInt());
+        // A reloaded counter comes with the action's remaining delay.
+        if (counters.last() > before)
+            QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Machine.RemainingDelay")).toDouble() > 0.0, 30000);
         acted = value(QStringLiteral(".Machine.RemainingDelay")).toDouble() > 0.0;
     }
     QStringList seen;
