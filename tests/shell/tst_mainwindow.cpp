@@ -3,6 +3,7 @@
 // languages, closing; and the real program in GUI mode.
 
 #include "loaderregister.h"
+#include "messagecapture.h"
 #include "plugininterface.h"
 #include "pluginentry.h"
 #include "pluginqlistwidgetitem.h"
@@ -1570,6 +1571,53 @@ private slots:
         QFile f(plugPath());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), text);
+    }
+
+    // A plug-in unloaded by the operator and loaded again from its entry in the same run: a
+    // plug-in of its own again, with its table and tree item, and its subscriber is served again.
+    void unloadedAndLoadedAgain()
+    {
+        tarl::test::MessageCapture received("tarn.testsubscriber");
+        const QRegularExpression counted("sub received pub.Counter index 0 status \\S+ values \\[\\d+\\]");
+        const QString entry = pluginFile("testpublisher") + "<pub><" + dir->filePath("pub.db") + ">";
+        store("StandardPlugins", {entry, pluginFile("testsubscriber") + "<sub>"});
+        auto window = makeWindow();
+        QListWidget* list = window->listWidget(0);
+        auto* tables = child<QTabWidget>(window.get(), "tabWidgetTable");
+        auto* tree = child<QTreeWidget>(window.get(), "treeWidgetEntries");
+        const PLUGINID first = static_cast<PluginQListWidgetItem*>(list->item(0))->pluginInterface()->GetLocalPluginId();
+        // First the publisher stored first, then the one loaded again at the end of the list.
+        for (int row : {0, 1}) {
+            list->setCurrentRow(row);
+            window->unloadPlugin(0);
+            QCOMPARE(list->count(), 1);
+            QCOMPARE(tabTitles(tables), QStringList{"tarntestsubscriber.so"});
+            received.clear();
+            QVERIFY(window->loadPluginFile(entry, 0));
+            QTRY_VERIFY_WITH_TIMEOUT(!received.matching(counted).isEmpty(), 30000);
+            QCOMPARE(list->count(), 2);
+            auto* item = static_cast<PluginQListWidgetItem*>(list->item(1));
+            QVERIFY(item->pluginInterface());
+            const PLUGINID again = item->pluginInterface()->GetLocalPluginId();
+            QVERIFY(again != first);
+            QCOMPARE(tarl::RegisteredPluginIds().size(), 2);
+            QCOMPARE(tabTitles(tables), (QStringList{"tarntestsubscriber.so", "tarntestpublisher.so"}));
+            QCOMPARE(tree->topLevelItemCount(), 2);
+            auto* table = qobject_cast<QTableView*>(tables->widget(1));
+            QVERIFY(table);
+            QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), 3, 30000);
+            QCOMPARE(columnTexts(table, 1), (QStringList{"pub.Bridge", "pub.Counter", "pub.Setting"}));
+            QCOMPARE(columnTexts(table, 0), QStringList(QVector<QString>(3, QString::number(again)).toList()));
+            QCOMPARE(item->text(), QString("tarntestpublisher.so <pub> : Plugin Id # %1 Database <%2>")
+                                       .arg(again)
+                                       .arg(dir->filePath("pub.db")));
+            // Moved to the end of the list, the entry is saved there.
+            window->savePluginList();
+            QCOMPARE(storedArray(plugPath(), "StandardPlugins"),
+                     (QStringList{pluginFile("testsubscriber") + "<sub>", entry}));
+        }
+        window->close();
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
     }
 
     void programWithInitialSetupClearsTheLists()
