@@ -1620,6 +1620,56 @@ private slots:
         QVERIFY(tarl::RegisteredPluginIds().isEmpty());
     }
 
+    // Lists shortened and saved in one run are read back shortened by the next run and by the
+    // hosts that load them, however long they were before; lengthened again, they hold the new
+    // entries, not the ones removed before.
+    void listsShortenedAndLengthenedBetweenRuns()
+    {
+        const QString pub = pluginFile("testpublisher");
+        const QString sub = pluginFile("testsubscriber");
+        const QStringList three{pub + "<a>", sub + "<b>", pub + "<c>"};
+        store("DaemonPlugins", three);
+        store("SpecialPlugins", three);
+        store("StandardPlugins", {pub + "<s1>", sub + "<s2>"});
+        {
+            auto window = makeWindow();
+            for (int list : {1, 2}) {
+                QCOMPARE(window->listWidget(list)->count(), 3);
+                window->listWidget(list)->setCurrentRow(0);
+                window->unloadPlugin(list);
+                window->listWidget(list)->setCurrentRow(1);
+                window->unloadPlugin(list);
+            }
+            window->listWidget(0)->setCurrentRow(0);
+            window->unloadPlugin(0);
+            window->savePluginList();
+            window->close();
+        }
+        {
+            tarl::TarnSettings settings("PlugPath");
+            for (const char* array : {"DaemonPlugins", "SpecialPlugins"})
+                QCOMPARE(tarl::ReadPluginList(settings.scfg(), array), QStringList{three.at(1)});
+            QCOMPARE(tarl::ReadPluginList(settings.scfg(), "StandardPlugins"), QStringList{sub + "<s2>"});
+        }
+        {
+            auto window = makeWindow();
+            QCOMPARE(window->listWidget(0)->count(), 1);
+            QCOMPARE(tarl::RegisteredPluginIds().size(), 1);
+            for (int list : {1, 2}) {
+                QCOMPARE(window->listWidget(list)->count(), 1);
+                QCOMPARE(static_cast<PluginQListWidgetItem*>(window->listWidget(list)->item(0))->getPluginEntry(),
+                         three.at(1));
+            }
+            // Lengthened again: the new entry, not the one removed before.
+            QVERIFY(window->loadPluginFile(sub + "<d>", 1));
+            window->savePluginList();
+            window->close();
+        }
+        tarl::TarnSettings settings("PlugPath");
+        QCOMPARE(tarl::ReadPluginList(settings.scfg(), "DaemonPlugins"), (QStringList{three.at(1), sub + "<d>"}));
+        QCOMPARE(tarl::ReadPluginList(settings.scfg(), "SpecialPlugins"), QStringList{three.at(1)});
+    }
+
     void programWithInitialSetupClearsTheLists()
     {
         store("StandardPlugins", {pluginFile("testpublisher") + "<pub>"});
