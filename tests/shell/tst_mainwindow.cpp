@@ -1670,6 +1670,46 @@ private slots:
         QCOMPARE(tarl::ReadPluginList(settings.scfg(), "SpecialPlugins"), QStringList{three.at(1)});
     }
 
+    // A window plug-in unloaded and loaded again from its entry: its old window goes and a new
+    // one comes, and closing the new one unloads the plug-in loaded again.
+    void windowPluginLoadedAgain_data()
+    {
+        QTest::addColumn<QString>("plugin");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("frontend") << "frontend" << "FrontEndWidget";
+        QTest::newRow("generic window") << "genericgui" << "GenericWidget";
+    }
+    void windowPluginLoadedAgain()
+    {
+        QFETCH(QString, plugin);
+        QFETCH(QString, form);
+        const QString entry = pluginFile(plugin) + "<w>";
+        store("StandardPlugins", {pluginFile("testpublisher") + "<pub>", entry});
+        const QWidgetList before = QApplication::topLevelWidgets();
+        auto window = makeWindow();
+        QPointer<QWidget> first = newWindowNamed(before, form);
+        QVERIFY(first);
+        QListWidget* list = window->listWidget(0);
+        list->setCurrentRow(1);
+        window->unloadPlugin(0);
+        QCOMPARE(list->count(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first.isNull());
+        const QWidgetList between = QApplication::topLevelWidgets();
+        QVERIFY(window->loadPluginFile(entry, 0));
+        QPointer<QWidget> second = newWindowNamed(between, form);
+        QVERIFY(second);
+        QVERIFY(second->isVisible());
+        QCOMPARE(tarl::RegisteredPluginIds().size(), 2);
+        QVERIFY(second->close());
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 1, 30000);
+        QCOMPARE(tarl::RegisteredPluginIds().size(), 1);
+        QCOMPARE(tabTitles(child<QTabWidget>(window.get(), "tabWidgetTable")), QStringList{"tarntestpublisher.so"});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(second.isNull());
+        window->close();
+    }
+
     void programWithInitialSetupClearsTheLists()
     {
         store("StandardPlugins", {pluginFile("testpublisher") + "<pub>"});
