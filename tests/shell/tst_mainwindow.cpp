@@ -1578,7 +1578,18 @@ private slots:
     void unloadedAndLoadedAgain()
     {
         tarl::test::MessageCapture received("tarn.testsubscriber");
-        const QRegularExpression counted("sub received pub.Counter index 0 status \\S+ values \\[\\d+\\]");
+        // A count received after the subscriber was told that the publication went down.
+        const auto servedAgain = [&received] {
+            const QRegularExpression counted("sub received pub.Counter index 0 status \\S+ values \\[\\d+\\]");
+            const QStringList lines = received.lines();
+            bool down = false;
+            for (const QString& line : lines) {
+                down = down || line.contains("sub received pub.Counter index 0 status -1 values [] source Publication Down");
+                if (down && counted.match(line).hasMatch())
+                    return true;
+            }
+            return false;
+        };
         const QString entry = pluginFile("testpublisher") + "<pub><" + dir->filePath("pub.db") + ">";
         store("StandardPlugins", {entry, pluginFile("testsubscriber") + "<sub>"});
         auto window = makeWindow();
@@ -1586,15 +1597,17 @@ private slots:
         auto* tables = child<QTabWidget>(window.get(), "tabWidgetTable");
         auto* tree = child<QTreeWidget>(window.get(), "treeWidgetEntries");
         const PLUGINID first = static_cast<PluginQListWidgetItem*>(list->item(0))->pluginInterface()->GetLocalPluginId();
+        // The subscriber runs its start in its own thread: it has joined once it hears of the count.
+        QTRY_VERIFY_WITH_TIMEOUT(!received.containing("sub received pub.Counter").isEmpty(), 30000);
         // First the publisher stored first, then the one loaded again at the end of the list.
         for (int row : {0, 1}) {
             list->setCurrentRow(row);
+            received.clear();
             window->unloadPlugin(0);
             QCOMPARE(list->count(), 1);
             QCOMPARE(tabTitles(tables), QStringList{"tarntestsubscriber.so"});
-            received.clear();
             QVERIFY(window->loadPluginFile(entry, 0));
-            QTRY_VERIFY_WITH_TIMEOUT(!received.matching(counted).isEmpty(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(servedAgain(), 30000);
             QCOMPARE(list->count(), 2);
             auto* item = static_cast<PluginQListWidgetItem*>(list->item(1));
             QVERIFY(item->pluginInterface());
