@@ -3,6 +3,7 @@
 // languages, closing; and the real program in GUI mode.
 
 #include "loaderregister.h"
+#include "messagecapture.h"
 #include "plugininterface.h"
 #include "pluginentry.h"
 #include "pluginqlistwidgetitem.h"
@@ -1570,6 +1571,156 @@ private slots:
         QFile f(plugPath());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), text);
+    }
+
+    // A plug-in unloaded by the operator and loaded again from its entry in the same run: a
+    // plug-in of its own again, with its table and tree item, and its subscriber is served again.
+    void unloadedAndLoadedAgain()
+    {
+        tarl::test::MessageCapture received("tarn.testsubscriber");
+        // A count received after the subscriber was told that the publication went down.
+        const auto servedAgain = [&received] {
+            const QRegularExpression counted("sub received pub.Counter index 0 status \\S+ values \\[\\d+\\]");
+            const QStringList lines = received.lines();
+            bool down = false;
+            for (const QString& line : lines) {
+                down = down || line.contains("sub received pub.Counter index 0 status -1 values [] source Publication Down");
+                if (down && counted.match(line).hasMatch())
+                    return true;
+            }
+            return false;
+        };
+        const QString entry = pluginFile("testpublisher") + "<pub><" + dir->filePath("pub.db") + ">";
+        store("StandardPlugins", {entry, pluginFile("testsubscriber") + "<sub>"});
+        auto window = makeWindow();
+        QListWidget* list = window->listWidget(0);
+        auto* tables = child<QTabWidget>(window.get(), "tabWidgetTable");
+        auto* tree = child<QTreeWidget>(window.get(), "treeWidgetEntries");
+        const PLUGINID first = static_cast<PluginQListWidgetItem*>(list->item(0))->pluginInterface()->GetLocalPluginId();
+        // The subscriber runs its start in its own thread: it has joined once it hears of the count.
+        QTRY_VERIFY_WITH_TIMEOUT(!received.containing("sub received pub.Counter").isEmpty(), 30000);
+        // First the publisher stored first, then the one loaded again at the end of the list.
+        for (int row : {0, 1}) {
+            list->setCurrentRow(row);
+            received.clear();
+            window->unloadPlugin(0);
+            QCOMPARE(list->count(), 1);
+            QCOMPARE(tabTitles(tables), QStringList{"tarntestsubscriber.so"});
+            QVERIFY(window->loadPluginFile(entry, 0));
+            QTRY_VERIFY_WITH_TIMEOUT(servedAgain(), 30000);
+            QCOMPARE(list->count(), 2);
+            auto* item = static_cast<PluginQListWidgetItem*>(list->item(1));
+            QVERIFY(item->pluginInterface());
+            const PLUGINID again = item->pluginInterface()->GetLocalPluginId();
+            QVERIFY(again != first);
+            QCOMPARE(tarl::RegisteredPluginIds().size(), 2);
+            QCOMPARE(tabTitles(tables), (QStringList{"tarntestsubscriber.so", "tarntestpublisher.so"}));
+            QCOMPARE(tree->topLevelItemCount(), 2);
+            auto* table = qobject_cast<QTableView*>(tables->widget(1));
+            QVERIFY(table);
+            QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), 3, 30000);
+            QCOMPARE(columnTexts(table, 1), (QStringList{"pub.Bridge", "pub.Counter", "pub.Setting"}));
+            QCOMPARE(columnTexts(table, 0), QStringList(QVector<QString>(3, QString::number(again)).toList()));
+            QCOMPARE(item->text(), QString("tarntestpublisher.so <pub> : Plugin Id # %1 Database <%2>")
+                                       .arg(again)
+                                       .arg(dir->filePath("pub.db")));
+            // Moved to the end of the list, the entry is saved there.
+            window->savePluginList();
+            QCOMPARE(storedArray(plugPath(), "StandardPlugins"),
+                     (QStringList{pluginFile("testsubscriber") + "<sub>", entry}));
+        }
+        window->close();
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+    }
+
+    // Lists shortened and saved in one run are read back shortened by the next run and by the
+    // hosts that load them, however long they were before; lengthened again, they hold the new
+    // entries, not the ones removed before.
+    void listsShortenedAndLengthenedBetweenRuns()
+    {
+        const QString pub = pluginFile("testpublisher");
+        const QString sub = pluginFile("testsubscriber");
+        const QStringList three{pub + "<a>", sub + "<b>", pub + "<c>"};
+        store("DaemonPlugins", three);
+        store("SpecialPlugins", three);
+        store("StandardPlugins", {pub + "<s1>", sub + "<s2>"});
+        {
+            auto window = makeWindow();
+            for (int list : {1, 2}) {
+                QCOMPARE(window->listWidget(list)->count(), 3);
+                window->listWidget(list)->setCurrentRow(0);
+                window->unloadPlugin(list);
+                window->listWidget(list)->setCurrentRow(1);
+                window->unloadPlugin(list);
+            }
+            window->listWidget(0)->setCurrentRow(0);
+            window->unloadPlugin(0);
+            window->savePluginList();
+            window->close();
+        }
+        {
+            tarl::TarnSettings settings("PlugPath");
+            for (const char* array : {"DaemonPlugins", "SpecialPlugins"})
+                QCOMPARE(tarl::ReadPluginList(settings.scfg(), array), QStringList{three.at(1)});
+            QCOMPARE(tarl::ReadPluginList(settings.scfg(), "StandardPlugins"), QStringList{sub + "<s2>"});
+        }
+        {
+            auto window = makeWindow();
+            QCOMPARE(window->listWidget(0)->count(), 1);
+            QCOMPARE(tarl::RegisteredPluginIds().size(), 1);
+            for (int list : {1, 2}) {
+                QCOMPARE(window->listWidget(list)->count(), 1);
+                QCOMPARE(static_cast<PluginQListWidgetItem*>(window->listWidget(list)->item(0))->getPluginEntry(),
+                         three.at(1));
+            }
+            // Lengthened again: the new entry, not the one removed before.
+            QVERIFY(window->loadPluginFile(sub + "<d>", 1));
+            window->savePluginList();
+            window->close();
+        }
+        tarl::TarnSettings settings("PlugPath");
+        QCOMPARE(tarl::ReadPluginList(settings.scfg(), "DaemonPlugins"), (QStringList{three.at(1), sub + "<d>"}));
+        QCOMPARE(tarl::ReadPluginList(settings.scfg(), "SpecialPlugins"), QStringList{three.at(1)});
+    }
+
+    // A window plug-in unloaded and loaded again from its entry: its old window goes and a new
+    // one comes, and closing the new one unloads the plug-in loaded again.
+    void windowPluginLoadedAgain_data()
+    {
+        QTest::addColumn<QString>("plugin");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("frontend") << "frontend" << "FrontEndWidget";
+        QTest::newRow("generic window") << "genericgui" << "GenericWidget";
+    }
+    void windowPluginLoadedAgain()
+    {
+        QFETCH(QString, plugin);
+        QFETCH(QString, form);
+        const QString entry = pluginFile(plugin) + "<w>";
+        store("StandardPlugins", {pluginFile("testpublisher") + "<pub>", entry});
+        const QWidgetList before = QApplication::topLevelWidgets();
+        auto window = makeWindow();
+        QPointer<QWidget> first = newWindowNamed(before, form);
+        QVERIFY(first);
+        QListWidget* list = window->listWidget(0);
+        list->setCurrentRow(1);
+        window->unloadPlugin(0);
+        QCOMPARE(list->count(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first.isNull());
+        const QWidgetList between = QApplication::topLevelWidgets();
+        QVERIFY(window->loadPluginFile(entry, 0));
+        QPointer<QWidget> second = newWindowNamed(between, form);
+        QVERIFY(second);
+        QVERIFY(second->isVisible());
+        QCOMPARE(tarl::RegisteredPluginIds().size(), 2);
+        QVERIFY(second->close());
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 1, 30000);
+        QCOMPARE(tarl::RegisteredPluginIds().size(), 1);
+        QCOMPARE(tabTitles(child<QTabWidget>(window.get(), "tabWidgetTable")), QStringList{"tarntestpublisher.so"});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(second.isNull());
+        window->close();
     }
 
     void programWithInitialSetupClearsTheLists()

@@ -137,6 +137,42 @@ private slots:
         platform.unload(id);
     }
 
+    // A publication made again under its name with another shape and description, in one go:
+    // the count stays as it was, and the table and its sort show the new shape.
+    void publicationMadeAgainWithAnotherShape()
+    {
+        PlatformHarness platform;
+        auto* plugin = new RecordingPlugin;
+        auto made = std::make_shared<QList<tarl::Publication*>>();
+        plugin->onUnload = [made](RecordingPlugin*) { qDeleteAll(*made); };
+        const PLUGINID id = platform.registerPlugin(plugin, "p");
+        TarnQAbstractTableModel model(plugin);
+        tarl::PublicationSortModel sorted;
+        sorted.setSourceModel(&model);
+        sorted.sort(3, Qt::AscendingOrder);
+        tarl::test::runIn(plugin, [&] {
+            made->append(new tarl::Publication(plugin, "p.A", tarl::UserDataProperty("Zeta", 1, 1, QVariant::Double)));
+            made->append(new tarl::Publication(plugin, "p.B", tarl::UserDataProperty("Alpha", 1, 1, QVariant::Double)));
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(sorted.rowCount(), 2, 30000);
+        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.B"));
+        QCOMPARE(sorted.data(sorted.index(0, 3)).toString(), QString("Col=[1] Rows=[1] Alpha"));
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        tarl::test::runIn(plugin, [&] {
+            delete made->takeLast();
+            made->append(new tarl::Publication(plugin, "p.B", tarl::UserDataProperty("Alpha", 2, 8, QVariant::Int)));
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(reset.count() >= 1, 30000);
+        QCOMPARE(sorted.rowCount(), 2);
+        // "Col=[2]..." now sorts after "Col=[1]...".
+        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.A"));
+        QCOMPARE(sorted.data(sorted.index(1, 1)).toString(), QString("p.B"));
+        QCOMPARE(sorted.data(sorted.index(1, 3)).toString(), QString("Col=[2] Rows=[8] Alpha"));
+        QCOMPARE(sorted.data(sorted.index(1, 0)).toString(), QString::number(id));
+        model.forgetPlugin();
+        platform.unload(id);
+    }
+
     // A plug-in that publishes many names at once (a peer link's mirror holds tens of
     // thousands) sends one notice per name. Answering each with a reset made the sorted view
     // read every row once per notice: a thousand names held the window for 40 s. The notices
