@@ -4,6 +4,7 @@
 
 #include "programrun.h"
 
+#include <QNetworkInterface>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -176,6 +177,46 @@ private slots:
             QVERIFY(horseValues(client.output).isEmpty());
         }
         QVERIFY(client.stop());
+        QVERIFY(daemon.stop());
+    }
+
+    // The daemon offers the list of its connections like any global publication. A client instance
+    // that subscribes to it sees its own connection listed; started again on the settings its first
+    // run left, it sees only its new connection: the lost one is gone from the list.
+    void aClientThatComesBackSeesTheDaemonsConnectionList()
+    {
+        QTemporaryDir daemonDir;
+        QTemporaryDir clientDir;
+        const quint16 port = freePort();
+        QString listName = QStringLiteral("MultiPeerDaemon.connections.%1.").arg(port);
+        for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
+            for (const QNetworkAddressEntry& e : i.addressEntries())
+                listName += QLatin1Char('<') + i.name() + QLatin1Char(' ') + e.ip().toString() + QLatin1Char('>');
+        }
+        writeList(daemonDir.path(), {plugin("multipeer") + QStringLiteral("<NULL:%1>").arg(port)}, {});
+        writeList(clientDir.path(),
+                  {plugin("multipeer") + QStringLiteral("<127.0.0.1:%1>").arg(port), plugin("testsubscriber") + "<sub>"},
+                  {{"testsubscriber/sub/name", listName}});
+        // The list as the client's subscriber logged it, when it names exactly one connection.
+        const auto listed = [&listName](const QByteArray& output, int number) {
+            const QRegularExpression line(
+                QStringLiteral("received %1 index 0 status -?\\d values \\[127\\.0\\.0\\.1:\\d+:%2\\] ")
+                    .arg(QRegularExpression::escape(listName))
+                    .arg(number));
+            return line.match(QString::fromUtf8(output)).hasMatch();
+        };
+
+        Instance daemon(daemonDir.path());
+        QVERIFY(daemon.waitFor("tarl::MultiPeer::Load multipeer<NULL:", 10000));
+        {
+            Instance client(clientDir.path());
+            QVERIFY2(client.waitFor([&](const QByteArray& o) { return listed(o, 1); }, 15000),
+                     client.output.constData());
+            QVERIFY(client.stop());
+        }
+        Instance again(clientDir.path());
+        QVERIFY2(again.waitFor([&](const QByteArray& o) { return listed(o, 2); }, 15000), again.output.constData());
+        QVERIFY(again.stop());
         QVERIFY(daemon.stop());
     }
 
