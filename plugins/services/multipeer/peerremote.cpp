@@ -78,9 +78,12 @@ void PeerRemote::onNewName(const QByteArray& message)
         return;
     }
     // One name a handle and one handle a name: what either held before goes as if it had gone down,
-    // so that no entry is left behind that nothing would ever remove.
+    // so that no entry is left behind that nothing would ever remove. A handle named again with
+    // another description is another publication too: its shadow, made with the description it
+    // replaces, would go on stating a type and shape the daemon no longer has.
     const auto same = names.constFind(m.handle);
-    const bool renewed = same != names.constEnd() && same.value().first == m.name;
+    const bool renewed = same != names.constEnd() && same.value().first == m.name &&
+                         sameDescription(same.value().second, m.description);
     if (renewed) {
         heldText -= textOf(same.value().first, same.value().second);
     } else {
@@ -108,6 +111,12 @@ void PeerRemote::onNewName(const QByteArray& message)
     }
     if (IsSubscriptionRegistered(m.name) && mayMirror(m.name))
         SendMessage(MessageCodex::ConstructAttachToGlobalPub(m.handle));
+}
+
+bool PeerRemote::sameDescription(const UserDataProperty& a, const UserDataProperty& b)
+{
+    return a.columns == b.columns && a.rows == b.rows && a.type == b.type && a.description == b.description &&
+           a.global == b.global;
 }
 
 qint64 PeerRemote::textOf(const QString& name, const UserDataProperty& description)

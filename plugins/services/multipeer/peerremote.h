@@ -57,6 +57,7 @@ private:
     // deleted.
     void forgetHandle(int handle);
     static qint64 textOf(const QString& name, const UserDataProperty& description);
+    static bool sameDescription(const UserDataProperty& a, const UserDataProperty& b);
     void onNewName(const QByteArray& message);
     void onPublish(const QByteArray& message);
     void onForward(const QByteArray& message);

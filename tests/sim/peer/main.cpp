@@ -86,12 +86,16 @@ int main(int argc, char** argv)
     QObject::connect(&client, &PeerSimClient::line, &app, [&](const QString& text) {
         out << text << '\n';
         out.flush();
-        if (text.startsWith(QLatin1String("NewName "))) {
-            const QString name = text.section(QLatin1Char(' '), 1, 1);
+        // A name may hold blanks (the daemon's list of its connections does): it is known by the
+        // fields around it, never by splitting the line at blanks.
+        static const QRegularExpression newName(QStringLiteral("^NewName (.*) -?\\d+ -?\\d+x-?\\d+ \\S* [01]$"));
+        static const QRegularExpression publish(QStringLiteral("^Publish (-?\\d+) "));
+        if (const QRegularExpressionMatch m = newName.match(text); m.hasMatch()) {
+            const QString name = m.captured(1);
             if (wanted.contains(name) || changes.contains(name))
                 client.attach(name);
-        } else if (text.startsWith(QLatin1String("Publish "))) {
-            const QString name = text.section(QLatin1Char(' '), 2, 2);
+        } else if (const QRegularExpressionMatch m = publish.match(text); m.hasMatch()) {
+            const QString name = client.nameOf(m.captured(1).toInt());
             if (changes.contains(name)) {
                 tarl::TarnVArray values;
                 const QString text = changes.take(name);

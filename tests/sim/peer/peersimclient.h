@@ -36,6 +36,8 @@ public:
     void clearLines() { received.clear(); }
     // The handle of the latest NewName of that name, -1 when none came.
     int handleOf(const QString& name) const { return handles.value(name, -1); }
+    // The name the latest NewName gave that handle, empty when none did.
+    QString nameOf(int handle) const { return handles.key(handle); }
     QString lastKey() const { return keySeen; }
     bool waitForLine(const QString& start, int timeoutMs = 30000);
     int countLines(const QString& start) const;

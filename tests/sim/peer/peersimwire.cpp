@@ -103,13 +103,11 @@ QString describe(const QByteArray& received)
     case tarl::PeerNewName: {
         const tarl::NewName m = MessageCodex::DecodeNewNames(received, &ok);
         if (ok)
+            // In one pass: a name that holds "%" and a digit must not take the fields after it.
             return QStringLiteral("NewName %1 %2 %3x%4 %5 %6")
-                .arg(m.name)
-                .arg(m.handle)
-                .arg(m.description.columns)
-                .arg(m.description.rows)
-                .arg(QLatin1String(QVariant::typeToName(m.description.type)))
-                .arg(m.description.global ? 1 : 0);
+                .arg(m.name, QString::number(m.handle), QString::number(m.description.columns),
+                     QString::number(m.description.rows), QLatin1String(QVariant::typeToName(m.description.type)),
+                     QString::number(m.description.global ? 1 : 0));
         break;
     }
     case tarl::PeerPublish: {

@@ -571,6 +571,60 @@ private slots:
         QCOMPARE(held, 1);
     }
 
+    // A daemon that names a handle again: with the description it had, the name and its shadow stay
+    // as they are; with another one it is another publication, whose shadow states the new type and
+    // shape, not those of the one it replaces.
+    void aHandleNamedAgain_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("same description") << 2 << int(QVariant::Double) << "remote" << true;
+        QTest::newRow("other type and shape") << 3 << int(QVariant::String) << "remote" << false;
+        QTest::newRow("other shape") << 4 << int(QVariant::Double) << "remote" << false;
+        QTest::newRow("other text") << 2 << int(QVariant::Double) << "moved" << false;
+    }
+    void aHandleNamedAgain()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, type);
+        QFETCH(QString, text);
+        QFETCH(bool, kept);
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        Watcher w(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 1, doubles(2), array({1.0, 2.0}));
+        QVERIFY(w.waitFor("0 1 [1,2] SERVER_ANS_ATTACH"));
+        Publication* first = f.shadow("r.A");
+        QVERIFY(first);
+
+        const UserDataProperty again(text, columns, 1, QVariant::Type(type), true);
+        const TarnVArray values = type == int(QVariant::String) ? array({"a", "b", "c"}) : array({5.0, 6.0});
+        f.daemon.offer("r.A", 1, again, values);
+        QTRY_COMPARE_WITH_TIMEOUT(f.daemon.countLines("Attach 1"), 2, 30000);
+        QStringList parts;
+        for (const QVariant& v : values)
+            parts << v.toString();
+        QVERIFY2(w.waitFor(QStringLiteral("0 %1 [%2] SERVER_ANS_ATTACH").arg(kept ? 0 : 1).arg(parts.join(','))),
+                 qPrintable(w.lines.join('\n')));
+        QCOMPARE(w.lines.contains("0 -1 [] Publication Down"), !kept);
+
+        Publication* now = f.shadow("r.A");
+        QVERIFY(now);
+        if (kept)
+            QCOMPARE(now, first);
+        const UserDataProperty held = now->getDataProperty();
+        QCOMPARE(int(held.type), type);
+        QCOMPARE(held.columns, columns);
+        QCOMPARE(held.description, text);
+        QList<RemoteSper> remote;
+        f.peer->getRemotePublicationNameInfo(remote);
+        QCOMPARE(remote.size(), 1);
+        QCOMPARE(int(remote.first().property.type), type);
+        QCOMPARE(remote.first().property.columns, columns);
+    }
+
     void forwardsOutsideThePublicationAreRefused_data()
     {
         QTest::addColumn<int>("index");

@@ -4,8 +4,10 @@
 
 #include "programrun.h"
 
+#include <QNetworkInterface>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -124,6 +126,98 @@ private slots:
         QVERIFY(daemon->stop());
         QVERIFY(!client.output.contains("Destroyed while thread is still running"));
         QVERIFY(!daemon->output.contains("Destroyed while thread is still running"));
+    }
+
+    // The key settings one run writes are what the next run reads: the installer turns key use on
+    // in the files the first runs wrote, and the built-in key text stored there links the two ends;
+    // an end whose key use is still off is not taken for a peer.
+    void theNextRunLinksWithTheStoredKey_data()
+    {
+        QTest::addColumn<bool>("daemonKeyed");
+        QTest::addColumn<bool>("served");
+        QTest::newRow("key use on at both ends") << true << true;
+        QTest::newRow("key use on at the client only") << false << false;
+    }
+    void theNextRunLinksWithTheStoredKey()
+    {
+        QFETCH(bool, daemonKeyed);
+        QFETCH(bool, served);
+        QTemporaryDir daemonDir;
+        QTemporaryDir clientDir;
+        const quint16 port = freePort();
+        writeList(daemonDir.path(),
+                  {plugin("global") + "<g><" + daemonDir.filePath("g.global.db") + ">",
+                   plugin("multipeer") + QStringLiteral("<NULL:%1>").arg(port)},
+                  {});
+        writeList(clientDir.path(),
+                  {plugin("multipeer") + QStringLiteral("<127.0.0.1:%1>").arg(port), plugin("testsubscriber") + "<sub>"},
+                  {{"testsubscriber/sub/name", "g.Fat.Horse.3"}});
+        for (const QString& dir : {daemonDir.path(), clientDir.path()}) {
+            Instance first(dir);
+            QVERIFY(first.waitFor("tarl::MultiPeer::Load multipeer<", 10000));
+            QVERIFY(first.stop());
+            QSettings stored(dir + "/TarnPlugins", QSettings::IniFormat);
+            QCOMPARE(stored.value("peer/peerscram").toString().size(), 578);
+            QCOMPARE(stored.value("peer/peerscram.using.scram").toString(), QStringLiteral("false"));
+        }
+        QSettings(clientDir.path() + "/TarnPlugins", QSettings::IniFormat).setValue("peer/peerscram.using.scram", "true");
+        if (daemonKeyed)
+            QSettings(daemonDir.path() + "/TarnPlugins", QSettings::IniFormat).setValue("peer/peerscram.using.scram", "true");
+
+        Instance daemon(daemonDir.path());
+        QVERIFY(daemon.waitFor("tarl::MultiPeer::Load multipeer<NULL:", 10000));
+        Instance client(clientDir.path());
+        if (served) {
+            QVERIFY2(client.waitFor([](const QByteArray& o) { return horseValues(o).size() >= 2; }, 15000),
+                     client.output.constData());
+            QVERIFY(!client.output.contains("Invader Alert"));
+            QVERIFY(!daemon.read().contains("Invader Alert"));
+        } else {
+            QVERIFY2(client.waitFor("Invader Alert", 15000), client.output.constData());
+            QVERIFY(horseValues(client.output).isEmpty());
+        }
+        QVERIFY(client.stop());
+        QVERIFY(daemon.stop());
+    }
+
+    // The daemon offers the list of its connections like any global publication. A client instance
+    // that subscribes to it sees its own connection listed; started again on the settings its first
+    // run left, it sees only its new connection: the lost one is gone from the list.
+    void aClientThatComesBackSeesTheDaemonsConnectionList()
+    {
+        QTemporaryDir daemonDir;
+        QTemporaryDir clientDir;
+        const quint16 port = freePort();
+        QString listName = QStringLiteral("MultiPeerDaemon.connections.%1.").arg(port);
+        for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
+            for (const QNetworkAddressEntry& e : i.addressEntries())
+                listName += QLatin1Char('<') + i.name() + QLatin1Char(' ') + e.ip().toString() + QLatin1Char('>');
+        }
+        writeList(daemonDir.path(), {plugin("multipeer") + QStringLiteral("<NULL:%1>").arg(port)}, {});
+        writeList(clientDir.path(),
+                  {plugin("multipeer") + QStringLiteral("<127.0.0.1:%1>").arg(port), plugin("testsubscriber") + "<sub>"},
+                  {{"testsubscriber/sub/name", listName}});
+        // The list as the client's subscriber logged it, when it names exactly one connection.
+        const auto listed = [&listName](const QByteArray& output, int number) {
+            const QRegularExpression line(
+                QStringLiteral("received %1 index 0 status -?\\d values \\[127\\.0\\.0\\.1:\\d+:%2\\] ")
+                    .arg(QRegularExpression::escape(listName))
+                    .arg(number));
+            return line.match(QString::fromUtf8(output)).hasMatch();
+        };
+
+        Instance daemon(daemonDir.path());
+        QVERIFY(daemon.waitFor("tarl::MultiPeer::Load multipeer<NULL:", 10000));
+        {
+            Instance client(clientDir.path());
+            QVERIFY2(client.waitFor([&](const QByteArray& o) { return listed(o, 1); }, 15000),
+                     client.output.constData());
+            QVERIFY(client.stop());
+        }
+        Instance again(clientDir.path());
+        QVERIFY2(again.waitFor([&](const QByteArray& o) { return listed(o, 2); }, 15000), again.output.constData());
+        QVERIFY(again.stop());
+        QVERIFY(daemon.stop());
     }
 
     // Two instances, each a daemon and a client of the other's: the publication of the first reaches
