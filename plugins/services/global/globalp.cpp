@@ -83,6 +83,23 @@ public:
     }
 };
 
+// A test publication holds its one number: a text or a fraction would be shown as its number, and
+// a change past its one element would grow it beyond what its description says it holds.
+class NumberPublication : public Publication {
+public:
+    using Publication::Publication;
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        QString why;
+        if (!RequestFitsPublication(values, index, getCount(), int(getDataProperty().type), why)) {
+            qCWarning(lcGlobal).noquote() << TraceHead("tarl::GlobalP::RequestUpdate")
+                                          << QStringLiteral("%1 refuses the change: %2").arg(getName(), why);
+            return false;
+        }
+        return Publication::UserRequestAutoUpdate(values, index, userData);
+    }
+};
+
 } // namespace
 
 GlobalP::GlobalP() = default;
@@ -139,6 +156,8 @@ bool GlobalP::Load()
 void GlobalP::makePlainMode(const QString& prefix)
 {
     plainPub = new Publication(this, prefix + QStringLiteral(".global.plain.pub"), shared(1, 1), this);
+    // Its description says one element; a change past it would grow it.
+    plainPub->setRequestsPastTheEnd(Publication::PastTheEnd::Refuse);
     plainPub->Update(QVariant(22.0), 0, QVariant(kPublisher));
 
     auto* stupid = new SQLPublication(this, this);
@@ -157,6 +176,9 @@ void GlobalP::makePlainMode(const QString& prefix)
                             "SlimLine Publications do not need SQL, they can make their own mind up.."});
     namedHorses << new SQLPublication(this, QStringLiteral(".Bad.Horse"), shared(1, 2), bad, true, false, prefix,
                                       TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead, this);
+    // As the stupid horse: the two texts of each are what its table keeps.
+    for (SQLPublication* horse : qAsConst(namedHorses))
+        horse->setRequestsPastTheEnd(Publication::PastTheEnd::Refuse);
 
     for (int n = 1; n <= HorseCount; ++n) {
         TarnVArray values = horseValues(n);
@@ -199,8 +221,9 @@ void GlobalP::makeOpcTestMode(const QString& prefix)
 
     const UserDataProperty own(QStringLiteral("publication test"), 1, 1, QVariant::Int, true);
     for (int nn = 0; nn < PubTestCount; ++nn) {
-        auto* p = new Publication(this, prefix + QStringLiteral(".pubtest.%1").arg(nn, 2, 10, QLatin1Char('0')), own,
-                                  this);
+        auto* p = new NumberPublication(this, prefix + QStringLiteral(".pubtest.%1").arg(nn, 2, 10, QLatin1Char('0')),
+                                        own, this);
+        p->setRequestsPastTheEnd(Publication::PastTheEnd::Refuse);
         p->Update(QVariant(nn), 0, QVariant(QStringLiteral("global publication test")));
         pubTests << p;
     }
