@@ -234,10 +234,11 @@ private slots:
             << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT )"
             << QStringList{"INSERT INTO ArrA VALUES (3,'5','6')", "INSERT INTO ArrA VALUES (1,'1','2')"}
             << QStringList{"1", "2", "7", "7", "5", "6"} << QStringList{"1|1|2", "2|7|7", "3|5|6"};
+        // Each record is given the row it fills, which a change written back finds it by.
         QTest::newRow("values without a key")
             << "CREATE TABLE ArrA ( c1 TEXT,c2 TEXT )"
             << QStringList{"INSERT INTO ArrA VALUES ('1','2')", "INSERT INTO ArrA VALUES ('3','4')"}
-            << QStringList{"1", "2", "3", "4", "7", "7"} << QStringList{"1|2|", "3|4|", "7|7|3"};
+            << QStringList{"1", "2", "3", "4", "7", "7"} << QStringList{"1|2|1", "3|4|2", "7|7|3"};
         QTest::newRow("fewer rows appended")
             << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT )"
             << QStringList{"INSERT INTO ArrA VALUES (1,'1','2')"} << QStringList{"1", "2", "7", "7", "7", "7"}
@@ -1385,6 +1386,56 @@ private slots:
         QCOMPARE(texts(valuesOf(name)), after);
         QVERIFY(h->waitForPublication(shaped));
         QCOMPARE(info(shaped).property.columns, columns);
+    }
+
+    // A value table whose row numbers are no key (one kept from a layout without them, or made by
+    // another program): every change written back still comes back at the next load, on its own
+    // row, however often a row changes.
+    void changesOfATableWithoutKeysComeBack_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("before");
+        QTest::newRow("no row numbers") << "CREATE TABLE ArrA ( c1 TEXT,c2 TEXT )"
+                                        << QStringList{"INSERT INTO ArrA VALUES ('1','2')",
+                                                       "INSERT INTO ArrA VALUES ('3','4')",
+                                                       "INSERT INTO ArrA VALUES ('5','6')"};
+        QTest::newRow("row numbers that are no key")
+            << "CREATE TABLE ArrA ( row INTEGER,c1 TEXT,c2 TEXT )"
+            << QStringList{"INSERT INTO ArrA VALUES (1,'1','2')", "INSERT INTO ArrA VALUES (2,'3','4')",
+                           "INSERT INTO ArrA VALUES (3,'5','6')"};
+        QTest::newRow("row numbers as key")
+            << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT )"
+            << QStringList{"INSERT INTO ArrA VALUES (1,'1','2')", "INSERT INTO ArrA VALUES (2,'3','4')",
+                           "INSERT INTO ArrA VALUES (3,'5','6')"};
+    }
+    void changesOfATableWithoutKeysComeBack()
+    {
+        QFETCH(QString, table);
+        QFETCH(QStringList, before);
+        fixture::makeDb(db, {{".Arr.A", "", "array", "int", "7", "2", "3", 0, 1}});
+        fixture::withDb(db, [&](QSqlDatabase& d) {
+            fixture::exec(d, table);
+            for (const QString& s : before)
+                fixture::exec(d, s);
+        });
+        const QStringList stored{"1", "2", "3", "4", "5", "6"};
+        for (int load = 0; load < 2; ++load) {
+            StaticSql* s = mount();
+            QVERIFY(h->waitForPublication("mill.Arr.A"));
+            const QStringList expected = load == 0 ? stored : QStringList{"9", "2", "3", "0", "5", "6"};
+            QCOMPARE(texts(valuesOf("mill.Arr.A")), expected);
+            if (load == 1)
+                break;
+            // The first row twice, then the second.
+            for (const auto& change : {qMakePair(0, 8), qMakePair(0, 9), qMakePair(3, 0)}) {
+                QVERIFY(h->requestUpdate("mill.Arr.A", TarnVArray{QVariant(change.second)}, change.first));
+                QTRY_VERIFY_WITH_TIMEOUT(texts(valuesOf("mill.Arr.A")).value(change.first) ==
+                                             QString::number(change.second),
+                                         30000);
+            }
+            runIn(s, [s] { s->Unload(); });
+            QTRY_VERIFY_WITH_TIMEOUT(!published("mill.Arr.A"), 30000);
+        }
     }
 
     void unloadWithdrawsEverything()
