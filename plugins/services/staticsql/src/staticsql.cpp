@@ -269,6 +269,16 @@ void StaticSql::AliasNotifyUpdatePluginsSlot(PLUGINID, TARNID entryId, const Tar
     const UserDataProperty p = it->publication->getDataProperty();
     if (qint64(index) + count > qint64(qMax(1, p.columns)) * qMax(1, p.rows))
         return;
+    // Nor past the shape the publication followed declares: the link would grow it beyond what it
+    // says it holds. One that declares none grows as its owner lets it.
+    const UserDataProperty followed = it->alias->getDataProperty();
+    const qint64 declared = qint64(qMax(0, followed.columns)) * qMax(0, followed.rows);
+    if (declared > 0 && qint64(index) + count > declared) {
+        staticSqlWarning("tarl::StaticSql::AliasNotifyUpdatePluginsSlot")
+            << it->rowName << "does not pass its change of elements" << index + 1 << "to" << qint64(index) + count
+            << "on:" << it->alias->getName() << "declares" << declared << "elements";
+        return;
+    }
     // The publication followed keeps what it is asked to as it comes: a change is handed over in
     // its type, or not at all (a text would sit in a number, a fraction in an integer). One that
     // has named no type takes any.

@@ -1438,6 +1438,49 @@ private slots:
         }
     }
 
+    // A row longer than the publication it follows keeps its change of the elements beyond that
+    // publication's declared shape, and the link does not grow the publication by them.
+    void aliasNotGrownPastItsShape_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QVariantList>("change");
+        QTest::addColumn<QStringList>("row");
+        QTest::addColumn<QStringList>("followed");
+        QTest::newRow("past its end") << 2 << QVariantList{9.0} << QStringList{"4", "2", "9"} << QStringList{"4", "2"};
+        QTest::newRow("reaching past its end")
+            << 1 << QVariantList{7.0, 8.0} << QStringList{"4", "7", "8"} << QStringList{"4", "2"};
+        QTest::newRow("within") << 1 << QVariantList{7.0} << QStringList{"4", "7", "0"} << QStringList{"4", "7"};
+    }
+    void aliasNotGrownPastItsShape()
+    {
+        QFETCH(int, index);
+        QFETCH(QVariantList, change);
+        QFETCH(QStringList, row);
+        QFETCH(QStringList, followed);
+        Publication* target = nullptr;
+        auto* owner = new RecordingPlugin;
+        owner->onLoad = [&](RecordingPlugin* p) {
+            target = new Publication(p, "fix.Target", UserDataProperty("target", 2, 1, QVariant::Double));
+            TarnVArray v;
+            v << 1.0 << 2.0;
+            target->Update(v, 0, QVariant("publisher"));
+        };
+        owner->onUnload = [&](RecordingPlugin*) { delete target; };
+        h->registerPlugin(owner, "fix");
+        fixture::makeDb(db, {{".Linked", "fix.Target", "linked", "double", "0", "3", "1", 0, 1}});
+        mount();
+        QTRY_COMPARE_WITH_TIMEOUT(texts(valuesOf("mill.Linked")), (QStringList{"1", "2", "0"}), 30000);
+        TarnVArray values;
+        for (const QVariant& v : change)
+            values << v;
+        QVERIFY(h->requestUpdate("mill.Linked", values, index));
+        // The link passes changes on in order: once the later one is there, the first was handled.
+        QVERIFY(h->requestUpdate("mill.Linked", TarnVArray{QVariant(4.0)}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(texts(valuesOf("fix.Target")).value(0), QStringLiteral("4"), 30000);
+        QCOMPARE(texts(valuesOf("fix.Target")), followed);
+        QCOMPARE(texts(valuesOf("mill.Linked")), row);
+    }
+
     void unloadWithdrawsEverything()
     {
         fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1},
