@@ -1351,6 +1351,15 @@ private slots:
         QTest::newRow("text array") << QList<QStringList>{{".S", "QString", "x", "2", "1", "1"}} << "mill.S"
                                     << 1 << QVariantList{QString("o'k")} << QStringList{"x", "o'k"}
                                     << "mill.S" << 2;
+        QTest::newRow("whole number past a double's digits")
+            << QList<QStringList>{{".L", "qlonglong", "1", "1", "1", "1"}} << "mill.L" << 0
+            << QVariantList{qlonglong(9007199254740993LL)} << QStringList{"9007199254740993"} << "mill.L" << 1;
+        QTest::newRow("time stamp") << QList<QStringList>{{".W", "QDateTime", "", "1", "1", "1"}} << "mill.W" << 0
+                                    << QVariantList{QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 250))}
+                                    << QStringList{"2026-03-04T05:06:07.250"} << "mill.W" << 1;
+        QTest::newRow("text array row across loads")
+            << QList<QStringList>{{".S", "QString", "x", "2", "2", "1"}} << "mill.S" << 1
+            << QVariantList{QString("a"), QString("b")} << QStringList{"x", "a", "b", "x"} << "mill.S" << 2;
         QTest::newRow("columns named by a row")
             << QList<QStringList>{{".N", "int", "2", "1", "1", "1"}, {".Z", "int", "9", ".N*2", "1", "1"}}
             << "mill.Z" << 3 << QVariantList{4} << QStringList{"9", "9", "9", "4"} << "mill.Z" << 4;
