@@ -382,6 +382,73 @@ private slots:
         }
     }
 
+    // The control status and the moved feedbacks reach the other party's publications within the
+    // shape they declare and in their type: a status of one element is not grown to three, and
+    // integers are not turned into reals.
+    void statusAndFeedbacksInTheirPublicationsShape_data()
+    {
+        QTest::addColumn<int>("statusColumns");
+        QTest::addColumn<int>("statusType");
+        QTest::addColumn<int>("statusSize");
+        QTest::addColumn<int>("statusValueType");
+        QTest::addColumn<int>("feedbackType");
+        QTest::addColumn<int>("feedbackValueType");
+        QTest::newRow("integers, a status of one")
+            << 1 << int(QVariant::Int) << 1 << int(QMetaType::Int) << int(QVariant::Int) << int(QMetaType::Int);
+        QTest::newRow("reals") << 3 << int(QVariant::Double) << 3 << int(QMetaType::Double) << int(QVariant::Double)
+                               << int(QMetaType::Double);
+        QTest::newRow("no shape, no type") << 0 << int(QVariant::Invalid) << 3 << int(QMetaType::Int)
+                                           << int(QVariant::Invalid) << int(QMetaType::Double);
+    }
+    void statusAndFeedbacksInTheirPublicationsShape()
+    {
+        QFETCH(int, statusColumns);
+        QFETCH(int, statusType);
+        QFETCH(int, statusSize);
+        QFETCH(int, statusValueType);
+        QFETCH(int, feedbackType);
+        QFETCH(int, feedbackValueType);
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        QVERIFY(storeTestModeOn(h, db));
+        auto* party = new test::RecordingPlugin;
+        party->onLoad = [&](test::RecordingPlugin* p) {
+            const UserDataProperty plain(QStringLiteral("party"), 0, 0, QVariant::Double);
+            for (const char* n : {"g.Heartbeat", "g.Watchdog", "g.Setpoints"})
+                new Publication(p, n, plain);
+            auto* status = new Publication(p, "g.ControlStatus",
+                                           UserDataProperty(QStringLiteral("party"), statusColumns,
+                                                            statusColumns > 0 ? 1 : 0, QVariant::Type(statusType)));
+            status->Update(QVariant(1), 0, QStringLiteral("party"));
+            auto* feedbacks = new Publication(
+                p, "g.Feedbacks", UserDataProperty(QStringLiteral("party"), 3, 1, QVariant::Type(feedbackType)));
+            TarnVArray start = array({50, 50, 50});
+            if (feedbackType == int(QVariant::Double))
+                start = array({50.0, 50.0, 50.0});
+            feedbacks->Update(start, 0, QStringLiteral("party"));
+        };
+        h.registerPlugin(party, QStringLiteral("party"));
+        h.registerPlugin(makeGlobal(3600 * 1000, 30), QStringLiteral("g"), db);
+        bool ok = false;
+        const TarnVArray status = h.waitForValue(
+            "g.ControlStatus", [](const TarnVArray& a, int) { return a.value(0).toInt() != 1; }, 30000, &ok);
+        QVERIFY(ok);
+        QCOMPARE(status.size(), statusSize);
+        for (const QVariant& v : status)
+            QCOMPARE(v.userType(), statusValueType);
+        const TarnVArray moved = h.waitForValue(
+            "g.Feedbacks",
+            [](const TarnVArray& a, int) {
+                return a.size() == 3 && (a[0].toDouble() != 50.0 || a[1].toDouble() != 50.0 || a[2].toDouble() != 50.0);
+            },
+            30000, &ok);
+        QVERIFY(ok);
+        for (const QVariant& v : moved) {
+            QCOMPARE(v.userType(), feedbackValueType);
+            QVERIFY(v.toDouble() >= 0.0 && v.toDouble() <= 100.0);
+        }
+    }
+
     // Feedbacks made again with fewer values are moved as they are now: the values of the one
     // that went are not handed to the new one.
     void feedbacksMadeAgainSmaller()
