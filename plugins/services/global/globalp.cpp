@@ -83,6 +83,23 @@ public:
     }
 };
 
+// A test publication holds its one number: a text or a fraction would be shown as its number, and
+// a change past its one element would grow it beyond what its description says it holds.
+class NumberPublication : public Publication {
+public:
+    using Publication::Publication;
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        QString why;
+        if (!RequestFitsPublication(values, index, getCount(), int(getDataProperty().type), why)) {
+            qCWarning(lcGlobal).noquote() << TraceHead("tarl::GlobalP::RequestUpdate")
+                                          << QStringLiteral("%1 refuses the change: %2").arg(getName(), why);
+            return false;
+        }
+        return Publication::UserRequestAutoUpdate(values, index, userData);
+    }
+};
+
 } // namespace
 
 GlobalP::GlobalP() = default;
@@ -139,6 +156,8 @@ bool GlobalP::Load()
 void GlobalP::makePlainMode(const QString& prefix)
 {
     plainPub = new Publication(this, prefix + QStringLiteral(".global.plain.pub"), shared(1, 1), this);
+    // Its description says one element; a change past it would grow it.
+    plainPub->setRequestsPastTheEnd(Publication::PastTheEnd::Refuse);
     plainPub->Update(QVariant(22.0), 0, QVariant(kPublisher));
 
     auto* stupid = new SQLPublication(this, this);
@@ -157,6 +176,9 @@ void GlobalP::makePlainMode(const QString& prefix)
                             "SlimLine Publications do not need SQL, they can make their own mind up.."});
     namedHorses << new SQLPublication(this, QStringLiteral(".Bad.Horse"), shared(1, 2), bad, true, false, prefix,
                                       TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead, this);
+    // As the stupid horse: the two texts of each are what its table keeps.
+    for (SQLPublication* horse : qAsConst(namedHorses))
+        horse->setRequestsPastTheEnd(Publication::PastTheEnd::Refuse);
 
     for (int n = 1; n <= HorseCount; ++n) {
         TarnVArray values = horseValues(n);
@@ -199,8 +221,9 @@ void GlobalP::makeOpcTestMode(const QString& prefix)
 
     const UserDataProperty own(QStringLiteral("publication test"), 1, 1, QVariant::Int, true);
     for (int nn = 0; nn < PubTestCount; ++nn) {
-        auto* p = new Publication(this, prefix + QStringLiteral(".pubtest.%1").arg(nn, 2, 10, QLatin1Char('0')), own,
-                                  this);
+        auto* p = new NumberPublication(this, prefix + QStringLiteral(".pubtest.%1").arg(nn, 2, 10, QLatin1Char('0')),
+                                        own, this);
+        p->setRequestsPastTheEnd(Publication::PastTheEnd::Refuse);
         p->Update(QVariant(nn), 0, QVariant(QStringLiteral("global publication test")));
         pubTests << p;
     }
@@ -219,24 +242,54 @@ void GlobalP::OpcTestTimeout()
 {
     if (!controlStatus || !feedbacks)
         return;
+    const int running = (random() % 2 == 1) ? kControlRunning : 0;
     TarnVArray status(3);
-    status[0] = (random() % 2 == 1) ? kControlRunning : 0;
+    status[0] = running;
     status[1] = 0;
     status[2] = 0;
+    // Handed over within the shape the other party's publication declares and in its type: past
+    // it the status would grow that publication, and whole numbers would sit among its reals.
+    const UserDataProperty statusShape = controlStatus->getDataProperty();
+    const qint64 declared = qint64(qMax(0, statusShape.columns)) * qMax(0, statusShape.rows);
+    if (declared > 0 && declared < status.size()) {
+        if (!statusCut)
+            qCWarning(lcGlobal).noquote()
+                << TraceHead("tarl::GlobalP::OpcTestTimeout")
+                << QStringLiteral("%1 declares %2 element(s): the control status is cut to them")
+                       .arg(controlStatus->getName())
+                       .arg(declared);
+        statusCut = true;
+        status.resize(int(declared));
+    }
+    else {
+        statusCut = false;
+    }
+    const int statusType = int(statusShape.type);
+    if (IsNumberType(statusType)) {
+        for (QVariant& v : status)
+            ConvertWithoutLoss(v, statusType);
+    }
     controlStatus->RequestUpdate(status, 0);
-    if (status[0].toInt() != 0)
+    if (running != 0)
         return;
     TarnVArray values;
     if (feedbacks->readAll(values) <= 0)
         return;
+    // A moved feedback is a real, or a value of the type its publication declares when that is
+    // another kind of number: a whole 52.0 kept in a publication of integers would change its type.
+    const int feedbackType = int(feedbacks->getDataProperty().type);
+    const bool ownNumbers = IsNumberType(feedbackType) && feedbackType != QMetaType::Double;
     for (QVariant& v : values) {
         const int step = int(random() % (2 * kFeedbackStep + 1)) - kFeedbackStep;
         // A feedback that is no finite number stays as it is: bounding would make it a made-up 100,
         // and a text would read as 0. So does an empty one (an element the other party never
         // wrote), which Qt reads as 0 as well, and a switch, which it reads as 1 or 0.
         double d = 0.0;
-        if (!v.isNull() && IsNumberKind(v) && ToFiniteReal(v, d))
-            v = qBound(0.0, d + step, kFeedbackMax);
+        if (!v.isNull() && IsNumberKind(v) && ToFiniteReal(v, d)) {
+            QVariant moved = qBound(0.0, d + step, kFeedbackMax);
+            if (!ownNumbers || ConvertWithoutLoss(moved, feedbackType))
+                v = moved;
+        }
     }
     feedbacks->RequestUpdate(values, 0);
 }

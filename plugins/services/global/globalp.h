@@ -69,6 +69,8 @@ private:
     bool echoed = false;
     // The last beat was not echoed (no value of the watchdog's type); said once for a run of them.
     bool beatRefused = false;
+    // Whether the control status was last cut to the shape its publication declares (said once).
+    bool statusCut = false;
     // The timer slots draw from this generator, seeded with 0 like the standard one at start.
     std::mt19937 random{0};
 

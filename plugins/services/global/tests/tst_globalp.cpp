@@ -237,6 +237,67 @@ private slots:
         QCOMPARE(asList(valueOf(h, "g.Stupid.Horse")), (QVariantList{held}));
     }
 
+    // What the publisher states itself is changed from outside only within its described shape, and
+    // a test number only by a number: a change past the end would grow it beyond its description,
+    // a text or a fraction would be shown as the number.
+    void changesStayWithinWhatIsDescribed_data()
+    {
+        QTest::addColumn<bool>("testMode");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariantList>("asked");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QVariantList>("held");
+        const QVariantList pretty{"Hey Baby Do you want to dance",
+                                  "I am pretty Smart, but you can teach me in my SQL table"};
+        QTest::newRow("plain past its one element") << false << "g.global.plain.pub" << QVariantList{5.0} << 1
+                                                    << QVariantList{22.0};
+        QTest::newRow("plain within") << false << "g.global.plain.pub" << QVariantList{5.0} << 0
+                                      << QVariantList{5.0};
+        QTest::newRow("pretty horse past its two") << false << "g.Pretty.Horse" << QVariantList{"x"} << 2 << pretty;
+        QTest::newRow("pretty horse reaching past") << false << "g.Pretty.Horse" << QVariantList{"x", "y"} << 1
+                                                    << pretty;
+        QTest::newRow("pretty horse within") << false << "g.Pretty.Horse" << QVariantList{"x"} << 1
+                                             << QVariantList{pretty.at(0), "x"};
+        QTest::newRow("bad horse past its two")
+            << false << "g.Bad.Horse" << QVariantList{"y"} << 2
+            << QVariantList{"Let's Boogie Down Tonight",
+                            "SlimLine Publications do not need SQL, they can make their own mind up.."};
+        QTest::newRow("test number as text") << true << "g.pubtest.07" << QVariantList{"abc"} << 0 << QVariantList{7};
+        QTest::newRow("test number as fraction") << true << "g.pubtest.07" << QVariantList{3.5} << 0
+                                                 << QVariantList{7};
+        QTest::newRow("test number as switch") << true << "g.pubtest.07" << QVariantList{true} << 0
+                                               << QVariantList{7};
+        QTest::newRow("test number past its one") << true << "g.pubtest.07" << QVariantList{3} << 1
+                                                  << QVariantList{7};
+        QTest::newRow("test number whole") << true << "g.pubtest.07" << QVariantList{3} << 0 << QVariantList{3};
+        QTest::newRow("test number whole as real") << true << "g.pubtest.07" << QVariantList{3.0} << 0
+                                                   << QVariantList{3};
+    }
+    void changesStayWithinWhatIsDescribed()
+    {
+        QFETCH(bool, testMode);
+        QFETCH(QString, name);
+        QFETCH(QVariantList, asked);
+        QFETCH(int, index);
+        QFETCH(QVariantList, held);
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        if (testMode)
+            QVERIFY(storeTestModeOn(h, db));
+        h.registerPlugin(makeGlobal(3600 * 1000, 3600 * 1000), QStringLiteral("g"), db);
+        QVERIFY(h.waitForPublication(name));
+        TarnVArray values;
+        for (const QVariant& v : asked)
+            values.append(v);
+        QVERIFY(h.requestUpdate(name, values, index));
+        // Requests are carried out in turn: once the later one is, the first one was.
+        const QString marker = testMode ? QStringLiteral("g.pubtest.99") : QStringLiteral("g.Stupid.Horse");
+        const QVariant mark = testMode ? QVariant(42) : QVariant(QStringLiteral("marked"));
+        QVERIFY(h.requestUpdate(marker, TarnVArray{mark}, 0));
+        QVERIFY(h.waitForValue(marker, [&mark](const TarnVArray& a, int) { return a.value(0) == mark; }).size());
+        QCOMPARE(asList(valueOf(h, name)), held);
+    }
+
     void horsesGrowOnTheirTimerAndRefuseChanges()
     {
         test::PlatformHarness h;
@@ -318,6 +379,73 @@ private slots:
             // Not a number is not moved into the range, nor is a text.
             QVERIFY(qIsNaN(now[4].toDouble()));
             QCOMPARE(now[5], QVariant(QStringLiteral("sensor off")));
+        }
+    }
+
+    // The control status and the moved feedbacks reach the other party's publications within the
+    // shape they declare and in their type: a status of one element is not grown to three, and
+    // integers are not turned into reals.
+    void statusAndFeedbacksInTheirPublicationsShape_data()
+    {
+        QTest::addColumn<int>("statusColumns");
+        QTest::addColumn<int>("statusType");
+        QTest::addColumn<int>("statusSize");
+        QTest::addColumn<int>("statusValueType");
+        QTest::addColumn<int>("feedbackType");
+        QTest::addColumn<int>("feedbackValueType");
+        QTest::newRow("integers, a status of one")
+            << 1 << int(QVariant::Int) << 1 << int(QMetaType::Int) << int(QVariant::Int) << int(QMetaType::Int);
+        QTest::newRow("reals") << 3 << int(QVariant::Double) << 3 << int(QMetaType::Double) << int(QVariant::Double)
+                               << int(QMetaType::Double);
+        QTest::newRow("no shape, no type") << 0 << int(QVariant::Invalid) << 3 << int(QMetaType::Int)
+                                           << int(QVariant::Invalid) << int(QMetaType::Double);
+    }
+    void statusAndFeedbacksInTheirPublicationsShape()
+    {
+        QFETCH(int, statusColumns);
+        QFETCH(int, statusType);
+        QFETCH(int, statusSize);
+        QFETCH(int, statusValueType);
+        QFETCH(int, feedbackType);
+        QFETCH(int, feedbackValueType);
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        QVERIFY(storeTestModeOn(h, db));
+        auto* party = new test::RecordingPlugin;
+        party->onLoad = [&](test::RecordingPlugin* p) {
+            const UserDataProperty plain(QStringLiteral("party"), 0, 0, QVariant::Double);
+            for (const char* n : {"g.Heartbeat", "g.Watchdog", "g.Setpoints"})
+                new Publication(p, n, plain);
+            auto* status = new Publication(p, "g.ControlStatus",
+                                           UserDataProperty(QStringLiteral("party"), statusColumns,
+                                                            statusColumns > 0 ? 1 : 0, QVariant::Type(statusType)));
+            status->Update(QVariant(1), 0, QStringLiteral("party"));
+            auto* feedbacks = new Publication(
+                p, "g.Feedbacks", UserDataProperty(QStringLiteral("party"), 3, 1, QVariant::Type(feedbackType)));
+            TarnVArray start = array({50, 50, 50});
+            if (feedbackType == int(QVariant::Double))
+                start = array({50.0, 50.0, 50.0});
+            feedbacks->Update(start, 0, QStringLiteral("party"));
+        };
+        h.registerPlugin(party, QStringLiteral("party"));
+        h.registerPlugin(makeGlobal(3600 * 1000, 30), QStringLiteral("g"), db);
+        bool ok = false;
+        const TarnVArray status = h.waitForValue(
+            "g.ControlStatus", [](const TarnVArray& a, int) { return a.value(0).toInt() != 1; }, 30000, &ok);
+        QVERIFY(ok);
+        QCOMPARE(status.size(), statusSize);
+        for (const QVariant& v : status)
+            QCOMPARE(v.userType(), statusValueType);
+        const TarnVArray moved = h.waitForValue(
+            "g.Feedbacks",
+            [](const TarnVArray& a, int) {
+                return a.size() == 3 && (a[0].toDouble() != 50.0 || a[1].toDouble() != 50.0 || a[2].toDouble() != 50.0);
+            },
+            30000, &ok);
+        QVERIFY(ok);
+        for (const QVariant& v : moved) {
+            QCOMPARE(v.userType(), feedbackValueType);
+            QVERIFY(v.toDouble() >= 0.0 && v.toDouble() <= 100.0);
         }
     }
 

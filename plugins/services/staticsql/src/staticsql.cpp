@@ -224,16 +224,32 @@ void StaticSql::ConfigNotifyUpdatePluginsSlot(PLUGINID, TARNID entryId, const Ta
     for (int i = 0; i < n && i < data.size() && offset + i < bufferSize; ++i)
         buffer[offset + i] = Converted(data.at(i), p.type);
 
-    const QString statement = ValueRowInsert(table, cols, true);
+    // The row is rewritten where it stands and added only when there is none: a table kept from
+    // before may hold its row numbers in a column that is no key, where a replacing insert would
+    // add one more record of the row on every change, and the next mount would read the first.
+    const QString insertStatement = ValueRowInsert(table, cols, true);
+    QString updateStatement = QStringLiteral("UPDATE \"%1\" SET ").arg(table);
+    for (int c = 1; c <= cols; ++c)
+        updateStatement += QStringLiteral("%1c%2 = ?").arg(c > 1 ? QStringLiteral(", ") : QString()).arg(c);
+    updateStatement += QLatin1String(" WHERE row = ?");
     for (int r = r0; r <= r1; ++r) {
-        QSqlQuery insert(database);
-        insert.prepare(statement);
-        insert.addBindValue(entry.config == 1 ? qint64(r + 1) : QDateTime::currentSecsSinceEpoch());
+        const qint64 key = entry.config == 1 ? qint64(r + 1) : QDateTime::currentSecsSinceEpoch();
+        QSqlQuery write(database);
+        write.prepare(updateStatement);
         for (int c = 0; c < cols; ++c)
-            insert.addBindValue(SqlText(buffer.at((r - r0) * cols + c)));
-        if (!insert.exec()) {
+            write.addBindValue(SqlText(buffer.at((r - r0) * cols + c)));
+        write.addBindValue(key);
+        bool ok = write.exec();
+        if (ok && write.numRowsAffected() == 0) {
+            write.prepare(insertStatement);
+            write.addBindValue(key);
+            for (int c = 0; c < cols; ++c)
+                write.addBindValue(SqlText(buffer.at((r - r0) * cols + c)));
+            ok = write.exec();
+        }
+        if (!ok) {
             staticSqlWarning("tarl::StaticSql::ConfigNotifyUpdatePluginsSlot")
-                << "cannot write row" << r + 1 << "of" << table << ":" << insert.lastError().text();
+                << "cannot write row" << r + 1 << "of" << table << ":" << write.lastError().text();
             return;
         }
     }
@@ -253,6 +269,16 @@ void StaticSql::AliasNotifyUpdatePluginsSlot(PLUGINID, TARNID entryId, const Tar
     const UserDataProperty p = it->publication->getDataProperty();
     if (qint64(index) + count > qint64(qMax(1, p.columns)) * qMax(1, p.rows))
         return;
+    // Nor past the shape the publication followed declares: the link would grow it beyond what it
+    // says it holds. One that declares none grows as its owner lets it.
+    const UserDataProperty followed = it->alias->getDataProperty();
+    const qint64 declared = qint64(qMax(0, followed.columns)) * qMax(0, followed.rows);
+    if (declared > 0 && qint64(index) + count > declared) {
+        staticSqlWarning("tarl::StaticSql::AliasNotifyUpdatePluginsSlot")
+            << it->rowName << "does not pass its change of elements" << index + 1 << "to" << qint64(index) + count
+            << "on:" << it->alias->getName() << "declares" << declared << "elements";
+        return;
+    }
     // The publication followed keeps what it is asked to as it comes: a change is handed over in
     // its type, or not at all (a text would sit in a number, a fraction in an integer). One that
     // has named no type takes any.

@@ -611,7 +611,10 @@ void StaticSql::readValueTable(const QString& table, int cols, int rows, const Q
                                QVariant::Type type, TarnVArray& values)
 {
     QSqlQuery q(database);
-    if (!q.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table)))
+    // The record's own number names a record without a key, which is given the row it fills.
+    const QString recordId = QStringLiteral("tarn_record_id");
+    bool numbered = q.exec(QStringLiteral("SELECT rowid AS %2, * FROM \"%1\"").arg(table, recordId));
+    if (!numbered && !q.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table)))
         return;
     // A stored row goes to the publication row its key names: a table with a row taken out,
     // or stored out of order, must not move the rows after it onto others. Records without a
@@ -640,13 +643,27 @@ void StaticSql::readValueTable(const QString& table, int cols, int rows, const Q
     }
     q.finish();
     int next = 0;
+    // The keys given here are what a change written back finds its row by; without them, a
+    // change of one row would be read at the next mount in the place of the first record
+    // without a key, and move every record after it onto the next row.
+    database.transaction();
     for (const QSqlRecord& record : qAsConst(unkeyed)) {
         while (next < rows && held[next])
             ++next;
         if (next == rows)
             break;
         take(record, next);
+        if (numbered) {
+            QSqlQuery key(database);
+            key.prepare(QStringLiteral("UPDATE \"%1\" SET row = ? WHERE rowid = ?").arg(table));
+            key.addBindValue(next + 1);
+            key.addBindValue(record.value(recordId));
+            if (!key.exec())
+                staticSqlWarning("tarl::StaticSql::NewDatabase")
+                    << "cannot number row" << next + 1 << "of" << table << ":" << key.lastError().text();
+        }
     }
+    database.commit();
     if (!held.contains(false))
         return;
     database.transaction();

@@ -234,10 +234,11 @@ private slots:
             << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT )"
             << QStringList{"INSERT INTO ArrA VALUES (3,'5','6')", "INSERT INTO ArrA VALUES (1,'1','2')"}
             << QStringList{"1", "2", "7", "7", "5", "6"} << QStringList{"1|1|2", "2|7|7", "3|5|6"};
+        // Each record is given the row it fills, which a change written back finds it by.
         QTest::newRow("values without a key")
             << "CREATE TABLE ArrA ( c1 TEXT,c2 TEXT )"
             << QStringList{"INSERT INTO ArrA VALUES ('1','2')", "INSERT INTO ArrA VALUES ('3','4')"}
-            << QStringList{"1", "2", "3", "4", "7", "7"} << QStringList{"1|2|", "3|4|", "7|7|3"};
+            << QStringList{"1", "2", "3", "4", "7", "7"} << QStringList{"1|2|1", "3|4|2", "7|7|3"};
         QTest::newRow("fewer rows appended")
             << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT )"
             << QStringList{"INSERT INTO ArrA VALUES (1,'1','2')"} << QStringList{"1", "2", "7", "7", "7", "7"}
@@ -1350,6 +1351,15 @@ private slots:
         QTest::newRow("text array") << QList<QStringList>{{".S", "QString", "x", "2", "1", "1"}} << "mill.S"
                                     << 1 << QVariantList{QString("o'k")} << QStringList{"x", "o'k"}
                                     << "mill.S" << 2;
+        QTest::newRow("whole number past a double's digits")
+            << QList<QStringList>{{".L", "qlonglong", "1", "1", "1", "1"}} << "mill.L" << 0
+            << QVariantList{qlonglong(9007199254740993LL)} << QStringList{"9007199254740993"} << "mill.L" << 1;
+        QTest::newRow("time stamp") << QList<QStringList>{{".W", "QDateTime", "", "1", "1", "1"}} << "mill.W" << 0
+                                    << QVariantList{QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 250))}
+                                    << QStringList{"2026-03-04T05:06:07.250"} << "mill.W" << 1;
+        QTest::newRow("text array row across loads")
+            << QList<QStringList>{{".S", "QString", "x", "2", "2", "1"}} << "mill.S" << 1
+            << QVariantList{QString("a"), QString("b")} << QStringList{"x", "a", "b", "x"} << "mill.S" << 2;
         QTest::newRow("columns named by a row")
             << QList<QStringList>{{".N", "int", "2", "1", "1", "1"}, {".Z", "int", "9", ".N*2", "1", "1"}}
             << "mill.Z" << 3 << QVariantList{4} << QStringList{"9", "9", "9", "4"} << "mill.Z" << 4;
@@ -1385,6 +1395,99 @@ private slots:
         QCOMPARE(texts(valuesOf(name)), after);
         QVERIFY(h->waitForPublication(shaped));
         QCOMPARE(info(shaped).property.columns, columns);
+    }
+
+    // A value table whose row numbers are no key (one kept from a layout without them, or made by
+    // another program): every change written back still comes back at the next load, on its own
+    // row, however often a row changes.
+    void changesOfATableWithoutKeysComeBack_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("before");
+        QTest::newRow("no row numbers") << "CREATE TABLE ArrA ( c1 TEXT,c2 TEXT )"
+                                        << QStringList{"INSERT INTO ArrA VALUES ('1','2')",
+                                                       "INSERT INTO ArrA VALUES ('3','4')",
+                                                       "INSERT INTO ArrA VALUES ('5','6')"};
+        QTest::newRow("row numbers that are no key")
+            << "CREATE TABLE ArrA ( row INTEGER,c1 TEXT,c2 TEXT )"
+            << QStringList{"INSERT INTO ArrA VALUES (1,'1','2')", "INSERT INTO ArrA VALUES (2,'3','4')",
+                           "INSERT INTO ArrA VALUES (3,'5','6')"};
+        QTest::newRow("row numbers as key")
+            << "CREATE TABLE ArrA ( row INTEGER PRIMARY KEY,c1 TEXT,c2 TEXT )"
+            << QStringList{"INSERT INTO ArrA VALUES (1,'1','2')", "INSERT INTO ArrA VALUES (2,'3','4')",
+                           "INSERT INTO ArrA VALUES (3,'5','6')"};
+    }
+    void changesOfATableWithoutKeysComeBack()
+    {
+        QFETCH(QString, table);
+        QFETCH(QStringList, before);
+        fixture::makeDb(db, {{".Arr.A", "", "array", "int", "7", "2", "3", 0, 1}});
+        fixture::withDb(db, [&](QSqlDatabase& d) {
+            fixture::exec(d, table);
+            for (const QString& s : before)
+                fixture::exec(d, s);
+        });
+        const QStringList stored{"1", "2", "3", "4", "5", "6"};
+        for (int load = 0; load < 2; ++load) {
+            StaticSql* s = mount();
+            QVERIFY(h->waitForPublication("mill.Arr.A"));
+            const QStringList expected = load == 0 ? stored : QStringList{"9", "2", "3", "0", "5", "6"};
+            QCOMPARE(texts(valuesOf("mill.Arr.A")), expected);
+            if (load == 1)
+                break;
+            // The first row twice, then the second.
+            for (const auto& change : {qMakePair(0, 8), qMakePair(0, 9), qMakePair(3, 0)}) {
+                QVERIFY(h->requestUpdate("mill.Arr.A", TarnVArray{QVariant(change.second)}, change.first));
+                QTRY_VERIFY_WITH_TIMEOUT(texts(valuesOf("mill.Arr.A")).value(change.first) ==
+                                             QString::number(change.second),
+                                         30000);
+            }
+            runIn(s, [s] { s->Unload(); });
+            QTRY_VERIFY_WITH_TIMEOUT(!published("mill.Arr.A"), 30000);
+        }
+    }
+
+    // A row longer than the publication it follows keeps its change of the elements beyond that
+    // publication's declared shape, and the link does not grow the publication by them.
+    void aliasNotGrownPastItsShape_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QVariantList>("change");
+        QTest::addColumn<QStringList>("row");
+        QTest::addColumn<QStringList>("followed");
+        QTest::newRow("past its end") << 2 << QVariantList{9.0} << QStringList{"4", "2", "9"} << QStringList{"4", "2"};
+        QTest::newRow("reaching past its end")
+            << 1 << QVariantList{7.0, 8.0} << QStringList{"4", "7", "8"} << QStringList{"4", "2"};
+        QTest::newRow("within") << 1 << QVariantList{7.0} << QStringList{"4", "7", "0"} << QStringList{"4", "7"};
+    }
+    void aliasNotGrownPastItsShape()
+    {
+        QFETCH(int, index);
+        QFETCH(QVariantList, change);
+        QFETCH(QStringList, row);
+        QFETCH(QStringList, followed);
+        Publication* target = nullptr;
+        auto* owner = new RecordingPlugin;
+        owner->onLoad = [&](RecordingPlugin* p) {
+            target = new Publication(p, "fix.Target", UserDataProperty("target", 2, 1, QVariant::Double));
+            TarnVArray v;
+            v << 1.0 << 2.0;
+            target->Update(v, 0, QVariant("publisher"));
+        };
+        owner->onUnload = [&](RecordingPlugin*) { delete target; };
+        h->registerPlugin(owner, "fix");
+        fixture::makeDb(db, {{".Linked", "fix.Target", "linked", "double", "0", "3", "1", 0, 1}});
+        mount();
+        QTRY_COMPARE_WITH_TIMEOUT(texts(valuesOf("mill.Linked")), (QStringList{"1", "2", "0"}), 30000);
+        TarnVArray values;
+        for (const QVariant& v : change)
+            values << v;
+        QVERIFY(h->requestUpdate("mill.Linked", values, index));
+        // The link passes changes on in order: once the later one is there, the first was handled.
+        QVERIFY(h->requestUpdate("mill.Linked", TarnVArray{QVariant(4.0)}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(texts(valuesOf("fix.Target")).value(0), QStringLiteral("4"), 30000);
+        QCOMPARE(texts(valuesOf("fix.Target")), followed);
+        QCOMPARE(texts(valuesOf("mill.Linked")), row);
     }
 
     void unloadWithdrawsEverything()

@@ -1,5 +1,6 @@
 #include "standardclient.h"
 
+#include "conversions/fittingrequest.h"
 #include "publication.h"
 #include "publishing/currentvaluessubscription.h"
 #include "staticsubscription.h"
@@ -10,6 +11,33 @@
 #include <QHostAddress>
 
 namespace tarl {
+
+namespace {
+
+// A publication a client made: a change requested from elsewhere is taken as the client's own up
+// is, within its declared shape and in its declared type. Taken as it came, a text or a switch
+// would sit among its numbers and a change past its end would grow it.
+class ClientPublication : public Publication {
+public:
+    using Publication::Publication;
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        const UserDataProperty property = getDataProperty();
+        const qint64 described = qint64(qMax(0, property.columns)) * qMax(0, property.rows);
+        const qint64 limit = qMax<qint64>(getCount(), described > 0 ? described : StandardClient::MinWritableElements);
+        int type = int(property.type);
+        if (type == QMetaType::QVariant)
+            type = QMetaType::UnknownType;
+        QString why;
+        if (!RequestFitsPublication(values, index, limit, type, why)) {
+            telnetWarning("tarl::StandardClient::RequestUpdate") << getName() << "refuses the change:" << why;
+            return false;
+        }
+        return Publication::UserRequestAutoUpdate(values, index, userData);
+    }
+};
+
+} // namespace
 
 StandardClient::StandardClient(TelnetD* daemon) : QTcpSocket(daemon), daemon(daemon)
 {
@@ -242,7 +270,7 @@ void StandardClient::publish(const QStringList& args)
             refuse("pb", {p.tag}, p.refusal);
             continue;
         }
-        publications.insert(p.tag, new Publication(daemon, p.tag, p.property, this));
+        publications.insert(p.tag, new ClientPublication(daemon, p.tag, p.property, this));
     }
 }
 

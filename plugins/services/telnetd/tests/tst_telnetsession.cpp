@@ -287,6 +287,71 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!published("x"), 30000);
     }
 
+    // A change of a client's publication requested from elsewhere (a window, another plug-in) is
+    // taken as the client's own up is: within the declared shape and in the declared type.
+    void requestsIntoAClientPublication_data()
+    {
+        QTest::addColumn<QByteArray>("publish");
+        QTest::addColumn<QVariantList>("asked");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("text into double") << QByteArray("pb rq,double,3") << QVariantList{"abc"} << 0 << QByteArray();
+        QTest::newRow("switch into double") << QByteArray("pb rq,double,3") << QVariantList{true} << 1 << QByteArray();
+        QTest::newRow("past the declared shape")
+            << QByteArray("pb rq,double,3") << QVariantList{7.0} << 3 << QByteArray();
+        QTest::newRow("reaching past the declared shape")
+            << QByteArray("pb rq,double,3") << QVariantList{7.0, 8.0} << 2 << QByteArray();
+        QTest::newRow("fraction into int") << QByteArray("pb rq,int,3") << QVariantList{2.5} << 2 << QByteArray();
+        QTest::newRow("whole number into double")
+            << QByteArray("pb rq,double,3") << QVariantList{9} << 2 << QByteArray("rq[2] 9\r\n");
+        QTest::newRow("within rows") << QByteArray("pb rq,double,2,2") << QVariantList{7.0, 8.0} << 2
+                                     << QByteArray("rq[2] 7,8\r\n");
+        QTest::newRow("text into a publication of any type")
+            << QByteArray("pb rq") << QVariantList{"abc"} << 1 << QByteArray("rq[1] abc\r\n");
+    }
+    void requestsIntoAClientPublication()
+    {
+        QFETCH(QByteArray, publish);
+        QFETCH(QVariantList, asked);
+        QFETCH(int, index);
+        QFETCH(QByteArray, shown);
+        Terminal t(port);
+        t.untilPrompt();
+        QCOMPARE(t.command(publish), Prompt);
+        QTRY_VERIFY_WITH_TIMEOUT(published("rq"), 30000);
+        Terminal watcher(port);
+        watcher.untilPrompt();
+        watcher.send("sb rq");
+        QCOMPARE(t.command("up rq 0 1 2 3"), Prompt);
+        QVERIFY(watcher.waitFor("rq[0] 1,2,3\r\n$ "));
+        TarnVArray values;
+        for (const QVariant& v : asked)
+            values.append(v);
+        MessageCapture log("tarn.telnetd");
+        QVERIFY(h->requestUpdate("rq", values, index));
+        // Requests are carried out in turn: once the later one is seen, the first one was.
+        QVERIFY(h->requestUpdate("rq", array({5}), 0));
+        const QByteArray marker("rq[0] 5\r\n$ ");
+        QElapsedTimer timer;
+        timer.start();
+        while (!watcher.buffer.contains(marker) && timer.elapsed() < 30000) {
+            if (watcher.socket.waitForReadyRead(100))
+                watcher.buffer += watcher.socket.readAll();
+        }
+        QVERIFY2(watcher.buffer.contains(marker), watcher.buffer.constData());
+        const QByteArray seen = watcher.buffer.left(watcher.buffer.indexOf(marker));
+        if (shown.isEmpty()) {
+            QVERIFY2(!seen.contains("rq["), seen.constData());
+            QCOMPARE(log.containing(QStringLiteral("rq refuses the change")).size(), 1);
+        }
+        else {
+            QVERIFY2(seen.contains(shown), seen.constData());
+            QVERIFY(log.containing(QStringLiteral("rq refuses the change")).isEmpty());
+        }
+        QCOMPARE(t.command("cp rq"), Prompt);
+        QTRY_VERIFY_WITH_TIMEOUT(!published("rq"), 30000);
+    }
+
     void writeSizing()
     {
         Terminal t(port);
