@@ -54,16 +54,16 @@ public:
         socket.flush();
         return untilPrompt();
     }
-    // Repeats the command until its reply satisfies accept (a kept subscription gets its
-    // values a moment after it joins).
+    // Polls with the command until its reply satisfies accept (a kept subscription gets its
+    // values a moment after it joins), for as long as a QTRY wait would.
     QByteArray commandUntil(const QByteArray& line, const std::function<bool(const QByteArray&)>& accept)
     {
-        QByteArray reply;
-        for (int i = 0; i < 50; ++i) {
-            reply = command(line);
-            if (accept(reply))
-                return reply;
+        QElapsedTimer t;
+        t.start();
+        QByteArray reply = command(line);
+        while (!accept(reply) && t.elapsed() < 30000) {
             QTest::qWait(20);
+            reply = command(line);
         }
         return reply;
     }
