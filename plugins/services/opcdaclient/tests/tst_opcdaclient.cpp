@@ -2166,6 +2166,55 @@ private slots:
         // The rate the server granted is the one shown, whatever pause the timer keeps.
         QVERIFY(waitForSetting(h, QStringLiteral("opc1.Server1.OpcRefreshRate"), QVariant(rate)));
     }
+
+    // A text setting (host, server pattern, item patterns, name prefix) holds texts: a number is
+    // taken as its text, in the run and at the next start alike; a switch or a number that is none
+    // leaves the text in force.
+    void textSettingsHoldTexts_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QVariant>("requested");
+        QTest::addColumn<QString>("inForce");
+        QTest::newRow("number as host") << ".OpcHostName" << QVariant(5) << "5";
+        QTest::newRow("fraction as server pattern") << ".OpcServerPattern" << QVariant(2.5) << "2.5";
+        QTest::newRow("number as item pattern") << ".OpcItemPatterns" << QVariant(7) << "7";
+        QTest::newRow("empty number as name prefix") << ".OpcItemNamePrefix" << QVariant(QVariant::Int) << "";
+        QTest::newRow("switch as host") << ".OpcHostName" << QVariant(true) << "localhost";
+        QTest::newRow("switch as item pattern") << ".OpcItemPatterns" << QVariant(false) << "Random*";
+        QTest::newRow("NaN as server pattern") << ".OpcServerPattern" << QVariant(qQNaN()) << "Matrikon.OPC.Sim*";
+        QTest::newRow("infinity as name prefix") << ".OpcItemNamePrefix" << QVariant(-qInf()) << "";
+    }
+    void textSettingsHoldTexts()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QVariant, requested);
+        QFETCH(QString, inForce);
+        const QString name = QStringLiteral("opc1.Server1") + setting;
+        const QString marker = QStringLiteral("opc1.Server1.OpcReconnectDelay");
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        const auto held = [&] {
+            bool ok = false;
+            const QVariant v = h.waitForValue(name, [](const TarnVArray&, int) { return true; }, 30000, &ok).value(0);
+            return ok ? v : QVariant();
+        };
+        const PLUGINID first = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication(name));
+        QVERIFY(h.waitForPublication(marker));
+        h.requestUpdate(name, {requested}, 0);
+        // Requests are taken in order: once the later one shows, the first has been dealt with.
+        QVERIFY(h.requestUpdate(marker, {12345}, 0));
+        QVERIFY(waitForSetting(h, marker, 12345));
+        QVariant shown = held();
+        QCOMPARE(shown.userType(), int(QMetaType::QString));
+        QCOMPARE(shown.toString(), inForce);
+        h.unload(first);
+        h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication(name));
+        shown = held();
+        QCOMPARE(shown.userType(), int(QMetaType::QString));
+        QCOMPARE(shown.toString(), inForce);
+    }
 };
 
 QTEST_MAIN(TestOpcDaClient)
