@@ -83,6 +83,34 @@ public:
     }
 };
 
+// A name, a pattern or a prefix: held as text. A number is taken as its text (read as that text
+// at the next start too); a switch is no text, though Qt writes it as "true" and a host or pattern
+// of that name would be looked for, and NaN or an infinity is none either. Taken as they came,
+// they would stand in the publication in another type than its own until the next start.
+class TextPublication : public BridgePublication {
+public:
+    using BridgePublication::BridgePublication;
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        TarnVArray texts = values;
+        for (QVariant& v : texts) {
+            if (v.userType() == QMetaType::QString)
+                continue;
+            // An empty value (an entry cleared) is the empty text; texts may be emptied.
+            QVariant text = v.isNull() ? QVariant(QString()) : v;
+            if (HoldsSwitch(text) || HoldsNonFinite(text) || !text.convert(QMetaType::QString)) {
+                qCWarning(lcOpcDaClient).noquote() << getName() << "refuses" << v.toString() << "(a"
+                                                   << QMetaType::typeName(v.userType())
+                                                   << "is no text); the value in force is kept";
+                return false;
+            }
+            v = text;
+        }
+        values = texts;
+        return BridgePublication::UserRequestAutoUpdate(values, index, userData);
+    }
+};
+
 } // namespace
 
 namespace {
@@ -99,11 +127,15 @@ BridgePublication* makeBridge(PluginInterface* plugin, const QString& relativeNa
     UserDataProperty property(opcDescription(text), defaults.size(), 1, type, global);
     // Texts (names, patterns) may be emptied; a number may not.
     auto* publication =
-        type == QVariant::String
-            ? new BridgePublication(plugin, nullptr, name, property, values, acceptRequests, track, prefix,
+        type != QVariant::String
+            ? new NumberPublication(plugin, nullptr, name, property, values, acceptRequests, track, prefix,
                                     TarnQSqlDatabase::PropertyAction(propertyAction),
                                     TarnQSqlDatabase::ValueAction(valueAction))
-            : new NumberPublication(plugin, nullptr, name, property, values, acceptRequests, track, prefix,
+        : acceptRequests
+            ? new TextPublication(plugin, nullptr, name, property, values, acceptRequests, track, prefix,
+                                  TarnQSqlDatabase::PropertyAction(propertyAction),
+                                  TarnQSqlDatabase::ValueAction(valueAction))
+            : new BridgePublication(plugin, nullptr, name, property, values, acceptRequests, track, prefix,
                                     TarnQSqlDatabase::PropertyAction(propertyAction),
                                     TarnQSqlDatabase::ValueAction(valueAction));
     // A setting or list holds the elements it was made with: a change reaching past them would

@@ -58,6 +58,7 @@ TOpcPublication::~TOpcPublication()
     if (pendingWrites > 0 && opcItem && !startWrite(false))
         qCWarning(lcOpcDaClient).noquote() << getName() << "could not write its latest values before closing";
     pendingWrites = 0;
+    qDeleteAll(memberTransactions);
     delete writeTransaction;
 }
 
@@ -155,6 +156,41 @@ bool TOpcPublication::startWrite(bool asynchronousWrite)
 {
     TarnVArray all;
     RequestData(all, 0, getCount());
+    if (!members.isEmpty()) {
+        // Each member is its own tag on the server: it takes the value of its own column, as it
+        // hands its value to that column, and never the columns of the others.
+        bool ok = true;
+        if (asynchronousWrite) {
+            if (ignoreAfterWrite)
+                ++updatesToSkip;
+            qDeleteAll(memberTransactions);
+            memberTransactions.clear();
+            delete writeTransaction;
+            writeTransaction = nullptr;
+        }
+        for (opcda::COPCItem* member : qAsConst(members)) {
+            if (member->column < 0 || member->column >= all.size())
+                continue;
+            VARIANT value;
+            VariantInit(&value);
+            if (Conversions::TarnVArray2Variant(TarnVArray{all.at(member->column)}, &value,
+                                                VARTYPE(member->dataType() & ~VT_ARRAY)) == 0) {
+                ok = false;
+                continue;
+            }
+            if (asynchronousWrite) {
+                if (opcda::COPCTransaction* t = member->WriteItemAsync(value, this)) {
+                    if (writeTransaction)
+                        memberTransactions << writeTransaction;
+                    writeTransaction = t;
+                }
+            } else if (!member->WriteItem(value)) {
+                ok = false;
+            }
+            VariantClear(&value);
+        }
+        return ok;
+    }
     VARIANT value;
     VariantInit(&value);
     const VARTYPE vt = VARTYPE(opcItem->dataType() & ~VT_ARRAY);
@@ -197,8 +233,16 @@ bool TOpcPublication::UserRequestAutoUpdate(TarnVArray& values, int index, QVari
     }
     TarnVArray typed = values;
     QString why;
-    if (!RequestFitsPublication(typed, index, held, int(property.type), why)
-        || !FitsItemType(typed, VARTYPE(opcItem->dataType() & ~VT_ARRAY), why)) {
+    bool fits = RequestFitsPublication(typed, index, held, int(property.type), why);
+    if (fits && members.isEmpty())
+        fits = FitsItemType(typed, VARTYPE(opcItem->dataType() & ~VT_ARRAY), why);
+    // The members of a wildcard item may differ in type: each value is checked against its own.
+    for (opcda::COPCItem* member : qAsConst(members)) {
+        const qint64 k = qint64(member->column) - index;
+        if (fits && k >= 0 && k < typed.size())
+            fits = FitsItemType(TarnVArray{typed.at(int(k))}, VARTYPE(member->dataType() & ~VT_ARRAY), why);
+    }
+    if (!fits) {
         qCWarning(lcOpcDaClient).noquote() << getName() << "refuses the write:" << why;
         return false;
     }

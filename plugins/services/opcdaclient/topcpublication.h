@@ -27,6 +27,9 @@ public:
     bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override;
     void TransactionCompleted(opcda::COPCTransaction& transaction) override;
 
+    // The items of a wildcard item, each feeding (and written from) its own column; empty for a
+    // publication of one item.
+    void setMembers(const QList<opcda::COPCItem*>& items) { members = items; }
     opcda::COPCItem* item() const { return opcItem; }
     void clearItem() { opcItem = nullptr; }
     quint16 lastQuality() const { return quality; }
@@ -39,6 +42,9 @@ private:
     bool ignoreAfterWrite;
     quint16 quality = 0;
     opcda::COPCTransaction* writeTransaction = nullptr;
+    QList<opcda::COPCItem*> members;
+    // The write transactions of the other members while the last member's is writeTransaction.
+    QList<opcda::COPCTransaction*> memberTransactions;
     int pendingWrites = 0;
     // A write of a value that is no finite number was refused (said once).
     bool nonFiniteRefused = false;

@@ -97,6 +97,7 @@ void TOpcPublishItems::publishItem(PluginInterface* plugin, const QString& key)
     }
     opcda::COPCGroup* opcGroup = group->group();
     opcda::COPCItem* item = nullptr;
+    QList<opcda::COPCItem*> members;
     if (wildcard) {
         QStringList ids;
         if (server->server() && server->server()->BrowseItemIds(ids)) {
@@ -111,6 +112,7 @@ void TOpcPublishItems::publishItem(PluginInterface* plugin, const QString& key)
                     break;
                 item = opcGroup->AddItem(Conversions::QString2CString(id), true);
                 item->column = added++;
+                members << item;
             }
             if (itemCount == 0)
                 itemCount = added;
@@ -168,14 +170,33 @@ void TOpcPublishItems::publishItem(PluginInterface* plugin, const QString& key)
     rows = qMin(rows, TOpcPublication::MaxElements / columns);
     TarnVArray initial(columns * rows);
     const QVariant::Type type = Conversions::VarType2QVariantType(item->dataType());
-    if (good) {
+    // A value goes to its own place: a member of a wildcard item starts at its column.
+    const auto place = [&initial](VARIANT* value, int column) {
         TarnVArray got;
         int lower = 0;
-        if (readVariantValues(&data.vDataValue, got, lower) > 0) {
-            for (int i = 0; i < got.size() && qint64(lower) + i < initial.size(); ++i)
-                if (qint64(lower) + i >= 0)
-                    initial[lower + i] = got[i];
+        if (readVariantValues(value, got, lower) <= 0)
+            return;
+        for (int i = 0; i < got.size(); ++i) {
+            const qint64 at = qint64(column) + lower + i;
+            if (at >= 0 && at < initial.size())
+                initial[int(at)] = got[i];
         }
+    };
+    if (wildcard) {
+        // Every member is read once, as the single item is: a member whose value does not change
+        // would otherwise leave its column empty until it does.
+        for (opcda::COPCItem* member : qAsConst(members)) {
+            if (member == item) {
+                if (good)
+                    place(&data.vDataValue, member->column);
+                continue;
+            }
+            opcda::OPCItemData memberData;
+            if (member->ReadItem(memberData, opcda::OPC_DS_DEVICE) && memberData.wQuality >= opcda::OpcQualityGood)
+                place(&memberData.vDataValue, member->column);
+        }
+    } else if (good) {
+        place(&data.vDataValue, 0);
     }
     if (type != QVariant::Invalid)
         for (QVariant& v : initial)
@@ -194,6 +215,8 @@ void TOpcPublishItems::publishItem(PluginInterface* plugin, const QString& key)
     for (opcda::COPCItem* member : opcGroup->items())
         if (member == item || (wildcard && !member->publication && member->column >= 0 && member != item))
             member->publication = publication;
+    if (wildcard)
+        publication->setMembers(members);
     if (good)
         publication->UpdateFromServer(&data.vDataValue, server->progId(), data.wQuality, item->column);
     maps->selected()[key] = publication;

@@ -2166,6 +2166,117 @@ private slots:
         // The rate the server granted is the one shown, whatever pause the timer keeps.
         QVERIFY(waitForSetting(h, QStringLiteral("opc1.Server1.OpcRefreshRate"), QVariant(rate)));
     }
+
+    // A text setting (host, server pattern, item patterns, name prefix) holds texts: a number is
+    // taken as its text, in the run and at the next start alike; a switch or a number that is none
+    // leaves the text in force.
+    void textSettingsHoldTexts_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QVariant>("requested");
+        QTest::addColumn<QString>("inForce");
+        QTest::newRow("number as host") << ".OpcHostName" << QVariant(5) << "5";
+        QTest::newRow("fraction as server pattern") << ".OpcServerPattern" << QVariant(2.5) << "2.5";
+        QTest::newRow("number as item pattern") << ".OpcItemPatterns" << QVariant(7) << "7";
+        QTest::newRow("empty number as name prefix") << ".OpcItemNamePrefix" << QVariant(QVariant::Int) << "";
+        QTest::newRow("switch as host") << ".OpcHostName" << QVariant(true) << "localhost";
+        QTest::newRow("switch as item pattern") << ".OpcItemPatterns" << QVariant(false) << "Random*";
+        QTest::newRow("NaN as server pattern") << ".OpcServerPattern" << QVariant(qQNaN()) << "Matrikon.OPC.Sim*";
+        QTest::newRow("infinity as name prefix") << ".OpcItemNamePrefix" << QVariant(-qInf()) << "";
+    }
+    void textSettingsHoldTexts()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QVariant, requested);
+        QFETCH(QString, inForce);
+        const QString name = QStringLiteral("opc1.Server1") + setting;
+        const QString marker = QStringLiteral("opc1.Server1.OpcReconnectDelay");
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        const auto held = [&] {
+            bool ok = false;
+            const QVariant v = h.waitForValue(name, [](const TarnVArray&, int) { return true; }, 30000, &ok).value(0);
+            return ok ? v : QVariant();
+        };
+        const PLUGINID first = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication(name));
+        QVERIFY(h.waitForPublication(marker));
+        h.requestUpdate(name, {requested}, 0);
+        // Requests are taken in order: once the later one shows, the first has been dealt with.
+        QVERIFY(h.requestUpdate(marker, {12345}, 0));
+        QVERIFY(waitForSetting(h, marker, 12345));
+        QVariant shown = held();
+        QCOMPARE(shown.userType(), int(QMetaType::QString));
+        QCOMPARE(shown.toString(), inForce);
+        h.unload(first);
+        h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication(name));
+        shown = held();
+        QCOMPARE(shown.userType(), int(QMetaType::QString));
+        QCOMPARE(shown.toString(), inForce);
+    }
+
+    // A wildcard item with pattern matching off: each member is read into its own column from the
+    // start, also when its value never changes, and a write gives each member the value of its own
+    // column, never the others' columns.
+    void wildcardMembersKeepTheirColumns_data()
+    {
+        QTest::addColumn<bool>("asynchronous");
+        QTest::newRow("asynchronous") << true;
+        QTest::newRow("synchronous") << false;
+    }
+    void wildcardMembersKeepTheirColumns()
+    {
+        QFETCH(bool, asynchronous);
+        const QStringList tanks{"Tank.Level1", "Tank.Level2", "Tank.Level3"};
+        for (int i = 0; i < tanks.size(); ++i) {
+            opcda::SimItem item;
+            item.id = tanks.at(i);
+            item.vt = VT_R8;
+            item.access = opcda::OpcReadable | opcda::OpcWritable;
+            item.values = TarnVArray{double(i + 1)};
+            opcda::SimRegistry::instance().addItem(Sim, item);
+        }
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        const PLUGINID first = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcEnableAsynch"));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcPatternMatching", {false}, 0));
+        QVERIFY(waitForSetting(h, "opc1.Server1.OpcPatternMatching", false));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableAsynch", {asynchronous}, 0));
+        QVERIFY(waitForSetting(h, "opc1.Server1.OpcEnableAsynch", asynchronous));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcItemPatterns", {QStringLiteral("Tank.Level*")}, 0));
+        QVERIFY(waitForSetting(h, "opc1.Server1.OpcItemPatterns", QStringLiteral("Tank.Level*")));
+        h.unload(first);
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        QVERIFY(h.waitForPublication("Tank.Level"));
+        const auto held = [&] {
+            TarnVArray values;
+            if (TOpcPublication* p = selectedPublication(client, QStringLiteral("Tank.Level*")))
+                runIn(client, [&] { p->RequestData(values, 0, p->getCount()); });
+            return values;
+        };
+        bool ok = false;
+        h.waitForValue("Tank.Level", [](const TarnVArray& v, int) { return v.size() == 3; }, 30000, &ok);
+        QVERIFY(ok);
+        QCOMPARE(held(), (TarnVArray{1.0, 2.0, 3.0}));
+        const auto serverHolds = [&](const TarnVArray& expected) {
+            for (int i = 0; i < tanks.size(); ++i) {
+                opcda::SimItem item;
+                if (!opcda::SimRegistry::instance().item(Sim, tanks.at(i), item) || item.values != TarnVArray{expected.at(i)})
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(h.requestUpdate("Tank.Level", {10.0, 20.0, 30.0}, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(serverHolds({10.0, 20.0, 30.0}), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(held(), (TarnVArray{10.0, 20.0, 30.0}), 30000);
+        QVERIFY(h.requestUpdate("Tank.Level", {25.0}, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(serverHolds({10.0, 25.0, 30.0}), 30000);
+        // The server's report of the earlier write may still come in before the one of this write.
+        QTRY_COMPARE_WITH_TIMEOUT(held(), (TarnVArray{10.0, 25.0, 30.0}), 30000);
+    }
 };
 
 QTEST_MAIN(TestOpcDaClient)
