@@ -895,6 +895,9 @@ void TestLeicaDisto::readingsNotWrittenFromOutside_data()
     QTest::newRow("distance") << ".Read.Distance" << QVariant(9.9);
     QTest::newRow("temperature") << ".Read.Temperature" << QVariant(99.0);
     QTest::newRow("serial number") << ".Info.SerialNumber" << QVariant(QStringLiteral("forged"));
+    QTest::newRow("software version") << ".Info.SoftwareVersion" << QVariant(QStringLiteral("9.9.9"));
+    QTest::newRow("hardware version") << ".Info.HardwareVersion" << QVariant(QStringLiteral("9.9"));
+    QTest::newRow("raw signal") << ".Read.RawSignal" << QVariant(9.9);
     QTest::newRow("production date") << ".Info.ProductionDate" << QVariant(QDate(2020, 2, 2));
     QTest::newRow("raw distances") << ".RawData.Distance" << QVariant(9.9);
     QTest::newRow("raw times") << ".RawData.Timestamp" << QVariant(QDateTime::currentDateTime());
