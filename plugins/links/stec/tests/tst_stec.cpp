@@ -128,6 +128,7 @@ private slots:
     void lostConnection();
     void routerAwayAndBack();
     void routerBackWithAnotherShape();
+    void reloadedWhileTheRouterRuns();
     void nameLostAndAnnouncedAgain_data();
     void nameLostAndAnnouncedAgain();
     void heartBeatEchoed();
@@ -1185,4 +1186,32 @@ void TestStec::routerBackWithAnotherShape()
              QStringLiteral("D %1 2 1 2 1").arg(router->subscriptionOf(QStringLiteral("/pm1/bw"))));
     QVERIFY(router->log.filter(QStringLiteral("? ")).isEmpty());
     QCOMPARE(valuesOf(QStringLiteral("PM1.BW")), (TarnVArray{5, 6, 7}));
+}
+
+// The plug-in is unloaded and loaded again while the router goes on: the second load has the
+// alias free for its own publication, takes the data again, and sends changes on its own
+// subscription; the router hears the end of the first one.
+void TestStec::reloadedWhileTheRouterRuns()
+{
+    MessageCapture lines("tarn.stec");
+    router->addDoubles(QStringLiteral("/pm1/bw"), {1.0, 2.0});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0));
+    for (int round = 1; round <= 2; ++round) {
+        PLUGINID id = 0;
+        plugin = loadFor(*router, &id);
+        QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")), (TarnVArray{1.0, 2.0}), 30000);
+        QVERIFY(lines.containing(QStringLiteral("is published already")).isEmpty());
+        const qint32 subscription = router->subscriptionOf(QStringLiteral("/pm1/bw"));
+        QVERIFY(subscription >= 100);
+        QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), TarnVArray{5.0}, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), round, 30000);
+        QCOMPARE(router->log.filter(QStringLiteral("D ")).last(), QStringLiteral("D %1 1 1 8 4").arg(subscription));
+        QVERIFY(router->log.filter(QStringLiteral("? ")).isEmpty());
+        harness->unload(id);
+        plugin = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(router->log.contains(QStringLiteral("K %1").arg(subscription)), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!exists(QStringLiteral("PM1.BW")), 30000);
+    }
+    QCOMPARE(router->connections(), 2);
 }
