@@ -79,6 +79,7 @@ private slots:
     void converterThatTakesNoAnswersIsDropped();
     void connectLineNamesTheAddress_data();
     void connectLineNamesTheAddress();
+    void converterGoneAndBackWithCodeChanged();
 
 private:
     void load(const QString& instance, const QString& database = QString());
@@ -888,3 +889,46 @@ void TestAccurayAc6::connectLineNamesTheAddress()
 
 QTEST_GUILESS_MAIN(TestAccurayAc6)
 #include "tst_accurayac6.moc"
+
+// The converter goes away altogether (its port refuses) while the operator moves the caliper
+// profile to another access code; back on its port, the link is taken up again, the new code is
+// answered and the old one is unknown.
+void TestAccurayAc6::converterGoneAndBackWithCodeChanged()
+{
+    load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
+    const quint16 port = converter->port();
+    // A message under way when the converter goes.
+    converter->send(C::message(C::profile(0x1A, 0x21)).left(3));
+    converter.reset();
+    const auto unconnected = [&] {
+        bool down = false;
+        runIn(plugin, [&] { down = plugin->socket() && plugin->socket()->state() == QAbstractSocket::UnconnectedState; });
+        return down;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(unconnected(), 30000);
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Caliper.Access.Code")), TarnVArray{3}, 0));
+    harness->waitForValue(name(QStringLiteral(".Caliper.Access.Code")),
+                          [](const TarnVArray& x, int) { return x.value(0).toInt() == 3; });
+    // At least one attempt finds nobody there.
+    traces->clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!loggedWith(QStringLiteral("connecting to 127.0.0.1:%1").arg(port)).isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(unconnected(), 30000);
+
+    converter.reset(new Ac6Converter);
+    QVERIFY(converter->listen(port));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            bool connected = false;
+            runIn(plugin, [&] {
+                connected = plugin->socket() && plugin->socket()->state() == QAbstractSocket::ConnectedState;
+            });
+            return connected;
+        }(),
+        30000);
+    QCOMPARE(answersTo(C::message(C::profile(0x1A, 0x31))), QStringList{QStringLiteral("ACK")});
+    traces->clear();
+    QCOMPARE(answersTo(C::message(C::profile(0x1A, 0x21))), QStringList());
+    QTRY_VERIFY_WITH_TIMEOUT(!loggedWith(QStringLiteral("AC6 Unknown Access Code or Control Group 2")).isEmpty(), 30000);
+}

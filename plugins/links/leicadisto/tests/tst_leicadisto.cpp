@@ -114,6 +114,7 @@ private slots:
     void sameCommandAgain();
     void meterGoesAndComesBackUnderItsName();
     void meterGoneWhileTracking();
+    void nextLoadStartsFromWhatItTells();
 
 private:
     // Stores the device and shortened times by a first load, then loads again to use them.
@@ -894,6 +895,9 @@ void TestLeicaDisto::readingsNotWrittenFromOutside_data()
     QTest::newRow("distance") << ".Read.Distance" << QVariant(9.9);
     QTest::newRow("temperature") << ".Read.Temperature" << QVariant(99.0);
     QTest::newRow("serial number") << ".Info.SerialNumber" << QVariant(QStringLiteral("forged"));
+    QTest::newRow("software version") << ".Info.SoftwareVersion" << QVariant(QStringLiteral("9.9.9"));
+    QTest::newRow("hardware version") << ".Info.HardwareVersion" << QVariant(QStringLiteral("9.9"));
+    QTest::newRow("raw signal") << ".Read.RawSignal" << QVariant(9.9);
     QTest::newRow("production date") << ".Info.ProductionDate" << QVariant(QDate(2020, 2, 2));
     QTest::newRow("raw distances") << ".RawData.Distance" << QVariant(9.9);
     QTest::newRow("raw times") << ".RawData.Timestamp" << QVariant(QDateTime::currentDateTime());
@@ -1146,3 +1150,50 @@ void TestLeicaDisto::meterGoneWhileTracking()
 
 QTEST_MAIN(TestLeicaDisto)
 #include "tst_leicadisto.moc"
+
+// What the meter told one run, and the command the run ended on, are no part of the next run:
+// the readings, the link state and the command start from their defaults, nothing is sent at the
+// load, and the next command goes out as written.
+void TestLeicaDisto::nextLoadStartsFromWhatItTells()
+{
+    QVERIFY(sim->openPty());
+    load(sim->devicePath());
+    command(5);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Distance")).toDouble(), 1.2345, WaitMs);
+    command(8);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, WaitMs);
+    // Left standing at the unload: its answer does not clear it.
+    command(4);
+    QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("command processed for Leica Disto:")), 3, WaitMs);
+    QCOMPARE(value(QStringLiteral(".Disto.Command")).toInt(), 4);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QCOMPARE(value(QStringLiteral(".Info.SerialNumber")).toString(), QStringLiteral("1234567"));
+    harness->unload(pluginId);
+
+    const QStringList sentBefore = sim->commands;
+    plugin = new LeicaDisto;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnleicadisto.so"));
+    pluginId = harness->registerPlugin(plugin, QStringLiteral("disto"),
+                                       harness->tempPath() + QStringLiteral("/disto.leicadisto.db"));
+    QVERIFY(harness->waitForPublication(QStringLiteral("disto.Link.Settings"), WaitMs));
+    flush();
+    QCOMPARE(value(QStringLiteral(".Disto.Command")).toInt(), 0);
+    QCOMPARE(value(QStringLiteral(".Read.Distance")).toDouble(), 0.0);
+    QCOMPARE(value(QStringLiteral(".Read.Temperature")).toDouble(), 0.0);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    QCOMPARE(value(QStringLiteral(".Info.SerialNumber")).toString(), QString());
+    // No distance of the last run: the buffer holds none yet.
+    QVERIFY(values(QStringLiteral(".RawData.Distance")).value(0).userType() != QMetaType::Double);
+    QCOMPARE(value(QStringLiteral(".Link.Device")).toString(), sim->devicePath());
+    QCOMPARE(sim->commands, sentBefore);
+    bool pending = true;
+    runIn(plugin, [&] { pending = plugin->isPending(); });
+    QVERIFY(!pending);
+
+    command(8);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), true, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Info.SerialNumber")).toString(), QStringLiteral("1234567"),
+                              WaitMs);
+    QCOMPARE(sim->commands.mid(sentBefore.size()), (QStringList{"N00N", "N01N", "N02N", "N03N", "t"}));
+}

@@ -127,6 +127,8 @@ private slots:
     void publisherGone();
     void lostConnection();
     void routerAwayAndBack();
+    void routerBackWithAnotherShape();
+    void reloadedWhileTheRouterRuns();
     void nameLostAndAnnouncedAgain_data();
     void nameLostAndAnnouncedAgain();
     void heartBeatEchoed();
@@ -1150,3 +1152,66 @@ void TestStec::rowEditedBetweenLoads()
 
 QTEST_GUILESS_MAIN(TestStec)
 #include "tst_stec.moc"
+
+// The router comes back with the publication of another kind and length (its equipment set up
+// anew meanwhile): the local publication is made again in the new shape, takes the new data, and
+// a change written into it goes to the router in the new kind, on the new subscription.
+void TestStec::routerBackWithAnotherShape()
+{
+    router->addDoubles(QStringLiteral("/pm1/bw"), {1.5});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")), TarnVArray{1.5}, 30000);
+    const quint16 port = router->port();
+    router.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!exists(QStringLiteral("PM1.BW")), 30000);
+
+    router.reset(new StecRouter);
+    QVERIFY(router->listen(port));
+    router->addInts16(QStringLiteral("/pm1/bw"), {5, 6, 7});
+    QTRY_VERIFY_WITH_TIMEOUT(router->hasClient(), 30000);
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")), (TarnVArray{5, 6, 7}), 30000);
+    PLUGINID pid = 0;
+    TARNID tid = 0;
+    UserDataProperty property;
+    QVERIFY(plugin->getPublicationInfo(QStringLiteral("PM1.BW"), pid, tid, property));
+    QCOMPARE(int(property.columns), 3);
+    QCOMPARE(int(property.type), int(QVariant::Int));
+
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), TarnVArray{9}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 30000);
+    QCOMPARE(router->log.filter(QStringLiteral("D ")).first(),
+             QStringLiteral("D %1 2 1 2 1").arg(router->subscriptionOf(QStringLiteral("/pm1/bw"))));
+    QVERIFY(router->log.filter(QStringLiteral("? ")).isEmpty());
+    QCOMPARE(valuesOf(QStringLiteral("PM1.BW")), (TarnVArray{5, 6, 7}));
+}
+
+// The plug-in is unloaded and loaded again while the router goes on: the second load has the
+// alias free for its own publication, takes the data again, and sends changes on its own
+// subscription; the router hears the end of the first one.
+void TestStec::reloadedWhileTheRouterRuns()
+{
+    MessageCapture lines("tarn.stec");
+    router->addDoubles(QStringLiteral("/pm1/bw"), {1.0, 2.0});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0));
+    for (int round = 1; round <= 2; ++round) {
+        PLUGINID id = 0;
+        plugin = loadFor(*router, &id);
+        QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")), (TarnVArray{1.0, 2.0}), 30000);
+        QVERIFY(lines.containing(QStringLiteral("is published already")).isEmpty());
+        const qint32 subscription = router->subscriptionOf(QStringLiteral("/pm1/bw"));
+        QVERIFY(subscription >= 100);
+        QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), TarnVArray{5.0}, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), round, 30000);
+        QCOMPARE(router->log.filter(QStringLiteral("D ")).last(), QStringLiteral("D %1 1 1 8 4").arg(subscription));
+        QVERIFY(router->log.filter(QStringLiteral("? ")).isEmpty());
+        harness->unload(id);
+        plugin = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(router->log.contains(QStringLiteral("K %1").arg(subscription)), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!exists(QStringLiteral("PM1.BW")), 30000);
+    }
+    QCOMPARE(router->connections(), 2);
+}
