@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <limits>
 
@@ -120,6 +122,7 @@ private slots:
     void noiseThenAnswer();
     void frameWrittenBeforeGoingAway();
     void burstOfAnswersCostsItsBytes();
+    void answerCutByThePeerGoingAway();
 };
 
 namespace {
@@ -513,3 +516,40 @@ void TestTransCeiver2::burstOfAnswersCostsItsBytes()
 
 QTEST_GUILESS_MAIN(TestTransCeiver2)
 #include "tst_transceiver2.moc"
+
+// The server goes away half way through an answer and comes back: the half answer is no answer
+// (neither on its own nor glued to the first bytes of the new connection), the list it belonged
+// to ends without reports, and the line takes the next list on the new connection from index 1.
+void TestTransCeiver2::answerCutByThePeerGoingAway()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    TransCeiver2 line(QStringLiteral("127.0.0.1:%1").arg(server.serverPort()), 0, TestReconnectMs, nullptr);
+    Recorder rec(&line);
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 30000);
+    QTcpSocket* peer = server.nextPendingConnection();
+    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 30000);
+
+    QVERIFY(line.SendFrames(1, 0, 5000, framesOf({"[D01:STATUS]", "[D02:STATUS]"})));
+    QTRY_VERIFY_WITH_TIMEOUT(peer->bytesAvailable() >= 12, 30000);
+    QCOMPARE(peer->readAll(), QByteArray("[D01:STATUS]"));
+    peer->write("[D01:POSITION:1");
+    peer->disconnectFromHost();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.links, (QStringList{"up", "down"}), 30000);
+    delete peer;
+
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 30000);
+    peer = server.nextPendingConnection();
+    QTRY_COMPARE_WITH_TIMEOUT(rec.links, (QStringList{"up", "down", "up"}), 30000);
+    QVERIFY(rec.reports.isEmpty());
+    QVERIFY(line.isIdle());
+
+    QVERIFY(line.SendFrames(1, 0, 5000, framesOf({"[D01:STATUS]"})));
+    QTRY_VERIFY_WITH_TIMEOUT(peer->bytesAvailable() >= 12, 30000);
+    QCOMPARE(peer->readAll(), QByteArray("[D01:STATUS]"));
+    peer->write("[D01:POSITION:100:98]");
+    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), 1, 30000);
+    QCOMPARE(rec.reports, QStringList{"1:[D01:POSITION:100:98]"});
+    QVERIFY(line.isIdle());
+    delete peer;
+}
