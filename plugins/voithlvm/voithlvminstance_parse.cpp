@@ -221,8 +221,10 @@ bool VoithLvmInstance::ParseResponse(const QString& frame)
         break;
     case 'M':
     case 'm':
-        if ((in || IsBroadcastAddress(z)) && x.size() >= 2 &&
-            CheckDataValidity(z, x.constData() + 2, x.size() - 2, dataWidths[ReadMasterConfig] - 2))
+        // A field shorter than the two characters the check skips fails it (its length is
+        // below the width) rather than passing unchecked as a good reply.
+        if ((in || IsBroadcastAddress(z)) &&
+            CheckDataValidity(z, x.mid(2).constData(), x.size() - 2, dataWidths[ReadMasterConfig] - 2))
             parseRackMaster(z, x);
         break;
     case 'T':

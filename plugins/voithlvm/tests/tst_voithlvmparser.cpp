@@ -273,6 +273,9 @@ void TestVoithLvmParser::replies_data()
     row("operation mode as set", 3, 10, "operationMode=1", 1, 'm', "N1      ", true, {"opmode:0=1"});
     row("operation mode differing is written", 3, 10, "operationMode=1", 1, 'm', "N2      ", true, {"opmode:0=0"},
         {"FF M N1"});
+    // The data check starts at the third character: a field shorter than that fails it.
+    row("rack master reply of one character", 3, 10, "operationMode=1", 1, 'm', "N", false, {"opmode:0=0"});
+    row("rack master reply without data", 12, 20, "", 9, 'M', "", false, {"racktype:1="});
     // Values of an actuator's setup, each as its reply carries it.
     row("rotation range from the third character", 5, 10, "", 1, 'q', "0050    ", true, {"rotation:1=80"});
     // A first character from 0x40 to 0xBF (such as the digit A) marks a range not read.
