@@ -187,6 +187,7 @@ private slots:
     void ownStatesWrittenFromOutside();
     void refusedFirmwareLeavesTheRingAlone();
     void reconnectedInTheMiddleOfAPoll();
+    void rackSpeedWrittenOnce();
 
 private:
     TraceCapture* traces = nullptr;
@@ -1086,4 +1087,23 @@ void TestVoithLvmSequencer::reconnectedInTheMiddleOfAPoll()
 }
 
 QTEST_GUILESS_MAIN(TestVoithLvmSequencer)
+// A rack ring reports the speed in the unit it was written: once the ring runs at the speed set,
+// it is shown as set and not written to the ring again at every poll.
+void TestVoithLvmSequencer::rackSpeedWrittenOnce()
+{
+    LinkedRing s(true);
+    if (!s.up({{QStringLiteral(".Setup.ActuatorSystem"), int(tarl::VAM_LCD1Actuators)}}))
+        return;
+    LvmRing& ring = s.ring;
+    VoithLvm* plugin = s.plugin;
+    const QString speeds = QStringLiteral("200,200,200,200,200,200,200,200,200,200");
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Speed"), speeds, MoveMs);
+    auto count = [&](const QString& frame) { return trimmed(ring.frameLog).count(frame); };
+    const int written = count(QStringLiteral("FFF G 0000C8"));
+    const int polls = count(QStringLiteral("001 S ?"));
+    QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("001 S ?")) >= polls + 4, MoveMs);
+    QCOMPARE(count(QStringLiteral("FFF G 0000C8")), written);
+    QCOMPARE(valuesOf(plugin, ".Act.Speed"), speeds);
+}
+
 #include "tst_voithlvmsequencer.moc"
