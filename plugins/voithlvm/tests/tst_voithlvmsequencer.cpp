@@ -187,7 +187,7 @@ private slots:
     void ownStatesWrittenFromOutside();
     void refusedFirmwareLeavesTheRingAlone();
     void reconnectedInTheMiddleOfAPoll();
-    void rackSpeedWrittenOnce();
+    void rackSettingsWrittenOnce();
 
 private:
     TraceCapture* traces = nullptr;
@@ -1087,9 +1087,10 @@ void TestVoithLvmSequencer::reconnectedInTheMiddleOfAPoll()
 }
 
 QTEST_GUILESS_MAIN(TestVoithLvmSequencer)
-// A rack ring reports the speed in the unit it was written: once the ring runs at the speed set,
-// it is shown as set and not written to the ring again at every poll.
-void TestVoithLvmSequencer::rackSpeedWrittenOnce()
+// A rack ring reports its settings back as they were written (the speed in Hz, the heating time
+// to the broadcast address that set it): once the ring runs with them, the speed is shown as set
+// and neither is written to the whole ring again at every poll.
+void TestVoithLvmSequencer::rackSettingsWrittenOnce()
 {
     LinkedRing s(true);
     if (!s.up({{QStringLiteral(".Setup.ActuatorSystem"), int(tarl::VAM_LCD1Actuators)}}))
@@ -1099,10 +1100,21 @@ void TestVoithLvmSequencer::rackSpeedWrittenOnce()
     const QString speeds = QStringLiteral("200,200,200,200,200,200,200,200,200,200");
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Speed"), speeds, MoveMs);
     auto count = [&](const QString& frame) { return trimmed(ring.frameLog).count(frame); };
-    const int written = count(QStringLiteral("FFF G 0000C8"));
+    const QString speed = QStringLiteral("FFF G 0000C8");
+    const QString heating = QStringLiteral("FFF ") + QChar(0xDC) + QStringLiteral(" 0A");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            int held = 0;
+            withInstance(plugin, [&](VoithLvmInstance* lvm) { held = lvm->actHeatingUpTime; });
+            return held == 10;
+        }(),
+        MoveMs);
+    const int speedWrites = count(speed);
+    const int heatingWrites = count(heating);
     const int polls = count(QStringLiteral("001 S ?"));
     QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("001 S ?")) >= polls + 4, MoveMs);
-    QCOMPARE(count(QStringLiteral("FFF G 0000C8")), written);
+    QCOMPARE(count(speed), speedWrites);
+    QCOMPARE(count(heating), heatingWrites);
     QCOMPARE(valuesOf(plugin, ".Act.Speed"), speeds);
 }
 
