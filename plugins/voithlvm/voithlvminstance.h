@@ -244,6 +244,8 @@ public:
     bool ParseResponse(const QString& frame);
     bool CheckPollValidity(const char* data, int length, int expectedLength);
     bool CheckDataValidity(int zone, const char* data, int length, int expectedLength);
+    // The speed (or power cycles) a speed reply's field stands for.
+    int speedOf(long field) const;
 
     // Command checks of one zone.
     void CheckCommandExecution(int zone, int* lastZone);

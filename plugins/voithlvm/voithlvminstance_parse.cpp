@@ -124,6 +124,17 @@ template <typename T> void setAt(ZoneArray<T>& a, int i, const T& v)
 
 } // namespace
 
+// The speed field in the unit the link writes it: rack actuators take the speed in Hz (the
+// therm/IR ones their power cycles), the others in hundreds of Hz. Read in another unit than
+// written, a rack speed would show a hundred times what was set and never equal it, and the
+// speed would be written to the whole ring again at every poll.
+int VoithLvmInstance::speedOf(long field) const
+{
+    if (IsRackSystem())
+        return int(field);
+    return int(qMin(field / 0.01, 2147483647.0));
+}
+
 bool VoithLvmInstance::CheckPollValidity(const char* data, int length, int expectedLength)
 {
     bool valid = length == expectedLength && length >= 0;
@@ -213,16 +224,17 @@ bool VoithLvmInstance::ParseResponse(const QString& frame)
         break;
     case 'G':
         if (address >= 0xF00 && address <= 0xFFF && check(12)) {
-            const long v = hexIntOf(x);
-            const int speed = IsThermIrSystem() ? int(v) : int(qMin(v / 0.01, 2147483647.0));
+            const int speed = speedOf(hexIntOf(x));
             for (int k = 0; k < nbrZones && k < actSpeed.size(); ++k)
                 actSpeed[k] = speed;
         }
         break;
     case 'M':
     case 'm':
-        if ((in || IsBroadcastAddress(z)) && x.size() >= 2 &&
-            CheckDataValidity(z, x.constData() + 2, x.size() - 2, dataWidths[ReadMasterConfig] - 2))
+        // A field shorter than the two characters the check skips fails it (its length is
+        // below the width) rather than passing unchecked as a good reply.
+        if ((in || IsBroadcastAddress(z)) &&
+            CheckDataValidity(z, x.mid(2).constData(), x.size() - 2, dataWidths[ReadMasterConfig] - 2))
             parseRackMaster(z, x);
         break;
     case 'T':
@@ -241,10 +253,8 @@ bool VoithLvmInstance::ParseResponse(const QString& frame)
             setAt(actEncoderUsed, i, hexOf(x) != 0);
         break;
     case 'g':
-        if (in && check(12)) {
-            const long v = hexIntOf(x);
-            setAt(actSpeed, i, IsThermIrSystem() ? int(v) : int(qMin(v / 0.01, 2147483647.0)));
-        }
+        if (in && check(12))
+            setAt(actSpeed, i, speedOf(hexIntOf(x)));
         break;
     case 'j':
         if (!x.startsWith(' ') && !x.startsWith("FFFFFF") && in && check(31)) {

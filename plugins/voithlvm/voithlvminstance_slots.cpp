@@ -420,6 +420,7 @@ void VoithLvmInstance::UpdateSetupSupplyFrequency(TarnVArray values, int index, 
     }
     const int frequency = (v == 50 || v == 60) ? v : 50;
     const bool changed = frequency != supplyFrequency;
+    const int cyclesBefore = (CyclesMax / supplyFrequency) * supplyFrequency;
     supplyFrequency = frequency;
     // Also a refused request: the publication shows the frequency in force.
     BridgePublication* p = publication(QStringLiteral(".Setup.SupplyFrequency"));
@@ -428,7 +429,17 @@ void VoithLvmInstance::UpdateSetupSupplyFrequency(TarnVArray values, int index, 
     if (!changed)
         return;
     const int cycles = (CyclesMax / supplyFrequency) * supplyFrequency;
-    FillIntArray(setSpeed, cycles);
+    if (creatingSetting) {
+        // At load the cycles are read before the frequency, yet were stored under it: cycles an
+        // operator chose stay; only those that hold the default of the frequency assumed until
+        // now (none stored, or one out of range) take the stored frequency's default.
+        for (int k = 0; k < setSpeed.size(); ++k)
+            if (setSpeed[k] == cyclesBefore)
+                setSpeed[k] = cycles;
+    }
+    else {
+        FillIntArray(setSpeed, cycles);
+    }
     writeBack(QStringLiteral(".Setup.NbrPowerCycles"), setSpeed);
     writeBack(QStringLiteral(".Set.Speed"), setSpeed);
 }

@@ -234,6 +234,11 @@ void TestVoithLvmParser::replies_data()
     row("largest speed to all of a rack ring", 12, 20, "", 0xFFF, 'G', "FFFFFFFF", true,
         {"speed:1=2147483647", "speed:20=2147483647"});
     row("power cycles beyond the largest int", 10, 20, "", 1, 'g', "80000064", true, {"speed:1=2147483647"});
+    // Rack actuators are written their speed in Hz, and report it so.
+    row("rack speed in Hz", 12, 20, "", 3, 'g', "00012C  ", true, {"speed:3=300", "speed:4=200"});
+    row("rack speed in Hz to all of a rack ring", 13, 20, "", 0xF01, 'G', "00012C  ", true,
+        {"speed:1=300", "speed:20=300"});
+    row("spray rack speed in Hz", 9, 40, "", 2, 'g', "0001F4  ", true, {"speed:2=500"});
     row("motor currents", 3, 10, "", 1, 'j', "134267  ", true, {"current1:1=1", "current2:1=2"});
     row("motor currents not measured", 3, 10, "", 1, 'j', "FFFFFFFF", true, {"current1:1=0"});
     row("serial number", 3, 10, "", 2, 'k', "R011234 ", true, {"serial:2=4660"});
@@ -273,6 +278,9 @@ void TestVoithLvmParser::replies_data()
     row("operation mode as set", 3, 10, "operationMode=1", 1, 'm', "N1      ", true, {"opmode:0=1"});
     row("operation mode differing is written", 3, 10, "operationMode=1", 1, 'm', "N2      ", true, {"opmode:0=0"},
         {"FF M N1"});
+    // The data check starts at the third character: a field shorter than that fails it.
+    row("rack master reply of one character", 3, 10, "operationMode=1", 1, 'm', "N", false, {"opmode:0=0"});
+    row("rack master reply without data", 12, 20, "", 9, 'M', "", false, {"racktype:1="});
     // Values of an actuator's setup, each as its reply carries it.
     row("rotation range from the third character", 5, 10, "", 1, 'q', "0050    ", true, {"rotation:1=80"});
     // A first character from 0x40 to 0xBF (such as the digit A) marks a range not read.

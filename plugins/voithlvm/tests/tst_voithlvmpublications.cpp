@@ -310,6 +310,23 @@ void TestVoithLvmPublications::storedSettings_data()
         << QList<QVariantMap>{{{".Setup.ActuatorSystem", 10}}, {{".Setup.SupplyFrequency", 60}}}
         << ".Setup.NbrPowerCycles"
         << "240";
+    // The cycles are read before the frequency at every load; those an operator chose under the
+    // stored frequency stay, only ones out of range take that frequency's own default.
+    QTest::newRow("cycles stored under 60 Hz are read back as stored")
+        << QList<QVariantMap>{{{".Setup.ActuatorSystem", 10}},
+                              {{".Setup.SupplyFrequency", 60}, {".Setup.NbrPowerCycles", 100}}}
+        << ".Setup.NbrPowerCycles"
+        << "100";
+    QTest::newRow("cycles stored out of range under 60 Hz become 240")
+        << QList<QVariantMap>{{{".Setup.ActuatorSystem", 10}},
+                              {{".Setup.SupplyFrequency", 60}, {".Setup.NbrPowerCycles", 300}}}
+        << ".Setup.NbrPowerCycles"
+        << "240";
+    QTest::newRow("cycles stored under 50 Hz are read back as stored")
+        << QList<QVariantMap>{{{".Setup.ActuatorSystem", 11}},
+                              {{".Setup.SupplyFrequency", 50}, {".Setup.NbrPowerCycles", 120}}}
+        << ".Setup.NbrPowerCycles"
+        << "120";
     QTest::newRow("speed 250 is stored corrected to 300")
         << QList<QVariantMap>{{{".Set.Speed", QVariantList{250.0, 149.9, 520.0, 560.0, -250.0, 200.0, 200.0,
                                                            200.0, 200.0, 200.0}}}}

@@ -187,6 +187,8 @@ private slots:
     void ownStatesWrittenFromOutside();
     void refusedFirmwareLeavesTheRingAlone();
     void reconnectedInTheMiddleOfAPoll();
+    void rackSettingsWrittenOnce();
+    void thermSupplyFrequencyChanged();
 
 private:
     TraceCapture* traces = nullptr;
@@ -1086,4 +1088,61 @@ void TestVoithLvmSequencer::reconnectedInTheMiddleOfAPoll()
 }
 
 QTEST_GUILESS_MAIN(TestVoithLvmSequencer)
+// A rack ring reports its settings back as they were written (the speed in Hz, the heating time
+// to the broadcast address that set it): once the ring runs with them, the speed is shown as set
+// and neither is written to the whole ring again at every poll.
+void TestVoithLvmSequencer::rackSettingsWrittenOnce()
+{
+    LinkedRing s(true);
+    if (!s.up({{QStringLiteral(".Setup.ActuatorSystem"), int(tarl::VAM_LCD1Actuators)}}))
+        return;
+    LvmRing& ring = s.ring;
+    VoithLvm* plugin = s.plugin;
+    const QString speeds = QStringLiteral("200,200,200,200,200,200,200,200,200,200");
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Speed"), speeds, MoveMs);
+    auto count = [&](const QString& frame) { return trimmed(ring.frameLog).count(frame); };
+    const QString speed = QStringLiteral("FFF G 0000C8");
+    const QString heating = QStringLiteral("FFF ") + QChar(0xDC) + QStringLiteral(" 0A");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            int held = 0;
+            withInstance(plugin, [&](VoithLvmInstance* lvm) { held = lvm->actHeatingUpTime; });
+            return held == 10;
+        }(),
+        MoveMs);
+    const int speedWrites = count(speed);
+    const int heatingWrites = count(heating);
+    const int polls = count(QStringLiteral("001 S ?"));
+    QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("001 S ?")) >= polls + 4, MoveMs);
+    QCOMPARE(count(speed), speedWrites);
+    QCOMPARE(count(heating), heatingWrites);
+    QCOMPARE(valuesOf(plugin, ".Act.Speed"), speeds);
+}
+
+// A new supply frequency on a therm ring goes out once to the whole ring with the power cycles
+// of that frequency; the ring then runs with both, and neither is written again.
+void TestVoithLvmSequencer::thermSupplyFrequencyChanged()
+{
+    LinkedRing s(true);
+    if (!s.up({{QStringLiteral(".Setup.ActuatorSystem"), int(tarl::VAM_ThermActuators)}}))
+        return;
+    LvmRing& ring = s.ring;
+    VoithLvm* plugin = s.plugin;
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.SupplyFrequency"),
+                              QStringLiteral("50,50,50,50,50,50,50,50,50,50"), MoveMs);
+    QVERIFY(s.h.requestUpdate(QStringLiteral("S.VoithLVM.Setup.SupplyFrequency"), TarnVArray{60}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.SupplyFrequency"),
+                              QStringLiteral("60,60,60,60,60,60,60,60,60,60"), MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.NbrPowerCycles"),
+                              QStringLiteral("240,240,240,240,240,240,240,240,240,240"), MoveMs);
+    QCOMPARE(valuesOf(plugin, ".Setup.NbrPowerCycles"), QStringLiteral("240"));
+    auto count = [&](const QString& frame) { return trimmed(ring.frameLog).count(frame); };
+    const QString frequency = QStringLiteral("FFF ") + QChar(0xD6) + QStringLiteral(" 003C");
+    const QString cycles = QStringLiteral("FFF G 0F0");
+    const int polls = count(QStringLiteral("001 S ?"));
+    QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("001 S ?")) >= polls + 4, MoveMs);
+    QCOMPARE(count(frequency), 1);
+    QCOMPARE(count(cycles), 1);
+}
+
 #include "tst_voithlvmsequencer.moc"

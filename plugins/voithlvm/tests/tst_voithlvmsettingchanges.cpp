@@ -124,6 +124,7 @@ private slots:
     void guards();
     void refusedCommandLeavesTheRunAlone_data();
     void refusedCommandLeavesTheRunAlone();
+    void powerCyclesAcrossReloads();
     void linkedSettingLeftToItsSource_data();
     void linkedSettingLeftToItsSource();
     void linkedSettingWithoutItsSource_data();
@@ -1222,6 +1223,43 @@ void TestVoithLvmSettingChanges::refusedCommandLeavesTheRunAlone()
         QCOMPARE(lvm->sequencerStep, 8);
         QCOMPARE(lvm->zoneCursor, 4);
     });
+}
+
+// The supply frequency and the power cycles an operator chose under it are read back as chosen
+// at every load, although the cycles are read first; a change of the frequency while running
+// still gives every zone that frequency's cycles.
+void TestVoithLvmSettingChanges::powerCyclesAcrossReloads()
+{
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/c.voithlvm.db");
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("C"), db, {{{".Setup.ActuatorSystem", 10}}}, &id);
+    auto inForce = [&] {
+        QString state;
+        withInstance(plugin, [&](VoithLvmInstance* lvm) { state = memberOf(lvm, QStringLiteral("supplyFrequency")); });
+        return state;
+    };
+    QCOMPARE(inForce(), QStringLiteral("50/250"));
+    QVERIFY(h.requestUpdate(QStringLiteral("C.VoithLVM.Setup.SupplyFrequency"), TarnVArray{60}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Setup.NbrPowerCycles"), QStringLiteral("240"), 30000);
+    QVERIFY(h.requestUpdate(QStringLiteral("C.VoithLVM.Setup.NbrPowerCycles"), TarnVArray{100}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(inForce(), QStringLiteral("60/100"), 30000);
+
+    for (int load = 0; load < 2; ++load) {
+        h.unload(id);
+        plugin = loadLink(h, QStringLiteral("C"), db, &id);
+        QCOMPARE(inForce(), QStringLiteral("60/100"));
+        QCOMPARE(valuesOf(plugin, ".Setup.NbrPowerCycles"), QStringLiteral("100"));
+        QCOMPARE(valuesOf(plugin, ".Setup.SupplyFrequency"), QStringLiteral("60"));
+    }
+
+    QVERIFY(h.requestUpdate(QStringLiteral("C.VoithLVM.Setup.SupplyFrequency"), TarnVArray{50}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Setup.NbrPowerCycles"), QStringLiteral("250"), 30000);
+    QCOMPARE(inForce(), QStringLiteral("50/250"));
+    h.unload(id);
+    plugin = loadLink(h, QStringLiteral("C"), db, &id);
+    QCOMPARE(inForce(), QStringLiteral("50/250"));
+    h.unload(id);
 }
 
 void TestVoithLvmSettingChanges::linkedSettingLeftToItsSource_data()

@@ -254,6 +254,11 @@ void LvmRing::handle(const RingFrame& f)
         for (SimActuator& a : ring)
             if (a.present)
                 data = act(a, c, f.data, true, replyChar);
+        // On a rack ring the speed, heating time, trigger delay and supply frequency sent to a
+        // rack broadcast address answer with the command's own character.
+        const bool rackSetting = c == 'G' || c == 0xDC || c == 0xC4 || c == 0xD6;
+        if (codec.rack && rackSetting)
+            replyChar = c;
         reply(f.address, static_cast<unsigned char>(replyChar), data, width, false, c);
         return;
     }

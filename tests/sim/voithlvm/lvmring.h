@@ -3,7 +3,9 @@
 // A simulated RS422 ring of Voith LVM actuators behind a TCP serial-device server, written
 // from the ring's frame description. One client on loopback; every command frame addressed to
 // a present actuator (or to all, 0xFF / 0xFFF) is answered with one reply frame: the reply
-// character is the lower-case command character (C, L, T and X stay upper case), the data is
+// character is the lower-case command character (C, L, T and X stay upper case; on a rack ring
+// the speed, heating time, trigger delay and supply frequency sent to a rack broadcast address
+// answer with the command character itself), the data is
 // as wide as the command's data. Commands that share a character are told apart by their data
 // ("?" reads, "R" resets, "R01".."R14" parameter reads, ...).
 //
