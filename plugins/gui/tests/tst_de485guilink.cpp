@@ -68,6 +68,7 @@ private slots:
     void zoneOutsideTheLineStartsNothing();
     void linkStatusFollowsTheLine();
     void manualOffsetsTypedInTheWindowReachTheActuators();
+    void operationStartedWhileTheLineIsDown();
 
 private:
     desim::DeLineSimulator line;
@@ -336,6 +337,49 @@ void TestDe485GuiLink::manualOffsetsTypedInTheWindowReachTheActuators()
     QVERIFY2(sent.contains(QStringLiteral("[A03:SETADCOFSMAN:%1]").arg(kept.at(1))), qPrintable(sent.join(' ')));
     QVERIFY2(sent.contains(QStringLiteral("[A04:SETADCOFSMAN:%1]").arg(kept.at(2))), qPrintable(sent.join(' ')));
     QCOMPARE(line.actuator(QStringLiteral("A02"))->adcOffset, 123);
+    tabs->setCurrentIndex(0);
+}
+
+// The operator starts an operation while the line's server is away: no status answer comes, so
+// the operation waits, and once the line is back it is carried out on the zone entered before,
+// then clears itself. Nothing shows it as done before it was sent.
+void TestDe485GuiLink::operationStartedWhileTheLineIsDown()
+{
+    auto* zone = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSliceLipZoneSelection"));
+    auto* box = window->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxSetAutoZeroADCOffset"));
+    auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorLinkStatus"));
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    const auto shown = [&] { return status->item(0, 0) ? status->item(0, 0)->text() : QString(); };
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("connected"), 30000);
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabSliceLip")));
+    QTRY_VERIFY_WITH_TIMEOUT(!zone->toolTip().startsWith("*** ") && !box->toolTip().startsWith("*** "), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked() && zone->text() == QLatin1String("0"), 30000);
+    line.setRefusing(true);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("disconnected"), 30000);
+    line.clearLog();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    zone->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(zone->hasFocus(), 30000);
+    zone->selectAll();
+    QTest::keyClicks(zone, QStringLiteral("4"));
+    QTest::keyClick(zone, Qt::Key_Return);
+    box->click();
+    QVERIFY(box->isChecked());
+    const auto zeroing = [&] {
+        QStringList ids;
+        for (const QString& r : line.requestTexts())
+            if (r.endsWith(QLatin1String(":SETADCOFS]")))
+                ids << r.mid(1, r.indexOf(QLatin1Char(':')) - 1);
+        return ids;
+    };
+    line.setRefusing(false);
+    // Cleared, the operation must have gone out: the clearing is the window's only word that it
+    // was carried out.
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(zone->text(), QStringLiteral("0"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(zeroing(), QStringList{QStringLiteral("A04")}, 30000);
+    QCOMPARE(shown(), QStringLiteral("connected"));
     tabs->setCurrentIndex(0);
 }
 
