@@ -68,7 +68,8 @@ private slots:
     void zoneOutsideTheLineStartsNothing();
     void linkStatusFollowsTheLine();
     void manualOffsetsTypedInTheWindowReachTheActuators();
-    void operationStartedWhileTheLineIsDown();
+    void operationStartedWhileTheLineFails_data();
+    void operationStartedWhileTheLineFails();
 
 private:
     desim::DeLineSimulator line;
@@ -340,11 +341,22 @@ void TestDe485GuiLink::manualOffsetsTypedInTheWindowReachTheActuators()
     tabs->setCurrentIndex(0);
 }
 
-// The operator starts an operation while the line's server is away: no status answer comes, so
-// the operation waits, and once the line is back it is carried out on the zone entered before,
-// then clears itself. Nothing shows it as done before it was sent.
-void TestDe485GuiLink::operationStartedWhileTheLineIsDown()
+// The operator starts an operation while the line fails: its server away, or the next answers
+// lost, cut short or never given. No status answer comes, so the operation waits, and once the
+// line answers again it is carried out on the zone entered before, once, then clears itself.
+// Nothing shows it as done before it was sent.
+void TestDe485GuiLink::operationStartedWhileTheLineFails_data()
 {
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("server away") << "refused";
+    QTest::newRow("connection closed instead of answers") << "closed";
+    QTest::newRow("answers never given") << "silent";
+    QTest::newRow("answers cut short") << "cut";
+}
+
+void TestDe485GuiLink::operationStartedWhileTheLineFails()
+{
+    QFETCH(QString, failure);
     auto* zone = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSliceLipZoneSelection"));
     auto* box = window->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxSetAutoZeroADCOffset"));
     auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorLinkStatus"));
@@ -354,8 +366,10 @@ void TestDe485GuiLink::operationStartedWhileTheLineIsDown()
     tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabSliceLip")));
     QTRY_VERIFY_WITH_TIMEOUT(!zone->toolTip().startsWith("*** ") && !box->toolTip().startsWith("*** "), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked() && zone->text() == QLatin1String("0"), 30000);
-    line.setRefusing(true);
-    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("disconnected"), 30000);
+    if (failure == QLatin1String("refused")) {
+        line.setRefusing(true);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("disconnected"), 30000);
+    }
     line.clearLog();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
@@ -364,6 +378,16 @@ void TestDe485GuiLink::operationStartedWhileTheLineIsDown()
     zone->selectAll();
     QTest::keyClicks(zone, QStringLiteral("4"));
     QTest::keyClick(zone, Qt::Key_Return);
+    // The answers to the requests after the tick, the status poll that would take the
+    // operation up among them, fail.
+    if (failure != QLatin1String("refused")) {
+        desim::Action a;
+        a.kind = failure == QLatin1String("closed") ? desim::Action::Close
+                 : failure == QLatin1String("silent") ? desim::Action::Silent
+                                                      : desim::Action::Cut;
+        a.delayMs = 60000;
+        line.script({a, a, a});
+    }
     box->click();
     QVERIFY(box->isChecked());
     const auto zeroing = [&] {
@@ -373,13 +397,14 @@ void TestDe485GuiLink::operationStartedWhileTheLineIsDown()
                 ids << r.mid(1, r.indexOf(QLatin1Char(':')) - 1);
         return ids;
     };
-    line.setRefusing(false);
+    if (failure == QLatin1String("refused"))
+        line.setRefusing(false);
     // Cleared, the operation must have gone out: the clearing is the window's only word that it
     // was carried out.
-    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 60000);
     QTRY_COMPARE_WITH_TIMEOUT(zone->text(), QStringLiteral("0"), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(zeroing(), QStringList{QStringLiteral("A04")}, 30000);
-    QCOMPARE(shown(), QStringLiteral("connected"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("connected"), 30000);
     tabs->setCurrentIndex(0);
 }
 
