@@ -70,6 +70,8 @@ private slots:
     void manualOffsetsTypedInTheWindowReachTheActuators();
     void operationStartedWhileTheLineFails_data();
     void operationStartedWhileTheLineFails();
+    void systemChosenInTheWindowShapesThePagesAtTheNextLoad_data();
+    void systemChosenInTheWindowShapesThePagesAtTheNextLoad();
 
 private:
     desim::DeLineSimulator line;
@@ -406,6 +408,118 @@ void TestDe485GuiLink::operationStartedWhileTheLineFails()
     QTRY_COMPARE_WITH_TIMEOUT(zeroing(), QStringList{QStringLiteral("A04")}, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("connected"), 30000);
     tabs->setCurrentIndex(0);
+}
+
+// The operator makes a slice lip system of one bank a dilution system of two banks from the
+// General page. The bank field shows at once; the link reads the type and the banks at its next
+// load, while the window stays open: the pages then show the dilution group instead of the
+// slice-lip group, and the bank-zone tables take a column per bank.
+void TestDe485GuiLink::systemChosenInTheWindowShapesThePagesAtTheNextLoad_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("dilution of two banks") << 0;
+    QTest::newRow("slice lip of two banks") << 1;
+}
+
+void TestDe485GuiLink::systemChosenInTheWindowShapesThePagesAtTheNextLoad()
+{
+    QFETCH(int, type);
+    const bool dilutionChosen = type == 0;
+    desim::DeLineSimulator other;
+    QVERIFY(other.listen());
+    // Slice lip actuators for the first run, dilution actuators for the second.
+    for (int k = 1; k <= 4; ++k) {
+        other.addActuator(QStringLiteral("A%1").arg(k, 2, 10, QLatin1Char('0')));
+        other.addActuator(QStringLiteral("D%1").arg(k, 2, 10, QLatin1Char('0')));
+    }
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("de485tcpip"));
+    const QString plain = QStringLiteral("system%1").arg(type);
+    const QString instance = plain + QStringLiteral(".DE485");
+    tarl::PluginInterface* link = gui->platform().loadPlugin(file, plain);
+    QVERIFY(link);
+    const QVariant address = QStringLiteral("127.0.0.1:%1").arg(other.port());
+    const QList<QPair<QString, QVariant>> settings{
+        {".Link.Settings", address}, {".System.PollCycle", 500}, {".NbrZones", 4}};
+    for (const auto& s : settings) {
+        const QString name = instance + s.first;
+        QVERIFY(gui->platform().waitForPublication(name));
+        QVERIFY(gui->platform().requestUpdate(name, tarl::TarnVArray{s.second}, 0));
+        bool ok = false;
+        gui->platform().waitForValue(
+            name, [&](const tarl::TarnVArray& v, int) { return v.value(0) == s.second; }, 30000, &ok);
+        QVERIFY2(ok, qPrintable(name));
+    }
+    gui->platform().unload(link->GetLocalPluginId());
+    link = gui->platform().loadPlugin(file, plain);
+    QVERIFY(link);
+    QWidget* w = gui->openWindow(QStringLiteral("de485gui"), instance);
+    QVERIFY(w);
+    auto* typeBox = w->findChild<QComboBox*>(QStringLiteral("tarnComboBoxSystemType"));
+    auto* banks = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditNbrBanks"));
+    auto* zones = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditNbrZones"));
+    QWidget* slice = w->findChild<QWidget*>(QStringLiteral("tarnGroupBoxSliceLip"));
+    QWidget* dilution = w->findChild<QWidget*>(QStringLiteral("tarnGroupBoxDilution"));
+    QWidget* bankField = w->findChild<QWidget*>(QStringLiteral("tarnGroupBoxDilutionBankSelection"));
+    auto* lower = w->findChild<QTableWidget*>(QStringLiteral("tarnTableDilutionActuatoLowerEdges"));
+    auto* feedbacks = w->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorFeedbackPositions"));
+    auto* mapping = w->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorAddressMapping"));
+    QVERIFY(typeBox && mapping && banks && zones && slice && dilution && bankField && lower && feedbacks);
+    QTRY_VERIFY_WITH_TIMEOUT(!typeBox->toolTip().startsWith("*** ") && !banks->toolTip().startsWith("*** "), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(typeBox->currentIndex(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(banks->text(), QStringLiteral("1"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!slice->isHidden() && dilution->isHidden() && bankField->isHidden(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(feedbacks->rowCount() == 4 && feedbacks->columnCount() == 1, 30000);
+
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    tabs->setCurrentIndex(0);
+    typeBox->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(typeBox->hasFocus(), 30000);
+    if (dilutionChosen)
+        QTest::keyClick(typeBox, Qt::Key_Home);
+    banks->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(banks->hasFocus(), 30000);
+    banks->selectAll();
+    QTest::keyClicks(banks, QStringLiteral("2"));
+    QTest::keyClick(banks, Qt::Key_Return);
+    const QList<QPair<QString, QVariant>> chosen{{".System.Type", type}, {".NbrBanks", 2}};
+    for (const auto& c : chosen) {
+        bool ok = false;
+        gui->platform().waitForValue(
+            instance + c.first, [&](const tarl::TarnVArray& v, int) { return v.value(0) == c.second; }, 30000,
+            &ok);
+        QVERIFY2(ok, qPrintable(c.first));
+    }
+    // Both are stored at once and shown at once; the bank field follows the banks at once.
+    QTRY_VERIFY_WITH_TIMEOUT(!bankField->isHidden(), 30000);
+
+    gui->platform().unload(link->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(typeBox->toolTip().startsWith("*** "), 30000);
+    link = gui->platform().loadPlugin(file, plain);
+    QVERIFY(link);
+    QTRY_VERIFY_WITH_TIMEOUT(!typeBox->toolTip().startsWith("*** "), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(typeBox->currentIndex(), type, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(banks->text(), QStringLiteral("2"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(zones->text(), QStringLiteral("4"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(slice->isHidden() == dilutionChosen && dilution->isHidden() != dilutionChosen &&
+                                 !bankField->isHidden(),
+                             30000);
+    // Every zone of both banks has its actuator.
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        mapping->rowCount() == 4 && mapping->columnCount() == 2,
+        qPrintable(QStringLiteral("%1 x %2").arg(mapping->rowCount()).arg(mapping->columnCount())), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        feedbacks->rowCount() == 4 && feedbacks->columnCount() == 2,
+        qPrintable(QStringLiteral("%1 x %2").arg(feedbacks->rowCount()).arg(feedbacks->columnCount())), 30000);
+    QCOMPARE(feedbacks->horizontalHeaderItem(1)->text(), QStringLiteral("bank #2"));
+    if (dilutionChosen) {
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            lower->rowCount() == 4 && lower->columnCount() == 2,
+            qPrintable(QStringLiteral("%1 x %2").arg(lower->rowCount()).arg(lower->columnCount())), 30000);
+    }
+    w->close();
+    gui->platform().unload(link->GetLocalPluginId());
 }
 
 QTEST_MAIN(TestDe485GuiLink)
