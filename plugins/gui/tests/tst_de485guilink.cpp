@@ -70,6 +70,7 @@ private slots:
     void manualOffsetsTypedInTheWindowReachTheActuators();
     void operationStartedWhileTheLineFails_data();
     void operationStartedWhileTheLineFails();
+    void adcReadingsFollowTheActuatorsWhileShownInVolts();
     void systemChosenInTheWindowShapesThePagesAtTheNextLoad_data();
     void systemChosenInTheWindowShapesThePagesAtTheNextLoad();
 
@@ -414,6 +415,44 @@ void TestDe485GuiLink::operationStartedWhileTheLineFails()
 // General page. The bank field shows at once; the link reads the type and the banks at its next
 // load, while the window stays open: the pages then show the dilution group instead of the
 // slice-lip group, and the bank-zone tables take a column per bank.
+// Ticked on the General page, the display in volts has the link read every actuator's ADC; the
+// ADC table of the Dilution/Voltage page follows the readings. An actuator that falls silent
+// holds the readings of all (they are asked for only once every zone answers), and back, it
+// shows its new reading.
+void TestDe485GuiLink::adcReadingsFollowTheActuatorsWhileShownInVolts()
+{
+    auto* volts = window->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxActuatorDisplayInVolts"));
+    auto* adc = window->findChild<QTableWidget*>(QStringLiteral("tarnTableDilutionActuatorADCVoltage"));
+    QVERIFY(volts && adc);
+    QTRY_VERIFY_WITH_TIMEOUT(!volts->toolTip().startsWith("*** "), 30000);
+    QVERIFY(!volts->isChecked());
+    const auto text = [&](int row) { return adc->item(row, 0) ? adc->item(row, 0)->text() : QStringLiteral("-"); };
+    volts->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!adc->toolTip().startsWith("*** "), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(adc->rowCount() == 10 && adc->columnCount() == 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(text(2) != QLatin1String("-") && !text(2).isEmpty(), 30000);
+    const QString full = text(2);
+    line.actuator(QStringLiteral("A03"))->adcCounts = 2048;
+    QTRY_VERIFY_WITH_TIMEOUT(text(2) != full && !text(2).isEmpty(), 30000);
+    const double half = text(2).toDouble();
+    QVERIFY2(qAbs(full.toDouble() - 2.0 * half) < 0.01, qPrintable(full + " " + text(2)));
+    line.actuator(QStringLiteral("A05"))->silent = true;
+    line.clearLog();
+    // With a zone unanswered the link asks for no readings: polls pass, and the table keeps the
+    // last readings of every zone.
+    QTRY_VERIFY_WITH_TIMEOUT(line.requestTexts().filter(QStringLiteral("[A06:STATUS]")).size() >= 3, 30000);
+    QCOMPARE(line.requestTexts().filter(QStringLiteral(":ADC]")), QStringList());
+    QCOMPARE(text(2).toDouble(), half);
+    QCOMPARE(text(4), full);
+    QCOMPARE(adc->rowCount(), 10);
+    line.actuator(QStringLiteral("A05"))->adcCounts = 1024;
+    line.actuator(QStringLiteral("A05"))->silent = false;
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(text(4).toDouble() - half / 2.0) < 0.01, 30000);
+    QCOMPARE(adc->rowCount(), 10);
+    volts->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!volts->isChecked(), 30000);
+}
+
 void TestDe485GuiLink::systemChosenInTheWindowShapesThePagesAtTheNextLoad_data()
 {
     QTest::addColumn<int>("type");
