@@ -46,6 +46,7 @@ private slots:
     void rackAddressTypedIsReadAtTheNextLoad();
     void rackCountTypedShapesTheInfoPageAtTheNextLoad();
     void rackAwayAndBackShowsInTheZoneStates();
+    void zoneDisableKeptAcrossLoadsUntilTheZoneCountChanges();
 
 private:
     bool showGeneralPage(QWidget* bound);
@@ -475,6 +476,68 @@ void TestE4200GuiDriver::rackAwayAndBackShowsInTheZoneStates()
     QTRY_COMPARE_WITH_TIMEOUT(column(feedbacksStatus, 0), every(QStringLiteral("0"), 8), 30000);
     QTRY_VERIFY2_WITH_TIMEOUT(qAbs(cell(raw, 1) - (4.0 + 16.0 * 0.75)) < 1e-6, qPrintable(QString::number(cell(raw, 1))), 30000);
     QCOMPARE(cell(setpoints, 1), 75.0);
+}
+
+// A zone disabled by another plug-in is kept by the driver: the Status/Disable page shows it
+// again after the driver's next load. A new zone count brings back the defaults, every zone
+// enabled, in as many rows as zones.
+void TestE4200GuiDriver::zoneDisableKeptAcrossLoadsUntilTheZoneCountChanges()
+{
+    auto* disable = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorZoneDisable"));
+    auto* zones = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrZones"));
+    auto* other = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkTimeout"));
+    QVERIFY(disable && zones && other);
+    const QString name = QStringLiteral("aoai1.Actuator.ZoneDisable");
+    const QString driver = tarl::test::PlatformHarness::pluginFile(QStringLiteral("e4200aoai"));
+    const auto reload = [&] {
+        gui->platform().unload(driverPlugin->GetLocalPluginId());
+        QTRY_VERIFY_WITH_TIMEOUT(disable->toolTip().startsWith("*** "), 30000);
+        driverPlugin = gui->platform().loadPlugin(driver, QStringLiteral("aoai1"));
+        QVERIFY(driverPlugin);
+        QTRY_VERIFY_WITH_TIMEOUT(!disable->toolTip().startsWith("*** "), 30000);
+    };
+    const auto shown = [&] {
+        QStringList out;
+        for (int r = 0; r < disable->rowCount(); ++r) {
+            QTableWidgetItem* i = disable->item(r, 0);
+            out << (i ? i->data(Qt::DisplayRole).toString() + QLatin1Char('/') +
+                            QString::number(int(i->data(Qt::CheckStateRole).toInt()))
+                      : QStringLiteral("-"));
+        }
+        return out;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(disable->rowCount(), 8, 30000);
+    const QStringList enabled = shown();
+    QVERIFY(gui->platform().waitForPublication(name));
+    QVERIFY(gui->platform().requestUpdate(name, tarl::TarnVArray{true}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(shown() != enabled, 30000);
+    QStringList secondDisabled = shown();
+    QCOMPARE(secondDisabled.at(0), enabled.at(0));
+    QCOMPARE(secondDisabled.mid(2), enabled.mid(2));
+    // A number is a switch as C reads it, a word other than true, false, 1 and 0 is none and
+    // leaves its zone enabled. The last flag shows that the ones before it have been dealt with.
+    QVERIFY(gui->platform().requestUpdate(name, tarl::TarnVArray{0.5}, 3));
+    QVERIFY(gui->platform().requestUpdate(name, tarl::TarnVArray{QStringLiteral("yes")}, 4));
+    QVERIFY(gui->platform().requestUpdate(name, tarl::TarnVArray{QStringLiteral("off")}, 5));
+    QVERIFY(gui->platform().requestUpdate(name, tarl::TarnVArray{true}, 7));
+    QTRY_COMPARE_WITH_TIMEOUT(shown().at(7), secondDisabled.at(1), 30000);
+    secondDisabled[3] = secondDisabled[7] = secondDisabled.at(1);
+    QCOMPARE(shown(), secondDisabled);
+
+    reload();
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), secondDisabled, 30000);
+
+    for (const int count : {3, 8}) {
+        QVERIFY(showGeneralPage(zones));
+        QVERIFY(typeInto(zones, QString::number(count), other));
+        bool ok = false;
+        gui->platform().waitForValue(
+            QStringLiteral("aoai1.System.NbrZones"),
+            [&](const tarl::TarnVArray& v, int) { return v.value(0) == count; }, 30000, &ok);
+        QVERIFY(ok);
+        reload();
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), enabled.mid(0, count), 30000);
+    }
 }
 
 QTEST_MAIN(TestE4200GuiDriver)
