@@ -62,6 +62,7 @@ private slots:
     void entryWhileTheLinkIsAwayIsNeverSent_data();
     void entryWhileTheLinkIsAwayIsNeverSent();
     void settingsTypedAreTheNextLoadsLine();
+    void commandToASilentMeterThenAgainOnceItAnswers();
 
 private:
     void typeInto(QLineEdit* edit, const QString& text);
@@ -542,6 +543,71 @@ void TestLeicaDistoGui::settingsTypedAreTheNextLoadsLine()
     // The second run talks to the meter: the command goes out on the stored line, is answered,
     // and the field returns to 0.
     typeHere(command, QStringLiteral("3"));
+    QTRY_VERIFY_WITH_TIMEOUT(meter.commands.contains(QStringLiteral("p")), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(command->text(), QStringLiteral("0"), 30000);
+    w->close();
+    gui->platform().unload(link->GetLocalPluginId());
+}
+
+// The meter falls silent while the operator sends a command: the exchange ends in the link's
+// time-out, and the command field keeps the command, which was never carried out. Once the
+// meter answers again, a command of the operator goes out, the field returns to 0, and the
+// command that found the meter silent can be given again.
+void TestLeicaDistoGui::commandToASilentMeterThenAgainOnceItAnswers()
+{
+    DistoSimulator meter;
+    QVERIFY(meter.openPty());
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("leicadisto"));
+    tarl::PluginInterface* link = gui->platform().loadPlugin(file, QStringLiteral("story2"));
+    QVERIFY(link);
+    const QList<QPair<QString, QVariant>> settings{{".Link.Device", meter.devicePath()}};
+    for (const auto& s : settings) {
+        const QString name = QStringLiteral("story2") + s.first;
+        QVERIFY(gui->platform().requestUpdate(name, tarl::TarnVArray{s.second}, 0));
+        bool ok = false;
+        gui->platform().waitForValue(
+            name, [&](const tarl::TarnVArray& v, int) { return v.value(0) == s.second; }, 30000, &ok);
+        QVERIFY2(ok, qPrintable(name));
+    }
+    gui->platform().unload(link->GetLocalPluginId());
+    link = gui->platform().loadPlugin(file, QStringLiteral("story2"));
+    QVERIFY(link);
+    QWidget* w = gui->openWindow(QStringLiteral("leicadistogui"), QStringLiteral("story2"));
+    QVERIFY(w);
+    auto* command = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrZones"));
+    auto* device = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkDevice"));
+    QTRY_VERIFY_WITH_TIMEOUT(!command->toolTip().startsWith(QLatin1String("*** ")), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(command->text(), QStringLiteral("0"), 30000);
+    const auto send = [&](const QString& text) {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        command->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(command->hasFocus(), 30000);
+        command->selectAll();
+        QTest::keyClicks(command, text);
+        QTest::keyClick(command, Qt::Key_Return);
+        device->setFocus(Qt::OtherFocusReason);
+    };
+    // The link's own polls reach the meter first: the line is open.
+    QTRY_VERIFY_WITH_TIMEOUT(!meter.commands.isEmpty(), 30000);
+
+    tarl::test::MessageCapture log;
+    meter.setFault(DistoSimulator::Silent);
+    meter.commands.clear();
+    send(QStringLiteral("3"));
+    // The time-out ends the exchange; the command stands, not carried out.
+    QTRY_VERIFY_WITH_TIMEOUT(!log.matching(QRegularExpression("command processed for Leica Disto:.*3")).isEmpty(),
+                             30000);
+    QCOMPARE(command->text(), QStringLiteral("3"));
+
+    meter.setFault(DistoSimulator::NoFault);
+    meter.commands.clear();
+    send(QStringLiteral("5"));
+    QTRY_VERIFY2_WITH_TIMEOUT(meter.commands.contains(QStringLiteral("G")), qPrintable(meter.commands.join(' ')),
+                              30000);
+    QTRY_COMPARE_WITH_TIMEOUT(command->text(), QStringLiteral("0"), 30000);
+    meter.commands.clear();
+    send(QStringLiteral("3"));
     QTRY_VERIFY_WITH_TIMEOUT(meter.commands.contains(QStringLiteral("p")), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(command->text(), QStringLiteral("0"), 30000);
     w->close();
