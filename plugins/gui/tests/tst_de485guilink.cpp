@@ -68,6 +68,11 @@ private slots:
     void zoneOutsideTheLineStartsNothing();
     void linkStatusFollowsTheLine();
     void manualOffsetsTypedInTheWindowReachTheActuators();
+    void operationStartedWhileTheLineFails_data();
+    void operationStartedWhileTheLineFails();
+    void adcReadingsFollowTheActuatorsWhileShownInVolts();
+    void systemChosenInTheWindowShapesThePagesAtTheNextLoad_data();
+    void systemChosenInTheWindowShapesThePagesAtTheNextLoad();
 
 private:
     desim::DeLineSimulator line;
@@ -337,6 +342,223 @@ void TestDe485GuiLink::manualOffsetsTypedInTheWindowReachTheActuators()
     QVERIFY2(sent.contains(QStringLiteral("[A04:SETADCOFSMAN:%1]").arg(kept.at(2))), qPrintable(sent.join(' ')));
     QCOMPARE(line.actuator(QStringLiteral("A02"))->adcOffset, 123);
     tabs->setCurrentIndex(0);
+}
+
+// The operator starts an operation while the line fails: its server away, or the next answers
+// lost, cut short or never given. No status answer comes, so the operation waits, and once the
+// line answers again it is carried out on the zone entered before, once, then clears itself.
+// Nothing shows it as done before it was sent.
+void TestDe485GuiLink::operationStartedWhileTheLineFails_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("server away") << "refused";
+    QTest::newRow("connection closed instead of answers") << "closed";
+    QTest::newRow("answers never given") << "silent";
+    QTest::newRow("answers cut short") << "cut";
+}
+
+void TestDe485GuiLink::operationStartedWhileTheLineFails()
+{
+    QFETCH(QString, failure);
+    auto* zone = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSliceLipZoneSelection"));
+    auto* box = window->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxSetAutoZeroADCOffset"));
+    auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorLinkStatus"));
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    const auto shown = [&] { return status->item(0, 0) ? status->item(0, 0)->text() : QString(); };
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("connected"), 30000);
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabSliceLip")));
+    QTRY_VERIFY_WITH_TIMEOUT(!zone->toolTip().startsWith("*** ") && !box->toolTip().startsWith("*** "), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked() && zone->text() == QLatin1String("0"), 30000);
+    if (failure == QLatin1String("refused")) {
+        line.setRefusing(true);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("disconnected"), 30000);
+    }
+    line.clearLog();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    zone->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(zone->hasFocus(), 30000);
+    zone->selectAll();
+    QTest::keyClicks(zone, QStringLiteral("4"));
+    QTest::keyClick(zone, Qt::Key_Return);
+    // The answers to the requests after the tick, the status poll that would take the
+    // operation up among them, fail.
+    if (failure != QLatin1String("refused")) {
+        desim::Action a;
+        a.kind = failure == QLatin1String("closed") ? desim::Action::Close
+                 : failure == QLatin1String("silent") ? desim::Action::Silent
+                                                      : desim::Action::Cut;
+        a.delayMs = 60000;
+        line.script({a, a, a});
+    }
+    box->click();
+    QVERIFY(box->isChecked());
+    const auto zeroing = [&] {
+        QStringList ids;
+        for (const QString& r : line.requestTexts())
+            if (r.endsWith(QLatin1String(":SETADCOFS]")))
+                ids << r.mid(1, r.indexOf(QLatin1Char(':')) - 1);
+        return ids;
+    };
+    if (failure == QLatin1String("refused"))
+        line.setRefusing(false);
+    // Cleared, the operation must have gone out: the clearing is the window's only word that it
+    // was carried out.
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(zone->text(), QStringLiteral("0"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(zeroing(), QStringList{QStringLiteral("A04")}, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("connected"), 30000);
+    tabs->setCurrentIndex(0);
+}
+
+// The operator makes a slice lip system of one bank a dilution system of two banks from the
+// General page. The bank field shows at once; the link reads the type and the banks at its next
+// load, while the window stays open: the pages then show the dilution group instead of the
+// slice-lip group, and the bank-zone tables take a column per bank.
+// Ticked on the General page, the display in volts has the link read every actuator's ADC; the
+// ADC table of the Dilution/Voltage page follows the readings. An actuator that falls silent
+// holds the readings of all (they are asked for only once every zone answers), and back, it
+// shows its new reading.
+void TestDe485GuiLink::adcReadingsFollowTheActuatorsWhileShownInVolts()
+{
+    auto* volts = window->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxActuatorDisplayInVolts"));
+    auto* adc = window->findChild<QTableWidget*>(QStringLiteral("tarnTableDilutionActuatorADCVoltage"));
+    QVERIFY(volts && adc);
+    QTRY_VERIFY_WITH_TIMEOUT(!volts->toolTip().startsWith("*** "), 30000);
+    QVERIFY(!volts->isChecked());
+    const auto text = [&](int row) { return adc->item(row, 0) ? adc->item(row, 0)->text() : QStringLiteral("-"); };
+    volts->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!adc->toolTip().startsWith("*** "), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(adc->rowCount() == 10 && adc->columnCount() == 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(text(2) != QLatin1String("-") && !text(2).isEmpty(), 30000);
+    const QString full = text(2);
+    line.actuator(QStringLiteral("A03"))->adcCounts = 2048;
+    QTRY_VERIFY_WITH_TIMEOUT(text(2) != full && !text(2).isEmpty(), 30000);
+    const double half = text(2).toDouble();
+    QVERIFY2(qAbs(full.toDouble() - 2.0 * half) < 0.01, qPrintable(full + " " + text(2)));
+    line.actuator(QStringLiteral("A05"))->silent = true;
+    line.clearLog();
+    // With a zone unanswered the link asks for no readings: polls pass, and the table keeps the
+    // last readings of every zone.
+    QTRY_VERIFY_WITH_TIMEOUT(line.requestTexts().filter(QStringLiteral("[A06:STATUS]")).size() >= 3, 30000);
+    QCOMPARE(line.requestTexts().filter(QStringLiteral(":ADC]")), QStringList());
+    QCOMPARE(text(2).toDouble(), half);
+    QCOMPARE(text(4), full);
+    QCOMPARE(adc->rowCount(), 10);
+    line.actuator(QStringLiteral("A05"))->adcCounts = 1024;
+    line.actuator(QStringLiteral("A05"))->silent = false;
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(text(4).toDouble() - half / 2.0) < 0.01, 30000);
+    QCOMPARE(adc->rowCount(), 10);
+    volts->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!volts->isChecked(), 30000);
+}
+
+void TestDe485GuiLink::systemChosenInTheWindowShapesThePagesAtTheNextLoad_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("dilution of two banks") << 0;
+    QTest::newRow("slice lip of two banks") << 1;
+}
+
+void TestDe485GuiLink::systemChosenInTheWindowShapesThePagesAtTheNextLoad()
+{
+    QFETCH(int, type);
+    const bool dilutionChosen = type == 0;
+    desim::DeLineSimulator other;
+    QVERIFY(other.listen());
+    // Slice lip actuators for the first run, dilution actuators for the second.
+    for (int k = 1; k <= 4; ++k) {
+        other.addActuator(QStringLiteral("A%1").arg(k, 2, 10, QLatin1Char('0')));
+        other.addActuator(QStringLiteral("D%1").arg(k, 2, 10, QLatin1Char('0')));
+    }
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("de485tcpip"));
+    const QString plain = QStringLiteral("system%1").arg(type);
+    const QString instance = plain + QStringLiteral(".DE485");
+    tarl::PluginInterface* link = gui->platform().loadPlugin(file, plain);
+    QVERIFY(link);
+    const QVariant address = QStringLiteral("127.0.0.1:%1").arg(other.port());
+    const QList<QPair<QString, QVariant>> settings{
+        {".Link.Settings", address}, {".System.PollCycle", 500}, {".NbrZones", 4}};
+    for (const auto& s : settings) {
+        const QString name = instance + s.first;
+        QVERIFY(gui->platform().waitForPublication(name));
+        QVERIFY(gui->platform().requestUpdate(name, tarl::TarnVArray{s.second}, 0));
+        bool ok = false;
+        gui->platform().waitForValue(
+            name, [&](const tarl::TarnVArray& v, int) { return v.value(0) == s.second; }, 30000, &ok);
+        QVERIFY2(ok, qPrintable(name));
+    }
+    gui->platform().unload(link->GetLocalPluginId());
+    link = gui->platform().loadPlugin(file, plain);
+    QVERIFY(link);
+    QWidget* w = gui->openWindow(QStringLiteral("de485gui"), instance);
+    QVERIFY(w);
+    auto* typeBox = w->findChild<QComboBox*>(QStringLiteral("tarnComboBoxSystemType"));
+    auto* banks = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditNbrBanks"));
+    auto* zones = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditNbrZones"));
+    QWidget* slice = w->findChild<QWidget*>(QStringLiteral("tarnGroupBoxSliceLip"));
+    QWidget* dilution = w->findChild<QWidget*>(QStringLiteral("tarnGroupBoxDilution"));
+    QWidget* bankField = w->findChild<QWidget*>(QStringLiteral("tarnGroupBoxDilutionBankSelection"));
+    auto* lower = w->findChild<QTableWidget*>(QStringLiteral("tarnTableDilutionActuatoLowerEdges"));
+    auto* feedbacks = w->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorFeedbackPositions"));
+    auto* mapping = w->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorAddressMapping"));
+    QVERIFY(typeBox && mapping && banks && zones && slice && dilution && bankField && lower && feedbacks);
+    QTRY_VERIFY_WITH_TIMEOUT(!typeBox->toolTip().startsWith("*** ") && !banks->toolTip().startsWith("*** "), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(typeBox->currentIndex(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(banks->text(), QStringLiteral("1"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!slice->isHidden() && dilution->isHidden() && bankField->isHidden(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(feedbacks->rowCount() == 4 && feedbacks->columnCount() == 1, 30000);
+
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    tabs->setCurrentIndex(0);
+    typeBox->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(typeBox->hasFocus(), 30000);
+    if (dilutionChosen)
+        QTest::keyClick(typeBox, Qt::Key_Home);
+    banks->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(banks->hasFocus(), 30000);
+    banks->selectAll();
+    QTest::keyClicks(banks, QStringLiteral("2"));
+    QTest::keyClick(banks, Qt::Key_Return);
+    const QList<QPair<QString, QVariant>> chosen{{".System.Type", type}, {".NbrBanks", 2}};
+    for (const auto& c : chosen) {
+        bool ok = false;
+        gui->platform().waitForValue(
+            instance + c.first, [&](const tarl::TarnVArray& v, int) { return v.value(0) == c.second; }, 30000,
+            &ok);
+        QVERIFY2(ok, qPrintable(c.first));
+    }
+    // Both are stored at once and shown at once; the bank field follows the banks at once.
+    QTRY_VERIFY_WITH_TIMEOUT(!bankField->isHidden(), 30000);
+
+    gui->platform().unload(link->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(typeBox->toolTip().startsWith("*** "), 30000);
+    link = gui->platform().loadPlugin(file, plain);
+    QVERIFY(link);
+    QTRY_VERIFY_WITH_TIMEOUT(!typeBox->toolTip().startsWith("*** "), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(typeBox->currentIndex(), type, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(banks->text(), QStringLiteral("2"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(zones->text(), QStringLiteral("4"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(slice->isHidden() == dilutionChosen && dilution->isHidden() != dilutionChosen &&
+                                 !bankField->isHidden(),
+                             30000);
+    // Every zone of both banks has its actuator.
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        mapping->rowCount() == 4 && mapping->columnCount() == 2,
+        qPrintable(QStringLiteral("%1 x %2").arg(mapping->rowCount()).arg(mapping->columnCount())), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        feedbacks->rowCount() == 4 && feedbacks->columnCount() == 2,
+        qPrintable(QStringLiteral("%1 x %2").arg(feedbacks->rowCount()).arg(feedbacks->columnCount())), 30000);
+    QCOMPARE(feedbacks->horizontalHeaderItem(1)->text(), QStringLiteral("bank #2"));
+    if (dilutionChosen) {
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            lower->rowCount() == 4 && lower->columnCount() == 2,
+            qPrintable(QStringLiteral("%1 x %2").arg(lower->rowCount()).arg(lower->columnCount())), 30000);
+    }
+    w->close();
+    gui->platform().unload(link->GetLocalPluginId());
 }
 
 QTEST_MAIN(TestDe485GuiLink)

@@ -45,10 +45,14 @@ private slots:
     void rackAddressTypedIsReadAtTheNextLoad_data();
     void rackAddressTypedIsReadAtTheNextLoad();
     void rackCountTypedShapesTheInfoPageAtTheNextLoad();
+    void rackAwayAndBackShowsInTheZoneStates();
+    void zoneDisableKeptAcrossLoadsUntilTheZoneCountChanges();
 
 private:
     bool showGeneralPage(QWidget* bound);
     static bool typeInto(QLineEdit* edit, const QString& typed, QWidget* next);
+
+    bool writeRacks(bool firstOnline, int firstStatusWord = 0);
 
     QTemporaryDir dir;
     tarl::test::GuiHarness* gui = nullptr;
@@ -78,6 +82,20 @@ bool TestE4200GuiDriver::typeInto(QLineEdit* edit, const QString& typed, QWidget
     return true;
 }
 
+// The simulated racks; the simulator reads the file again when it changes.
+bool TestE4200GuiDriver::writeRacks(bool firstOnline, int firstStatusWord)
+{
+    QFile ini(dir.filePath(QStringLiteral("racks.ini")));
+    if (!ini.open(QIODevice::WriteOnly))
+        return false;
+    ini.write("[library]\nversion = 0x2500\n"
+              "[rack 1]\naddress = 192.168.127.254\nslots = 0x4402, 0x4402, 0x3802, 0x3802\n");
+    ini.write(firstOnline ? "online = true\n" : "online = false\n");
+    ini.write(QByteArray("status1 = ") + QByteArray::number(firstStatusWord) + "\n");
+    ini.write("[rack 2]\naddress = 192.168.127.253\nslots = 0x4402, 0x3802\nonline = true\nstatus1 = 0\n");
+    return ini.error() == QFile::NoError;
+}
+
 void TestE4200GuiDriver::initTestCase()
 {
     const QString driver = tarl::test::PlatformHarness::pluginFile(QStringLiteral("e4200aoai"));
@@ -86,14 +104,8 @@ void TestE4200GuiDriver::initTestCase()
     // One rack at the drivers' default address with room for the 8 zones of 1 output and 2
     // inputs each: two 4-channel analog output modules, two 8-channel analog input modules. A
     // second, smaller rack answers at another address once the driver is given two racks.
-    QFile ini(dir.filePath(QStringLiteral("racks.ini")));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[library]\nversion = 0x2500\n"
-              "[rack 1]\naddress = 192.168.127.254\nslots = 0x4402, 0x4402, 0x3802, 0x3802\n"
-              "online = true\nstatus1 = 0\n"
-              "[rack 2]\naddress = 192.168.127.253\nslots = 0x4402, 0x3802\nonline = true\nstatus1 = 0\n");
-    ini.close();
-    qputenv("TARN_MXIO_SIM", QFile::encodeName(ini.fileName()));
+    QVERIFY(writeRacks(true));
+    qputenv("TARN_MXIO_SIM", QFile::encodeName(dir.filePath(QStringLiteral("racks.ini"))));
     gui = new tarl::test::GuiHarness;
     driverPlugin = gui->platform().loadPlugin(driver, QStringLiteral("aoai1"));
     QVERIFY(driverPlugin);
@@ -415,6 +427,117 @@ void TestE4200GuiDriver::rackCountTypedShapesTheInfoPageAtTheNextLoad()
     QVERIFY(reload());
     QTRY_VERIFY_WITH_TIMEOUT(rowsAre(1), 30000);
     QCOMPARE(list->item(0)->text(), QStringLiteral("192.168.127.254"));
+}
+
+// The rack goes off line and comes back while the window shows the zone pages: the zone states
+// read "rack not connected" and then "in order" again, and a setpoint typed while the rack was
+// away is kept by the driver and drives the output once the rack is back from a restart (its
+// status word 1 at 1, which has the driver write every output again).
+void TestE4200GuiDriver::rackAwayAndBackShowsInTheZoneStates()
+{
+    auto* setpointsStatus = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpointsStatus"));
+    auto* feedbacksStatus = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorFeedbacksStatus"));
+    auto* setpoints = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpoints"));
+    auto* raw = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpointsRaw"));
+    QVERIFY(setpointsStatus && feedbacksStatus && setpoints && raw);
+    auto* poll = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemPollCycleTime"));
+    auto* other = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkTimeout"));
+    QVERIFY(showGeneralPage(poll));
+    QVERIFY(typeInto(poll, QStringLiteral("250"), other));
+    QTRY_COMPARE_WITH_TIMEOUT(poll->text(), QStringLiteral("250"), 30000);
+    const auto column = [](QTableWidget* t, int c) {
+        QStringList out;
+        for (int r = 0; r < t->rowCount(); ++r)
+            out << (t->item(r, c) ? t->item(r, c)->text() : QString());
+        return out;
+    };
+    const auto every = [](const QString& text, int n) {
+        QStringList out;
+        for (int i = 0; i < n; ++i)
+            out << text;
+        return out;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(setpointsStatus->rowCount(), 8, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(column(setpointsStatus, 0), every(QStringLiteral("0"), 8), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(column(feedbacksStatus, 0), every(QStringLiteral("0"), 8), 30000);
+
+    QVERIFY(writeRacks(false));
+    QTRY_COMPARE_WITH_TIMEOUT(column(setpointsStatus, 0), every(QStringLiteral("4"), 8), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(column(feedbacksStatus, 0), every(QStringLiteral("4"), 8), 30000);
+    QCOMPARE(setpointsStatus->rowCount(), 8);
+    setpoints->setCurrentCell(1, 0);
+    setpoints->clearSelection();
+    setpoints->item(1, 0)->setSelected(true);
+    setpoints->item(1, 0)->setText(QStringLiteral("75"));
+    QTRY_COMPARE_WITH_TIMEOUT(cell(setpoints, 1), 75.0, 30000);
+
+    QVERIFY(writeRacks(true, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(column(setpointsStatus, 0), every(QStringLiteral("0"), 8), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(column(feedbacksStatus, 0), every(QStringLiteral("0"), 8), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(qAbs(cell(raw, 1) - (4.0 + 16.0 * 0.75)) < 1e-6, qPrintable(QString::number(cell(raw, 1))), 30000);
+    QCOMPARE(cell(setpoints, 1), 75.0);
+}
+
+// A zone disabled by another plug-in is kept by the driver: the Status/Disable page shows it
+// again after the driver's next load. A new zone count brings back the defaults, every zone
+// enabled, in as many rows as zones.
+void TestE4200GuiDriver::zoneDisableKeptAcrossLoadsUntilTheZoneCountChanges()
+{
+    auto* disable = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorZoneDisable"));
+    auto* zones = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrZones"));
+    auto* other = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkTimeout"));
+    QVERIFY(disable && zones && other);
+    const QString name = QStringLiteral("aoai1.Actuator.ZoneDisable");
+    const QString driver = tarl::test::PlatformHarness::pluginFile(QStringLiteral("e4200aoai"));
+    const auto reload = [&] {
+        gui->platform().unload(driverPlugin->GetLocalPluginId());
+        QTRY_VERIFY_WITH_TIMEOUT(disable->toolTip().startsWith("*** "), 30000);
+        driverPlugin = gui->platform().loadPlugin(driver, QStringLiteral("aoai1"));
+        QVERIFY(driverPlugin);
+        QTRY_VERIFY_WITH_TIMEOUT(!disable->toolTip().startsWith("*** "), 30000);
+    };
+    const auto shown = [&] {
+        QStringList out;
+        for (int r = 0; r < disable->rowCount(); ++r) {
+            QTableWidgetItem* i = disable->item(r, 0);
+            out << (i ? i->data(Qt::DisplayRole).toString() + QLatin1Char('/') +
+                            QString::number(int(i->data(Qt::CheckStateRole).toInt()))
+                      : QStringLiteral("-"));
+        }
+        return out;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(disable->rowCount(), 8, 30000);
+    const QStringList enabled = shown();
+    QVERIFY(gui->platform().waitForPublication(name));
+    QVERIFY(gui->platform().requestUpdate(name, tarl::TarnVArray{true}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(shown() != enabled, 30000);
+    QStringList secondDisabled = shown();
+    QCOMPARE(secondDisabled.at(0), enabled.at(0));
+    QCOMPARE(secondDisabled.mid(2), enabled.mid(2));
+    // A number is a switch as C reads it, a word other than true, false, 1 and 0 is none and
+    // leaves its zone enabled. The last flag shows that the ones before it have been dealt with.
+    QVERIFY(gui->platform().requestUpdate(name, tarl::TarnVArray{0.5}, 3));
+    QVERIFY(gui->platform().requestUpdate(name, tarl::TarnVArray{QStringLiteral("yes")}, 4));
+    QVERIFY(gui->platform().requestUpdate(name, tarl::TarnVArray{QStringLiteral("off")}, 5));
+    QVERIFY(gui->platform().requestUpdate(name, tarl::TarnVArray{true}, 7));
+    QTRY_COMPARE_WITH_TIMEOUT(shown().at(7), secondDisabled.at(1), 30000);
+    secondDisabled[3] = secondDisabled[7] = secondDisabled.at(1);
+    QCOMPARE(shown(), secondDisabled);
+
+    reload();
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), secondDisabled, 30000);
+
+    for (const int count : {3, 8}) {
+        QVERIFY(showGeneralPage(zones));
+        QVERIFY(typeInto(zones, QString::number(count), other));
+        bool ok = false;
+        gui->platform().waitForValue(
+            QStringLiteral("aoai1.System.NbrZones"),
+            [&](const tarl::TarnVArray& v, int) { return v.value(0) == count; }, 30000, &ok);
+        QVERIFY(ok);
+        reload();
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), enabled.mid(0, count), 30000);
+    }
 }
 
 QTEST_MAIN(TestE4200GuiDriver)

@@ -1,6 +1,7 @@
 // The Leica Disto settings window: its form, what the operator's actions write, what arriving
 // values show, its resources, and that it writes nothing by itself.
 
+#include "distosimulator.h"
 #include "fakepublisher.h"
 #include "forminspector.h"
 #include "guiharness.h"
@@ -60,6 +61,8 @@ private slots:
     void sameCommandAgainOnceCleared();
     void entryWhileTheLinkIsAwayIsNeverSent_data();
     void entryWhileTheLinkIsAwayIsNeverSent();
+    void settingsTypedAreTheNextLoadsLine();
+    void commandToASilentMeterThenAgainOnceItAnswers();
 
 private:
     void typeInto(QLineEdit* edit, const QString& text);
@@ -465,6 +468,150 @@ void TestLeicaDistoGui::entryWhileTheLinkIsAwayIsNeverSent()
     window->findChild<QWidget*>(QStringLiteral("tarnComboBoxSystemType"))->setFocus(Qt::OtherFocusReason);
     fake->settle();
     QCOMPARE(fake->requests().size(), 0);
+}
+
+// The operator points the link at the meter's line from the window: the device, the serial
+// settings and the time-out are kept by the link and read at its next load, while the window
+// stays open. The window follows the link away and back, shows the stored values of the new run
+// and sends its command through the line the new run opened.
+void TestLeicaDistoGui::settingsTypedAreTheNextLoadsLine()
+{
+    DistoSimulator meter;
+    QVERIFY(meter.openPty());
+    // The window is there first, showing the form's texts, and binds once the link loads.
+    QWidget* w = gui->openWindow(QStringLiteral("leicadistogui"), QStringLiteral("story1"));
+    QVERIFY(w);
+    auto* device = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkDevice"));
+    auto* settings = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkSettings"));
+    auto* timeout = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditActuatorTimeoutCharToChar"));
+    auto* command = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrZones"));
+    QCOMPARE(device->text(), QStringLiteral("/dev/rfcomm0"));
+    QVERIFY(device->toolTip().startsWith(QLatin1String("*** ")));
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("leicadisto"));
+    tarl::PluginInterface* link = gui->platform().loadPlugin(file, QStringLiteral("story1"));
+    QVERIFY(link);
+    QTRY_COMPARE_WITH_TIMEOUT(device->text(), QStringLiteral("com9"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(settings->text(), QStringLiteral("9600,n,8,1"), 30000);
+    const auto typeHere = [&](QLineEdit* edit, const QString& text) {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        edit->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 30000);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    const struct {
+        QLineEdit* edit;
+        const char* name;
+        QVariant value;
+    } typed[] = {{device, "story1.Link.Device", meter.devicePath()},
+                 {settings, "story1.Link.Settings", QStringLiteral("19200,n,8,1")},
+                 {timeout, "story1.Link.Timeout", 1500}};
+    for (const auto& t : typed) {
+        typeHere(t.edit, t.value.toString());
+        bool ok = false;
+        gui->platform().waitForValue(
+            QString::fromLatin1(t.name), [&](const tarl::TarnVArray& v, int) { return v.value(0) == t.value; },
+            30000, &ok);
+        QVERIFY2(ok, t.name);
+    }
+    auto* type = w->findChild<QComboBox*>(QStringLiteral("tarnComboBoxSystemType"));
+    QCOMPARE(type->currentIndex(), 0);
+    type->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(type->hasFocus(), 30000);
+    QTest::keyClick(type, Qt::Key_End);
+    bool stored = false;
+    gui->platform().waitForValue(
+        QStringLiteral("story1.Disto.Type"), [&](const tarl::TarnVArray& v, int) { return v.value(0) == 2; }, 30000,
+        &stored);
+    QVERIFY(stored);
+    // Nothing reached the meter: the first run keeps the line it loaded with.
+    QVERIFY(meter.commands.isEmpty());
+
+    gui->platform().unload(link->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(device->toolTip().startsWith(QLatin1String("*** ")), 30000);
+    link = gui->platform().loadPlugin(file, QStringLiteral("story1"));
+    QVERIFY(link);
+    QTRY_VERIFY_WITH_TIMEOUT(!device->toolTip().startsWith(QLatin1String("*** ")), 30000);
+    for (const auto& t : typed)
+        QTRY_COMPARE_WITH_TIMEOUT(t.edit->text(), t.value.toString(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!command->toolTip().startsWith(QLatin1String("*** ")), 30000);
+    QCOMPARE(command->text(), QStringLiteral("0"));
+    QTRY_COMPARE_WITH_TIMEOUT(type->currentIndex(), 2, 30000);
+
+    // The second run talks to the meter: the command goes out on the stored line, is answered,
+    // and the field returns to 0.
+    typeHere(command, QStringLiteral("3"));
+    QTRY_VERIFY_WITH_TIMEOUT(meter.commands.contains(QStringLiteral("p")), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(command->text(), QStringLiteral("0"), 30000);
+    w->close();
+    gui->platform().unload(link->GetLocalPluginId());
+}
+
+// The meter falls silent while the operator sends a command: the exchange ends in the link's
+// time-out, and the command field keeps the command, which was never carried out. Once the
+// meter answers again, a command of the operator goes out, the field returns to 0, and the
+// command that found the meter silent can be given again.
+void TestLeicaDistoGui::commandToASilentMeterThenAgainOnceItAnswers()
+{
+    DistoSimulator meter;
+    QVERIFY(meter.openPty());
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("leicadisto"));
+    tarl::PluginInterface* link = gui->platform().loadPlugin(file, QStringLiteral("story2"));
+    QVERIFY(link);
+    const QList<QPair<QString, QVariant>> settings{{".Link.Device", meter.devicePath()}};
+    for (const auto& s : settings) {
+        const QString name = QStringLiteral("story2") + s.first;
+        QVERIFY(gui->platform().requestUpdate(name, tarl::TarnVArray{s.second}, 0));
+        bool ok = false;
+        gui->platform().waitForValue(
+            name, [&](const tarl::TarnVArray& v, int) { return v.value(0) == s.second; }, 30000, &ok);
+        QVERIFY2(ok, qPrintable(name));
+    }
+    gui->platform().unload(link->GetLocalPluginId());
+    link = gui->platform().loadPlugin(file, QStringLiteral("story2"));
+    QVERIFY(link);
+    QWidget* w = gui->openWindow(QStringLiteral("leicadistogui"), QStringLiteral("story2"));
+    QVERIFY(w);
+    auto* command = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrZones"));
+    auto* device = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkDevice"));
+    QTRY_VERIFY_WITH_TIMEOUT(!command->toolTip().startsWith(QLatin1String("*** ")), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(command->text(), QStringLiteral("0"), 30000);
+    const auto send = [&](const QString& text) {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        command->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(command->hasFocus(), 30000);
+        command->selectAll();
+        QTest::keyClicks(command, text);
+        QTest::keyClick(command, Qt::Key_Return);
+        device->setFocus(Qt::OtherFocusReason);
+    };
+    // The link's own polls reach the meter first: the line is open.
+    QTRY_VERIFY_WITH_TIMEOUT(!meter.commands.isEmpty(), 30000);
+
+    tarl::test::MessageCapture log;
+    meter.setFault(DistoSimulator::Silent);
+    meter.commands.clear();
+    send(QStringLiteral("3"));
+    // The time-out ends the exchange; the command stands, not carried out.
+    QTRY_VERIFY_WITH_TIMEOUT(!log.matching(QRegularExpression("command processed for Leica Disto:.*3")).isEmpty(),
+                             30000);
+    QCOMPARE(command->text(), QStringLiteral("3"));
+
+    meter.setFault(DistoSimulator::NoFault);
+    meter.commands.clear();
+    send(QStringLiteral("5"));
+    QTRY_VERIFY2_WITH_TIMEOUT(meter.commands.contains(QStringLiteral("G")), qPrintable(meter.commands.join(' ')),
+                              30000);
+    QTRY_COMPARE_WITH_TIMEOUT(command->text(), QStringLiteral("0"), 30000);
+    meter.commands.clear();
+    send(QStringLiteral("3"));
+    QTRY_VERIFY_WITH_TIMEOUT(meter.commands.contains(QStringLiteral("p")), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(command->text(), QStringLiteral("0"), 30000);
+    w->close();
+    gui->platform().unload(link->GetLocalPluginId());
 }
 
 QTEST_MAIN(TestLeicaDistoGui)
