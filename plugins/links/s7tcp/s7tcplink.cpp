@@ -536,6 +536,12 @@ void S7TcpLink::UpdateLinkItemsTable(PLUGINID, TARNID, const TarnVArray& values,
                 << FullName(row.value(TarnNameColumn)) << "back to the PLC, whose replies it shows";
             continue;
         }
+        if (publishesALinksOwnName(row)) {
+            s7Warning("tarl::S7TcpLink::UpdateLinkItemsTable")
+                << linkPrefix << "row" << position / Columns + 1 << "refused: it would publish"
+                << FullName(row.value(TarnNameColumn)) << ", a name the S7 links state themselves";
+            continue;
+        }
         ParseItemsTable(row, position / Columns);
     }
 }
@@ -550,6 +556,21 @@ bool S7TcpLink::readsBackAReadText(const QStringList& row) const
     if (!row.value(PubSubColumn).startsWith(QLatin1String("sub")))
         return false;
     return readText.match(FullName(row.value(TarnNameColumn))).hasMatch();
+}
+
+bool S7TcpLink::publishesALinksOwnName(const QStringList& row) const
+{
+    // While the link runs such a row's item waits for the name, held by the link. At the next
+    // load, though, the rows are made before the link's states and texts (and before every later
+    // link): the item took the name, the link's own publication was shut out, and a value written
+    // into the item from outside stood for the connection state, the read text or a setting of
+    // another link. Any instance's links are meant: one loaded earlier would take them the same way.
+    static const QRegularExpression ownName(QStringLiteral(
+        "\\.S7TCP\\.(Link\\d+\\.(Link\\.(LoopBack|Timeout|NbrItems|ItemsTable)|(Write|Fetch)\\.(Peer\\.(Port|Address|Connected)|"
+        "Server\\.Port)|Setup\\.Items|String\\.(Write|Read))|Common\\.ActuatorNbrLinks)$"));
+    if (row.value(PubSubColumn).startsWith(QLatin1String("sub")))
+        return false;
+    return ownName.match(FullName(row.value(TarnNameColumn))).hasMatch();
 }
 
 void S7TcpLink::itemTriggered(S7TcpItem* item, const TarnVArray& values, int index)

@@ -139,6 +139,8 @@ private slots:
     void cellsReparseTheirRows();
     void helpPage();
     void rowsPastTheTableRefused();
+    void rowNamingALinksOwnPublication_data();
+    void rowNamingALinksOwnPublication();
     void rowsKeptWhenTheNumberOfItemsChanges_data();
     void rowsKeptWhenTheNumberOfItemsChanges();
 };
@@ -1452,6 +1454,71 @@ void TestS7TcpLink::rowsKeptWhenTheNumberOfItemsChanges()
     QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Link.ItemsTable")), expected);
     for (int r = 1; r <= qMin(written, limited); ++r)
         QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.R%1").arg(r)));
+}
+
+void TestS7TcpLink::rowNamingALinksOwnPublication_data()
+{
+    QTest::addColumn<QString>("name");   // the row's tarn-name
+    QTest::addColumn<QString>("varType");
+    QTest::addColumn<QVariant>("written"); // requested on that name from outside
+    QTest::addColumn<int>("links");
+
+    QTest::newRow("write status") << Link1 + ".Write.Peer.Connected" << "bool" << QVariant(true) << 1;
+    QTest::newRow("fetch status") << Link1 + ".Fetch.Peer.Connected" << "bool" << QVariant(true) << 1;
+    QTest::newRow("read text") << Link1 + ".String.Read" << "QString" << QVariant("forged") << 1;
+    QTest::newRow("written text") << Link1 + ".String.Write" << "QString" << QVariant("forged") << 1;
+    QTest::newRow("setup items") << Link1 + ".Setup.Items" << "QString" << QVariant("forged") << 1;
+    // The first link is made before the second: its row would take the second's setting.
+    QTest::newRow("setting of the next link") << QStringLiteral("s7.S7TCP.Link2.Link.Timeout") << "int"
+                                              << QVariant(1234) << 2;
+}
+
+// The link's own publications keep their names whether the table is edited while the link runs
+// or read at the next load, when its rows are made before the link's status and texts (and
+// before the next link): a row publishing under such a name is refused, never given the name in
+// place of the link's own publication, where an outside write would stand for the link's state.
+void TestS7TcpLink::rowNamingALinksOwnPublication()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, varType);
+    QFETCH(QVariant, written);
+    QFETCH(int, links);
+
+    const auto firstRow = [](PlatformHarness& h) {
+        const TarnVArray cells = valuesOf(h, Link1 + QStringLiteral(".Link.ItemsTable"));
+        return TarnVArray(cells.constBegin(), cells.constBegin() + qMin(10, cells.size()));
+    };
+    const TarnVArray table = row({"DB1", "0", varType == QLatin1String("QString") ? "S" : "W", "1", name, varType,
+                                  "pub", "", "", ""});
+    PlatformHarness harness;
+    tarl::S7Tcp* plugin = startWith(harness, {{QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"), links, "int"}});
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(firstRow(harness), table, WaitMs);
+    tarl::test::runIn(plugin, [] {});
+    withLink(plugin, 0, [](tarl::S7TcpLink* link) { QCOMPARE(link->itemKeys(), QStringList()); });
+    harness.unload(plugin->GetLocalPluginId());
+
+    plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    QCOMPARE(firstRow(harness), table);
+    withLink(plugin, 0, [](tarl::S7TcpLink* link) { QCOMPARE(link->itemKeys(), QStringList()); });
+    const TarnVArray before = valuesOf(harness, name);
+    harness.requestUpdate(name, one(written), 0);
+    // Asked after it: once it shows, the write before it was handled.
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Write.Server.Port"), one(2001), 0));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Server.Port"), 2001));
+    tarl::test::runIn(plugin, [] {});
+    const TarnVArray after = valuesOf(harness, name);
+    if (links == 1) {
+        // The link's state or text: no outside write is taken.
+        QCOMPARE(after.value(0), before.value(0));
+        QVERIFY(after.value(0) != written);
+        return;
+    }
+    // The next link's setting: the change reaches that link, not the PLC.
+    QCOMPARE(after.value(0), written);
+    int timeout = 0;
+    withLink(plugin, 1, [&](tarl::S7TcpLink* link) { timeout = link->writeConnection()->timeoutMs(); });
+    QCOMPARE(timeout, written.toInt());
 }
 
 QTEST_GUILESS_MAIN(TestS7TcpLink)
