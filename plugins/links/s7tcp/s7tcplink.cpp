@@ -127,6 +127,17 @@ public:
                 << "rows; a larger number of items makes room for more";
             return false;
         }
+        // Its cells are texts read as numbers: NaN or an infinity would be the text "nan" or "inf",
+        // read as 0, and an item would write to DB 0, word 0 or a subscribed publication's first
+        // element.
+        for (const QVariant& v : values) {
+            if (HoldsNonFinite(v)) {
+                s7Warning("tarl::S7TcpLink::UpdateLinkItemsTable")
+                    << getName() << "refused the change of cells" << index + 1 << "to" << qint64(index) + values.size()
+                    << ":" << v.toString() << "is not a finite number";
+                return false;
+            }
+        }
         return BridgePublication::UserRequestAutoUpdate(values, index, userData);
     }
 

@@ -6,6 +6,7 @@
 #include "linkedrow.h"
 #include "s7plcsimulator.h"
 #include "s7tcpfetch.h"
+#include "s7tcpitem.h"
 #include "s7tcpwrite.h"
 #include "s7testutil.h"
 
@@ -141,6 +142,8 @@ private slots:
     void rowsPastTheTableRefused();
     void rowNamingALinksOwnPublication_data();
     void rowNamingALinksOwnPublication();
+    void nonFiniteCellRefused_data();
+    void nonFiniteCellRefused();
     void rowsKeptWhenTheNumberOfItemsChanges_data();
     void rowsKeptWhenTheNumberOfItemsChanges();
 };
@@ -1519,6 +1522,55 @@ void TestS7TcpLink::rowNamingALinksOwnPublication()
     int timeout = 0;
     withLink(plugin, 1, [&](tarl::S7TcpLink* link) { timeout = link->writeConnection()->timeoutMs(); });
     QCOMPARE(timeout, written.toInt());
+}
+
+void TestS7TcpLink::nonFiniteCellRefused_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QVariant>("cell");
+    QTest::newRow("s7-name NaN") << 0 << QVariant(qQNaN());
+    QTest::newRow("s7-offset NaN") << 1 << QVariant(qQNaN());
+    QTest::newRow("s7-offset infinity") << 1 << QVariant(qInf());
+    QTest::newRow("subscribed index minus infinity") << 7 << QVariant(-qInf());
+    QTest::newRow("cycle-time NaN as a float") << 9 << QVariant(std::numeric_limits<float>::quiet_NaN());
+}
+
+// A cell of the items table is a text read as a number: NaN or an infinity requested into it
+// would be read as 0, and the item would write to DB 0, word 0 or a subscribed publication's
+// first element. The change is refused; the row and its item stay as they were.
+void TestS7TcpLink::nonFiniteCellRefused()
+{
+    QFETCH(int, column);
+    QFETCH(QVariant, cell);
+    PlatformHarness harness;
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    const TarnVArray table = row({"DB3", "4", "W", "1", "other.X", "int", "sub", "2", "", "100"});
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    const QString key = QStringLiteral("other.X.2.1");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            bool made = false;
+            withLink(plugin, 0, [&](tarl::S7TcpLink* link) { made = link->item(key); });
+            return made;
+        }(),
+        WaitMs);
+    TarnVArray changed = table;
+    changed[column] = cell;
+    harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), changed, 0);
+    // Asked after it: once it shows, the change before it was handled.
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Write.Server.Port"), one(2001), 0));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Server.Port"), 2001));
+    tarl::test::runIn(plugin, [] {});
+    const TarnVArray cells = valuesOf(harness, Link1 + QStringLiteral(".Link.ItemsTable"));
+    QCOMPARE(TarnVArray(cells.constBegin(), cells.constBegin() + 10), table);
+    withLink(plugin, 0, [&](tarl::S7TcpLink* link) {
+        QCOMPARE(link->itemKeys(), QStringList{key});
+        const tarl::S7TcpItem* item = link->item(key);
+        QVERIFY(item);
+        QCOMPARE(item->s7Name, QStringLiteral("DB3"));
+        QCOMPARE(item->s7Offset, 4);
+        QCOMPARE(item->cycleTime, 100);
+    });
 }
 
 QTEST_GUILESS_MAIN(TestS7TcpLink)
