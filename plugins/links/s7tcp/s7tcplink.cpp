@@ -581,7 +581,11 @@ bool S7TcpLink::publishesALinksOwnName(const QStringList& row) const
         "Server\\.Port)|Setup\\.Items|String\\.(Write|Read))|Common\\.ActuatorNbrLinks)$"));
     if (row.value(PubSubColumn).startsWith(QLatin1String("sub")))
         return false;
-    return ownName.match(FullName(row.value(TarnNameColumn))).hasMatch();
+    const QString name = FullName(row.value(TarnNameColumn));
+    // Under the items' own prefix a name is no link's, whatever it ends with.
+    if (name.startsWith(FullName(QStringLiteral("."))))
+        return false;
+    return ownName.match(name).hasMatch();
 }
 
 void S7TcpLink::itemTriggered(S7TcpItem* item, const TarnVArray& values, int index)

@@ -1474,6 +1474,9 @@ void TestS7TcpLink::rowNamingALinksOwnPublication_data()
     // The first link is made before the second: its row would take the second's setting.
     QTest::newRow("setting of the next link") << QStringLiteral("s7.S7TCP.Link2.Link.Timeout") << "int"
                                               << QVariant(1234) << 2;
+    // Under the items' prefix the same ending names an item of the table, no link's publication.
+    QTest::newRow("item named like a state") << QStringLiteral(".S7TCP.Link1.Write.Peer.Connected") << "bool"
+                                             << QVariant(true) << 1;
 }
 
 // The link's own publications keep their names whether the table is edited while the link runs
@@ -1498,12 +1501,22 @@ void TestS7TcpLink::rowNamingALinksOwnPublication()
     QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
     QTRY_COMPARE_WITH_TIMEOUT(firstRow(harness), table, WaitMs);
     tarl::test::runIn(plugin, [] {});
-    withLink(plugin, 0, [](tarl::S7TcpLink* link) { QCOMPARE(link->itemKeys(), QStringList()); });
+    const bool item = name.startsWith(QLatin1Char('.'));
+    const QStringList keys = item ? QStringList{QStringLiteral("s7.S7TCP.Items") + name} : QStringList();
+    withLink(plugin, 0, [&](tarl::S7TcpLink* link) { QCOMPARE(link->itemKeys(), keys); });
     harness.unload(plugin->GetLocalPluginId());
 
     plugin = startS7(harness, QStringLiteral("s7"), db(harness));
     QCOMPARE(firstRow(harness), table);
-    withLink(plugin, 0, [](tarl::S7TcpLink* link) { QCOMPARE(link->itemKeys(), QStringList()); });
+    withLink(plugin, 0, [&](tarl::S7TcpLink* link) { QCOMPARE(link->itemKeys(), keys); });
+    if (item) {
+        // The item's publication takes the write (its PLC is not connected, so nothing is sent),
+        // and the link's own state keeps its name and value.
+        QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items") + name, one(written), 0));
+        QVERIFY(waitFor(harness, QStringLiteral("s7.S7TCP.Items") + name, written));
+        QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Write.Peer.Connected")).value(0), QVariant(false));
+        return;
+    }
     const TarnVArray before = valuesOf(harness, name);
     harness.requestUpdate(name, one(written), 0);
     // Asked after it: once it shows, the write before it was handled.
