@@ -105,6 +105,9 @@ quint16 portOf(const QVariant& v)
     return quint16(numberOf(v).toUInt() & 0xFFFF);
 }
 
+// The column of the items table whose cells are truth values.
+constexpr int FetchModeColumn = 8;
+
 // The items table takes a change only within the rows of the number of items in force: a row
 // past them would make its item at once, yet the table is made again with that number of rows
 // at the next load, and the row and its item would be gone without a word.
@@ -130,11 +133,19 @@ public:
         // Its cells are texts read as numbers: NaN or an infinity would be the text "nan" or "inf",
         // read as 0, and an item would write to DB 0, word 0 or a subscribed publication's first
         // element.
-        for (const QVariant& v : values) {
-            if (HoldsNonFinite(v)) {
+        // Nor is a switch a text of any other cell than fetch-mode: read as "true" or "false" it
+        // would name word 0, DB 0 or the first subscribed element as well.
+        for (int k = 0; k < values.size(); ++k) {
+            const QVariant& v = values.at(k);
+            const char* why = nullptr;
+            if (HoldsNonFinite(v))
+                why = "is not a finite number";
+            else if (v.userType() == QMetaType::Bool && (qint64(index) + k) % S7TcpTable::Columns != FetchModeColumn)
+                why = "is a switch, taken in the fetch-mode column only";
+            if (why) {
                 s7Warning("tarl::S7TcpLink::UpdateLinkItemsTable")
                     << getName() << "refused the change of cells" << index + 1 << "to" << qint64(index) + values.size()
-                    << ":" << v.toString() << "is not a finite number";
+                    << ":" << v.toString() << why;
                 return false;
             }
         }

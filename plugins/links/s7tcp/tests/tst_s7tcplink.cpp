@@ -142,8 +142,8 @@ private slots:
     void rowsPastTheTableRefused();
     void rowNamingALinksOwnPublication_data();
     void rowNamingALinksOwnPublication();
-    void nonFiniteCellRefused_data();
-    void nonFiniteCellRefused();
+    void unusableCellRefused_data();
+    void unusableCellRefused();
     void rowsKeptWhenTheNumberOfItemsChanges_data();
     void rowsKeptWhenTheNumberOfItemsChanges();
 };
@@ -1537,7 +1537,7 @@ void TestS7TcpLink::rowNamingALinksOwnPublication()
     QCOMPARE(timeout, written.toInt());
 }
 
-void TestS7TcpLink::nonFiniteCellRefused_data()
+void TestS7TcpLink::unusableCellRefused_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QVariant>("cell");
@@ -1546,12 +1546,19 @@ void TestS7TcpLink::nonFiniteCellRefused_data()
     QTest::newRow("s7-offset infinity") << 1 << QVariant(qInf());
     QTest::newRow("subscribed index minus infinity") << 7 << QVariant(-qInf());
     QTest::newRow("cycle-time NaN as a float") << 9 << QVariant(std::numeric_limits<float>::quiet_NaN());
+    // A switch is no text of a number or a name: "true" would be read as 0 as well.
+    QTest::newRow("s7-name a switch") << 0 << QVariant(true);
+    QTest::newRow("s7-offset a switch") << 1 << QVariant(true);
+    QTest::newRow("subscribed index a switch") << 7 << QVariant(false);
+    // The fetch-mode cell is a truth value: a switch is its own type there.
+    QTest::newRow("fetch-mode a switch") << 8 << QVariant(true);
 }
 
-// A cell of the items table is a text read as a number: NaN or an infinity requested into it
-// would be read as 0, and the item would write to DB 0, word 0 or a subscribed publication's
-// first element. The change is refused; the row and its item stay as they were.
-void TestS7TcpLink::nonFiniteCellRefused()
+// A cell of the items table is a text read as a number: NaN, an infinity or a switch requested
+// into it would be read as 0, and the item would write to DB 0, word 0 or a subscribed publication's
+// first element. The change is refused; the row and its item stay as they were. A switch is
+// taken as the truth value of the fetch-mode cell.
+void TestS7TcpLink::unusableCellRefused()
 {
     QFETCH(int, column);
     QFETCH(QVariant, cell);
@@ -1574,8 +1581,9 @@ void TestS7TcpLink::nonFiniteCellRefused()
     QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Write.Server.Port"), one(2001), 0));
     QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Server.Port"), 2001));
     tarl::test::runIn(plugin, [] {});
+    const bool taken = column == 8;
     const TarnVArray cells = valuesOf(harness, Link1 + QStringLiteral(".Link.ItemsTable"));
-    QCOMPARE(TarnVArray(cells.constBegin(), cells.constBegin() + 10), table);
+    QCOMPARE(TarnVArray(cells.constBegin(), cells.constBegin() + 10), taken ? changed : table);
     withLink(plugin, 0, [&](tarl::S7TcpLink* link) {
         QCOMPARE(link->itemKeys(), QStringList{key});
         const tarl::S7TcpItem* item = link->item(key);
@@ -1583,6 +1591,7 @@ void TestS7TcpLink::nonFiniteCellRefused()
         QCOMPARE(item->s7Name, QStringLiteral("DB3"));
         QCOMPARE(item->s7Offset, 4);
         QCOMPARE(item->cycleTime, 100);
+        QCOMPARE(item->fetchMode, taken);
     });
 }
 
