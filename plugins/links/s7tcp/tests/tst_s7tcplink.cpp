@@ -1550,11 +1550,13 @@ void TestS7TcpLink::unusableCellRefused_data()
     QTest::newRow("s7-name a switch") << 0 << QVariant(true);
     QTest::newRow("s7-offset a switch") << 1 << QVariant(true);
     QTest::newRow("subscribed index a switch") << 7 << QVariant(false);
+    QTest::newRow("s7-offset a date") << 1 << QVariant(QDate(2026, 12, 17));
+    QTest::newRow("cycle-time a time") << 9 << QVariant(QTime(0, 0, 1));
     // The fetch-mode cell is a truth value: a switch is its own type there.
     QTest::newRow("fetch-mode a switch") << 8 << QVariant(true);
 }
 
-// A cell of the items table is a text read as a number: NaN, an infinity or a switch requested
+// A cell of the items table is a text read as a number: NaN, an infinity, a switch or a date requested
 // into it would be read as 0, and the item would write to DB 0, word 0 or a subscribed publication's
 // first element. The change is refused; the row and its item stay as they were. A switch is
 // taken as the truth value of the fetch-mode cell.
