@@ -130,11 +130,10 @@ public:
                 << "rows; a larger number of items makes room for more";
             return false;
         }
-        // Its cells are texts read as numbers: NaN or an infinity would be the text "nan" or "inf",
-        // read as 0, and an item would write to DB 0, word 0 or a subscribed publication's first
-        // element.
-        // Nor is a switch a text of any other cell than fetch-mode, nor a date: read as "true" or
-        // "2026-12-17" it would name word 0, DB 0 or the first subscribed element as well.
+        // Its cells are texts, most of them read as numbers: NaN or an infinity would be the text
+        // "nan" or "inf", a switch "true", a date "2026-12-17", each read as 0, and an item would
+        // write to DB 0, word 0 or a subscribed publication's first element. A switch is taken in
+        // the fetch-mode cell only, whose truth value it is.
         for (int k = 0; k < values.size(); ++k) {
             const QVariant& v = values.at(k);
             const char* why = nullptr;
@@ -142,7 +141,6 @@ public:
                 why = "is not a finite number";
             else if (v.userType() == QMetaType::Bool && (qint64(index) + k) % S7TcpTable::Columns != FetchModeColumn)
                 why = "is a switch, taken in the fetch-mode column only";
-            // A date, a list or a character is no text of a cell either.
             else if (v.isValid() && v.userType() != QMetaType::Bool && !numberOrText(v))
                 why = "is neither a text nor a number";
             if (why) {
