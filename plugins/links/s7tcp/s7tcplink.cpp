@@ -105,6 +105,9 @@ quint16 portOf(const QVariant& v)
     return quint16(numberOf(v).toUInt() & 0xFFFF);
 }
 
+// The column of the items table whose cells are truth values.
+constexpr int FetchModeColumn = 8;
+
 // The items table takes a change only within the rows of the number of items in force: a row
 // past them would make its item at once, yet the table is made again with that number of rows
 // at the next load, and the row and its item would be gone without a word.
@@ -126,6 +129,26 @@ public:
                 << ": the table has" << link->numberOfItems()
                 << "rows; a larger number of items makes room for more";
             return false;
+        }
+        // Its cells are texts, most of them read as numbers: NaN or an infinity would be the text
+        // "nan" or "inf", a switch "true", a date "2026-12-17", each read as 0, and an item would
+        // write to DB 0, word 0 or a subscribed publication's first element. A switch is taken in
+        // the fetch-mode cell only, whose truth value it is.
+        for (int k = 0; k < values.size(); ++k) {
+            const QVariant& v = values.at(k);
+            const char* why = nullptr;
+            if (HoldsNonFinite(v))
+                why = "is not a finite number";
+            else if (v.userType() == QMetaType::Bool && (qint64(index) + k) % S7TcpTable::Columns != FetchModeColumn)
+                why = "is a switch, taken in the fetch-mode column only";
+            else if (v.isValid() && v.userType() != QMetaType::Bool && !numberOrText(v))
+                why = "is neither a text nor a number";
+            if (why) {
+                s7Warning("tarl::S7TcpLink::UpdateLinkItemsTable")
+                    << getName() << "refused the change of cells" << index + 1 << "to" << qint64(index) + values.size()
+                    << ":" << v.toString() << why;
+                return false;
+            }
         }
         return BridgePublication::UserRequestAutoUpdate(values, index, userData);
     }
@@ -536,6 +559,12 @@ void S7TcpLink::UpdateLinkItemsTable(PLUGINID, TARNID, const TarnVArray& values,
                 << FullName(row.value(TarnNameColumn)) << "back to the PLC, whose replies it shows";
             continue;
         }
+        if (publishesALinksOwnName(row)) {
+            s7Warning("tarl::S7TcpLink::UpdateLinkItemsTable")
+                << linkPrefix << "row" << position / Columns + 1 << "refused: it would publish"
+                << FullName(row.value(TarnNameColumn)) << ", a name the S7 links state themselves";
+            continue;
+        }
         ParseItemsTable(row, position / Columns);
     }
 }
@@ -550,6 +579,25 @@ bool S7TcpLink::readsBackAReadText(const QStringList& row) const
     if (!row.value(PubSubColumn).startsWith(QLatin1String("sub")))
         return false;
     return readText.match(FullName(row.value(TarnNameColumn))).hasMatch();
+}
+
+bool S7TcpLink::publishesALinksOwnName(const QStringList& row) const
+{
+    // While the link runs such a row's item waits for the name, held by the link. At the next
+    // load, though, the rows are made before the link's states and texts (and before every later
+    // link): the item took the name, the link's own publication was shut out, and a value written
+    // into the item from outside stood for the connection state, the read text or a setting of
+    // another link. Any instance's links are meant: one loaded earlier would take them the same way.
+    static const QRegularExpression ownName(QStringLiteral(
+        "\\.S7TCP\\.(Link\\d+\\.(Link\\.(LoopBack|Timeout|NbrItems|ItemsTable)|(Write|Fetch)\\.(Peer\\.(Port|Address|Connected)|"
+        "Server\\.Port)|Setup\\.Items|String\\.(Write|Read))|Common\\.ActuatorNbrLinks)$"));
+    if (row.value(PubSubColumn).startsWith(QLatin1String("sub")))
+        return false;
+    const QString name = FullName(row.value(TarnNameColumn));
+    // Under the items' own prefix a name is no link's, whatever it ends with.
+    if (name.startsWith(FullName(QStringLiteral("."))))
+        return false;
+    return ownName.match(name).hasMatch();
 }
 
 void S7TcpLink::itemTriggered(S7TcpItem* item, const TarnVArray& values, int index)

@@ -97,6 +97,7 @@ private:
     // A row that subscribes to the read text of a link of this plug-in: each echo would be
     // written again.
     bool readsBackAReadText(const QStringList& row) const;
+    bool publishesALinksOwnName(const QStringList& row) const;
     // Stores the items table in the rows of the number of items in force.
     void storeItemsTableRows();
     static constexpr int TarnNameColumn = 4;

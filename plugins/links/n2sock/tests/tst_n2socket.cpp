@@ -86,6 +86,8 @@ private slots:
     void serverChangesTheItemAfterTheFirstData_data();
     void serverChangesTheItemAfterTheFirstData();
     void writeQueuedAcrossReconnect();
+    void writeQueuedAcrossACaptureChange_data();
+    void writeQueuedAcrossACaptureChange();
     void writeUnansweredAcrossReconnect();
     void writeJustBeforeUnloadIsSent();
     void writeJustBeforeASettingChangeIsSent_data();
@@ -747,6 +749,60 @@ void TestN2Socket::writeQueuedAcrossReconnect()
     const int write = after.indexOf(QStringLiteral("write 12001.0 0 1 99"));
     QVERIFY2(hello >= 0 && write > hello, qPrintable(after.join('\n')));
     QCOMPARE(after.mid(hello + 1, write - hello - 1).filter(QStringLiteral("poll")).size(), 1);
+}
+
+void TestN2Socket::writeQueuedAcrossACaptureChange_data()
+{
+    QTest::addColumn<TarnVArray>("table");
+    QTest::addColumn<bool>("kept");
+    // The item stays in the new table: its write reaches the server after the new hello.
+    QTest::newRow("item kept") << capture({12001, 0, 500, 10001, 0, 500}) << true;
+    // The item is no longer followed: its write is dropped, said, and nothing else is written.
+    QTest::newRow("item taken out") << capture({10001, 0, 500}) << false;
+}
+
+// A write waits while the server is silent; the capture table is changed meanwhile, which closes
+// the connection and makes the items and their publications afresh.
+void TestN2Socket::writeQueuedAcrossACaptureChange()
+{
+    QFETCH(TarnVArray, table);
+    QFETCH(bool, kept);
+    load(capture({12001, 0, 500}));
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.12001.0")));
+    sim->setFault(Net2Simulator::Silent);
+    const int mark = sim->log.size();
+    QTRY_VERIFY_WITH_TIMEOUT(simLogSince(mark).contains(QStringLiteral("poll 4711 1")), 30000);
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{99}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !loggedWith(QStringLiteral("storing message of 41 bytes size to 12001.0 at index 0")).isEmpty(),
+        30000);
+    sim->setFault(Net2Simulator::NoFault);
+    QSignalSpy gone(sim.get(), &Net2Simulator::clientDisconnected);
+    const int before = sim->log.size();
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.CaptureInfo"), table, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(gone.size() > 0, 30000);
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0")));
+    if (kept) {
+        QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 30000);
+        QCOMPARE(sim->writes.at(0).item, QStringLiteral("12001.0"));
+        QCOMPARE(sim->writes.at(0).values, (QVector<QVariant>{99}));
+        QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")), (TarnVArray{99, 2, 3, 4, 5}), 30000);
+        const QStringList after = simLogSince(before);
+        const int hello = after.indexOf(QStringLiteral("hello 2"));
+        const int write = after.indexOf(QStringLiteral("write 12001.0 0 1 99"));
+        QVERIFY2(hello >= 0 && write > hello, qPrintable(after.join('\n')));
+    }
+    else {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !loggedWith(QStringLiteral("queued write message to 12001.0 dropped, the item is no longer registered"))
+                 .isEmpty(),
+            30000);
+        // Polls go on after it; none of them carries the dropped write.
+        const int polls = simLogSince(before).filter(QStringLiteral("poll")).size();
+        QTRY_VERIFY_WITH_TIMEOUT(simLogSince(before).filter(QStringLiteral("poll")).size() > polls + 1, 30000);
+        QVERIFY(sim->writes.isEmpty());
+        QCOMPARE(sim->item(12001, 0).values.value(0).toInt(), 1);
+    }
 }
 
 // A write the server took but never answered before the connection broke is not known to have

@@ -6,6 +6,7 @@
 #include "linkedrow.h"
 #include "s7plcsimulator.h"
 #include "s7tcpfetch.h"
+#include "s7tcpitem.h"
 #include "s7tcpwrite.h"
 #include "s7testutil.h"
 
@@ -139,6 +140,10 @@ private slots:
     void cellsReparseTheirRows();
     void helpPage();
     void rowsPastTheTableRefused();
+    void rowNamingALinksOwnPublication_data();
+    void rowNamingALinksOwnPublication();
+    void unusableCellRefused_data();
+    void unusableCellRefused();
     void rowsKeptWhenTheNumberOfItemsChanges_data();
     void rowsKeptWhenTheNumberOfItemsChanges();
 };
@@ -1452,6 +1457,144 @@ void TestS7TcpLink::rowsKeptWhenTheNumberOfItemsChanges()
     QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Link.ItemsTable")), expected);
     for (int r = 1; r <= qMin(written, limited); ++r)
         QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.R%1").arg(r)));
+}
+
+void TestS7TcpLink::rowNamingALinksOwnPublication_data()
+{
+    QTest::addColumn<QString>("name");   // the row's tarn-name
+    QTest::addColumn<QString>("varType");
+    QTest::addColumn<QVariant>("written"); // requested on that name from outside
+    QTest::addColumn<int>("links");
+
+    QTest::newRow("write status") << Link1 + ".Write.Peer.Connected" << "bool" << QVariant(true) << 1;
+    QTest::newRow("fetch status") << Link1 + ".Fetch.Peer.Connected" << "bool" << QVariant(true) << 1;
+    QTest::newRow("read text") << Link1 + ".String.Read" << "QString" << QVariant("forged") << 1;
+    QTest::newRow("written text") << Link1 + ".String.Write" << "QString" << QVariant("forged") << 1;
+    QTest::newRow("setup items") << Link1 + ".Setup.Items" << "QString" << QVariant("forged") << 1;
+    // The first link is made before the second: its row would take the second's setting.
+    QTest::newRow("setting of the next link") << QStringLiteral("s7.S7TCP.Link2.Link.Timeout") << "int"
+                                              << QVariant(1234) << 2;
+    // Under the items' prefix the same ending names an item of the table, no link's publication.
+    QTest::newRow("item named like a state") << QStringLiteral(".S7TCP.Link1.Write.Peer.Connected") << "bool"
+                                             << QVariant(true) << 1;
+}
+
+// The link's own publications keep their names whether the table is edited while the link runs
+// or read at the next load, when its rows are made before the link's status and texts (and
+// before the next link): a row publishing under such a name is refused, never given the name in
+// place of the link's own publication, where an outside write would stand for the link's state.
+void TestS7TcpLink::rowNamingALinksOwnPublication()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, varType);
+    QFETCH(QVariant, written);
+    QFETCH(int, links);
+
+    const auto firstRow = [](PlatformHarness& h) {
+        const TarnVArray cells = valuesOf(h, Link1 + QStringLiteral(".Link.ItemsTable"));
+        return TarnVArray(cells.constBegin(), cells.constBegin() + qMin(10, cells.size()));
+    };
+    const TarnVArray table = row({"DB1", "0", varType == QLatin1String("QString") ? "S" : "W", "1", name, varType,
+                                  "pub", "", "", ""});
+    PlatformHarness harness;
+    tarl::S7Tcp* plugin = startWith(harness, {{QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"), links, "int"}});
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(firstRow(harness), table, WaitMs);
+    tarl::test::runIn(plugin, [] {});
+    const bool item = name.startsWith(QLatin1Char('.'));
+    const QStringList keys = item ? QStringList{QStringLiteral("s7.S7TCP.Items") + name} : QStringList();
+    withLink(plugin, 0, [&](tarl::S7TcpLink* link) { QCOMPARE(link->itemKeys(), keys); });
+    harness.unload(plugin->GetLocalPluginId());
+
+    plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    QCOMPARE(firstRow(harness), table);
+    withLink(plugin, 0, [&](tarl::S7TcpLink* link) { QCOMPARE(link->itemKeys(), keys); });
+    if (item) {
+        // The item's publication takes the write (its PLC is not connected, so nothing is sent),
+        // and the link's own state keeps its name and value.
+        QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items") + name, one(written), 0));
+        QVERIFY(waitFor(harness, QStringLiteral("s7.S7TCP.Items") + name, written));
+        QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Write.Peer.Connected")).value(0), QVariant(false));
+        return;
+    }
+    const TarnVArray before = valuesOf(harness, name);
+    harness.requestUpdate(name, one(written), 0);
+    // Asked after it: once it shows, the write before it was handled.
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Write.Server.Port"), one(2001), 0));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Server.Port"), 2001));
+    tarl::test::runIn(plugin, [] {});
+    const TarnVArray after = valuesOf(harness, name);
+    if (links == 1) {
+        // The link's state or text: no outside write is taken.
+        QCOMPARE(after.value(0), before.value(0));
+        QVERIFY(after.value(0) != written);
+        return;
+    }
+    // The next link's setting: the change reaches that link, not the PLC.
+    QCOMPARE(after.value(0), written);
+    int timeout = 0;
+    withLink(plugin, 1, [&](tarl::S7TcpLink* link) { timeout = link->writeConnection()->timeoutMs(); });
+    QCOMPARE(timeout, written.toInt());
+}
+
+void TestS7TcpLink::unusableCellRefused_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QVariant>("cell");
+    QTest::newRow("s7-name NaN") << 0 << QVariant(qQNaN());
+    QTest::newRow("s7-offset NaN") << 1 << QVariant(qQNaN());
+    QTest::newRow("s7-offset infinity") << 1 << QVariant(qInf());
+    QTest::newRow("subscribed index minus infinity") << 7 << QVariant(-qInf());
+    QTest::newRow("cycle-time NaN as a float") << 9 << QVariant(std::numeric_limits<float>::quiet_NaN());
+    // A switch is no text of a number or a name: "true" would be read as 0 as well.
+    QTest::newRow("s7-name a switch") << 0 << QVariant(true);
+    QTest::newRow("s7-offset a switch") << 1 << QVariant(true);
+    QTest::newRow("subscribed index a switch") << 7 << QVariant(false);
+    QTest::newRow("s7-offset a date") << 1 << QVariant(QDate(2026, 12, 17));
+    QTest::newRow("cycle-time a time") << 9 << QVariant(QTime(0, 0, 1));
+    // The fetch-mode cell is a truth value: a switch is its own type there.
+    QTest::newRow("fetch-mode a switch") << 8 << QVariant(true);
+}
+
+// A cell of the items table is a text read as a number: NaN, an infinity, a switch or a date requested
+// into it would be read as 0, and the item would write to DB 0, word 0 or a subscribed publication's
+// first element. The change is refused; the row and its item stay as they were. A switch is
+// taken as the truth value of the fetch-mode cell.
+void TestS7TcpLink::unusableCellRefused()
+{
+    QFETCH(int, column);
+    QFETCH(QVariant, cell);
+    PlatformHarness harness;
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness));
+    const TarnVArray table = row({"DB3", "4", "W", "1", "other.X", "int", "sub", "2", "", "100"});
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    const QString key = QStringLiteral("other.X.2.1");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            bool made = false;
+            withLink(plugin, 0, [&](tarl::S7TcpLink* link) { made = link->item(key); });
+            return made;
+        }(),
+        WaitMs);
+    TarnVArray changed = table;
+    changed[column] = cell;
+    harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), changed, 0);
+    // Asked after it: once it shows, the change before it was handled.
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Write.Server.Port"), one(2001), 0));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Server.Port"), 2001));
+    tarl::test::runIn(plugin, [] {});
+    const bool taken = column == 8;
+    const TarnVArray cells = valuesOf(harness, Link1 + QStringLiteral(".Link.ItemsTable"));
+    QCOMPARE(TarnVArray(cells.constBegin(), cells.constBegin() + 10), taken ? changed : table);
+    withLink(plugin, 0, [&](tarl::S7TcpLink* link) {
+        QCOMPARE(link->itemKeys(), QStringList{key});
+        const tarl::S7TcpItem* item = link->item(key);
+        QVERIFY(item);
+        QCOMPARE(item->s7Name, QStringLiteral("DB3"));
+        QCOMPARE(item->s7Offset, 4);
+        QCOMPARE(item->cycleTime, 100);
+        QCOMPARE(item->fetchMode, taken);
+    });
 }
 
 QTEST_GUILESS_MAIN(TestS7TcpLink)
