@@ -552,8 +552,9 @@ void CdControlInstance::UpdateCdControlCalculateMapping(const TarnVArray& values
     ResetBumpTestDataboxFilters();
 }
 
-// ---- Positions. The actuator range cannot collapse or invert, the CD range stays inside it
-// and the average inside the CD range; a change that would break this is refused.
+// ---- Positions. The actuator range cannot collapse or invert, nor shrink to the deadband, the
+// CD range stays inside it and the average inside the CD range; a change that would break this is
+// refused.
 
 namespace {
 
@@ -622,22 +623,34 @@ void updatePosition(CdControlInstance& self, const TarnVArray& values, int index
     publishPositionRanges(self);
 }
 
+// The deadband is taken only below the span of the actuator range, and the next load checks the
+// stored deadband against the stored range again: a range narrowed to the deadband or below would
+// have it refused there and replaced, so such a range is refused here instead.
+bool spanHoldsTheDeadband(const CdControlInstance& self, double minimum, double maximum)
+{
+    return maximum - minimum > self.ActuatorPositionDeadband;
+}
+
 } // namespace
 
 void CdControlInstance::UpdateActuatorPositionMaximum(const TarnVArray& values, int index,
                                                       const QVariant& userData)
 {
     Q_UNUSED(userData)
-    updatePosition(*this, values, index,
-                   [this](double v) { SetActuatorPositionRange(ActuatorPositionMinimum, v); });
+    updatePosition(*this, values, index, [this](double v) {
+        if (spanHoldsTheDeadband(*this, ActuatorPositionMinimum, v))
+            SetActuatorPositionRange(ActuatorPositionMinimum, v);
+    });
 }
 
 void CdControlInstance::UpdateActuatorPositionMinimum(const TarnVArray& values, int index,
                                                       const QVariant& userData)
 {
     Q_UNUSED(userData)
-    updatePosition(*this, values, index,
-                   [this](double v) { SetActuatorPositionRange(v, ActuatorPositionMaximum); });
+    updatePosition(*this, values, index, [this](double v) {
+        if (spanHoldsTheDeadband(*this, v, ActuatorPositionMaximum))
+            SetActuatorPositionRange(v, ActuatorPositionMaximum);
+    });
 }
 
 void CdControlInstance::UpdateCdControlPositionMaximum(const TarnVArray& values, int index,
