@@ -4,6 +4,8 @@
 
 #include "cdplugintestfixture.h"
 
+#include "linkedrow.h"
+
 #include <QTest>
 
 #include <cmath>
@@ -22,6 +24,7 @@ private slots:
     void modelComesBackAfterARestart_data();
     void modelComesBackAfterARestart();
     void reelsCountOnOverARestart();
+    void linkedReelNumberLeftToItsSource();
 
 private:
     void loadOn(const QString& name)
@@ -185,6 +188,54 @@ void TestCdResultStories::reelsCountOnOverARestart()
     QCOMPARE(after.mid(16, 464), shown.mid(0, 464));
     QCOMPARE(values(QStringLiteral(".Scanner.Profile.Stats2D")).value(0).toDouble(), 304.0);
     unload();
+}
+
+// A reel number linked to the mill system's is that system's: a reel closed by the statistics
+// starts the next reel of the statistics, but nothing is written into the reel number or on into
+// its source; the next number the source gives is the reel the statistics go on with.
+void TestCdResultStories::linkedReelNumberLeftToItsSource()
+{
+    const QString instance = QStringLiteral("linked_reel");
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    const QString reelNumber = QStringLiteral(".Machine.ReelNumber");
+    harness->unload(startInstance(instance, database).second);
+    QVERIFY(tarl::test::linkRow(database, reelNumber, QStringLiteral("mill_reel.Value")));
+    tarl::PLUGINID millId = -1;
+    auto* mill = tarl::test::startLinkSource(*harness, QStringLiteral("mill_reel"), int(QVariant::ULongLong),
+                                             QVariant(quint64(7000)), &millId);
+    const auto linked = startInstance(instance, database);
+    plugin = linked.first;
+    pluginId = linked.second;
+    instanceName = instance;
+    QVERIFY(in());
+    stopCycles();
+    QTRY_COMPARE_WITH_TIMEOUT(value(reelNumber).toULongLong(), quint64(7000), 30000);
+    runIn(plugin, [] {});
+    QCOMPARE(request(QStringLiteral(".Machine.ReelMinScans"), TarnVArray{1}), 1);
+    QCOMPARE(request(QStringLiteral(".Machine.ReelMaxScans"), TarnVArray{2}), 1);
+    auto scan = [&](int n) {
+        runIn(plugin, [&] {
+            cdcontrol::DoubleArray profile;
+            for (int i = 0; i < 100; ++i)
+                profile.append(45.0 + std::sin(0.2 * i + n));
+            in()->UpdateChangesScannerProfileAdjusted(profile, 0, 0);
+        });
+    };
+    for (int n = 0; n < 3; ++n)
+        scan(n);
+    QCOMPARE(values(QStringLiteral(".Scanner.Profile.History2D")).value(0).toDouble(), 7000.0);
+    QCOMPARE(values(QStringLiteral(".Scanner.Profile.Stats2D")).value(0).toDouble(), 7001.0);
+    const QString written = tarl::test::writtenIntoSource(plugin, mill, QVariant(quint64(7000)));
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+    QCOMPARE(value(reelNumber).toULongLong(), quint64(7000));
+
+    mill->publishValues(QStringLiteral(".Value"), {QVariant(quint64(8000))});
+    QTRY_COMPARE_WITH_TIMEOUT(value(reelNumber).toULongLong(), quint64(8000), 30000);
+    runIn(plugin, [] {});
+    scan(5);
+    QCOMPARE(values(QStringLiteral(".Scanner.Profile.Stats2D")).value(0).toDouble(), 8000.0);
+    unload();
+    harness->unload(millId);
 }
 
 QTEST_MAIN(TestCdResultStories)
