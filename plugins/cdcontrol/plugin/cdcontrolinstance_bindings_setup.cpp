@@ -505,12 +505,19 @@ void CdControlInstance::UpdateInitializeSimulation(const TarnVArray& values, int
         Log(tr("^^^ CD control simulation stands aside, a real actuator link is alive ^^^"));
         return;
     }
-    if (pub.SimulationScannerCycleTime && !(SimulationScannerCycleTime > 0.000001))
+    // A cycle time or feedback mark an installer linked to another plug-in's publication is that
+    // plug-in's: written here it would go on into the source, over its own value, and the control
+    // goes on with what the source holds.
+    if (pub.SimulationScannerCycleTime && !followsItsSource(pub.SimulationScannerCycleTime) &&
+        !(SimulationScannerCycleTime > 0.000001))
         UpdateIfChanged(pub.SimulationScannerCycleTime, 10.0, ownSource());
     if (lastActuatorHeartBeat == -1) {
-        ActuatorNoRealFeedbacks = true;
-        UpdateIfChanged(pub.ActuatorNoRealFeedbacks, true, ownSource());
-        if (pub.ActuatorSystemCycleTime && !(ActuatorSystemCycleTime > 0.000001))
+        if (!followsItsSource(pub.ActuatorNoRealFeedbacks)) {
+            ActuatorNoRealFeedbacks = true;
+            UpdateIfChanged(pub.ActuatorNoRealFeedbacks, true, ownSource());
+        }
+        if (pub.ActuatorSystemCycleTime && !followsItsSource(pub.ActuatorSystemCycleTime) &&
+            !(ActuatorSystemCycleTime > 0.000001))
             UpdateIfChanged(pub.ActuatorSystemCycleTime, 5.0, ownSource());
     }
     primeSimulationGain();

@@ -25,6 +25,8 @@ private slots:
     void modelComesBackAfterARestart();
     void reelsCountOnOverARestart();
     void linkedReelNumberLeftToItsSource();
+    void simulationStartLeavesLinkedSettingsToTheirSource_data();
+    void simulationStartLeavesLinkedSettingsToTheirSource();
 
 private:
     void loadOn(const QString& name)
@@ -236,6 +238,66 @@ void TestCdResultStories::linkedReelNumberLeftToItsSource()
     QCOMPARE(values(QStringLiteral(".Scanner.Profile.Stats2D")).value(0).toDouble(), 8000.0);
     unload();
     harness->unload(millId);
+}
+
+void TestCdResultStories::simulationStartLeavesLinkedSettingsToTheirSource_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("held");
+    QTest::newRow("scanner cycle time") << ".Simulation.ScannerCycleTime" << int(QVariant::Double) << QVariant(0.0);
+    QTest::newRow("actuator cycle time") << ".Actuator.SystemCycleTime" << int(QVariant::Double) << QVariant(0.0);
+    QTest::newRow("no real feedbacks") << ".Actuator.NoRealFeedbacks" << int(QVariant::Bool) << QVariant(false);
+}
+
+// Starting the simulation sets the cycle times that are off and marks the feedbacks as not real.
+// A setting an installer linked to another plug-in's publication is that plug-in's: the value
+// is not written on into the source, and what the control works with is what the source holds.
+void TestCdResultStories::simulationStartLeavesLinkedSettingsToTheirSource()
+{
+    QFETCH(QString, name);
+    QFETCH(int, type);
+    QFETCH(QVariant, held);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString instance = QStringLiteral("siminit_") + tag;
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    const QString source = QStringLiteral("simsource_") + tag;
+    harness->unload(startInstance(instance, database).second);
+    QVERIFY(tarl::test::linkRow(database, name, source + QStringLiteral(".Value")));
+    tarl::PLUGINID sourceId = -1;
+    auto* publisher = tarl::test::startLinkSource(*harness, source, type, held, &sourceId);
+    const auto linked = startInstance(instance, database);
+    plugin = linked.first;
+    pluginId = linked.second;
+    instanceName = instance;
+    QVERIFY(in());
+    QVERIFY(find(name)->followsASource());
+    // Both cycles off, as far as they are the control's own.
+    for (const QString& cycle : {QStringLiteral(".Simulation.ScannerCycleTime"), QStringLiteral(".Actuator.SystemCycleTime")})
+        if (cycle != name)
+            QCOMPARE(request(cycle, TarnVArray{0.0}), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(value(name).toDouble(), held.toDouble(), 30000);
+    runIn(plugin, [] {});
+
+    QCOMPARE(request(QStringLiteral(".Simulation.Initialize"), TarnVArray{true}), 1);
+    const QString written = tarl::test::writtenIntoSource(plugin, publisher, held);
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+    QCOMPARE(value(name).toDouble(), held.toDouble());
+    // The settings that are the control's own are set as ever.
+    if (name != QLatin1String(".Actuator.NoRealFeedbacks"))
+        QCOMPARE(value(QStringLiteral(".Actuator.NoRealFeedbacks")).toBool(), true);
+    runIn(plugin, [&] {
+        double inForce = 0.0;
+        if (name == QLatin1String(".Simulation.ScannerCycleTime"))
+            inForce = in()->simulationScannerCycleTime();
+        else if (name == QLatin1String(".Actuator.SystemCycleTime"))
+            inForce = in()->ActuatorSystemCycleTime;
+        else
+            inForce = in()->ActuatorNoRealFeedbacks ? 1.0 : 0.0;
+        QCOMPARE(inForce, held.toDouble());
+    });
+    unload();
+    harness->unload(sourceId);
 }
 
 QTEST_MAIN(TestCdResultStories)
