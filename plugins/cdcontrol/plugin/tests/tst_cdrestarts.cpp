@@ -463,6 +463,16 @@ void TestCdRestarts::settingsInForceComeBack()
         for (int i = 0; i < in()->ActuatorZoneMode.size(); ++i)
             QCOMPARE(in()->ImpactZoneModes.at(i), in()->ActuatorZoneMode.at(i) == 2);
     });
+    // The log kept its 480 lines of text over the restart, empty ones too, so that a window may
+    // still write any of them.
+    const TarnVArray history = values(QStringLiteral(".Alarms.History"));
+    QCOMPARE(history.size(), 480);
+    for (const QVariant& line : history)
+        QCOMPARE(line.userType(), int(QMetaType::QString));
+    QVERIFY(harness->requestUpdate(instanceName + QStringLiteral(".Alarms.History"),
+                                   TarnVArray{QStringLiteral("noted")}, 479));
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Alarms.History")).value(479).toString(),
+                              QStringLiteral("noted"), 30000);
     // The span in force is wider than the deadband.
     runIn(plugin, [&] {
         QVERIFY(in()->ActuatorPositionDeadband < in()->ActuatorPositionMaximum - in()->ActuatorPositionMinimum);
