@@ -410,6 +410,11 @@ void TestCdRestarts::settingsInForceComeBack_data()
         << QStringList{QStringLiteral(".Actuator.GlobalMode"), QStringLiteral(".Actuator.ZoneMode"),
                        QStringLiteral(".Impact.ZoneModes")}
         << false;
+    // The impact system puts zone 3 in manual and takes zone 4 back to auto.
+    QTest::newRow("zone modes set by the impact system")
+        << Requests{{QStringLiteral(".Actuator.ZoneMode"), {2}, 3},
+                    {QStringLiteral(".Impact.ZoneModes"), {true, false}, 2}}
+        << QStringList{QStringLiteral(".Actuator.ZoneMode"), QStringLiteral(".Impact.ZoneModes")} << false;
     // Another zone count at the next load: what is shown is what is in force.
     QTest::newRow("zone modes, zones 10 to 12")
         << Requests{{QStringLiteral(".Actuator.ZoneMode"), {2, 3}, 3},
