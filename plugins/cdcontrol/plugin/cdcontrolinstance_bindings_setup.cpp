@@ -505,12 +505,19 @@ void CdControlInstance::UpdateInitializeSimulation(const TarnVArray& values, int
         Log(tr("^^^ CD control simulation stands aside, a real actuator link is alive ^^^"));
         return;
     }
-    if (pub.SimulationScannerCycleTime && !(SimulationScannerCycleTime > 0.000001))
+    // A cycle time or feedback mark an installer linked to another plug-in's publication is that
+    // plug-in's: written here it would go on into the source, over its own value, and the control
+    // goes on with what the source holds.
+    if (pub.SimulationScannerCycleTime && !followsItsSource(pub.SimulationScannerCycleTime) &&
+        !(SimulationScannerCycleTime > 0.000001))
         UpdateIfChanged(pub.SimulationScannerCycleTime, 10.0, ownSource());
     if (lastActuatorHeartBeat == -1) {
-        ActuatorNoRealFeedbacks = true;
-        UpdateIfChanged(pub.ActuatorNoRealFeedbacks, true, ownSource());
-        if (pub.ActuatorSystemCycleTime && !(ActuatorSystemCycleTime > 0.000001))
+        if (!followsItsSource(pub.ActuatorNoRealFeedbacks)) {
+            ActuatorNoRealFeedbacks = true;
+            UpdateIfChanged(pub.ActuatorNoRealFeedbacks, true, ownSource());
+        }
+        if (pub.ActuatorSystemCycleTime && !followsItsSource(pub.ActuatorSystemCycleTime) &&
+            !(ActuatorSystemCycleTime > 0.000001))
             UpdateIfChanged(pub.ActuatorSystemCycleTime, 5.0, ownSource());
     }
     primeSimulationGain();
@@ -552,8 +559,9 @@ void CdControlInstance::UpdateCdControlCalculateMapping(const TarnVArray& values
     ResetBumpTestDataboxFilters();
 }
 
-// ---- Positions. The actuator range cannot collapse or invert, the CD range stays inside it
-// and the average inside the CD range; a change that would break this is refused.
+// ---- Positions. The actuator range cannot collapse or invert, nor shrink to the deadband, the
+// CD range stays inside it and the average inside the CD range; a change that would break this is
+// refused.
 
 namespace {
 
@@ -622,22 +630,34 @@ void updatePosition(CdControlInstance& self, const TarnVArray& values, int index
     publishPositionRanges(self);
 }
 
+// The deadband is taken only below the span of the actuator range, and the next load checks the
+// stored deadband against the stored range again: a range narrowed to the deadband or below would
+// have it refused there and replaced, so such a range is refused here instead.
+bool spanHoldsTheDeadband(const CdControlInstance& self, double minimum, double maximum)
+{
+    return maximum - minimum > self.ActuatorPositionDeadband;
+}
+
 } // namespace
 
 void CdControlInstance::UpdateActuatorPositionMaximum(const TarnVArray& values, int index,
                                                       const QVariant& userData)
 {
     Q_UNUSED(userData)
-    updatePosition(*this, values, index,
-                   [this](double v) { SetActuatorPositionRange(ActuatorPositionMinimum, v); });
+    updatePosition(*this, values, index, [this](double v) {
+        if (spanHoldsTheDeadband(*this, ActuatorPositionMinimum, v))
+            SetActuatorPositionRange(ActuatorPositionMinimum, v);
+    });
 }
 
 void CdControlInstance::UpdateActuatorPositionMinimum(const TarnVArray& values, int index,
                                                       const QVariant& userData)
 {
     Q_UNUSED(userData)
-    updatePosition(*this, values, index,
-                   [this](double v) { SetActuatorPositionRange(v, ActuatorPositionMaximum); });
+    updatePosition(*this, values, index, [this](double v) {
+        if (spanHoldsTheDeadband(*this, v, ActuatorPositionMaximum))
+            SetActuatorPositionRange(v, ActuatorPositionMaximum);
+    });
 }
 
 void CdControlInstance::UpdateCdControlPositionMaximum(const TarnVArray& values, int index,

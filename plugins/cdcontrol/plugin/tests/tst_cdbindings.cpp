@@ -767,6 +767,14 @@ void TestCdBindings::positionRangeCannotCollapse()
     QCOMPARE(value(QStringLiteral(".Actuator.Position.Deadband")).toDouble(), 30.0);
     write(QStringLiteral(".Actuator.Position.Deadband"), 40.0);
     QCOMPARE(value(QStringLiteral(".Actuator.Position.Deadband")).toDouble(), 30.0);
+    // Nor does the range shrink to the deadband or below it, from either end.
+    write(QStringLiteral(".Actuator.Position.Maximum"), 5.0);
+    QCOMPARE(value(QStringLiteral(".Actuator.Position.Maximum")).toDouble(), 20.0);
+    write(QStringLiteral(".Actuator.Position.Minimum"), -10.0);
+    QCOMPARE(value(QStringLiteral(".Actuator.Position.Minimum")).toDouble(), -20.0);
+    write(QStringLiteral(".Actuator.Position.Minimum"), -11.0);
+    QCOMPARE(in()->ActuatorPositionMinimum, -11.0);
+    write(QStringLiteral(".Actuator.Position.Minimum"), -20.0);
     // A maximum below the minimum is refused and shown as the one in force.
     write(QStringLiteral(".Actuator.Position.Maximum"), -30.0);
     QCOMPARE(value(QStringLiteral(".Actuator.Position.Maximum")).toDouble(), 20.0);

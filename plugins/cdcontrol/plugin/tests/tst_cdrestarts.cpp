@@ -26,6 +26,8 @@ private slots:
     void selectedSetComesBackAfterARestart();
     void linkedTargetLeftToItsSourceOverACountChange();
     void identificationOfTheRunningControlComesBack();
+    void settingsInForceComeBack_data();
+    void settingsInForceComeBack();
 
 private:
     void loadOn(const QString& name)
@@ -326,6 +328,159 @@ void TestCdRestarts::identificationOfTheRunningControlComesBack()
         }
         QCOMPARE(vlist(values(times)).value(0).toDateTime(), shownTimes.value(0).toDateTime());
         QCOMPARE(e->CdControlCorrelationTrendTime[0], shownTimes.value(0).toDateTime());
+    });
+    unload();
+}
+
+// A request as a window makes it: the publication, the values and the element they start at.
+struct Written {
+    QString first;
+    TarnVArray second;
+    int third = 0;
+};
+using Requests = QList<Written>;
+Q_DECLARE_METATYPE(Requests)
+
+namespace {
+
+// What the engine holds for a setting, as its publication would show it.
+QVariantList heldFor(CdControlInstance* e, const QString& setting)
+{
+    QVariantList list;
+    if (setting == QLatin1String(".Actuator.Position.Maximum"))
+        list << e->ActuatorPositionMaximum;
+    else if (setting == QLatin1String(".Actuator.Position.Minimum"))
+        list << e->ActuatorPositionMinimum;
+    else if (setting == QLatin1String(".Actuator.Position.Deadband"))
+        list << e->ActuatorPositionDeadband;
+    else if (setting == QLatin1String(".Scanner.Profile.Mixing"))
+        list << e->ScannerProfileMixing * 100.0;
+    else if (setting == QLatin1String(".Actuator.GlobalMode"))
+        list << e->ActuatorGlobalMode;
+    else if (setting == QLatin1String(".Actuator.ZoneMode"))
+        for (int mode : e->ActuatorZoneMode)
+            list << mode;
+    else if (setting == QLatin1String(".Impact.ZoneModes"))
+        for (bool manual : e->ImpactZoneModes)
+            list << manual;
+    else if (setting == QLatin1String(".Simulation.EdgeDataboxes"))
+        list << e->SimulationEdgeDataboxes;
+    return list;
+}
+
+bool sameValues(const QVariantList& a, const QVariantList& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a.at(i).toDouble() != b.at(i).toDouble())
+            return false;
+    return true;
+}
+
+} // namespace
+
+void TestCdRestarts::settingsInForceComeBack_data()
+{
+    QTest::addColumn<Requests>("requests");
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<bool>("countChanged");
+    const QString maximum = QStringLiteral(".Actuator.Position.Maximum");
+    const QString minimum = QStringLiteral(".Actuator.Position.Minimum");
+    const QString deadband = QStringLiteral(".Actuator.Position.Deadband");
+    const QStringList range{maximum, minimum, deadband};
+    // The deadband is checked against the range when it is written; a range narrowed under it
+    // afterwards would have it refused, and replaced, at the next load.
+    QTest::newRow("range narrowed below the deadband")
+        << Requests{{maximum, {100.0}}, {minimum, {0.0}}, {deadband, {50.0}}, {maximum, {10.0}}} << range << false;
+    QTest::newRow("range raised over the deadband")
+        << Requests{{maximum, {100.0}}, {minimum, {0.0}}, {deadband, {50.0}}, {minimum, {60.0}}} << range << false;
+    QTest::newRow("range narrowed to the deadband")
+        << Requests{{maximum, {100.0}}, {minimum, {0.0}}, {deadband, {50.0}}, {maximum, {50.0}}} << range << false;
+    QTest::newRow("range narrowed, deadband kept below")
+        << Requests{{maximum, {100.0}}, {minimum, {0.0}}, {deadband, {50.0}}, {maximum, {60.0}}} << range << false;
+    QTest::newRow("mixing refused after one taken")
+        << Requests{{QStringLiteral(".Scanner.Profile.Mixing"), {40.0}},
+                    {QStringLiteral(".Scanner.Profile.Mixing"), {150.0}}}
+        << QStringList{QStringLiteral(".Scanner.Profile.Mixing")} << false;
+    QTest::newRow("global and zone modes")
+        << Requests{{QStringLiteral(".Actuator.GlobalMode"), {1}},
+                    {QStringLiteral(".Actuator.ZoneMode"), {2, 3}, 3},
+                    {QStringLiteral(".Actuator.ZoneMode"), {2}, 9}}
+        << QStringList{QStringLiteral(".Actuator.GlobalMode"), QStringLiteral(".Actuator.ZoneMode"),
+                       QStringLiteral(".Impact.ZoneModes")}
+        << false;
+    // The impact system puts zone 3 in manual and takes zone 4 back to auto.
+    QTest::newRow("zone modes set by the impact system")
+        << Requests{{QStringLiteral(".Actuator.ZoneMode"), {2}, 3},
+                    {QStringLiteral(".Impact.ZoneModes"), {true, false}, 2}}
+        << QStringList{QStringLiteral(".Actuator.ZoneMode"), QStringLiteral(".Impact.ZoneModes")} << false;
+    // Another zone count at the next load: what is shown is what is in force.
+    QTest::newRow("zone modes, zones 10 to 12")
+        << Requests{{QStringLiteral(".Actuator.ZoneMode"), {2, 3}, 3},
+                    {QStringLiteral(".Actuator.ZoneMode"), {2}, 9},
+                    {QStringLiteral(".NbrZones"), {12}}}
+        << QStringList{QStringLiteral(".Actuator.ZoneMode"), QStringLiteral(".Impact.ZoneModes")} << true;
+    QTest::newRow("zone modes, zones 10 to 8")
+        << Requests{{QStringLiteral(".Actuator.ZoneMode"), {2, 3}, 3},
+                    {QStringLiteral(".Actuator.ZoneMode"), {2}, 9},
+                    {QStringLiteral(".NbrZones"), {8}}}
+        << QStringList{QStringLiteral(".Actuator.ZoneMode"), QStringLiteral(".Impact.ZoneModes")} << true;
+    QTest::newRow("edge databoxes")
+        << Requests{{QStringLiteral(".Simulation.EdgeDataboxes"), {20}}}
+        << QStringList{QStringLiteral(".Simulation.EdgeDataboxes")} << false;
+    QTest::newRow("edge databoxes, databoxes 100 to 30")
+        << Requests{{QStringLiteral(".Simulation.EdgeDataboxes"), {20}}, {QStringLiteral(".NbrDataboxes"), {30}}}
+        << QStringList{QStringLiteral(".Simulation.EdgeDataboxes")} << true;
+}
+
+// What an operator set and the control took is what the next run starts with: the values the
+// publications show before the unload are shown, and in force, after the next load on the same
+// database, in whatever order they were written.
+void TestCdRestarts::settingsInForceComeBack()
+{
+    QFETCH(Requests, requests);
+    QFETCH(QStringList, settings);
+    QFETCH(bool, countChanged);
+    const QString name = QStringLiteral("settings_") + QString::fromLatin1(QTest::currentDataTag())
+                                                           .replace(QLatin1Char(' '), QLatin1Char('_'))
+                                                           .remove(QLatin1Char(','));
+    loadOn(name);
+    for (const auto& r : requests)
+        QCOMPARE(request(r.first, r.second, r.third), 1);
+    QList<QVariantList> before;
+    for (const QString& setting : settings) {
+        before << vlist(values(setting));
+        runIn(plugin, [&] { QVERIFY2(sameValues(heldFor(in(), setting), before.last()), qPrintable(setting)); });
+    }
+    unload();
+
+    loadOn(name);
+    for (int i = 0; i < settings.size(); ++i) {
+        const QVariantList shown = vlist(values(settings.at(i)));
+        if (!countChanged)
+            QVERIFY2(sameValues(shown, before.at(i)), qPrintable(settings.at(i)));
+        runIn(plugin, [&] { QVERIFY2(sameValues(heldFor(in(), settings.at(i)), shown), qPrintable(settings.at(i))); });
+    }
+    runIn(plugin, [&] {
+        // Each zone is manual for the impact exactly when its mode is.
+        QCOMPARE(in()->ImpactZoneModes.size(), in()->ActuatorZoneMode.size());
+        for (int i = 0; i < in()->ActuatorZoneMode.size(); ++i)
+            QCOMPARE(in()->ImpactZoneModes.at(i), in()->ActuatorZoneMode.at(i) == 2);
+    });
+    // The log kept its 480 lines of text over the restart, empty ones too, so that a window may
+    // still write any of them.
+    const TarnVArray history = values(QStringLiteral(".Alarms.History"));
+    QCOMPARE(history.size(), 480);
+    for (const QVariant& line : history)
+        QCOMPARE(line.userType(), int(QMetaType::QString));
+    QVERIFY(harness->requestUpdate(instanceName + QStringLiteral(".Alarms.History"),
+                                   TarnVArray{QStringLiteral("noted")}, 479));
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Alarms.History")).value(479).toString(),
+                              QStringLiteral("noted"), 30000);
+    // The span in force is wider than the deadband.
+    runIn(plugin, [&] {
+        QVERIFY(in()->ActuatorPositionDeadband < in()->ActuatorPositionMaximum - in()->ActuatorPositionMinimum);
     });
     unload();
 }

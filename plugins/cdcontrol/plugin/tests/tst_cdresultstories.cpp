@@ -1,0 +1,304 @@
+// Stories of an in-process CD control instance around the results it alone works out: the
+// response model and shrinkage, the reel statistics and the alarm log, written into from outside
+// by a window or another plug-in and then worked out again, or carried over a restart.
+
+#include "cdplugintestfixture.h"
+
+#include "linkedrow.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using namespace cdtest;
+
+class TestCdResultStories : public QObject, private PluginFixture {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void modelResultsWrittenFromOutside_data();
+    void modelResultsWrittenFromOutside();
+    void modelComesBackAfterARestart_data();
+    void modelComesBackAfterARestart();
+    void reelsCountOnOverARestart();
+    void linkedReelNumberLeftToItsSource();
+    void simulationStartLeavesLinkedSettingsToTheirSource_data();
+    void simulationStartLeavesLinkedSettingsToTheirSource();
+
+private:
+    void loadOn(const QString& name)
+    {
+        load(name, harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(name));
+        QVERIFY(in());
+        stopCycles();
+    }
+    QVariantList inForce(const cdcontrol::DoubleArray& held) const
+    {
+        QVariantList list;
+        runIn(plugin, [&] {
+            for (double v : held)
+                list << v;
+        });
+        return list;
+    }
+};
+
+void TestCdResultStories::initTestCase()
+{
+    harness = std::make_unique<PlatformHarness>();
+}
+
+void TestCdResultStories::cleanupTestCase()
+{
+    harness.reset();
+}
+
+void TestCdResultStories::modelResultsWrittenFromOutside_data()
+{
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("element");
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QVariant>("triggerValue");
+    const QString mapping = QStringLiteral(".CdControl.CalculateMapping");
+    QTest::newRow("response") << ".Actuator.Response.Array" << 50 << mapping << QVariant(true);
+    QTest::newRow("response statistics") << ".Actuator.Response.Stats" << 2 << mapping << QVariant(true);
+    QTest::newRow("response sum") << ".Actuator.Response.Sum" << 40 << mapping << QVariant(true);
+    QTest::newRow("response difference") << ".Actuator.Response.Diff" << 40 << mapping << QVariant(true);
+    QTest::newRow("shrinkage") << ".Shrinkage.Profile.Array" << 3 << mapping << QVariant(true);
+    QTest::newRow("shrinkage statistics") << ".Shrinkage.Profile.Stats" << 2 << mapping << QVariant(true);
+    QTest::newRow("mapping") << ".CdControl.Mapping" << 4 << mapping << QVariant(true);
+}
+
+// A window may write a result of the model; the next time the model is worked out the result
+// shown is again the one the control works with, also where it came out the same as before.
+void TestCdResultStories::modelResultsWrittenFromOutside()
+{
+    QFETCH(QString, result);
+    QFETCH(int, element);
+    QFETCH(QString, trigger);
+    QFETCH(QVariant, triggerValue);
+    loadOn(QStringLiteral("model_") +
+           QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+    const QVariantList before = vlist(values(result));
+    QVERIFY(before.size() > element);
+    QCOMPARE(request(result, TarnVArray{QVariant(99.5)}, element), 1);
+    QCOMPARE(request(trigger, TarnVArray{triggerValue}), 1);
+    const QVariantList shown = vlist(values(result));
+    QCOMPARE(shown.value(element).toDouble(), before.value(element).toDouble());
+    unload();
+}
+
+void TestCdResultStories::modelComesBackAfterARestart_data()
+{
+    QTest::addColumn<QVariantList>("settings"); // pairs of a name and a value
+    QTest::newRow("cosine, no edge zones") << QVariantList{".Actuator.Response.Width", 4.0};
+    QTest::newRow("polynomial, narrow edge zones")
+        << QVariantList{".Actuator.Response.Mode", 0.5, ".Actuator.Response.Width", 2.5, ".EdgeZone.NbrPerSide", 2,
+                        ".EdgeZone.WidthPercent", 50.0};
+    QTest::newRow("wide edge zones, other bump test")
+        << QVariantList{".EdgeZone.NbrPerSide", 1, ".EdgeZone.WidthPercent", 250.0, ".BumpTest.DataboxLow", 20.0,
+                        ".BumpTest.DataboxHigh", 70.0};
+    QTest::newRow("edge zones of no width")
+        << QVariantList{".EdgeZone.NbrPerSide", 1, ".EdgeZone.WidthPercent", 0.0};
+}
+
+// The model the control worked with is the one it works with after a restart on the same
+// database: the response, its sum and difference, the mapping and the shrinkage, shown and held.
+void TestCdResultStories::modelComesBackAfterARestart()
+{
+    QFETCH(QVariantList, settings);
+    const QString name = QStringLiteral("restart_") +
+                         QString::fromLatin1(QTest::currentDataTag())
+                             .replace(QLatin1Char(' '), QLatin1Char('_'))
+                             .remove(QLatin1Char(','));
+    const QStringList results{".Actuator.Response.Array", ".Actuator.Response.Sum", ".Actuator.Response.Diff",
+                              ".CdControl.Mapping", ".Shrinkage.Profile.Array"};
+    auto held = [&](const QString& result) {
+        const QHash<QString, const cdcontrol::DoubleArray*> arrays{
+            {".Actuator.Response.Array", &in()->ActuatorResponseArray},
+            {".Actuator.Response.Sum", &in()->ActuatorResponseSum},
+            {".Actuator.Response.Diff", &in()->ActuatorResponseDiff},
+            {".CdControl.Mapping", &in()->CdControlMapping},
+            {".Shrinkage.Profile.Array", &in()->ShrinkageProfileArray}};
+        return inForce(*arrays.value(result));
+    };
+    loadOn(name);
+    for (int i = 0; i + 1 < settings.size(); i += 2)
+        QCOMPARE(request(settings.at(i).toString(), TarnVArray{settings.at(i + 1)}), 1);
+    QCOMPARE(request(QStringLiteral(".CdControl.CalculateMapping"), TarnVArray{true}), 1);
+    QList<QVariantList> before;
+    for (const QString& result : results) {
+        before << held(result);
+        // The shrinkage publication has a place for each zone, one more than there are pairs.
+        QCOMPARE(vlist(values(result)).mid(0, before.last().size()), before.last());
+        for (const QVariant& v : before.last())
+            QVERIFY2(std::isfinite(v.toDouble()), qPrintable(result));
+    }
+    unload();
+
+    loadOn(name);
+    for (int i = 0; i < results.size(); ++i) {
+        QCOMPARE(held(results.at(i)), before.at(i));
+        QCOMPARE(vlist(values(results.at(i))).mid(0, before.at(i).size()), before.at(i));
+    }
+    unload();
+}
+
+// The reels closed in one run stay in the history, and the next run counts on from the reel it
+// was on: its first closed reel comes on top of them with the next number, none is counted twice.
+// The reel open at the unload is closed with the statistics, as any reel of enough scans.
+void TestCdResultStories::reelsCountOnOverARestart()
+{
+    const QString name = QStringLiteral("reels");
+    const QString history = QStringLiteral(".Scanner.Profile.History2D");
+    const QString reelNumber = QStringLiteral(".Machine.ReelNumber");
+    auto scan = [&](int n) {
+        runIn(plugin, [&] {
+            cdcontrol::DoubleArray profile;
+            for (int i = 0; i < 100; ++i)
+                profile.append(45.0 + std::sin(0.2 * i + n));
+            in()->UpdateChangesScannerProfileAdjusted(profile, 0, 0);
+        });
+    };
+    loadOn(name);
+    QCOMPARE(request(QStringLiteral(".Machine.ReelMinScans"), TarnVArray{1}), 1);
+    QCOMPARE(request(QStringLiteral(".Machine.ReelMaxScans"), TarnVArray{2}), 1);
+    QCOMPARE(request(reelNumber, TarnVArray{QVariant(quint64(300))}), 1);
+    // Two reels of two scans close with the first scans of the next ones.
+    for (int n = 0; n < 5; ++n)
+        scan(n);
+    QCOMPARE(value(reelNumber).toULongLong(), quint64(302));
+    const QVariantList before = vlist(values(history));
+    QCOMPARE(before.value(0).toDouble(), 301.0);
+    QCOMPARE(before.value(16).toDouble(), 300.0);
+    unload();
+
+    loadOn(name);
+    QCOMPARE(value(reelNumber).toULongLong(), quint64(303));
+    QVariantList shown = vlist(values(history));
+    QCOMPARE(shown.value(0).toDouble(), 302.0);
+    QCOMPARE(shown.mid(16, 464), before.mid(0, 464));
+    QCOMPARE(request(QStringLiteral(".Machine.ReelMaxScans"), TarnVArray{2}), 1);
+    for (int n = 0; n < 3; ++n)
+        scan(10 + n);
+    QCOMPARE(value(reelNumber).toULongLong(), quint64(304));
+    const QVariantList after = vlist(values(history));
+    QCOMPARE(after.value(0).toDouble(), 303.0);
+    QCOMPARE(after.mid(16, 464), shown.mid(0, 464));
+    QCOMPARE(values(QStringLiteral(".Scanner.Profile.Stats2D")).value(0).toDouble(), 304.0);
+    unload();
+}
+
+// A reel number linked to the mill system's is that system's: a reel closed by the statistics
+// starts the next reel of the statistics, but nothing is written into the reel number or on into
+// its source; the next number the source gives is the reel the statistics go on with.
+void TestCdResultStories::linkedReelNumberLeftToItsSource()
+{
+    const QString instance = QStringLiteral("linked_reel");
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    const QString reelNumber = QStringLiteral(".Machine.ReelNumber");
+    harness->unload(startInstance(instance, database).second);
+    QVERIFY(tarl::test::linkRow(database, reelNumber, QStringLiteral("mill_reel.Value")));
+    tarl::PLUGINID millId = -1;
+    auto* mill = tarl::test::startLinkSource(*harness, QStringLiteral("mill_reel"), int(QVariant::ULongLong),
+                                             QVariant(quint64(7000)), &millId);
+    const auto linked = startInstance(instance, database);
+    plugin = linked.first;
+    pluginId = linked.second;
+    instanceName = instance;
+    QVERIFY(in());
+    stopCycles();
+    QTRY_COMPARE_WITH_TIMEOUT(value(reelNumber).toULongLong(), quint64(7000), 30000);
+    runIn(plugin, [] {});
+    QCOMPARE(request(QStringLiteral(".Machine.ReelMinScans"), TarnVArray{1}), 1);
+    QCOMPARE(request(QStringLiteral(".Machine.ReelMaxScans"), TarnVArray{2}), 1);
+    auto scan = [&](int n) {
+        runIn(plugin, [&] {
+            cdcontrol::DoubleArray profile;
+            for (int i = 0; i < 100; ++i)
+                profile.append(45.0 + std::sin(0.2 * i + n));
+            in()->UpdateChangesScannerProfileAdjusted(profile, 0, 0);
+        });
+    };
+    for (int n = 0; n < 3; ++n)
+        scan(n);
+    QCOMPARE(values(QStringLiteral(".Scanner.Profile.History2D")).value(0).toDouble(), 7000.0);
+    QCOMPARE(values(QStringLiteral(".Scanner.Profile.Stats2D")).value(0).toDouble(), 7001.0);
+    const QString written = tarl::test::writtenIntoSource(plugin, mill, QVariant(quint64(7000)));
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+    QCOMPARE(value(reelNumber).toULongLong(), quint64(7000));
+
+    mill->publishValues(QStringLiteral(".Value"), {QVariant(quint64(8000))});
+    QTRY_COMPARE_WITH_TIMEOUT(value(reelNumber).toULongLong(), quint64(8000), 30000);
+    runIn(plugin, [] {});
+    scan(5);
+    QCOMPARE(values(QStringLiteral(".Scanner.Profile.Stats2D")).value(0).toDouble(), 8000.0);
+    unload();
+    harness->unload(millId);
+}
+
+void TestCdResultStories::simulationStartLeavesLinkedSettingsToTheirSource_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("held");
+    QTest::newRow("scanner cycle time") << ".Simulation.ScannerCycleTime" << int(QVariant::Double) << QVariant(0.0);
+    QTest::newRow("actuator cycle time") << ".Actuator.SystemCycleTime" << int(QVariant::Double) << QVariant(0.0);
+    QTest::newRow("no real feedbacks") << ".Actuator.NoRealFeedbacks" << int(QVariant::Bool) << QVariant(false);
+}
+
+// Starting the simulation sets the cycle times that are off and marks the feedbacks as not real.
+// A setting an installer linked to another plug-in's publication is that plug-in's: the value
+// is not written on into the source, and what the control works with is what the source holds.
+void TestCdResultStories::simulationStartLeavesLinkedSettingsToTheirSource()
+{
+    QFETCH(QString, name);
+    QFETCH(int, type);
+    QFETCH(QVariant, held);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString instance = QStringLiteral("siminit_") + tag;
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    const QString source = QStringLiteral("simsource_") + tag;
+    harness->unload(startInstance(instance, database).second);
+    QVERIFY(tarl::test::linkRow(database, name, source + QStringLiteral(".Value")));
+    tarl::PLUGINID sourceId = -1;
+    auto* publisher = tarl::test::startLinkSource(*harness, source, type, held, &sourceId);
+    const auto linked = startInstance(instance, database);
+    plugin = linked.first;
+    pluginId = linked.second;
+    instanceName = instance;
+    QVERIFY(in());
+    QVERIFY(find(name)->followsASource());
+    // Both cycles off, as far as they are the control's own.
+    for (const QString& cycle : {QStringLiteral(".Simulation.ScannerCycleTime"), QStringLiteral(".Actuator.SystemCycleTime")})
+        if (cycle != name)
+            QCOMPARE(request(cycle, TarnVArray{0.0}), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(value(name).toDouble(), held.toDouble(), 30000);
+    runIn(plugin, [] {});
+
+    QCOMPARE(request(QStringLiteral(".Simulation.Initialize"), TarnVArray{true}), 1);
+    const QString written = tarl::test::writtenIntoSource(plugin, publisher, held);
+    QVERIFY2(written.isEmpty(), qPrintable(written));
+    QCOMPARE(value(name).toDouble(), held.toDouble());
+    // The settings that are the control's own are set as ever.
+    if (name != QLatin1String(".Actuator.NoRealFeedbacks"))
+        QCOMPARE(value(QStringLiteral(".Actuator.NoRealFeedbacks")).toBool(), true);
+    runIn(plugin, [&] {
+        double inForce = 0.0;
+        if (name == QLatin1String(".Simulation.ScannerCycleTime"))
+            inForce = in()->simulationScannerCycleTime();
+        else if (name == QLatin1String(".Actuator.SystemCycleTime"))
+            inForce = in()->ActuatorSystemCycleTime;
+        else
+            inForce = in()->ActuatorNoRealFeedbacks ? 1.0 : 0.0;
+        QCOMPARE(inForce, held.toDouble());
+    });
+    unload();
+    harness->unload(sourceId);
+}
+
+QTEST_MAIN(TestCdResultStories)
+#include "tst_cdresultstories.moc"
