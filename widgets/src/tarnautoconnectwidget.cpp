@@ -102,7 +102,7 @@ template <class W> void TarnAutoConnectWidget::autoConnectChildren()
     }
 }
 
-template <class W> void TarnAutoConnectWidget::autoDisconnectChildren()
+template <class W> void TarnAutoConnectWidget::autoDisconnectChildren(bool clearFirstName)
 {
     QWidget* form = parentWidget();
     if (!form)
@@ -110,9 +110,16 @@ template <class W> void TarnAutoConnectWidget::autoDisconnectChildren()
     const QList<W*> widgets = form->findChildren<W*>();
     for (W* w : widgets) {
         const int positions = w->getNamesSize() + ExtraSlots;
-        for (int i = 0; i < positions; ++i)
-            if (w->getTarnSubscription(i))
-                w->setTarnSubscription(nullptr, i);
+        for (int i = 0; i < positions; ++i) {
+            if (!w->getTarnSubscription(i))
+                continue;
+            // Unbinding empties the name at the slot; a widget left without its names would
+            // stay unbound, showing its last value as current, through every later AutoConnect.
+            const QString name = w->getName(i);
+            w->setTarnSubscription(nullptr, i);
+            if (i > 0 || !clearFirstName)
+                w->setName(name, i);
+        }
     }
 }
 
@@ -166,11 +173,11 @@ void TarnAutoConnectWidget::AutoConnect(tarl::PluginInterface* pluginInterface, 
             &TarnAutoConnectWidget::PluginUnloading);
 }
 
-void TarnAutoConnectWidget::releaseSubscriptions()
+void TarnAutoConnectWidget::releaseSubscriptions(bool clearFirstName)
 {
-    forEachWidgetClass([this](auto* tag) {
+    forEachWidgetClass([this, clearFirstName](auto* tag) {
         using W = std::remove_pointer_t<decltype(tag)>;
-        autoDisconnectChildren<W>();
+        autoDisconnectChildren<W>(clearFirstName);
     });
     for (const QPointer<TarnWidgetSubscription>& s : qAsConst(subscriptions))
         delete s.data();
@@ -179,7 +186,7 @@ void TarnAutoConnectWidget::releaseSubscriptions()
 
 void TarnAutoConnectWidget::AutoDisconnect()
 {
-    releaseSubscriptions();
+    releaseSubscriptions(true);
 }
 
 void TarnAutoConnectWidget::PluginUnloading(tarl::PLUGINID pluginId)

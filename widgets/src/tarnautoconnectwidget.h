@@ -57,10 +57,12 @@ protected:
 
 private:
     template <class W> void autoConnectChildren();
-    template <class W> void autoDisconnectChildren();
+    template <class W> void autoDisconnectChildren(bool clearFirstName);
     template <class W> void pluginUnloadingChildren(tarl::PLUGINID pluginId);
-    // Unbinds every widget from every subscription, then deletes the subscriptions.
-    void releaseSubscriptions();
+    // Unbinds every widget from every subscription, then deletes the subscriptions. The widgets
+    // keep the full names they were bound to, so that the next AutoConnect binds them again;
+    // only AutoDisconnect clears the first one, as unbinding that slot does.
+    void releaseSubscriptions(bool clearFirstName = false);
 
     QMap<QString, QPointer<TarnWidgetSubscription>> subscriptions;
     QPointer<tarl::PluginInterface> plugin;

@@ -103,6 +103,8 @@ private slots:
     void publicationGoneAndBack();
     void releasesEveryBinding_data();
     void releasesEveryBinding();
+    void boundAgainAfterRelease_data();
+    void boundAgainAfterRelease();
     void paintsItsPrefix();
 
 private:
@@ -405,6 +407,56 @@ void TestAutoConnect::releasesEveryBinding()
     QVERIFY(!plot->getTarnSubscription(1));
     fixture->update(QStringLiteral("DE1.Load"), {9.0, 9.0, 9.0, 9.0});
     delete plot;
+}
+
+void TestAutoConnect::boundAgainAfterRelease_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("firstNameKept");
+    QTest::newRow("closed") << "close" << true;
+    // Unbinding slot 0 empties its name; a widget's further names stay.
+    QTest::newRow("disconnected") << "disconnect" << false;
+}
+
+// The subscriptions released while the widgets stay: the next AutoConnect binds every widget
+// to its publication again.
+void TestAutoConnect::boundAgainAfterRelease()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, firstNameKept);
+    const QString speed = QStringLiteral("DE1.Again") + how;
+    fixture->publish(speed, tarl::UserDataProperty(QStringLiteral("again"), 1, 1, QVariant::Double), {1.0});
+    QWidget form;
+    auto* autoConnect = new TarnAutoConnectWidget(&form);
+    auto* label = new TarnLabelWidget(&form);
+    label->setObjectName(QStringLiteral("lblAgain"));
+    label->setName(QStringLiteral(".Again") + how);
+    auto* plot = new TarnAnalogPlotWidget(&form);
+    plot->setObjectName(QStringLiteral("plotAgain"));
+    plot->setNames(QStringLiteral(".Elsewhere;.Again") + how);
+    autoConnect->AutoConnect(fixture->formPlugin(), QStringLiteral("DE1"));
+    QTRY_VERIFY_WITH_TIMEOUT(!isRed(label), 30000);
+    // A label shows the values 1 to 3 by its condition texts.
+    QCOMPARE(label->text(), QStringLiteral("Condition 1"));
+
+    if (how == QLatin1String("close"))
+        autoConnect->close();
+    else
+        autoConnect->AutoDisconnect();
+    QVERIFY(!label->getTarnSubscription(0));
+    QVERIFY(!plot->getTarnSubscription(1));
+    QCOMPARE(plot->getName(1), speed);
+    QCOMPARE(label->getName(0), firstNameKept ? speed : QString());
+
+    autoConnect->AutoConnect(fixture->formPlugin(), QStringLiteral("DE1"));
+    TarnWidgetSubscription* again = autoConnect->subscription(speed);
+    QVERIFY(again);
+    QCOMPARE(plot->getTarnSubscription(1), again);
+    QCOMPARE(label->getTarnSubscription(0), firstNameKept ? again : nullptr);
+    fixture->update(speed, {2.0});
+    if (firstNameKept)
+        QTRY_COMPARE_WITH_TIMEOUT(label->text(), QStringLiteral("Condition 2"), 30000);
+    fixture->withdraw(speed);
 }
 
 void TestAutoConnect::paintsItsPrefix()
