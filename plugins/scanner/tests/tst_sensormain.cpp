@@ -67,6 +67,8 @@ private slots:
     void unloadReadsNoCalibration();
     void storedTableAtTheNextLoad_data();
     void storedTableAtTheNextLoad();
+    void publishersAwayDuringAStandardisation_data();
+    void publishersAwayDuringAStandardisation();
 
 private:
     void sendState(int state) { send(majorState, array({state})); }
@@ -712,6 +714,45 @@ void TestSensorMain::storedTableAtTheNextLoad()
     }
     if (rows == 40)
         QVERIFY(qAbs(now(".ScannerController.BW.NowValue") - 663.23) < 1e-3);
+}
+
+void TestSensorMain::publishersAwayDuringAStandardisation_data()
+{
+    QTest::addColumn<QString>("away");
+    QTest::newRow("the I/O values") << ".ScannerController.Beckhoff.values";
+    QTest::newRow("the major state") << ".ScanController.MajorState";
+    QTest::newRow("the shutter") << ".ScanController.BWT.ShutterIn";
+}
+
+// The I/O plug-in or the controller going away and coming back in the middle of a
+// standardisation: the readings taken are neither counted again nor thrown away by the
+// publication's going, and the standardisation goes on with the next reading.
+void TestSensorMain::publishersAwayDuringAStandardisation()
+{
+    QFETCH(QString, away);
+    standardise(2.0, 1.0, 2.0);
+    sendAdc(2.2, 2.0, 2.0);
+    Publication** gone = away.startsWith(QLatin1String(".ScannerController")) ? &adc
+                         : away.endsWith(QLatin1String("MajorState"))         ? &majorState
+                                                                              : &shutterIn;
+    const UserDataProperty property = (*gone)->getDataProperty();
+    runIn(harness->probe(), [&] {
+        delete *gone;
+        *gone = nullptr;
+    });
+    runIn(sensor, [] {});
+    QCOMPARE(inSensor([this] { return sensor->standardisationCount(); }), 2.0);
+    QVERIFY(qAbs(inSensor([this] { return sensor->standardisationValue(); }) - 2.1) < 1e-12);
+    // The controller coming back in standardisation starts a new one; the I/O plug-in and the
+    // shutter coming back go on with the one under way.
+    runIn(harness->probe(), [&] { *gone = new Publication(harness->probe(), instance + away, property); });
+    if (*gone == majorState)
+        return;
+    if (*gone == shutterIn)
+        sendShutter(true);
+    sendAdc(2.4, 3.0, 2.0);
+    QCOMPARE(inSensor([this] { return sensor->standardisationCount(); }), 3.0);
+    QVERIFY(qAbs(inSensor([this] { return sensor->standardisationValue(); }) - 2.2) < 1e-12);
 }
 
 #include "tst_sensormain.moc"
