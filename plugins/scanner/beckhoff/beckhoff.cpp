@@ -214,7 +214,10 @@ void Beckhoff::createPublications(const QString& instance)
             defaults.append(-300);
             break;
         case DriveSpeed:
-            defaults.append(5.0);
+            defaults.append(DefaultDriveSpeed);
+            // A stored speed that is no number (a damaged or hand-edited row) is refused at the
+            // first output: the default is the speed in force then, not a stop shown as 0.0.
+            speedInForce = DefaultDriveSpeed;
             break;
         case CurrentDirection: {
             TarnVArray held;

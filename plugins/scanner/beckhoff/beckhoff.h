@@ -40,6 +40,7 @@ public:
     // A failing input update, or a failing output update sent again at every poll, is traced
     // when it starts and then once every this many polls (a second), not at every poll.
     static constexpr int InputErrorTraceEvery = 500;
+    static constexpr double DefaultDriveSpeed = 5.0;
 
     Beckhoff();
     ~Beckhoff() override;

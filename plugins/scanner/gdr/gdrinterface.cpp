@@ -66,10 +66,9 @@ void GdrInterface::UserSetValues(QString name, TarnVArray& values)
     else {
         const PendingRequest r{copy, loadChain.isEmpty() ? QVariant() : GdrInterface::chainTag(loadChain)};
         // A request to a publication nobody publishes goes nowhere: the grade applied again at a
-        // start would miss every plug-in loaded after this one, without a word.
-        TarnVArray held;
-        s->readAll(held);
-        if (held.isEmpty() && !publishedElsewhere(name)) {
+        // start would miss every plug-in loaded after this one, without a word. The values held
+        // tell nothing of that: they stay from a publisher that has gone away since.
+        if (!publishedElsewhere(name)) {
             gdrTrace("tarl::GdrInterface") << name << "is not published yet: its values are asked for when it is";
             pending.insert(name, r);
             return;

@@ -161,8 +161,12 @@ void SensorMain::deleteAll()
     }
 }
 
-void SensorMain::slot_adc_change(const TarnVArray&, int, const QVariant&)
+void SensorMain::slot_adc_change(const TarnVArray& values, int, const QVariant&)
 {
+    // An update without values is the I/O publication going away: no new reading, though the
+    // last one is still held and would be counted again.
+    if (values.isEmpty())
+        return;
     if (!ContactIsOn(heldValue(shutterIn, 0)))
         return;
     const int state = stateOf(majorState);
@@ -191,8 +195,12 @@ void SensorMain::slot_adc_change(const TarnVArray&, int, const QVariant&)
     }
 }
 
-void SensorMain::slot_state_change(const TarnVArray&, int, const QVariant&)
+void SensorMain::slot_state_change(const TarnVArray& values, int, const QVariant&)
 {
+    // The controller going away sends no state; the last one held would restart a
+    // standardisation under way.
+    if (values.isEmpty())
+        return;
     // A new standardisation starts from nothing; the last standardisation value stays in use until
     // its first reading.
     if (stateOf(majorState) == Standardize) {

@@ -8,6 +8,7 @@
 #include "publication.h"
 #include "scannertestutil.h"
 #include "tcatiosim.h"
+#include "storedsetting.h"
 #include "testsupport.h"
 
 #include <QMutex>
@@ -95,6 +96,8 @@ private slots:
     void requestPastTheElements_data();
     void requestPastTheElements();
     void unloadLeavesTheClosedDriverAlone();
+    void storedCommandsAtTheNextLoad_data();
+    void storedCommandsAtTheNextLoad();
 
 private:
     void load(const QString& database = QString());
@@ -735,4 +738,49 @@ void TestBeckhoff::unloadLeavesTheClosedDriverAlone()
 }
 
 QTEST_GUILESS_MAIN(TestBeckhoff)
+// Commands stored by one run (or by hand) are read at the next load. A stored speed that is no
+// number is refused: the default speed stays in force and in the publication, as without the row.
+void TestBeckhoff::storedCommandsAtTheNextLoad_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<QVariant>("held");
+    QTest::addColumn<QByteArray>("image");
+    const QByteArray atDefault("00400000000000000000");
+    QTest::newRow("speed 2.5") << ".ScanController.DriveSpeed" << QVariant(2.5) << "double" << QVariant(2.5)
+                               << QByteArray("00200000000000000000");
+    QTest::newRow("speed NaN") << ".ScanController.DriveSpeed" << QVariant(qQNaN()) << "double"
+                               << QVariant(5.0) << atDefault;
+    QTest::newRow("speed empty") << ".ScanController.DriveSpeed" << QVariant() << "double" << QVariant(5.0)
+                                 << atDefault;
+    QTest::newRow("speed a text") << ".ScanController.DriveSpeed" << QVariant(QStringLiteral("fast"))
+                                  << "QString" << QVariant(5.0) << atDefault;
+    QTest::newRow("power empty") << ".ScanController.DrivePower" << QVariant() << "int" << QVariant(false)
+                                 << atDefault;
+}
+
+void TestBeckhoff::storedCommandsAtTheNextLoad()
+{
+    QFETCH(QString, command);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, typeName);
+    QFETCH(QVariant, held);
+    QFETCH(QByteArray, image);
+    const QString database = harness->tempPath() + QStringLiteral("/stored%1.db").arg(loads);
+    load(database);
+    const QString again = instance;
+    harness->unload(pluginId);
+    plugin = nullptr;
+    QVERIFY(tarl::test::storeSetting(database, command, {stored}, typeName));
+    plugin = new Beckhoff;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnbeckhoff.so"));
+    pluginId = harness->registerPlugin(plugin, again, database);
+    runIn(plugin, [] {});
+    QCOMPARE(SimulatedUnit::sentImages().last().toHex(), image);
+    const QVariant now = value(command);
+    QCOMPARE(now.userType(), held.userType());
+    QCOMPARE(now, held);
+}
+
 #include "tst_beckhoff.moc"

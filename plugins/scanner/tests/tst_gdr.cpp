@@ -44,6 +44,7 @@ private slots:
     void saveRightAfterTheTemplate();
     void gradeAtStartBeforeItsPublisher();
     void lateValueLeftWithItsEntry();
+    void gradeWhileItsPublisherIsAway();
     void saveOverTemplateIgnored_data();
     void saveOverTemplateIgnored();
     void savedValuesStayInTheirLine_data();
@@ -498,6 +499,23 @@ void TestGdr::lateValueLeftWithItsEntry()
     runIn(gdr, [] {});
     runIn(harness->probe(), [] {});
     QCOMPARE(valueOf(harness->probe(), QStringLiteral("line.late")).toInt(), 7);
+}
+
+// A publisher that went away after the plug-in had seen its values gets the grade loaded while
+// it was gone when it comes back, as one that had never been there.
+void TestGdr::gradeWhileItsPublisherIsAway()
+{
+    writeFile(QStringLiteral("late.templ"), "line.late\n");
+    writeFile(QStringLiteral("away.gdr"), "line.late;42\n");
+    load(QStringLiteral("g16"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("late.templ"));
+    publishLate();
+    seesTheLatePublication();
+    dropLate();
+    command(".GradeChange.LoadFile", QStringLiteral("away.gdr"));
+    publishLate();
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(harness->probe(), QStringLiteral("line.late")).toString(),
+                              QStringLiteral("42"), 30000);
 }
 
 void TestGdr::saveOverTemplateIgnored_data()

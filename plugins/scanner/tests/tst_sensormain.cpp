@@ -8,6 +8,7 @@
 #include "publication.h"
 #include "scannertestutil.h"
 #include "sensormain.h"
+#include "storedsetting.h"
 #include "testsupport.h"
 
 #include <QtTest>
@@ -64,6 +65,10 @@ private slots:
     void moistureCalibrationThatIsNoNumber();
     void requestsNothing();
     void unloadReadsNoCalibration();
+    void storedTableAtTheNextLoad_data();
+    void storedTableAtTheNextLoad();
+    void publishersAwayDuringAStandardisation_data();
+    void publishersAwayDuringAStandardisation();
 
 private:
     void sendState(int state) { send(majorState, array({state})); }
@@ -647,6 +652,107 @@ void TestSensorMain::unloadReadsNoCalibration()
     sensor = nullptr;
     QVERIFY(!lines.containing(QStringLiteral("Unload")).isEmpty());
     QCOMPARE(lines.containing(QStringLiteral("moisture constants")), QStringList());
+}
+
+// A calibration table stored by one run is the table of the next, whatever was written into the
+// store between them: a table of another size, a value that is no number.
+void TestSensorMain::storedTableAtTheNextLoad_data()
+{
+    QTest::addColumn<QVariantList>("stored");
+    QTest::addColumn<int>("rows");
+    QVariantList full;
+    for (const QVariant& v : tarl::BasisWeightTable::defaultValues())
+        full << v;
+    QVariantList end = full;
+    end[20] = -1.0;
+    QTest::newRow("row 5 x of -1") << end << 5;
+    QVariantList nan = full;
+    nan[4] = qQNaN();
+    // A stored value that is no number leaves its row out, the other rows in force.
+    QTest::newRow("row 1 x NaN") << nan << 39;
+    QVariantList inf = full;
+    inf[9] = qInf();
+    QTest::newRow("row 2 y infinite") << inf << 39;
+    QVariantList text = full;
+    text[5] = QStringLiteral("heavy");
+    // The store keeps the value in force for a text it cannot read as a number.
+    QTest::newRow("row 1 y a text") << text << 40;
+    QVariantList empty = full;
+    empty[6] = QVariant();
+    QTest::newRow("row 1 a empty") << empty << 39;
+    // Another size: the store keeps none of it, and the default table is in force.
+    QTest::newRow("two rows") << full.mid(0, 8) << 40;
+}
+
+void TestSensorMain::storedTableAtTheNextLoad()
+{
+    QFETCH(QVariantList, stored);
+    QFETCH(int, rows);
+    const QString database = harness->tempPath() + QStringLiteral("/table%1.db").arg(loads);
+    harness->unload(sensorId);
+    sensor = new SensorMain;
+    sensor->SetLocalPluginFileName(QStringLiteral("tarnsensormain.so"));
+    sensorId = harness->registerPlugin(sensor, instance, database);
+    harness->unload(sensorId);
+    QVERIFY(tarl::test::replaceStoredSetting(database, QStringLiteral(".ScannerController.BW.Coeff"), stored,
+                                             QStringLiteral("double")));
+    sensor = new SensorMain;
+    sensor->SetLocalPluginFileName(QStringLiteral("tarnsensormain.so"));
+    sensorId = harness->registerPlugin(sensor, instance, database);
+    QCOMPARE(
+        tarl::test::observe(sensor, instance + QStringLiteral(".ScannerController.BW.Coeff")).values.size(),
+        tarl::BasisWeightTable::ValuesPerRow * tarl::BasisWeightTable::MaxRows);
+    QCOMPARE(inSensor([this] { return sensor->basisWeightTable().rows().size(); }), rows);
+    standardise(4.0, 1.0, 1.0);
+    sendState(SensorMain::Scanning);
+    // The first reading after the load weighs on segment 0, the next ones search from there.
+    for (double a1 : {2.0, 2.1, 2.0}) {
+        sendAdc(a1, 1.0, 1.0);
+        const double w = now(".ScannerController.BW.NowValue");
+        QVERIFY(std::isfinite(w));
+        QVERIFY(w > 0.0);
+    }
+    if (rows == 40)
+        QVERIFY(qAbs(now(".ScannerController.BW.NowValue") - 663.23) < 1e-3);
+}
+
+void TestSensorMain::publishersAwayDuringAStandardisation_data()
+{
+    QTest::addColumn<QString>("away");
+    QTest::newRow("the I/O values") << ".ScannerController.Beckhoff.values";
+    QTest::newRow("the major state") << ".ScanController.MajorState";
+    QTest::newRow("the shutter") << ".ScanController.BWT.ShutterIn";
+}
+
+// The I/O plug-in or the controller going away and coming back in the middle of a
+// standardisation: the readings taken are neither counted again nor thrown away by the
+// publication's going, and the standardisation goes on with the next reading.
+void TestSensorMain::publishersAwayDuringAStandardisation()
+{
+    QFETCH(QString, away);
+    standardise(2.0, 1.0, 2.0);
+    sendAdc(2.2, 2.0, 2.0);
+    Publication** gone = away.startsWith(QLatin1String(".ScannerController")) ? &adc
+                         : away.endsWith(QLatin1String("MajorState"))         ? &majorState
+                                                                              : &shutterIn;
+    const UserDataProperty property = (*gone)->getDataProperty();
+    runIn(harness->probe(), [&] {
+        delete *gone;
+        *gone = nullptr;
+    });
+    runIn(sensor, [] {});
+    QCOMPARE(inSensor([this] { return sensor->standardisationCount(); }), 2.0);
+    QVERIFY(qAbs(inSensor([this] { return sensor->standardisationValue(); }) - 2.1) < 1e-12);
+    // The controller coming back in standardisation starts a new one; the I/O plug-in and the
+    // shutter coming back go on with the one under way.
+    runIn(harness->probe(), [&] { *gone = new Publication(harness->probe(), instance + away, property); });
+    if (*gone == majorState)
+        return;
+    if (*gone == shutterIn)
+        sendShutter(true);
+    sendAdc(2.4, 3.0, 2.0);
+    QCOMPARE(inSensor([this] { return sensor->standardisationCount(); }), 3.0);
+    QVERIFY(qAbs(inSensor([this] { return sensor->standardisationValue(); }) - 2.2) < 1e-12);
 }
 
 #include "tst_sensormain.moc"
