@@ -123,6 +123,51 @@ private slots:
         UnRegisterIOCTLClUser(&client);
     }
 
+    void clientPointedAtAnotherSupplier()
+    {
+        // A client is pointed from one supplier to another that is registered already, and only
+        // then registered again. Meanwhile its old supplier leaves and comes back: the client
+        // hears of neither, and its calls reach the new supplier once it registered again.
+        Doubler oldSupplier;
+        Doubler newSupplier;
+        QVERIFY(RegisterIOCTLSupplier("ctl.move.old", &oldSupplier));
+        QVERIFY(RegisterIOCTLSupplier("ctl.move.new", &newSupplier));
+        IOCTLClient client("ctl.move.old");
+        RegisterIOCTLClUser(&client);
+        QCOMPARE(client.getID(), oldSupplier.getID());
+        QSignalSpy told(&client, &IOCTLClient::signal_NameServiceReady);
+
+        client.setText("ctl.move.new");
+        QCOMPARE(told.count(), 1);
+        QVERIFY(!client.ready());
+        QCOMPARE(ioctrl(&client, 1, 2, nullptr, nullptr), -1);
+
+        UnRegisterIOCTLSupplier("ctl.move.old");
+        QVERIFY(RegisterIOCTLSupplier("ctl.move.old", &oldSupplier));
+        QCOMPARE(told.count(), 1);
+        QVERIFY(!client.ready());
+        QCOMPARE(ioctrl(&client, 1, 2, nullptr, nullptr), -1);
+
+        QVERIFY(RegisterIOCTLClUser(&client));
+        QCOMPARE(told.count(), 2);
+        QCOMPARE(told.at(1).at(0).toBool(), true);
+        QCOMPARE(client.getID(), newSupplier.getID());
+        int in = 21, out = 0;
+        QCOMPARE(ioctrl(&client, 3, 4, &in, &out), 304);
+        QCOMPARE(out, 42);
+        QCOMPARE(newSupplier.calls, 1);
+        QCOMPARE(oldSupplier.calls, 0);
+
+        // Its old supplier leaving now is no news to it either.
+        UnRegisterIOCTLSupplier("ctl.move.old");
+        QVERIFY(client.ready());
+        QCOMPARE(told.count(), 2);
+        UnRegisterIOCTLSupplier("ctl.move.new");
+        QVERIFY(!client.ready());
+        QCOMPARE(client.getID(), -1);
+        UnRegisterIOCTLClUser(&client);
+    }
+
     void setTextWhileTheSupplierComesAndGoes()
     {
         // Another thread registers and removes the supplier the client names first, while the

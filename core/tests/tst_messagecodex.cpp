@@ -3,6 +3,7 @@
 
 #include <QDataStream>
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QtEndian>
 #include <QtTest>
 #include <sys/resource.h>
@@ -154,6 +155,7 @@ private slots:
     void malformedRefused();
     void everyTruncationRefused();
     void nestedListsReserveNoMoreThanTheMessageHolds();
+    void valuesOfChangingTypesInOneMessage();
 };
 
 void TestMessageCodex::sentBytes_data()
@@ -695,3 +697,80 @@ void TestMessageCodex::nestedListsReserveNoMoreThanTheMessageHolds()
 
 QTEST_GUILESS_MAIN(TestMessageCodex)
 #include "tst_messagecodex.moc"
+
+void TestMessageCodex::valuesOfChangingTypesInOneMessage()
+{
+    // A publication's values change type from one update to the next (a setting retyped by its
+    // owner, a peer of another release), and one message mixes them: numbers read directly and
+    // values read through Qt's stream follow one another. Every mix reads as QDataStream reads it.
+    const QVariant pool[] = {
+        QVariant(1.5),
+        QVariant(fromBits(0x7FF8000000000123ull)),
+        QVariant(-0.0),
+        QVariant(std::numeric_limits<double>::infinity()),
+        QVariant(QVariant::Double),
+        QVariant(-7),
+        QVariant(QVariant::Int),
+        QVariant(4000000000u),
+        QVariant(qlonglong(-1) << 40),
+        QVariant(~qulonglong(0)),
+        QVariant(true),
+        QVariant(QVariant::Bool),
+        QVariant(QStringLiteral("text \u00e9")),
+        QVariant(QString()),
+        QVariant(QVariant::String),
+        QVariant(),
+        QVariant(QByteArray("\0bytes", 6)),
+        QVariant(2.5f),
+        QVariant(QChar(0x263A)),
+        QVariant(QVariantList{1.0, QStringLiteral("in a list"), 3}),
+        QVariant(QStringList{QStringLiteral("a"), QString()}),
+        QVariant(QDateTime(QDate(2026, 12, 17), QTime(7, 30), Qt::UTC)),
+    };
+    const int poolSize = int(sizeof pool / sizeof pool[0]);
+    QRandomGenerator random(20261217);
+    for (int round = 0; round < 400; ++round) {
+        TarnVArray sent;
+        const int n = int(random.bounded(12));
+        for (int i = 0; i < n; ++i)
+            sent.append(pool[random.bounded(poolSize)]);
+        const QVariant updater = pool[random.bounded(poolSize)];
+        const QByteArray ours = MessageCodex::ConstructUpdate(5, round, sent, updater, 4);
+        const QByteArray theirs = streamedUpdate(5, round, sent, updater, 4);
+
+        // What Qt's own stream reads back from the message is the reference.
+        TarnVArray expected;
+        QVariant expectedUpdater;
+        {
+            QDataStream in(theirs.mid(4));
+            in.setVersion(QDataStream::Qt_4_6);
+            in.setByteOrder(QDataStream::LittleEndian);
+            qint32 code, handle, index, count;
+            in >> code >> handle >> index >> expectedUpdater >> count;
+            QCOMPARE(count, n);
+            for (int i = 0; i < count; ++i) {
+                QVariant v;
+                in >> v;
+                expected.append(v);
+            }
+            QCOMPARE(in.status(), QDataStream::Ok);
+        }
+        QCOMPARE(ours, theirs);
+        for (const QByteArray& message : {ours, theirs}) {
+            bool ok = false;
+            const UpdateEvent e = MessageCodex::DecodeUpdate(receivedForm(message), &ok);
+            QVERIFY2(ok, qPrintable(QString("round %1").arg(round)));
+            QCOMPARE(e.count, n);
+            QCOMPARE(e.index, round);
+            QVERIFY2(sameBits(e.updater, expectedUpdater), qPrintable(QString("round %1 updater").arg(round)));
+            QCOMPARE(e.values.size(), expected.size());
+            for (int i = 0; i < n; ++i)
+                QVERIFY2(sameBits(e.values[i], expected[i]),
+                         qPrintable(QString("round %1 value %2: %3 read as %4")
+                                        .arg(round)
+                                        .arg(i)
+                                        .arg(expected[i].typeName())
+                                        .arg(e.values[i].typeName())));
+        }
+    }
+}

@@ -908,6 +908,65 @@ private slots:
         QCOMPARE(tarl::test::vlist(c.values), (QVariantList{3.5, 4.5}));
     }
 
+    void shapeChangedBetweenStarts_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QVariantList>("given");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("fewer values") << 2 << 1 << QVariantList{1.0, 2.0} << false;
+        QTest::newRow("more values") << 4 << 1 << QVariantList{1.0, 2.0, 3.0, 4.0} << false;
+        QTest::newRow("same count, other shape") << 1 << 3 << QVariantList{1.0, 2.0, 3.0} << true;
+    }
+    void shapeChangedBetweenStarts()
+    {
+        // A plug-in of a later version fixes another size for a setting an operator edited: the
+        // row takes the new shape, and a value stored under the new shape lasts to the start after.
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(QVariantList, given);
+        QFETCH(bool, kept);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        {
+            Db d(path);
+            record(d.db, ".Zones", UserDataProperty("z", 3, 1), {1.0, 2.0, 3.0}, 1,
+                   TarnQSqlDatabase::PropertyReadKeepSize, TarnQSqlDatabase::ValueRead);
+        }
+        sql(path, "update _Zones set I0 = 7.5, I1 = 8.5, I2 = 9.5");
+        sql(path, "update TarnPublications set alias = 'line.Zones', desc = 'edited'");
+        {
+            Db d(path);
+            if (!kept)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression("drops the value table _Zones of \\.Zones"));
+            const Call c = record(d.db, ".Zones", UserDataProperty("z", columns, rows), given, 0,
+                                  TarnQSqlDatabase::PropertyReadKeepSize, TarnQSqlDatabase::ValueRead);
+            QCOMPARE(c.alias, QString("line.Zones"));
+            QCOMPARE(c.property.description, QString("edited"));
+            QCOMPARE(c.property.columns, columns);
+            QCOMPARE(c.property.rows, rows);
+            QCOMPARE(c.track, 1);
+            QCOMPARE(tarl::test::vlist(c.values), kept ? (QVariantList{7.5, 8.5, 9.5}) : given);
+        }
+        const QSqlRecord row = sql(path, "select * from TarnPublications");
+        QCOMPARE(row.value("columns").toInt(), columns);
+        QCOMPARE(row.value("rows").toInt(), rows);
+        QCOMPARE(row.value("alias").toString(), QString("line.Zones"));
+        QCOMPARE(row.value("autotrack").toInt(), 1);
+
+        // The new shape is the stored one now: nothing is dropped, an edited value comes back.
+        sql(path, "update _Zones set I1 = 42.5");
+        tarl::test::MessageCapture sqlLog("tarn.core.sql");
+        Db d(path);
+        const Call c = record(d.db, ".Zones", UserDataProperty("z", columns, rows), given, 0,
+                              TarnQSqlDatabase::PropertyReadKeepSize, TarnQSqlDatabase::ValueRead);
+        QVariantList expected = kept ? QVariantList{7.5, 8.5, 9.5} : given;
+        expected[1] = 42.5;
+        QCOMPARE(tarl::test::vlist(c.values), expected);
+        QCOMPARE(c.property.type, QVariant::Double);
+        QVERIFY2(sqlLog.containing("drops").isEmpty(), qPrintable(sqlLog.lines().join('\n')));
+    }
+
     void nameOfThePublicationTable_data()
     {
         QTest::addColumn<QString>("name");

@@ -111,6 +111,7 @@ private slots:
     void messageWithoutCountNotSent_data();
     void messageWithoutCountNotSent();
     void reconnectForgetsHalfFrame();
+    void reconnectSendsNothingOfTheOldConnection();
     void connectionToItselfIsEnded();
     void connectionServedInAnotherThread();
     void framesBeforeThePeerLeavesAllArrive();
@@ -450,6 +451,41 @@ void TestTcpTransport::reconnectForgetsHalfFrame()
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 30000);
     QCOMPARE(spy.at(0).at(0).toByteArray(), fresh);
     delete second;
+}
+
+// The peer goes away while a long message of ours is still on its way out. What was not sent
+// belongs to that connection: the next connection starts at a frame boundary, so that the new
+// peer reads our first message there instead of the tail of the old one as a frame length.
+void TestTcpTransport::reconnectSendsNothingOfTheOldConnection()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    TcpTransportMedia transport;
+    QSignalSpy disconnected(&transport, &QTcpSocket::disconnected);
+
+    transport.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    transport.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4096);
+    QVERIFY(server.waitForNewConnection(30000));
+    std::unique_ptr<QTcpSocket> first(server.nextPendingConnection());
+    first->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    QTRY_COMPARE_WITH_TIMEOUT(transport.state(), QAbstractSocket::ConnectedState, 30000);
+    // The old peer reads nothing: most of the message stays in the transport's own buffer.
+    const QByteArray big = message(le32(4) + QByteArray(8 * 1024 * 1024, 'b'));
+    transport.slot_Send(big);
+    QCoreApplication::processEvents();
+    QVERIFY(transport.bytesToWrite() > 0);
+    first->abort();
+    QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 30000);
+    first.reset();
+
+    transport.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QVERIFY(server.waitForNewConnection(30000));
+    std::unique_ptr<QTcpSocket> second(server.nextPendingConnection());
+    QTRY_COMPARE_WITH_TIMEOUT(transport.state(), QAbstractSocket::ConnectedState, 30000);
+    const QByteArray fresh = QByteArray::fromHex("90010000 09000000");
+    transport.slot_Send(message(fresh));
+    QTRY_VERIFY_WITH_TIMEOUT(second->bytesAvailable() >= frame(fresh).size(), 30000);
+    QCOMPARE(second->read(frame(fresh).size()), frame(fresh));
 }
 
 // A socket bound to a port and connected to that same port meets itself (as a client retrying a
