@@ -954,6 +954,32 @@ private slots:
             log.contains(QStringLiteral("*** rack array invalid (empty IP address entry): no output can be "
                                         "switched off, every rack keeps the outputs it holds ***")));
     }
+
+    // A setpoint requested while the driver runs is what the next Load resumes with: the zones
+    // switch at it from the second cycle of the new run.
+    void requestedSetpointResumedAtTheNextLoad()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, settings(2, {50.0, 20.0}, {1, 1}), 0, &id);
+        runFor(d, 1500);
+        QVERIFY(fixture.platform().requestUpdate(name + ".Actuator.Setpoints", TarnVArray{60.0, 30.0}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(d->setpointArray().value(1).toDouble(), 30.0, 30000);
+        runFor(d, 1000);
+        fixture.platform().unload(id);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+
+        E4200Therm* again = start(name);
+        QVERIFY(again->zone(0) && again->zone(1));
+        QCOMPARE(again->zone(0)->setpoint(), 60.0);
+        QCOMPARE(again->zone(1)->setpoint(), 30.0);
+        QCOMPARE(again->zone(1)->startTime(), 600);
+        runFor(again, 3950);
+        QCOMPARE(pulseLengths(0), (QList<double>{600.0, 600.0, 600.0}));
+        QCOMPARE(pulseLengths(1), (QList<double>{300.0, 300.0, 300.0}));
+        QCOMPARE(doubles(Fixture::values(again, name + ".Actuator.SetpointsRaw")), (QVariantList{60.0, 30.0}));
+        Fixture::park(again);
+    }
 };
 
 QTEST_MAIN(TestE4200Therm)
