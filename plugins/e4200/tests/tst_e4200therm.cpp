@@ -980,6 +980,37 @@ private slots:
         QCOMPARE(doubles(Fixture::values(again, name + ".Actuator.SetpointsRaw")), (QVariantList{60.0, 30.0}));
         Fixture::park(again);
     }
+
+    // The zone count changed between two runs: the setpoints and phases kept for the old count
+    // fit no zone of the new one, so the zones start from the defaults (off) rather than heat at
+    // another zone's setpoint; going back to the old count does not bring the old table back.
+    void zoneCountChangedBetweenRuns()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, settings(3, {70.0, 0.0, 40.0}, {1, 1, 1}), 0, &id);
+        runFor(d, 2500);
+        QVERIFY(!pulseLengths(0).isEmpty());
+        fixture.platform().unload(id);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+
+        fixture.store(name, {{".System.NbrZones", 1, 1, {2}}});
+        E4200Therm* fewer = start(name, {}, 0, &id);
+        QCOMPARE(doubles(Fixture::values(fewer, name + ".Actuator.Setpoints")), (QVariantList{0.0, 0.0}));
+        QCOMPARE(ints(Fixture::values(fewer, name + ".Actuator.Phases")), (QVariantList{1, 2}));
+        QVERIFY(fewer->zone(0) && fewer->zone(1));
+        QCOMPARE(fewer->zone(1)->phaseNumber(), 2);
+        runFor(fewer, 3500);
+        QVERIFY(edges(Simulator::writeLog(), 1).isEmpty());
+        QCOMPARE(ints(Fixture::values(fewer, name + ".Actuator.SetpointsStatus")), (QVariantList{0, 0}));
+        fixture.platform().unload(id);
+
+        fixture.store(name, {{".System.NbrZones", 1, 1, {3}}});
+        E4200Therm* back = start(name, {}, 0, &id);
+        QCOMPARE(doubles(Fixture::values(back, name + ".Actuator.Setpoints")), (QVariantList{0.0, 0.0, 0.0}));
+        QCOMPARE(ints(Fixture::values(back, name + ".Actuator.Phases")), (QVariantList{1, 2, 3}));
+        Fixture::park(back);
+    }
 };
 
 QTEST_MAIN(TestE4200Therm)
