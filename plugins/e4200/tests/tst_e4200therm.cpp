@@ -1011,6 +1011,42 @@ private slots:
         QCOMPARE(ints(Fixture::values(back, name + ".Actuator.Phases")), (QVariantList{1, 2, 3}));
         Fixture::park(back);
     }
+
+    // What the driver alone states: a request of another party changes none of it, between two
+    // cycle starts nor after the next one, and the zones go on switching as their setpoints say.
+    void whatOnlyTheDriverStatesRefusesRequests_data()
+    {
+        QTest::addColumn<QString>("publication");
+        QTest::addColumn<QVariant>("requested");
+        QTest::newRow("raw setpoint") << ".Actuator.SetpointsRaw" << QVariant(90.0);
+        QTest::newRow("raw setpoint as text") << ".Actuator.SetpointsRaw" << QVariant(QStringLiteral("90"));
+        QTest::newRow("feedback") << ".Actuator.Feedbacks" << QVariant(90.0);
+        QTest::newRow("feedback emptied") << ".Actuator.Feedbacks" << QVariant(QVariant::Double);
+        QTest::newRow("raw feedback") << ".Actuator.FeedbacksRaw" << QVariant(90.0);
+        QTest::newRow("output status") << ".Actuator.SetpointsStatus" << QVariant(16);
+        QTest::newRow("feedback status") << ".Actuator.FeedbacksStatus" << QVariant(16);
+        QTest::newRow("rack shown lost") << ".Link.RackStatus" << QVariant(4);
+    }
+    void whatOnlyTheDriverStatesRefusesRequests()
+    {
+        QFETCH(QString, publication);
+        QFETCH(QVariant, requested);
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, settings(2, {40.0, 0.0}, {1, 2}), 0, &id);
+        runFor(d, 2500);
+        const TarnVArray before = Fixture::values(d, name + publication);
+        fixture.platform().requestUpdate(name + publication, TarnVArray{requested}, 0);
+        const QString marker = name + ".Actuator.ZoneDisable";
+        QVERIFY(fixture.platform().requestUpdate(marker, TarnVArray{true}, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(d, marker).value(1).toBool(), 30000);
+        QCOMPARE(Fixture::values(d, name + publication), before);
+        runFor(d, 1000);
+        QCOMPARE(Fixture::values(d, name + publication), before);
+        QCOMPARE(d->zone(0)->setpoint(), 40.0);
+        QCOMPARE(pulseLengths(0), (QList<double>{400.0, 400.0, 400.0}));
+        fixture.platform().unload(id);
+    }
 };
 
 QTEST_MAIN(TestE4200Therm)
