@@ -1047,6 +1047,46 @@ private slots:
         QCOMPARE(pulseLengths(0), (QList<double>{400.0, 400.0, 400.0}));
         fixture.platform().unload(id);
     }
+
+    // A setpoint request in another type while the zones run: only a number is taken (a whole
+    // number, a text that reads as one); a switch, a word, a non-finite or an empty value leaves
+    // the setpoint in force, on the zone, in the publication and at the next Load.
+    void setpointOfAnotherTypeAcrossARestart_data()
+    {
+        QTest::addColumn<QVariant>("requested");
+        QTest::addColumn<double>("held");
+        QTest::newRow("switch") << QVariant(true) << 50.0;
+        QTest::newRow("word") << QVariant(QStringLiteral("abc")) << 50.0;
+        QTest::newRow("NaN") << QVariant(qQNaN()) << 50.0;
+        QTest::newRow("empty") << QVariant(QVariant::Double) << 50.0;
+        QTest::newRow("number text") << QVariant(QStringLiteral("45")) << 45.0;
+        QTest::newRow("whole number") << QVariant(45) << 45.0;
+    }
+    void setpointOfAnotherTypeAcrossARestart()
+    {
+        QFETCH(QVariant, requested);
+        QFETCH(double, held);
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, settings(2, {50.0, 30.0}, {1, 2}), 0, &id);
+        runFor(d, 1500);
+        fixture.platform().requestUpdate(name + ".Actuator.Setpoints", TarnVArray{requested}, 0);
+        const QString marker = name + ".Actuator.ZoneDisable";
+        QVERIFY(fixture.platform().requestUpdate(marker, TarnVArray{true}, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(d, marker).value(1).toBool(), 30000);
+        runFor(d, 2000);
+        const QVariant shown = Fixture::values(d, name + ".Actuator.Setpoints").value(0);
+        QCOMPARE(shown.userType(), int(QMetaType::Double));
+        QCOMPARE(shown.toDouble(), held);
+        QCOMPARE(d->zone(0)->setpoint(), held);
+        QCOMPARE(pulseLengths(0), (QList<double>{500.0, 10.0 * held, 10.0 * held}));
+        fixture.platform().unload(id);
+
+        E4200Therm* again = start(name, {}, 0, &id);
+        QCOMPARE(Fixture::values(again, name + ".Actuator.Setpoints").value(0).toDouble(), held);
+        QCOMPARE(again->zone(0)->setpoint(), held);
+        fixture.platform().unload(id);
+    }
 };
 
 QTEST_MAIN(TestE4200Therm)
