@@ -1087,6 +1087,33 @@ private slots:
         QCOMPARE(again->zone(0)->setpoint(), held);
         fixture.platform().unload(id);
     }
+
+    // A Load refused for a rack without link leaves no timer running, and the addresses it could
+    // not check are not kept as the installation's: once the rack answers, the next Load assigns
+    // them, resumes the setpoints and switches every zone.
+    void loadAgainAfterARefusedLoad()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        Simulator::setOnline(rackOne(), false);
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, settings(2, {50.0, 30.0}, {1, 2}), 0, &id);
+        QVERIFY(log.contains(
+            QStringLiteral("*** communication to at least one rack failed, so no further operations ***")));
+        QVERIFY(!d->lineTimerActive());
+        fixture.platform().unload(id);
+
+        Simulator::setOnline(rackOne(), true);
+        E4200Therm* again = start(name, {}, 0, &id);
+        QCOMPARE(Fixture::values(again, name + ".Actuator.Addresses").value(1).toString(), QStringLiteral("1:1:1"));
+        QCOMPARE(again->zone(0)->setpoint(), 50.0);
+        runFor(again, 2500);
+        QCOMPARE(pulseLengths(0), (QList<double>{500.0, 500.0}));
+        QCOMPARE(pulseLengths(1), (QList<double>{300.0, 300.0}));
+        QCOMPARE(ints(Fixture::values(again, name + ".Actuator.SetpointsStatus")), (QVariantList{0, 0}));
+        fixture.platform().unload(id);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+    }
 };
 
 QTEST_MAIN(TestE4200Therm)
