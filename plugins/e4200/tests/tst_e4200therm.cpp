@@ -1114,6 +1114,42 @@ private slots:
         fixture.platform().unload(id);
         QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
     }
+
+    // Of two racks one goes away for a few cycles and comes back powered up off: the zones of the
+    // other keep their pulses all along, the rack's row and its zone's status tell it is gone, and
+    // its zone at 100 %, which has no edge of its own, is on again once the rack is back.
+    void oneOfTwoRacksAwayAndBack()
+    {
+        const QString other = QStringLiteral("192.168.127.253");
+        Simulator::addRack(other, {DO8});
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        QList<Stored> s = settings(2, {50.0, 100.0}, {1, 2});
+        s << Stored{".System.NbrRacks", 1, 1, {2}} << Stored{".Link.IpAddresses", 1, 2, {rackOne(), other}}
+          << Stored{".Actuator.Addresses", 2, 1, {QStringLiteral("1:1:0"), QStringLiteral("2:1:0")}};
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, s, 0, &id);
+        runFor(d, 2500);
+        QCOMPARE(Simulator::digitalOutputs(other, 1), 1u);
+
+        Simulator::setOnline(other, false);
+        runFor(d, 3000);
+        QCOMPARE(pulseLengths(0), (QList<double>{500, 500, 500, 500, 500}));
+        const QVariantList away = ints(Fixture::values(d, name + ".Link.RackStatus"));
+        QCOMPARE(away.mid(0, 1), QVariantList{0});
+        QVERIFY(away.value(3).toInt() != 0);
+        QVERIFY(ints(Fixture::values(d, name + ".Actuator.SetpointsStatus")).value(1).toInt() != 0);
+
+        Simulator::setDigitalOutputs(other, 1, 0);
+        Simulator::setOnline(other, true);
+        runFor(d, 3000);
+        QCOMPARE(Simulator::digitalOutputs(other, 1), 1u);
+        QCOMPARE(pulseLengths(0).size(), 8);
+        QCOMPARE(ints(Fixture::values(d, name + ".Link.RackStatus")).value(3).toInt(), 0);
+        QCOMPARE(ints(Fixture::values(d, name + ".Actuator.SetpointsStatus")), (QVariantList{0, 0}));
+        fixture.platform().unload(id);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+        QCOMPARE(Simulator::digitalOutputs(other, 1), 0u);
+    }
 };
 
 QTEST_MAIN(TestE4200Therm)
