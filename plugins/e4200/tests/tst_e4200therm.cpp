@@ -1150,6 +1150,37 @@ private slots:
         QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
         QCOMPARE(Simulator::digitalOutputs(other, 1), 0u);
     }
+
+    // Cycle time and phases changed between two runs, the setpoints kept: the next run lays the
+    // pulses out on the new phases and scales them to the new cycle.
+    void cycleAndPhasesChangedBetweenRuns()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, settings(3, {50.0, 30.0, 20.0}, {1, 1, 1}), 0, &id);
+        runFor(d, 2500);
+        QCOMPARE(d->zone(2)->startTime(), 800);
+        fixture.platform().unload(id);
+
+        fixture.store(name, {{".System.PollCycleTime", 1, 1, {500}}, {".Actuator.Phases", 1, 3, {1, 2, 1}}});
+        d = start(name, {}, 0, &id);
+        QCOMPARE(d->cycleTime(), 500);
+        QCOMPARE(d->filterFactor(), 0.05);
+        QCOMPARE(d->zone(1)->phaseNumber(), 2);
+        QCOMPARE(d->zone(1)->startTime(), 0);
+        QCOMPARE(d->zone(2)->startTime(), 250);
+        runFor(d, 2600);
+        QCOMPARE(pulseLengths(0), (QList<double>{250, 250, 250, 250}));
+        QCOMPARE(pulseLengths(1), (QList<double>{150, 150, 150, 150}));
+        QCOMPARE(pulseLengths(2), (QList<double>{100, 100, 100, 100}));
+        QList<double> thirdOn;
+        for (const Edge& x : edges(Simulator::writeLog(), 1))
+            if (x.channel == 2 && x.on)
+                thirdOn << x.time - cycleStarts.value(int(thirdOn.size()));
+        QCOMPARE(thirdOn, (QList<double>{250, 250, 250, 250}));
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.FeedbacksRaw")), (QVariantList{50.0, 30.0, 20.0}));
+        fixture.platform().unload(id);
+    }
 };
 
 QTEST_MAIN(TestE4200Therm)
