@@ -954,6 +954,233 @@ private slots:
             log.contains(QStringLiteral("*** rack array invalid (empty IP address entry): no output can be "
                                         "switched off, every rack keeps the outputs it holds ***")));
     }
+
+    // A setpoint requested while the driver runs is what the next Load resumes with: the zones
+    // switch at it from the second cycle of the new run.
+    void requestedSetpointResumedAtTheNextLoad()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, settings(2, {50.0, 20.0}, {1, 1}), 0, &id);
+        runFor(d, 1500);
+        QVERIFY(fixture.platform().requestUpdate(name + ".Actuator.Setpoints", TarnVArray{60.0, 30.0}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(d->setpointArray().value(1).toDouble(), 30.0, 30000);
+        runFor(d, 1000);
+        fixture.platform().unload(id);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+
+        E4200Therm* again = start(name);
+        QVERIFY(again->zone(0) && again->zone(1));
+        QCOMPARE(again->zone(0)->setpoint(), 60.0);
+        QCOMPARE(again->zone(1)->setpoint(), 30.0);
+        QCOMPARE(again->zone(1)->startTime(), 600);
+        runFor(again, 3950);
+        QCOMPARE(pulseLengths(0), (QList<double>{600.0, 600.0, 600.0}));
+        QCOMPARE(pulseLengths(1), (QList<double>{300.0, 300.0, 300.0}));
+        QCOMPARE(doubles(Fixture::values(again, name + ".Actuator.SetpointsRaw")), (QVariantList{60.0, 30.0}));
+        Fixture::park(again);
+    }
+
+    // The zone count changed between two runs: the setpoints and phases kept for the old count
+    // fit no zone of the new one, so the zones start from the defaults (off) rather than heat at
+    // another zone's setpoint; going back to the old count does not bring the old table back.
+    void zoneCountChangedBetweenRuns()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, settings(3, {70.0, 0.0, 40.0}, {1, 1, 1}), 0, &id);
+        runFor(d, 2500);
+        QVERIFY(!pulseLengths(0).isEmpty());
+        fixture.platform().unload(id);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+
+        fixture.store(name, {{".System.NbrZones", 1, 1, {2}}});
+        E4200Therm* fewer = start(name, {}, 0, &id);
+        QCOMPARE(doubles(Fixture::values(fewer, name + ".Actuator.Setpoints")), (QVariantList{0.0, 0.0}));
+        QCOMPARE(ints(Fixture::values(fewer, name + ".Actuator.Phases")), (QVariantList{1, 2}));
+        QVERIFY(fewer->zone(0) && fewer->zone(1));
+        QCOMPARE(fewer->zone(1)->phaseNumber(), 2);
+        runFor(fewer, 3500);
+        QVERIFY(edges(Simulator::writeLog(), 1).isEmpty());
+        QCOMPARE(ints(Fixture::values(fewer, name + ".Actuator.SetpointsStatus")), (QVariantList{0, 0}));
+        fixture.platform().unload(id);
+
+        fixture.store(name, {{".System.NbrZones", 1, 1, {3}}});
+        E4200Therm* back = start(name, {}, 0, &id);
+        QCOMPARE(doubles(Fixture::values(back, name + ".Actuator.Setpoints")), (QVariantList{0.0, 0.0, 0.0}));
+        QCOMPARE(ints(Fixture::values(back, name + ".Actuator.Phases")), (QVariantList{1, 2, 3}));
+        Fixture::park(back);
+    }
+
+    // What the driver alone states: a request of another party changes none of it, between two
+    // cycle starts nor after the next one, and the zones go on switching as their setpoints say.
+    void whatOnlyTheDriverStatesRefusesRequests_data()
+    {
+        QTest::addColumn<QString>("publication");
+        QTest::addColumn<QVariant>("requested");
+        QTest::newRow("raw setpoint") << ".Actuator.SetpointsRaw" << QVariant(90.0);
+        QTest::newRow("raw setpoint as text") << ".Actuator.SetpointsRaw" << QVariant(QStringLiteral("90"));
+        QTest::newRow("feedback") << ".Actuator.Feedbacks" << QVariant(90.0);
+        QTest::newRow("feedback emptied") << ".Actuator.Feedbacks" << QVariant(QVariant::Double);
+        QTest::newRow("raw feedback") << ".Actuator.FeedbacksRaw" << QVariant(90.0);
+        QTest::newRow("output status") << ".Actuator.SetpointsStatus" << QVariant(16);
+        QTest::newRow("feedback status") << ".Actuator.FeedbacksStatus" << QVariant(16);
+        QTest::newRow("rack shown lost") << ".Link.RackStatus" << QVariant(4);
+    }
+    void whatOnlyTheDriverStatesRefusesRequests()
+    {
+        QFETCH(QString, publication);
+        QFETCH(QVariant, requested);
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, settings(2, {40.0, 0.0}, {1, 2}), 0, &id);
+        runFor(d, 2500);
+        const TarnVArray before = Fixture::values(d, name + publication);
+        fixture.platform().requestUpdate(name + publication, TarnVArray{requested}, 0);
+        const QString marker = name + ".Actuator.ZoneDisable";
+        QVERIFY(fixture.platform().requestUpdate(marker, TarnVArray{true}, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(d, marker).value(1).toBool(), 30000);
+        QCOMPARE(Fixture::values(d, name + publication), before);
+        runFor(d, 1000);
+        QCOMPARE(Fixture::values(d, name + publication), before);
+        QCOMPARE(d->zone(0)->setpoint(), 40.0);
+        QCOMPARE(pulseLengths(0), (QList<double>{400.0, 400.0, 400.0}));
+        fixture.platform().unload(id);
+    }
+
+    // A setpoint request in another type while the zones run: only a number is taken (a whole
+    // number, a text that reads as one); a switch, a word, a non-finite or an empty value leaves
+    // the setpoint in force, on the zone, in the publication and at the next Load.
+    void setpointOfAnotherTypeAcrossARestart_data()
+    {
+        QTest::addColumn<QVariant>("requested");
+        QTest::addColumn<double>("held");
+        QTest::newRow("switch") << QVariant(true) << 50.0;
+        QTest::newRow("word") << QVariant(QStringLiteral("abc")) << 50.0;
+        QTest::newRow("NaN") << QVariant(qQNaN()) << 50.0;
+        QTest::newRow("empty") << QVariant(QVariant::Double) << 50.0;
+        QTest::newRow("number text") << QVariant(QStringLiteral("45")) << 45.0;
+        QTest::newRow("whole number") << QVariant(45) << 45.0;
+    }
+    void setpointOfAnotherTypeAcrossARestart()
+    {
+        QFETCH(QVariant, requested);
+        QFETCH(double, held);
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, settings(2, {50.0, 30.0}, {1, 2}), 0, &id);
+        runFor(d, 1500);
+        fixture.platform().requestUpdate(name + ".Actuator.Setpoints", TarnVArray{requested}, 0);
+        const QString marker = name + ".Actuator.ZoneDisable";
+        QVERIFY(fixture.platform().requestUpdate(marker, TarnVArray{true}, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(d, marker).value(1).toBool(), 30000);
+        runFor(d, 2000);
+        const QVariant shown = Fixture::values(d, name + ".Actuator.Setpoints").value(0);
+        QCOMPARE(shown.userType(), int(QMetaType::Double));
+        QCOMPARE(shown.toDouble(), held);
+        QCOMPARE(d->zone(0)->setpoint(), held);
+        QCOMPARE(pulseLengths(0), (QList<double>{500.0, 10.0 * held, 10.0 * held}));
+        fixture.platform().unload(id);
+
+        E4200Therm* again = start(name, {}, 0, &id);
+        QCOMPARE(Fixture::values(again, name + ".Actuator.Setpoints").value(0).toDouble(), held);
+        QCOMPARE(again->zone(0)->setpoint(), held);
+        fixture.platform().unload(id);
+    }
+
+    // A Load refused for a rack without link leaves no timer running, and the addresses it could
+    // not check are not kept as the installation's: once the rack answers, the next Load assigns
+    // them, resumes the setpoints and switches every zone.
+    void loadAgainAfterARefusedLoad()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        Simulator::setOnline(rackOne(), false);
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, settings(2, {50.0, 30.0}, {1, 2}), 0, &id);
+        QVERIFY(log.contains(
+            QStringLiteral("*** communication to at least one rack failed, so no further operations ***")));
+        QVERIFY(!d->lineTimerActive());
+        fixture.platform().unload(id);
+
+        Simulator::setOnline(rackOne(), true);
+        E4200Therm* again = start(name, {}, 0, &id);
+        QCOMPARE(Fixture::values(again, name + ".Actuator.Addresses").value(1).toString(), QStringLiteral("1:1:1"));
+        QCOMPARE(again->zone(0)->setpoint(), 50.0);
+        runFor(again, 2500);
+        QCOMPARE(pulseLengths(0), (QList<double>{500.0, 500.0}));
+        QCOMPARE(pulseLengths(1), (QList<double>{300.0, 300.0}));
+        QCOMPARE(ints(Fixture::values(again, name + ".Actuator.SetpointsStatus")), (QVariantList{0, 0}));
+        fixture.platform().unload(id);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+    }
+
+    // Of two racks one goes away for a few cycles and comes back powered up off: the zones of the
+    // other keep their pulses all along, the rack's row and its zone's status tell it is gone, and
+    // its zone at 100 %, which has no edge of its own, is on again once the rack is back.
+    void oneOfTwoRacksAwayAndBack()
+    {
+        const QString other = QStringLiteral("192.168.127.253");
+        Simulator::addRack(other, {DO8});
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        QList<Stored> s = settings(2, {50.0, 100.0}, {1, 2});
+        s << Stored{".System.NbrRacks", 1, 1, {2}} << Stored{".Link.IpAddresses", 1, 2, {rackOne(), other}}
+          << Stored{".Actuator.Addresses", 2, 1, {QStringLiteral("1:1:0"), QStringLiteral("2:1:0")}};
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, s, 0, &id);
+        runFor(d, 2500);
+        QCOMPARE(Simulator::digitalOutputs(other, 1), 1u);
+
+        Simulator::setOnline(other, false);
+        runFor(d, 3000);
+        QCOMPARE(pulseLengths(0), (QList<double>{500, 500, 500, 500, 500}));
+        const QVariantList away = ints(Fixture::values(d, name + ".Link.RackStatus"));
+        QCOMPARE(away.mid(0, 1), QVariantList{0});
+        QVERIFY(away.value(3).toInt() != 0);
+        QVERIFY(ints(Fixture::values(d, name + ".Actuator.SetpointsStatus")).value(1).toInt() != 0);
+
+        Simulator::setDigitalOutputs(other, 1, 0);
+        Simulator::setOnline(other, true);
+        runFor(d, 3000);
+        QCOMPARE(Simulator::digitalOutputs(other, 1), 1u);
+        QCOMPARE(pulseLengths(0).size(), 8);
+        QCOMPARE(ints(Fixture::values(d, name + ".Link.RackStatus")).value(3).toInt(), 0);
+        QCOMPARE(ints(Fixture::values(d, name + ".Actuator.SetpointsStatus")), (QVariantList{0, 0}));
+        fixture.platform().unload(id);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+        QCOMPARE(Simulator::digitalOutputs(other, 1), 0u);
+    }
+
+    // Cycle time and phases changed between two runs, the setpoints kept: the next run lays the
+    // pulses out on the new phases and scales them to the new cycle.
+    void cycleAndPhasesChangedBetweenRuns()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, settings(3, {50.0, 30.0, 20.0}, {1, 1, 1}), 0, &id);
+        runFor(d, 2500);
+        QCOMPARE(d->zone(2)->startTime(), 800);
+        fixture.platform().unload(id);
+
+        fixture.store(name, {{".System.PollCycleTime", 1, 1, {500}}, {".Actuator.Phases", 1, 3, {1, 2, 1}}});
+        d = start(name, {}, 0, &id);
+        QCOMPARE(d->cycleTime(), 500);
+        QCOMPARE(d->filterFactor(), 0.05);
+        QCOMPARE(d->zone(1)->phaseNumber(), 2);
+        QCOMPARE(d->zone(1)->startTime(), 0);
+        QCOMPARE(d->zone(2)->startTime(), 250);
+        runFor(d, 2600);
+        QCOMPARE(pulseLengths(0), (QList<double>{250, 250, 250, 250}));
+        QCOMPARE(pulseLengths(1), (QList<double>{150, 150, 150, 150}));
+        QCOMPARE(pulseLengths(2), (QList<double>{100, 100, 100, 100}));
+        QList<double> thirdOn;
+        for (const Edge& x : edges(Simulator::writeLog(), 1))
+            if (x.channel == 2 && x.on)
+                thirdOn << x.time - cycleStarts.value(int(thirdOn.size()));
+        QCOMPARE(thirdOn, (QList<double>{250, 250, 250, 250}));
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.FeedbacksRaw")), (QVariantList{50.0, 30.0, 20.0}));
+        fixture.platform().unload(id);
+    }
 };
 
 QTEST_MAIN(TestE4200Therm)
