@@ -52,6 +52,24 @@ protected:
         write(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0);
         write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
     }
+    // Loaded on a database of its own name, kept over a restart under that name, with the
+    // simulated cycles stopped.
+    void loadOn(const QString& name)
+    {
+        load(name, harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(name));
+        QVERIFY(in());
+        stopCycles();
+    }
+    // An array the engine holds, read in the plug-in's thread.
+    QVariantList inForce(const cdcontrol::DoubleArray& held) const
+    {
+        QVariantList list;
+        runIn(plugin, [&] {
+            for (double v : held)
+                list << v;
+        });
+        return list;
+    }
 
     CdControlInstance* in() const { return plugin->instance(); }
     CdControlPublication* find(const QString& relative) const

@@ -29,22 +29,6 @@ private slots:
     void settingsInForceComeBack_data();
     void settingsInForceComeBack();
 
-private:
-    void loadOn(const QString& name)
-    {
-        load(name, harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(name));
-        QVERIFY(in());
-        stopCycles();
-    }
-    QVariantList inForce(const cdcontrol::DoubleArray& held) const
-    {
-        QVariantList list;
-        runIn(plugin, [&] {
-            for (double v : held)
-                list << v;
-        });
-        return list;
-    }
 };
 
 void TestCdRestarts::initTestCase()

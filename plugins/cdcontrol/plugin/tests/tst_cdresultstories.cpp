@@ -28,22 +28,6 @@ private slots:
     void simulationStartLeavesLinkedSettingsToTheirSource_data();
     void simulationStartLeavesLinkedSettingsToTheirSource();
 
-private:
-    void loadOn(const QString& name)
-    {
-        load(name, harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(name));
-        QVERIFY(in());
-        stopCycles();
-    }
-    QVariantList inForce(const cdcontrol::DoubleArray& held) const
-    {
-        QVariantList list;
-        runIn(plugin, [&] {
-            for (double v : held)
-                list << v;
-        });
-        return list;
-    }
 };
 
 void TestCdResultStories::initTestCase()
