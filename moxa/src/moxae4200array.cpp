@@ -161,6 +161,21 @@ bool MoxaE4200Array::flush(int r)
     return k && k->status() == MoxaStatus::StatusOK && k->flush();
 }
 
+bool MoxaE4200Array::flushRelinking(int r)
+{
+    bool written = false;
+    bool reached = true;
+    for (int attempt = 0; attempt < 2 && reached && !written; ++attempt) {
+        if (attempt > 0 || status(r) != MoxaStatus::StatusOK || !linkOK(r)) {
+            if (linkOK(r))
+                disconnect(r);
+            reached = connect(r);
+        }
+        written = reached && flush(r);
+    }
+    return written;
+}
+
 bool MoxaE4200Array::poll(int r)
 {
     MoxaE4200Rack* k = rack(r);

@@ -45,6 +45,9 @@ public:
     bool inUse(int rack);
     bool setInUse(int rack, bool inUse);
     bool flush(int rack);
+    // The last write of a rack's outputs, as at an unload: a rack that is out, or whose write
+    // fails, gets one new link and one more write. False when the outputs could not be written.
+    bool flushRelinking(int rack);
     bool poll(int rack);
 
     // Slot operations.

@@ -750,17 +750,7 @@ void E4200Frame::flushAtUnload()
     // rack holding the old outputs (a heater on, a valve open) for good. A rack that is out, or
     // whose write failed, gets one new link and one more write.
     for (int r = 0; r < racks->nbrRacks(); ++r) {
-        bool written = false;
-        bool reached = true;
-        for (int attempt = 0; attempt < 2 && reached && !written; ++attempt) {
-            if (attempt > 0 || racks->status(r) != moxa::MoxaStatus::StatusOK || !racks->linkOK(r)) {
-                if (racks->linkOK(r))
-                    racks->disconnect(r);
-                reached = racks->connect(r);
-            }
-            written = reached && racks->flush(r);
-        }
-        if (!written)
+        if (!racks->flushRelinking(r))
             trace("Unload", QStringLiteral("*** rack #%1 cannot be reached: it keeps the outputs it holds ***")
                                 .arg(r + 1));
     }

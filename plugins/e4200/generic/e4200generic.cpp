@@ -465,17 +465,7 @@ void E4200Generic::flushAtUnload()
     // dropped: what was asked for it would be gone with the caches, the rack holding its old
     // outputs for good. Such a rack gets one new link and one more write.
     for (int r = 0; r < nbrRacks; ++r) {
-        bool written = false;
-        bool reached = true;
-        for (int attempt = 0; attempt < 2 && reached && !written; ++attempt) {
-            if (attempt > 0 || racks->status(r) != moxa::MoxaStatus::StatusOK || !racks->linkOK(r)) {
-                if (racks->linkOK(r))
-                    racks->disconnect(r);
-                reached = racks->connect(r);
-            }
-            written = reached && racks->flush(r);
-        }
-        if (!written)
+        if (!racks->flushRelinking(r))
             trace("Unload",
                   QStringLiteral("*** rack #%1 cannot be reached: it keeps the outputs it holds ***").arg(r + 1));
     }
