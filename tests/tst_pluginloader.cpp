@@ -3,6 +3,7 @@
 #include "pluginloader.h"
 #include "pluginregistry.h"
 #include "subscriberregistry.h"
+#include "staticsubscription.h"
 #include "subscription.h"
 #include "tarnsettings.h"
 #include "testsupport.h"
@@ -168,6 +169,56 @@ private slots:
             QVERIFY(second->pluginInterface()->IsDatabaseFileActive());
             second.reset();
         }
+    }
+
+    static double keptValue(StaticSubscription& kept)
+    {
+        TarnVArray values;
+        kept.readAll(values);
+        return values.value(0).toDouble();
+    }
+
+    // A stored setting changed by a request, its plug-in unloaded and its file loaded again by
+    // a new loader on the same database: the static subscription of another plug-in is joined
+    // anew, told once more that its values are in, and holds the value the first run stored.
+    void staticSubscriptionFollowsAReloadedPluginFile()
+    {
+        PlatformHarness harness;
+        const QString file = PlatformHarness::pluginFile("testpublisher");
+        const QString entry = file + "<sr><" + harness.tempPath() + "/sr.db>";
+        std::unique_ptr<PluginLoader> loader(LoadPluginEntry(entry, nullptr));
+        QVERIFY(loader);
+        QVERIFY(harness.waitForPublication("sr.Setting"));
+
+        // Lives in this thread: its updates arrive queued here, while the checks below wait.
+        std::unique_ptr<StaticSubscription> kept(
+            new StaticSubscription(harness.probe(), "sr.Setting", 0, 0, nullptr));
+        QSignalSpy armed(kept.get(), &StaticSubscription::Signal_ArmedWithData);
+        QSignalSpy updates(kept.get(), &SubscriberAbstract::UserUpdateWithNameSignal);
+        kept->Subscribe(QVariant("reload story"));
+        QTRY_COMPARE_WITH_TIMEOUT(armed.count(), 1, 30000);
+        QCOMPARE(keptValue(*kept), 1.5);
+
+        QVERIFY(harness.requestUpdate("sr.Setting", TarnVArray{QVariant(2.5)}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(keptValue(*kept), 2.5, 30000);
+        QCOMPARE(armed.count(), 1);
+
+        loader.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!updates.isEmpty() && updates.last().at(3).toInt() == -1, 30000);
+        // Gone: the kept value stays readable.
+        QCOMPARE(keptValue(*kept), 2.5);
+
+        updates.clear();
+        loader.reset(LoadPluginEntry(entry, nullptr));
+        QVERIFY(loader);
+        QTRY_COMPARE_WITH_TIMEOUT(armed.count(), 2, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!updates.isEmpty(), 30000);
+        QCOMPARE(updates.first().at(3).toInt(), 1);
+        QCOMPARE(kept->size(), 1);
+        QCOMPARE(keptValue(*kept), 2.5);
+        QCOMPARE(kept->getInitialType(), QVariant::Double);
+        loader.reset();
+        kept.reset();
     }
 
     void loadPluginEntryWritesTheFolderOnlyForLoadedEntries()

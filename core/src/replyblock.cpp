@@ -31,8 +31,7 @@ void ReplyBlock::ProcessThis(ReplyJob& job, int delay)
 {
     if (delay < 1) {
         QMutexLocker locker(&queueLock);
-        incoming.append(job);
-        queueCondition.wakeAll();
+        queueUnlessStopped(job);
         return;
     }
     if (QThread::currentThread() != thread()) {
@@ -57,12 +56,22 @@ void ReplyBlock::timerEvent(QTimerEvent* event)
     if (found != delayed.end()) {
         {
             QMutexLocker queueLocker(&queueLock);
-            incoming.append(*found);
-            queueCondition.wakeAll();
+            queueUnlessStopped(*found);
         }
         delayed.erase(found);
     }
     killTimer(event->timerId());
+}
+
+void ReplyBlock::queueUnlessStopped(const ReplyJob& job)
+{
+    // A stopped worker never takes another job: one queued now would only be held, with all it
+    // refers to, until the object is destroyed. Asked under queueLock, so that a stop either
+    // came before (and the job is let go here) or comes after (and WakeMeUp lets it go).
+    if (!ContinueToRun())
+        return;
+    incoming.append(job);
+    queueCondition.wakeAll();
 }
 
 void ReplyBlock::WakeMeUp()

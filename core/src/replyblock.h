@@ -34,6 +34,9 @@ protected:
     void run() override;
 
 private:
+    // Under queueLock.
+    void queueUnlessStopped(const ReplyJob& job);
+
     QMutex queueLock;
     QWaitCondition queueCondition;
     QList<ReplyJob> working;

@@ -7,6 +7,8 @@
 
 using namespace tarl;
 
+Q_DECLARE_METATYPE(QSharedPointer<int>)
+
 namespace {
 // Records every job with the thread and the time it was processed in.
 class Recorder : public ReplyBlock {
@@ -243,6 +245,41 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(r.timersRun.load(), 1, 30000);
         QCOMPARE(r.count(), 1);
         QVERIFY(r.isFinished());
+    }
+
+    // Jobs handed to a worker that has stopped are never processed; they are let go at once
+    // rather than held until the object is destroyed (a long-lived stopped worker would keep
+    // every later job, and all it refers to).
+    void jobsForAStoppedWorkerAreLetGo_data()
+    {
+        QTest::addColumn<int>("delay");
+        QTest::newRow("at once") << 0;
+        QTest::newRow("delayed") << 20;
+    }
+    void jobsForAStoppedWorkerAreLetGo()
+    {
+        QFETCH(int, delay);
+        struct Timed : Recorder {
+            std::atomic<int> timersRun{0};
+            void timerEvent(QTimerEvent* event) override
+            {
+                Recorder::timerEvent(event);
+                ++timersRun;
+            }
+        } r;
+        QVERIFY(r.cleanExit(1000));
+        QWeakPointer<int> watched;
+        {
+            auto payload = QSharedPointer<int>::create(7);
+            watched = payload;
+            ReplyJob late;
+            late.append(QVariant::fromValue(payload));
+            r.ProcessThis(late, delay);
+        }
+        if (delay > 0)
+            QTRY_COMPARE_WITH_TIMEOUT(r.timersRun.load(), 1, 30000);
+        QVERIFY(watched.isNull());
+        QCOMPARE(r.count(), 0);
     }
 
     void destroyedWhileItsWorkerWaits()

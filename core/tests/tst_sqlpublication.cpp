@@ -429,6 +429,48 @@ private slots:
         }
     }
 
+    // The last value of a tracked publication, written in Unload or requested just before the
+    // unloading, is the value the next start reads.
+    void lastValueBeforeUnloadIsReadAtTheNextStart_data()
+    {
+        QTest::addColumn<bool>("inUnload");
+        QTest::newRow("written in Unload") << true;
+        QTest::newRow("requested just before unloading") << false;
+    }
+    void lastValueBeforeUnloadIsReadAtTheNextStart()
+    {
+        QFETCH(bool, inUnload);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        {
+            PlatformHarness h;
+            auto* p = new RecordingPlugin;
+            SQLPublication* pub = nullptr;
+            p->onLoad = [&](RecordingPlugin* self) {
+                self->CreateDatabaseFile(path);
+                TarnVArray values;
+                values << 1.0 << 2.0 << 3.0;
+                pub = new SQLPublication(self, ".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values,
+                                         true, true, "line1", TarnQSqlDatabase::PropertyRead,
+                                         TarnQSqlDatabase::ValueRead);
+            };
+            p->onUnload = [&](RecordingPlugin*) {
+                if (inUnload) {
+                    TarnVArray last;
+                    last << 7.0;
+                    pub->Update(last, 1, QStringLiteral("unload"));
+                }
+                delete pub;
+                pub = nullptr;
+            };
+            const PLUGINID id = h.registerPlugin(p, "line1", path);
+            if (!inUnload)
+                QVERIFY(h.requestUpdate("line1.Gain", TarnVArray{QVariant(7.0)}, 1));
+            h.unload(id);
+        }
+        QCOMPARE(storedAtStart(path, ".Gain"), (QList<double>{1, 7, 3}));
+    }
+
     void noDatabaseNoPublication()
     {
         QTemporaryDir dir;

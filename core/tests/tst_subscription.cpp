@@ -776,6 +776,43 @@ private slots:
         runIn(pub, [&] { delete p; });
     }
 
+    // The publication goes and is made again with fewer values than the subscriber's window
+    // reaches: the new joining arms the static subscription again and brings none of the new
+    // values, and the values kept from the former publication stay where they were.
+    void staticSubscriptionWindowBeyondAPublicationMadeAgainSmaller()
+    {
+        Publication* p = nullptr;
+        runIn(pub, [&] {
+            p = new Publication(pub, "pub.shrunk", UserDataProperty());
+            TarnVArray v = ints({0, 1, 2, 3, 4, 5, 6, 7});
+            p->Update(v, 0, "init");
+        });
+        StaticSubscription s(sub, "pub.shrunk", 3, 2);
+        QSignalSpy armed(&s, &StaticSubscription::Signal_ArmedWithData);
+        s.Subscribe("w");
+        QCOMPARE(armed.count(), 1);
+        runIn(pub, [&] { delete p; });
+        runIn(pub, [&] {
+            TarnVArray v = ints({10, 11});
+            p = new Publication(pub);
+            p->Publish(true, "pub.shrunk", UserDataProperty(), v);
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(armed.count(), 2, 30000);
+        TarnVArray kept;
+        s.readAll(kept);
+        QCOMPARE(kept.size(), 5);
+        QCOMPARE(kept.at(3).toInt(), 3);
+        QCOMPARE(kept.at(4).toInt(), 4);
+        // A later update of the new publication is kept at its index as it comes.
+        runIn(pub, [&] {
+            TarnVArray v = ints({21});
+            p->Update(v, 1, "later");
+        });
+        QTRY_VERIFY_WITH_TIMEOUT((s.readAll(kept), kept.value(1).toInt() == 21), 30000);
+        QCOMPARE(kept.size(), 5);
+        runIn(pub, [&] { delete p; });
+    }
+
     // A subscription joined in its plug-in's thread asks for a change at once; the publication
     // decides in its own thread and the update comes back. Joined either way: by subscribing to
     // a publication that exists, or by the publication appearing (joined in the publisher's
