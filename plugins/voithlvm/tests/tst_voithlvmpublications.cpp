@@ -341,6 +341,23 @@ void TestVoithLvmPublications::storedSettings_data()
     QTest::newRow("speeds stored for fewer zones start from the defaults")
         << QList<QVariantMap>{{{".Set.Speed", QVariantList{300, 400, 500}}}} << ".Set.Speed"
         << "200,200,200,200,200,200,200,200,200,200";
+    // The zone count changed between runs: serial numbers stored for 10 zones belong to other
+    // zones' actuators once there are 5 or 12, and would move actuators onto other addresses.
+    QTest::newRow("serial numbers stored for more zones start from zero")
+        << QList<QVariantMap>{{{".Setup.NbrZones", 5},
+                               {".Set.SerialNumber", QVariantList{11, 12, 13, 14, 15, 16, 17, 18, 19, 20}}}}
+        << ".Set.SerialNumber"
+        << "0,0,0,0,0";
+    QTest::newRow("serial numbers stored for fewer zones start from zero")
+        << QList<QVariantMap>{{{".Setup.NbrZones", 12},
+                               {".Set.SerialNumber", QVariantList{11, 12, 13, 14, 15, 16, 17, 18, 19, 20}}}}
+        << ".Set.SerialNumber"
+        << "0,0,0,0,0,0,0,0,0,0,0,0";
+    QTest::newRow("address table stored for fewer zones starts from the defaults")
+        << QList<QVariantMap>{{{".Setup.NbrZones", 12},
+                               {".Setup.AddressTable", QVariantList{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}}}}
+        << ".Setup.AddressTable"
+        << "1,2,3,4,5,6,7,8,9,10,11,12";
     // The first zone keeps a duplicate address; the later one gets its default, never 0.
     QTest::newRow("duplicate stored address: the later zone gets its default")
         << QList<QVariantMap>{{{".Setup.AddressTable", QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 9}}}}
