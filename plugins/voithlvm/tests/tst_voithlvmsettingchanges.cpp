@@ -125,6 +125,7 @@ private slots:
     void refusedCommandLeavesTheRunAlone_data();
     void refusedCommandLeavesTheRunAlone();
     void powerCyclesAcrossReloads();
+    void zoneCountAcrossSystemChange_data();
     void zoneCountAcrossSystemChange();
     void linkedSettingLeftToItsSource_data();
     void linkedSettingLeftToItsSource();
@@ -267,6 +268,29 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << QVariantList{} << QVariantList{3} << 0 << "actuatorSystem"
         << "9"
         << "3"
+        << "harness";
+    // A request of more values than the setting holds leaves its first one stored for the next
+    // load: that one is checked, and what the next load takes is what later checks go by.
+    QTest::newRow("two zone counts at once: the first beyond the rack maximum is refused")
+        << spray << ".Setup.NbrZones" << QVariantList{} << QVariantList{600, 5} << 0 << "nbrZones"
+        << "10"
+        << "10"
+        << "harness,voithlvm";
+    QTest::newRow("two systems at once: the first out of range is refused")
+        << spray << ".Setup.ActuatorSystem" << QVariantList{} << QVariantList{16, 3} << 0 << "actuatorSystem"
+        << "9"
+        << "9"
+        << "harness,voithlvm";
+    QTest::newRow("two systems at once: system 3 under 300 rack zones is refused")
+        << QVariantMap{{".Setup.ActuatorSystem", 9}, {".Setup.NbrZones", 300}} << ".Setup.ActuatorSystem"
+        << QVariantList{} << QVariantList{3, 12} << 0 << "actuatorSystem"
+        << "9"
+        << "9"
+        << "harness,voithlvm";
+    QTest::newRow("two zone counts at once: the first is taken")
+        << spray << ".Setup.NbrZones" << QVariantList{} << QVariantList{300, 5} << 0 << "nbrZones"
+        << "10"
+        << "300"
         << "harness";
     QTest::newRow("zones as a text are refused")
         << lvm3 << ".Setup.NbrZones" << QVariantList{} << QVariantList{QStringLiteral("abc")} << 0 << "nbrZones"
@@ -1286,8 +1310,17 @@ void TestVoithLvmSettingChanges::powerCyclesAcrossReloads()
 // A zone count taken for a rack system, then a change to a system that cannot serve that many
 // zones: the next load would have fallen back to 10 zones without a word. The system change is
 // refused until the count fits, and what is stored is what the next loads take.
+void TestVoithLvmSettingChanges::zoneCountAcrossSystemChange_data()
+{
+    QTest::addColumn<QVariantList>("zones");
+    QTest::newRow("one count") << QVariantList{300};
+    // The setting keeps the first of the two.
+    QTest::newRow("two counts at once") << QVariantList{300, 5};
+}
+
 void TestVoithLvmSettingChanges::zoneCountAcrossSystemChange()
 {
+    QFETCH(QVariantList, zones);
     PlatformHarness h;
     const QString db = h.tempPath() + QStringLiteral("/z.voithlvm.db");
     tarl::PLUGINID id = -1;
@@ -1304,7 +1337,12 @@ void TestVoithLvmSettingChanges::zoneCountAcrossSystemChange()
         return valuesOf(plugin, ".Setup.ActuatorSystem") + QLatin1Char('/') + valuesOf(plugin, ".Setup.NbrZones");
     };
     QCOMPARE(inForce(), QStringLiteral("9/10"));
-    QVERIFY(h.requestUpdate(QStringLiteral("Z.VoithLVM.Setup.NbrZones"), TarnVArray{300}, 0));
+    {
+        TarnVArray v;
+        for (const QVariant& x : zones)
+            v.append(x);
+        QVERIFY(h.requestUpdate(QStringLiteral("Z.VoithLVM.Setup.NbrZones"), v, 0));
+    }
     QTRY_COMPARE_WITH_TIMEOUT(stated(), QStringLiteral("9/300"), 30000);
     {
         tarl::BridgePublication* system = nullptr;
