@@ -224,6 +224,18 @@ void VoithLvmInstance::checkNextLoadSetting(const QString& name, const TarnVArra
     bool ok = ToWholeInt(values[0], v);
     if (system) {
         ok = ok && v >= LVM46ModuleJet && v <= WylandSystem2;
+        // The zone count waiting for the next load must fit the system that load takes: a rack
+        // count beyond what other systems serve would start it with 10 zones without a word.
+        const bool rack = v >= VAM_SprayActuators && v <= VAM_LCD2Actuators;
+        if (ok && !rack && nextNbrZones > MaxZones) {
+            ok = false;
+            lvmTrace("tarl::VoithLvmInstance::checkNextLoadSetting")
+                << QStringLiteral("Voith LVM actuator: system %1 serves at most %2 zones, %3 are set; "
+                                  "reduce the number of zones first")
+                       .arg(v)
+                       .arg(MaxZones)
+                       .arg(nextNbrZones);
+        }
     } else {
         const bool rack = nextActuatorSystem >= VAM_SprayActuators && nextActuatorSystem <= VAM_LCD2Actuators;
         ok = ok && v >= 1 && v <= (rack ? MaxRackZones : MaxZones);

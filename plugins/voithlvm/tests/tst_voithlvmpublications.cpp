@@ -79,6 +79,7 @@ private slots:
     void initStatusWrittenFromOutside();
     void linkedActualDataStillPublished_data();
     void linkedActualDataStillPublished();
+    void itemsFollowEachLoad();
 };
 
 void TestVoithLvmPublications::systems_data()
@@ -341,6 +342,23 @@ void TestVoithLvmPublications::storedSettings_data()
     QTest::newRow("speeds stored for fewer zones start from the defaults")
         << QList<QVariantMap>{{{".Set.Speed", QVariantList{300, 400, 500}}}} << ".Set.Speed"
         << "200,200,200,200,200,200,200,200,200,200";
+    // The zone count changed between runs: serial numbers stored for 10 zones belong to other
+    // zones' actuators once there are 5 or 12, and would move actuators onto other addresses.
+    QTest::newRow("serial numbers stored for more zones start from zero")
+        << QList<QVariantMap>{{{".Setup.NbrZones", 5},
+                               {".Set.SerialNumber", QVariantList{11, 12, 13, 14, 15, 16, 17, 18, 19, 20}}}}
+        << ".Set.SerialNumber"
+        << "0,0,0,0,0";
+    QTest::newRow("serial numbers stored for fewer zones start from zero")
+        << QList<QVariantMap>{{{".Setup.NbrZones", 12},
+                               {".Set.SerialNumber", QVariantList{11, 12, 13, 14, 15, 16, 17, 18, 19, 20}}}}
+        << ".Set.SerialNumber"
+        << "0,0,0,0,0,0,0,0,0,0,0,0";
+    QTest::newRow("address table stored for fewer zones starts from the defaults")
+        << QList<QVariantMap>{{{".Setup.NbrZones", 12},
+                               {".Setup.AddressTable", QVariantList{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}}}}
+        << ".Setup.AddressTable"
+        << "1,2,3,4,5,6,7,8,9,10,11,12";
     // The first zone keeps a duplicate address; the later one gets its default, never 0.
     QTest::newRow("duplicate stored address: the later zone gets its default")
         << QList<QVariantMap>{{{".Setup.AddressTable", QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 9}}}}
@@ -958,4 +976,44 @@ void TestVoithLvmPublications::linkedActualDataStillPublished()
 }
 
 QTEST_MAIN(TestVoithLvmPublications)
+// The list of setup items is stored like the settings it names: a load with fewer settings
+// than the last (another system, absolute measurement off) must not show the names the last
+// one had beyond its own.
+void TestVoithLvmPublications::itemsFollowEachLoad()
+{
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/i.voithlvm.db");
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(
+        h, QStringLiteral("I"), db, {{{".Setup.ActuatorSystem", 5}, {".Setup.AbsoluteMeasurement", true}}}, &id);
+    auto check = [&](int& count) {
+        QStringList created;
+        QStringList items;
+        withInstance(plugin, [&](VoithLvmInstance* lvm) {
+            for (tarl::BridgePublication* p : lvm->allPublications())
+                created << relativeOf(lvm, p->getName());
+            TarnVArray v;
+            lvm->publication(QStringLiteral(".Setup.Items"))->RequestData(v, 0, 0);
+            for (const QVariant& name : v)
+                items << relativeOf(lvm, name.toString());
+        });
+        QCOMPARE(items, created.mid(0, created.indexOf(QStringLiteral(".Setup.Items"))));
+        count = items.size();
+    };
+    int many = 0;
+    check(many);
+    QVERIFY(h.requestUpdate(QStringLiteral("I.VoithLVM.Setup.ActuatorSystem"), TarnVArray{3}, 0));
+    QVERIFY(h.requestUpdate(QStringLiteral("I.VoithLVM.Setup.AbsoluteMeasurement"), TarnVArray{false}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Setup.AbsoluteMeasurement"), QStringLiteral("false"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Setup.ActuatorSystem"), QStringLiteral("3"), 30000);
+    h.unload(id);
+    for (int load = 0; load < 2; ++load) {
+        plugin = loadLink(h, QStringLiteral("I"), db, &id);
+        int fewer = 0;
+        check(fewer);
+        QVERIFY2(fewer < many, qPrintable(QStringLiteral("%1 of %2").arg(fewer).arg(many)));
+        h.unload(id);
+    }
+}
+
 #include "tst_voithlvmpublications.moc"

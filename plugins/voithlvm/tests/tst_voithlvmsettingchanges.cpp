@@ -125,6 +125,8 @@ private slots:
     void refusedCommandLeavesTheRunAlone_data();
     void refusedCommandLeavesTheRunAlone();
     void powerCyclesAcrossReloads();
+    void zoneCountAcrossSystemChange_data();
+    void zoneCountAcrossSystemChange();
     void linkedSettingLeftToItsSource_data();
     void linkedSettingLeftToItsSource();
     void linkedSettingWithoutItsSource_data();
@@ -247,6 +249,49 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "10"
         << "10"
         << "harness,voithlvm";
+    // The zone count waiting for the next load is checked against the system that load is to
+    // take: 300 zones fit a rack system only, and system 3 would start with 10 of them.
+    QTest::newRow("system 3 under 300 rack zones is refused")
+        << QVariantMap{{".Setup.ActuatorSystem", 9}, {".Setup.NbrZones", 300}} << ".Setup.ActuatorSystem"
+        << QVariantList{} << QVariantList{3} << 0 << "actuatorSystem"
+        << "9"
+        << "9"
+        << "harness,voithlvm";
+    QTest::newRow("Wyland system under 253 rack zones is refused")
+        << QVariantMap{{".Setup.ActuatorSystem", 12}, {".Setup.NbrZones", 253}} << ".Setup.ActuatorSystem"
+        << QVariantList{} << QVariantList{14} << 0 << "actuatorSystem"
+        << "12"
+        << "12"
+        << "harness,voithlvm";
+    QTest::newRow("system 3 under 252 rack zones waits for the next load")
+        << QVariantMap{{".Setup.ActuatorSystem", 9}, {".Setup.NbrZones", 252}} << ".Setup.ActuatorSystem"
+        << QVariantList{} << QVariantList{3} << 0 << "actuatorSystem"
+        << "9"
+        << "3"
+        << "harness";
+    // A request of more values than the setting holds leaves its first one stored for the next
+    // load: that one is checked, and what the next load takes is what later checks go by.
+    QTest::newRow("two zone counts at once: the first beyond the rack maximum is refused")
+        << spray << ".Setup.NbrZones" << QVariantList{} << QVariantList{600, 5} << 0 << "nbrZones"
+        << "10"
+        << "10"
+        << "harness,voithlvm";
+    QTest::newRow("two systems at once: the first out of range is refused")
+        << spray << ".Setup.ActuatorSystem" << QVariantList{} << QVariantList{16, 3} << 0 << "actuatorSystem"
+        << "9"
+        << "9"
+        << "harness,voithlvm";
+    QTest::newRow("two systems at once: system 3 under 300 rack zones is refused")
+        << QVariantMap{{".Setup.ActuatorSystem", 9}, {".Setup.NbrZones", 300}} << ".Setup.ActuatorSystem"
+        << QVariantList{} << QVariantList{3, 12} << 0 << "actuatorSystem"
+        << "9"
+        << "9"
+        << "harness,voithlvm";
+    QTest::newRow("two zone counts at once: the first is taken")
+        << spray << ".Setup.NbrZones" << QVariantList{} << QVariantList{300, 5} << 0 << "nbrZones"
+        << "10"
+        << "300"
+        << "harness";
     QTest::newRow("zones as a text are refused")
         << lvm3 << ".Setup.NbrZones" << QVariantList{} << QVariantList{QStringLiteral("abc")} << 0 << "nbrZones"
         << "10"
@@ -1259,6 +1304,83 @@ void TestVoithLvmSettingChanges::powerCyclesAcrossReloads()
     h.unload(id);
     plugin = loadLink(h, QStringLiteral("C"), db, &id);
     QCOMPARE(inForce(), QStringLiteral("50/250"));
+    h.unload(id);
+}
+
+// A zone count taken for a rack system, then a change to a system that cannot serve that many
+// zones: the next load would have fallen back to 10 zones without a word. The system change is
+// refused until the count fits, and what is stored is what the next loads take.
+void TestVoithLvmSettingChanges::zoneCountAcrossSystemChange_data()
+{
+    QTest::addColumn<QVariantList>("zones");
+    QTest::newRow("one count") << QVariantList{300};
+    // The setting keeps the first of the two.
+    QTest::newRow("two counts at once") << QVariantList{300, 5};
+}
+
+void TestVoithLvmSettingChanges::zoneCountAcrossSystemChange()
+{
+    QFETCH(QVariantList, zones);
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/z.voithlvm.db");
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("Z"), db, {{{".Setup.ActuatorSystem", 9}}}, &id);
+    auto inForce = [&] {
+        QString state;
+        withInstance(plugin, [&](VoithLvmInstance* lvm) {
+            state = memberOf(lvm, QStringLiteral("actuatorSystem")) + QLatin1Char('/') +
+                    memberOf(lvm, QStringLiteral("nbrZones"));
+        });
+        return state;
+    };
+    auto stated = [&] {
+        return valuesOf(plugin, ".Setup.ActuatorSystem") + QLatin1Char('/') + valuesOf(plugin, ".Setup.NbrZones");
+    };
+    QCOMPARE(inForce(), QStringLiteral("9/10"));
+    {
+        TarnVArray v;
+        for (const QVariant& x : zones)
+            v.append(x);
+        QVERIFY(h.requestUpdate(QStringLiteral("Z.VoithLVM.Setup.NbrZones"), v, 0));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(stated(), QStringLiteral("9/300"), 30000);
+    {
+        tarl::BridgePublication* system = nullptr;
+        withInstance(plugin, [&](VoithLvmInstance* lvm) { system = lvm->publication(".Setup.ActuatorSystem"); });
+        QVERIFY(system);
+        QMutex mutex;
+        QStringList seen;
+        auto c = connect(
+            system, &tarl::Publication::NotifyUpdateSignal, this,
+            [&](tarl::PLUGINID, tarl::TARNID, const TarnVArray&, int, int, const QVariant& source) {
+                QMutexLocker locker(&mutex);
+                seen << source.toString();
+            },
+            Qt::DirectConnection);
+        QVERIFY(h.requestUpdate(QStringLiteral("Z.VoithLVM.Setup.ActuatorSystem"), TarnVArray{3}, 0));
+        // The request shows for a moment before the refusal writes the system back.
+        QTRY_VERIFY_WITH_TIMEOUT((QMutexLocker(&mutex), seen.contains(QStringLiteral("voithlvm"))), 30000);
+        disconnect(c);
+    }
+    tarl::test::runIn(plugin, [] {});
+    QCOMPARE(stated(), QStringLiteral("9/300"));
+
+    h.unload(id);
+    plugin = loadLink(h, QStringLiteral("Z"), db, &id);
+    QCOMPARE(inForce(), QStringLiteral("9/300"));
+    QCOMPARE(stated(), QStringLiteral("9/300"));
+
+    // With the count cut to what system 3 serves first, the change is taken.
+    QVERIFY(h.requestUpdate(QStringLiteral("Z.VoithLVM.Setup.NbrZones"), TarnVArray{200}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(stated(), QStringLiteral("9/200"), 30000);
+    QVERIFY(h.requestUpdate(QStringLiteral("Z.VoithLVM.Setup.ActuatorSystem"), TarnVArray{3}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(stated(), QStringLiteral("3/200"), 30000);
+    tarl::test::runIn(plugin, [] {});
+    QCOMPARE(stated(), QStringLiteral("3/200"));
+    h.unload(id);
+    plugin = loadLink(h, QStringLiteral("Z"), db, &id);
+    QCOMPARE(inForce(), QStringLiteral("3/200"));
+    QCOMPARE(stated(), QStringLiteral("3/200"));
     h.unload(id);
 }
 
