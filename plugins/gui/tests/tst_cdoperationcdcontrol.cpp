@@ -17,6 +17,7 @@
 
 #include "tarnanalogplotwidget.h"
 #include "tarncolormapwidget.h"
+#include "tarnhistogramwidget.h"
 #include <qwt_scale_div.h>
 
 #include <QCheckBox>
@@ -85,6 +86,8 @@ private slots:
     void unusableSelectionKeepsTheSelectedSet();
     void zoneInLocalThroughARestart();
     void storedSetSavedAndLoadedByTheButtons();
+    void zoneAndDataboxCountsChangedBetweenRuns_data();
+    void zoneAndDataboxCountsChangedBetweenRuns();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1187,5 +1190,112 @@ void TestCdOperationCdControl::storedSetSavedAndLoadedByTheButtons()
     QCOMPARE(texts(stored), saved);
 }
 
+void TestCdOperationCdControl::zoneAndDataboxCountsChangedBetweenRuns_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("databoxes");
+    QTest::newRow("fewer zones and databoxes") << 8 << 80;
+    QTest::newRow("more zones and databoxes") << 12 << 120;
+}
+
+// The counts stored by one run of the CD control are the shapes of the next: the window, left
+// open while the control is away, shows every zone and databox of the new run and none of the
+// last run's.
+void TestCdOperationCdControl::zoneAndDataboxCountsChangedBetweenRuns()
+{
+    QFETCH(int, zones);
+    QFETCH(int, databoxes);
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdcounts%1").arg(zones);
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".CdControl.SensorDelta.Array"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    const char* zoneTables[] = {"tarnTableActuatorSetpointArray", "tarnTableActuatorFeedbackArray",
+                                "tarnTableOperationZoneModeSet", "tarnTableMappedTargetProfileArray"};
+    const char* zoneHistograms[] = {"tarnHistogramOverviewActuatorSetpoints", "tarnHistogramActuatorSetpointArray",
+                                    "tarnHistogramMappedTargetProfileArray", "tarnHistogramMappedProfileArray"};
+    const char* databoxHistograms[] = {"tarnHistogramFilteredProfileArray",
+                                       "tarnHistogramCdControlTargetProfileArray"};
+    auto* databoxTable = window->findChild<QTableWidget*>(QStringLiteral("tarnTableCdControlTargetProfileArray"));
+    auto* plot = window->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlotModelSensorDelta"));
+    QVERIFY(databoxTable && plot);
+    const auto shapes = [&] {
+        QStringList s;
+        for (const char* name : zoneTables) {
+            auto* t = window->findChild<QTableWidget*>(QLatin1String(name));
+            s << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(t ? t->rowCount() : -1);
+        }
+        for (const char* name : zoneHistograms) {
+            auto* h = window->findChild<TarnHistogramWidget*>(QLatin1String(name));
+            s << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(h ? h->seriesValues(0).size() : -1);
+        }
+        auto* overview = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramOverviewActuatorSetpoints"));
+        s << QStringLiteral("feedbacks %1 modes %2 states %3")
+                 .arg(overview ? overview->seriesValues(1).size() : -1)
+                 .arg(overview ? overview->modeFlagValues().size() : -1)
+                 .arg(overview ? overview->stateFlagValues().size() : -1);
+        for (const char* name : databoxHistograms) {
+            auto* h = window->findChild<TarnHistogramWidget*>(QLatin1String(name));
+            s << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(h ? h->seriesValues(0).size() : -1);
+        }
+        s << QStringLiteral("databox table %1").arg(databoxTable->rowCount());
+        for (const char* name : {".CdControl.ModelDelta.Array", ".CdControl.SensorDelta.Array"}) {
+            const TarnAnalogPlotWidget::Node* curve = plot->curve(instance + QLatin1String(name));
+            s << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(curve ? curve->yValues.size() : -1);
+        }
+        return s;
+    };
+    const auto expected = [&](int z, int d) {
+        QStringList s;
+        for (const char* name : zoneTables)
+            s << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(z);
+        // The target profile histogram holds all six rows and draws the one selected.
+        for (const char* name : zoneHistograms)
+            s << QStringLiteral("%1 %2").arg(QLatin1String(name))
+                     .arg(qstrcmp(name, "tarnHistogramMappedTargetProfileArray") == 0 ? 6 * z : z);
+        s << QStringLiteral("feedbacks %1 modes %1 states %1").arg(z);
+        for (const char* name : databoxHistograms)
+            s << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(d);
+        s << QStringLiteral("databox table %1").arg(d);
+        for (const char* name : {".CdControl.ModelDelta.Array", ".CdControl.SensorDelta.Array"})
+            s << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(d);
+        return s;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(shapes() == expected(10, 100), qPrintable(shapes().join(QLatin1String(", "))), 30000);
+
+    QVERIFY(p.requestUpdate(instance + ".NbrZones", TarnVArray{zones}, 0));
+    QVERIFY(p.requestUpdate(instance + ".NbrDataboxes", TarnVArray{databoxes}, 0));
+    bool stored = false;
+    p.waitForValue(instance + ".NbrDataboxes", [&](const TarnVArray& v, int) { return v.value(0) == databoxes; },
+                   30000, &stored);
+    QVERIFY(stored);
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(databoxTable->toolTip().startsWith(QLatin1String("***")), 30000);
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY2_WITH_TIMEOUT(shapes() == expected(zones, databoxes), qPrintable(shapes().join(QLatin1String(", "))), 30000);
+    // The row the target profile selection names is still the one drawn and edited.
+    auto* target = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedTargetProfileArray"));
+    QVERIFY(target);
+    QVERIFY(p.requestUpdate(instance + ".MappedTargetProfile.Index", TarnVArray{5}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(target->shownRow(), 5, 30000);
+    QCOMPARE(shapes(), expected(zones, databoxes));
+}
+
 QTEST_MAIN(TestCdOperationCdControl)
+
 #include "tst_cdoperationcdcontrol.moc"
