@@ -88,6 +88,7 @@ private slots:
     void storedSetSavedAndLoadedByTheButtons();
     void zoneAndDataboxCountsChangedBetweenRuns_data();
     void zoneAndDataboxCountsChangedBetweenRuns();
+    void turnupHeldWhileTheCdControlIsAway();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1294,6 +1295,82 @@ void TestCdOperationCdControl::zoneAndDataboxCountsChangedBetweenRuns()
     QVERIFY(p.requestUpdate(instance + ".MappedTargetProfile.Index", TarnVArray{5}, 0));
     QTRY_COMPARE_WITH_TIMEOUT(target->shownRow(), 5, 30000);
     QCOMPARE(shapes(), expected(zones, databoxes));
+}
+
+// A reel-turnup button held down while the CD control goes away and let go before it is back:
+// neither button stays drawn pressed on the new run, and the next click ends one reel.
+void TestCdOperationCdControl::turnupHeldWhileTheCdControlIsAway()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdturnaway");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".MappedProfile.History2D"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    QPushButton* buttons[] = {
+        window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonStatisticsScannerProfileReelTurnup")),
+        window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonStatisticsMappedProfileReelTurnup"))};
+    auto* current = window->findChild<QTableWidget*>(QStringLiteral("StatisticsMappedProfileScan"));
+    auto* reels = window->findChild<QTableWidget*>(QStringLiteral("tarnTableStatisticsMappedProfileReel_2"));
+    QVERIFY(buttons[0] && buttons[1] && current && reels);
+    showPage(buttons[1]);
+    QTRY_VERIFY_WITH_TIMEOUT(!buttons[1]->toolTip().startsWith(QLatin1String("***")), 30000);
+    const auto turnup = [&](bool down) {
+        bool seen = false;
+        p.waitForValue(instance + ".Machine.ReelTurnup",
+                       [down](const TarnVArray& v, int) { return v.value(0).type() == QVariant::Bool && v.value(0).toBool() == down; },
+                       30000, &seen);
+        return seen;
+    };
+
+    QTest::mousePress(buttons[1], Qt::LeftButton);
+    QVERIFY(turnup(true));
+    QTRY_VERIFY_WITH_TIMEOUT(buttons[0]->isDown(), 30000);
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(buttons[1]->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTest::mouseRelease(buttons[1], Qt::LeftButton);
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!buttons[0]->toolTip().startsWith(QLatin1String("***")) &&
+                                 !buttons[1]->toolTip().startsWith(QLatin1String("***")),
+                             30000);
+    QVERIFY(turnup(false));
+    QTRY_VERIFY_WITH_TIMEOUT(!buttons[0]->isDown() && !buttons[1]->isDown(), 30000);
+
+    // The next click is a rising edge of its own: it ends the reel under way.
+    QVERIFY(p.requestUpdate(instance + ".Machine.ReelMinScans", TarnVArray{1}, 0));
+    QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.05}, 0));
+    auto stopScanning = qScopeGuard(
+        [&] { p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0); });
+    const auto number = [](QTableWidget* t, int row, int column) {
+        QTableWidgetItem* cell = t->rowCount() > row ? t->item(row, column) : nullptr;
+        return cell ? cell->text().toDouble() : -1.0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(number(current, 0, 1) >= 2, 30000);
+    QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0));
+    bool stopped = false;
+    p.waitForValue(instance + ".Simulation.ScannerCycleTime",
+                   [](const TarnVArray& v, int) { return v.value(0) == 0.0; }, 30000, &stopped);
+    QVERIFY(stopped);
+    const double reel = number(current, 0, 0);
+    QVERIFY(reel >= 1);
+    QTest::mouseClick(buttons[1], Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(number(reels, 0, 0), reel, 30000);
+    QVERIFY(turnup(false));
+    QVERIFY(!buttons[0]->isDown() && !buttons[1]->isDown());
 }
 
 QTEST_MAIN(TestCdOperationCdControl)
