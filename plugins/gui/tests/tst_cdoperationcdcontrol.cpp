@@ -89,6 +89,7 @@ private slots:
     void zoneAndDataboxCountsChangedBetweenRuns_data();
     void zoneAndDataboxCountsChangedBetweenRuns();
     void turnupHeldWhileTheCdControlIsAway();
+    void selectedTargetRowThroughARestart();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1371,6 +1372,91 @@ void TestCdOperationCdControl::turnupHeldWhileTheCdControlIsAway()
     QTRY_COMPARE_WITH_TIMEOUT(number(reels, 0, 0), reel, 30000);
     QVERIFY(turnup(false));
     QVERIFY(!buttons[0]->isDown() && !buttons[1]->isDown());
+}
+
+// A target profile chosen and edited on the Operation Profiles page is the one the window shows
+// after the CD control has been away and back on its store: the selection, the edited zone, and
+// the row the histogram draws.
+void TestCdOperationCdControl::selectedTargetRowThroughARestart()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdtargetrow");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".MappedTargetProfile.Array"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxMappedTargetProfileIndex"));
+    auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedTargetProfileArray"));
+    auto* histogram = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedTargetProfileArray"));
+    QVERIFY(combo && t && histogram);
+    const int zones = 10;
+    const int zone = 2;
+    const auto cell = [&] {
+        return t->rowCount() == zones && t->item(zone, 0) ? t->item(zone, 0)->text() : QString();
+    };
+    showPage(combo);
+    QTRY_COMPARE_WITH_TIMEOUT(combo->count(), 6, 30000);
+    combo->setCurrentIndex(3);
+    QVERIFY(QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(int, 3)));
+    bool selected = false;
+    p.waitForValue(instance + ".MappedTargetProfile.Index", [](const TarnVArray& v, int) { return v.value(0) == 3; },
+                   30000, &selected);
+    QVERIFY(selected);
+    QTRY_COMPARE_WITH_TIMEOUT(histogram->shownRow(), 3, 30000);
+
+    showPage(t);
+    QTRY_VERIFY_WITH_TIMEOUT(!cell().isEmpty(), 30000);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    t->setCurrentCell(zone, 0);
+    t->editItem(t->item(zone, 0));
+    QPointer<QLineEdit> editor;
+    QTRY_VERIFY_WITH_TIMEOUT((editor = t->findChild<QLineEdit*>()) != nullptr, 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("1.5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    bool taken = false;
+    p.waitForValue(
+        instance + ".MappedTargetProfile.Array",
+        [&](const TarnVArray& v, int index) {
+            const int at = 3 * zones + zone - index;
+            return at >= 0 && at < v.size() && v.at(at).toDouble() == 1.5;
+        },
+        30000, &taken);
+    QVERIFY(taken);
+    QTRY_COMPARE_WITH_TIMEOUT(cell().toDouble(), 1.5, 30000);
+
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(t->toolTip().startsWith(QLatin1String("***")), 30000);
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!t->toolTip().startsWith(QLatin1String("***")) &&
+                                 !combo->toolTip().startsWith(QLatin1String("***")) &&
+                                 !histogram->toolTip().startsWith(QLatin1String("***")),
+                             30000);
+    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(histogram->shownRow(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(cell().toDouble(), 1.5, 30000);
+
+    // Another row chosen: the table shows that row, in which the zone was never edited.
+    showPage(combo);
+    combo->setCurrentIndex(0);
+    QVERIFY(QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(int, 0)));
+    QTRY_COMPARE_WITH_TIMEOUT(histogram->shownRow(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(cell().toDouble(), 0.0, 30000);
+    QVERIFY(!cell().isEmpty());
 }
 
 QTEST_MAIN(TestCdOperationCdControl)
