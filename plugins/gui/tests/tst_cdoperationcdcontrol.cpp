@@ -90,6 +90,8 @@ private slots:
     void zoneAndDataboxCountsChangedBetweenRuns();
     void turnupHeldWhileTheCdControlIsAway();
     void selectedTargetRowThroughARestart();
+    void outsideWriteIntoAShownStatus_data();
+    void outsideWriteIntoAShownStatus();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1457,6 +1459,55 @@ void TestCdOperationCdControl::selectedTargetRowThroughARestart()
     QTRY_COMPARE_WITH_TIMEOUT(histogram->shownRow(), 0, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(cell().toDouble(), 0.0, 30000);
     QVERIFY(!cell().isEmpty());
+}
+
+void TestCdOperationCdControl::outsideWriteIntoAShownStatus_data()
+{
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<QString>("object");
+    QTest::newRow("actuator link") << ".Actuator.Link.StatusOK" << "tarnCheckBoxActuatorLinkHeartBeat";
+    QTest::newRow("scanner link") << ".Scanner.Link.StatusOK" << "tarnCheckBoxScannerLinkHeartBeat";
+}
+
+// A link state, which the CD control alone states, written from outside with the other value:
+// the control keeps its own, and the check box goes on showing it.
+void TestCdOperationCdControl::outsideWriteIntoAShownStatus()
+{
+    QFETCH(QString, publication);
+    QFETCH(QString, object);
+    auto* box = w->findChild<QCheckBox*>(object);
+    QVERIFY(box);
+    showPage(box);
+    const QString name = kInstance + publication;
+    QTRY_VERIFY_WITH_TIMEOUT(!box->toolTip().startsWith(QLatin1String("***")), 30000);
+    tarl::PLUGINID pid = -1;
+    tarl::TARNID eid = -1;
+    tarl::UserDataProperty property;
+    QVERIFY(cd->getPublicationInfo(name, pid, eid, property));
+    tarl::Publication* target = cd->getAndLockPublication(eid);
+    QVERIFY(target);
+    QVariant held;
+    QCOMPARE(target->RequestData(held, 0), 1);
+    const QVariant marker(QStringLiteral("after the write"));
+    bool handled = false;
+    QObject context;
+    const auto note = [&](const TarnVArray&, int, const QVariant& userData) { handled |= userData == marker; };
+    connect(target, &tarl::Publication::RequestedUpdateCompleted, &context, note);
+    connect(target, &tarl::Publication::RequestedUpdateRejected, &context, note);
+    target->unlock();
+    QTRY_COMPARE_WITH_TIMEOUT(box->isChecked(), held.toBool(), 30000);
+    const QVariant written(!held.toBool());
+    QVERIFY(gui->platform().requestUpdate(name, TarnVArray{written}, 0));
+    QVERIFY(gui->platform().requestUpdate(name, TarnVArray{written}, 0, marker));
+    QTRY_VERIFY_WITH_TIMEOUT(handled, 30000);
+    target = cd->getAndLockPublication(eid);
+    QVERIFY(target);
+    QVariant after;
+    QCOMPARE(target->RequestData(after, 0), 1);
+    target->unlock();
+    QCOMPARE(after.toBool(), held.toBool());
+    QCoreApplication::processEvents();
+    QCOMPARE(box->isChecked(), held.toBool());
 }
 
 QTEST_MAIN(TestCdOperationCdControl)
