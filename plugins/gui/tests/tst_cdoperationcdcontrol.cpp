@@ -92,6 +92,7 @@ private slots:
     void selectedTargetRowThroughARestart();
     void outsideWriteIntoAShownStatus_data();
     void outsideWriteIntoAShownStatus();
+    void actuatorTypeStoredForTheNextRun();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1508,6 +1509,61 @@ void TestCdOperationCdControl::outsideWriteIntoAShownStatus()
     QCOMPARE(after.toBool(), held.toBool());
     QCoreApplication::processEvents();
     QCOMPARE(box->isChecked(), held.toBool());
+}
+
+// The actuator type and flow-ratio mode stored by one run of the CD control decide which boxes
+// the Overview shows on the next, in the window left open while the control was away.
+void TestCdOperationCdControl::actuatorTypeStoredForTheNextRun()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdtype");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".CdControl.ActuatorType"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    const char* boxes[] = {"tarnGroupBoxProfileMixing", "tarnGroupBoxDilutionPVs", "tarnGroupBoxPressureDifference",
+                           "tarnGroupBoxMachineFlowRatio"};
+    const auto shown = [&] {
+        QString s;
+        for (const char* name : boxes) {
+            QWidget* box = window->findChild<QWidget*>(QLatin1String(name));
+            s += box ? (box->isHidden() ? QLatin1Char('-') : QLatin1Char('+')) : QLatin1Char('?');
+        }
+        return s;
+    };
+    auto* mixing = window->findChild<QWidget*>(QStringLiteral("tarnGroupBoxProfileMixing"));
+    QVERIFY(mixing);
+    QTRY_VERIFY_WITH_TIMEOUT(!mixing->toolTip().startsWith(QLatin1String("***")), 30000);
+    // The type the control starts with: a slice lip headbox.
+    QTRY_COMPARE_WITH_TIMEOUT(shown().left(2), QStringLiteral("+-"), 30000);
+
+    QVERIFY(p.requestUpdate(instance + ".Machine.FlowRatio.CalcMode", TarnVArray{2}, 0));
+    QVERIFY(p.requestUpdate(instance + ".CdControl.ActuatorType", TarnVArray{5}, 0));
+    bool stored = false;
+    p.waitForValue(instance + ".CdControl.ActuatorType", [](const TarnVArray& v, int) { return v.value(0) == 5; },
+                   30000, &stored);
+    QVERIFY(stored);
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(mixing->toolTip().startsWith(QLatin1String("***")), 30000);
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!mixing->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("++-+"), 30000);
+    QVERIFY(p.requestUpdate(instance + ".Machine.FlowRatio.CalcMode", TarnVArray{0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("+++-"), 30000);
 }
 
 QTEST_MAIN(TestCdOperationCdControl)
