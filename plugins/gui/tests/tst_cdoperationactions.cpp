@@ -146,6 +146,7 @@ private slots:
     void reelTurnupHeldElsewhere();
     void adaptionPageFollowsTheLastAction();
     void adaptionPlotWithOneDelta();
+    void adaptionDeltaThatComesLater();
     void reelStatisticsAtTheEdges_data();
     void reelStatisticsAtTheEdges();
     void adaptionScaleAtTheEdges_data();
@@ -2170,6 +2171,77 @@ void TestCdOperationActions::adaptionPlotWithOneDelta()
     QCOMPARE(drawn, 1);
     window->close();
     GuiHarness::flushDeferredDeletes();
+}
+
+// The sensor delta missing when the window binds, published later, withdrawn and published again
+// with another databox count: the plot takes up its curve as it comes, keeps it while it is
+// away, and draws the new count after; the model delta's curve is left as it is throughout.
+void TestCdOperationActions::adaptionDeltaThatComesLater()
+{
+    QList<FakeEntry> partial;
+    for (const FakeEntry& e : table)
+        if (e.name != QLatin1String(".CdControl.SensorDelta.Array"))
+            partial << e;
+    const QString instance = QStringLiteral("adaptlater");
+    FakePublisher* one = gui->startFakePublisher(instance, partial);
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    one->settle();
+    auto* plot = window->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlotModelSensorDelta"));
+    QVERIFY(plot);
+    const QString modelName = instance + QStringLiteral(".CdControl.ModelDelta.Array");
+    const QString sensorName = instance + QStringLiteral(".CdControl.SensorDelta.Array");
+    QTRY_VERIFY_WITH_TIMEOUT(plot->curve(modelName) && plot->curve(modelName)->dataSize() == 100, 30000);
+    QVector<double> model;
+    for (size_t i = 0; i < plot->curve(modelName)->dataSize(); ++i)
+        model << plot->curve(modelName)->sample(int(i)).y();
+    const auto curveOf = [&](const QString& name) {
+        QVector<double> ys;
+        if (const TarnAnalogPlotWidget::Node* c = plot->curve(name))
+            for (size_t i = 0; i < c->dataSize(); ++i)
+                ys << c->sample(int(i)).y();
+        return ys;
+    };
+    const auto sensorOf = [](int n, double step) {
+        QVariantList v;
+        for (int i = 0; i < n; ++i)
+            v << step * i;
+        return v;
+    };
+    const auto drawn = [&](const QVariantList& v) {
+        QVector<double> ys;
+        for (const QVariant& x : v)
+            ys << x.toDouble();
+        return ys;
+    };
+
+    const QVariantList first = sensorOf(100, 0.02);
+    one->addEntry(FakeEntry{QStringLiteral(".CdControl.SensorDelta.Array"), QVariant::Double, 1, 100, first});
+    one->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(curveOf(sensorName), drawn(first), 30000);
+    QCOMPARE(curveOf(modelName), model);
+
+    one->withdraw(QStringLiteral(".CdControl.SensorDelta.Array"));
+    one->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(plot->toolTip().startsWith(QLatin1String("***")) &&
+                                 plot->toolTip().contains(QLatin1String("SensorDelta")),
+                             30000);
+    QCOMPARE(curveOf(sensorName), drawn(first));
+
+    const QVariantList again = sensorOf(120, -0.01);
+    one->addEntry(FakeEntry{QStringLiteral(".CdControl.SensorDelta.Array"), QVariant::Double, 1, 120, again});
+    one->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(curveOf(sensorName), drawn(again), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!plot->toolTip().startsWith(QLatin1String("***")), 30000);
+    // Databox 1 to the last databox of the new count.
+    QCOMPARE(plot->curve(sensorName)->sample(0).x(), 1.0);
+    QCOMPARE(plot->curve(sensorName)->sample(119).x(), 120.0);
+    QCOMPARE(curveOf(modelName), model);
+    QCOMPARE(one->requests().size(), 0);
 }
 
 // The reel statistics tables fed rows at the edges: every cell shows the element behind it,

@@ -17,6 +17,7 @@
 
 #include "tarnanalogplotwidget.h"
 #include "tarncolormapwidget.h"
+#include "tarnhistogramwidget.h"
 #include <qwt_scale_div.h>
 
 #include <QCheckBox>
@@ -85,6 +86,13 @@ private slots:
     void unusableSelectionKeepsTheSelectedSet();
     void zoneInLocalThroughARestart();
     void storedSetSavedAndLoadedByTheButtons();
+    void zoneAndDataboxCountsChangedBetweenRuns_data();
+    void zoneAndDataboxCountsChangedBetweenRuns();
+    void turnupHeldWhileTheCdControlIsAway();
+    void selectedTargetRowThroughARestart();
+    void outsideWriteIntoAShownStatus_data();
+    void outsideWriteIntoAShownStatus();
+    void actuatorTypeStoredForTheNextRun();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1187,5 +1195,377 @@ void TestCdOperationCdControl::storedSetSavedAndLoadedByTheButtons()
     QCOMPARE(texts(stored), saved);
 }
 
+void TestCdOperationCdControl::zoneAndDataboxCountsChangedBetweenRuns_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("databoxes");
+    QTest::newRow("fewer zones and databoxes") << 8 << 80;
+    QTest::newRow("more zones and databoxes") << 12 << 120;
+}
+
+// The counts stored by one run of the CD control are the shapes of the next: the window, left
+// open while the control is away, shows every zone and databox of the new run and none of the
+// last run's.
+void TestCdOperationCdControl::zoneAndDataboxCountsChangedBetweenRuns()
+{
+    QFETCH(int, zones);
+    QFETCH(int, databoxes);
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdcounts%1").arg(zones);
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".CdControl.SensorDelta.Array"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    const char* zoneTables[] = {"tarnTableActuatorSetpointArray", "tarnTableActuatorFeedbackArray",
+                                "tarnTableOperationZoneModeSet", "tarnTableMappedTargetProfileArray"};
+    const char* zoneHistograms[] = {"tarnHistogramOverviewActuatorSetpoints", "tarnHistogramActuatorSetpointArray",
+                                    "tarnHistogramMappedTargetProfileArray", "tarnHistogramMappedProfileArray"};
+    const char* databoxHistograms[] = {"tarnHistogramFilteredProfileArray",
+                                       "tarnHistogramCdControlTargetProfileArray"};
+    auto* databoxTable = window->findChild<QTableWidget*>(QStringLiteral("tarnTableCdControlTargetProfileArray"));
+    auto* plot = window->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlotModelSensorDelta"));
+    QVERIFY(databoxTable && plot);
+    const auto shapes = [&] {
+        QStringList s;
+        for (const char* name : zoneTables) {
+            auto* t = window->findChild<QTableWidget*>(QLatin1String(name));
+            s << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(t ? t->rowCount() : -1);
+        }
+        for (const char* name : zoneHistograms) {
+            auto* h = window->findChild<TarnHistogramWidget*>(QLatin1String(name));
+            s << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(h ? h->seriesValues(0).size() : -1);
+        }
+        auto* overview = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramOverviewActuatorSetpoints"));
+        s << QStringLiteral("feedbacks %1 modes %2 states %3")
+                 .arg(overview ? overview->seriesValues(1).size() : -1)
+                 .arg(overview ? overview->modeFlagValues().size() : -1)
+                 .arg(overview ? overview->stateFlagValues().size() : -1);
+        for (const char* name : databoxHistograms) {
+            auto* h = window->findChild<TarnHistogramWidget*>(QLatin1String(name));
+            s << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(h ? h->seriesValues(0).size() : -1);
+        }
+        s << QStringLiteral("databox table %1").arg(databoxTable->rowCount());
+        for (const char* name : {".CdControl.ModelDelta.Array", ".CdControl.SensorDelta.Array"}) {
+            const TarnAnalogPlotWidget::Node* curve = plot->curve(instance + QLatin1String(name));
+            s << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(curve ? curve->yValues.size() : -1);
+        }
+        return s;
+    };
+    const auto expected = [&](int z, int d) {
+        QStringList s;
+        for (const char* name : zoneTables)
+            s << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(z);
+        // The target profile histogram holds all six rows and draws the one selected.
+        for (const char* name : zoneHistograms)
+            s << QStringLiteral("%1 %2").arg(QLatin1String(name))
+                     .arg(qstrcmp(name, "tarnHistogramMappedTargetProfileArray") == 0 ? 6 * z : z);
+        s << QStringLiteral("feedbacks %1 modes %1 states %1").arg(z);
+        for (const char* name : databoxHistograms)
+            s << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(d);
+        s << QStringLiteral("databox table %1").arg(d);
+        for (const char* name : {".CdControl.ModelDelta.Array", ".CdControl.SensorDelta.Array"})
+            s << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(d);
+        return s;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(shapes() == expected(10, 100), qPrintable(shapes().join(QLatin1String(", "))), 30000);
+
+    QVERIFY(p.requestUpdate(instance + ".NbrZones", TarnVArray{zones}, 0));
+    QVERIFY(p.requestUpdate(instance + ".NbrDataboxes", TarnVArray{databoxes}, 0));
+    bool stored = false;
+    p.waitForValue(instance + ".NbrDataboxes", [&](const TarnVArray& v, int) { return v.value(0) == databoxes; },
+                   30000, &stored);
+    QVERIFY(stored);
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(databoxTable->toolTip().startsWith(QLatin1String("***")), 30000);
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY2_WITH_TIMEOUT(shapes() == expected(zones, databoxes), qPrintable(shapes().join(QLatin1String(", "))), 30000);
+    // The row the target profile selection names is still the one drawn and edited.
+    auto* target = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedTargetProfileArray"));
+    QVERIFY(target);
+    QVERIFY(p.requestUpdate(instance + ".MappedTargetProfile.Index", TarnVArray{5}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(target->shownRow(), 5, 30000);
+    QCOMPARE(shapes(), expected(zones, databoxes));
+}
+
+// A reel-turnup button held down while the CD control goes away and let go before it is back:
+// neither button stays drawn pressed on the new run, and the next click ends one reel.
+void TestCdOperationCdControl::turnupHeldWhileTheCdControlIsAway()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdturnaway");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".MappedProfile.History2D"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    QPushButton* buttons[] = {
+        window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonStatisticsScannerProfileReelTurnup")),
+        window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonStatisticsMappedProfileReelTurnup"))};
+    auto* current = window->findChild<QTableWidget*>(QStringLiteral("StatisticsMappedProfileScan"));
+    auto* reels = window->findChild<QTableWidget*>(QStringLiteral("tarnTableStatisticsMappedProfileReel_2"));
+    QVERIFY(buttons[0] && buttons[1] && current && reels);
+    showPage(buttons[1]);
+    QTRY_VERIFY_WITH_TIMEOUT(!buttons[1]->toolTip().startsWith(QLatin1String("***")), 30000);
+    const auto turnup = [&](bool down) {
+        bool seen = false;
+        p.waitForValue(instance + ".Machine.ReelTurnup",
+                       [down](const TarnVArray& v, int) { return v.value(0).type() == QVariant::Bool && v.value(0).toBool() == down; },
+                       30000, &seen);
+        return seen;
+    };
+
+    QTest::mousePress(buttons[1], Qt::LeftButton);
+    QVERIFY(turnup(true));
+    QTRY_VERIFY_WITH_TIMEOUT(buttons[0]->isDown(), 30000);
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(buttons[1]->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTest::mouseRelease(buttons[1], Qt::LeftButton);
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!buttons[0]->toolTip().startsWith(QLatin1String("***")) &&
+                                 !buttons[1]->toolTip().startsWith(QLatin1String("***")),
+                             30000);
+    QVERIFY(turnup(false));
+    QTRY_VERIFY_WITH_TIMEOUT(!buttons[0]->isDown() && !buttons[1]->isDown(), 30000);
+
+    // The next click is a rising edge of its own: it ends the reel under way.
+    QVERIFY(p.requestUpdate(instance + ".Machine.ReelMinScans", TarnVArray{1}, 0));
+    QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.05}, 0));
+    auto stopScanning = qScopeGuard(
+        [&] { p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0); });
+    const auto number = [](QTableWidget* t, int row, int column) {
+        QTableWidgetItem* cell = t->rowCount() > row ? t->item(row, column) : nullptr;
+        return cell ? cell->text().toDouble() : -1.0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(number(current, 0, 1) >= 2, 30000);
+    QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0));
+    bool stopped = false;
+    p.waitForValue(instance + ".Simulation.ScannerCycleTime",
+                   [](const TarnVArray& v, int) { return v.value(0) == 0.0; }, 30000, &stopped);
+    QVERIFY(stopped);
+    const double reel = number(current, 0, 0);
+    QVERIFY(reel >= 1);
+    QTest::mouseClick(buttons[1], Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(number(reels, 0, 0), reel, 30000);
+    QVERIFY(turnup(false));
+    QVERIFY(!buttons[0]->isDown() && !buttons[1]->isDown());
+}
+
+// A target profile chosen and edited on the Operation Profiles page is the one the window shows
+// after the CD control has been away and back on its store: the selection, the edited zone, and
+// the row the histogram draws.
+void TestCdOperationCdControl::selectedTargetRowThroughARestart()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdtargetrow");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".MappedTargetProfile.Array"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxMappedTargetProfileIndex"));
+    auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedTargetProfileArray"));
+    auto* histogram = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedTargetProfileArray"));
+    QVERIFY(combo && t && histogram);
+    const int zones = 10;
+    const int zone = 2;
+    const auto cell = [&] {
+        return t->rowCount() == zones && t->item(zone, 0) ? t->item(zone, 0)->text() : QString();
+    };
+    showPage(combo);
+    QTRY_COMPARE_WITH_TIMEOUT(combo->count(), 6, 30000);
+    combo->setCurrentIndex(3);
+    QVERIFY(QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(int, 3)));
+    bool selected = false;
+    p.waitForValue(instance + ".MappedTargetProfile.Index", [](const TarnVArray& v, int) { return v.value(0) == 3; },
+                   30000, &selected);
+    QVERIFY(selected);
+    QTRY_COMPARE_WITH_TIMEOUT(histogram->shownRow(), 3, 30000);
+
+    showPage(t);
+    QTRY_VERIFY_WITH_TIMEOUT(!cell().isEmpty(), 30000);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    t->setCurrentCell(zone, 0);
+    t->editItem(t->item(zone, 0));
+    QPointer<QLineEdit> editor;
+    QTRY_VERIFY_WITH_TIMEOUT((editor = t->findChild<QLineEdit*>()) != nullptr, 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("1.5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    bool taken = false;
+    p.waitForValue(
+        instance + ".MappedTargetProfile.Array",
+        [&](const TarnVArray& v, int index) {
+            const int at = 3 * zones + zone - index;
+            return at >= 0 && at < v.size() && v.at(at).toDouble() == 1.5;
+        },
+        30000, &taken);
+    QVERIFY(taken);
+    QTRY_COMPARE_WITH_TIMEOUT(cell().toDouble(), 1.5, 30000);
+
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(t->toolTip().startsWith(QLatin1String("***")), 30000);
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!t->toolTip().startsWith(QLatin1String("***")) &&
+                                 !combo->toolTip().startsWith(QLatin1String("***")) &&
+                                 !histogram->toolTip().startsWith(QLatin1String("***")),
+                             30000);
+    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(histogram->shownRow(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(cell().toDouble(), 1.5, 30000);
+
+    // Another row chosen: the table shows that row, in which the zone was never edited.
+    showPage(combo);
+    combo->setCurrentIndex(0);
+    QVERIFY(QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(int, 0)));
+    QTRY_COMPARE_WITH_TIMEOUT(histogram->shownRow(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(cell().toDouble(), 0.0, 30000);
+    QVERIFY(!cell().isEmpty());
+}
+
+void TestCdOperationCdControl::outsideWriteIntoAShownStatus_data()
+{
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<QString>("object");
+    QTest::newRow("actuator link") << ".Actuator.Link.StatusOK" << "tarnCheckBoxActuatorLinkHeartBeat";
+    QTest::newRow("scanner link") << ".Scanner.Link.StatusOK" << "tarnCheckBoxScannerLinkHeartBeat";
+}
+
+// A link state, which the CD control alone states, written from outside with the other value:
+// the control keeps its own, and the check box goes on showing it.
+void TestCdOperationCdControl::outsideWriteIntoAShownStatus()
+{
+    QFETCH(QString, publication);
+    QFETCH(QString, object);
+    auto* box = w->findChild<QCheckBox*>(object);
+    QVERIFY(box);
+    showPage(box);
+    const QString name = kInstance + publication;
+    QTRY_VERIFY_WITH_TIMEOUT(!box->toolTip().startsWith(QLatin1String("***")), 30000);
+    tarl::PLUGINID pid = -1;
+    tarl::TARNID eid = -1;
+    tarl::UserDataProperty property;
+    QVERIFY(cd->getPublicationInfo(name, pid, eid, property));
+    tarl::Publication* target = cd->getAndLockPublication(eid);
+    QVERIFY(target);
+    QVariant held;
+    QCOMPARE(target->RequestData(held, 0), 1);
+    const QVariant marker(QStringLiteral("after the write"));
+    bool handled = false;
+    QObject context;
+    const auto note = [&](const TarnVArray&, int, const QVariant& userData) { handled |= userData == marker; };
+    connect(target, &tarl::Publication::RequestedUpdateCompleted, &context, note);
+    connect(target, &tarl::Publication::RequestedUpdateRejected, &context, note);
+    target->unlock();
+    QTRY_COMPARE_WITH_TIMEOUT(box->isChecked(), held.toBool(), 30000);
+    const QVariant written(!held.toBool());
+    QVERIFY(gui->platform().requestUpdate(name, TarnVArray{written}, 0));
+    QVERIFY(gui->platform().requestUpdate(name, TarnVArray{written}, 0, marker));
+    QTRY_VERIFY_WITH_TIMEOUT(handled, 30000);
+    target = cd->getAndLockPublication(eid);
+    QVERIFY(target);
+    QVariant after;
+    QCOMPARE(target->RequestData(after, 0), 1);
+    target->unlock();
+    QCOMPARE(after.toBool(), held.toBool());
+    QCoreApplication::processEvents();
+    QCOMPARE(box->isChecked(), held.toBool());
+}
+
+// The actuator type and flow-ratio mode stored by one run of the CD control decide which boxes
+// the Overview shows on the next, in the window left open while the control was away.
+void TestCdOperationCdControl::actuatorTypeStoredForTheNextRun()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdtype");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".CdControl.ActuatorType"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    const char* boxes[] = {"tarnGroupBoxProfileMixing", "tarnGroupBoxDilutionPVs", "tarnGroupBoxPressureDifference",
+                           "tarnGroupBoxMachineFlowRatio"};
+    const auto shown = [&] {
+        QString s;
+        for (const char* name : boxes) {
+            QWidget* box = window->findChild<QWidget*>(QLatin1String(name));
+            s += box ? (box->isHidden() ? QLatin1Char('-') : QLatin1Char('+')) : QLatin1Char('?');
+        }
+        return s;
+    };
+    auto* mixing = window->findChild<QWidget*>(QStringLiteral("tarnGroupBoxProfileMixing"));
+    QVERIFY(mixing);
+    QTRY_VERIFY_WITH_TIMEOUT(!mixing->toolTip().startsWith(QLatin1String("***")), 30000);
+    // The type the control starts with: a slice lip headbox.
+    QTRY_COMPARE_WITH_TIMEOUT(shown().left(2), QStringLiteral("+-"), 30000);
+
+    QVERIFY(p.requestUpdate(instance + ".Machine.FlowRatio.CalcMode", TarnVArray{2}, 0));
+    QVERIFY(p.requestUpdate(instance + ".CdControl.ActuatorType", TarnVArray{5}, 0));
+    bool stored = false;
+    p.waitForValue(instance + ".CdControl.ActuatorType", [](const TarnVArray& v, int) { return v.value(0) == 5; },
+                   30000, &stored);
+    QVERIFY(stored);
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(mixing->toolTip().startsWith(QLatin1String("***")), 30000);
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!mixing->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("++-+"), 30000);
+    QVERIFY(p.requestUpdate(instance + ".Machine.FlowRatio.CalcMode", TarnVArray{0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("+++-"), 30000);
+}
+
 QTEST_MAIN(TestCdOperationCdControl)
+
 #include "tst_cdoperationcdcontrol.moc"
