@@ -1226,6 +1226,65 @@ private slots:
         QCOMPARE(doubles(held), (QList<double>{777, 333}));
     }
 
+    // The owner comes back with its bridge declared shorter or longer than the run before, its
+    // description read from the row: the stored shape stays when it holds the given values, else
+    // the given one is taken. The window of a link without a stored size follows the shape in
+    // force, both for what is copied in and for what is forwarded.
+    void ownerBackWithAnotherCount_data()
+    {
+        QTest::addColumn<int>("declared");
+        QTest::addColumn<int>("count");
+        QTest::newRow("shorter") << 10 << 20;
+        QTest::newRow("longer") << 30 << 30;
+    }
+    void ownerBackWithAnotherCount()
+    {
+        QFETCH(int, declared);
+        QFETCH(int, count);
+        Fixture f;
+        f.installRow("PM1.Source", 5, 0);
+        auto create = [&](int n) {
+            runIn(f.pm, [&] {
+                f.pm->CreateDatabaseFile(f.path);
+                TarnVArray values = range(100, n);
+                f.bridge = new BridgePublication(f.pm, nullptr, ".Bridge",
+                                                 UserDataProperty("given", n, 1, QVariant::Double), values, true, true,
+                                                 "PM1", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            });
+            f.settle();
+        };
+        f.h.registerPlugin(f.pm, "PM1", f.path);
+        create(20);
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues(), doubles(range(5, 20)), 30000);
+        runIn(f.pm, [&] {
+            delete f.bridge;
+            f.bridge = nullptr;
+        });
+        f.settle();
+
+        create(declared);
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues().size(), count, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues(), doubles(range(5, count)), 30000);
+
+        // A source change just past the window in force is not taken; one at its last element is.
+        f.updateSource(range(700, 1), 5 + count);
+        f.updateSource(range(800, 1), 5 + count - 1);
+        TarnVArray expected = range(5, count);
+        expected[count - 1] = 800.0;
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues(), doubles(expected), 30000);
+
+        // A change of the owner across the end of the window forwards what lies inside it.
+        f.sourceCompleted.clear();
+        f.updateBridge(range(900, 4), count - 2);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sourceCompleted.size(), 1, 30000);
+        QCOMPARE(f.sourceCompleted[0].index, 5 + count - 2);
+        QCOMPARE(f.sourceCompleted[0].values, (QList<double>{900, 901}));
+        runIn(f.pm, [&] {
+            delete f.bridge;
+            f.bridge = nullptr;
+        });
+    }
+
     void deletedBridgeHearsNothing()
     {
         Fixture f;

@@ -100,6 +100,7 @@ private slots:
     void lateReplyIsNotTheNextOne_data();
     void lateReplyIsNotTheNextOne();
     void longResponseTimeoutIsKept();
+    void deviceGoneMidReply();
 
 private:
     Pty* m_pty = nullptr;
@@ -311,6 +312,33 @@ void TestModbusAscii::longResponseTimeoutIsKept()
     QVERIFY2(rc == 2, modbus_strerror(error));
     QCOMPARE(int(regs[0]), 0x1234);
     QCOMPARE(int(regs[1]), 0xABCD);
+}
+
+// The device end of the line goes away halfway through its reply: the exchange fails well before
+// the response time-out and the caller's registers stay as they were.
+void TestModbusAscii::deviceGoneMidReply()
+{
+    QCOMPARE(modbus_set_response_timeout(m_ctx, 10, 0), 0);
+    const QByteArray reply = readReply({0x1234, 0xABCD});
+    m_pty->answer(reply.left(7));
+    uint16_t regs[2] = {0xDEAD, 0xBEEF};
+    QElapsedTimer t;
+    t.start();
+    std::thread hangUp([this] {
+        m_pty->request();
+        ::close(m_pty->master);
+        m_pty->master = -1;
+    });
+    errno = 0;
+    const int rc = modbus_read_registers(m_ctx, 0x0010, 2, regs);
+    const int rcErrno = errno;
+    const qint64 took = t.elapsed();
+    hangUp.join();
+    QCOMPARE(rc, -1);
+    QVERIFY(rcErrno != 0);
+    QVERIFY2(took < 5000, qPrintable(QString::number(took)));
+    QCOMPARE(regs[0], uint16_t(0xDEAD));
+    QCOMPARE(regs[1], uint16_t(0xBEEF));
 }
 
 QTEST_GUILESS_MAIN(TestModbusAscii)

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <memory>
 
 using Fault = RtuTcpSlave::Fault;
 Q_DECLARE_METATYPE(Fault)
@@ -32,6 +33,7 @@ class TestModbusRtuOverTcp : public QObject {
 private slots:
     void faultyAnswers_data();
     void faultyAnswers();
+    void slaveGoneBetweenExchanges();
 };
 
 void TestModbusRtuOverTcp::faultyAnswers_data()
@@ -143,6 +145,41 @@ void TestModbusRtuOverTcp::faultyAnswers()
     QCOMPARE(next[0], initial(0x0020));
     QCOMPARE(next[1], initial(0x0021));
     QCOMPARE(slave.connections(), reconnect ? 2 : 1);
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+
+// The serial-device server goes away while the master is idle: each later exchange fails on its
+// own, well before the response time-out, leaves the registers as they were, and none reads as
+// done.
+void TestModbusRtuOverTcp::slaveGoneBetweenExchanges()
+{
+    auto slave = std::make_unique<RtuTcpSlave>(1);
+    modbus_t* ctx = modbus_new_rtu_tcp("127.0.0.1", slave->port());
+    QVERIFY(ctx);
+    QCOMPARE(modbus_set_slave(ctx, 1), 0);
+    QCOMPARE(modbus_set_response_timeout(ctx, kLongResponseSeconds, 0), 0);
+    QCOMPARE(modbus_connect(ctx), 0);
+    uint16_t regs[2] = {};
+    QCOMPARE(modbus_read_registers(ctx, 0x0010, 2, regs), 2);
+    QCOMPARE(regs[0], initial(0x0010));
+
+    slave.reset();
+    for (int i = 0; i < 3; ++i) {
+        uint16_t after[2] = {0xDEAD, 0xBEEF};
+        const uint16_t written[2] = {0x1111, 0x2222};
+        QElapsedTimer t;
+        t.start();
+        errno = 0;
+        const int rc = (i % 2) ? modbus_write_registers(ctx, 0x0010, 2, written)
+                               : modbus_read_registers(ctx, 0x0010, 2, after);
+        const int rcErrno = errno;
+        QVERIFY2(rc == -1, qPrintable(QString("exchange %1 gave %2").arg(i).arg(rc)));
+        QVERIFY2(rcErrno != 0, "a failed exchange without a reason");
+        QVERIFY2(t.elapsed() < kLongResponseSeconds * 1000 / 2, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(after[0], uint16_t(0xDEAD));
+        QCOMPARE(after[1], uint16_t(0xBEEF));
+    }
     modbus_close(ctx);
     modbus_free(ctx);
 }
