@@ -1100,14 +1100,18 @@ void TestCdControlPlugin::storedTableElementsThatAreNoNumbers()
         }
     }
 
-    QList<TarnVArray> loaded;
+    // What a subscriber holds of the setpoints: an update may carry only the elements that changed.
+    QVector<double> seen(zones, qQNaN());
     tarl::Subscription setpoints(harness->probe(), instance + ".Actuator.Setpoint.Array", 0, 0);
     connect(&setpoints, &tarl::SubscriberAbstract::UserAllUpdatesSignal, this,
             [&](const QString&, const TarnVArray& values, int index, const QVariant&) {
-                if (index == 0 && values.size() == zones && values.at(zones - 1).toDouble() == kept)
-                    loaded << values;
+                for (int i = 0; i < values.size() && index >= 0 && index + i < zones; ++i)
+                    seen[index + i] = values.at(i).toDouble();
             });
     setpoints.Subscribe(QStringLiteral("test"));
+    QVector<double> expected(zones);
+    for (int i = 0; i < zones; ++i)
+        expected[i] = i < broken.size() ? 0.0 : kept;
     const auto request = [&](const char* name, const QVariant& value) {
         TarnVArray v;
         v << value;
@@ -1119,9 +1123,7 @@ void TestCdControlPlugin::storedTableElementsThatAreNoNumbers()
     TarnVArray command;
     command << true;
     QVERIFY(harness->requestUpdate(instance + ".Actuator.StoredSetpoint.Load", command, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), WaitMs);
-    for (int i = 0; i < zones; ++i)
-        QCOMPARE(loaded.first().at(i).toDouble(), i < broken.size() ? 0.0 : kept);
+    QTRY_COMPARE_WITH_TIMEOUT(seen, expected, WaitMs);
     unload(second);
 }
 
