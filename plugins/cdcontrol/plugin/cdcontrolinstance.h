@@ -285,8 +285,6 @@ public slots:
     CD_NSLOT(UpdateActuatorFeedbackRealArray)
     CD_NSLOT(UpdateActuatorFeedbackArray)
     CD_NSLOT(UpdateActuatorZoneInLocal)
-    CD_NSLOT(UpdateActuatorZoneStatus)
-    CD_NSLOT(UpdateImpactZoneStatus)
     CD_NSLOT(UpdateActuatorZoneStatusReal)
     CD_RSLOT(UpdateActuatorStoredSetpointTexts)
     CD_RSLOT(UpdateActuatorStoredSetpointIndex)

@@ -208,7 +208,7 @@ void CdControlInstance::CreateActualDataPublications()
             tr("CD control actual data: values of actuator zone status array, bit0 = zone disabled, bit1 = "
                "zone failure, bit2 = positioning error, bit3 = spare error, bit4/5 = upper/lower actuator "
                "limit, bit6/7 = upper/lower control limit, bit8/9 = upper/lower bend limit"),
-            Storage::NotKept, &CdControlInstance::UpdateActuatorZoneStatus, false);
+            Storage::NotKept, Binding(), false);
     // 34
     makeRow(pub.ActuatorZoneStatusReal, ".Actuator.ZoneStatusReal", NbrZones, 1, 0,
             tr("CD control actual data: values of real actuator zone status array, 0 = zone OK, bit1 = zone "
@@ -563,7 +563,7 @@ void CdControlInstance::CreateActualDataPublications()
     makeRow(pub.ImpactZoneStatus, ".Impact.ZoneStatus", NbrZones, 1, false,
             tr("CD control actual data: Impact zone status of all CD actuator zones across the web, 0 = "
                "false = OK, 1 = true = FAILED"),
-            Storage::NotKept, &CdControlInstance::UpdateImpactZoneStatus, false);
+            Storage::NotKept, Binding(), false);
     // 101
     makeRow(pub.ImpactZoneOpenCircuit, ".Impact.ZoneOpenCircuit", NbrZones, 1, false,
             tr("CD control actual data: Impact zone open circuit of all CD actuator zones across the web, 0 "

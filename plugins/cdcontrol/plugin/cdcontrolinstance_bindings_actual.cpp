@@ -421,28 +421,6 @@ void CdControlInstance::UpdateActuatorZoneInLocal(PLUGINID plugin, TARNID entry,
         PublishBoolArray(pub.ActuatorZoneInLocal, ActuatorZoneInLocal, 0, 0, ownSource(), PublishChangedSpan);
 }
 
-// The status words are the engine's too (from the real status, the modes and the impact
-// circuits): what a writer changed is set back.
-void CdControlInstance::UpdateActuatorZoneStatus(PLUGINID plugin, TARNID entry, const TarnVArray& values,
-                                                 int index, int count, const QVariant& userData)
-{
-    Q_UNUSED(plugin)
-    Q_UNUSED(entry)
-    Q_UNUSED(userData)
-    if (index >= 0 && count >= 0 && !values.isEmpty())
-        UpdateChangesActuatorZoneStatus(ActuatorZoneStatus, 0, 0);
-}
-
-void CdControlInstance::UpdateImpactZoneStatus(PLUGINID plugin, TARNID entry, const TarnVArray& values,
-                                               int index, int count, const QVariant& userData)
-{
-    Q_UNUSED(plugin)
-    Q_UNUSED(entry)
-    Q_UNUSED(userData)
-    if (index >= 0 && count >= 0 && !values.isEmpty())
-        UpdateChangesImpactZoneStatus(ActuatorZoneStatus, 0, 0);
-}
-
 // ---- Stored setpoint sets and target profiles: six rows of one value per zone.
 
 namespace {

@@ -54,8 +54,6 @@ private slots:
     void tableElementShownAsInForce();
     void zonesInLocalSetBack();
     void zoneBackToAutoAfterSimulatedFeedbacks();
-    void zoneStatusWordsSetBack_data();
-    void zoneStatusWordsSetBack();
     void scannerFlagsAndValidity();
     void scannerFlagBeyondAnIntMarksItsDatabox_data();
     void scannerFlagBeyondAnIntMarksItsDatabox();
@@ -604,43 +602,6 @@ void TestCdInputs::zoneBackToAutoAfterSimulatedFeedbacks()
     QCOMPARE(in()->ActuatorZoneStatus.at(7) & 0x3, 2);
 
     write(QStringLiteral(".Actuator.ZoneStatusReal"), varray({0, 0}), 6);
-    write(noReal, simulated);
-}
-
-void TestCdInputs::zoneStatusWordsSetBack_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("zone");
-    QTest::addColumn<QVariant>("written");
-    QTest::newRow("actuator, disabled zone cleared") << QStringLiteral(".Actuator.ZoneStatus") << 3 << QVariant(0);
-    QTest::newRow("actuator, failures on an OK zone") << QStringLiteral(".Actuator.ZoneStatus") << 5 << QVariant(0x0C06);
-    QTest::newRow("impact, disabled zone cleared") << QStringLiteral(".Impact.ZoneStatus") << 3 << QVariant(0);
-    QTest::newRow("impact, failures on an OK zone") << QStringLiteral(".Impact.ZoneStatus") << 5 << QVariant(0x0C06);
-}
-
-// The status words are the engine's: a request into them is taken and then set back to the words
-// in force, so that no window shows a zone OK that the control skips, nor a failure it never had.
-void TestCdInputs::zoneStatusWordsSetBack()
-{
-    QFETCH(QString, name);
-    QFETCH(int, zone);
-    QFETCH(QVariant, written);
-    const QString noReal = QStringLiteral(".Actuator.NoRealFeedbacks");
-    const bool simulated = in()->ActuatorNoRealFeedbacks;
-    write(noReal, true);
-    write(QStringLiteral(".Actuator.ZoneMode"), varray({3}), 3);
-    int held = 0;
-    runIn(plugin, [&] { held = in()->ActuatorZoneStatus.at(zone); });
-    QCOMPARE(held & 0x1, zone == 3 ? 1 : 0);
-    // The impact display shows a zone as failed when any of its status bits is set.
-    const int shown = name.startsWith(QLatin1String(".Impact")) ? int(held != 0) : held;
-    QCOMPARE(values(name).value(zone).toInt(), shown);
-
-    QCOMPARE(request(name, varray({written}), zone), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(values(name).value(zone).toInt(), shown, 30000);
-    runIn(plugin, [&] { QCOMPARE(in()->ActuatorZoneStatus.at(zone), held); });
-
-    write(QStringLiteral(".Actuator.ZoneMode"), varray({0}), 3);
     write(noReal, simulated);
 }
 
