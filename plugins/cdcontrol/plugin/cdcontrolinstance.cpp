@@ -134,6 +134,11 @@ void CdControlInstance::slotStart()
     CreateActualDataPublications();
     actualDataMade = true;
     RecalculateModel(0);
+    // The modes read back with the setup data put zones into local before the actual data had
+    // publications to show it in: show what is in force now.
+    UpdateChangesActuatorZoneInLocal(ActuatorZoneInLocal, 0, 0);
+    UpdateChangesActuatorZoneStatus(ActuatorZoneStatus, 0, 0);
+    UpdateChangesImpactZoneStatus(ActuatorZoneStatus, 0, 0);
 
     InitializeRealActuatorState();
     CreateStatistics();

@@ -347,6 +347,9 @@ QVariantList heldFor(CdControlInstance* e, const QString& setting)
     else if (setting == QLatin1String(".Impact.ZoneModes"))
         for (bool manual : e->ImpactZoneModes)
             list << manual;
+    else if (setting == QLatin1String(".Actuator.Zone.InLocal"))
+        for (bool local : e->ActuatorZoneInLocal)
+            list << local;
     else if (setting == QLatin1String(".Simulation.EdgeDataboxes"))
         list << e->SimulationEdgeDataboxes;
     return list;
@@ -410,6 +413,21 @@ void TestCdRestarts::settingsInForceComeBack_data()
                     {QStringLiteral(".Actuator.ZoneMode"), {2}, 9},
                     {QStringLiteral(".NbrZones"), {8}}}
         << QStringList{QStringLiteral(".Actuator.ZoneMode"), QStringLiteral(".Impact.ZoneModes")} << true;
+    // Which zones are in local mode follows the modes read back, whichever of them is read first,
+    // also for zones the last run did not have.
+    const QString inLocal = QStringLiteral(".Actuator.Zone.InLocal");
+    QTest::newRow("global mode local")
+        << Requests{{QStringLiteral(".Actuator.GlobalMode"), {3}}}
+        << QStringList{QStringLiteral(".Actuator.GlobalMode"), inLocal} << false;
+    QTest::newRow("zone in local, global manual")
+        << Requests{{QStringLiteral(".Actuator.ZoneMode"), {3}, 4}, {QStringLiteral(".Actuator.GlobalMode"), {2}}}
+        << QStringList{QStringLiteral(".Actuator.ZoneMode"), inLocal} << false;
+    QTest::newRow("global mode local, zones 10 to 12")
+        << Requests{{QStringLiteral(".Actuator.GlobalMode"), {3}}, {QStringLiteral(".NbrZones"), {12}}}
+        << QStringList{QStringLiteral(".Actuator.GlobalMode"), inLocal} << true;
+    QTest::newRow("zone in local, zones 10 to 8")
+        << Requests{{QStringLiteral(".Actuator.ZoneMode"), {3}, 4}, {QStringLiteral(".NbrZones"), {8}}}
+        << QStringList{QStringLiteral(".Actuator.ZoneMode"), inLocal} << true;
     QTest::newRow("edge databoxes")
         << Requests{{QStringLiteral(".Simulation.EdgeDataboxes"), {20}}}
         << QStringList{QStringLiteral(".Simulation.EdgeDataboxes")} << false;
@@ -451,7 +469,21 @@ void TestCdRestarts::settingsInForceComeBack()
         QCOMPARE(in()->ImpactZoneModes.size(), in()->ActuatorZoneMode.size());
         for (int i = 0; i < in()->ActuatorZoneMode.size(); ++i)
             QCOMPARE(in()->ImpactZoneModes.at(i), in()->ActuatorZoneMode.at(i) == 2);
+        // And in local mode exactly when its mode, or the global one, is local.
+        QCOMPARE(in()->ActuatorZoneInLocal.size(), in()->NbrZones);
+        for (int i = 0; i < in()->NbrZones; ++i)
+            QCOMPARE(bool(in()->ActuatorZoneInLocal.at(i)),
+                     std::max(in()->ActuatorGlobalMode, in()->ActuatorZoneMode.value(i)) == 3);
     });
+    QVariantList localHeld;
+    runIn(plugin, [&] { localHeld = heldFor(in(), QStringLiteral(".Actuator.Zone.InLocal")); });
+    QVERIFY(sameValues(vlist(values(QStringLiteral(".Actuator.Zone.InLocal"))), localHeld));
+    // No real status comes in here, so the status words shown mark the zones in local as disabled.
+    runIn(plugin, [&] { QVERIFY(in()->ActuatorNoRealFeedbacks); });
+    const TarnVArray status = values(QStringLiteral(".Actuator.ZoneStatus"));
+    QCOMPARE(status.size(), localHeld.size());
+    for (int i = 0; i < status.size(); ++i)
+        QCOMPARE(bool(status.at(i).toInt() & 0x001), localHeld.at(i).toBool());
     // The log kept its 480 lines of text over the restart, empty ones too, so that a window may
     // still write any of them.
     const TarnVArray history = values(QStringLiteral(".Alarms.History"));
