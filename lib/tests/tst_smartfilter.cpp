@@ -484,7 +484,10 @@ private slots:
         const double ahead = std::floor(now) + 3600.0;
         QVERIFY(f.insertValue(5.0, ahead + 0.005));
         QVERIFY(f.insertValue(7.0));
-        QVERIFY2(f.cells.size() == 1 && near(f.cells[0].value, 5.0) && near(f.cells[0].position, ahead),
+        // The cell begun an hour ahead first; when the present falls on a grid line, the cell
+        // the new sample opens there is handed on at once as well, and the flush adds nothing.
+        QVERIFY2(!f.cells.isEmpty() && f.cells.size() <= 2 && near(f.cells[0].value, 5.0) &&
+                     near(f.cells[0].position, ahead),
                  qPrintable(describe(f.cells)));
         f.flushValue();
         QVERIFY2(f.cells.size() == 2 && near(f.cells[1].value, 7.0) && f.cells[1].position < now + 1 &&
