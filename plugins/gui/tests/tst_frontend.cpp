@@ -1004,10 +1004,15 @@ void TestFrontEnd::plotAndTableWindowsAndTheirTitles()
     plot2->close();
     const QString closedTitle = plot2->windowTitle();
     QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    const auto germanNow = [] {
+        return QLocale().toString(QDateTime::currentDateTime(), QLocale().dateTimeFormat(QLocale::ShortFormat));
+    };
+    // The clock is read around the tick: a minute may turn meanwhile.
+    const QString germanBefore = germanNow();
     QVERIFY(QMetaObject::invokeMethod(fe.window, "windowTitleUpdateSlot"));
-    const QString german =
-        QLocale().toString(QDateTime::currentDateTime(), QLocale().dateTimeFormat(QLocale::ShortFormat));
-    QVERIFY(fe.window->windowTitle().endsWith(german));
+    const QString germanAfter = germanNow();
+    const QString german = fe.window->windowTitle().endsWith(germanBefore) ? germanBefore : germanAfter;
+    QVERIFY2(fe.window->windowTitle().endsWith(german), qPrintable(fe.window->windowTitle()));
     QCOMPARE(plot->windowTitle(), QStringLiteral("tarn-frontend<fe1>  <fake.Profile>  ") + german);
     QCOMPARE(table->windowTitle(), plot->windowTitle());
     QVERIFY(closed);
