@@ -6,6 +6,7 @@
 #include "accurayac6.h"
 #include "messagecapture.h"
 #include "pluginfixture.h"
+#include "storedsetting.h"
 
 #include "publication.h"
 #include "testsupport.h"
@@ -80,6 +81,8 @@ private slots:
     void connectLineNamesTheAddress_data();
     void connectLineNamesTheAddress();
     void converterGoneAndBackWithCodeChanged();
+    void setupDataNamesTheSettingsOfThisInstance_data();
+    void setupDataNamesTheSettingsOfThisInstance();
 
 private:
     void load(const QString& instance, const QString& database = QString());
@@ -885,6 +888,50 @@ void TestAccurayAc6::connectLineNamesTheAddress()
     QTRY_VERIFY_WITH_TIMEOUT(!loggedWith(QStringLiteral("connecting to")).isEmpty(), 30000);
     const QStringList lines = loggedWith(QStringLiteral("connecting to"));
     QVERIFY2(lines.first().endsWith(line), qPrintable(lines.join(QLatin1Char('\n'))));
+}
+
+void TestAccurayAc6::setupDataNamesTheSettingsOfThisInstance_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QVariantList>("edited");
+    QTest::newRow("instance renamed") << "AC6" << QVariantList();
+    QVariantList names;
+    for (const char* suffix : {".Link.Settings", ".Message.Length.Field", ".Ack.Msg.ETX", ".Link.Timeout",
+                               ".Caliper.Access.Code", ".Caliper.Scale.Factor", ".Weight.Access.Code",
+                               ".Weight.Scale.Factor", ".Moisture.1.Access.Code", ".Moisture.2.Access.Code",
+                               ".Moisture.Scale.Factor"})
+        names << QStringLiteral("AC7") + QLatin1String(suffix);
+    names[3] = QStringLiteral("elsewhere");
+    QTest::newRow("edited in the store") << "AC7" << names;
+}
+
+// The setup data name this run's settings. A database kept when the instance is renamed (one named
+// for its converter's address, moved to another converter), or edited by hand, holds names that
+// are no publications of this link.
+void TestAccurayAc6::setupDataNamesTheSettingsOfThisInstance()
+{
+    QFETCH(QString, before);
+    QFETCH(QVariantList, edited);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("ac6.db"));
+    load(before, database);
+    QCOMPARE(tarl::test::observe(plugin, name(QStringLiteral(".Setup.Data"))).values.value(0).toString(),
+             before + QStringLiteral(".Link.Settings"));
+    harness.reset();
+    plugin = nullptr;
+    if (!edited.isEmpty())
+        QVERIFY(tarl::test::storeSetting(database, QStringLiteral(".Setup.Data"), edited, QStringLiteral("QString")));
+
+    harness.reset(new PlatformHarness);
+    load(QStringLiteral("AC7"), database);
+    const TarnVArray names = tarl::test::observe(plugin, name(QStringLiteral(".Setup.Data"))).values;
+    QCOMPARE(names.size(), 11);
+    QCOMPARE(names.value(0).toString(), QStringLiteral("AC7.Link.Settings"));
+    QCOMPARE(names.value(3).toString(), QStringLiteral("AC7.Link.Timeout"));
+    QCOMPARE(names.value(10).toString(), QStringLiteral("AC7.Moisture.Scale.Factor"));
+    // Each names a setting of this link.
+    for (const QVariant& setting : names)
+        QVERIFY2(harness->waitForPublication(setting.toString()), qPrintable(setting.toString()));
 }
 
 QTEST_GUILESS_MAIN(TestAccurayAc6)
