@@ -81,6 +81,8 @@ private slots:
     void connectLineNamesTheAddress_data();
     void connectLineNamesTheAddress();
     void converterGoneAndBackWithCodeChanged();
+    void settingEditedInTheStore_data();
+    void settingEditedInTheStore();
     void setupDataNamesTheSettingsOfThisInstance_data();
     void setupDataNamesTheSettingsOfThisInstance();
 
@@ -890,6 +892,58 @@ void TestAccurayAc6::connectLineNamesTheAddress()
     QVERIFY2(lines.first().endsWith(line), qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
+void TestAccurayAc6::settingEditedInTheStore_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<QVariant>("inForce");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("answers");
+    const QStringList ack{QStringLiteral("ACK")};
+    QTest::newRow("length field a word") << ".Message.Length.Field" << QVariant(QStringLiteral("two")) << "QString"
+                                         << QVariant(1) << C::message(C::profile(0x1A, 0x21)) << ack;
+    QTest::newRow("length field 2 as text") << ".Message.Length.Field" << QVariant(QStringLiteral("2")) << "QString"
+                                            << QVariant(2) << C::message(C::profile(0x1A, 0x21, 2)) << ack;
+    QTest::newRow("code a fraction") << ".Caliper.Access.Code" << QVariant(3.5) << "double" << QVariant(2)
+                                     << C::message(C::profile(0x1A, 0x21)) << ack;
+    QTest::newRow("code NULL") << ".Caliper.Access.Code" << QVariant(QVariant::Int) << "int" << QVariant(2)
+                               << C::message(C::profile(0x1A, 0x21)) << ack;
+    QTest::newRow("answer mode 7") << ".Ack.Msg.ETX" << QVariant(7) << "int" << QVariant(0)
+                                   << C::message(C::profile(0x1A, 0x21)) << ack;
+    QTest::newRow("time-out 0") << ".Link.Timeout" << QVariant(0) << "int" << QVariant(500)
+                                << C::message(C::profile(0x1A, 0x21)) << ack;
+}
+
+// A value edited into the store while nothing runs is judged at the next load as a change is: one
+// the setting does not take leaves the default in force, shown and stored.
+void TestAccurayAc6::settingEditedInTheStore()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, typeName);
+    QFETCH(QVariant, inForce);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, answers);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("ac6.db"));
+    const QString instance = QStringLiteral("127.0.0.1:%1").arg(converter->port());
+    load(instance, database);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
+    harness.reset();
+    plugin = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 30000);
+    QVERIFY(tarl::test::storeSetting(database, setting, {stored}, typeName));
+
+    harness.reset(new PlatformHarness);
+    load(instance, database);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
+    QCOMPARE(answersTo(bytes), answers);
+    const QVariant shown = tarl::test::observe(plugin, name(setting)).values.value(0);
+    QCOMPARE(shown.toString(), inForce.toString());
+    QVERIFY(!shown.isNull());
+}
+
 void TestAccurayAc6::setupDataNamesTheSettingsOfThisInstance_data()
 {
     QTest::addColumn<QString>("before");
@@ -903,6 +957,10 @@ void TestAccurayAc6::setupDataNamesTheSettingsOfThisInstance_data()
         names << QStringLiteral("AC7") + QLatin1String(suffix);
     names[3] = QStringLiteral("elsewhere");
     QTest::newRow("edited in the store") << "AC7" << names;
+    // Twelve names, as a run of another build may have stored them.
+    names[3] = QStringLiteral("AC7.Link.Timeout");
+    names << QStringLiteral("AC7.Gone");
+    QTest::newRow("more names stored") << "AC7" << names;
 }
 
 // The setup data name this run's settings. A database kept when the instance is renamed (one named
@@ -919,8 +977,16 @@ void TestAccurayAc6::setupDataNamesTheSettingsOfThisInstance()
              before + QStringLiteral(".Link.Settings"));
     harness.reset();
     plugin = nullptr;
-    if (!edited.isEmpty())
+    if (edited.size() == 11)
         QVERIFY(tarl::test::storeSetting(database, QStringLiteral(".Setup.Data"), edited, QStringLiteral("QString")));
+    if (edited.size() > 11) {
+        QVERIFY(tarl::test::replaceStoredSetting(database, QStringLiteral(".Setup.Data"), edited,
+                                                 QStringLiteral("QString")));
+        const QByteArray failed = tarl::test::runSqlite3(
+            database, QStringLiteral("UPDATE TarnPublications SET columns = %1 WHERE rkey = '_Setup_Data';")
+                          .arg(edited.size()));
+        QVERIFY2(failed.isEmpty(), failed.constData());
+    }
 
     harness.reset(new PlatformHarness);
     load(QStringLiteral("AC7"), database);
