@@ -157,11 +157,17 @@ bool AccurayAc6::Load()
     for (SQLPublication* p : {linkSettings, lengthField, ackMsgEtx, linkTimeout, caliperCode, caliperScale, weightCode,
                               weightScale, moisture1Code, moisture2Code, moistureScale})
         names.append(p->getName());
+    // The names are those of this run's settings, in their number, written over what is stored:
+    // names stored by an earlier run under another instance name (a link named for its
+    // converter's address, moved to another one), or edited in the store, name no publication,
+    // and setup windows would show and change nothing through them. The rest of its stored row
+    // (alias, description) is read as that of every setting.
     setupData = new SQLPublication(this);
     setupData->SQLPublish(QStringLiteral(".Setup.Data"),
                           UserDataProperty(QStringLiteral("Setup Data Required for this link"), names.size(), 1,
                                            QVariant::String, false),
-                          names, false, true, instance, TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+                          names, false, true, instance, TarnQSqlDatabase::PropertyReadKeepSize,
+                          TarnQSqlDatabase::ValueWrite);
 
     // The stored values are the values in force from the start: a later change that is refused
     // keeps them, not the fallbacks. Every change is judged as it comes: a refused one, left

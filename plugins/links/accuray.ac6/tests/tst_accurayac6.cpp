@@ -6,6 +6,7 @@
 #include "accurayac6.h"
 #include "messagecapture.h"
 #include "pluginfixture.h"
+#include "storedsetting.h"
 
 #include "publication.h"
 #include "testsupport.h"
@@ -80,6 +81,10 @@ private slots:
     void connectLineNamesTheAddress_data();
     void connectLineNamesTheAddress();
     void converterGoneAndBackWithCodeChanged();
+    void settingEditedInTheStore_data();
+    void settingEditedInTheStore();
+    void setupDataNamesTheSettingsOfThisInstance_data();
+    void setupDataNamesTheSettingsOfThisInstance();
 
 private:
     void load(const QString& instance, const QString& database = QString());
@@ -885,6 +890,114 @@ void TestAccurayAc6::connectLineNamesTheAddress()
     QTRY_VERIFY_WITH_TIMEOUT(!loggedWith(QStringLiteral("connecting to")).isEmpty(), 30000);
     const QStringList lines = loggedWith(QStringLiteral("connecting to"));
     QVERIFY2(lines.first().endsWith(line), qPrintable(lines.join(QLatin1Char('\n'))));
+}
+
+void TestAccurayAc6::settingEditedInTheStore_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<QVariant>("inForce");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("answers");
+    const QStringList ack{QStringLiteral("ACK")};
+    QTest::newRow("length field a word") << ".Message.Length.Field" << QVariant(QStringLiteral("two")) << "QString"
+                                         << QVariant(1) << C::message(C::profile(0x1A, 0x21)) << ack;
+    QTest::newRow("length field 2 as text") << ".Message.Length.Field" << QVariant(QStringLiteral("2")) << "QString"
+                                            << QVariant(2) << C::message(C::profile(0x1A, 0x21, 2)) << ack;
+    QTest::newRow("code a fraction") << ".Caliper.Access.Code" << QVariant(3.5) << "double" << QVariant(2)
+                                     << C::message(C::profile(0x1A, 0x21)) << ack;
+    QTest::newRow("code NULL") << ".Caliper.Access.Code" << QVariant(QVariant::Int) << "int" << QVariant(2)
+                               << C::message(C::profile(0x1A, 0x21)) << ack;
+    QTest::newRow("answer mode 7") << ".Ack.Msg.ETX" << QVariant(7) << "int" << QVariant(0)
+                                   << C::message(C::profile(0x1A, 0x21)) << ack;
+    QTest::newRow("time-out 0") << ".Link.Timeout" << QVariant(0) << "int" << QVariant(500)
+                                << C::message(C::profile(0x1A, 0x21)) << ack;
+}
+
+// A value edited into the store while nothing runs is judged at the next load as a change is: one
+// the setting does not take leaves the default in force, shown and stored.
+void TestAccurayAc6::settingEditedInTheStore()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, typeName);
+    QFETCH(QVariant, inForce);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, answers);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("ac6.db"));
+    const QString instance = QStringLiteral("127.0.0.1:%1").arg(converter->port());
+    load(instance, database);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
+    harness.reset();
+    plugin = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 30000);
+    QVERIFY(tarl::test::storeSetting(database, setting, {stored}, typeName));
+
+    harness.reset(new PlatformHarness);
+    load(instance, database);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
+    QCOMPARE(answersTo(bytes), answers);
+    const QVariant shown = tarl::test::observe(plugin, name(setting)).values.value(0);
+    QCOMPARE(shown.toString(), inForce.toString());
+    QVERIFY(!shown.isNull());
+}
+
+void TestAccurayAc6::setupDataNamesTheSettingsOfThisInstance_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QVariantList>("edited");
+    QTest::newRow("instance renamed") << "AC6" << QVariantList();
+    QVariantList names;
+    for (const char* suffix : {".Link.Settings", ".Message.Length.Field", ".Ack.Msg.ETX", ".Link.Timeout",
+                               ".Caliper.Access.Code", ".Caliper.Scale.Factor", ".Weight.Access.Code",
+                               ".Weight.Scale.Factor", ".Moisture.1.Access.Code", ".Moisture.2.Access.Code",
+                               ".Moisture.Scale.Factor"})
+        names << QStringLiteral("AC7") + QLatin1String(suffix);
+    names[3] = QStringLiteral("elsewhere");
+    QTest::newRow("edited in the store") << "AC7" << names;
+    // Twelve names, as a run of another build may have stored them.
+    names[3] = QStringLiteral("AC7.Link.Timeout");
+    names << QStringLiteral("AC7.Gone");
+    QTest::newRow("more names stored") << "AC7" << names;
+}
+
+// The setup data name this run's settings. A database kept when the instance is renamed (one named
+// for its converter's address, moved to another converter), or edited by hand, holds names that
+// are no publications of this link.
+void TestAccurayAc6::setupDataNamesTheSettingsOfThisInstance()
+{
+    QFETCH(QString, before);
+    QFETCH(QVariantList, edited);
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("ac6.db"));
+    load(before, database);
+    QCOMPARE(tarl::test::observe(plugin, name(QStringLiteral(".Setup.Data"))).values.value(0).toString(),
+             before + QStringLiteral(".Link.Settings"));
+    harness.reset();
+    plugin = nullptr;
+    if (edited.size() == 11)
+        QVERIFY(tarl::test::storeSetting(database, QStringLiteral(".Setup.Data"), edited, QStringLiteral("QString")));
+    if (edited.size() > 11) {
+        QVERIFY(tarl::test::replaceStoredSetting(database, QStringLiteral(".Setup.Data"), edited,
+                                                 QStringLiteral("QString")));
+        const QByteArray failed = tarl::test::runSqlite3(
+            database, QStringLiteral("UPDATE TarnPublications SET columns = %1 WHERE rkey = '_Setup_Data';")
+                          .arg(edited.size()));
+        QVERIFY2(failed.isEmpty(), failed.constData());
+    }
+
+    harness.reset(new PlatformHarness);
+    load(QStringLiteral("AC7"), database);
+    const TarnVArray names = tarl::test::observe(plugin, name(QStringLiteral(".Setup.Data"))).values;
+    QCOMPARE(names.size(), 11);
+    QCOMPARE(names.value(0).toString(), QStringLiteral("AC7.Link.Settings"));
+    QCOMPARE(names.value(3).toString(), QStringLiteral("AC7.Link.Timeout"));
+    QCOMPARE(names.value(10).toString(), QStringLiteral("AC7.Moisture.Scale.Factor"));
+    // Each names a setting of this link.
+    for (const QVariant& setting : names)
+        QVERIFY2(harness->waitForPublication(setting.toString()), qPrintable(setting.toString()));
 }
 
 QTEST_GUILESS_MAIN(TestAccurayAc6)

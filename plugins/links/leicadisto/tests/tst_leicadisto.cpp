@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <sys/inotify.h>
+#include <termios.h>
 #include <sys/stat.h>
 
 #include <fcntl.h>
@@ -115,6 +116,8 @@ private slots:
     void meterGoesAndComesBackUnderItsName();
     void meterGoneWhileTracking();
     void nextLoadStartsFromWhatItTells();
+    void storedLineSettingsReachTheLine_data();
+    void storedLineSettingsReachTheLine();
 
 private:
     // Stores the device and shortened times by a first load, then loads again to use them.
@@ -1146,6 +1149,46 @@ void TestLeicaDisto::meterGoneWhileTracking()
     command(8);
     QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(QStringLiteral("t")), WaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, WaitMs);
+}
+
+void TestLeicaDisto::storedLineSettingsReachTheLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("speed");
+    QTest::newRow("19200,o,7,1") << "19200,o,7,1" << int(B19200);
+    QTest::newRow("38400,e,8,2") << "38400,e,8,2" << int(B38400);
+    QTest::newRow("1200,n,8,1") << "1200,n,8,1" << int(B1200);
+}
+
+// The line settings stored by one run are those the next run opens the line with. (A pseudo-
+// terminal keeps 8 data bits without parity whatever it is asked for: the speed and the one
+// stop bit are what it shows.)
+void TestLeicaDisto::storedLineSettingsReachTheLine()
+{
+    QFETCH(QString, text);
+    QFETCH(int, speed);
+    QVERIFY(sim->openPty());
+    const QString database = harness->tempPath() + QStringLiteral("/disto.leicadisto.db");
+    plugin = new LeicaDisto;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnleicadisto.so"));
+    pluginId = harness->registerPlugin(plugin, QStringLiteral("disto"), database);
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Link.Settings"), TarnVArray{text}, 0));
+    flush();
+    harness->unload(pluginId);
+    load(sim->devicePath());
+    QCOMPARE(value(QStringLiteral(".Link.Settings")).toString(), text);
+    command(8);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Read.Temperature")).toDouble(), 23.5, WaitMs);
+
+    const int fd =
+        ::open(QFile::encodeName(sim->devicePath()).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    struct termios line {};
+    const int got = ::tcgetattr(fd, &line);
+    ::close(fd);
+    QCOMPARE(got, 0);
+    QCOMPARE(int(cfgetospeed(&line)), speed);
+    QCOMPARE(int(line.c_cflag & CSTOPB), 0);
 }
 
 QTEST_MAIN(TestLeicaDisto)

@@ -60,6 +60,7 @@ private slots:
     void subscriptionItemForgetsAPublicationGone();
     void refusalNamesTheAddressAsWritten_data();
     void refusalNamesTheAddressAsWritten();
+    void rowRemadeInAnotherShape();
 
 private:
     bool parse(const QStringList& cells);
@@ -396,6 +397,30 @@ void TestS7TcpTable::refusalNamesTheAddressAsWritten()
     });
     QCOMPARE(refusal.text, text);
     QVERIFY(refusal.key.startsWith(QLatin1String("address ")));
+}
+
+// A row parsed again with more elements makes its publication again under the same name: the
+// new elements take writes and reach the PLC, and an item of the same table that subscribes to it
+// follows the new publication, not the values of the old one.
+void TestS7TcpTable::rowRemadeInAnotherShape()
+{
+    const QString name = harness->probe()->GetPluginInstanceName() + QStringLiteral(".S7TCP.Items.P");
+    QVERIFY(parse({"DB1", "0", "W", "2", ".P", "int", "pub", "", "", "0"}));
+    QVERIFY(parse({"DB2", "0", "W", "4", ".P", "int", "sub", "0", "", "100"}));
+    QVERIFY(harness->waitForPublication(name));
+    QVERIFY(harness->requestUpdate(name, TarnVArray{7, 8}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(table->seen().contains(QStringLiteral("DB2@0:7,8")), 30000);
+
+    QVERIFY(parse({"DB1", "0", "W", "4", ".P", "int", "pub", "", "", "0"}));
+    QVERIFY(harness->requestUpdate(name, TarnVArray{5}, 3));
+    QTRY_VERIFY2_WITH_TIMEOUT(table->seen().contains(QStringLiteral("DB1@3:5")),
+                              qPrintable(table->seen().join(" ")), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(table->seen().contains(QStringLiteral("DB2@0:0,0,0,5")),
+                              qPrintable(table->seen().join(" ")), 30000);
+    const int from = table->seen().size();
+    QTRY_VERIFY_WITH_TIMEOUT(table->seen().mid(from).filter(QStringLiteral("DB2@")).size() >= 2, 30000);
+    for (const QString& sent : table->seen().mid(from))
+        QVERIFY2(sent == QLatin1String("DB2@0:0,0,0,5"), qPrintable(sent));
 }
 
 QTEST_GUILESS_MAIN(TestS7TcpTable)
