@@ -1,6 +1,7 @@
 // The frontend's remote list fed by the real peer link: a "tarn -d" runs the global test
 // publisher and the peer daemon; in this process the peer client joins it and the frontend
-// lists the remote names under the client's source text, and shows a chosen one's values.
+// lists the remote names under the client's source text, and shows a chosen one's values,
+// also when the peer comes back from a restart with a publication stored in another shape.
 
 #include "guiharness.h"
 #include "plugininterface.h"
@@ -11,6 +12,8 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -27,12 +30,38 @@ namespace {
 
 using tarl::test::freePort;
 
+// The peer's settings: the global test publisher, its database in dir, and the peer daemon.
+void writePeerSettings(const QTemporaryDir& dir, quint16 port)
+{
+    QSettings s(dir.filePath("PlugPath"), QSettings::IniFormat);
+    s.beginWriteArray("DaemonPlugins");
+    s.setArrayIndex(0);
+    s.setValue("plugin", PlatformHarness::pluginFile("global") + "<g><" + dir.filePath("g.global.db") + ">");
+    s.setArrayIndex(1);
+    s.setValue("plugin", PlatformHarness::pluginFile("multipeer") + QStringLiteral("<NULL:%1>").arg(port));
+    s.endArray();
+}
+
+bool startPeer(QProcess& daemon, const QTemporaryDir& dir)
+{
+    daemon.setProcessChannelMode(QProcess::MergedChannels);
+    daemon.start(qEnvironmentVariable("TARN_BUILD_DIR") + "/tarn", {"-d", "-c", dir.path()});
+    return daemon.waitForStarted(5000);
+}
+
+bool stopPeer(QProcess& daemon)
+{
+    ::kill(pid_t(daemon.processId()), SIGTERM);
+    return daemon.waitForFinished(10000) && daemon.exitCode() == 0;
+}
+
 } // namespace
 
 class TestFrontEndPeer : public QObject {
     Q_OBJECT
 private slots:
     void remotePublicationsOfARealPeer();
+    void peerBackWithAPublicationInAnotherShape();
 };
 
 void TestFrontEndPeer::remotePublicationsOfARealPeer()
@@ -101,6 +130,65 @@ void TestFrontEndPeer::remotePublicationsOfARealPeer()
     ::kill(pid_t(daemon.processId()), SIGTERM);
     QVERIFY(daemon.waitForFinished(10000));
     QCOMPARE(daemon.exitCode(), 0);
+}
+
+// The peer stops while a remote publication of it is chosen; its stored description is changed
+// before it starts again (an installer's edit, a newer release), and it comes back offering the
+// name with three columns instead of two: the window shows the new shape, and the values of
+// the new shape, without any action of the operator.
+void TestFrontEndPeer::peerBackWithAPublicationInAnotherShape()
+{
+    qRegisterMetaType<QListWidgetItem*>();
+    QTemporaryDir dir;
+    const quint16 port = freePort();
+    writePeerSettings(dir, port);
+    QProcess daemon;
+    QVERIFY(startPeer(daemon, dir));
+
+    GuiHarness gui;
+    tarl::PluginInterface* frontend = gui.loadWindowPlugin("frontend", "fe1");
+    QVERIFY(frontend);
+    QWidget* window = gui.window(frontend);
+    QVERIFY(window);
+    const QString peer = QStringLiteral("127.0.0.1:%1").arg(port);
+    QVERIFY(gui.platform().loadPlugin(PlatformHarness::pluginFile("multipeer"), peer));
+    auto* remotes = window->findChild<QListWidget*>("listWidgetListOfRemotes");
+    auto* values = window->findChild<QTextEdit*>("textEditValues");
+    auto* columns = window->findChild<QLineEdit*>("lineEditColumns");
+    auto* rows = window->findChild<QLineEdit*>("lineEditRows");
+    auto* name = window->findChild<QLineEdit*>("lineEditSubscription");
+    QVERIFY(remotes && values && columns && rows && name);
+
+    const QString horse = QStringLiteral("g.Pretty.Horse");
+    QTRY_VERIFY_WITH_TIMEOUT(!remotes->findItems(horse, Qt::MatchExactly).isEmpty(), 30000);
+    QListWidgetItem* item = remotes->findItems(horse, Qt::MatchExactly).first();
+    remotes->setCurrentItem(item);
+    QVERIFY(QMetaObject::invokeMethod(window, "slot_remoteItemClicked", Q_ARG(QListWidgetItem*, item)));
+    QTRY_VERIFY_WITH_TIMEOUT(values->toPlainText().startsWith(horse + " [0..1] "), 30000);
+    QCOMPARE(columns->text(), QStringLiteral("2"));
+    QCOMPARE(rows->text(), QStringLiteral("1"));
+
+    QVERIFY(stopPeer(daemon));
+    QTRY_VERIFY_WITH_TIMEOUT(remotes->findItems(horse, Qt::MatchExactly).isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(values->toPlainText().endsWith(": publisher down"), 30000);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "peerstore");
+        db.setDatabaseName(dir.filePath("g.global.db"));
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec("UPDATE TarnPublications SET columns = 3 WHERE alias = '.Pretty.Horse'"));
+        QCOMPARE(query.numRowsAffected(), 1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("peerstore");
+
+    QVERIFY(startPeer(daemon, dir));
+    QTRY_VERIFY_WITH_TIMEOUT(remotes->findItems(horse, Qt::MatchExactly).size() == 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(values->toPlainText().startsWith(horse + " [0..2] "), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(columns->text(), QStringLiteral("3"), 30000);
+    QCOMPARE(rows->text(), QStringLiteral("1"));
+    QCOMPARE(name->text(), horse);
+    QVERIFY(stopPeer(daemon));
 }
 
 QTEST_MAIN(TestFrontEndPeer)

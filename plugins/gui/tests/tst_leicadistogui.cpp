@@ -63,6 +63,7 @@ private slots:
     void entryWhileTheLinkIsAwayIsNeverSent();
     void settingsTypedAreTheNextLoadsLine();
     void commandToASilentMeterThenAgainOnceItAnswers();
+    void commandLeftStandingIsNotTheNextRunsCommand();
 
 private:
     void typeInto(QLineEdit* edit, const QString& text);
@@ -610,6 +611,75 @@ void TestLeicaDistoGui::commandToASilentMeterThenAgainOnceItAnswers()
     send(QStringLiteral("3"));
     QTRY_VERIFY_WITH_TIMEOUT(meter.commands.contains(QStringLiteral("p")), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(command->text(), QStringLiteral("0"), 30000);
+    w->close();
+    gui->platform().unload(link->GetLocalPluginId());
+}
+
+// A command that found the meter silent still stands in the field when the link is unloaded.
+// The next run of the link starts with no command: the field shows 0, nothing goes to the meter
+// by itself, and the same command given again goes out once, on the line the new run opened.
+void TestLeicaDistoGui::commandLeftStandingIsNotTheNextRunsCommand()
+{
+    DistoSimulator meter;
+    QVERIFY(meter.openPty());
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("leicadisto"));
+    const QString instance = QStringLiteral("story3");
+    tarl::PluginInterface* link = gui->platform().loadPlugin(file, instance);
+    QVERIFY(link);
+    const QString deviceName = instance + QStringLiteral(".Link.Device");
+    QVERIFY(gui->platform().requestUpdate(deviceName, tarl::TarnVArray{meter.devicePath()}, 0));
+    bool ok = false;
+    gui->platform().waitForValue(
+        deviceName, [&](const tarl::TarnVArray& v, int) { return v.value(0) == meter.devicePath(); }, 30000, &ok);
+    QVERIFY(ok);
+    gui->platform().unload(link->GetLocalPluginId());
+    link = gui->platform().loadPlugin(file, instance);
+    QVERIFY(link);
+    QWidget* w = gui->openWindow(QStringLiteral("leicadistogui"), instance);
+    QVERIFY(w);
+    auto* command = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrZones"));
+    auto* device = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkDevice"));
+    QTRY_VERIFY_WITH_TIMEOUT(!command->toolTip().startsWith(QLatin1String("*** ")), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(command->text(), QStringLiteral("0"), 30000);
+    const auto send = [&](const QString& text) {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        command->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(command->hasFocus(), 30000);
+        command->selectAll();
+        QTest::keyClicks(command, text);
+        QTest::keyClick(command, Qt::Key_Return);
+        device->setFocus(Qt::OtherFocusReason);
+    };
+
+    tarl::test::MessageCapture log;
+    meter.setFault(DistoSimulator::Silent);
+    send(QStringLiteral("3"));
+    QTRY_VERIFY_WITH_TIMEOUT(!log.matching(QRegularExpression("command processed for Leica Disto:.*3")).isEmpty(),
+                             30000);
+    QCOMPARE(command->text(), QStringLiteral("3"));
+    gui->platform().unload(link->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(command->toolTip().startsWith(QLatin1String("*** ")), 30000);
+    QCOMPARE(command->text(), QStringLiteral("3"));
+
+    meter.setFault(DistoSimulator::NoFault);
+    meter.commands.clear();
+    link = gui->platform().loadPlugin(file, instance);
+    QVERIFY(link);
+    QTRY_VERIFY_WITH_TIMEOUT(!command->toolTip().startsWith(QLatin1String("*** ")), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(command->text(), QStringLiteral("0"), 30000);
+    bool stored = false;
+    const tarl::TarnVArray held = gui->platform().waitForValue(
+        instance + QStringLiteral(".Disto.Command"), [](const tarl::TarnVArray& v, int) { return !v.isEmpty(); },
+        30000, &stored);
+    QVERIFY(stored);
+    QCOMPARE(held.value(0), QVariant(0));
+
+    send(QStringLiteral("3"));
+    QTRY_VERIFY2_WITH_TIMEOUT(meter.commands.contains(QStringLiteral("p")), qPrintable(meter.commands.join(' ')),
+                              30000);
+    QTRY_COMPARE_WITH_TIMEOUT(command->text(), QStringLiteral("0"), 30000);
+    QCOMPARE(meter.commands.count(QStringLiteral("p")), 1);
     w->close();
     gui->platform().unload(link->GetLocalPluginId());
 }

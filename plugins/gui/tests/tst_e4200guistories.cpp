@@ -1,0 +1,285 @@
+// The MOXA E4200 window over several runs of real drivers on a simulated rack: a phase edited
+// on the Addresses page and a zone count typed on the General page are read at the thermal
+// driver's next load, and drivers of other kinds loaded under the same instance name in turn
+// bind the names they publish and leave the others waiting, with tables in their own shapes.
+
+#include "guiharness.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QStringList column(QTableWidget* t, int c)
+{
+    QStringList out;
+    for (int r = 0; r < t->rowCount(); ++r)
+        out << (t->item(r, c) ? t->item(r, c)->text() : QString());
+    return out;
+}
+
+QStringList headers(QTableWidget* t, Qt::Orientation o)
+{
+    QStringList out;
+    const int n = o == Qt::Vertical ? t->rowCount() : t->columnCount();
+    for (int i = 0; i < n; ++i) {
+        QTableWidgetItem* h = o == Qt::Vertical ? t->verticalHeaderItem(i) : t->horizontalHeaderItem(i);
+        out << (h ? h->text() : QString());
+    }
+    return out;
+}
+
+QStringList numbered(const QString& stem, int n)
+{
+    QStringList out;
+    for (int i = 1; i <= n; ++i)
+        out << stem + QString::number(i);
+    return out;
+}
+
+bool waiting(QWidget* w)
+{
+    return w->toolTip().startsWith(QLatin1String("*** "));
+}
+
+} // namespace
+
+class TestE4200GuiStories : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void thermalPhaseAndZoneCountAcrossLoads();
+    void driversOfOtherKindsUnderOneName();
+
+private:
+    QWidget* showPageOf(QWidget* widget);
+    bool typeInto(QLineEdit* edit, const QString& typed, QWidget* next);
+    bool editCell(QTableWidget* t, int row, int col, const QString& typed);
+    tarl::PluginInterface* reload(tarl::PluginInterface* driver, const QString& kind, const QString& instance);
+
+    QTemporaryDir dir;
+    tarl::test::GuiHarness* gui = nullptr;
+};
+
+// The page holding widget on show in its active window; null when that fails.
+QWidget* TestE4200GuiStories::showPageOf(QWidget* widget)
+{
+    QWidget* w = widget->window();
+    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->isAncestorOf(widget))
+            tabs->setCurrentIndex(i);
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w) ? w : nullptr;
+}
+
+// Typed as the operator does: the field's text replaced, Return, and the focus moved on to next.
+bool TestE4200GuiStories::typeInto(QLineEdit* edit, const QString& typed, QWidget* next)
+{
+    if (!showPageOf(edit))
+        return false;
+    edit->setFocus();
+    if (!QTest::qWaitFor([edit] { return edit->hasFocus(); }, 30000))
+        return false;
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    next->setFocus();
+    return true;
+}
+
+// A cell edited in its editor and committed with Return.
+bool TestE4200GuiStories::editCell(QTableWidget* t, int row, int col, const QString& typed)
+{
+    if (!showPageOf(t) || !t->item(row, col))
+        return false;
+    t->setCurrentCell(row, col);
+    t->editItem(t->item(row, col));
+    QLineEdit* editor = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                return editor && t->viewport()->isAncestorOf(editor);
+            },
+            30000))
+        return false;
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    return true;
+}
+
+tarl::PluginInterface* TestE4200GuiStories::reload(tarl::PluginInterface* driver, const QString& kind,
+                                                   const QString& instance)
+{
+    if (driver)
+        gui->platform().unload(driver->GetLocalPluginId());
+    return gui->platform().loadPlugin(tarl::test::PlatformHarness::pluginFile(kind), instance);
+}
+
+void TestE4200GuiStories::initTestCase()
+{
+    for (const char* kind : {"e4200therm", "e4200aoai", "e4200generic"}) {
+        const QString file = tarl::test::PlatformHarness::pluginFile(QString::fromLatin1(kind));
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+    }
+    QVERIFY(dir.isValid());
+    // One rack at the drivers' default address: digital outputs for the thermal zones, inputs,
+    // analog outputs and a second output module.
+    QFile ini(dir.filePath(QStringLiteral("racks.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[library]\nversion = 0x2500\n"
+              "[rack 1]\naddress = 192.168.127.254\nslots = 0x2800, 0x1800, 0x4402, 0x2800\n");
+    ini.close();
+    qputenv("TARN_MXIO_SIM", QFile::encodeName(dir.filePath(QStringLiteral("racks.ini"))));
+    gui = new tarl::test::GuiHarness;
+}
+
+void TestE4200GuiStories::cleanupTestCase()
+{
+    delete gui;
+}
+
+void TestE4200GuiStories::thermalPhaseAndZoneCountAcrossLoads()
+{
+    const QString kind = QStringLiteral("e4200therm");
+    const QString instance = QStringLiteral("therm7");
+    // The window is there first and binds once the driver loads.
+    QWidget* w = gui->openWindow(QStringLiteral("e4200gui"), instance);
+    QVERIFY(w);
+    auto* phases = w->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorPhases"));
+    auto* setpoints = w->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpoints"));
+    auto* fbStatus = w->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorFeedbacksStatus"));
+    auto* spStatus = w->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpointsStatus"));
+    auto* zones = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrZones"));
+    auto* timeout = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkTimeout"));
+    auto* type = w->findChild<QComboBox*>(QStringLiteral("tarnComboBoxSystemType"));
+    QVERIFY(phases && setpoints && fbStatus && spStatus && zones && timeout && type);
+    QVERIFY(waiting(phases));
+
+    tarl::PluginInterface* driver = reload(nullptr, kind, instance);
+    QVERIFY(driver);
+    QTRY_VERIFY_WITH_TIMEOUT(!waiting(phases) && !waiting(zones), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(type->currentIndex(), 4, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(zones->text(), QStringLiteral("8"), 30000);
+    // The driver's default phases L1, L2, L3 in turn, one zone a row.
+    QTRY_COMPARE_WITH_TIMEOUT(column(phases, 0), (QStringList{"1", "2", "3", "1", "2", "3", "1", "2"}), 30000);
+    QCOMPARE(headers(phases, Qt::Vertical), numbered(QStringLiteral("zone #"), 8));
+    QCOMPARE(headers(phases, Qt::Horizontal), QStringList{"phase #1"});
+    QTRY_COMPARE_WITH_TIMEOUT(fbStatus->rowCount(), 8, 30000);
+    QCOMPARE(headers(fbStatus, Qt::Horizontal), QStringList{"plane #1"});
+
+    // Zone 2 put on phase L3: kept by the driver, and read so at its next load.
+    QVERIFY(editCell(phases, 1, 0, QStringLiteral("3")));
+    bool ok = false;
+    const QString phasesName = instance + QStringLiteral(".Actuator.Phases");
+    gui->platform().waitForValue(
+        phasesName, [](const tarl::TarnVArray& v, int i) { return i >= 0 && i <= 1 && i + v.size() > 1 && v.at(1 - i) == 3; },
+        30000, &ok);
+    QVERIFY(ok);
+    driver = reload(driver, kind, instance);
+    QVERIFY(driver);
+    QTRY_VERIFY_WITH_TIMEOUT(!waiting(phases), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(column(phases, 0), (QStringList{"1", "3", "3", "1", "2", "3", "1", "2"}), 30000);
+
+    // Three zones, typed on the General page: the zone pages and the phases take three rows at
+    // the next load, the phases back at the driver's defaults for the new count.
+    QVERIFY(typeInto(zones, QStringLiteral("3"), timeout));
+    gui->platform().waitForValue(
+        instance + QStringLiteral(".System.NbrZones"), [](const tarl::TarnVArray& v, int) { return v.value(0) == 3; },
+        30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(phases->rowCount(), 8);
+    driver = reload(driver, kind, instance);
+    QVERIFY(driver);
+    QTRY_COMPARE_WITH_TIMEOUT(column(phases, 0), (QStringList{"1", "2", "3"}), 30000);
+    QCOMPARE(headers(phases, Qt::Vertical), numbered(QStringLiteral("zone #"), 3));
+    for (QTableWidget* t : {setpoints, fbStatus, spStatus}) {
+        QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 3, 30000);
+        QCOMPARE(headers(t, Qt::Vertical), numbered(QStringLiteral("zone #"), 3));
+    }
+    QCOMPARE(zones->text(), QStringLiteral("3"));
+    // A setpoint of the new third zone reaches the driver and comes back.
+    QVERIFY(editCell(setpoints, 2, 0, QStringLiteral("40")));
+    QTRY_COMPARE_WITH_TIMEOUT(column(setpoints, 0).value(2), QStringLiteral("40"), 30000);
+    w->close();
+    gui->platform().unload(driver->GetLocalPluginId());
+}
+
+// The installer puts another kind of driver under the name the window is open for: each one
+// binds what it publishes, the names it lacks wait, and the tables take that driver's shapes.
+void TestE4200GuiStories::driversOfOtherKindsUnderOneName()
+{
+    const QString instance = QStringLiteral("sw1");
+    QWidget* w = gui->openWindow(QStringLiteral("e4200gui"), instance);
+    QVERIFY(w);
+    auto* type = w->findChild<QComboBox*>(QStringLiteral("tarnComboBoxSystemType"));
+    auto* zones = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrZones"));
+    auto* planes = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrPlanes"));
+    auto* slow = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemSlowCycleOrBreakDelay"));
+    auto* line = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemLineFrequencyOrMakeDelay"));
+    auto* racks = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSystemNbrRacks"));
+    auto* phases = w->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorPhases"));
+    auto* addresses = w->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorAddresses"));
+    auto* fbStatus = w->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorFeedbacksStatus"));
+    auto* spRaw = w->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpointsRaw"));
+    auto* rackStatus = w->findChild<QTableWidget*>(QStringLiteral("tarnTableLinkRackStatus"));
+    QVERIFY(type && zones && planes && slow && line && racks && phases && addresses && fbStatus && spRaw &&
+            rackStatus);
+
+    tarl::PluginInterface* driver = reload(nullptr, QStringLiteral("e4200therm"), instance);
+    QVERIFY(driver);
+    QTRY_COMPARE_WITH_TIMEOUT(type->currentIndex(), 4, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!waiting(phases) && !waiting(slow) && !waiting(line) && !waiting(spRaw), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(phases->rowCount(), zones->text().toInt(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(headers(fbStatus, Qt::Horizontal), QStringList{"plane #1"}, 30000);
+
+    // The analog driver: no phases, no shared delays; an address column for the output and one
+    // for each plane's input, and a feedback-status column per plane.
+    driver = reload(driver, QStringLiteral("e4200aoai"), instance);
+    QVERIFY(driver);
+    QTRY_COMPARE_WITH_TIMEOUT(type->currentIndex(), 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(waiting(phases) && waiting(slow) && waiting(line), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!waiting(planes) && !waiting(addresses) && !waiting(fbStatus), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(planes->text().toInt() > 0 &&
+                                 addresses->columnCount() == 1 + planes->text().toInt() &&
+                                 fbStatus->columnCount() == planes->text().toInt(),
+                             30000);
+    QCOMPARE(headers(fbStatus, Qt::Horizontal), numbered(QStringLiteral("plane #"), planes->text().toInt()));
+    QCOMPARE(headers(addresses, Qt::Horizontal), numbered(QStringLiteral("plane #"), 1 + planes->text().toInt()));
+    QCOMPARE(addresses->rowCount(), zones->text().toInt());
+
+    // The generic I/O publisher: settings, link and information only.
+    driver = reload(driver, QStringLiteral("e4200generic"), instance);
+    QVERIFY(driver);
+    QTRY_COMPARE_WITH_TIMEOUT(type->currentIndex(), 6, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(waiting(zones) && waiting(planes) && waiting(addresses) && waiting(fbStatus) &&
+                                 waiting(spRaw),
+                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!waiting(racks) && !waiting(rackStatus), 30000);
+    QCOMPARE(rackStatus->rowCount(), racks->text().toInt());
+    QCOMPARE(headers(rackStatus, Qt::Horizontal), (QStringList{"status", "I/O status", "last error"}));
+
+    // The thermal driver back: every name it publishes joins again.
+    driver = reload(driver, QStringLiteral("e4200therm"), instance);
+    QVERIFY(driver);
+    QTRY_COMPARE_WITH_TIMEOUT(type->currentIndex(), 4, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!waiting(phases) && !waiting(slow) && !waiting(line) && !waiting(zones) &&
+                                 !waiting(fbStatus),
+                             30000);
+    QTRY_COMPARE_WITH_TIMEOUT(headers(fbStatus, Qt::Horizontal), QStringList{"plane #1"}, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(phases->rowCount(), zones->text().toInt(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(addresses->columnCount(), 1, 30000);
+    w->close();
+    gui->platform().unload(driver->GetLocalPluginId());
+}
+
+QTEST_MAIN(TestE4200GuiStories)
+#include "tst_e4200guistories.moc"
