@@ -43,6 +43,11 @@ void StaticSubscription::UserNotification(PLUGINID, TARNID, const TarnVArray& va
     // Kept values are read like the publication's own: no placeholder among them.
     Publication::SettlePlaceholder(*this, index, values.size(), getDataProperty().type);
     store(index, values);
+    // Joined to a publication that has not sent anything yet (made, or being published, but its
+    // first values still to come): the hand-over is its placeholder, or nothing, from no sender.
+    // No value has arrived; an owner told so now would read 0 for a value on its way.
+    if (Publication::IsPlaceholder(values) || (values.isEmpty() && !userData.isValid()))
+        return;
     if (!armedWithData.loadAcquire()) {
         armedWithData.storeRelease(1);
         emit Signal_ArmedWithData();

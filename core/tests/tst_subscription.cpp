@@ -578,6 +578,34 @@ private slots:
         QCOMPARE(armed.count(), armedCount);
     }
 
+    // Joined to a publication that holds no values yet (made, or half way through being
+    // published): nothing has arrived until its first values come, and then they are there.
+    void staticSubscriptionArmedByTheFirstValuesNotByAnEmptyJoining()
+    {
+        Publication* p = nullptr;
+        runIn(pub, [&] { p = new Publication(pub, "pub.early", UserDataProperty("e", 1, 1, QVariant::Double)); });
+        StaticSubscription s(sub, "pub.early", 0, 0);
+        QSignalSpy armed(&s, &StaticSubscription::Signal_ArmedWithData);
+        QSignalSpy updates(&s, &SubscriberAbstract::UserUpdateSignal);
+        QList<double> seen;
+        connect(&s, &StaticSubscription::Signal_ArmedWithData, this, [&] {
+            TarnVArray kept;
+            s.readAll(kept);
+            seen << kept.value(0, QVariant(-1.0)).toDouble();
+        });
+        // Joining hands over what the publication holds, here nothing.
+        s.Subscribe("early");
+        QCOMPARE(armed.count(), 0);
+        runIn(pub, [&] {
+            TarnVArray v;
+            v << 1.5;
+            p->Update(v, 0, "first");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(armed.count(), 1, 30000);
+        QCOMPARE(seen, QList<double>({1.5}));
+        runIn(pub, [&] { delete p; });
+    }
+
     // Values at a negative index: the publication refuses them, and so does every subscriber;
     // only "Publication Down" (-1 and no values) is passed on.
     void negativeIndexIsRefused_data()
