@@ -29,8 +29,19 @@ bool OpcDAClient::Load()
     nbrConnectionsPub = makeOpcPublication(this, QStringLiteral(".System.OpcNbrConnections"), {1},
                                            QStringLiteral("number of OPC server connections"), prefix, true, 1, 1);
     nbrConnections = clampSetting(nbrConnectionsPub, 1, MaxConnections, nbrConnections);
-    for (int n = 1; n <= nbrConnections; ++n)
-        connectionMap.insert(n, new TOpcConnection(this, prefix + QStringLiteral(".Server") + QString::number(n)));
+    for (int n = 1; n <= nbrConnections; ++n) {
+        auto* connection = new TOpcConnection(this, prefix + QStringLiteral(".Server") + QString::number(n));
+        // Two connections may serve items of the same name (redundant servers, one on each host):
+        // only the first made is in the directory, and when its connection goes the other one's
+        // item takes the name, or nobody would get the item until that other connection is made
+        // again.
+        connect(connection, &TOpcConnection::itemsReleased, this, [this, connection] {
+            for (TOpcConnection* other : qAsConst(connectionMap))
+                if (other != connection)
+                    other->enterItemsLeftOut();
+        });
+        connectionMap.insert(n, connection);
+    }
     loopCyclePub = makeOpcPublication(
         this, QStringLiteral(".System.MessageLoopCycle"), {100},
         QStringLiteral("OPC message loop cycle time [10 ms to 10s, default 100ms]"), prefix, true, 1, 1);
@@ -52,6 +63,9 @@ bool OpcDAClient::Unload()
              QStringLiteral("\"%1\" <\"%2\">").arg(GetLocalPluginName(), GetPluginInstanceName()));
     delete messageLoopTimer;
     messageLoopTimer = nullptr;
+    // All of them go: none takes over the names of another.
+    for (TOpcConnection* connection : qAsConst(connectionMap))
+        disconnect(connection, &TOpcConnection::itemsReleased, this, nullptr);
     qDeleteAll(connectionMap);
     connectionMap.clear();
     delete loopCyclePub;

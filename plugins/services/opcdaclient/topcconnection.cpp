@@ -3,6 +3,7 @@
 #include "opcclientcommon.h"
 #include "topcgroup.h"
 #include "topcitemmaps.h"
+#include "topcpublication.h"
 #include "topcpublishitems.h"
 #include "topcserver.h"
 
@@ -182,6 +183,7 @@ void TOpcConnection::Disconnect()
         return;
     if (group)
         group->StopReading();
+    const bool released = items != nullptr;
     delete items;
     items = nullptr;
     delete maps;
@@ -191,6 +193,26 @@ void TOpcConnection::Disconnect()
     delete server;
     server = nullptr;
     opcTrace("tarl::TOpcConnection::Disconnect", logPrefix + QStringLiteral("disconnected"));
+    if (released)
+        emit itemsReleased();
+}
+
+void TOpcConnection::enterItemsLeftOut()
+{
+    QMutexLocker lock(&OpcDataLock());
+    if (!maps)
+        return;
+    for (TOpcPublication* p : qAsConst(maps->selected())) {
+        // Made again under its own name, an item left out is entered now that nothing holds
+        // the name, and hands its subscribers the values it kept taking from the server.
+        if (!p || plugin->entryIdOf(p->getName()) != -1)
+            continue;
+        p->Rename(p->getName());
+        if (plugin->entryIdOf(p->getName()) == p->getTARNID())
+            qCInfo(lcOpcDaClient).noquote()
+                << logPrefix + QStringLiteral("item publication %1 is published now: its name came free")
+                                   .arg(p->getName());
+    }
 }
 
 } // namespace tarl

@@ -45,6 +45,13 @@ public:
     bool patternMatches() const { return patternMatching; }
     int reconnectDelay() const { return reconnectDelayMs; }
     int reconnectPeriod() const;
+    // Enters the item publications that were left out of the plug-in's directory because another
+    // connection's item held the name, for the names that are free now.
+    void enterItemsLeftOut();
+
+signals:
+    // The connection let its item publications go: names they held may be free for another's.
+    void itemsReleased();
 
 public slots:
     void UpdateEnableConnection(TarnVArray values, int index, QVariant source);

@@ -140,6 +140,7 @@ private slots:
     void routersKeptApart();
     void namesOutsideTheLocalEncoding();
     void sameAliasSaid();
+    void sharedAliasTakenOverWhenItsOwnerGoes();
     void emptyAliasRefused_data();
     void emptyAliasRefused();
     void unloadTellsRouter();
@@ -1066,6 +1067,40 @@ void TestStec::sameAliasSaid()
     QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
     QTRY_COMPARE_WITH_TIMEOUT(
         lines.containing(QStringLiteral("its alias PM1.BW is published already")).size(), 1, 30000);
+}
+
+// Two names given one alias: once the router withdraws the name that holds it, the other name's
+// next data are published under it; the withdrawn name, announced again, leaves it to the other.
+void TestStec::sharedAliasTakenOverWhenItsOwnerGoes()
+{
+    router->addDoubles(QStringLiteral("/pm1/bw"), {1.0});
+    router->addDoubles(QStringLiteral("//pm1/bw"), {2.0});
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("/pm1/bw"), QStringLiteral("PM1.BW"), 0));
+    QVERIFY(writeRow(aliasFile(), QStringLiteral("//pm1/bw"), QStringLiteral("PM1.BW"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("C ")).size(), 2, 30000);
+    const TarnVArray first = harness->waitForValue(QStringLiteral("PM1.BW"), [](const TarnVArray& v, int) {
+        return !v.isEmpty();
+    });
+    const QString owner = first.value(0).toDouble() == 1.0 ? QStringLiteral("/pm1/bw") : QStringLiteral("//pm1/bw");
+    const QString other = owner == QLatin1String("/pm1/bw") ? QStringLiteral("//pm1/bw") : QStringLiteral("/pm1/bw");
+    router->loseName(owner);
+    QTRY_VERIFY_WITH_TIMEOUT(!exists(QStringLiteral("PM1.BW")), 30000);
+    router->addDoubles(other, {3.0});
+    router->publish(other);
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")), TarnVArray{3.0}, 30000);
+    router->announceName(owner);
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("C ")).size(), 3, 30000);
+    router->addDoubles(other, {4.0});
+    router->publish(other);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")), TarnVArray{4.0}, 30000);
+    // A change goes to the name that holds the alias now.
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), TarnVArray{5.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 30000);
+    QVERIFY(router->log.filter(QStringLiteral("D ")).first().startsWith(
+        QStringLiteral("D %1 ").arg(router->subscriptionOf(other))));
 }
 
 // A row whose alias was cleared names no publication: it is said, and nothing nameless is made.

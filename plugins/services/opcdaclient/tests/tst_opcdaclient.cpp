@@ -718,6 +718,61 @@ private slots:
         QVERIFY(log.containing("opc1.Server1: item Random.Int4 is not published").isEmpty());
     }
 
+    // Two connections of one client serve items of the same names; the one whose items hold the
+    // names goes (switched off, or its server gone): the other's items take the names at once and
+    // their values flow, and the first, back, leaves them where they are.
+    void itemNamesTakenOverWhenTheirConnectionGoes()
+    {
+        MessageCapture log("tarn.opcdaclient");
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        {
+            const PLUGINID first = h.registerPlugin(new OpcDAClient, "opc1", db);
+            QVERIFY(h.waitForPublication("opc1.System.OpcNbrConnections"));
+            QVERIFY(h.requestUpdate("opc1.System.OpcNbrConnections", {2}, 0));
+            QVERIFY(waitForSetting(h, "opc1.System.OpcNbrConnections", 2));
+            h.unload(first);
+        }
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        QVERIFY(h.waitForPublication("Random.Int4"));
+        QVERIFY(h.waitForPublication("opc1.Server2.OpcEnableConnection"));
+        const auto holder = [&] {
+            int n = 0;
+            runIn(client, [&] {
+                const TARNID id = client->entryIdOf(QStringLiteral("Random.Int4"));
+                for (auto it = client->connections().cbegin(); it != client->connections().cend(); ++it) {
+                    TOpcItemMaps* maps = it.value()->itemMaps();
+                    TOpcPublication* p = maps ? maps->selected().value(QStringLiteral("Random.Int4")) : nullptr;
+                    if (p && p->getTARNID() == id)
+                        n = it.key();
+                }
+            });
+            return n;
+        };
+        QCOMPARE(holder(), 1);
+        runIn(client, [&] { QVERIFY(client->connections().value(2)->isConnected()); });
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableConnection", {false}, 0));
+        QVERIFY(waitForSetting(h, "opc1.Server1.OpcEnableConnection", false));
+        QTRY_COMPARE_WITH_TIMEOUT(holder(), 2, 30000);
+        QVERIFY(h.waitForPublication("Random.Int4"));
+        bool ok = false;
+        QVariant seen;
+        h.waitForValue("Random.Int4", [&](const TarnVArray& v, int) {
+            if (!seen.isValid()) {
+                seen = v.value(0);
+                return false;
+            }
+            return v.value(0) != seen;
+        }, 30000, &ok);
+        QVERIFY(ok);
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableConnection", {true}, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !log.containing("opc1.Server1: item Random.Int4 is not published: the name Random.Int4 is taken").isEmpty(),
+            30000);
+        QCOMPARE(holder(), 2);
+    }
+
     // Two clients on one server publish its items under the same names. The one that goes
     // takes only its own: the other's stand and keep their values coming.
     void twoClientsOnOneServer()

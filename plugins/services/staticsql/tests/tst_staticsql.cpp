@@ -1490,6 +1490,66 @@ private slots:
         QCOMPARE(texts(valuesOf("mill.Linked")), row);
     }
 
+    // The publication a row follows goes away with its plug-in and comes back (restarted), also
+    // in another shape and type: the row takes what it can hold of the new values and keeps them
+    // in the file, and its changes reach the new publication only as that one holds them.
+    void aliasAwayAndBack_data()
+    {
+        QTest::addColumn<int>("type"); // of the publication when it comes back
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QStringList>("taken");
+        QTest::addColumn<QStringList>("followed"); // after changes of elements 0 (to 5) and 2 (to 6)
+        QTest::newRow("as before") << int(QVariant::Double) << 3 << QStringList{"11", "11", "11"}
+                                   << QStringList{"5", "11", "6"};
+        QTest::newRow("shorter, of integers") << int(QVariant::Int) << 2 << QStringList{"11", "11", "4"}
+                                              << QStringList{"5", "11"};
+    }
+    void aliasAwayAndBack()
+    {
+        QFETCH(int, type);
+        QFETCH(int, columns);
+        QFETCH(QStringList, taken);
+        QFETCH(QStringList, followed);
+        Publication* target = nullptr;
+        QVariant::Type targetType = QVariant::Double;
+        int targetColumns = 3;
+        QVariant held = 4.0;
+        const auto makeOwner = [&] {
+            auto* owner = new RecordingPlugin;
+            owner->onLoad = [&](RecordingPlugin* p) {
+                target = new Publication(true, p, "fix.Target", UserDataProperty("target", targetColumns, 1, targetType));
+                TarnVArray v;
+                for (int i = 0; i < targetColumns; ++i)
+                    v << held;
+                target->Update(v, 0, QVariant("publisher"));
+            };
+            owner->onUnload = [&](RecordingPlugin*) {
+                delete target;
+                target = nullptr;
+            };
+            return owner;
+        };
+        const PLUGINID ownerId = h->registerPlugin(makeOwner(), "fix");
+        fixture::makeDb(db, {{".Linked", "fix.Target", "linked", "double", "0", "3", "1", 0, 1}});
+        mount();
+        QTRY_COMPARE_WITH_TIMEOUT(texts(valuesOf("mill.Linked")), (QStringList{"4", "4", "4"}), 30000);
+        h->unload(ownerId);
+        QTRY_VERIFY_WITH_TIMEOUT(!published("fix.Target"), 30000);
+        targetType = QVariant::Type(type);
+        targetColumns = columns;
+        held = 11;
+        QVERIFY(held.convert(type));
+        h->registerPlugin(makeOwner(), "fix");
+        QTRY_COMPARE_WITH_TIMEOUT(texts(valuesOf("mill.Linked")), taken, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM Linked"),
+                                  QStringList{"1|" + taken.join('|')}, 30000);
+        QVERIFY(h->requestUpdate("mill.Linked", TarnVArray{QVariant(6.0)}, 2));
+        QVERIFY(h->requestUpdate("mill.Linked", TarnVArray{QVariant(5.0)}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(texts(valuesOf("fix.Target")).value(0), QStringLiteral("5"), 30000);
+        QCOMPARE(texts(valuesOf("fix.Target")), followed);
+        QCOMPARE(valuesOf("fix.Target").at(0).userType(), type);
+    }
+
     void unloadWithdrawsEverything()
     {
         fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1},
