@@ -476,6 +476,41 @@ private slots:
         VariantClear(&v);
     }
 
+    // A vector by reference (the tag with VT_BYREF) holds the address of the descriptor's
+    // pointer, here one of a caller's several vectors: it is not taken for a descriptor, whose
+    // count would then come from the pointers that follow.
+    void vectorByReferenceIsNotRead()
+    {
+        SAFEARRAY* vectors[4] = {};
+        for (SAFEARRAY*& vector : vectors) {
+            vector = SafeArrayCreateVector(VT_R8, 0, 3);
+            for (std::int32_t i = 0; i < 3; ++i) {
+                double x = 1.5 * i;
+                SafeArrayPutElement(vector, &i, &x);
+            }
+        }
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_BYREF | VT_ARRAY | VT_R8;
+        v.parray = reinterpret_cast<SAFEARRAY*>(&vectors[0]);
+        int lower = 7;
+        QCOMPARE(Conversions::VariantSize(&v, &lower), 0);
+        QCOMPARE(lower, 0);
+        TarnVArray values = ints({9});
+        lower = 7;
+        QCOMPARE(Conversions::Variant2TarnVArray(&v, values, lower), 0);
+        QCOMPARE(lower, 0);
+        QCOMPARE(values.size(), 0);
+        // The caller's vectors are its own still.
+        QCOMPARE(VariantClear(&v), S_OK);
+        for (SAFEARRAY* vector : vectors) {
+            std::int32_t upper = 0;
+            QCOMPARE(SafeArrayGetUBound(vector, 1, &upper), S_OK);
+            QCOMPARE(upper, 2);
+            SafeArrayDestroy(vector);
+        }
+    }
+
     void unsupportedVectorLeavesZeros()
     {
         VARIANT v;

@@ -234,6 +234,9 @@ private slots:
         QTest::newRow("mean from index") << "Mean" << doubles({1, 2, 3}) << 0 << 1 << 2.5;
         QTest::newRow("mean empty") << "Mean" << TarnVArray() << 0 << 0 << 0.0;
         QTest::newRow("mean index beyond") << "Mean" << doubles({1, 2}) << 0 << 5 << 0.0;
+        QTest::newRow("mean from the lowest index")
+            << "Mean" << doubles({1, 2, 3}) << 0 << std::numeric_limits<int>::min() << 0.0;
+        QTest::newRow("mean of a count from a negative index") << "Mean" << doubles({1, 2, 3}) << 2 << -1 << 0.0;
         QTest::newRow("variance single") << "Variance" << doubles({4}) << 0 << 0 << 0.0;
         QTest::newRow("variance") << "Variance" << doubles({2, 4, 6}) << 0 << 0 << 4.0;
         QTest::newRow("variance counts zeros")

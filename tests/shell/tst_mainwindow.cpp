@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -1077,6 +1078,45 @@ private slots:
         QCOMPARE(window->windowTitle(), QString("tarn <tarn/TarnLanguageHowTo.html>"));
         english->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(load->text(), QString("&Load"), 30000);
+        window->close();
+    }
+
+    // A plug-in loaded from the dialog after the operator chose a language shows its window in
+    // that language, and follows the next choice.
+    void pluginLoadedLaterFollowsTheLanguage()
+    {
+        auto window = makeWindow();
+        QAction* german = nullptr;
+        QAction* english = nullptr;
+        for (QAction* a : child<QMenu>(window.get(), "menu_Language")->actions()) {
+            if (a->data() == "de")
+                german = a;
+            if (a->data() == "en")
+                english = a;
+        }
+        QVERIFY(german && english);
+        german->trigger();
+        const QWidgetList before = QApplication::topLevelWidgets();
+        onNextModal<QFileDialog>([&](QFileDialog* d) {
+            d->selectFile(pluginFile("frontend"));
+            QMetaObject::invokeMethod(d, "accept");
+            onNextModal<QInputDialog>([](QInputDialog* in) {
+                in->setTextValue("fe");
+                in->accept();
+            });
+        });
+        window->loadPlugin();
+        QPointer<QWidget> frontend = newWindowNamed(before, "FrontEndWidget");
+        QVERIFY(frontend);
+        const auto listLabel = [&frontend] {
+            for (QLabel* label : frontend->findChildren<QLabel*>())
+                if (label->text() == "Publication list:" || label->text() == "Publikationsliste:")
+                    return label->text();
+            return QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(listLabel(), QString("Publikationsliste:"), 30000);
+        english->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(listLabel(), QString("Publication list:"), 30000);
         window->close();
     }
 

@@ -27,8 +27,10 @@ bool holdsValue(double v, bool zeroIsEmpty)
 TarnSpectrogramData::TarnSpectrogramData(QVarLengthArray<double, 256>* matrix, int rows, int cols,
                                          bool autoScale, double zMin, double zMax, bool zeroEmpty,
                                          bool spline)
-    : image(matrix), rowCount(rows), colCount(cols), zeroIsEmpty(zeroEmpty), splineOn(spline)
+    : image(matrix), rowCount(qMax(rows, 0)), colCount(qMax(cols, 0)), zeroIsEmpty(zeroEmpty), splineOn(spline)
 {
+    // A negative count (a description read from outside) is no cell at all, as 0 is; kept as
+    // given, the last row or column before the first would pass what an int holds.
     // The shape comes from a publication's description and need not fit the values held:
     // the raster covers only what the values allow, so neither the cut of empty edges nor
     // the coefficients ever reach beyond the image.

@@ -231,6 +231,14 @@ void TestSpectrogramData::emptyRasterDrawsNothing()
     Matrix values = matrixOf({1, 2, 3});
     QVERIFY(std::isnan(TarnSpectrogramData(&values, 0, 3, true, 0, 0, false, false).value(1.0, 1.0)));
     QVERIFY(std::isnan(TarnSpectrogramData(&values, 1, 0, true, 0, 0, false, true).value(1.0, 1.0)));
+    // Negative counts, down to the lowest an int holds, are no cells either.
+    for (const auto& shape : {std::make_pair(std::numeric_limits<int>::min(), 3), std::make_pair(1, -1),
+                              std::make_pair(-2, std::numeric_limits<int>::min())}) {
+        const TarnSpectrogramData negative(&values, shape.first, shape.second, true, 0, 0, true, true);
+        QVERIFY(std::isnan(negative.value(1.0, 1.0)));
+        QVERIFY(!negative.hasCoefficients());
+        QVERIFY(negative.rows() >= 0 && negative.columns() >= 0);
+    }
     // With nothing to draw there is nothing to scale by: the range given stays.
     const auto givenRangeStays = [](Matrix* image, int rows, int cols, bool zeroIsEmpty) {
         const TarnSpectrogramData empty(image, rows, cols, true, 40, 50, zeroIsEmpty, zeroIsEmpty);

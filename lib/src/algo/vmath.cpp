@@ -335,11 +335,13 @@ QVariant vmath::Sum(const TarnVArray& values, const QVariant& excluded, int coun
 QVariant vmath::Mean(const TarnVArray& values, int count, int index)
 {
     // Elements that a requested count runs past count as zeros: the divisor is the count asked for.
-    const int divisor = count <= 0 ? values.size() - index : count;
-    if (divisor <= 0)
+    // Taken in 64 bits: the size less a start index far below 0 passes what an int holds.
+    const qint64 divisor = count <= 0 ? qint64(values.size()) - index : count;
+    // A start index outside the array selects nothing: the sum is 0 whatever it is divided by.
+    if (divisor <= 0 || index < 0 || index >= values.size())
         return QVariant(0.0);
     return QVariant(meanOf(
-        values, rangeOf(values.size(), count, index), [](double) { return true; }, divisor));
+        values, rangeOf(values.size(), count, index), [](double) { return true; }, int(divisor)));
 }
 
 QVariant vmath::Mean(const TarnVArray& values, const QVariant& excluded, int count, int index)

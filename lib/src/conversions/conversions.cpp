@@ -439,6 +439,10 @@ int Conversions::VariantSize(VARIANT* variant, int* lowerBound)
         return 0;
     if (!(variant->vt & VT_ARRAY))
         return 1;
+    // A vector passed by reference holds the address of a descriptor pointer, not a descriptor:
+    // read as one, its bounds are whatever lies there. Such values are not supported.
+    if (variant->vt & VT_BYREF)
+        return 0;
     std::int32_t lower = 0;
     std::int32_t upper = 0;
     if (FAILED(SafeArrayGetLBound(variant->parray, 1, &lower)) ||
