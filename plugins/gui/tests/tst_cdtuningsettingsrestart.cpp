@@ -10,6 +10,7 @@
 #include "tarncolormapwidget.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -51,6 +52,7 @@ private slots:
     void currentModelCopiesItsRowIntoTheFields_data();
     void currentModelCopiesItsRowIntoTheFields();
     void pageSettingsKeptThroughARestart();
+    void clearedTrendsStayClearedThroughARestart();
 
 private:
     // Types into the field and commits it with Return, as the operator does.
@@ -305,6 +307,92 @@ void TestCdTuningSettingsRestart::pageSettingsKeptThroughARestart()
              {".CdControl.Optimization.Frequencies", 2, 0.7},
              {".CdControl.Correlation.Enable", 0, enabled}})
         QVERIFY2(waitFor(relative, element, value), relative);
+}
+
+// Trends that hold entries, which the control keeps through a restart, cleared with the button:
+// the six tables show null time stamps and zeros, and so they do after the next restart.
+void TestCdTuningSettingsRestart::clearedTrendsStayClearedThroughARestart()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("trendsreal");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("trendsreal.db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".CdControl.Correlation.Trend.Upper"));
+    const char* trends[] = {"Time", "Coeff", "LowerRaw", "Lower", "UpperRaw", "Upper"};
+    const QDateTime stamp = QDateTime::fromString(QStringLiteral("2026-03-04T05:06:07"), Qt::ISODate);
+    bool ok = false;
+    // Two entries in every trend (every publication of the control takes requests).
+    for (const char* trend : trends) {
+        const QString name = instance + QStringLiteral(".CdControl.Correlation.Trend.") + QLatin1String(trend);
+        const TarnVArray entries = qstrcmp(trend, "Time") == 0 ? TarnVArray{stamp, stamp.addSecs(60)}
+                                                               : TarnVArray{81.5, 12.0};
+        QVERIFY(p.requestUpdate(name, entries, 0));
+        p.waitForValue(name, [&](const TarnVArray& v, int at) { return at == 0 && v.value(1) == entries.at(1); },
+                       30000, &ok);
+        QVERIFY2(ok, trend);
+    }
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    QList<QTableWidget*> tables;
+    for (const char* trend : trends) {
+        tables << window->findChild<QTableWidget*>(QStringLiteral("tarnTableCdControlCorrelationTrend") +
+                                                   QLatin1String(trend));
+        QVERIFY2(tables.last(), trend);
+    }
+    showPage(tables.first());
+    const auto firstRows = [&] {
+        QStringList cells;
+        for (QTableWidget* t : tables)
+            cells << (t->rowCount() == 480 && t->item(1, 0) ? t->item(0, 0)->text() + "|" + t->item(1, 0)->text()
+                                                              : QStringLiteral("?"));
+        return cells;
+    };
+    const QString held = QStringLiteral("81.5|12");
+    QTRY_COMPARE_WITH_TIMEOUT(firstRows().mid(1), (QStringList{held, held, held, held, held}), 30000);
+    QVERIFY(!firstRows().at(0).startsWith(QLatin1Char('|')));
+    const QString cleared = QStringLiteral("0|0");
+    const QStringList allCleared{QStringLiteral("|"), cleared, cleared, cleared, cleared, cleared};
+    const auto restart = [&] {
+        p.unload(control->GetLocalPluginId());
+        control = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(!served(tables.first()), 30000);
+        control = p.loadPlugin(file, instance, database);
+        QVERIFY(control);
+        for (QTableWidget* t : tables)
+            QTRY_VERIFY_WITH_TIMEOUT(served(t), 30000);
+    };
+    // The entries are the control's: it starts on them again.
+    const QStringList before = firstRows();
+    restart();
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(firstRows(), before, 30000);
+
+    auto* clear = window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonClearCorrelationTrends"));
+    QVERIFY(clear);
+    showPage(clear);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(firstRows(), allCleared, 30000);
+
+    restart();
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_COMPARE_WITH_TIMEOUT(firstRows(), allCleared, 30000);
+    const TarnVArray coeff = p.waitForValue(instance + ".CdControl.Correlation.Trend.Coeff",
+                                            [](const TarnVArray& v, int at) { return at == 0 && v.size() == 480; },
+                                            30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(coeff.at(0).toDouble(), 0.0);
 }
 
 QTEST_MAIN(TestCdTuningSettingsRestart)
