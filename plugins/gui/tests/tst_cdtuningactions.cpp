@@ -29,6 +29,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <qwt_scale_div.h>
 #include <qwt_scale_widget.h>
 
 #include <cmath>
@@ -122,6 +123,8 @@ private slots:
     void formColoursSurviveBinding();
     void refusedCorrelationModeShowsTheKeptMode();
     void adaptionDisplaySwitchesSurviveReopeningTheWindow();
+    void correlationMapBackInAnotherShape_data();
+    void correlationMapBackInAnotherShape();
     void bothCdWindowsInOneProcess();
     void showsWithoutWriting();
     void german();
@@ -1554,6 +1557,82 @@ void TestCdTuningActions::adaptionDisplaySwitchesSurviveReopeningTheWindow()
     QCOMPARE(second.delta->axisScaleDiv(QwtPlot::yLeft).lowerBound(), -2.5);
     QCOMPARE(second.delta->axisScaleDiv(QwtPlot::yLeft).upperBound(), 3.5);
     QCOMPARE(describe(other->requests(), instance), QStringList());
+}
+
+void TestCdTuningActions::correlationMapBackInAnotherShape_data()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("5 x 5 with a NaN") << 5 << 5 << QVariantList{nan, 1.0, 2.0};
+    QTest::newRow("one coefficient") << 1 << 1 << QVariantList{0.5};
+    QTest::newRow("no coefficients") << 0 << 0 << QVariantList{};
+    QTest::newRow("21 x 21 all equal") << 21 << 21 << QVariantList{3.0};
+}
+
+// The coefficients come back from a restarted control in another shape: the map takes it up,
+// and the switches the operator set stay as set, on the map and on their boxes.
+void TestCdTuningActions::correlationMapBackInAnotherShape()
+{
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(QVariantList, values);
+    showPage(QStringLiteral("tabAdaption"));
+    find<QTabWidget>(QStringLiteral("tabWidgetAdaption"))->setCurrentIndex(2);
+    auto* map = find<TarnColorMapWidget>(QStringLiteral("tarnColorMapModelSensorCorrelation"));
+    auto* spline = find<QCheckBox>(QStringLiteral("checkBoxModelSensorCorrelationBiCubicSpline"));
+    auto* contour = find<QCheckBox>(QStringLiteral("checkBoxModelSensorCorrelationShowContour"));
+    auto* autoZ = find<QCheckBox>(QStringLiteral("checkBoxModelSensorCorrelationAutoScaleZ"));
+    QVERIFY(map && spline && contour && autoZ);
+    QTRY_COMPARE_WITH_TIMEOUT(map->matrixColumns(), 21, 30000);
+    const QString name = QStringLiteral(".CdControl.Correlation.Coeff");
+    FakeEntry original;
+    for (const FakeEntry& e : table)
+        if (e.name == name)
+            original = e;
+    QVERIFY(!original.name.isEmpty());
+    const bool wasSpline = spline->isChecked();
+    const bool wasContour = contour->isChecked();
+    const bool wasAutoZ = autoZ->isChecked();
+    const QList<QPair<QCheckBox*, bool>> before{{spline, wasSpline}, {contour, wasContour}, {autoZ, wasAutoZ}};
+    const auto restore = qScopeGuard([&] {
+        fake->withdraw(name);
+        fake->addEntry(original);
+        fake->settle();
+        for (const auto& b : before)
+            if (b.first->isChecked() != b.second)
+                b.first->click();
+    });
+    spline->click();
+    contour->click();
+    autoZ->click();
+    const auto switches = [&] {
+        return QStringLiteral("map %1%2%3 boxes %4%5%6")
+            .arg(map->biCubicSpline())
+            .arg(map->contourShown())
+            .arg(map->autoScaleZ())
+            .arg(spline->isChecked())
+            .arg(contour->isChecked())
+            .arg(autoZ->isChecked());
+    };
+    const QString set = switches();
+    QCOMPARE(set, QStringLiteral("map %1%2%3 boxes %1%2%3").arg(!wasSpline).arg(!wasContour).arg(!wasAutoZ));
+
+    fake->withdraw(name);
+    fake->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(map->toolTip().startsWith(QLatin1String("***")), 30000);
+    QCOMPARE(switches(), set);
+    fake->addEntry({name, QVariant::Double, rows, columns, values});
+    fake->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(!map->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(map->matrixColumns(), qMax(columns, 1), 30000);
+    QCOMPARE(switches(), set);
+    // Drawn without a fault, on a colour scale of finite bounds.
+    QVERIFY(!map->grab().isNull());
+    const QwtScaleDiv z = map->axisScaleDiv(QwtPlot::yRight);
+    QVERIFY(std::isfinite(z.lowerBound()) && std::isfinite(z.upperBound()));
+    QCOMPARE(describe(fake->requests()), QStringList());
 }
 
 void TestCdTuningActions::bothCdWindowsInOneProcess()
