@@ -105,6 +105,9 @@ private slots:
     void groupBoxesFollowTheActuatorType();
     void zoneStatusTexts_data();
     void zoneStatusTexts();
+    void zoneStatusMarksTheZoneBars_data();
+    void zoneStatusMarksTheZoneBars();
+    void zoneStatusMarksOfAControlBackWithFewerZones();
     void zoneModeCells_data();
     void zoneModeCells();
     void zoneInLocalAndSheetBreak();
@@ -159,6 +162,25 @@ private slots:
 
 private:
     QWidget* find(const QString& name) const { return w->findChild<QWidget*>(name); }
+    // The zone position charts that mark the zones whose status is not 0.
+    static QStringList zoneCharts()
+    {
+        return {QStringLiteral("tarnHistogramOverviewActuatorSetpoints"),
+                QStringLiteral("tarnHistogramActuatorSetpointArray"),
+                QStringLiteral("tarnHistogramActuatorSetpointArray_2")};
+    }
+    // The zones, numbered from 1, whose bars the chart marks.
+    QList<int> markedZones(const QString& chart) const
+    {
+        QList<int> zones;
+        if (auto* h = w->findChild<TarnHistogramWidget*>(chart)) {
+            const auto& flags = h->stateFlagValues();
+            for (int i = 0; i < flags.size(); ++i)
+                if (flags.at(i))
+                    zones << i + 1;
+        }
+        return zones;
+    }
     // A window of its own on a fake CD control of its own, for a case that reshapes publications
     // or closes the window; shown on the page (and inner tabs) that hold widget.
     QWidget* windowOfItsOwn(const QList<FakeEntry>& entries, FakePublisher** publisher)
@@ -964,6 +986,65 @@ void TestCdOperationActions::zoneStatusTexts()
     QCOMPARE(t->rowCount(), kZones);
     QTRY_COMPARE_WITH_TIMEOUT(t->item(4, 0)->text(), text, 30000);
     QCOMPARE(t->item(3, 0)->text(), QStringLiteral("OK"));
+}
+
+void TestCdOperationActions::zoneStatusMarksTheZoneBars_data()
+{
+    QTest::addColumn<QVariant>("status");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("0") << QVariant(0) << false;
+    QTest::newRow("1") << QVariant(1) << true;
+    QTest::newRow("6") << QVariant(6) << true;
+    // A status other than 0 marks its zone, also where the status table has no text for it.
+    QTest::newRow("4096: no text, still not OK") << QVariant(4096) << true;
+    QTest::newRow("-1") << QVariant(-1) << true;
+    QTest::newRow("0 as a real") << QVariant(0.0) << false;
+    // A status nobody wrote, or one that is no number, marks nothing.
+    QTest::newRow("an empty number") << QVariant(QVariant::Int) << false;
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << false;
+    QTest::newRow("a word") << QVariant(QStringLiteral("failed")) << false;
+}
+
+// The zone position charts of the Overview, the Operation Profiles and the Actuator page mark
+// the bar of every zone whose status is not 0.
+void TestCdOperationActions::zoneStatusMarksTheZoneBars()
+{
+    QFETCH(QVariant, status);
+    QFETCH(bool, marked);
+    // Zone 8 not OK throughout, zone 5 as the row says.
+    fake->publishValues(QStringLiteral(".Actuator.ZoneStatus"), {2}, 7);
+    fake->publishValues(QStringLiteral(".Actuator.ZoneStatus"), {status}, 4);
+    fake->settle();
+    const QList<int> expected = marked ? QList<int>{5, 8} : QList<int>{8};
+    for (const QString& chart : zoneCharts())
+        QTRY_COMPARE_WITH_TIMEOUT(markedZones(chart), expected, 30000);
+    QCOMPARE(describe(fake->requests()), QStringList());
+}
+
+// The status back with six zones, as reals: zone 8 is gone with its mark, zone 5 shows its new
+// status.
+void TestCdOperationActions::zoneStatusMarksOfAControlBackWithFewerZones()
+{
+    fake->publishValues(QStringLiteral(".Actuator.ZoneStatus"), {2}, 7);
+    fake->settle();
+    for (const QString& chart : zoneCharts())
+        QTRY_COMPARE_WITH_TIMEOUT(markedZones(chart), QList<int>{8}, 30000);
+    const QString name = QStringLiteral(".Actuator.ZoneStatus");
+    FakeEntry original;
+    for (const FakeEntry& e : table)
+        if (e.name == name)
+            original = e;
+    const auto restore = qScopeGuard([&] {
+        fake->withdraw(name);
+        fake->addEntry(original);
+        fake->settle();
+    });
+    fake->withdraw(name);
+    fake->addEntry({name, QVariant::Double, 1, 6, {0.0, 0.0, 0.0, 0.0, 32.0, 0.0}});
+    fake->settle();
+    for (const QString& chart : zoneCharts())
+        QTRY_COMPARE_WITH_TIMEOUT(markedZones(chart), QList<int>{5}, 30000);
+    QCOMPARE(describe(fake->requests()), QStringList());
 }
 
 // A zone's mode cell shows the mode its value names, whatever type it came in, and no mode

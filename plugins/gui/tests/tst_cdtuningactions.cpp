@@ -9,6 +9,7 @@
 #include "showonly.h"
 
 #include "tarnanalogplotwidget.h"
+#include "tarncolormapwidget.h"
 #include "tarnhistogramwidget.h"
 
 #include <QAbstractSpinBox>
@@ -28,6 +29,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <qwt_scale_div.h>
 #include <qwt_scale_widget.h>
 
 #include <cmath>
@@ -120,6 +122,9 @@ private slots:
     void scannerProfileAxisOnDegenerateProfiles();
     void formColoursSurviveBinding();
     void refusedCorrelationModeShowsTheKeptMode();
+    void adaptionDisplaySwitchesSurviveReopeningTheWindow();
+    void correlationMapBackInAnotherShape_data();
+    void correlationMapBackInAnotherShape();
     void bothCdWindowsInOneProcess();
     void showsWithoutWriting();
     void german();
@@ -1441,6 +1446,193 @@ void TestCdTuningActions::refusedCorrelationModeShowsTheKeptMode()
     QCOMPARE(describe(fake->requests()), QStringList{".CdControl.Correlation.Mode@0=3"});
     QTRY_COMPARE_WITH_TIMEOUT(mode->text(), QStringLiteral("2"), 30000);
     fake->setAnswer(QStringLiteral(".CdControl.Correlation.Mode"), FakePublisher::Answer::Accept);
+}
+
+// The adaption page's display switches are view settings of its plots and colour map: each box
+// drives its own display only, and the window opened again shows every display, and every box,
+// as they were left, without a click. A plot left with a fixed range keeps it across updates.
+void TestCdTuningActions::adaptionDisplaySwitchesSurviveReopeningTheWindow()
+{
+    const QString instance = QStringLiteral("adaptviews");
+    FakePublisher* other = gui->startFakePublisher(instance, tarl::test::cdControlFakeTable(kZones, 100));
+    struct Page {
+        QWidget* window = nullptr;
+        TarnAnalogPlotWidget* delta = nullptr;
+        TarnAnalogPlotWidget* filtered = nullptr;
+        TarnColorMapWidget* map = nullptr;
+        QCheckBox* deltaBox = nullptr;
+        QCheckBox* filteredBox = nullptr;
+        QCheckBox* spline = nullptr;
+        QCheckBox* contour = nullptr;
+        QCheckBox* autoZ = nullptr;
+    };
+    const auto open = [&](Page& page) {
+        page.window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+        QVERIFY(page.window);
+        other->settle();
+        const auto child = [&page](auto*& to, const char* name) {
+            to = page.window->findChild<std::remove_reference_t<decltype(*to)>*>(QLatin1String(name));
+            QVERIFY2(to, name);
+        };
+        child(page.delta, "tarnAnalogPlotModelSensorDelta");
+        child(page.filtered, "tarnAnalogPlotModelSensorDeltaFiltered");
+        child(page.map, "tarnColorMapModelSensorCorrelation");
+        child(page.deltaBox, "checkBoxAdaptionModelSensorDeltaAutoScaleY");
+        child(page.filteredBox, "checkBoxAdaptionModelSensorDeltaFilteredAutoScaleY");
+        child(page.spline, "checkBoxModelSensorCorrelationBiCubicSpline");
+        child(page.contour, "checkBoxModelSensorCorrelationShowContour");
+        child(page.autoZ, "checkBoxModelSensorCorrelationAutoScaleZ");
+        page.window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"))
+            ->setCurrentWidget(page.window->findChild<QWidget*>(QStringLiteral("tabAdaption")));
+        const QString sensor = instance + QStringLiteral(".CdControl.SensorDelta.Array");
+        QTRY_VERIFY_WITH_TIMEOUT(page.delta->curve(sensor) && page.delta->curve(sensor)->dataSize() == 100, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.map->matrixColumns(), 21, 30000);
+    };
+    const auto close = [](Page& page) {
+        page.window->close();
+        GuiHarness::flushDeferredDeletes();
+    };
+    const auto click = [](QCheckBox* box) {
+        // Every tab page that holds the box to the front, so that the click reaches it.
+        for (QWidget* child = box; child && child->parentWidget(); child = child->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(child->parentWidget()->parentWidget()))
+                if (tabs->indexOf(child) >= 0)
+                    tabs->setCurrentWidget(child);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    };
+
+    Page first;
+    open(first);
+    if (QTest::currentTestFailed())
+        return;
+    // Opened for the first time: the plots scale by themselves, their boxes not yet told so.
+    QVERIFY(first.delta->autoScaleY());
+    QVERIFY(first.filtered->autoScaleY());
+    QVERIFY(!first.deltaBox->isChecked());
+    QVERIFY(first.spline->isChecked() && !first.contour->isChecked() && first.autoZ->isChecked());
+    click(first.deltaBox);
+    QVERIFY(first.deltaBox->isChecked());
+    QVERIFY(first.delta->autoScaleY());
+    click(first.deltaBox);
+    QVERIFY(!first.deltaBox->isChecked());
+    QVERIFY(!first.delta->autoScaleY());
+    // The other plot goes on scaling.
+    QVERIFY(first.filtered->autoScaleY());
+    first.delta->setMinMaxY(-2.5, 3.5);
+    click(first.spline);
+    click(first.contour);
+    click(first.autoZ);
+    QCOMPARE(first.map->biCubicSpline(), false);
+    QCOMPARE(first.map->contourShown(), true);
+    QCOMPARE(first.map->autoScaleZ(), false);
+    QVERIFY(first.filtered->autoScaleY());
+    close(first);
+
+    Page second;
+    open(second);
+    if (QTest::currentTestFailed())
+        return;
+    const auto closeSecond = qScopeGuard([&] { close(second); });
+    QTRY_VERIFY_WITH_TIMEOUT(!second.delta->autoScaleY(), 30000);
+    QVERIFY(!second.deltaBox->isChecked());
+    QCOMPARE(second.delta->axisScaleDiv(QwtPlot::yLeft).lowerBound(), -2.5);
+    QCOMPARE(second.delta->axisScaleDiv(QwtPlot::yLeft).upperBound(), 3.5);
+    QVERIFY(second.filtered->autoScaleY());
+    QCOMPARE(second.filteredBox->isChecked(), second.filtered->autoScaleY());
+    QCOMPARE(second.map->biCubicSpline(), false);
+    QCOMPARE(second.map->contourShown(), true);
+    QCOMPARE(second.map->autoScaleZ(), false);
+    QVERIFY(!second.spline->isChecked());
+    QVERIFY(second.contour->isChecked());
+    QVERIFY(!second.autoZ->isChecked());
+
+    // Deltas far outside the fixed range leave it as it is.
+    QVariantList far;
+    for (int i = 0; i < 100; ++i)
+        far << 40.0 + i;
+    other->publishValues(QStringLiteral(".CdControl.SensorDelta.Array"), far);
+    other->settle();
+    const QString sensor = instance + QStringLiteral(".CdControl.SensorDelta.Array");
+    QTRY_COMPARE_WITH_TIMEOUT(second.delta->curve(sensor)->sample(99).y(), 139.0, 30000);
+    QCOMPARE(second.delta->axisScaleDiv(QwtPlot::yLeft).lowerBound(), -2.5);
+    QCOMPARE(second.delta->axisScaleDiv(QwtPlot::yLeft).upperBound(), 3.5);
+    QCOMPARE(describe(other->requests(), instance), QStringList());
+}
+
+void TestCdTuningActions::correlationMapBackInAnotherShape_data()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("5 x 5 with a NaN") << 5 << 5 << QVariantList{nan, 1.0, 2.0};
+    QTest::newRow("one coefficient") << 1 << 1 << QVariantList{0.5};
+    QTest::newRow("no coefficients") << 0 << 0 << QVariantList{};
+    QTest::newRow("21 x 21 all equal") << 21 << 21 << QVariantList{3.0};
+}
+
+// The coefficients come back from a restarted control in another shape: the map takes it up,
+// and the switches the operator set stay as set, on the map and on their boxes.
+void TestCdTuningActions::correlationMapBackInAnotherShape()
+{
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(QVariantList, values);
+    showPage(QStringLiteral("tabAdaption"));
+    find<QTabWidget>(QStringLiteral("tabWidgetAdaption"))->setCurrentIndex(2);
+    auto* map = find<TarnColorMapWidget>(QStringLiteral("tarnColorMapModelSensorCorrelation"));
+    auto* spline = find<QCheckBox>(QStringLiteral("checkBoxModelSensorCorrelationBiCubicSpline"));
+    auto* contour = find<QCheckBox>(QStringLiteral("checkBoxModelSensorCorrelationShowContour"));
+    auto* autoZ = find<QCheckBox>(QStringLiteral("checkBoxModelSensorCorrelationAutoScaleZ"));
+    QVERIFY(map && spline && contour && autoZ);
+    QTRY_COMPARE_WITH_TIMEOUT(map->matrixColumns(), 21, 30000);
+    const QString name = QStringLiteral(".CdControl.Correlation.Coeff");
+    FakeEntry original;
+    for (const FakeEntry& e : table)
+        if (e.name == name)
+            original = e;
+    QVERIFY(!original.name.isEmpty());
+    const bool wasSpline = spline->isChecked();
+    const bool wasContour = contour->isChecked();
+    const bool wasAutoZ = autoZ->isChecked();
+    const QList<QPair<QCheckBox*, bool>> before{{spline, wasSpline}, {contour, wasContour}, {autoZ, wasAutoZ}};
+    const auto restore = qScopeGuard([&] {
+        fake->withdraw(name);
+        fake->addEntry(original);
+        fake->settle();
+        for (const auto& b : before)
+            if (b.first->isChecked() != b.second)
+                b.first->click();
+    });
+    spline->click();
+    contour->click();
+    autoZ->click();
+    const auto switches = [&] {
+        return QStringLiteral("map %1%2%3 boxes %4%5%6")
+            .arg(map->biCubicSpline())
+            .arg(map->contourShown())
+            .arg(map->autoScaleZ())
+            .arg(spline->isChecked())
+            .arg(contour->isChecked())
+            .arg(autoZ->isChecked());
+    };
+    const QString set = switches();
+    QCOMPARE(set, QStringLiteral("map %1%2%3 boxes %1%2%3").arg(!wasSpline).arg(!wasContour).arg(!wasAutoZ));
+
+    fake->withdraw(name);
+    fake->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(map->toolTip().startsWith(QLatin1String("***")), 30000);
+    QCOMPARE(switches(), set);
+    fake->addEntry({name, QVariant::Double, rows, columns, values});
+    fake->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(!map->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(map->matrixColumns(), qMax(columns, 1), 30000);
+    QCOMPARE(switches(), set);
+    // Drawn without a fault, on a colour scale of finite bounds.
+    QVERIFY(!map->grab().isNull());
+    const QwtScaleDiv z = map->axisScaleDiv(QwtPlot::yRight);
+    QVERIFY(std::isfinite(z.lowerBound()) && std::isfinite(z.upperBound()));
+    QCOMPARE(describe(fake->requests()), QStringList());
 }
 
 void TestCdTuningActions::bothCdWindowsInOneProcess()
