@@ -9,6 +9,7 @@
 
 #include <QFile>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -607,6 +608,45 @@ private slots:
         QCOMPARE(toList(Fixture::values(again, name + ".System.SlowCycleOrBreakDelay")), QVariantList{150});
         QCOMPARE(toList(Fixture::values(again, name + ".System.LineFrequencyOrMakeDelay")), QVariantList{250});
         Fixture::park(again);
+    }
+
+    // The delays and the port of this driver are ints: a whole number requested in another type is
+    // held as an int at once, as every subscriber and the stored row see it, not only from the next
+    // tick or Load on (no tick comes while the poll cycle is below its limit).
+    void settingRequestsHeldAsInts_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QVariant>("requested");
+        QTest::addColumn<int>("held");
+        QTest::newRow("break delay as a text") << ".System.SlowCycleOrBreakDelay" << QVariant(QStringLiteral("150"))
+                                               << 150;
+        QTest::newRow("make delay as a whole double") << ".System.LineFrequencyOrMakeDelay" << QVariant(250.0)
+                                                      << 250;
+        QTest::newRow("break delay beyond an int") << ".System.SlowCycleOrBreakDelay" << QVariant(3e9)
+                                                   << std::numeric_limits<int>::max();
+        QTest::newRow("make delay as the text of a number beyond an int")
+            << ".System.LineFrequencyOrMakeDelay" << QVariant(QStringLiteral("4000000000"))
+            << std::numeric_limits<int>::max();
+        QTest::newRow("port as a text") << ".Link.TcpPort" << QVariant(QStringLiteral("503")) << 503;
+        QTest::newRow("port as an unsigned") << ".Link.TcpPort" << QVariant(503u) << 503;
+    }
+    void settingRequestsHeldAsInts()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QVariant, requested);
+        QFETCH(int, held);
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name);
+        const TarnVArray before = Fixture::values(d, name + setting);
+        QCOMPARE(before.value(0).userType(), int(QMetaType::Int));
+        Watcher watcher(fixture.platform().probe(), name + setting, before);
+        QTRY_VERIFY_WITH_TIMEOUT(!watcher.seen.isEmpty(), 30000);
+        fixture.platform().requestUpdate(name + setting, TarnVArray{requested}, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.shown.value(0).toLongLong(), qlonglong(held), 30000);
+        for (const QVariant& v : watcher.seen)
+            QCOMPARE(v.userType(), int(QMetaType::Int));
+        QCOMPARE(Fixture::values(d, name + setting).value(0), QVariant(held));
+        Fixture::park(d);
     }
 
     void setpointRequestsOfAFailedLoadKeepTheStoredSetpoint_data()
