@@ -117,10 +117,15 @@ SQLPublication* E4200Frame::publishLoadOnly(const QString& name, const QString& 
             why = takeTimeout(setting, value, ms,
                               heldAsInt(setting) ? quint32(std::numeric_limits<int>::max())
                                                  : std::numeric_limits<quint32>::max());
+            if (why.isEmpty())
+                holdWhole(setting, value, ms);
         }
         else if (int whole = 0; !settingValue(value, whole)) {
             why = QStringLiteral("*** %1: %2 is no whole finite number, refused ***")
                       .arg(setting->getName(), E4200ValueText(value));
+        }
+        else {
+            holdWhole(setting, value, whole);
         }
         if (!why.isEmpty())
             trace("RequestUpdate", why);
@@ -244,6 +249,22 @@ bool E4200Frame::settingValue(const QVariant& value, int& setting)
               : d <= double(std::numeric_limits<int>::min()) ? std::numeric_limits<int>::min()
                                                              : int(std::lround(d));
     return true;
+}
+
+void E4200Frame::holdWhole(Publication* setting, QVariant& value, qint64 whole)
+{
+    // Every range of these settings lies inside what an int and an unsigned hold: the nearer end
+    // of the type gives the same setting at the next Load as the number given.
+    switch (int(setting->getDataProperty().type)) {
+    case QMetaType::Int:
+        value = int(std::clamp<qint64>(whole, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        break;
+    case QMetaType::UInt:
+        value = uint(std::clamp<qint64>(whole, 0, std::numeric_limits<quint32>::max()));
+        break;
+    default:
+        break;
+    }
 }
 
 QString E4200Frame::takeTimeout(Publication* setting, const QVariant& value, quint32& ms, quint32 highest)

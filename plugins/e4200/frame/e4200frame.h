@@ -110,6 +110,10 @@ public:
     // before. Gives the line that says so (empty when taken, then held as the whole number it
     // stands for in an int setting, not as the text or double it came in).
     static QString takeWholeSetting(Publication* setting, QVariant& value);
+    // A whole number a setting took, held in the setting's own type (an int or unsigned setting)
+    // instead of the text or double it came in: the publication, its subscribers and the stored
+    // row see the setting's type until the next Load reads it.
+    static void holdWhole(Publication* setting, QVariant& value, qint64 whole);
     // The time-out handed to MXIO: a finite number of ms from 0 to what 32 bits hold, rounded.
     // Anything else leaves ms as it is and gives the line that says so (empty when taken).
     // A setting held as int takes no more than what an int holds (highest).

@@ -593,11 +593,29 @@ void TestE4200Frame::keptPublicationsHoldTheirOwnType_data()
                                             << QVariant(QStringLiteral("127.0.0.9"));
     QTest::newRow("address entry as a fraction") << ".Actuator.Addresses" << 0 << QVariant(1.5) << QVariant();
     QTest::newRow("address entry as a switch") << ".Actuator.Addresses" << 0 << QVariant(true) << QVariant();
+    // Settings only the next Load reads: a whole number in another type is held as the setting's
+    // own type at once, not as the text or double it came in until that Load.
+    QTest::newRow("zone count as the text of a number") << ".System.NbrZones" << 0 << QVariant(QStringLiteral("6"))
+                                                         << QVariant(6);
+    QTest::newRow("plane count as a whole double") << ".System.NbrPlanes" << 0 << QVariant(1.0) << QVariant(1);
+    QTest::newRow("rack count beyond an int") << ".System.NbrRacks" << 0 << QVariant(3e9)
+                                              << QVariant(std::numeric_limits<int>::max());
+    QTest::newRow("zone count as a fraction") << ".System.NbrZones" << 0 << QVariant(6.5) << QVariant();
+    QTest::newRow("port as the text of a number") << ".Link.TcpPort" << 0 << QVariant(QStringLiteral("503"))
+                                                  << QVariant(503u);
+    QTest::newRow("port as an int") << ".Link.TcpPort" << 0 << QVariant(503) << QVariant(503u);
+    // Below what an unsigned port holds: its nearer end, which the next Load takes to 1 as it
+    // would take -5.
+    QTest::newRow("port below 0") << ".Link.TcpPort" << 0 << QVariant(-5) << QVariant(0u);
+    QTest::newRow("time-out as a whole double") << ".Link.Timeout" << 0 << QVariant(3000.0) << QVariant(3000u);
+    QTest::newRow("time-out as the text of a number") << ".Link.Timeout" << 0 << QVariant(QStringLiteral("2500"))
+                                                      << QVariant(2500u);
 }
 
-// The system type, the rack addresses, the address table and the zone flags are kept and read
-// back at the next Load: a request is held in the publication's own type, converted where that
-// loses nothing, and refused otherwise (a number as a rack address, a fraction as a type).
+// The system type, the rack addresses, the address table, the zone flags and the settings only
+// Load reads are kept and read back at the next Load: a request is held in the publication's own
+// type, converted where that loses nothing, and refused otherwise (a number as a rack address, a
+// fraction as a type).
 void TestE4200Frame::keptPublicationsHoldTheirOwnType()
 {
     QFETCH(QString, relative);

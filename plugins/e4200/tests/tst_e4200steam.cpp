@@ -9,6 +9,7 @@
 
 #include <QFile>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -479,6 +480,101 @@ private slots:
         Fixture::park(d);
     }
 
+    // Delays changed while a tick waits out its break delay: the tick goes on with the make delay
+    // read at its own step, held to the range, and the next tick with the break delay held; a
+    // delay below the range is never waited, and the publications show the delays in force.
+    void delaysChangedWhileATickRuns()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name);
+        tick(d);
+        Simulator::clearWriteLog();
+        log.clear();
+        const double t0 = clock->nowMs();
+        Fixture::inThread(d, [d] { d->timeoutPollCycleTimer(); });
+        auto& platform = fixture.platform();
+        QVERIFY(platform.requestUpdate(name + ".System.SlowCycleOrBreakDelay", TarnVArray{-1}, 0));
+        QVERIFY(platform.requestUpdate(name + ".System.LineFrequencyOrMakeDelay", TarnVArray{-1}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            Fixture::values(d, name + ".System.LineFrequencyOrMakeDelay").value(0).toInt(), -1, 30000);
+        // The break delay of the running tick was read before the request.
+        int delay = -1;
+        Fixture::inThread(d, [&] { delay = d->pendingDelay(); });
+        QCOMPARE(delay, 100);
+        QList<int> delays;
+        for (int guard = 0; guard < 10 && delay >= 0; ++guard) {
+            delays << delay;
+            clock->advance(delay);
+            Fixture::inThread(d, [d] { d->runPendingStep(); });
+            Fixture::inThread(d, [&] { delay = d->pendingDelay(); });
+        }
+        QCOMPARE(delays, (QList<int>{100, 10, 10}));
+        const double t1 = clock->nowMs();
+        tick(d);
+        QCOMPARE(clock->nowMs(), qint64(t1 + 30));
+        const QList<Write> w = writes(Simulator::writeLog());
+        QCOMPARE(w.size(), 6);
+        QCOMPARE(w[1].time, t0 + 100);
+        QCOMPARE(w[2].time, t0 + 110);
+        QCOMPARE(w[3].time, t1);
+        QCOMPARE(w[4].time, t1 + 10);
+        QCOMPARE(w[5].time, t1 + 20);
+        QCOMPARE(toList(Fixture::values(d, name + ".System.SlowCycleOrBreakDelay")), QVariantList{10});
+        QCOMPARE(toList(Fixture::values(d, name + ".System.LineFrequencyOrMakeDelay")), QVariantList{10});
+        QCOMPARE(log.matching(QStringLiteral("System: break delay time:")),
+                 QStringList{QStringLiteral("System: break delay time: 10 [ms]")});
+        QCOMPARE(log.matching(QStringLiteral("System: make delay time:")),
+                 QStringList{QStringLiteral("System: make delay time: 10 [ms]")});
+        Fixture::park(d);
+    }
+
+    // A valve count requested while running is the next Load's: the zones are grouped into banks
+    // of the new size, the address table of the old shape gives way to one assigned from the
+    // modules, the setpoints of the same zones stay, and the rotation serves the new banks.
+    void valveCountChangedForTheNextLoad()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        fixture.store(name, setpoints({10.0, 20.0, 30.0, 40.0, 50.0, 60.0}));
+        auto* d = new E4200Steam;
+        d->holdSteps(true);
+        d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+        auto& platform = fixture.platform();
+        const tarl::PLUGINID id = platform.registerPlugin(d, name, fixture.databaseOf(name));
+        Fixture::quiet(d);
+        tick(d);
+        QVERIFY(platform.requestUpdate(name + ".System.NbrPlanes", TarnVArray{2}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name + ".System.NbrPlanes").value(0).toInt(), 2, 30000);
+        // Still four valves a bank until then.
+        tick(d);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0x22u);
+        platform.unload(id);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+
+        E4200Steam* again = start(name);
+        QCOMPARE(again->bankCount(), 3);
+        QCOMPARE(again->valvePosition(), 0);
+        tarl::UserDataProperty p;
+        QCOMPARE(Fixture::values(again, name + ".Actuator.Addresses", &p),
+                 toArray({"1:2:0", "1:1:0", "1:1:1", "1:2:1", "1:1:2", "1:1:3", "1:2:2", "1:1:4", "1:1:5"}));
+        QCOMPARE(p.rows, 3);
+        QCOMPARE(p.columns, 3);
+        QCOMPARE(doubles(Fixture::values(again, name + ".Actuator.Setpoints")),
+                 (QVariantList{10.0, 20.0, 30.0, 40.0, 50.0, 60.0}));
+        tick(again);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0x15u);
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 2).mid(0, 3), (QVector<double>{5.6, 8.8, 12.0}));
+        tick(again);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0x2au);
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 2).mid(0, 3), (QVector<double>{7.2, 10.4, 13.6}));
+        tick(again);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0x15u);
+        QCOMPARE(doubles(Fixture::values(again, name + ".Actuator.Feedbacks")),
+                 (QVariantList{10.0, 20.0, 30.0, 40.0, 50.0, 60.0}));
+        QCOMPARE(ints(Fixture::values(again, name + ".Actuator.SetpointsStatus")), filled(6, 0));
+        Fixture::park(again);
+    }
+
     // A delay requested that the tick would refuse is refused at once: stored, it would replace the
     // delay stored, and a Load before the next tick (none runs while the poll cycle is below its
     // limit) would find no delay in the database and run on the default.
@@ -512,6 +608,45 @@ private slots:
         QCOMPARE(toList(Fixture::values(again, name + ".System.SlowCycleOrBreakDelay")), QVariantList{150});
         QCOMPARE(toList(Fixture::values(again, name + ".System.LineFrequencyOrMakeDelay")), QVariantList{250});
         Fixture::park(again);
+    }
+
+    // The delays and the port of this driver are ints: a whole number requested in another type is
+    // held as an int at once, as every subscriber and the stored row see it, not only from the next
+    // tick or Load on (no tick comes while the poll cycle is below its limit).
+    void settingRequestsHeldAsInts_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QVariant>("requested");
+        QTest::addColumn<int>("held");
+        QTest::newRow("break delay as a text") << ".System.SlowCycleOrBreakDelay" << QVariant(QStringLiteral("150"))
+                                               << 150;
+        QTest::newRow("make delay as a whole double") << ".System.LineFrequencyOrMakeDelay" << QVariant(250.0)
+                                                      << 250;
+        QTest::newRow("break delay beyond an int") << ".System.SlowCycleOrBreakDelay" << QVariant(3e9)
+                                                   << std::numeric_limits<int>::max();
+        QTest::newRow("make delay as the text of a number beyond an int")
+            << ".System.LineFrequencyOrMakeDelay" << QVariant(QStringLiteral("4000000000"))
+            << std::numeric_limits<int>::max();
+        QTest::newRow("port as a text") << ".Link.TcpPort" << QVariant(QStringLiteral("503")) << 503;
+        QTest::newRow("port as an unsigned") << ".Link.TcpPort" << QVariant(503u) << 503;
+    }
+    void settingRequestsHeldAsInts()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QVariant, requested);
+        QFETCH(int, held);
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name);
+        const TarnVArray before = Fixture::values(d, name + setting);
+        QCOMPARE(before.value(0).userType(), int(QMetaType::Int));
+        Watcher watcher(fixture.platform().probe(), name + setting, before);
+        QTRY_VERIFY_WITH_TIMEOUT(!watcher.seen.isEmpty(), 30000);
+        fixture.platform().requestUpdate(name + setting, TarnVArray{requested}, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(watcher.shown.value(0).toLongLong(), qlonglong(held), 30000);
+        for (const QVariant& v : watcher.seen)
+            QCOMPARE(v.userType(), int(QMetaType::Int));
+        QCOMPARE(Fixture::values(d, name + setting).value(0), QVariant(held));
+        Fixture::park(d);
     }
 
     void setpointRequestsOfAFailedLoadKeepTheStoredSetpoint_data()
