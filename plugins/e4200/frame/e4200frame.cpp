@@ -112,21 +112,9 @@ SQLPublication* E4200Frame::publishLoadOnly(const QString& name, const QString& 
                 trace("RequestUpdate", why);
             return why;
         }
-        if (kind == LoadOnly::Timeout) {
-            quint32 ms = timeoutMs;
-            why = takeTimeout(setting, value, ms,
-                              heldAsInt(setting) ? quint32(std::numeric_limits<int>::max())
-                                                 : std::numeric_limits<quint32>::max());
-            if (why.isEmpty())
-                holdWhole(setting, value, ms);
-        }
-        else if (int whole = 0; !settingValue(value, whole)) {
-            why = QStringLiteral("*** %1: %2 is no whole finite number, refused ***")
-                      .arg(setting->getName(), E4200ValueText(value));
-        }
-        else {
-            holdWhole(setting, value, whole);
-        }
+        why = takeLoadOnly(setting, value, kind == LoadOnly::Timeout, timeoutMs,
+                           heldAsInt(setting) ? quint32(std::numeric_limits<int>::max())
+                                              : std::numeric_limits<quint32>::max());
         if (!why.isEmpty())
             trace("RequestUpdate", why);
         return why;
@@ -249,6 +237,26 @@ bool E4200Frame::settingValue(const QVariant& value, int& setting)
               : d <= double(std::numeric_limits<int>::min()) ? std::numeric_limits<int>::min()
                                                              : int(std::lround(d));
     return true;
+}
+
+QString E4200Frame::takeLoadOnly(Publication* setting, QVariant& value, bool timeout, quint32 timeoutMs,
+                                 quint32 highest)
+{
+    QString why;
+    if (timeout) {
+        quint32 ms = timeoutMs;
+        why = takeTimeout(setting, value, ms, highest);
+        if (why.isEmpty())
+            holdWhole(setting, value, ms);
+    }
+    else if (int whole = 0; !settingValue(value, whole)) {
+        why = QStringLiteral("*** %1: %2 is no whole finite number, refused ***")
+                  .arg(setting->getName(), E4200ValueText(value));
+    }
+    else {
+        holdWhole(setting, value, whole);
+    }
+    return why;
 }
 
 void E4200Frame::holdWhole(Publication* setting, QVariant& value, qint64 whole)

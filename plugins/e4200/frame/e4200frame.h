@@ -114,6 +114,12 @@ public:
     // instead of the text or double it came in: the publication, its subscribers and the stored
     // row see the setting's type until the next Load reads it.
     static void holdWhole(Publication* setting, QVariant& value, qint64 whole);
+    // A request of a setting that only the next Load reads (a count, the port, the time-out):
+    // what Load would refuse is refused when it comes, stored it would replace the value stored;
+    // a number taken is held in the setting's own type. Gives the line that says why not (empty
+    // when taken). timeoutMs is the time-out in force, highest the most a time-out setting takes.
+    static QString takeLoadOnly(Publication* setting, QVariant& value, bool timeout, quint32 timeoutMs,
+                                quint32 highest = std::numeric_limits<quint32>::max());
     // The time-out handed to MXIO: a finite number of ms from 0 to what 32 bits hold, rounded.
     // Anything else leaves ms as it is and gives the line that says so (empty when taken).
     // A setting held as int takes no more than what an int holds (highest).

@@ -103,14 +103,7 @@ SQLPublication* E4200Generic::publishLoadOnly(const QString& name, const QString
                 trace("RequestUpdate", why);
             return why;
         }
-        if (kind == LoadOnly::Timeout) {
-            quint32 ms = timeoutMs;
-            why = E4200Frame::takeTimeout(setting, value, ms);
-        }
-        else if (int whole = 0; !E4200Frame::settingValue(value, whole)) {
-            why = QStringLiteral("*** %1: %2 is no whole finite number, refused ***")
-                      .arg(setting->getName(), E4200ValueText(value));
-        }
+        why = E4200Frame::takeLoadOnly(setting, value, kind == LoadOnly::Timeout, timeoutMs);
         if (!why.isEmpty())
             trace("RequestUpdate", why);
         return why;

@@ -653,6 +653,11 @@ private slots:
         QTest::newRow("type as a word") << ".System.Type" << QVariant(QStringLiteral("abc")) << QVariant();
         QTest::newRow("type as a switch") << ".System.Type" << QVariant(true) << QVariant();
         QTest::newRow("type as NaN") << ".System.Type" << QVariant(qQNaN()) << QVariant();
+        QTest::newRow("port as the text of a number") << ".Link.TcpPort" << QVariant(QStringLiteral("504"))
+                                                      << QVariant(504u);
+        QTest::newRow("time-out as a whole double") << ".Link.Timeout" << QVariant(2500.0) << QVariant(2500u);
+        QTest::newRow("racks as the text of a number") << ".System.NbrRacks" << QVariant(QStringLiteral("1"))
+                                                       << QVariant(1);
         QTest::newRow("rack address as a number") << ".Link.IpAddresses" << QVariant(5) << QVariant();
         QTest::newRow("rack address as a text") << ".Link.IpAddresses" << QVariant(QStringLiteral("10.0.0.9"))
                                                 << QVariant(QStringLiteral("10.0.0.9"));
