@@ -7,9 +7,12 @@
 #include "linkedrow.h"
 #include "messagecapture.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 #include <limits>
 
 using namespace voithsbxtest;
@@ -81,6 +84,8 @@ private slots:
     void settingLinkedWithinTheBox();
     void busStateIsTheLinksAlone_data();
     void busStateIsTheLinksAlone();
+    void sameTimingAgain_data();
+    void sameTimingAgain();
 };
 
 void TestVoithSbxSlots::initTestCase()
@@ -804,6 +809,43 @@ void TestVoithSbxSlots::settingLinkedWithinTheBox()
     unload();
     load();
     QCOMPARE(value(setting).toString(), inForce.toString());
+}
+
+void TestVoithSbxSlots::sameTimingAgain_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("poll cycle") << ".Link.PollCycle";
+    QTest::newRow("link timeout") << ".Link.Timeout";
+}
+
+// A timing sent again unchanged, as a window applying all its settings or a source publishing
+// over and over does, leaves the driver's running timer alone: started again at every request, it
+// would put the next poll, or the next start of a bus that is down, off for as long as the value
+// keeps coming.
+void TestVoithSbxSlots::sameTimingAgain()
+{
+    QFETCH(QString, suffix);
+    // Apart from the heart beat's 1000 ms.
+    const int interval = 700;
+    store(noBoard);
+    load();
+    request(suffix, TarnVArray{interval});
+    // The driver's reconnect timer is the instance's only single-shot timer; its poll timer the
+    // repeating one at the poll cycle.
+    const bool reconnect = suffix == QLatin1String(".Link.Timeout");
+    auto fired = std::make_shared<QAtomicInt>(0);
+    QMetaObject::Connection watched;
+    inPlugin([&](VoithSbxInstance* i) {
+        for (QTimer* t : i->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+            if (t->isActive() && t->interval() == interval && t->isSingleShot() == reconnect)
+                watched = connect(t, &QTimer::timeout, t, [fired] { fired->ref(); }, Qt::DirectConnection);
+    });
+    QVERIFY(watched);
+    QElapsedTimer waited;
+    waited.start();
+    while (fired->loadAcquire() == 0 && waited.elapsed() < 30000)
+        request(suffix, TarnVArray{interval});
+    QVERIFY2(fired->loadAcquire() > 0, "the timer never fired while its timing kept coming");
 }
 
 QTEST_GUILESS_MAIN(TestVoithSbxSlots)
