@@ -241,7 +241,14 @@ void VoithSbxInstance::UpdateLinkTimeout(TarnVArray values, int index, QVariant)
     // As the poll cycle: a timeout sent again unchanged does not put off the next start of a bus
     // that is down.
     if (driverStarted) {
-        if (!runsAt(reconnectTimer, linkTimeout))
+        // The driver's first start of the bus comes shortly after the load whatever the timeout,
+        // as for a timeout read at load; the timeout counts from there. Started again with it, the
+        // timer would put that first start off by the whole timeout (a timeout that a linked
+        // source delivers right after the load), and a timeout of 0 would leave the bus never
+        // started at all.
+        if (firstReconnectPending)
+            reconnectTime = linkTimeout;
+        else if (!runsAt(reconnectTimer, linkTimeout))
             setReconnectTimer(linkTimeout);
         // The driver keeps its time when the timer is stopped, and every cycle of a running bus
         // starts the timer again with it: a timeout of 0 would stop reconnecting only until the

@@ -833,14 +833,20 @@ void TestVoithSbxSlots::sameTimingAgain()
     // The driver's reconnect timer is the instance's only single-shot timer; its poll timer the
     // repeating one at the poll cycle.
     const bool reconnect = suffix == QLatin1String(".Link.Timeout");
+    // The reconnect timer takes the timeout once the driver's first attempt to start the bus,
+    // shortly after the load, has been made.
     auto fired = std::make_shared<QAtomicInt>(0);
     QMetaObject::Connection watched;
-    inPlugin([&](VoithSbxInstance* i) {
-        for (QTimer* t : i->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
-            if (t->isActive() && t->interval() == interval && t->isSingleShot() == reconnect)
-                watched = connect(t, &QTimer::timeout, t, [fired] { fired->ref(); }, Qt::DirectConnection);
-    });
-    QVERIFY(watched);
+    QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                 inPlugin([&](VoithSbxInstance* i) {
+                                     for (QTimer* t : i->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+                                         if (t->isActive() && t->interval() == interval && t->isSingleShot() == reconnect)
+                                             watched = connect(t, &QTimer::timeout, t, [fired] { fired->ref(); },
+                                                               Qt::DirectConnection);
+                                 });
+                                 return bool(watched);
+                             }()),
+                             30000);
     QElapsedTimer waited;
     waited.start();
     while (fired->loadAcquire() == 0 && waited.elapsed() < 30000)
