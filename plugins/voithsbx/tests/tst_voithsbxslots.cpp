@@ -12,8 +12,8 @@
 #include <QtTest>
 
 #include <functional>
-#include <memory>
 #include <limits>
+#include <memory>
 
 using namespace voithsbxtest;
 
@@ -854,7 +854,6 @@ void TestVoithSbxSlots::sameTimingAgain()
     QVERIFY2(fired->loadAcquire() > 0, "the timer never fired while its timing kept coming");
 }
 
-QTEST_GUILESS_MAIN(TestVoithSbxSlots)
 void TestVoithSbxSlots::busStateIsTheLinksAlone_data()
 {
     QTest::addColumn<QString>("suffix");
@@ -908,6 +907,7 @@ void TestVoithSbxSlots::busStateIsTheLinksAlone()
     QVERIFY(!values(suffix).value(index).isNull());
 }
 
+QTEST_GUILESS_MAIN(TestVoithSbxSlots)
 #include "tst_voithsbxslots.moc"
 
 void TestVoithSbxSlots::refusedValueNotKept_data()
