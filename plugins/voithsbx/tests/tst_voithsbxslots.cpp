@@ -512,10 +512,14 @@ void TestVoithSbxSlots::inputsNoLongerDelivered_data()
                                       << QVariantList{0x0005, 0};
     QTest::newRow("both delivered again") << 2 << QVariantList{0x8001} << QVariantList{0x0001, 0x0002}
                                           << QVariantList{0x0001, 0x0002};
+    // A bus of more input modules than the box has: the publication keeps one word per module.
+    QTest::newRow("more words than modules") << 1 << QVariantList{0x0001, 0x0002, 0x0003}
+                                             << QVariantList{0x8004, 0x0005} << QVariantList{0x8004};
 }
 
 // Words the bus no longer delivers are no inputs: the instance reads them as 0 (the clear mask,
-// the beam position), and the publication shows that instead of the last words once read.
+// the beam position), and the publication shows that instead of the last words once read. Words
+// beyond the box's input modules do not make the publication longer than its columns.
 void TestVoithSbxSlots::inputsNoLongerDelivered()
 {
     QFETCH(int, modules);
