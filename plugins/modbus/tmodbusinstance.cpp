@@ -338,6 +338,16 @@ int TModBusInstance::reconnectInterval() const
     return reconnectTimer && reconnectTimer->isActive() ? reconnectTimer->interval() : -1;
 }
 
+int TModBusInstance::pollRemaining() const
+{
+    return pollTimer ? pollTimer->remainingTime() : -1;
+}
+
+int TModBusInstance::reconnectRemaining() const
+{
+    return reconnectTimer ? reconnectTimer->remainingTime() : -1;
+}
+
 QString TModBusInstance::lookUpPrefixWord(const QString& instanceName) const
 {
     const QString name = instanceName + QStringLiteral(".TModBus.Prefix");

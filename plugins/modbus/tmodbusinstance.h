@@ -124,6 +124,9 @@ public:
     // Intervals of the running timers in ms, -1 for a stopped one (for tests and diagnostics).
     int pollInterval() const;
     int reconnectInterval() const;
+    // Time left (ms) until the running timer fires, -1 for a stopped one.
+    int pollRemaining() const;
+    int reconnectRemaining() const;
     bool takenOver() const { return setpointsTakenOver; }
 
     // The monotonic clock (ms) that spaces repeated failure lines; tests replace it.

@@ -6,7 +6,6 @@
 #include "tmodbusinstance.h"
 
 #include "tmodbustrace_p.h"
-#include "conversions/finitenumber.h"
 
 #include "conversions/finitenumber.h"
 #include "bridge/bridgepublication.h"
@@ -116,6 +115,12 @@ struct InHundredths {
     bool operator()(int) const { return true; }
     bool operator()(double v) const { return std::isfinite(v * 100.0); }
 };
+
+// Whether a timer is running with that interval already.
+bool runsAt(const QTimer* timer, int interval)
+{
+    return timer->isActive() && timer->interval() == interval;
+}
 
 // The scalar slots act only on one value at index 0.
 bool scalarArgument(const TarnVArray& values, int index, const char* method)
@@ -363,7 +368,10 @@ void TModBusInstance::UpdateLinkPollCycle(TarnVArray values, int index, QVariant
         pollCycle = TimingFallback;
         showInForce(LinkPollCycle, pollCycle);
     }
-    if (pollTimer)
+    // A cycle sent again unchanged (a window applying every setting, a source that publishes
+    // it over and over) leaves the running timer alone: started again each time, it would put
+    // the next poll off for as long as the value keeps coming.
+    if (pollTimer && !runsAt(pollTimer, pollCycle))
         pollTimer->start(pollCycle);
     mbTrace(method) << QStringLiteral("TModBus actuator: link poll cycle: %1").arg(pollCycle);
 }
@@ -382,11 +390,12 @@ void TModBusInstance::UpdateLinkTimeout(TarnVArray values, int index, QVariant)
         linkTimeout = TimingFallback;
         showInForce(LinkTimeout, linkTimeout);
     }
+    // As the poll cycle: a time-out sent again unchanged does not put the next attempt off.
     if (reconnectTimer) {
-        if (linkTimeout > 0)
-            reconnectTimer->start(linkTimeout);
-        else
+        if (linkTimeout <= 0)
             reconnectTimer->stop();
+        else if (!runsAt(reconnectTimer, linkTimeout))
+            reconnectTimer->start(linkTimeout);
     }
     mbTrace(method) << QStringLiteral("TModBus actuator: link timeout: %1").arg(linkTimeout);
 }

@@ -777,10 +777,14 @@ void VoithSbxInstance::updateChangesIbsDigitalInputs(QVarLengthArray<quint16, 25
     // Words the bus no longer delivers (a module gone from its configuration) are no inputs: the
     // clear mask and the beam position read them as 0, and so does the publication, instead of
     // showing the words last read from a module that is not there.
+    // The publication holds one word per digital input module of the box, as made: words a bus
+    // of more input modules delivers beyond them would make it longer than its columns from then
+    // on, for good.
     TarnVArray shown = toVArray(ioDigitalInputs);
-    if (Publication* p = pubs[IbsDigitalInputs])
-        while (shown.size() < p->getCount())
-            shown.append(QVariant::fromValue(quint16(0)));
+    shown.resize(qMax(nbrDIModules, 0));
+    for (QVariant& word : shown)
+        if (!word.isValid())
+            word = QVariant::fromValue(quint16(0));
     publishArray(IbsDigitalInputs, shown);
     beamRetracted = ioDigitalInputs.isEmpty() || !(ioDigitalInputs[0] & 0x8000);
     updateIfChanged(ActBeamRetracted, beamRetracted);

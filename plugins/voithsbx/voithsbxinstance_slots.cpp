@@ -9,12 +9,13 @@
 
 #include "voithsbx.h"
 #include "voithsbxtrace_p.h"
-#include "conversions/finitenumber.h"
 
 #include "bridge/bridgepublication.h"
 #include "bridge/linkedsource.h"
 #include "conversions/finitenumber.h"
 #include "publication.h"
+
+#include <QTimer>
 
 #include <climits>
 #include <cmath>
@@ -143,6 +144,12 @@ QString moduleText(int element, int value)
     return QStringLiteral("%1").arg(value, width, 16, QLatin1Char('0')).toUpper();
 }
 
+// Whether a timer runs with that interval already (a stopped one, or an interval of 0, never).
+bool runsAt(const QTimer* timer, int interval)
+{
+    return timer && interval > 0 && timer->isActive() && timer->interval() == interval;
+}
+
 // The scalar slots act only on values at index 0.
 bool scalarArgument(const TarnVArray& values, int index)
 {
@@ -219,7 +226,10 @@ void VoithSbxInstance::UpdateLinkPollCycle(TarnVArray values, int index, QVarian
 {
     if (!takeLinkTiming(values, index, LinkPollCycle, PollCycleMax, PollCycleFallback, pollCycle))
         return;
-    if (driverStarted)
+    // A cycle sent again unchanged (a window applying every setting, a source that publishes it
+    // over and over) leaves the running timer alone: started again each time, it would put the
+    // next poll off for as long as the value keeps coming.
+    if (driverStarted && !runsAt(pollTimer, pollCycle))
         setPollCycleTimer(pollCycle);
     sbxTrace("tarl::VoithSbxInstance::UpdateLinkPollCycle") << "poll cycle:" << pollCycle;
 }
@@ -228,8 +238,18 @@ void VoithSbxInstance::UpdateLinkTimeout(TarnVArray values, int index, QVariant)
 {
     if (!takeLinkTiming(values, index, LinkTimeout, LinkTimeoutMax, LinkTimeoutFallback, linkTimeout))
         return;
+    // As the poll cycle: a timeout sent again unchanged does not put off the next start of a bus
+    // that is down.
     if (driverStarted) {
-        setReconnectTimer(linkTimeout);
+        // The driver's first start of the bus comes shortly after the load whatever the timeout,
+        // as for a timeout read at load; the timeout counts from there. Started again with it, the
+        // timer would put that first start off by the whole timeout (a timeout that a linked
+        // source delivers right after the load), and a timeout of 0 would leave the bus never
+        // started at all.
+        if (firstReconnectPending)
+            reconnectTime = linkTimeout;
+        else if (!runsAt(reconnectTimer, linkTimeout))
+            setReconnectTimer(linkTimeout);
         // The driver keeps its time when the timer is stopped, and every cycle of a running bus
         // starts the timer again with it: a timeout of 0 would stop reconnecting only until the
         // next cycle, unlike the same setting read at load. 0 is the time in force from now on.

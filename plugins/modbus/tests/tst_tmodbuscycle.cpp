@@ -97,6 +97,7 @@ private slots:
     void oneShotTakenBeforeACutNotSentAgain_data();
     void oneShotTakenBeforeACutNotSentAgain();
     void oneShotAskedAgainAfterACutGoesOut();
+    void deviceGoneAndBack();
 
 private:
     void start(int zones, int group = 8, const QMap<QString, QVariant>& extra = {},
@@ -849,6 +850,40 @@ void TestTModBusCycle::oneShotAskedAgainAfterACutGoesOut()
     sim->clearRequests();
     pollOnce();
     QCOMPARE(sim->requests().at(0).values.at(8 + 1), 0);
+}
+
+// The serial-device server goes away between two cycles and comes back later on its port: the
+// next cycle gives the link up, the attempts while nothing listens fail, and the link is made
+// again by the reconnect timer once the server is back. Its first cycle writes at once what was
+// asked for meanwhile, with the setpoints taken over before.
+void TestTModBusCycle::deviceGoneAndBack()
+{
+    start(8, 8, {{QStringLiteral(".Link.Timeout"), 60000}});
+    pollOnce();
+    const int port = sim->port();
+    sim->stop();
+    pollOnce();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    QCOMPARE(countLines(QStringLiteral("ModBus failed to write first block to slave: 1")), 1);
+    reconnect();
+    QCOMPARE(countLines(QStringLiteral("could not connect to device!")), 1);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    request(QStringLiteral(".Set.Position"), TarnVArray{42.5}, 3);
+    request(QStringLiteral(".Set.ResetFaults"), TarnVArray{1}, 2);
+
+    QVERIFY(sim->startTcp(1, 8, 8, port));
+    request(QStringLiteral(".Link.Timeout"), TarnVArray{500});
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), 30000);
+    sim->clearRequests();
+    pollOnce();
+    const QVector<SteamBoxSim::Request> rs = sim->requests();
+    QCOMPARE(heads(rs), blocksOf(1, true));
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(rs.at(0).values.at(i), i == 3 ? 4250 : 1000 + 100 * i);
+        QCOMPARE(rs.at(0).values.at(8 + i), i == 2 ? 1 : 0);
+    }
+    QCOMPARE(values(QStringLiteral(".Set.ResetFaults")).value(2).toInt(), 0);
+    QCOMPARE(values(QStringLiteral(".Act.Position")).value(3).toDouble(), 42.5);
 }
 
 QTEST_MAIN(TestTModBusCycle)

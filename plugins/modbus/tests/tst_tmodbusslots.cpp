@@ -87,6 +87,8 @@ private slots:
     void linkTimeoutTimer_data();
     void linkTimeoutTimer();
     void refusalLineNamesTheValueAsGiven();
+    void sameValueAgain_data();
+    void sameValueAgain();
 };
 
 void TestTModBusSlots::initTestCase()
@@ -366,6 +368,38 @@ void TestTModBusSlots::refusalLineNamesTheValueAsGiven()
     QCOMPARE(lines.containing(QStringLiteral("refused")).size(), 1);
     QVERIFY2(!lines.containing(QStringLiteral("value x%1 for zone 3 refused")).isEmpty(),
              qPrintable(lines.containing(QStringLiteral("refused")).join(QLatin1Char('\n'))));
+}
+
+void TestTModBusSlots::sameValueAgain_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("poll cycle") << ".Link.PollCycle" << 30000;
+    QTest::newRow("link time-out") << ".Link.Timeout" << 60000;
+}
+
+// A timing sent again unchanged, as a window applying all its settings or a source publishing
+// over and over does, leaves the running timer alone: started again at every request, it would
+// put the next cycle or connection attempt off for as long as the value keeps coming.
+void TestTModBusSlots::sameValueAgain()
+{
+    QFETCH(QString, suffix);
+    QFETCH(int, interval);
+    const bool poll = suffix == QLatin1String(".Link.PollCycle");
+    request(suffix, TarnVArray{interval});
+    auto remaining = [&] {
+        int left = -1;
+        inPlugin([&](TModBusInstance* i) { left = poll ? i->pollRemaining() : i->reconnectRemaining(); });
+        return left;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(remaining() >= 0 && remaining() < interval - 1500, 30000);
+    const int before = remaining();
+    request(suffix, TarnVArray{interval});
+    request(suffix, TarnVArray{QString::number(interval)});
+    QVERIFY2(remaining() <= before, qPrintable(QStringLiteral("%1 ms left, %2 before").arg(remaining()).arg(before)));
+    int running = 0;
+    inPlugin([&](TModBusInstance* i) { running = poll ? i->pollInterval() : i->reconnectInterval(); });
+    QCOMPARE(running, interval);
 }
 
 QTEST_MAIN(TestTModBusSlots)

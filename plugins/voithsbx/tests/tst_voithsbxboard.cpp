@@ -40,6 +40,8 @@ private slots:
     void commandNeverConfirmed();
     void reconnectStoppedWhileTheBusRuns();
     void pollingPausedWhileTheBusRuns();
+    void timeoutRightAfterTheLoad_data();
+    void timeoutRightAfterTheLoad();
 
 private:
     std::unique_ptr<BoardControl> board;
@@ -284,6 +286,34 @@ void TestVoithSbxBoard::pollingPausedWhileTheBusRuns()
     QCOMPARE(value(QStringLiteral(".Act.BeamRetracted")).toBool(), false);
     QVERIFY(reads() > paused);
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+}
+
+void TestVoithSbxBoard::timeoutRightAfterTheLoad_data()
+{
+    QTest::addColumn<int>("timeout");
+    QTest::newRow("no reconnecting") << 0;
+    QTest::newRow("a minute") << 60000;
+}
+
+// A link timeout that comes right after the load (from a source the setting is linked to, or a
+// window) takes effect as one read at load does: the driver's first start of the bus still comes
+// shortly after the load, and the timeout counts from there on, instead of a bus left unstarted
+// for the whole timeout, or for good with a timeout of 0.
+void TestVoithSbxBoard::timeoutRightAfterTheLoad()
+{
+    QFETCH(int, timeout);
+    store({});
+    load();
+    request(QStringLiteral(".Link.Timeout"), TarnVArray{timeout});
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), 30000);
+    // From then on the reconnect timer runs with the timeout, or not at all.
+    int interval = -1;
+    inPlugin([&](VoithSbxInstance* i) {
+        for (QTimer* t : i->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+            if (t->isSingleShot() && t->isActive())
+                interval = t->interval();
+    });
+    QCOMPARE(interval, timeout > 0 ? timeout : -1);
 }
 
 QTEST_GUILESS_MAIN(TestVoithSbxBoard)

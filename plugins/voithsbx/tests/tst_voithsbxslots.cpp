@@ -7,10 +7,13 @@
 #include "linkedrow.h"
 #include "messagecapture.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
 #include <limits>
+#include <memory>
 
 using namespace voithsbxtest;
 
@@ -81,6 +84,8 @@ private slots:
     void settingLinkedWithinTheBox();
     void busStateIsTheLinksAlone_data();
     void busStateIsTheLinksAlone();
+    void sameTimingAgain_data();
+    void sameTimingAgain();
 };
 
 void TestVoithSbxSlots::initTestCase()
@@ -507,10 +512,14 @@ void TestVoithSbxSlots::inputsNoLongerDelivered_data()
                                       << QVariantList{0x0005, 0};
     QTest::newRow("both delivered again") << 2 << QVariantList{0x8001} << QVariantList{0x0001, 0x0002}
                                           << QVariantList{0x0001, 0x0002};
+    // A bus of more input modules than the box has: the publication keeps one word per module.
+    QTest::newRow("more words than modules") << 1 << QVariantList{0x0001, 0x0002, 0x0003}
+                                             << QVariantList{0x8004, 0x0005} << QVariantList{0x8004};
 }
 
 // Words the bus no longer delivers are no inputs: the instance reads them as 0 (the clear mask,
-// the beam position), and the publication shows that instead of the last words once read.
+// the beam position), and the publication shows that instead of the last words once read. Words
+// beyond the box's input modules do not make the publication longer than its columns.
 void TestVoithSbxSlots::inputsNoLongerDelivered()
 {
     QFETCH(int, modules);
@@ -806,7 +815,49 @@ void TestVoithSbxSlots::settingLinkedWithinTheBox()
     QCOMPARE(value(setting).toString(), inForce.toString());
 }
 
-QTEST_GUILESS_MAIN(TestVoithSbxSlots)
+void TestVoithSbxSlots::sameTimingAgain_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("poll cycle") << ".Link.PollCycle";
+    QTest::newRow("link timeout") << ".Link.Timeout";
+}
+
+// A timing sent again unchanged, as a window applying all its settings or a source publishing
+// over and over does, leaves the driver's running timer alone: started again at every request, it
+// would put the next poll, or the next start of a bus that is down, off for as long as the value
+// keeps coming.
+void TestVoithSbxSlots::sameTimingAgain()
+{
+    QFETCH(QString, suffix);
+    // Apart from the heart beat's 1000 ms.
+    const int interval = 700;
+    store(noBoard);
+    load();
+    request(suffix, TarnVArray{interval});
+    // The driver's reconnect timer is the instance's only single-shot timer; its poll timer the
+    // repeating one at the poll cycle.
+    const bool reconnect = suffix == QLatin1String(".Link.Timeout");
+    // The reconnect timer takes the timeout once the driver's first attempt to start the bus,
+    // shortly after the load, has been made.
+    auto fired = std::make_shared<QAtomicInt>(0);
+    QMetaObject::Connection watched;
+    QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                 inPlugin([&](VoithSbxInstance* i) {
+                                     for (QTimer* t : i->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+                                         if (t->isActive() && t->interval() == interval && t->isSingleShot() == reconnect)
+                                             watched = connect(t, &QTimer::timeout, t, [fired] { fired->ref(); },
+                                                               Qt::DirectConnection);
+                                 });
+                                 return bool(watched);
+                             }()),
+                             30000);
+    QElapsedTimer waited;
+    waited.start();
+    while (fired->loadAcquire() == 0 && waited.elapsed() < 30000)
+        request(suffix, TarnVArray{interval});
+    QVERIFY2(fired->loadAcquire() > 0, "the timer never fired while its timing kept coming");
+}
+
 void TestVoithSbxSlots::busStateIsTheLinksAlone_data()
 {
     QTest::addColumn<QString>("suffix");
@@ -860,6 +911,7 @@ void TestVoithSbxSlots::busStateIsTheLinksAlone()
     QVERIFY(!values(suffix).value(index).isNull());
 }
 
+QTEST_GUILESS_MAIN(TestVoithSbxSlots)
 #include "tst_voithsbxslots.moc"
 
 void TestVoithSbxSlots::refusedValueNotKept_data()

@@ -27,9 +27,9 @@ QString SteamBoxSim::program()
     return QStringLiteral(TARN_STEAMBOX_SIM);
 }
 
-bool SteamBoxSim::startTcp(int slaves, int group, int zones)
+bool SteamBoxSim::startTcp(int slaves, int group, int zones, int port)
 {
-    QStringList args{QStringLiteral("--tcp"), QStringLiteral("any")};
+    QStringList args{QStringLiteral("--tcp"), port > 0 ? QString::number(port) : QStringLiteral("any")};
     args << QStringLiteral("--slaves") << QString::number(slaves) << QStringLiteral("--group")
          << QString::number(group);
     if (zones > 0)
@@ -62,6 +62,8 @@ bool SteamBoxSim::start(const QStringList& arguments, const QString& readyPrefix
     QStringList args = arguments;
     if (quietLog)
         args << QStringLiteral("--quiet");
+    // A simulator started again reads only what the new program says.
+    const int from = log.size();
     process.start(program(), args);
     if (!process.waitForStarted(StartTimeoutMs))
         return false;
@@ -69,7 +71,7 @@ bool SteamBoxSim::start(const QStringList& arguments, const QString& readyPrefix
     t.start();
     while (t.elapsed() < StartTimeoutMs) {
         drain();
-        for (const QString& line : qAsConst(log)) {
+        for (const QString& line : log.mid(from)) {
             if (!line.startsWith(readyPrefix))
                 continue;
             const QString rest = line.mid(readyPrefix.size()).trimmed();

@@ -26,9 +26,10 @@ public:
     // The simulator program as built.
     static QString program();
 
-    // Starts on a loopback TCP port of its own choosing, on a new pseudo-terminal, or on an
-    // existing serial device; false when it did not come up within a few seconds.
-    bool startTcp(int slaves, int group = 8, int zones = -1);
+    // Starts on a loopback TCP port of its own choosing (or on port, as a server started again
+    // where it listened before), on a new pseudo-terminal, or on an existing serial device; false
+    // when it did not come up within a few seconds.
+    bool startTcp(int slaves, int group = 8, int zones = -1, int port = -1);
     bool startPty(int slaves, int group = 8, int zones = -1);
     bool startDevice(const QString& device, int slaves, int group = 8, int zones = -1);
     void stop();
