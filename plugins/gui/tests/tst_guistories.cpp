@@ -1,0 +1,317 @@
+// Longer runs of the demonstration window and the frontend: a subscription moved while values
+// stream, windows of their own that outlive the frontend's choices, and a window plug-in
+// unloaded and loaded again, under its instance name and under another one, while its
+// publisher goes on publishing.
+
+#include "fakepublisher.h"
+#include "guiharness.h"
+#include "plugininterface.h"
+#include "tarnanalogplotwidget.h"
+#include "tarntablewidget.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QtTest>
+
+using tarl::PluginInterface;
+using tarl::test::FakeEntry;
+using tarl::test::FakePublisher;
+using tarl::test::GuiHarness;
+
+Q_DECLARE_METATYPE(QListWidgetItem*)
+
+namespace {
+
+template <typename T> T* child(QWidget* w, const char* name)
+{
+    return w->findChild<T*>(QLatin1String(name));
+}
+
+QWidget* frontEndWindow(const QWidgetList& before)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!before.contains(w) && w->objectName() == QLatin1String("FrontEndWidget"))
+            return w;
+    return nullptr;
+}
+
+QWidget* newTopLevel(const QWidgetList& before, const char* className)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!before.contains(w) && w->inherits(className))
+            return w;
+    return nullptr;
+}
+
+// Chooses the entry of the local list named name, as a click does.
+bool choose(QWidget* w, const QString& name)
+{
+    auto* list = child<QListWidget>(w, "listWidgetListOfPublications");
+    const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+    if (found.isEmpty())
+        return false;
+    list->setCurrentItem(found.first());
+    return QMetaObject::invokeMethod(w, "slot_itemClicked", Q_ARG(QListWidgetItem*, found.first()));
+}
+
+QString valueText(QWidget* w)
+{
+    return child<QTextEdit>(w, "textEditValues")->toPlainText();
+}
+
+// The table's cells row by row, the columns of a row joined by ",".
+QStringList cellsOf(QTableWidget* t)
+{
+    QStringList rows;
+    for (int r = 0; r < t->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < t->columnCount(); ++c)
+            row << (t->item(r, c) ? t->item(r, c)->text() : QString());
+        rows << row.join(',');
+    }
+    return rows;
+}
+
+QList<double> pointsOf(TarnAnalogPlotWidget* p, const QString& name)
+{
+    QList<double> points;
+    if (const auto* c = p->curve(name))
+        for (double y : c->yValues)
+            points << y;
+    return points;
+}
+
+QVariantList doubles(std::initializer_list<double> values)
+{
+    QVariantList out;
+    for (double v : values)
+        out << v;
+    return out;
+}
+
+} // namespace
+
+class TestGuiStories : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void subscriptionMovedWhileValuesStream();
+    void ownWindowsOutliveTheFrontEndsChoices();
+    void demonstrationWindowLoadedAgainUnderItsNameAndAnother();
+
+private:
+    GuiHarness* gui = nullptr;
+};
+
+void TestGuiStories::initTestCase()
+{
+    qRegisterMetaType<QListWidgetItem*>();
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+}
+
+void TestGuiStories::init()
+{
+    gui = new GuiHarness;
+}
+
+void TestGuiStories::cleanup()
+{
+    delete gui;
+    gui = nullptr;
+    GuiHarness::flushDeferredDeletes();
+}
+
+// Updates of the publication shown are still on their way when the operator chooses another
+// one, back and forth: the value text, the table and the plot show only the publication chosen
+// last, each update of it once, and the frontend writes nothing to either.
+void TestGuiStories::subscriptionMovedWhileValuesStream()
+{
+    FakePublisher* fake = gui->startFakePublisher(
+        QStringLiteral("flow"), {FakeEntry{".A", QVariant::Double, 1, 3, doubles({1, 2, 3})},
+                                 FakeEntry{".B", QVariant::Int, 2, 2, {10, 20, 30, 40}}});
+    const QWidgetList before = QApplication::topLevelWidgets();
+    PluginInterface* plugin = gui->createWindowPlugin(QStringLiteral("frontend"));
+    QVERIFY(plugin);
+    QPointer<QWidget> fe = frontEndWindow(before);
+    QVERIFY(fe);
+    QVERIFY(gui->registerWindowPlugin(plugin, QStringLiteral("fe1")) > 0);
+    auto* list = child<QListWidget>(fe, "listWidgetListOfPublications");
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 2, 30000);
+    auto* table = child<TarnTableWidget>(fe, "tarnTableValues");
+    auto* plot = child<TarnAnalogPlotWidget>(fe, "tarnAnalogPlot");
+
+    QVERIFY(choose(fe, "flow.A"));
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe), QStringLiteral("flow.A [0..2] <\"publisher\"> = 1, 2, 3"), 30000);
+    // A round of updates of A published and queued to the window, not yet taken in.
+    for (int i = 0; i < 50; ++i)
+        fake->publishValues(".A", {100.0 + i}, i % 3);
+    QVERIFY(choose(fe, "flow.B"));
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe).startsWith("flow.B [0..3]"), 30000);
+    fake->settle();
+    QVERIFY2(valueText(fe).startsWith("flow.B [0..3]"), qPrintable(valueText(fe)));
+    QCOMPARE(cellsOf(table), (QStringList{"10,20", "30,40"}));
+    QVERIFY(!plot->curve("flow.A"));
+    QCOMPARE(pointsOf(plot, "flow.B"), (QList<double>{10, 20, 30, 40}));
+
+    // B streams; A is chosen again in the middle of it.
+    for (int i = 0; i < 50; ++i)
+        fake->publishValues(".B", {i}, i % 4);
+    QVERIFY(choose(fe, "flow.A"));
+    fake->publishValues(".A", {7.5}, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe), QStringLiteral("flow.A [1..1] <\"publisher\"> = 7.5"), 30000);
+    fake->settle();
+    QCOMPARE(valueText(fe), QStringLiteral("flow.A [1..1] <\"publisher\"> = 7.5"));
+    QCOMPARE(cellsOf(table), (QStringList{"148", "7.5", "147"}));
+    QVERIFY(!plot->curve("flow.B"));
+    QCOMPARE(pointsOf(plot, "flow.A"), (QList<double>{148, 7.5, 147}));
+    QVERIFY(fake->requests().isEmpty());
+}
+
+// A plot and a table window opened on one publication keep showing it while the frontend moves
+// to another, while theirs goes down and comes back in another type and shape, and while the
+// frontend's own goes down; they go with the frontend when it is unloaded.
+void TestGuiStories::ownWindowsOutliveTheFrontEndsChoices()
+{
+    FakePublisher* fake = gui->startFakePublisher(
+        QStringLiteral("own"), {FakeEntry{".A", QVariant::Double, 1, 3, doubles({1, 2, 3})},
+                                FakeEntry{".B", QVariant::String, 1, 1, {QStringLiteral("b")}}});
+    QWidgetList before = QApplication::topLevelWidgets();
+    PluginInterface* plugin = gui->createWindowPlugin(QStringLiteral("frontend"));
+    QVERIFY(plugin);
+    QPointer<QWidget> fe = frontEndWindow(before);
+    QVERIFY(fe);
+    QVERIFY(gui->registerWindowPlugin(plugin, QStringLiteral("fe2")) > 0);
+    auto* list = child<QListWidget>(fe, "listWidgetListOfPublications");
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 2, 30000);
+
+    QVERIFY(choose(fe, "own.A"));
+    before = QApplication::topLevelWidgets();
+    QTest::mouseClick(child<QPushButton>(fe, "pushButtonDataTable"), Qt::LeftButton);
+    QPointer<TarnTableWidget> tableWindow = qobject_cast<TarnTableWidget*>(newTopLevel(before, "tarl::DataTable"));
+    before = QApplication::topLevelWidgets();
+    QTest::mouseClick(child<QPushButton>(fe, "pushButtonDataPlot"), Qt::LeftButton);
+    QPointer<TarnAnalogPlotWidget> plotWindow =
+        qobject_cast<TarnAnalogPlotWidget*>(newTopLevel(before, "tarl::DataPlot"));
+    QVERIFY(tableWindow && plotWindow);
+    QTRY_COMPARE_WITH_TIMEOUT(cellsOf(tableWindow), (QStringList{"1", "2", "3"}), 30000);
+
+    QVERIFY(choose(fe, "own.B"));
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe), QStringLiteral("own.B [0..0] <\"publisher\"> = b"), 30000);
+    fake->publishValues(".A", {5.0}, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(cellsOf(tableWindow), (QStringList{"1", "2", "5"}), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(pointsOf(plotWindow, "own.A"), (QList<double>{1, 2, 5}), 30000);
+    QCOMPARE(valueText(fe), QStringLiteral("own.B [0..0] <\"publisher\"> = b"));
+
+    // Theirs goes and comes back as two rows of integers; the frontend's stays as it was.
+    fake->withdraw(".A");
+    QTRY_VERIFY_WITH_TIMEOUT(tableWindow->toolTip().contains("down"), 30000);
+    fake->addEntry(FakeEntry{".A", QVariant::Int, 2, 2, {6, 7, 8, 9}});
+    QTRY_COMPARE_WITH_TIMEOUT(cellsOf(tableWindow), (QStringList{"6,7", "8,9"}), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(pointsOf(plotWindow, "own.A"), (QList<double>{6, 7, 8, 9}), 30000);
+    QCOMPARE(valueText(fe), QStringLiteral("own.B [0..0] <\"publisher\"> = b"));
+
+    // The frontend's goes down: the windows of A go on.
+    fake->withdraw(".B");
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe), QStringLiteral("own.B <\"Publication Down\"> : publisher down"), 30000);
+    fake->publishValues(".A", {1}, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(cellsOf(tableWindow), (QStringList{"6,7", "8,1"}), 30000);
+    QVERIFY(fake->requests().isEmpty());
+
+    gui->unloadFromManager(plugin);
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(fe.isNull());
+    QVERIFY(tableWindow.isNull());
+    QVERIFY(plotWindow.isNull());
+    // Its publisher goes on publishing into nothing.
+    fake->publishValues(".A", {2}, 0);
+    fake->settle();
+}
+
+// The demonstration window is unloaded by the manager and loaded again under its instance
+// name while the statistics stream, and then under another instance name whose statistics
+// have another length: each time the table shows the statistics of its own instance only, and
+// an edited cell reaches that publication alone, once.
+void TestGuiStories::demonstrationWindowLoadedAgainUnderItsNameAndAnother()
+{
+    const QVariantList nine = doubles({1, 120, 54.25, 50.5, 47.75, 6.5, 3.25, 12.87, 6.43});
+    FakePublisher* first = gui->startFakePublisher(
+        QStringLiteral("demoA"), {FakeEntry{".MappedProfile.Stats", QVariant::Double, 1, 9, nine}});
+    FakePublisher* second = gui->startFakePublisher(
+        QStringLiteral("demoB"),
+        {FakeEntry{".MappedProfile.Stats", QVariant::Double, 1, 4, doubles({-1, -2, -3, -4})}});
+
+    const auto statsOf = [](QWidget* w) {
+        return w->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedProfileStats"));
+    };
+    const auto column = [](QTableWidget* t) {
+        QStringList out;
+        for (int r = 0; r < t->rowCount(); ++r)
+            out << (t->item(r, 0) ? t->item(r, 0)->text() : QString());
+        return out;
+    };
+    const auto editCell = [](QTableWidget* t, int row, const QString& text) {
+        t->setCurrentCell(row, 0);
+        t->clearSelection();
+        t->item(row, 0)->setSelected(true);
+        t->item(row, 0)->setText(text);
+    };
+
+    PluginInterface* window = gui->loadWindowPlugin(QStringLiteral("genericgui"), QStringLiteral("demoA"));
+    QVERIFY(window);
+    QPointer<QWidget> w = gui->window(window);
+    QVERIFY(w && gui->waitBound(w));
+    QTRY_COMPARE_WITH_TIMEOUT(column(statsOf(w)).value(1), QStringLiteral("120"), 30000);
+
+    for (int round = 0; round < 3; ++round) {
+        // Statistics published and on their way while the window goes and comes back.
+        first->publishValues(".MappedProfile.Stats", {double(round)}, 3);
+        gui->unloadFromManager(window);
+        first->publishValues(".MappedProfile.Stats", {double(round) + 0.5}, 4);
+        window = gui->loadWindowPlugin(QStringLiteral("genericgui"), QStringLiteral("demoA"));
+        QVERIFY(window);
+        GuiHarness::flushDeferredDeletes();
+        QVERIFY(w.isNull());
+        w = gui->window(window);
+        QVERIFY(w && gui->waitBound(w));
+        QTableWidget* table = statsOf(w);
+        QTRY_COMPARE_WITH_TIMEOUT(column(table).value(4), QString::number(round + 0.5), 30000);
+        QCOMPARE(column(table).value(3), QString::number(round));
+        editCell(table, 2, QString::number(60 + round));
+        first->settle();
+        QTRY_COMPARE_WITH_TIMEOUT(first->requests().size(), round + 1, 30000);
+        QCOMPARE(first->requests().last().index, 2);
+        QCOMPARE(first->requests().last().values, QVariantList{60.0 + round});
+    }
+    QVERIFY(second->requests().isEmpty());
+
+    // Under the other instance name: its four statistics only.
+    gui->unloadFromManager(window);
+    window = gui->loadWindowPlugin(QStringLiteral("genericgui"), QStringLiteral("demoB"));
+    QVERIFY(window);
+    GuiHarness::flushDeferredDeletes();
+    w = gui->window(window);
+    QVERIFY(w && gui->waitBound(w));
+    QTableWidget* table = statsOf(w);
+    QTRY_COMPARE_WITH_TIMEOUT(column(table).mid(0, 4), (QStringList{"-1", "-2", "-3", "-4"}), 30000);
+    QVERIFY(table->toolTip().contains("demoB.MappedProfile.Stats"));
+    first->publishValues(".MappedProfile.Stats", {99.0}, 0);
+    first->settle();
+    QCOMPARE(column(table).value(0), QStringLiteral("-1"));
+    editCell(table, 1, QStringLiteral("-20"));
+    second->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(second->requests().size(), 1, 30000);
+    QCOMPARE(second->requests().at(0).index, 1);
+    QCOMPARE(second->requests().at(0).values, QVariantList{-20.0});
+    first->settle();
+    QCOMPARE(first->requests().size(), 3);
+    gui->unloadFromManager(window);
+}
+
+QTEST_MAIN(TestGuiStories)
+#include "tst_guistories.moc"
