@@ -104,6 +104,7 @@ private slots:
     void subscriptionMovedWhileValuesStream();
     void ownWindowsOutliveTheFrontEndsChoices();
     void demonstrationWindowLoadedAgainUnderItsNameAndAnother();
+    void demonstrationPlotViewKeptAcrossRuns();
 
 private:
     GuiHarness* gui = nullptr;
@@ -310,6 +311,60 @@ void TestGuiStories::demonstrationWindowLoadedAgainUnderItsNameAndAnother()
     QCOMPARE(second->requests().at(0).values, QVariantList{-20.0});
     first->settle();
     QCOMPARE(first->requests().size(), 3);
+    gui->unloadFromManager(window);
+}
+
+// The operator's view of the demonstration plot (a fixed value range instead of automatic
+// scaling) is kept for the next run of the window under the same instance name, also when the
+// publication it draws has come back meanwhile with fewer values; another instance name starts
+// with the form's own view.
+void TestGuiStories::demonstrationPlotViewKeptAcrossRuns()
+{
+    FakePublisher* fake = gui->startFakePublisher(
+        QStringLiteral("viewA"),
+        {FakeEntry{".NotYetAssigned", QVariant::Double, 1, 8, doubles({0.5, 1, 2, 3, 5, 8, 13, 21})}});
+    gui->startFakePublisher(
+        QStringLiteral("viewB"),
+        {FakeEntry{".NotYetAssigned", QVariant::Double, 1, 8, doubles({0.5, 1, 2, 3, 5, 8, 13, 21})}});
+    const auto plotOf = [](QWidget* w) { return w->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlot")); };
+
+    PluginInterface* window = gui->loadWindowPlugin(QStringLiteral("genericgui"), QStringLiteral("viewA"));
+    QVERIFY(window);
+    QPointer<QWidget> w = gui->window(window);
+    QVERIFY(w && gui->waitBound(w));
+    TarnAnalogPlotWidget* plot = plotOf(w);
+    QTRY_COMPARE_WITH_TIMEOUT(pointsOf(plot, "viewA.NotYetAssigned").size(), 8, 30000);
+    const bool formScales = plot->autoScaleY();
+    plot->setAutoScaleY(false);
+    plot->setMinMaxY(-40.0, 60.0);
+    QCOMPARE(plot->minimumY(), -40.0);
+    QCOMPARE(plot->maximumY(), 60.0);
+    gui->unloadFromManager(window);
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(w.isNull());
+
+    fake->addEntry(FakeEntry{".NotYetAssigned", QVariant::Double, 1, 3, doubles({4, 5, 6})});
+    window = gui->loadWindowPlugin(QStringLiteral("genericgui"), QStringLiteral("viewA"));
+    QVERIFY(window);
+    w = gui->window(window);
+    QVERIFY(w && gui->waitBound(w));
+    plot = plotOf(w);
+    QTRY_COMPARE_WITH_TIMEOUT(pointsOf(plot, "viewA.NotYetAssigned"), (QList<double>{4, 5, 6}), 30000);
+    QCOMPARE(plot->autoScaleY(), false);
+    QCOMPARE(plot->minimumY(), -40.0);
+    QCOMPARE(plot->maximumY(), 60.0);
+    // The element range is the publication's, not the one kept from the longer one.
+    QCOMPARE(plot->maximumX(), 3.0);
+    gui->unloadFromManager(window);
+
+    window = gui->loadWindowPlugin(QStringLiteral("genericgui"), QStringLiteral("viewB"));
+    QVERIFY(window);
+    w = gui->window(window);
+    QVERIFY(w && gui->waitBound(w));
+    plot = plotOf(w);
+    QTRY_COMPARE_WITH_TIMEOUT(pointsOf(plot, "viewB.NotYetAssigned").size(), 8, 30000);
+    QCOMPARE(plot->autoScaleY(), formScales);
+    QVERIFY(plot->maximumY() != 60.0 || plot->minimumY() != -40.0);
     gui->unloadFromManager(window);
 }
 
