@@ -10,12 +10,16 @@
 #include "tarntablewidget.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QtTest>
+
+#include <cmath>
 
 using tarl::PluginInterface;
 using tarl::test::FakeEntry;
@@ -105,6 +109,8 @@ private slots:
     void ownWindowsOutliveTheFrontEndsChoices();
     void demonstrationWindowLoadedAgainUnderItsNameAndAnother();
     void demonstrationPlotViewKeptAcrossRuns();
+    void demonstrationPlotViewFromAnEditedFile_data();
+    void demonstrationPlotViewFromAnEditedFile();
 
 private:
     GuiHarness* gui = nullptr;
@@ -365,6 +371,68 @@ void TestGuiStories::demonstrationPlotViewKeptAcrossRuns()
     QTRY_COMPARE_WITH_TIMEOUT(pointsOf(plot, "viewB.NotYetAssigned").size(), 8, 30000);
     QCOMPARE(plot->autoScaleY(), formScales);
     QVERIFY(plot->maximumY() != 60.0 || plot->minimumY() != -40.0);
+    gui->unloadFromManager(window);
+}
+
+void TestGuiStories::demonstrationPlotViewFromAnEditedFile_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    // The limits expected, NaN where the text gives none the plot can take; the automatic
+    // scaling expected, -1 for the form's.
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<int>("scaling");
+    const double none = qQNaN();
+    QTest::newRow("a range of its own") << QByteArray("minY:-3,maxY:9,autoscaleY:0") << -3.0 << 9.0 << 0;
+    QTest::newRow("not a number") << QByteArray("minY:nan,maxY:nan,autoscaleY:0") << none << none << 0;
+    QTest::newRow("infinities") << QByteArray("minY:-inf,maxY:inf,autoscaleY:0") << none << none << 0;
+    QTest::newRow("no width") << QByteArray("minY:4,maxY:4,autoscaleY:0") << none << none << 0;
+    QTest::newRow("wider than a number holds")
+        << QByteArray("minY:-1.7e308,maxY:1.7e308,autoscaleY:0") << none << none << 0;
+    QTest::newRow("words") << QByteArray("minY:low,maxY:high,autoscaleY:maybe") << none << none << -1;
+    // What is whole is taken: a lower limit alone fixes the range at it.
+    QTest::newRow("cut short") << QByteArray("minY:-3,maxY") << -3.0 << none << 0;
+    QTest::newRow("empty") << QByteArray("") << none << none << -1;
+}
+
+// The view kept for the demonstration plot was edited by hand between two runs: a range the
+// plot can draw is taken, anything else leaves a range it can draw, and the values are drawn
+// either way.
+void TestGuiStories::demonstrationPlotViewFromAnEditedFile()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QFETCH(int, scaling);
+    gui->startFakePublisher(QStringLiteral("edited"),
+                            {FakeEntry{".NotYetAssigned", QVariant::Double, 1, 4, doubles({1, 2, 3, 4})}});
+    // The form's own view, from a run under a name nothing was kept for.
+    PluginInterface* window = gui->loadWindowPlugin(QStringLiteral("genericgui"), QStringLiteral("fresh"));
+    QVERIFY(window);
+    QPointer<QWidget> w = gui->window(window);
+    QVERIFY(w && gui->waitBound(w));
+    auto* plot = w->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlot"));
+    const bool formScales = plot->autoScaleY();
+    gui->unloadFromManager(window);
+
+    QFile file(QDir(gui->platform().tempPath()).filePath(QStringLiteral("edited.genericgui.prop")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[General]\ntarnAnalogPlot=" + line + "\n");
+    file.close();
+    window = gui->loadWindowPlugin(QStringLiteral("genericgui"), QStringLiteral("edited"));
+    QVERIFY(window);
+    w = gui->window(window);
+    QVERIFY(w && gui->waitBound(w));
+    plot = w->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlot"));
+    QTRY_COMPARE_WITH_TIMEOUT(pointsOf(plot, "edited.NotYetAssigned"), (QList<double>{1, 2, 3, 4}), 30000);
+    QVERIFY(std::isfinite(plot->minimumY()) && std::isfinite(plot->maximumY()));
+    QVERIFY(plot->minimumY() < plot->maximumY());
+    if (!std::isnan(min))
+        QCOMPARE(plot->minimumY(), min);
+    if (!std::isnan(max))
+        QCOMPARE(plot->maximumY(), max);
+    QCOMPARE(plot->autoScaleY(), scaling == -1 ? formScales : scaling == 1);
+    QCOMPARE(plot->maximumX(), 4.0);
     gui->unloadFromManager(window);
 }
 
