@@ -6,6 +6,7 @@
 #include "fakepublisher.h"
 #include "guiharness.h"
 #include "plugininterface.h"
+#include "storedsetting.h"
 #include "tarnanalogplotwidget.h"
 #include "tarntablewidget.h"
 
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QtTest>
@@ -111,6 +113,7 @@ private slots:
     void demonstrationPlotViewKeptAcrossRuns();
     void demonstrationPlotViewFromAnEditedFile_data();
     void demonstrationPlotViewFromAnEditedFile();
+    void frontEndFollowsACdControlBackWithAnotherZoneCount();
 
 private:
     GuiHarness* gui = nullptr;
@@ -434,6 +437,65 @@ void TestGuiStories::demonstrationPlotViewFromAnEditedFile()
     QCOMPARE(plot->autoScaleY(), scaling == -1 ? formScales : scaling == 1);
     QCOMPARE(plot->maximumX(), 4.0);
     gui->unloadFromManager(window);
+}
+
+// The CD control whose zone profile the frontend shows, in its value text, its table and plot
+// and a table and plot window of their own, stops; its stored zone count is changed before it
+// starts again: every one of them shows the profile at its new length, and the properties the
+// new length, without any action of the operator.
+void TestGuiStories::frontEndFollowsACdControlBackWithAnotherZoneCount()
+{
+    auto& p = gui->platform();
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("cdz.cdcontrol.db"));
+    const QString name = QStringLiteral("cdz.Actuator.Setpoint.Array");
+    PluginInterface* cd = p.loadPlugin(file, QStringLiteral("cdz"), database);
+    QVERIFY(cd);
+    QVERIFY(p.waitForPublication(name));
+
+    QWidgetList before = QApplication::topLevelWidgets();
+    PluginInterface* plugin = gui->createWindowPlugin(QStringLiteral("frontend"));
+    QVERIFY(plugin);
+    QPointer<QWidget> fe = frontEndWindow(before);
+    QVERIFY(fe);
+    QVERIFY(gui->registerWindowPlugin(plugin, QStringLiteral("fez")) > 0);
+    auto* list = child<QListWidget>(fe, "listWidgetListOfPublications");
+    QTRY_VERIFY_WITH_TIMEOUT(!list->findItems(name, Qt::MatchExactly).isEmpty(), 30000);
+    QVERIFY(choose(fe, name));
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe).startsWith(name + " [0..9]"), 30000);
+    QCOMPARE(child<QLineEdit>(fe, "lineEditColumns")->text(), QStringLiteral("10"));
+    before = QApplication::topLevelWidgets();
+    QTest::mouseClick(child<QPushButton>(fe, "pushButtonDataTable"), Qt::LeftButton);
+    QPointer<TarnTableWidget> tableWindow = qobject_cast<TarnTableWidget*>(newTopLevel(before, "tarl::DataTable"));
+    before = QApplication::topLevelWidgets();
+    QTest::mouseClick(child<QPushButton>(fe, "pushButtonDataPlot"), Qt::LeftButton);
+    QPointer<TarnAnalogPlotWidget> plotWindow =
+        qobject_cast<TarnAnalogPlotWidget*>(newTopLevel(before, "tarl::DataPlot"));
+    QVERIFY(tableWindow && plotWindow);
+    auto* table = child<TarnTableWidget>(fe, "tarnTableValues");
+    auto* plot = child<TarnAnalogPlotWidget>(fe, "tarnAnalogPlot");
+    for (TarnTableWidget* t : {table, tableWindow.data()})
+        QTRY_COMPARE_WITH_TIMEOUT(cellsOf(t).size(), 10, 30000);
+    for (TarnAnalogPlotWidget* pl : {plot, plotWindow.data()})
+        QTRY_COMPARE_WITH_TIMEOUT(pointsOf(pl, name).size(), 10, 30000);
+
+    p.unload(cd->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe).endsWith(": publisher down"), 30000);
+    QVERIFY(tarl::test::storeSetting(database, QStringLiteral(".NbrZones"), {4}, QStringLiteral("int")));
+    cd = p.loadPlugin(file, QStringLiteral("cdz"), database);
+    QVERIFY(cd);
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe).startsWith(name + " [0..3]"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(fe, "lineEditColumns")->text(), QStringLiteral("4"), 30000);
+    for (TarnTableWidget* t : {table, tableWindow.data()}) {
+        QTRY_COMPARE_WITH_TIMEOUT(cellsOf(t).size(), 4, 30000);
+        QCOMPARE(t->columnCount(), 1);
+    }
+    for (TarnAnalogPlotWidget* pl : {plot, plotWindow.data()}) {
+        QTRY_COMPARE_WITH_TIMEOUT(pointsOf(pl, name).size(), 4, 30000);
+        QCOMPARE(pl->maximumX(), 4.0);
+    }
+    gui->unloadFromManager(plugin);
+    p.unload(cd->GetLocalPluginId());
 }
 
 QTEST_MAIN(TestGuiStories)
