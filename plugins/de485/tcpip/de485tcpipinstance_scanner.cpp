@@ -31,6 +31,32 @@ constexpr double MaxCalibrationProfile = 1000.0;
 
 } // namespace
 
+bool IsCalibrationSensorValue(const QVariant& value, int& raw)
+{
+    // A number beyond int is no point either: Qt would keep its low bits, which may well land in
+    // range. A fraction names no raw value the board sends, and Qt would round it.
+    return tarl::ToWholeInt(value, raw) && raw >= MinCalibrationRaw && raw <= MaxCalibrationRaw;
+}
+
+bool IsCalibrationProfileValue(const QVariant& value, double& profile)
+{
+    bool ok = false;
+    profile = value.toDouble(&ok);
+    return ok && profile >= MinCalibrationProfile && profile <= MaxCalibrationProfile;
+}
+
+bool IsCalibrationSensorValue(const QVariant& value)
+{
+    int raw = 0;
+    return IsCalibrationSensorValue(value, raw);
+}
+
+bool IsCalibrationProfileValue(const QVariant& value)
+{
+    double profile = 0.0;
+    return IsCalibrationProfileValue(value, profile);
+}
+
 void DE485TcpIpInstance::publishScanner(Publication*& publication, const QString& relativeName,
                                         const tarl::UserDataProperty& property, TarnVArray& values, bool single,
                                         bool traceUpdates, bool takesRequests)
@@ -112,11 +138,8 @@ void DE485TcpIpInstance::UpdateCorrelationSensorValue(TarnVArray varray, int ind
     }
     bool skipped = false;
     for (int i = 0; i < varray.size(); ++i) {
-        // A number beyond int is skipped like any other out of range: Qt would keep its low
-        // bits, which may well land in range. A fraction names no raw value the board sends, and
-        // Qt would round it.
         int value = 0;
-        if (tarl::ToWholeInt(varray.at(i), value) && value >= MinCalibrationRaw && value <= MaxCalibrationRaw)
+        if (IsCalibrationSensorValue(varray.at(i), value))
             sensorValues[index + i] = value;
         else
             skipped = true;
@@ -142,9 +165,8 @@ void DE485TcpIpInstance::UpdateCorrelationProfileValue(TarnVArray varray, int in
     }
     bool skipped = false;
     for (int i = 0; i < varray.size(); ++i) {
-        bool ok = false;
-        const double value = varray.at(i).toDouble(&ok);
-        if (ok && value >= MinCalibrationProfile && value <= MaxCalibrationProfile)
+        double value = 0.0;
+        if (IsCalibrationProfileValue(varray.at(i), value))
             profileValues[index + i] = value;
         else
             skipped = true;

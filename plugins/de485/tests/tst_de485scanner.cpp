@@ -517,6 +517,13 @@ void TestDe485Scanner::storedPointsReadBack_data()
                                        << "int" << QVariantList{4300, 4125, 3600};
     QTest::newRow("profile value NULL") << ".Correlation.ProfileValue" << QVariantList{QVariant(), 140.0, 175.0}
                                         << "double" << QVariantList{115.0, 140.0, 175.0};
+    // Nor is a stored point that no request could set: the link would take none there, show its
+    // 0 and store it, and every start after would read that 0 back: no curve for good.
+    QTest::newRow("sensor value below the range") << ".Correlation.SensorValue" << QVariantList{200, 4100, 3600}
+                                                  << "int" << QVariantList{4360, 4100, 3600};
+    QTest::newRow("profile value above the range")
+        << ".Correlation.ProfileValue" << QVariantList{115.0, 140.0, 5000.0} << "double"
+        << QVariantList{115.0, 140.0, 170.0};
 }
 
 // The calibration points stored at the last run are those in force at the next start, shown in
