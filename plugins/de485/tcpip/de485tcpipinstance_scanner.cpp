@@ -137,16 +137,22 @@ void DE485TcpIpInstance::UpdateCorrelationSensorValue(TarnVArray varray, int ind
         return;
     }
     bool skipped = false;
+    bool retyped = false;
     for (int i = 0; i < varray.size(); ++i) {
         int value = 0;
-        if (IsCalibrationSensorValue(varray.at(i), value))
+        if (IsCalibrationSensorValue(varray.at(i), value)) {
             sensorValues[index + i] = value;
-        else
+            // Taken from a text or a real, the point would stand in the setting, and be stored,
+            // in that type: it is shown as the int the link took.
+            retyped = retyped || varray.at(i).userType() != QMetaType::Int;
+        }
+        else {
             skipped = true;
+        }
     }
     // A skipped point left standing in the setting would be stored, and the next start would find
     // no point there: another curve, or none.
-    if (skipped)
+    if (skipped || retyped)
         showCalibrationInForce(sensorValueSetting, TarnVArray{sensorValues[0], sensorValues[1], sensorValues[2]});
     FitCorrelationParameters();
 }
@@ -164,14 +170,18 @@ void DE485TcpIpInstance::UpdateCorrelationProfileValue(TarnVArray varray, int in
         return;
     }
     bool skipped = false;
+    bool retyped = false;
     for (int i = 0; i < varray.size(); ++i) {
         double value = 0.0;
-        if (IsCalibrationProfileValue(varray.at(i), value))
+        if (IsCalibrationProfileValue(varray.at(i), value)) {
             profileValues[index + i] = value;
-        else
+            retyped = retyped || varray.at(i).userType() != QMetaType::Double;
+        }
+        else {
             skipped = true;
+        }
     }
-    if (skipped)
+    if (skipped || retyped)
         showCalibrationInForce(profileValueSetting,
                                TarnVArray{profileValues[0], profileValues[1], profileValues[2]});
     FitCorrelationParameters();
