@@ -272,12 +272,16 @@ void VoithLvmInstance::createStatusPublications()
         acceptRequests, false, 2, 3);
     TarnVArray alarms;
     FillVArray(alarms, AlarmDataSize, 0);
-    createPublication(
+    BridgePublication* alarmPublication = createPublication(
         QStringLiteral(".AlarmData"), alarms,
         QStringLiteral("Voith LVM actual data: alarm data with fixed assignments for all actuator alarms, "
                        "0 = general alarms, 1-500 = zone alarms, 501-564 = controller alarms, 565-599 = "
                        "spare alarms"),
         true, false, 2, 3);
+    // The alarms are the link's report as well: one written from outside is shown as held.
+    if (alarmPublication)
+        connect(alarmPublication, &Publication::RequestedUpdateCompleted, this,
+                [this] { restateActual(QStringLiteral(".AlarmData")); });
 }
 
 void VoithLvmInstance::startLink()

@@ -359,7 +359,14 @@ private:
     bool singleGuard(const TarnVArray& values, int index) const;
     void writeBackSingle(const QString& name, const QVariant& value);
     template <typename T> void writeBack(const QString& name, const ZoneArray<T>& array);
-    template <typename T> void publishArray(const QString& name, const ZoneArray<T>& array);
+    // Publishes the array's changes; with `only` set, only when it is the publication named so.
+    template <typename T>
+    void publishArray(const QString& name, const ZoneArray<T>& array, const QString& only = QString());
+    template <typename T> void publishSingle(const QString& name, const T& value, const QString& only);
+    // The actual data published at the end of a polling cycle; with `only` set, that one alone.
+    void publishActualArrays(const QString& only);
+    // Shows what the link holds again in an actual-data publication another plug-in wrote into.
+    void restateActual(const QString& name);
     void rebuildZoneOfAddress();
     void takeStoredAddressTable(const TarnVArray& values);
     void checkStoredPositionRange(double minimumDefault, double maximumDefault);

@@ -7,6 +7,7 @@
 #include "voithlvmtrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "bridge/linkedsource.h"
 #include "conversions/finitenumber.h"
 
 namespace tarl {
@@ -39,10 +40,21 @@ BridgePublication* VoithLvmInstance::createActual(const QString& name, const Tar
     return createPublication(name, initial, text, true, false, 2, 3);
 }
 
-template <typename T> void VoithLvmInstance::publishArray(const QString& name, const ZoneArray<T>& array)
+template <typename T>
+void VoithLvmInstance::publishArray(const QString& name, const ZoneArray<T>& array, const QString& only)
 {
+    if (!only.isEmpty() && only != name)
+        return;
     if (BridgePublication* p = publication(name))
         p->UpdateChanges(array, 0, 0, QVariant(QString()), 2, sameTypeAndValue);
+}
+
+template <typename T> void VoithLvmInstance::publishSingle(const QString& name, const T& value, const QString& only)
+{
+    if (!only.isEmpty() && only != name)
+        return;
+    if (BridgePublication* p = publication(name))
+        p->UpdateChanges(value, QVariant(QString{}), sameTypeAndValue);
 }
 
 bool VoithLvmInstance::CreateActualPublications(int zones)
@@ -53,6 +65,15 @@ bool VoithLvmInstance::CreateActualPublications(int zones)
     const bool lvm = system >= UnknownSystem && system <= LCA5002Actuators;
     const QString act = QStringLiteral("Voith LVM actuator actual data: ");
     const QString vam = QStringLiteral("Voith VAM actuator actual data: ");
+    // The link alone states its actuators' actual data. A value written from outside would
+    // otherwise stand until the end of the next polling cycle, and for as long as the link is
+    // down or the ring is being configured: shown as what the actuators reported.
+    auto createActual = [this](const QString& name, const TarnVArray& initial, const QString& text) {
+        BridgePublication* p = this->createActual(name, initial, text);
+        if (p)
+            connect(p, &Publication::RequestedUpdateCompleted, this, [this, name] { restateActual(name); });
+        return p;
+    };
 
     TarnVArray positions = filled(n, 0.0);
     if (simulationMode) {
@@ -62,8 +83,9 @@ bool VoithLvmInstance::CreateActualPublications(int zones)
         }
     }
     createActual(QStringLiteral(".Act.Position"), positions, act + QStringLiteral("position feedback [%]"));
-    if (BridgePublication* p = createActual(QStringLiteral(".Act.Status"), filled(n, int(ActuatorStatusOK)),
-                                            act + QStringLiteral("actuator status")))
+    // The zone status takes writes from outside (UpdateActStatus).
+    if (BridgePublication* p = this->createActual(QStringLiteral(".Act.Status"), filled(n, int(ActuatorStatusOK)),
+                                                  act + QStringLiteral("actuator status")))
         connect(p, &Publication::RequestedUpdateCompleted, this, &VoithLvmInstance::UpdateActStatus);
     if (IsWylandSystem())
         createActual(QStringLiteral(".Act.NbrRetries"), filled(n, 0),
@@ -189,59 +211,75 @@ void VoithLvmInstance::PublishActualData()
             actPosition[i] = actRawPosition[i];
     }
 
-    publishArray(QStringLiteral(".Act.Position"), actPosition);
-    publishArray(QStringLiteral(".Act.Status"), actStatus);
-    publishArray(QStringLiteral(".Act.StatusBits"), actStatusBits);
-    publishArray(IsThermIrSystem() ? QStringLiteral(".Act.NbrPowerCycles") : QStringLiteral(".Act.Speed"),
-                 actSpeed);
-    publishArray(QStringLiteral(".Act.LaggingMax"), actLaggingMax);
-    publishArray(QStringLiteral(".Act.EncoderUsed"), actEncoderUsed);
-    publishArray(QStringLiteral(".Act.CurrentPhase1"), actCurrentPhase1);
-    publishArray(QStringLiteral(".Act.CurrentPhase2"), actCurrentPhase2);
-    publishArray(QStringLiteral(".Act.Voltage"), actVoltage);
-    publishArray(QStringLiteral(".Act.Temperature"), actTemperature);
-    publishArray(QStringLiteral(".Act.TemperatureLimit"), actTemperatureLimit);
-    publishArray(QStringLiteral(".Act.VersionROM"), actVersionROM);
-    publishArray(QStringLiteral(".Act.VersionRAM"), actVersionRAM);
-    publishArray(QStringLiteral(".Act.SerialNumber"), actSerialNumber);
-    publishArray(QStringLiteral(".Act.ActuatorNumber"), actActuatorNumber);
-    publishArray(QStringLiteral(".Act.TimeCode"), actTimeCode);
-    publishArray(QStringLiteral(".Act.PositionOffsLow"), actPositionOffsLow);
-    publishArray(QStringLiteral(".Act.PositionOffsHigh"), actPositionOffsHigh);
-    publishArray(QStringLiteral(".Act.PositionOffsBlock"), actPositionOffsBlock);
-    publishArray(QStringLiteral(".Act.ADConverterSlope"), actADConverterSlope);
-    publishArray(QStringLiteral(".Act.ADConverterOffset"), actADConverterOffset);
-    publishArray(QStringLiteral(".Act.RawPosition"), actRawPosition);
-    publishArray(QStringLiteral(".Act.LvdtPosition"), actLvdtPosition);
-    publishArray(QStringLiteral(".Act.LvdtRawPosition"), actLvdtRawPosition);
-    publishArray(QStringLiteral(".Act.LvdtSlope"), actLvdtSlope);
-    publishArray(QStringLiteral(".Act.LvdtOffset"), actLvdtOffset);
-    publishArray(QStringLiteral(".Act.LvdtSetup"), actLvdtSetup);
-    publishArray(QStringLiteral(".Act.RotationRange"), actRotationRange);
-    const QVariant source(QString{});
-    if (BridgePublication* p = publication(QStringLiteral(".Act.OperationMode")))
-        p->UpdateChanges(actOperationMode, source, sameTypeAndValue);
-    if (BridgePublication* p = publication(QStringLiteral(".Act.CurrentSenseCycles")))
-        p->UpdateChanges(actCurrentSenseCycles, source, sameTypeAndValue);
-    if (BridgePublication* p = publication(QStringLiteral(".Act.HeatingUpTime")))
-        p->UpdateChanges(actHeatingUpTime, source, sameTypeAndValue);
-    publishArray(QStringLiteral(".Act.TriggerDelay"), actTriggerDelay);
-    publishArray(QStringLiteral(".Act.WaveRatio"), actWaveRatio);
-    publishArray(QStringLiteral(".Act.SupplyFrequency"), actSupplyFrequency);
-    if (BridgePublication* p = publication(QStringLiteral(".Act.BreakerTripped")))
-        p->UpdateChanges(actBreakerTripped, source, sameTypeAndValue);
-    if (BridgePublication* p = publication(QStringLiteral(".Act.BeamRetracted")))
-        p->UpdateChanges(actBeamRetracted, source, sameTypeAndValue);
-    publishArray(QStringLiteral(".Act.MasterStatus"), actMasterStatus);
-    publishArray(QStringLiteral(".Act.MasterVersion"), actMasterVersion);
-    publishArray(QStringLiteral(".Act.MasterSerialNbr"), actMasterSerialNbr);
-    publishArray(QStringLiteral(".Act.MasterRackType"), actMasterRackType);
+    publishActualArrays(QString());
     // The alarms and the initialization status are published where they change; others may
     // write them as they may the other actual data. On a ring that stays healthy they change no
     // more, and what was written would stand for good: an alarm nobody raised, a real one
     // cleared, a zone shown configuring. Compared each cycle, they cost nothing while equal.
     publishInitStatus();
     publishArray(QStringLiteral(".AlarmData"), alarmData);
+}
+
+void VoithLvmInstance::publishActualArrays(const QString& only)
+{
+    publishArray(QStringLiteral(".Act.Position"), actPosition, only);
+    publishArray(QStringLiteral(".Act.Status"), actStatus, only);
+    publishArray(QStringLiteral(".Act.StatusBits"), actStatusBits, only);
+    publishArray(IsThermIrSystem() ? QStringLiteral(".Act.NbrPowerCycles") : QStringLiteral(".Act.Speed"),
+                 actSpeed, only);
+    publishArray(QStringLiteral(".Act.LaggingMax"), actLaggingMax, only);
+    publishArray(QStringLiteral(".Act.EncoderUsed"), actEncoderUsed, only);
+    publishArray(QStringLiteral(".Act.CurrentPhase1"), actCurrentPhase1, only);
+    publishArray(QStringLiteral(".Act.CurrentPhase2"), actCurrentPhase2, only);
+    publishArray(QStringLiteral(".Act.Voltage"), actVoltage, only);
+    publishArray(QStringLiteral(".Act.Temperature"), actTemperature, only);
+    publishArray(QStringLiteral(".Act.TemperatureLimit"), actTemperatureLimit, only);
+    publishArray(QStringLiteral(".Act.VersionROM"), actVersionROM, only);
+    publishArray(QStringLiteral(".Act.VersionRAM"), actVersionRAM, only);
+    publishArray(QStringLiteral(".Act.SerialNumber"), actSerialNumber, only);
+    publishArray(QStringLiteral(".Act.ActuatorNumber"), actActuatorNumber, only);
+    publishArray(QStringLiteral(".Act.TimeCode"), actTimeCode, only);
+    publishArray(QStringLiteral(".Act.PositionOffsLow"), actPositionOffsLow, only);
+    publishArray(QStringLiteral(".Act.PositionOffsHigh"), actPositionOffsHigh, only);
+    publishArray(QStringLiteral(".Act.PositionOffsBlock"), actPositionOffsBlock, only);
+    publishArray(QStringLiteral(".Act.ADConverterSlope"), actADConverterSlope, only);
+    publishArray(QStringLiteral(".Act.ADConverterOffset"), actADConverterOffset, only);
+    publishArray(QStringLiteral(".Act.RawPosition"), actRawPosition, only);
+    publishArray(QStringLiteral(".Act.LvdtPosition"), actLvdtPosition, only);
+    publishArray(QStringLiteral(".Act.LvdtRawPosition"), actLvdtRawPosition, only);
+    publishArray(QStringLiteral(".Act.LvdtSlope"), actLvdtSlope, only);
+    publishArray(QStringLiteral(".Act.LvdtOffset"), actLvdtOffset, only);
+    publishArray(QStringLiteral(".Act.LvdtSetup"), actLvdtSetup, only);
+    publishArray(QStringLiteral(".Act.RotationRange"), actRotationRange, only);
+    publishSingle(QStringLiteral(".Act.OperationMode"), actOperationMode, only);
+    publishSingle(QStringLiteral(".Act.CurrentSenseCycles"), actCurrentSenseCycles, only);
+    publishSingle(QStringLiteral(".Act.HeatingUpTime"), actHeatingUpTime, only);
+    publishArray(QStringLiteral(".Act.TriggerDelay"), actTriggerDelay, only);
+    publishArray(QStringLiteral(".Act.WaveRatio"), actWaveRatio, only);
+    publishArray(QStringLiteral(".Act.SupplyFrequency"), actSupplyFrequency, only);
+    publishSingle(QStringLiteral(".Act.BreakerTripped"), actBreakerTripped, only);
+    publishSingle(QStringLiteral(".Act.BeamRetracted"), actBeamRetracted, only);
+    publishArray(QStringLiteral(".Act.MasterStatus"), actMasterStatus, only);
+    publishArray(QStringLiteral(".Act.MasterVersion"), actMasterVersion, only);
+    publishArray(QStringLiteral(".Act.MasterSerialNbr"), actMasterSerialNbr, only);
+    publishArray(QStringLiteral(".Act.MasterRackType"), actMasterRackType, only);
+}
+
+void VoithLvmInstance::restateActual(const QString& name)
+{
+    BridgePublication* p = publication(name);
+    // A publication linked to another plug-in's hands its requests on to that one and shows what
+    // comes back; written here again it would go on to it at once, and back.
+    if (!p || linkedToASource(p))
+        return;
+    if (name == QLatin1String(".Act.InitStatus"))
+        publishInitStatus();
+    else if (name == QLatin1String(".AlarmData"))
+        publishArray(name, alarmData);
+    else if (name == QLatin1String(".Act.NbrRetries"))
+        publishArray(name, actNbrRetries);
+    else
+        publishActualArrays(name);
 }
 
 void VoithLvmInstance::UpdateActStatus(TarnVArray values, int index, QVariant)

@@ -632,14 +632,20 @@ void DE485TcpIpInstance::createSettings()
         // while it is made, before the link listens to its changes: the points start from what the
         // settings hold by now.
         // A point read back as NULL (an empty number kept at the last run) is no point: Qt would
-        // read it as 0, which no curve passes through. It keeps its default, shown and stored again.
-        auto heldOrDefault = [this](BridgePublication* setting, const TarnVArray& defaults, TarnVArray& points) {
+        // read it as 0, which no curve passes through. Nor is a stored one a request could not set
+        // (out of range, a fraction, a word): the link would take none there and show its 0 in
+        // the setting, which the next start would read back the same way, so the curve would be
+        // gone for good. Either keeps its default, shown and stored again. A point a linked
+        // source holds is that source's to give: until it gives one the link takes none.
+        auto heldOrDefault = [this](BridgePublication* setting, const TarnVArray& defaults, TarnVArray& points,
+                                    bool (*isPoint)(const QVariant&)) {
             TarnVArray held;
             if (!setting || setting->RequestData(held, 0, 3) != 3)
                 return;
+            const bool stored = !tarl::linkedToASource(setting);
             bool replaced = false;
             for (int i = 0; i < held.size() && i < defaults.size(); ++i) {
-                if (held.at(i).isNull()) {
+                if (held.at(i).isNull() || (stored && !isPoint(held.at(i)))) {
                     held[i] = defaults.at(i);
                     replaced = true;
                 }
@@ -648,8 +654,8 @@ void DE485TcpIpInstance::createSettings()
             if (replaced)
                 showCalibrationInForce(setting, points);
         };
-        heldOrDefault(sensorValueSetting, sensorDefaults, sensors);
-        heldOrDefault(profileValueSetting, profileDefaults, profiles);
+        heldOrDefault(sensorValueSetting, sensorDefaults, sensors, &IsCalibrationSensorValue);
+        heldOrDefault(profileValueSetting, profileDefaults, profiles, &IsCalibrationProfileValue);
         // Sensor values first: the fit needs both, so it runs with the profile values.
         UpdateCorrelationSensorValue(sensors, 0, QString());
         UpdateCorrelationProfileValue(profiles, 0, QString());

@@ -63,6 +63,13 @@ constexpr int MaxLinks = 8;
 constexpr int MaxBanks = 9;
 constexpr int MaxZonesPerBank = 255;
 
+// Whether a value is a calibration point a request may set: a raw sensor value, or the profile
+// value shown for it.
+bool IsCalibrationSensorValue(const QVariant& value, int& raw);
+bool IsCalibrationProfileValue(const QVariant& value, double& profile);
+bool IsCalibrationSensorValue(const QVariant& value);
+bool IsCalibrationProfileValue(const QVariant& value);
+
 class DE485TcpIpInstance : public QObject, public DECodex {
     Q_OBJECT
 public:

@@ -31,6 +31,32 @@ constexpr double MaxCalibrationProfile = 1000.0;
 
 } // namespace
 
+bool IsCalibrationSensorValue(const QVariant& value, int& raw)
+{
+    // A number beyond int is no point either: Qt would keep its low bits, which may well land in
+    // range. A fraction names no raw value the board sends, and Qt would round it.
+    return tarl::ToWholeInt(value, raw) && raw >= MinCalibrationRaw && raw <= MaxCalibrationRaw;
+}
+
+bool IsCalibrationProfileValue(const QVariant& value, double& profile)
+{
+    bool ok = false;
+    profile = value.toDouble(&ok);
+    return ok && profile >= MinCalibrationProfile && profile <= MaxCalibrationProfile;
+}
+
+bool IsCalibrationSensorValue(const QVariant& value)
+{
+    int raw = 0;
+    return IsCalibrationSensorValue(value, raw);
+}
+
+bool IsCalibrationProfileValue(const QVariant& value)
+{
+    double profile = 0.0;
+    return IsCalibrationProfileValue(value, profile);
+}
+
 void DE485TcpIpInstance::publishScanner(Publication*& publication, const QString& relativeName,
                                         const tarl::UserDataProperty& property, TarnVArray& values, bool single,
                                         bool traceUpdates, bool takesRequests)
@@ -111,19 +137,22 @@ void DE485TcpIpInstance::UpdateCorrelationSensorValue(TarnVArray varray, int ind
         return;
     }
     bool skipped = false;
+    bool retyped = false;
     for (int i = 0; i < varray.size(); ++i) {
-        // A number beyond int is skipped like any other out of range: Qt would keep its low
-        // bits, which may well land in range. A fraction names no raw value the board sends, and
-        // Qt would round it.
         int value = 0;
-        if (tarl::ToWholeInt(varray.at(i), value) && value >= MinCalibrationRaw && value <= MaxCalibrationRaw)
+        if (IsCalibrationSensorValue(varray.at(i), value)) {
             sensorValues[index + i] = value;
-        else
+            // Taken from a text or a real, the point would stand in the setting, and be stored,
+            // in that type: it is shown as the int the link took.
+            retyped = retyped || varray.at(i).userType() != QMetaType::Int;
+        }
+        else {
             skipped = true;
+        }
     }
     // A skipped point left standing in the setting would be stored, and the next start would find
     // no point there: another curve, or none.
-    if (skipped)
+    if (skipped || retyped)
         showCalibrationInForce(sensorValueSetting, TarnVArray{sensorValues[0], sensorValues[1], sensorValues[2]});
     FitCorrelationParameters();
 }
@@ -141,15 +170,18 @@ void DE485TcpIpInstance::UpdateCorrelationProfileValue(TarnVArray varray, int in
         return;
     }
     bool skipped = false;
+    bool retyped = false;
     for (int i = 0; i < varray.size(); ++i) {
-        bool ok = false;
-        const double value = varray.at(i).toDouble(&ok);
-        if (ok && value >= MinCalibrationProfile && value <= MaxCalibrationProfile)
+        double value = 0.0;
+        if (IsCalibrationProfileValue(varray.at(i), value)) {
             profileValues[index + i] = value;
-        else
+            retyped = retyped || varray.at(i).userType() != QMetaType::Double;
+        }
+        else {
             skipped = true;
+        }
     }
-    if (skipped)
+    if (skipped || retyped)
         showCalibrationInForce(profileValueSetting,
                                TarnVArray{profileValues[0], profileValues[1], profileValues[2]});
     FitCorrelationParameters();

@@ -67,6 +67,8 @@ private slots:
     void profilesAreTheBoardsAlone();
     void skippedPointsShownAsInForce_data();
     void skippedPointsShownAsInForce();
+    void takenPointsHeldInTheSettingsType_data();
+    void takenPointsHeldInTheSettingsType();
     void storedPointsReadBack_data();
     void storedPointsReadBack();
     void linkedPointsTakenAndLeftToTheirSource_data();
@@ -503,6 +505,51 @@ void TestDe485Scanner::skippedPointsShownAsInForce()
     QCOMPARE(pointsInForce(again), inForce);
 }
 
+void TestDe485Scanner::takenPointsHeldInTheSettingsType_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<double>("taken");
+    QTest::addColumn<int>("type");
+    QTest::newRow("sensor value as a text") << ".Correlation.SensorValue" << QVariant(QStringLiteral("3600")) << 3600.0
+                                            << int(QMetaType::Int);
+    QTest::newRow("sensor value as a real") << ".Correlation.SensorValue" << QVariant(3600.0) << 3600.0
+                                            << int(QMetaType::Int);
+    QTest::newRow("profile value as a text") << ".Correlation.ProfileValue" << QVariant(QStringLiteral("180"))
+                                             << 180.0 << int(QMetaType::Double);
+    QTest::newRow("profile value as an int") << ".Correlation.ProfileValue" << QVariant(180) << 180.0
+                                             << int(QMetaType::Double);
+}
+
+// A calibration point that reads as a number in range is taken; the setting then holds it in its
+// own type, as the link took it, not as the text or other number that came: a window would
+// show a text in a number, and the store would keep it as one.
+void TestDe485Scanner::takenPointsHeldInTheSettingsType()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariant, value);
+    QFETCH(double, taken);
+    QFETCH(int, type);
+    const int place = setting.endsWith(QLatin1String("SensorValue")) ? 0 : 1;
+    PlatformHarness harness;
+    de485::DE485TcpIp* plugin = start(harness, 1, 10);
+    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 30000));
+    QVERIFY(requestAndSettle(harness, Pre + setting, TarnVArray{value}, 2));
+    QCOMPARE(pointsInForce(plugin).at(4 + place), taken);
+    const TarnVArray shown = valuesOf(harness, Pre + setting);
+    QCOMPARE(shown.size(), 3);
+    for (const QVariant& v : shown)
+        QCOMPARE(v.userType(), type);
+    QCOMPARE(shown.at(2).toDouble(), taken);
+
+    harness.unload(plugin->GetLocalPluginId());
+    StoredSettings s(harness.tempPath() + QStringLiteral("/de1.de485tcpip.db"));
+    const QVariantList stored = s.last(setting);
+    QCOMPARE(stored.size(), 3);
+    QVERIFY2(stored.at(2).userType() != QMetaType::QString, qPrintable(stored.at(2).toString()));
+    QCOMPARE(stored.at(2).toDouble(), taken);
+}
+
 void TestDe485Scanner::storedPointsReadBack_data()
 {
     QTest::addColumn<QString>("setting");
@@ -517,6 +564,13 @@ void TestDe485Scanner::storedPointsReadBack_data()
                                        << "int" << QVariantList{4300, 4125, 3600};
     QTest::newRow("profile value NULL") << ".Correlation.ProfileValue" << QVariantList{QVariant(), 140.0, 175.0}
                                         << "double" << QVariantList{115.0, 140.0, 175.0};
+    // Nor is a stored point that no request could set: the link would take none there, show its
+    // 0 and store it, and every start after would read that 0 back: no curve for good.
+    QTest::newRow("sensor value below the range") << ".Correlation.SensorValue" << QVariantList{200, 4100, 3600}
+                                                  << "int" << QVariantList{4360, 4100, 3600};
+    QTest::newRow("profile value above the range")
+        << ".Correlation.ProfileValue" << QVariantList{115.0, 140.0, 5000.0} << "double"
+        << QVariantList{115.0, 140.0, 170.0};
 }
 
 // The calibration points stored at the last run are those in force at the next start, shown in

@@ -52,6 +52,44 @@ QStringList words(const QStringList& parts)
     return parts.join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+// A polling cycle's actual data, the same each time: raw positions of the ring, or Wyland
+// replies with positions (with their check sum), temperature, bus time-outs and the number of
+// slaves.
+void publishCycle(VoithLvmInstance* lvm)
+{
+    if (!lvm->IsWylandSystem()) {
+        lvm->PublishActualData();
+        // The configuration's reset of the ring ids clears every zone's initialization
+        // status and publishes it.
+        lvm->ConfigurationSequencer(2);
+        return;
+    }
+    QStringList fields;
+    for (int z = 0; z < lvm->nbrZones; ++z)
+        fields << QStringLiteral("9388");
+    lvm->BytesReceived(QStringLiteral("Istpos :%1\r\nChecksumme Ist :%2\r\n")
+                           .arg(fields.join(QLatin1Char(':')),
+                                QStringLiteral("%1").arg(0x9388u * uint(lvm->nbrZones), 8, 16,
+                                                         QLatin1Char('0')).toUpper())
+                           .toLatin1());
+    lvm->BytesReceived("C0F1 0 3C\r\nC080 M 01 02\r\nFF02 M 02\r\n");
+}
+
+// Asks for a zone status of 5 in zone 1 and returns once the link has taken it: requests are
+// handled in turn, so every request made before it has been handled as well.
+bool settle(PlatformHarness& h, VoithLvm* plugin, const QString& instance)
+{
+    if (!h.requestUpdate(instance + QStringLiteral(".VoithLVM.Act.Status"), TarnVArray{5}, 0))
+        return false;
+    return QTest::qWaitFor(
+        [&] {
+            int held = -1;
+            withInstance(plugin, [&](VoithLvmInstance* lvm) { held = lvm->actStatus.value(0); });
+            return held == 5;
+        },
+        30000);
+}
+
 } // namespace
 
 class TestVoithLvmPublications : public QObject {
@@ -75,6 +113,8 @@ private slots:
     void statusWrites();
     void actualDataWrittenFromOutside_data();
     void actualDataWrittenFromOutside();
+    void actualDataWrittenWhileNoCycleRuns_data();
+    void actualDataWrittenWhileNoCycleRuns();
     void retriesTheRingNeverCounts();
     void initStatusWrittenFromOutside();
     void linkedActualDataStillPublished_data();
@@ -795,26 +835,7 @@ void TestVoithLvmPublications::actualDataWrittenFromOutside()
         });
         return v;
     };
-    // The same replies each time: positions (with their check sum), temperature, bus
-    // time-outs and the number of slaves.
-    auto publish = [](VoithLvmInstance* lvm) {
-        if (!lvm->IsWylandSystem()) {
-            lvm->PublishActualData();
-            // The configuration's reset of the ring ids clears every zone's initialization
-            // status and publishes it.
-            lvm->ConfigurationSequencer(2);
-            return;
-        }
-        QStringList fields;
-        for (int z = 0; z < lvm->nbrZones; ++z)
-            fields << QStringLiteral("9388");
-        lvm->BytesReceived(QStringLiteral("Istpos :%1\r\nChecksumme Ist :%2\r\n")
-                               .arg(fields.join(QLatin1Char(':')),
-                                    QStringLiteral("%1").arg(0x9388u * uint(lvm->nbrZones), 8, 16,
-                                                             QLatin1Char('0')).toUpper())
-                               .toLatin1());
-        lvm->BytesReceived("C0F1 0 3C\r\nC080 M 01 02\r\nFF02 M 02\r\n");
-    };
+    const auto publish = publishCycle;
     withInstance(plugin, [&](VoithLvmInstance* lvm) {
         tarl::FillZoneArray(lvm->actRawPosition, lvm->nbrZones, 50.0);
         publish(lvm);
@@ -829,16 +850,77 @@ void TestVoithLvmPublications::actualDataWrittenFromOutside()
         QVERIFY(value.convert(written));
     QVERIFY(value == before[index]);
     QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM") + name, TarnVArray{value}, index));
-    if (written < 0)
-        QTRY_VERIFY_WITH_TIMEOUT(held().value(index).isNull(), 30000);
-    else
-        QTRY_COMPARE_WITH_TIMEOUT(held().value(index).userType(), written, 30000);
+    QVERIFY(settle(h, plugin, QStringLiteral("W")));
     withInstance(plugin, publish);
     const TarnVArray after = held();
     QCOMPARE(after.size(), before.size());
     for (int i = 0; i < after.size(); ++i) {
         QCOMPARE(after[i].userType(), before[i].userType());
         QCOMPARE(after[i].isNull(), before[i].isNull());
+        QCOMPARE(after[i], before[i]);
+    }
+    h.unload(id);
+}
+
+void TestVoithLvmPublications::actualDataWrittenWhileNoCycleRuns_data()
+{
+    QTest::addColumn<int>("system");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("position") << 3 << ".Act.Position" << 3 << QVariant(77.0);
+    QTest::newRow("temperature as a text") << 3 << ".Act.Temperature" << 2 << QVariant(QStringLiteral("12"));
+    QTest::newRow("initialization status") << 3 << ".Act.InitStatus" << 4 << QVariant(1);
+    QTest::newRow("alarm") << 3 << ".AlarmData" << 10 << QVariant(1);
+    QTest::newRow("firmware version") << 3 << ".Act.VersionROM" << 0 << QVariant(QStringLiteral("9.99"));
+    QTest::newRow("breaker tripped") << 9 << ".Act.BreakerTripped" << 0 << QVariant(true);
+    QTest::newRow("master version") << 9 << ".Act.MasterVersion" << 0 << QVariant(QStringLiteral("9.99"));
+    QTest::newRow("Wyland raw position") << 14 << ".Act.RawPosition" << 0 << QVariant(12.5);
+    QTest::newRow("Wyland retries") << 14 << ".Act.NbrRetries" << 1 << QVariant(7);
+}
+
+// The link is down, so no polling cycle comes: a value another plug-in writes into the actual
+// data is not left standing as the actuators' until the link is back; the publication shows
+// again what the link holds.
+void TestVoithLvmPublications::actualDataWrittenWhileNoCycleRuns()
+{
+    QFETCH(int, system);
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(QVariant, value);
+
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("D"), h.tempPath() + QStringLiteral("/d.voithlvm.db"),
+                                      {{{".Setup.ActuatorSystem", system},
+                                        {".Link.Settings", QString()},
+                                        {".Setup.SimulationMode", false}}},
+                                      &id);
+    auto held = [&] {
+        TarnVArray v;
+        withInstance(plugin, [&](VoithLvmInstance* lvm) {
+            if (tarl::BridgePublication* p = lvm->publication(name))
+                p->RequestData(v, 0, 0);
+        });
+        return v;
+    };
+    // The last cycle before the link went down.
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        QVERIFY(!lvm->linkConnected);
+        tarl::FillZoneArray(lvm->actRawPosition, lvm->nbrZones, 50.0);
+        publishCycle(lvm);
+    });
+    const TarnVArray before = held();
+    QVERIFY(index < before.size());
+    QVERIFY(before[index] != value);
+
+    QVERIFY(h.requestUpdate(QStringLiteral("D.VoithLVM") + name, TarnVArray{value}, index));
+    QVERIFY(settle(h, plugin, QStringLiteral("D")));
+    const TarnVArray after = held();
+    QCOMPARE(after.size(), before.size());
+    for (int i = 0; i < after.size(); ++i) {
+        QCOMPARE(after[i].userType(), before[i].userType());
         QCOMPARE(after[i], before[i]);
     }
     h.unload(id);
@@ -891,7 +973,7 @@ void TestVoithLvmPublications::initStatusWrittenFromOutside()
         }
     });
     QVERIFY(h.requestUpdate(QStringLiteral("I.VoithLVM.Act.InitStatus"), TarnVArray{4, 1}, 2));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,4,1,0,0,0,0,0,0"), 30000);
+    QVERIFY(settle(h, plugin, QStringLiteral("I")));
     // A polling cycle of zones that answer and need no setup.
     withInstance(plugin, [](VoithLvmInstance* lvm) {
         for (int z = 1; z <= lvm->nbrZones; ++z)

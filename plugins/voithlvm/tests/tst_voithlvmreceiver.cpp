@@ -303,9 +303,18 @@ void TestVoithLvmReceiver::alarmWordWrittenFromOutside()
     QCOMPARE(held(), QVariant(16));
 
     QString full;
+    int marker = 0;
     withInstance(plugin, [&](VoithLvmInstance* lvm) { full = lvm->GetPrefix() + QStringLiteral(".AlarmData"); });
     QVERIFY(harness->requestUpdate(full, TarnVArray{written}, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(held().userType(), written.userType(), 30000);
+    // A zone status asked for after it: requests are handled in turn, so once the link holds that
+    // status it has handled the write as well. The link shows its own word again at once.
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->actStatus[0] = tarl::ActuatorStatusOK; });
+    QVERIFY(harness->requestUpdate(full.left(full.size() - int(qstrlen(".AlarmData"))) + QStringLiteral(".Act.Status"),
+                                   TarnVArray{5}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT((withInstance(plugin, [&](VoithLvmInstance* lvm) { marker = lvm->actStatus[0]; }),
+                              marker == 5),
+                             30000);
+    QCOMPARE(held().userType(), int(QMetaType::Int));
 
     withInstance(plugin, [](VoithLvmInstance* lvm) {
         lvm->frameOpen.Set(false);
