@@ -152,11 +152,19 @@ void CdControlCalculations::CalculateActuatorSystemCycle()
             return ActuatorNoRealFeedbacks || (zone < ActuatorFeedbackRealRead.size() && ActuatorFeedbackRealRead[zone]);
         };
         const double f = ActuatorAccelerationMode ? a : 1.0;
+        // The position an actuator comes to stand at for its setpoint is the nearest step of its
+        // grid. Aimed at a setpoint between two steps, which it never reaches, a zone settled
+        // there would drift out of the deadband of the setpoint and be commanded beyond it again,
+        // away and back, for as long as the setpoint stays.
+        DoubleArray aim(n);
+        for (int i = 0; i < n; ++i)
+            aim[i] = ActuatorSetpointArray[i];
+        QuantizeToSteps(aim);
         DoubleArray feedback(n);
         DoubleArray command(n);
         for (int i = 0; i < n; ++i) {
             const double F = ActuatorFeedbackArray[i];
-            const double S = ActuatorSetpointArray[i];
+            const double S = aim[i];
             // The setpoint of a disabled (local) zone follows its actuator. Commanded beyond it,
             // a simulated actuator would be there at once, the setpoint would follow, and the
             // next command would lie beyond that again: the zone would run to the end of its
