@@ -1497,6 +1497,12 @@ void TestCdActuators::modelReachesItsTarget_data()
     QTest::newRow("slow lag, never a step above the deadband") << 2000.0 << 1.0 << 1000.0 << 0.0 << -2000.0;
     // Direct regime: 0.1 units per second in 5 s cycles is half the deadband per cycle.
     QTest::newRow("simulated actuator slower than the deadband") << 0.1 << 5.0 << 10.0 << 0.0 << -2000.0;
+    // Its positions are taken back on the step grid (steps of 1 here): a move of less than half
+    // a step per cycle, or of half a step downwards, would come back as where it stood.
+    QTest::newRow("simulated actuator at half a step, downwards") << 0.1 << 5.0 << 0.0 << 10.0 << -2000.0;
+    QTest::newRow("simulated actuator slower than half a step") << 20.0 << 0.02 << 10.0 << 0.0 << -2000.0;
+    QTest::newRow("simulated actuator slower than half a step, downwards") << 0.06 << 5.0 << -10.0 << 0.0
+                                                                         << -2000.0;
     // The range narrowed under simulated actuators: a step that ends outside it is no position
     // the engine takes, and one taken again and again would leave the actuator there for good.
     QTest::newRow("simulated actuator outside a narrowed range") << 20.0 << 5.0 << 0.0 << -1500.0 << -1000.0;
