@@ -55,15 +55,22 @@ double commanded(double position, double setpoint, double f)
     return setpoint + (setpoint * 0.5 - position * 0.5) * (2.0 * (1.0 / f - 1.0));
 }
 
+// The distance between two positions of the actuator's step grid; 0 when there is no grid (fewer
+// than 2 steps, or a collapsed or broken range).
+double gridStep(double minimum, double maximum, int steps)
+{
+    if (steps < 2)
+        return 0.0;
+    const double step = (maximum - minimum) / (steps - 1);
+    return std::isfinite(step) && step > 0.0 ? step : 0.0;
+}
+
 } // namespace
 
 void CdControlCalculations::QuantizeToSteps(DoubleArray& values)
 {
-    if (ActuatorStepsForFullRange < 2)
-        return;
-    const double step = (ActuatorPositionMaximum - ActuatorPositionMinimum) / (ActuatorStepsForFullRange - 1);
-    // A collapsed or broken range has no step grid to round to.
-    if (!(std::fabs(step) > 0.0) || !std::isfinite(step))
+    const double step = gridStep(ActuatorPositionMinimum, ActuatorPositionMaximum, ActuatorStepsForFullRange);
+    if (!(step > 0.0))
         return;
     double highest = std::floor(ActuatorPositionMaximum / step) * step;
     double lowest = std::ceil(ActuatorPositionMinimum / step) * step;
@@ -152,11 +159,19 @@ void CdControlCalculations::CalculateActuatorSystemCycle()
             return ActuatorNoRealFeedbacks || (zone < ActuatorFeedbackRealRead.size() && ActuatorFeedbackRealRead[zone]);
         };
         const double f = ActuatorAccelerationMode ? a : 1.0;
+        // The position an actuator comes to stand at for its setpoint is the nearest step of its
+        // grid. Aimed at a setpoint between two steps, which it never reaches, a zone settled
+        // there would drift out of the deadband of the setpoint and be commanded beyond it again,
+        // away and back, for as long as the setpoint stays.
+        DoubleArray aim(n);
+        for (int i = 0; i < n; ++i)
+            aim[i] = ActuatorSetpointArray[i];
+        QuantizeToSteps(aim);
         DoubleArray feedback(n);
         DoubleArray command(n);
         for (int i = 0; i < n; ++i) {
             const double F = ActuatorFeedbackArray[i];
-            const double S = ActuatorSetpointArray[i];
+            const double S = aim[i];
             // The setpoint of a disabled (local) zone follows its actuator. Commanded beyond it,
             // a simulated actuator would be there at once, the setpoint would follow, and the
             // next command would lie beyond that again: the zone would run to the end of its
@@ -183,7 +198,9 @@ void CdControlCalculations::CalculateActuatorSystemCycle()
         }
     } else if (ActuatorNoRealFeedbacks) {
         const double v = ActuatorSystemCycleTime * T;
+        const double step = gridStep(ActuatorPositionMinimum, ActuatorPositionMaximum, ActuatorStepsForFullRange);
         DoubleArray real(n);
+        DoubleArray reached(n);
         bool changed = false;
         for (int i = 0; i < n; ++i) {
             const double R = ActuatorFeedbackRealArray[i];
@@ -196,6 +213,21 @@ void CdControlCalculations::CalculateActuatorSystemCycle()
             // range would otherwise step to a position the real-feedback check refuses, and be
             // sent that step again every cycle without ever moving.
             real[i] = clamp(real[i]);
+        }
+        // The real feedbacks are taken back on the step grid. A move of less than half a step
+        // (or of half a step downwards, halves rounding up) would come back as the position the
+        // actuator stood at, and it would stand there for good, short of its command: one that
+        // moves at all moves at least one step of its grid, and no further than its command.
+        for (int i = 0; i < n; ++i)
+            reached[i] = real[i];
+        QuantizeToSteps(reached);
+        DoubleArray standing = ActuatorFeedbackRealArray;
+        QuantizeToSteps(standing);
+        for (int i = 0; i < n; ++i) {
+            const double R = ActuatorFeedbackRealArray[i];
+            const double SR = ActuatorSetpointRealArray[i];
+            if (step > 0.0 && v > 0.0 && real[i] != SR && reached[i] == standing[i])
+                real[i] = clamp(SR > R ? std::min(R + step, SR) : std::max(R - step, SR));
             if (stillMoving(R, real[i], SR, D))
                 changed = true;
         }

@@ -111,6 +111,8 @@ private slots:
     void lagRegimeAcrossTheWidestRange();
     void modelReachesItsTarget_data();
     void modelReachesItsTarget();
+    void acceleratedLagSettlesOnTheStepGrid_data();
+    void acceleratedLagSettlesOnTheStepGrid();
     void adaptiveGain_data();
     void adaptiveGain();
 
@@ -1495,6 +1497,12 @@ void TestCdActuators::modelReachesItsTarget_data()
     QTest::newRow("slow lag, never a step above the deadband") << 2000.0 << 1.0 << 1000.0 << 0.0 << -2000.0;
     // Direct regime: 0.1 units per second in 5 s cycles is half the deadband per cycle.
     QTest::newRow("simulated actuator slower than the deadband") << 0.1 << 5.0 << 10.0 << 0.0 << -2000.0;
+    // Its positions are taken back on the step grid (steps of 1 here): a move of less than half
+    // a step per cycle, or of half a step downwards, would come back as where it stood.
+    QTest::newRow("simulated actuator at half a step, downwards") << 0.1 << 5.0 << 0.0 << 10.0 << -2000.0;
+    QTest::newRow("simulated actuator slower than half a step") << 20.0 << 0.02 << 10.0 << 0.0 << -2000.0;
+    QTest::newRow("simulated actuator slower than half a step, downwards") << 0.06 << 5.0 << -10.0 << 0.0
+                                                                         << -2000.0;
     // The range narrowed under simulated actuators: a step that ends outside it is no position
     // the engine takes, and one taken again and again would leave the actuator there for good.
     QTest::newRow("simulated actuator outside a narrowed range") << 20.0 << 5.0 << 0.0 << -1500.0 << -1000.0;
@@ -1543,6 +1551,82 @@ void TestCdActuators::modelReachesItsTarget()
     e.CalculateActuatorSystemCycle();
     QCOMPARE(e.callCount("UpdateChangesActuatorFeedbackArray"), 0);
     QCOMPARE(e.callCount("UpdateChangesActuatorFeedbackRealArray"), 0);
+}
+
+void TestCdActuators::acceleratedLagSettlesOnTheStepGrid_data()
+{
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<double>("deadband");
+    QTest::addColumn<double>("setpoint");
+    QTest::addColumn<bool>("simulated");
+    QTest::addColumn<double>("settled");
+
+    // Steps of 10 units: 104 is commanded as 100, four units off, beyond the deadband 1.
+    QTest::newRow("coarse steps, simulated") << 401 << 1.0 << 104.0 << true << 100.0;
+    QTest::newRow("coarse steps, real actuators") << 401 << 1.0 << 104.0 << false << 100.0;
+    QTest::newRow("coarse steps, below the setpoint") << 401 << 1.0 << -96.0 << true << -100.0;
+    // Steps of 1 unit under a deadband of a tenth: a controller's setpoint is seldom whole.
+    QTest::newRow("deadband below half a step") << 4001 << 0.1 << 100.4 << false << 100.0;
+    // A setpoint on the step grid settles there as before.
+    QTest::newRow("setpoint on the grid") << 401 << 1.0 << 130.0 << true << 130.0;
+}
+
+// Slow actuators with acceleration: a setpoint between two steps of the actuator is commanded
+// as the nearest step, where the actuator comes to stand. The command must settle there too;
+// aimed at the setpoint itself, which the actuator never reaches, the lagged feedback would keep
+// falling out of the deadband and the command overshoot again, kicking the actuator away and back
+// for good while the setpoint stays.
+void TestCdActuators::acceleratedLagSettlesOnTheStepGrid()
+{
+    QFETCH(int, steps);
+    QFETCH(double, deadband);
+    QFETCH(double, setpoint);
+    QFETCH(bool, simulated);
+    QFETCH(double, settled);
+
+    RecordingCalculations e;
+    startSlowActuators(e, true, simulated);
+    e.ActuatorStepsForFullRange = steps;
+    e.ActuatorPositionDeadband = deadband;
+    const TarnVArray standing{0.0, 0.0, 0.0, 0.0};
+    // Real actuators report where they stand when they have moved: to the step commanded.
+    int commands = 0;
+    const auto cycle = [&] {
+        const double before = e.ActuatorSetpointRealArray[0];
+        e.CalculateActuatorSystemCycle();
+        if (e.ActuatorSetpointRealArray[0] == before)
+            return;
+        ++commands;
+        if (!simulated) {
+            TarnVArray report;
+            for (double x : e.ActuatorSetpointRealArray)
+                report.append(x);
+            e.CheckActuatorFeedbackRealArray(report, 0);
+        }
+    };
+    e.CheckActuatorSetpointArray(standing, 0);
+    if (simulated)
+        e.CalculateActuatorSystemCycle();
+    else
+        e.CheckActuatorFeedbackRealArray(standing, 0);
+    e.CheckActuatorSetpointArray(TarnVArray{setpoint}, 0);
+    QCOMPARE(e.ActuatorSetpointArray[0], setpoint);
+
+    // Still accelerated: the first command lies beyond the setpoint.
+    cycle();
+    QVERIFY2(std::fabs(e.ActuatorSetpointRealArray[0]) > std::fabs(setpoint),
+             qPrintable(QString::number(e.ActuatorSetpointRealArray[0])));
+    for (int n = 0; n < 400; ++n)
+        cycle();
+    commands = 0;
+    for (int n = 0; n < 400; ++n)
+        cycle();
+    QCOMPARE(commands, 0);
+    QCOMPARE(e.ActuatorSetpointRealArray[0], settled);
+    QCOMPARE(e.ActuatorFeedbackRealArray[0], settled);
+    QVERIFY2(std::fabs(e.ActuatorFeedbackArray[0] - settled) <= deadband,
+             qPrintable(QString::number(e.ActuatorFeedbackArray[0])));
+    QCOMPARE(e.ActuatorSetpointArray[0], setpoint);
 }
 
 void TestCdActuators::adaptiveGain_data()
