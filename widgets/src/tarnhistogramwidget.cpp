@@ -203,11 +203,15 @@ TarnHistogram* TarnHistogramWidget::makeHistogram(int i)
 namespace {
 
 // Qt reads NaN, an infinity and every text but "", "0" and "false" as true: such a value marks
-// no bar.
+// no bar. A status written as text ("6") is the number it spells, and marks its bar as the
+// number would.
 bool isFlag(const QVariant& value)
 {
     bool flag = false;
-    return tarl::ToSwitch(value, flag) && flag;
+    if (tarl::ToSwitch(value, flag))
+        return flag;
+    double number = 0.0;
+    return value.userType() == QMetaType::QString && tarl::ToFiniteReal(value, number) && number != 0.0;
 }
 
 } // namespace

@@ -932,6 +932,10 @@ void TestHistogram::modeAndStateColouring_data()
     QTest::newRow("NaN and a text flag nothing")
         << false << QVariantList{std::numeric_limits<double>::quiet_NaN(), 1.0, QStringLiteral("off")}
         << QList<int>{0, 1, 0};
+    // A status written as text is a number still: "6" marks its bar as 6 does.
+    QTest::newRow("a number written as text")
+        << false << QVariantList{QStringLiteral("0"), QStringLiteral("6"), QStringLiteral("nan")}
+        << QList<int>{0, 1, 0};
 }
 
 void TestHistogram::modeAndStateColouring()
