@@ -71,6 +71,7 @@ private slots:
     void publicationReshapedDuringADrag_data();
     void publicationReshapedDuringADrag();
     void rebindDuringADrag();
+    void reboundToAPublicationNotThere();
     void modeAndStateColouring_data();
     void modeAndStateColouring();
     void flagsGrowOnPartialUpdates();
@@ -649,6 +650,36 @@ void TestHistogram::rebindDuringADrag()
     QVERIFY(fixture->writes().isEmpty());
     QCOMPARE(fixture->stored(q).at(7).toDouble(), 70.0);
     QCOMPARE(fixture->stored(p).at(7).toDouble(), 70.0);
+}
+
+// Bound again under the name of a publication still to come, the chart writes no pick: it
+// would be requested of nothing, and the bar would show a value nobody took. Once that
+// publication comes, a pick is written there.
+void TestHistogram::reboundToAPublicationNotThere()
+{
+    const QString p = publish(tens(), 10, 1);
+    TarnHistogramWidget w;
+    bindPicker(w, p);
+    const QString later = p + QStringLiteral("Later");
+    w.setNames(later);
+    fixture->bind(&w, &w, later);
+    fixture->clearWrites();
+    pointer(w, "moved", 8.0, 70.3);
+    pointer(w, "moved", 8.0, 30.0);
+    pointer(w, "selected", 8.0, 30.0);
+    QVERIFY(fixture->settledWrites().isEmpty());
+    QCOMPARE(barsOf(w.histogram(0)).value(7), 70.0);
+
+    fixture->publish(later, tarl::UserDataProperty(QStringLiteral("zones"), 10, 1, QVariant::Double), tens());
+    QTRY_COMPARE_WITH_TIMEOUT(fixture->stored(later).size(), 10, 30000);
+    pointer(w, "moved", 8.0, 70.3);
+    pointer(w, "moved", 8.0, 30.0);
+    pointer(w, "selected", 8.0, 30.0);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).name, later);
+    QCOMPARE(writes.at(0).index, 7);
+    QCOMPARE(fixture->stored(later).at(7).toDouble(), 30.0);
 }
 
 void TestHistogram::rowSelection_data()
