@@ -17,8 +17,9 @@
 
 namespace {
 
-// Whether a row selector's value is a number: a real is taken as the row it truncates to, but
-// a text that is no number, or an empty value (a stored NULL), would read as row 0.
+// Whether a row selector's value is a number: a real is taken as the row it truncates to, and
+// so is the text of one ("1.7"), but a text that is no number, or an empty value (a stored
+// NULL), would read as row 0.
 bool namesARow(const QVariant& v)
 {
     if (v.isNull())
@@ -27,7 +28,8 @@ bool namesARow(const QVariant& v)
         return true;
     bool ok = false;
     v.toLongLong(&ok);
-    return ok;
+    double number = 0.0;
+    return ok || (v.userType() == QMetaType::QString && tarl::ToFiniteReal(v, number));
 }
 
 constexpr double Epsilon = 1e-6;

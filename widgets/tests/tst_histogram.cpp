@@ -68,6 +68,8 @@ private slots:
     void rowChangedDuringADrag();
     void rowSelection_data();
     void rowSelection();
+    void rowSelectorWrittenAsText_data();
+    void rowSelectorWrittenAsText();
     void publicationReshapedDuringADrag_data();
     void publicationReshapedDuringADrag();
     void rebindDuringADrag();
@@ -737,6 +739,41 @@ void TestHistogram::rowSelection()
 
     // Bar 2 of the shown row dragged from its top to 30.
     dragBarOfShownRow(w, p, row * 5 + 2, writable, expected);
+}
+
+void TestHistogram::rowSelectorWrittenAsText_data()
+{
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<int>("row");
+    // The number a text spells selects as the number does: truncated, 1.7 is the second row.
+    QTest::newRow("1.7") << "1.7" << 1;
+    QTest::newRow("1") << "1" << 1;
+    QTest::newRow(" 1.2 ") << " 1.2 " << 1;
+    // A word names no row: the row shown stays.
+    QTest::newRow("a word") << "abc" << 0;
+    QTest::newRow("nan") << "nan" << 0;
+}
+
+// A row selector written as text (by a telnet client, a stored row) selects the row the
+// number it spells names.
+void TestHistogram::rowSelectorWrittenAsText()
+{
+    QFETCH(QString, selector);
+    QFETCH(int, row);
+    QVariantList values;
+    for (int i = 0; i < 10; ++i)
+        values.append(double(i));
+    const QString p = publish(values, 5, 2);
+    const QString s = publish({0.0}, 1, 1);
+    TarnHistogramWidget w;
+    w.setNames(p + QLatin1Char(';') + s);
+    fixture->bind(&w, &w, p, 0);
+    fixture->bind(&w, &w, s, 1);
+    QCOMPARE(w.shownRow(), 0);
+    fixture->update(s, {selector});
+    QCOMPARE(w.shownRow(), row);
+    QCOMPARE(barsOf(w.histogram(0)),
+             row == 1 ? (QVector<double>{5, 6, 7, 8, 9}) : (QVector<double>{0, 1, 2, 3, 4}));
 }
 
 void TestHistogram::declaredColumnsBeyondTheValues()
