@@ -146,6 +146,14 @@ void TestDisplayWidgets::labelShows_data()
         << "" << 0 << int(QVariant::String) << QVariant(QStringLiteral("0.4")) << "0.4";
     QTest::newRow("text of a whole number matches its condition")
         << "" << 2 << int(QVariant::String) << QVariant(QStringLiteral("2")) << "Condition 2";
+    // Qt reads a switch as 1 or 0: among numbers that is a state nobody gave. In a publication
+    // of switches, off and on are 0 and 1.
+    QTest::newRow("switch among doubles matches no condition")
+        << "" << 2 << int(QVariant::Double) << QVariant(true) << "true";
+    QTest::newRow("switch among integers matches no condition")
+        << "" << 0 << int(QVariant::Int) << QVariant(false) << "false";
+    QTest::newRow("switch among switches matches its condition")
+        << "" << 2 << int(QVariant::Bool) << QVariant(true) << "Condition 1";
     // An element never written, or a NULL stored, holds no number: it shows nothing rather
     // than 0, and is no state of a condition of 0.
     QTest::newRow("empty matches no condition")
