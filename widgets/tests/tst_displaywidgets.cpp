@@ -737,27 +737,34 @@ void TestDisplayWidgets::lcdDigitsChangedBetweenValues_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("digits");
+    QTest::addColumn<int>("mode");
+    const int decimal = QLCDNumber::Dec;
     // Dashes on five digits, then digits enough for the number.
-    QTest::newRow("more digits than the number needs") << 123456.0 << 7;
+    QTest::newRow("more digits than the number needs") << 123456.0 << 7 << decimal;
     // Qt keeps the last digits of a number that no longer fits: 345 of 12345.
-    QTest::newRow("fewer digits than the number needs") << 12345.0 << 3;
+    QTest::newRow("fewer digits than the number needs") << 12345.0 << 3 << decimal;
+    // Dashes, then a base in which the number fits: Qt shows the dashes' number, 0.
+    QTest::newRow("a base in which the number fits") << 123456.0 << 5 << int(QLCDNumber::Hex);
 }
 
-// The form changes the number of digits while the value stays: the next update of that same
-// value shows it as the new digits hold it, never digits of another number.
+// The form changes the number of digits or the base while the value stays: the next update of
+// that same value shows it as the new digits hold it, never digits of another number.
 void TestDisplayWidgets::lcdDigitsChangedBetweenValues()
 {
     QFETCH(double, value);
     QFETCH(int, digits);
+    QFETCH(int, mode);
     TarnLCDNumberWidget number;
     number.setDigitCount(5);
     number.resize(160, 40);
     const QString name = publicationOf(QVariant::Double, {value});
     fixture->bind(&number, &number, name);
     number.setDigitCount(digits);
+    number.setMode(QLCDNumber::Mode(mode));
     fixture->update(name, {value});
     QLCDNumber reference;
     reference.setDigitCount(digits);
+    reference.setMode(QLCDNumber::Mode(mode));
     reference.resize(number.size());
     reference.setPalette(number.palette());
     reference.setAutoFillBackground(number.autoFillBackground());
