@@ -252,6 +252,9 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
         }
         else if (p == 1) {
             namesServed = true;
+            // The first names may rename the form's items in place: the index held, which no
+            // form item stood for, is shown on them below.
+            const bool firstNames = !itemsNamed;
             itemsNamed = true;
             // The entry field edits the name of the item shown. Qt completes what is typed to
             // the first item that begins with it, and Return then picks that item: the typed
@@ -325,6 +328,8 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
                     }
                 });
             }
+            if (firstNames && !entryPending())
+                showHeldIndex();
         }
     }
     if (p == 1 && publisherStatus == -1)

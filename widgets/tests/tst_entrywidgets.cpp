@@ -68,6 +68,7 @@ private slots:
     void comboItemsBackFewer();
     void comboItemsBackFewerThanTheSelection_data();
     void comboItemsBackFewerThanTheSelection();
+    void comboFormItemsStandInForNoName_data();
     void comboFormItemsStandInForNoName();
     void comboStatusFollowsBothPublications_data();
     void comboStatusFollowsBothPublications();
@@ -1160,11 +1161,22 @@ void TestEntryWidgets::comboItemsBackFewerThanTheSelection()
     QVERIFY(fixture->settledWrites().isEmpty());
 }
 
+void TestEntryWidgets::comboFormItemsStandInForNoName_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("more names than form items") << QStringList{"w", "x", "y", "z"} << 3;
+    // As many names as the form has items: they rename the items in place.
+    QTest::newRow("one name for the one form item") << QStringList{"w"} << 0;
+}
+
 // A form's own item (a placeholder shown until the names come) names no element of the index
-// publication: an index of 0 does not choose it, and the operator's pick of it writes nothing.
+// publication: an index does not choose it, and the operator's pick of it writes nothing.
 // The names, once there, take its place and show the index held.
 void TestEntryWidgets::comboFormItemsStandInForNoName()
 {
+    QFETCH(QStringList, names);
+    QFETCH(int, selected);
     TarnComboBoxWidget combo;
     const QString index = freshPublication(QVariant::Int, {3});
     const QString texts = freshPublication(QVariant::String, {"A"});
@@ -1182,17 +1194,26 @@ void TestEntryWidgets::comboFormItemsStandInForNoName()
     QVERIFY(fixture->settledWrites().isEmpty());
     QCOMPARE(fixture->stored(index), QVariantList{3});
 
-    fixture->publish(later, tarl::UserDataProperty(QStringLiteral("later"), 1, 4, QVariant::String),
-                     {"w", "x", "y", "z"});
-    QTRY_COMPARE_WITH_TIMEOUT(combo.count(), 4, 30000);
-    QCOMPARE(combo.currentIndex(), 3);
-    QCOMPARE(combo.currentText(), QStringLiteral("z"));
-    // Now the first item names element 0, and picking it writes 0.
-    combo.setCurrentIndex(0);
-    emit combo.activated(0);
-    const QList<RequestedWrite> writes = fixture->settledWrites();
-    QCOMPARE(writes.size(), 1);
-    QCOMPARE(writes.at(0).values, QVariantList{0});
+    fixture->update(index, {selected});
+    combo.setCurrentIndex(-1);
+    QVariantList values;
+    for (const QString& n : names)
+        values << n;
+    fixture->publish(later, tarl::UserDataProperty(QStringLiteral("later"), 1, names.size(), QVariant::String),
+                     values);
+    QTRY_COMPARE_WITH_TIMEOUT(combo.itemText(0), names.at(0), 30000);
+    QCOMPARE(combo.count(), names.size());
+    QCOMPARE(combo.currentIndex(), selected);
+    QCOMPARE(combo.currentText(), names.at(selected));
+    // Now an item names an element: a pick of another one writes its position.
+    const int other = names.size() > 1 ? 0 : -1;
+    if (other >= 0) {
+        combo.setCurrentIndex(other);
+        emit combo.activated(other);
+        const QList<RequestedWrite> writes = fixture->settledWrites();
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(writes.at(0).values, QVariantList{other});
+    }
 }
 
 void TestEntryWidgets::comboStatusFollowsBothPublications_data()
