@@ -45,6 +45,18 @@ void TarnComboBoxWidget::insertItems(int position, const QStringList& texts)
         setCurrentIndex(lastIndex);
 }
 
+bool TarnComboBoxWidget::itemsBound() const
+{
+    return getNamesSize() == 1 || (getTarnSubscription(1) && itemsNamed);
+}
+
+// Qt makes the first item current when items are added to an empty box: with no item at the
+// position held, that would show a name the index publication does not hold.
+void TarnComboBoxWidget::showHeldIndex()
+{
+    setCurrentIndex(lastIndex >= 0 && lastIndex < QComboBox::count() ? lastIndex : -1);
+}
+
 bool TarnComboBoxWidget::entryPending() const
 {
     return isEditable() && lineEdit() && hasFocus() && lineEdit()->isModified();
@@ -86,7 +98,7 @@ void TarnComboBoxWidget::CurrentIndexChanged(int i)
     // A pick from the list replaces any entry being typed.
     editedItem = -1;
     TarnWidgetSubscription* indexSubscription = getTarnSubscription(0);
-    if (!indexSubscription || (getNamesSize() > 1 && !getTarnSubscription(1)))
+    if (!indexSubscription || !itemsBound())
         return;
     if (i == -1 || i == lastIndex)
         return;
@@ -226,8 +238,7 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
                 if (selected.isNull() || !tarl::ToWholeInt(tarl::SwitchAsNumber(selected), d) ||
                     (selected.userType() == QMetaType::Bool && switchIsNoValueOf(getTarnSubscription(0)->pubType())))
                     d = NoItemNamed;
-                if (d != lastIndex && d >= 0 && d < QComboBox::count() &&
-                    (getNamesSize() == 1 || getTarnSubscription(1))) {
+                if (d != lastIndex && d >= 0 && d < QComboBox::count() && itemsBound()) {
                     if (entryPending()) {
                         if (editedItem < 0)
                             editedItem = currentIndex();
@@ -241,6 +252,10 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
         }
         else if (p == 1) {
             namesServed = true;
+            // The first names may rename the form's items in place: the index held, which no
+            // form item stood for, is shown on them below.
+            const bool firstNames = !itemsNamed;
+            itemsNamed = true;
             // The entry field edits the name of the item shown. Qt completes what is typed to
             // the first item that begins with it, and Return then picks that item: the typed
             // name would select another item instead of renaming this one.
@@ -268,8 +283,7 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
                         for (int j = 0; j < total; ++j)
                             addItem(textAt(j));
                         lastIndex = selected;
-                        if (lastIndex >= 0 && lastIndex < QComboBox::count())
-                            setCurrentIndex(lastIndex);
+                        showHeldIndex();
                     }
                     else {
                         for (int j = 0; j < total; ++j)
@@ -290,9 +304,8 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
                         addItem(QString());
                     for (int j = qMax(held, index); j - index < n; ++j)
                         addItem(array.at(j - index).toString());
-                    if (lastIndex >= held && lastIndex < QComboBox::count() &&
-                        (getNamesSize() == 1 || getTarnSubscription(1)) && !entryPending())
-                        setCurrentIndex(lastIndex);
+                    if ((held == 0 || (lastIndex >= held && lastIndex < QComboBox::count())) && !entryPending())
+                        showHeldIndex();
                 });
             }
             else if (QComboBox::count() < n || (publisherStatus == 1 && QComboBox::count() != n)) {
@@ -302,8 +315,7 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
                     for (const QVariant& v : qAsConst(array))
                         addItem(v.toString());
                     lastIndex = selected;
-                    if (lastIndex >= 0 && lastIndex < QComboBox::count())
-                        setCurrentIndex(lastIndex);
+                    showHeldIndex();
                 });
             }
             else {
@@ -316,6 +328,8 @@ void TarnComboBoxWidget::UserUpdate(const QString& name, TarnVArray& array, int 
                     }
                 });
             }
+            if (firstNames && !entryPending())
+                showHeldIndex();
         }
     }
     if (p == 1 && publisherStatus == -1)

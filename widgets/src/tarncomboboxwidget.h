@@ -58,6 +58,13 @@ private:
     // The names publication is there to take a new name: a request made while it is away is
     // lost, and it comes back with the names it kept.
     bool namesServed = false;
+    // The items came from the names publication. Until they do, a box with a names publication
+    // holds only the form's own items (a placeholder), which name no element of the index
+    // publication: neither a value received nor the operator's pick stands for them.
+    bool itemsNamed = false;
+
+    bool itemsBound() const;
+    void showHeldIndex();
 
     bool entryPending() const;
     template <typename Change> void keepEntry(Change change);

@@ -17,8 +17,9 @@
 
 namespace {
 
-// Whether a row selector's value is a number: a real is taken as the row it truncates to, but
-// a text that is no number, or an empty value (a stored NULL), would read as row 0.
+// Whether a row selector's value is a number: a real is taken as the row it truncates to, and
+// so is the text of one ("1.7"), but a text that is no number, or an empty value (a stored
+// NULL), would read as row 0.
 bool namesARow(const QVariant& v)
 {
     if (v.isNull())
@@ -27,7 +28,8 @@ bool namesARow(const QVariant& v)
         return true;
     bool ok = false;
     v.toLongLong(&ok);
-    return ok;
+    double number = 0.0;
+    return ok || (v.userType() == QMetaType::QString && tarl::ToFiniteReal(v, number));
 }
 
 constexpr double Epsilon = 1e-6;
@@ -203,11 +205,15 @@ TarnHistogram* TarnHistogramWidget::makeHistogram(int i)
 namespace {
 
 // Qt reads NaN, an infinity and every text but "", "0" and "false" as true: such a value marks
-// no bar.
+// no bar. A status written as text ("6") is the number it spells, and marks its bar as the
+// number would.
 bool isFlag(const QVariant& value)
 {
     bool flag = false;
-    return tarl::ToSwitch(value, flag) && flag;
+    if (tarl::ToSwitch(value, flag))
+        return flag;
+    double number = 0.0;
+    return value.userType() == QMetaType::QString && tarl::ToFiniteReal(value, number) && number != 0.0;
 }
 
 } // namespace

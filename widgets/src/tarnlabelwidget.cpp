@@ -196,9 +196,11 @@ void TarnLabelWidget::UserUpdate(const QString&, TarnVArray& array, int index, i
             // NaN, an infinity or a number beyond int would be read as 0 or as its low bits,
             // a fraction rounded to a neighbour (2.5 as 3), and a text that is no whole number
             // ("abc", "0.4") as 0: each would show a state the value never named, so it matches
-            // no condition.
+            // no condition. So does a switch among numbers, which Qt reads as 1 or 0; in a
+            // publication of switches, off and on are 0 and 1.
             const bool whole =
-                namesWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+                namesWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()) &&
+                !(tarl::HoldsSwitch(v) && switchIsNoValueOf(publisherType()));
             const Condition* match = nullptr;
             for (const Condition& c : conditions) {
                 if (whole && c.value == n) {

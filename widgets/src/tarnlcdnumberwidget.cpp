@@ -63,8 +63,9 @@ void TarnLCDNumberWidget::UserUpdate(const QString&, TarnVArray& array, int inde
         const double received = v.toDouble();
         const bool noNumber = tarl::HoldsSwitch(v) && switchIsNoValueOf(publisherType());
         if (!v.isNull() && !noNumber && std::isfinite(received) &&
-            (received != lastValue || publisherStatus == 1)) {
+            (received != lastValue || publisherStatus == 1 || digitCount() != shownDigits)) {
             lastValue = received;
+            shownDigits = digitCount();
             // Qt leaves the digits as they were for a number they cannot hold (-99999 on five
             // digits), which would show the number before it as if it were in force: every
             // digit shows a dash instead, until a number that fits arrives.

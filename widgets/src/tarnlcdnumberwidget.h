@@ -33,4 +33,7 @@ protected:
 
 private:
     double lastValue;
+    // The digit count the last number was shown on: Qt keeps the digits it showed when the
+    // count changes, the last ones of a number that no longer fits, dashes for one that now does.
+    int shownDigits = -1;
 };

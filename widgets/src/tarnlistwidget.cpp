@@ -204,6 +204,15 @@ void TarnListWidget::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEdit
     QListWidget::dataChanged(row, row);
 }
 
+// The rows came through the subscription let go of; the one bound in its place serves none
+// until its publication is there, and an edit made meanwhile would be requested of nothing.
+void TarnListWidget::disconnectingFromSubscription(TarnWidgetSubscription* subscription)
+{
+    if (subscription == getTarnSubscription(0))
+        served = false;
+    TarnWidgetBase::disconnectingFromSubscription(subscription);
+}
+
 void TarnListWidget::ItemChanged(QListWidgetItem* changed)
 {
     // A text an update sets is no edit, even on the row being edited.

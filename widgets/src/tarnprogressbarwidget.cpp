@@ -58,15 +58,19 @@ void TarnProgressBarWidget::UserUpdate(const QString&, TarnVArray& array, int in
         isWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()) &&
         !(tarl::HoldsSwitch(v) && switchIsNoValueOf(publisherType()))) {
         const int received = v.toInt();
+        // Qt ignores a value outside the bar's range and keeps the length it had, so 150
+        // on a bar of 0 to 100 would go on showing the value before it: it is drawn at
+        // the end of the range it lies beyond.
+        const bool busyIndicator = minimum() == 0 && maximum() == 0;
+        const int length = busyIndicator ? received : qBound(minimum(), received, maximum());
         // The first value after joining is shown whatever it is: the length on show until
-        // then may be the form's own.
-        if (received != lastValue || publisherStatus == 1) {
+        // then may be the form's own. So is a value drawn in a range that has changed since.
+        if (received != lastValue || publisherStatus == 1 || minimum() != shownMinimum ||
+            maximum() != shownMaximum) {
             lastValue = received;
-            // Qt ignores a value outside the bar's range and keeps the length it had, so 150
-            // on a bar of 0 to 100 would go on showing the value before it: it is drawn at
-            // the end of the range it lies beyond.
-            const bool busyIndicator = minimum() == 0 && maximum() == 0;
-            setValue(busyIndicator ? received : qBound(minimum(), received, maximum()));
+            shownMinimum = minimum();
+            shownMaximum = maximum();
+            setValue(length);
         }
     }
     // A publication back without the element: the value shown is no longer the element's.

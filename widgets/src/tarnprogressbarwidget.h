@@ -33,4 +33,8 @@ protected:
 
 private:
     int lastValue;
+    // The range the last value was drawn in: Qt keeps the length drawn when the range changes,
+    // or empties the bar when the new range leaves its value out.
+    int shownMinimum = 0;
+    int shownMaximum = -1;
 };

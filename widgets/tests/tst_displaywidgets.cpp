@@ -55,6 +55,10 @@ private slots:
     void progressBarBeyondItsRange();
     void firstValueReplacesTheFormsValue_data();
     void firstValueReplacesTheFormsValue();
+    void progressBarRangeChangedBetweenValues_data();
+    void progressBarRangeChangedBetweenValues();
+    void lcdDigitsChangedBetweenValues_data();
+    void lcdDigitsChangedBetweenValues();
 
 private:
     QString publicationOf(QVariant::Type type, const QVariantList& initial);
@@ -142,6 +146,14 @@ void TestDisplayWidgets::labelShows_data()
         << "" << 0 << int(QVariant::String) << QVariant(QStringLiteral("0.4")) << "0.4";
     QTest::newRow("text of a whole number matches its condition")
         << "" << 2 << int(QVariant::String) << QVariant(QStringLiteral("2")) << "Condition 2";
+    // Qt reads a switch as 1 or 0: among numbers that is a state nobody gave. In a publication
+    // of switches, off and on are 0 and 1.
+    QTest::newRow("switch among doubles matches no condition")
+        << "" << 2 << int(QVariant::Double) << QVariant(true) << "true";
+    QTest::newRow("switch among integers matches no condition")
+        << "" << 0 << int(QVariant::Int) << QVariant(false) << "false";
+    QTest::newRow("switch among switches matches its condition")
+        << "" << 2 << int(QVariant::Bool) << QVariant(true) << "Condition 1";
     // An element never written, or a NULL stored, holds no number: it shows nothing rather
     // than 0, and is no state of a condition of 0.
     QTest::newRow("empty matches no condition")
@@ -691,6 +703,76 @@ void TestDisplayWidgets::firstValueReplacesTheFormsValue()
     const QString name = publicationOf(QVariant::Int, {value});
     fixture->bind(base, widget, name);
     QCOMPARE(shown(), double(value));
+}
+
+void TestDisplayWidgets::progressBarRangeChangedBetweenValues_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("maximum");
+    // Drawn at the end of the range, then the range takes it in.
+    QTest::newRow("widened past the value") << 150 << 200;
+    // Qt empties a bar whose range no longer holds its value.
+    QTest::newRow("narrowed below the value") << 80 << 50;
+    QTest::newRow("narrowed, still holding it") << 40 << 50;
+}
+
+// The form changes the bar's range while the value stays: the next update of that same value
+// draws it as the new range shows it, not the length the old range left.
+void TestDisplayWidgets::progressBarRangeChangedBetweenValues()
+{
+    QFETCH(int, value);
+    QFETCH(int, maximum);
+    TarnProgressBarWidget bar;
+    bar.setRange(0, 100);
+    const QString name = publicationOf(QVariant::Int, {value});
+    fixture->bind(&bar, &bar, name);
+    QCOMPARE(bar.value(), qMin(value, 100));
+    bar.setRange(0, maximum);
+    fixture->update(name, {value});
+    QCOMPARE(bar.value(), qMin(value, maximum));
+    QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestDisplayWidgets::lcdDigitsChangedBetweenValues_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<int>("mode");
+    const int decimal = QLCDNumber::Dec;
+    // Dashes on five digits, then digits enough for the number.
+    QTest::newRow("more digits than the number needs") << 123456.0 << 7 << decimal;
+    // Qt keeps the last digits of a number that no longer fits: 345 of 12345.
+    QTest::newRow("fewer digits than the number needs") << 12345.0 << 3 << decimal;
+    // Dashes, then a base in which the number fits: Qt shows the dashes' number, 0.
+    QTest::newRow("a base in which the number fits") << 123456.0 << 5 << int(QLCDNumber::Hex);
+}
+
+// The form changes the number of digits or the base while the value stays: the next update of
+// that same value shows it as the new digits hold it, never digits of another number.
+void TestDisplayWidgets::lcdDigitsChangedBetweenValues()
+{
+    QFETCH(double, value);
+    QFETCH(int, digits);
+    QFETCH(int, mode);
+    TarnLCDNumberWidget number;
+    number.setDigitCount(5);
+    number.resize(160, 40);
+    const QString name = publicationOf(QVariant::Double, {value});
+    fixture->bind(&number, &number, name);
+    number.setDigitCount(digits);
+    number.setMode(QLCDNumber::Mode(mode));
+    fixture->update(name, {value});
+    QLCDNumber reference;
+    reference.setDigitCount(digits);
+    reference.setMode(QLCDNumber::Mode(mode));
+    reference.resize(number.size());
+    reference.setPalette(number.palette());
+    reference.setAutoFillBackground(number.autoFillBackground());
+    if (reference.checkOverflow(value))
+        reference.display(QString(digits, QLatin1Char('-')));
+    else
+        reference.display(value);
+    QCOMPARE(number.grab().toImage(), reference.grab().toImage());
 }
 
 QTEST_MAIN(TestDisplayWidgets)

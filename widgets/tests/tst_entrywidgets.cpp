@@ -66,6 +66,10 @@ private slots:
     void comboValueNamingNoItem_data();
     void comboValueNamingNoItem();
     void comboItemsBackFewer();
+    void comboItemsBackFewerThanTheSelection_data();
+    void comboItemsBackFewerThanTheSelection();
+    void comboFormItemsStandInForNoName_data();
+    void comboFormItemsStandInForNoName();
     void comboStatusFollowsBothPublications_data();
     void comboStatusFollowsBothPublications();
     void comboNamesReboundToAPublicationNotThere();
@@ -795,12 +799,13 @@ void TestEntryWidgets::comboIndexBeforeItems()
     QCOMPARE(combo.currentText(), QStringLiteral("C"));
     QVERIFY(fixture->settledWrites().isEmpty());
 
-    // A refill while the remembered index equals the new count keeps what the refill made.
+    // A refill that holds no item at the remembered index shows none chosen: the first item,
+    // which Qt would make current, is not what the index publication holds.
     fixture->update(QStringLiteral("wpub.ComboIndex"), {4});
     QCOMPARE(combo.currentIndex(), 2);
     fixture->update(QStringLiteral("wpub.ComboTexts"), {"A", "B", "C", "D"});
     QCOMPARE(combo.count(), 4);
-    QCOMPARE(combo.currentIndex(), 0);
+    QCOMPARE(combo.currentIndex(), -1);
     QVERIFY(fixture->settledWrites().isEmpty());
 }
 
@@ -1108,6 +1113,107 @@ void TestEntryWidgets::comboItemsBackFewer()
     QCOMPARE(combo.itemText(1), QStringLiteral("Q"));
     QCOMPARE(combo.currentIndex(), 1);
     QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::comboItemsBackFewerThanTheSelection_data()
+{
+    // Where the names come back from: the start of the publication, or further on (made
+    // without names, some written later).
+    QTest::addColumn<int>("from");
+    QTest::newRow("whole publication") << 0;
+    QTest::newRow("written further on") << 1;
+}
+
+// Names that come back fewer than the position selected hold no item for it: the box shows
+// none chosen rather than the first name, and it shows the selection again once the names
+// are back in full. Nothing is written on the way.
+void TestEntryWidgets::comboItemsBackFewerThanTheSelection()
+{
+    QFETCH(int, from);
+    TarnComboBoxWidget combo;
+    const QString index = freshPublication(QVariant::Int, {5});
+    const QString texts = freshPublication(QVariant::String, {"A", "B", "C", "D", "E", "F"});
+    combo.setNames(index + QLatin1Char(';') + texts);
+    fixture->bind(&combo, &combo, index, 0);
+    fixture->bind(&combo, &combo, texts, 1);
+    QCOMPARE(combo.currentText(), QStringLiteral("F"));
+
+    fixture->withdraw(texts);
+    QVariantList fewer;
+    for (int j = 0; j < from; ++j)
+        fewer << QVariant();
+    fewer << "P" << "Q" << "R";
+    fixture->publish(texts, tarl::UserDataProperty(QStringLiteral("texts"), 1, 3 + from, QVariant::String),
+                     from ? QVariantList() : fewer);
+    if (from)
+        fixture->update(texts, {"P", "Q", "R"}, from);
+    QTRY_COMPARE_WITH_TIMEOUT(combo.count(), 3 + from, 30000);
+    QCOMPARE(combo.itemText(from), QStringLiteral("P"));
+    QCOMPARE(combo.currentIndex(), -1);
+    QCOMPARE(combo.currentText(), QString());
+
+    fixture->withdraw(texts);
+    fixture->publish(texts, tarl::UserDataProperty(QStringLiteral("texts"), 1, 6, QVariant::String),
+                     {"U", "V", "W", "X", "Y", "Z"});
+    QTRY_COMPARE_WITH_TIMEOUT(combo.count(), 6, 30000);
+    QCOMPARE(combo.currentIndex(), 5);
+    QCOMPARE(combo.currentText(), QStringLiteral("Z"));
+    QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::comboFormItemsStandInForNoName_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("more names than form items") << QStringList{"w", "x", "y", "z"} << 3;
+    // As many names as the form has items: they rename the items in place.
+    QTest::newRow("one name for the one form item") << QStringList{"w"} << 0;
+}
+
+// A form's own item (a placeholder shown until the names come) names no element of the index
+// publication: an index does not choose it, and the operator's pick of it writes nothing.
+// The names, once there, take its place and show the index held.
+void TestEntryWidgets::comboFormItemsStandInForNoName()
+{
+    QFETCH(QStringList, names);
+    QFETCH(int, selected);
+    TarnComboBoxWidget combo;
+    const QString index = freshPublication(QVariant::Int, {3});
+    const QString texts = freshPublication(QVariant::String, {"A"});
+    const QString later = texts + QStringLiteral("Later");
+    combo.setNames(index + QLatin1Char(';') + later);
+    combo.insertItems(0, {QStringLiteral("(none)")});
+    fixture->bind(&combo, &combo, index, 0);
+    fixture->bind(&combo, &combo, later, 1);
+    combo.setCurrentIndex(-1);
+    fixture->update(index, {0});
+    QCOMPARE(combo.currentIndex(), -1);
+    fixture->update(index, {3});
+    combo.setCurrentIndex(0);
+    emit combo.activated(0);
+    QVERIFY(fixture->settledWrites().isEmpty());
+    QCOMPARE(fixture->stored(index), QVariantList{3});
+
+    fixture->update(index, {selected});
+    combo.setCurrentIndex(-1);
+    QVariantList values;
+    for (const QString& n : names)
+        values << n;
+    fixture->publish(later, tarl::UserDataProperty(QStringLiteral("later"), 1, names.size(), QVariant::String),
+                     values);
+    QTRY_COMPARE_WITH_TIMEOUT(combo.itemText(0), names.at(0), 30000);
+    QCOMPARE(combo.count(), names.size());
+    QCOMPARE(combo.currentIndex(), selected);
+    QCOMPARE(combo.currentText(), names.at(selected));
+    // Now an item names an element: a pick of another one writes its position.
+    const int other = names.size() > 1 ? 0 : -1;
+    if (other >= 0) {
+        combo.setCurrentIndex(other);
+        emit combo.activated(other);
+        const QList<RequestedWrite> writes = fixture->settledWrites();
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(writes.at(0).values, QVariantList{other});
+    }
 }
 
 void TestEntryWidgets::comboStatusFollowsBothPublications_data()

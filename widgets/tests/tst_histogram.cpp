@@ -68,9 +68,12 @@ private slots:
     void rowChangedDuringADrag();
     void rowSelection_data();
     void rowSelection();
+    void rowSelectorWrittenAsText_data();
+    void rowSelectorWrittenAsText();
     void publicationReshapedDuringADrag_data();
     void publicationReshapedDuringADrag();
     void rebindDuringADrag();
+    void reboundToAPublicationNotThere();
     void modeAndStateColouring_data();
     void modeAndStateColouring();
     void flagsGrowOnPartialUpdates();
@@ -651,6 +654,36 @@ void TestHistogram::rebindDuringADrag()
     QCOMPARE(fixture->stored(p).at(7).toDouble(), 70.0);
 }
 
+// Bound again under the name of a publication still to come, the chart writes no pick: it
+// would be requested of nothing, and the bar would show a value nobody took. Once that
+// publication comes, a pick is written there.
+void TestHistogram::reboundToAPublicationNotThere()
+{
+    const QString p = publish(tens(), 10, 1);
+    TarnHistogramWidget w;
+    bindPicker(w, p);
+    const QString later = p + QStringLiteral("Later");
+    w.setNames(later);
+    fixture->bind(&w, &w, later);
+    fixture->clearWrites();
+    pointer(w, "moved", 8.0, 70.3);
+    pointer(w, "moved", 8.0, 30.0);
+    pointer(w, "selected", 8.0, 30.0);
+    QVERIFY(fixture->settledWrites().isEmpty());
+    QCOMPARE(barsOf(w.histogram(0)).value(7), 70.0);
+
+    fixture->publish(later, tarl::UserDataProperty(QStringLiteral("zones"), 10, 1, QVariant::Double), tens());
+    QTRY_COMPARE_WITH_TIMEOUT(fixture->stored(later).size(), 10, 30000);
+    pointer(w, "moved", 8.0, 70.3);
+    pointer(w, "moved", 8.0, 30.0);
+    pointer(w, "selected", 8.0, 30.0);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).name, later);
+    QCOMPARE(writes.at(0).index, 7);
+    QCOMPARE(fixture->stored(later).at(7).toDouble(), 30.0);
+}
+
 void TestHistogram::rowSelection_data()
 {
     QTest::addColumn<int>("rows");
@@ -706,6 +739,41 @@ void TestHistogram::rowSelection()
 
     // Bar 2 of the shown row dragged from its top to 30.
     dragBarOfShownRow(w, p, row * 5 + 2, writable, expected);
+}
+
+void TestHistogram::rowSelectorWrittenAsText_data()
+{
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<int>("row");
+    // The number a text spells selects as the number does: truncated, 1.7 is the second row.
+    QTest::newRow("1.7") << "1.7" << 1;
+    QTest::newRow("1") << "1" << 1;
+    QTest::newRow(" 1.2 ") << " 1.2 " << 1;
+    // A word names no row: the row shown stays.
+    QTest::newRow("a word") << "abc" << 0;
+    QTest::newRow("nan") << "nan" << 0;
+}
+
+// A row selector written as text (by a telnet client, a stored row) selects the row the
+// number it spells names.
+void TestHistogram::rowSelectorWrittenAsText()
+{
+    QFETCH(QString, selector);
+    QFETCH(int, row);
+    QVariantList values;
+    for (int i = 0; i < 10; ++i)
+        values.append(double(i));
+    const QString p = publish(values, 5, 2);
+    const QString s = publish({0.0}, 1, 1);
+    TarnHistogramWidget w;
+    w.setNames(p + QLatin1Char(';') + s);
+    fixture->bind(&w, &w, p, 0);
+    fixture->bind(&w, &w, s, 1);
+    QCOMPARE(w.shownRow(), 0);
+    fixture->update(s, {selector});
+    QCOMPARE(w.shownRow(), row);
+    QCOMPARE(barsOf(w.histogram(0)),
+             row == 1 ? (QVector<double>{5, 6, 7, 8, 9}) : (QVector<double>{0, 1, 2, 3, 4}));
 }
 
 void TestHistogram::declaredColumnsBeyondTheValues()
@@ -931,6 +999,10 @@ void TestHistogram::modeAndStateColouring_data()
     // Qt reads NaN and any text but "0" and "false" as true: such a value flags no bar.
     QTest::newRow("NaN and a text flag nothing")
         << false << QVariantList{std::numeric_limits<double>::quiet_NaN(), 1.0, QStringLiteral("off")}
+        << QList<int>{0, 1, 0};
+    // A status written as text is a number still: "6" marks its bar as 6 does.
+    QTest::newRow("a number written as text")
+        << false << QVariantList{QStringLiteral("0"), QStringLiteral("6"), QStringLiteral("nan")}
         << QList<int>{0, 1, 0};
 }
 

@@ -49,6 +49,7 @@ private slots:
     void listUpdateWhileTheOperatorTypes();
     void listEditDroppedWhenThePublicationComesBack();
     void listEditWhileThePublicationIsAway();
+    void listReboundToAPublicationNotThere();
     void listEntryCommittedByMovingAway_data();
     void listEntryCommittedByMovingAway();
 
@@ -697,6 +698,34 @@ void TestListWidgets::listEditWhileThePublicationIsAway()
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).index, 1);
     QCOMPARE(fixture->stored(name).value(1), QVariant(QStringLiteral("edited")));
+}
+
+// Bound again under the name of a publication still to come, the list writes nothing until
+// that publication is there: an edit would be requested of nothing, and its rows are the old
+// publication's. Once the publication comes, an edit is written there.
+void TestListWidgets::listReboundToAPublicationNotThere()
+{
+    TarnListWidget list;
+    const QString name = freshPublication(QVariant::String, {"a", "b", "c"});
+    list.setName(name, 0);
+    fixture->bind(&list, &list, name);
+    const QString later = name + QStringLiteral("Later");
+    list.setName(later, 0);
+    fixture->bind(&list, &list, later);
+    list.setCurrentRow(1);
+    list.item(1)->setText(QStringLiteral("edited"));
+    QCOMPARE(list.currentRow(), -1);
+    QCOMPARE(list.item(1)->text(), QStringLiteral("b"));
+    QVERIFY(fixture->settledWrites().isEmpty());
+
+    fixture->publish(later, tarl::UserDataProperty(QStringLiteral("later"), 1, 3, QVariant::String), {"x", "y", "z"});
+    QTRY_COMPARE_WITH_TIMEOUT(list.item(1)->text(), QStringLiteral("y"), 30000);
+    list.setCurrentRow(1);
+    list.item(1)->setText(QStringLiteral("edited"));
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).name, later);
+    QCOMPARE(writes.at(0).index, 1);
 }
 
 void TestListWidgets::listEntryCommittedByMovingAway_data()
