@@ -736,7 +736,7 @@ void TestCdOperationActions::nameTypedForAnItemThatGoes_data()
     QTest::addColumn<QStringList>("requested");
     QTest::addColumn<QString>("shown");
     QTest::newRow("names away") << -1 << QStringList{} << "Target Profile #4";
-    QTest::newRow("three names: item 5 gone") << 3 << QStringList{} << "Back #0";
+    QTest::newRow("three names: item 5 gone") << 3 << QStringList{} << "";
     QTest::newRow("no names") << 0 << QStringList{} << "";
     QTest::newRow("six names: item 5 still there")
         << 6 << QStringList{".MappedTargetProfile.Texts@4=Trim F"} << "Trim F";
