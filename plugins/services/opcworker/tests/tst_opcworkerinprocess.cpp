@@ -363,7 +363,7 @@ private slots:
                 oldValue->Update(QVariant(1.5), 0, QVariant(QStringLiteral("publisher")));
             };
             old->onUnload = [&](RecordingPlugin*) { delete oldValue; };
-            RequestRecorder again(1, QVariant::Int);
+            RequestRecorder again(1, QVariant::Int, TarnVArray{3});
             PlatformHarness h;
             auto* worker = new OpcWorker;
             h.registerPlugin(worker, "worker");
@@ -378,6 +378,9 @@ private slots:
             QVERIFY(worker->isSubscribed(name));
             h.registerPlugin(again.plugin, "pub");
             QTRY_VERIFY_WITH_TIMEOUT(host.recorded().count("new pub.Value") == 2, 30000);
+            // Written once the worker holds what the publication made again holds: before, it
+            // knows no more of it than the type of the one that went.
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains("pub.Value 3"), 30000);
             auto write = [&](VARIANT v) {
                 fromForeignThread([&] { host.requestUpdate.load()(reinterpret_cast<LPCWSTR>(name.utf16()), &v); });
                 VariantClear(&v);
