@@ -357,11 +357,24 @@ void Net2Exchange::overlayQueuedWrites(const Net2Header& header, TarnVArray& val
 
 void Net2Exchange::readWriteAnswer(const QByteArray& body)
 {
+    Net2Header written;
+    const bool knownWrite = written.decode(unanswered, Net2LeadSize);
     unanswered.clear();
     unansweredResent = false;
     Net2Header h;
     if (!h.decode(body, Net2LeadSize)) {
         emitLog(QStringLiteral("*** error: write answer of %1 bytes without header ***").arg(body.size()));
+    }
+    else if (knownWrite && (h.id != written.id || h.path != written.path)) {
+        // An answer for another item than the one written is no acknowledgement of this write: it
+        // is a data answer that came late (the link went on at an answer for an unknown item).
+        // Its item's data were not read here; marked read, they would not be asked for again
+        // until the server's next change.
+        emitLog(QStringLiteral("*** error: answer for %1.%2 while a write to %3.%4 is outstanding, not taken as read ***")
+                    .arg(h.id)
+                    .arg(h.path)
+                    .arg(written.id)
+                    .arg(written.path));
     }
     else if (DataConnection* item = findItem(h.id, h.path)) {
         item->header = h;

@@ -77,6 +77,7 @@ private slots:
     void requestAlikeAnEarlierReply();
     void frameCutByADroppedLine();
     void restartOnAnotherHost();
+    void serverGoneAndBack();
 
 private:
     void load(const QString& options = QString());
@@ -811,4 +812,28 @@ void TestMxSpcl::restartOnAnotherHost()
     // The host there reads what this one wrote.
     other.sendFrame(R::request(0, 1, 0, 0));
     QTRY_COMPARE_WITH_TIMEOUT(other.frames().size(), 1, 30000);
+}
+
+// The serial-device server goes away for several reconnect periods (every attempt refused) and
+// comes back on its port: the link finds it again, and the first frame there is answered, a
+// frame cut by the loss notwithstanding.
+void TestMxSpcl::serverGoneAndBack()
+{
+    load();
+    exchange(R::request(0, 1, 3, 1, 1, 1, "0064"), false);
+    const quint16 port = host->port();
+    tarl::test::MessageCapture lines("tarn.mx-spcl");
+    host->sendRaw(R::frame(R::request(0, 1, 3, 1, 1, 1, "00C8")).left(6));
+    QTRY_VERIFY_WITH_TIMEOUT(!lines.containing(QStringLiteral("TCP link 6 byte(s) available")).isEmpty(), 30000);
+    host.reset();
+    // Attempts go on at their period while nobody listens.
+    QTRY_VERIFY_WITH_TIMEOUT(lines.containing(QStringLiteral("trying to connect to 127.0.0.1:%1").arg(port)).size() >= 2,
+                             30000);
+    host.reset(new MeasurexHost);
+    QVERIFY(host->listen(port));
+    QTRY_VERIFY_WITH_TIMEOUT(host->hasLink(), 30000);
+    exchange(R::request(0, 1, 0, 0), true);
+    QCOMPARE(host->log.first(), QStringLiteral("ACK"));
+    QCOMPARE(host->frames().last(), QStringLiteral("FRAME 0000000010000"));
+    QCOMPARE(values(&SPCLink::setpoints).value(0).toInt(), 1);
 }

@@ -116,6 +116,7 @@ private slots:
     void itemLargerThanAFrameOfItsOwn();
     void writeQueuedWhileTheServerChanged();
     void serverRestartedCountsItsChangesAfresh();
+    void statusAfterARestartWithoutTheServer();
 
 private:
     void load(const TarnVArray& captureRows = TarnVArray(), const QVariant& pollTime = 1,
@@ -1378,3 +1379,25 @@ void TestN2Socket::serverRestartedCountsItsChangesAfresh()
 
 QTEST_MAIN(TestN2Socket)
 #include "tst_n2socket.moc"
+
+// The status is stored with the other settings. A run that ended while connected must not make
+// the next one, whose server is gone, show the link as up.
+void TestN2Socket::statusAfterARestartWithoutTheServer()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("n2.db"));
+    const QString status = QStringLiteral("N2.N2Sock.Connected");
+    load(capture({12001, 0, 500}), 1, database);
+    QTRY_COMPARE_WITH_TIMEOUT(value(status).toBool(), true, 30000);
+    harness.reset();
+    plugin = nullptr;
+    sim.reset();
+
+    traces->clear();
+    harness.reset(new PlatformHarness);
+    plugin = new N2Socket;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
+    harness->registerPlugin(plugin, QStringLiteral("N2"), database);
+    QTRY_VERIFY_WITH_TIMEOUT(loggedWith(QStringLiteral("connecting to host IP")).size() >= 2, 30000);
+    QCOMPARE(value(status).toBool(), false);
+}

@@ -114,6 +114,7 @@ private slots:
     void pollAnswerOfOtherItems_data();
     void pollAnswerOfOtherItems();
     void writeQueuedWhileOutstanding();
+    void lateDataAnswerWhileAWriteIsOutstanding();
     void writeUnansweredWhenTheLinkBreaks_data();
     void writeUnansweredWhenTheLinkBreaks();
     void unansweredWriteInAFullQueue();
@@ -483,6 +484,41 @@ void TestNet2Exchange::writeQueuedWhileOutstanding()
     QCOMPARE(l.x.items.first()->lastDcb, 2);
     l.x.pollingStep();
     QCOMPARE(l.sent.last(), QStringLiteral("poll 77 1"));
+}
+
+// A server that answers a data request first for an item nobody has and then for the item asked:
+// the link goes on at the stray answer, so the last item's answer is still on its way when the
+// link is ready, and a write goes out. That answer comes where the write's is awaited. It names
+// an item whose data were never read: taken as a write's acknowledgement, the item would count as
+// read and its data would not be asked for until the server's next change.
+void TestNet2Exchange::lateDataAnswerWhileAWriteIsOutstanding()
+{
+    Link l(2);
+    l.toPollSent();
+    l.x.codex(ints({0, 0, 0}) + header(12001, 0, 1, 1, 1, 2) + header(12002, 0, 1, 1, 1, 2));
+    QCOMPARE(l.sent.last(), QStringLiteral("request 12001.0 1"));
+    l.x.codex(ints({0, 0, 0}) + header(555, 9, 1, 1, 1, 2) + ints({0}));
+    QCOMPARE(l.sent.last(), QStringLiteral("request 12002.0 1"));
+    // The answer to the first request, read as the answer awaited: nothing is left to ask.
+    l.x.codex(ints({0, 0, 0}) + header(12001, 0, 1, 1, 1, 2) + ints({100}));
+    QCOMPARE(l.x.linkState, int(Net2Exchange::Ready));
+    QVERIFY(l.x.write(*l.x.items.first(), TarnVArray{7}, 0));
+    QCOMPARE(l.sent.last(), QStringLiteral("write 12001.0 0 1"));
+    // The second item's answer arrives now, then the write's.
+    l.x.codex(ints({0, 0, 0}) + header(12002, 0, 1, 1, 1, 2) + ints({200}));
+    l.x.codex(QByteArray(12, '\0') + header(12001, 0, 1, 2, 1, 2));
+    QCOMPARE(l.x.linkState, int(Net2Exchange::Ready));
+    // The second item is asked for at the next poll, and its data reach their publication.
+    l.sent.clear();
+    l.x.pollingStep();
+    l.x.codex(ints({0, 0, 0}) + header(12001, 0, 1, 2, 1, 2) + header(12002, 0, 1, 1, 1, 2));
+    for (int answers = 0; l.x.linkState == Net2Exchange::DataRequested && answers < 2; ++answers) {
+        const qint32 id = l.sent.last().startsWith(QStringLiteral("request 12001")) ? 12001 : 12002;
+        l.x.codex(ints({0, 0, 0}) + header(id, 0, 1, id == 12001 ? 2 : 1, 1, 2) + ints({id == 12001 ? 7 : 200}));
+    }
+    QVERIFY2(l.sent.contains(QStringLiteral("request 12002.0 1")), qPrintable(l.sent.join('\n')));
+    QCOMPARE(l.delivered.last(), qMakePair(12002, TarnVArray{200}));
+    QCOMPARE(l.x.linkState, int(Net2Exchange::Ready));
 }
 
 void TestNet2Exchange::writeUnansweredWhenTheLinkBreaks_data()
