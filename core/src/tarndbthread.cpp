@@ -2,6 +2,7 @@
 #include "publication.h"
 #include "tarnglobalsql_p.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QHash>
 #include <QPointer>
@@ -129,6 +130,12 @@ QString TarnDBThread::DefaultDatabaseRecord(const QString& name, int& track, Use
                                             TarnQSqlDatabase::PropertyAction propertyAction,
                                             TarnQSqlDatabase::ValueAction valueAction)
 {
+    // Tracked updates made in other threads (a driver's) wait as queued calls in this thread:
+    // they are written before the row and values are read, so that a publication made again
+    // under the name starts from the values in force, not from those stored before them. Not
+    // under the lock, which each of those writes takes.
+    if (thread() == QThread::currentThread())
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     QMutexLocker locker(&lock);
     if (!connection)
         return tr("Error attaching");

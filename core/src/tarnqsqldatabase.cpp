@@ -366,9 +366,28 @@ void TarnQSqlDatabase::writeRow(const QString& key, const QString& alias, const 
     query.addBindValue(isNoLink(link) ? QVariant(QVariant::String) : QVariant(link));
     query.addBindValue(subIndex);
     query.addBindValue(subCount);
-    if (!query.exec())
+    if (!query.exec()) {
         qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase could not store the row of" << key << ":"
                                        << query.lastError().text();
+        return;
+    }
+    // A row the file held at opening is compared again when the publication is made again while
+    // the plug-in runs (in another size, and back): compared with the row as it was at opening,
+    // a size equal to that one would leave the size written since in the file, which no longer
+    // matches the value table, and the next start that reads the size would drop the values.
+    const auto cached = rowCache.find(key);
+    if (cached == rowCache.end())
+        return;
+    QSqlRecord& row = cached.value();
+    row.setValue(QStringLiteral("alias"), alias);
+    row.setValue(QStringLiteral("desc"), property.description);
+    row.setValue(QStringLiteral("columns"), property.columns);
+    row.setValue(QStringLiteral("rows"), property.rows);
+    row.setValue(QStringLiteral("global"), property.global ? 1 : 0);
+    row.setValue(QStringLiteral("autotrack"), track);
+    row.setValue(QStringLiteral("subscriber"), isNoLink(link) ? QVariant(QVariant::String) : QVariant(link));
+    row.setValue(QStringLiteral("subindex"), subIndex);
+    row.setValue(QStringLiteral("subcount"), subCount);
 }
 
 bool TarnQSqlDatabase::hasValueRow(const QString& key) const

@@ -1742,6 +1742,61 @@ private slots:
 
     // Subscribing again under the same name keeps one joining: each update arrives once, and
     // a request goes out once, with the tag given last.
+    // Its publication renamed away and another made under the name: the subscription follows
+    // the name. The renamed one neither reaches it nor takes its requests; a window changed
+    // and subscribed again is handed the values of the new one.
+    void followsTheNameWhenItsPublicationIsRenamedAway()
+    {
+        DecidingPublication* moved = nullptr;
+        DecidingPublication* made = nullptr;
+        runIn(pub, [&] {
+            moved = new DecidingPublication(pub, "pub.follow", UserDataProperty("moved"));
+            TarnVArray v = ints({1, 2, 3});
+            moved->Update(v, 0, "x");
+        });
+        const auto cleanup = qScopeGuard([&] {
+            runIn(pub, [&] {
+                delete moved;
+                delete made;
+            });
+        });
+        InitialRecorder s(sub, "pub.follow", 1, 1);
+        Received got(&s);
+        QSignalSpy all(&s, &SubscriberAbstract::UserAllUpdatesSignal);
+        s.Subscribe("t");
+        QCOMPARE(got.get(), QStringList({"1 1 [2] x"}));
+        runIn(pub, [&] { moved->Rename("pub.follow.away"); });
+        QTRY_COMPARE_WITH_TIMEOUT(all.count(), 2, 30000);
+        QCOMPARE(all.at(1).at(3).toString(), QString("Publication Down"));
+
+        runIn(pub, [&] {
+            made = new DecidingPublication(pub, "pub.follow", UserDataProperty("made"));
+            TarnVArray v = ints({7, 8});
+            made->Update(v, 0, "made");
+            TarnVArray w = ints({99});
+            moved->Update(w, 1, "away");
+            TarnVArray z = ints({9});
+            made->Update(z, 1, "made again");
+        });
+        // All from one thread in this order: the last arriving, the one before it would have too.
+        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), 3, 30000);
+        QCOMPARE(got.get().mid(1), QStringList({"1 0 [7 8] made", "0 1 [9] made again"}));
+        QCOMPARE(s.descriptions, QStringList({"moved", "made"}));
+
+        s.setIndex(0);
+        s.Subscribe("t");
+        QCOMPARE(got.get().size(), 4);
+        QCOMPARE(got.get().at(3), QString("1 0 [7] made again"));
+        s.RequestUpdate(QVariant(55), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(got.get().size(), 5, 30000);
+        QCOMPARE(got.get().at(4), QString("0 0 [55] t"));
+        QCOMPARE(made->source.toString(), QString("t"));
+        QVERIFY(!moved->source.isValid());
+        QVariant old;
+        runIn(pub, [&] { moved->RequestData(old, 0); });
+        QCOMPARE(old.toInt(), 1);
+    }
+
     void subscribedTwiceUnderOneName()
     {
         DecidingPublication* p = nullptr;

@@ -781,6 +781,45 @@ private slots:
         QCOMPARE(stored.value(1).toDouble(), 78.0);
     }
 
+    // A driver thread sets a tracked value, and the plug-in makes the publication again (a
+    // setting of its own changed) before the write of that value has run in its thread: the
+    // publication made again starts from the driver's value, which the file keeps.
+    void madeAgainWhileADriversWriteWaits()
+    {
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        const PLUGINID id = h.registerPlugin(p, "remade");
+        const QString path = p->GetPluginDatabaseName();
+        SQLPublication* pub = nullptr;
+        auto make = [&] {
+            TarnVArray values = range(1, 2);
+            pub = new SQLPublication(p, ".Out", UserDataProperty("o", 2, 1), values, true, true, "remade",
+                                     TarnQSqlDatabase::PropertyReadKeepSize, TarnQSqlDatabase::ValueRead);
+        };
+        runIn(p, [&] {
+            p->CreateDatabaseFile(path);
+            make();
+        });
+        TarnVArray started;
+        runIn(p, [&] {
+            std::thread driver([&] {
+                TarnVArray last = range(77, 1);
+                pub->Update(last, 1, QStringLiteral("driver"));
+            });
+            driver.join();
+            delete pub;
+            make();
+            pub->RequestData(started, 0, 0);
+        });
+        QCOMPARE(started.size(), 2);
+        QCOMPARE(started.at(1).toDouble(), 77.0);
+        p->onUnload = [&](RecordingPlugin*) { delete pub; };
+        h.unload(id);
+        const QSqlRecord stored = sql(path, "select I0, I1 from _Out");
+        QCOMPARE(stored.value(0).toDouble(), 1.0);
+        QCOMPARE(stored.value(1).toDouble(), 77.0);
+    }
+
     // A driver thread sets a tracked value while the plug-in's thread is busy, and the plug-in's
     // thread then sets it again: the file holds the value in force (the later one), not the one
     // whose write waited in the plug-in's queue.

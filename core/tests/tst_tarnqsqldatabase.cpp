@@ -967,6 +967,52 @@ private slots:
         QVERIFY2(sqlLog.containing("drops").isEmpty(), qPrintable(sqlLog.lines().join('\n')));
     }
 
+    // A plug-in whose size follows a setting changed while it runs makes its publication again in
+    // each size: the row in the file follows each of them, also back to the size it held when the
+    // file was opened, and the next start reads the row and values of the last.
+    void sizeChangedWhileRunning_data()
+    {
+        QTest::addColumn<int>("nextAction");
+        QTest::newRow("next start reads the size") << int(TarnQSqlDatabase::PropertyRead);
+        QTest::newRow("next start keeps its size") << int(TarnQSqlDatabase::PropertyReadKeepSize);
+    }
+    void sizeChangedWhileRunning()
+    {
+        QFETCH(int, nextAction);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("p.db");
+        const auto keepSize = TarnQSqlDatabase::PropertyReadKeepSize;
+        {
+            Db d(path);
+            record(d.db, ".Zones", UserDataProperty("z", 3, 1), {1.0, 2.0, 3.0}, 1, keepSize,
+                   TarnQSqlDatabase::ValueRead);
+        }
+        {
+            Db d(path);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("drops the value table _Zones .* from 3 to 4"));
+            record(d.db, ".Zones", UserDataProperty("z", 4, 1), {1.0, 2.0, 3.0, 4.0}, 1, keepSize,
+                   TarnQSqlDatabase::ValueRead);
+            QCOMPARE(sql(path, "select columns from TarnPublications").value(0).toInt(), 4);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("drops the value table _Zones .* from 4 to 3"));
+            const Call back = record(d.db, ".Zones", UserDataProperty("z", 3, 1), {1.0, 2.0, 3.0}, 1, keepSize,
+                                     TarnQSqlDatabase::ValueRead);
+            QCOMPARE(back.property.columns, 3);
+        }
+        const QSqlRecord row = sql(path, "select columns, rows from TarnPublications");
+        QCOMPARE(row.value(0).toInt(), 3);
+        QCOMPARE(row.value(1).toInt(), 1);
+
+        // Set while it ran in the last size (as tracking stores it): read at the next start.
+        sql(path, "update _Zones set I2 = 30");
+        tarl::test::MessageCapture sqlLog("tarn.core.sql");
+        Db d(path);
+        const Call c = record(d.db, ".Zones", UserDataProperty("z", 3, 1), {1.0, 2.0, 3.0}, 1,
+                              TarnQSqlDatabase::PropertyAction(nextAction), TarnQSqlDatabase::ValueRead);
+        QCOMPARE(c.property.columns, 3);
+        QCOMPARE(tarl::test::vlist(c.values), (QVariantList{1.0, 2.0, 30.0}));
+        QVERIFY2(sqlLog.lines().isEmpty(), qPrintable(sqlLog.lines().join('\n')));
+    }
+
     void nameOfThePublicationTable_data()
     {
         QTest::addColumn<QString>("name");
