@@ -1573,6 +1573,41 @@ private slots:
         });
     }
 
+    // A vector by reference holds the address of the caller's descriptor pointer, not a
+    // descriptor: it gives no values and no bound, whatever lies at and after that address.
+    void vectorByReferenceGivesNoValues_data()
+    {
+        QTest::addColumn<bool>("descriptorBytes");
+        QTest::newRow("a vector's address") << false;
+        // Words that, read as a descriptor, would be one dimension of 3 values from bound 7.
+        QTest::newRow("bytes that read as a descriptor") << true;
+    }
+    void vectorByReferenceGivesNoValues()
+    {
+        QFETCH(bool, descriptorBytes);
+        SAFEARRAY* vector = SafeArrayCreateVector(VT_R8, 0, 2);
+        quint64 referent[6] = {quint64(quintptr(vector)), 0, 0, 0, 0, 0};
+        if (descriptorBytes) {
+            SAFEARRAY descriptor{};
+            descriptor.cDims = 1;
+            descriptor.rgsabound[0].cElements = 3;
+            descriptor.rgsabound[0].lLbound = 7;
+            descriptor.vt = VT_R8;
+            static_assert(sizeof descriptor <= sizeof referent, "the words hold a descriptor");
+            std::memcpy(referent, &descriptor, sizeof descriptor);
+        }
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_BYREF | VT_ARRAY | VT_R8;
+        v.parray = reinterpret_cast<SAFEARRAY*>(referent);
+        TarnVArray values{QVariant(1.0)};
+        int lower = -5;
+        QCOMPARE(readVariantValues(&v, values, lower), 0);
+        QCOMPARE(lower, 0);
+        QCOMPARE(values.size(), 0);
+        SafeArrayDestroy(vector);
+    }
+
     // A server that later hands out an item's values in another type: they are taken only where
     // they are the same values in the publication's type, which its readers rely on.
     void serverValuesOfAnotherType_data()
