@@ -331,7 +331,7 @@ COPCItem* COPCGroup::AddItem(const ATL::CStringW& id, bool active)
 
 bool COPCGroup::EnableCallbacks(IAsyncDataCallback* handler)
 {
-    if (sink || !stateMgt)
+    if (sink || !stateMgt || SimRegistry::instance().faults(owner->serverProgId()).noCallbacks)
         return false;
     sink = new CAsyncDataCallback(this);
     sink->simAddRef();

@@ -668,6 +668,32 @@ private slots:
         QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 3);
     }
 
+    // A group whose server offers no data call-backs is read by the refresh timer: its items are
+    // written synchronously too. An asynchronous write would answer through the call-backs that
+    // are not there, and the server refuses it: every write would be lost.
+    void withoutCallbacksWritesAreSynchronous()
+    {
+        opcda::SimFaults f;
+        f.noCallbacks = true;
+        opcda::SimRegistry::instance().setFaults(Sim, f);
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        TOpcPublication* p = goodPublication(h, client, QStringLiteral("Bucket Brigade.Int4"),
+                                             QStringLiteral("Bucket Brigade.Int4"));
+        QVERIFY(p);
+        runIn(client, [&] { QVERIFY(client->connections().value(1)->opcGroup()->usesRefreshTimer()); });
+        for (int v : {5, 6}) {
+            runIn(client, [&] {
+                TarnVArray values{v};
+                QVERIFY(!p->UserRequestAutoUpdate(values, 0, QVariant("test")));
+            });
+            opcda::SimItem item;
+            QVERIFY(opcda::SimRegistry::instance().item(Sim, "Bucket Brigade.Int4", item));
+            QCOMPARE(item.values.value(0).toInt(), v);
+        }
+        QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 2);
+    }
+
     // Changes that wait for a running write when the connection closes (unload, switched off, the
     // server failing) still reach the server: the publication already shows them.
     void changesWaitingForAWriteAreSentWhenTheConnectionCloses()
