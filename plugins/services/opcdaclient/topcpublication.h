@@ -38,6 +38,8 @@ public:
 
 private:
     bool startWrite(bool asynchronousWrite);
+    // Whether a member of a wildcard item feeds the column.
+    bool memberFeeds(qint64 column) const;
 
     opcda::COPCItem* opcItem;
     bool asynch;

@@ -2393,6 +2393,55 @@ private slots:
         // The server's report of the earlier write may still come in before the one of this write.
         QTRY_COMPARE_WITH_TIMEOUT(held(), (TarnVArray{10.0, 25.0, 30.0}), 30000);
     }
+
+    // A wildcard item counts more columns than the server has members for it (one of its tags
+    // went since the count was set): the members' columns are still written, and a column that
+    // no member feeds takes no write, which no tag would receive.
+    void wildcardWithFewerMembersThanItsCount()
+    {
+        const QStringList tanks{"Tank.Level1", "Tank.Level2"};
+        for (int i = 0; i < tanks.size(); ++i) {
+            opcda::SimItem item;
+            item.id = tanks.at(i);
+            item.vt = VT_R8;
+            item.access = opcda::OpcReadable | opcda::OpcWritable;
+            item.values = TarnVArray{double(i + 1)};
+            opcda::SimRegistry::instance().addItem(Sim, item);
+        }
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        const PLUGINID first = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcItemPatterns"));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcPatternMatching", {false}, 0));
+        QVERIFY(waitForSetting(h, "opc1.Server1.OpcPatternMatching", false));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcItemPatterns", {QStringLiteral("Tank.Level*:3")}, 0));
+        QVERIFY(waitForSetting(h, "opc1.Server1.OpcItemPatterns", QStringLiteral("Tank.Level*:3")));
+        h.unload(first);
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        bool ok = false;
+        h.waitForValue("Tank.Level", [](const TarnVArray& v, int) {
+            return v.size() == 3 && v.at(0) == QVariant(1.0) && v.at(1) == QVariant(2.0);
+        }, 30000, &ok);
+        QVERIFY(ok);
+        TOpcPublication* p = selectedPublication(client, QStringLiteral("Tank.Level*:3"));
+        QVERIFY(p);
+        runIn(client, [&] {
+            TarnVArray values{10.0};
+            p->UserRequestAutoUpdate(values, 0, QVariant("test"));
+            TarnVArray outside{30.0};
+            p->UserRequestAutoUpdate(outside, 2, QVariant("test"));
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(opcda::SimRegistry::instance().itemWrites(Sim, tanks.at(0)) == 1, 30000);
+        opcda::SimItem item;
+        QVERIFY(opcda::SimRegistry::instance().item(Sim, tanks.at(0), item));
+        QCOMPARE(item.values, TarnVArray{10.0});
+        TarnVArray held;
+        runIn(client, [&] { p->RequestData(held, 0, p->getCount()); });
+        QCOMPARE(held.size(), 3);
+        QCOMPARE(held.at(0), QVariant(10.0));
+        QVERIFY(held.at(2).isNull());
+    }
 };
 
 QTEST_MAIN(TestOpcDaClient)
