@@ -2442,6 +2442,64 @@ private slots:
         QCOMPARE(held.at(0), QVariant(10.0));
         QVERIFY(held.at(2).isNull());
     }
+
+    // Two connections serve an item of the same name; the server's item grows to an array: each
+    // publication takes the new shape, and the name stays with the one that held it.
+    void itemNameTakenKeptWhenTheItemGrows()
+    {
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        {
+            const PLUGINID first = h.registerPlugin(new OpcDAClient, "opc1", db);
+            QVERIFY(h.waitForPublication("opc1.System.OpcNbrConnections"));
+            QVERIFY(h.requestUpdate("opc1.System.OpcNbrConnections", {2}, 0));
+            QVERIFY(waitForSetting(h, "opc1.System.OpcNbrConnections", 2));
+            h.unload(first);
+        }
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        QVERIFY(h.waitForPublication("Random.Int4"));
+        QVERIFY(h.waitForPublication("opc1.Server2.OpcEnableConnection"));
+        const auto publications = [&] {
+            QList<TOpcPublication*> ps;
+            runIn(client, [&] {
+                for (int k : {1, 2}) {
+                    TOpcConnection* c = client->connections().value(k);
+                    TOpcItemMaps* maps = c ? c->itemMaps() : nullptr;
+                    ps << (maps ? maps->selected().value(QStringLiteral("Random.Int4")) : nullptr);
+                }
+            });
+            return ps;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!publications().contains(nullptr), 30000);
+        TARNID holder = -1;
+        runIn(client, [&] { holder = client->entryIdOf(QStringLiteral("Random.Int4")); });
+        QCOMPARE(holder, publications().at(0)->getTARNID());
+        opcda::SimItem item;
+        QVERIFY(opcda::SimRegistry::instance().item(Sim, "Random.Int4", item));
+        item.changing = false;
+        item.array = true;
+        item.values = TarnVArray{7, 8, 9};
+        item.written = true;
+        opcda::SimRegistry::instance().addItem(Sim, item);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                bool grown = true;
+                runIn(client, [&] {
+                    for (TOpcPublication* p : publications())
+                        grown = grown && p && p->getCount() == 3;
+                });
+                return grown;
+            }(),
+            30000);
+        runIn(client, [&] {
+            const QList<TOpcPublication*> ps = publications();
+            QCOMPARE(client->entryIdOf(QStringLiteral("Random.Int4")), ps.at(0)->getTARNID());
+        });
+        bool ok = false;
+        h.waitForValue("Random.Int4", [](const TarnVArray& v, int) { return v == TarnVArray{7, 8, 9}; }, 30000, &ok);
+        QVERIFY(ok);
+    }
 };
 
 QTEST_MAIN(TestOpcDaClient)
