@@ -251,7 +251,9 @@ void keepInForce(BridgePublication* publication, const QVariant& inForce)
 
 int readVariantValues(VARIANT* value, TarnVArray& values, int& lowerBound)
 {
-    if (!value || !(value->vt & VT_ARRAY) || !value->parray || value->parray->cDims != 1)
+    // A vector by reference holds the address of a descriptor pointer, not a descriptor: nothing
+    // is read through it here, and the library counts it as holding no values.
+    if (!value || !(value->vt & VT_ARRAY) || (value->vt & VT_BYREF) || !value->parray || value->parray->cDims != 1)
         return Conversions::Variant2TarnVArray(value, values, lowerBound);
     // A view of the same elements that starts at 0.
     SAFEARRAY fromZero = *value->parray;

@@ -98,6 +98,9 @@ bool TOpcGroup::StartReading(TOpcPublishItems* items)
     asynch = false;
     if (!items)
         return true;
+    // The publications were made with the switch in force then; an asynchronous write answers
+    // through the call-backs this group does without, and the server refuses it.
+    items->writeSynchronously();
     publishItems = items;
     refreshTimer = new QTimer(this);
     connect(refreshTimer, &QTimer::timeout, this, &TOpcGroup::OpcRefreshTriggered);

@@ -210,6 +210,14 @@ bool TOpcPublication::startWrite(bool asynchronousWrite)
     return true;
 }
 
+bool TOpcPublication::memberFeeds(qint64 column) const
+{
+    for (const opcda::COPCItem* member : members)
+        if (member->column == column)
+            return true;
+    return false;
+}
+
 bool TOpcPublication::UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData)
 {
     QMutexLocker lock(&OpcDataLock());
@@ -242,6 +250,14 @@ bool TOpcPublication::UserRequestAutoUpdate(TarnVArray& values, int index, QVari
         if (fits && k >= 0 && k < typed.size())
             fits = FitsItemType(TarnVArray{typed.at(int(k))}, VARTYPE(member->dataType() & ~VT_ARRAY), why);
     }
+    // A column no member feeds (the server had fewer tags than the item counts) reaches no tag: a
+    // value written there would be shown as taken, and nothing holds it.
+    for (int k = 0; fits && !members.isEmpty() && k < typed.size(); ++k) {
+        if (!memberFeeds(index + k)) {
+            fits = false;
+            why = QStringLiteral("no item of the server takes element %1").arg(index + k);
+        }
+    }
     if (!fits) {
         qCWarning(lcOpcDaClient).noquote() << getName() << "refuses the write:" << why;
         return false;
@@ -267,6 +283,9 @@ bool TOpcPublication::UserRequestAutoUpdate(TarnVArray& values, int index, QVari
         TarnVArray whole;
         RequestData(whole, 0, getCount());
         for (int k = 0; k < whole.size(); ++k) {
+            // Only the members' columns are sent.
+            if (!members.isEmpty() && !memberFeeds(k))
+                continue;
             const bool requested = k >= index && k - index < typed.size();
             const QVariant& v = requested ? typed.at(k - index) : whole.at(k);
             if (!v.isValid() || v.isNull()) {

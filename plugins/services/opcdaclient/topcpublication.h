@@ -30,12 +30,16 @@ public:
     // The items of a wildcard item, each feeding (and written from) its own column; empty for a
     // publication of one item.
     void setMembers(const QList<opcda::COPCItem*>& items) { members = items; }
+    // The group reads by its timer: no asynchronous write could complete, so writes go at once.
+    void writeSynchronously() { asynch = false; }
     opcda::COPCItem* item() const { return opcItem; }
     void clearItem() { opcItem = nullptr; }
     quint16 lastQuality() const { return quality; }
 
 private:
     bool startWrite(bool asynchronousWrite);
+    // Whether a member of a wildcard item feeds the column.
+    bool memberFeeds(qint64 column) const;
 
     opcda::COPCItem* opcItem;
     bool asynch;

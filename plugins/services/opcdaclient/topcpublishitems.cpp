@@ -241,6 +241,16 @@ TOpcPublishItems::~TOpcPublishItems()
     delete namePrefix;
 }
 
+void TOpcPublishItems::writeSynchronously()
+{
+    QMutexLocker lock(&OpcDataLock());
+    if (!maps)
+        return;
+    for (TOpcPublication* p : qAsConst(maps->selected()))
+        if (p)
+            p->writeSynchronously();
+}
+
 bool TOpcPublishItems::ReadAllItems()
 {
     QMutexLocker lock(&OpcDataLock());

@@ -26,6 +26,8 @@ public:
     TOpcPublishItems& operator=(const TOpcPublishItems&) = delete;
 
     bool ReadAllItems();
+    // The group fell back to reading by its timer: every item publication writes synchronously.
+    void writeSynchronously();
 
     // Splits "text:count": the count when the text after the last colon is a decimal number
     // (the text then ends before that colon), else 0 and the text whole.

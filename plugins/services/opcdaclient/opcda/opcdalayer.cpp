@@ -104,6 +104,12 @@ HRESULT VariantCopy(VARIANT* target, const VARIANT* source)
     if (!target || !source)
         return E_INVALIDARG;
     VariantClear(target);
+    // A reference is copied as the reference, as COM does: what it points at stays the caller's,
+    // and a vector's reference is the address of its descriptor pointer, not a descriptor.
+    if (source->vt & VT_BYREF) {
+        *target = *source;
+        return S_OK;
+    }
     if (!(source->vt & VT_ARRAY)) {
         *target = *source;
         if (source->vt == VT_BSTR && source->bstrVal)
@@ -325,7 +331,7 @@ COPCItem* COPCGroup::AddItem(const ATL::CStringW& id, bool active)
 
 bool COPCGroup::EnableCallbacks(IAsyncDataCallback* handler)
 {
-    if (sink || !stateMgt)
+    if (sink || !stateMgt || SimRegistry::instance().faults(owner->serverProgId()).noCallbacks)
         return false;
     sink = new CAsyncDataCallback(this);
     sink->simAddRef();

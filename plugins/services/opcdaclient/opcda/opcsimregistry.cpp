@@ -460,6 +460,8 @@ HRESULT SimRegistry::writeAsync(quint32 group, quint32 serverHandle, const TarnV
     auto g = groups.find(group);
     if (g == groups.end() || !g->items.contains(serverHandle))
         return E_FAIL;
+    if (!g->sink)
+        return CONNECT_E_NOCONNECTION;
     if (faults(g->progId).writeItemError < 0) {
         // Refused at once: no completion follows.
         itemError = faults(g->progId).writeItemError;

@@ -29,6 +29,8 @@ using tarl::TarnVArray;
 constexpr HRESULT OPC_E_UNKNOWNITEMID = HRESULT(0xC0040007u);
 constexpr HRESULT OPC_E_BADRIGHTS = HRESULT(0xC0040006u);
 constexpr HRESULT E_FAIL = HRESULT(0x80004005u);
+// An asynchronous call while no data call-back is advised: its answer would have nowhere to go.
+constexpr HRESULT CONNECT_E_NOCONNECTION = HRESULT(0x80040200u);
 constexpr quint16 OpcQualityGood = 192;
 constexpr quint16 OpcQualityBad = 0;
 constexpr quint32 OpcReadable = 1;
@@ -41,6 +43,7 @@ struct SimFaults {
     bool notRunning = false;       // the status reports state 2 (failed)
     bool refuseGroup = false;      // AddGroup fails
     bool noAsyncIO2 = false;       // the group offers no IOPCAsyncIO2
+    bool noCallbacks = false;      // the group offers no data call-back connection point
     bool browseFails = false;      // the flat browse fails
     bool noItemProperties = false; // the server offers no IOPCItemProperties
     bool badQuality = false;       // every value goes out with bad quality

@@ -668,6 +668,32 @@ private slots:
         QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 3);
     }
 
+    // A group whose server offers no data call-backs is read by the refresh timer: its items are
+    // written synchronously too. An asynchronous write would answer through the call-backs that
+    // are not there, and the server refuses it: every write would be lost.
+    void withoutCallbacksWritesAreSynchronous()
+    {
+        opcda::SimFaults f;
+        f.noCallbacks = true;
+        opcda::SimRegistry::instance().setFaults(Sim, f);
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        TOpcPublication* p = goodPublication(h, client, QStringLiteral("Bucket Brigade.Int4"),
+                                             QStringLiteral("Bucket Brigade.Int4"));
+        QVERIFY(p);
+        runIn(client, [&] { QVERIFY(client->connections().value(1)->opcGroup()->usesRefreshTimer()); });
+        for (int v : {5, 6}) {
+            runIn(client, [&] {
+                TarnVArray values{v};
+                QVERIFY(!p->UserRequestAutoUpdate(values, 0, QVariant("test")));
+            });
+            opcda::SimItem item;
+            QVERIFY(opcda::SimRegistry::instance().item(Sim, "Bucket Brigade.Int4", item));
+            QCOMPARE(item.values.value(0).toInt(), v);
+        }
+        QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 2);
+    }
+
     // Changes that wait for a running write when the connection closes (unload, switched off, the
     // server failing) still reach the server: the publication already shows them.
     void changesWaitingForAWriteAreSentWhenTheConnectionCloses()
@@ -1573,6 +1599,41 @@ private slots:
         });
     }
 
+    // A vector by reference holds the address of the caller's descriptor pointer, not a
+    // descriptor: it gives no values and no bound, whatever lies at and after that address.
+    void vectorByReferenceGivesNoValues_data()
+    {
+        QTest::addColumn<bool>("descriptorBytes");
+        QTest::newRow("a vector's address") << false;
+        // Words that, read as a descriptor, would be one dimension of 3 values from bound 7.
+        QTest::newRow("bytes that read as a descriptor") << true;
+    }
+    void vectorByReferenceGivesNoValues()
+    {
+        QFETCH(bool, descriptorBytes);
+        SAFEARRAY* vector = SafeArrayCreateVector(VT_R8, 0, 2);
+        quint64 referent[6] = {quint64(quintptr(vector)), 0, 0, 0, 0, 0};
+        if (descriptorBytes) {
+            SAFEARRAY descriptor{};
+            descriptor.cDims = 1;
+            descriptor.rgsabound[0].cElements = 3;
+            descriptor.rgsabound[0].lLbound = 7;
+            descriptor.vt = VT_R8;
+            static_assert(sizeof descriptor <= sizeof referent, "the words hold a descriptor");
+            std::memcpy(referent, &descriptor, sizeof descriptor);
+        }
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_BYREF | VT_ARRAY | VT_R8;
+        v.parray = reinterpret_cast<SAFEARRAY*>(referent);
+        TarnVArray values{QVariant(1.0)};
+        int lower = -5;
+        QCOMPARE(readVariantValues(&v, values, lower), 0);
+        QCOMPARE(lower, 0);
+        QCOMPARE(values.size(), 0);
+        SafeArrayDestroy(vector);
+    }
+
     // A server that later hands out an item's values in another type: they are taken only where
     // they are the same values in the publication's type, which its readers rely on.
     void serverValuesOfAnotherType_data()
@@ -2331,6 +2392,113 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(serverHolds({10.0, 25.0, 30.0}), 30000);
         // The server's report of the earlier write may still come in before the one of this write.
         QTRY_COMPARE_WITH_TIMEOUT(held(), (TarnVArray{10.0, 25.0, 30.0}), 30000);
+    }
+
+    // A wildcard item counts more columns than the server has members for it (one of its tags
+    // went since the count was set): the members' columns are still written, and a column that
+    // no member feeds takes no write, which no tag would receive.
+    void wildcardWithFewerMembersThanItsCount()
+    {
+        const QStringList tanks{"Tank.Level1", "Tank.Level2"};
+        for (int i = 0; i < tanks.size(); ++i) {
+            opcda::SimItem item;
+            item.id = tanks.at(i);
+            item.vt = VT_R8;
+            item.access = opcda::OpcReadable | opcda::OpcWritable;
+            item.values = TarnVArray{double(i + 1)};
+            opcda::SimRegistry::instance().addItem(Sim, item);
+        }
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        const PLUGINID first = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication("opc1.Server1.OpcItemPatterns"));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcPatternMatching", {false}, 0));
+        QVERIFY(waitForSetting(h, "opc1.Server1.OpcPatternMatching", false));
+        QVERIFY(h.requestUpdate("opc1.Server1.OpcItemPatterns", {QStringLiteral("Tank.Level*:3")}, 0));
+        QVERIFY(waitForSetting(h, "opc1.Server1.OpcItemPatterns", QStringLiteral("Tank.Level*:3")));
+        h.unload(first);
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        bool ok = false;
+        h.waitForValue("Tank.Level", [](const TarnVArray& v, int) {
+            return v.size() == 3 && v.at(0) == QVariant(1.0) && v.at(1) == QVariant(2.0);
+        }, 30000, &ok);
+        QVERIFY(ok);
+        TOpcPublication* p = selectedPublication(client, QStringLiteral("Tank.Level*:3"));
+        QVERIFY(p);
+        runIn(client, [&] {
+            TarnVArray values{10.0};
+            p->UserRequestAutoUpdate(values, 0, QVariant("test"));
+            TarnVArray outside{30.0};
+            p->UserRequestAutoUpdate(outside, 2, QVariant("test"));
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(opcda::SimRegistry::instance().itemWrites(Sim, tanks.at(0)) == 1, 30000);
+        opcda::SimItem item;
+        QVERIFY(opcda::SimRegistry::instance().item(Sim, tanks.at(0), item));
+        QCOMPARE(item.values, TarnVArray{10.0});
+        TarnVArray held;
+        runIn(client, [&] { p->RequestData(held, 0, p->getCount()); });
+        QCOMPARE(held.size(), 3);
+        QCOMPARE(held.at(0), QVariant(10.0));
+        QVERIFY(held.at(2).isNull());
+    }
+
+    // Two connections serve an item of the same name; the server's item grows to an array: each
+    // publication takes the new shape, and the name stays with the one that held it.
+    void itemNameTakenKeptWhenTheItemGrows()
+    {
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        {
+            const PLUGINID first = h.registerPlugin(new OpcDAClient, "opc1", db);
+            QVERIFY(h.waitForPublication("opc1.System.OpcNbrConnections"));
+            QVERIFY(h.requestUpdate("opc1.System.OpcNbrConnections", {2}, 0));
+            QVERIFY(waitForSetting(h, "opc1.System.OpcNbrConnections", 2));
+            h.unload(first);
+        }
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        QVERIFY(h.waitForPublication("Random.Int4"));
+        QVERIFY(h.waitForPublication("opc1.Server2.OpcEnableConnection"));
+        const auto publications = [&] {
+            QList<TOpcPublication*> ps;
+            runIn(client, [&] {
+                for (int k : {1, 2}) {
+                    TOpcConnection* c = client->connections().value(k);
+                    TOpcItemMaps* maps = c ? c->itemMaps() : nullptr;
+                    ps << (maps ? maps->selected().value(QStringLiteral("Random.Int4")) : nullptr);
+                }
+            });
+            return ps;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!publications().contains(nullptr), 30000);
+        TARNID holder = -1;
+        runIn(client, [&] { holder = client->entryIdOf(QStringLiteral("Random.Int4")); });
+        QCOMPARE(holder, publications().at(0)->getTARNID());
+        opcda::SimItem item;
+        QVERIFY(opcda::SimRegistry::instance().item(Sim, "Random.Int4", item));
+        item.changing = false;
+        item.array = true;
+        item.values = TarnVArray{7, 8, 9};
+        item.written = true;
+        opcda::SimRegistry::instance().addItem(Sim, item);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                bool grown = true;
+                runIn(client, [&] {
+                    for (TOpcPublication* p : publications())
+                        grown = grown && p && p->getCount() == 3;
+                });
+                return grown;
+            }(),
+            30000);
+        runIn(client, [&] {
+            const QList<TOpcPublication*> ps = publications();
+            QCOMPARE(client->entryIdOf(QStringLiteral("Random.Int4")), ps.at(0)->getTARNID());
+        });
+        bool ok = false;
+        h.waitForValue("Random.Int4", [](const TarnVArray& v, int) { return v == TarnVArray{7, 8, 9}; }, 30000, &ok);
+        QVERIFY(ok);
     }
 };
 

@@ -248,6 +248,49 @@ private slots:
         QCOMPARE(r.completions, 1);
         QCOMPARE(SimRegistry::instance().itemWrites(Sim, "Random.Int4"), 0);
     }
+
+    // A vector by reference (the tag with VT_BYREF) holds the address of the caller's descriptor
+    // pointer. A copy takes the reference, as COM's own copy does, and reads nothing through it:
+    // taken for a descriptor, its type and bounds would come from the bytes after the pointer.
+    // Written to an item, it holds no values the layer reads, so nothing is written.
+    void vectorByReference()
+    {
+        SAFEARRAY* callers = SafeArrayCreateVector(VT_R8, 0, 3);
+        for (std::int32_t i = 0; i < 3; ++i) {
+            double x = 2.5 * i;
+            SafeArrayPutElement(callers, &i, &x);
+        }
+        VARIANT byReference;
+        VariantInit(&byReference);
+        byReference.vt = VT_BYREF | VT_ARRAY | VT_R8;
+        byReference.parray = reinterpret_cast<SAFEARRAY*>(&callers);
+
+        VARIANT copy;
+        VariantInit(&copy);
+        QCOMPARE(VariantCopy(&copy, &byReference), S_OK);
+        QCOMPARE(int(copy.vt), int(VT_BYREF | VT_ARRAY | VT_R8));
+        QCOMPARE(static_cast<void*>(copy.parray), static_cast<void*>(&callers));
+        QCOMPARE(VariantClear(&copy), S_OK);
+
+        auto server = connectSim();
+        QVERIFY(server);
+        quint32 granted = 0;
+        std::unique_ptr<COPCGroup> group(server->CreateGroup(w("g"), true, 1000, granted, 0));
+        COPCItem* item = group->AddItem(w("Bucket Brigade.Int4"), true);
+        QVERIFY(!item->WriteItem(byReference));
+        Recorder r;
+        QVERIFY(!item->WriteItemAsync(byReference, &r));
+        QCOMPARE(SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 0);
+
+        // The caller's vector is its own still, unchanged.
+        std::int32_t upper = 0;
+        QCOMPARE(SafeArrayGetUBound(callers, 1, &upper), S_OK);
+        QCOMPARE(upper, 2);
+        double last = 0;
+        QCOMPARE(SafeArrayGetElement(callers, &upper, &last), S_OK);
+        QCOMPARE(last, 5.0);
+        SafeArrayDestroy(callers);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOpcDaLayer)
