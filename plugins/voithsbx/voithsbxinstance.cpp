@@ -248,6 +248,7 @@ VoithSbxInstance::VoithSbxInstance(VoithSbx* owner, const QString& instanceName,
     create(AlarmData, Kind::Actual, alarms, AlarmDataSize, 1, QVariant::Int,
            "Voith SBX actual data: alarm data with fixed assignments for all actuator alarms, 0 = general alarms, "
            "1-500 = zone alarms, 501-564 = controller alarms, 565-599 = spare alarms");
+    keepAlarmDataWhole();
     createActualPublications();
 
     heartBeatTimer = new QTimer(this);

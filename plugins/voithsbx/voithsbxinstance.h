@@ -199,6 +199,8 @@ private:
     bool takeTable(Pub id, QVarLengthArray<T, 256>& table, const TarnVArray& values, int index, const char* method);
     void takeDelay(Pub id, const TarnVArray& values, int index, int& delay, const char* method);
     void createSetupPublications();
+    // The alarm table is filled by other plug-ins and windows, one whole number per alarm.
+    void keepAlarmDataWhole();
     void createActualPublications();
     double simulatedSetpoint() const;
     // Marks the zones that no sequencer serves (their converter is none of the box's) with the

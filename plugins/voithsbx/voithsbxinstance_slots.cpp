@@ -514,4 +514,30 @@ void VoithSbxInstance::UpdateIbsBusConfigRef(TarnVArray values, int index, QVari
         updateIbsBusConfigRef(ioBusConfigRef);
 }
 
+void VoithSbxInstance::keepAlarmDataWhole()
+{
+    BridgePublication* p = pubs[AlarmData];
+    if (!p)
+        return;
+    // A text, a fraction, NaN or a switch would stand as an alarm that was never raised (or hide
+    // one) for every reader: such an element keeps the alarm in force, shown again.
+    connect(p, &Publication::RequestedUpdateCompleted, this,
+            [this](const TarnVArray& values, int index, const QVariant&) {
+                const char* method = "tarl::VoithSbxInstance::keepAlarmDataWhole";
+                if (index < 0)
+                    return;
+                int refused = -1;
+                for (int k = 0; index + k < alarmData.size() && k < values.size(); ++k)
+                    if (!convert(values.at(k), alarmData[index + k]) && refused < 0)
+                        refused = index + k;
+                if (refused < 0)
+                    return;
+                // In one call: a text may hold "%1".
+                sbxTrace(method) << QStringLiteral("alarm %1: %2 refused, not a whole number, alarm in force kept")
+                                        .arg(QString::number(refused), values.at(refused - index).toString());
+                if (!linkedToASource(AlarmData))
+                    publishArray(AlarmData, arrayOf(alarmData));
+            });
+}
+
 } // namespace tarl

@@ -86,6 +86,8 @@ private slots:
     void busStateIsTheLinksAlone();
     void sameTimingAgain_data();
     void sameTimingAgain();
+    void alarmDataTakesWholeNumbers_data();
+    void alarmDataTakesWholeNumbers();
 };
 
 void TestVoithSbxSlots::initTestCase()
@@ -909,6 +911,44 @@ void TestVoithSbxSlots::busStateIsTheLinksAlone()
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Setup.PositionOffset")).toDouble(), 2.5, 30000);
     QCOMPARE(values(suffix).value(index).toString(), inForce);
     QVERIFY(!values(suffix).value(index).isNull());
+}
+
+// Other plug-ins and windows fill the alarm table, one whole number per alarm: a text, a fraction
+// or a switch would stand as an alarm never raised (or hide one) for every reader. The alarm in
+// force stays, shown again; the elements beside a refused one are taken.
+void TestVoithSbxSlots::alarmDataTakesWholeNumbers_data()
+{
+    QTest::addColumn<QVariant>("requested");
+    QTest::addColumn<int>("inForce");
+    QTest::newRow("a whole number") << QVariant(7) << 7;
+    QTest::newRow("a whole real number") << QVariant(3.0) << 3;
+    QTest::newRow("a text") << QVariant(QStringLiteral("abc")) << 5;
+    QTest::newRow("a fraction") << QVariant(2.5) << 5;
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 5;
+    QTest::newRow("a switch") << QVariant(true) << 5;
+    QTest::newRow("no value") << QVariant() << 5;
+    QTest::newRow("an empty number") << QVariant(QVariant::Int) << 5;
+}
+
+void TestVoithSbxSlots::alarmDataTakesWholeNumbers()
+{
+    QFETCH(QVariant, requested);
+    QFETCH(int, inForce);
+    const QString alarms = QStringLiteral(".AlarmData");
+    store(noBoard);
+    load();
+    request(alarms, TarnVArray{5}, 3);
+    request(alarms, TarnVArray{requested, 9}, 3);
+    const TarnVArray held = values(alarms);
+    QCOMPARE(held.size(), 600);
+    if (inForce == 5)
+        QCOMPARE(held.at(3).userType(), int(QMetaType::Int));
+    QCOMPARE(held.at(3).toInt(), inForce);
+    QCOMPARE(held.at(4).toInt(), 9);
+    QCOMPARE(held.at(2).toInt(), 0);
+    int kept = -1;
+    inPlugin([&](VoithSbxInstance* i) { kept = i->alarmData[3]; });
+    QCOMPARE(kept, inForce);
 }
 
 QTEST_GUILESS_MAIN(TestVoithSbxSlots)
