@@ -9,7 +9,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMutex>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTcpServer>
 #include <QTest>
 
@@ -18,22 +21,30 @@ namespace test {
 
 quint16 freePort()
 {
-    static int next = -1;
     int low = 32768;
     QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
     if (range.open(QIODevice::ReadOnly))
         low = qMax(2048, QString::fromLatin1(range.readAll()).split(QRegularExpression(QStringLiteral("\\s+"))).value(0).toInt());
     const int first = 1024 + (low - 1024) / 2;
     const int span = low - first;
-    // Tests that run at once start at different places.
-    if (next < 0)
-        next = int(QCoreApplication::applicationPid() % span);
+    // Tests that run at once look in different places. Not from their process ids: tests started
+    // one after the other have ids a few apart, and one would walk onto the ports the other has
+    // just been given but whose daemon is not listening yet. Each call starts anywhere.
+    // A port given once is not given again by this process: its daemon may not listen yet.
+    static QMutex givenLock;
+    static QSet<quint16> given;
+    QMutexLocker locker(&givenLock);
+    int next = int(QRandomGenerator::global()->bounded(span));
     for (int tries = 0; tries < span; ++tries) {
         const quint16 port = quint16(first + next);
         next = (next + 1) % span;
+        if (given.contains(port))
+            continue;
         QTcpServer probe;
-        if (probe.listen(QHostAddress::AnyIPv4, port))
+        if (probe.listen(QHostAddress::AnyIPv4, port)) {
+            given.insert(port);
             return port;
+        }
     }
     return 0;
 }
