@@ -61,6 +61,35 @@ bool waitForSetting(PlatformHarness& h, const QString& name, const QVariant& val
     return ok;
 }
 
+// Readable and writable tags of reals on the server, holding 1, 2, ... in their order.
+void addWritableTags(const QStringList& ids)
+{
+    for (int i = 0; i < ids.size(); ++i) {
+        opcda::SimItem item;
+        item.id = ids.at(i);
+        item.vt = VT_R8;
+        item.access = opcda::OpcReadable | opcda::OpcWritable;
+        item.values = TarnVArray{double(i + 1)};
+        opcda::SimRegistry::instance().addItem(Sim, item);
+    }
+}
+
+// Stores for the next start of opc1 on db that connection 1 selects the pattern without
+// matching, with the given settings of that connection before it.
+void storeSelection(PlatformHarness& h, const QString& db, const QString& pattern,
+                    const QList<QPair<QString, QVariant>>& settings = {})
+{
+    const PLUGINID first = h.registerPlugin(new OpcDAClient, "opc1", db);
+    QVERIFY(h.waitForPublication("opc1.Server1.OpcItemPatterns"));
+    QList<QPair<QString, QVariant>> all{{QStringLiteral("opc1.Server1.OpcPatternMatching"), false}};
+    all << settings << qMakePair(QStringLiteral("opc1.Server1.OpcItemPatterns"), QVariant(pattern));
+    for (const auto& s : all) {
+        QVERIFY(h.requestUpdate(s.first, {s.second}, 0));
+        QVERIFY(waitForSetting(h, s.first, s.second));
+    }
+    h.unload(first);
+}
+
 // Changes settings of connection opc1.Server1 and connects it again, so that they take effect.
 bool reconnectWith(PlatformHarness& h, const QList<QPair<QString, QVariant>>& settings)
 {
@@ -2345,25 +2374,13 @@ private slots:
     {
         QFETCH(bool, asynchronous);
         const QStringList tanks{"Tank.Level1", "Tank.Level2", "Tank.Level3"};
-        for (int i = 0; i < tanks.size(); ++i) {
-            opcda::SimItem item;
-            item.id = tanks.at(i);
-            item.vt = VT_R8;
-            item.access = opcda::OpcReadable | opcda::OpcWritable;
-            item.values = TarnVArray{double(i + 1)};
-            opcda::SimRegistry::instance().addItem(Sim, item);
-        }
+        addWritableTags(tanks);
         PlatformHarness h;
         const QString db = h.tempPath() + QStringLiteral("/opc1.db");
-        const PLUGINID first = h.registerPlugin(new OpcDAClient, "opc1", db);
-        QVERIFY(h.waitForPublication("opc1.Server1.OpcEnableAsynch"));
-        QVERIFY(h.requestUpdate("opc1.Server1.OpcPatternMatching", {false}, 0));
-        QVERIFY(waitForSetting(h, "opc1.Server1.OpcPatternMatching", false));
-        QVERIFY(h.requestUpdate("opc1.Server1.OpcEnableAsynch", {asynchronous}, 0));
-        QVERIFY(waitForSetting(h, "opc1.Server1.OpcEnableAsynch", asynchronous));
-        QVERIFY(h.requestUpdate("opc1.Server1.OpcItemPatterns", {QStringLiteral("Tank.Level*")}, 0));
-        QVERIFY(waitForSetting(h, "opc1.Server1.OpcItemPatterns", QStringLiteral("Tank.Level*")));
-        h.unload(first);
+        storeSelection(h, db, QStringLiteral("Tank.Level*"),
+                       {{QStringLiteral("opc1.Server1.OpcEnableAsynch"), asynchronous}});
+        if (QTest::currentTestFailed())
+            return;
         auto* client = new OpcDAClient;
         h.registerPlugin(client, "opc1", db);
         QVERIFY(h.waitForPublication("Tank.Level"));
@@ -2400,23 +2417,12 @@ private slots:
     void wildcardWithFewerMembersThanItsCount()
     {
         const QStringList tanks{"Tank.Level1", "Tank.Level2"};
-        for (int i = 0; i < tanks.size(); ++i) {
-            opcda::SimItem item;
-            item.id = tanks.at(i);
-            item.vt = VT_R8;
-            item.access = opcda::OpcReadable | opcda::OpcWritable;
-            item.values = TarnVArray{double(i + 1)};
-            opcda::SimRegistry::instance().addItem(Sim, item);
-        }
+        addWritableTags(tanks);
         PlatformHarness h;
         const QString db = h.tempPath() + QStringLiteral("/opc1.db");
-        const PLUGINID first = h.registerPlugin(new OpcDAClient, "opc1", db);
-        QVERIFY(h.waitForPublication("opc1.Server1.OpcItemPatterns"));
-        QVERIFY(h.requestUpdate("opc1.Server1.OpcPatternMatching", {false}, 0));
-        QVERIFY(waitForSetting(h, "opc1.Server1.OpcPatternMatching", false));
-        QVERIFY(h.requestUpdate("opc1.Server1.OpcItemPatterns", {QStringLiteral("Tank.Level*:3")}, 0));
-        QVERIFY(waitForSetting(h, "opc1.Server1.OpcItemPatterns", QStringLiteral("Tank.Level*:3")));
-        h.unload(first);
+        storeSelection(h, db, QStringLiteral("Tank.Level*:3"));
+        if (QTest::currentTestFailed())
+            return;
         auto* client = new OpcDAClient;
         h.registerPlugin(client, "opc1", db);
         bool ok = false;
