@@ -99,6 +99,17 @@ QVariantList doubles(std::initializer_list<double> values)
     return out;
 }
 
+// The table and plot windows of the frontend's publication, opened by its two buttons.
+void openDataWindows(QWidget* fe, QPointer<TarnTableWidget>& tableWindow, QPointer<TarnAnalogPlotWidget>& plotWindow)
+{
+    QWidgetList before = QApplication::topLevelWidgets();
+    QTest::mouseClick(child<QPushButton>(fe, "pushButtonDataTable"), Qt::LeftButton);
+    tableWindow = qobject_cast<TarnTableWidget*>(newTopLevel(before, "tarl::DataTable"));
+    before = QApplication::topLevelWidgets();
+    QTest::mouseClick(child<QPushButton>(fe, "pushButtonDataPlot"), Qt::LeftButton);
+    plotWindow = qobject_cast<TarnAnalogPlotWidget*>(newTopLevel(before, "tarl::DataPlot"));
+}
+
 } // namespace
 
 class TestGuiStories : public QObject {
@@ -201,13 +212,9 @@ void TestGuiStories::ownWindowsOutliveTheFrontEndsChoices()
     QTRY_COMPARE_WITH_TIMEOUT(list->count(), 2, 30000);
 
     QVERIFY(choose(fe, "own.A"));
-    before = QApplication::topLevelWidgets();
-    QTest::mouseClick(child<QPushButton>(fe, "pushButtonDataTable"), Qt::LeftButton);
-    QPointer<TarnTableWidget> tableWindow = qobject_cast<TarnTableWidget*>(newTopLevel(before, "tarl::DataTable"));
-    before = QApplication::topLevelWidgets();
-    QTest::mouseClick(child<QPushButton>(fe, "pushButtonDataPlot"), Qt::LeftButton);
-    QPointer<TarnAnalogPlotWidget> plotWindow =
-        qobject_cast<TarnAnalogPlotWidget*>(newTopLevel(before, "tarl::DataPlot"));
+    QPointer<TarnTableWidget> tableWindow;
+    QPointer<TarnAnalogPlotWidget> plotWindow;
+    openDataWindows(fe, tableWindow, plotWindow);
     QVERIFY(tableWindow && plotWindow);
     QTRY_COMPARE_WITH_TIMEOUT(cellsOf(tableWindow), (QStringList{"1", "2", "3"}), 30000);
 
@@ -464,13 +471,9 @@ void TestGuiStories::frontEndFollowsACdControlBackWithAnotherZoneCount()
     QVERIFY(choose(fe, name));
     QTRY_VERIFY_WITH_TIMEOUT(valueText(fe).startsWith(name + " [0..9]"), 30000);
     QCOMPARE(child<QLineEdit>(fe, "lineEditColumns")->text(), QStringLiteral("10"));
-    before = QApplication::topLevelWidgets();
-    QTest::mouseClick(child<QPushButton>(fe, "pushButtonDataTable"), Qt::LeftButton);
-    QPointer<TarnTableWidget> tableWindow = qobject_cast<TarnTableWidget*>(newTopLevel(before, "tarl::DataTable"));
-    before = QApplication::topLevelWidgets();
-    QTest::mouseClick(child<QPushButton>(fe, "pushButtonDataPlot"), Qt::LeftButton);
-    QPointer<TarnAnalogPlotWidget> plotWindow =
-        qobject_cast<TarnAnalogPlotWidget*>(newTopLevel(before, "tarl::DataPlot"));
+    QPointer<TarnTableWidget> tableWindow;
+    QPointer<TarnAnalogPlotWidget> plotWindow;
+    openDataWindows(fe, tableWindow, plotWindow);
     QVERIFY(tableWindow && plotWindow);
     auto* table = child<TarnTableWidget>(fe, "tarnTableValues");
     auto* plot = child<TarnAnalogPlotWidget>(fe, "tarnAnalogPlot");

@@ -38,6 +38,20 @@ QList<tarl::test::FakeEntry> leicaTable()
 
 const QStringList kLanguages{"sv", "ru", "fi", "de", "en", "ms", "ko", "zh_CN", "zh_TW", "es_MX"};
 
+// The operator types a command into the window's command field and leaves it for the device
+// field, as the field sends only on Return with the focus in it.
+void typeCommand(QWidget* w, QLineEdit* command, QLineEdit* device, const QString& text)
+{
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    command->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(command->hasFocus(), 30000);
+    command->selectAll();
+    QTest::keyClicks(command, text);
+    QTest::keyClick(command, Qt::Key_Return);
+    device->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 class TestLeicaDistoGui : public QObject {
@@ -579,16 +593,7 @@ void TestLeicaDistoGui::commandToASilentMeterThenAgainOnceItAnswers()
     auto* device = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkDevice"));
     QTRY_VERIFY_WITH_TIMEOUT(!command->toolTip().startsWith(QLatin1String("*** ")), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(command->text(), QStringLiteral("0"), 30000);
-    const auto send = [&](const QString& text) {
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        command->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY_WITH_TIMEOUT(command->hasFocus(), 30000);
-        command->selectAll();
-        QTest::keyClicks(command, text);
-        QTest::keyClick(command, Qt::Key_Return);
-        device->setFocus(Qt::OtherFocusReason);
-    };
+    const auto send = [&](const QString& text) { typeCommand(w, command, device, text); };
     // The link's own polls reach the meter first: the line is open.
     QTRY_VERIFY_WITH_TIMEOUT(!meter.commands.isEmpty(), 30000);
 
@@ -641,16 +646,7 @@ void TestLeicaDistoGui::commandLeftStandingIsNotTheNextRunsCommand()
     auto* device = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditLinkDevice"));
     QTRY_VERIFY_WITH_TIMEOUT(!command->toolTip().startsWith(QLatin1String("*** ")), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(command->text(), QStringLiteral("0"), 30000);
-    const auto send = [&](const QString& text) {
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        command->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY_WITH_TIMEOUT(command->hasFocus(), 30000);
-        command->selectAll();
-        QTest::keyClicks(command, text);
-        QTest::keyClick(command, Qt::Key_Return);
-        device->setFocus(Qt::OtherFocusReason);
-    };
+    const auto send = [&](const QString& text) { typeCommand(w, command, device, text); };
 
     tarl::test::MessageCapture log;
     meter.setFault(DistoSimulator::Silent);
