@@ -116,6 +116,7 @@ private slots:
     void refusedCommandStartsNothing();
     void presetAnswered_data();
     void presetAnswered();
+    void setpointChangedWhileRunning();
 
 private:
     TraceCapture* traces = nullptr;
@@ -608,6 +609,31 @@ void TestVoithLvmWylandSequencer::scaleChangedBeforeTheNextRead()
              qPrintable(QStringLiteral("sent raw %1, actuator at %2").arg(sent).arg(standing)));
 }
 
+// The operator moves the setpoint on while the motors still run towards the last one: the new
+// setpoint goes out once the run has ended and the actuator is taken there.
+void TestVoithLvmWylandSequencer::setpointChangedWhileRunning()
+{
+    WylandMaster master(20);
+    master.setRate(100); // the 400 raw steps of 10 % take 4 s
+    QVERIFY(master.start());
+    PlatformHarness h;
+    VoithLvm* plugin = loadPolling(h, wylandTo(master.port()));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("50"), ReadyMs);
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{60.0}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(master.running(), ReadyMs);
+    QCOMPARE(master.target.value(1), 1600);
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{70.0, 40.0}, 1));
+    // 70 % is raw (70 - 100) x -40 = 1200, 40 % is 2400.
+    QTRY_COMPARE_WITH_TIMEOUT(master.target.value(1), 1200, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(master.target.value(2), 2400, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(1), 1200, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(2), 2400, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 1), QStringLiteral("70"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 2), QStringLiteral("40"), 30000);
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("70"));
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 2), QStringLiteral("40"));
+}
+
 QTEST_MAIN(TestVoithLvmWylandSequencer)
 void TestVoithLvmWylandSequencer::linkedSettingLeftToItsSource_data()
 {
@@ -730,3 +756,4 @@ void TestVoithLvmWylandSequencer::presetAnswered()
 }
 
 #include "tst_voithlvmwylandsequencer.moc"
+
