@@ -170,6 +170,11 @@ void VoithLvmWyland::WylandSequencerStep(int event)
             responseWaitTimer->stop();
         responsesPending.Set(false);
         sequencerEnabled.Set(true);
+        // The silence timed so far was the old connection's (a line cut mid-reply times out
+        // within a second): timed on, it would reset the sequencer in the middle of the first
+        // exchanges of the new one. The new connection's silence is timed from its start.
+        if (event == 1 && receiveTimer)
+            receiveTimer->start(linkTimeout);
     }
     if (event == 4) {
         if (++heartBeatCount > VoithLvmInstance::HeartBeatMax)
