@@ -232,6 +232,7 @@ private:
     void disableWhenAutomatic(int zone);
     void publishChanges(const QString& name);
     void publishGeneralAlarm();
+    void restateSlaveData(BridgePublication* p);
     void resetSequencer();
     void endCalibrationRun();
     void logHexDump(int id, const QString& line);

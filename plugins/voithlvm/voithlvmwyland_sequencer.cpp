@@ -10,6 +10,7 @@
 #include "voithlvmtrace_p.h"
 
 #include "bridge/bridgepublication.h"
+#include "bridge/linkedsource.h"
 
 #include <QTimer>
 #include <QWriteLocker>
@@ -86,6 +87,26 @@ void VoithLvmWyland::CreateWylandPublications(int zones)
     pubBusTimeouts =
         owner->createActual(QStringLiteral(".Act.BusTimeouts"), filled(n, actBusTimeouts.value(0)),
                             act + QStringLiteral("bus timeouts of the Wyland actuator system's slaves"));
+    // The master is asked for these only every twelfth poll, and not at all while the link is
+    // down: a value written from outside would stand as the master's until then.
+    for (BridgePublication* p : {pubNbrSlaves, pubMasterSwitches, pubSlaveSwitches, pubBusTimeouts})
+        if (p)
+            QObject::connect(p, &Publication::RequestedUpdateCompleted, owner, [this, p] { restateSlaveData(p); });
+}
+
+void VoithLvmWyland::restateSlaveData(BridgePublication* p)
+{
+    // One linked to another plug-in's publication shows what that one holds.
+    if (!p || linkedToASource(p))
+        return;
+    if (p == pubNbrSlaves)
+        p->UpdateChanges(actNbrSlaves, QVariant(), sameTypeAndValue);
+    else if (p == pubMasterSwitches)
+        p->UpdateChanges(actMasterSwitches, QVariant(), sameTypeAndValue);
+    else if (p == pubSlaveSwitches)
+        p->UpdateChanges(actSlaveSwitches, 0, 0, QVariant(QString()), 2, sameTypeAndValue);
+    else if (p == pubBusTimeouts)
+        p->UpdateChanges(actBusTimeouts, 0, 0, QVariant(QString()), 2, sameTypeAndValue);
 }
 
 void VoithLvmWyland::WylandEventSequencer(int event)
@@ -149,6 +170,11 @@ void VoithLvmWyland::WylandSequencerStep(int event)
             responseWaitTimer->stop();
         responsesPending.Set(false);
         sequencerEnabled.Set(true);
+        // The silence timed so far was the old connection's (a line cut mid-reply times out
+        // within a second): timed on, it would reset the sequencer in the middle of the first
+        // exchanges of the new one. The new connection's silence is timed from its start.
+        if (event == 1 && receiveTimer)
+            receiveTimer->start(linkTimeout);
     }
     if (event == 4) {
         if (++heartBeatCount > VoithLvmInstance::HeartBeatMax)

@@ -878,6 +878,12 @@ void TestVoithLvmPublications::actualDataWrittenWhileNoCycleRuns_data()
     QTest::newRow("master version") << 9 << ".Act.MasterVersion" << 0 << QVariant(QStringLiteral("9.99"));
     QTest::newRow("Wyland raw position") << 14 << ".Act.RawPosition" << 0 << QVariant(12.5);
     QTest::newRow("Wyland retries") << 14 << ".Act.NbrRetries" << 1 << QVariant(7);
+    // Read from the master only every twelfth poll, and not at all while the link is down.
+    QTest::newRow("Wyland slaves") << 14 << ".Act.NbrSlaves" << 0 << QVariant(7);
+    QTest::newRow("Wyland master switches") << 15 << ".Act.MasterSwitches" << 0 << QVariant(255);
+    QTest::newRow("Wyland slave switches") << 14 << ".Act.SlaveSwitches" << 9 << QVariant(3);
+    QTest::newRow("Wyland bus time-outs as a text")
+        << 15 << ".Act.BusTimeouts" << 2 << QVariant(QStringLiteral("40"));
 }
 
 // The link is down, so no polling cycle comes: a value another plug-in writes into the actual

@@ -886,11 +886,12 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "2,2,2,2,2,2,2,2,1,1"
         << "2,2,2,2,2,2,2,2,1,1"
         << "harness";
+    // Nothing is added past the last zone, and the master's count is shown again at once.
     QTest::newRow("Wyland bus timeouts beyond the zones")
         << wyland << ".Act.BusTimeouts" << QVariantList{} << QVariantList{5, 5, 5} << 9 << "actStatus"
         << "2,2,2,2,2,2,2,2,2,2"
-        << "0,0,0,0,0,0,0,0,0,5"
-        << "harness";
+        << "0,0,0,0,0,0,0,0,0,0"
+        << "harness,voithlvm";
 }
 
 void TestVoithLvmSettingChanges::requestedChanges()

@@ -116,6 +116,8 @@ private slots:
     void refusedCommandStartsNothing();
     void presetAnswered_data();
     void presetAnswered();
+    void setpointChangedWhileRunning();
+    void lineCutMidReply();
 
 private:
     TraceCapture* traces = nullptr;
@@ -608,6 +610,60 @@ void TestVoithLvmWylandSequencer::scaleChangedBeforeTheNextRead()
              qPrintable(QStringLiteral("sent raw %1, actuator at %2").arg(sent).arg(standing)));
 }
 
+// The operator moves the setpoint on while the motors still run towards the last one: the new
+// setpoint goes out once the run has ended and the actuator is taken there.
+void TestVoithLvmWylandSequencer::setpointChangedWhileRunning()
+{
+    WylandMaster master(20);
+    master.setRate(100); // the 400 raw steps of 10 % take 4 s
+    QVERIFY(master.start());
+    PlatformHarness h;
+    VoithLvm* plugin = loadPolling(h, wylandTo(master.port()));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("50"), ReadyMs);
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{60.0}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(master.running(), ReadyMs);
+    QCOMPARE(master.target.value(1), 1600);
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{70.0, 40.0}, 1));
+    // 70 % is raw (70 - 100) x -40 = 1200, 40 % is 2400.
+    QTRY_COMPARE_WITH_TIMEOUT(master.target.value(1), 1200, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(master.target.value(2), 2400, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(1), 1200, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(2), 2400, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 1), QStringLiteral("70"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 2), QStringLiteral("40"), 30000);
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("70"));
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 2), QStringLiteral("40"));
+}
+
+// The device server goes away halfway through a reply and comes back. The silence timed on the
+// cut line is not the new connection's: it raises no receive time-out there, which would reset
+// the sequencer in the middle of the exchanges of the new connection. What the cut line left is
+// no start of the first reply, and the positions read then are those of the actuators.
+void TestVoithLvmWylandSequencer::lineCutMidReply()
+{
+    WylandMaster master(20);
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port());
+    settings.insert(QStringLiteral(".Link.PollCycle"), 5000);
+    VoithLvm* plugin = loadW(h, settings);
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->setReconnectPeriod(200); });
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("50"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    // The actuator is moved by hand to 70 % (raw 1200); the next poll's answer breaks off.
+    master.raw[1] = master.target[1] = 1200;
+    QVERIFY(WylandMaster::parseScript(QStringLiteral("cut"), master.script));
+    TraceCapture::clear();
+    const int connections = master.connectionCount();
+    QTRY_COMPARE_WITH_TIMEOUT(master.connectionCount(), connections + 1, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 1), QStringLiteral("70"), ReadyMs);
+    QCOMPARE(zoneValue(plugin, ".Act.Position", 0), QStringLiteral("50"));
+    QVERIFY(TraceCapture::with(QStringLiteral("receive timeout occurred")).isEmpty());
+    QCOMPARE(zoneValue(plugin, ".AlarmData", 0).toInt() & 0x8000, 0);
+    QVERIFY(TraceCapture::with(QStringLiteral("reply received: Istpos :Istpos")).isEmpty());
+}
+
 QTEST_MAIN(TestVoithLvmWylandSequencer)
 void TestVoithLvmWylandSequencer::linkedSettingLeftToItsSource_data()
 {
@@ -730,3 +786,4 @@ void TestVoithLvmWylandSequencer::presetAnswered()
 }
 
 #include "tst_voithlvmwylandsequencer.moc"
+

@@ -111,6 +111,8 @@ bool WylandMaster::parseScript(const QString& text, QList<WylandFault>& out)
             f.kind = WylandFault::NoLf;
         else if (name == QLatin1String("noreply"))
             f.kind = WylandFault::NoReply;
+        else if (name == QLatin1String("cut"))
+            f.kind = WylandFault::Cut;
         else
             return false;
         out << f;
@@ -368,6 +370,14 @@ void WylandMaster::send(const QStringList& lines, const WylandFault& fault)
     for (const QString& l : out) {
         replyLog << l;
         bytes += l.toLatin1() + end;
+    }
+    if (fault.kind == WylandFault::Cut && client) {
+        // The line breaks off mid-answer: what was sent arrives, then the connection ends.
+        QTcpSocket* c = client;
+        bytesExchanged += bytes.size() / 2;
+        c->write(bytes.left(bytes.size() / 2));
+        c->disconnectFromHost();
+        return;
     }
     write(bytes);
 }

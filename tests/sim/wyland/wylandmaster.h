@@ -51,7 +51,8 @@ struct WylandFault {
         Unknown,     // an unknown line before the answer
         BareCrLf,    // a bare CR LF before the answer
         NoLf,        // the answer's lines end in CR alone
-        NoReply      // no answer
+        NoReply,     // no answer
+        Cut          // the first half of the answer, then the connection ends (the device goes away)
     };
     Kind kind = None;
     QString text;
@@ -68,7 +69,7 @@ public:
     quint16 port() const { return listenPort; }
     int connectionCount() const { return accepted; }
 
-    // Parses a script "F01:*12*13,none,noreply,badsum,unknown,crlf,nolf,F02,F03,F04:*1*2*3,W01".
+    // Parses a script "F01:*12*13,none,noreply,badsum,unknown,crlf,nolf,cut,F02,F03,F04:*1*2*3,W01".
     static bool parseScript(const QString& text, QList<WylandFault>& out);
 
     void setPaced(bool on) { paced = on; }
