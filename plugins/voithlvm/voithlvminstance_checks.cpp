@@ -77,9 +77,12 @@ void VoithLvmInstance::CheckCommandExecution(int z, int* lastZone)
             ExecuteCommand(ReadLvdtPosition, z);
         writePositionDone[i] = false;
     }
-    if (c != InvalidCommand)
-        ExecuteCommand(c, z);
-    commandTaken[i] = c;
+    // A command that became a presence query (the zone stopped answering) is not taken: it
+    // stays requested and goes out once the zone answers. One held back for a moving zone (the
+    // motor currents) is taken as before.
+    const bool sent = c == InvalidCommand || ExecuteCommand(c, z);
+    if (sent || zoneResponding.value(i))
+        commandTaken[i] = c;
     if (c == GoRelative)
         lvmTrace(method) << QStringLiteral("execute relative positioning command requested for actuator #%1..").arg(z);
     else if (c != InvalidCommand && c != ReadActuatorPosition)

@@ -67,6 +67,8 @@ private slots:
     void commandWaitsForItsCheck();
     void setupChangeToASilentZone_data();
     void setupChangeToASilentZone();
+    void commandToASilentZone_data();
+    void commandToASilentZone();
     void setpointToASilentZone_data();
     void setpointToASilentZone();
     void setupAgainOfASilentZone_data();
@@ -431,6 +433,49 @@ void TestVoithLvmChecks::setupChangeToASilentZone()
     for (const QString& frame : decodeFrames(silent))
         QCOMPARE(frame, query);
     QCOMPARE(lastSilent, 0);
+}
+
+// An operator's command for a zone that stopped answering becomes a presence query; the command
+// stays requested and goes out once the zone answers, instead of being dropped as if done.
+void TestVoithLvmChecks::commandToASilentZone_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("frame");
+    QTest::newRow("relative positioning") << 25 << "01 R 001388";
+    QTest::newRow("stop") << 16 << "01 H";
+}
+
+void TestVoithLvmChecks::commandToASilentZone()
+{
+    QFETCH(int, command);
+    QFETCH(QString, frame);
+    const QString query = QStringLiteral("FF # ") + QString(63, QLatin1Char('@'));
+    QList<QByteArray> silent, answering;
+    int commandWhileSilent = -1, commandAfter = -1;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm);
+        lvm->setCommand[0] = command;
+        lvm->targetPosition[0] = 30.0;
+        lvm->zoneResponding[0] = false;
+        lvm->frameTap = &silent;
+        int last = 0;
+        lvm->CheckCommandExecution(1, &last);
+        lvm->CheckActuatorPositioning(1);
+        commandWhileSilent = lvm->setCommand[0];
+        lvm->zoneResponding[0] = true;
+        lvm->frameTap = &answering;
+        lvm->CheckCommandExecution(1, &last);
+        lvm->CheckActuatorPositioning(1);
+        lvm->frameTap = nullptr;
+        commandAfter = lvm->setCommand[0];
+        lvm->setCommand[0] = 10;
+        baseline(lvm);
+    });
+    // The status read goes to a silent zone as it is: its reply tells that the zone is back.
+    QCOMPARE(decodeFrames(silent), (QStringList{"01 S ?", query}));
+    QCOMPARE(commandWhileSilent, command);
+    QCOMPARE(decodeFrames(answering), (QStringList{"01 S ?", frame}));
+    QCOMPARE(commandAfter, 10);
 }
 
 // A move or an initialization for a zone that stopped answering becomes a presence query; the
