@@ -77,9 +77,12 @@ void VoithLvmInstance::CheckCommandExecution(int z, int* lastZone)
             ExecuteCommand(ReadLvdtPosition, z);
         writePositionDone[i] = false;
     }
-    if (c != InvalidCommand)
-        ExecuteCommand(c, z);
-    commandTaken[i] = c;
+    // A command that became a presence query (the zone stopped answering) is not taken: it
+    // stays requested and goes out once the zone answers. One held back for a moving zone (the
+    // motor currents) is taken as before.
+    const bool sent = c == InvalidCommand || ExecuteCommand(c, z);
+    if (sent || zoneResponding.value(i))
+        commandTaken[i] = c;
     if (c == GoRelative)
         lvmTrace(method) << QStringLiteral("execute relative positioning command requested for actuator #%1..").arg(z);
     else if (c != InvalidCommand && c != ReadActuatorPosition)
@@ -108,6 +111,7 @@ void VoithLvmInstance::CheckActuatorPositioning(int z)
     }
     const int c = setCommand[i];
     bool start = false;
+    bool initSent = false;
     if (!modeActuatorDisable[i]) {
         const bool moved = std::fabs(p - actRawPosition[i]) > positionDeadBand;
         if (c == InitializeActuator)
@@ -127,7 +131,7 @@ void VoithLvmInstance::CheckActuatorPositioning(int z)
         // setpoint stays new, so the move goes out once the zone answers again.
         bool moveSent = true;
         if (c == InitializeActuator) {
-            moveSent = ExecuteCommand(InitializeActuator, z);
+            moveSent = initSent = ExecuteCommand(InitializeActuator, z);
             lvmTrace(method) << QStringLiteral("execute inititalization command requested for actuator #%1..").arg(z);
         } else if (!(actuatorSystem == VAM_ThermActuators && (actBreakerTripped || actBeamRetracted))) {
             moveSent = ExecuteCommand(GoToPosition, z);
@@ -143,8 +147,12 @@ void VoithLvmInstance::CheckActuatorPositioning(int z)
         if (moveSent)
             lastTargetPosition[i] = p;
     }
-    // A command that arrived after this poll's command check waits for the next one.
-    if (c == GoToPosition || c == InitializeActuator || c == ReadActuatorPosition || commandTaken[i] == c)
+    // An initialization that became a presence query (the zone stopped answering) has nothing
+    // else to remind of it, unlike a setpoint: the command stays until the zone answers and takes
+    // it. A command that arrived after this poll's command check waits for the next one.
+    const bool initHeldBack = start && c == InitializeActuator && !initSent;
+    if (!initHeldBack &&
+        (c == GoToPosition || c == InitializeActuator || c == ReadActuatorPosition || commandTaken[i] == c))
         setCommand[i] = ReadActuatorPosition;
     commandTaken[i] = -1;
 }

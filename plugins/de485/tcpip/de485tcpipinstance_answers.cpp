@@ -173,10 +173,10 @@ void DE485TcpIpInstance::createOrUpdate(Publication*& publication, const QString
     // element past them would stand for no actuator, yet every window bound to it would show it. A
     // change that runs past the end is taken for the elements it names inside.
     publication->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
-    // What the actuators told (their number, feedbacks, status, versions, ADC readings) is the
-    // link's to write. Taken from outside, a silent zone's feedback would be published again as
-    // its own at every poll until the zone fails, and the number and the versions would stand
-    // until the number of answering zones changes.
+    // What the actuators told (their number, feedbacks, status, versions, edges, ADC readings) is
+    // the link's to write. Taken from outside, a silent zone's feedback would be published again
+    // as its own at every poll until the zone fails, and the number, the versions and the edges
+    // would stand until the number of answering zones changes.
     if (!publication->Publish(writers == Writers::Anyone, FullPublicationName(relativeName), property, values))
         return; // kept: later updates go to it as to a published one
     answerPublications.append(publication);
@@ -666,10 +666,10 @@ void DE485TcpIpInstance::processLimits(const TarnVArray& collected)
     EvaluateLimits(lower, upper, collected);
     createOrUpdate(lowerEdgesPublication, QStringLiteral(".Actuator.LowerEdges"),
                    perZone(QStringLiteral("DE485TCP plugin: auto determined DE actuator lower edges"), QVariant::Int),
-                   lower);
+                   lower, Writers::LinkAlone);
     createOrUpdate(upperEdgesPublication, QStringLiteral(".Actuator.UpperEdges"),
                    perZone(QStringLiteral("DE485TCP plugin: auto determined DE actuator upper edges"), QVariant::Int),
-                   upper);
+                   upper, Writers::LinkAlone);
     dispatchNext(KC_DE_VOLTS_ON_OFF, BuildVoltFrames(0, nbrBanks * nbrZones, displayInVolts));
 }
 

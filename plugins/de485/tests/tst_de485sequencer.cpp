@@ -44,6 +44,7 @@ private slots:
     void traceLinesShowNamesAndValuesAsTheyAre_data();
     void traceLinesShowNamesAndValuesAsTheyAre();
     void refusedDisplaySwitchLeftToItsSource();
+    void restartStartsFromWhatTheActuatorsTell();
 
 private:
     // Stores the settings over two loads, then loads the link for good and waits until the
@@ -67,6 +68,7 @@ private:
     DeLineSimulator* line = nullptr;
     // The link of the last start, and what runs on its database just before that start.
     de485::DE485TcpIp* plugin = nullptr;
+    tarl::PLUGINID pluginId = 0;
     std::function<void(const QString& database)> beforeLastLoad;
     QString Pre = QStringLiteral("de1.DE485");
 };
@@ -165,6 +167,7 @@ void TestDe485Sequencer::start(int type, int banks, int zones, const QVariantMap
     if (beforeLastLoad)
         beforeLastLoad(db);
     plugin = startLink(*harness, instance, db, &pid);
+    pluginId = pid;
     QVERIFY(harness->waitForPublication(Pre + QStringLiteral(".Actuator.ZoneStatus"), ConnectWaitMs + 4000));
 }
 
@@ -656,13 +659,14 @@ void TestDe485Sequencer::sequencer()
     }
     else if (situation == QLatin1String("outside readings")) {
         // What the actuators told is the link's to write: their number, feedbacks, status,
-        // versions and ADC readings refuse writes from other plug-ins and clients. Taken, a
-        // feedback would be published again as the zone's own while the zone is silent, and the
-        // number and the versions would stand until the number of zones changes.
+        // versions, edges and ADC readings refuse writes from other plug-ins and clients. Taken,
+        // a feedback would be published again as the zone's own while the zone is silent, and
+        // the number, the versions and the edges would stand until the number of zones changes.
         QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));
         QVERIFY(waitFor(QStringLiteral(".Actuator.ADCReading"), [](const TarnVArray& v) { return !v.isEmpty(); }));
         const QStringList readings{".Actuator.NbrZones", ".Actuator.Feedbacks", ".Actuator.ZoneStatus",
-                                   ".Actuator.Versions", ".Actuator.ADCReading"};
+                                   ".Actuator.Versions", ".Actuator.LowerEdges", ".Actuator.UpperEdges",
+                                   ".Actuator.ADCReading"};
         QMap<QString, QVariantList> before;
         for (const QString& r : readings)
             before[r] = toList(now(r));
@@ -672,6 +676,8 @@ void TestDe485Sequencer::sequencer()
         QVERIFY(request(QStringLiteral(".Actuator.Feedbacks"), {5.0}, 1));
         QVERIFY(request(QStringLiteral(".Actuator.ZoneStatus"), {4}, 1));
         QVERIFY(request(QStringLiteral(".Actuator.Versions"), {QStringLiteral("9.99")}, 0));
+        QVERIFY(request(QStringLiteral(".Actuator.LowerEdges"), {55}, 2));
+        QVERIFY(request(QStringLiteral(".Actuator.UpperEdges"), {55}, 2));
         QVERIFY(request(QStringLiteral(".Actuator.ADCReading"), {1.25}, 0));
         // The operator's inputs still take their changes.
         QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {45.0}, 0));
@@ -960,6 +966,40 @@ void TestDe485Sequencer::refusedDisplaySwitchLeftToItsSource()
     QCOMPARE(sent(QStringLiteral("VOLT")), QStringList());
     const QString written = tarl::test::writtenIntoSource(plugin, machine, false);
     QVERIFY2(written.isEmpty(), qPrintable(written));
+}
+
+// The actuator publications are not kept: a link loaded again starts from what the actuators
+// tell, whatever operators wrote into the ones of the run before.
+void TestDe485Sequencer::restartStartsFromWhatTheActuatorsTell()
+{
+    const int n = 4;
+    start(1, 1, n, QVariantMap());
+    QVERIFY(waitFor(QStringLiteral(".Actuator.ADCOffset"), [](const TarnVArray& v) { return !v.isEmpty(); }));
+    const QVariant slope = now(QStringLiteral(".Actuator.Position.Slope")).value(2);
+    const QVariant adcOffset = now(QStringLiteral(".Actuator.ADCOffset")).value(2);
+    unlockAll(n);
+    QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {48.0}, 1));
+    QVERIFY(waitForSent(QStringLiteral("SET POINT"), 1));
+    QVERIFY(request(QStringLiteral(".Actuator.ZoneSelection"), {3}));
+    QVERIFY(request(QStringLiteral(".Actuator.Position.Slope"), {slope.toInt() + 7}, 2));
+    QVERIFY(request(QStringLiteral(".Actuator.ADCOffset"), {adcOffset.toInt() + 7}, 2));
+    QVERIFY(waitFor(QStringLiteral(".Actuator.ADCOffset"),
+                    [&](const TarnVArray& v) { return v.value(2).toInt() == adcOffset.toInt() + 7; }));
+
+    harness->unload(pluginId);
+    const QString db = harness->tempPath() + QStringLiteral("/de1.de485tcpip.db");
+    plugin = startLink(*harness, QStringLiteral("de1"), db, &pluginId);
+    QVERIFY(harness->waitForPublication(Pre + QStringLiteral(".Actuator.ZoneStatus"), ConnectWaitMs + 4000));
+    QVERIFY(waitFor(QStringLiteral(".Actuator.ADCOffset"), [](const TarnVArray& v) { return !v.isEmpty(); }));
+    QCOMPARE(toList(now(QStringLiteral(".Actuator.ServiceMode"))), QVariantList({true, true, true, true}));
+    QCOMPARE(now(QStringLiteral(".Actuator.ZoneSelection")).value(0).toInt(), 0);
+    QCOMPARE(now(QStringLiteral(".Actuator.StartCalibration")).value(0).toBool(), false);
+    // The setpoints start from the positions then read, the moved zone's among them.
+    const QVariantList feedbacks = toList(now(QStringLiteral(".Actuator.Feedbacks")));
+    QCOMPARE(feedbacks.value(1).toDouble(), 48.0);
+    QCOMPARE(toList(now(QStringLiteral(".Actuator.Setpoints"))), feedbacks);
+    QCOMPARE(now(QStringLiteral(".Actuator.Position.Slope")).value(2), slope);
+    QCOMPARE(now(QStringLiteral(".Actuator.ADCOffset")).value(2), adcOffset);
 }
 
 QTEST_MAIN(TestDe485Sequencer)

@@ -67,6 +67,9 @@ private slots:
     void commandWaitsForItsCheck();
     void setupChangeToASilentZone_data();
     void setupChangeToASilentZone();
+    void commandToASilentZone_data();
+    void commandToASilentZone();
+    void setpointToASilentZone_data();
     void setpointToASilentZone();
     void setupAgainOfASilentZone_data();
     void setupAgainOfASilentZone();
@@ -432,25 +435,93 @@ void TestVoithLvmChecks::setupChangeToASilentZone()
     QCOMPARE(lastSilent, 0);
 }
 
-void TestVoithLvmChecks::setpointToASilentZone()
+// An operator's command for a zone that stopped answering becomes a presence query; the command
+// stays requested and goes out once the zone answers, instead of being dropped as if done.
+void TestVoithLvmChecks::commandToASilentZone_data()
 {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("frame");
+    QTest::newRow("relative positioning") << 25 << "01 R 001388";
+    QTest::newRow("stop") << 16 << "01 H";
+}
+
+void TestVoithLvmChecks::commandToASilentZone()
+{
+    QFETCH(int, command);
+    QFETCH(QString, frame);
     const QString query = QStringLiteral("FF # ") + QString(63, QLatin1Char('@'));
     QList<QByteArray> silent, answering;
+    int commandWhileSilent = -1, commandAfter = -1;
     withInstance(plugin, [&](VoithLvmInstance* lvm) {
         baseline(lvm);
-        lvm->setPosition[0] = 60.0;
+        lvm->setCommand[0] = command;
+        lvm->targetPosition[0] = 30.0;
+        lvm->zoneResponding[0] = false;
+        lvm->frameTap = &silent;
+        int last = 0;
+        lvm->CheckCommandExecution(1, &last);
+        lvm->CheckActuatorPositioning(1);
+        commandWhileSilent = lvm->setCommand[0];
+        lvm->zoneResponding[0] = true;
+        lvm->frameTap = &answering;
+        lvm->CheckCommandExecution(1, &last);
+        lvm->CheckActuatorPositioning(1);
+        lvm->frameTap = nullptr;
+        commandAfter = lvm->setCommand[0];
+        lvm->setCommand[0] = 10;
+        baseline(lvm);
+    });
+    // The status read goes to a silent zone as it is: its reply tells that the zone is back.
+    QCOMPARE(decodeFrames(silent), (QStringList{"01 S ?", query}));
+    QCOMPARE(commandWhileSilent, command);
+    QCOMPARE(decodeFrames(answering), (QStringList{"01 S ?", frame}));
+    QCOMPARE(commandAfter, 10);
+}
+
+// A move or an initialization for a zone that stopped answering becomes a presence query; the
+// move or the initialization itself goes out once the zone answers again, and only then does the
+// operator's command go back to a position read.
+void TestVoithLvmChecks::setpointToASilentZone_data()
+{
+    QTest::addColumn<double>("setpoint");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QStringList>("resumed");
+    QTest::newRow("a new setpoint") << 60.0 << 10 << QStringList{"01 H", "01 A 001F40"};
+    QTest::newRow("go to position") << 60.0 << 1 << QStringList{"01 H", "01 A 001F40"};
+    QTest::newRow("initialize") << 50.0 << 7 << QStringList{"01 H", "01 I -"};
+}
+
+void TestVoithLvmChecks::setpointToASilentZone()
+{
+    QFETCH(double, setpoint);
+    QFETCH(int, command);
+    QFETCH(QStringList, resumed);
+    const QString query = QStringLiteral("FF # ") + QString(63, QLatin1Char('@'));
+    QList<QByteArray> silent, answering;
+    int commandWhileSilent = -1, commandAfter = -1;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        baseline(lvm);
+        lvm->setPosition[0] = setpoint;
+        lvm->setCommand[0] = command;
         lvm->zoneResponding[0] = false;
         lvm->frameTap = &silent;
         lvm->CheckActuatorPositioning(1);
+        commandWhileSilent = lvm->setCommand[0];
         lvm->zoneResponding[0] = true;
         lvm->frameTap = &answering;
         lvm->CheckActuatorPositioning(1);
         lvm->frameTap = nullptr;
+        commandAfter = lvm->setCommand[0];
         lvm->positioningState[0] = 0;
+        lvm->setCommand[0] = 10;
         baseline(lvm);
     });
     QCOMPARE(decodeFrames(silent), (QStringList{query, query}));
-    QCOMPARE(decodeFrames(answering), (QStringList{"01 H", "01 A 001F40"}));
+    QCOMPARE(decodeFrames(answering), resumed);
+    // A setpoint stays new by itself; an initialization is only the command.
+    if (command == 7)
+        QCOMPARE(commandWhileSilent, 7);
+    QCOMPARE(commandAfter, 10);
 }
 
 // A zone to be set up again (after a firmware download, or found rebooted) that does not answer

@@ -189,6 +189,7 @@ private slots:
     void reconnectedInTheMiddleOfAPoll();
     void rackSettingsWrittenOnce();
     void thermSupplyFrequencyChanged();
+    void actuatorAwayAndBack();
 
 private:
     TraceCapture* traces = nullptr;
@@ -1143,6 +1144,38 @@ void TestVoithLvmSequencer::thermSupplyFrequencyChanged()
     QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("001 S ?")) >= polls + 4, MoveMs);
     QCOMPARE(count(frequency), 1);
     QCOMPARE(count(cycles), 1);
+}
+
+// An actuator that leaves the ring and comes back: the others keep being positioned meanwhile,
+// the setpoint given to it while away is reached once it answers again, and being set up again
+// on its return neither replaces that setpoint nor the other zones' by their positions.
+void TestVoithLvmSequencer::actuatorAwayAndBack()
+{
+    LinkedRing s;
+    if (!s.up({}, true))
+        return;
+    LvmRing& ring = s.ring;
+    PlatformHarness& h = s.h;
+    VoithLvm* plugin = s.plugin;
+    ring.actuators()[4].present = false;
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 5), QStringLiteral("9"), MoveMs);
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Set.Position"), TarnVArray{60.0}, 4));
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Set.Position"), TarnVArray{65.0}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 2), QStringLiteral("65"), MoveMs);
+    // A few polls while it stays away: nothing goes to it, and it is shown as not answering.
+    const QString poll = QStringLiteral("04 S ?       ");
+    const int polls = ring.frameLog.count(poll);
+    QTRY_VERIFY_WITH_TIMEOUT(ring.frameLog.count(poll) >= polls + 3, MoveMs);
+    QCOMPARE(zoneValue(plugin, ".Act.Status", 5), QStringLiteral("9"));
+    QVERIFY(!trimmed(ring.frameLog).contains(QStringLiteral("05 A 001F40")));
+
+    ring.actuators()[4].present = true;
+    QTRY_COMPARE_WITH_TIMEOUT(ring.actuators()[4].target, 8000, MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 5), QStringLiteral("60"), MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
+    QCOMPARE(valuesOf(plugin, ".Set.Position"), QStringLiteral("50,65,50,50,60,50,50,50,50,50"));
+    QCOMPARE(ring.actuators()[1].target, 8500);
 }
 
 #include "tst_voithlvmsequencer.moc"
