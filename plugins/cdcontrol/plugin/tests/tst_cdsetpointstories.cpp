@@ -20,6 +20,9 @@ private slots:
     void setpointsFollowANarrowedRange();
     void statisticsWrittenFromOutside_data();
     void statisticsWrittenFromOutside();
+    void savedSetOverARestart_data();
+    void savedSetOverARestart();
+    void integratingStepsWithinTheRangeInForce();
     void mappingOverARestart_data();
     void mappingOverARestart();
 };
@@ -112,6 +115,89 @@ void TestCdSetpointStories::statisticsWrittenFromOutside()
     const QVariantList shown = vlist(values(statistics));
     // Rows up to the two sigma; the times they were taken at move on.
     QCOMPARE(shown.mid(0, 9), before.mid(0, 9));
+    unload();
+}
+
+void TestCdSetpointStories::savedSetOverARestart_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::newRow("same zones") << 10;
+    QTest::newRow("zones 10 to 12") << 12;
+    QTest::newRow("zones 10 to 8") << 8;
+}
+
+// Setpoints saved into a set other than the first, another set selected and the first again: the
+// set in force is always the one the table shows in the selected row, in this run and the next,
+// also when the zone count changed in between.
+void TestCdSetpointStories::savedSetOverARestart()
+{
+    QFETCH(int, zones);
+    const QString name = QStringLiteral("saved_") +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString table = QStringLiteral(".Actuator.StoredSetpoint.Array");
+    const QString index = QStringLiteral(".Actuator.StoredSetpoint.Index");
+    const QString setpoints = QStringLiteral(".Actuator.Setpoint.Array");
+    loadOn(name);
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{2}), 1);
+    TarnVArray manual;
+    for (int i = 0; i < 10; ++i)
+        manual.append(QVariant(100.0 + 10.0 * i));
+    QCOMPARE(request(setpoints, manual), 1);
+    QCOMPARE(request(index, TarnVArray{3}), 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.StoredSetpoint.Save"), TarnVArray{true}), 1);
+    QCOMPARE(vlist(values(table)).mid(30, 10), vlist(manual));
+    QCOMPARE(inForce(in()->ActuatorStoredSetpointArray), vlist(manual));
+    QCOMPARE(request(index, TarnVArray{0}), 1);
+    QCOMPARE(inForce(in()->ActuatorStoredSetpointArray), vlist(values(table)).mid(0, 10));
+    QCOMPARE(request(index, TarnVArray{3}), 1);
+    QCOMPARE(inForce(in()->ActuatorStoredSetpointArray), vlist(manual));
+    if (zones != 10)
+        QCOMPARE(request(QStringLiteral(".NbrZones"), TarnVArray{zones}), 1);
+    unload();
+
+    loadOn(name);
+    QCOMPARE(in()->NbrZones, zones);
+    QCOMPARE(value(index).toInt(), 3);
+    const QVariantList row = vlist(values(table)).mid(3 * zones, zones);
+    QCOMPARE(row.size(), zones);
+    QCOMPARE(inForce(in()->ActuatorStoredSetpointArray), row);
+    if (zones == 10)
+        QCOMPARE(row, vlist(manual));
+    // Loaded, the set shown is what the actuators are given.
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{2}), 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.StoredSetpoint.Load"), TarnVArray{true}), 1);
+    QCOMPARE(vlist(values(setpoints)), row);
+    QCOMPARE(inForce(in()->ActuatorSetpointArray), row);
+    unload();
+}
+
+// The integrating control steps from the setpoints in force: after the actuator range was
+// narrowed under a held setpoint, the next step starts inside it, and a CD range narrowed between
+// two steps limits the second.
+void TestCdSetpointStories::integratingStepsWithinTheRangeInForce()
+{
+    const QString setpoints = QStringLiteral(".Actuator.Setpoint.Array");
+    const QString delta = QStringLiteral(".CdControl.PositionDelta.Array");
+    // The control mode is taken at the next start.
+    loadOn(QStringLiteral("integrating"));
+    QCOMPARE(request(QStringLiteral(".CdControl.ControlMode"), TarnVArray{1}), 1);
+    unload();
+    loadOn(QStringLiteral("integrating"));
+    QCOMPARE(in()->CdControlControlMode, 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{2}), 1);
+    QCOMPARE(request(setpoints, varray({1500.0, 100.0})), 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{0}), 1);
+    QCOMPARE(request(QStringLiteral(".CdControl.Position.Maximum"), TarnVArray{1800.0}), 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.Position.Maximum"), TarnVArray{1000.0}), 1);
+    QCOMPARE(value(QStringLiteral(".CdControl.Position.Maximum")).toDouble(), 1000.0);
+    QCOMPARE(request(delta, varray({-100.0, 50.0})), 1);
+    QCOMPARE(values(setpoints).value(0).toDouble(), 900.0);
+    QCOMPARE(values(setpoints).value(1).toDouble(), 150.0);
+    QCOMPARE(request(QStringLiteral(".CdControl.Position.Maximum"), TarnVArray{170.0}), 1);
+    QCOMPARE(request(delta, varray({0.0, 50.0})), 1);
+    QCOMPARE(values(setpoints).value(0).toDouble(), 170.0);
+    QCOMPARE(values(setpoints).value(1).toDouble(), 170.0);
+    QCOMPARE(inForce(in()->ActuatorSetpointArray), vlist(values(setpoints)));
     unload();
 }
 
