@@ -23,6 +23,8 @@ private slots:
     void savedSetOverARestart_data();
     void savedSetOverARestart();
     void integratingStepsWithinTheRangeInForce();
+    void bumpTestOverACountChange_data();
+    void bumpTestOverACountChange();
     void mappingOverARestart_data();
     void mappingOverARestart();
 };
@@ -243,6 +245,56 @@ void TestCdSetpointStories::mappingOverARestart()
     QCOMPARE(request(QStringLiteral(".CdControl.CalculateMapping"), TarnVArray{true}), 1);
     QCOMPARE(vlist(values(mapping)), shown);
     QCOMPARE(inForce(in()->CdControlMapping), shown);
+    unload();
+}
+
+void TestCdSetpointStories::bumpTestOverACountChange_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<int>("newCount");
+    QTest::newRow("zones 10 to 5") << QStringLiteral(".NbrZones") << 5;
+    QTest::newRow("databoxes 100 to 50") << QStringLiteral(".NbrDataboxes") << 50;
+}
+
+// A bump test that lay inside the last run's zones and databoxes may lie beyond them after the
+// count shrank: the points in force are inside this run's, and the mapping in force is their fit.
+void TestCdSetpointStories::bumpTestOverACountChange()
+{
+    QFETCH(QString, count);
+    QFETCH(int, newCount);
+    const QString name = QStringLiteral("bumptest_") +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString mapping = QStringLiteral(".CdControl.Mapping");
+    loadOn(name);
+    QCOMPARE(request(QStringLiteral(".BumpTest.ZoneLow"), TarnVArray{2}), 1);
+    QCOMPARE(request(QStringLiteral(".BumpTest.ZoneHigh"), TarnVArray{9}), 1);
+    QCOMPARE(request(QStringLiteral(".BumpTest.DataboxLow"), TarnVArray{10.0}), 1);
+    QCOMPARE(request(QStringLiteral(".BumpTest.DataboxHigh"), TarnVArray{90.0}), 1);
+    QCOMPARE(request(count, TarnVArray{newCount}), 1);
+    unload();
+
+    loadOn(name);
+    int zoneLow = 0, zoneHigh = 0, zones = 0, databoxes = 0;
+    double databoxLow = 0.0, databoxHigh = 0.0, perZone = 0.0;
+    runIn(plugin, [&] {
+        zoneLow = in()->BumpTestZoneLow;
+        zoneHigh = in()->BumpTestZoneHigh;
+        databoxLow = in()->BumpTestDataboxLow;
+        databoxHigh = in()->BumpTestDataboxHigh;
+        zones = in()->NbrZones;
+        databoxes = in()->NbrDataboxes;
+        perZone = in()->DataboxesPerZone;
+    });
+    QVERIFY(zoneLow >= 1 && zoneLow <= zones && zoneHigh >= 1 && zoneHigh <= zones && zoneLow != zoneHigh);
+    QVERIFY(databoxLow >= 1 && databoxLow <= databoxes && databoxHigh >= 1 && databoxHigh <= databoxes);
+    QCOMPARE(value(QStringLiteral(".BumpTest.ZoneHigh")).toInt(), zoneHigh);
+    QCOMPARE(value(QStringLiteral(".BumpTest.DataboxHigh")).toDouble(), databoxHigh);
+    const QVariantList shown = vlist(values(mapping));
+    QCOMPARE(shown.size(), zones);
+    QCOMPARE(inForce(in()->CdControlMapping), shown);
+    QCOMPARE(shown.value(zoneLow - 1).toDouble(), databoxLow);
+    QCOMPARE(shown.value(zoneHigh - 1).toDouble(), databoxHigh);
+    QCOMPARE(perZone, (databoxHigh - databoxLow) / (zoneHigh - zoneLow));
     unload();
 }
 
