@@ -4,6 +4,7 @@
 
 #include "cdplugintestfixture.h"
 #include "algo/profilestatistics.h"
+#include "storedsetting.h"
 
 #include <QTest>
 
@@ -18,6 +19,7 @@ private slots:
 
     void setpointsFollowANarrowedRange_data();
     void setpointsFollowANarrowedRange();
+    void storedSetpointsBeyondTheStoredRange();
     void statisticsWrittenFromOutside_data();
     void statisticsWrittenFromOutside();
     void savedSetOverARestart_data();
@@ -83,6 +85,35 @@ void TestCdSetpointStories::setpointsFollowANarrowedRange()
     QCOMPARE(value(limit).toDouble(), narrowed);
     QCOMPARE(vlist(values(setpoints)), shown);
     QCOMPARE(inForce(in()->ActuatorSetpointArray), shown);
+    unload();
+}
+
+// Setpoints kept beyond the range kept with them (stored by another tool, or by a run that held
+// them there) start inside it, shown as they are in force.
+void TestCdSetpointStories::storedSetpointsBeyondTheStoredRange()
+{
+    const QString name = QStringLiteral("stored_beyond");
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(name);
+    const QString setpoints = QStringLiteral(".Actuator.Setpoint.Array");
+    loadOn(name);
+    const int zones = in()->NbrZones;
+    unload();
+    QVariantList stored;
+    for (int i = 0; i < zones; ++i)
+        stored << (i == 2 ? 1500.0 : i == 3 ? -1800.0 : 10.0 * i);
+    QVERIFY(tarl::test::storeSetting(database, setpoints, stored, QStringLiteral("double")));
+    QVERIFY(tarl::test::storeSetting(database, QStringLiteral(".Actuator.Position.Maximum"), {1000.0},
+                                     QStringLiteral("double")));
+    QVERIFY(tarl::test::storeSetting(database, QStringLiteral(".Actuator.Position.Minimum"), {-1000.0},
+                                     QStringLiteral("double")));
+
+    loadOn(name);
+    QCOMPARE(in()->ActuatorPositionMaximum, 1000.0);
+    QVariantList expected = stored;
+    expected[2] = 1000.0;
+    expected[3] = -1000.0;
+    QCOMPARE(vlist(values(setpoints)), expected);
+    QCOMPARE(inForce(in()->ActuatorSetpointArray), expected);
     unload();
 }
 
