@@ -157,7 +157,8 @@ public:
     void UpdateRealSetpointsFromBending();
     // Position limits for the settings' bindings. A change that would collapse or invert a range
     // is refused (false) and changes nothing; the CD control range stays inside the actuator
-    // range, and its average inside the CD control range.
+    // range, and its average inside the CD control range. While the control runs, setpoints held
+    // outside a narrowed actuator range are brought inside it and published.
     bool SetActuatorPositionRange(double minimum, double maximum);
     bool SetCdControlPositionRange(double minimum, double average, double maximum);
 

@@ -561,6 +561,23 @@ bool CdControlCalculations::SetActuatorPositionRange(double minimum, double maxi
     CdControlPositionMinimum = cdMinimum;
     CdControlPositionMaximum = cdMaximum;
     CdControlPositionAverage = qBound(cdMinimum, CdControlPositionAverage, cdMaximum);
+    // A setpoint is never held where no actuator may go: left there, it would be shown, counted
+    // in the statistics and stepped from by the integrating control until the next start clamped
+    // it. Before the start the restored setpoints pass the setpoint check later anyway.
+    if (Started) {
+        const int n = std::min(NbrZones, int(ActuatorSetpointArray.size()));
+        TarnVArray held;
+        bool outside = false;
+        for (int i = 0; i < n; ++i) {
+            const double v = ActuatorSetpointArray[i];
+            outside = outside || v < minimum || v > maximum;
+            held.append(QVariant(v));
+        }
+        if (outside) {
+            CheckActuatorSetpointArray(held, 0);
+            UpdateChangesActuatorSetpointArray(ActuatorSetpointArray, 0, 0);
+        }
+    }
     return true;
 }
 

@@ -1,0 +1,333 @@
+// Stories of an in-process CD control instance around its actuator setpoints: the actuator range
+// changed while setpoints are held, the control's own position changes next to an operator's
+// setpoints, and what of it comes back after a restart.
+
+#include "cdplugintestfixture.h"
+#include "algo/profilestatistics.h"
+#include "storedsetting.h"
+
+#include <QTest>
+
+using namespace cdtest;
+
+class TestCdSetpointStories : public QObject, private PluginFixture {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void setpointsFollowANarrowedRange_data();
+    void setpointsFollowANarrowedRange();
+    void storedSetpointsBeyondTheStoredRange();
+    void statisticsWrittenFromOutside_data();
+    void statisticsWrittenFromOutside();
+    void savedSetOverARestart_data();
+    void savedSetOverARestart();
+    void integratingStepsWithinTheRangeInForce();
+    void bumpTestOverACountChange_data();
+    void bumpTestOverACountChange();
+    void mappingOverARestart_data();
+    void mappingOverARestart();
+};
+
+void TestCdSetpointStories::initTestCase()
+{
+    harness = std::make_unique<PlatformHarness>();
+}
+
+void TestCdSetpointStories::cleanupTestCase()
+{
+    harness.reset();
+}
+
+void TestCdSetpointStories::setpointsFollowANarrowedRange_data()
+{
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<double>("narrowed");
+    QTest::addColumn<double>("held");
+    QTest::newRow("maximum 2000 to 1000") << QStringLiteral(".Actuator.Position.Maximum") << 1000.0 << 1500.0;
+    QTest::newRow("minimum -2000 to -1000") << QStringLiteral(".Actuator.Position.Minimum") << -1000.0 << -1500.0;
+}
+
+// A range narrowed while the control runs holds every setpoint at once, not only those written
+// afterwards: a setpoint left beyond it would be shown and worked with (statistics, the next
+// integrating step) while no actuator may go there, and a restart would clamp it silently.
+void TestCdSetpointStories::setpointsFollowANarrowedRange()
+{
+    QFETCH(QString, limit);
+    QFETCH(double, narrowed);
+    QFETCH(double, held);
+    const QString name = QStringLiteral("narrowed_") +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString setpoints = QStringLiteral(".Actuator.Setpoint.Array");
+    loadOn(name);
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{2}), 1);
+    QCOMPARE(request(setpoints, varray({held, 12.5}), 3), 1);
+    QCOMPARE(values(setpoints).value(3).toDouble(), held);
+
+    QCOMPARE(request(limit, TarnVArray{narrowed}), 1);
+    QCOMPARE(value(limit).toDouble(), narrowed);
+    const QVariantList shown = vlist(values(setpoints));
+    QCOMPARE(shown.value(3).toDouble(), narrowed);
+    QCOMPARE(shown.value(4).toDouble(), 12.5);
+    QCOMPARE(inForce(in()->ActuatorSetpointArray), shown);
+    // The statistics are those of the setpoints in force.
+    double extreme = 0.0;
+    runIn(plugin, [&] {
+        using Row = tarl::ProfileStatistics;
+        extreme = in()->ActuatorSetpointStats.value(narrowed > 0 ? Row::Maximum : Row::Minimum);
+    });
+    QCOMPARE(extreme, narrowed);
+    unload();
+
+    loadOn(name);
+    QCOMPARE(value(limit).toDouble(), narrowed);
+    QCOMPARE(vlist(values(setpoints)), shown);
+    QCOMPARE(inForce(in()->ActuatorSetpointArray), shown);
+    unload();
+}
+
+// Setpoints kept beyond the range kept with them (stored by another tool, or by a run that held
+// them there) start inside it, shown as they are in force.
+void TestCdSetpointStories::storedSetpointsBeyondTheStoredRange()
+{
+    const QString name = QStringLiteral("stored_beyond");
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(name);
+    const QString setpoints = QStringLiteral(".Actuator.Setpoint.Array");
+    loadOn(name);
+    const int zones = in()->NbrZones;
+    unload();
+    QVariantList stored;
+    for (int i = 0; i < zones; ++i)
+        stored << (i == 2 ? 1500.0 : i == 3 ? -1800.0 : 10.0 * i);
+    QVERIFY(tarl::test::storeSetting(database, setpoints, stored, QStringLiteral("double")));
+    QVERIFY(tarl::test::storeSetting(database, QStringLiteral(".Actuator.Position.Maximum"), {1000.0},
+                                     QStringLiteral("double")));
+    QVERIFY(tarl::test::storeSetting(database, QStringLiteral(".Actuator.Position.Minimum"), {-1000.0},
+                                     QStringLiteral("double")));
+
+    loadOn(name);
+    QCOMPARE(in()->ActuatorPositionMaximum, 1000.0);
+    QVariantList expected = stored;
+    expected[2] = 1000.0;
+    expected[3] = -1000.0;
+    QCOMPARE(vlist(values(setpoints)), expected);
+    QCOMPARE(inForce(in()->ActuatorSetpointArray), expected);
+    unload();
+}
+
+void TestCdSetpointStories::statisticsWrittenFromOutside_data()
+{
+    QTest::addColumn<QString>("statistics");
+    QTest::addColumn<QString>("array");
+    QTest::addColumn<TarnVArray>("update");
+    QTest::newRow("setpoints") << ".Actuator.Setpoint.Stats" << ".Actuator.Setpoint.Array" << varray({0.0});
+    QTest::newRow("real setpoints") << ".Actuator.SetpointReal.Stats" << ".Actuator.SetpointReal.Array"
+                                    << varray({0.0});
+    QTest::newRow("real feedbacks") << ".Actuator.FeedbackReal.Stats" << ".Actuator.FeedbackReal.Array"
+                                    << varray({0.0});
+    QTest::newRow("stored set") << ".Actuator.StoredSetpoint.Stats" << ".Actuator.StoredSetpoint.Index"
+                                << varray({0});
+}
+
+// Statistics are the plug-in's own: one written by a window stands only until the array they are
+// taken of is checked again, which shows them as worked out, also where they came out the same.
+void TestCdSetpointStories::statisticsWrittenFromOutside()
+{
+    QFETCH(QString, statistics);
+    QFETCH(QString, array);
+    QFETCH(TarnVArray, update);
+    loadOn(QStringLiteral("statistics_") +
+           QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+    QCOMPARE(request(array, update), 1);
+    const QVariantList before = vlist(values(statistics));
+    QVERIFY(before.size() > 4);
+    QCOMPARE(request(statistics, TarnVArray{QVariant(99.5), QVariant(-99.5)}, 2), 1);
+    QCOMPARE(request(array, update), 1);
+    const QVariantList shown = vlist(values(statistics));
+    // Rows up to the two sigma; the times they were taken at move on.
+    QCOMPARE(shown.mid(0, 9), before.mid(0, 9));
+    unload();
+}
+
+void TestCdSetpointStories::savedSetOverARestart_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::newRow("same zones") << 10;
+    QTest::newRow("zones 10 to 12") << 12;
+    QTest::newRow("zones 10 to 8") << 8;
+}
+
+// Setpoints saved into a set other than the first, another set selected and the first again: the
+// set in force is always the one the table shows in the selected row, in this run and the next,
+// also when the zone count changed in between.
+void TestCdSetpointStories::savedSetOverARestart()
+{
+    QFETCH(int, zones);
+    const QString name = QStringLiteral("saved_") +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString table = QStringLiteral(".Actuator.StoredSetpoint.Array");
+    const QString index = QStringLiteral(".Actuator.StoredSetpoint.Index");
+    const QString setpoints = QStringLiteral(".Actuator.Setpoint.Array");
+    loadOn(name);
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{2}), 1);
+    TarnVArray manual;
+    for (int i = 0; i < 10; ++i)
+        manual.append(QVariant(100.0 + 10.0 * i));
+    QCOMPARE(request(setpoints, manual), 1);
+    QCOMPARE(request(index, TarnVArray{3}), 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.StoredSetpoint.Save"), TarnVArray{true}), 1);
+    QCOMPARE(vlist(values(table)).mid(30, 10), vlist(manual));
+    QCOMPARE(inForce(in()->ActuatorStoredSetpointArray), vlist(manual));
+    QCOMPARE(request(index, TarnVArray{0}), 1);
+    QCOMPARE(inForce(in()->ActuatorStoredSetpointArray), vlist(values(table)).mid(0, 10));
+    QCOMPARE(request(index, TarnVArray{3}), 1);
+    QCOMPARE(inForce(in()->ActuatorStoredSetpointArray), vlist(manual));
+    if (zones != 10)
+        QCOMPARE(request(QStringLiteral(".NbrZones"), TarnVArray{zones}), 1);
+    unload();
+
+    loadOn(name);
+    QCOMPARE(in()->NbrZones, zones);
+    QCOMPARE(value(index).toInt(), 3);
+    const QVariantList row = vlist(values(table)).mid(3 * zones, zones);
+    QCOMPARE(row.size(), zones);
+    QCOMPARE(inForce(in()->ActuatorStoredSetpointArray), row);
+    if (zones == 10)
+        QCOMPARE(row, vlist(manual));
+    // Loaded, the set shown is what the actuators are given.
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{2}), 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.StoredSetpoint.Load"), TarnVArray{true}), 1);
+    QCOMPARE(vlist(values(setpoints)), row);
+    QCOMPARE(inForce(in()->ActuatorSetpointArray), row);
+    unload();
+}
+
+// The integrating control steps from the setpoints in force: after the actuator range was
+// narrowed under a held setpoint, the next step starts inside it, and a CD range narrowed between
+// two steps limits the second.
+void TestCdSetpointStories::integratingStepsWithinTheRangeInForce()
+{
+    const QString setpoints = QStringLiteral(".Actuator.Setpoint.Array");
+    const QString delta = QStringLiteral(".CdControl.PositionDelta.Array");
+    // The control mode is taken at the next start.
+    loadOn(QStringLiteral("integrating"));
+    QCOMPARE(request(QStringLiteral(".CdControl.ControlMode"), TarnVArray{1}), 1);
+    unload();
+    loadOn(QStringLiteral("integrating"));
+    QCOMPARE(in()->CdControlControlMode, 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{2}), 1);
+    QCOMPARE(request(setpoints, varray({1500.0, 100.0})), 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{0}), 1);
+    QCOMPARE(request(QStringLiteral(".CdControl.Position.Maximum"), TarnVArray{1800.0}), 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.Position.Maximum"), TarnVArray{1000.0}), 1);
+    QCOMPARE(value(QStringLiteral(".CdControl.Position.Maximum")).toDouble(), 1000.0);
+    QCOMPARE(request(delta, varray({-100.0, 50.0})), 1);
+    QCOMPARE(values(setpoints).value(0).toDouble(), 900.0);
+    QCOMPARE(values(setpoints).value(1).toDouble(), 150.0);
+    QCOMPARE(request(QStringLiteral(".CdControl.Position.Maximum"), TarnVArray{170.0}), 1);
+    QCOMPARE(request(delta, varray({0.0, 50.0})), 1);
+    QCOMPARE(values(setpoints).value(0).toDouble(), 170.0);
+    QCOMPARE(values(setpoints).value(1).toDouble(), 170.0);
+    QCOMPARE(inForce(in()->ActuatorSetpointArray), vlist(values(setpoints)));
+    unload();
+}
+
+void TestCdSetpointStories::mappingOverARestart_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<int>("newCount");
+    QTest::newRow("same counts") << QString() << 0;
+    QTest::newRow("zones 10 to 12") << QStringLiteral(".NbrZones") << 12;
+    QTest::newRow("zones 10 to 8") << QStringLiteral(".NbrZones") << 8;
+    QTest::newRow("databoxes 100 to 120") << QStringLiteral(".NbrDataboxes") << 120;
+}
+
+// The start ends with the model worked out again from the bump test: the mapping in force is then
+// the fit for the counts of this run, shown as such, whatever mapping was written in the last run
+// or for however many zones.
+void TestCdSetpointStories::mappingOverARestart()
+{
+    QFETCH(QString, count);
+    QFETCH(int, newCount);
+    const QString name = QStringLiteral("mapping_") +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString mapping = QStringLiteral(".CdControl.Mapping");
+    loadOn(name);
+    const QVariantList fitted = vlist(values(mapping));
+    TarnVArray written;
+    for (int i = 0; i < in()->NbrZones; ++i)
+        written.append(QVariant(-5.0 + 11.0 * i));
+    QCOMPARE(request(mapping, written), 1);
+    QCOMPARE(vlist(values(mapping)), vlist(written));
+    QCOMPARE(inForce(in()->CdControlMapping), vlist(written));
+    if (!count.isEmpty())
+        QCOMPARE(request(count, TarnVArray{newCount}), 1);
+    unload();
+
+    loadOn(name);
+    const QVariantList shown = vlist(values(mapping));
+    QCOMPARE(shown.size(), in()->NbrZones);
+    QCOMPARE(inForce(in()->CdControlMapping), shown);
+    if (count.isEmpty())
+        QCOMPARE(shown, fitted);
+    // Asked for again, the fit is the same: nothing of the last run's shape is left in it.
+    QCOMPARE(request(QStringLiteral(".CdControl.CalculateMapping"), TarnVArray{true}), 1);
+    QCOMPARE(vlist(values(mapping)), shown);
+    QCOMPARE(inForce(in()->CdControlMapping), shown);
+    unload();
+}
+
+void TestCdSetpointStories::bumpTestOverACountChange_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<int>("newCount");
+    QTest::newRow("zones 10 to 5") << QStringLiteral(".NbrZones") << 5;
+    QTest::newRow("databoxes 100 to 50") << QStringLiteral(".NbrDataboxes") << 50;
+}
+
+// A bump test that lay inside the last run's zones and databoxes may lie beyond them after the
+// count shrank: the points in force are inside this run's, and the mapping in force is their fit.
+void TestCdSetpointStories::bumpTestOverACountChange()
+{
+    QFETCH(QString, count);
+    QFETCH(int, newCount);
+    const QString name = QStringLiteral("bumptest_") +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString mapping = QStringLiteral(".CdControl.Mapping");
+    loadOn(name);
+    QCOMPARE(request(QStringLiteral(".BumpTest.ZoneLow"), TarnVArray{2}), 1);
+    QCOMPARE(request(QStringLiteral(".BumpTest.ZoneHigh"), TarnVArray{9}), 1);
+    QCOMPARE(request(QStringLiteral(".BumpTest.DataboxLow"), TarnVArray{10.0}), 1);
+    QCOMPARE(request(QStringLiteral(".BumpTest.DataboxHigh"), TarnVArray{90.0}), 1);
+    QCOMPARE(request(count, TarnVArray{newCount}), 1);
+    unload();
+
+    loadOn(name);
+    int zoneLow = 0, zoneHigh = 0, zones = 0, databoxes = 0;
+    double databoxLow = 0.0, databoxHigh = 0.0, perZone = 0.0;
+    runIn(plugin, [&] {
+        zoneLow = in()->BumpTestZoneLow;
+        zoneHigh = in()->BumpTestZoneHigh;
+        databoxLow = in()->BumpTestDataboxLow;
+        databoxHigh = in()->BumpTestDataboxHigh;
+        zones = in()->NbrZones;
+        databoxes = in()->NbrDataboxes;
+        perZone = in()->DataboxesPerZone;
+    });
+    QVERIFY(zoneLow >= 1 && zoneLow <= zones && zoneHigh >= 1 && zoneHigh <= zones && zoneLow != zoneHigh);
+    QVERIFY(databoxLow >= 1 && databoxLow <= databoxes && databoxHigh >= 1 && databoxHigh <= databoxes);
+    QCOMPARE(value(QStringLiteral(".BumpTest.ZoneHigh")).toInt(), zoneHigh);
+    QCOMPARE(value(QStringLiteral(".BumpTest.DataboxHigh")).toDouble(), databoxHigh);
+    const QVariantList shown = vlist(values(mapping));
+    QCOMPARE(shown.size(), zones);
+    QCOMPARE(inForce(in()->CdControlMapping), shown);
+    QCOMPARE(shown.value(zoneLow - 1).toDouble(), databoxLow);
+    QCOMPARE(shown.value(zoneHigh - 1).toDouble(), databoxHigh);
+    QCOMPARE(perZone, (databoxHigh - databoxLow) / (zoneHigh - zoneLow));
+    unload();
+}
+
+QTEST_MAIN(TestCdSetpointStories)
+#include "tst_cdsetpointstories.moc"
