@@ -414,6 +414,11 @@ void VoithLvmInstance::ConnectedSlot()
         skipToLineFeed = false;
         frameOpen.Set(false);
     }
+    // The silence the receive timer counts belongs to the line that went away; a frame it cut
+    // off would otherwise run out as a receive time-out early in this connection's exchanges.
+    // The Wyland sequencer restarts it itself on the link's connected event.
+    if (!IsWylandSystem() && receiveTimer)
+        receiveTimer->start(linkTimeout);
     linkConnected = true;
     lvmTrace("tarl::VoithLvmInstance::ConnectedSlot") << "connected to IP:port" << linkSettings;
     if (BridgePublication* p = publication(QStringLiteral(".Link.Connected")))

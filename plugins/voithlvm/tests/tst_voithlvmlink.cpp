@@ -4,6 +4,7 @@
 
 #include "ringtestutil.h"
 
+#include "lvmring.h"
 #include "serialserverpeer.h"
 
 #include <QMutex>
@@ -89,6 +90,7 @@ private slots:
     void enableWaitsForMissingZone();
     void serverThatStopsReading_data();
     void serverThatStopsReading();
+    void serverGoneMidReply();
 };
 
 void TestVoithLvmLink::initTestCase()
@@ -536,6 +538,62 @@ void TestVoithLvmLink::serverThatStopsReading()
     QByteArray fresh;
     QTRY_VERIFY_WITH_TIMEOUT((fresh += peers.at(1)->readAll()).contains(marker), 30000);
     QVERIFY(!fresh.contains('~'));
+    h.unload(id);
+}
+
+// The device server goes away halfway through a reply and is connected again at once. The
+// half second of silence allowed inside a frame belongs to the cut line: on the new connection
+// the receive time-out counts the link time-out from the connection, instead of running out
+// early in the first exchanges, which would send the sequencer back to configuring the ring
+// and take every actuator out of service.
+void TestVoithLvmLink::serverGoneMidReply()
+{
+    lvmsim::LvmRing ring(10);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    const int linkTimeout = 10000;
+    VoithLvm* plugin = loadWithStored(
+        h, QStringLiteral("R"), h.tempPath() + QStringLiteral("/r.voithlvm.db"),
+        {{{".Link.Settings", QStringLiteral("127.0.0.1:%1").arg(ring.port())},
+          {".Link.PollCycle", 500},
+          {".Link.Timeout", linkTimeout},
+          {".Setup.SimulationMode", false}}},
+        &id);
+    auto configured = [plugin] {
+        bool r = false;
+        withInstance(plugin, [&](VoithLvmInstance* lvm) { r = lvm->actuatorsReady && lvm->sequencerStep >= 6; });
+        return r;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(configured(), 30000);
+    const QString allOk = QStringLiteral("2,2,2,2,2,2,2,2,2,2");
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), allOk, 30000);
+    // No reconnect tick until the line has been seen to go down.
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->setReconnectPeriod(60000); });
+    {
+        QMutexLocker locker(&traceMutex);
+        traceLines.clear();
+    }
+    const int cutAt = ring.frameLog.size();
+    ring.droppedReplies = 1;
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("false"), 30000);
+    QCOMPARE(ring.connectionCount(), 1);
+    // Back well inside the half second that a frame cut off may stay silent.
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->setReconnectPeriod(100); });
+    QTRY_COMPARE_WITH_TIMEOUT(ring.connectionCount(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), 30000);
+    int silenceLeft = -1;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        lvm->setReconnectPeriod(60000);
+        silenceLeft = lvm->receiveTimer->isActive() ? lvm->receiveTimer->remainingTime() : -1;
+    });
+    QVERIFY2(silenceLeft > linkTimeout / 2, qPrintable(QString::number(silenceLeft)));
+    QCOMPARE(tracesWith(QStringLiteral("receive timeout occurred")), QStringList());
+    QCOMPARE(valuesOf(plugin, ".Act.Status"), allOk);
+    QVERIFY(configured());
+    QCOMPARE(valuesOf(plugin, ".AlarmData").section(QLatin1Char(','), 0, 0).toInt() & 0x30, 0);
+    const QStringList after = ring.frameLog.mid(cutAt);
+    QVERIFY2(!after.contains(QStringLiteral("FF X NULL")), qPrintable(after.join(QLatin1Char('|'))));
     h.unload(id);
 }
 

@@ -432,6 +432,19 @@ void LvmRing::reply(int address, unsigned char c, QByteArray data, int width, bo
     if (junkBetweenFrames)
         frame.prepend("zz");
     replyLog << QString::fromLatin1(frame.mid(1, frame.size() - 3 - 2 - 1));
+    if (droppedReplies > 0 && client) {
+        // The device server goes away mid-answer: what it sent arrives, then the connection ends.
+        // It keeps listening, so the link can connect again.
+        --droppedReplies;
+        const QByteArray half = frame.left(frame.size() / 2);
+        bytesExchanged += half.size();
+        QTcpSocket* c = client;
+        client = nullptr;
+        c->write(half);
+        connect(c, &QTcpSocket::disconnected, c, &QObject::deleteLater);
+        c->disconnectFromHost();
+        return;
+    }
     write(frame);
 }
 

@@ -16,7 +16,7 @@
 // 0x800000 E-stop). Firmware frames are written into an image that VerifyDownLoad compares.
 //
 // Faults are switched on from tests or the command line: silence, wrong check digits, a
-// frame cut mid-way, an upper-case ("unanswered") reply, trailing garbage, a wrong width,
+// frame cut mid-way, a server that goes away halfway through a reply, an upper-case ("unanswered") reply, trailing garbage, a wrong width,
 // junk between frames, a watchdog bit, a time-out report, a missing actuator, an exchanged
 // actuator, and a restart of the server.
 
@@ -83,6 +83,7 @@ public:
     bool silent = false;
     int badCheckReplies = 0;   // the next n replies carry wrong check digits
     int cutReplies = 0;        // the next n replies stop after half their bytes
+    int droppedReplies = 0;    // the next n replies stop after half their bytes and the server ends the connection
     int upperCaseReplies = 0;  // the next n zone replies come back with the command's character
     int garbageReplies = 0;    // the next n replies carry " X" at the end of their data
     int wrongWidthReplies = 0; // the next n replies lose one data character
