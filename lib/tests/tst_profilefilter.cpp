@@ -467,7 +467,8 @@ private slots:
                 QVERIFY2(done, qPrintable(past));
             }
             if (profile)
-                QVERIFY2(out.size() == width, qPrintable(QString("story %1: %2 zones").arg(story).arg(out.size())));
+                QVERIFY2(out.size() == width,
+                         qPrintable(QString("story %1: %2 zones").arg(story).arg(out.size())));
             for (int z = 0; z < int(inputs.back().size()); ++z) {
                 double mean = 0.0;
                 for (int i = later - n; i < later; ++i)
