@@ -282,6 +282,81 @@ private slots:
         QCOMPARE(r.count(), 0);
     }
 
+    // Several threads post at once, at once and delayed, and go on posting while the worker is
+    // stopped: each thread's jobs are processed in the order it posted them, the stop ends the
+    // worker in time, no poster is held up, and once every delay has run out no job is held.
+    void postersWhileTheWorkerStops()
+    {
+        constexpr int posters = 4;
+        constexpr int perPoster = 20000;
+        constexpr int delayEvery = 500;
+        struct Ordered : ReplyBlock {
+            std::atomic<int> processed{0};
+            std::atomic<int> outOfOrder{0};
+            std::atomic<int> timersRun{0};
+            int last[posters];
+            Ordered()
+            {
+                for (int& l : last)
+                    l = -1;
+            }
+            ~Ordered() override { cleanExit(2000); }
+            void UserProcess(ReplyJob& j) override
+            {
+                const int poster = j[0].toInt();
+                const int index = j[1].toInt();
+                if (j.size() == 3) { // not delayed
+                    if (index <= last[poster])
+                        ++outOfOrder;
+                    last[poster] = index;
+                }
+                ++processed;
+            }
+            void timerEvent(QTimerEvent* event) override
+            {
+                ReplyBlock::timerEvent(event);
+                ++timersRun;
+            }
+        } r;
+        // Every job carries a token; a job still held somewhere keeps its token alive.
+        QSharedPointer<int> tokens = QSharedPointer<int>::create(0);
+        std::atomic<int> delayedPosted{0};
+        std::atomic<int> postersDone{0};
+        QList<QThread*> threads;
+        for (int p = 0; p < posters; ++p) {
+            threads << QThread::create([&, p] {
+                for (int i = 0; i < perPoster; ++i) {
+                    ReplyJob j;
+                    j.append(p);
+                    j.append(i);
+                    j.append(QVariant::fromValue(tokens));
+                    if (i % delayEvery == 0) {
+                        ReplyJob d = j;
+                        d.append(QStringLiteral("delayed"));
+                        r.ProcessThis(d, 1 + i % 7);
+                        ++delayedPosted;
+                    }
+                    r.ProcessThis(j, 0);
+                }
+                ++postersDone;
+            });
+            threads.last()->start();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(r.processed.load() >= 1000, 30000);
+        QVERIFY(r.cleanExit(30000));
+        QVERIFY(r.isFinished());
+        QTRY_COMPARE_WITH_TIMEOUT(postersDone.load(), posters, 30000);
+        for (QThread* t : threads) {
+            QVERIFY(t->wait(30000));
+            delete t;
+        }
+        QCOMPARE(r.outOfOrder.load(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(r.timersRun.load(), delayedPosted.load(), 30000);
+        QWeakPointer<int> watched = tokens;
+        tokens.reset();
+        QVERIFY(watched.isNull());
+    }
+
     void destroyedWhileItsWorkerWaits()
     {
         auto* r = new ReplyBlock;

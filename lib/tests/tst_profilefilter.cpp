@@ -378,8 +378,9 @@ private slots:
     // Whatever the filter went through before (factors switched between the exponential filter,
     // averages of other lengths and refused ones, profiles of other widths, zones that were no
     // number, zero or cut off at the edges, filtered values the caller restarted at 0, copies,
-    // and for values a filling as the caller makes it), N inputs in a row with the factor N give
-    // their plain mean: nothing of the past stays in the average.
+    // a caller's array of another size, and for values a filling as the caller makes it), N
+    // inputs in a row with the factor N give their plain mean: nothing of the past stays in the
+    // average.
     void meanOfTheNewestAfterAnyPast_data()
     {
         QTest::addColumn<bool>("profile");
@@ -415,6 +416,14 @@ private slots:
                     ProfileFilter copy(f);
                     f = copy;
                     past += QStringLiteral(" copy;");
+                }
+                if (act == 3 && profile) {
+                    // The caller's array read back from a store made at another width.
+                    const int old = out.size();
+                    out.resize(pick(7));
+                    for (int z = old; z < out.size(); ++z)
+                        out[z] = 0.0;
+                    past += QString(" caller's array %1 zones;").arg(out.size());
                 }
                 auto input = [&] {
                     const int kind = pick(12);
@@ -457,6 +466,9 @@ private slots:
                                           : f.calculateFilteredValue(p[0], value, n);
                 QVERIFY2(done, qPrintable(past));
             }
+            if (profile)
+                QVERIFY2(out.size() == width,
+                         qPrintable(QString("story %1: %2 zones").arg(story).arg(out.size())));
             for (int z = 0; z < int(inputs.back().size()); ++z) {
                 double mean = 0.0;
                 for (int i = later - n; i < later; ++i)

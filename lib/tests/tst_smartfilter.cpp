@@ -360,6 +360,41 @@ private slots:
         QCOMPARE(f.cells[0].value, 9.0);
     }
 
+    // A head scanning back and forth: every pass, handed on at its turn, starts a grid of its
+    // own, so a pass gives the cells a new filter gives for it, whatever passes came before.
+    void passesAfterTurns_data()
+    {
+        QTest::addColumn<double>("step");
+        QTest::newRow("step 1") << 1.0;
+        QTest::newRow("step 0.5") << 0.5;
+        QTest::newRow("step 3") << 3.0;
+    }
+    void passesAfterTurns()
+    {
+        QFETCH(double, step);
+        const Samples forward{{7, 5},     {8, 9.5}, {10, 10},    {9, 10.3},  {9.5, 10.6}, {11, 11},
+                              {10, 11.5}, {8, 13},  {8.5, 13.5}, {10, 14.2}, {9, 16},     {8, 20.1}};
+        const Samples reverse{{7, 28.5}, {8, 23.5}, {10, 23},    {9, 22.7},  {9.5, 22.4}, {11, 21.5},
+                              {10, 21},  {8, 20},   {8.5, 19.5}, {10, 18.8}, {9, 18.4},   {8, 8}};
+        const Samples passes[] = {forward, reverse, forward, reverse, forward};
+        RecordingFilter f(step);
+        for (int i = 0; i < 5; ++i) {
+            const bool back = i % 2 == 1;
+            if (back)
+                f.setReverse();
+            else
+                f.setForward();
+            f.cells.clear();
+            for (const Cell& s : passes[i])
+                QVERIFY(f.insertValue(s.value, s.position));
+            f.flushValue();
+            RecordingFilter fresh(step);
+            QVERIFY(runThrough(fresh, back, passes[i]));
+            QVERIFY(!fresh.cells.isEmpty());
+            compareCells(f.cells, fresh.cells);
+        }
+    }
+
     void flushKeepsState()
     {
         RecordingFilter f;
