@@ -71,6 +71,7 @@ private slots:
     void secondRackAwayAtLoadThenBack();
     void rackOfOtherSlotsAfterReload_data();
     void rackOfOtherSlotsAfterReload();
+    void rackStartedAgainWhileRunning_data();
     void rackStartedAgainWhileRunning();
 };
 
@@ -854,8 +855,17 @@ void TestE4200Frame::rackOfOtherSlotsAfterReload()
 // A rack that starts again while the driver runs (power cycled) comes back with its outputs at
 // their power-on values and without the driver's connection: the driver connects again and writes
 // every output once more from the setpoints in force.
+void TestE4200Frame::rackStartedAgainWhileRunning_data()
+{
+    // Polls after the restart in which status word 1 does not yet tell I/O running.
+    QTest::addColumn<int>("startingPolls");
+    QTest::newRow("running at once") << 0;
+    QTest::newRow("I/O running two polls later") << 2;
+}
+
 void TestE4200Frame::rackStartedAgainWhileRunning()
 {
+    QFETCH(int, startingPolls);
     standardRack();
     Simulator::setAnalogOutputs(rackOne(), 1, {12, 4, 20, 4});
     Simulator::setRecordWrites(true);
@@ -875,6 +885,15 @@ void TestE4200Frame::rackStartedAgainWhileRunning()
     standardRack();
     Simulator::setAnalogOutputs(rackOne(), 1, {0, 0, 0, 0});
     Simulator::clearWriteLog();
+    if (startingPolls > 0) {
+        Simulator::setStatusWords(rackOne(), 0, 0);
+        // Dropped, connected again, then polled while the I/O is not running: nothing written.
+        for (int i = 0; i < 2 + startingPolls; ++i)
+            cycle();
+        QVERIFY(Simulator::writeLog().isEmpty());
+        QCOMPARE(ints(Fixture::values(d, rackStatus)), (QVariantList{0, 0, 0}));
+        Simulator::setStatusWords(rackOne(), 1, 0);
+    }
     int cycles = 0;
     while (cycles < 6 && Simulator::writeLog().isEmpty()) {
         cycle();
