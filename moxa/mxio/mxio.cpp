@@ -53,6 +53,11 @@ public:
             return kHandleError;
         }
         const QString address = it.value();
+        if (s.severed.remove(handle)) {
+            ++s.callCounts[countKey(address, name)];
+            s.handles.remove(handle);
+            return kSocketDisconnect;
+        }
         const int32_t code = injected(address);
         if (code != kOk) {
             if (code == kSocketDisconnect)
@@ -221,6 +226,7 @@ int32_t MXEIO_Disconnect(int32_t handle)
     // Closing a socket is local: the handle is released whatever the rack does.
     const int32_t code = call.injected(it.value());
     call.s.handles.remove(handle);
+    call.s.severed.remove(handle);
     return code;
 }
 

@@ -66,6 +66,11 @@ void Simulator::addRack(const QString& address, const QVector<uint16_t>& slotTyp
         *old = rack;
     else
         l.s.racks.push_back(rack);
+    // A rack added where one was (or had gone) has started afresh: the connections made to the
+    // one before end, as their sockets would, instead of carrying on as if nothing happened.
+    for (auto it = l.s.handles.cbegin(); it != l.s.handles.cend(); ++it)
+        if (it.value() == address)
+            l.s.severed.insert(it.key());
 }
 
 bool Simulator::removeRack(const QString& address)

@@ -40,7 +40,9 @@ public:
     static bool setConfigFile(const QString& path);
 
     // A rack with the given module types in slots 1..n (slot 0 is a CPU 0x4200), status words
-    // 1 and 0, on line. Replaces a rack of the same address.
+    // 1 and 0, on line. Replaces a rack of the same address. A rack added where one is or was
+    // has started afresh: every handle made to the one before answers its next call with 2005
+    // (socket disconnect) and is dead, as it would be after a power cycle.
     static void addRack(const QString& address, const QVector<uint16_t>& slotTypes);
     static bool removeRack(const QString& address);
     static bool setOnline(const QString& address, bool online);

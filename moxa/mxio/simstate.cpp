@@ -96,6 +96,7 @@ void State::resetLocked()
     racks.clear();
     departed.clear();
     handles.clear();
+    severed.clear();
     nextHandle = 1;
     initCount = 0;
     faults.clear();

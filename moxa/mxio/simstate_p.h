@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -89,6 +90,8 @@ struct State {
     // writing it may miss racks that come back at the next read, outputs and status included.
     std::vector<SimRack> departed;
     QHash<int32_t, QString> handles; // handle -> rack address
+    // Handles made to a rack before it started again: their socket is gone (2005 at next use).
+    QSet<int32_t> severed;
     int32_t nextHandle = 1;
     int initCount = 0;
     std::vector<Fault> faults;

@@ -215,6 +215,49 @@ private slots:
         QCOMPARE(E42_DO_Reads(h, 1, 0, 4, &bits), 2001);
     }
 
+    void rackStartedAgain_data()
+    {
+        QTest::addColumn<bool>("removedFirst");
+        QTest::newRow("replaced in place") << false;
+        QTest::newRow("removed, then added") << true;
+    }
+
+    // A rack that starts again (power cycled, exchanged) knows nothing of the connections made to
+    // the one before: a handle to it answers a dropped socket once and is dead; a new connection
+    // reaches the rack as it now is.
+    void rackStartedAgain()
+    {
+        QFETCH(bool, removedFirst);
+        Simulator::addRack(QStringLiteral("r"), {0x2400});
+        Simulator::addRack(QStringLiteral("s"), {0x2400});
+        const int32_t h = connectTo("r");
+        const int32_t k = connectTo("s");
+        QVERIFY(h >= 0);
+        QCOMPARE(E42_DO_Writes(h, 1, 0, 4, 0x5), 0);
+        uint32_t bits = 0;
+        if (removedFirst) {
+            QVERIFY(Simulator::removeRack(QStringLiteral("r")));
+            QCOMPARE(E42_DO_Reads(h, 1, 0, 4, &bits), 2001);
+        }
+        Simulator::addRack(QStringLiteral("r"), {0x2400});
+        const int before = Simulator::openHandles();
+        QCOMPARE(E42_DO_Writes(h, 1, 0, 4, 0x3), 2005);
+        QCOMPARE(Simulator::openHandles(), before - 1);
+        QCOMPARE(E42_DO_Reads(h, 1, 0, 4, &bits), 4002);
+        QCOMPARE(Simulator::digitalOutputs(QStringLiteral("r"), 1), 0u);
+        // The other rack's connection is not touched.
+        QCOMPARE(E42_DO_Reads(k, 1, 0, 4, &bits), 0);
+        QCOMPARE(MXEIO_Disconnect(h), 4002);
+        MXEIO_Exit();
+        const int32_t again = connectTo("r");
+        QVERIFY(again >= 0);
+        QCOMPARE(E42_DO_Writes(again, 1, 0, 4, 0x3), 0);
+        QCOMPARE(Simulator::digitalOutputs(QStringLiteral("r"), 1), 3u);
+        // Made after the start, the new connection lives on.
+        QCOMPARE(E42_DO_Reads(again, 1, 0, 4, &bits), 0);
+        QCOMPARE(bits, 3u);
+    }
+
     void faultsOnDemand()
     {
         Simulator::addRack(QStringLiteral("r"), {0x2400});

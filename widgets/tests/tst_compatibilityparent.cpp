@@ -108,6 +108,17 @@ void TestCompatibilityParent::parentDestroyedWithBoundChildren()
     fixture->update(name, {4});
     CloseWidgetPluginCompatibility();
     QVERIFY(!TarnPluginCompatibility);
+
+    // A second main window gets a widget of its own, and its close deletes that one only.
+    auto* second = new QWidget;
+    CreateWidgetPluginCompatibility(second);
+    QVERIFY(TarnPluginCompatibility);
+    QCOMPARE(TarnPluginCompatibility->parentWidget(), second);
+    QPointer<QWidget> made(TarnPluginCompatibility);
+    CloseWidgetPluginCompatibility();
+    QVERIFY(made.isNull());
+    QVERIFY(second->children().isEmpty());
+    delete second;
 }
 
 QTEST_MAIN(TestCompatibilityParent)

@@ -38,6 +38,8 @@ public slots:
     void userUpdate(QString name, TarnVArray array, int index, int publisherStatus, QVariant)
     {
         received.append({name, toList(array), index, publisherStatus});
+        // As the widgets bound to several publications do: each update speaks for its own slot.
+        noteSlotStatus(namePosition(name), publisherStatus);
         showPublisherStatus(publisherStatus);
     }
 
@@ -113,6 +115,8 @@ private slots:
     void ownTextsAreNoHelpLink();
     void repeatedAlarmRestoresNormalColours();
     void publisherPlugInUnloads();
+    void slotRebound_data();
+    void slotRebound();
     void elementNotHeldNamesThePublicationAsItIs();
 
     void writeBackFunctions();
@@ -557,6 +561,64 @@ void TestWidgetBinding::publisherPlugInUnloads()
     QCOMPARE(w.whatsThis(), w.toolTip());
     QCOMPARE(w.palette().color(QPalette::Window), QColor(Qt::red));
     QCOMPARE(w.statusColor(), normal);
+}
+
+void TestWidgetBinding::slotRebound_data()
+{
+    QTest::addColumn<QString>("stem");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<bool>("awayBefore");
+    QTest::newRow("second slot, its publication away") << "wpub.ReboundA" << 1 << true;
+    QTest::newRow("first slot, its publication away") << "wpub.ReboundB" << 0 << true;
+    QTest::newRow("second slot, the other one away") << "wpub.ReboundC" << 1 << false;
+}
+
+// A slot bound again, to a publication under another name: what the publication bound before
+// told (gone away) no longer speaks for the slot, and the other slot's state still does.
+void TestWidgetBinding::slotRebound()
+{
+    QFETCH(QString, stem);
+    QFETCH(int, slot);
+    QFETCH(bool, awayBefore);
+    const tarl::UserDataProperty property(QStringLiteral("one"), 1, 1, QVariant::Int);
+    const QString first = stem;
+    const QString old = first + QStringLiteral("Old");
+    const QString other = first + QStringLiteral("Other");
+    const QString next = first + QStringLiteral("Next");
+    fixture->publish(old, property, {1});
+    fixture->publish(other, property, {2});
+    fixture->publish(next, property, {3});
+    ProbeWidget w;
+    const QColor normal = w.palette().color(QPalette::Window);
+    w.setNames(slot == 0 ? old + QLatin1Char(';') + other : other + QLatin1Char(';') + old);
+    fixture->bind(&w, &w, w.getName(0), 0);
+    fixture->bind(&w, &w, w.getName(1), 1);
+    QCOMPARE(w.palette().color(QPalette::Window), normal);
+
+    fixture->withdraw(awayBefore ? old : other);
+    QCOMPARE(w.palette().color(QPalette::Window), QColor(Qt::red));
+
+    fixture->bind(&w, &w, next, slot);
+    QCOMPARE(w.getName(slot), next);
+    QCOMPARE(w.received.last().name, next);
+    QCOMPARE(w.received.last().status, 1);
+    if (awayBefore) {
+        QCOMPARE(w.palette().color(QPalette::Window), normal);
+    }
+    else {
+        QCOMPARE(w.palette().color(QPalette::Window), QColor(Qt::red));
+        QCOMPARE(w.toolTip(), QStringLiteral("*** publisher <%1> down ***").arg(other));
+    }
+    // What the publication bound before sends reaches the widget no more.
+    const int received = w.received.size();
+    fixture->publish(awayBefore ? old : other, property, {4});
+    if (awayBefore) {
+        QCOMPARE(w.received.size(), received);
+    }
+    else {
+        QCOMPARE(w.received.size(), received + 1);
+        QCOMPARE(w.palette().color(QPalette::Window), normal);
+    }
 }
 
 // The status text of a publication that lacks the widget's element names it as it is, also

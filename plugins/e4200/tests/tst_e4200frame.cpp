@@ -71,6 +71,8 @@ private slots:
     void secondRackAwayAtLoadThenBack();
     void rackOfOtherSlotsAfterReload_data();
     void rackOfOtherSlotsAfterReload();
+    void rackStartedAgainWhileRunning_data();
+    void rackStartedAgainWhileRunning();
 };
 
 void TestE4200Frame::publications_data()
@@ -848,4 +850,58 @@ void TestE4200Frame::rackOfOtherSlotsAfterReload()
                  qPrintable(texts[s].toString()));
     QVERIFY(texts.last().toString().endsWith(
         QStringLiteral("4 analog inputs, 4 to 20 mA, 12-bit, removable terminal block")));
+}
+
+// A rack that starts again while the driver runs (power cycled) comes back with its outputs at
+// their power-on values and without the driver's connection: the driver connects again and writes
+// every output once more from the setpoints in force.
+void TestE4200Frame::rackStartedAgainWhileRunning_data()
+{
+    // Polls after the restart in which status word 1 does not yet tell I/O running.
+    QTest::addColumn<int>("startingPolls");
+    QTest::newRow("running at once") << 0;
+    QTest::newRow("I/O running two polls later") << 2;
+}
+
+void TestE4200Frame::rackStartedAgainWhileRunning()
+{
+    QFETCH(int, startingPolls);
+    standardRack();
+    Simulator::setAnalogOutputs(rackOne(), 1, {12, 4, 20, 4});
+    Simulator::setRecordWrites(true);
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("restarted")));
+    Fixture::quiet(d);
+    const QString rackStatus = d->GetPluginInstanceName() + QStringLiteral(".Link.RackStatus");
+    auto cycle = [d] { Fixture::inThread(d, [d] { d->timeoutPollCycleTimer(); }); };
+    cycle();
+    Fixture::inThread(d, [d] {
+        d->ActuatorSetpointsUpdated(0, 0, TarnVArray{75.0}, 1, 1, QStringLiteral("test"));
+    });
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1).mid(0, 4), (QVector<double>{12, 16, 20, 4}));
+    cycle();
+    QCOMPARE(ints(Fixture::values(d, rackStatus)), (QVariantList{0, 1, 0}));
+
+    // Power cycled between two polls: the same modules, every output at 0.
+    standardRack();
+    Simulator::setAnalogOutputs(rackOne(), 1, {0, 0, 0, 0});
+    Simulator::clearWriteLog();
+    if (startingPolls > 0) {
+        Simulator::setStatusWords(rackOne(), 0, 0);
+        // Dropped, connected again, then polled while the I/O is not running: nothing written.
+        for (int i = 0; i < 2 + startingPolls; ++i)
+            cycle();
+        QVERIFY(Simulator::writeLog().isEmpty());
+        QCOMPARE(ints(Fixture::values(d, rackStatus)), (QVariantList{0, 0, 0}));
+        Simulator::setStatusWords(rackOne(), 1, 0);
+    }
+    int cycles = 0;
+    while (cycles < 6 && Simulator::writeLog().isEmpty()) {
+        cycle();
+        ++cycles;
+    }
+    QCOMPARE(Simulator::writeLog().size(), 1);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1).mid(0, 4), (QVector<double>{12, 16, 20, 4}));
+    QCOMPARE(ints(Fixture::values(d, rackStatus)), (QVariantList{0, 1, 0}));
+    QCOMPARE(Simulator::openHandles(), 1);
+    Fixture::park(d);
 }
