@@ -113,6 +113,10 @@ bool TransCeiver2::SendFrames(int key, int base, int sendTimeout, const TarnVArr
         deTrace(logHeader()) << QStringLiteral("flushing input before the next list: %1> %2")
                                     .arg(linkID + 1)
                                     .arg(QString::fromLatin1(stale));
+    // A late answer begun in those bytes ends with the next "]": that piece is the rest of it,
+    // not the answer to the first frame of this list.
+    if (stale.lastIndexOf('[') > stale.lastIndexOf(']'))
+        cutAnswerPending = true;
     frames = list;
     userKey = key;
     completionBase = base;
