@@ -307,7 +307,10 @@ void TransCeiver2::SlotSendTimeout()
                                     .arg(QString::fromLatin1(stale));
     if (frameIndex < frames.size())
         lateId = DECodex::FrameId(frames.at(frameIndex).toString());
-    cutAnswerPending = stale.lastIndexOf('[') > stale.lastIndexOf(']');
+    // An answer begun in those bytes is cut; one cut before and not yet ended may still be
+    // coming (an actuator stalled over more than one time-out): its rest is no answer either.
+    if (stale.lastIndexOf('[') > stale.lastIndexOf(']'))
+        cutAnswerPending = true;
     advanceFrame();
     if (frameIndex < frames.size())
         WriteNextFrame();

@@ -229,6 +229,11 @@ void TestTransCeiver2::faults_data()
     QTest::newRow("rest of an answer cut by the time-out is not the next frame's answer")
         << QString() << QStringList{"cut=1500", "late=800"} << 1000 << three
         << QStringList{"1:<timeout>", "2:" + a2, "3:" + a3} << three << up;
+    // The actuator stalls longer than two time-outs: the frame after it times out as well, and
+    // the rest comes while the third frame is out.
+    QTest::newRow("rest of a cut answer after two time-outs is not the third frame's answer")
+        << QString() << QStringList{"cut=2400", "silent", "late=800"} << 1000 << three
+        << QStringList{"1:<timeout>", "2:<timeout>", "3:" + a3} << three << up;
     QTest::newRow("another ID is dropped") << QString() << QStringList{"other=X99"} << 1000 << two
                                            << QStringList{"1:<timeout>", "2:" + a2} << two << up;
     QTest::newRow("junk without end of answer is bounded")
