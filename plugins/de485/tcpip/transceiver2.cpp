@@ -113,6 +113,10 @@ bool TransCeiver2::SendFrames(int key, int base, int sendTimeout, const TarnVArr
         deTrace(logHeader()) << QStringLiteral("flushing input before the next list: %1> %2")
                                     .arg(linkID + 1)
                                     .arg(QString::fromLatin1(stale));
+    // A late answer begun in those bytes ends with the next "]": that piece is the rest of it,
+    // not the answer to the first frame of this list.
+    if (stale.lastIndexOf('[') > stale.lastIndexOf(']'))
+        cutAnswerPending = true;
     frames = list;
     userKey = key;
     completionBase = base;
@@ -303,7 +307,10 @@ void TransCeiver2::SlotSendTimeout()
                                     .arg(QString::fromLatin1(stale));
     if (frameIndex < frames.size())
         lateId = DECodex::FrameId(frames.at(frameIndex).toString());
-    cutAnswerPending = stale.lastIndexOf('[') > stale.lastIndexOf(']');
+    // An answer begun in those bytes is cut; one cut before and not yet ended may still be
+    // coming (an actuator stalled over more than one time-out): its rest is no answer either.
+    if (stale.lastIndexOf('[') > stale.lastIndexOf(']'))
+        cutAnswerPending = true;
     advanceFrame();
     if (frameIndex < frames.size())
         WriteNextFrame();

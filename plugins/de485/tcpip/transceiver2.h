@@ -79,8 +79,9 @@ private:
     // The actuator whose frame last timed out: its answer may still come, after the next frame
     // has been written, and it must not be taken for the answer of that frame.
     QString lateId;
-    // The time-out flushed an answer that had begun ("[" without its "]"): the bytes that finish
-    // it are still to come, and end at a "]" like an answer of their own.
+    // A flush (a time-out, or the start of a list) took an answer that had begun ("[" without its
+    // "]"): the bytes that finish it are still to come, and end at a "]" like an answer of their
+    // own. It stays set until the next piece that ends at a "]" has come.
     bool cutAnswerPending = false;
     DE485TcpIpInstance* owner = nullptr;
     QTimer* reconnectTimer = nullptr;

@@ -123,6 +123,7 @@ private slots:
     void frameWrittenBeforeGoingAway();
     void burstOfAnswersCostsItsBytes();
     void answerCutByThePeerGoingAway();
+    void lateAnswerSplitAcrossTheNextList();
 };
 
 namespace {
@@ -228,6 +229,11 @@ void TestTransCeiver2::faults_data()
     QTest::newRow("rest of an answer cut by the time-out is not the next frame's answer")
         << QString() << QStringList{"cut=1500", "late=800"} << 1000 << three
         << QStringList{"1:<timeout>", "2:" + a2, "3:" + a3} << three << up;
+    // The actuator stalls longer than two time-outs: the frame after it times out as well, and
+    // the rest comes while the third frame is out.
+    QTest::newRow("rest of a cut answer after two time-outs is not the third frame's answer")
+        << QString() << QStringList{"cut=2400", "silent", "late=800"} << 1000 << three
+        << QStringList{"1:<timeout>", "2:<timeout>", "3:" + a3} << three << up;
     QTest::newRow("another ID is dropped") << QString() << QStringList{"other=X99"} << 1000 << two
                                            << QStringList{"1:<timeout>", "2:" + a2} << two << up;
     QTest::newRow("junk without end of answer is bounded")
@@ -512,6 +518,43 @@ void TestTransCeiver2::burstOfAnswersCostsItsBytes()
     QCOMPARE(line.pendingBytes(), 0);
     QVERIFY2(atFirstReport - before < 4 * qint64(n),
              qPrintable(QStringLiteral("%1 bytes held for %2 bytes received").arg(atFirstReport - before).arg(n)));
+}
+
+// The last frame of a list gets no answer in time; its answer comes later, in two pieces (a device
+// server forwards what the line gave so far), and the next list starts between them. The first
+// piece goes with the flush at the start of the list; the rest is no answer to the new list's
+// first frame: that frame's own answer is taken for it and the list goes on in step.
+void TestTransCeiver2::lateAnswerSplitAcrossTheNextList()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    TransCeiver2 line(QStringLiteral("127.0.0.1:%1").arg(server.serverPort()), 0, TestReconnectMs, nullptr);
+    Recorder rec(&line);
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 30000);
+    QTcpSocket* peer = server.nextPendingConnection();
+    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 30000);
+
+    QVERIFY(line.SendFrames(1, 0, 200, framesOf({"[D02:STATUS]"})));
+    QTRY_VERIFY_WITH_TIMEOUT(peer->bytesAvailable() >= 12, 30000);
+    QCOMPARE(peer->readAll(), QByteArray("[D02:STATUS]"));
+    QTRY_COMPARE_WITH_TIMEOUT(rec.reports, QStringList{"1:<timeout>"}, 30000);
+
+    peer->write("[D02:POSITION:1");
+    peer->flush();
+    QTRY_VERIFY_WITH_TIMEOUT(line.pendingBytes() > 0, 30000);
+    QVERIFY(line.SendFrames(1, 0, 5000, framesOf({"[D01:STATUS]", "[D02:STATUS]"})));
+    QTRY_VERIFY_WITH_TIMEOUT(peer->bytesAvailable() >= 12, 30000);
+    QCOMPARE(peer->readAll(), QByteArray("[D01:STATUS]"));
+    peer->write("10:108]");
+    peer->write("[D01:POSITION:100:98]");
+    QTRY_VERIFY_WITH_TIMEOUT(peer->bytesAvailable() >= 12, 30000);
+    QCOMPARE(peer->readAll(), QByteArray("[D02:STATUS]"));
+    peer->write("[D02:POSITION:110:108]");
+    QTRY_COMPARE_WITH_TIMEOUT(rec.reports.size(), 3, 30000);
+    QCOMPARE(rec.reports,
+             (QStringList{"1:<timeout>", "1:[D01:POSITION:100:98]", "2:[D02:POSITION:110:108]"}));
+    QVERIFY(line.isIdle());
+    delete peer;
 }
 
 QTEST_GUILESS_MAIN(TestTransCeiver2)
