@@ -200,6 +200,8 @@ private slots:
     void directionConditions();
     void positionSlots();
     void title();
+    void titleKeptThroughAnotherLanguageChange_data();
+    void titleKeptThroughAnotherLanguageChange();
     void closeAsksForUnload();
     void fileButtonsDriveGradeChange();
     void cancelledDialogsSendNothing();
@@ -420,6 +422,37 @@ void TestScannerSimWindow::title()
         QVERIFY2(window->windowTitle() == prefix + clockBefore || window->windowTitle() == prefix + clockAfter,
                  qPrintable(window->windowTitle()));
     }
+    gui->platform().unload(simId);
+}
+
+void TestScannerSimWindow::titleKeptThroughAnotherLanguageChange_data()
+{
+    QTest::addColumn<bool>("sameLanguage");
+    QTest::newRow("the same language chosen again") << true;
+    // Loading a plug-in installs its translations, which tells every window of a language change.
+    QTest::newRow("a change with nothing new to translate") << false;
+}
+
+// A language change that leaves the translated title as it was, within the minute of the title
+// shown: the title keeps the plug-in's name, the instance and the clock, not the bare window title.
+void TestScannerSimWindow::titleKeptThroughAnotherLanguageChange()
+{
+    QFETCH(bool, sameLanguage);
+    ScannerSim* sim = startSimulator(QStringLiteral("Scanner14"));
+    ScannerSimulatorDlg* window = sim->window();
+    QVERIFY(gui->waitBound(window));
+    gui->changeLanguage(QStringLiteral("en"));
+    const QString prefix = QStringLiteral("Scanner Simulator  scannersim<Scanner14>  ");
+    QVERIFY2(window->windowTitle().startsWith(prefix), qPrintable(window->windowTitle()));
+    if (sameLanguage) {
+        gui->changeLanguage(QStringLiteral("en"));
+    }
+    else {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(window, &change);
+    }
+    QVERIFY2(window->windowTitle().startsWith(prefix), qPrintable(window->windowTitle()));
+    QVERIFY2(window->windowTitle().size() > prefix.size(), qPrintable(window->windowTitle()));
     gui->platform().unload(simId);
 }
 
