@@ -1,4 +1,4 @@
-// The response, mapping, optimisation and adaption pages of the CD tuning window against the
+// The general, response, mapping, optimisation and adaption pages of the CD tuning window against the
 // real CD control, over longer runs: the model rows the control copies into the fields when the
 // current model changes, and the settings entered on these pages kept by the control's store
 // through a restart while the window stays open.
@@ -89,6 +89,9 @@ void TestCdTuningSettingsRestart::currentModelCopiesItsRowIntoTheFields_data()
     QTest::addColumn<QString>("index");
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QStringList>("entries");
+    QTest::newRow("general model") << "tarnLineEditCurrentGeneralModel"
+                                   << QStringList{"tarnLineEditMachineWebLength", "tarnLineEditMachineReelSpeed"}
+                                   << QStringList{"250", "512"};
     QTest::newRow("response model") << "tarnLineEditCurrentResponseModel"
                                     << QStringList{"tarnLineEditActuatorRelativeGain",
                                                    "tarnLineEditActuatorResponseWidth"}
@@ -109,7 +112,8 @@ void TestCdTuningSettingsRestart::currentModelCopiesItsRowIntoTheFields()
     QFETCH(QStringList, fields);
     QFETCH(QStringList, entries);
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("model%1").arg(QTest::currentDataTag()[0] == 'r' ? 1 : 2);
+    const QString kind = index.mid(int(qstrlen("tarnLineEditCurrent"))).remove(QLatin1String("Model"));
+    const QString instance = QStringLiteral("model") + kind;
     const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
     const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
     // The numbers of grades and of models are read at start, and there are no more models than
@@ -164,8 +168,7 @@ void TestCdTuningSettingsRestart::currentModelCopiesItsRowIntoTheFields()
     const QStringList modelZero = shown();
     QVERIFY2(modelZero != entries, "the entries must differ from the first model's row");
 
-    const QString indexName = instance + (index.contains(QLatin1String("Response")) ? ".Grade.ResponseIndex"
-                                                                                    : ".Grade.MappingIndex");
+    const QString indexName = instance + QStringLiteral(".Grade.") + kind + QStringLiteral("Index");
     const auto indexIs = [&](int model) {
         p.waitForValue(indexName, [model](const TarnVArray& v, int) { return v.value(0) == model; }, 30000, &ok);
         return ok;

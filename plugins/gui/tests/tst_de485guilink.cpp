@@ -6,6 +6,7 @@
 #include "forminspector.h"
 #include "delinesimulator.h"
 #include "guiharness.h"
+#include "storedsetting.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -89,23 +90,13 @@ void TestDe485GuiLink::initTestCase()
     QVERIFY(line.listen());
     for (int k = 1; k <= 10; ++k)
         line.addActuator(QStringLiteral("A%1").arg(k, 2, 10, QLatin1Char('0')));
-    // The line's address and a short poll cycle are stored before the link's first connection
-    // attempt; loaded again, the link polls that line.
-    tarl::PluginInterface* first = gui->platform().loadPlugin(link, QStringLiteral("tcp1"));
-    QVERIFY(first);
-    const QVariant address = QStringLiteral("127.0.0.1:%1").arg(line.port());
-    const QList<QPair<QString, QVariant>> settings{{".Link.Settings", address}, {".System.PollCycle", 500}};
-    for (const auto& s : settings) {
-        const QString name = kInstance + s.first;
-        QVERIFY(gui->platform().waitForPublication(name));
-        QVERIFY(gui->platform().requestUpdate(name, tarl::TarnVArray{s.second}, 0));
-        bool ok = false;
-        gui->platform().waitForValue(
-            name, [&](const tarl::TarnVArray& v, int) { return v.value(0) == s.second; }, 30000, &ok);
-        QVERIFY2(ok, qPrintable(name));
-    }
-    gui->platform().unload(first->GetLocalPluginId());
-    QVERIFY(gui->platform().loadPlugin(link, QStringLiteral("tcp1")));
+    // The line's address and a short poll cycle are stored before the link's first load, so that
+    // it never tries the default server address, which lies outside this machine.
+    const QString database = QDir(gui->platform().tempPath()).filePath(QStringLiteral("tcp1.de485tcpip.db"));
+    QVERIFY(tarl::test::replaceStoredSetting(database, QStringLiteral(".Link.Settings"),
+                                             {QStringLiteral("127.0.0.1:%1").arg(line.port())}, QStringLiteral("QString")));
+    QVERIFY(tarl::test::replaceStoredSetting(database, QStringLiteral(".System.PollCycle"), {500}, QStringLiteral("int")));
+    QVERIFY(gui->platform().loadPlugin(link, QStringLiteral("tcp1"), database));
     // The link names its publications "<instance>.DE485.<name>": the window serves it under that
     // prefix as its own instance name.
     window = gui->openWindow(QStringLiteral("de485gui"), kInstance);
@@ -474,22 +465,13 @@ void TestDe485GuiLink::systemChosenInTheWindowShapesThePagesAtTheNextLoad()
     const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("de485tcpip"));
     const QString plain = QStringLiteral("system%1").arg(type);
     const QString instance = plain + QStringLiteral(".DE485");
-    tarl::PluginInterface* link = gui->platform().loadPlugin(file, plain);
-    QVERIFY(link);
-    const QVariant address = QStringLiteral("127.0.0.1:%1").arg(other.port());
-    const QList<QPair<QString, QVariant>> settings{
-        {".Link.Settings", address}, {".System.PollCycle", 500}, {".NbrZones", 4}};
-    for (const auto& s : settings) {
-        const QString name = instance + s.first;
-        QVERIFY(gui->platform().waitForPublication(name));
-        QVERIFY(gui->platform().requestUpdate(name, tarl::TarnVArray{s.second}, 0));
-        bool ok = false;
-        gui->platform().waitForValue(
-            name, [&](const tarl::TarnVArray& v, int) { return v.value(0) == s.second; }, 30000, &ok);
-        QVERIFY2(ok, qPrintable(name));
-    }
-    gui->platform().unload(link->GetLocalPluginId());
-    link = gui->platform().loadPlugin(file, plain);
+    // Stored before the first load: the link never tries its default server address.
+    const QString database = QDir(gui->platform().tempPath()).filePath(plain + QStringLiteral(".de485tcpip.db"));
+    QVERIFY(tarl::test::replaceStoredSetting(database, QStringLiteral(".Link.Settings"),
+                                             {QStringLiteral("127.0.0.1:%1").arg(other.port())}, QStringLiteral("QString")));
+    QVERIFY(tarl::test::replaceStoredSetting(database, QStringLiteral(".System.PollCycle"), {500}, QStringLiteral("int")));
+    QVERIFY(tarl::test::replaceStoredSetting(database, QStringLiteral(".NbrZones"), {4}, QStringLiteral("int")));
+    tarl::PluginInterface* link = gui->platform().loadPlugin(file, plain, database);
     QVERIFY(link);
     QWidget* w = gui->openWindow(QStringLiteral("de485gui"), instance);
     QVERIFY(w);
@@ -535,7 +517,7 @@ void TestDe485GuiLink::systemChosenInTheWindowShapesThePagesAtTheNextLoad()
 
     gui->platform().unload(link->GetLocalPluginId());
     QTRY_VERIFY_WITH_TIMEOUT(typeBox->toolTip().startsWith("*** "), 30000);
-    link = gui->platform().loadPlugin(file, plain);
+    link = gui->platform().loadPlugin(file, plain, database);
     QVERIFY(link);
     QTRY_VERIFY_WITH_TIMEOUT(!typeBox->toolTip().startsWith("*** "), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(typeBox->currentIndex(), type, 30000);

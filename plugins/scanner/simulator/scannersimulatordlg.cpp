@@ -123,6 +123,9 @@ void ScannerSimulatorDlg::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        // The form has just given the window its bare title: the title in force is that one, so
+        // the refresh below sets the full title again even where its text is what it was.
+        currentTitle = windowTitle();
         titleTemplate = windowTitle() + QStringLiteral("  ");
         if (plugin)
             titleTemplate += plugin->GetLocalPluginName() + QLatin1Char('<') + plugin->GetPluginInstanceName() +

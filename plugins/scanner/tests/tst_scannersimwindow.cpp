@@ -200,6 +200,8 @@ private slots:
     void directionConditions();
     void positionSlots();
     void title();
+    void titleKeptThroughAnotherLanguageChange_data();
+    void titleKeptThroughAnotherLanguageChange();
     void closeAsksForUnload();
     void fileButtonsDriveGradeChange();
     void cancelledDialogsSendNothing();
@@ -216,6 +218,7 @@ private slots:
     void elementsPastAShortPublication();
     void setupEntriesAtTheirLimits_data();
     void setupEntriesAtTheirLimits();
+    void turnAroundEnteredForARestartedController();
 
 private:
     // A simulator made in the GUI thread (its window with it) and registered under the instance.
@@ -420,6 +423,37 @@ void TestScannerSimWindow::title()
         QVERIFY2(window->windowTitle() == prefix + clockBefore || window->windowTitle() == prefix + clockAfter,
                  qPrintable(window->windowTitle()));
     }
+    gui->platform().unload(simId);
+}
+
+void TestScannerSimWindow::titleKeptThroughAnotherLanguageChange_data()
+{
+    QTest::addColumn<bool>("sameLanguage");
+    QTest::newRow("the same language chosen again") << true;
+    // Loading a plug-in installs its translations, which tells every window of a language change.
+    QTest::newRow("a change with nothing new to translate") << false;
+}
+
+// A language change that leaves the translated title as it was, within the minute of the title
+// shown: the title keeps the plug-in's name, the instance and the clock, not the bare window title.
+void TestScannerSimWindow::titleKeptThroughAnotherLanguageChange()
+{
+    QFETCH(bool, sameLanguage);
+    ScannerSim* sim = startSimulator(QStringLiteral("Scanner14"));
+    ScannerSimulatorDlg* window = sim->window();
+    QVERIFY(gui->waitBound(window));
+    gui->changeLanguage(QStringLiteral("en"));
+    const QString prefix = QStringLiteral("Scanner Simulator  scannersim<Scanner14>  ");
+    QVERIFY2(window->windowTitle().startsWith(prefix), qPrintable(window->windowTitle()));
+    if (sameLanguage) {
+        gui->changeLanguage(QStringLiteral("en"));
+    }
+    else {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(window, &change);
+    }
+    QVERIFY2(window->windowTitle().startsWith(prefix), qPrintable(window->windowTitle()));
+    QVERIFY2(window->windowTitle().size() > prefix.size(), qPrintable(window->windowTitle()));
     gui->platform().unload(simId);
 }
 
@@ -1050,6 +1084,67 @@ void TestScannerSimWindow::setupEntriesAtTheirLimits()
     gui->platform().unload(controller->GetLocalPluginId());
     gui->platform().unload(scan->GetLocalPluginId());
     GuiHarness::flushDeferredDeletes();
+}
+
+// A real scanner whose controller stores its settings: the distant turn-around entered in the
+// window re-ranges the slider; the controller going away and coming back keeps it, and the
+// window opened again over the stored value starts on that range.
+void TestScannerSimWindow::turnAroundEnteredForARestartedController()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("Stored1");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("scannercontroller"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".controller.db"));
+    const QString turnAroundName = instance + QStringLiteral(".ScanController.DistantTurnAroundPosition");
+    tarl::PluginInterface* controller = p.loadPlugin(file, instance, database);
+    QVERIFY(controller);
+    QVERIFY(p.waitForPublication(turnAroundName));
+    auto open = [&]() -> QWidget* {
+        tarl::PluginInterface* plugin = gui->loadWindowPlugin(QStringLiteral("scannersim"), instance + QStringLiteral(":real"));
+        QWidget* window = plugin ? gui->window(plugin) : nullptr;
+        return window && gui->waitBound(window) ? window : nullptr;
+    };
+    QPointer<QWidget> window = open();
+    QVERIFY(window);
+    auto* slider = window->findChild<TarnSliderWidget*>(QStringLiteral("tarnSliderScannerPosition"));
+    auto* field = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEdit_18"));
+    QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("2500"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(slider->maximum(), 2500, 30000);
+
+    window->findChild<QTabWidget*>(QStringLiteral("tabWidgetScannerSim"))->setCurrentIndex(1);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    field->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 30000);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("9000"));
+    QTest::keyClick(field, Qt::Key_Return);
+    bool ok = false;
+    p.waitForValue(turnAroundName, [](const tarl::TarnVArray& v, int) { return v.value(0).toDouble() == 9000.0; },
+                   30000, &ok);
+    QVERIFY(ok);
+    QTRY_COMPARE_WITH_TIMEOUT(slider->maximum(), 9000, 30000);
+
+    p.unload(controller->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(field->toolTip().startsWith(QLatin1String("***")), 30000);
+    QCOMPARE(slider->maximum(), 9000);
+    controller = p.loadPlugin(file, instance, database);
+    QVERIFY(controller);
+    QTRY_VERIFY_WITH_TIMEOUT(!field->toolTip().startsWith(QLatin1String("***")), 30000);
+    QCOMPARE(field->text(), QStringLiteral("9000"));
+    QCOMPARE(slider->maximum(), 9000);
+    QCOMPARE(slider->minimum(), 0);
+
+    window->close();
+    GuiHarness::flushDeferredDeletes();
+    window = open();
+    QVERIFY(window);
+    slider = window->findChild<TarnSliderWidget*>(QStringLiteral("tarnSliderScannerPosition"));
+    QTRY_COMPARE_WITH_TIMEOUT(slider->maximum(), 9000, 30000);
+    QCOMPARE(slider->getName(), instance + QStringLiteral(".ScanController.Position"));
+    window->close();
+    GuiHarness::flushDeferredDeletes();
+    p.unload(controller->GetLocalPluginId());
 }
 
 QTEST_MAIN(TestScannerSimWindow)
