@@ -1015,6 +1015,14 @@ void TestCdTimers::startWithTheSimulationOn()
     for (const QVariant& line : shown(second.first, QStringLiteral(".Alarms.History")))
         asideLines += line.toString().endsWith(aside) ? 1 : 0;
     QCOMPARE(asideLines, initialised ? 0 : 1);
+    // The plant is there for scans simulated after the link has gone.
+    double response = 0.0;
+    runIn(second.first, [&] {
+        for (unsigned i = 0; i < cd->SimulationMatrix.RowCount(); ++i)
+            for (unsigned j = 0; j < cd->SimulationMatrix.ColumnCount(); ++j)
+                response += std::abs(cd->SimulationMatrix(i, j).real());
+    });
+    QVERIFY(response > 0.0);
     harness->unload(second.second);
     harness->unload(linkId);
 }
