@@ -475,8 +475,19 @@ void CdControlInstance::StartTimers()
             &CdControlInstance::SimulationScannerCycleTimerTriggered);
     if (SimulationScannerCycleTime > 1e-6) {
         SimulationScannerCycleTimer->start(binding::periodMs(SimulationScannerCycleTime));
-        primeSimulationGain();
-        InitializeSimulation();
+        // A heart beat linked to a real actuator link brings the link's counter in while the
+        // publications are made: random simulated setpoints would then be sent to real actuators
+        // at every start, over the setpoints kept for them. The simulation stands aside as it
+        // does at its ticks and when it is initialised by hand. Its plant is still built, so that
+        // scans simulated once the link has gone answer the actuators.
+        if (realActuatorLink()) {
+            simulationStandingAside = true;
+            Log(tr("^^^ CD control simulation stands aside, a real actuator link is alive ^^^"));
+            CalculateSimulationMatrix();
+        } else {
+            primeSimulationGain();
+            InitializeSimulation();
+        }
     }
 
     connect(ActuatorSystemCycleTimer, &QTimer::timeout, this, &CdControlInstance::ActuatorSystemCycleTimerTriggered);

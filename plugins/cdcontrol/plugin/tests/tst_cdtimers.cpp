@@ -77,6 +77,8 @@ private slots:
     void simulatedBeatComingBackThroughItsLink();
     void simulatedActuatorsKeepTheirSetpointsOverARestart_data();
     void simulatedActuatorsKeepTheirSetpointsOverARestart();
+    void startWithTheSimulationOn_data();
+    void startWithTheSimulationOn();
 
 private:
     int linesEndingWith(const QString& text) const
@@ -945,6 +947,84 @@ void TestCdTimers::simulatedActuatorsKeepTheirSetpointsOverARestart()
     QCOMPARE(shown(second.first, QStringLiteral(".Actuator.Setpoint.Array")), vlist(setpoints));
     QCOMPARE(shown(second.first, QStringLiteral(".Actuator.SetpointReal.Array")), vlist(setpoints));
     harness->unload(second.second);
+}
+
+void TestCdTimers::startWithTheSimulationOn_data()
+{
+    QTest::addColumn<int>("linkCounter");
+    QTest::addColumn<bool>("initialised");
+    // -1 is the counter of a link that has not beaten yet.
+    QTest::newRow("real actuator link beating") << 7 << false;
+    QTest::newRow("link not beating yet") << -1 << true;
+}
+
+// Actuators without position feedback, driven by a real link whose heart beat an installer linked
+// to the control's, kept in manual mode at setpoints of the last run, restarted with the simulation
+// on. While that link beats the start does not initialise the simulation: its random setpoints
+// would go out to the real actuators, over the ones kept for them.
+void TestCdTimers::startWithTheSimulationOn()
+{
+    QFETCH(int, linkCounter);
+    QFETCH(bool, initialised);
+    const QString aside =
+        QStringLiteral("^^^ CD control simulation stands aside, a real actuator link is alive ^^^");
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString instance = QStringLiteral("started_") + tag;
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    const QString setpoints = QStringLiteral(".Actuator.Setpoint.Array");
+    auto shown = [&](CdControl* cd, const QString& relative) {
+        return vlist(observe(cd, instance + relative).values);
+    };
+    TarnVArray kept;
+    for (int i = 0; i < 10; ++i)
+        kept.append(100.0 + 10.0 * i);
+
+    const auto first = startInstance(instance, database);
+    QVERIFY(first.first->instance());
+    for (const auto& setting : {std::make_pair(".Simulation.ScannerCycleTime", QVariant(0.0)),
+                                std::make_pair(".Actuator.NoRealFeedbacks", QVariant(true)),
+                                std::make_pair(".Actuator.GlobalMode", QVariant(2))})
+        QVERIFY(harness->requestUpdate(instance + QLatin1String(setting.first), TarnVArray{setting.second}, 0));
+    QVERIFY(harness->requestUpdate(instance + setpoints, kept, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(first.first, setpoints), vlist(kept), 30000);
+    QVERIFY(harness->requestUpdate(instance + QStringLiteral(".Simulation.ScannerCycleTime"), {100.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(first.first, QStringLiteral(".Simulation.ScannerCycleTime")).value(0).toDouble(),
+                              100.0, 30000);
+    harness->unload(first.second);
+
+    QVERIFY(tarl::test::linkRow(database, QStringLiteral(".Actuator.Link.HeartBeat"),
+                                QStringLiteral("link_") + tag + QStringLiteral(".Value")));
+    tarl::PLUGINID linkId = -1;
+    tarl::test::startLinkSource(*harness, QStringLiteral("link_") + tag, int(QVariant::Int), QVariant(linkCounter),
+                                &linkId);
+    const auto second = startInstance(instance, database);
+    CdControlInstance* cd = second.first->instance();
+    QVERIFY(cd);
+    bool timerRuns = false;
+    runIn(second.first, [&] { timerRuns = cd->timers().at(2)->isActive(); });
+    QVERIFY(timerRuns);
+    const QVariantList held = shown(second.first, setpoints);
+    QVariantList inForce;
+    runIn(second.first, [&] {
+        for (double v : cd->ActuatorSetpointArray)
+            inForce << v;
+    });
+    QCOMPARE(inForce, held);
+    QCOMPARE(held != vlist(kept), initialised);
+    int asideLines = 0;
+    for (const QVariant& line : shown(second.first, QStringLiteral(".Alarms.History")))
+        asideLines += line.toString().endsWith(aside) ? 1 : 0;
+    QCOMPARE(asideLines, initialised ? 0 : 1);
+    // The plant is there for scans simulated after the link has gone.
+    double response = 0.0;
+    runIn(second.first, [&] {
+        for (unsigned i = 0; i < cd->SimulationMatrix.RowCount(); ++i)
+            for (unsigned j = 0; j < cd->SimulationMatrix.ColumnCount(); ++j)
+                response += std::abs(cd->SimulationMatrix(i, j).real());
+    });
+    QVERIFY(response > 0.0);
+    harness->unload(second.second);
+    harness->unload(linkId);
 }
 
 QTEST_MAIN(TestCdTimers)
