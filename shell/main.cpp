@@ -146,6 +146,7 @@ int runGui(int& argc, char** argv, const StartOptions& options)
 
 int main(int argc, char** argv)
 {
+    KeepRunningWhenAReaderGoes();
     QStringList args;
     for (int i = 0; i < argc; ++i) {
         const QString arg = QFile::decodeName(argv[i]);
