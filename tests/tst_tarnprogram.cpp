@@ -223,6 +223,35 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("pub.db.lock")));
     }
 
+    // Started with its output closed (an init script's ">&- 2>&-"): the daemon runs until it is
+    // told to stop, and its log lines go nowhere rather than into a descriptor it opened itself
+    // (the channel its signal handler writes to, a database file).
+    void startedWithItsOutputClosed()
+    {
+        QTemporaryDir dir;
+        {
+            QSettings s(dir.filePath("PlugPath"), QSettings::IniFormat);
+            s.setValue("DaemonPlugins/1/plugin", pluginFile("testpublisher") + "<pub><" + dir.filePath("pub.db") + ">");
+            s.setValue("DaemonPlugins/2/plugin", pluginFile("testsubscriber") + "<sub>");
+            s.setValue("DaemonPlugins/size", 2);
+        }
+        QProcess p;
+        p.start("/bin/sh", {"-c", "exec \"$0\" -d -c \"$1\" >&- 2>&-", program(), dir.path()});
+        QVERIFY(p.waitForStarted(30000));
+        const QString lock = dir.filePath("pub.db.lock");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock) || p.state() == QProcess::NotRunning, 30000);
+        QCOMPARE(p.state(), QProcess::Running);
+        for (int fd : {1, 2}) {
+            const QString target = QFile::symLinkTarget(QString("/proc/%1/fd/%2").arg(p.processId()).arg(fd));
+            QCOMPARE(target, QString("/dev/null"));
+        }
+        ::kill(pid_t(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(!QFile::exists(lock));
+    }
+
     // Two daemons started on one settings folder: the second may not run on the first one's
     // database and says who has it.
     void secondDaemonOnOneFolderGetsNoDatabase()
