@@ -308,8 +308,10 @@ void TestTcpTransport::receiverEndsTheConnectionOnAFrame()
     QVERIFY(server.waitForNewConnection(30000));
     std::unique_ptr<QTcpSocket> first(server.nextPendingConnection());
     QTRY_COMPARE_WITH_TIMEOUT(transport.state(), QAbstractSocket::ConnectedState, 30000);
-    first->write(frame(QByteArray::fromHex("04000000")) + frame(last) + frame(QByteArray::fromHex("06000000")) +
-                 frame(QByteArray::fromHex("07000000 01020304")).left(9));
+    // Behind the frame the owner ends the connection on: a whole frame and the start of one more.
+    const QByteArray behind =
+        frame(QByteArray::fromHex("06000000")) + frame(QByteArray::fromHex("07000000 01020304")).left(9);
+    first->write(frame(QByteArray::fromHex("04000000")) + frame(last) + behind);
     first->flush();
     QTRY_COMPARE_WITH_TIMEOUT(received.count(), 2, 30000);
     QCOMPARE(received.at(1).at(0).toByteArray(), last);
