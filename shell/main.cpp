@@ -16,12 +16,32 @@
 #include <QLoggingCategory>
 #include <QSet>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcMain, "tarn.shell.main")
 
 namespace {
+
+// Started with standard input, output or error closed (an init script's ">&- 2>&-"), the first
+// descriptors the program opens would take their numbers, and every log line would go into
+// them: into the channel the signal handler writes to, which then reads as a stop, or into a
+// database file. They are held by the null device instead.
+void keepStandardDescriptorsTaken()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free number: this one, as those below it are taken.
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0 && null != fd)
+            ::close(null);
+    }
+}
 
 void trace(const char* text, const QString& path)
 {
@@ -146,6 +166,8 @@ int runGui(int& argc, char** argv, const StartOptions& options)
 
 int main(int argc, char** argv)
 {
+    keepStandardDescriptorsTaken();
+    KeepRunningWhenAReaderGoes();
     QStringList args;
     for (int i = 0; i < argc; ++i) {
         const QString arg = QFile::decodeName(argv[i]);

@@ -25,7 +25,18 @@ void onSignal(int number)
     // (signals keep coming while no loop reads it), a repeated signal is dropped.
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
 }
+
+void onBrokenPipe(int) {}
 } // namespace
+
+void KeepRunningWhenAReaderGoes()
+{
+    struct sigaction action = {};
+    action.sa_handler = onBrokenPipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &action, nullptr);
+}
 
 SignalQuitter::SignalQuitter(QObject* parent) : QObject(parent)
 {

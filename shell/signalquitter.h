@@ -8,6 +8,13 @@
 
 class QSocketNotifier;
 
+// A write into a pipe or socket whose reader has gone (the daemon's log piped into a logger that
+// was restarted, a terminal closed) fails with an error instead of ending the process on the
+// spot, with every plug-in still loaded and nothing of its unload written. Called once, first
+// thing in main; a handler that does nothing rather than ignoring the signal, so programs that
+// plug-ins start get the usual behaviour back.
+void KeepRunningWhenAReaderGoes();
+
 class SignalQuitter : public QObject {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,6 +174,82 @@ private slots:
         out += p.readAll();
         QCOMPARE(p.exitCode(), 0);
         QVERIFY(out.contains("tarn: every plug-in unloaded, core shut down"));
+    }
+
+    // The daemon's log goes to a reader that goes away (a pipe into a logger that is restarted,
+    // a terminal closed): the daemon goes on, and a stop still unloads every plug-in and ends
+    // with exit code 0, rather than the process dying on its next log line.
+    void logReaderGoesAway()
+    {
+        QTemporaryDir dir;
+        {
+            QSettings s(dir.filePath("PlugPath"), QSettings::IniFormat);
+            s.setValue("DaemonPlugins/1/plugin", pluginFile("testpublisher") + "<pub><" + dir.filePath("pub.db") + ">");
+            s.setValue("DaemonPlugins/2/plugin", pluginFile("testsubscriber") + "<sub>");
+            s.setValue("DaemonPlugins/size", 2);
+            QSettings t(dir.filePath("TarnPlugins"), QSettings::IniFormat);
+            t.setValue("testpublisher/pub/interval", 20);
+        }
+        const QByteArray fifo = QFile::encodeName(dir.filePath("log"));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+        auto closeReader = qScopeGuard([&] {
+            if (reader >= 0)
+                ::close(reader);
+        });
+        QProcess p;
+        p.setStandardOutputFile(dir.filePath("log"));
+        p.setStandardErrorFile(dir.filePath("log"));
+        p.start(program(), {"-d", "-c", dir.path()});
+        QVERIFY(p.waitForStarted(30000));
+        QByteArray out;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                char buffer[4096];
+                ssize_t n;
+                while ((n = ::read(reader, buffer, sizeof buffer)) > 0)
+                    out.append(buffer, int(n));
+                return out.contains("received pub.Counter index 0 status 0") || p.state() == QProcess::NotRunning;
+            },
+            30000));
+        ::close(reader);
+        reader = -1;
+        // Updates go on being logged with nobody to read them, and the stop is said too.
+        ::kill(pid_t(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(!QFile::exists(dir.filePath("pub.db.lock")));
+    }
+
+    // Started with its output closed (an init script's ">&- 2>&-"): the daemon runs until it is
+    // told to stop, and its log lines go nowhere rather than into a descriptor it opened itself
+    // (the channel its signal handler writes to, a database file).
+    void startedWithItsOutputClosed()
+    {
+        QTemporaryDir dir;
+        {
+            QSettings s(dir.filePath("PlugPath"), QSettings::IniFormat);
+            s.setValue("DaemonPlugins/1/plugin", pluginFile("testpublisher") + "<pub><" + dir.filePath("pub.db") + ">");
+            s.setValue("DaemonPlugins/2/plugin", pluginFile("testsubscriber") + "<sub>");
+            s.setValue("DaemonPlugins/size", 2);
+        }
+        QProcess p;
+        p.start("/bin/sh", {"-c", "exec \"$0\" -d -c \"$1\" >&- 2>&-", program(), dir.path()});
+        QVERIFY(p.waitForStarted(30000));
+        const QString lock = dir.filePath("pub.db.lock");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock) || p.state() == QProcess::NotRunning, 30000);
+        QCOMPARE(p.state(), QProcess::Running);
+        for (int fd : {1, 2}) {
+            const QString target = QFile::symLinkTarget(QString("/proc/%1/fd/%2").arg(p.processId()).arg(fd));
+            QCOMPARE(target, QString("/dev/null"));
+        }
+        ::kill(pid_t(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(!QFile::exists(lock));
     }
 
     // Two daemons started on one settings folder: the second may not run on the first one's

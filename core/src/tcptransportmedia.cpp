@@ -300,9 +300,14 @@ void TcpTransportMedia::slot_readyRead()
             return;
         case FrameReader::Step::Frame:
             emit signal_ReceiveStream(message);
-            // A receiver may have closed the socket.
-            if (!canProcessOutStream())
+            // A receiver may have ended the connection. disconnectFromHost leaves the socket open
+            // for reading what it still buffers, but the frames behind are of a connection that
+            // is over: handed on, they would follow its disconnected(), and the rest of a frame
+            // would stay in the reader after the reset that disconnected() made.
+            if (!canProcessOutStream() || state() != ConnectedState) {
+                resetReceive();
                 return;
+            }
             break;
         }
     }

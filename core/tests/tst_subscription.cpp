@@ -368,6 +368,62 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(s.lines, QStringList({"1 0 [9] tick"}), 30000);
     }
 
+    // The window moved while joined, and while an update is already on its way: the update is
+    // judged by the window in force when it arrives, nothing delivered before comes again, and
+    // subscribing again hands over the values of the new window.
+    void windowMovedWhileJoined()
+    {
+        Publication* p = nullptr;
+        runIn(pub, [&] {
+            p = new Publication(pub, "pub.moved", UserDataProperty("moved"));
+            TarnVArray v = ints({0, 1, 2, 3, 4, 5, 6, 7});
+            p->Update(v, 0, "init");
+        });
+        const auto removed = qScopeGuard([&] { runIn(pub, [&] { delete p; }); });
+        std::unique_ptr<Subscription> s;
+        std::unique_ptr<Received> got;
+        runIn(sub, [&] {
+            s.reset(new Subscription(sub, "pub.moved", 0, 2));
+            got.reset(new Received(s.get()));
+            s->Subscribe("t");
+        });
+        QCOMPARE(got->get(), QStringList({"1 0 [0 1] init"}));
+        runIn(pub, [&] {
+            TarnVArray v = ints({50});
+            p->Update(v, 5, "outside");
+        });
+        runIn(sub, [] {}); // behind the update
+        QCOMPARE(got->get().size(), 1);
+
+        runIn(sub, [&] {
+            // Sent while this thread is busy: it waits in the queue while the window moves.
+            runIn(pub, [&] {
+                TarnVArray v = ints({51});
+                p->Update(v, 5, "queued");
+            });
+            s->setIndex(4);
+            s->setCount(3);
+        });
+        runIn(sub, [] {});
+        QCOMPARE(got->get(), QStringList({"1 0 [0 1] init", "0 5 [51] queued"}));
+        runIn(pub, [&] {
+            TarnVArray v = ints({10});
+            p->Update(v, 0, "left behind");
+            TarnVArray w = ints({60});
+            p->Update(w, 6, "inside");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(got->get().size(), 3, 30000);
+        QCOMPARE(got->get().at(2), QString("0 6 [60] inside"));
+
+        runIn(sub, [&] { s->Subscribe("t"); });
+        QCOMPARE(got->get().size(), 4);
+        QCOMPARE(got->get().at(3), QString("1 4 [4 51 60] inside"));
+        runIn(sub, [&] {
+            got.reset();
+            s.reset();
+        });
+    }
+
     void leavingPublicationReachesIndexZeroWindows()
     {
         Publication* p = nullptr;

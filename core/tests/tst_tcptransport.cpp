@@ -116,6 +116,8 @@ private slots:
     void connectionServedInAnotherThread();
     void framesBeforeThePeerLeavesAllArrive();
     void manyClientsAtOnce();
+    void receiverEndsTheConnectionOnAFrame_data();
+    void receiverEndsTheConnectionOnAFrame();
 };
 
 void TestTcpTransport::assembler_data()
@@ -265,6 +267,68 @@ void TestTcpTransport::acceptingGoesOnAfterDescriptorsRanOut()
     QVERIFY(third.waitForConnected(5000));
     QTRY_COMPARE_WITH_TIMEOUT(int(adopted.size()), 3, 30000);
     QCOMPARE(refused.count(), 1);
+}
+
+// The owner ends the connection on the message it is handed (a peer it refuses, a "goodbye"),
+// with more frames of that peer behind it in the same segment: none of them is handed on after
+// the end, and a connection made again starts at a frame boundary.
+void TestTcpTransport::receiverEndsTheConnectionOnAFrame_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("outputPending");
+    QTest::newRow("abort") << "abort" << false;
+    QTest::newRow("close") << "close" << false;
+    QTest::newRow("disconnectFromHost") << "disconnect" << false;
+    QTest::newRow("close, output still waiting") << "close" << true;
+}
+
+void TestTcpTransport::receiverEndsTheConnectionOnAFrame()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, outputPending);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    TcpTransportMedia transport;
+    QSignalSpy received(&transport, &TcpTransportMedia::signal_ReceiveStream);
+    QSignalSpy disconnected(&transport, &QTcpSocket::disconnected);
+    const QByteArray last = QByteArray::fromHex("05000000");
+    connect(&transport, &TcpTransportMedia::signal_ReceiveStream, &transport, [&](const QByteArray& m) {
+        if (m != last)
+            return;
+        if (outputPending)
+            transport.write(QByteArray(4 * 1024 * 1024, 'o'));
+        if (how == "abort")
+            transport.abort();
+        else if (how == "close")
+            transport.close();
+        else
+            transport.disconnectFromHost();
+    });
+    transport.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QVERIFY(server.waitForNewConnection(30000));
+    std::unique_ptr<QTcpSocket> first(server.nextPendingConnection());
+    QTRY_COMPARE_WITH_TIMEOUT(transport.state(), QAbstractSocket::ConnectedState, 30000);
+    // Behind the frame the owner ends the connection on: a whole frame and the start of one more.
+    const QByteArray behind =
+        frame(QByteArray::fromHex("06000000")) + frame(QByteArray::fromHex("07000000 01020304")).left(9);
+    first->write(frame(QByteArray::fromHex("04000000")) + frame(last) + behind);
+    first->flush();
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 2, 30000);
+    QCOMPARE(received.at(1).at(0).toByteArray(), last);
+    first->abort();
+    QTRY_COMPARE_WITH_TIMEOUT(transport.state(), QAbstractSocket::UnconnectedState, 30000);
+    QCOMPARE(transport.partialFrameBytes(), 0);
+    first.reset();
+
+    transport.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QVERIFY(server.waitForNewConnection(30000));
+    std::unique_ptr<QTcpSocket> second(server.nextPendingConnection());
+    QTRY_COMPARE_WITH_TIMEOUT(transport.state(), QAbstractSocket::ConnectedState, 30000);
+    const QByteArray fresh = QByteArray::fromHex("90010000 09000000");
+    second->write(frame(fresh));
+    second->flush();
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 3, 30000);
+    QCOMPARE(received.at(2).at(0).toByteArray(), fresh);
 }
 
 void TestTcpTransport::twoFramesFromOneSegment()
