@@ -72,6 +72,8 @@ private slots:
     void partnerGoneMidReply_data();
     void partnerGoneMidReply();
     void itemDeletedWhileQueued();
+    void fetchJudgedInTheModeItWasAskedIn_data();
+    void fetchJudgedInTheModeItWasAskedIn();
     void socketOptions();
     void repeatedFailureLinesThrottled();
     void partnerThatStopsReading_data();
@@ -535,6 +537,52 @@ void TestS7TcpConnection::itemDeletedWhileQueued()
     // Both replies were paired with their requests; the connection stays.
     QCOMPARE(fetch.pendingItemCount(), 0);
     QVERIFY(fetch.isConnected());
+}
+
+void TestS7TcpConnection::fetchJudgedInTheModeItWasAskedIn_data()
+{
+    QTest::addColumn<bool>("askedInLoopBack");
+    QTest::addColumn<bool>("stays");
+    // The PLC's error number still counts after loop-back is switched on.
+    QTest::newRow("switched on while the PLC's reply is out") << false << false;
+    // The echoed header carries the memory area (1) where a reply has its error number; it is
+    // the echo that was asked for all the same.
+    QTest::newRow("switched off while the echo is out") << true << true;
+}
+
+// The link switches loop-back whenever its setting changes; a FETCH reply already on its way
+// answers the request as it was made.
+void TestS7TcpConnection::fetchJudgedInTheModeItWasAskedIn()
+{
+    QFETCH(bool, askedInLoopBack);
+    QFETCH(bool, stays);
+    S7PlcSimulator plc;
+    plc.echo = askedInLoopBack;
+    plc.fetchError = 5;
+    plc.holdReplies = true;
+    QVERIFY(plc.listen());
+    S7TcpFetch fetch(LinkTimeoutMs);
+    fetch.loopBack = askedInLoopBack;
+    fetch.SetPeer(QStringLiteral("127.0.0.1"), plc.fetchPort());
+    QVERIFY(waitConnected(fetch));
+
+    QSignalSpy replies(&fetch, &S7TcpPeer::ReadCompletedSignal);
+    QSignalSpy states(&fetch, &S7TcpPeer::PeerConnectedSignal);
+    QVERIFY(fetch.fetchRequest(item(QStringLiteral("DB10"), 0, QStringLiteral("W")), array({1, 2}), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(plc.log().size(), 1, WaitMs);
+    fetch.loopBack = !askedInLoopBack;
+    plc.releaseReplies();
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 1, WaitMs);
+    QCOMPARE(replies.at(0).at(0).toByteArray().size(), askedInLoopBack ? 16 : 20);
+    if (stays) {
+        QVERIFY(fetch.isConnected());
+        QVERIFY(states.isEmpty());
+        QCOMPARE(fetch.pendingItemCount(), 0);
+    }
+    else {
+        QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty(), WaitMs);
+        QCOMPARE(states.at(0).at(0).toBool(), false);
+    }
 }
 
 void TestS7TcpConnection::socketOptions()

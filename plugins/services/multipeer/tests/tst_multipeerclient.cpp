@@ -718,6 +718,81 @@ private slots:
         QCOMPARE(again.countLines("Update3 11 0 watcher [9]"), 0);
     }
 
+    // A daemon started again with the publication in another shape and type: the mirror takes the
+    // new description and changes in its type, and the shape before it comes back after a further
+    // restart; nothing of either is kept for the other.
+    void aDaemonRestartedWithAnotherShape()
+    {
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        const quint16 port = f.daemon.port();
+        const QString label = f.label();
+        Watcher w(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 1, doubles(1), array({1.0}));
+        QVERIFY(w.waitFor("0 1 [1] SERVER_ANS_ATTACH"));
+        f.daemon.stop();
+        QVERIFY(w.waitFor("0 -1 [] Publication Down"));
+
+        auto texts = std::make_unique<PeerSimDaemon>();
+        QVERIFY(texts->listen(port));
+        texts->offer("r.A", 11, UserDataProperty(QStringLiteral("texts"), 3, 1, QVariant::String, true),
+                     array({"x", "y", "z"}));
+        QVERIFY(texts->waitForLine("Attach 11", 10000));
+        QVERIFY2(w.waitFor("0 1 [x,y,z] SERVER_ANS_ATTACH"), qPrintable(w.lines.join('\n')));
+        UserDataProperty held = f.shadow("r.A")->getDataProperty();
+        QCOMPARE(int(held.type), int(QVariant::String));
+        QCOMPARE(held.columns, 3);
+        TarnVArray last = array({"q"});
+        w.sub.RequestUpdate(last, 2);
+        QVERIFY(texts->waitForLine("Update3 11 2 watcher [q]"));
+        // Past the three elements of the new shape: refused here, as the daemon would.
+        TarnVArray past = array({"p"});
+        w.sub.RequestUpdate(past, 3);
+        TarnVArray first = array({"k"});
+        w.sub.RequestUpdate(first, 0);
+        QVERIFY(texts->waitForLine("Update3 11 0 watcher [k]"));
+        QCOMPARE(texts->countLines("Update3 11 3"), 0);
+        texts.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(w.lines.count("0 -1 [] Publication Down"), 2, 30000);
+
+        w.lines.clear();
+        PeerSimDaemon numbers;
+        QVERIFY(numbers.listen(port));
+        numbers.offer("r.A", 1, doubles(1), array({4.0}));
+        QVERIFY(numbers.waitForLine("Attach 1", 10000));
+        QVERIFY2(w.waitFor("0 1 [4] SERVER_ANS_ATTACH"), qPrintable(w.lines.join('\n')));
+        held = f.shadow("r.A")->getDataProperty();
+        QCOMPARE(int(held.type), int(QVariant::Double));
+        QCOMPARE(held.columns, 1);
+        QCOMPARE(f.remoteNames(), QStringList{label + " r.A"});
+    }
+
+    // A subscription of this process subscribed again under another name the daemon offers: that
+    // name is attached and mirrored to it, its changes go to that name's handle, and the former
+    // name's updates no longer reach it.
+    void aSubscriptionSubscribedAgainUnderAnotherName()
+    {
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        Watcher w(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 1, doubles(1), array({1.0}));
+        f.daemon.offer("r.B", 2, doubles(1), array({2.0}));
+        QVERIFY(w.waitFor("0 1 [1] SERVER_ANS_ATTACH"));
+        runIn(f.harness.probe(), [&] {
+            w.sub.Rename(QStringLiteral("r.B"));
+            w.sub.Subscribe(QStringLiteral("watcher"));
+        });
+        QVERIFY2(w.waitFor("0 1 [2] SERVER_ANS_ATTACH"), qPrintable(w.lines.join('\n')));
+        f.daemon.forward(1, 0, array({7.0}), 4);
+        f.daemon.forward(2, 0, array({8.0}), 4);
+        QVERIFY(w.waitFor("0 0 [8] 4"));
+        QVERIFY(!w.lines.join('\n').contains("[7]"));
+        TarnVArray change = array({5.0});
+        w.sub.RequestUpdate(change, 0);
+        QVERIFY(f.daemon.waitForLine("Update3 2 0 watcher [5]"));
+        QCOMPARE(f.daemon.countLines("Update3 1 "), 0);
+    }
+
     // A daemon that goes away in the middle of a message: what had arrived of it belongs to the lost
     // link and is not read as the start of the next link's first message.
     void aMessageCutByTheLossIsNotGluedToTheNextLink()
