@@ -149,6 +149,7 @@ private slots:
     void rowEditedAfterTheNumberOfItemsChanged_data();
     void rowEditedAfterTheNumberOfItemsChanged();
     void statesStartAfreshAtTheNextLoad();
+    void linksLeftOutForARunComeBackAsTheyWere();
 };
 
 void TestS7TcpLink::newLinkPublishesDefaults()
@@ -1699,4 +1700,49 @@ void TestS7TcpLink::statesStartAfreshAtTheNextLoad()
     QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Fetch.Peer.Connected")).value(0), QVariant(false));
     QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".String.Read")).value(0).toString(),
              QStringLiteral("*** no string read yet ***"));
+}
+
+// The number of links lowered for one run and raised again for the next: the links left out come
+// back with the settings and items they had, and only the links made run in between.
+void TestS7TcpLink::linksLeftOutForARunComeBackAsTheyWere()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    const QString link3 = QStringLiteral("s7.S7TCP.Link3");
+    const QString links = QStringLiteral("s7.S7TCP.Common.ActuatorNbrLinks");
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    harness.unload(id);
+    storeSetting(db(harness), QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"), {3}, "int");
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(harness.waitForPublication(link3 + QStringLiteral(".Link.Timeout")));
+    QVERIFY(harness.requestUpdate(link3 + QStringLiteral(".Link.Timeout"), one(2000), 0));
+    QVERIFY(harness.requestUpdate(link3 + QStringLiteral(".Write.Peer.Port"), one(int(plc.writePort())), 0));
+    QVERIFY(harness.requestUpdate(link3 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB5", "0", "W", "1", ".Third", "int", "pub", "", "", ""}), 0));
+    QVERIFY(waitFor(harness, link3 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(harness.requestUpdate(links, one(1), 0));
+    QVERIFY(waitFor(harness, links, 1));
+    harness.unload(id);
+
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(waitFor(harness, links, 1));
+    int made = 0;
+    tarl::test::runIn(plugin, [&] { made = plugin->linkList().size(); });
+    QCOMPARE(made, 1);
+    QVERIFY(!harness.waitForPublication(link3 + QStringLiteral(".Link.Timeout"), 200));
+    QVERIFY(!harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Third"), 200));
+    QTRY_COMPARE_WITH_TIMEOUT(plc.connectionCount(), 0, WaitMs);
+    QVERIFY(harness.requestUpdate(links, one(3), 0));
+    QVERIFY(waitFor(harness, links, 3));
+    harness.unload(id);
+
+    startS7(harness, QStringLiteral("s7"), db(harness));
+    QVERIFY(waitFor(harness, link3 + QStringLiteral(".Link.Timeout"), 2000));
+    QVERIFY(waitFor(harness, link3 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Third")));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Third"), one(0x0102), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 05 00 00 00 01 FF 02 01 02")),
+                             WaitMs);
 }
