@@ -62,6 +62,13 @@ void TestS7TcpDaemon::itemsReachTheSimulator()
     }
     QVERIFY(seen);
     QCOMPARE(plc.log().filter(QStringLiteral("X ")).size(), 0);
+
+    // The PLC goes away and comes back on its ports: both connections are made again after the
+    // link time-out and the cycles go on, whole telegrams from the first byte.
+    QVERIFY(plc.restart());
+    plc.clearLog();
+    QVERIFY(QTest::qWaitFor([&] { return plc.log().contains(write) && plc.log().contains(fetch); }, 30000));
+    QCOMPARE(plc.log().filter(QStringLiteral("X ")).size(), 0);
     QVERIFY(daemon.stop());
 }
 

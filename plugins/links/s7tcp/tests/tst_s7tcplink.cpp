@@ -146,6 +146,10 @@ private slots:
     void unusableCellRefused();
     void rowsKeptWhenTheNumberOfItemsChanges_data();
     void rowsKeptWhenTheNumberOfItemsChanges();
+    void rowEditedAfterTheNumberOfItemsChanged_data();
+    void rowEditedAfterTheNumberOfItemsChanged();
+    void statesStartAfreshAtTheNextLoad();
+    void linksLeftOutForARunComeBackAsTheyWere();
 };
 
 void TestS7TcpLink::newLinkPublishesDefaults()
@@ -1599,3 +1603,146 @@ void TestS7TcpLink::unusableCellRefused()
 
 QTEST_GUILESS_MAIN(TestS7TcpLink)
 #include "tst_s7tcplink.moc"
+
+static void appendCells(TarnVArray& to, const TarnVArray& cells)
+{
+    to.append(cells.constData(), cells.size());
+}
+
+void TestS7TcpLink::rowEditedAfterTheNumberOfItemsChanged_data()
+{
+    QTest::addColumn<QList<int>>("numbers"); // the number of items, set one after the other in one run
+    QTest::addColumn<int>("editedRow");      // the row edited after them (from 0)
+
+    QTest::newRow("lowered, first row edited") << QList<int>{1} << 0;
+    QTest::newRow("lowered and raised, last row edited") << QList<int>{1, 3} << 2;
+    QTest::newRow("raised, new row edited") << QList<int>{4} << 3;
+}
+
+// The number of items is changed while the link runs, and the table is edited after it: the next
+// load makes the table in the size now set, with every row of it as last written.
+void TestS7TcpLink::rowEditedAfterTheNumberOfItemsChanged()
+{
+    QFETCH(QList<int>, numbers);
+    QFETCH(int, editedRow);
+
+    const auto rowOf = [](int n, const QString& db) {
+        return row({db, "0", "W", "1", QStringLiteral(".R%1").arg(n), "int", "pub", "", "", ""});
+    };
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    harness.unload(id);
+    storeSetting(db(harness), QStringLiteral(".S7TCP.Link1.Link.NbrItems"), {3}, "int");
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    TarnVArray table;
+    for (int r = 0; r < 3; ++r)
+        appendCells(table, rowOf(r + 1, QStringLiteral("DB%1").arg(r + 1)));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.R3")));
+    for (int n : numbers) {
+        QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.NbrItems"), one(n), 0));
+        QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Link.NbrItems"), n));
+    }
+    const int items = numbers.last();
+    const TarnVArray edited = rowOf(editedRow + 1, QStringLiteral("DB9"));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), edited, 10 * editedRow));
+    QVERIFY(harness.waitForValue(
+                Link1 + QStringLiteral(".Link.ItemsTable"),
+                [&](const TarnVArray& v, int index) {
+                    return index == 10 * editedRow && v.value(0) == QVariant(QStringLiteral("DB9"));
+                },
+                WaitMs).size() > 0);
+    harness.unload(id);
+
+    startS7(harness, QStringLiteral("s7"), db(harness));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Link.NbrItems"), items));
+    TarnVArray expected;
+    for (int r = 0; r < items; ++r) {
+        if (r == editedRow)
+            appendCells(expected, edited);
+        else if (r < 3)
+            expected.append(table.constData() + 10 * r, 10);
+        else
+            appendCells(expected, row({"", "", "", "", "", "", "", "", "", ""}));
+    }
+    QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Link.ItemsTable")), expected);
+}
+
+// What the link stated in one run (its connections up, the text read back) is not what the next
+// run states while its PLC is away: it starts from nothing connected and nothing read.
+void TestS7TcpLink::statesStartAfreshAtTheNextLoad()
+{
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    {
+        S7PlcSimulator plc;
+        plc.echo = true;
+        QVERIFY(plc.listen());
+        startS7(harness, QStringLiteral("s7"), db(harness), &id);
+        QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.LoopBack"), one(true), 0));
+        pointAt(harness, plc);
+        QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+        QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Fetch.Peer.Connected"), true));
+        QVERIFY(harness.requestUpdate(
+            Link1 + QStringLiteral(".Link.ItemsTable"),
+            row({"DB1", "0", "S", "1", Link1 + QStringLiteral(".String.Write"), "QString", "sub", "0", "", ""}), 0));
+        QVERIFY(harness.waitForValue(
+                    Link1 + QStringLiteral(".String.Read"),
+                    [](const TarnVArray& v, int) { return v.value(0).toString().startsWith(QLatin1String("write: ")); },
+                    WaitMs).size() == 1);
+        harness.unload(id);
+    }
+    // The PLC is gone; the ports stored point where it was.
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    tarl::test::runIn(plugin, [] {});
+    QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Write.Peer.Connected")).value(0), QVariant(false));
+    QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".Fetch.Peer.Connected")).value(0), QVariant(false));
+    QCOMPARE(valuesOf(harness, Link1 + QStringLiteral(".String.Read")).value(0).toString(),
+             QStringLiteral("*** no string read yet ***"));
+}
+
+// The number of links lowered for one run and raised again for the next: the links left out come
+// back with the settings and items they had, and only the links made run in between.
+void TestS7TcpLink::linksLeftOutForARunComeBackAsTheyWere()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    const QString link3 = QStringLiteral("s7.S7TCP.Link3");
+    const QString links = QStringLiteral("s7.S7TCP.Common.ActuatorNbrLinks");
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    harness.unload(id);
+    storeSetting(db(harness), QStringLiteral(".S7TCP.Common.ActuatorNbrLinks"), {3}, "int");
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(harness.waitForPublication(link3 + QStringLiteral(".Link.Timeout")));
+    QVERIFY(harness.requestUpdate(link3 + QStringLiteral(".Link.Timeout"), one(2000), 0));
+    QVERIFY(harness.requestUpdate(link3 + QStringLiteral(".Write.Peer.Port"), one(int(plc.writePort())), 0));
+    QVERIFY(harness.requestUpdate(link3 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB5", "0", "W", "1", ".Third", "int", "pub", "", "", ""}), 0));
+    QVERIFY(waitFor(harness, link3 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(harness.requestUpdate(links, one(1), 0));
+    QVERIFY(waitFor(harness, links, 1));
+    harness.unload(id);
+
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(waitFor(harness, links, 1));
+    int made = 0;
+    tarl::test::runIn(plugin, [&] { made = plugin->linkList().size(); });
+    QCOMPARE(made, 1);
+    QVERIFY(!harness.waitForPublication(link3 + QStringLiteral(".Link.Timeout"), 200));
+    QVERIFY(!harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Third"), 200));
+    QTRY_COMPARE_WITH_TIMEOUT(plc.connectionCount(), 0, WaitMs);
+    QVERIFY(harness.requestUpdate(links, one(3), 0));
+    QVERIFY(waitFor(harness, links, 3));
+    harness.unload(id);
+
+    startS7(harness, QStringLiteral("s7"), db(harness));
+    QVERIFY(waitFor(harness, link3 + QStringLiteral(".Link.Timeout"), 2000));
+    QVERIFY(waitFor(harness, link3 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Third")));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Third"), one(0x0102), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 05 00 00 00 01 FF 02 01 02")),
+                             WaitMs);
+}

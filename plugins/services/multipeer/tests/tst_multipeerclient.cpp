@@ -718,6 +718,27 @@ private slots:
         QCOMPARE(again.countLines("Update3 11 0 watcher [9]"), 0);
     }
 
+    // A client loaded while its daemon is not up yet, with a subscription waiting for a name of it:
+    // it keeps trying, links when the daemon comes, and mirrors the name then.
+    void aDaemonThatComesUpAfterTheClient()
+    {
+        const quint16 port = test::freePort();
+        QVERIFY(port);
+        test::PlatformHarness harness;
+        auto* peer = new MultiPeer;
+        peer->SetLocalPluginFileName(QStringLiteral("tarnmultipeer.so"));
+        harness.registerPlugin(peer, QStringLiteral("127.0.0.1:%1").arg(port));
+        Watcher w(harness.probe(), "r.A");
+        PeerSimDaemon daemon;
+        QVERIFY(daemon.listen(port));
+        daemon.offer("r.A", 3, doubles(1), array({6.0}));
+        QVERIFY(w.waitFor("0 1 [6] SERVER_ANS_ATTACH"));
+        QCOMPARE(daemon.connectionCount(), 1);
+        TarnVArray change = array({2.0});
+        w.sub.RequestUpdate(change, 0);
+        QVERIFY(daemon.waitForLine("Update3 3 0 watcher [2]"));
+    }
+
     // A daemon started again with the publication in another shape and type: the mirror takes the
     // new description and changes in its type, and the shape before it comes back after a further
     // restart; nothing of either is kept for the other.

@@ -689,6 +689,31 @@ private slots:
         QCOMPARE(f.peer->connectionsPublication()->getDataProperty().type, QVariant::String);
         QVERIFY(f.peer->connectionsPublication()->getDataProperty().global);
     }
+
+    // A second daemon of this process set to the port the first listens on: it cannot listen, yet
+    // the list of connections peers and this process see under the port is the first one's.
+    void aSecondDaemonOnTheSamePortLeavesTheConnectionListToTheFirst()
+    {
+        const quint16 port = tarl::test::freePort();
+        QVERIFY(port);
+        DaemonFixture f({}, QStringLiteral("NULL:%1").arg(port));
+        QCOMPARE(f.port, port);
+        auto* second = new MultiPeer;
+        second->SetLocalPluginFileName(QStringLiteral("tarnmultipeer.so"));
+        f.harness.registerPlugin(second, QStringLiteral("NULL:%1").arg(port));
+        QVERIFY(!second->isListening());
+        const QString name = f.peer->connectionsPublication()->getName();
+        Received local(f.publisher, name);
+        auto c = f.connect();
+        QVERIFY(c);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), name) >= 0, 30000);
+        const int h = handleIn(c->lines(), name);
+        c->attach(h);
+        QVERIFY(c->waitForLine(QStringLiteral("Publish %1 ").arg(h)));
+        QVERIFY2(c->countLines(QStringLiteral("Publish %1 %2 [%3]").arg(h).arg(name, nameOf(*c, 1))) == 1,
+                 qPrintable(c->lines().join('\n')));
+        QTRY_VERIFY_WITH_TIMEOUT(!local.lines.isEmpty() && local.lines.last().startsWith(nameOf(*c, 1)), 30000);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMultiPeerDaemon)
