@@ -80,10 +80,10 @@ void TestModbusContexts::newWithAddress_data()
         const char* k = rtuOverTcp ? "rtu-tcp" : "tcp";
         QTest::addRow("%s address", k) << rtuOverTcp << QByteArray("127.0.0.1") << false << true
                                        << QByteArray() << QByteArray("127.0.0.1");
-        QTest::addRow("%s 15 characters", k) << rtuOverTcp << QByteArray("192.168.100.200") << false << true
-                                             << QByteArray() << QByteArray("192.168.100.200");
+        QTest::addRow("%s 15 characters", k) << rtuOverTcp << QByteArray("127.100.100.200") << false << true
+                                             << QByteArray() << QByteArray("127.100.100.200");
         QTest::addRow("%s 16 characters", k)
-            << rtuOverTcp << QByteArray("192.168.100.2001") << false << false
+            << rtuOverTcp << QByteArray("127.100.100.2001") << false << false
             << QByteArray("The IP string has been truncated\n") << QByteArray();
         QTest::addRow("%s empty", k) << rtuOverTcp << QByteArray("") << false << false
                                      << QByteArray("The IP string is empty\n") << QByteArray();
