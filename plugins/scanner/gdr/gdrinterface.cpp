@@ -31,16 +31,18 @@ void GdrInterface::UserTemplateLoaded()
         auto* s = new StaticSubscription(interfacePlugin, name, 0, 0);
         // The first values of a publication joined tell how far it reaches; later ones may
         // reach further. Connected before the pending values are sent, which may read them.
-        connect(s, &StaticSubscription::Signal_ArmedWithData, this, [this, name] { reaches[name].joined = true; });
-        connect(s, &SubscriberAbstract::UserUpdateSignal, this, [this, name](const TarnVArray& values, int index) {
-            // A publication going away sends nothing: what it held is still its last values.
-            if (values.isEmpty())
-                return;
-            Reach& r = reaches[name];
-            const int extent = int(std::min<qint64>(qint64(qMax(index, 0)) + values.size(), INT_MAX));
-            r.values = r.joined ? extent : qMax(r.values, extent);
-            r.joined = false;
-        });
+        connect(s, &StaticSubscription::Signal_ArmedWithData, this,
+                [this, name] { reaches[name].joined = true; });
+        connect(s, &SubscriberAbstract::UserUpdateSignal, this,
+                [this, name](const TarnVArray& values, int index) {
+                    // A publication going away sends nothing: what it held is still its last values.
+                    if (values.isEmpty())
+                        return;
+                    Reach& r = reaches[name];
+                    const int extent = int(std::min<qint64>(qint64(qMax(index, 0)) + values.size(), INT_MAX));
+                    r.values = r.joined ? extent : qMax(r.values, extent);
+                    r.joined = false;
+                });
         connect(s, &StaticSubscription::Signal_ArmedWithData, this, [this, name] { sendPending(name); });
         s->Subscribe(QStringLiteral("NULL"));
         subscriptions.insert(name, s);

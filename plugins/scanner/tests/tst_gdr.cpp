@@ -876,9 +876,10 @@ void TestGdr::publicationMadeAgainWithAnotherShape_data()
     QTest::addColumn<QVariantList>("before");
     QTest::addColumn<QVariantList>("after");
     QTest::addColumn<QByteArray>("saved");
-    QTest::newRow("three values, then one") << QVariantList{1, 2, 3} << QVariantList{7} << QByteArray("line.late;7\n");
-    QTest::newRow("one value, then three") << QVariantList{1} << QVariantList{7, 8, 9}
-                                          << QByteArray("line.late;7;8;9\n");
+    QTest::newRow("three values, then one")
+        << QVariantList{1, 2, 3} << QVariantList{7} << QByteArray("line.late;7\n");
+    QTest::newRow("one value, then three")
+        << QVariantList{1} << QVariantList{7, 8, 9} << QByteArray("line.late;7;8;9\n");
 }
 
 // A publication a grade covers goes away and is made again under its name holding another number
@@ -892,8 +893,9 @@ void TestGdr::publicationMadeAgainWithAnotherShape()
     auto publish = [this](const QVariantList& values) {
         dropLate();
         runIn(harness->probe(), [&] {
-            late = new Publication(harness->probe(), QStringLiteral("line.late"),
-                                   UserDataProperty(QStringLiteral("late"), values.size(), 1, QVariant::Int, true));
+            late = new Publication(
+                harness->probe(), QStringLiteral("line.late"),
+                UserDataProperty(QStringLiteral("late"), values.size(), 1, QVariant::Int, true));
             TarnVArray v;
             for (const QVariant& x : values)
                 v.append(x);

@@ -764,8 +764,9 @@ void TestSensorMain::adcArrayMadeAgainShorter()
     auto remake = [this](int columns) {
         runIn(harness->probe(), [this, columns] {
             delete adc;
-            adc = new Publication(harness->probe(), instance + QStringLiteral(".ScannerController.Beckhoff.values"),
-                                  UserDataProperty(QStringLiteral("adc"), columns, 1, QVariant::Double, true));
+            adc = new Publication(
+                harness->probe(), instance + QStringLiteral(".ScannerController.Beckhoff.values"),
+                UserDataProperty(QStringLiteral("adc"), columns, 1, QVariant::Double, true));
         });
         runIn(sensor, [] {});
     };
