@@ -53,10 +53,17 @@ double addToMean(double& sum, double mean, double count, double x)
 
 } // namespace
 
-void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
+void ScannerController::slot_newtac(const TarnVArray& values, int, const QVariant&)
 {
     if (!pubs[Position] || !subs[BeckhoffValues])
         return;
+    // An update without values is the I/O publication going away: the array still held is the
+    // last reading, already taken; counted again it would weigh twice in the standardization and
+    // sample means.
+    if (values.isEmpty() && sender() == subs[BeckhoffValues])
+        return;
+    // A new distance to the preset switch places the head again, but brings no new reading.
+    const bool newReading = sender() != pubs[DistanceP];
     const TarnVArray input = readInput();
     auto element = [&input](int i) { return i < input.size() ? input.at(i) : QVariant(); };
 
@@ -128,6 +135,8 @@ void ScannerController::slot_newtac(const TarnVArray&, int, const QVariant&)
     placementKnown = true;
 
     trackTarget();
+    if (!newReading)
+        return;
 
     if (isSet(SensorVoltageByPass)) {
         TarnVArray readings;

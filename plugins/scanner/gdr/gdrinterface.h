@@ -43,6 +43,15 @@ private:
     // Values a grade set for a publication that nobody published yet (its plug-in loads after
     // this one, or is away): asked for when it appears.
     QHash<QString, PendingRequest> pending;
+
+    // How far the publication each subscription follows now reaches. One made again under its
+    // name with fewer values leaves the former one's last values kept behind its own; saved,
+    // they would stand in the grade for values the publication no longer has.
+    struct Reach {
+        int values = 0;
+        bool joined = false;
+    };
+    QHash<QString, Reach> reaches;
 };
 
 } // namespace tarl

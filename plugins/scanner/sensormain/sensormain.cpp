@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarl {
@@ -113,14 +114,20 @@ bool SensorMain::Load()
     moiNow = make(".ScannerController.MOI.NowValue", "ScannerController Moisture Now Value", 1, 1, one(0.0),
                   false, PA::PropertyWrite, VA::ValueDrop);
 
-    auto subscribe = [&](const char* name, int count) {
+    auto subscribe = [&](const char* name, int count, bool reachTracked = false) {
         auto* s = new StaticSubscription(this, instance + QLatin1String(name), 0, count);
+        if (reachTracked) {
+            // Before joining: the first values of a publication joined tell how far it reaches.
+            adcReach = 0;
+            adcJoined = false;
+            connect(s, &StaticSubscription::Signal_ArmedWithData, this, [this] { adcJoined = true; });
+        }
         s->Subscribe(QStringLiteral("NULL"));
         return s;
     };
     shutterOut = subscribe(".ScanController.BWT.ShutterOut", 1);
     shutterIn = subscribe(".ScanController.BWT.ShutterIn", 1);
-    adc = subscribe(".ScannerController.Beckhoff.values", AdcReadings);
+    adc = subscribe(".ScannerController.Beckhoff.values", AdcReadings, true);
     majorState = subscribe(".ScanController.MajorState", 1);
 
     connect(adc, &SubscriberAbstract::UserUpdateSignal, this, &SensorMain::slot_adc_change);
@@ -161,12 +168,15 @@ void SensorMain::deleteAll()
     }
 }
 
-void SensorMain::slot_adc_change(const TarnVArray& values, int, const QVariant&)
+void SensorMain::slot_adc_change(const TarnVArray& values, int index, const QVariant&)
 {
     // An update without values is the I/O publication going away: no new reading, though the
     // last one is still held and would be counted again.
     if (values.isEmpty())
         return;
+    const int reach = int(std::min<qint64>(qint64(qMax(index, 0)) + values.size(), AdcReadings));
+    adcReach = adcJoined ? reach : std::max(adcReach, reach);
+    adcJoined = false;
     if (!ContactIsOn(heldValue(shutterIn, 0)))
         return;
     const int state = stateOf(majorState);
@@ -174,7 +184,7 @@ void SensorMain::slot_adc_change(const TarnVArray& values, int, const QVariant&)
         // One damaged reading (NaN, an infinity, a text, nothing) would spoil the sums, and with
         // them every basis weight and moisture until the next standardisation: it is left out.
         double a1 = 0.0, a2 = 0.0, a3 = 0.0;
-        if (!readingAt(adc, 0, a1) || !readingAt(adc, 1, a2) || !readingAt(adc, 2, a3)) {
+        if (!adcReading(0, a1) || !adcReading(1, a2) || !adcReading(2, a3)) {
             refuseReading(QStringLiteral("a standardisation reading"));
             return;
         }
@@ -256,7 +266,7 @@ void SensorMain::computeBasisWeight()
         return;
     // A switch would weigh as a reading of 1 V; it is none, as in the standardisation.
     double reading = 0.0;
-    if (!readingAt(adc, 0, reading)) {
+    if (!adcReading(0, reading)) {
         refuseReading(QStringLiteral("a basis weight reading"));
         return;
     }
@@ -276,7 +286,7 @@ void SensorMain::computeMoisture()
     if (weight == 0.0 || stdzDryRatio == 0.0)
         return;
     double adc2 = 0.0, adc3 = 0.0;
-    if (!readingAt(adc, 1, adc2) || !readingAt(adc, 2, adc3)) {
+    if (!adcReading(1, adc2) || !adcReading(2, adc3)) {
         refuseReading(QStringLiteral("a moisture reading"));
         return;
     }
@@ -289,6 +299,11 @@ void SensorMain::computeMoisture()
     double percent = 0.0;
     if (moisture.moisture(weight, stdzDryRatio / q, &percent))
         publishIfChanged(moiNow, percent);
+}
+
+bool SensorMain::adcReading(int n, double& out) const
+{
+    return n < adcReach && readingAt(adc, n, out);
 }
 
 void SensorMain::refuseReading(const QString& what)

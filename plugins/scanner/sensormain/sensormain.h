@@ -60,6 +60,8 @@ private:
     // Says once, until a good one, that a reading of the kind named is left out.
     void refuseReading(const QString& what);
     void deleteAll();
+    // ADC n (0 to 2) as the I/O publication now holds it: a finite number within its reach.
+    bool adcReading(int n, double& out) const;
 
     SQLPublication* coeff = nullptr;
     SQLPublication* waterWeight = nullptr;
@@ -71,6 +73,10 @@ private:
     StaticSubscription* shutterIn = nullptr;
     StaticSubscription* adc = nullptr;
     StaticSubscription* majorState = nullptr;
+    // How far the I/O publication followed now reaches: one made again under the name with fewer
+    // elements leaves the former one's last readings kept behind its own.
+    int adcReach = 0;
+    bool adcJoined = false;
 
     double stdzValue = 0.0;
     double stdzCount = 0.0;

@@ -67,6 +67,8 @@ private slots:
     void gradeThatNamesTemplateAndSave();
     void refusedNameKeepsTheFileInForce_data();
     void refusedNameKeepsTheFileInForce();
+    void publicationMadeAgainWithAnotherShape_data();
+    void publicationMadeAgainWithAnotherShape();
 
 private:
     void load(const QString& instance, const QString& database = QString());
@@ -867,6 +869,53 @@ void TestGdr::refusedNameKeepsTheFileInForce()
     QCOMPARE(inGdr([this] { return gdr->gradeChange()->templateOrder(); }), QStringList{"line.limits"});
     QCOMPARE(valuesOf(gdr, QStringLiteral("line.limits")),
              (TarnVArray{QVariant(QStringLiteral("3")), QVariant(QStringLiteral("4"))}));
+}
+
+void TestGdr::publicationMadeAgainWithAnotherShape_data()
+{
+    QTest::addColumn<QVariantList>("before");
+    QTest::addColumn<QVariantList>("after");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("three values, then one")
+        << QVariantList{1, 2, 3} << QVariantList{7} << QByteArray("line.late;7\n");
+    QTest::newRow("one value, then three")
+        << QVariantList{1} << QVariantList{7, 8, 9} << QByteArray("line.late;7;8;9\n");
+}
+
+// A publication a grade covers goes away and is made again under its name holding another number
+// of values (its plug-in loaded again in a new version): the grade saved holds the values it holds
+// now, not the former one's values past its end.
+void TestGdr::publicationMadeAgainWithAnotherShape()
+{
+    QFETCH(QVariantList, before);
+    QFETCH(QVariantList, after);
+    QFETCH(QByteArray, saved);
+    auto publish = [this](const QVariantList& values) {
+        dropLate();
+        runIn(harness->probe(), [&] {
+            late = new Publication(
+                harness->probe(), QStringLiteral("line.late"),
+                UserDataProperty(QStringLiteral("late"), values.size(), 1, QVariant::Int, true));
+            TarnVArray v;
+            for (const QVariant& x : values)
+                v.append(x);
+            late->Update(v, 0, QVariant(QStringLiteral("publisher")));
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(inGdr([this, &values] {
+                                     TarnVArray v;
+                                     gdr->gradeChange()->UserGetValues(QStringLiteral("line.late"), v);
+                                     return !v.isEmpty() && v.at(0) == values.at(0);
+                                 }),
+                                 30000);
+    };
+    writeFile(QStringLiteral("shape.templ"), "line.late\n");
+    load(QStringLiteral("g24"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("shape.templ"));
+    publish(before);
+    publish(after);
+    command(".GradeChange.SaveAsFile", QStringLiteral("shape.gdr"));
+    QCOMPARE(readFile(QStringLiteral("shape.gdr")), saved);
+    QVERIFY(errors().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestGdr)

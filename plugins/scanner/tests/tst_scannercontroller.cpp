@@ -159,6 +159,8 @@ private slots:
     void lineChangedDuringAPass_data();
     void lineChangedDuringAPass();
     void ioPluginGoneAndBackWhileScanning();
+    void readingTakenOnce_data();
+    void readingTakenOnce();
 
 private:
     QString full(const char* relative) const { return instance + QLatin1String(relative); }
@@ -2620,6 +2622,59 @@ void TestScannerController::ioPluginGoneAndBackWhileScanning()
     QCOMPARE(pub(SC::MajorStatePub).toInt(), 1);
     QCOMPARE(command(SC::DrivePower), QVariant(false));
     QCOMPARE(command(SC::ShutterOut), QVariant(false));
+}
+
+void TestScannerController::readingTakenOnce_data()
+{
+    QTest::addColumn<bool>("arrayGone");
+    QTest::newRow("distance to the preset switch changed") << false;
+    QTest::newRow("I/O array gone and back") << true;
+}
+
+// The controller runs its input slot again without a new input array: a new distance to the
+// preset switch, or the I/O plug-in's array going away. The array still held is a reading
+// already taken: it is not counted again in the standardization or the sample means.
+void TestScannerController::readingTakenOnce()
+{
+    QFETCH(bool, arrayGone);
+    auto again = [&](double distanceP) {
+        if (!arrayGone) {
+            setting(SC::DistanceP, distanceP);
+            QCOMPARE(pub(SC::DistanceP).toDouble(), distanceP);
+            return;
+        }
+        runIn(harness->probe(), [this] {
+            delete ioPubs[SC::BeckhoffValues];
+            ioPubs[SC::BeckhoffValues] = nullptr;
+        });
+        settle();
+        // Back with its start image, before anything is read: no reading either.
+        replaceIoArray(7, TarnVArray());
+        settle();
+    };
+    states(8, 5);
+    runIn(ctl, [this] { ctl->setStandardization(0.0, 0.0); });
+    input(4004.0, 2.0, 1.0, 2.0, true);
+    input(4005.0, 4.0, 3.0, 2.0, true);
+    again(60.0);
+    input(4006.0, 6.0, 2.0, 2.0, true);
+    runIn(ctl, [this] {
+        QCOMPARE(ctl->standardizationReference(), 4.0);
+        QCOMPARE(ctl->standardizationRatio(), 1.0);
+    });
+
+    setting(SC::SensorVoltageByPass, true);
+    states(10, 10);
+    input(900.0, 1.0, 2.0, 3.0);
+    again(70.0);
+    input(901.0, 3.0, 4.0, 5.0);
+    runIn(ctl, [this] { QCOMPARE(ctl->samples(), 2.0); });
+    runIn(ctl, [this] { ctl->slot_sampleover(); });
+    settle();
+    const TarnVArray means = valuesOf(ctl, pubName(SC::AdcSampleMean));
+    QCOMPARE(means.size(), 4);
+    QCOMPARE(means.at(0).toDouble(), 2.0);
+    QCOMPARE(means.at(2).toDouble(), 4.0);
 }
 
 QTEST_GUILESS_MAIN(TestScannerController)

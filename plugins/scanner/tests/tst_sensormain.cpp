@@ -69,6 +69,7 @@ private slots:
     void storedTableAtTheNextLoad();
     void publishersAwayDuringAStandardisation_data();
     void publishersAwayDuringAStandardisation();
+    void adcArrayMadeAgainShorter();
 
 private:
     void sendState(int state) { send(majorState, array({state})); }
@@ -753,6 +754,45 @@ void TestSensorMain::publishersAwayDuringAStandardisation()
     sendAdc(2.4, 3.0, 2.0);
     QCOMPARE(inSensor([this] { return sensor->standardisationCount(); }), 3.0);
     QVERIFY(qAbs(inSensor([this] { return sensor->standardisationValue(); }) - 2.2) < 1e-12);
+}
+
+// The I/O plug-in's array made again under its name with fewer elements: the readings the former
+// one held past the new one's end are no readings of the head. ADC 1 is still read; moisture and
+// the standardisation, which need ADC 2 and 3, take nothing until an array reaches them again.
+void TestSensorMain::adcArrayMadeAgainShorter()
+{
+    auto remake = [this](int columns) {
+        runIn(harness->probe(), [this, columns] {
+            delete adc;
+            adc = new Publication(
+                harness->probe(), instance + QStringLiteral(".ScannerController.Beckhoff.values"),
+                UserDataProperty(QStringLiteral("adc"), columns, 1, QVariant::Double, true));
+        });
+        runIn(sensor, [] {});
+    };
+    standardise(4.0, 1.0, 1.0);
+    sendState(SensorMain::Scanning);
+    sendAdc(2.0, 1.0, 0.92);
+    const double moistureBefore = now(".ScannerController.MOI.NowValue");
+    QVERIFY(qAbs(moistureBefore - 1.8 / now(".ScannerController.BW.NowValue") * 100.0) < 1e-6);
+
+    remake(2);
+    send(adc, array({3.0, 0.5}));
+    const double weight = now(".ScannerController.BW.NowValue");
+    QVERIFY(qAbs(weight - 663.23) > 1.0);
+    QVERIFY(weight > 0.0);
+    QCOMPARE(now(".ScannerController.MOI.NowValue"), moistureBefore);
+
+    sendState(SensorMain::Standardize);
+    send(adc, array({3.0, 0.5}));
+    QCOMPARE(inSensor([this] { return sensor->standardisationCount(); }), 0.0);
+    QCOMPARE(inSensor([this] { return sensor->standardisationValue(); }), 4.0);
+
+    remake(7);
+    sendAdc(2.0, 1.0, 2.0);
+    QCOMPARE(inSensor([this] { return sensor->standardisationCount(); }), 1.0);
+    QCOMPARE(inSensor([this] { return sensor->standardisationValue(); }), 2.0);
+    QCOMPARE(inSensor([this] { return sensor->dryRatio(); }), 0.5);
 }
 
 #include "tst_sensormain.moc"
