@@ -1070,8 +1070,8 @@ void TestN2Socket::connectionStatusShowsTheLink_data()
     QTest::newRow("false written while connected") << true;
 }
 
-// The status is the link's: a value another plug-in or a window writes into it is taken, as every
-// setting takes a request, but the link's own state is shown again at once.
+// The status is the link's: a value another plug-in or a window writes into it is refused, so that
+// no reader ever sees a link that is down as up (or the reverse), not even for one update.
 void TestN2Socket::connectionStatusShowsTheLink()
 {
     QFETCH(bool, linked);
@@ -1099,10 +1099,19 @@ void TestN2Socket::connectionStatusShowsTheLink()
     QVERIFY(p);
     p->unlock();
     QSignalSpy taken(p, &Publication::RequestedUpdateCompleted);
+    QSignalSpy refused(p, &Publication::RequestedUpdateRejected);
+    QSignalSpy shown(p, &Publication::NotifyUpdatePluginsSignal);
     QVERIFY(harness->requestUpdate(status, TarnVArray{!linked}, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(!taken.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!taken.isEmpty() || !refused.isEmpty(), 30000);
     runIn(plugin, [] {});
     runIn(plugin, [] {});
+    for (const QList<QVariant>& update : qAsConst(shown)) {
+        const TarnVArray values = update.at(2).value<TarnVArray>();
+        QVERIFY2(values.isEmpty() || values.at(0).toBool() == linked,
+                 qPrintable(QStringLiteral("a reader was shown the link as %1").arg(values.at(0).toString())));
+    }
+    QCOMPARE(refused.size(), 1);
+    QVERIFY(taken.isEmpty());
     QCOMPARE(value(status).toBool(), linked);
 }
 
