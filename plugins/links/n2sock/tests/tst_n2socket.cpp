@@ -88,6 +88,7 @@ private slots:
     void writeQueuedAcrossReconnect();
     void writeQueuedAcrossACaptureChange_data();
     void writeQueuedAcrossACaptureChange();
+    void itemCountChangedWhileConnected();
     void writeUnansweredAcrossReconnect();
     void writeJustBeforeUnloadIsSent();
     void writeJustBeforeASettingChangeIsSent_data();
@@ -804,6 +805,29 @@ void TestN2Socket::writeQueuedAcrossACaptureChange()
         QVERIFY(sim->writes.isEmpty());
         QCOMPARE(sim->item(12001, 0).values.value(0).toInt(), 1);
     }
+}
+
+// The capture table names the same item again with fewer elements while the link runs: the item's
+// publication is made again in its new shape, with the server's elements up to the new count, and
+// a write past them is refused.
+void TestN2Socket::itemCountChangedWhileConnected()
+{
+    load(capture({12001, 0, 500}));
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")), (TarnVArray{1, 2, 3, 4, 5}), 30000);
+    QSignalSpy gone(sim.get(), &Net2Simulator::clientDisconnected);
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.CaptureInfo"), capture({12001, 0, 3}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(gone.size() > 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")), (TarnVArray{1, 2, 3}), 30000);
+    PLUGINID pid = 0;
+    TARNID tid = 0;
+    UserDataProperty property;
+    QVERIFY(plugin->getPublicationInfo(QStringLiteral("N2.N2Sock.12001.0"), pid, tid, property));
+    QCOMPARE(property.columns * property.rows, 3);
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{40, 50}, 2));
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{30}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 30000);
+    QCOMPARE(sim->writes.at(0).values, (QVector<QVariant>{30}));
+    QCOMPARE(values(QStringLiteral("N2.N2Sock.12001.0")), (TarnVArray{1, 2, 30}));
 }
 
 // A write the server took but never answered before the connection broke is not known to have
