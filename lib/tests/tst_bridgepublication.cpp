@@ -716,6 +716,71 @@ private slots:
         QVERIFY(f.sourceCompleted.isEmpty());
     }
 
+    // Two bridges of one plug-in linked to one source mark their traffic alike: a change made on
+    // one reaches the source and, through it, the other one, once each, and a change of the
+    // source reaches both.
+    void twoBridgesOfOnePluginOnOneSource()
+    {
+        Fixture f;
+        f.installRow("PM1.Source", 0, 0);
+        {
+            const QString name = TarnGlobalSql::UniqueConnectionName("installer");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+                db.setDatabaseName(f.path);
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                QVERIFY(q.exec("insert into TarnPublications values ('_Other', '.Other', 'other', 20, 1, 0, 0, "
+                               "'PM1.Source', 0, 0)"));
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+        f.startBridge();
+        BridgePublication* other = nullptr;
+        runIn(f.pm, [&] {
+            TarnVArray values = range(100, 20);
+            other = new BridgePublication(f.pm, nullptr, ".Other", UserDataProperty("given", 20, 1, QVariant::Double),
+                                          values, true, false, "PM1", TarnQSqlDatabase::PropertyRead,
+                                          TarnQSqlDatabase::ValueRead);
+        });
+        QVERIFY(other->getSubscription());
+        QList<Seen> otherUpdates;
+        connect(other, &Publication::NotifyUpdateSignal, &f,
+                [&](PLUGINID, TARNID, const TarnVArray& v, int i, int, const QVariant& u) {
+                    otherUpdates.append({i, doubles(v), u.toString()});
+                });
+        f.settle();
+        const auto otherValues = [&] {
+            TarnVArray v;
+            other->RequestData(v, 0, 0);
+            return doubles(v);
+        };
+        QCOMPARE(otherValues(), f.bridgeValues());
+
+        f.sourceCompleted.clear();
+        f.sourceUpdates.clear();
+        otherUpdates.clear();
+        f.updateBridge(TarnVArray{900.0}, 3);
+        f.settle();
+        QCOMPARE(f.sourceCompleted.size(), 1);
+        QCOMPARE(f.sourceCompleted[0].index, 3);
+        QCOMPARE(f.sourceUpdates.size(), 1);
+        QCOMPARE(otherValues().at(3), 900.0);
+        QCOMPARE(otherUpdates.size(), 1);
+
+        f.sourceCompleted.clear();
+        f.sourceUpdates.clear();
+        otherUpdates.clear();
+        f.updateSource(TarnVArray{901.0}, 4);
+        f.settle();
+        QCOMPARE(f.bridgeValues().at(4), 901.0);
+        QCOMPARE(otherValues().at(4), 901.0);
+        QCOMPARE(otherUpdates.size(), 1);
+        QVERIFY(f.sourceCompleted.isEmpty());
+        QCOMPARE(f.sourceUpdates.size(), 1);
+        runIn(f.pm, [&] { delete other; });
+    }
+
     void copyInRejectedWithoutAutoUpdate()
     {
         Fixture f;

@@ -78,6 +78,16 @@ public:
     CheckedSetting(PluginInterface* owner, N2Socket::Taken taken) : SQLPublication(owner), taken(taken) {}
     bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
     {
+        // The link's own status: taken and shown again afterwards, a value written from outside
+        // would reach every reader first, a link that is down shown as up (or the reverse).
+        if (taken == N2Socket::Taken::Never) {
+            if (!refusedSaid)
+                n2Warning("tarl::N2Socket::UserRequestAutoUpdate")
+                    << QStringLiteral("%1 is written by the link alone; %2 refused")
+                           .arg(getName(), values.value(0).toString());
+            refusedSaid = true;
+            return false;
+        }
         TarnVArray checked = values;
         for (QVariant& v : checked) {
             // An empty value would read as 0: a capture row of item 0, a poll every second. The
@@ -112,6 +122,7 @@ public:
 
 private:
     N2Socket::Taken taken;
+    bool refusedSaid = false;
 };
 
 } // namespace
@@ -282,14 +293,7 @@ bool N2Socket::Load()
         connectedPub = makeSetting(
             QStringLiteral(".N2Sock.Connected"),
             UserDataProperty(QStringLiteral("Net2 link connection status"), 1, 1, QVariant::Bool, true),
-            TarnVArray{false}, false);
-        // The status is the link's own: a value written into it from outside would show a link
-        // that is down as up (or the reverse) to every reader. The link's state is shown again.
-        connect(connectedPub, &Publication::RequestedUpdateCompleted, this,
-                [this](const TarnVArray&, int, const QVariant&) {
-                    if (connectedPub)
-                        connectedPub->Update(QVariant(connected), 0, QVariant(QString::fromLatin1(Publisher)));
-                });
+            TarnVArray{false}, false, Taken::Never);
     }
 
     tcp = new QTcpSocket(this);

@@ -30,7 +30,7 @@ public:
     // Seconds between polls when no poll time is stored.
     static constexpr int DefaultPollTime = 5;
     // Which requested changes a setting takes.
-    enum class Taken { AsGiven, WholeNumbers, FiniteValues, Text };
+    enum class Taken { AsGiven, WholeNumbers, FiniteValues, Text, Never };
 
     N2Socket();
     ~N2Socket() override;

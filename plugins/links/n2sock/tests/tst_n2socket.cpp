@@ -88,6 +88,7 @@ private slots:
     void writeQueuedAcrossReconnect();
     void writeQueuedAcrossACaptureChange_data();
     void writeQueuedAcrossACaptureChange();
+    void itemCountChangedWhileConnected();
     void writeUnansweredAcrossReconnect();
     void writeJustBeforeUnloadIsSent();
     void writeJustBeforeASettingChangeIsSent_data();
@@ -806,6 +807,29 @@ void TestN2Socket::writeQueuedAcrossACaptureChange()
     }
 }
 
+// The capture table names the same item again with fewer elements while the link runs: the item's
+// publication is made again in its new shape, with the server's elements up to the new count, and
+// a write past them is refused.
+void TestN2Socket::itemCountChangedWhileConnected()
+{
+    load(capture({12001, 0, 500}));
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")), (TarnVArray{1, 2, 3, 4, 5}), 30000);
+    QSignalSpy gone(sim.get(), &Net2Simulator::clientDisconnected);
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.CaptureInfo"), capture({12001, 0, 3}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(gone.size() > 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.12001.0")), (TarnVArray{1, 2, 3}), 30000);
+    PLUGINID pid = 0;
+    TARNID tid = 0;
+    UserDataProperty property;
+    QVERIFY(plugin->getPublicationInfo(QStringLiteral("N2.N2Sock.12001.0"), pid, tid, property));
+    QCOMPARE(property.columns * property.rows, 3);
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{40, 50}, 2));
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.12001.0"), TarnVArray{30}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 30000);
+    QCOMPARE(sim->writes.at(0).values, (QVector<QVariant>{30}));
+    QCOMPARE(values(QStringLiteral("N2.N2Sock.12001.0")), (TarnVArray{1, 2, 30}));
+}
+
 // A write the server took but never answered before the connection broke is not known to have
 // been acted on: it is sent again on the next connection, once, as a queued write is.
 void TestN2Socket::writeUnansweredAcrossReconnect()
@@ -1070,8 +1094,8 @@ void TestN2Socket::connectionStatusShowsTheLink_data()
     QTest::newRow("false written while connected") << true;
 }
 
-// The status is the link's: a value another plug-in or a window writes into it is taken, as every
-// setting takes a request, but the link's own state is shown again at once.
+// The status is the link's: a value another plug-in or a window writes into it is refused, so that
+// no reader ever sees a link that is down as up (or the reverse), not even for one update.
 void TestN2Socket::connectionStatusShowsTheLink()
 {
     QFETCH(bool, linked);
@@ -1099,10 +1123,19 @@ void TestN2Socket::connectionStatusShowsTheLink()
     QVERIFY(p);
     p->unlock();
     QSignalSpy taken(p, &Publication::RequestedUpdateCompleted);
+    QSignalSpy refused(p, &Publication::RequestedUpdateRejected);
+    QSignalSpy shown(p, &Publication::NotifyUpdatePluginsSignal);
     QVERIFY(harness->requestUpdate(status, TarnVArray{!linked}, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(!taken.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!taken.isEmpty() || !refused.isEmpty(), 30000);
     runIn(plugin, [] {});
     runIn(plugin, [] {});
+    for (const QList<QVariant>& update : qAsConst(shown)) {
+        const TarnVArray values = update.at(2).value<TarnVArray>();
+        QVERIFY2(values.isEmpty() || values.at(0).toBool() == linked,
+                 qPrintable(QStringLiteral("a reader was shown the link as %1").arg(values.at(0).toString())));
+    }
+    QCOMPARE(refused.size(), 1);
+    QVERIFY(taken.isEmpty());
     QCOMPARE(value(status).toBool(), linked);
 }
 
