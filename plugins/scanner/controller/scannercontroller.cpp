@@ -379,16 +379,8 @@ void ScannerController::createSubscription(Sub sub, const QString& instance)
     const int count = sub == BeckhoffValues ? 0 : 1;
     auto* s = new StaticSubscription(this, instance + QLatin1String(subscriptionNames[sub]), 0, count);
     if (sub == BeckhoffValues) {
-        // Connected before any slot that reads the array: the first values of a publication that
-        // joined tell how far it reaches; later ones may reach further.
-        inputReach = 0;
-        inputJoined = false;
-        connect(s, &StaticSubscription::Signal_ArmedWithData, this, [this] { inputJoined = true; });
-        connect(s, &SubscriberAbstract::UserUpdateSignal, this, [this](const TarnVArray& values, int index) {
-            const int reach = int(std::min<qint64>(qint64(index) + values.size(), InputCount));
-            inputReach = inputJoined ? reach : std::max(inputReach, reach);
-            inputJoined = false;
-        });
+        // Before any slot that reads the array is connected.
+        inputReach = new PublicationReach(s, InputCount);
     }
     s->Subscribe(QStringLiteral("NULL"));
     subs[sub] = s;
@@ -629,8 +621,9 @@ TarnVArray ScannerController::readInput() const
     // A subscription keeps what the publication it followed last held. One that replaced it with
     // fewer elements (another I/O plug-in under the same name) leaves the old count and voltages
     // behind its own: they are no readings of the head now.
-    if (inputReach < input.size())
-        input.resize(inputReach);
+    const int reach = inputReach ? inputReach->values() : 0;
+    if (reach < input.size())
+        input.resize(reach);
     return input;
 }
 

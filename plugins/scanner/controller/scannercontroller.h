@@ -20,8 +20,10 @@
 #include "moistureconstants.h"
 #include "time/monotonicclock.h"
 #include "plugininterface.h"
+#include "publicationreach.h"
 #include "smartprofile.h"
 
+#include <QPointer>
 #include <QLoggingCategory>
 
 #include <functional>
@@ -314,8 +316,7 @@ private:
     mutable bool flagsInForce[PublicationCount] = {};
     // How many elements of the input array the I/O publication followed now has delivered: a
     // subscription keeps the elements of the one it followed before behind them.
-    int inputReach = 0;
-    bool inputJoined = false;
+    QPointer<PublicationReach> inputReach;
     // An input array that held NaN or an infinity has been said (until a good one arrives).
     bool damagedInputSaid = false;
     // Whether the last input fed the basis-weight and moisture profiles (see slot_newtac).

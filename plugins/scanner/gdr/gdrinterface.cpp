@@ -29,20 +29,8 @@ void GdrInterface::UserTemplateLoaded()
         it = entries.contains(it.key()) ? std::next(it) : pending.erase(it);
     for (const QString& name : qAsConst(order)) {
         auto* s = new StaticSubscription(interfacePlugin, name, 0, 0);
-        // The first values of a publication joined tell how far it reaches; later ones may
-        // reach further. Connected before the pending values are sent, which may read them.
-        connect(s, &StaticSubscription::Signal_ArmedWithData, this,
-                [this, name] { reaches[name].joined = true; });
-        connect(s, &SubscriberAbstract::UserUpdateSignal, this,
-                [this, name](const TarnVArray& values, int index) {
-                    // A publication going away sends nothing: what it held is still its last values.
-                    if (values.isEmpty())
-                        return;
-                    Reach& r = reaches[name];
-                    const int extent = int(std::min<qint64>(qint64(qMax(index, 0)) + values.size(), INT_MAX));
-                    r.values = r.joined ? extent : qMax(r.values, extent);
-                    r.joined = false;
-                });
+        // Before the pending values are sent, which may read them.
+        reaches.insert(name, new PublicationReach(s, INT_MAX));
         connect(s, &StaticSubscription::Signal_ArmedWithData, this, [this, name] { sendPending(name); });
         s->Subscribe(QStringLiteral("NULL"));
         subscriptions.insert(name, s);
@@ -117,7 +105,8 @@ void GdrInterface::UserGetValues(QString name, TarnVArray& values)
     if (!s)
         return;
     s->readAll(values);
-    const int reach = reaches.value(name).values;
+    const PublicationReach* r = reaches.value(name);
+    const int reach = r ? r->values() : 0;
     if (reach < values.size())
         values.resize(reach);
     const TemplateEntry entry = entries.value(name);

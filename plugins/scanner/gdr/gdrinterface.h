@@ -5,6 +5,7 @@
 // publications at once and asks the owners of the others for the values.
 
 #include "gdrloadbase.h"
+#include "publicationreach.h"
 
 namespace tarl {
 
@@ -47,11 +48,7 @@ private:
     // How far the publication each subscription follows now reaches. One made again under its
     // name with fewer values leaves the former one's last values kept behind its own; saved,
     // they would stand in the grade for values the publication no longer has.
-    struct Reach {
-        int values = 0;
-        bool joined = false;
-    };
-    QHash<QString, Reach> reaches;
+    QHash<QString, PublicationReach*> reaches; // owned by the subscriptions
 };
 
 } // namespace tarl

@@ -116,12 +116,8 @@ bool SensorMain::Load()
 
     auto subscribe = [&](const char* name, int count, bool reachTracked = false) {
         auto* s = new StaticSubscription(this, instance + QLatin1String(name), 0, count);
-        if (reachTracked) {
-            // Before joining: the first values of a publication joined tell how far it reaches.
-            adcReach = 0;
-            adcJoined = false;
-            connect(s, &StaticSubscription::Signal_ArmedWithData, this, [this] { adcJoined = true; });
-        }
+        if (reachTracked)
+            adcReach = new PublicationReach(s, AdcReadings); // before joining
         s->Subscribe(QStringLiteral("NULL"));
         return s;
     };
@@ -168,15 +164,12 @@ void SensorMain::deleteAll()
     }
 }
 
-void SensorMain::slot_adc_change(const TarnVArray& values, int index, const QVariant&)
+void SensorMain::slot_adc_change(const TarnVArray& values, int, const QVariant&)
 {
     // An update without values is the I/O publication going away: no new reading, though the
     // last one is still held and would be counted again.
     if (values.isEmpty())
         return;
-    const int reach = int(std::min<qint64>(qint64(qMax(index, 0)) + values.size(), AdcReadings));
-    adcReach = adcJoined ? reach : std::max(adcReach, reach);
-    adcJoined = false;
     if (!ContactIsOn(heldValue(shutterIn, 0)))
         return;
     const int state = stateOf(majorState);
@@ -303,7 +296,7 @@ void SensorMain::computeMoisture()
 
 bool SensorMain::adcReading(int n, double& out) const
 {
-    return n < adcReach && readingAt(adc, n, out);
+    return adcReach && n < adcReach->values() && readingAt(adc, n, out);
 }
 
 void SensorMain::refuseReading(const QString& what)

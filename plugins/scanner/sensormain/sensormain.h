@@ -15,6 +15,9 @@
 #include "basisweighttable.h"
 #include "moistureconstants.h"
 #include "plugininterface.h"
+#include "publicationreach.h"
+
+#include <QPointer>
 
 namespace tarl {
 
@@ -75,8 +78,7 @@ private:
     StaticSubscription* majorState = nullptr;
     // How far the I/O publication followed now reaches: one made again under the name with fewer
     // elements leaves the former one's last readings kept behind its own.
-    int adcReach = 0;
-    bool adcJoined = false;
+    QPointer<PublicationReach> adcReach;
 
     double stdzValue = 0.0;
     double stdzCount = 0.0;
