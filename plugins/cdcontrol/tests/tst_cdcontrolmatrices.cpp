@@ -117,6 +117,7 @@ private slots:
     void mappingFarBeyondKeepsTheMatrices();
     void verboseLevel3PrintsEveryMatrix();
     void inputsWrittenAgainBuildNothing();
+    void builtAgainAfterTheMatricesWereResized();
 };
 
 void TestCdControlMatrices::controlMatrix_data()
@@ -490,6 +491,34 @@ void TestCdControlMatrices::inputsWrittenAgainBuildNothing()
     // Raising the verbose level and writing a setting again shows the matrices in force.
     engine.VerboseLevel = 4;
     QCOMPARE(build(), 1);
+}
+
+// A restart with another zone count resizes the matrices before the model is worked out; when
+// that start stops short (a setting unusable then) and the next one comes back to the first
+// count and the same stored mapping, the matrices in force are those of that mapping.
+void TestCdControlMatrices::builtAgainAfterTheMatricesWereResized()
+{
+    RecordingCalculations engine;
+    setUp(engine, 4);
+    engine.CalculateCdControlMatrices();
+    const ComplexMatrix control = engine.ControlMatrix;
+    const ComplexMatrix position = engine.PositionMatrix;
+    QVERIFY(std::abs(control(1, 24)) > 1e-3);
+
+    engine.Started = false;
+    engine.NbrZones = 5;
+    engine.AllocateArrays();
+    engine.NbrZones = 4;
+    engine.AllocateArrays();
+    engine.Started = true;
+    engine.DataboxesPerZone = 10;
+    for (int i = 0; i < 4; ++i)
+        engine.CdControlMapping[i] = 15 + 10 * i;
+    engine.CalculateCdControlMatrices();
+    QCOMPARE(engine.ControlMatrix.RowCount(), control.RowCount());
+    QCOMPARE(engine.ControlMatrix.ColumnCount(), control.ColumnCount());
+    QVERIFY(maxDifference(engine.ControlMatrix, control) < 1e-12);
+    QVERIFY(maxDifference(engine.PositionMatrix, position) < 1e-12);
 }
 
 QTEST_GUILESS_MAIN(TestCdControlMatrices)
