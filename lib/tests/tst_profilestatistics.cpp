@@ -183,6 +183,20 @@ private slots:
         QCOMPARE(result[ProfileStatistics::PreviousTime], t0 - 2500);
     }
 
+    // The wall clock set back between two profiles: the previous stamp lies after the new one.
+    void profileResultAfterTheClockWasSetBack()
+    {
+        DoubleVArray result;
+        QVERIFY(ProfileStatistics::CalculateProfileStatistics(da({10, 20, 30}), result, 0, 1, 3));
+        result[ProfileStatistics::Interval] = 20.0; // the profile before came 20 s earlier
+        result[ProfileStatistics::Time] += 3600000.0;  // stamped an hour ahead of the clock now
+        QVERIFY(ProfileStatistics::CalculateProfileStatistics(da({10, 20, 30}), result, 0, 1, 3));
+        QCOMPARE(result[ProfileStatistics::Interval], 0.0);
+        QCOMPARE(result[ProfileStatistics::PreviousInterval], 20.0);
+        QCOMPARE(result[ProfileStatistics::PreviousTime], result[ProfileStatistics::Time]);
+        QVERIFY(std::fabs(result[ProfileStatistics::Time] - QDateTime::currentMSecsSinceEpoch()) < 5000);
+    }
+
     void profileResultSkipsNonFinite()
     {
         DoubleVArray result;

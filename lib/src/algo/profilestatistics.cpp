@@ -422,7 +422,10 @@ bool ProfileStatistics::CalculateProfileStatistics(const DoubleVArray& profile, 
     result[PreviousTime] = result[Time];
     result[PreviousInterval] = result[Interval];
     result[Time] = now;
-    if (!isValid(result[PreviousTime]))
+    // A stamp after this one is the wall clock set back since: the seconds since the previous
+    // profile are not known, and a negative interval would shorten what is timed by it (the
+    // correlation's delay); taken as the first profile, as one whose stamp is missing.
+    if (!isValid(result[PreviousTime]) || !(result[PreviousTime] <= result[Time]))
         result[PreviousTime] = result[Time];
     result[Interval] = (result[Time] - result[PreviousTime]) / 1000.0;
     return true;

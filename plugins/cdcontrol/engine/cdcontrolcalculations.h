@@ -26,6 +26,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVector>
 #include <QVarLengthArray>
 
 namespace cdcontrol {
@@ -470,6 +471,10 @@ private:
     QString lastReversedBumpTest; // reported once per setting
     QString lastMappingFitError;  // reported once until a fit succeeds
     QString lastMatricesError;    // reported once until the matrices are built
+    // What the kept matrices were last built from (empty until a build succeeded), so that a
+    // setting written again with the value in force does not build them again.
+    QVector<double> matricesBuiltFrom;
+    QVector<double> matricesInputs() const;
 };
 
 } // namespace cdcontrol

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace cdcontrol {
 
@@ -44,6 +45,34 @@ double largestModulus(const ComplexMatrix& m)
 
 } // namespace
 
+// Everything the three kept matrices are a function of, and the verbose level, so that raising
+// it and writing a setting again shows the run.
+QVector<double> CdControlCalculations::matricesInputs() const
+{
+    QVector<double> in{double(NbrZones),
+                       double(NbrDataboxes),
+                       double(ActuatorResponseArray.size()),
+                       double(VerboseLevel),
+                       double(CdControlOptimizationMode),
+                       CdControlOptimizationControls,
+                       CdControlOptimizationSmoothing,
+                       CdControlOptimizationSplitting,
+                       ActuatorResponseWidth,
+                       ActuatorResponseMode,
+                       DataboxesPerZone,
+                       double(ModelMatrix.RowCount()),
+                       double(ModelMatrix.ColumnCount()),
+                       double(ControlMatrix.RowCount()),
+                       double(ControlMatrix.ColumnCount()),
+                       double(PositionMatrix.RowCount()),
+                       double(PositionMatrix.ColumnCount()),
+                       double(CdControlOptimizationFrequencies.size())};
+    for (const DoubleArray* a : {&CdControlOptimizationFrequencies, &CdControlMapping})
+        for (double v : *a)
+            in.append(v);
+    return in;
+}
+
 void CdControlCalculations::CalculateCdControlMatrices()
 {
     const int zones = NbrZones;
@@ -51,6 +80,13 @@ void CdControlCalculations::CalculateCdControlMatrices()
     if (!Started || zones <= 0 || databoxes <= 0 || ActuatorResponseArray.size() < 1)
         return;
     if (CdControlMapping.size() != zones)
+        return;
+    // A build costs seconds at the largest counts, and a source may write a setting (or the
+    // mapping) again at every poll with the value in force: the matrices of the same inputs are
+    // the ones kept. Compared bit for bit, so NaN never matches.
+    const QVector<double> inputs = matricesInputs();
+    if (!matricesBuiltFrom.isEmpty() && inputs.size() == matricesBuiltFrom.size() &&
+        std::memcmp(inputs.constData(), matricesBuiltFrom.constData(), size_t(inputs.size()) * sizeof(double)) == 0)
         return;
     const bool verbose = VerboseLevel >= 1;
     const bool print = VerboseLevel >= 3;
@@ -188,6 +224,7 @@ void CdControlCalculations::CalculateCdControlMatrices()
     if (verbose)
         engineTrace(Method) << "calculating model invers matrix..";
     ComplexMatrix inverse(n, n);
+    bool built = false;
     const double normalSize = largestModulus(normal);
     try {
         ComplexMatrix work(normal);
@@ -201,6 +238,7 @@ void CdControlCalculations::CalculateCdControlMatrices()
         } else {
             inverse = result;
             lastMatricesError.clear();
+            built = true;
         }
     } catch (const math::matrix_error& e) {
         printMatrixError(e.what());
@@ -241,6 +279,8 @@ void CdControlCalculations::CalculateCdControlMatrices()
     }
     ModelMatrix = model;
     ControlMatrix = control;
+    // Without an inverse the control is off: the same inputs are tried again, and reported.
+    matricesBuiltFrom = built ? matricesInputs() : QVector<double>();
     if (print) {
         printEngineMatrix(Method, " model matrix:", ModelMatrix);
         printEngineMatrix(Method, " control matrix:", ControlMatrix);

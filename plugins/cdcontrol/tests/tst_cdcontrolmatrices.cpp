@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -115,6 +116,8 @@ private slots:
     void mappingFarBeyondKeepsTheMatrices_data();
     void mappingFarBeyondKeepsTheMatrices();
     void verboseLevel3PrintsEveryMatrix();
+    void inputsWrittenAgainBuildNothing();
+    void builtAgainAfterTheMatricesWereResized();
 };
 
 void TestCdControlMatrices::controlMatrix_data()
@@ -439,6 +442,83 @@ void TestCdControlMatrices::verboseLevel3PrintsEveryMatrix()
     QVERIFY(out.contains(" smoothing optimization matrix:\n(0.2405,0)\t(-0.18,0)\t(0.0405,0)\t\n"));
     QVERIFY(out.contains(" control matrix:\n("));
     QVERIFY(out.endsWith("\t\n\n"));
+}
+
+// A source may write a setting or the mapping again at every poll with the value in force; at
+// the largest counts one build takes seconds of the plug-in's thread. Each printed build is one
+// run (verbose level 3), and one input changed and changed back gives the first matrices again.
+void TestCdControlMatrices::inputsWrittenAgainBuildNothing()
+{
+    RecordingCalculations engine;
+    setUp(engine, 4);
+    engine.VerboseLevel = 3;
+    engine.CdControlOptimizationSplitting = 0.5;
+    engine.CdControlOptimizationFrequencies[1] = 0.25;
+    auto build = [&engine]() {
+        std::ostringstream captured;
+        std::streambuf* previous = std::cout.rdbuf(captured.rdbuf());
+        engine.CalculateCdControlMatrices();
+        std::cout.rdbuf(previous);
+        return QString::fromStdString(captured.str()).count(" control matrix:\n");
+    };
+    QCOMPARE(build(), 1);
+    const ComplexMatrix control = engine.ControlMatrix;
+    const ComplexMatrix position = engine.PositionMatrix;
+    QCOMPARE(build(), 0);
+    QCOMPARE(build(), 0);
+
+    const QVector<std::pair<const char*, std::function<void(double)>>> inputs{
+        {"smoothing", [&](double d) { engine.CdControlOptimizationSmoothing += d; }},
+        {"controls", [&](double d) { engine.CdControlOptimizationControls += d; }},
+        {"splitting", [&](double d) { engine.CdControlOptimizationSplitting += d; }},
+        {"mode", [&](double d) { engine.CdControlOptimizationMode = d > 0 ? 0 : 1; }},
+        {"frequency", [&](double d) { engine.CdControlOptimizationFrequencies[0] += d; }},
+        {"mapping", [&](double d) { engine.CdControlMapping[2] += d; }},
+        {"response width", [&](double d) { engine.ActuatorResponseWidth += d; }},
+        {"response shape", [&](double d) { engine.ActuatorResponseMode += d; }},
+        {"databoxes per zone", [&](double d) { engine.DataboxesPerZone += d; }},
+    };
+    for (const auto& input : inputs) {
+        input.second(0.125);
+        QVERIFY2(build() == 1, input.first);
+        QVERIFY2(maxDifference(engine.ControlMatrix, control) > 1e-9, input.first);
+        QVERIFY2(build() == 0, input.first);
+        input.second(-0.125);
+        QVERIFY2(build() == 1, input.first);
+        QVERIFY2(maxDifference(engine.ControlMatrix, control) < 1e-12, input.first);
+        QVERIFY2(maxDifference(engine.PositionMatrix, position) < 1e-12, input.first);
+    }
+    // Raising the verbose level and writing a setting again shows the matrices in force.
+    engine.VerboseLevel = 4;
+    QCOMPARE(build(), 1);
+}
+
+// A restart with another zone count resizes the matrices before the model is worked out; when
+// that start stops short (a setting unusable then) and the next one comes back to the first
+// count and the same stored mapping, the matrices in force are those of that mapping.
+void TestCdControlMatrices::builtAgainAfterTheMatricesWereResized()
+{
+    RecordingCalculations engine;
+    setUp(engine, 4);
+    engine.CalculateCdControlMatrices();
+    const ComplexMatrix control = engine.ControlMatrix;
+    const ComplexMatrix position = engine.PositionMatrix;
+    QVERIFY(std::abs(control(1, 24)) > 1e-3);
+
+    engine.Started = false;
+    engine.NbrZones = 5;
+    engine.AllocateArrays();
+    engine.NbrZones = 4;
+    engine.AllocateArrays();
+    engine.Started = true;
+    engine.DataboxesPerZone = 10;
+    for (int i = 0; i < 4; ++i)
+        engine.CdControlMapping[i] = 15 + 10 * i;
+    engine.CalculateCdControlMatrices();
+    QCOMPARE(engine.ControlMatrix.RowCount(), control.RowCount());
+    QCOMPARE(engine.ControlMatrix.ColumnCount(), control.ColumnCount());
+    QVERIFY(maxDifference(engine.ControlMatrix, control) < 1e-12);
+    QVERIFY(maxDifference(engine.PositionMatrix, position) < 1e-12);
 }
 
 QTEST_GUILESS_MAIN(TestCdControlMatrices)
