@@ -137,6 +137,7 @@ void CdControlCalculations::AllocateArrays()
         SimulationMatrix.Resize(unsigned(databoxes), unsigned(zones));
         ControlMatrix.Resize(unsigned(zones), unsigned(databoxes));
         PositionMatrix.Resize(unsigned(zones), unsigned(zones));
+        matricesBuiltFrom.clear(); // what the matrices now hold is no build of any inputs
 
         resizeAndFill(LeftEdgeHistory1, EdgeHistoryLength, 0);
         resizeAndFill(LeftEdgeHistory2, EdgeHistoryLength, 0);
