@@ -278,6 +278,10 @@ bool IbsG4Driver::buildActualConfiguration(const QVector<quint16>& devices)
     outputWords = 0;
 
     int next = 0;
+    // The modules found count, not the row reached: rows of the reference where no module is
+    // expected (an unknown device's place when the reference was read) are passed over, and
+    // counted as found they would start a bus that lacks an expected module.
+    int placed = 0;
     for (quint16 device : devices) {
         const int module = findModule(method, device);
         if (module < 0)
@@ -306,8 +310,9 @@ bool IbsG4Driver::buildActualConfiguration(const QVector<quint16>& devices)
         if (out > 0)
             outputWords = int(std::min<qint64>(qint64(outputWords) + out, std::numeric_limits<int>::max()));
         ++next;
+        ++placed;
     }
-    if (next < expected) {
+    if (placed < expected) {
         IBS_TRACE(method, QStringLiteral("not enough Interbus-S modules available on bus.."));
         return false;
     }
