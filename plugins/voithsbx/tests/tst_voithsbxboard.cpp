@@ -35,6 +35,8 @@ private slots:
     void beamInput();
     void busStartedAgain_data();
     void busStartedAgain();
+    void busStartedAgainAfterACommand_data();
+    void busStartedAgainAfterACommand();
     void unloadedDuringABusCommand();
     void commandNeverConfirmed_data();
     void commandNeverConfirmed();
@@ -167,6 +169,51 @@ void TestVoithSbxBoard::busStartedAgain()
     // The reconnect timer starts the bus again.
     QTRY_COMPARE_WITH_TIMEOUT(link.element(0), (QVariantList{false, true}), WaitMs);
     QCOMPARE(value(QStringLiteral(".Ibs.BusStatus")).toInt(), 1);
+}
+
+void TestVoithSbxBoard::busStartedAgainAfterACommand_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("fault");  // a board line before the command, if any
+    QTest::addColumn<QString>("mended"); // the line that ends the fault, if it lasts
+    // The cold start also clears the board's output image.
+    QTest::newRow("cold start") << 3 << "" << "";
+    QTest::newRow("stop bus") << 1 << "" << "";
+    // The analog module is gone: the start finds one module too few and the bus stays down until
+    // the module is back.
+    QTest::newRow("start bus, a module gone") << 2 << "modules 0008 0103 0101" << "modules 0008 0103 0101 047d";
+}
+
+// A bus command that leaves the bus down, on a bus that ran the box: the link shows it down, the
+// reconnect timer starts the bus again, and the converter's value and the watchdog reach the
+// board's image again, without a change of the setpoint.
+void TestVoithSbxBoard::busStartedAgainAfterACommand()
+{
+    QFETCH(int, command);
+    QFETCH(QString, fault);
+    QFETCH(QString, mended);
+    loadRunning({{QStringLiteral(".Link.Timeout"), 500}});
+    request(QStringLiteral(".Ibs.BusConfig.Ref"), TarnVArray{0, 1, 3, 1, 5, 1, 4, 1});
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{2});
+    QVERIFY(imageReaches(2, 0xFFFF, 16384));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
+
+    UpdateLog link;
+    record(VoithSbxInstance::LinkConnected, link);
+    if (!fault.isEmpty())
+        QVERIFY((*board)(qPrintable(fault)));
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{command});
+    QTRY_VERIFY_WITH_TIMEOUT(!link.element(0).isEmpty(), WaitMs);
+    QCOMPARE(link.element(0).first(), QVariant(false));
+    if (!mended.isEmpty())
+        QVERIFY((*board)(qPrintable(mended)));
+    QTRY_COMPARE_WITH_TIMEOUT(link.element(0), (QVariantList{false, true}), WaitMs);
+    QVERIFY(imageReaches(2, 0xFFFF, 16384));
+    QVERIFY(imageReaches(0, 1, 1));
+    QVERIFY(imageReaches(0, 1, 0));
+    QVERIFY((*board)("input 0 8000"));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Act.BeamRetracted")).toBool(), false, WaitMs);
 }
 
 // Unloaded while a bus command is still out: the bus is stopped with the driver, nothing of the
