@@ -6,6 +6,7 @@
 #include "voithsbxfixture.h"
 
 #include "boardcontrol.h"
+#include "messagecapture.h"
 
 #include <QTimer>
 #include <QtTest>
@@ -37,6 +38,7 @@ private slots:
     void busStartedAgain();
     void busStartedAgainAfterACommand_data();
     void busStartedAgainAfterACommand();
+    void moduleGoneBehindAnUnknownDevice();
     void unloadedDuringABusCommand();
     void commandNeverConfirmed_data();
     void commandNeverConfirmed();
@@ -76,6 +78,7 @@ void TestVoithSbxBoard::init()
 void TestVoithSbxBoard::cleanup()
 {
     dropHarness();
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
 }
 
 void TestVoithSbxBoard::loadRunning(const QMap<QString, QVariant>& extra)
@@ -214,6 +217,40 @@ void TestVoithSbxBoard::busStartedAgainAfterACommand()
     QVERIFY(imageReaches(0, 1, 0));
     QVERIFY((*board)("input 0 8000"));
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Act.BeamRetracted")).toBool(), false, WaitMs);
+}
+
+// A bus with a device of a type the module list does not know: read as the reference, its place
+// expects no module. A module that is gone at the next load leaves the bus short of the modules
+// the reference expects, and the bus is not started without it, also though the unknown device's
+// place lies before the module's.
+void TestVoithSbxBoard::moduleGoneBehindAnUnknownDevice()
+{
+    QVERIFY((*board)("modules 0008 0103 0abc 0101 047d"));
+    loadRunning({{QStringLiteral(".Link.Timeout"), 500}});
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{4});
+    const QVariantList reference{0, 1, 3, 1, 0, 0, 5, 1, 4, 1};
+    QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Ref")), 10), reference, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
+    unload();
+
+    QVERIFY((*board)("modules 0008 0103 0abc 0101"));
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false\ntarn.ibsg4.debug=true"));
+    tarl::test::MessageCapture log("tarn.ibsg4");
+    load();
+    QCOMPARE(firstOf(values(QStringLiteral(".Ibs.BusConfig.Ref")), 10), reference);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !log.containing(QStringLiteral("not enough Interbus-S modules available on bus..")).isEmpty(), WaitMs);
+    QVERIFY(log.containing(QStringLiteral("success start bus command..")).isEmpty());
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    QCOMPARE(value(QStringLiteral(".Ibs.BusStatus")).toInt(), 0);
+
+    // With the module back, the reconnect timer starts the bus against the reference.
+    QVERIFY((*board)("modules 0008 0103 0abc 0101 047d"));
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Act")), 30),
+                              (QVariantList{0, 0, -1, 0, -1, 0, 3, 5, 0, 1, 0, 1, -1, 0, -1, 0, -1, 0,
+                                            5, 4, -1, 0, 1, 1, 4, 2, -1, 0, 2, 4}),
+                              WaitMs);
 }
 
 // Unloaded while a bus command is still out: the bus is stopped with the driver, nothing of the
