@@ -241,6 +241,7 @@ bool IbsG4Driver::startBusCommand(IbsCommandStateTyp state)
         return physConfigStep(method, [this](const QVector<quint16>& devices) {
             if (!buildActualConfiguration(devices))
                 return endCommand();
+            actualBuilt = true;
             updateChangesIbsBusConfigAct(busConfigAct);
             return requestStep(method, "send start data transfer command..",
                                mailbox::startDataTransfer(), IbsStateWaitStartData);
@@ -264,6 +265,7 @@ bool IbsG4Driver::buildActualConfiguration(const QVector<quint16>& devices)
         if (tableValue(busConfigRef, row * RefColumns + 1) != 0)
             ++expected;
 
+    actualBuilt = false;
     busConfigAct.resize(BusRows * ActColumns);
     for (int row = 0; row < BusRows; ++row) {
         int* r = busConfigAct.data() + row * ActColumns;
@@ -333,6 +335,7 @@ bool IbsG4Driver::resetControllerCommand(IbsCommandStateTyp state)
         if (GetIBSDiagnostic(mailboxNode, &diag) == ERR_OK && (diag.state_reg & IBS_DIAG_READY)) {
             IBS_TRACE(method, QStringLiteral("delay reset controller (cold start) command.."));
             std::fill(busConfigAct.begin(), busConfigAct.end(), 0);
+            actualBuilt = false;
             enterState(IbsStateSettleReset);
             return true;
         }
