@@ -6,6 +6,7 @@
 #include "voithsbxfixture.h"
 
 #include "boardcontrol.h"
+#include "ibsg4driver.h"
 #include "messagecapture.h"
 
 #include <QTimer>
@@ -39,6 +40,7 @@ private slots:
     void busStartedAgainAfterACommand_data();
     void busStartedAgainAfterACommand();
     void moduleGoneBehindAnUnknownDevice();
+    void busLeftRunningBeforeTheLoad();
     void unloadedDuringABusCommand();
     void commandNeverConfirmed_data();
     void commandNeverConfirmed();
@@ -251,6 +253,42 @@ void TestVoithSbxBoard::moduleGoneBehindAnUnknownDevice()
                               (QVariantList{0, 0, -1, 0, -1, 0, 3, 5, 0, 1, 0, 1, -1, 0, -1, 0, -1, 0,
                                             5, 4, -1, 0, 1, 1, 4, 2, -1, 0, 2, 4}),
                               WaitMs);
+}
+
+// A bus the board kept running from before the load (a program that ended without stopping it),
+// and a first start of the link that fails: the link does not stay on that bus, running with no
+// module mapped, but starts it again until its own start has mapped the modules, and the
+// converter's value reaches the board.
+void TestVoithSbxBoard::busLeftRunningBeforeTheLoad()
+{
+    store({{QStringLiteral(".Link.Timeout"), 500},
+           {QStringLiteral(".Set.Position"), 50.0},
+           {QStringLiteral(".Setup.IPConverterSettleDelay"), 5},
+           {QStringLiteral(".Setup.SteamValveSettleDelay"), 5}});
+    load();
+    request(QStringLiteral(".Ibs.BusConfig.Ref"), TarnVArray{0, 1, 3, 1, 5, 1, 4, 1});
+    unload();
+    {
+        ibsg4::IbsG4Driver before;
+        before.startIbsG4Driver(20, 10000, QStringLiteral("IBB1N1"));
+        before.setPollCycleTimer(0);
+        before.setReconnectTimer(0);
+        before.ReconnectTimerTriggered();
+        for (int cycle = 0; cycle < 100 && !board->report("status").contains(QLatin1String("running=1")); ++cycle)
+            before.PollCycleTimerTriggered();
+        QVERIFY(board->report("status").contains(QLatin1String("running=1")));
+        // Gone without stopping the bus.
+    }
+    QVERIFY((*board)("withhold 8750"));
+    load();
+    // The first start waits for a confirmation that never comes; the bus runs on meanwhile.
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 2, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
+    QVERIFY(board->report("status").contains(QLatin1String("running=1")));
+    QVERIFY((*board)("withhold none"));
+    QVERIFY(imageReaches(2, 0xFFFF, 16384));
+    QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Act")), 24).value(7).toInt(), 5, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
 }
 
 // Unloaded while a bus command is still out: the bus is stopped with the driver, nothing of the
