@@ -280,10 +280,11 @@ void TestVoithSbxBoard::busLeftRunningBeforeTheLoad()
         // Gone without stopping the bus.
     }
     QVERIFY((*board)("withhold 8750"));
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false\ntarn.ibsg4.debug=true"));
+    tarl::test::MessageCapture log("tarn.ibsg4");
     load();
     // The first start waits for a confirmation that never comes; the bus runs on meanwhile.
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 2, WaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!log.containing(QStringLiteral("timeout set value request command..")).isEmpty(), WaitMs);
     QVERIFY(board->report("status").contains(QLatin1String("running=1")));
     QVERIFY((*board)("withhold none"));
     QVERIFY(imageReaches(2, 0xFFFF, 16384));
