@@ -133,9 +133,11 @@ void TestIbsG4Timers::runningBusFoundAtTheStartAndNotStarted()
     driver.updateIbsBusConfigRef(TestDriver::reference({0, 3, 5, 4}));
     driver.startIbsG4Driver(20, 300, QStringLiteral("IBB1N1"));
     // The first start waits for the set value confirmation in vain and ends by its time-out.
-    QTRY_VERIFY_WITH_TIMEOUT(driver.log.contains(QStringLiteral("command 2")) &&
-                                 driver.busCommand == IbsG4Driver::IbsCmdNone,
-                             30000);
+    auto firstStartEnded = [&driver] {
+        const int started = driver.log.indexOf(QStringLiteral("command 2"));
+        return started >= 0 && driver.log.indexOf(QStringLiteral("command 0"), started) > started;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(firstStartEnded(), 30000);
     QCOMPARE(driver.busStatus, IbsG4Driver::IbsBusRunning);
     QCOMPARE(driver.outputWords, 0);
     QVERIFY(board("withhold none"));
