@@ -59,6 +59,8 @@ struct Board {
     bool withholdAll = false;
     std::set<uint16_t> negative;
     std::map<uint16_t, size_t> cut; // confirmation code -> bytes handed over
+    // Devices that leave the bus once the next physical configuration has been answered.
+    uint16_t unplugAfterRead = 0;
     uint16_t faultBits = 0;
     uint16_t faultParam = 0;
     std::deque<Answer> answers;
@@ -161,6 +163,9 @@ void serve(const Words& request)
         const size_t n = std::min(board.modules.size(), MaxDevices);
         params.insert(params.end(), board.modules.begin(), board.modules.begin() + long(n));
         answer(0x830B, params);
+        const size_t gone = std::min<size_t>(board.unplugAfterRead, board.modules.size());
+        board.modules.resize(board.modules.size() - gone);
+        board.unplugAfterRead = 0;
         break;
     }
     case 0x0701: // start data transfer
@@ -239,6 +244,8 @@ bool applyLine(const std::string& raw)
         board.running = false;
         return true;
     }
+    if (verb == "unplug-after-read" && args == 1)
+        return parseWord(words[1], board.unplugAfterRead);
     if (verb == "never-ready" && args == 1)
         return parseSwitch(words[1], board.neverReady);
     if (verb == "refuse-writes" && args == 1)

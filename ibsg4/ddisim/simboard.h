@@ -19,6 +19,8 @@
 //   negative <code>|none     that confirmation carries result 0x0001 (refused)
 //   short <code> <n>|none    that confirmation is handed over as its first <n> bytes only
 //   stop                     the bus stops running now (until the next start data transfer)
+//   unplug-after-read <n>    the next physical configuration answer still names every device,
+//                            then the last <n> devices leave the bus (0: none)
 //   never-ready on|off       after a reset the controller never reports ready again
 //   refuse-writes on|off     process data writes are refused with 0xE0070004
 //   refuse-reads on|off      process data reads are refused with 0xE0070006

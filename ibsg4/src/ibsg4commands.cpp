@@ -241,6 +241,7 @@ bool IbsG4Driver::startBusCommand(IbsCommandStateTyp state)
         return physConfigStep(method, [this](const QVector<quint16>& devices) {
             if (!buildActualConfiguration(devices))
                 return endCommand();
+            actualBuilt = true;
             updateChangesIbsBusConfigAct(busConfigAct);
             return requestStep(method, "send start data transfer command..",
                                mailbox::startDataTransfer(), IbsStateWaitStartData);
@@ -264,6 +265,7 @@ bool IbsG4Driver::buildActualConfiguration(const QVector<quint16>& devices)
         if (tableValue(busConfigRef, row * RefColumns + 1) != 0)
             ++expected;
 
+    actualBuilt = false;
     busConfigAct.resize(BusRows * ActColumns);
     for (int row = 0; row < BusRows; ++row) {
         int* r = busConfigAct.data() + row * ActColumns;
@@ -278,6 +280,10 @@ bool IbsG4Driver::buildActualConfiguration(const QVector<quint16>& devices)
     outputWords = 0;
 
     int next = 0;
+    // The modules found count, not the row reached: rows of the reference where no module is
+    // expected (an unknown device's place when the reference was read) are passed over, and
+    // counted as found they would start a bus that lacks an expected module.
+    int placed = 0;
     for (quint16 device : devices) {
         const int module = findModule(method, device);
         if (module < 0)
@@ -306,8 +312,9 @@ bool IbsG4Driver::buildActualConfiguration(const QVector<quint16>& devices)
         if (out > 0)
             outputWords = int(std::min<qint64>(qint64(outputWords) + out, std::numeric_limits<int>::max()));
         ++next;
+        ++placed;
     }
-    if (next < expected) {
+    if (placed < expected) {
         IBS_TRACE(method, QStringLiteral("not enough Interbus-S modules available on bus.."));
         return false;
     }
@@ -328,6 +335,7 @@ bool IbsG4Driver::resetControllerCommand(IbsCommandStateTyp state)
         if (GetIBSDiagnostic(mailboxNode, &diag) == ERR_OK && (diag.state_reg & IBS_DIAG_READY)) {
             IBS_TRACE(method, QStringLiteral("delay reset controller (cold start) command.."));
             std::fill(busConfigAct.begin(), busConfigAct.end(), 0);
+            actualBuilt = false;
             enterState(IbsStateSettleReset);
             return true;
         }

@@ -238,7 +238,7 @@ void IbsG4Driver::PollCycleTimerTriggered()
         return;
     checkIbsBusCommands();
     if (busStatus == IbsBusRunning && busCommand == IbsCmdNone) {
-        if (!firstReconnectPending && reconnectTimer)
+        if (!firstReconnectPending && reconnectTimer && actualBuilt)
             setReconnectTimer(reconnectTime);
         if (outputsPending) {
             outputsPending = false;
@@ -258,8 +258,9 @@ void IbsG4Driver::ReconnectTimerTriggered()
     // The timer starts a bus that stopped. With a reconnect time at or below the poll cycle it can
     // fire between two cycles of a running bus, before a cycle pushed it back: starting that bus
     // again would stop it first and drop its outputs. The first attempt always runs, since it
-    // builds the actual configuration, also for a bus the board kept running.
-    if (!firstAttempt && busStatus == IbsBusRunning)
+    // builds the actual configuration, also for a bus the board kept running; so do the later
+    // ones until a start has built it.
+    if (!firstAttempt && busStatus == IbsBusRunning && actualBuilt)
         return;
     if (bothNodesOpen() && !runIbsBusCommand(IbsCmdStartBus))
         IBS_TRACE(method, QStringLiteral("unable to run start bus command.."));

@@ -207,6 +207,12 @@ private:
     // output image is written on the first poll cycle that finds the bus running with no command,
     // so the outputs do not wait for the owner's next change.
     bool outputsPending = false;
+
+    // Set when start bus has built the actual configuration, cleared while none is in force (a
+    // start under way, a cold start). A bus found running without it (the board kept it running
+    // from before the driver started, and the first start failed) maps no module: it is not left
+    // alone as a running bus, the reconnect timer starts it again.
+    bool actualBuilt = false;
 };
 
 } // namespace ibsg4

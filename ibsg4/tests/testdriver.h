@@ -26,12 +26,15 @@ public:
     using IbsG4Driver::reconnectTimer;
 
     static QVarLengthArray<int, 256> sbxModuleList() { return ibddisim::sbxModuleTypes(); }
-    // A reference that expects the given module rows in bus order.
+    // A reference that expects the given module rows in bus order; a negative row is a place where
+    // no module is expected ({0, 0}, as read physical configuration leaves an unknown device's).
     static QVarLengthArray<int, 256> reference(const QList<int>& rows)
     {
         QVarLengthArray<int, 256> ref(BusRows * RefColumns);
         std::fill(ref.begin(), ref.end(), 0);
         for (int i = 0; i < rows.size(); ++i) {
+            if (rows[i] < 0)
+                continue;
             ref[i * RefColumns] = rows[i];
             ref[i * RefColumns + 1] = 1;
         }

@@ -137,6 +137,20 @@ void TestIbsG4Commands::actualConfiguration_data()
     QTest::newRow("ident only in row 10")
         << QList<int>{0, 3, 5, 4} << "0008 0777 0103 0101 047d" << sbxRows
         << "unknown IBS module type 0x0777 in physical configuration.." << 1 << true;
+    // A place where no module is expected (an unknown device when the reference was read) is
+    // passed over: it takes no module, nor counts as one found.
+    QTest::newRow("place without a module passed over")
+        << QList<int>{0, 3, -1, 5, 4} << "0008 0103 0abc 0101 047d"
+        << "0,0,-1,0,-1,0 | 3,5,0,1,0,1 | 5,4,-1,0,1,1 | 4,2,-1,0,2,4"
+        << "unknown IBS module type 0x0abc in physical configuration.." << 1 << true;
+    QTest::newRow("fewer found than referenced past such a place")
+        << QList<int>{0, 3, -1, 5, 4} << "0008 0103 0101"
+        << "0,0,-1,0,-1,0 | 3,5,0,1,0,1 | 5,4,-1,0,1,1"
+        << "not enough Interbus-S modules available on bus.." << 1 << false;
+    QTest::newRow("places without a module first, one module missing")
+        << QList<int>{-1, -1, 0, 3, 5, 4} << "0008 0103 0101"
+        << "0,0,-1,0,-1,0 | 3,5,0,1,0,1 | 5,4,-1,0,1,1"
+        << "not enough Interbus-S modules available on bus.." << 1 << false;
     // Rows 1 and 2 are swapped in the reference: two differences, both modules taken.
     QTest::newRow("another type than referenced")
         << QList<int>{0, 5, 3, 4} << "0008 0103 0101 047d" << sbxRows

@@ -145,6 +145,17 @@ void TestIbsG4Library::faultFile()
              1);
     QVERIFY2(out.contains(QLatin1String("timeout set value request command..")), qPrintable(out));
     QVERIFY2(out.contains(QLatin1String("start failed")), qPrintable(out));
+
+    // The analog module leaves the bus after the configuration was read for the reference: the
+    // start finds one module too few and is a failure, though its last step to succeed read the
+    // configuration.
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("unplug-after-read 1\n");
+    file.close();
+    QCOMPARE(runTool(buildDir(), {QStringLiteral("start")}, out, env), 1);
+    QVERIFY2(out.contains(QLatin1String("not enough Interbus-S modules available on bus..")), qPrintable(out));
+    QVERIFY2(out.contains(QLatin1String("start failed")), qPrintable(out));
+    QVERIFY2(!out.contains(QLatin1String("send start data transfer")), qPrintable(out));
 }
 
 QTEST_GUILESS_MAIN(TestIbsG4Library)

@@ -19,6 +19,7 @@ class TestIbsG4Timers : public QObject {
 private slots:
     void reconnectStartsTheBus();
     void runningBusIsNotStartedAgain();
+    void runningBusFoundAtTheStartAndNotStarted();
 };
 
 namespace {
@@ -104,6 +105,46 @@ void TestIbsG4Timers::runningBusIsNotStartedAgain()
     QVERIFY(driver.pumpUntilIdle() > 0);
     driver.pump();
     QCOMPARE(driver.busStatus, IbsG4Driver::IbsBusRunning);
+    driver.stopIbsG4Driver();
+}
+
+// A bus the board kept running from before the start (a program that ended without stopping it)
+// runs with no actual configuration of this driver: no module is mapped to the process image.
+// When the first start of the bus fails (a confirmation that never comes) the bus goes on running
+// so, shown running, and the reconnect timer starts it again until a start has built the
+// configuration; only a bus started so is left alone.
+void TestIbsG4Timers::runningBusFoundAtTheStartAndNotStarted()
+{
+    {
+        TestDriver before;
+        BoardControl board(before.libraryFileName());
+        QVERIFY(prepare(before, board));
+        before.startPumped();
+        before.ReconnectTimerTriggered();
+        QVERIFY(before.pumpUntilIdle() > 0);
+        before.pump();
+        QCOMPARE(before.busStatus, IbsG4Driver::IbsBusRunning);
+        // Gone without stopping the bus.
+    }
+    TestDriver driver;
+    BoardControl board(driver.libraryFileName());
+    QVERIFY(board("withhold 8750"));
+    driver.updateIbsModuleList(TestDriver::sbxModuleList());
+    driver.updateIbsBusConfigRef(TestDriver::reference({0, 3, 5, 4}));
+    driver.startIbsG4Driver(20, 300, QStringLiteral("IBB1N1"));
+    // The first start waits for the set value confirmation in vain and ends by its time-out.
+    auto firstStartEnded = [&driver] {
+        const int started = driver.log.indexOf(QStringLiteral("command 2"));
+        return started >= 0 && driver.log.indexOf(QStringLiteral("command 0"), started) > started;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(firstStartEnded(), 30000);
+    QCOMPARE(driver.busStatus, IbsG4Driver::IbsBusRunning);
+    QCOMPARE(driver.outputWords, 0);
+    QVERIFY(board("withhold none"));
+    QTRY_VERIFY_WITH_TIMEOUT(driver.outputWords > 0 && driver.busCommand == IbsG4Driver::IbsCmdNone &&
+                                 driver.busStatus == IbsG4Driver::IbsBusRunning,
+                             30000);
+    QCOMPARE(driver.actRows(), QStringLiteral("0,0,-1,0,-1,0 | 3,5,0,1,0,1 | 5,4,-1,0,1,1 | 4,2,-1,0,2,4"));
     driver.stopIbsG4Driver();
 }
 

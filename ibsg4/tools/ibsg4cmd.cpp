@@ -48,13 +48,40 @@ void printTrace(QtMsgType, const QMessageLogContext& context, const QString& tex
     std::fflush(stdout);
 }
 
-// Whether the last outcome line of a command step tells of success.
-bool lastStepSucceeded()
+// The line with which each command ends when it succeeds.
+QString successLine(ibsg4::IbsG4Driver::IbsBusCommandTyp command)
 {
-    for (int i = traceLines.size() - 1; i >= 0; --i)
+    using D = ibsg4::IbsG4Driver;
+    switch (command) {
+    case D::IbsCmdStopBus:
+        return QStringLiteral(" success alarm stop bus command..");
+    case D::IbsCmdStartBus:
+        return QStringLiteral(" success start bus command..");
+    case D::IbsCmdResetController:
+        return QStringLiteral(" success reset controller (cold start) command..");
+    case D::IbsCmdReadPhysConfig:
+        return QStringLiteral(" success read physical configuration command..");
+    case D::IbsCmdResetModuleError:
+        return QStringLiteral(" success reset module error all command..");
+    case D::IbsCmdNone:
+        break;
+    }
+    return QString();
+}
+
+// Whether the last outcome line of a command step is the command's own success. A step that
+// succeeded on the way is not enough: start bus reads the configuration with success and may
+// still end there, finding too few modules on the bus.
+bool lastStepSucceeded(ibsg4::IbsG4Driver::IbsBusCommandTyp command)
+{
+    const QString success = successLine(command);
+    for (int i = traceLines.size() - 1; i >= 0; --i) {
+        if (traceLines[i].endsWith(QLatin1String("not enough Interbus-S modules available on bus..")))
+            return false;
         if (traceLines[i].endsWith(QLatin1String(" command..")) &&
             !traceLines[i].contains(QLatin1String(" send ")))
-            return traceLines[i].contains(QLatin1String(" success "));
+            return !success.isEmpty() && traceLines[i].endsWith(success);
+    }
     return false;
 }
 
@@ -74,7 +101,8 @@ public:
             QCoreApplication::quit();
             return true;
         }
-        if (runIbsBusCommand(queue.takeFirst()))
+        current = queue.takeFirst();
+        if (runIbsBusCommand(current))
             return true;
         QCoreApplication::exit(1);
         return false;
@@ -85,7 +113,7 @@ protected:
     {
         if (command == IbsCmdNone && running) {
             // The step that ended a command logged its outcome last; only a success goes on.
-            running = !queue.isEmpty() && lastStepSucceeded();
+            running = !queue.isEmpty() && lastStepSucceeded(current);
             if (running)
                 QTimer::singleShot(0, this, [this] { runNext(); });
             else
@@ -101,6 +129,8 @@ protected:
 
 public:
     bool running = false;
+    // The command that runs, or ran last.
+    IbsBusCommandTyp current = IbsCmdNone;
 };
 
 struct CommandName {
@@ -188,7 +218,7 @@ int main(int argc, char** argv)
         return 1;
     }
     app.exec();
-    const bool success = driver.ended && lastStepSucceeded();
+    const bool success = driver.ended && lastStepSucceeded(driver.current);
     std::printf("%s %s\n", chosen->name, success ? "succeeded" : "failed");
     driver.stopIbsG4Driver();
     return success ? 0 : 1;

@@ -175,7 +175,7 @@ VoithSbxInstance::VoithSbxInstance(VoithSbx* owner, const QString& instanceName,
     TarnVArray one{QString::fromLatin1(DefaultLinkSettings)};
     create(LinkSettings, Kind::Scalar, one, 1, 1, QVariant::String,
            "Voith SBX actuator: link settings of Interbus-S controller [IBB1N1]");
-    linkSettings = one.value(0).toString();
+    linkSettings = storedLinkText();
     keepForTheNextLoad(LinkSettings, linkSettings);
 
     one = TarnVArray{pollCycle};
@@ -415,6 +415,26 @@ void VoithSbxInstance::keepForTheNextLoad(Pub id, const QVariant& inForce)
                    .arg(p->getName(), v.isNull() ? QStringLiteral("no value") : v.toString(), stood.toString());
         writeBack(id, stood);
     });
+}
+
+QString VoithSbxInstance::storedLinkText()
+{
+    const QString inForce = QString::fromLatin1(DefaultLinkSettings);
+    BridgePublication* p = pubs[LinkSettings];
+    QVariant stored;
+    if (!p || p->RequestData(stored, 0) != 1)
+        return inForce;
+    // Only a text names the device, an empty one too (no board). A stored row of no value or of
+    // a number or a switch read as text would name the device "" (no board, without a word) or
+    // "5": it is refused as a request of it is, and the device in force shown in its place.
+    if (!stored.isNull() &&
+        (stored.userType() == QMetaType::QString || stored.userType() == QMetaType::QByteArray))
+        return stored.toString();
+    sbxTrace(Ctor) << QStringLiteral("%1: the stored %2 names no device, %3 taken")
+                          .arg(p->getName(), stored.isNull() ? QStringLiteral("row of no value") : stored.toString(),
+                               inForce);
+    writeBack(LinkSettings, inForce);
+    return inForce;
 }
 
 void VoithSbxInstance::markZonesWithoutConverter()

@@ -189,6 +189,9 @@ private:
     // A setting read at load only (the link text, the counts): a later request that is no value
     // for it is refused and the value that stood shown again, so that the next load reads it.
     void keepForTheNextLoad(Pub id, const QVariant& inForce);
+    // The device named by the stored link text; the default, shown again, when the row holds no
+    // text.
+    QString storedLinkText();
     // A link timing from a slot's values: one whole number at index 0, replaced by fallback and
     // written back with "publisher" when it is none or outside 0 to maximum. False: not for us.
     bool takeLinkTiming(const TarnVArray& values, int index, Pub id, int maximum, int fallback, int& field);

@@ -6,6 +6,8 @@
 #include "voithsbxfixture.h"
 
 #include "boardcontrol.h"
+#include "ibsg4driver.h"
+#include "messagecapture.h"
 
 #include <QTimer>
 #include <QtTest>
@@ -35,6 +37,10 @@ private slots:
     void beamInput();
     void busStartedAgain_data();
     void busStartedAgain();
+    void busStartedAgainAfterACommand_data();
+    void busStartedAgainAfterACommand();
+    void moduleGoneBehindAnUnknownDevice();
+    void busLeftRunningBeforeTheLoad();
     void unloadedDuringABusCommand();
     void commandNeverConfirmed_data();
     void commandNeverConfirmed();
@@ -74,6 +80,7 @@ void TestVoithSbxBoard::init()
 void TestVoithSbxBoard::cleanup()
 {
     dropHarness();
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
 }
 
 void TestVoithSbxBoard::loadRunning(const QMap<QString, QVariant>& extra)
@@ -167,6 +174,122 @@ void TestVoithSbxBoard::busStartedAgain()
     // The reconnect timer starts the bus again.
     QTRY_COMPARE_WITH_TIMEOUT(link.element(0), (QVariantList{false, true}), WaitMs);
     QCOMPARE(value(QStringLiteral(".Ibs.BusStatus")).toInt(), 1);
+}
+
+void TestVoithSbxBoard::busStartedAgainAfterACommand_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("fault");  // a board line before the command, if any
+    QTest::addColumn<QString>("mended"); // the line that ends the fault, if it lasts
+    // The cold start also clears the board's output image.
+    QTest::newRow("cold start") << 3 << "" << "";
+    QTest::newRow("stop bus") << 1 << "" << "";
+    // The analog module is gone: the start finds one module too few and the bus stays down until
+    // the module is back.
+    QTest::newRow("start bus, a module gone") << 2 << "modules 0008 0103 0101" << "modules 0008 0103 0101 047d";
+}
+
+// A bus command that leaves the bus down, on a bus that ran the box: the link shows it down, the
+// reconnect timer starts the bus again, and the converter's value and the watchdog reach the
+// board's image again, without a change of the setpoint.
+void TestVoithSbxBoard::busStartedAgainAfterACommand()
+{
+    QFETCH(int, command);
+    QFETCH(QString, fault);
+    QFETCH(QString, mended);
+    loadRunning({{QStringLiteral(".Link.Timeout"), 500}});
+    request(QStringLiteral(".Ibs.BusConfig.Ref"), TarnVArray{0, 1, 3, 1, 5, 1, 4, 1});
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{2});
+    QVERIFY(imageReaches(2, 0xFFFF, 16384));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
+
+    UpdateLog link;
+    record(VoithSbxInstance::LinkConnected, link);
+    if (!fault.isEmpty())
+        QVERIFY((*board)(qPrintable(fault)));
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{command});
+    QTRY_VERIFY_WITH_TIMEOUT(!link.element(0).isEmpty(), WaitMs);
+    QCOMPARE(link.element(0).first(), QVariant(false));
+    if (!mended.isEmpty())
+        QVERIFY((*board)(qPrintable(mended)));
+    QTRY_COMPARE_WITH_TIMEOUT(link.element(0), (QVariantList{false, true}), WaitMs);
+    QVERIFY(imageReaches(2, 0xFFFF, 16384));
+    QVERIFY(imageReaches(0, 1, 1));
+    QVERIFY(imageReaches(0, 1, 0));
+    QVERIFY((*board)("input 0 8000"));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Act.BeamRetracted")).toBool(), false, WaitMs);
+}
+
+// A bus with a device of a type the module list does not know: read as the reference, its place
+// expects no module. A module that is gone at the next load leaves the bus short of the modules
+// the reference expects, and the bus is not started without it, also though the unknown device's
+// place lies before the module's.
+void TestVoithSbxBoard::moduleGoneBehindAnUnknownDevice()
+{
+    QVERIFY((*board)("modules 0008 0103 0abc 0101 047d"));
+    loadRunning({{QStringLiteral(".Link.Timeout"), 500}});
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{4});
+    const QVariantList reference{0, 1, 3, 1, 0, 0, 5, 1, 4, 1};
+    QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Ref")), 10), reference, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
+    unload();
+
+    QVERIFY((*board)("modules 0008 0103 0abc 0101"));
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false\ntarn.ibsg4.debug=true"));
+    tarl::test::MessageCapture log("tarn.ibsg4");
+    load();
+    QCOMPARE(firstOf(values(QStringLiteral(".Ibs.BusConfig.Ref")), 10), reference);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !log.containing(QStringLiteral("not enough Interbus-S modules available on bus..")).isEmpty(), WaitMs);
+    QVERIFY(log.containing(QStringLiteral("success start bus command..")).isEmpty());
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    QCOMPARE(value(QStringLiteral(".Ibs.BusStatus")).toInt(), 0);
+
+    // With the module back, the reconnect timer starts the bus against the reference.
+    QVERIFY((*board)("modules 0008 0103 0abc 0101 047d"));
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Act")), 30),
+                              (QVariantList{0, 0, -1, 0, -1, 0, 3, 5, 0, 1, 0, 1, -1, 0, -1, 0, -1, 0,
+                                            5, 4, -1, 0, 1, 1, 4, 2, -1, 0, 2, 4}),
+                              WaitMs);
+}
+
+// A bus the board kept running from before the load (a program that ended without stopping it),
+// and a first start of the link that fails: the link does not stay on that bus, running with no
+// module mapped, but starts it again until its own start has mapped the modules, and the
+// converter's value reaches the board.
+void TestVoithSbxBoard::busLeftRunningBeforeTheLoad()
+{
+    store({{QStringLiteral(".Link.Timeout"), 500},
+           {QStringLiteral(".Set.Position"), 50.0},
+           {QStringLiteral(".Setup.IPConverterSettleDelay"), 5},
+           {QStringLiteral(".Setup.SteamValveSettleDelay"), 5}});
+    load();
+    request(QStringLiteral(".Ibs.BusConfig.Ref"), TarnVArray{0, 1, 3, 1, 5, 1, 4, 1});
+    unload();
+    {
+        ibsg4::IbsG4Driver before;
+        before.startIbsG4Driver(20, 10000, QStringLiteral("IBB1N1"));
+        before.setPollCycleTimer(0);
+        before.setReconnectTimer(0);
+        before.ReconnectTimerTriggered();
+        for (int cycle = 0; cycle < 100 && !board->report("status").contains(QLatin1String("running=1")); ++cycle)
+            before.PollCycleTimerTriggered();
+        QVERIFY(board->report("status").contains(QLatin1String("running=1")));
+        // Gone without stopping the bus.
+    }
+    QVERIFY((*board)("withhold 8750"));
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false\ntarn.ibsg4.debug=true"));
+    tarl::test::MessageCapture log("tarn.ibsg4");
+    load();
+    // The first start waits for a confirmation that never comes; the bus runs on meanwhile.
+    QTRY_VERIFY_WITH_TIMEOUT(!log.containing(QStringLiteral("timeout set value request command..")).isEmpty(), WaitMs);
+    QVERIFY(board->report("status").contains(QLatin1String("running=1")));
+    QVERIFY((*board)("withhold none"));
+    QVERIFY(imageReaches(2, 0xFFFF, 16384));
+    QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Act")), 24).value(7).toInt(), 5, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
 }
 
 // Unloaded while a bus command is still out: the bus is stopped with the driver, nothing of the

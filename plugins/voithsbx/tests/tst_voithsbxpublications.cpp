@@ -160,6 +160,8 @@ private slots:
     void storedRowOfAnotherType();
     void storedNullIsNoValue_data();
     void storedNullIsNoValue();
+    void storedLinkTextThatIsNoText_data();
+    void storedLinkTextThatIsNoText();
     void emptyRequestOverNothingInForce_data();
     void emptyRequestOverNothingInForce();
     void requestForTheNextLoad_data();
@@ -448,6 +450,44 @@ void TestVoithSbxPublications::storedNullIsNoValue_data()
                                       << "positionDeadBand" << 0.1;
     // A switch is no count, though Qt reads on as 1: a box of one zone.
     QTest::newRow("zones stored as a switch") << ".Setup.NbrZones" << "bool" << QVariant(true) << "nbrZones" << 10.0;
+}
+
+void TestVoithSbxPublications::storedLinkTextThatIsNoText_data()
+{
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("device"); // the device the driver is started on, and shown
+    QTest::newRow("text taken") << "QString" << QVariant(QStringLiteral("IBB2N1")) << "IBB2N1";
+    // An empty text is no board, as an installer may mean it.
+    QTest::newRow("empty text taken") << "QString" << QVariant(QString(QLatin1String(""))) << "";
+    QTest::newRow("no value") << "QString" << QVariant() << "IBB1N1";
+    QTest::newRow("a number") << "int" << QVariant(5) << "IBB1N1";
+    QTest::newRow("a switch") << "bool" << QVariant(true) << "IBB1N1";
+}
+
+// The device is read at load only: a stored row that holds no text (a NULL, a number, a switch)
+// names no device. Read as text it would be the device "" (no board at all) or "5"; the link
+// works with the device in force instead and shows it, as a request of such a value is refused.
+void TestVoithSbxPublications::storedLinkTextThatIsNoText()
+{
+    QFETCH(QString, typeName);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, device);
+    tarl::test::MessageCapture log("tarn.ibsg4");
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false\ntarn.ibsg4.debug=true"));
+    store({{QStringLiteral(".Link.PollCycle"), 0}});
+    QVERIFY(tarl::test::storeSetting(database, QStringLiteral(".Link.Settings"), QVariantList{stored}, typeName));
+    log.clear();
+    load();
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
+    QCOMPARE(log.containing(QStringLiteral("device name: %1").arg(device)).size(), 1);
+    QCOMPARE(value(QStringLiteral(".Link.Settings")).toString(), device);
+    QVERIFY(!value(QStringLiteral(".Link.Settings")).isNull());
+    // The row is mended: the next load reads the device as text.
+    unload();
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Settings")).userType(), int(QMetaType::QString));
+    QCOMPARE(value(QStringLiteral(".Link.Settings")).toString(), device);
 }
 
 void TestVoithSbxPublications::storedNullIsNoValue()
