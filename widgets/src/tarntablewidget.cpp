@@ -77,6 +77,28 @@ void TarnTableWidget::setNames(const QString& names)
     update();
 }
 
+// A table that holds values keeps the layout its cells were made in (and writes an entry to the
+// element its cell shows) until the next update builds it anew in the layout asked for: laid
+// out otherwise, the same cell stands for another element.
+void TarnTableWidget::setSwapRowsAndColumns(bool swap)
+{
+    swapSetting = swap;
+    if (shownValues.isEmpty())
+        swapRowsAndColumns = swap;
+}
+
+void TarnTableWidget::setIndexHighlighted(bool highlighted)
+{
+    highlightSetting = highlighted;
+    if (shownValues.isEmpty())
+        indexHighlighted = highlighted;
+}
+
+bool TarnTableWidget::layoutPending() const
+{
+    return swapRowsAndColumns != swapSetting || indexHighlighted != highlightSetting;
+}
+
 // An empty list means no items, as for the line edit.
 void TarnTableWidget::setItemsStringList(QString list)
 {
@@ -318,8 +340,18 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
                 otherElements = true;
                 rebuilt = true;
             }
+            else if (layoutPending()) {
+                build(shownValues);
+                otherElements = true;
+                rebuilt = true;
+            }
             for (int j = qMax(index, first); j < index + n && j < first + shownValues.size(); ++j)
                 shownValues[j - first] = array.at(j - index);
+        }
+        if (p != 0 && !shownValues.isEmpty() && layoutPending()) {
+            build(shownValues);
+            otherElements = true;
+            rebuilt = true;
         }
         // Cells built anew show every value held, not only the ones of this update.
         if (getTarnSubscription(0) && !shownValues.isEmpty())
@@ -342,6 +374,8 @@ void TarnTableWidget::build(const TarnVArray& array)
     columnHeaderTemplate =
         columnHeader && columnHeader->text().contains(QLatin1Char('#')) ? columnHeader : nullptr;
 
+    swapRowsAndColumns = swapSetting;
+    indexHighlighted = highlightSetting;
     shownValues = array;
     const int n = array.size();
     if (formRows == -1)

@@ -124,6 +124,8 @@ private slots:
     void languageChangeRenamesItems();
     void languageChangeKeepsTheRecordShown();
     void publicationBackShorterThanTheWindow();
+    void layoutChangedWhileBound_data();
+    void layoutChangedWhileBound();
 
 private:
     QString freshPublication(int columns, int rows, QVariant::Type type, const QVariantList& initial);
@@ -1809,6 +1811,69 @@ void TestTableWidget::publicationBackShorterThanTheWindow()
     fixture->update(name, {10, 11, 12});
     QCOMPARE(rowTexts(table, 0), QStringList{"???"});
     QCOMPARE(fixture->settledWrites().size(), 0);
+}
+
+void TestTableWidget::layoutChangedWhileBound_data()
+{
+    QTest::addColumn<bool>("swap");
+    // The cells the operator edits before and after the next update, and what they show.
+    QTest::addColumn<QPoint>("cellBefore");
+    QTest::addColumn<int>("elementBefore");
+    QTest::addColumn<QList<QStringList>>("rebuilt");
+    QTest::addColumn<QPoint>("cellAfter");
+    QTest::addColumn<int>("elementAfter");
+    // Three columns, two rows, and record 1 selected.
+    QTest::newRow("rows and columns swapped")
+        << true << QPoint(0, 1) << 3
+        << QList<QStringList>{{"10", "13"}, {"11", "14"}, {"12", "15"}} << QPoint(0, 1) << 1;
+    QTest::newRow("highlighted row turned off: one record shown")
+        << false << QPoint(0, 0) << 0 << QList<QStringList>{{"13", "14", "15"}} << QPoint(2, 0) << 5;
+}
+
+// The form changes the table's layout while it shows values: until the next update builds the
+// cells anew, each still writes the element it shows; after it, they are laid out as asked.
+void TestTableWidget::layoutChangedWhileBound()
+{
+    QFETCH(bool, swap);
+    QFETCH(QPoint, cellBefore);
+    QFETCH(int, elementBefore);
+    QFETCH(QList<QStringList>, rebuilt);
+    QFETCH(QPoint, cellAfter);
+    QFETCH(int, elementAfter);
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    table.setIndexHighlighted(true);
+    const QString records = freshPublication(3, 2, QVariant::Int, sequence(6));
+    const QString selector = freshPublication(1, 1, QVariant::Int, {1});
+    table.setNames(records + QLatin1Char(';') + selector);
+    fixture->bind(&table, &table, records, 0);
+    fixture->bind(&table, &table, selector, 1);
+    QCOMPARE(rowTexts(table, 1), (QStringList{"3", "4", "5"}));
+    if (swap)
+        table.setSwapRowsAndColumns(true);
+    else
+        table.setIndexHighlighted(false);
+    QCOMPARE(table.isSwapRowsAndColumns(), swap);
+    QCOMPARE(table.isIndexHighlighted(), swap);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"0", "1", "2"}));
+    QCOMPARE(rowTexts(table, 1), (QStringList{"3", "4", "5"}));
+
+    edit(table, cellBefore.y(), cellBefore.x(), QStringLiteral("70"), {{cellBefore.y(), cellBefore.x()}});
+    QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, elementBefore);
+    QCOMPARE(writes.at(0).values, QVariantList{70});
+
+    fixture->clearWrites();
+    fixture->update(records, sequence(6, 10));
+    QCOMPARE(table.rowCount(), rebuilt.size());
+    for (int r = 0; r < rebuilt.size(); ++r)
+        QCOMPARE(rowTexts(table, r), rebuilt.at(r));
+    edit(table, cellAfter.y(), cellAfter.x(), QStringLiteral("80"), {{cellAfter.y(), cellAfter.x()}});
+    writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, elementAfter);
+    QCOMPARE(writes.at(0).values, QVariantList{80});
 }
 
 QTEST_MAIN(TestTableWidget)
