@@ -96,7 +96,10 @@ void TarnTableWidget::setIndexHighlighted(bool highlighted)
 
 bool TarnTableWidget::layoutPending() const
 {
-    return swapRowsAndColumns != swapSetting || indexHighlighted != highlightSetting;
+    // Cells with item texts are never editable (a combo cell asks the setting when it is
+    // changed): only plain cells follow it.
+    return swapRowsAndColumns != swapSetting || indexHighlighted != highlightSetting ||
+           (items.isEmpty() && editableBuilt != tableEditable);
 }
 
 // An empty list means no items, as for the line edit.
@@ -376,6 +379,7 @@ void TarnTableWidget::build(const TarnVArray& array)
 
     swapRowsAndColumns = swapSetting;
     indexHighlighted = highlightSetting;
+    editableBuilt = tableEditable;
     shownValues = array;
     const int n = array.size();
     if (formRows == -1)
@@ -630,9 +634,11 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
     const bool doubles = type == QVariant::Double;
     QVariant entered = edited->text();
     // Nor is an entry made while the publication is away, which would stand in its cell as if
-    // it had been taken: the cell shows the value it holds again.
+    // it had been taken, or one made after the form turned editing off (the cells made
+    // editable before keep their flags until the next update): the cell shows the value it
+    // holds again.
     if ((type != QVariant::Invalid && !typedEntry(edited->text(), type, entered)) ||
-        (recordMode() && heldRecord() < 0) || publicationDown) {
+        (recordMode() && heldRecord() < 0) || publicationDown || !tableEditable) {
         display(false, getIndex(), shownValues.size());
         editRow = editColumn = -1;
         setCurrentCell(-1, -1);

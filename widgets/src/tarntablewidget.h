@@ -116,6 +116,9 @@ private:
     bool swapRowsAndColumns = false;
     bool swapSetting = false;
     bool tableEditable = false;
+    // Whether the cells were made editable: a setting changed since takes effect at the next
+    // update, which makes them anew.
+    bool editableBuilt = false;
     QStringList items;
     bool itemsAsComboBox = false;
     bool itemsAsBitArray = false;

@@ -126,6 +126,7 @@ private slots:
     void publicationBackShorterThanTheWindow();
     void layoutChangedWhileBound_data();
     void layoutChangedWhileBound();
+    void editingTurnedOffWhileBound();
 
 private:
     QString freshPublication(int columns, int rows, QVariant::Type type, const QVariantList& initial);
@@ -1874,6 +1875,35 @@ void TestTableWidget::layoutChangedWhileBound()
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).index, elementAfter);
     QCOMPARE(writes.at(0).values, QVariantList{80});
+}
+
+// The form turns editing off (and on again) while the table shows values: an entry made after
+// it was turned off goes nowhere, and the next update makes the cells as the setting asks.
+void TestTableWidget::editingTurnedOffWhileBound()
+{
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const QString name = freshPublication(3, 1, QVariant::Int, sequence(3));
+    fixture->bind(&table, &table, name);
+    QVERIFY(table.item(0, 1)->flags() & Qt::ItemIsEditable);
+    table.setTableEditable(false);
+    edit(table, 0, 1, QStringLiteral("70"), {{0, 1}});
+    QCOMPARE(fixture->settledWrites().size(), 0);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"0", "1", "2"}));
+    QCOMPARE(fixture->stored(name), sequence(3));
+    fixture->update(name, sequence(3, 10));
+    QCOMPARE(rowTexts(table, 0), (QStringList{"10", "11", "12"}));
+    QVERIFY(!(table.item(0, 1)->flags() & Qt::ItemIsEditable));
+
+    table.setTableEditable(true);
+    fixture->update(name, {20}, 2);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"10", "11", "20"}));
+    QVERIFY(table.item(0, 1)->flags() & Qt::ItemIsEditable);
+    edit(table, 0, 1, QStringLiteral("70"), {{0, 1}});
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(writes.at(0).values, QVariantList{70});
 }
 
 QTEST_MAIN(TestTableWidget)
