@@ -99,7 +99,8 @@ bool TarnTableWidget::layoutPending() const
     // Cells with item texts are never editable (a combo cell asks the setting when it is
     // changed): only plain cells follow it.
     return swapRowsAndColumns != swapSetting || indexHighlighted != highlightSetting ||
-           (items.isEmpty() && editableBuilt != tableEditable);
+           (items.isEmpty() && editableBuilt != tableEditable) ||
+           combosBuilt != (!items.isEmpty() && itemsAsComboBox);
 }
 
 // An empty list means no items, as for the line edit.
@@ -429,6 +430,7 @@ void TarnTableWidget::build(const TarnVArray& array)
         return b < columns ? qint64(a) * columns + b : -1;
     };
     const bool comboCells = !items.isEmpty() && itemsAsComboBox;
+    combosBuilt = comboCells;
     // A publication made with no elements holds the core's placeholder text as its one value:
     // its cell shows the text but stands for no element an entry could be written to.
     const tarl::UserDataProperty declared = s ? s->pubProperty() : tarl::UserDataProperty();
@@ -555,7 +557,7 @@ void TarnTableWidget::display(bool recordUpdate, int index, int n)
         m = qMin(n, C * (D + 1) - s);
     }
     const int first = getIndex();
-    const bool comboCells = !items.isEmpty() && itemsAsComboBox;
+    const bool comboCells = combosBuilt;
     for (int j = s; j < s + m; ++j) {
         if (j < 0 || j < first || j >= first + shownValues.size())
             continue;
@@ -583,7 +585,7 @@ void TarnTableWidget::display(bool recordUpdate, int index, int n)
 void TarnTableWidget::highlight()
 {
     const int D = currentRecord;
-    if (D == highlightedRow || D < 0 || D >= rowCount() || (itemsAsComboBox && !items.isEmpty()))
+    if (D == highlightedRow || D < 0 || D >= rowCount() || combosBuilt)
         return;
     if (highlightedRow >= 0 && highlightedRow < rowCount()) {
         for (int c = 0; c < columnCount(); ++c)
@@ -824,7 +826,7 @@ void TarnTableWidget::changeEvent(QEvent* event)
         if (!items.isEmpty()) {
             for (int r = 0; r < rowCount(); ++r) {
                 for (int c = 0; c < columnCount(); ++c) {
-                    if (itemsAsComboBox) {
+                    if (combosBuilt) {
                         if (auto* combo = qobject_cast<TarnTableComboBox*>(cellWidget(r, c)))
                             for (int k = 0; k < combo->count() && k < items.size(); ++k)
                                 combo->setItemText(k, items.at(k));

@@ -121,6 +121,9 @@ private:
     bool editableBuilt = false;
     QStringList items;
     bool itemsAsComboBox = false;
+    // Whether the cells were made combo boxes: they show values that way until the next
+    // update makes them as the settings now ask.
+    bool combosBuilt = false;
     bool itemsAsBitArray = false;
     bool indexHighlighted = false;
     bool highlightSetting = false;

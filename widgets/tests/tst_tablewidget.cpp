@@ -127,6 +127,7 @@ private slots:
     void layoutChangedWhileBound_data();
     void layoutChangedWhileBound();
     void editingTurnedOffWhileBound();
+    void comboCellsTurnedOnWhileBound();
 
 private:
     QString freshPublication(int columns, int rows, QVariant::Type type, const QVariantList& initial);
@@ -1904,6 +1905,33 @@ void TestTableWidget::editingTurnedOffWhileBound()
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).index, 1);
     QCOMPARE(writes.at(0).values, QVariantList{70});
+}
+
+// The form turns combo cells on and off again while the table shows values: the next update
+// makes the cells as asked, and they show the values it brings, not the ones held before.
+void TestTableWidget::comboCellsTurnedOnWhileBound()
+{
+    TarnTableWidget table;
+    table.setItemsStringList(QStringLiteral("A;B;C"));
+    const QString name = freshPublication(3, 1, QVariant::Int, {0, 1, 2});
+    fixture->bind(&table, &table, name);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"A", "B", "C"}));
+    table.setItemsAsComboBox(true);
+    fixture->update(name, {2, 0, 1});
+    QList<int> picked;
+    for (int c = 0; c < 3; ++c) {
+        auto* combo = qobject_cast<TarnTableComboBox*>(table.cellWidget(0, c));
+        QVERIFY(combo);
+        picked.append(combo->currentIndex());
+    }
+    QCOMPARE(picked, (QList<int>{2, 0, 1}));
+
+    table.setItemsAsComboBox(false);
+    fixture->update(name, {1, 1, 2});
+    QCOMPARE(rowTexts(table, 0), (QStringList{"B", "B", "C"}));
+    for (int c = 0; c < 3; ++c)
+        QVERIFY(!table.cellWidget(0, c));
+    QCOMPARE(fixture->settledWrites().size(), 0);
 }
 
 QTEST_MAIN(TestTableWidget)
