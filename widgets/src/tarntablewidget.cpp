@@ -129,6 +129,7 @@ void TarnTableWidget::clearTarnTable()
     // The header items the templates pointed to went with the columns and rows.
     rowHeaderTemplate = nullptr;
     columnHeaderTemplate = nullptr;
+    rowTemplateText = columnTemplateText = rowLabelShown = columnLabelShown = QString();
     formRows = -1;
     formColumns = -1;
     highlightedRow = -1;
@@ -157,6 +158,17 @@ QTableWidgetItem* TarnTableWidget::columnTemplate() const
 {
     return columnHeaderTemplate && columnHeaderTemplate == horizontalHeaderItem(0) ? columnHeaderTemplate
                                                                                    : nullptr;
+}
+
+// A header that still shows the first label the table gave it was made from the template kept:
+// read back, the label's number would be taken for the start and the widget index added to it
+// again, so that every new build or language change would number the sections further on. A
+// text the form has put there since (its own template again, translated) is the template now.
+QString TarnTableWidget::templateText(const QTableWidgetItem* header, QString& kept, const QString& shown)
+{
+    if (kept.isNull() || header->text() != shown)
+        kept = header->text();
+    return kept;
 }
 
 bool TarnTableWidget::recordMode() const
@@ -233,6 +245,8 @@ void TarnTableWidget::labelHeaders(Qt::Orientation orientation, const QStringLis
         if (!header)
             header = itemPrototype() ? itemPrototype()->clone() : new QTableWidgetItem;
         header->setText(labels.at(i));
+        if (i == 0)
+            (rows ? rowLabelShown : columnLabelShown) = labels.at(0);
         if (rows)
             setVerticalHeaderItem(i, header);
         else
@@ -412,9 +426,9 @@ void TarnTableWidget::build(const TarnVArray& array)
             setColumnCount(count <= 0 ? R : qMin(R, (count - 1) / qMax(1, rowCount()) + 1));
     }
     if (QTableWidgetItem* rows = rowTemplate())
-        setRowHeaders({rows->text()});
+        setRowHeaders({templateText(rows, rowTemplateText, rowLabelShown)});
     if (QTableWidgetItem* columns = columnTemplate())
-        setColumnHeaders({columns->text()});
+        setColumnHeaders({templateText(columns, columnTemplateText, columnLabelShown)});
     if (!items.isEmpty())
         setSelectionMode(QAbstractItemView::NoSelection);
 
@@ -820,9 +834,9 @@ void TarnTableWidget::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange) {
         QScopedValueRollback<bool> showing(showingValues, true);
         if (QTableWidgetItem* rows = rowTemplate())
-            setRowHeaders({rows->text()});
+            setRowHeaders({templateText(rows, rowTemplateText, rowLabelShown)});
         if (QTableWidgetItem* columns = columnTemplate())
-            setColumnHeaders({columns->text()});
+            setColumnHeaders({templateText(columns, columnTemplateText, columnLabelShown)});
         if (!items.isEmpty()) {
             for (int r = 0; r < rowCount(); ++r) {
                 for (int c = 0; c < columnCount(); ++c) {

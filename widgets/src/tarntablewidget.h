@@ -97,6 +97,7 @@ private:
     QString cellText(const QVariant& value);
     bool recordMode() const;
     QTableWidgetItem* rowTemplate() const;
+    static QString templateText(const QTableWidgetItem* header, QString& kept, const QString& shown);
     QTableWidgetItem* columnTemplate() const;
     int publicationColumns() const;
 
@@ -110,6 +111,11 @@ private:
     QBrush savedBrush;
     QTableWidgetItem* rowHeaderTemplate = nullptr;
     QTableWidgetItem* columnHeaderTemplate = nullptr;
+    // The template texts the headers were numbered from, and the label each first section got.
+    QString rowTemplateText;
+    QString columnTemplateText;
+    QString rowLabelShown;
+    QString columnLabelShown;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     // The layout the cells were built in, and the one the form asked for since: a cell stands
     // for the element of the layout it was made in until the table is built again.

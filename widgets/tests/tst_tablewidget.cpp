@@ -128,6 +128,8 @@ private slots:
     void layoutChangedWhileBound();
     void editingTurnedOffWhileBound();
     void comboCellsTurnedOnWhileBound();
+    void headerNumbersAfterARebuild_data();
+    void headerNumbersAfterARebuild();
 
 private:
     QString freshPublication(int columns, int rows, QVariant::Type type, const QVariantList& initial);
@@ -1932,6 +1934,73 @@ void TestTableWidget::comboCellsTurnedOnWhileBound()
     for (int c = 0; c < 3; ++c)
         QVERIFY(!table.cellWidget(0, c));
     QCOMPARE(fixture->settledWrites().size(), 0);
+}
+
+void TestTableWidget::headerNumbersAfterARebuild_data()
+{
+    QTest::addColumn<QString>("columnTemplate");
+    QTest::addColumn<QString>("rowTemplate");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QStringList>("firstLabels");
+    QTest::addColumn<QStringList>("columnLabels");
+    QTest::addColumn<QStringList>("rowLabels");
+    const QStringList zones{"Zone #11", "Zone #12", "Zone #13"};
+    const QStringList rows{"Row #11", "Row #12"};
+    const QStringList grades{"Grade #10", "Grade #11", "Grade #12"};
+    QTest::newRow("more values") << "Zone #" << "Row #" << "more" << zones << zones << rows;
+    QTest::newRow("publication back") << "Zone #" << "Row #" << "back" << zones << zones << rows;
+    QTest::newRow("language change") << "Zone #" << "Row #" << "language" << zones << zones << rows;
+    QTest::newRow("template from 0, more values") << "Grade #0" << "" << "more" << grades << grades << QStringList{};
+    // The form sets its header back to its template, translated, before the table's own change.
+    QTest::newRow("translated template") << "Zone #" << "" << "translated" << zones
+                                         << QStringList{"Zone-Nr. #11", "Zone-Nr. #12", "Zone-Nr. #13"}
+                                         << QStringList{};
+}
+
+// A table bound at index 10 numbers its headers from 11: a rebuild or a language change later
+// numbers them the same, not on from the labels it gave them.
+void TestTableWidget::headerNumbersAfterARebuild()
+{
+    QFETCH(QString, columnTemplate);
+    QFETCH(QString, rowTemplate);
+    QFETCH(QString, what);
+    QFETCH(QStringList, firstLabels);
+    QFETCH(QStringList, columnLabels);
+    QFETCH(QStringList, rowLabels);
+    TarnTableWidget table;
+    table.setColumnCount(1);
+    table.setHorizontalHeaderItem(0, new QTableWidgetItem(columnTemplate));
+    if (!rowTemplate.isEmpty()) {
+        table.setRowCount(1);
+        table.setVerticalHeaderItem(0, new QTableWidgetItem(rowTemplate));
+    }
+    table.setIndex(10);
+    const QString name = QStringLiteral("wpub.Numbered") + QString(QTest::currentDataTag()).replace(' ', '_');
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("numbered"), 3, 2, QVariant::Int), sequence(14));
+    fixture->bind(&table, &table, name);
+    QCOMPARE(headerTexts(table, Qt::Horizontal), firstLabels);
+    if (!rowLabels.isEmpty())
+        QCOMPARE(headerTexts(table, Qt::Vertical), rowLabels);
+
+    if (what == QLatin1String("more")) {
+        fixture->update(name, sequence(16, 100));
+        QCOMPARE(table.item(0, 0)->text(), QStringLiteral("110"));
+    }
+    else if (what == QLatin1String("back")) {
+        fixture->withdraw(name);
+        fixture->publish(name, tarl::UserDataProperty(QStringLiteral("numbered"), 3, 2, QVariant::Int),
+                         sequence(16, 100));
+        QTRY_COMPARE_WITH_TIMEOUT(table.item(0, 0)->text(), QStringLiteral("110"), 30000);
+    }
+    else {
+        if (what == QLatin1String("translated"))
+            table.horizontalHeaderItem(0)->setText(QStringLiteral("Zone-Nr. #"));
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(&table, &change);
+    }
+    QCOMPARE(headerTexts(table, Qt::Horizontal), columnLabels);
+    if (!rowLabels.isEmpty())
+        QCOMPARE(headerTexts(table, Qt::Vertical), rowLabels);
 }
 
 QTEST_MAIN(TestTableWidget)
