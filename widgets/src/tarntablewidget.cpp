@@ -77,6 +77,32 @@ void TarnTableWidget::setNames(const QString& names)
     update();
 }
 
+// A table that holds values keeps the layout its cells were made in (and writes an entry to the
+// element its cell shows) until the next update builds it anew in the layout asked for: laid
+// out otherwise, the same cell stands for another element.
+void TarnTableWidget::setSwapRowsAndColumns(bool swap)
+{
+    swapSetting = swap;
+    if (shownValues.isEmpty())
+        swapRowsAndColumns = swap;
+}
+
+void TarnTableWidget::setIndexHighlighted(bool highlighted)
+{
+    highlightSetting = highlighted;
+    if (shownValues.isEmpty())
+        indexHighlighted = highlighted;
+}
+
+bool TarnTableWidget::layoutPending() const
+{
+    // Cells with item texts are never editable (a combo cell asks the setting when it is
+    // changed): only plain cells follow it.
+    return swapRowsAndColumns != swapSetting || indexHighlighted != highlightSetting ||
+           (items.isEmpty() && editableBuilt != tableEditable) ||
+           combosBuilt != (!items.isEmpty() && itemsAsComboBox);
+}
+
 // An empty list means no items, as for the line edit.
 void TarnTableWidget::setItemsStringList(QString list)
 {
@@ -103,6 +129,7 @@ void TarnTableWidget::clearTarnTable()
     // The header items the templates pointed to went with the columns and rows.
     rowHeaderTemplate = nullptr;
     columnHeaderTemplate = nullptr;
+    rowTemplateText = columnTemplateText = rowLabelShown = columnLabelShown = QString();
     formRows = -1;
     formColumns = -1;
     highlightedRow = -1;
@@ -131,6 +158,17 @@ QTableWidgetItem* TarnTableWidget::columnTemplate() const
 {
     return columnHeaderTemplate && columnHeaderTemplate == horizontalHeaderItem(0) ? columnHeaderTemplate
                                                                                    : nullptr;
+}
+
+// A header that still shows the first label the table gave it was made from the template kept:
+// read back, the label's number would be taken for the start and the widget index added to it
+// again, so that every new build or language change would number the sections further on. A
+// text the form has put there since (its own template again, translated) is the template now.
+QString TarnTableWidget::templateText(const QTableWidgetItem* header, QString& kept, const QString& shown)
+{
+    if (kept.isNull() || header->text() != shown)
+        kept = header->text();
+    return kept;
 }
 
 bool TarnTableWidget::recordMode() const
@@ -207,6 +245,8 @@ void TarnTableWidget::labelHeaders(Qt::Orientation orientation, const QStringLis
         if (!header)
             header = itemPrototype() ? itemPrototype()->clone() : new QTableWidgetItem;
         header->setText(labels.at(i));
+        if (i == 0)
+            (rows ? rowLabelShown : columnLabelShown) = labels.at(0);
         if (rows)
             setVerticalHeaderItem(i, header);
         else
@@ -318,8 +358,18 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
                 otherElements = true;
                 rebuilt = true;
             }
+            else if (layoutPending()) {
+                build(shownValues);
+                otherElements = true;
+                rebuilt = true;
+            }
             for (int j = qMax(index, first); j < index + n && j < first + shownValues.size(); ++j)
                 shownValues[j - first] = array.at(j - index);
+        }
+        if (p != 0 && !shownValues.isEmpty() && layoutPending()) {
+            build(shownValues);
+            otherElements = true;
+            rebuilt = true;
         }
         // Cells built anew show every value held, not only the ones of this update.
         if (getTarnSubscription(0) && !shownValues.isEmpty())
@@ -342,6 +392,9 @@ void TarnTableWidget::build(const TarnVArray& array)
     columnHeaderTemplate =
         columnHeader && columnHeader->text().contains(QLatin1Char('#')) ? columnHeader : nullptr;
 
+    swapRowsAndColumns = swapSetting;
+    indexHighlighted = highlightSetting;
+    editableBuilt = tableEditable;
     shownValues = array;
     const int n = array.size();
     if (formRows == -1)
@@ -373,9 +426,9 @@ void TarnTableWidget::build(const TarnVArray& array)
             setColumnCount(count <= 0 ? R : qMin(R, (count - 1) / qMax(1, rowCount()) + 1));
     }
     if (QTableWidgetItem* rows = rowTemplate())
-        setRowHeaders({rows->text()});
+        setRowHeaders({templateText(rows, rowTemplateText, rowLabelShown)});
     if (QTableWidgetItem* columns = columnTemplate())
-        setColumnHeaders({columns->text()});
+        setColumnHeaders({templateText(columns, columnTemplateText, columnLabelShown)});
     if (!items.isEmpty())
         setSelectionMode(QAbstractItemView::NoSelection);
 
@@ -391,6 +444,7 @@ void TarnTableWidget::build(const TarnVArray& array)
         return b < columns ? qint64(a) * columns + b : -1;
     };
     const bool comboCells = !items.isEmpty() && itemsAsComboBox;
+    combosBuilt = comboCells;
     // A publication made with no elements holds the core's placeholder text as its one value:
     // its cell shows the text but stands for no element an entry could be written to.
     const tarl::UserDataProperty declared = s ? s->pubProperty() : tarl::UserDataProperty();
@@ -517,7 +571,7 @@ void TarnTableWidget::display(bool recordUpdate, int index, int n)
         m = qMin(n, C * (D + 1) - s);
     }
     const int first = getIndex();
-    const bool comboCells = !items.isEmpty() && itemsAsComboBox;
+    const bool comboCells = combosBuilt;
     for (int j = s; j < s + m; ++j) {
         if (j < 0 || j < first || j >= first + shownValues.size())
             continue;
@@ -545,7 +599,7 @@ void TarnTableWidget::display(bool recordUpdate, int index, int n)
 void TarnTableWidget::highlight()
 {
     const int D = currentRecord;
-    if (D == highlightedRow || D < 0 || D >= rowCount() || (itemsAsComboBox && !items.isEmpty()))
+    if (D == highlightedRow || D < 0 || D >= rowCount() || combosBuilt)
         return;
     if (highlightedRow >= 0 && highlightedRow < rowCount()) {
         for (int c = 0; c < columnCount(); ++c)
@@ -596,9 +650,11 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
     const bool doubles = type == QVariant::Double;
     QVariant entered = edited->text();
     // Nor is an entry made while the publication is away, which would stand in its cell as if
-    // it had been taken: the cell shows the value it holds again.
+    // it had been taken, or one made after the form turned editing off (the cells made
+    // editable before keep their flags until the next update): the cell shows the value it
+    // holds again.
     if ((type != QVariant::Invalid && !typedEntry(edited->text(), type, entered)) ||
-        (recordMode() && heldRecord() < 0) || publicationDown) {
+        (recordMode() && heldRecord() < 0) || publicationDown || !tableEditable) {
         display(false, getIndex(), shownValues.size());
         editRow = editColumn = -1;
         setCurrentCell(-1, -1);
@@ -778,13 +834,13 @@ void TarnTableWidget::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange) {
         QScopedValueRollback<bool> showing(showingValues, true);
         if (QTableWidgetItem* rows = rowTemplate())
-            setRowHeaders({rows->text()});
+            setRowHeaders({templateText(rows, rowTemplateText, rowLabelShown)});
         if (QTableWidgetItem* columns = columnTemplate())
-            setColumnHeaders({columns->text()});
+            setColumnHeaders({templateText(columns, columnTemplateText, columnLabelShown)});
         if (!items.isEmpty()) {
             for (int r = 0; r < rowCount(); ++r) {
                 for (int c = 0; c < columnCount(); ++c) {
-                    if (itemsAsComboBox) {
+                    if (combosBuilt) {
                         if (auto* combo = qobject_cast<TarnTableComboBox*>(cellWidget(r, c)))
                             for (int k = 0; k < combo->count() && k < items.size(); ++k)
                                 combo->setItemText(k, items.at(k));

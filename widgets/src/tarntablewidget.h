@@ -36,12 +36,12 @@ public:
 
     Qt::Alignment getAlignment() const { return alignment; }
     void setAlignment(Qt::Alignment alignment);
-    bool isSwapRowsAndColumns() const { return swapRowsAndColumns; }
+    bool isSwapRowsAndColumns() const { return swapSetting; }
     bool isTableEditable() const { return tableEditable; }
     QString getItemsStringList() const { return joinList(items); }
     bool isItemsAsComboBox() const { return itemsAsComboBox; }
     bool isItemsAsBitArray() const { return itemsAsBitArray; }
-    bool isIndexHighlighted() const { return indexHighlighted; }
+    bool isIndexHighlighted() const { return highlightSetting; }
     QColor indexColor() const { return highlightColor; }
 
     // Empties the table so that the next values update builds it anew.
@@ -58,12 +58,12 @@ private slots:
 
 public slots:
     void userUpdate(QString name, TarnVArray array, int index, int publisherStatus, QVariant updateSource);
-    void setSwapRowsAndColumns(bool swap) { swapRowsAndColumns = swap; }
+    void setSwapRowsAndColumns(bool swap);
     void setTableEditable(bool editable) { tableEditable = editable; }
     void setItemsStringList(QString list);
     void setItemsAsComboBox(bool asComboBox) { itemsAsComboBox = asComboBox; }
     void setItemsAsBitArray(bool asBits) { itemsAsBitArray = asBits; }
-    void setIndexHighlighted(bool highlighted) { indexHighlighted = highlighted; }
+    void setIndexHighlighted(bool highlighted);
     void setIndexColor(QColor color) { highlightColor = color; }
 
 protected:
@@ -83,6 +83,7 @@ private:
     QStringList numberedLabels(QStringList labels, int sections) const;
     QString setBitArrayItem(unsigned int bits);
     void build(const TarnVArray& array);
+    bool layoutPending() const;
     void display(bool recordUpdate, int index, int n);
     // What a record selector naming no held record shows: empty cells.
     void blankRecord();
@@ -96,6 +97,7 @@ private:
     QString cellText(const QVariant& value);
     bool recordMode() const;
     QTableWidgetItem* rowTemplate() const;
+    static QString templateText(const QTableWidgetItem* header, QString& kept, const QString& shown);
     QTableWidgetItem* columnTemplate() const;
     int publicationColumns() const;
 
@@ -109,13 +111,28 @@ private:
     QBrush savedBrush;
     QTableWidgetItem* rowHeaderTemplate = nullptr;
     QTableWidgetItem* columnHeaderTemplate = nullptr;
+    // The template texts the headers were numbered from, and the label each first section got.
+    QString rowTemplateText;
+    QString columnTemplateText;
+    QString rowLabelShown;
+    QString columnLabelShown;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // The layout the cells were built in, and the one the form asked for since: a cell stands
+    // for the element of the layout it was made in until the table is built again.
     bool swapRowsAndColumns = false;
+    bool swapSetting = false;
     bool tableEditable = false;
+    // Whether the cells were made editable: a setting changed since takes effect at the next
+    // update, which makes them anew.
+    bool editableBuilt = false;
     QStringList items;
     bool itemsAsComboBox = false;
+    // Whether the cells were made combo boxes: they show values that way until the next
+    // update makes them as the settings now ask.
+    bool combosBuilt = false;
     bool itemsAsBitArray = false;
     bool indexHighlighted = false;
+    bool highlightSetting = false;
     TarnVArray shownValues;
     // Set while the table shows values itself: what it writes into its cells is no edit.
     bool showingValues = false;

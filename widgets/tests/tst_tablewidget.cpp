@@ -124,6 +124,12 @@ private slots:
     void languageChangeRenamesItems();
     void languageChangeKeepsTheRecordShown();
     void publicationBackShorterThanTheWindow();
+    void layoutChangedWhileBound_data();
+    void layoutChangedWhileBound();
+    void editingTurnedOffWhileBound();
+    void comboCellsTurnedOnWhileBound();
+    void headerNumbersAfterARebuild_data();
+    void headerNumbersAfterARebuild();
 
 private:
     QString freshPublication(int columns, int rows, QVariant::Type type, const QVariantList& initial);
@@ -1809,6 +1815,192 @@ void TestTableWidget::publicationBackShorterThanTheWindow()
     fixture->update(name, {10, 11, 12});
     QCOMPARE(rowTexts(table, 0), QStringList{"???"});
     QCOMPARE(fixture->settledWrites().size(), 0);
+}
+
+void TestTableWidget::layoutChangedWhileBound_data()
+{
+    QTest::addColumn<bool>("swap");
+    // The cells the operator edits before and after the next update, and what they show.
+    QTest::addColumn<QPoint>("cellBefore");
+    QTest::addColumn<int>("elementBefore");
+    QTest::addColumn<QList<QStringList>>("rebuilt");
+    QTest::addColumn<QPoint>("cellAfter");
+    QTest::addColumn<int>("elementAfter");
+    // Three columns, two rows, and record 1 selected.
+    QTest::newRow("rows and columns swapped")
+        << true << QPoint(0, 1) << 3
+        << QList<QStringList>{{"10", "13"}, {"11", "14"}, {"12", "15"}} << QPoint(0, 1) << 1;
+    QTest::newRow("highlighted row turned off: one record shown")
+        << false << QPoint(0, 0) << 0 << QList<QStringList>{{"13", "14", "15"}} << QPoint(2, 0) << 5;
+}
+
+// The form changes the table's layout while it shows values: until the next update builds the
+// cells anew, each still writes the element it shows; after it, they are laid out as asked.
+void TestTableWidget::layoutChangedWhileBound()
+{
+    QFETCH(bool, swap);
+    QFETCH(QPoint, cellBefore);
+    QFETCH(int, elementBefore);
+    QFETCH(QList<QStringList>, rebuilt);
+    QFETCH(QPoint, cellAfter);
+    QFETCH(int, elementAfter);
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    table.setIndexHighlighted(true);
+    const QString records = freshPublication(3, 2, QVariant::Int, sequence(6));
+    const QString selector = freshPublication(1, 1, QVariant::Int, {1});
+    table.setNames(records + QLatin1Char(';') + selector);
+    fixture->bind(&table, &table, records, 0);
+    fixture->bind(&table, &table, selector, 1);
+    QCOMPARE(rowTexts(table, 1), (QStringList{"3", "4", "5"}));
+    if (swap)
+        table.setSwapRowsAndColumns(true);
+    else
+        table.setIndexHighlighted(false);
+    QCOMPARE(table.isSwapRowsAndColumns(), swap);
+    QCOMPARE(table.isIndexHighlighted(), swap);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"0", "1", "2"}));
+    QCOMPARE(rowTexts(table, 1), (QStringList{"3", "4", "5"}));
+
+    edit(table, cellBefore.y(), cellBefore.x(), QStringLiteral("70"), {{cellBefore.y(), cellBefore.x()}});
+    QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, elementBefore);
+    QCOMPARE(writes.at(0).values, QVariantList{70});
+
+    fixture->clearWrites();
+    fixture->update(records, sequence(6, 10));
+    QCOMPARE(table.rowCount(), rebuilt.size());
+    for (int r = 0; r < rebuilt.size(); ++r)
+        QCOMPARE(rowTexts(table, r), rebuilt.at(r));
+    edit(table, cellAfter.y(), cellAfter.x(), QStringLiteral("80"), {{cellAfter.y(), cellAfter.x()}});
+    writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, elementAfter);
+    QCOMPARE(writes.at(0).values, QVariantList{80});
+}
+
+// The form turns editing off (and on again) while the table shows values: an entry made after
+// it was turned off goes nowhere, and the next update makes the cells as the setting asks.
+void TestTableWidget::editingTurnedOffWhileBound()
+{
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const QString name = freshPublication(3, 1, QVariant::Int, sequence(3));
+    fixture->bind(&table, &table, name);
+    QVERIFY(table.item(0, 1)->flags() & Qt::ItemIsEditable);
+    table.setTableEditable(false);
+    edit(table, 0, 1, QStringLiteral("70"), {{0, 1}});
+    QCOMPARE(fixture->settledWrites().size(), 0);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"0", "1", "2"}));
+    QCOMPARE(fixture->stored(name), sequence(3));
+    fixture->update(name, sequence(3, 10));
+    QCOMPARE(rowTexts(table, 0), (QStringList{"10", "11", "12"}));
+    QVERIFY(!(table.item(0, 1)->flags() & Qt::ItemIsEditable));
+
+    table.setTableEditable(true);
+    fixture->update(name, {20}, 2);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"10", "11", "20"}));
+    QVERIFY(table.item(0, 1)->flags() & Qt::ItemIsEditable);
+    edit(table, 0, 1, QStringLiteral("70"), {{0, 1}});
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(writes.at(0).values, QVariantList{70});
+}
+
+// The form turns combo cells on and off again while the table shows values: the next update
+// makes the cells as asked, and they show the values it brings, not the ones held before.
+void TestTableWidget::comboCellsTurnedOnWhileBound()
+{
+    TarnTableWidget table;
+    table.setItemsStringList(QStringLiteral("A;B;C"));
+    const QString name = freshPublication(3, 1, QVariant::Int, {0, 1, 2});
+    fixture->bind(&table, &table, name);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"A", "B", "C"}));
+    table.setItemsAsComboBox(true);
+    fixture->update(name, {2, 0, 1});
+    QList<int> picked;
+    for (int c = 0; c < 3; ++c) {
+        auto* combo = qobject_cast<TarnTableComboBox*>(table.cellWidget(0, c));
+        QVERIFY(combo);
+        picked.append(combo->currentIndex());
+    }
+    QCOMPARE(picked, (QList<int>{2, 0, 1}));
+
+    table.setItemsAsComboBox(false);
+    fixture->update(name, {1, 1, 2});
+    QCOMPARE(rowTexts(table, 0), (QStringList{"B", "B", "C"}));
+    for (int c = 0; c < 3; ++c)
+        QVERIFY(!table.cellWidget(0, c));
+    QCOMPARE(fixture->settledWrites().size(), 0);
+}
+
+void TestTableWidget::headerNumbersAfterARebuild_data()
+{
+    QTest::addColumn<QString>("columnTemplate");
+    QTest::addColumn<QString>("rowTemplate");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QStringList>("firstLabels");
+    QTest::addColumn<QStringList>("columnLabels");
+    QTest::addColumn<QStringList>("rowLabels");
+    const QStringList zones{"Zone #11", "Zone #12", "Zone #13"};
+    const QStringList rows{"Row #11", "Row #12"};
+    const QStringList grades{"Grade #10", "Grade #11", "Grade #12"};
+    QTest::newRow("more values") << "Zone #" << "Row #" << "more" << zones << zones << rows;
+    QTest::newRow("publication back") << "Zone #" << "Row #" << "back" << zones << zones << rows;
+    QTest::newRow("language change") << "Zone #" << "Row #" << "language" << zones << zones << rows;
+    QTest::newRow("template from 0, more values") << "Grade #0" << "" << "more" << grades << grades << QStringList{};
+    // The form sets its header back to its template, translated, before the table's own change.
+    QTest::newRow("translated template") << "Zone #" << "" << "translated" << zones
+                                         << QStringList{"Zone-Nr. #11", "Zone-Nr. #12", "Zone-Nr. #13"}
+                                         << QStringList{};
+}
+
+// A table bound at index 10 numbers its headers from 11: a rebuild or a language change later
+// numbers them the same, not on from the labels it gave them.
+void TestTableWidget::headerNumbersAfterARebuild()
+{
+    QFETCH(QString, columnTemplate);
+    QFETCH(QString, rowTemplate);
+    QFETCH(QString, what);
+    QFETCH(QStringList, firstLabels);
+    QFETCH(QStringList, columnLabels);
+    QFETCH(QStringList, rowLabels);
+    TarnTableWidget table;
+    table.setColumnCount(1);
+    table.setHorizontalHeaderItem(0, new QTableWidgetItem(columnTemplate));
+    if (!rowTemplate.isEmpty()) {
+        table.setRowCount(1);
+        table.setVerticalHeaderItem(0, new QTableWidgetItem(rowTemplate));
+    }
+    table.setIndex(10);
+    const QString name = QStringLiteral("wpub.Numbered") + QString(QTest::currentDataTag()).replace(' ', '_');
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("numbered"), 3, 2, QVariant::Int), sequence(14));
+    fixture->bind(&table, &table, name);
+    QCOMPARE(headerTexts(table, Qt::Horizontal), firstLabels);
+    if (!rowLabels.isEmpty())
+        QCOMPARE(headerTexts(table, Qt::Vertical), rowLabels);
+
+    if (what == QLatin1String("more")) {
+        fixture->update(name, sequence(16, 100));
+        QCOMPARE(table.item(0, 0)->text(), QStringLiteral("110"));
+    }
+    else if (what == QLatin1String("back")) {
+        fixture->withdraw(name);
+        fixture->publish(name, tarl::UserDataProperty(QStringLiteral("numbered"), 3, 2, QVariant::Int),
+                         sequence(16, 100));
+        QTRY_COMPARE_WITH_TIMEOUT(table.item(0, 0)->text(), QStringLiteral("110"), 30000);
+    }
+    else {
+        if (what == QLatin1String("translated"))
+            table.horizontalHeaderItem(0)->setText(QStringLiteral("Zone-Nr. #"));
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(&table, &change);
+    }
+    QCOMPARE(headerTexts(table, Qt::Horizontal), columnLabels);
+    if (!rowLabels.isEmpty())
+        QCOMPARE(headerTexts(table, Qt::Vertical), rowLabels);
 }
 
 QTEST_MAIN(TestTableWidget)

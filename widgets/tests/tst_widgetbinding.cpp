@@ -115,6 +115,7 @@ private slots:
     void ownTextsAreNoHelpLink();
     void repeatedAlarmRestoresNormalColours();
     void publisherPlugInUnloads();
+    void publicationBackFromAnotherPublisher();
     void slotRebound_data();
     void slotRebound();
     void elementNotHeldNamesThePublicationAsItIs();
@@ -561,6 +562,73 @@ void TestWidgetBinding::publisherPlugInUnloads()
     QCOMPARE(w.whatsThis(), w.toolTip());
     QCOMPARE(w.palette().color(QPalette::Window), QColor(Qt::red));
     QCOMPARE(w.statusColor(), normal);
+}
+
+// The plug-in that published a name unloads and another one publishes it again, in another
+// shape and type: the subscription tells of the publisher it met last, and so do the texts of
+// the widget bound through it.
+void TestWidgetBinding::publicationBackFromAnotherPublisher()
+{
+    const QString name = QStringLiteral("wpub3.Profile");
+    auto makePublisher = [&](tarl::Publication*& pub, const tarl::UserDataProperty& property,
+                             const QVariantList& initial) {
+        auto* plugin = new tarl::test::RecordingPlugin;
+        plugin->onLoad = [&pub, name, property, initial](tarl::test::RecordingPlugin* self) {
+            pub = new tarl::Publication(self, name, property);
+            tarl::TarnVArray v = values(initial);
+            pub->Update(v, 0, QStringLiteral("publisher"));
+        };
+        plugin->onUnload = [&pub](tarl::test::RecordingPlugin*) {
+            delete pub;
+            pub = nullptr;
+        };
+        return plugin;
+    };
+    tarl::Publication* first = nullptr;
+    const tarl::PLUGINID firstId = fixture->harness().registerPlugin(
+        makePublisher(first, tarl::UserDataProperty(QStringLiteral("profile"), 3, 2, QVariant::Int),
+                      {1, 2, 3, 4, 5, 6}),
+        QStringLiteral("wpub3"));
+    ProbeWidget w;
+    w.setObjectName(QStringLiteral("tblProfile"));
+    TarnWidgetSubscription* s = fixture->bind(&w, &w, name);
+    QCOMPARE(s->pubPluginId(), firstId);
+    const tarl::TARNID firstEntry = s->pubEntryId();
+    QCOMPARE(s->pubNbrCols(), 3);
+    QCOMPARE(s->pubNbrRows(), 2);
+
+    fixture->harness().unload(firstId);
+    QTRY_COMPARE_WITH_TIMEOUT(w.received.size(), 2, 30000);
+    QCOMPARE(w.received.at(1).status, -1);
+    // Gone: the last publisher's description is kept.
+    QCOMPARE(s->pubPluginId(), firstId);
+    QCOMPARE(s->pubEntryId(), firstEntry);
+    QCOMPARE(s->pubNbrCols(), 3);
+
+    tarl::Publication* second = nullptr;
+    const tarl::PLUGINID secondId = fixture->harness().registerPlugin(
+        makePublisher(second, tarl::UserDataProperty(QStringLiteral("profile of 5"), 0, 0, QVariant::Double),
+                      {0.5}),
+        QStringLiteral("wpub3b"));
+    QVERIFY(secondId != firstId);
+    QTRY_COMPARE_WITH_TIMEOUT(w.received.size(), 3, 30000);
+    QCOMPARE(w.received.at(2).status, 1);
+    QCOMPARE(s->pubPluginId(), secondId);
+    QCOMPARE(s->pubType(), QVariant::Double);
+    QCOMPARE(s->pubNbrCols(), 1);
+    QCOMPARE(s->pubNbrRows(), 1);
+    QCOMPARE(s->pubProperty().columns, 0);
+    const QString text = s->pubWhatsThis(w.objectName());
+    QVERIFY(text.contains(QStringLiteral("PluginId:\t%1</p>").arg(secondId)));
+    QVERIFY(text.contains(QStringLiteral("EntryId:\t%1</p>").arg(s->pubEntryId())));
+    QVERIFY(text.contains(QStringLiteral("Type:\tdouble</p>")));
+    QVERIFY(text.contains(QStringLiteral("Columns:\t0</p>")));
+    QVERIFY(text.contains(QStringLiteral("<p>profile of 5</p>")));
+    QCOMPARE(w.whatsThis(), text);
+    QCOMPARE(w.toolTip(), s->pubToolTip());
+    QVERIFY(w.toolTip().contains(QStringLiteral("<p>profile of 5</p>")));
+    fixture->harness().unload(secondId);
+    QTRY_COMPARE_WITH_TIMEOUT(w.received.size(), 4, 30000);
 }
 
 void TestWidgetBinding::slotRebound_data()

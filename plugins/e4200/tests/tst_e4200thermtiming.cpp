@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using mxiosim::Simulator;
@@ -394,6 +395,59 @@ private slots:
         QCOMPARE(phase.zone(1)->setpoint(), 50.0);
         // Zone 1 starts where zone 0's 300 ms end.
         QCOMPARE(phase.zone(1)->startTime(), 300);
+    }
+
+    // A setpoint change lays the pulses of a phase out anew while the last one runs past the
+    // cycle end: that pulse ends at its own pulse time in the next cycle, and the zone switches on
+    // again at its new start in that cycle; the duty measured is that of the last pulse.
+    void pulseAcrossACycleStartWhileStartsMove()
+    {
+        FakeClock clock;
+        E4200ThermPhase phase(nullptr, 1000, 0.1, &clock);
+        for (int z = 0; z < 3; ++z)
+            phase.addZone(z, 1, Out, Out);
+        QVERIFY(phase.setSetpoints(TarnVArray{50.0, 30.0, 40.0}));
+        TarnVArray raw(3), rawFeedback(3), feedback(3);
+        // The on-intervals of each zone, in ms from the first cycle start.
+        QVector<QList<QPair<int, int>>> on(3);
+        int now = 0;
+        auto runCycle = [&](const std::function<void(int)>& during) {
+            phase.restartCycle(1000, raw, rawFeedback, feedback);
+            for (int t = 0; t < 1000; t += 10) {
+                if (during)
+                    during(t);
+                phase.tick(t);
+                for (int z = 0; z < 3; ++z) {
+                    const bool isOn = phase.zone(z)->outputOn();
+                    const bool wasOn = !on[z].isEmpty() && on[z].last().second < 0;
+                    if (isOn && !wasOn)
+                        on[z].append({now, -1});
+                    else if (!isOn && wasOn)
+                        on[z].last().second = now;
+                }
+                clock.advance(10);
+                now += 10;
+            }
+        };
+        runCycle({});
+        QCOMPARE(phase.zone(2)->startTime(), 800);
+        // Zone 0 goes off in the middle of the second cycle: zone 1 now starts at 0, zone 2 at 300.
+        runCycle([&](int t) {
+            if (t == 600)
+                QVERIFY(phase.setSetpoint(0, 0.0));
+        });
+        QCOMPARE(phase.zone(1)->startTime(), 0);
+        QCOMPARE(phase.zone(2)->startTime(), 300);
+        runCycle({});
+        runCycle({});
+        // Each pulse 4 ms early by the switching lead, ended at the first 10 ms tick after it.
+        QCOMPARE(on[0], (QList<QPair<int, int>>{{0, 500}, {1000, 1500}}));
+        QCOMPARE(on[1], (QList<QPair<int, int>>{{500, 800}, {1500, 1800}, {2000, 2300}, {3000, 3300}}));
+        QCOMPARE(on[2], (QList<QPair<int, int>>{{800, 1200}, {1800, 2200}, {2300, 2700}, {3300, 3700}}));
+        QCOMPARE(phase.zone(2)->onTime(), 400);
+        runCycle({});
+        QCOMPARE(rawFeedback[2].toDouble(), 40.0);
+        QCOMPARE(rawFeedback[0].toDouble(), 0.0);
     }
 
     // Three zones of one phase against a simulated DO8: the switchings in the write log follow
