@@ -462,11 +462,21 @@ void TestCdResultHooks::startSequenceStartsTimersAndStatistics()
     const int expectInterval[7] = {120000, 5000, 10000, 5000, 0, 60000, 120000};
     const bool expectSingle[7] = {false, true, false, false, false, true, true};
     for (int i = 0; i < 7; ++i) {
-        QCOMPARE(active[i], expectActive[i]);
+        // The profile delay also runs between the two raw profiles of a simulated scan, which the
+        // simulation timer started by the start sequence brings every ten seconds: it is idle
+        // once the second profile is in.
+        if (i != 1)
+            QCOMPARE(active[i], expectActive[i]);
         if (i != 4)
             QCOMPARE(intervals[i], expectInterval[i]);
         QCOMPARE(single[i], expectSingle[i]);
     }
+    const auto delayActive = [&] {
+        bool a = true;
+        runIn(plugin, [&] { a = timers.at(1)->isActive(); });
+        return a;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!delayActive(), 30000);
     QVERIFY(in->scannerProfileStatistics());
     QVERIFY(in->mappedProfileStatistics());
 }
