@@ -154,6 +154,7 @@ private slots:
     void initTestCase() { traces = new TraceCapture; }
     void cleanupTestCase() { delete traces; }
     void configuresAndPolls();
+    void readdressesExchangedActuators_data();
     void readdressesExchangedActuators();
     void unreadSerialNumberKeepsTheStoredOne();
     void duplicateStoredSerialNumberMovesNoActuator();
@@ -228,23 +229,49 @@ void TestVoithLvmSequencer::configuresAndPolls()
     QTRY_VERIFY_WITH_TIMEOUT(valuesOf(plugin, ".Link.HeartBeat") != QStringLiteral("0"), MoveMs);
 }
 
+void TestVoithLvmSequencer::readdressesExchangedActuators_data()
+{
+    QTest::addColumn<QList<int>>("missing");
+    QTest::addColumn<QVariantList>("table");
+    QTest::addColumn<QVariantList>("serials");
+    QTest::addColumn<QString>("addresses");
+    QTest::addColumn<QStringList>("frames");
+    QTest::addColumn<QString>("status");
+    const QVariantList serials{4097, 4098, 4099, 4100, 4101, 4102, 4103, 4104, 4105, 4106};
+    QTest::newRow("two missing")
+        << QList<int>{3, 6} << QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << serials
+        << "1,2,3,-,5,6,-,8,9,10" << QStringList{"08 X NULL", "FF C 090A"} << "2,2,2,9,2,2,9,2,2,2";
+    // Zones 1 and 2 hold each other's ring places. With the first actuator missing, the second
+    // answers at address 1 after the count; it belongs to zone 1, at address 2, and is counted
+    // into that address, not left to be driven as zone 2.
+    QTest::newRow("first missing, first two zones swapped")
+        << QList<int>{0} << QVariantList{2, 1, 3, 4, 5, 6, 7, 8, 9, 10}
+        << QVariantList{4098, 4097, 4099, 4100, 4101, 4102, 4103, 4104, 4105, 4106}
+        << "-,2,3,4,5,6,7,8,9,10" << QStringList{"01 X NULL", "FF C 0102"} << "2,9,2,2,2,2,2,2,2,2";
+}
+
 void TestVoithLvmSequencer::readdressesExchangedActuators()
 {
+    QFETCH(QList<int>, missing);
+    QFETCH(QVariantList, table);
+    QFETCH(QVariantList, serials);
+    QFETCH(QString, addresses);
+    QFETCH(QStringList, frames);
+    QFETCH(QString, status);
     LinkedRing s;
     LvmRing& ring = s.ring;
-    ring.actuators()[3].present = false;
-    ring.actuators()[6].present = false;
-    if (!s.up({{QStringLiteral(".Set.SerialNumber"),
-                QVariantList{4097, 4098, 4099, 4100, 4101, 4102, 4103, 4104, 4105, 4106}}}))
+    for (int k : missing)
+        ring.actuators()[k].present = false;
+    if (!s.up({{QStringLiteral(".Set.SerialNumber"), serials}, {QStringLiteral(".Setup.AddressTable"), table}}))
         return;
     VoithLvm* plugin = s.plugin;
-    QStringList addresses;
+    QStringList held;
     for (const lvmsim::SimActuator& a : ring.actuators())
-        addresses << (a.present ? QString::number(a.address) : QStringLiteral("-"));
-    QCOMPARE(addresses.join(QLatin1Char(',')), QStringLiteral("1,2,3,-,5,6,-,8,9,10"));
-    QVERIFY(trimmed(ring.frameLog).contains(QStringLiteral("08 X NULL")));
-    QVERIFY(trimmed(ring.frameLog).contains(QStringLiteral("FF C 090A")));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,9,2,2,9,2,2,2"), MoveMs);
+        held << (a.present ? QString::number(a.address) : QStringLiteral("-"));
+    QCOMPARE(held.join(QLatin1Char(',')), addresses);
+    for (const QString& frame : frames)
+        QVERIFY2(trimmed(ring.frameLog).contains(frame), qPrintable(frame));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), status, MoveMs);
     // No initialization is under way for the missing actuators either.
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
 }
