@@ -191,6 +191,7 @@ private slots:
     void rackSettingsWrittenOnce();
     void thermSupplyFrequencyChanged();
     void actuatorAwayAndBack();
+    void lrcRingSwitchedWhileRunning();
 
 private:
     TraceCapture* traces = nullptr;
@@ -1203,6 +1204,33 @@ void TestVoithLvmSequencer::actuatorAwayAndBack()
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
     QCOMPARE(valuesOf(plugin, ".Set.Position"), QStringLiteral("50,65,50,50,60,50,50,50,50,50"));
     QCOMPARE(ring.actuators()[1].target, 8500);
+}
+
+// A ring that checks its frames by LRC: the link checking by CRC gets no answer and shows every
+// actuator as not answering. Switched to LRC while it runs, the link configures the ring and
+// positions it; loaded again, it keeps to LRC from the start.
+void TestVoithLvmSequencer::lrcRingSwitchedWhileRunning()
+{
+    LinkedRing s;
+    s.ring.setLrc(true);
+    if (!s.load())
+        return;
+    PlatformHarness& h = s.h;
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(s.plugin, ".Act.Status"), QStringLiteral("9,9,9,9,9,9,9,9,9,9"), MoveMs);
+    QVERIFY(s.ring.frameLog.first().endsWith(QStringLiteral("bad check")));
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Setup.LrcBlockCheck"), TarnVArray{true}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(ready(s.plugin), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(s.plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Set.Position"), TarnVArray{60.0}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(s.plugin, ".Act.Position", 3), QStringLiteral("60"), MoveMs);
+
+    h.unload(s.id);
+    const int before = s.ring.frameLog.size();
+    s.plugin = loadLink(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"), &s.id);
+    QTRY_VERIFY_WITH_TIMEOUT(ready(s.plugin), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(s.plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+    QCOMPARE(zoneValue(s.plugin, ".Act.Position", 3), QStringLiteral("60"));
+    QVERIFY(s.ring.frameLog.mid(before).filter(QStringLiteral("bad check")).isEmpty());
 }
 
 #include "tst_voithlvmsequencer.moc"
