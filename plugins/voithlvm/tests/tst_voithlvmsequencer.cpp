@@ -192,6 +192,7 @@ private slots:
     void thermSupplyFrequencyChanged();
     void actuatorAwayAndBack();
     void lrcRingSwitchedWhileRunning();
+    void quietBetweenPollsLongerThanTheTimeout();
 
 private:
     TraceCapture* traces = nullptr;
@@ -1231,6 +1232,31 @@ void TestVoithLvmSequencer::lrcRingSwitchedWhileRunning()
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(s.plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
     QCOMPARE(zoneValue(s.plugin, ".Act.Position", 3), QStringLiteral("60"));
     QVERIFY(s.ring.frameLog.mid(before).filter(QStringLiteral("bad check")).isEmpty());
+}
+
+// Polled less often than the link time-out, the ring is quiet between two polls: it owes the
+// link nothing then. That quiet is no silent ring; the ring is not configured again nor its
+// actuators taken out of service at every poll. A ring that leaves a poll unanswered still is.
+void TestVoithLvmSequencer::quietBetweenPollsLongerThanTheTimeout()
+{
+    LinkedRing s;
+    if (!s.up({{QStringLiteral(".Link.PollCycle"), 3000}, {QStringLiteral(".Link.Timeout"), 1000}}, true))
+        return;
+    LvmRing& ring = s.ring;
+    VoithLvm* plugin = s.plugin;
+    TraceCapture::clear();
+    const int before = ring.frameLog.size();
+    const QString poll = QStringLiteral("FF # ") + QString(63, QLatin1Char('@'));
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).count(poll) >= 3, MoveMs);
+    QCOMPARE(TraceCapture::with(QStringLiteral("receive timeout occurred")), QStringList());
+    QVERIFY(!trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("FF X NULL")));
+    QCOMPARE(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"));
+
+    ring.silent = true;
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("9,9,9,9,9,9,9,9,9,9"), MoveMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!TraceCapture::with(QStringLiteral("receive timeout occurred")).isEmpty(), MoveMs);
+    ring.silent = false;
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
 }
 
 #include "tst_voithlvmsequencer.moc"

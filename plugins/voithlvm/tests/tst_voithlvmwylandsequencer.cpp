@@ -120,6 +120,7 @@ private slots:
     void lineCutMidReply();
     void calibrationStateWrittenFromOutside_data();
     void calibrationStateWrittenFromOutside();
+    void quietBetweenPollsLongerThanTheTimeout();
 
 private:
     TraceCapture* traces = nullptr;
@@ -708,6 +709,34 @@ void TestVoithLvmWylandSequencer::calibrationStateWrittenFromOutside()
     QCOMPARE(master.positionOf(2), 2000);
     QCOMPARE(zoneValue(plugin, ".Act.Position", 2), QStringLiteral("50"));
     QCOMPARE(zoneValue(plugin, ".Act.Status", 2), QStringLiteral("2"));
+}
+
+// Polled less often than the link time-out, the master is quiet between two polls and while
+// its motors run: it owes the link nothing then. That quiet raises no time-out alarm and resets
+// no sequencer (which would drop the commands taken); a poll the master leaves unanswered
+// still does.
+void TestVoithLvmWylandSequencer::quietBetweenPollsLongerThanTheTimeout()
+{
+    WylandMaster master(20);
+    master.setRate(200); // the 400 raw steps of 10 % take 2 s
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port());
+    settings.insert(QStringLiteral(".Link.PollCycle"), 3000);
+    settings.insert(QStringLiteral(".Link.Timeout"), 1000);
+    VoithLvm* plugin = loadW(h, settings);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("50"), ReadyMs);
+    TraceCapture::clear();
+    const int from = master.commandLog.size();
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{60.0}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 1), QStringLiteral("60"), ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(commandsFrom(master, from).count(QStringLiteral("I")) >= 3, ReadyMs);
+    QCOMPARE(TraceCapture::with(QStringLiteral("receive timeout occurred")), QStringList());
+    QCOMPARE(zoneValue(plugin, ".AlarmData", 0).toInt() & 0x10, 0);
+
+    master.script << wylandsim::WylandFault{wylandsim::WylandFault::NoReply, QString()};
+    QTRY_VERIFY_WITH_TIMEOUT(!TraceCapture::with(QStringLiteral("receive timeout occurred")).isEmpty(), ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT((zoneValue(plugin, ".AlarmData", 0).toInt() & 0x10) != 0, ReadyMs);
 }
 
 QTEST_MAIN(TestVoithLvmWylandSequencer)
