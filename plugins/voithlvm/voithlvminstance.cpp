@@ -448,6 +448,8 @@ void VoithLvmInstance::ReadyReadSlot()
 
 bool VoithLvmInstance::WriteToSocket(const QByteArray& data)
 {
+    if (!data.isEmpty() && !unansweredSince.isValid())
+        unansweredSince.start();
     if (!socket || !linkConnected || data.isEmpty())
         return false;
     // A server that stops reading would have every command kept here without end, and the link

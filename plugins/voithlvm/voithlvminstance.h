@@ -72,6 +72,8 @@ public:
 
     // Writes all bytes to the link; false (and nothing written) when not connected or empty.
     bool WriteToSocket(const QByteArray& data);
+    // The link sends nothing until its next poll (or the end of a Wyland motor run).
+    bool waitingForThePoll() const;
 
     bool CreateSetupPublications(int zones);
     bool CreateActualPublications(int zones);
@@ -123,6 +125,10 @@ public:
     int downloadAddress = 0x8000;
     QByteArray firmwareData;
     QElapsedTimer downloadPace;
+    // Runs from the first bytes sent after the last byte received: the silence of a line that
+    // owes the link nothing (between polls longer than the link time-out, during a motor run)
+    // is no failure of the ring or the master.
+    QElapsedTimer unansweredSince;
     // Line time (ms) of the download frame last sent, and the bytes of the last frame sent.
     qint64 downloadFrameMs = 0;
     int lastFrameBytes = 0;

@@ -298,7 +298,18 @@ void VoithLvmInstance::UpdateActStatus(TarnVArray values, int index, QVariant)
         int code = 0;
         const bool ok = !values[i - index].isNull() && values[i - index].userType() != QMetaType::Bool &&
                         tarl::ToWholeInt(values[i - index], code);
-        if (ok && code >= ActuatorStatusWatchdog && code <= ActuatorStatusLast) {
+        // On the Wyland side a zone in a calibration run (6) is sent towards its end stop and one
+        // calibrated (7) is preset to the open position: written here, either would move an
+        // actuator or tell the master a position it is not at. Only the run itself sets them.
+        const bool runState = IsWylandSystem() && (code == ActuatorStatusInit || code == ActuatorStatusNotUsed);
+        if (ok && runState && code != actStatus[i]) {
+            lvmTrace("tarl::VoithLvmInstance::UpdateActStatus")
+                << QStringLiteral("status %1 of actuator #%2 refused: set by a calibration run alone")
+                       .arg(code)
+                       .arg(i + 1);
+            rewrite = true;
+        }
+        else if (ok && code >= ActuatorStatusWatchdog && code <= ActuatorStatusLast) {
             actStatus[i] = code;
             rewrite |= values[i - index].userType() != QMetaType::Int;
         }

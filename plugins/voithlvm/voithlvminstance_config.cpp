@@ -137,8 +137,11 @@ int VoithLvmInstance::ConfigurationSequencer(int step)
         // belongs, even when the number is stored for another zone too: counted into that
         // zone's address it would share it with the actuator there.
         const bool atItsOwnZone = s != 0 && zoneInRange(z) && setSerialNumber.value(z - 1) == s;
+        // The actuator answers at address c; it belongs elsewhere when its zone's address is
+        // another. Held against the zone number z, an actuator of a zone whose address happens
+        // to be z would stay at c and be driven as zone z.
         for (int i = 0; s != 0 && !atItsOwnZone && i < nbrZones && i < setSerialNumber.size(); ++i)
-            if (setSerialNumber[i] == s && addressTable.value(i) != z)
+            if (setSerialNumber[i] == s && addressTable.value(i) != c)
                 owner = i;
         if (owner < 0) {
             --c;

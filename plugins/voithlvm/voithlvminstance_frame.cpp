@@ -514,6 +514,7 @@ void VoithLvmInstance::BytesReceived(const QByteArray& bytes)
 
 void VoithLvmInstance::ByteReceivedFromDevice(char byte)
 {
+    unansweredSince.invalidate();
     if (IsWylandSystem()) {
         VoithLvmWyland::ByteReceivedFromDevice(byte);
         return;
@@ -582,8 +583,35 @@ void VoithLvmInstance::ByteReceivedFromDevice(char byte)
         receiveTimer->start(frameOpen.Get() && configurationStep != 6 ? InterByteTimeoutMs : linkTimeout);
 }
 
+bool VoithLvmInstance::waitingForThePoll() const
+{
+    if (IsWylandSystem())
+        return state == WylandStateWaitForEvent || state == WylandStateMotorsStopped ||
+               state == WylandStateCalibrationRunStopped;
+    return sequencerStep == 6;
+}
+
 void VoithLvmInstance::ReceiveTimeoutTriggered()
 {
+    // The ring and the master answer what they are sent: a connected line that owes nothing
+    // while the link waits for its next poll (or, on the Wyland side, for the end of a motor
+    // run) is quiet, not silent. Taken for a silent line, a poll cycle longer than the link
+    // time-out would have the ring configured again and every actuator taken out of service
+    // (or the Wyland sequencer reset, with the operator's commands) between two polls. What is
+    // owed counts from when it was sent; a frame or line cut off, and silence in the middle of
+    // a sequence, time out as ever.
+    if (linkConnected && !frameOpen.Get() && receiveBuffer.isEmpty() && !skipToLineFeed) {
+        qint64 left = 0;
+        if (unansweredSince.isValid())
+            left = linkTimeout - unansweredSince.elapsed();
+        else if (waitingForThePoll())
+            left = linkTimeout;
+        if (left > 0) {
+            if (receiveTimer)
+                receiveTimer->start(int(qMin<qint64>(left, linkTimeout)));
+            return;
+        }
+    }
     {
         QWriteLocker locker(&linkLock);
         if (linkConnected)

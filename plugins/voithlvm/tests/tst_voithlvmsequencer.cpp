@@ -154,6 +154,7 @@ private slots:
     void initTestCase() { traces = new TraceCapture; }
     void cleanupTestCase() { delete traces; }
     void configuresAndPolls();
+    void readdressesExchangedActuators_data();
     void readdressesExchangedActuators();
     void unreadSerialNumberKeepsTheStoredOne();
     void duplicateStoredSerialNumberMovesNoActuator();
@@ -190,6 +191,8 @@ private slots:
     void rackSettingsWrittenOnce();
     void thermSupplyFrequencyChanged();
     void actuatorAwayAndBack();
+    void lrcRingSwitchedWhileRunning();
+    void quietBetweenPollsLongerThanTheTimeout();
 
 private:
     TraceCapture* traces = nullptr;
@@ -228,23 +231,49 @@ void TestVoithLvmSequencer::configuresAndPolls()
     QTRY_VERIFY_WITH_TIMEOUT(valuesOf(plugin, ".Link.HeartBeat") != QStringLiteral("0"), MoveMs);
 }
 
+void TestVoithLvmSequencer::readdressesExchangedActuators_data()
+{
+    QTest::addColumn<QList<int>>("missing");
+    QTest::addColumn<QVariantList>("table");
+    QTest::addColumn<QVariantList>("serials");
+    QTest::addColumn<QString>("addresses");
+    QTest::addColumn<QStringList>("frames");
+    QTest::addColumn<QString>("status");
+    const QVariantList serials{4097, 4098, 4099, 4100, 4101, 4102, 4103, 4104, 4105, 4106};
+    QTest::newRow("two missing")
+        << QList<int>{3, 6} << QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << serials
+        << "1,2,3,-,5,6,-,8,9,10" << QStringList{"08 X NULL", "FF C 090A"} << "2,2,2,9,2,2,9,2,2,2";
+    // Zones 1 and 2 hold each other's ring places. With the first actuator missing, the second
+    // answers at address 1 after the count; it belongs to zone 1, at address 2, and is counted
+    // into that address, not left to be driven as zone 2.
+    QTest::newRow("first missing, first two zones swapped")
+        << QList<int>{0} << QVariantList{2, 1, 3, 4, 5, 6, 7, 8, 9, 10}
+        << QVariantList{4098, 4097, 4099, 4100, 4101, 4102, 4103, 4104, 4105, 4106}
+        << "-,2,3,4,5,6,7,8,9,10" << QStringList{"01 X NULL", "FF C 0102"} << "2,9,2,2,2,2,2,2,2,2";
+}
+
 void TestVoithLvmSequencer::readdressesExchangedActuators()
 {
+    QFETCH(QList<int>, missing);
+    QFETCH(QVariantList, table);
+    QFETCH(QVariantList, serials);
+    QFETCH(QString, addresses);
+    QFETCH(QStringList, frames);
+    QFETCH(QString, status);
     LinkedRing s;
     LvmRing& ring = s.ring;
-    ring.actuators()[3].present = false;
-    ring.actuators()[6].present = false;
-    if (!s.up({{QStringLiteral(".Set.SerialNumber"),
-                QVariantList{4097, 4098, 4099, 4100, 4101, 4102, 4103, 4104, 4105, 4106}}}))
+    for (int k : missing)
+        ring.actuators()[k].present = false;
+    if (!s.up({{QStringLiteral(".Set.SerialNumber"), serials}, {QStringLiteral(".Setup.AddressTable"), table}}))
         return;
     VoithLvm* plugin = s.plugin;
-    QStringList addresses;
+    QStringList held;
     for (const lvmsim::SimActuator& a : ring.actuators())
-        addresses << (a.present ? QString::number(a.address) : QStringLiteral("-"));
-    QCOMPARE(addresses.join(QLatin1Char(',')), QStringLiteral("1,2,3,-,5,6,-,8,9,10"));
-    QVERIFY(trimmed(ring.frameLog).contains(QStringLiteral("08 X NULL")));
-    QVERIFY(trimmed(ring.frameLog).contains(QStringLiteral("FF C 090A")));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,9,2,2,9,2,2,2"), MoveMs);
+        held << (a.present ? QString::number(a.address) : QStringLiteral("-"));
+    QCOMPARE(held.join(QLatin1Char(',')), addresses);
+    for (const QString& frame : frames)
+        QVERIFY2(trimmed(ring.frameLog).contains(frame), qPrintable(frame));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), status, MoveMs);
     // No initialization is under way for the missing actuators either.
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
 }
@@ -1176,6 +1205,58 @@ void TestVoithLvmSequencer::actuatorAwayAndBack()
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
     QCOMPARE(valuesOf(plugin, ".Set.Position"), QStringLiteral("50,65,50,50,60,50,50,50,50,50"));
     QCOMPARE(ring.actuators()[1].target, 8500);
+}
+
+// A ring that checks its frames by LRC: the link checking by CRC gets no answer and shows every
+// actuator as not answering. Switched to LRC while it runs, the link configures the ring and
+// positions it; loaded again, it keeps to LRC from the start.
+void TestVoithLvmSequencer::lrcRingSwitchedWhileRunning()
+{
+    LinkedRing s;
+    s.ring.setLrc(true);
+    if (!s.load())
+        return;
+    PlatformHarness& h = s.h;
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(s.plugin, ".Act.Status"), QStringLiteral("9,9,9,9,9,9,9,9,9,9"), MoveMs);
+    QVERIFY(s.ring.frameLog.first().endsWith(QStringLiteral("bad check")));
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Setup.LrcBlockCheck"), TarnVArray{true}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(ready(s.plugin), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(s.plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Set.Position"), TarnVArray{60.0}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(s.plugin, ".Act.Position", 3), QStringLiteral("60"), MoveMs);
+
+    h.unload(s.id);
+    const int before = s.ring.frameLog.size();
+    s.plugin = loadLink(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"), &s.id);
+    QTRY_VERIFY_WITH_TIMEOUT(ready(s.plugin), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(s.plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+    QCOMPARE(zoneValue(s.plugin, ".Act.Position", 3), QStringLiteral("60"));
+    QVERIFY(s.ring.frameLog.mid(before).filter(QStringLiteral("bad check")).isEmpty());
+}
+
+// Polled less often than the link time-out, the ring is quiet between two polls: it owes the
+// link nothing then. That quiet is no silent ring; the ring is not configured again nor its
+// actuators taken out of service at every poll. A ring that leaves a poll unanswered still is.
+void TestVoithLvmSequencer::quietBetweenPollsLongerThanTheTimeout()
+{
+    LinkedRing s;
+    if (!s.up({{QStringLiteral(".Link.PollCycle"), 3000}, {QStringLiteral(".Link.Timeout"), 1000}}, true))
+        return;
+    LvmRing& ring = s.ring;
+    VoithLvm* plugin = s.plugin;
+    TraceCapture::clear();
+    const int before = ring.frameLog.size();
+    const QString poll = QStringLiteral("FF # ") + QString(63, QLatin1Char('@'));
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).count(poll) >= 3, MoveMs);
+    QCOMPARE(TraceCapture::with(QStringLiteral("receive timeout occurred")), QStringList());
+    QVERIFY(!trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("FF X NULL")));
+    QCOMPARE(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"));
+
+    ring.silent = true;
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("9,9,9,9,9,9,9,9,9,9"), MoveMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!TraceCapture::with(QStringLiteral("receive timeout occurred")).isEmpty(), MoveMs);
+    ring.silent = false;
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
 }
 
 #include "tst_voithlvmsequencer.moc"

@@ -118,6 +118,9 @@ private slots:
     void presetAnswered();
     void setpointChangedWhileRunning();
     void lineCutMidReply();
+    void calibrationStateWrittenFromOutside_data();
+    void calibrationStateWrittenFromOutside();
+    void quietBetweenPollsLongerThanTheTimeout();
 
 private:
     TraceCapture* traces = nullptr;
@@ -662,6 +665,78 @@ void TestVoithLvmWylandSequencer::lineCutMidReply()
     QVERIFY(TraceCapture::with(QStringLiteral("receive timeout occurred")).isEmpty());
     QCOMPARE(zoneValue(plugin, ".AlarmData", 0).toInt() & 0x8000, 0);
     QVERIFY(TraceCapture::with(QStringLiteral("reply received: Istpos :Istpos")).isEmpty());
+}
+
+// Another plug-in writes a calibration state into a zone's status: 6, a zone in a calibration
+// run, which is sent towards its end stop, or 7, a zone calibrated and to be preset to the open
+// position. Only the link's own run sets them; the zone is neither moved nor preset when the
+// operator then calibrates another zone, and its status shows what the link holds.
+void TestVoithLvmWylandSequencer::calibrationStateWrittenFromOutside_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("calibration run") << 6;
+    QTest::newRow("calibrated") << 7;
+}
+
+void TestVoithLvmWylandSequencer::calibrationStateWrittenFromOutside()
+{
+    QFETCH(int, code);
+    WylandMaster master(20);
+    master.setRate(20000);
+    master.raw[0] = master.target[0] = 0;
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port());
+    settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
+    VoithLvm* plugin = loadW(h, settings);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 2), QStringLiteral("50"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    const int before = master.commandLog.size();
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Act.Status"), TarnVArray{code}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 2), QStringLiteral("2"), ReadyMs);
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{7}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 0), QStringLiteral("102"), ReadyMs);
+    // A poll after the run: every line up to it has been answered.
+    const int run = master.commandLog.size();
+    QTRY_VERIFY_WITH_TIMEOUT(findCommand(master, QStringLiteral("I"), run) >= 0, ReadyMs);
+    QStringList touched;
+    for (const QString& line : commandsFrom(master, before))
+        if (line.size() > 1 && (line.startsWith(QLatin1Char('P')) || line.startsWith(QLatin1Char('I'))))
+            for (const QString& entry : line.mid(1).split(QLatin1Char(':')))
+                if (entry.startsWith(QStringLiteral("02")))
+                    touched << line;
+    QVERIFY2(touched.isEmpty(), qPrintable(touched.join(QStringLiteral(" | "))));
+    QCOMPARE(master.positionOf(2), 2000);
+    QCOMPARE(zoneValue(plugin, ".Act.Position", 2), QStringLiteral("50"));
+    QCOMPARE(zoneValue(plugin, ".Act.Status", 2), QStringLiteral("2"));
+}
+
+// Polled less often than the link time-out, the master is quiet between two polls and while
+// its motors run: it owes the link nothing then. That quiet raises no time-out alarm and resets
+// no sequencer (which would drop the commands taken); a poll the master leaves unanswered
+// still does.
+void TestVoithLvmWylandSequencer::quietBetweenPollsLongerThanTheTimeout()
+{
+    WylandMaster master(20);
+    master.setRate(200); // the 400 raw steps of 10 % take 2 s
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port());
+    settings.insert(QStringLiteral(".Link.PollCycle"), 3000);
+    settings.insert(QStringLiteral(".Link.Timeout"), 1000);
+    VoithLvm* plugin = loadW(h, settings);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("50"), ReadyMs);
+    TraceCapture::clear();
+    const int from = master.commandLog.size();
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{60.0}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 1), QStringLiteral("60"), ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(commandsFrom(master, from).count(QStringLiteral("I")) >= 3, ReadyMs);
+    QCOMPARE(TraceCapture::with(QStringLiteral("receive timeout occurred")), QStringList());
+    QCOMPARE(zoneValue(plugin, ".AlarmData", 0).toInt() & 0x10, 0);
+
+    master.script << wylandsim::WylandFault{wylandsim::WylandFault::NoReply, QString()};
+    QTRY_VERIFY_WITH_TIMEOUT(!TraceCapture::with(QStringLiteral("receive timeout occurred")).isEmpty(), ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT((zoneValue(plugin, ".AlarmData", 0).toInt() & 0x10) != 0, ReadyMs);
 }
 
 QTEST_MAIN(TestVoithLvmWylandSequencer)
