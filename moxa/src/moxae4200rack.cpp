@@ -20,15 +20,21 @@ MoxaE4200Rack::MoxaE4200Rack(const QString& ipAddress, quint32 timeout, quint16 
     if (!linkOK())
         return;
     m_cpu = new MoxaE4200CPU(this, 0x4200, -1);
-    if (returnCode() != 0)
+    if (returnCode() != 0) {
+        dropUnscanned(0);
         return;
+    }
     m_slotCount = std::min(m_cpu->nbrSlots(), int(m_slots.size()));
-    for (int slot = 0; slot < m_slotCount && returnCode() == 0; ++slot) {
+    for (int slot = 0; slot < m_slotCount; ++slot) {
         quint16 type = 0;
-        if (!m_cpu->readModuleType(slot, type))
-            continue;
+        if (!m_cpu->readModuleType(slot, type)) {
+            dropUnscanned(slot);
+            return;
+        }
         MoxaModule::setModuleType(type);
         const quint8 s = quint8(slot);
+        // A module whose first read fails is still made: its status tells, and every poll reads
+        // it again. Ending the scan there would lose the slots after it for the rack's whole life.
         if (MoxaModule::isCPU()) {
             m_cpu->setModuleType(type);
             m_slots[size_t(slot)] = m_cpu;
@@ -54,6 +60,25 @@ MoxaE4200Rack::MoxaE4200Rack(const QString& ipAddress, quint32 timeout, quint16 
     }
 }
 
+void MoxaE4200Rack::dropUnscanned(int slot)
+{
+    // Slots are scanned only here. A rack that would keep its link with some slots unknown would
+    // pass every check of a driver's start and then report the channels of the missing slots as
+    // invalid addresses until the driver is loaded again; without link and slots it is refused at
+    // the start like a rack that cannot be reached.
+    MOXA_TRACE("moxa::MoxaE4200Rack::MoxaE4200Rack",
+               QStringLiteral("*** scan of rack %1 failed at slot #%2: no slot kept, link dropped ***")
+                   .arg(ipAddress())
+                   .arg(slot));
+    for (MoxaAbstract*& m : m_slots) {
+        if (m != m_cpu)
+            delete m;
+        m = nullptr;
+    }
+    m_slotCount = 0;
+    disconnect();
+}
+
 MoxaE4200Rack::~MoxaE4200Rack()
 {
     // The CPU may sit in a slot (or in none): it is deleted once, after the modules.
@@ -76,7 +101,7 @@ MoxaAbstract* MoxaE4200Rack::module(int slot, bool cpuAllowed) const
 
 int MoxaE4200Rack::nbrSlots() const
 {
-    return m_cpu ? m_cpu->nbrSlots() : 0;
+    return m_slotCount;
 }
 
 QString MoxaE4200Rack::firmwareInfo() const

@@ -12,7 +12,8 @@ class MoxaE4200CPU;
 
 // One ioLogik E4200 rack: its connection, its CPU and a module object per slot, found by
 // scanning the slots when the rack is made (and only then). Owned and used by one plug-in
-// thread; the connection's lock serialises the MXIO calls.
+// thread; the connection's lock serialises the MXIO calls. A rack whose CPU or module types
+// cannot all be read is left without slots and without link, as one that was never reached.
 //
 // Slot operations answer their failure value for a slot outside the rack or an empty slot; the
 // kind and channel operations refuse slot 0 (the CPU).
@@ -71,6 +72,8 @@ public:
 
 private:
     MoxaAbstract* module(int slot, bool cpuAllowed) const;
+    // Ends a scan that could not learn every slot's module: no slot kept, link dropped.
+    void dropUnscanned(int slot);
 
     MoxaE4200CPU* m_cpu = nullptr;
     std::array<MoxaAbstract*, 256> m_slots{};

@@ -269,6 +269,51 @@ private slots:
                                         }));
     }
 
+    void scanInterrupted_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<int>("slotCount");
+        // A module's first read that fails leaves its slot and the ones after it scanned.
+        QTest::newRow("read of slot 1 timed out") << "E42_DO_Reads" << 2001 << true << 8;
+        QTest::newRow("read of slot 2 refused") << "E42_AI_Reads" << 4004 << true << 8;
+        // A slot whose module is not known, or a CPU that cannot be read, leaves the rack as
+        // one that was never reached: no slot to check addresses against, no link.
+        QTest::newRow("socket lost reading slot 2") << "E42_AI_Reads" << 2005 << false << 0;
+        QTest::newRow("module type timed out") << "MXIO_GetModuleType" << 2001 << false << 0;
+        QTest::newRow("firmware date timed out") << "E42_ReadFirmwareDate" << 2001 << false << 0;
+        QTest::newRow("slot amount refused") << "E42_ReadSlotAmount" << 2004 << false << 0;
+    }
+
+    // An exchange cut short while the rack is made. Slots are scanned only then, so a rack that
+    // kept its link with some slots unknown would start its driver with the channels of those
+    // slots invalid for the whole run.
+    void scanInterrupted()
+    {
+        QFETCH(QString, function);
+        QFETCH(int, code);
+        QFETCH(bool, linked);
+        QFETCH(int, slotCount);
+        Simulator::failNext(kRackA, function, code);
+        MoxaE4200Array array({kRackA}, 5000, 502, false);
+        QCOMPARE(array.linkOK(0), linked);
+        QCOMPARE(array.nbrSlots(0), slotCount);
+        for (int slot = 1; slot < 8; ++slot)
+            QCOMPARE(array.moduleType(0, slot), linked ? kSlots[slot - 1] : quint16(0));
+        if (linked) {
+            QCOMPARE(array.status(0), MoxaStatus::StatusOK);
+            QVERIFY(array.setInUse(0, 7, 0, 0, true));
+            QVERIFY(array.poll());
+            return;
+        }
+        // Linked again later, it still has no slots: the flush and poll have nothing to do.
+        QVERIFY(array.connect(0));
+        QCOMPARE(array.nbrSlots(0), 0);
+        QCOMPARE(array.description(0, 1),
+                 QStringLiteral("*** invalid slot, no module type description available ***"));
+    }
+
     void unreachableRackLaterLinked()
     {
         Simulator::setOnline(kRackB, false);

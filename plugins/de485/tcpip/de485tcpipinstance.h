@@ -278,6 +278,9 @@ private:
     bool chainOwed = false;
     bool voltsOwed = false;
     QVarLengthArray<int, MaxLinks> linkCompletions;
+    // Reports of the running sequence when its watchdog last ran out (-1 before that): a line
+    // still working on its list then is waited for as long as it keeps reporting.
+    int watchdogCompletions = -1;
     QVarLengthArray<int, MaxLinks> linkFrames;
     int heartbeat = 0;
     // The last poll cycle taken from the setting (its default before any): a cycle that is no

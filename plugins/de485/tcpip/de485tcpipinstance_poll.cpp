@@ -107,6 +107,7 @@ bool DE485TcpIpInstance::DispatchLinkFrames(int userKey, const TarnVArray& frame
         longest = qMax(longest, int(lineFrames.size()));
     }
     // Lines work in parallel: the busiest one decides how long the sequence can take.
+    watchdogCompletions = -1;
     sequenceWatchdog->start(longest * FrameSendTimeoutMs + SequenceGraceMs);
     return true;
 }
@@ -217,6 +218,24 @@ void DE485TcpIpInstance::sequenceWatchdogExpired()
 {
     if (!sequenceRunning)
         return;
+    // The watchdog's time is what the lines' own time-outs add up to, but timers are not exact:
+    // it may run out while a line is still waiting out the last frames of its list. That line
+    // will report them, and ending the sequence now would hand the next list to a line that
+    // refuses it, losing a command or setting taken from these answers. It is given the time its
+    // remaining frames can take, once more for as long as it keeps reporting.
+    int completed = 0;
+    int remaining = 0;
+    for (int i = 0; i < nbrLinks; ++i) {
+        completed += linkCompletions.at(i);
+        TransCeiver2* line = transceiver(i);
+        if (line && !line->isIdle() && linkCompletions.at(i) < linkFrames.at(i))
+            remaining = qMax(remaining, linkFrames.at(i) - linkCompletions.at(i));
+    }
+    if (remaining > 0 && completed > watchdogCompletions) {
+        watchdogCompletions = completed;
+        sequenceWatchdog->start(remaining * FrameSendTimeoutMs + SequenceGraceMs);
+        return;
+    }
     int missing = 0;
     for (int i = 0; i < nbrLinks; ++i) {
         for (int k = linkCompletions.at(i); k < linkFrames.at(i); ++k) {

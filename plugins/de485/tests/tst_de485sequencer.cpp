@@ -45,6 +45,8 @@ private slots:
     void traceLinesShowNamesAndValuesAsTheyAre();
     void refusedDisplaySwitchLeftToItsSource();
     void restartStartsFromWhatTheActuatorsTell();
+    void watchdogWaitsForAWorkingLine_data();
+    void watchdogWaitsForAWorkingLine();
 
 private:
     // Stores the settings over two loads, then loads the link for good and waits until the
@@ -1000,6 +1002,56 @@ void TestDe485Sequencer::restartStartsFromWhatTheActuatorsTell()
     QCOMPARE(toList(now(QStringLiteral(".Actuator.Setpoints"))), feedbacks);
     QCOMPARE(now(QStringLiteral(".Actuator.Position.Slope")).value(2), slope);
     QCOMPARE(now(QStringLiteral(".Actuator.ADCOffset")).value(2), adcOffset);
+}
+
+void TestDe485Sequencer::watchdogWaitsForAWorkingLine_data()
+{
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("wanted");
+    QTest::newRow("edge calibration") << ".Actuator.StartCalibration" << ":EDGE\\]";
+    QTest::newRow("display in volts") << ".Actuator.DisplayInVolts" << ":VOLT:ON\\]";
+}
+
+// Timers are not exact (a coarse timer may run out a little early or late), so the watchdog of a
+// sequence can run out while a line is still waiting out the last time-outs of its list. Here it
+// is made to run out then: the STATUS list has every answer it will get, but the line is still
+// busy, and an operator's command taken from that answer must still reach the actuators once the
+// line is free, not be refused by it while its flag is reset as if done.
+void TestDe485Sequencer::watchdogWaitsForAWorkingLine()
+{
+    QFETCH(QString, flag);
+    QFETCH(QString, wanted);
+    const int n = 6;
+    // Zones 5 and 6 never answer: every list ends with two time-outs.
+    beforeLastLoad = [this](const QString&) {
+        line->actuator(id(0, 5))->silent = true;
+        line->actuator(id(0, 6))->silent = true;
+    };
+    start(0, 1, n, QVariantMap());
+    beforeLastLoad = nullptr;
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));
+    de485::DE485TcpIpInstance* inst = nullptr;
+    withInstance(plugin, [&](de485::DE485TcpIpInstance* i) { inst = i; });
+    QVERIFY(inst);
+
+    QObject guard;
+    bool fired = false;
+    connect(line, &DeLineSimulator::requestReceived, &guard, [&](const QString& text) {
+        if (fired || text != QLatin1String("[D05:STATUS]") || !now(flag).value(0).toBool())
+            return;
+        fired = true;
+        QMetaObject::invokeMethod(inst, "sequenceWatchdogExpired", Qt::QueuedConnection);
+    });
+    line->clearLog();
+    if (flag == QLatin1String(".Actuator.StartCalibration")) {
+        QVERIFY(request(QStringLiteral(".Actuator.BankSelection"), {1}));
+        QVERIFY(request(QStringLiteral(".Actuator.ZoneSelection"), {999}));
+    }
+    QVERIFY(request(flag, {true}));
+    QVERIFY(waitForSent(wanted, n));
+    QVERIFY(fired);
 }
 
 QTEST_MAIN(TestDe485Sequencer)
