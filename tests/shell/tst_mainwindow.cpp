@@ -1763,6 +1763,45 @@ private slots:
         window->close();
     }
 
+    // One plug-in file loaded under two instance names is two plug-ins: the one unloaded first
+    // takes neither the other's table nor its publications with it, in either order.
+    void oneFileUnderTwoInstances_data()
+    {
+        QTest::addColumn<int>("firstGone");
+        QTest::newRow("first loaded goes first") << 0;
+        QTest::newRow("last loaded goes first") << 1;
+    }
+    void oneFileUnderTwoInstances()
+    {
+        QFETCH(int, firstGone);
+        const QString file = pluginFile("testpublisher");
+        auto window = makeWindow();
+        QVERIFY(window->loadPluginFile(file + "<a><" + dir->filePath("a.db") + ">", 0));
+        QVERIFY(window->loadPluginFile(file + "<b><" + dir->filePath("b.db") + ">", 0));
+        QListWidget* list = window->listWidget(0);
+        auto* tables = child<QTabWidget>(window.get(), "tabWidgetTable");
+        QCOMPARE(tables->count(), 2);
+        auto* stays = static_cast<PluginQListWidgetItem*>(list->item(1 - firstGone));
+        QVERIFY(stays->pluginInterface());
+        const PLUGINID kept = stays->pluginInterface()->GetLocalPluginId();
+        auto* table = qobject_cast<QTableView*>(stays->publicationTab());
+        QVERIFY(table);
+        QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), 3, 30000);
+
+        list->setCurrentRow(firstGone);
+        window->unloadPlugin(0);
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(tarl::RegisteredPluginIds(), QList<PLUGINID>{kept});
+        QCOMPARE(tables->count(), 1);
+        QCOMPARE(tables->widget(0), static_cast<QWidget*>(table));
+        QCOMPARE(table->model()->rowCount(), 3);
+        QCOMPARE(columnTexts(table, 0), QStringList(QVector<QString>(3, QString::number(kept)).toList()));
+        QCOMPARE(stays->pluginInterface()->GetLocalPluginId(), kept);
+        QCOMPARE(stays->pluginInterface()->NbrPublications(), 3);
+        window->close();
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+    }
+
     void programWithInitialSetupClearsTheLists()
     {
         store("StandardPlugins", {pluginFile("testpublisher") + "<pub>"});
