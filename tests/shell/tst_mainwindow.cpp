@@ -15,6 +15,7 @@
 #include "tarnsettings.h"
 
 #include <QAbstractItemModel>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -1800,6 +1801,79 @@ private slots:
         QCOMPARE(stays->pluginInterface()->NbrPublications(), 3);
         window->close();
         QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+    }
+
+    // A folder of its own for the SQLite files, chosen in one run: the plug-ins loaded after it
+    // in that run and in the next one keep their databases there; switched off again, the
+    // databases go back beside the plug-in file.
+    void ownSqliteFolderAcrossRuns()
+    {
+        const QString own = dir->filePath("databases");
+        QVERIFY(QDir().mkpath(own));
+        const QString file = pluginFile("testpublisher");
+        const QString besideFile = QFileInfo(file).absolutePath();
+        // Loads the publisher in the list shown under the instance name given; its entry.
+        const auto load = [&](TarnMainWindow* window, const QString& instance) {
+            const int before = window->listWidget(1)->count();
+            onNextModal<QFileDialog>([&](QFileDialog* d) {
+                d->selectFile(file);
+                QMetaObject::invokeMethod(d, "accept");
+                onNextModal<QInputDialog>([&](QInputDialog* in) {
+                    in->setTextValue(instance);
+                    in->accept();
+                });
+            });
+            window->loadPlugin();
+            const int after = window->listWidget(1)->count();
+            return after == before + 1
+                       ? static_cast<PluginQListWidgetItem*>(window->listWidget(1)->item(after - 1))->getPluginEntry()
+                       : QString("(not loaded)");
+        };
+        // Ticks or clears the box for a folder of its own, choosing the folder when ticked.
+        const auto ownFolder = [&](TarnMainWindow* window, bool on) {
+            bool chosen = false;
+            onNextModal<QDialog>([&](QDialog* d) {
+                auto* box = d->findChild<QCheckBox*>("checkBoxUseSpecSqliteDir");
+                if (box->isChecked() != on)
+                    box->click();
+                if (!on) {
+                    d->findChild<QPushButton*>("pushButtonOk")->click();
+                    return;
+                }
+                onNextModal<QFileDialog>([&, d](QFileDialog* folders) {
+                    folders->setDirectory(own);
+                    folders->selectFile(own);
+                    QMetaObject::invokeMethod(folders, "accept");
+                    chosen = true;
+                    QTimer::singleShot(0, d, [d] { d->findChild<QPushButton*>("pushButtonOk")->click(); });
+                });
+                d->findChild<QPushButton*>("pushButtonBrowse")->click();
+            });
+            window->actionProperties();
+            return chosen || !on;
+        };
+
+        auto window = makeWindow();
+        auto* types = child<QTabWidget>(window.get(), "tabWidgetPluginType");
+        types->setCurrentIndex(1);
+        QCOMPARE(load(window.get(), "p0"), file + "<p0><" + besideFile + "/p0.tarntestpublisher.db>");
+        QVERIFY(ownFolder(window.get(), true));
+        QCOMPARE(load(window.get(), "p1"), file + "<p1><" + own + "/p1.tarntestpublisher.db>");
+        window->close();
+        window.reset();
+
+        auto next = makeWindow();
+        child<QTabWidget>(next.get(), "tabWidgetPluginType")->setCurrentIndex(1);
+        QCOMPARE(load(next.get(), "p2"), file + "<p2><" + own + "/p2.tarntestpublisher.db>");
+        QVERIFY(ownFolder(next.get(), false));
+        QCOMPARE(load(next.get(), "p3"), file + "<p3><" + besideFile + "/p3.tarntestpublisher.db>");
+        next->close();
+        next.reset();
+
+        auto third = makeWindow();
+        child<QTabWidget>(third.get(), "tabWidgetPluginType")->setCurrentIndex(1);
+        QCOMPARE(load(third.get(), "p4"), file + "<p4><" + besideFile + "/p4.tarntestpublisher.db>");
+        third->close();
     }
 
     void programWithInitialSetupClearsTheLists()
