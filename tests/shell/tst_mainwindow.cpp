@@ -2,6 +2,7 @@
 // and their texts, publication tabs, unloading, saving, the load dialog, help pages,
 // languages, closing; and the real program in GUI mode.
 
+#include "daemonprocess.h"
 #include "loaderregister.h"
 #include "messagecapture.h"
 #include "plugininterface.h"
@@ -1874,6 +1875,42 @@ private slots:
         child<QTabWidget>(third.get(), "tabWidgetPluginType")->setCurrentIndex(1);
         QCOMPARE(load(third.get(), "p4"), file + "<p4><" + besideFile + "/p4.tarntestpublisher.db>");
         third->close();
+    }
+
+    // The daemon's list as the window leaves it: edited and saved in one run, then run by the
+    // daemon on the same folder, which loads what is listed and nothing that was removed; the
+    // window of the next run lists it as it was saved.
+    void daemonListEditedHereRunsInTheDaemon()
+    {
+        const QString pub = pluginFile("testpublisher");
+        const QStringList entries{pub + "<d1><" + dir->filePath("d1.db") + ">", pluginFile("testsubscriber") + "<d2>",
+                                  pub + "<d3><" + dir->filePath("d3.db") + ">"};
+        {
+            auto window = makeWindow();
+            for (const QString& entry : entries)
+                QVERIFY(window->loadPluginFile(entry, 1));
+            QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+            window->listWidget(1)->setCurrentRow(2);
+            window->unloadPlugin(1);
+            window->savePluginList();
+            window->close();
+        }
+        QCOMPARE(storedArray(plugPath(), "DaemonPlugins"), entries.mid(0, 2));
+
+        tarl::test::DaemonProcess daemon(dir->path());
+        QVERIFY(daemon.start());
+        QVERIFY(daemon.waitFor("testpublisher \"d1\" publishes \"d1.Counter\"") >= 0);
+        QVERIFY(daemon.waitFor("tarn daemon loader plugin:") >= 0);
+        QVERIFY(daemon.stop());
+        QVERIFY2(!daemon.output().contains("testpublisher \"d3\""), daemon.output().constData());
+
+        auto again = makeWindow();
+        QCOMPARE(again->listWidget(1)->count(), 2);
+        for (int row : {0, 1})
+            QCOMPARE(static_cast<PluginQListWidgetItem*>(again->listWidget(1)->item(row))->getPluginEntry(),
+                     entries.at(row));
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+        again->close();
     }
 
     void programWithInitialSetupClearsTheLists()
