@@ -2,6 +2,7 @@
 // and their texts, publication tabs, unloading, saving, the load dialog, help pages,
 // languages, closing; and the real program in GUI mode.
 
+#include "daemonprocess.h"
 #include "loaderregister.h"
 #include "messagecapture.h"
 #include "plugininterface.h"
@@ -15,6 +16,7 @@
 #include "tarnsettings.h"
 
 #include <QAbstractItemModel>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -1761,6 +1763,154 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(second.isNull());
         window->close();
+    }
+
+    // One plug-in file loaded under two instance names is two plug-ins: the one unloaded first
+    // takes neither the other's table nor its publications with it, in either order.
+    void oneFileUnderTwoInstances_data()
+    {
+        QTest::addColumn<int>("firstGone");
+        QTest::newRow("first loaded goes first") << 0;
+        QTest::newRow("last loaded goes first") << 1;
+    }
+    void oneFileUnderTwoInstances()
+    {
+        QFETCH(int, firstGone);
+        const QString file = pluginFile("testpublisher");
+        auto window = makeWindow();
+        QVERIFY(window->loadPluginFile(file + "<a><" + dir->filePath("a.db") + ">", 0));
+        QVERIFY(window->loadPluginFile(file + "<b><" + dir->filePath("b.db") + ">", 0));
+        QListWidget* list = window->listWidget(0);
+        auto* tables = child<QTabWidget>(window.get(), "tabWidgetTable");
+        QCOMPARE(tables->count(), 2);
+        auto* stays = static_cast<PluginQListWidgetItem*>(list->item(1 - firstGone));
+        QVERIFY(stays->pluginInterface());
+        const PLUGINID kept = stays->pluginInterface()->GetLocalPluginId();
+        auto* table = qobject_cast<QTableView*>(stays->publicationTab());
+        QVERIFY(table);
+        QTRY_COMPARE_WITH_TIMEOUT(table->model()->rowCount(), 3, 30000);
+
+        list->setCurrentRow(firstGone);
+        window->unloadPlugin(0);
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(tarl::RegisteredPluginIds(), QList<PLUGINID>{kept});
+        QCOMPARE(tables->count(), 1);
+        QCOMPARE(tables->widget(0), static_cast<QWidget*>(table));
+        QCOMPARE(table->model()->rowCount(), 3);
+        QCOMPARE(columnTexts(table, 0), QStringList(QVector<QString>(3, QString::number(kept)).toList()));
+        QCOMPARE(stays->pluginInterface()->GetLocalPluginId(), kept);
+        QCOMPARE(stays->pluginInterface()->NbrPublications(), 3);
+        window->close();
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+    }
+
+    // A folder of its own for the SQLite files, chosen in one run: the plug-ins loaded after it
+    // in that run and in the next one keep their databases there; switched off again, the
+    // databases go back beside the plug-in file.
+    void ownSqliteFolderAcrossRuns()
+    {
+        const QString own = dir->filePath("databases");
+        QVERIFY(QDir().mkpath(own));
+        const QString file = pluginFile("testpublisher");
+        const QString besideFile = QFileInfo(file).absolutePath();
+        // Loads the publisher in the list shown under the instance name given; its entry.
+        const auto load = [&](TarnMainWindow* window, const QString& instance) {
+            const int before = window->listWidget(1)->count();
+            onNextModal<QFileDialog>([&](QFileDialog* d) {
+                d->selectFile(file);
+                QMetaObject::invokeMethod(d, "accept");
+                onNextModal<QInputDialog>([&](QInputDialog* in) {
+                    in->setTextValue(instance);
+                    in->accept();
+                });
+            });
+            window->loadPlugin();
+            const int after = window->listWidget(1)->count();
+            return after == before + 1
+                       ? static_cast<PluginQListWidgetItem*>(window->listWidget(1)->item(after - 1))->getPluginEntry()
+                       : QString("(not loaded)");
+        };
+        // Ticks or clears the box for a folder of its own, choosing the folder when ticked.
+        const auto ownFolder = [&](TarnMainWindow* window, bool on) {
+            bool chosen = false;
+            onNextModal<QDialog>([&](QDialog* d) {
+                auto* box = d->findChild<QCheckBox*>("checkBoxUseSpecSqliteDir");
+                if (box->isChecked() != on)
+                    box->click();
+                if (!on) {
+                    d->findChild<QPushButton*>("pushButtonOk")->click();
+                    return;
+                }
+                onNextModal<QFileDialog>([&, d](QFileDialog* folders) {
+                    folders->setDirectory(own);
+                    folders->selectFile(own);
+                    QMetaObject::invokeMethod(folders, "accept");
+                    chosen = true;
+                    QTimer::singleShot(0, d, [d] { d->findChild<QPushButton*>("pushButtonOk")->click(); });
+                });
+                d->findChild<QPushButton*>("pushButtonBrowse")->click();
+            });
+            window->actionProperties();
+            return chosen || !on;
+        };
+
+        auto window = makeWindow();
+        auto* types = child<QTabWidget>(window.get(), "tabWidgetPluginType");
+        types->setCurrentIndex(1);
+        QCOMPARE(load(window.get(), "p0"), file + "<p0><" + besideFile + "/p0.tarntestpublisher.db>");
+        QVERIFY(ownFolder(window.get(), true));
+        QCOMPARE(load(window.get(), "p1"), file + "<p1><" + own + "/p1.tarntestpublisher.db>");
+        window->close();
+        window.reset();
+
+        auto next = makeWindow();
+        child<QTabWidget>(next.get(), "tabWidgetPluginType")->setCurrentIndex(1);
+        QCOMPARE(load(next.get(), "p2"), file + "<p2><" + own + "/p2.tarntestpublisher.db>");
+        QVERIFY(ownFolder(next.get(), false));
+        QCOMPARE(load(next.get(), "p3"), file + "<p3><" + besideFile + "/p3.tarntestpublisher.db>");
+        next->close();
+        next.reset();
+
+        auto third = makeWindow();
+        child<QTabWidget>(third.get(), "tabWidgetPluginType")->setCurrentIndex(1);
+        QCOMPARE(load(third.get(), "p4"), file + "<p4><" + besideFile + "/p4.tarntestpublisher.db>");
+        third->close();
+    }
+
+    // The daemon's list as the window leaves it: edited and saved in one run, then run by the
+    // daemon on the same folder, which loads what is listed and nothing that was removed; the
+    // window of the next run lists it as it was saved.
+    void daemonListEditedHereRunsInTheDaemon()
+    {
+        const QString pub = pluginFile("testpublisher");
+        const QStringList entries{pub + "<d1><" + dir->filePath("d1.db") + ">", pluginFile("testsubscriber") + "<d2>",
+                                  pub + "<d3><" + dir->filePath("d3.db") + ">"};
+        {
+            auto window = makeWindow();
+            for (const QString& entry : entries)
+                QVERIFY(window->loadPluginFile(entry, 1));
+            QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+            window->listWidget(1)->setCurrentRow(2);
+            window->unloadPlugin(1);
+            window->savePluginList();
+            window->close();
+        }
+        QCOMPARE(storedArray(plugPath(), "DaemonPlugins"), entries.mid(0, 2));
+
+        tarl::test::DaemonProcess daemon(dir->path());
+        QVERIFY(daemon.start());
+        QVERIFY(daemon.waitFor("testpublisher \"d1\" publishes \"d1.Counter\"") >= 0);
+        QVERIFY(daemon.waitFor("tarn daemon loader plugin:") >= 0);
+        QVERIFY(daemon.stop());
+        QVERIFY2(!daemon.output().contains("testpublisher \"d3\""), daemon.output().constData());
+
+        auto again = makeWindow();
+        QCOMPARE(again->listWidget(1)->count(), 2);
+        for (int row : {0, 1})
+            QCOMPARE(static_cast<PluginQListWidgetItem*>(again->listWidget(1)->item(row))->getPluginEntry(),
+                     entries.at(row));
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+        again->close();
     }
 
     void programWithInitialSetupClearsTheLists()

@@ -173,6 +173,41 @@ private slots:
         platform.unload(id);
     }
 
+    // A publication given another name while the table is shown sorted by name: one row under
+    // its new name, in its new place, with a new TarnId, and never under the old one.
+    void publicationRenamedWhileShown()
+    {
+        PlatformHarness platform;
+        auto* plugin = new RecordingPlugin;
+        auto made = std::make_shared<QList<tarl::Publication*>>();
+        plugin->onUnload = [made](RecordingPlugin*) { qDeleteAll(*made); };
+        const PLUGINID id = platform.registerPlugin(plugin, "p");
+        TarnQAbstractTableModel model(plugin);
+        tarl::PublicationSortModel sorted;
+        sorted.setSourceModel(&model);
+        sorted.sort(1, Qt::AscendingOrder);
+        tarl::test::runIn(plugin, [&] {
+            made->append(new tarl::Publication(plugin, "p.A", tarl::UserDataProperty("first", 1, 1, QVariant::Double)));
+            made->append(new tarl::Publication(plugin, "p.M", tarl::UserDataProperty("middle", 1, 1, QVariant::Double)));
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(sorted.rowCount(), 2, 30000);
+        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.A"));
+        const QString oldId = sorted.data(sorted.index(0, 2)).toString();
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        tarl::test::runIn(plugin, [&] { made->first()->Rename("p.Z"); });
+        QTRY_VERIFY_WITH_TIMEOUT(reset.count() >= 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(sorted.data(sorted.index(1, 1)).toString(), QString("p.Z"), 30000);
+        QCOMPARE(sorted.rowCount(), 2);
+        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.M"));
+        QCOMPARE(sorted.data(sorted.index(1, 3)).toString(), QString("Col=[1] Rows=[1] first"));
+        QVERIFY(sorted.data(sorted.index(1, 2)).toString() != oldId);
+        // The sort follows the new name too, the other way round.
+        sorted.sort(1, Qt::DescendingOrder);
+        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.Z"));
+        model.forgetPlugin();
+        platform.unload(id);
+    }
+
     // A plug-in that publishes many names at once (a peer link's mirror holds tens of
     // thousands) sends one notice per name. Answering each with a reset made the sorted view
     // read every row once per notice: a thousand names held the window for 40 s. The notices
