@@ -364,7 +364,18 @@ void ScannerSim::createPublications(const QString& instance)
         // The start values of power and counts hold whatever the database kept.
         if (row >= MainPowerBtn && row <= CorrectedTacCount)
             publishIfChanged(Row(row), start);
+        if (row >= TacCount && row <= CorrectedTacCount)
+            statedCounts[row - TacCount] = start;
     }
+}
+
+void ScannerSim::stateCounts(const QVariant& tacCount, const QVariant& raw, const QVariant& corrected)
+{
+    statedCounts[0] = tacCount;
+    statedCounts[1] = raw;
+    statedCounts[2] = corrected;
+    for (int i = 0; i < 3; ++i)
+        publishIfChanged(Row(TacCount + i), statedCounts[i]);
 }
 
 QVariant ScannerSim::current(Row row) const
@@ -510,6 +521,9 @@ void ScannerSim::slot_timeout()
         publishIfChanged(MainPowerBtn, false);
 
     if (!commandSwitch(MainPowerBtn, mainPowerInForce)) {
+        for (int i = 0; i < 3; ++i)
+            if (statedCounts[i].isValid())
+                publishIfChanged(Row(TacCount + i), statedCounts[i]);
         updateValues(values);
         return;
     }
@@ -532,9 +546,7 @@ void ScannerSim::slot_timeout()
     }
 
     tac.accumulate(qint16(encoder));
-    publishIfChanged(TacCount, qlonglong(tac.zeroedCount()));
-    publishIfChanged(RawTacCount, int(qint16(encoder)));
-    publishIfChanged(CorrectedTacCount, qulonglong(tac.count));
+    stateCounts(qlonglong(tac.zeroedCount()), int(qint16(encoder)), qulonglong(tac.count));
 
     values[4] = int(qint16(encoder));
     values[5] = qulonglong(tac.count);

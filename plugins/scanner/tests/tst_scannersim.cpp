@@ -804,19 +804,34 @@ void TestScannerSim::outputWrittenByAClientIsPutBack_data()
     QTest::addColumn<QString>("publication");
     QTest::addColumn<QVariant>("written");
     QTest::addColumn<QVariant>("held");
-    QTest::newRow("count, other number") << ".ScanController.TacCount" << QVariant(0.4) << QVariant(qlonglong(0));
-    QTest::newRow("count, same as text") << ".ScanController.TacCount" << QVariant(QStringLiteral("0"))
-                                         << QVariant(qlonglong(0));
-    QTest::newRow("raw count, same as real") << ".ScanController.RawTacCount" << QVariant(-6167.0) << QVariant(-6167);
-    QTest::newRow("contact, other") << ".ScanController.DriveEndVaneSw" << QVariant(false) << QVariant(true);
-    QTest::newRow("contact, same as text") << ".ScanController.DriveEndVaneSw" << QVariant(QStringLiteral("true"))
-                                           << QVariant(true);
-    QTest::newRow("contact, same as number") << ".ScanController.PresetSw" << QVariant(1) << QVariant(true);
+    // Main power off stops the head, not what the simulator states of it.
+    QTest::addColumn<bool>("powerOff");
+    QTest::newRow("count, other number")
+        << ".ScanController.TacCount" << QVariant(0.4) << QVariant(qlonglong(0)) << false;
+    QTest::newRow("count, same as text")
+        << ".ScanController.TacCount" << QVariant(QStringLiteral("0")) << QVariant(qlonglong(0)) << false;
+    QTest::newRow("raw count, same as real")
+        << ".ScanController.RawTacCount" << QVariant(-6167.0) << QVariant(-6167) << false;
+    QTest::newRow("contact, other") << ".ScanController.DriveEndVaneSw" << QVariant(false) << QVariant(true)
+                                    << false;
+    QTest::newRow("contact, same as text")
+        << ".ScanController.DriveEndVaneSw" << QVariant(QStringLiteral("true")) << QVariant(true) << false;
+    QTest::newRow("contact, same as number")
+        << ".ScanController.PresetSw" << QVariant(1) << QVariant(true) << false;
     // Qt calls an empty value equal to 0 or off of its type; it is no count or contact all the same.
-    QTest::newRow("count, empty over 0") << ".ScanController.TacCount" << QVariant(QVariant::LongLong)
-                                         << QVariant(qlonglong(0));
-    QTest::newRow("contact, empty over off") << ".ScanController.DistantEndVaneSw" << QVariant(QVariant::Bool)
-                                             << QVariant(false);
+    QTest::newRow("count, empty over 0")
+        << ".ScanController.TacCount" << QVariant(QVariant::LongLong) << QVariant(qlonglong(0)) << false;
+    QTest::newRow("contact, empty over off")
+        << ".ScanController.DistantEndVaneSw" << QVariant(QVariant::Bool) << QVariant(false) << false;
+    QTest::newRow("count, power off")
+        << ".ScanController.TacCount" << QVariant(qlonglong(999)) << QVariant(qlonglong(0)) << true;
+    QTest::newRow("raw count, power off")
+        << ".ScanController.RawTacCount" << QVariant(17) << QVariant(-6167) << true;
+    QTest::newRow("corrected count, power off")
+        << ".ScanController.CorrectedTacCount" << QVariant(qlonglong(5)) << QVariant(qlonglong(59369))
+        << true;
+    QTest::newRow("contact, power off")
+        << ".ScanController.DriveEndVaneSw" << QVariant(false) << QVariant(true) << true;
 }
 
 void TestScannerSim::outputWrittenByAClientIsPutBack()
@@ -824,7 +839,10 @@ void TestScannerSim::outputWrittenByAClientIsPutBack()
     QFETCH(QString, publication);
     QFETCH(QVariant, written);
     QFETCH(QVariant, held);
+    QFETCH(bool, powerOff);
     load(instance);
+    if (powerOff)
+        request(".ScanController.MainPowerBtn", false);
     step();
     const QString name = instance + publication;
     QVERIFY(harness->requestUpdate(name, array({written}), 0));
