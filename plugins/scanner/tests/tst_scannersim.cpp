@@ -78,6 +78,8 @@ private slots:
     void requestPastTheElements();
     void outputWrittenByAClientIsPutBack_data();
     void outputWrittenByAClientIsPutBack();
+    void storedOfAnotherShape_data();
+    void storedOfAnotherShape();
 
 private:
     void load(const QString& name);
@@ -855,6 +857,56 @@ void TestScannerSim::outputWrittenByAClientIsPutBack()
     QVERIFY(!now.isNull());
     QCOMPARE(now.userType(), held.userType());
     QCOMPARE(now, held);
+}
+
+// A restart on a store that another run, an older version or a hand left in another shape or
+// type: the simulator states its own shapes, and a speed or power that is no command is not
+// taken.
+void TestScannerSim::storedOfAnotherShape_data()
+{
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<QVariantList>("stored");
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<int>("stepsPerMove");
+    QTest::newRow("values, ten") << ".ScannerController.Beckhoff.values"
+                                 << QVariantList{1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0} << "double" << 6;
+    QTest::newRow("values, two") << ".ScannerController.Beckhoff.values" << QVariantList{1.0, 2.0} << "double" << 6;
+    QTest::newRow("speed, one") << ".ScanController.DriveSpeed" << QVariantList{10.0} << "double" << 1;
+    QTest::newRow("speed, three") << ".ScanController.DriveSpeed" << QVariantList{10.0, 1.0, 2.0} << "double" << 6;
+    QTest::newRow("speed, text") << ".ScanController.DriveSpeed" << QVariantList{QStringLiteral("fast")}
+                                 << "QString" << 6;
+    QTest::newRow("power, text") << ".ScanController.DrivePower" << QVariantList{QStringLiteral("on")} << "QString"
+                                 << 6;
+    QTest::newRow("power, two") << ".ScanController.DrivePower" << QVariantList{1, 1} << "int" << 6;
+}
+
+void TestScannerSim::storedOfAnotherShape()
+{
+    QFETCH(QString, publication);
+    QFETCH(QVariantList, stored);
+    QFETCH(QString, typeName);
+    QFETCH(int, stepsPerMove);
+    load(instance);
+    const QString database =
+        harness->tempPath() + QLatin1Char('/') + instance + QLatin1Char('.') + sim->GetLocalPluginName() + ".db";
+    harness->unload(simId);
+    sim = nullptr;
+    QVERIFY(tarl::test::replaceStoredSetting(database, publication, stored, typeName));
+    load(instance);
+    step();
+    QCOMPARE(valuesOf(sim, instance + QStringLiteral(".ScannerController.Beckhoff.values")).size(), 7);
+    // Power stays off until it is asked for: a stored text is none.
+    step(20);
+    QCOMPARE(position(), 1330);
+    const QVariant power = value(".ScanController.DrivePower");
+    QCOMPARE(power.userType(), int(QMetaType::Int));
+    QCOMPARE(power.toInt(), 0);
+    QVERIFY(value(".ScanController.DriveSpeed").userType() == QMetaType::Double);
+
+    request(".ScanController.CurrentDirection", 1);
+    request(".ScanController.DrivePower", 1);
+    runTo(1335);
+    QCOMPARE(runTo(1340), stepsPerMove);
 }
 
 QTEST_GUILESS_MAIN(TestScannerSim)
