@@ -78,6 +78,7 @@ private slots:
     void requestPastTheElements();
     void outputWrittenByAClientIsPutBack_data();
     void outputWrittenByAClientIsPutBack();
+    void realModeControllerGoneAndBack();
     void storedOfAnotherShape_data();
     void storedOfAnotherShape();
 
@@ -907,6 +908,47 @@ void TestScannerSim::storedOfAnotherShape()
     request(".ScanController.DrivePower", 1);
     runTo(1335);
     QCOMPARE(runTo(1340), stepsPerMove);
+}
+
+// The window of a real scanner whose controller goes away and is loaded again, in another
+// shape: the slider follows the controller that is there.
+void TestScannerSim::realModeControllerGoneAndBack()
+{
+    runIn(harness->probe(), [this] {
+        delete turnAround;
+        turnAround = nullptr;
+    });
+    sim = new ScannerSim;
+    sim->SetLocalPluginFileName(PlatformHarness::pluginFile(QStringLiteral("scannersim")));
+    QSignalSpy ranges(sim, &ScannerSim::SignalNewPositionRange);
+    QSignalSpy joins(sim, &ScannerSim::autoConnect);
+    simId = harness->registerPlugin(sim, instance + QStringLiteral(":real"));
+    QTRY_COMPARE_WITH_TIMEOUT(joins.size(), 1, 30000);
+    // No controller yet: the range is 0.
+    QCOMPARE(ranges.size(), 1);
+    QCOMPARE(ranges.at(0).at(0).toInt(), 0);
+
+    const auto makeController = [this](QVariant::Type type, int columns) {
+        runIn(harness->probe(), [&] {
+            turnAround = new Publication(harness->probe(),
+                                         instance + QStringLiteral(".ScanController.DistantTurnAroundPosition"),
+                                         UserDataProperty(QStringLiteral("turn"), columns, 1, type, true));
+        });
+    };
+    makeController(QVariant::Double, 1);
+    send(turnAround, 4000.0);
+    QTRY_VERIFY_WITH_TIMEOUT(ranges.last().at(0).toInt() == 4000, 30000);
+
+    runIn(harness->probe(), [this] {
+        delete turnAround;
+        turnAround = nullptr;
+    });
+    makeController(QVariant::Int, 3);
+    runIn(harness->probe(), [this] {
+        TarnVArray values = array({6000, 1, 2});
+        turnAround->Update(values, 0, QVariant(QStringLiteral("publisher")));
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(ranges.last().at(0).toInt() == 6000, 30000);
 }
 
 QTEST_GUILESS_MAIN(TestScannerSim)
