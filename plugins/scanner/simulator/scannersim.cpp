@@ -340,12 +340,16 @@ void ScannerSim::createPublications(const QString& instance)
             values.append(0);
             break;
         case CurrentDirection: {
-            // Direction A as the controller holds it. One not yet written holds a placeholder
-            // text, and NaN or an infinity is no direction: such a value would stand in this
-            // integer command as its start, so the start is what the contact reads, off.
+            // Direction A as the controller holds it, as this integer command's start. One not
+            // yet written holds a placeholder text, and NaN or an infinity is no direction: the
+            // start is then what the contact reads, off. A switch or a real stands as 1 or 0: in
+            // its own type it would be shown as a word or a fraction where the direction is
+            // looked for as 1 or 0.
             const QVariant held = heldBy(directionA);
-            const bool number = held.isValid() && held.userType() != QMetaType::QString && !HoldsNonFinite(held);
-            values.append(number ? held : QVariant(ContactIsOn(held)));
+            int direction = 0;
+            const bool whole =
+                held.isValid() && held.userType() != QMetaType::QString && ToWholeInt(held, direction);
+            values.append(whole ? direction : int(ContactIsOn(held)));
             break;
         }
         default:

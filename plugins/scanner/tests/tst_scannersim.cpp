@@ -444,12 +444,17 @@ void TestScannerSim::directionDefaultOfNoNumber_data()
 {
     QTest::addColumn<QVariant>("directionA");
     QTest::addColumn<QVariant>("start");
-    QTest::newRow("not written") << QVariant() << QVariant(false);
-    QTest::newRow("true") << QVariant(true) << QVariant(true);
-    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << QVariant(false);
-    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << QVariant(false);
-    QTest::newRow("text") << QVariant(QStringLiteral("out")) << QVariant(false);
-    QTest::newRow("text true") << QVariant(QStringLiteral("true")) << QVariant(true);
+    // The start stands in the integer command as 1 or 0, whatever type direction A comes in.
+    QTest::newRow("not written") << QVariant() << QVariant(0);
+    QTest::newRow("true") << QVariant(true) << QVariant(1);
+    QTest::newRow("false") << QVariant(false) << QVariant(0);
+    QTest::newRow("whole number") << QVariant(1) << QVariant(1);
+    QTest::newRow("real 1") << QVariant(1.0) << QVariant(1);
+    QTest::newRow("fraction") << QVariant(0.4) << QVariant(1);
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << QVariant(0);
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << QVariant(0);
+    QTest::newRow("text") << QVariant(QStringLiteral("out")) << QVariant(0);
+    QTest::newRow("text true") << QVariant(QStringLiteral("true")) << QVariant(1);
 }
 
 void TestScannerSim::directionDefaultOfNoNumber()
@@ -460,6 +465,7 @@ void TestScannerSim::directionDefaultOfNoNumber()
         send(this->directionA, directionA);
     load(instance);
     const QVariant held = value(".ScanController.CurrentDirection");
+    QCOMPARE(held.userType(), start.userType());
     QCOMPARE(held, start);
     // The preset switch rule takes the same direction: with direction A off, the head resting at
     // the drive-end vane (1330) is at the preset switch only when the direction equals it.
