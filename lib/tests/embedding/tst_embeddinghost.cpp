@@ -196,6 +196,32 @@ private slots:
                  qPrintable(run.errors));
     }
 
+    // A host started again on the folder its last run left: the stores of that run are read, and
+    // a list grown between the runs is loaded whole.
+    void startedAgainOnItsStore()
+    {
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/embedding host XXXXXX"));
+        QVERIFY(dir.isValid());
+        const auto entry = [&dir](const QString& name, const QString& instance) {
+            return pluginFile(name) + QStringLiteral("<%1><%2/%1.db>").arg(instance, dir.path());
+        };
+        QStringList entries{entry("testpublisher", "testpublisher"), entry("embedtestworker", "embedtestworker")};
+        for (int run = 0; run < 2; ++run) {
+            if (run == 1)
+                entries << entry("embedtestworker", "embedtestworker2");
+            writeSpecialPlugins(dir.path(), entries, QString());
+            const HostRun host = runHost(dir.path(), QStringList());
+            QVERIFY2(host.exitStatus == QProcess::NormalExit && host.exitCode == 0,
+                     qPrintable(host.lines.join('\n') + '\n' + host.errors));
+            QCOMPARE(host.value("start"), QStringLiteral("true"));
+            QVERIFY2(host.value("waited-ms").toInt() < 15000, qPrintable(host.value("waited-ms")));
+            QCOMPARE(host.count("host: functions registered"), run + 1);
+            QCOMPARE(host.count("host: new publication testpublisher.Counter"), run + 1);
+            QCOMPARE(host.count("host: functions unregistered"), run + 1);
+            QVERIFY(QFile::exists(dir.path() + QStringLiteral("/testpublisher.db")));
+        }
+    }
+
     void directoryInAnotherSpelling_data()
     {
         QTest::addColumn<QString>("spelling"); // "url", "encoded url" or "relative"

@@ -62,15 +62,19 @@ QByteArray RtuTcpSlave::withCrc(QByteArray frame)
     return frame;
 }
 
-RtuTcpSlave::RtuTcpSlave(int address) : address(address), registers(kRegisters)
+RtuTcpSlave::RtuTcpSlave(int address, int port) : address(address), registers(kRegisters)
 {
     for (int a = 0; a < kRegisters; ++a)
         registers[size_t(a)] = uint16_t(a ^ 0x5A00);
     listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    // A server started again takes the port its predecessor left.
+    const int on = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     struct sockaddr_in a;
     memset(&a, 0, sizeof a);
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(uint16_t(port));
     ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
     ::listen(listener, 4);
     socklen_t length = sizeof a;

@@ -39,7 +39,8 @@ public:
         Silence,             // no answer
     };
 
-    explicit RtuTcpSlave(int address);
+    // port 0: an ephemeral one; port() tells which.
+    explicit RtuTcpSlave(int address, int port = 0);
     ~RtuTcpSlave();
     RtuTcpSlave(const RtuTcpSlave&) = delete;
     RtuTcpSlave& operator=(const RtuTcpSlave&) = delete;

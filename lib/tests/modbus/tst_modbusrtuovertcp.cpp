@@ -34,6 +34,10 @@ private slots:
     void faultyAnswers_data();
     void faultyAnswers();
     void slaveGoneBetweenExchanges();
+    void slaveBackOnItsPort_data();
+    void slaveBackOnItsPort();
+    void slaveUpAfterTheMaster_data();
+    void slaveUpAfterTheMaster();
 };
 
 void TestModbusRtuOverTcp::faultyAnswers_data()
@@ -180,6 +184,110 @@ void TestModbusRtuOverTcp::slaveGoneBetweenExchanges()
         QCOMPARE(after[0], uint16_t(0xDEAD));
         QCOMPARE(after[1], uint16_t(0xBEEF));
     }
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+
+void TestModbusRtuOverTcp::slaveBackOnItsPort_data()
+{
+    QTest::addColumn<bool>("linkRecovery");
+    QTest::newRow("caller reconnects") << false;
+    QTest::newRow("link recovery") << true;
+}
+
+// The serial-device server is restarted while the master is idle: the exchange that meets the
+// closed connection fails alone, and once connected again (by the caller, or by link recovery
+// on its own) the master reads from the new server what it asks for.
+void TestModbusRtuOverTcp::slaveBackOnItsPort()
+{
+    QFETCH(bool, linkRecovery);
+    auto slave = std::make_unique<RtuTcpSlave>(1);
+    const int port = slave->port();
+    modbus_t* ctx = modbus_new_rtu_tcp("127.0.0.1", port);
+    QVERIFY(ctx);
+    QCOMPARE(modbus_set_slave(ctx, 1), 0);
+    QCOMPARE(modbus_set_response_timeout(ctx, kLongResponseSeconds, 0), 0);
+    if (linkRecovery)
+        QCOMPARE(modbus_set_error_recovery(ctx, MODBUS_ERROR_RECOVERY_LINK), 0);
+    QCOMPARE(modbus_connect(ctx), 0);
+    uint16_t regs[2] = {};
+    QCOMPARE(modbus_read_registers(ctx, 0x0010, 2, regs), 2);
+
+    slave.reset();
+    slave = std::make_unique<RtuTcpSlave>(1, port);
+    QCOMPARE(slave->port(), port);
+
+    // The old connection is gone with the old server: this exchange cannot reach the new one.
+    uint16_t after[2] = {0xDEAD, 0xBEEF};
+    QElapsedTimer t;
+    t.start();
+    errno = 0;
+    QCOMPARE(modbus_read_registers(ctx, 0x0020, 2, after), -1);
+    QVERIFY2(errno != 0, "a failed exchange without a reason");
+    QVERIFY2(t.elapsed() < kLongResponseSeconds * 1000 / 2, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(after[0], uint16_t(0xDEAD));
+    QCOMPARE(after[1], uint16_t(0xBEEF));
+    if (!linkRecovery) {
+        modbus_close(ctx);
+        QCOMPARE(modbus_connect(ctx), 0);
+    }
+    const int rc = modbus_read_registers(ctx, 0x0020, 2, after);
+    QVERIFY2(rc == 2, modbus_strerror(errno));
+    QCOMPARE(after[0], initial(0x0020));
+    QCOMPARE(after[1], initial(0x0021));
+    QCOMPARE(slave->connections(), 1);
+    modbus_close(ctx);
+    modbus_free(ctx);
+}
+
+void TestModbusRtuOverTcp::slaveUpAfterTheMaster_data()
+{
+    QTest::addColumn<bool>("linkRecovery");
+    QTest::newRow("caller connects again") << false;
+    QTest::newRow("link recovery") << true;
+}
+
+// The master starts before its serial-device server: the refused connection and the exchange
+// tried without one fail, without reading anything into the caller's registers; once the server
+// is there, the master reaches it.
+void TestModbusRtuOverTcp::slaveUpAfterTheMaster()
+{
+    QFETCH(bool, linkRecovery);
+    auto slave = std::make_unique<RtuTcpSlave>(1);
+    const int port = slave->port();
+    slave.reset();
+    modbus_t* ctx = modbus_new_rtu_tcp("127.0.0.1", port);
+    QVERIFY(ctx);
+    QCOMPARE(modbus_set_slave(ctx, 1), 0);
+    QCOMPARE(modbus_set_response_timeout(ctx, kLongResponseSeconds, 0), 0);
+    if (linkRecovery)
+        QCOMPARE(modbus_set_error_recovery(ctx, MODBUS_ERROR_RECOVERY_LINK), 0);
+    errno = 0;
+    QCOMPARE(modbus_connect(ctx), -1);
+    QCOMPARE(errno, ECONNREFUSED);
+
+    uint16_t regs[2] = {0xDEAD, 0xBEEF};
+    QElapsedTimer t;
+    t.start();
+    errno = 0;
+    QCOMPARE(modbus_read_registers(ctx, 0x0010, 2, regs), -1);
+    QVERIFY2(errno != 0, "a failed exchange without a reason");
+    // Link recovery waits the response time-out before it connects again, as the library does.
+    if (!linkRecovery)
+        QVERIFY2(t.elapsed() < kLongResponseSeconds * 1000 / 2, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(regs[0], uint16_t(0xDEAD));
+
+    slave = std::make_unique<RtuTcpSlave>(1, port);
+    if (!linkRecovery)
+        QCOMPARE(modbus_connect(ctx), 0);
+    else if (modbus_read_registers(ctx, 0x0010, 2, regs) != 2)
+        // Link recovery connects on the failed exchange; the one after it reaches the server.
+        QCOMPARE(regs[0], uint16_t(0xDEAD));
+    const int rc = modbus_read_registers(ctx, 0x0010, 2, regs);
+    QVERIFY2(rc == 2, modbus_strerror(errno));
+    QCOMPARE(regs[0], initial(0x0010));
+    QCOMPARE(regs[1], initial(0x0011));
+    QCOMPARE(slave->connections(), 1);
     modbus_close(ctx);
     modbus_free(ctx);
 }

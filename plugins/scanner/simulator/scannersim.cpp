@@ -340,12 +340,16 @@ void ScannerSim::createPublications(const QString& instance)
             values.append(0);
             break;
         case CurrentDirection: {
-            // Direction A as the controller holds it. One not yet written holds a placeholder
-            // text, and NaN or an infinity is no direction: such a value would stand in this
-            // integer command as its start, so the start is what the contact reads, off.
+            // Direction A as the controller holds it, as this integer command's start. One not
+            // yet written holds a placeholder text, and NaN or an infinity is no direction: the
+            // start is then what the contact reads, off. A switch or a real stands as 1 or 0: in
+            // its own type it would be shown as a word or a fraction where the direction is
+            // looked for as 1 or 0.
             const QVariant held = heldBy(directionA);
-            const bool number = held.isValid() && held.userType() != QMetaType::QString && !HoldsNonFinite(held);
-            values.append(number ? held : QVariant(ContactIsOn(held)));
+            int direction = 0;
+            const bool whole =
+                held.isValid() && held.userType() != QMetaType::QString && ToWholeInt(held, direction);
+            values.append(whole ? direction : int(ContactIsOn(held)));
             break;
         }
         default:
@@ -364,7 +368,18 @@ void ScannerSim::createPublications(const QString& instance)
         // The start values of power and counts hold whatever the database kept.
         if (row >= MainPowerBtn && row <= CorrectedTacCount)
             publishIfChanged(Row(row), start);
+        if (row >= TacCount && row <= CorrectedTacCount)
+            statedCounts[row - TacCount] = start;
     }
+}
+
+void ScannerSim::stateCounts(const QVariant& tacCount, const QVariant& raw, const QVariant& corrected)
+{
+    statedCounts[0] = tacCount;
+    statedCounts[1] = raw;
+    statedCounts[2] = corrected;
+    for (int i = 0; i < 3; ++i)
+        publishIfChanged(Row(TacCount + i), statedCounts[i]);
 }
 
 QVariant ScannerSim::current(Row row) const
@@ -510,6 +525,9 @@ void ScannerSim::slot_timeout()
         publishIfChanged(MainPowerBtn, false);
 
     if (!commandSwitch(MainPowerBtn, mainPowerInForce)) {
+        for (int i = 0; i < 3; ++i)
+            if (statedCounts[i].isValid())
+                publishIfChanged(Row(TacCount + i), statedCounts[i]);
         updateValues(values);
         return;
     }
@@ -532,9 +550,7 @@ void ScannerSim::slot_timeout()
     }
 
     tac.accumulate(qint16(encoder));
-    publishIfChanged(TacCount, qlonglong(tac.zeroedCount()));
-    publishIfChanged(RawTacCount, int(qint16(encoder)));
-    publishIfChanged(CorrectedTacCount, qulonglong(tac.count));
+    stateCounts(qlonglong(tac.zeroedCount()), int(qint16(encoder)), qulonglong(tac.count));
 
     values[4] = int(qint16(encoder));
     values[5] = qulonglong(tac.count);

@@ -115,6 +115,8 @@ private:
     bool commandSwitch(Row row, bool& inForce);
     void putBack(Row row, const QVariant& inForce);
     void updateValues(TarnVArray values);
+    // Publishes the tac, raw and corrected counts and keeps them as the ones stated.
+    void stateCounts(const QVariant& tacCount, const QVariant& raw, const QVariant& corrected);
     // Re-ranges the window's position slider to the distant turn-around position held.
     void sendPositionRange();
 
@@ -142,6 +144,9 @@ private:
     // (Qt reads some of them as true) leaves them as they were.
     bool mainPowerInForce = true;
     bool shutterInForce = false;
+    // The counts as last published. With main power off the head stands and no new count is
+    // published, but one written by a client over them is put back.
+    QVariant statedCounts[3];
     qint16 position = StartPosition;
     quint16 encoder = StartEncoder;
     bool real = false;

@@ -78,6 +78,9 @@ private slots:
     void requestPastTheElements();
     void outputWrittenByAClientIsPutBack_data();
     void outputWrittenByAClientIsPutBack();
+    void realModeControllerGoneAndBack();
+    void storedOfAnotherShape_data();
+    void storedOfAnotherShape();
 
 private:
     void load(const QString& name);
@@ -441,12 +444,17 @@ void TestScannerSim::directionDefaultOfNoNumber_data()
 {
     QTest::addColumn<QVariant>("directionA");
     QTest::addColumn<QVariant>("start");
-    QTest::newRow("not written") << QVariant() << QVariant(false);
-    QTest::newRow("true") << QVariant(true) << QVariant(true);
-    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << QVariant(false);
-    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << QVariant(false);
-    QTest::newRow("text") << QVariant(QStringLiteral("out")) << QVariant(false);
-    QTest::newRow("text true") << QVariant(QStringLiteral("true")) << QVariant(true);
+    // The start stands in the integer command as 1 or 0, whatever type direction A comes in.
+    QTest::newRow("not written") << QVariant() << QVariant(0);
+    QTest::newRow("true") << QVariant(true) << QVariant(1);
+    QTest::newRow("false") << QVariant(false) << QVariant(0);
+    QTest::newRow("whole number") << QVariant(1) << QVariant(1);
+    QTest::newRow("real 1") << QVariant(1.0) << QVariant(1);
+    QTest::newRow("fraction") << QVariant(0.4) << QVariant(1);
+    QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << QVariant(0);
+    QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << QVariant(0);
+    QTest::newRow("text") << QVariant(QStringLiteral("out")) << QVariant(0);
+    QTest::newRow("text true") << QVariant(QStringLiteral("true")) << QVariant(1);
 }
 
 void TestScannerSim::directionDefaultOfNoNumber()
@@ -457,6 +465,7 @@ void TestScannerSim::directionDefaultOfNoNumber()
         send(this->directionA, directionA);
     load(instance);
     const QVariant held = value(".ScanController.CurrentDirection");
+    QCOMPARE(held.userType(), start.userType());
     QCOMPARE(held, start);
     // The preset switch rule takes the same direction: with direction A off, the head resting at
     // the drive-end vane (1330) is at the preset switch only when the direction equals it.
@@ -804,19 +813,34 @@ void TestScannerSim::outputWrittenByAClientIsPutBack_data()
     QTest::addColumn<QString>("publication");
     QTest::addColumn<QVariant>("written");
     QTest::addColumn<QVariant>("held");
-    QTest::newRow("count, other number") << ".ScanController.TacCount" << QVariant(0.4) << QVariant(qlonglong(0));
-    QTest::newRow("count, same as text") << ".ScanController.TacCount" << QVariant(QStringLiteral("0"))
-                                         << QVariant(qlonglong(0));
-    QTest::newRow("raw count, same as real") << ".ScanController.RawTacCount" << QVariant(-6167.0) << QVariant(-6167);
-    QTest::newRow("contact, other") << ".ScanController.DriveEndVaneSw" << QVariant(false) << QVariant(true);
-    QTest::newRow("contact, same as text") << ".ScanController.DriveEndVaneSw" << QVariant(QStringLiteral("true"))
-                                           << QVariant(true);
-    QTest::newRow("contact, same as number") << ".ScanController.PresetSw" << QVariant(1) << QVariant(true);
+    // Main power off stops the head, not what the simulator states of it.
+    QTest::addColumn<bool>("powerOff");
+    QTest::newRow("count, other number")
+        << ".ScanController.TacCount" << QVariant(0.4) << QVariant(qlonglong(0)) << false;
+    QTest::newRow("count, same as text")
+        << ".ScanController.TacCount" << QVariant(QStringLiteral("0")) << QVariant(qlonglong(0)) << false;
+    QTest::newRow("raw count, same as real")
+        << ".ScanController.RawTacCount" << QVariant(-6167.0) << QVariant(-6167) << false;
+    QTest::newRow("contact, other") << ".ScanController.DriveEndVaneSw" << QVariant(false) << QVariant(true)
+                                    << false;
+    QTest::newRow("contact, same as text")
+        << ".ScanController.DriveEndVaneSw" << QVariant(QStringLiteral("true")) << QVariant(true) << false;
+    QTest::newRow("contact, same as number")
+        << ".ScanController.PresetSw" << QVariant(1) << QVariant(true) << false;
     // Qt calls an empty value equal to 0 or off of its type; it is no count or contact all the same.
-    QTest::newRow("count, empty over 0") << ".ScanController.TacCount" << QVariant(QVariant::LongLong)
-                                         << QVariant(qlonglong(0));
-    QTest::newRow("contact, empty over off") << ".ScanController.DistantEndVaneSw" << QVariant(QVariant::Bool)
-                                             << QVariant(false);
+    QTest::newRow("count, empty over 0")
+        << ".ScanController.TacCount" << QVariant(QVariant::LongLong) << QVariant(qlonglong(0)) << false;
+    QTest::newRow("contact, empty over off")
+        << ".ScanController.DistantEndVaneSw" << QVariant(QVariant::Bool) << QVariant(false) << false;
+    QTest::newRow("count, power off")
+        << ".ScanController.TacCount" << QVariant(qlonglong(999)) << QVariant(qlonglong(0)) << true;
+    QTest::newRow("raw count, power off")
+        << ".ScanController.RawTacCount" << QVariant(17) << QVariant(-6167) << true;
+    QTest::newRow("corrected count, power off")
+        << ".ScanController.CorrectedTacCount" << QVariant(qlonglong(5)) << QVariant(qlonglong(59369))
+        << true;
+    QTest::newRow("contact, power off")
+        << ".ScanController.DriveEndVaneSw" << QVariant(false) << QVariant(true) << true;
 }
 
 void TestScannerSim::outputWrittenByAClientIsPutBack()
@@ -824,7 +848,10 @@ void TestScannerSim::outputWrittenByAClientIsPutBack()
     QFETCH(QString, publication);
     QFETCH(QVariant, written);
     QFETCH(QVariant, held);
+    QFETCH(bool, powerOff);
     load(instance);
+    if (powerOff)
+        request(".ScanController.MainPowerBtn", false);
     step();
     const QString name = instance + publication;
     QVERIFY(harness->requestUpdate(name, array({written}), 0));
@@ -837,6 +864,97 @@ void TestScannerSim::outputWrittenByAClientIsPutBack()
     QVERIFY(!now.isNull());
     QCOMPARE(now.userType(), held.userType());
     QCOMPARE(now, held);
+}
+
+// A restart on a store that another run, an older version or a hand left in another shape or
+// type: the simulator states its own shapes, and a speed or power that is no command is not
+// taken.
+void TestScannerSim::storedOfAnotherShape_data()
+{
+    QTest::addColumn<QString>("publication");
+    QTest::addColumn<QVariantList>("stored");
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<int>("stepsPerMove");
+    QTest::newRow("values, ten") << ".ScannerController.Beckhoff.values"
+                                 << QVariantList{1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0} << "double" << 6;
+    QTest::newRow("values, two") << ".ScannerController.Beckhoff.values" << QVariantList{1.0, 2.0} << "double" << 6;
+    QTest::newRow("speed, one") << ".ScanController.DriveSpeed" << QVariantList{10.0} << "double" << 1;
+    QTest::newRow("speed, three") << ".ScanController.DriveSpeed" << QVariantList{10.0, 1.0, 2.0} << "double" << 6;
+    QTest::newRow("speed, text") << ".ScanController.DriveSpeed" << QVariantList{QStringLiteral("fast")}
+                                 << "QString" << 6;
+    QTest::newRow("power, text") << ".ScanController.DrivePower" << QVariantList{QStringLiteral("on")} << "QString"
+                                 << 6;
+    QTest::newRow("power, two") << ".ScanController.DrivePower" << QVariantList{1, 1} << "int" << 6;
+}
+
+void TestScannerSim::storedOfAnotherShape()
+{
+    QFETCH(QString, publication);
+    QFETCH(QVariantList, stored);
+    QFETCH(QString, typeName);
+    QFETCH(int, stepsPerMove);
+    load(instance);
+    const QString database =
+        harness->tempPath() + QLatin1Char('/') + instance + QLatin1Char('.') + sim->GetLocalPluginName() + ".db";
+    harness->unload(simId);
+    sim = nullptr;
+    QVERIFY(tarl::test::replaceStoredSetting(database, publication, stored, typeName));
+    load(instance);
+    step();
+    QCOMPARE(valuesOf(sim, instance + QStringLiteral(".ScannerController.Beckhoff.values")).size(), 7);
+    // Power stays off until it is asked for: a stored text is none.
+    step(20);
+    QCOMPARE(position(), 1330);
+    const QVariant power = value(".ScanController.DrivePower");
+    QCOMPARE(power.userType(), int(QMetaType::Int));
+    QCOMPARE(power.toInt(), 0);
+    QVERIFY(value(".ScanController.DriveSpeed").userType() == QMetaType::Double);
+
+    request(".ScanController.CurrentDirection", 1);
+    request(".ScanController.DrivePower", 1);
+    runTo(1335);
+    QCOMPARE(runTo(1340), stepsPerMove);
+}
+
+// The window of a real scanner whose controller goes away and is loaded again, in another
+// shape: the slider follows the controller that is there.
+void TestScannerSim::realModeControllerGoneAndBack()
+{
+    runIn(harness->probe(), [this] {
+        delete turnAround;
+        turnAround = nullptr;
+    });
+    sim = new ScannerSim;
+    sim->SetLocalPluginFileName(PlatformHarness::pluginFile(QStringLiteral("scannersim")));
+    QSignalSpy ranges(sim, &ScannerSim::SignalNewPositionRange);
+    QSignalSpy joins(sim, &ScannerSim::autoConnect);
+    simId = harness->registerPlugin(sim, instance + QStringLiteral(":real"));
+    QTRY_COMPARE_WITH_TIMEOUT(joins.size(), 1, 30000);
+    // No controller yet: the range is 0.
+    QCOMPARE(ranges.size(), 1);
+    QCOMPARE(ranges.at(0).at(0).toInt(), 0);
+
+    const auto makeController = [this](QVariant::Type type, int columns) {
+        runIn(harness->probe(), [&] {
+            turnAround = new Publication(harness->probe(),
+                                         instance + QStringLiteral(".ScanController.DistantTurnAroundPosition"),
+                                         UserDataProperty(QStringLiteral("turn"), columns, 1, type, true));
+        });
+    };
+    makeController(QVariant::Double, 1);
+    send(turnAround, 4000.0);
+    QTRY_VERIFY_WITH_TIMEOUT(ranges.last().at(0).toInt() == 4000, 30000);
+
+    runIn(harness->probe(), [this] {
+        delete turnAround;
+        turnAround = nullptr;
+    });
+    makeController(QVariant::Int, 3);
+    runIn(harness->probe(), [this] {
+        TarnVArray values = array({6000, 1, 2});
+        turnAround->Update(values, 0, QVariant(QStringLiteral("publisher")));
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(ranges.last().at(0).toInt() == 6000, 30000);
 }
 
 QTEST_GUILESS_MAIN(TestScannerSim)

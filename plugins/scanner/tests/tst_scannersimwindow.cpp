@@ -13,8 +13,10 @@
 #include "scannertestutil.h"
 #include "showonly.h"
 #include "tarnautoconnectwidget.h"
+#include "tarncheckboxwidget.h"
 #include "tarncolormapwidget.h"
 #include "tarnhistogramwidget.h"
+#include "tarnlcdnumberwidget.h"
 #include "tarnlabelwidget.h"
 #include "tarnlineeditwidget.h"
 #include "tarnsliderwidget.h"
@@ -202,6 +204,7 @@ private slots:
     void title();
     void titleKeptThroughAnotherLanguageChange_data();
     void titleKeptThroughAnotherLanguageChange();
+    void valuesShownThroughALanguageChange();
     void closeAsksForUnload();
     void fileButtonsDriveGradeChange();
     void cancelledDialogsSendNothing();
@@ -454,6 +457,32 @@ void TestScannerSimWindow::titleKeptThroughAnotherLanguageChange()
     }
     QVERIFY2(window->windowTitle().startsWith(prefix), qPrintable(window->windowTitle()));
     QVERIFY2(window->windowTitle().size() > prefix.size(), qPrintable(window->windowTitle()));
+    gui->platform().unload(simId);
+}
+
+// A language change sets the captions again, not what the bound widgets show: the direction,
+// the switches and the counts the simulator published stay in view.
+void TestScannerSimWindow::valuesShownThroughALanguageChange()
+{
+    ScannerSim* sim = startSimulator(QStringLiteral("Scanner21"));
+    ScannerSimulatorDlg* window = sim->window();
+    QVERIFY(gui->waitBound(window));
+    Ui_ScannerSimWidget* form = window->form();
+    const auto shown = [form] {
+        return QStringList{form->tarnLabelScannerInfoDirection->text(),
+                           QString::number(form->tarnCheckBoxMainPowerSwitch->isChecked()),
+                           QString::number(form->tarnCheckBoxDriveVaneSwitch->isChecked()),
+                           QString::number(form->tarnLCDNumberRawEncoder->intValue()),
+                           form->tarnCheckBoxMainPowerSwitch->text()};
+    };
+    const QStringList before{QStringLiteral(" <----"), QStringLiteral("1"), QStringLiteral("1"),
+                             QStringLiteral("-6167"), QStringLiteral("&MainPower Switch")};
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), before, 30000);
+    gui->changeLanguage(QStringLiteral("en"));
+    QCOMPARE(shown(), before);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(window, &change);
+    QCOMPARE(shown(), before);
     gui->platform().unload(simId);
 }
 
