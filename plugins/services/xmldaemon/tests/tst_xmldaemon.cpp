@@ -972,6 +972,40 @@ private slots:
         QCOMPARE(valuesOf(gone).size(), 1);
     }
 
+    // A name listed and written in the same document: the write is typed by the publication as
+    // one behind a poll would be, though no client has polled the name yet.
+    void nameListedAndWrittenInOneDocument_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("fraction to int, refused") << QByteArray("real") << QByteArray("2.5") << QVariant(7);
+        QTest::newRow("whole real to int") << QByteArray("real") << QByteArray("42") << QVariant(42);
+    }
+    void nameListedAndWrittenInOneDocument()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QByteArray, data);
+        QFETCH(QVariant, stored);
+        const QByteArray name = "fix.Listed." + QByteArray(QTest::currentDataTag()).replace(' ', '_');
+        Publication* listed = nullptr;
+        runIn(fixture, [&] {
+            listed = new Publication(fixture, name, UserDataProperty("listed", 1, 1, QVariant::Int));
+            listed->Update(QVariant(7), 0, QVariant("publisher"));
+            extra << listed;
+        });
+        if (stored == QVariant(7))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ruiupdate of \"" + QRegularExpression::escape(name) +
+                                                                  "\" from .* refused: a value does not convert"));
+        Client c(port);
+        c.send(doc("<icl><subscription>" + name + "</subscription></icl><ruiupdate><subscription>" + name +
+                   "</subscription><format>" + format + "</format><data>" + data + "</data></ruiupdate>"));
+        const QByteArray expected = reply(0, {stored.toString().toLatin1()});
+        QCOMPARE(c.askUntil(poll(name), expected), expected);
+        QCOMPARE(valuesOf(listed).value(0), stored);
+        QCOMPARE(valuesOf(listed).value(0).userType(), int(QMetaType::Int));
+    }
+
     // A publication renamed: the name it had answers no value and takes no write, as for one that
     // went; its new name is served once listed.
     void publicationRenamedLeavesItsOldName()
