@@ -26,9 +26,19 @@ AC6Receiver::AC6Receiver(QIODevice* device, Publication* ackAtEtx, Publication* 
 {
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, &AC6Receiver::slot_message_timeout);
-    // The stored values are in force from the start (see Ac6Settings).
-    settings.value(ackMsgEtx, 0, Ac6Settings::AckModeLeast, Ac6Settings::AckModeMost);
-    settings.value(timeoutSetting, DefaultTimeoutMs, Ac6Settings::TimeoutLeast);
+    // The stored values are in force from the start (see Ac6Settings), and so is each value
+    // written since: read only when a message needs it, a good value followed by a refused one
+    // between two messages would leave the value before them in force.
+    const auto judgeAck = [this] {
+        settings.value(ackMsgEtx, 0, Ac6Settings::AckModeLeast, Ac6Settings::AckModeMost);
+    };
+    const auto judgeTimeout = [this] { settings.value(timeoutSetting, DefaultTimeoutMs, Ac6Settings::TimeoutLeast); };
+    judgeAck();
+    judgeTimeout();
+    if (ackMsgEtx)
+        connect(ackMsgEtx, &Publication::NotifyUpdatePluginsSignal, this, judgeAck);
+    if (timeoutSetting)
+        connect(timeoutSetting, &Publication::NotifyUpdatePluginsSignal, this, judgeTimeout);
     if (socket)
         connect(socket, &QIODevice::readyRead, this, &AC6Receiver::slot_readyRead);
 }

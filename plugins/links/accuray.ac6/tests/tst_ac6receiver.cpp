@@ -66,6 +66,8 @@ private slots:
     void emptyAnswerSettingKeepsTheModeInForce();
     void settingsChangedWithinAMessage_data();
     void settingsChangedWithinAMessage();
+    void settingChangedTwiceBetweenMessages_data();
+    void settingChangedTwiceBetweenMessages();
 
 private:
     void set(Publication* p, const QVariant& value)
@@ -314,6 +316,35 @@ void TestAc6Receiver::settingsChangedWithinAMessage()
     QVERIFY(!receiver.inMessage());
     receiver.receiveBytes(hex("0218"));
     QCOMPARE(receiver.messageTimeoutInForce(), timeoutAfter);
+}
+
+void TestAc6Receiver::settingChangedTwiceBetweenMessages_data()
+{
+    QTest::addColumn<bool>("answerMode");
+    QTest::addColumn<int>("good");
+    QTest::addColumn<QByteArray>("answers");
+    QTest::addColumn<int>("timeoutInForce");
+    // Answer mode 1 in force at the start, then 0, then a text: a bad message is answered by 0.
+    QTest::newRow("answer mode") << true << 0 << hex("15") << 500;
+    QTest::newRow("time-out") << false << 80 << hex("15") << 80;
+}
+
+// Between two messages a setting is changed to a good value and then to one that is refused: the
+// good one is in force for the next message, though no message came while it stood.
+void TestAc6Receiver::settingChangedTwiceBetweenMessages()
+{
+    QFETCH(bool, answerMode);
+    QFETCH(int, good);
+    Publication* setting = answerMode ? ack.get() : linkTimeout.get();
+    if (answerMode)
+        set(ack.get(), 1);
+    WireReceiver receiver(ack.get(), linkTimeout.get());
+    set(setting, good);
+    set(setting, QStringLiteral("abc"));
+    receiver.receiveBytes(hex("021804"));
+    QTEST(receiver.messageTimeoutInForce(), "timeoutInForce");
+    receiver.receiveBytes(hex("213E03"));
+    QTEST(receiver.wire, "answers");
 }
 
 QTEST_GUILESS_MAIN(TestAc6Receiver)

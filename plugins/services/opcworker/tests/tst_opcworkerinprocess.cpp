@@ -476,6 +476,45 @@ private slots:
         UnRegisterTarnWorker();
     }
 
+    // A publication renamed is gone under its old name: its subscription ends, and what it
+    // publishes afterwards reaches the server under the new name alone.
+    void renamedPublicationIsGoneUnderItsOldName()
+    {
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker");
+            QVERIFY(h.waitForPublication("worker.System.PublicationNumber"));
+            auto* publisher = new RecordingPlugin;
+            Publication* p = nullptr;
+            publisher->onLoad = [&](RecordingPlugin* self) {
+                p = new Publication(self, QStringLiteral("pub.Before"),
+                                    UserDataProperty(QStringLiteral("value"), 1, 1, QVariant::Int));
+                p->Update(QVariant(1), 0, QVariant(QStringLiteral("publisher")));
+            };
+            publisher->onUnload = [&](RecordingPlugin*) { delete p; };
+            h.registerPlugin(publisher, "pub");
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Before"), 30000);
+            const QString before = QStringLiteral("pub.Before");
+            const QString after = QStringLiteral("pub.After");
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(before.utf16()), 0, 0, VT_I4); });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains("pub.Before 1"), 30000);
+            runIn(publisher, [&] { p->Rename(after); });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("gone pub.Before"), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.After"), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!worker->isSubscribed(before), 30000);
+            fromForeignThread([&] { host.subscribe.load()(reinterpret_cast<LPCWSTR>(after.utf16()), 0, 0, VT_I4); });
+            QTRY_VERIFY_WITH_TIMEOUT(worker->isSubscribed(after), 30000);
+            runIn(publisher, [&] { p->Update(QVariant(2), 0, QVariant(QStringLiteral("publisher"))); });
+            QTRY_VERIFY_WITH_TIMEOUT(host.recordedValues().contains("pub.After 2"), 30000);
+            const QStringList values = host.recordedValues();
+            QCOMPARE(values.filter(QStringLiteral("pub.Before")), QStringList{"pub.Before 1"});
+        }
+        UnRegisterTarnWorker();
+    }
+
     // A client may give an item up before the worker has made the subscription it asked for: the
     // subscription is made in the worker's thread, later than the giving up, which has already
     // found nothing to end. It is not made then, or updates would flow to the server for good for

@@ -972,6 +972,70 @@ private slots:
         QCOMPARE(valuesOf(gone).size(), 1);
     }
 
+    // A name listed and written in the same document: the write is typed by the publication as
+    // one behind a poll would be, though no client has polled the name yet.
+    void nameListedAndWrittenInOneDocument_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("fraction to int, refused") << QByteArray("real") << QByteArray("2.5") << QVariant(7);
+        QTest::newRow("whole real to int") << QByteArray("real") << QByteArray("42") << QVariant(42);
+    }
+    void nameListedAndWrittenInOneDocument()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QByteArray, data);
+        QFETCH(QVariant, stored);
+        const QByteArray name = "fix.Listed." + QByteArray(QTest::currentDataTag()).replace(' ', '_');
+        Publication* listed = nullptr;
+        runIn(fixture, [&] {
+            listed = new Publication(fixture, name, UserDataProperty("listed", 1, 1, QVariant::Int));
+            listed->Update(QVariant(7), 0, QVariant("publisher"));
+            extra << listed;
+        });
+        if (stored == QVariant(7))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ruiupdate of \"" + QRegularExpression::escape(name) +
+                                                                  "\" from .* refused: a value does not convert"));
+        Client c(port);
+        c.send(doc("<icl><subscription>" + name + "</subscription></icl><ruiupdate><subscription>" + name +
+                   "</subscription><format>" + format + "</format><data>" + data + "</data></ruiupdate>"));
+        const QByteArray expected = reply(0, {stored.toString().toLatin1()});
+        QCOMPARE(c.askUntil(poll(name), expected), expected);
+        QCOMPARE(valuesOf(listed).value(0), stored);
+        QCOMPARE(valuesOf(listed).value(0).userType(), int(QMetaType::Int));
+    }
+
+    // A publication renamed: the name it had answers no value and takes no write, as for one that
+    // went; its new name is served once listed.
+    void publicationRenamedLeavesItsOldName()
+    {
+        const QByteArray oldName = "fix.Before";
+        const QByteArray newName = "fix.After";
+        Publication* renamed = nullptr;
+        runIn(fixture, [&] {
+            renamed = new Publication(fixture, oldName, UserDataProperty("renamed", 1, 1, QVariant::Int));
+            renamed->Update(QVariant(1), 0, QVariant("publisher"));
+            extra << renamed;
+        });
+        Client c(port);
+        c.send(icl(oldName));
+        QCOMPARE(c.askUntil(poll(oldName), reply(0, {"1"})), reply(0, {"1"}));
+        runIn(fixture, [&] { renamed->Rename(newName); });
+        QCOMPARE(c.askUntil(poll(oldName), reply(0, {})), reply(0, {}));
+        runIn(fixture, [&] { renamed->Update(QVariant(2), 0, QVariant("publisher")); });
+        c.send(icl(newName));
+        QCOMPARE(c.askUntil(poll(newName), reply(0, {"2"})), reply(0, {"2"}));
+        QCOMPARE(c.ask(poll(oldName)), reply(0, {}));
+        c.send(doc("<ruiupdate><subscription>" + oldName +
+                   "</subscription><index>0</index><format>int</format><data>9</data></ruiupdate>"));
+        c.send(doc("<ruiupdate><subscription>" + newName +
+                   "</subscription><index>0</index><format>int</format><data>5</data></ruiupdate>"));
+        QCOMPARE(c.askUntil(poll(newName), reply(0, {"5"})), reply(0, {"5"}));
+        QCOMPARE(valuesOf(renamed), TarnVArray{QVariant(5)});
+        QCOMPARE(c.ask(poll(oldName)), reply(0, {}));
+    }
+
     // Unloaded and loaded again on its port: its clients are let go, the cache is gone with it
     // (a name must be listed again), and clients of the new daemon are served as from the start.
     void loadedAgainServesAfresh()
