@@ -387,7 +387,7 @@ void ScannerController::slot_moist_coeff_change(PLUGINID, TARNID, const TarnVArr
 void ScannerController::slot_airscanflag(PLUGINID, TARNID, const TarnVArray&, int, int, const QVariant&)
 {
     if (!isSet(AirScanCalibration) && beamDist)
-        beamDist->saveAirProfileIfNamed();
+        beamDist->endAirScan();
 }
 
 void ScannerController::loadBasisWeightTable()

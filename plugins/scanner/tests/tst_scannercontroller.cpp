@@ -154,6 +154,7 @@ private slots:
     void databoxCountThatIsNoNumber();
     void airScanFlagWritesFile();
     void airScanStandardizedHalfWay();
+    void airScanEndedWithoutATurn();
     void passStoppedHalfWay_data();
     void passStoppedHalfWay();
     void lineChangedDuringAPass_data();
@@ -2679,4 +2680,45 @@ void TestScannerController::readingTakenOnce()
 
 QTEST_GUILESS_MAIN(TestScannerController)
 #include "tst_scannercontroller.moc"
+
+
+// The operator ends the air scan with the head at the end of a rising pass, before it turns: the
+// ratios shown are those saved, up to the last cell the head reached, as after a turn.
+void TestScannerController::airScanEndedWithoutATurn()
+{
+    const QString file =
+        QFileInfo(ctl->GetPluginDatabaseName()).absoluteFilePath() + QStringLiteral(".airprofile");
+    setting(SC::AirScanCalibration, true);
+    setting(SC::TacResolution, 1.0);
+    states(8, 5);
+    input(220.0, 4.0, 4.0, 4.0, true);
+    states(7, 7);
+    for (double mm = 230.0; mm <= 405.0; mm += 5.0)
+        input(mm, 2.0, 2.0, 2.0, true);
+    setting(SC::AirScanCalibration, false);
+
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QDataStream in(f.readAll());
+    in.setVersion(QDataStream::Qt_4_6);
+    qint32 count = 0;
+    in >> count;
+    QCOMPARE(count, 1000);
+    QList<double> saved;
+    for (int i = 0; i < 45; ++i) {
+        QVariant v;
+        in >> v;
+        saved << v.toDouble();
+    }
+    const TarnVArray shown = valuesOf(ctl, full(".ScannerController.VoltageRatio.1.BF"));
+    QCOMPARE(shown.size(), 1000);
+    for (int cell = 0; cell < 45; ++cell) {
+        const double expected = cell >= 22 && cell <= 40 ? 2.0 : 1.0;
+        QVERIFY2(saved.at(cell) == expected && shown.at(cell).toDouble() == expected,
+                 qPrintable(QStringLiteral("cell %1: saved %2, shown %3")
+                                .arg(cell)
+                                .arg(saved.at(cell))
+                                .arg(shown.at(cell).toDouble())));
+    }
+}
 
