@@ -155,6 +155,7 @@ private slots:
     void airScanFlagWritesFile();
     void airScanStandardizedHalfWay();
     void airScanEndedWithoutATurn();
+    void adcProfilesResumedAfterTheBypass();
     void passStoppedHalfWay_data();
     void passStoppedHalfWay();
     void lineChangedDuringAPass_data();
@@ -2722,3 +2723,40 @@ void TestScannerController::airScanEndedWithoutATurn()
     }
 }
 
+// The ADC profiles read only while the sensor voltage bypass is on. Off for a while in the middle
+// of a rising pass, and on again when the head comes back: no databox of the stretch never read
+// is made up from the readings at either end of it.
+void TestScannerController::adcProfilesResumedAfterTheBypass()
+{
+    setting(SC::TacResolution, 1.0);
+    setting(SC::SensorVoltageByPass, true);
+    states(7, 7);
+    runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+    tarl::Publication* adc = nullptr;
+    runIn(ctl, [&] { adc = ctl->adcProfile(0); });
+    QVERIFY(adc);
+    QSignalSpy updates(adc, &Publication::NotifyUpdateSignal);
+    // 300 mm lies in databox 12, 500 mm in databox 57 and 700 mm in databox 103.
+    for (double mm = 300.0; mm <= 500.0; mm += 10.0)
+        input(mm, 1.0, 1.0, 1.0, true);
+    setting(SC::SensorVoltageByPass, false);
+    for (double mm = 510.0; mm <= 1500.0; mm += 10.0)
+        input(mm, 5.0, 1.0, 1.0, true);
+    for (double mm = 1490.0; mm >= 710.0; mm -= 10.0)
+        input(mm, 5.0, 1.0, 1.0, true);
+    setting(SC::SensorVoltageByPass, true);
+    for (double mm = 700.0; mm >= 300.0; mm -= 10.0)
+        input(mm, 3.0, 1.0, 1.0, true);
+    input(310.0, 3.0, 1.0, 1.0, true);
+
+    QCOMPARE(updates.count(), 2);
+    const TarnVArray first = updates.at(0).at(2).value<TarnVArray>();
+    for (int box = 12; box <= 57; ++box)
+        QCOMPARE(first.at(box).toDouble(), 1.0);
+    for (int box = 58; box < 103; ++box)
+        QVERIFY2(first.at(box).toDouble() == 0.0,
+                 qPrintable(QStringLiteral("databox %1 holds %2").arg(box).arg(first.at(box).toDouble())));
+    const TarnVArray second = updates.at(1).at(2).value<TarnVArray>();
+    for (int box = 12; box <= 100; ++box)
+        QCOMPARE(second.at(box).toDouble(), 3.0);
+}
