@@ -98,6 +98,17 @@ void AirProfile::standardizedAt(double cellPosition)
     restart = true;
 }
 
+void AirProfile::finishScan()
+{
+    flushValue();
+    cellDone = true;
+    restart = true;
+    if (isReverse())
+        publish(fb, reverseList);
+    else
+        publish(bf, forwardList);
+}
+
 void AirProfile::filteredValue(double ratio, double gridPosition)
 {
     const double cell = std::trunc(gridPosition);

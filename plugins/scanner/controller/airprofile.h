@@ -42,6 +42,9 @@ public:
     // The head has been standardized at this cell position: the reading after it begins the pass
     // from there.
     void standardizedAt(double cellPosition);
+    // The air scan has ended: the cell under way is filed and the list of the pass published, as
+    // a turn of the head would do.
+    void finishScan();
     void filteredValue(double ratio, double gridPosition) override;
 
     TarnVArray forwardRatios() const;

@@ -141,6 +141,13 @@ bool BeamDistAlgo::saveAirProfileIfNamed()
     return !rememberedName.isEmpty() && saveAirProfile(rememberedName);
 }
 
+bool BeamDistAlgo::endAirScan()
+{
+    for (AirProfile* p : profiles)
+        p->finishScan();
+    return saveAirProfileIfNamed();
+}
+
 void BeamDistAlgo::loadAirProfile(const QString& fileName)
 {
     if (!fileName.isEmpty()) {

@@ -35,6 +35,10 @@ public:
     // False when nothing was written (no name, or the file could not be written).
     bool saveAirProfile(const QString& fileName);
     bool saveAirProfileIfNamed();
+    // The air scan has ended: every profile finishes the pass under way, which no turn of the
+    // head will end now, and the ratios are saved when the file is named. False when nothing was
+    // written.
+    bool endAirScan();
     void loadAirProfile(const QString& fileName);
 
     // The file's bytes for the current ratios, and the reading of such bytes into the profiles:

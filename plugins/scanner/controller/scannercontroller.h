@@ -321,6 +321,8 @@ private:
     bool damagedInputSaid = false;
     // Whether the last input fed the basis-weight and moisture profiles (see slot_newtac).
     bool feedingNowProfiles = false;
+    // The ADC profiles took the last reading (the sensor voltage bypass was on).
+    bool feedingAdcProfiles = false;
     // Likewise a count that is no number on the preset switch (until a calibration succeeds).
     bool damagedCalibrationSaid = false;
     // A count that the tac resolution makes no finite position has been said (until one does).

@@ -138,7 +138,16 @@ void ScannerController::slot_newtac(const TarnVArray& values, int, const QVarian
     if (!newReading)
         return;
 
-    if (isSet(SensorVoltageByPass)) {
+    // The ADC profiles read only while the bypass is on: readings that resume after it was off
+    // for a while are no way on from the last ones, and the stretch between them was never read.
+    const bool feedingAdc = isSet(SensorVoltageByPass);
+    if (feedingAdcProfiles && !feedingAdc) {
+        for (SmartProfile* p : adcProfiles)
+            if (p)
+                p->interruptPass();
+    }
+    feedingAdcProfiles = feedingAdc;
+    if (feedingAdc) {
         TarnVArray readings;
         for (int i = Adc1; i <= Adc4; ++i)
             readings.append(element(i));
@@ -387,7 +396,7 @@ void ScannerController::slot_moist_coeff_change(PLUGINID, TARNID, const TarnVArr
 void ScannerController::slot_airscanflag(PLUGINID, TARNID, const TarnVArray&, int, int, const QVariant&)
 {
     if (!isSet(AirScanCalibration) && beamDist)
-        beamDist->saveAirProfileIfNamed();
+        beamDist->endAirScan();
 }
 
 void ScannerController::loadBasisWeightTable()

@@ -128,6 +128,13 @@ bool SmartProfile::insertReading(double value, int minimumIntervalMs)
         finishPass();
         directionFromNextStep = resumed;
     }
+    else if (resumed && p != lastPosition) {
+        // Resumed further on the way the pass went: the stretch in between was not read, and no
+        // value of it is made up from the readings at either end. The pass goes on from here.
+        flushValue();
+        cellDone = true;
+        restart = true;
+    }
     lastPosition = p;
     return insertValue(value, p);
 }

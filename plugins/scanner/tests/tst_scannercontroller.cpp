@@ -154,6 +154,8 @@ private slots:
     void databoxCountThatIsNoNumber();
     void airScanFlagWritesFile();
     void airScanStandardizedHalfWay();
+    void airScanEndedWithoutATurn();
+    void adcProfilesResumedAfterTheBypass();
     void passStoppedHalfWay_data();
     void passStoppedHalfWay();
     void lineChangedDuringAPass_data();
@@ -2680,3 +2682,81 @@ void TestScannerController::readingTakenOnce()
 QTEST_GUILESS_MAIN(TestScannerController)
 #include "tst_scannercontroller.moc"
 
+
+// The operator ends the air scan with the head at the end of a rising pass, before it turns: the
+// ratios shown are those saved, up to the last cell the head reached, as after a turn.
+void TestScannerController::airScanEndedWithoutATurn()
+{
+    const QString file =
+        QFileInfo(ctl->GetPluginDatabaseName()).absoluteFilePath() + QStringLiteral(".airprofile");
+    setting(SC::AirScanCalibration, true);
+    setting(SC::TacResolution, 1.0);
+    states(8, 5);
+    input(220.0, 4.0, 4.0, 4.0, true);
+    states(7, 7);
+    for (double mm = 230.0; mm <= 405.0; mm += 5.0)
+        input(mm, 2.0, 2.0, 2.0, true);
+    setting(SC::AirScanCalibration, false);
+
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QDataStream in(f.readAll());
+    in.setVersion(QDataStream::Qt_4_6);
+    qint32 count = 0;
+    in >> count;
+    QCOMPARE(count, 1000);
+    QList<double> saved;
+    for (int i = 0; i < 45; ++i) {
+        QVariant v;
+        in >> v;
+        saved << v.toDouble();
+    }
+    const TarnVArray shown = valuesOf(ctl, full(".ScannerController.VoltageRatio.1.BF"));
+    QCOMPARE(shown.size(), 1000);
+    for (int cell = 0; cell < 45; ++cell) {
+        const double expected = cell >= 22 && cell <= 40 ? 2.0 : 1.0;
+        QVERIFY2(saved.at(cell) == expected && shown.at(cell).toDouble() == expected,
+                 qPrintable(QStringLiteral("cell %1: saved %2, shown %3")
+                                .arg(cell)
+                                .arg(saved.at(cell))
+                                .arg(shown.at(cell).toDouble())));
+    }
+}
+
+// The ADC profiles read only while the sensor voltage bypass is on. Off for a while in the middle
+// of a rising pass, and on again when the head comes back: no databox of the stretch never read
+// is made up from the readings at either end of it.
+void TestScannerController::adcProfilesResumedAfterTheBypass()
+{
+    setting(SC::TacResolution, 1.0);
+    setting(SC::SensorVoltageByPass, true);
+    states(7, 7);
+    runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+    tarl::Publication* adc = nullptr;
+    runIn(ctl, [&] { adc = ctl->adcProfile(0); });
+    QVERIFY(adc);
+    QSignalSpy updates(adc, &Publication::NotifyUpdateSignal);
+    // 300 mm lies in databox 12, 500 mm in databox 57 and 700 mm in databox 103.
+    for (double mm = 300.0; mm <= 500.0; mm += 10.0)
+        input(mm, 1.0, 1.0, 1.0, true);
+    setting(SC::SensorVoltageByPass, false);
+    for (double mm = 510.0; mm <= 1500.0; mm += 10.0)
+        input(mm, 5.0, 1.0, 1.0, true);
+    for (double mm = 1490.0; mm >= 710.0; mm -= 10.0)
+        input(mm, 5.0, 1.0, 1.0, true);
+    setting(SC::SensorVoltageByPass, true);
+    for (double mm = 700.0; mm >= 300.0; mm -= 10.0)
+        input(mm, 3.0, 1.0, 1.0, true);
+    input(310.0, 3.0, 1.0, 1.0, true);
+
+    QCOMPARE(updates.count(), 2);
+    const TarnVArray first = updates.at(0).at(2).value<TarnVArray>();
+    for (int box = 12; box <= 57; ++box)
+        QCOMPARE(first.at(box).toDouble(), 1.0);
+    for (int box = 58; box < 103; ++box)
+        QVERIFY2(first.at(box).toDouble() == 0.0,
+                 qPrintable(QStringLiteral("databox %1 holds %2").arg(box).arg(first.at(box).toDouble())));
+    const TarnVArray second = updates.at(1).at(2).value<TarnVArray>();
+    for (int box = 12; box <= 100; ++box)
+        QCOMPARE(second.at(box).toDouble(), 3.0);
+}

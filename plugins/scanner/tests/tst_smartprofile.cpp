@@ -77,6 +77,8 @@ private slots:
     void databoxFromNowhereIsNoTurn();
     void partialRangesAndTurn();
     void passEndedByANewLine();
+    void passResumedFurtherOn_data();
+    void passResumedFurtherOn();
     void fewDataboxes_data();
     void fewDataboxes();
     void profileWrittenPastItsDataboxes_data();
@@ -140,6 +142,55 @@ void TestSmartProfile::cleanupTestCase()
 void TestSmartProfile::init()
 {
     ++serial;
+}
+
+void TestSmartProfile::passResumedFurtherOn_data()
+{
+    QTest::addColumn<double>("direction");
+    QTest::newRow("rising") << 1.0;
+    QTest::newRow("falling") << -1.0;
+}
+
+// Readings stop in the middle of a pass (the shutter closed, the sensor not read) and resume
+// further on the same way: the databoxes the head crossed meanwhile hold no value made up from
+// the readings at either end, and the pass goes on from where the readings resume.
+void TestSmartProfile::passResumedFurtherOn()
+{
+    QFETCH(double, direction);
+    SmartProfile* p = makeProfile(nullptr, 20);
+    UpdateLog profileLog;
+    inHost([&] {
+        profileLog.attach(p);
+        const double from = direction > 0 ? 2.0 : 18.0;
+        auto box = [&](double steps) { return from + direction * steps; };
+        for (double k = 0.0; k <= 4.01; k += 0.5) {
+            host->databox = box(k);
+            p->insertReading(10.0, 100);
+        }
+        // (A falling head's first step is a turn from where a profile starts.)
+        const int published = profileLog.lines.size();
+        p->interruptPass();
+        for (double k = 12.0; k <= 15.01; k += 0.5) {
+            host->databox = box(k);
+            p->insertReading(30.0, 100);
+        }
+        QCOMPARE(profileLog.lines.size(), published);
+        // The head turns: the pass is published.
+        host->databox = box(14.5);
+        p->insertReading(30.0, 100);
+        QCOMPARE(profileLog.lines.size(), published + 1);
+        const TarnVArray pass = valuesOf(host, QStringLiteral("line.Profile%1").arg(serial));
+        // The cell a reading closes lies below it on a rising pass, above it on a falling one.
+        const int below = direction > 0 ? 1 : 0;
+        for (int k = 5; k < 11; ++k) {
+            const int i = int(box(k)) - below;
+            QVERIFY2(pass.at(i).toDouble() == 0.0,
+                     qPrintable(QStringLiteral("databox %1 holds %2").arg(i).arg(pass.at(i).toDouble())));
+        }
+        QCOMPARE(pass.at(int(box(2))).toDouble(), 10.0);
+        QCOMPARE(pass.at(int(box(13))).toDouble(), 30.0);
+        delete p;
+    });
 }
 
 SmartProfile* TestSmartProfile::makeProfile(Publication** partial, int databoxes)
