@@ -7,7 +7,6 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTimer>
 
 #include "algo/vmath.h"
@@ -535,23 +534,8 @@ void E4200Frame::createSettings()
     v.clear();
     for (int r = 0; r < nbrRacks; ++r)
         v << (r == 0 ? DefaultRackAddress : DefaultNetworkPattern.arg(DefaultHostBase + r));
-    // Entry r is rack r whatever the count: a rack added or taken away leaves the addresses of the
-    // others as installed. Stored for another count, the platform would drop them, and rack 1
-    // would be addressed at the factory default, where another rack may answer.
-    const QString ipName = QStringLiteral(".Link.IpAddresses");
-    QStringList installed;
-    const bool recounted =
-        databaseOpen && storedTexts(ipName, installed) && !installed.isEmpty() && installed.size() != nbrRacks;
-    p = publish(ipName, QStringLiteral("IP address(es)"), 1, nbrRacks, v, true, TarnQSqlDatabase::PropertyReadKeepSize);
-    if (recounted) {
-        for (int r = 0; r < nbrRacks && r < installed.size() && r < v.size(); ++r)
-            v[r] = installed.at(r);
-        p->Update(v, 0, Publisher);
-        trace("Load", QStringLiteral("IP addresses were stored for %1 rack(s), now %2: the addresses of the racks "
-                                     "kept are taken")
-                          .arg(installed.size())
-                          .arg(nbrRacks));
-    }
+    p = publish(QStringLiteral(".Link.IpAddresses"), QStringLiteral("IP address(es)"), 1, nbrRacks, v, true,
+                TarnQSqlDatabase::PropertyReadKeepSize);
     ipAddresses = v;
     for (int r = 0; r < nbrRacks; ++r)
         trace("Load", QStringLiteral("Rack #%1: IP address: %2")
@@ -759,36 +743,6 @@ bool E4200Frame::storedShape(const QString& name, int& rows, int& columns) const
                 found = rowsOK && columnsOK;
             }
             query.finish();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return found;
-}
-
-bool E4200Frame::storedTexts(const QString& name, QStringList& texts) const
-{
-    const QString connection = QStringLiteral("e4200-values-%1").arg(quintptr(this));
-    bool found = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(const_cast<E4200Frame*>(this)->GetPluginDatabaseName());
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            const QString key = TarnQSqlDatabase::KeyOf(name);
-            if (db.tables().contains(key)) {
-                // The last row is the one in force; its value columns follow the date and type.
-                QSqlQuery query(db);
-                if (query.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid DESC LIMIT 1").arg(key)) &&
-                    query.next()) {
-                    const QSqlRecord record = query.record();
-                    texts.clear();
-                    for (int k = 2; k < record.count(); ++k)
-                        texts << query.value(k).toString();
-                    found = true;
-                }
-                query.finish();
-            }
             db.close();
         }
     }

@@ -286,9 +286,6 @@ private:
     // The rows and columns the plug-in database holds for a publication (relative name); false
     // when it holds none or cannot be read.
     bool storedShape(const QString& name, int& rows, int& columns) const;
-    // The values the plug-in database holds for a publication (relative name), as text, however
-    // many there are; false when it holds none or cannot be read.
-    bool storedTexts(const QString& name, QStringList& texts) const;
     void startPollTimer();
     bool checkRacks();
     void rewriteOutputs();

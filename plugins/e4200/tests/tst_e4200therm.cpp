@@ -1181,43 +1181,6 @@ private slots:
         QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.FeedbacksRaw")), (QVariantList{50.0, 30.0, 20.0}));
         fixture.platform().unload(id);
     }
-    // Racks added or taken away between two runs: the racks kept are still addressed where they
-    // were installed, not at the factory default address, where another rack may answer and
-    // would be switched in their place.
-    void rackCountChangedBetweenRuns()
-    {
-        const QString installed = QStringLiteral("192.168.127.7");
-        const QString second = QStringLiteral("192.168.127.101");
-        Simulator::addRack(installed, {DO8});
-        Simulator::addRack(second, {DO8});
-        const QString name = fixture.nextInstance(QStringLiteral("therm"));
-        QList<Stored> s = settings(1, {100.0}, {1});
-        s << Stored{".Link.IpAddresses", 1, 1, {installed}};
-        tarl::PLUGINID id = -1;
-        E4200Therm* d = start(name, s, 0, &id);
-        runFor(d, 2500);
-        QCOMPARE(Simulator::digitalOutputs(installed, 1), 1u);
-        fixture.platform().unload(id);
-
-        const QList<QPair<int, QStringList>> runs{{2, {installed, second}}, {1, {installed}}};
-        for (const auto& run : runs) {
-            fixture.store(name, {{".System.NbrRacks", 1, 1, {run.first}}});
-            d = start(name, {}, 0, &id);
-            QStringList shown;
-            for (const QVariant& x : Fixture::values(d, name + ".Link.IpAddresses"))
-                shown << x.toString();
-            QCOMPARE(shown, run.second);
-            runFor(d, 2500);
-            QCOMPARE(Simulator::digitalOutputs(installed, 1), 1u);
-            QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
-            QCOMPARE(ints(Fixture::values(d, name + ".Actuator.SetpointsStatus")), QVariantList{0});
-            fixture.platform().unload(id);
-        }
-        // Kept as taken: the next run with the same count reads them as they are.
-        d = start(name, {}, 0, &id);
-        QCOMPARE(Fixture::values(d, name + ".Link.IpAddresses").value(0).toString(), installed);
-        fixture.platform().unload(id);
-    }
 };
 
 QTEST_MAIN(TestE4200Therm)
