@@ -135,6 +135,8 @@ private:
     QString freshPublication(int columns, int rows, QVariant::Type type, const QVariantList& initial);
     void edit(TarnTableWidget& table, int row, int column, const QString& text,
               const QList<QPair<int, int>>& selection);
+    // The edits since the last look made one write: of these values, from this element on.
+    void expectOneWrite(int index, const QVariantList& values);
     WidgetFixture* fixture = nullptr;
 };
 
@@ -168,6 +170,14 @@ void TestTableWidget::edit(TarnTableWidget& table, int row, int column, const QS
     for (const auto& cell : selection)
         table.item(cell.first, cell.second)->setSelected(true);
     table.item(row, column)->setText(text);
+}
+
+void TestTableWidget::expectOneWrite(int index, const QVariantList& values)
+{
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, index);
+    QCOMPARE(writes.at(0).values, values);
 }
 
 void TestTableWidget::sizeFromPublication_data()
@@ -472,10 +482,7 @@ void TestTableWidget::selectorNameDroppedWhileBound()
     QCOMPARE(table.rowCount(), 3);
     QCOMPARE(rowTexts(table, 1), (QStringList{"24", "25", "26", "27"}));
     edit(table, 1, 1, QStringLiteral("77"), {{1, 1}});
-    const QList<RequestedWrite> writes = fixture->settledWrites();
-    QCOMPARE(writes.size(), 1);
-    QCOMPARE(writes.at(0).index, 5);
-    QCOMPARE(writes.at(0).values, QVariantList{77});
+    expectOneWrite(5, QVariantList{77});
 }
 
 void TestTableWidget::selectorNamedLikeTheValues()
@@ -642,10 +649,7 @@ void TestTableWidget::indexBelowTheFirstElement()
         QVERIFY(fixture->settledWrites().isEmpty());
         edit(table, 0, 1, QStringLiteral("2"), {{0, 1}});
     }
-    const QList<RequestedWrite> writes = fixture->settledWrites();
-    QCOMPARE(writes.size(), 1);
-    QCOMPARE(writes.at(0).index, 0);
-    QCOMPARE(writes.at(0).values, QVariantList{2});
+    expectOneWrite(0, QVariantList{2});
     QCOMPARE(fixture->stored(name), (QVariantList{2, 2, 0}));
 }
 
@@ -690,10 +694,7 @@ void TestTableWidget::blockWrittenPastTheEnd()
     for (int e = 0; e < 3; ++e)
         selection.append(swap ? qMakePair(e, 0) : qMakePair(0, e));
     edit(table, swap ? 2 : 0, swap ? 0 : 2, QStringLiteral("20"), selection);
-    const QList<RequestedWrite> writes = fixture->settledWrites();
-    QCOMPARE(writes.size(), 1);
-    QCOMPARE(writes.at(0).index, 0);
-    QCOMPARE(writes.at(0).values, (QVariantList{0.0, 10.0, 20.0}));
+    expectOneWrite(0, QVariantList{0.0, 10.0, 20.0});
 }
 
 void TestTableWidget::formColumnsBeyondThePublications_data()
@@ -804,10 +805,7 @@ void TestTableWidget::formColumnsOtherThanThePublications()
     }
     // The last record's third cell shows element 10: an entry there is written into it.
     edit(table, 2, 2, QStringLiteral("99"), {{2, 2}});
-    const QList<RequestedWrite> writes = fixture->settledWrites();
-    QCOMPARE(writes.size(), 1);
-    QCOMPARE(writes.at(0).index, 10);
-    QCOMPARE(writes.at(0).values, QVariantList{99});
+    expectOneWrite(10, QVariantList{99});
 }
 
 // A publication that goes and comes back with fewer values (a grade table after its owner was
@@ -1004,10 +1002,7 @@ void TestTableWidget::rampOverABlockOfSeveralColumns()
         edit(table, 0, 2, QStringLiteral("60"), all);
     else
         edit(table, 2, 0, QStringLiteral("60"), all);
-    const QList<RequestedWrite> writes = fixture->settledWrites();
-    QCOMPARE(writes.size(), 1);
-    QCOMPARE(writes.at(0).index, 0);
-    QCOMPARE(writes.at(0).values, (QVariantList{0.0, 100.0, 30.0, 110.0, 60.0, 120.0, 50.0, 130.0, 40.0}));
+    expectOneWrite(0, QVariantList{0.0, 100.0, 30.0, 110.0, 60.0, 120.0, 50.0, 130.0, 40.0});
 }
 
 // A selection far into a large publication (a record past its millionth element) is written
@@ -1035,10 +1030,7 @@ void TestTableWidget::rampPastAMillionElements()
     QCOMPARE(table.rowCount(), 1);
     QCOMPARE(rowTexts(table, 0).mid(2, 5), (QStringList{"0", "100", "100", "100", "10"}));
     edit(table, 0, 4, QStringLiteral("20"), {{0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6}});
-    const QList<RequestedWrite> writes = fixture->settledWrites();
-    QCOMPARE(writes.size(), 1);
-    QCOMPARE(writes.at(0).index, first + 2);
-    QCOMPARE(writes.at(0).values, (QVariantList{0.0, 10.0, 20.0, 15.0, 10.0}));
+    expectOneWrite(first + 2, QVariantList{0.0, 10.0, 20.0, 15.0, 10.0});
 }
 
 // A bound that is NaN or infinite is no end of a ramp: the cells between it and the edited one
@@ -1100,10 +1092,7 @@ void TestTableWidget::rampFromAnEndOfAnotherKind()
     fixture->bind(&table, &table, name);
     fixture->update(name, {end}, 4);
     edit(table, 0, 2, QStringLiteral("20"), {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}});
-    const QList<RequestedWrite> writes = fixture->settledWrites();
-    QCOMPARE(writes.size(), 1);
-    QCOMPARE(writes.at(0).index, 0);
-    QCOMPARE(writes.at(0).values, (QVariantList{0.0, 10.0, 20.0, 3.0, end}));
+    expectOneWrite(0, QVariantList{0.0, 10.0, 20.0, 3.0, end});
     QCOMPARE(fixture->stored(name), (QVariantList{0.0, 10.0, 20.0, 3.0, end}));
 }
 
@@ -1497,10 +1486,7 @@ void TestTableWidget::entryWhileThePublicationIsAway()
     QCOMPARE(shown(1), QStringLiteral("1"));
     fixture->publish(name, tarl::UserDataProperty(QStringLiteral("table"), 3, 1, QVariant::Int), {0, 1, 2});
     enter(1, 2);
-    const QList<RequestedWrite> writes = fixture->settledWrites();
-    QCOMPARE(writes.size(), 1);
-    QCOMPARE(writes.at(0).index, 1);
-    QCOMPARE(writes.at(0).values, QVariantList{2});
+    expectOneWrite(1, QVariantList{2});
 }
 
 // The placeholder cells a form gives the table until its first values arrive hold no element:
@@ -1566,10 +1552,7 @@ void TestTableWidget::entryBeforeTheFirstValues()
     fixture->publish(name, tarl::UserDataProperty(QStringLiteral("mapping"), 3, 1, QVariant::Double), {1.0, 2.0, 3.0});
     QTRY_COMPARE_WITH_TIMEOUT(table.rowCount(), 3, 30000);
     QVERIFY(type(QStringLiteral("120")));
-    const QList<RequestedWrite> writes = fixture->settledWrites();
-    QCOMPARE(writes.size(), 1);
-    QCOMPARE(writes.at(0).index, 0);
-    QCOMPARE(writes.at(0).values, QVariantList{120.0});
+    expectOneWrite(0, QVariantList{120.0});
 }
 
 void TestTableWidget::comboCellsWriteTheElementShown_data()
@@ -1622,10 +1605,7 @@ void TestTableWidget::comboCellsWriteTheElementShown()
     QVERIFY(combo);
     QCOMPARE(combo->currentIndex(), initial.at(element).toInt());
     combo->setCurrentIndex(0);
-    const QList<RequestedWrite> writes = fixture->settledWrites();
-    QCOMPARE(writes.size(), 1);
-    QCOMPARE(writes.at(0).index, element);
-    QCOMPARE(writes.at(0).values, QVariantList{0});
+    expectOneWrite(element, QVariantList{0});
 }
 
 void TestTableWidget::clearAndRebuild()
@@ -1710,10 +1690,7 @@ void TestTableWidget::windowChangedWhileBound()
     QCOMPARE(rowTexts(table, 0), cells);
     const int last = cells.size() - 1;
     edit(table, 0, last, QStringLiteral("7"), {{0, 0}, {0, last}});
-    const QList<RequestedWrite> writes = fixture->settledWrites();
-    QCOMPARE(writes.size(), 1);
-    QCOMPARE(writes.at(0).index, writtenAt);
-    QCOMPARE(writes.at(0).values, written);
+    expectOneWrite(writtenAt, written);
     QCOMPARE(fixture->stored(name), stored);
 }
 
@@ -1903,10 +1880,7 @@ void TestTableWidget::editingTurnedOffWhileBound()
     QCOMPARE(rowTexts(table, 0), (QStringList{"10", "11", "20"}));
     QVERIFY(table.item(0, 1)->flags() & Qt::ItemIsEditable);
     edit(table, 0, 1, QStringLiteral("70"), {{0, 1}});
-    const QList<RequestedWrite> writes = fixture->settledWrites();
-    QCOMPARE(writes.size(), 1);
-    QCOMPARE(writes.at(0).index, 1);
-    QCOMPARE(writes.at(0).values, QVariantList{70});
+    expectOneWrite(1, QVariantList{70});
 }
 
 // The form turns combo cells on and off again while the table shows values: the next update
