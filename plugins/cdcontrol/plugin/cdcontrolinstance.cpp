@@ -459,6 +459,12 @@ void CdControlInstance::CreateStatistics()
                                        pub.MappedProfileStats2D, pub.MappedProfileHistory2D})
         if (rows)
             rows->setRequestsOfFiniteNumbersOnly(true);
+    // A history row is the record of a reel that is closed: no later scan states it again. A
+    // value written into it from outside would be stored as that reel's and go down the history
+    // with every reel closed after it.
+    for (CdControlPublication* history : {pub.ScannerProfileHistory2D, pub.MappedProfileHistory2D})
+        if (history)
+            history->setStatedByTheControlOnly(true);
 }
 
 void CdControlInstance::StartTimers()

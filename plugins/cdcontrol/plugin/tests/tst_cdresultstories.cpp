@@ -27,6 +27,7 @@ private slots:
     void linkedReelNumberLeftToItsSource();
     void simulationStartLeavesLinkedSettingsToTheirSource_data();
     void simulationStartLeavesLinkedSettingsToTheirSource();
+    void reelLimitsChangedWhileAReelIsOpen();
 
 };
 
@@ -282,6 +283,76 @@ void TestCdResultStories::simulationStartLeavesLinkedSettingsToTheirSource()
     });
     unload();
     harness->unload(sourceId);
+}
+
+// The limits of a reel changed while it is open: a maximum lowered below the scans it holds
+// closes it with the next scan, and a minimum raised above them keeps it out of the history and
+// keeps its number. A row of a closed reel is the control's record: a window writing into it is
+// refused, and the row goes down the history as the reel closed; a scan row written from
+// outside is stated again by the next scan.
+void TestCdResultStories::reelLimitsChangedWhileAReelIsOpen()
+{
+    const QString history = QStringLiteral(".Scanner.Profile.History2D");
+    const QString mappedHistory = QStringLiteral(".MappedProfile.History2D");
+    const QString stats = QStringLiteral(".Scanner.Profile.Stats2D");
+    const QString reelNumber = QStringLiteral(".Machine.ReelNumber");
+    auto scan = [&](int n) {
+        runIn(plugin, [&] {
+            cdcontrol::DoubleArray profile;
+            for (int i = 0; i < 100; ++i)
+                profile.append(45.0 + std::sin(0.2 * i + n));
+            in()->UpdateChangesScannerProfileAdjusted(profile, 0, 0);
+            cdcontrol::DoubleArray mapped;
+            for (int i = 0; i < in()->NbrZones; ++i)
+                mapped.append(45.0 + std::cos(0.3 * i + n));
+            in()->UpdateChangesMappedProfileAdjusted(mapped, 0, 0);
+        });
+    };
+    loadOn(QStringLiteral("limits"));
+    QCOMPARE(request(QStringLiteral(".Machine.ReelMinScans"), TarnVArray{1}), 1);
+    QCOMPARE(request(QStringLiteral(".Machine.ReelMaxScans"), TarnVArray{10}), 1);
+    QCOMPARE(request(reelNumber, TarnVArray{QVariant(quint64(500))}), 1);
+    for (int n = 0; n < 4; ++n)
+        scan(n);
+    QCOMPARE(values(stats).value(1).toDouble(), 4.0);
+
+    QCOMPARE(request(QStringLiteral(".Machine.ReelMaxScans"), TarnVArray{2}), 1);
+    scan(7);
+    QCOMPARE(value(reelNumber).toULongLong(), quint64(501));
+    const QVariantList closed = vlist(values(history)).mid(0, 16);
+    const QVariantList mappedClosed = vlist(values(mappedHistory)).mid(0, 16);
+    QCOMPARE(closed.value(0).toDouble(), 500.0);
+    QCOMPARE(closed.value(1).toDouble(), 4.0);
+    QCOMPARE(mappedClosed.value(0).toDouble(), 500.0);
+    QCOMPARE(values(stats).value(0).toDouble(), 501.0);
+    QCOMPARE(values(stats).value(1).toDouble(), 1.0);
+
+    for (const QString& h : {history, mappedHistory})
+        QCOMPARE(request(h, TarnVArray{QVariant(77.0)}, 3), 0);
+    QCOMPARE(vlist(values(history)).mid(0, 16), closed);
+    QCOMPARE(vlist(values(mappedHistory)).mid(0, 16), mappedClosed);
+    QCOMPARE(request(stats, TarnVArray{QVariant(77.0)}, 3), 1);
+
+    // Reel 501 holds one scan: raised minimum, no history row, the number kept.
+    QCOMPARE(request(QStringLiteral(".Machine.ReelMinScans"), TarnVArray{5}), 1);
+    QCOMPARE(request(QStringLiteral(".Machine.ReelMaxScans"), TarnVArray{10}), 1);
+    QCOMPARE(request(QStringLiteral(".Machine.ReelTurnup"), TarnVArray{true}), 1);
+    QCOMPARE(value(reelNumber).toULongLong(), quint64(501));
+    QCOMPARE(vlist(values(history)).mid(0, 16), closed);
+    scan(9);
+    QCOMPARE(values(stats).value(1).toDouble(), 1.0);
+    QVERIFY(values(stats).value(3).toDouble() < 50.0);
+
+    // Five scans close with enough: the refused write stays out of the row gone down.
+    for (int n = 10; n < 14; ++n)
+        scan(n);
+    QCOMPARE(request(QStringLiteral(".Machine.ReelTurnup"), TarnVArray{false}), 1);
+    QCOMPARE(request(QStringLiteral(".Machine.ReelTurnup"), TarnVArray{true}), 1);
+    QCOMPARE(value(reelNumber).toULongLong(), quint64(502));
+    QCOMPARE(vlist(values(history)).value(0).toDouble(), 501.0);
+    QCOMPARE(vlist(values(history)).mid(16, 16), closed);
+    QCOMPARE(vlist(values(mappedHistory)).mid(16, 16), mappedClosed);
+    unload();
 }
 
 QTEST_MAIN(TestCdResultStories)

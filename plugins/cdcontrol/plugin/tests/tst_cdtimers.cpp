@@ -796,8 +796,11 @@ void TestCdTimers::statisticsRowsTakeNumbersOnly_data()
                               << QVariant(std::numeric_limits<double>::infinity()) << false;
     QTest::newRow("word in the scan row") << QStringLiteral(".Scanner.Profile.Stats2D")
                                           << QVariant(QStringLiteral("x")) << false;
-    // A number is a request like any other, held as a real.
-    QTest::newRow("number as text") << history << QVariant(QStringLiteral("12.5")) << true;
+    // A number is a request like any other into the scan row (the next scan states the row
+    // again), held as a real; the row of a reel that is closed takes none.
+    QTest::newRow("number as text") << QStringLiteral(".Scanner.Profile.Stats2D") << QVariant(QStringLiteral("12.5"))
+                                    << true;
+    QTest::newRow("number into a closed reel") << history << QVariant(12.5) << false;
 }
 
 // A request into a row of the 2-D statistics that is no finite number is refused: it would stand
