@@ -33,8 +33,16 @@ public:
     bool AutoTrackPublication(Publication* publication, QString name);
     // The publications tracked here, with the keys of their value tables, for the object
     // that replaces this one; TakeOverTracking tracks those that still exist there. One
-    // without a value table in the new file is left untracked, with a line.
-    using TrackedList = QList<QPair<QPointer<Publication>, QString>>;
+    // without a value table in the new file is left untracked, with a line. Values whose write
+    // failed are tried once more here; those that still could not be written go with the
+    // list, for the new object to write.
+    struct TrackedHandOver {
+        QPointer<Publication> publication;
+        QString key;
+        bool behind = false;
+        TarnVArray unwritten;
+    };
+    using TrackedList = QList<TrackedHandOver>;
     TrackedList TrackedPublications();
     void TakeOverTracking(const TrackedList& tracked);
 

@@ -268,6 +268,66 @@ private slots:
         QCOMPARE(log.containing("before closing").size(), 1);
     }
 
+    // An update is locked out of the file, and the plug-in creates its database again while the
+    // installer still holds the file: the closing object's last try fails too. The object that
+    // takes over the tracking writes that value with its first update, or with its own closing,
+    // so it is not lost at the next start.
+    void unwrittenUpdateOutlivesCreatingTheDatabaseAgain_data()
+    {
+        QTest::addColumn<bool>("laterUpdate");
+        QTest::newRow("with the next update") << true;
+        QTest::newRow("at unload") << false;
+    }
+    void unwrittenUpdateOutlivesCreatingTheDatabaseAgain()
+    {
+        QFETCH(bool, laterUpdate);
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        const PLUGINID id = h.registerPlugin(p, "relck");
+        const QString path = p->GetPluginDatabaseName();
+        SQLPublication* pub = nullptr;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(path);
+            TarnVArray values = range(0, 4);
+            pub = new SQLPublication(p, ".Track", UserDataProperty("t", 4, 1, QVariant::Double), values, true,
+                                     true, "relck", TarnQSqlDatabase::PropertyWrite,
+                                     TarnQSqlDatabase::ValueWrite);
+        });
+        MessageCapture log("tarn.core.sql");
+        const QString name = TarnGlobalSql::UniqueConnectionName("installer");
+        {
+            QSqlDatabase installer = QSqlDatabase::addDatabase("QSQLITE", name);
+            installer.setDatabaseName(path);
+            QVERIFY(installer.open());
+            QSqlQuery hold(installer);
+            QVERIFY(hold.exec("BEGIN IMMEDIATE"));
+            runIn(p, [&] {
+                TarnVArray update = range(100, 1);
+                pub->Update(update, 0, QStringLiteral("locked out"));
+                p->CreateDatabaseFile(path);
+            });
+            QCOMPARE(log.containing("before closing").size(), 1);
+            QVERIFY(hold.exec("ROLLBACK"));
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (laterUpdate) {
+            runIn(p, [&] {
+                TarnVArray update = range(200, 1);
+                pub->Update(update, 3, QStringLiteral("after"));
+            });
+        }
+        else {
+            p->onUnload = [&](RecordingPlugin*) { delete pub; };
+            h.unload(id);
+        }
+        const QSqlRecord row = sql(path, "select I0, I1, I2, I3 from _Track");
+        QCOMPARE(row.value(0).toDouble(), 100.0);
+        QCOMPARE(row.value(1).toDouble(), 1.0);
+        QCOMPARE(row.value(3).toDouble(), laterUpdate ? 200.0 : 3.0);
+        if (laterUpdate)
+            runIn(p, [&] { delete pub; });
+    }
+
     // An installer empties the value table of a tracked publication while its plug-in runs: the
     // next update makes the row again from the values in force, and they come back at the next
     // start.
