@@ -192,6 +192,9 @@ TarnDBThread::TrackedList TarnDBThread::TrackedPublications()
         // Handed over: the closing of this object does not wait on the file for it again.
         t->behind = false;
     }
+    for (const TrackedHandOver& h : qAsConst(untracked))
+        if (h.publication)
+            held.append(h);
     return held;
 }
 
@@ -203,7 +206,13 @@ void TarnDBThread::TakeOverTracking(const TrackedList& tracked)
             continue;
         if (!trackKey(publication, h.key)) {
             qCWarning(lcTarnSql).noquote() << "TarnDBThread: the new database has no value table" << h.key
-                                           << "; updates of" << publication->getName() << "are no longer stored";
+                                           << "; updates of" << publication->getName() << "are not stored in it";
+            // Its updates from now on are written nowhere: a database made after this one
+            // that holds its table writes every value in force.
+            TrackedHandOver kept = h;
+            kept.behind = true;
+            QMutexLocker locker(&lock);
+            untracked.append(kept);
             continue;
         }
         if (!h.behind)
@@ -234,6 +243,8 @@ bool TarnDBThread::trackKey(Publication* publication, const QString& key)
     for (int c = 2; c < columns.size(); ++c)
         t->valueNames << TarnGlobalSql::QuoteIdentifier(columns.at(c));
     t->publication = publication;
+    for (auto it = untracked.begin(); it != untracked.end();)
+        it = it->publication == publication ? untracked.erase(it) : it + 1;
     delete tracking.value(publication->getTARNID(), nullptr);
     tracking.insert(publication->getTARNID(), t);
     connect(publication, &Publication::NotifyUpdateSignal, this, &TarnDBThread::NotifyUpdateSlot,

@@ -619,6 +619,42 @@ private slots:
     }
 
     // Without slot_end the plug-in object itself must close what it owns.
+    // The plug-in creates its database on a file that does not open (a mistyped name, a file
+    // held elsewhere), then on its own file again: the publications tracked before are stored
+    // again from then on, not left untracked for the rest of the run.
+    void trackingComesBackAfterAFileThatDidNotOpen()
+    {
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        const PLUGINID id = h.registerPlugin(p, "back");
+        const QString path = p->GetPluginDatabaseName();
+        const QString unopenable = h.tempPath() + "/no such folder/back.db";
+        MessageCapture log("tarn.core.sql");
+        SQLPublication* pub = nullptr;
+        bool failed = true, back = false;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(path);
+            TarnVArray values = range(1, 3);
+            pub = new SQLPublication(p, ".Set", UserDataProperty("s", 3, 1, QVariant::Double), values, true, true,
+                                     "back", TarnQSqlDatabase::PropertyWrite, TarnQSqlDatabase::ValueWrite);
+            failed = p->CreateDatabaseFile(unopenable);
+            TarnVArray meanwhile = range(40, 1);
+            pub->Update(meanwhile, 0, QStringLiteral("nowhere to store"));
+            back = p->CreateDatabaseFile(path);
+            TarnVArray update = range(70, 1);
+            pub->Update(update, 2, QStringLiteral("stored again"));
+        });
+        QVERIFY(!failed);
+        QVERIFY(back);
+        QVERIFY(!log.containing("failed to open").isEmpty());
+        const QSqlRecord stored = sql(path, "select I0, I1, I2 from _Set");
+        QCOMPARE(stored.value(0).toDouble(), 40.0);
+        QCOMPARE(stored.value(1).toDouble(), 2.0);
+        QCOMPARE(stored.value(2).toDouble(), 70.0);
+        p->onUnload = [&](RecordingPlugin*) { delete pub; };
+        h.unload(id);
+    }
+
     void destroyedWithoutUnloadingClosesItsDatabases()
     {
         PlatformHarness h;
