@@ -171,23 +171,60 @@ bool TarnDBThread::AutoTrackPublication(Publication* publication, QString name)
 
 TarnDBThread::TrackedList TarnDBThread::TrackedPublications()
 {
+    // Updates made in other threads and still queued here belong to this file's values.
+    if (thread() == QThread::currentThread())
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     TrackedList held;
     QMutexLocker locker(&lock);
-    for (Tracked* t : qAsConst(tracking))
-        if (t->publication)
-            held.append({t->publication, t->key});
+    // As at the closing: one failure ends the tries, the file is still locked.
+    bool locked = false;
+    for (Tracked* t : qAsConst(tracking)) {
+        if (!t->publication)
+            continue;
+        if (!locked && !storeUnwritten(t))
+            locked = true;
+        TrackedHandOver h;
+        h.publication = t->publication;
+        h.key = t->key;
+        h.behind = t->behind;
+        h.unwritten = t->unwritten;
+        held.append(h);
+        // Handed over: the closing of this object does not wait on the file for it again.
+        t->behind = false;
+    }
+    for (const TrackedHandOver& h : qAsConst(untracked))
+        if (h.publication)
+            held.append(h);
     return held;
 }
 
 void TarnDBThread::TakeOverTracking(const TrackedList& tracked)
 {
     for (const auto& h : tracked) {
-        Publication* publication = h.first.data();
+        Publication* publication = h.publication.data();
         if (!publication)
             continue;
-        if (!trackKey(publication, h.second))
-            qCWarning(lcTarnSql).noquote() << "TarnDBThread: the new database has no value table" << h.second
-                                           << "; updates of" << publication->getName() << "are no longer stored";
+        if (!trackKey(publication, h.key)) {
+            qCWarning(lcTarnSql).noquote() << "TarnDBThread: the new database has no value table" << h.key
+                                           << "; updates of" << publication->getName() << "are not stored in it";
+            // Its updates from now on are written nowhere: a database made after this one
+            // that holds its table writes every value in force.
+            TrackedHandOver kept = h;
+            kept.behind = true;
+            QMutexLocker locker(&lock);
+            untracked.append(kept);
+            continue;
+        }
+        if (!h.behind)
+            continue;
+        // The file lags behind the values in force: the next write, or the closing, writes
+        // every column.
+        QMutexLocker locker(&lock);
+        if (Tracked* t = tracking.value(publication->getTARNID(), nullptr)) {
+            t->behind = true;
+            if (h.unwritten.size() == t->valueNames.size())
+                t->unwritten = h.unwritten;
+        }
     }
 }
 
@@ -206,6 +243,8 @@ bool TarnDBThread::trackKey(Publication* publication, const QString& key)
     for (int c = 2; c < columns.size(); ++c)
         t->valueNames << TarnGlobalSql::QuoteIdentifier(columns.at(c));
     t->publication = publication;
+    for (auto it = untracked.begin(); it != untracked.end();)
+        it = it->publication == publication ? untracked.erase(it) : it + 1;
     delete tracking.value(publication->getTARNID(), nullptr);
     tracking.insert(publication->getTARNID(), t);
     connect(publication, &Publication::NotifyUpdateSignal, this, &TarnDBThread::NotifyUpdateSlot,

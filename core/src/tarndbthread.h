@@ -33,8 +33,17 @@ public:
     bool AutoTrackPublication(Publication* publication, QString name);
     // The publications tracked here, with the keys of their value tables, for the object
     // that replaces this one; TakeOverTracking tracks those that still exist there. One
-    // without a value table in the new file is left untracked, with a line.
-    using TrackedList = QList<QPair<QPointer<Publication>, QString>>;
+    // without a value table in the new file (or a file that did not open) is left untracked
+    // there, with a line, and handed on to the object after it. Values whose write failed are
+    // tried once more here; those that still could not be written go with the list, for the
+    // new object to write.
+    struct TrackedHandOver {
+        QPointer<Publication> publication;
+        QString key;
+        bool behind = false;
+        TarnVArray unwritten;
+    };
+    using TrackedList = QList<TrackedHandOver>;
     TrackedList TrackedPublications();
     void TakeOverTracking(const TrackedList& tracked);
 
@@ -59,6 +68,8 @@ private:
     QMutex lock;
     TarnQSqlDatabase* connection = nullptr;
     QMap<TARNID, Tracked*> tracking;
+    // Handed over, but not trackable in this file.
+    TrackedList untracked;
     DatabaseFileGuard fileGuard;
 };
 

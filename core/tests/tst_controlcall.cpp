@@ -567,6 +567,69 @@ private slots:
             UnRegisterIOCTLSupplier(QString("ctl.loop.%1").arg(QChar('a' + i)));
     }
 
+    // A supplier comes and goes in one thread while clients in others are made, pointed at it,
+    // pointed elsewhere, call it and go: no call reaches a supplier that has left, every answer
+    // is the supplier's or -1, and nothing waits on itself.
+    void suppliersAndClientsComingAndGoingInThreads()
+    {
+        struct Counting : IOCTRL {
+            std::atomic<bool> registered{false};
+            std::atomic<int> strayCalls{0};
+            int ioctl(int code, int argument, void*, void*) override
+            {
+                if (!registered)
+                    ++strayCalls;
+                return code * 100 + argument;
+            }
+        } supplier;
+        constexpr int rounds = 2000;
+        std::atomic<int> wrongAnswers{0};
+        std::atomic<int> answered{0};
+        QScopedPointer<QThread> comesAndGoes(QThread::create([&] {
+            for (int i = 0; i < rounds; ++i) {
+                supplier.registered = true;
+                RegisterIOCTLSupplier("ctl.churn", &supplier);
+                UnRegisterIOCTLSupplier("ctl.churn");
+                supplier.registered = false;
+            }
+        }));
+        auto clientLoop = [&] {
+            IOCTLClient kept("ctl.churn");
+            RegisterIOCTLClUser(&kept);
+            for (int i = 0; i < rounds; ++i) {
+                auto* client = new IOCTLClient("ctl.churn");
+                RegisterIOCTLClUser(client);
+                for (IOCTLClient* c : {client, &kept}) {
+                    const int answer = ioctrl(c, 3, 4, nullptr, nullptr);
+                    if (answer == 304)
+                        ++answered;
+                    else if (answer != -1)
+                        ++wrongAnswers;
+                }
+                client->setText(i % 2 ? "ctl.churn" : "ctl.elsewhere");
+                RegisterIOCTLClUser(client);
+                if (i % 3 == 0)
+                    UnRegisterIOCTLClUser(client);
+                delete client;
+            }
+            UnRegisterIOCTLClUser(&kept);
+        };
+        QScopedPointer<QThread> clientsA(QThread::create(clientLoop));
+        QScopedPointer<QThread> clientsB(QThread::create(clientLoop));
+        comesAndGoes->start();
+        clientsA->start();
+        clientsB->start();
+        QVERIFY(comesAndGoes->wait(60000));
+        QVERIFY(clientsA->wait(60000));
+        QVERIFY(clientsB->wait(60000));
+        QCOMPARE(wrongAnswers.load(), 0);
+        QCOMPARE(supplier.strayCalls.load(), 0);
+        // Every client left: a supplier registered now tells nobody gone.
+        Doubler after;
+        QVERIFY(RegisterIOCTLSupplier("ctl.churn", &after));
+        UnRegisterIOCTLSupplier("ctl.churn");
+    }
+
     void eventNodeForwardsEveryEvent()
     {
         EventNode node;

@@ -268,6 +268,66 @@ private slots:
         QCOMPARE(log.containing("before closing").size(), 1);
     }
 
+    // An update is locked out of the file, and the plug-in creates its database again while the
+    // installer still holds the file: the closing object's last try fails too. The object that
+    // takes over the tracking writes that value with its first update, or with its own closing,
+    // so it is not lost at the next start.
+    void unwrittenUpdateOutlivesCreatingTheDatabaseAgain_data()
+    {
+        QTest::addColumn<bool>("laterUpdate");
+        QTest::newRow("with the next update") << true;
+        QTest::newRow("at unload") << false;
+    }
+    void unwrittenUpdateOutlivesCreatingTheDatabaseAgain()
+    {
+        QFETCH(bool, laterUpdate);
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        const PLUGINID id = h.registerPlugin(p, "relck");
+        const QString path = p->GetPluginDatabaseName();
+        SQLPublication* pub = nullptr;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(path);
+            TarnVArray values = range(0, 4);
+            pub = new SQLPublication(p, ".Track", UserDataProperty("t", 4, 1, QVariant::Double), values, true,
+                                     true, "relck", TarnQSqlDatabase::PropertyWrite,
+                                     TarnQSqlDatabase::ValueWrite);
+        });
+        MessageCapture log("tarn.core.sql");
+        const QString name = TarnGlobalSql::UniqueConnectionName("installer");
+        {
+            QSqlDatabase installer = QSqlDatabase::addDatabase("QSQLITE", name);
+            installer.setDatabaseName(path);
+            QVERIFY(installer.open());
+            QSqlQuery hold(installer);
+            QVERIFY(hold.exec("BEGIN IMMEDIATE"));
+            runIn(p, [&] {
+                TarnVArray update = range(100, 1);
+                pub->Update(update, 0, QStringLiteral("locked out"));
+                p->CreateDatabaseFile(path);
+            });
+            QCOMPARE(log.containing("before closing").size(), 1);
+            QVERIFY(hold.exec("ROLLBACK"));
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (laterUpdate) {
+            runIn(p, [&] {
+                TarnVArray update = range(200, 1);
+                pub->Update(update, 3, QStringLiteral("after"));
+            });
+        }
+        else {
+            p->onUnload = [&](RecordingPlugin*) { delete pub; };
+            h.unload(id);
+        }
+        const QSqlRecord row = sql(path, "select I0, I1, I2, I3 from _Track");
+        QCOMPARE(row.value(0).toDouble(), 100.0);
+        QCOMPARE(row.value(1).toDouble(), 1.0);
+        QCOMPARE(row.value(3).toDouble(), laterUpdate ? 200.0 : 3.0);
+        if (laterUpdate)
+            runIn(p, [&] { delete pub; });
+    }
+
     // An installer empties the value table of a tracked publication while its plug-in runs: the
     // next update makes the row again from the values in force, and they come back at the next
     // start.
@@ -559,6 +619,42 @@ private slots:
     }
 
     // Without slot_end the plug-in object itself must close what it owns.
+    // The plug-in creates its database on a file that does not open (a mistyped name, a file
+    // held elsewhere), then on its own file again: the publications tracked before are stored
+    // again from then on, not left untracked for the rest of the run.
+    void trackingComesBackAfterAFileThatDidNotOpen()
+    {
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        const PLUGINID id = h.registerPlugin(p, "back");
+        const QString path = p->GetPluginDatabaseName();
+        const QString unopenable = h.tempPath() + "/no such folder/back.db";
+        MessageCapture log("tarn.core.sql");
+        SQLPublication* pub = nullptr;
+        bool failed = true, back = false;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(path);
+            TarnVArray values = range(1, 3);
+            pub = new SQLPublication(p, ".Set", UserDataProperty("s", 3, 1, QVariant::Double), values, true, true,
+                                     "back", TarnQSqlDatabase::PropertyWrite, TarnQSqlDatabase::ValueWrite);
+            failed = p->CreateDatabaseFile(unopenable);
+            TarnVArray meanwhile = range(40, 1);
+            pub->Update(meanwhile, 0, QStringLiteral("nowhere to store"));
+            back = p->CreateDatabaseFile(path);
+            TarnVArray update = range(70, 1);
+            pub->Update(update, 2, QStringLiteral("stored again"));
+        });
+        QVERIFY(!failed);
+        QVERIFY(back);
+        QVERIFY(!log.containing("failed to open").isEmpty());
+        const QSqlRecord stored = sql(path, "select I0, I1, I2 from _Set");
+        QCOMPARE(stored.value(0).toDouble(), 40.0);
+        QCOMPARE(stored.value(1).toDouble(), 2.0);
+        QCOMPARE(stored.value(2).toDouble(), 70.0);
+        p->onUnload = [&](RecordingPlugin*) { delete pub; };
+        h.unload(id);
+    }
+
     void destroyedWithoutUnloadingClosesItsDatabases()
     {
         PlatformHarness h;
