@@ -125,6 +125,8 @@ private slots:
     void refusedCommandLeavesTheRunAlone_data();
     void refusedCommandLeavesTheRunAlone();
     void powerCyclesAcrossReloads();
+    void zoneSettingsAcrossZoneCountChange_data();
+    void zoneSettingsAcrossZoneCountChange();
     void zoneCountAcrossSystemChange_data();
     void zoneCountAcrossSystemChange();
     void linkedSettingLeftToItsSource_data();
@@ -1503,6 +1505,87 @@ void TestVoithLvmSettingChanges::linkedSettingWithoutItsSource()
     tarl::test::runIn(plugin, [] {});
     tarl::test::runIn(plugin, [] {});
     QCOMPARE(valuesOf(plugin, setting), inForce);
+    h.unload(id);
+}
+
+void TestVoithLvmSettingChanges::zoneSettingsAcrossZoneCountChange_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("4 zones grow to 8") << 4 << 8;
+    QTest::newRow("8 zones shrink to 4") << 8 << 4;
+}
+
+// Per-zone settings stored under one zone count, the link loaded again with another: every
+// per-zone setting then has the new count of elements, and what the link runs with is what its
+// publications show (no element left over from the stored shape, none missing).
+void TestVoithLvmSettingChanges::zoneSettingsAcrossZoneCountChange()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/c.voithlvm.db");
+    auto filled = [](int n, const QVariant& v) {
+        QVariantList out;
+        for (int i = 0; i < n; ++i)
+            out << v;
+        return out;
+    };
+    QVariantList reversed;
+    for (int i = before; i >= 1; --i)
+        reversed << i;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("C"), db,
+                                      {{{".Setup.NbrZones", before}},
+                                       {{".Setup.SimulationMode", false},
+                                        {".Setup.AddressTable", reversed},
+                                        {".Set.Speed", filled(before, 300)},
+                                        {".Set.InitSpeed", filled(before, 400)},
+                                        {".Set.MotorCurrent", filled(before, 50.0)},
+                                        {".Set.LaggingMax", filled(before, 0.5)},
+                                        {".Set.TemperatureLimit", filled(before, 40.0)},
+                                        {".Set.UseEncoder", filled(before, false)},
+                                        {".Set.Position", filled(before, 33.0)},
+                                        {".Mode.ActuatorDisable", filled(before, true)}}},
+                                      &id);
+    QCOMPARE(valuesOf(plugin, ".Set.Speed"), renderArray(QVector<int>(before, 300)));
+    QCOMPARE(valuesOf(plugin, ".Setup.AddressTable"), render(TarnVArray(reversed.begin(), reversed.end())));
+    h.unload(id);
+    {
+        StoredSettings stored(db);
+        QVERIFY(stored.store(QStringLiteral(".Setup.NbrZones"), {after}));
+    }
+    plugin = loadLink(h, QStringLiteral("C"), db, &id);
+    const QStringList names{".Setup.AddressTable", ".Set.Speed",           ".Set.InitSpeed",
+                            ".Set.MotorCurrent",   ".Set.LaggingMax",      ".Set.TemperatureLimit",
+                            ".Set.UseEncoder",     ".Set.Position",        ".Mode.ActuatorDisable",
+                            ".Set.Command"};
+    QMap<QString, QString> held;
+    for (const QString& name : names)
+        held[name] = valuesOf(plugin, name);
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        QCOMPARE(lvm->nbrZones, after);
+        const QMap<QString, QString> inForce{{".Setup.AddressTable", renderArray(lvm->addressTable)},
+                                             {".Set.Speed", renderArray(lvm->setSpeed)},
+                                             {".Set.InitSpeed", renderArray(lvm->setInitSpeed)},
+                                             {".Set.MotorCurrent", renderArray(lvm->setMotorCurrent)},
+                                             {".Set.LaggingMax", renderArray(lvm->setLaggingMax)},
+                                             {".Set.TemperatureLimit", renderArray(lvm->setTemperatureLimit)},
+                                             {".Set.UseEncoder", renderArray(lvm->setUseEncoder)},
+                                             {".Set.Position", renderArray(lvm->setPosition)},
+                                             {".Mode.ActuatorDisable", renderArray(lvm->modeActuatorDisable)},
+                                             {".Set.Command", renderArray(lvm->setCommand)}};
+        for (const QString& name : names) {
+            QCOMPARE(held[name].split(QLatin1Char(',')).size(), after);
+            QCOMPARE(inForce[name], held[name]);
+        }
+        // Every address is some zone's, and the inverse table names it.
+        for (int k = 0; k < after; ++k) {
+            const int a = lvm->addressTable[k];
+            QVERIFY(a >= 1 && a <= after);
+            QCOMPARE(lvm->zoneOfAddress[a - 1], k + 1);
+        }
+    });
     h.unload(id);
 }
 
