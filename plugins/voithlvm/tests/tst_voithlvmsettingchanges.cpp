@@ -60,7 +60,7 @@ QString memberOf(VoithLvmInstance* lvm, const QString& key)
         return renderArray(lvm->setPosition);
     if (key == "setCommand")
         return renderArray(lvm->setCommand);
-    if (key == "sequencer")
+    if (key == "sequencer" || key == "sequencer before the first poll")
         return QStringLiteral("step %1 cursor %2 calibration %3 mode %4")
             .arg(lvm->sequencerStep)
             .arg(lvm->zoneCursor)
@@ -811,6 +811,12 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "step 6 cursor 1 calibration 0 mode 2"
         << "10,10,10,7,10,10,10,10,10,10"
         << "harness";
+    // The ring is still being brought up: the first poll carries the command out.
+    QTest::newRow("initialize zone 4 before the first poll")
+        << lvm3 << ".Set.Command" << QVariantList{} << QVariantList{7} << 3 << "sequencer before the first poll"
+        << "step 0 cursor 0 calibration 1 mode 0"
+        << "10,10,10,7,10,10,10,10,10,10"
+        << "harness";
     QTest::newRow("operator command 25 is taken")
         << lvm3 << ".Set.Command" << QVariantList{} << QVariantList{25} << 1 << "setCommand"
         << "10,25,10,10,10,10,10,10,10,10"
@@ -831,7 +837,7 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
     // Rounded by Qt it would be 7, the initialization that drives the actuators to their end.
     QTest::newRow("command 6.6 is refused")
         << lvm3 << ".Set.Command" << QVariantList{} << QVariantList{6.6} << 3 << "sequencer"
-        << "step 0 cursor 0 calibration 1 mode 0" << tens << "harness,voithlvm";
+        << "step 12 cursor 0 calibration 1 mode 0" << tens << "harness,voithlvm";
     // Qt reads a switch as 1, the positioning.
     QTest::newRow("command given as a switch is refused")
         << lvm3 << ".Set.Command" << QVariantList{} << QVariantList{true} << 1 << "setCommand" << tens << tens
@@ -948,6 +954,10 @@ void TestVoithLvmSettingChanges::requestedChanges()
         QMutexLocker locker(&mutex);
         seen.clear();
     }
+    // A command row looks at the sequencer in the middle of a poll; no ring answers here, so it
+    // stays where it is put.
+    if (member == QLatin1String("sequencer"))
+        withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->sequencerStep = 12; });
     request(values, index);
     QTRY_VERIFY_WITH_TIMEOUT((QMutexLocker(&mutex), !seen.isEmpty()), 30000);
     tarl::test::runIn(plugin, [] {});
