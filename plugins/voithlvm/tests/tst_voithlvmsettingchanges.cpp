@@ -1261,6 +1261,8 @@ void TestVoithLvmSettingChanges::refusedCommandLeavesTheRunAlone()
     QFETCH(QVariant, refused);
     PlatformHarness h;
     VoithLvm* plugin = loadLink(h, QStringLiteral("R"), h.tempPath() + QStringLiteral("/r.voithlvm.db"));
+    // In the middle of a poll (no ring answers here, so the sequencer stays there).
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->sequencerStep = 12; });
     QVERIFY(h.requestUpdate(QStringLiteral("R.VoithLVM.Set.Command"), TarnVArray{7}, 3));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.Command").section(QLatin1Char(','), 3, 3), QStringLiteral("7"),
                               30000);
