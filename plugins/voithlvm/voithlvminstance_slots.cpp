@@ -601,6 +601,12 @@ void VoithLvmInstance::UpdateSetCommand(TarnVArray values, int index, QVariant)
     for (int k = from; k < to; ++k) {
         if (!taken[k - from] || setCommand[k] != InitializeActuator)
             continue;
+        // Before its first poll the sequencer is still bringing the ring up (quiet, configuration,
+        // firmware check, time-out reset). Sent to wait for the poll from there, it would leave
+        // the firmware check unfinished, and every operator command waits for that; the command
+        // stays in force and the first poll carries it out.
+        if (sequencerStep < 6)
+            continue;
         if (ballValveCalibrationValue > 0) {
             calibrationStep = 0;
             ballValveCalibrationMode = 2;

@@ -171,6 +171,7 @@ private slots:
     void writePositionWithUnreadLvdtValues();
     void downloadLongerThanTheLinkTimeout();
     void initializeDuringADownload();
+    void initializeRightAfterAConfiguration();
     void linkedSetpointLeftToItsSource();
     void linkedSerialNumbersLeftToTheirSource();
     void downloadCutBySilenceIsDoneAgain();
@@ -631,6 +632,41 @@ void TestVoithLvmSequencer::initializeDuringADownload()
     for (const lvmsim::SimActuator& a : ring.actuators())
         QCOMPARE(a.firmware.toHex(), image.toHex());
     QTRY_VERIFY_WITH_TIMEOUT(!trimmed(ring.frameLog.mid(before)).filter(QRegularExpression(QStringLiteral("^01 I"))).isEmpty(), 3 * MoveMs);
+}
+
+// An initialization asked for in the tick between the end of a configuration (the ring came
+// back) and the firmware check that follows it: the check and the time-out reset still run, and
+// the initialization is carried out at the next poll. Sent to wait for the poll from there, the
+// sequencer left the firmware check unfinished for good, and with it every operator command.
+void TestVoithLvmSequencer::initializeRightAfterAConfiguration()
+{
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    if (!s.up({}, true))
+        return;
+    VoithLvm* plugin = s.plugin;
+    const int before = ring.frameLog.size();
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        // The state in which the configuration sequencer hands over to the firmware check.
+        lvm->configurationStep = 0;
+        lvm->firmwareStep = 1;
+        lvm->firmwareAfterConfiguration = true;
+        lvm->sequencerStep = 4;
+        lvm->UpdateSetCommand(TarnVArray{7}, 0);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!trimmed(ring.frameLog.mid(before)).filter(QRegularExpression(QStringLiteral("^01 I"))).isEmpty(),
+                             3 * MoveMs);
+    // Carried out, the command is done with.
+    auto command = [&] {
+        int c = -1;
+        withInstance(plugin, [&](VoithLvmInstance* lvm) { c = lvm->setCommand[0]; });
+        return c;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(command(), 10, MoveMs);
+    // The operator's next command is carried out too.
+    const int later = ring.frameLog.size();
+    QVERIFY(s.h.requestUpdate(QStringLiteral("S.VoithLVM.Set.Command"), TarnVArray{27}, 3));
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(later)).contains(QStringLiteral("04 S R")), MoveMs);
 }
 
 // Setpoints an installer linked to another plug-in's publication are left to it: the set-up at

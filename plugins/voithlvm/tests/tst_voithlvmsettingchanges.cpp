@@ -60,7 +60,7 @@ QString memberOf(VoithLvmInstance* lvm, const QString& key)
         return renderArray(lvm->setPosition);
     if (key == "setCommand")
         return renderArray(lvm->setCommand);
-    if (key == "sequencer")
+    if (key == "sequencer" || key == "sequencer before the first poll")
         return QStringLiteral("step %1 cursor %2 calibration %3 mode %4")
             .arg(lvm->sequencerStep)
             .arg(lvm->zoneCursor)
@@ -125,6 +125,8 @@ private slots:
     void refusedCommandLeavesTheRunAlone_data();
     void refusedCommandLeavesTheRunAlone();
     void powerCyclesAcrossReloads();
+    void zoneSettingsAcrossZoneCountChange_data();
+    void zoneSettingsAcrossZoneCountChange();
     void zoneCountAcrossSystemChange_data();
     void zoneCountAcrossSystemChange();
     void linkedSettingLeftToItsSource_data();
@@ -809,6 +811,12 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
         << "step 6 cursor 1 calibration 0 mode 2"
         << "10,10,10,7,10,10,10,10,10,10"
         << "harness";
+    // The ring is still being brought up: the first poll carries the command out.
+    QTest::newRow("initialize zone 4 before the first poll")
+        << lvm3 << ".Set.Command" << QVariantList{} << QVariantList{7} << 3 << "sequencer before the first poll"
+        << "step 0 cursor 0 calibration 1 mode 0"
+        << "10,10,10,7,10,10,10,10,10,10"
+        << "harness";
     QTest::newRow("operator command 25 is taken")
         << lvm3 << ".Set.Command" << QVariantList{} << QVariantList{25} << 1 << "setCommand"
         << "10,25,10,10,10,10,10,10,10,10"
@@ -829,7 +837,7 @@ void TestVoithLvmSettingChanges::requestedChanges_data()
     // Rounded by Qt it would be 7, the initialization that drives the actuators to their end.
     QTest::newRow("command 6.6 is refused")
         << lvm3 << ".Set.Command" << QVariantList{} << QVariantList{6.6} << 3 << "sequencer"
-        << "step 0 cursor 0 calibration 1 mode 0" << tens << "harness,voithlvm";
+        << "step 12 cursor 0 calibration 1 mode 0" << tens << "harness,voithlvm";
     // Qt reads a switch as 1, the positioning.
     QTest::newRow("command given as a switch is refused")
         << lvm3 << ".Set.Command" << QVariantList{} << QVariantList{true} << 1 << "setCommand" << tens << tens
@@ -946,6 +954,10 @@ void TestVoithLvmSettingChanges::requestedChanges()
         QMutexLocker locker(&mutex);
         seen.clear();
     }
+    // A command row looks at the sequencer in the middle of a poll; no ring answers here, so it
+    // stays where it is put.
+    if (member == QLatin1String("sequencer"))
+        withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->sequencerStep = 12; });
     request(values, index);
     QTRY_VERIFY_WITH_TIMEOUT((QMutexLocker(&mutex), !seen.isEmpty()), 30000);
     tarl::test::runIn(plugin, [] {});
@@ -1249,6 +1261,8 @@ void TestVoithLvmSettingChanges::refusedCommandLeavesTheRunAlone()
     QFETCH(QVariant, refused);
     PlatformHarness h;
     VoithLvm* plugin = loadLink(h, QStringLiteral("R"), h.tempPath() + QStringLiteral("/r.voithlvm.db"));
+    // In the middle of a poll (no ring answers here, so the sequencer stays there).
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->sequencerStep = 12; });
     QVERIFY(h.requestUpdate(QStringLiteral("R.VoithLVM.Set.Command"), TarnVArray{7}, 3));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.Command").section(QLatin1Char(','), 3, 3), QStringLiteral("7"),
                               30000);
@@ -1503,6 +1517,87 @@ void TestVoithLvmSettingChanges::linkedSettingWithoutItsSource()
     tarl::test::runIn(plugin, [] {});
     tarl::test::runIn(plugin, [] {});
     QCOMPARE(valuesOf(plugin, setting), inForce);
+    h.unload(id);
+}
+
+void TestVoithLvmSettingChanges::zoneSettingsAcrossZoneCountChange_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("4 zones grow to 8") << 4 << 8;
+    QTest::newRow("8 zones shrink to 4") << 8 << 4;
+}
+
+// Per-zone settings stored under one zone count, the link loaded again with another: every
+// per-zone setting then has the new count of elements, and what the link runs with is what its
+// publications show (no element left over from the stored shape, none missing).
+void TestVoithLvmSettingChanges::zoneSettingsAcrossZoneCountChange()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/c.voithlvm.db");
+    auto filled = [](int n, const QVariant& v) {
+        QVariantList out;
+        for (int i = 0; i < n; ++i)
+            out << v;
+        return out;
+    };
+    QVariantList reversed;
+    for (int i = before; i >= 1; --i)
+        reversed << i;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("C"), db,
+                                      {{{".Setup.NbrZones", before}},
+                                       {{".Setup.SimulationMode", false},
+                                        {".Setup.AddressTable", reversed},
+                                        {".Set.Speed", filled(before, 300)},
+                                        {".Set.InitSpeed", filled(before, 400)},
+                                        {".Set.MotorCurrent", filled(before, 50.0)},
+                                        {".Set.LaggingMax", filled(before, 0.5)},
+                                        {".Set.TemperatureLimit", filled(before, 40.0)},
+                                        {".Set.UseEncoder", filled(before, false)},
+                                        {".Set.Position", filled(before, 33.0)},
+                                        {".Mode.ActuatorDisable", filled(before, true)}}},
+                                      &id);
+    QCOMPARE(valuesOf(plugin, ".Set.Speed"), renderArray(QVector<int>(before, 300)));
+    QCOMPARE(valuesOf(plugin, ".Setup.AddressTable"), render(TarnVArray(reversed.begin(), reversed.end())));
+    h.unload(id);
+    {
+        StoredSettings stored(db);
+        QVERIFY(stored.store(QStringLiteral(".Setup.NbrZones"), {after}));
+    }
+    plugin = loadLink(h, QStringLiteral("C"), db, &id);
+    const QStringList names{".Setup.AddressTable", ".Set.Speed",           ".Set.InitSpeed",
+                            ".Set.MotorCurrent",   ".Set.LaggingMax",      ".Set.TemperatureLimit",
+                            ".Set.UseEncoder",     ".Set.Position",        ".Mode.ActuatorDisable",
+                            ".Set.Command"};
+    QMap<QString, QString> held;
+    for (const QString& name : names)
+        held[name] = valuesOf(plugin, name);
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        QCOMPARE(lvm->nbrZones, after);
+        const QMap<QString, QString> inForce{{".Setup.AddressTable", renderArray(lvm->addressTable)},
+                                             {".Set.Speed", renderArray(lvm->setSpeed)},
+                                             {".Set.InitSpeed", renderArray(lvm->setInitSpeed)},
+                                             {".Set.MotorCurrent", renderArray(lvm->setMotorCurrent)},
+                                             {".Set.LaggingMax", renderArray(lvm->setLaggingMax)},
+                                             {".Set.TemperatureLimit", renderArray(lvm->setTemperatureLimit)},
+                                             {".Set.UseEncoder", renderArray(lvm->setUseEncoder)},
+                                             {".Set.Position", renderArray(lvm->setPosition)},
+                                             {".Mode.ActuatorDisable", renderArray(lvm->modeActuatorDisable)},
+                                             {".Set.Command", renderArray(lvm->setCommand)}};
+        for (const QString& name : names) {
+            QCOMPARE(held[name].split(QLatin1Char(',')).size(), after);
+            QCOMPARE(inForce[name], held[name]);
+        }
+        // Every address is some zone's, and the inverse table names it.
+        for (int k = 0; k < after; ++k) {
+            const int a = lvm->addressTable[k];
+            QVERIFY(a >= 1 && a <= after);
+            QCOMPARE(lvm->zoneOfAddress[a - 1], k + 1);
+        }
+    });
     h.unload(id);
 }
 
