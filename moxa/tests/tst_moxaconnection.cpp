@@ -336,6 +336,53 @@ private slots:
         QCOMPARE(w2, quint16(0));
     }
 
+    // A rack that restarts drops the socket: the next call finds it gone, the link is given up and
+    // can be made again; a later time-out is answered by a disconnect and a fresh connect. No handle
+    // of the earlier links is left open in the library.
+    void rackThatRestartsIsLinkedAgain()
+    {
+        quint16 w1 = 0;
+        quint16 w2 = 0;
+        {
+            MoxaEthernet link(kRack, 5000, 502);
+            QVERIFY(link.linkOK());
+            Simulator::addRack(kRack, {0x2400});
+            QVERIFY(!link.readStatus(w1, w2));
+            QCOMPARE(link.errorMessage(), QStringLiteral("EIO_SOCKET_DISCONNECT"));
+            QCOMPARE(link.status(), MoxaStatus::StatusDisconnect);
+            QVERIFY(!link.linkOK());
+            QCOMPARE(Simulator::openHandles(), 0);
+            const quint64 before = Simulator::calls(kRack, QStringLiteral("E42_ReadStatus"));
+            QVERIFY(!link.readStatus(w1, w2));
+            QCOMPARE(Simulator::calls(kRack, QStringLiteral("E42_ReadStatus")), before);
+
+            QVERIFY(link.connect());
+            QCOMPARE(link.status(), MoxaStatus::StatusOK);
+            QVERIFY(link.readStatus(w1, w2));
+            QCOMPARE(w1, quint16(1));
+
+            Simulator::setOnline(kRack, false);
+            QVERIFY(!link.clearStatus());
+            QCOMPARE(link.status(), MoxaStatus::StatusTimeOut);
+            QVERIFY(link.linkOK());
+            QVERIFY(!link.connect());
+            QCOMPARE(link.status(), MoxaStatus::StatusTimeOut);
+            QVERIFY(link.disconnect());
+            QCOMPARE(link.status(), MoxaStatus::StatusDisconnect);
+            QCOMPARE(Simulator::openHandles(), 0);
+            QVERIFY(!link.connect());
+            QCOMPARE(link.status(), MoxaStatus::StatusTimeOut);
+            QVERIFY(!link.linkOK());
+            Simulator::setOnline(kRack, true);
+            QVERIFY(link.connect());
+            QVERIFY(link.readStatus(w1, w2));
+            QCOMPARE(link.status(), MoxaStatus::StatusOK);
+            QCOMPARE(Simulator::openHandles(), 1);
+        }
+        QCOMPARE(Simulator::openHandles(), 0);
+        QCOMPARE(Simulator::initCount(), 0);
+    }
+
     void rackServices()
     {
         MoxaEthernet link(kRack, 5000, 502);
