@@ -1650,7 +1650,9 @@ void TestS7TcpLink::rowEditedAfterTheNumberOfItemsChanged()
     QVERIFY(harness.waitForValue(
                 Link1 + QStringLiteral(".Link.ItemsTable"),
                 [&](const TarnVArray& v, int index) {
-                    return index == 10 * editedRow && v.value(0) == QVariant(QStringLiteral("DB9"));
+                    // The edit itself, or the whole table when the edit was in before the watch.
+                    const int at = 10 * editedRow - index;
+                    return at >= 0 && at < v.size() && v.value(at) == QVariant(QStringLiteral("DB9"));
                 },
                 WaitMs).size() > 0);
     harness.unload(id);
