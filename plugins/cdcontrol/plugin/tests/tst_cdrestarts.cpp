@@ -352,6 +352,15 @@ QVariantList heldFor(CdControlInstance* e, const QString& setting)
             list << local;
     else if (setting == QLatin1String(".Simulation.EdgeDataboxes"))
         list << e->SimulationEdgeDataboxes;
+    else if (setting == QLatin1String(".FilteredProfile.Parameter"))
+        list << e->FilteredProfileParameter;
+    else if (setting == QLatin1String(".FilteredProfile.Adaption"))
+        list << e->FilteredProfileAdaption;
+    else if (setting == QLatin1String(".CdControl.Correlation.Depth"))
+        list << e->CdControlCorrelationDepth;
+    else if (setting == QLatin1String(".CdControl.Optimization.Frequencies"))
+        for (double f : e->CdControlOptimizationFrequencies)
+            list << f;
     return list;
 }
 
@@ -434,6 +443,28 @@ void TestCdRestarts::settingsInForceComeBack_data()
     QTest::newRow("edge databoxes, databoxes 100 to 30")
         << Requests{{QStringLiteral(".Simulation.EdgeDataboxes"), {20}}, {QStringLiteral(".NbrDataboxes"), {30}}}
         << QStringList{QStringLiteral(".Simulation.EdgeDataboxes")} << true;
+    // The parameter is read back before the adaption; the depth bounds are those of both.
+    const QStringList filter{QStringLiteral(".FilteredProfile.Parameter"), QStringLiteral(".FilteredProfile.Adaption")};
+    QTest::newRow("adaption raised to the parameter's depth")
+        << Requests{{filter.at(0), {6.0}}, {filter.at(1), {4.0}}} << filter << false;
+    QTest::newRow("moving average under an adaption factor")
+        << Requests{{filter.at(0), {12.0}}, {filter.at(1), {0.3}}} << filter << false;
+    QTest::newRow("exponential filter with an adaption depth")
+        << Requests{{filter.at(0), {0.77}}, {filter.at(1), {20.0}}} << filter << false;
+    QTest::newRow("adaption off")
+        << Requests{{filter.at(0), {8.0}}, {filter.at(1), {0.0}}} << filter << false;
+    QTest::newRow("correlation depth")
+        << Requests{{QStringLiteral(".CdControl.Correlation.Depth"), {480}}}
+        << QStringList{QStringLiteral(".CdControl.Correlation.Depth")} << false;
+    const QString frequencies = QStringLiteral(".CdControl.Optimization.Frequencies");
+    QTest::newRow("frequencies")
+        << Requests{{frequencies, {0.5, 0.25}, 1}} << QStringList{frequencies} << false;
+    QTest::newRow("frequencies, zones 10 to 14")
+        << Requests{{frequencies, {0.5, 0.25}, 1}, {QStringLiteral(".NbrZones"), {14}}} << QStringList{frequencies}
+        << true;
+    QTest::newRow("frequencies, zones 10 to 4")
+        << Requests{{frequencies, {0.5, 0.25}, 3}, {QStringLiteral(".NbrZones"), {4}}} << QStringList{frequencies}
+        << true;
 }
 
 // What an operator set and the control took is what the next run starts with: the values the
@@ -455,9 +486,15 @@ void TestCdRestarts::settingsInForceComeBack()
         before << vlist(values(setting));
         runIn(plugin, [&] { QVERIFY2(sameValues(heldFor(in(), setting), before.last()), qPrintable(setting)); });
     }
+    QPair<int, int> depths;
+    runIn(plugin, [&] { depths = {in()->FilterDepthMinimum, in()->FilterDepthMaximum}; });
     unload();
 
     loadOn(name);
+    runIn(plugin, [&] {
+        QCOMPARE(in()->FilterDepthMinimum, depths.first);
+        QCOMPARE(in()->FilterDepthMaximum, depths.second);
+    });
     for (int i = 0; i < settings.size(); ++i) {
         const QVariantList shown = vlist(values(settings.at(i)));
         if (!countChanged)
