@@ -352,6 +352,18 @@ QVariantList heldFor(CdControlInstance* e, const QString& setting)
             list << local;
     else if (setting == QLatin1String(".Simulation.EdgeDataboxes"))
         list << e->SimulationEdgeDataboxes;
+    else if (setting == QLatin1String(".BumpTest.ZoneLow"))
+        list << e->BumpTestZoneLow;
+    else if (setting == QLatin1String(".BumpTest.ZoneHigh"))
+        list << e->BumpTestZoneHigh;
+    else if (setting == QLatin1String(".BumpTest.DataboxLow"))
+        list << e->BumpTestDataboxLow;
+    else if (setting == QLatin1String(".BumpTest.DataboxHigh"))
+        list << e->BumpTestDataboxHigh;
+    else if (setting == QLatin1String(".Databox.PhysicalWidth"))
+        list << e->DataboxPhysicalWidth;
+    else if (setting == QLatin1String(".Actuator.PhysicalWidth"))
+        list << e->ActuatorPhysicalWidth;
     else if (setting == QLatin1String(".FilteredProfile.Parameter"))
         list << e->FilteredProfileParameter;
     else if (setting == QLatin1String(".FilteredProfile.Adaption"))
@@ -443,6 +455,17 @@ void TestCdRestarts::settingsInForceComeBack_data()
     QTest::newRow("edge databoxes, databoxes 100 to 30")
         << Requests{{QStringLiteral(".Simulation.EdgeDataboxes"), {20}}, {QStringLiteral(".NbrDataboxes"), {30}}}
         << QStringList{QStringLiteral(".Simulation.EdgeDataboxes")} << true;
+    // The bump test's bounds follow the zone and databox counts of the run that reads them back.
+    const QStringList bump{QStringLiteral(".BumpTest.ZoneLow"),    QStringLiteral(".BumpTest.ZoneHigh"),
+                           QStringLiteral(".BumpTest.DataboxLow"), QStringLiteral(".BumpTest.DataboxHigh"),
+                           QStringLiteral(".Actuator.PhysicalWidth"), QStringLiteral(".Databox.PhysicalWidth")};
+    const Requests bumpTest{{bump.at(0), {3}},      {bump.at(1), {9}},        {bump.at(2), {20.0}},
+                            {bump.at(3), {90.0}},   {bump.at(4), {50.0}}};
+    QTest::newRow("bump test and widths") << bumpTest << bump << false;
+    QTest::newRow("bump test, zones 10 to 4")
+        << (Requests(bumpTest) << Written{QStringLiteral(".NbrZones"), {4}}) << bump << true;
+    QTest::newRow("bump test, databoxes 100 to 50")
+        << (Requests(bumpTest) << Written{QStringLiteral(".NbrDataboxes"), {50}}) << bump << true;
     // The parameter is read back before the adaption; the depth bounds are those of both.
     const QStringList filter{QStringLiteral(".FilteredProfile.Parameter"), QStringLiteral(".FilteredProfile.Adaption")};
     QTest::newRow("adaption raised to the parameter's depth")
