@@ -462,6 +462,8 @@ void TestCdRestarts::settingsInForceComeBack_data()
     const Requests bumpTest{{bump.at(0), {3}},      {bump.at(1), {9}},        {bump.at(2), {20.0}},
                             {bump.at(3), {90.0}},   {bump.at(4), {50.0}}};
     QTest::newRow("bump test and widths") << bumpTest << bump << false;
+    QTest::newRow("databox width set after the actuator width")
+        << (Requests(bumpTest) << Written{bump.at(5), {3.3}}) << bump << false;
     QTest::newRow("bump test, zones 10 to 4")
         << (Requests(bumpTest) << Written{QStringLiteral(".NbrZones"), {4}}) << bump << true;
     QTest::newRow("bump test, databoxes 100 to 50")
