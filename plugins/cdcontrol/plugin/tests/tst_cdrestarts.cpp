@@ -28,6 +28,7 @@ private slots:
     void identificationOfTheRunningControlComesBack();
     void settingsInForceComeBack_data();
     void settingsInForceComeBack();
+    void logKeepsRepeatedLinesOverARestart();
 
 };
 
@@ -560,6 +561,35 @@ void TestCdRestarts::settingsInForceComeBack()
     runIn(plugin, [&] {
         QVERIFY(in()->ActuatorPositionDeadband < in()->ActuatorPositionMaximum - in()->ActuatorPositionMinimum);
     });
+    unload();
+}
+
+// A log whose lines were partly written by a window, with runs of equal lines: each new entry
+// shifts every line down by one, which the next run reads back as it was shown.
+void TestCdRestarts::logKeepsRepeatedLinesOverARestart()
+{
+    const QString name = QStringLiteral("log_repeated");
+    const QString history = QStringLiteral(".Alarms.History");
+    loadOn(name);
+    TarnVArray lines;
+    for (int i = 0; i < 480; ++i)
+        lines << QString(i % 3 == 0 || i > 400 ? QStringLiteral("same") : QStringLiteral("line %1").arg(i));
+    QVERIFY(harness->requestUpdate(instanceName + history, lines, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(values(history)), vlist(lines), 30000);
+    runIn(plugin, [&] { in()->Log(QStringLiteral("^^^ noted ^^^")); });
+    const QVariantList shifted = vlist(values(history));
+    QCOMPARE(shifted.size(), 480);
+    QVERIFY(shifted.at(0).toString().endsWith(QStringLiteral("^^^ noted ^^^")));
+    QCOMPARE(shifted.mid(1), vlist(lines).mid(0, 479));
+    unload();
+
+    loadOn(name);
+    const QVariantList restored = vlist(values(history));
+    QCOMPARE(restored.size(), 480);
+    // The shut-down and start-up lines come in front; the rest is what was shown, two further down.
+    QVERIFY(restored.at(0).toString().contains(QStringLiteral("starting up")));
+    QVERIFY(restored.at(1).toString().contains(QStringLiteral("shutting down")));
+    QCOMPARE(restored.mid(2), shifted.mid(0, 478));
     unload();
 }
 
