@@ -28,6 +28,7 @@ private slots:
     void identificationOfTheRunningControlComesBack();
     void settingsInForceComeBack_data();
     void settingsInForceComeBack();
+    void logKeepsRepeatedLinesOverARestart();
 
 };
 
@@ -352,6 +353,27 @@ QVariantList heldFor(CdControlInstance* e, const QString& setting)
             list << local;
     else if (setting == QLatin1String(".Simulation.EdgeDataboxes"))
         list << e->SimulationEdgeDataboxes;
+    else if (setting == QLatin1String(".BumpTest.ZoneLow"))
+        list << e->BumpTestZoneLow;
+    else if (setting == QLatin1String(".BumpTest.ZoneHigh"))
+        list << e->BumpTestZoneHigh;
+    else if (setting == QLatin1String(".BumpTest.DataboxLow"))
+        list << e->BumpTestDataboxLow;
+    else if (setting == QLatin1String(".BumpTest.DataboxHigh"))
+        list << e->BumpTestDataboxHigh;
+    else if (setting == QLatin1String(".Databox.PhysicalWidth"))
+        list << e->DataboxPhysicalWidth;
+    else if (setting == QLatin1String(".Actuator.PhysicalWidth"))
+        list << e->ActuatorPhysicalWidth;
+    else if (setting == QLatin1String(".FilteredProfile.Parameter"))
+        list << e->FilteredProfileParameter;
+    else if (setting == QLatin1String(".FilteredProfile.Adaption"))
+        list << e->FilteredProfileAdaption;
+    else if (setting == QLatin1String(".CdControl.Correlation.Depth"))
+        list << e->CdControlCorrelationDepth;
+    else if (setting == QLatin1String(".CdControl.Optimization.Frequencies"))
+        for (double f : e->CdControlOptimizationFrequencies)
+            list << f;
     return list;
 }
 
@@ -434,6 +456,41 @@ void TestCdRestarts::settingsInForceComeBack_data()
     QTest::newRow("edge databoxes, databoxes 100 to 30")
         << Requests{{QStringLiteral(".Simulation.EdgeDataboxes"), {20}}, {QStringLiteral(".NbrDataboxes"), {30}}}
         << QStringList{QStringLiteral(".Simulation.EdgeDataboxes")} << true;
+    // The bump test's bounds follow the zone and databox counts of the run that reads them back.
+    const QStringList bump{QStringLiteral(".BumpTest.ZoneLow"),    QStringLiteral(".BumpTest.ZoneHigh"),
+                           QStringLiteral(".BumpTest.DataboxLow"), QStringLiteral(".BumpTest.DataboxHigh"),
+                           QStringLiteral(".Actuator.PhysicalWidth"), QStringLiteral(".Databox.PhysicalWidth")};
+    const Requests bumpTest{{bump.at(0), {3}},      {bump.at(1), {9}},        {bump.at(2), {20.0}},
+                            {bump.at(3), {90.0}},   {bump.at(4), {50.0}}};
+    QTest::newRow("bump test and widths") << bumpTest << bump << false;
+    QTest::newRow("databox width set after the actuator width")
+        << (Requests(bumpTest) << Written{bump.at(5), {3.3}}) << bump << false;
+    QTest::newRow("bump test, zones 10 to 4")
+        << (Requests(bumpTest) << Written{QStringLiteral(".NbrZones"), {4}}) << bump << true;
+    QTest::newRow("bump test, databoxes 100 to 50")
+        << (Requests(bumpTest) << Written{QStringLiteral(".NbrDataboxes"), {50}}) << bump << true;
+    // The parameter is read back before the adaption; the depth bounds are those of both.
+    const QStringList filter{QStringLiteral(".FilteredProfile.Parameter"), QStringLiteral(".FilteredProfile.Adaption")};
+    QTest::newRow("adaption raised to the parameter's depth")
+        << Requests{{filter.at(0), {6.0}}, {filter.at(1), {4.0}}} << filter << false;
+    QTest::newRow("moving average under an adaption factor")
+        << Requests{{filter.at(0), {12.0}}, {filter.at(1), {0.3}}} << filter << false;
+    QTest::newRow("exponential filter with an adaption depth")
+        << Requests{{filter.at(0), {0.77}}, {filter.at(1), {20.0}}} << filter << false;
+    QTest::newRow("adaption off")
+        << Requests{{filter.at(0), {8.0}}, {filter.at(1), {0.0}}} << filter << false;
+    QTest::newRow("correlation depth")
+        << Requests{{QStringLiteral(".CdControl.Correlation.Depth"), {480}}}
+        << QStringList{QStringLiteral(".CdControl.Correlation.Depth")} << false;
+    const QString frequencies = QStringLiteral(".CdControl.Optimization.Frequencies");
+    QTest::newRow("frequencies")
+        << Requests{{frequencies, {0.5, 0.25}, 1}} << QStringList{frequencies} << false;
+    QTest::newRow("frequencies, zones 10 to 14")
+        << Requests{{frequencies, {0.5, 0.25}, 1}, {QStringLiteral(".NbrZones"), {14}}} << QStringList{frequencies}
+        << true;
+    QTest::newRow("frequencies, zones 10 to 4")
+        << Requests{{frequencies, {0.5, 0.25}, 3}, {QStringLiteral(".NbrZones"), {4}}} << QStringList{frequencies}
+        << true;
 }
 
 // What an operator set and the control took is what the next run starts with: the values the
@@ -455,9 +512,15 @@ void TestCdRestarts::settingsInForceComeBack()
         before << vlist(values(setting));
         runIn(plugin, [&] { QVERIFY2(sameValues(heldFor(in(), setting), before.last()), qPrintable(setting)); });
     }
+    QPair<int, int> depths;
+    runIn(plugin, [&] { depths = {in()->FilterDepthMinimum, in()->FilterDepthMaximum}; });
     unload();
 
     loadOn(name);
+    runIn(plugin, [&] {
+        QCOMPARE(in()->FilterDepthMinimum, depths.first);
+        QCOMPARE(in()->FilterDepthMaximum, depths.second);
+    });
     for (int i = 0; i < settings.size(); ++i) {
         const QVariantList shown = vlist(values(settings.at(i)));
         if (!countChanged)
@@ -498,6 +561,35 @@ void TestCdRestarts::settingsInForceComeBack()
     runIn(plugin, [&] {
         QVERIFY(in()->ActuatorPositionDeadband < in()->ActuatorPositionMaximum - in()->ActuatorPositionMinimum);
     });
+    unload();
+}
+
+// A log whose lines were partly written by a window, with runs of equal lines: each new entry
+// shifts every line down by one, which the next run reads back as it was shown.
+void TestCdRestarts::logKeepsRepeatedLinesOverARestart()
+{
+    const QString name = QStringLiteral("log_repeated");
+    const QString history = QStringLiteral(".Alarms.History");
+    loadOn(name);
+    TarnVArray lines;
+    for (int i = 0; i < 480; ++i)
+        lines << QString(i % 3 == 0 || i > 400 ? QStringLiteral("same") : QStringLiteral("line %1").arg(i));
+    QVERIFY(harness->requestUpdate(instanceName + history, lines, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(values(history)), vlist(lines), 30000);
+    runIn(plugin, [&] { in()->Log(QStringLiteral("^^^ noted ^^^")); });
+    const QVariantList shifted = vlist(values(history));
+    QCOMPARE(shifted.size(), 480);
+    QVERIFY(shifted.at(0).toString().endsWith(QStringLiteral("^^^ noted ^^^")));
+    QCOMPARE(shifted.mid(1), vlist(lines).mid(0, 479));
+    unload();
+
+    loadOn(name);
+    const QVariantList restored = vlist(values(history));
+    QCOMPARE(restored.size(), 480);
+    // The shut-down and start-up lines come in front; the rest is what was shown, two further down.
+    QVERIFY(restored.at(0).toString().contains(QStringLiteral("starting up")));
+    QVERIFY(restored.at(1).toString().contains(QStringLiteral("shutting down")));
+    QCOMPARE(restored.mid(2), shifted.mid(0, 478));
     unload();
 }
 
