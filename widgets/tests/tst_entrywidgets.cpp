@@ -42,6 +42,8 @@ private slots:
     void sliderReadOnlyUndoes();
     void sliderWidensRange();
     void sliderRangeStaysPaintable();
+    void sliderRangeNarrowedWhileRunning_data();
+    void sliderRangeNarrowedWhileRunning();
     void sliderOperatorWrites();
     void positionsInThePublicationsType_data();
     void positionsInThePublicationsType();
@@ -509,6 +511,35 @@ void TestEntryWidgets::sliderRangeStaysPaintable()
         QVERIFY(!slider.grab().isNull());
     }
     QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::sliderRangeNarrowedWhileRunning_data()
+{
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::newRow("top below the value") << 0 << 10;
+    QTest::newRow("bottom above the value") << 60 << 100;
+    QTest::newRow("both past the value") << 70 << 80;
+}
+
+// The form narrows the range past the value in force: the handle goes to the end of the new
+// range, which is no entry of the operator's and is not written. A later entry is.
+void TestEntryWidgets::sliderRangeNarrowedWhileRunning()
+{
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    TarnSliderWidget slider;
+    slider.setRange(0, 100);
+    const QString name = freshPublication(QVariant::Int, {40});
+    fixture->bind(&slider, &slider, name);
+    QCOMPARE(slider.value(), 40);
+    slider.setRange(minimum, maximum);
+    QCOMPARE(slider.value(), qBound(minimum, 40, maximum));
+    QVERIFY(fixture->settledWrites().isEmpty());
+    slider.triggerAction(maximum == 10 ? QAbstractSlider::SliderToMinimum : QAbstractSlider::SliderToMaximum);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).values, QVariantList{maximum == 10 ? minimum : maximum});
 }
 
 void TestEntryWidgets::sliderOperatorWrites()
