@@ -385,14 +385,19 @@ void TarnColorMapWidget::UserUpdate(const QString& name, TarnVArray& array, int 
         if (depth < 1) {
             // The first values after joining are the whole publication, which may have come
             // back in another shape or with fewer values: nothing of the old one is kept.
-            if (matrix.size() < width || whole || another) {
+            // A history switched off while running leaves a matrix of scans: the map is the
+            // publication again, in its own shape, of the newest scan only.
+            const bool history = first && (colCount != first->pubNbrCols() || rowCount != first->pubNbrRows());
+            if (matrix.size() < width || whole || another || history) {
+                const int scan = colCount;
+                const int size = width;
                 if (first) {
                     colCount = first->pubNbrCols();
                     rowCount = first->pubNbrRows();
                 }
-                const int old = whole || another ? 0 : matrix.size();
-                matrix.resize(width);
-                for (int k = old; k < width; ++k)
+                const int old = whole || another ? 0 : history ? qMin(matrix.size(), qMin(scan, size)) : matrix.size();
+                matrix.resize(size);
+                for (int k = old; k < size; ++k)
                     matrix[k] = 0.0;
             }
         }

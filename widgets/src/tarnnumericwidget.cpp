@@ -151,6 +151,12 @@ void TarnNumericWidget::valueChangedSlot(double v)
     }
     if (v == lastValue)
         return;
+    // A range narrowed past the value in force (by the form, while running) moves the field to
+    // its bound: no entry of the operator's. The bound typed then is one, and is written.
+    if ((lastValue < minimum() || lastValue > maximum()) && v == qBound(minimum(), lastValue, maximum())) {
+        boundShown = true;
+        return;
+    }
     // Without its element (the publication away, or short of it) the request would go nowhere
     // or make the publication longer; a value the publication's type cannot hold is not
     // written either. The field shows again the value in force, not one never taken.

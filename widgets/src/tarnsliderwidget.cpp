@@ -136,8 +136,18 @@ void TarnSliderWidget::keyPressEvent(QKeyEvent* event)
 void TarnSliderWidget::sliderChange(SliderChange change)
 {
     QSlider::sliderChange(change);
+    // Qt announces a new range before it moves the value into it: a range narrowed past the
+    // value (by the form, while running) moves the handle, which is no entry of the operator's.
+    if (change == SliderRangeChange) {
+        clampingToRange = value() < minimum() || value() > maximum();
+        return;
+    }
     if (change != SliderValueChange)
         return;
+    if (clampingToRange) {
+        clampingToRange = false;
+        return;
+    }
     const int v = value();
     if (v == lastValue)
         return;

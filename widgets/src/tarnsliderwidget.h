@@ -59,6 +59,8 @@ private:
     int lastValue;
     // Set while a received value is shown, so that showing it never writes it back.
     bool showingReceived = false;
+    // Set while Qt moves the handle into a range narrowed past it.
+    bool clampingToRange = false;
     // The window watched for a modal window while the handle is held.
     QPointer<QWidget> heldIn;
 };

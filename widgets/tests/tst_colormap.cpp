@@ -960,6 +960,8 @@ void TestColorMap::historyDepthChangedWhileRunning_data()
     QTest::newRow("lowered") << 2 << QVector<QVector<double>>{{4, 4}, {3, 3}, {2, 2}};
     // A larger one starts a new history of that many rows, the new scan the first of it.
     QTest::newRow("raised") << 5 << QVector<QVector<double>>{{4, 4}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+    // None: the map is the publication again, in its own shape, with the new scan.
+    QTest::newRow("switched off") << 0 << QVector<QVector<double>>{{4, 4}};
 }
 
 // The depth of a history is changed between two scans: the picture shows whole rows of the

@@ -29,6 +29,8 @@ private slots:
     void numericTruncates_data();
     void numericTruncates();
     void numericClampShownNotWritten();
+    void numericRangeNarrowedWhileRunning_data();
+    void numericRangeNarrowedWhileRunning();
     void numericOperatorWrites();
     void numericWritesInThePublicationsType_data();
     void numericWritesInThePublicationsType();
@@ -42,6 +44,8 @@ private slots:
     void sliderReadOnlyUndoes();
     void sliderWidensRange();
     void sliderRangeStaysPaintable();
+    void sliderRangeNarrowedWhileRunning_data();
+    void sliderRangeNarrowedWhileRunning();
     void sliderOperatorWrites();
     void positionsInThePublicationsType_data();
     void positionsInThePublicationsType();
@@ -207,6 +211,41 @@ void TestEntryWidgets::numericClampShownNotWritten()
     fixture->update(name, {-3.0});
     QCOMPARE(field.value(), 0.0);
     QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::numericRangeNarrowedWhileRunning_data()
+{
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::newRow("top below the value") << 0.0 << 10.0;
+    QTest::newRow("bottom above the value") << 60.0 << 100.0;
+    QTest::newRow("both past the value") << 70.0 << 80.0;
+}
+
+// The form narrows the range past the value in force: the field shows the bound, which is no
+// entry of the operator's and is not written. The bound typed then is their entry.
+void TestEntryWidgets::numericRangeNarrowedWhileRunning()
+{
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
+    TarnNumericWidget field;
+    field.setDecimals(0);
+    field.setRange(0, 100);
+    const QString name = freshPublication(QVariant::Double, {40.0});
+    fixture->bind(&field, &field, name);
+    QCOMPARE(field.value(), 40.0);
+    field.setRange(minimum, maximum);
+    const double bound = qBound(minimum, 40.0, maximum);
+    QCOMPARE(field.value(), bound);
+    QVERIFY(fixture->settledWrites().isEmpty());
+    QCOMPARE(fixture->stored(name), QVariantList{40.0});
+    QVERIFY(focusIn(&field));
+    QTest::keyClick(&field, Qt::Key_Delete);
+    QTest::keyClicks(&field, QString::number(bound));
+    QTest::keyClick(&field, Qt::Key_Return);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).values, QVariantList{bound});
 }
 
 void TestEntryWidgets::numericBoundTypedOverAValueBeyondIt_data()
@@ -509,6 +548,35 @@ void TestEntryWidgets::sliderRangeStaysPaintable()
         QVERIFY(!slider.grab().isNull());
     }
     QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+void TestEntryWidgets::sliderRangeNarrowedWhileRunning_data()
+{
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::newRow("top below the value") << 0 << 10;
+    QTest::newRow("bottom above the value") << 60 << 100;
+    QTest::newRow("both past the value") << 70 << 80;
+}
+
+// The form narrows the range past the value in force: the handle goes to the end of the new
+// range, which is no entry of the operator's and is not written. A later entry is.
+void TestEntryWidgets::sliderRangeNarrowedWhileRunning()
+{
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    TarnSliderWidget slider;
+    slider.setRange(0, 100);
+    const QString name = freshPublication(QVariant::Int, {40});
+    fixture->bind(&slider, &slider, name);
+    QCOMPARE(slider.value(), 40);
+    slider.setRange(minimum, maximum);
+    QCOMPARE(slider.value(), qBound(minimum, 40, maximum));
+    QVERIFY(fixture->settledWrites().isEmpty());
+    slider.triggerAction(maximum == 10 ? QAbstractSlider::SliderToMinimum : QAbstractSlider::SliderToMaximum);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).values, QVariantList{maximum == 10 ? minimum : maximum});
 }
 
 void TestEntryWidgets::sliderOperatorWrites()
