@@ -1374,7 +1374,8 @@ void TestFrontEnd::subscribedEntryHiddenByThePatternGoesAndReturns()
     QCOMPARE(countLabel(fe.window), countText(1));
     fake->withdraw(QStringLiteral(".Profile"));
     QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith(": publisher down"), 30000);
-    QVERIFY(locals->findItems("fake.Profile", Qt::MatchExactly).isEmpty());
+    // The subscription's status and the directory's removal notice arrive apart.
+    QTRY_VERIFY_WITH_TIMEOUT(locals->findItems("fake.Profile", Qt::MatchExactly).isEmpty(), 30000);
     QCOMPARE(countLabel(fe.window), countText(1));
 
     fake->addEntry(FakeEntry{".Profile", QVariant::Int, 1, 2, {7, 8}});
