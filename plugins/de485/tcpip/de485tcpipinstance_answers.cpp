@@ -184,11 +184,12 @@ void DE485TcpIpInstance::createOrUpdate(Publication*& publication, const QString
     // field the operator typed into would go on showing their entry as what the link holds. The
     // elements it named are published again where the entry differs from them.
     if (writers == Writers::LinkAlone) {
-        Publication* const own = publication;
-        connect(own, &Publication::RequestedUpdateRejected, this,
+        // Guarded: a refusal that reached this thread queued may arrive after the unload deleted it.
+        const QPointer<Publication> own(publication);
+        connect(publication, &Publication::RequestedUpdateRejected, this,
                 [own](const TarnVArray& asked, int index, const QVariant&) {
                     TarnVArray held;
-                    if (index < 0 || asked.isEmpty() || own->RequestData(held, index, asked.size()) <= 0)
+                    if (!own || index < 0 || asked.isEmpty() || own->RequestData(held, index, asked.size()) <= 0)
                         return;
                     for (int i = 0; i < held.size(); ++i) {
                         if (asked.at(i) != held.at(i)) {
