@@ -51,6 +51,7 @@ private slots:
     void pollWaitsForABusyLine();
     void linkedPollCycleLeftToItsSource();
     void unloadWhileAListIsOut();
+    void actuatorMovedToTheOtherLineWhileAListIsOut();
 
 private:
     // Stores 2 banks of `zones` zones on two lines pointing at the simulators and loads the link
@@ -434,6 +435,43 @@ void TestDe485Routing::unloadWhileAListIsOut()
     harness->unload(id);
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QTRY_COMPARE_WITH_TIMEOUT(line1->clientCount() + line2->clientCount(), 0, EventWaitMs);
+}
+
+// The actuator of zone 1 moves to the second line while the slow first line still works on a list
+// that asks the old one: from then on its requests go to the second line, and the answer the old
+// actuator gives on the first line is nobody's.
+void TestDe485Routing::actuatorMovedToTheOtherLineWhileAListIsOut()
+{
+    line1->actuator(QStringLiteral("A01"))->position = 111;
+    line2->actuator(QStringLiteral("D02"))->position = 321;
+    line2->actuator(QStringLiteral("A01"))->position = 222;
+    // About half a second a frame: a list of three is out most of the time.
+    line1->setBaudRate(600);
+    start(500);
+    const QString feedbacks = QStringLiteral("de1.DE485.Actuator.Feedbacks");
+    bool ok = false;
+    harness->waitForValue(
+        feedbacks, [](const TarnVArray& v, int index) { return index == 0 && v.value(0).toDouble() == 111.0; },
+        EventWaitMs, &ok);
+    QVERIFY(ok);
+    QTRY_VERIFY_WITH_TIMEOUT(line1->requestTexts().contains(QStringLiteral("[A01:STATUS]")), EventWaitMs);
+    QVERIFY(requestAndSettle(*harness, QStringLiteral("de1.DE485.Actuator.Mapping"),
+                             TarnVArray{QStringLiteral("D02:2")}, 0));
+    harness->waitForValue(
+        feedbacks, [](const TarnVArray& v, int index) { return index == 0 && v.value(0).toDouble() == 321.0; },
+        EventWaitMs, &ok);
+    QVERIFY(ok);
+    // A list built after the change has been answered: every list out before it is done.
+    line1->clearLog();
+    line2->clearLog();
+    // Two more polls of the second line's new actuator; the first line is not asked for it again.
+    QTRY_VERIFY_WITH_TIMEOUT(line2->requestTexts().count(QStringLiteral("[D02:STATUS]")) >= 2, EventWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(line1->requestTexts().count(QStringLiteral("[A02:STATUS]")) >= 2, EventWaitMs);
+    QVERIFY(!line1->requestTexts().contains(QStringLiteral("[A01:STATUS]")));
+    // Zone 1 of the second bank (A01 of the second line) and zone 1 keep their own answers apart.
+    const TarnVArray now = valuesOf(*harness, feedbacks);
+    QCOMPARE(now.value(0).toDouble(), 321.0);
+    QCOMPARE(now.value(3).toDouble(), 222.0);
 }
 
 QTEST_MAIN(TestDe485Routing)

@@ -65,6 +65,7 @@ private slots:
     void zoneTablesResolveOnceTheActuatorsAnswer();
     void operationStartedFromTheWindowClearsItself();
     void settingWrittenFromTheWindowIsChecked();
+    void countTheLinkStatesTypedInTheWindowGoesBack();
     void zoneOutsideTheLineStartsNothing_data();
     void zoneOutsideTheLineStartsNothing();
     void linkStatusFollowsTheLine();
@@ -207,6 +208,30 @@ void TestDe485GuiLink::settingWrittenFromTheWindowIsChecked()
     // Below the link's lower limit of 500 ms: the link clamps it at its next poll and writes it
     // back, and the field follows.
     QTRY_COMPARE_WITH_TIMEOUT(poll->text(), QStringLiteral("500"), 30000);
+}
+
+// The number of answering zones is the link's own: it refuses an entry, and the field must not go
+// on showing the operator's number as the link's.
+void TestDe485GuiLink::countTheLinkStatesTypedInTheWindowGoesBack()
+{
+    auto* count = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditActuatorNbrZones"));
+    QVERIFY(!count->isReadOnly());
+    QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("10"), 30000);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    count->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(count->hasFocus(), 30000);
+    count->selectAll();
+    QTest::keyClicks(count, QStringLiteral("7"));
+    QTest::keyClick(count, Qt::Key_Return);
+    QVERIFY(!count->hasFocus());
+    QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("10"), 30000);
+    bool ok = false;
+    const TarnVArray held = gui->platform().waitForValue(
+        kInstance + QStringLiteral(".Actuator.NbrZones"), [](const TarnVArray& v, int) { return !v.isEmpty(); },
+        30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(held.value(0).toInt(), 10);
 }
 
 void TestDe485GuiLink::zoneOutsideTheLineStartsNothing_data()
