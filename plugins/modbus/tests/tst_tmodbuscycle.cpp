@@ -88,6 +88,8 @@ private slots:
     void lateAnswerNotTakenForTheNextBlock();
     void groupTooLargeForOneRequest();
     void simulationSwitchedOnWhileLinked();
+    void simulationSwitchedOnBeforeTheTakeOver_data();
+    void simulationSwitchedOnBeforeTheTakeOver();
     void simulationSwitchedOffWithoutDevice_data();
     void simulationSwitchedOffWithoutDevice();
     void simulationSwitchedOffWithoutReconnecting();
@@ -595,6 +597,39 @@ void TestTModBusCycle::simulationSwitchedOnWhileLinked()
     QCOMPARE(heads(sim->requests()), blocksOf(1, true));
     QCOMPARE(values(QStringLiteral(".Act.Position")).value(0).toDouble(), 55.5);
     QCOMPARE(values(QStringLiteral(".Act.Position")).value(1).toDouble(), 11.0);
+}
+
+void TestTModBusCycle::simulationSwitchedOnBeforeTheTakeOver_data()
+{
+    QTest::addColumn<double>("storedSetpoint");
+    QTest::newRow("setpoints of a first load") << 0.0;
+    QTest::newRow("setpoint stored by an earlier run") << 60.0;
+}
+
+// Simulation switched on while the link is up but before a complete cycle has taken the
+// positions over: the setpoints that go out from then on are still the positions the boards
+// reported, not the setpoints held before (all 0 at a first load, which would drive every zone
+// shut, or those of an earlier run).
+void TestTModBusCycle::simulationSwitchedOnBeforeTheTakeOver()
+{
+    QFETCH(double, storedSetpoint);
+    start(8, 8, {{QStringLiteral(".Set.Position"), storedSetpoint}});
+    request(QStringLiteral(".Setup.SimulationMode"), TarnVArray{true});
+    pollOnce();
+    QVERIFY(in()->takenOver());
+    const TarnVArray set = values(QStringLiteral(".Set.Position"));
+    const TarnVArray act = values(QStringLiteral(".Act.Position"));
+    QCOMPARE(set.size(), 8);
+    for (int z = 0; z < 8; ++z) {
+        QCOMPARE(set.at(z).toDouble(), 10.0 + z);
+        QCOMPARE(act.at(z).toDouble(), 10.0 + z);
+    }
+    sim->clearRequests();
+    pollOnce();
+    const QVector<SteamBoxSim::Request> rs = sim->requests();
+    QCOMPARE(heads(rs), blocksOf(1, true));
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(rs.at(0).values.at(i), 1000 + 100 * i);
 }
 
 void TestTModBusCycle::simulationSwitchedOffWithoutDevice_data()
