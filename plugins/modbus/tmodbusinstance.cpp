@@ -754,9 +754,9 @@ template int TModBusInstance::updateChanges<double>(Pub, const DoubleTable&);
 
 void TModBusInstance::publishCycleResults()
 {
-    if (simulationMode)
-        for (int z = 0; z < actPosition.size() && z < setPosition.size(); ++z)
-            actPosition[z] = setPosition[z];
+    // The take-over reads the positions the boards reported, before a simulation shows the
+    // setpoints in their place: taken from there, the setpoints held before (all 0 at a first
+    // load) would go out from the next cycle on and drive every zone away from where it stands.
     if (!setpointsTakenOver) {
         setpointsTakenOver = true;
         for (int z = 0; z < actPosition.size() && z < setPosition.size(); ++z)
@@ -766,6 +766,9 @@ void TModBusInstance::publishCycleResults()
         if (!followsItsSource(SetPosition))
             updateChanges(SetPosition, setPosition);
     }
+    if (simulationMode)
+        for (int z = 0; z < actPosition.size() && z < setPosition.size(); ++z)
+            actPosition[z] = setPosition[z];
     const std::pair<Pub, IntTable*> oneShots[] = {{SetResetFaults, &resetFaults},
                                                   {SetZeroDrift, &zeroDrift},
                                                   {SetAutoResetManual, &autoResetManual},

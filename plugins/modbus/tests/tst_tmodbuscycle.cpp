@@ -88,6 +88,8 @@ private slots:
     void lateAnswerNotTakenForTheNextBlock();
     void groupTooLargeForOneRequest();
     void simulationSwitchedOnWhileLinked();
+    void simulationSwitchedOnBeforeTheTakeOver_data();
+    void simulationSwitchedOnBeforeTheTakeOver();
     void simulationSwitchedOffWithoutDevice_data();
     void simulationSwitchedOffWithoutDevice();
     void simulationSwitchedOffWithoutReconnecting();
@@ -98,6 +100,7 @@ private slots:
     void oneShotTakenBeforeACutNotSentAgain();
     void oneShotAskedAgainAfterACutGoesOut();
     void deviceGoneAndBack();
+    void settingsOfASecondBoardOverARestart();
 
 private:
     void start(int zones, int group = 8, const QMap<QString, QVariant>& extra = {},
@@ -596,6 +599,39 @@ void TestTModBusCycle::simulationSwitchedOnWhileLinked()
     QCOMPARE(values(QStringLiteral(".Act.Position")).value(1).toDouble(), 11.0);
 }
 
+void TestTModBusCycle::simulationSwitchedOnBeforeTheTakeOver_data()
+{
+    QTest::addColumn<double>("storedSetpoint");
+    QTest::newRow("setpoints of a first load") << 0.0;
+    QTest::newRow("setpoint stored by an earlier run") << 60.0;
+}
+
+// Simulation switched on while the link is up but before a complete cycle has taken the
+// positions over: the setpoints that go out from then on are still the positions the boards
+// reported, not the setpoints held before (all 0 at a first load, which would drive every zone
+// shut, or those of an earlier run).
+void TestTModBusCycle::simulationSwitchedOnBeforeTheTakeOver()
+{
+    QFETCH(double, storedSetpoint);
+    start(8, 8, {{QStringLiteral(".Set.Position"), storedSetpoint}});
+    request(QStringLiteral(".Setup.SimulationMode"), TarnVArray{true});
+    pollOnce();
+    QVERIFY(in()->takenOver());
+    const TarnVArray set = values(QStringLiteral(".Set.Position"));
+    const TarnVArray act = values(QStringLiteral(".Act.Position"));
+    QCOMPARE(set.size(), 8);
+    for (int z = 0; z < 8; ++z) {
+        QCOMPARE(set.at(z).toDouble(), 10.0 + z);
+        QCOMPARE(act.at(z).toDouble(), 10.0 + z);
+    }
+    sim->clearRequests();
+    pollOnce();
+    const QVector<SteamBoxSim::Request> rs = sim->requests();
+    QCOMPARE(heads(rs), blocksOf(1, true));
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(rs.at(0).values.at(i), 1000 + 100 * i);
+}
+
 void TestTModBusCycle::simulationSwitchedOffWithoutDevice_data()
 {
     // A port nobody listens on: bound for a moment, then given back.
@@ -884,6 +920,77 @@ void TestTModBusCycle::deviceGoneAndBack()
     }
     QCOMPARE(values(QStringLiteral(".Set.ResetFaults")).value(2).toInt(), 0);
     QCOMPARE(values(QStringLiteral(".Act.Position")).value(3).toDouble(), 42.5);
+}
+
+// Settings of the zones and of the board behind the first one, changed between two cycles, go
+// out in that board's blocks at their places and nowhere else; over a restart on the stored
+// settings they go out again once the new link has taken the positions over, while a
+// calibration start the board took before the restart is not started anew.
+void TestTModBusCycle::settingsOfASecondBoardOverARestart()
+{
+    start(10);
+    pollOnce();
+    request(QStringLiteral(".Set.Hysteresis"), TarnVArray{1.25}, 9);
+    request(QStringLiteral(".Set.MotorSpeed"), TarnVArray{3.5}, 8);
+    request(QStringLiteral(".Set.Parameter.17"), TarnVArray{77}, 1);
+    request(QStringLiteral(".Set.BeamPosition"), TarnVArray{0}, 9);
+    request(QStringLiteral(".Set.StartCalibration"), TarnVArray{1}, 9);
+    request(QStringLiteral(".Set.Position"), TarnVArray{44.5}, 9);
+
+    // Register of a write block of a board, by block (0 … 2) and place within it.
+    struct Expect {
+        int slave;
+        int block;
+        int place;
+        int value;
+    };
+    const auto check = [this](const QVector<Expect>& table, const char* when) {
+        const QVector<SteamBoxSim::Request> rs = sim->requests();
+        QStringList expected = blocksOf(1, true) + blocksOf(2, true);
+        QCOMPARE(heads(rs), expected);
+        for (const Expect& e : table) {
+            const int got = rs.at((e.slave - 1) * 6 + e.block).values.value(e.place, -1);
+            QVERIFY2(got == e.value, qPrintable(QStringLiteral("%1: board %2, block %3, place %4: %5, not %6")
+                                                    .arg(QLatin1String(when)).arg(e.slave).arg(e.block + 1)
+                                                    .arg(e.place).arg(got).arg(e.value)));
+        }
+    };
+    const QVector<Expect> settings = {
+        {2, 0, 1, 4450},      // setpoint of zone 9
+        {2, 0, 0, 1800},      // zone 8 as read
+        {1, 1, 32 + 1, 90},   // hysteresis of zone 1 untouched
+        {2, 1, 32 + 1, 125},  // hysteresis of zone 9
+        {2, 1, 32 + 0, 90},
+        {2, 1, 32 + 2, 0},    // a place without a zone
+        {2, 1, 40 + 0, 350},  // motor speed of zone 8
+        {1, 1, 40 + 0, 200},
+        {2, 2, 1, 0},         // beam position of zone 9
+        {2, 2, 0, 1},
+        {1, 2, 1, 1},
+        {2, 2, 8, 77},        // parameter 17 of board 2
+        {1, 2, 8, 50},
+        {2, 2, 9, 100},       // parameter 18 of board 2
+    };
+    sim->clearRequests();
+    pollOnce();
+    check(settings + QVector<Expect>{{2, 1, 8 + 1, 1}, {1, 1, 8 + 1, 0}}, "between the cycles");
+    QCOMPARE(values(QStringLiteral(".Set.StartCalibration")).value(9).toInt(), 0);
+
+    unload();
+    QVERIFY(sim->waitForLine(QStringLiteral("DISCONNECTED"), 10000));
+    const int connections = sim->lines().count(QStringLiteral("CONNECTED"));
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->lines().count(QStringLiteral("CONNECTED")) > connections, 30000);
+    QCOMPARE(values(QStringLiteral(".Set.Parameter.17")).size(), 2);
+    QCOMPARE(values(QStringLiteral(".Set.Hysteresis")).size(), 10);
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(heads(sim->requests()), blocksOf(1, false) + blocksOf(2, false));
+    sim->clearRequests();
+    pollOnce();
+    // The board reports the setpoint it was given: the new link takes it over unchanged.
+    check(settings + QVector<Expect>{{2, 1, 8 + 1, 0}}, "after the restart");
 }
 
 QTEST_MAIN(TestTModBusCycle)
