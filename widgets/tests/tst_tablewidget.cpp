@@ -69,6 +69,8 @@ private slots:
     void selectorOfSeveralElements();
     void renamedWhileBound();
     void highlightedRecord();
+    void windowMovedThenOneElementUpdated_data();
+    void windowMovedThenOneElementUpdated();
     void highlightThroughValuesGoneAndBack_data();
     void highlightThroughValuesGoneAndBack();
     void recordThroughBothPublicationsGoneAndBack();
@@ -2074,4 +2076,47 @@ void TestTableWidget::recordThroughBothPublicationsGoneAndBack()
     QCOMPARE(fixture->stored(records).at(10), QVariant(77));
     fixture->update(selector, {0});
     QCOMPARE(rowTexts(table, 0), (QStringList{"20", "21", "22"}));
+}
+
+void TestTableWidget::windowMovedThenOneElementUpdated_data()
+{
+    QTest::addColumn<bool>("doubles");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QVariantList>("stored"); // after the entry of 7 into the cell of element 4
+    QTest::newRow("ints, index moved") << false << 1 << 0 << QVariantList{0, 7, 2, 3, 7, 5};
+    QTest::newRow("ints, count shortened") << false << 0 << 5 << QVariantList{0, 7, 2, 3, 7, 5};
+    QTest::newRow("doubles, index moved")
+        << true << 1 << 0 << QVariantList{0.0, 1.0, 2.0, 3.0, 7.0, 5.0};
+}
+
+// The form moves the table's window while it is bound; the next update that arrives is one
+// element only. The cells before it hold no value the table has received: a block the operator
+// writes across them carries the entry, never a blank into elements that hold values.
+void TestTableWidget::windowMovedThenOneElementUpdated()
+{
+    QFETCH(bool, doubles);
+    const QVariant::Type type = doubles ? QVariant::Double : QVariant::Int;
+    QFETCH(int, index);
+    QFETCH(int, count);
+    QFETCH(QVariantList, stored);
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    table.setSwapRowsAndColumns(true);
+    QVariantList initial;
+    for (int i = 0; i < 6; ++i)
+        initial.append(type == QVariant::Double ? QVariant(double(i)) : QVariant(i));
+    const QString name = freshPublication(6, 1, type, initial);
+    fixture->bind(&table, &table, name);
+    QCOMPARE(table.rowCount(), 6);
+    if (index != 0)
+        table.setIndex(index);
+    if (count != 0)
+        table.setCount(count);
+    fixture->update(name, {type == QVariant::Double ? QVariant(4.0) : QVariant(4)}, 4);
+    const int cell = 4 - index;
+    QTRY_VERIFY_WITH_TIMEOUT(table.item(cell, 0) && table.item(cell, 0)->text() == "4", 30000);
+    edit(table, cell, 0, QStringLiteral("7"), {{1 - index, 0}, {cell, 0}});
+    fixture->settledWrites();
+    QCOMPARE(fixture->stored(name), stored);
 }
