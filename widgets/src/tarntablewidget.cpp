@@ -742,10 +742,22 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
                     shownValues[e] = between(edited, last, double(e - u) / (high - u));
             }
         }
+        // A position the table has received no value for (cells made for a window moved
+        // since, filled by an update of later elements) holds nothing: written, it would
+        // blank an element that holds a value. The block goes out in runs around such holes.
         TarnVArray block;
-        for (int e = low; e <= high; ++e)
-            block.append(shownValues.at(e));
-        s->RequestUpdate(block, getIndex() + low);
+        int start = low;
+        for (int e = low; e <= high + 1; ++e) {
+            if (e <= high && shownValues.at(e).isValid()) {
+                if (block.isEmpty())
+                    start = e;
+                block.append(shownValues.at(e));
+                continue;
+            }
+            if (!block.isEmpty())
+                s->RequestUpdate(block, getIndex() + start);
+            block.clear();
+        }
     }
     editRow = editColumn = -1;
     setCurrentCell(-1, -1);

@@ -69,6 +69,11 @@ private slots:
     void selectorOfSeveralElements();
     void renamedWhileBound();
     void highlightedRecord();
+    void windowMovedThenOneElementUpdated_data();
+    void windowMovedThenOneElementUpdated();
+    void highlightThroughValuesGoneAndBack_data();
+    void highlightThroughValuesGoneAndBack();
+    void recordThroughBothPublicationsGoneAndBack();
     void itemTexts_data();
     void itemTexts();
     void textsOfDoubles_data();
@@ -1979,3 +1984,139 @@ void TestTableWidget::headerNumbersAfterARebuild()
 
 QTEST_MAIN(TestTableWidget)
 #include "tst_tablewidget.moc"
+
+void TestTableWidget::highlightThroughValuesGoneAndBack_data()
+{
+    QTest::addColumn<int>("rowsBack");
+    QTest::addColumn<int>("recordWhileAway");
+    QTest::addColumn<int>("highlightedBack"); // -1: no row
+    QTest::newRow("more rows, record moved while away") << 4 << 3 << 3;
+    QTest::newRow("same rows, record moved while away") << 3 << 0 << 0;
+    QTest::newRow("fewer rows, record beyond them") << 2 << 2 << -1;
+}
+
+// The records go away while a row is highlighted, the selector moves meanwhile, and the records
+// come back in another number of rows: the new cells highlight the record selected then, no
+// other row keeps the colour, and a later selection paints and restores as before.
+void TestTableWidget::highlightThroughValuesGoneAndBack()
+{
+    QFETCH(int, rowsBack);
+    QFETCH(int, recordWhileAway);
+    QFETCH(int, highlightedBack);
+    TarnTableWidget table;
+    table.setIndexHighlighted(true);
+    table.setIndexColor(Qt::cyan);
+    const QString records = freshPublication(2, 3, QVariant::Int, sequence(6));
+    const QString selector = freshPublication(1, 1, QVariant::Int, {1});
+    table.setNames(records + QLatin1Char(';') + selector);
+    fixture->bind(&table, &table, records, 0);
+    fixture->bind(&table, &table, selector, 1);
+    const auto painted = [&] {
+        QList<int> rows;
+        for (int r = 0; r < table.rowCount(); ++r) {
+            int cyan = 0;
+            for (int c = 0; c < table.columnCount(); ++c)
+                if (table.item(r, c) && table.item(r, c)->background().color() == QColor(Qt::cyan) &&
+                    table.item(r, c)->background().style() != Qt::NoBrush)
+                    ++cyan;
+            if (cyan > 0)
+                rows.append(cyan == table.columnCount() ? r : -100 - r);
+        }
+        return rows;
+    };
+    QCOMPARE(painted(), QList<int>{1});
+
+    fixture->withdraw(records);
+    fixture->update(selector, {recordWhileAway});
+    fixture->publish(records, tarl::UserDataProperty(QStringLiteral("records"), 2, rowsBack, QVariant::Int),
+                     sequence(2 * rowsBack, 10));
+    QTRY_COMPARE_WITH_TIMEOUT(table.rowCount(), rowsBack, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(rowTexts(table, rowsBack - 1),
+                              (QStringList{QString::number(8 + 2 * rowsBack), QString::number(9 + 2 * rowsBack)}),
+                              30000);
+    QCOMPARE(painted(), highlightedBack < 0 ? QList<int>() : QList<int>{highlightedBack});
+
+    fixture->update(selector, {1});
+    QCOMPARE(painted(), QList<int>{1});
+    for (int r = 0; r < table.rowCount(); ++r)
+        if (r != 1)
+            QCOMPARE(table.item(r, 0)->background().style(), Qt::NoBrush);
+    fixture->update(selector, {0});
+    QCOMPARE(painted(), QList<int>{0});
+    QCOMPARE(table.item(1, 1)->background().style(), Qt::NoBrush);
+}
+
+// Both publications of a record table go away and come back, the selector first naming a
+// record the values do not hold yet: the cells say nothing until the values come back holding
+// it, then show it, and an entry goes to that record's element.
+void TestTableWidget::recordThroughBothPublicationsGoneAndBack()
+{
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    const QString records = freshPublication(3, 2, QVariant::Int, sequence(6));
+    const QString selector = freshPublication(1, 1, QVariant::Int, {1});
+    table.setNames(records + QLatin1Char(';') + selector);
+    fixture->bind(&table, &table, records, 0);
+    fixture->bind(&table, &table, selector, 1);
+    QCOMPARE(rowTexts(table, 0), (QStringList{"3", "4", "5"}));
+
+    fixture->withdraw(selector);
+    fixture->withdraw(records);
+    fixture->publish(selector, tarl::UserDataProperty(QStringLiteral("selector"), 1, 1, QVariant::Int), {3});
+    QTRY_COMPARE_WITH_TIMEOUT(rowTexts(table, 0), (QStringList{"", "", ""}), 30000);
+    edit(table, 0, 1, QStringLiteral("77"), {{0, 1}});
+    QVERIFY(fixture->settledWrites().isEmpty());
+
+    fixture->publish(records, tarl::UserDataProperty(QStringLiteral("records"), 3, 4, QVariant::Int),
+                     sequence(12, 20));
+    QTRY_COMPARE_WITH_TIMEOUT(rowTexts(table, 0), (QStringList{"29", "30", "31"}), 30000);
+    QCOMPARE(table.rowCount(), 1);
+    edit(table, 0, 1, QStringLiteral("77"), {{0, 1}});
+    expectOneWrite(10, QVariantList{77});
+    QCOMPARE(fixture->stored(records).at(10), QVariant(77));
+    fixture->update(selector, {0});
+    QCOMPARE(rowTexts(table, 0), (QStringList{"20", "21", "22"}));
+}
+
+void TestTableWidget::windowMovedThenOneElementUpdated_data()
+{
+    QTest::addColumn<bool>("doubles");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QVariantList>("stored"); // after the entry of 7 into the cell of element 4
+    QTest::newRow("ints, index moved") << false << 1 << 0 << QVariantList{0, 7, 2, 3, 7, 5};
+    QTest::newRow("ints, count shortened") << false << 0 << 5 << QVariantList{0, 7, 2, 3, 7, 5};
+    QTest::newRow("doubles, index moved")
+        << true << 1 << 0 << QVariantList{0.0, 1.0, 2.0, 3.0, 7.0, 5.0};
+}
+
+// The form moves the table's window while it is bound; the next update that arrives is one
+// element only. The cells before it hold no value the table has received: a block the operator
+// writes across them carries the entry, never a blank into elements that hold values.
+void TestTableWidget::windowMovedThenOneElementUpdated()
+{
+    QFETCH(bool, doubles);
+    const QVariant::Type type = doubles ? QVariant::Double : QVariant::Int;
+    QFETCH(int, index);
+    QFETCH(int, count);
+    QFETCH(QVariantList, stored);
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    table.setSwapRowsAndColumns(true);
+    QVariantList initial;
+    for (int i = 0; i < 6; ++i)
+        initial.append(type == QVariant::Double ? QVariant(double(i)) : QVariant(i));
+    const QString name = freshPublication(6, 1, type, initial);
+    fixture->bind(&table, &table, name);
+    QCOMPARE(table.rowCount(), 6);
+    if (index != 0)
+        table.setIndex(index);
+    if (count != 0)
+        table.setCount(count);
+    fixture->update(name, {type == QVariant::Double ? QVariant(4.0) : QVariant(4)}, 4);
+    const int cell = 4 - index;
+    QTRY_VERIFY_WITH_TIMEOUT(table.item(cell, 0) && table.item(cell, 0)->text() == "4", 30000);
+    edit(table, cell, 0, QStringLiteral("7"), {{1 - index, 0}, {cell, 0}});
+    fixture->settledWrites();
+    QCOMPARE(fixture->stored(name), stored);
+}

@@ -200,6 +200,7 @@ private slots:
     void subscribedEntryHiddenByThePatternGoesAndReturns();
     void publisherUnloadedAndLoadedAgainWithAnotherTable();
     void unloadedAndLoadedAgainWhilePublicationsChurn();
+    void windowsWaitForANameNotYetPublished();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1627,4 +1628,66 @@ void TestFrontEnd::manyNamesStaySortedAndCounted()
     QVERIFY(std::is_sorted(left.begin(), left.end()));
     setPattern(fe.window, QStringLiteral("*"));
     QCOMPARE(countLabel(fe.window), countText(3 + n / 2));
+}
+
+// Windows opened on a name nobody publishes yet show nothing until a publisher makes it; they
+// then follow it through going away and coming back in another shape, while a window closed
+// in between follows it no more and is gone once the frontend has let it go.
+void TestFrontEnd::windowsWaitForANameNotYetPublished()
+{
+    child<QLineEdit>(fe.window, "lineEditSubscription")->setText("fake.Later");
+    QWidgetList before = QApplication::topLevelWidgets();
+    QVERIFY(QMetaObject::invokeMethod(fe.window, "CreateDataTable"));
+    auto* table = qobject_cast<TarnTableWidget*>(newTopLevel(before, "tarl::DataTable"));
+    before = QApplication::topLevelWidgets();
+    QVERIFY(QMetaObject::invokeMethod(fe.window, "CreateDataPlot"));
+    auto* plot = qobject_cast<TarnAnalogPlotWidget*>(newTopLevel(before, "tarl::DataPlot"));
+    before = QApplication::topLevelWidgets();
+    QVERIFY(QMetaObject::invokeMethod(fe.window, "CreateDataTable"));
+    QPointer<TarnTableWidget> closed = qobject_cast<TarnTableWidget*>(newTopLevel(before, "tarl::DataTable"));
+    QVERIFY(table && plot && closed);
+    fake->settle();
+    QCOMPARE(table->rowCount() * table->columnCount(), 0);
+    QVERIFY(!plot->curve("fake.Later") || plot->curve("fake.Later")->yValues.isEmpty());
+
+    const auto cellsOf = [](TarnTableWidget* t) {
+        QStringList rows;
+        for (int r = 0; r < t->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < t->columnCount(); ++c)
+                row << (t->item(r, c) ? t->item(r, c)->text() : QString());
+            rows << row.join(',');
+        }
+        return rows;
+    };
+    const auto pointsOf = [](TarnAnalogPlotWidget* p) {
+        QList<double> points;
+        if (auto* c = p->curve("fake.Later"))
+            for (double y : c->yValues)
+                points << y;
+        return points;
+    };
+
+    fake->addEntry(FakeEntry{".Later", QVariant::Int, 3, 2, {1, 2, 3, 4, 5, 6}});
+    for (TarnTableWidget* t : {table, closed.data()}) {
+        QTRY_COMPARE_WITH_TIMEOUT(cellsOf(t), (QStringList{"1,2", "3,4", "5,6"}), 30000);
+        QVERIFY(!t->isSwapRowsAndColumns());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(pointsOf(plot), (QList<double>{1, 2, 3, 4, 5, 6}), 30000);
+
+    QVERIFY(closed->close());
+    QTRY_VERIFY_WITH_TIMEOUT(closed.isNull(), 30000);
+
+    fake->withdraw("fake.Later");
+    fake->publishValues(".Profile", {7.0}, 0);
+    fake->settle();
+    fake->addEntry(FakeEntry{".Later", QVariant::Double, 1, 4, {1.5, 2.5, 3.5, 4.5}});
+    QTRY_COMPARE_WITH_TIMEOUT(cellsOf(table), (QStringList{"1.5", "2.5", "3.5", "4.5"}), 30000);
+    QVERIFY(table->isSwapRowsAndColumns());
+    QTRY_COMPARE_WITH_TIMEOUT(pointsOf(plot), (QList<double>{1.5, 2.5, 3.5, 4.5}), 30000);
+    fake->publishValues(".Later", {9.25}, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(cellsOf(table), (QStringList{"1.5", "2.5", "3.5", "9.25"}), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(pointsOf(plot), (QList<double>{1.5, 2.5, 3.5, 9.25}), 30000);
+    fake->settle();
+    QCOMPARE(fake->requests("fake.Later").size(), 0);
 }
