@@ -4,6 +4,7 @@
 
 #include "cdplugintestfixture.h"
 #include "fakepublisher.h"
+#include "storedsetting.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -29,6 +30,8 @@ private slots:
     void settingsInForceComeBack_data();
     void settingsInForceComeBack();
     void logKeepsRepeatedLinesOverARestart();
+    void storedRowSelectionNamingNoRow_data();
+    void storedRowSelectionNamingNoRow();
 
 };
 
@@ -590,6 +593,74 @@ void TestCdRestarts::logKeepsRepeatedLinesOverARestart()
     QVERIFY(restored.at(0).toString().contains(QStringLiteral("starting up")));
     QVERIFY(restored.at(1).toString().contains(QStringLiteral("shutting down")));
     QCOMPARE(restored.mid(2), shifted.mid(0, 478));
+    unload();
+}
+
+void TestCdRestarts::storedRowSelectionNamingNoRow_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<QString>("trigger"); // writes the engine's row into the table
+
+    const QString targets = QStringLiteral(".MappedTargetProfile.Array");
+    const QString targetRow = QStringLiteral(".MappedTargetProfile.Index");
+    const QString sets = QStringLiteral(".Actuator.StoredSetpoint.Array");
+    const QString setRow = QStringLiteral(".Actuator.StoredSetpoint.Index");
+    const QString clear = QStringLiteral(".MappedTargetProfile.Clear");
+    const QString save = QStringLiteral(".Actuator.StoredSetpoint.Save");
+    QTest::newRow("target row past the table") << targets << targetRow << QVariant(9) << "int" << clear;
+    QTest::newRow("target row below the table") << targets << targetRow << QVariant(-3) << "int" << clear;
+    QTest::newRow("target row no number") << targets << targetRow << QVariant(QStringLiteral("x")) << "QString"
+                                          << clear;
+    QTest::newRow("setpoint set past the table") << sets << setRow << QVariant(7) << "int" << save;
+    QTest::newRow("setpoint set below the table") << sets << setRow << QVariant(-1) << "int" << save;
+}
+
+// A row selection edited in the stored settings to a row the six-row table does not have: after
+// the restart the selection in force and shown is a row of the table, and what the control then
+// writes into the table (a cleared target, saved setpoints) lands in that row alone, the others
+// keeping what they held.
+void TestCdRestarts::storedRowSelectionNamingNoRow()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, selection);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, typeName);
+    QFETCH(QString, trigger);
+    const QString name = QStringLiteral("rowsel_") +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(name);
+    loadOn(name);
+    TarnVArray rows;
+    for (int i = 0; i < 60; ++i)
+        rows.append(QVariant(100.0 + i));
+    QCOMPARE(request(table, rows), 1);
+    QCOMPARE(request(selection, TarnVArray{3}), 1);
+    unload();
+    QVERIFY(tarl::test::storeSetting(database, selection, {stored}, typeName));
+
+    loadOn(name);
+    const int shown = value(selection).toInt();
+    int held = -1;
+    runIn(plugin, [&] {
+        held = selection.startsWith(QStringLiteral(".Mapped")) ? in()->MappedTargetProfileIndex
+                                                               : in()->ActuatorStoredSetpointIndex;
+    });
+    QVERIFY2(held >= 0 && held < 6, qPrintable(QString::number(held)));
+    QCOMPARE(shown, held);
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{2}), 1);
+    QCOMPARE(request(trigger, TarnVArray{true}), 1);
+    const QVariantList after = vlist(values(table));
+    QCOMPARE(after.size(), 60);
+    // The selected row took the control's row: the cleared target, or the setpoints in force.
+    const QVariantList written = selection.startsWith(QStringLiteral(".Mapped"))
+                                     ? QVariantList{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}
+                                     : vlist(values(QStringLiteral(".Actuator.Setpoint.Array")));
+    QCOMPARE(written.size(), 10);
+    for (int i = 0; i < 60; ++i)
+        QCOMPARE(after.at(i).toDouble(), i / 10 == held ? written.at(i % 10).toDouble() : 100.0 + i);
     unload();
 }
 
