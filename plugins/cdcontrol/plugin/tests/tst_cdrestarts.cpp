@@ -30,6 +30,8 @@ private slots:
     void settingsInForceComeBack_data();
     void settingsInForceComeBack();
     void logKeepsRepeatedLinesOverARestart();
+    void linkedTargetLeftToItsSourceWhileTheTableChanges_data();
+    void linkedTargetLeftToItsSourceWhileTheTableChanges();
     void storedRowSelectionNamingNoRow_data();
     void storedRowSelectionNamingNoRow();
 
@@ -594,6 +596,83 @@ void TestCdRestarts::logKeepsRepeatedLinesOverARestart()
     QVERIFY(restored.at(1).toString().contains(QStringLiteral("shutting down")));
     QCOMPARE(restored.mid(2), shifted.mid(0, 478));
     unload();
+}
+
+void TestCdRestarts::linkedTargetLeftToItsSourceWhileTheTableChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("index");
+    TarnVArray row;
+    for (int i = 0; i < 10; ++i)
+        row.append(QVariant(i % 2 ? 2.0 : -2.0));
+    QTest::newRow("row in force written") << ".MappedTargetProfile.Array" << QVariant::fromValue(row) << 0;
+    QTest::newRow("other row selected") << ".MappedTargetProfile.Index" << QVariant(2) << 0;
+    QTest::newRow("target cleared") << ".MappedTargetProfile.Clear" << QVariant(true) << 0;
+}
+
+// A databox target an installer linked to another plug-in's publication (the mill's own target)
+// follows that source while the control runs, too: a target table written, another row selected
+// or the target cleared spreads nothing into it, which would go on to the source over its own
+// target; the target in force stays the one the source gives and the publication shows.
+void TestCdRestarts::linkedTargetLeftToItsSourceWhileTheTableChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(QVariant, value);
+    QFETCH(int, index);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString name = QStringLiteral("linked_run_") + tag;
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(name);
+    const QString source = QStringLiteral("mill_run_") + tag;
+    loadOn(name);
+    TarnVArray rows;
+    for (int i = 0; i < 60; ++i)
+        rows.append(QVariant(i >= 20 && i < 30 ? 1.0 + (i - 20) : 0.5));
+    QCOMPARE(request(QStringLiteral(".MappedTargetProfile.Array"), rows), 1);
+    unload();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("installer_run"));
+        db.setDatabaseName(database);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral(
+            "UPDATE TarnPublications SET subscriber = ?, subindex = 0, subcount = 0 WHERE alias = ?"));
+        query.addBindValue(source + QStringLiteral(".Value"));
+        query.addBindValue(QStringLiteral(".CdControl.TargetProfile.Array"));
+        QVERIFY(query.exec());
+        QCOMPARE(query.numRowsAffected(), 1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("installer_run"));
+    tarl::test::FakeEntry entry;
+    entry.name = QStringLiteral(".Value");
+    entry.type = QVariant::Double;
+    entry.columns = 100;
+    for (int i = 0; i < 100; ++i)
+        entry.values << 7.0;
+    auto* mill = new tarl::test::FakePublisher({entry});
+    mill->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
+    const tarl::PLUGINID millId = harness->registerPlugin(mill, source);
+
+    loadOn(name);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".CdControl.TargetProfile.Array")).value(99).toDouble(), 7.0,
+                              30000);
+    runIn(plugin, [] {});
+    mill->settle(30000);
+    mill->clearRequests();
+
+    const TarnVArray given = value.canConvert<TarnVArray>() && value.userType() == qMetaTypeId<TarnVArray>()
+                                 ? value.value<TarnVArray>()
+                                 : TarnVArray{value};
+    QCOMPARE(request(change, given, index), 1);
+    runIn(plugin, [] {});
+    mill->settle(30000);
+    QVERIFY2(mill->requests().isEmpty(), "the spread table was written into the mill's target");
+    QCOMPARE(mill->stored(QStringLiteral(".Value")).value(50).toDouble(), 7.0);
+    QCOMPARE(values(QStringLiteral(".CdControl.TargetProfile.Array")).value(50).toDouble(), 7.0);
+    QCOMPARE(inForce(in()->CdControlTargetProfileArray).value(50).toDouble(), 7.0);
+    unload();
+    harness->unload(millId);
 }
 
 void TestCdRestarts::storedRowSelectionNamingNoRow_data()
