@@ -259,7 +259,6 @@ CD_ARRAY_HOOK(UpdateChangesMappedErrorProfileStats, DoubleArray, MappedErrorProf
 CD_ARRAY_HOOK(UpdateChangesMappedErrorProfileArray, DoubleArray, MappedErrorProfileArray, Silent)
 CD_ARRAY_HOOK(UpdateChangesMappedTargetProfileStats, DoubleArray, MappedTargetProfileStats, Silent)
 CD_ARRAY_HOOK(UpdateChangesCdControlTargetProfileStats, DoubleArray, CdControlTargetProfileStats, Silent)
-CD_ARRAY_HOOK(UpdateChangesCdControlTargetProfileArray, DoubleArray, CdControlTargetProfileArray, Silent)
 CD_ARRAY_HOOK(UpdateChangesCdControlErrorProfileStats, DoubleArray, CdControlErrorProfileStats, Silent)
 CD_ARRAY_HOOK(UpdateChangesCdControlErrorProfileArray, DoubleArray, CdControlErrorProfileArray, Report)
 CD_ARRAY_HOOK(UpdateChangesCdControlPositionDeltaStats, DoubleArray, CdControlPositionDeltaStats, Report)
@@ -297,6 +296,23 @@ CD_ARRAY_HOOK(UpdateChangesImpactZoneModes, BoolArray, ImpactZoneModes, Report)
 #undef CD_SCALAR_HOOK
 #undef CD_SETTING_ARRAY_HOOK
 #undef CD_SETTING_SCALAR_HOOK
+
+// A databox target an installer linked to another plug-in's publication (the mill's own target)
+// is that source's. A target spread from the table (a row written or selected, cleared or
+// sampled) would go on to the source, over its own target, and without it stand in force unseen
+// behind the target shown: the target shown is taken back, and no new target was published.
+int CdControlInstance::UpdateChangesCdControlTargetProfileArray(const DoubleArray& values, int index, int count)
+{
+    CdControlPublication* target = pub.CdControlTargetProfileArray;
+    if (target && target->followsASource()) {
+        TarnVArray shown;
+        if (target->RequestData(shown, 0, 0) > 0)
+            CheckCdControlTargetProfileArray(shown, 0);
+        return 0;
+    }
+    return publishArrayHook(target, values, index, count,
+                            "cdcontrol::CdControlInstance::UpdateChangesCdControlTargetProfileArray", Silent);
+}
 
 int CdControlInstance::UpdateChangesActuatorFeedbackHistory(const TarnVArray& values, int index, int count)
 {

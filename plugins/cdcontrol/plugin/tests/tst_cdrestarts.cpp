@@ -4,6 +4,7 @@
 
 #include "cdplugintestfixture.h"
 #include "fakepublisher.h"
+#include "storedsetting.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -29,6 +30,10 @@ private slots:
     void settingsInForceComeBack_data();
     void settingsInForceComeBack();
     void logKeepsRepeatedLinesOverARestart();
+    void linkedTargetLeftToItsSourceWhileTheTableChanges_data();
+    void linkedTargetLeftToItsSourceWhileTheTableChanges();
+    void storedRowSelectionNamingNoRow_data();
+    void storedRowSelectionNamingNoRow();
 
 };
 
@@ -590,6 +595,151 @@ void TestCdRestarts::logKeepsRepeatedLinesOverARestart()
     QVERIFY(restored.at(0).toString().contains(QStringLiteral("starting up")));
     QVERIFY(restored.at(1).toString().contains(QStringLiteral("shutting down")));
     QCOMPARE(restored.mid(2), shifted.mid(0, 478));
+    unload();
+}
+
+void TestCdRestarts::linkedTargetLeftToItsSourceWhileTheTableChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("index");
+    TarnVArray row;
+    for (int i = 0; i < 10; ++i)
+        row.append(QVariant(i % 2 ? 2.0 : -2.0));
+    QTest::newRow("row in force written") << ".MappedTargetProfile.Array" << QVariant::fromValue(row) << 0;
+    QTest::newRow("other row selected") << ".MappedTargetProfile.Index" << QVariant(2) << 0;
+    QTest::newRow("target cleared") << ".MappedTargetProfile.Clear" << QVariant(true) << 0;
+}
+
+// A databox target an installer linked to another plug-in's publication (the mill's own target)
+// follows that source while the control runs, too: a target table written, another row selected
+// or the target cleared spreads nothing into it, which would go on to the source over its own
+// target; the target in force stays the one the source gives and the publication shows.
+void TestCdRestarts::linkedTargetLeftToItsSourceWhileTheTableChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(QVariant, value);
+    QFETCH(int, index);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString name = QStringLiteral("linked_run_") + tag;
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(name);
+    const QString source = QStringLiteral("mill_run_") + tag;
+    loadOn(name);
+    TarnVArray rows;
+    for (int i = 0; i < 60; ++i)
+        rows.append(QVariant(i >= 20 && i < 30 ? 1.0 + (i - 20) : 0.5));
+    QCOMPARE(request(QStringLiteral(".MappedTargetProfile.Array"), rows), 1);
+    unload();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("installer_run"));
+        db.setDatabaseName(database);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral(
+            "UPDATE TarnPublications SET subscriber = ?, subindex = 0, subcount = 0 WHERE alias = ?"));
+        query.addBindValue(source + QStringLiteral(".Value"));
+        query.addBindValue(QStringLiteral(".CdControl.TargetProfile.Array"));
+        QVERIFY(query.exec());
+        QCOMPARE(query.numRowsAffected(), 1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("installer_run"));
+    tarl::test::FakeEntry entry;
+    entry.name = QStringLiteral(".Value");
+    entry.type = QVariant::Double;
+    entry.columns = 100;
+    for (int i = 0; i < 100; ++i)
+        entry.values << 7.0;
+    auto* mill = new tarl::test::FakePublisher({entry});
+    mill->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
+    const tarl::PLUGINID millId = harness->registerPlugin(mill, source);
+
+    loadOn(name);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".CdControl.TargetProfile.Array")).value(99).toDouble(), 7.0,
+                              30000);
+    runIn(plugin, [] {});
+    mill->settle(30000);
+    mill->clearRequests();
+
+    const TarnVArray given = value.canConvert<TarnVArray>() && value.userType() == qMetaTypeId<TarnVArray>()
+                                 ? value.value<TarnVArray>()
+                                 : TarnVArray{value};
+    QCOMPARE(request(change, given, index), 1);
+    runIn(plugin, [] {});
+    mill->settle(30000);
+    QVERIFY2(mill->requests().isEmpty(), "the spread table was written into the mill's target");
+    QCOMPARE(mill->stored(QStringLiteral(".Value")).value(50).toDouble(), 7.0);
+    QCOMPARE(values(QStringLiteral(".CdControl.TargetProfile.Array")).value(50).toDouble(), 7.0);
+    QCOMPARE(inForce(in()->CdControlTargetProfileArray).value(50).toDouble(), 7.0);
+    unload();
+    harness->unload(millId);
+}
+
+void TestCdRestarts::storedRowSelectionNamingNoRow_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("typeName");
+    QTest::addColumn<QString>("trigger"); // writes the engine's row into the table
+
+    const QString targets = QStringLiteral(".MappedTargetProfile.Array");
+    const QString targetRow = QStringLiteral(".MappedTargetProfile.Index");
+    const QString sets = QStringLiteral(".Actuator.StoredSetpoint.Array");
+    const QString setRow = QStringLiteral(".Actuator.StoredSetpoint.Index");
+    const QString clear = QStringLiteral(".MappedTargetProfile.Clear");
+    const QString save = QStringLiteral(".Actuator.StoredSetpoint.Save");
+    QTest::newRow("target row past the table") << targets << targetRow << QVariant(9) << "int" << clear;
+    QTest::newRow("target row below the table") << targets << targetRow << QVariant(-3) << "int" << clear;
+    QTest::newRow("target row no number") << targets << targetRow << QVariant(QStringLiteral("x")) << "QString"
+                                          << clear;
+    QTest::newRow("setpoint set past the table") << sets << setRow << QVariant(7) << "int" << save;
+    QTest::newRow("setpoint set below the table") << sets << setRow << QVariant(-1) << "int" << save;
+}
+
+// A row selection edited in the stored settings to a row the six-row table does not have: after
+// the restart the selection in force and shown is a row of the table, and what the control then
+// writes into the table (a cleared target, saved setpoints) lands in that row alone, the others
+// keeping what they held.
+void TestCdRestarts::storedRowSelectionNamingNoRow()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, selection);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, typeName);
+    QFETCH(QString, trigger);
+    const QString name = QStringLiteral("rowsel_") +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(name);
+    loadOn(name);
+    TarnVArray rows;
+    for (int i = 0; i < 60; ++i)
+        rows.append(QVariant(100.0 + i));
+    QCOMPARE(request(table, rows), 1);
+    QCOMPARE(request(selection, TarnVArray{3}), 1);
+    unload();
+    QVERIFY(tarl::test::storeSetting(database, selection, {stored}, typeName));
+
+    loadOn(name);
+    const int shown = value(selection).toInt();
+    int held = -1;
+    runIn(plugin, [&] {
+        held = selection.startsWith(QStringLiteral(".Mapped")) ? in()->MappedTargetProfileIndex
+                                                               : in()->ActuatorStoredSetpointIndex;
+    });
+    QVERIFY2(held >= 0 && held < 6, qPrintable(QString::number(held)));
+    QCOMPARE(shown, held);
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{2}), 1);
+    QCOMPARE(request(trigger, TarnVArray{true}), 1);
+    const QVariantList after = vlist(values(table));
+    QCOMPARE(after.size(), 60);
+    // The selected row took the control's row: the cleared target, or the setpoints in force.
+    const QVariantList written = selection.startsWith(QStringLiteral(".Mapped"))
+                                     ? QVariantList{0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}
+                                     : vlist(values(QStringLiteral(".Actuator.Setpoint.Array")));
+    QCOMPARE(written.size(), 10);
+    for (int i = 0; i < 60; ++i)
+        QCOMPARE(after.at(i).toDouble(), i / 10 == held ? written.at(i % 10).toDouble() : 100.0 + i);
     unload();
 }
 

@@ -28,6 +28,7 @@ private slots:
     void simulationStartLeavesLinkedSettingsToTheirSource_data();
     void simulationStartLeavesLinkedSettingsToTheirSource();
     void reelLimitsChangedWhileAReelIsOpen();
+    void unloadedWhileTheSimulationRuns();
 
 };
 
@@ -352,6 +353,54 @@ void TestCdResultStories::reelLimitsChangedWhileAReelIsOpen()
     QCOMPARE(vlist(values(history)).value(0).toDouble(), 501.0);
     QCOMPARE(vlist(values(history)).mid(16, 16), closed);
     QCOMPARE(vlist(values(mappedHistory)).mid(16, 16), mappedClosed);
+    unload();
+}
+
+// An instance unloaded while its simulation runs fast, with a window's write into its filtered
+// profile still on its way, leaves no publication behind. Loaded again on the same database it
+// takes the simulation up again from its stored cycle times, and a watcher that stayed sees its
+// results come again.
+void TestCdResultStories::unloadedWhileTheSimulationRuns()
+{
+    const QString name = QStringLiteral("running_unload");
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(name);
+    loadOn(name);
+    QCOMPARE(request(QStringLiteral(".Simulation.ScannerCycleTime"), TarnVArray{0.05}), 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.SystemCycleTime"), TarnVArray{0.05}), 1);
+    QCOMPARE(request(QStringLiteral(".Simulation.Initialize"), TarnVArray{true}), 1);
+
+    // A whole history row per filtered profile, and the mapped profile of the simulated level.
+    const auto mappedRow = [](const TarnVArray& v, int index) {
+        // Zones at the edges may lie outside the sheet and show 0.
+        if (index != 0 || v.size() != 10)
+            return false;
+        int level = 0;
+        for (const QVariant& x : v)
+            level += x.toDouble() > 1.0 ? 1 : 0;
+        return level >= 5;
+    };
+    bool ok = false;
+    harness->waitForValue(name + QStringLiteral(".MappedProfile.History"), mappedRow, 30000, &ok);
+    QVERIFY(ok);
+
+    TarnVArray part;
+    for (int i = 0; i < 20; ++i)
+        part.append(QVariant(40.0 + i % 3));
+    QVERIFY(harness->requestUpdate(name + QStringLiteral(".FilteredProfile.Array"), part, 30));
+    unload();
+    QCOMPARE(publicationNames(harness->probe(), name + QStringLiteral(".")), QStringList());
+
+    load(name, database);
+    QVERIFY(in());
+    QCOMPARE(value(QStringLiteral(".Simulation.ScannerCycleTime")).toDouble(), 0.05);
+    ok = false;
+    const TarnVArray row =
+        harness->waitForValue(name + QStringLiteral(".MappedProfile.History"), mappedRow, 30000, &ok);
+    QVERIFY(ok);
+    for (const QVariant& x : row)
+        QVERIFY(std::isfinite(x.toDouble()));
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".CdControl.AdaptiveGain")).toDouble() > 1.0, 30000);
+    stopCycles();
     unload();
 }
 

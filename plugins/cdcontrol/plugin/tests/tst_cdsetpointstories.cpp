@@ -4,6 +4,7 @@
 
 #include "cdplugintestfixture.h"
 #include "algo/profilestatistics.h"
+#include "linkedrow.h"
 #include "storedsetting.h"
 
 #include <QTest>
@@ -29,6 +30,7 @@ private slots:
     void bumpTestOverACountChange();
     void mappingOverARestart_data();
     void mappingOverARestart();
+    void slowActuatorsWhileTheirDriverIsGoneAndBack();
 };
 
 void TestCdSetpointStories::initTestCase()
@@ -327,6 +329,108 @@ void TestCdSetpointStories::bumpTestOverACountChange()
     QCOMPARE(shown.value(zoneHigh - 1).toDouble(), databoxHigh);
     QCOMPARE(perZone, (databoxHigh - databoxLow) / (zoneHigh - zoneLow));
     unload();
+}
+
+// Slow actuators, commanded beyond their setpoints, whose real feedbacks come from a driver's
+// publication: the driver goes away while the model runs, and comes back reporting other
+// positions. While it is gone nothing that is no number nor a command outside the range reaches
+// the real setpoints; once back, the modelled feedbacks lag towards what it reports.
+void TestCdSetpointStories::slowActuatorsWhileTheirDriverIsGoneAndBack()
+{
+    const QString name = QStringLiteral("slowdriver");
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(name);
+    const QString driverName = QStringLiteral("slowdriver_source");
+    loadOn(name);
+    const QList<QPair<QString, QVariant>> settings{{QStringLiteral(".Actuator.NoRealFeedbacks"), false},
+                                                   // Slow enough that no wait below sees them settle.
+                                                   {QStringLiteral(".Actuator.TimeConstant"), 1000.0},
+                                                   {QStringLiteral(".Actuator.AccelerationMode"), true},
+                                                   {QStringLiteral(".Actuator.GlobalMode"), 2}};
+    for (const auto& setting : settings)
+        QCOMPARE(request(setting.first, TarnVArray{setting.second}), 1);
+    unload();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("installer_driver"));
+        db.setDatabaseName(database);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral(
+            "UPDATE TarnPublications SET subscriber = ?, subindex = 0, subcount = 0 WHERE alias = ?"));
+        query.addBindValue(driverName + QStringLiteral(".Value"));
+        query.addBindValue(QStringLiteral(".Actuator.FeedbackReal.Array"));
+        QVERIFY(query.exec());
+        QCOMPARE(query.numRowsAffected(), 1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("installer_driver"));
+
+    tarl::test::FakeEntry positions;
+    positions.name = QStringLiteral(".Value");
+    positions.type = QVariant::Double;
+    positions.columns = 10;
+    for (int i = 0; i < 10; ++i)
+        positions.values << 100.0;
+    auto* driver = new tarl::test::FakePublisher({positions});
+    driver->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
+    const tarl::PLUGINID driverId = harness->registerPlugin(driver, driverName);
+
+    loadOn(name);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Actuator.FeedbackReal.Array")).value(9).toDouble(), 100.0,
+                              30000);
+    TarnVArray setpoints;
+    for (int i = 0; i < 10; ++i)
+        setpoints.append(QVariant(600.0));
+    QCOMPARE(request(QStringLiteral(".Actuator.Setpoint.Array"), setpoints), 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.SystemCycleTime"), TarnVArray{0.05}), 1);
+
+    const auto commandsSound = [&] {
+        const TarnVArray commands = values(QStringLiteral(".Actuator.SetpointReal.Array"));
+        const TarnVArray feedbacks = values(QStringLiteral(".Actuator.Feedback.Array"));
+        if (commands.size() != 10 || feedbacks.size() != 10)
+            return QStringLiteral("shape %1, %2").arg(commands.size()).arg(feedbacks.size());
+        for (int i = 0; i < 10; ++i) {
+            const double c = commands.at(i).toDouble();
+            const double f = feedbacks.at(i).toDouble();
+            if (!std::isfinite(c) || c < -2000.0 || c > 2000.0 || !std::isfinite(f) || f < -2000.0 || f > 2000.0)
+                return QStringLiteral("zone %1: command %2, feedback %3").arg(i).arg(c).arg(f);
+        }
+        return QString();
+    };
+    const auto feedback = [&](int zone) {
+        return values(QStringLiteral(".Actuator.Feedback.Array")).value(zone).toDouble();
+    };
+    const auto reported = [&](double position) {
+        QVariantList all;
+        for (int i = 0; i < 10; ++i)
+            all << position;
+        return all;
+    };
+    // The actuators start where the driver reports them; it reports them moving, and the
+    // feedbacks lag after them while the commands reach beyond the setpoints.
+    driver->publishValues(QStringLiteral(".Value"), reported(300.0));
+    QTRY_VERIFY_WITH_TIMEOUT(feedback(0) > 110.0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(values(QStringLiteral(".Actuator.SetpointReal.Array")).value(0).toDouble() > 600.0,
+                             30000);
+    QVERIFY2(commandsSound().isEmpty(), qPrintable(commandsSound()));
+
+    // The driver goes: the model runs on towards what it last reported.
+    driver->withdraw(QStringLiteral(".Value"));
+    const double lagged = feedback(0);
+    QTRY_VERIFY_WITH_TIMEOUT(feedback(0) > lagged + 5.0, 60000);
+    QVERIFY2(commandsSound().isEmpty(), qPrintable(commandsSound()));
+    QCOMPARE(values(QStringLiteral(".Actuator.FeedbackReal.Array")).value(3).toDouble(), 300.0);
+
+    // It comes back reporting the actuators lower: the feedbacks follow them down.
+    positions.values = reported(50.0);
+    driver->addEntry(positions);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Actuator.FeedbackReal.Array")).value(3).toDouble(), 50.0,
+                              30000);
+    const double back = feedback(3);
+    QTRY_VERIFY_WITH_TIMEOUT(feedback(3) < back - 5.0, 60000);
+    QVERIFY2(commandsSound().isEmpty(), qPrintable(commandsSound()));
+    stopCycles();
+    unload();
+    harness->unload(driverId);
 }
 
 QTEST_MAIN(TestCdSetpointStories)

@@ -1,0 +1,210 @@
+// The whole control chain against the scanner simulation, with something changed while the loop
+// is at work: a setting of the movement model, the gain, the selected target row, a profile
+// written from outside, the identification written back. Whatever changed, the chain carries only
+// numbers, the actuators stay within their ranges and the loop settles again.
+
+#include "controlchain.h"
+
+#include "algo/profilestatistics.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace cdcontrol;
+
+namespace {
+
+bool finiteArray(const DoubleArray& a)
+{
+    for (double x : a)
+        if (!std::isfinite(x))
+            return false;
+    return true;
+}
+
+double twoSigma(const DoubleArray& profile)
+{
+    DoubleArray stats;
+    if (!tarl::ProfileStatistics::CalculateProfileStatistics(profile, stats, 1, 0, 0))
+        return -1.0;
+    return stats[6];
+}
+
+enum Change {
+    LagToDirect,         // slow actuators become fast ones while an action is on its way
+    DirectToLag,         // and the other way
+    RelativeGainTaken,   // a new relative gain takes the current level as its reference
+    TargetRowSelected,   // another row of the target table is selected
+    FilteredWrittenPart, // a window writes part of the filtered profile
+    CorrelationEnabled,  // the identification starts to move the bump-test databoxes
+    StepsCoarsened,      // the actuators' step grid becomes coarse
+};
+
+} // namespace
+
+class TestCdChainStories : public QObject {
+    Q_OBJECT
+
+private slots:
+    void changedWhileTheLoopRuns_data();
+    void changedWhileTheLoopRuns();
+};
+
+void TestCdChainStories::changedWhileTheLoopRuns_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<double>("timeConstant");
+    QTest::addColumn<bool>("acceleration");
+
+    QTest::newRow("slow accelerated actuators become fast") << int(LagToDirect) << 150.0 << true;
+    QTest::newRow("fast actuators become slow and accelerated") << int(DirectToLag) << 20.0 << false;
+    QTest::newRow("relative gain takes the level as reference") << int(RelativeGainTaken) << 20.0 << false;
+    QTest::newRow("another target row selected") << int(TargetRowSelected) << 20.0 << false;
+    QTest::newRow("part of the filtered profile written") << int(FilteredWrittenPart) << 150.0 << true;
+    QTest::newRow("identification written back") << int(CorrelationEnabled) << 20.0 << false;
+    QTest::newRow("coarse step grid, slow accelerated actuators") << int(StepsCoarsened) << 150.0 << true;
+}
+
+void TestCdChainStories::changedWhileTheLoopRuns()
+{
+    QFETCH(int, change);
+    QFETCH(double, timeConstant);
+    QFETCH(bool, acceleration);
+    const int zones = 20;
+    const int databoxes = 200;
+
+    RecordingCalculations e;
+    e.VerboseLevel = 0;
+    e.start(zones, databoxes);
+    e.RecalculateModel(0);
+    // Bump-test zones inside the sheet, at the databoxes the mapping gives them.
+    e.BumpTestZoneLow = 5;
+    e.BumpTestZoneHigh = 16;
+    e.BumpTestDataboxLow = std::round(e.CdControlMapping[4]);
+    e.BumpTestDataboxHigh = std::round(e.CdControlMapping[15]);
+    e.RecalculateModel(0);
+    routeControlChain(e);
+    e.remainingDelayStarts = true;
+    e.ActuatorTimeConstant = timeConstant;
+    e.ActuatorAccelerationMode = acceleration;
+    e.SimulationRandomBump = 0.0;
+    e.AdaptiveGain = 50.0;
+    // The simulated sheet responds 3 databoxes further than the control's model says.
+    if (change == CorrelationEnabled) {
+        e.SimulationLowerOffset = 3.0;
+        e.SimulationUpperOffset = 3.0;
+    }
+    const double bumpLow = e.BumpTestDataboxLow;
+    const double bumpHigh = e.BumpTestDataboxHigh;
+    bool moved = false;
+
+    std::srand(2024);
+    e.InitializeSimulation();
+    for (int k = 0; k < zones; ++k)
+        e.InitialFeedback[k] += 150.0 * std::sin(2 * M_PI * k / 7.0) + 60.0 * std::cos(2 * M_PI * k / 3.3);
+
+    const int changeAt = 12;
+    const int scans = 60;
+    QList<double> sigmas;
+    for (int scan = 0; scan < scans; ++scan) {
+        if (scan == changeAt) {
+            switch (Change(change)) {
+            case LagToDirect:
+                e.ActuatorTimeConstant = 20.0;
+                e.LeaveActuatorMovementModel();
+                break;
+            case DirectToLag:
+                e.ActuatorTimeConstant = 150.0;
+                e.ActuatorAccelerationMode = true;
+                break;
+            case RelativeGainTaken:
+                e.ActuatorRelativeGain = 30.0;
+                e.CalculateCdControlAdaptiveGain(true);
+                break;
+            case TargetRowSelected: {
+                // Row 3 of the table holds a gentle shape; the engine takes it as the row in force.
+                e.MappedTargetProfileIndex = 3;
+                TarnVArray table;
+                for (int i = 0; i < 6 * zones; ++i)
+                    table.append(i / zones == 3 ? 0.4 * std::sin(2 * M_PI * (i % zones) / 10.0) : 0.0);
+                e.CheckMappedTargetProfileArray(table, 0);
+                break;
+            }
+            case FilteredWrittenPart: {
+                TarnVArray part;
+                for (int j = 0; j < 30; ++j)
+                    part.append(e.FilteredProfileArray[80 + j] + 2.0);
+                e.CheckFilteredProfileArray(part, 80);
+                break;
+            }
+            case CorrelationEnabled:
+                e.CdControlCorrelationEnable = true;
+                e.CdControlCorrelationDepth = 1;
+                break;
+            case StepsCoarsened:
+                e.ActuatorStepsForFullRange = 41; // a step of 100
+                break;
+            }
+        }
+        e.clearCalls();
+        e.CalculateScannerSimulation();
+        for (int cycle = 0; cycle < 6 || (e.ControlActionPending && !e.AllZonesPositioned() && cycle < 400); ++cycle)
+            e.CalculateActuatorSystemCycle();
+        if (e.ControlActionPending)
+            e.MachineRemainingDelayExpired();
+        moved = moved || e.BumpTestDataboxLow != bumpLow || e.BumpTestDataboxHigh != bumpHigh;
+        // The identification moves them by what it finds, near where they were.
+        QVERIFY(std::fabs(e.BumpTestDataboxLow - bumpLow) <= 10.0 && std::fabs(e.BumpTestDataboxHigh - bumpHigh) <= 10.0);
+
+        // The adjusted mapped profile is the profile less the target in force.
+        sigmas << twoSigma(e.MappedProfileAdjusted);
+        const QList<QPair<QString, const DoubleArray*>> arrays{
+            {"setpoints", &e.ActuatorSetpointArray},
+            {"real setpoints", &e.ActuatorSetpointRealArray},
+            {"feedbacks", &e.ActuatorFeedbackArray},
+            {"real feedbacks", &e.ActuatorFeedbackRealArray},
+            {"filtered profile", &e.FilteredProfileArray},
+            {"mapped profile", &e.MappedProfileArray},
+            {"error profile", &e.CdControlErrorProfileArray},
+            {"model delta", &e.CdControlModelDeltaArray},
+            {"sensor delta", &e.CdControlSensorDeltaArray},
+            {"target", &e.CdControlTargetProfileArray},
+            {"correlation", &e.CdControlCorrelationCoeff}};
+        for (const auto& a : arrays)
+            QVERIFY2(finiteArray(*a.second), qPrintable(QString("scan %1: %2").arg(scan).arg(a.first)));
+        for (const RecordingCalculations::Call& c : qAsConst(e.calls))
+            for (const QVariant& v : c.values)
+                if (v.userType() == QMetaType::Double)
+                    QVERIFY2(std::isfinite(v.toDouble()), qPrintable(QString("scan %1: %2").arg(scan).arg(c.hook)));
+        QVERIFY2(std::isfinite(e.AdaptiveGain) && e.AdaptiveGain > 0.0, qPrintable(QString::number(e.AdaptiveGain)));
+        for (int k = 0; k < zones; ++k) {
+            QVERIFY(e.ActuatorSetpointArray[k] >= e.CdControlPositionMinimum - 1e-9);
+            QVERIFY(e.ActuatorSetpointArray[k] <= e.CdControlPositionMaximum + 1e-9);
+            QVERIFY(e.ActuatorSetpointRealArray[k] >= e.ActuatorPositionMinimum);
+            QVERIFY(e.ActuatorSetpointRealArray[k] <= e.ActuatorPositionMaximum);
+        }
+        QVERIFY(e.BumpTestDataboxLow >= 1 && e.BumpTestDataboxLow < e.BumpTestDataboxHigh
+                && e.BumpTestDataboxHigh <= databoxes);
+    }
+
+    QVERIFY2(!e.logLines.join('\n').contains("***"), qPrintable(e.logLines.join('\n')));
+    const double start = sigmas.first();
+    double end = 0.0;
+    for (int i = scans - 5; i < scans; ++i)
+        end += sigmas[i] / 5;
+    qInfo("2-sigma of the adjusted mapped profile: %.3f at the start, %.3f at the end", start, end);
+    QVERIFY2(start > 1.0, qPrintable(QString::number(start)));
+    QVERIFY2(end < 0.25 * start, qPrintable(QString("%1 -> %2").arg(start).arg(end)));
+    if (change == TargetRowSelected) {
+        // The row selected is the one in force, and spread onto the databoxes.
+        QCOMPARE(e.MappedTargetProfileArray[5], 0.4 * std::sin(2 * M_PI * 5 / 10.0));
+        QVERIFY(twoSigma(e.CdControlTargetProfileArray) > 0.1);
+    }
+    // Written back only once enabled, and then it moved them.
+    QCOMPARE(moved, change == CorrelationEnabled);
+}
+
+QTEST_GUILESS_MAIN(TestCdChainStories)
+#include "tst_cdchainstories.moc"
