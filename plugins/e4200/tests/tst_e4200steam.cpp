@@ -796,6 +796,85 @@ private slots:
         Fixture::park(d);
     }
 
+    // The poll cycle set below its limit while a tick runs, with the timer having fired again
+    // meanwhile: the running tick ends with its valves open as it should, no owed tick follows,
+    // and the driver stays idle until a valid cycle time starts the timer again.
+    void pollCycleStoppedWhileATickRuns()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name, setpoints({50.0, 25.0, 0.0, 100.0, 12.5, 33.3333}));
+        Fixture::inThread(
+            d, [d] { d->PollCycleTimeUpdated(0, 0, TarnVArray{30000}, 0, 1, QStringLiteral("test")); });
+        Fixture::inThread(d, [d] { d->timeoutPollCycleTimer(); });
+        Fixture::inThread(d, [d] { d->timeoutPollCycleTimer(); }); // owed while the tick runs
+        QVERIFY(d->tickRunning());
+        auto& platform = fixture.platform();
+        QVERIFY(platform.requestUpdate(name + ".System.PollCycleTime", TarnVArray{5}, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(!d->pollTimerActive(), 30000);
+        QVERIFY(d->tickRunning());
+        for (int guard = 0; guard < 10 && d->tickRunning(); ++guard) {
+            int delay = -1;
+            Fixture::inThread(d, [&] { delay = d->pendingDelay(); });
+            clock->advance(delay);
+            Fixture::inThread(d, [d] { d->runPendingStep(); });
+        }
+        QVERIFY(!d->tickRunning());
+        QCOMPARE(d->valvePosition(), 1);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0x11u);
+        QCOMPARE(writes(Simulator::writeLog()).size(), 2);
+
+        QVERIFY(platform.requestUpdate(name + ".System.PollCycleTime", TarnVArray{30000}, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(d->pollTimerActive(), 30000);
+        QCOMPARE(d->pollTimerInterval(), 30000);
+        QVERIFY(!d->tickRunning());
+        tick(d);
+        QCOMPARE(d->valvePosition(), 2);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0x22u);
+        Fixture::park(d);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+    }
+
+    // A Load refused for a rack without link: once the rack answers, the next Load assigns the
+    // addresses it could not check then, resumes the setpoints (one requested in between too) and
+    // serves every bank.
+    void loadAgainAfterARefusedLoad()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        fixture.store(name, setpoints({40.0, 60.0, 0.0, 0.0, 50.0, 0.0}));
+        Simulator::setOnline(rackOne(), false);
+        auto* d = new E4200Steam;
+        d->holdSteps(true);
+        d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+        auto& platform = fixture.platform();
+        const tarl::PLUGINID id = platform.registerPlugin(d, name, fixture.databaseOf(name));
+        QVERIFY(log.contains(
+            QStringLiteral("*** communication to at least one rack failed, so no further operations ***")));
+        QVERIFY(!d->pollTimerActive());
+        QVERIFY(platform.requestUpdate(name + ".Actuator.Setpoints", TarnVArray{75.0}, 4));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name + ".Actuator.Setpoints").value(4).toDouble(), 75.0,
+                                  30000);
+        platform.unload(id);
+
+        Simulator::setOnline(rackOne(), true);
+        E4200Steam* again = start(name);
+        QCOMPARE(toList(Fixture::values(again, name + ".Actuator.Addresses")).mid(0, 8),
+                 (QVariantList{"1:2:0", "1:1:0", "1:1:1", "1:1:2", "1:1:3", "1:2:1", "1:1:4", "1:1:5"}));
+        QCOMPARE(doubles(Fixture::values(again, name + ".Actuator.Setpoints")),
+                 (QVariantList{40.0, 60.0, 0.0, 0.0, 75.0, 0.0}));
+        // Zones 1 and 5 first: 40 % is 10.4 mA, 75 % 16 mA.
+        tick(again);
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 2).mid(0, 2), (QVector<double>{10.4, 16.0}));
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0x11u);
+        tick(again);
+        QCOMPARE(ints(Fixture::values(again, name + ".Actuator.SetpointsStatus")),
+                 (QVariantList{0, 4, 4, 4, 0, 4}));
+        QCOMPARE(doubles(Fixture::values(again, name + ".Actuator.Feedbacks")),
+                 (QVariantList{40.0, 0.0, 0.0, 0.0, 75.0, 0.0}));
+        Fixture::park(again);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+    }
+
     // A read that timed out makes the tick pass the rack over and its supervision drop the link:
     // the open valves stay open until Unload, which closes them on the rack, answering again.
     void unloadAfterATimeOutClosesTheValves()

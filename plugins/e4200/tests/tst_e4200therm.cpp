@@ -1026,6 +1026,9 @@ private slots:
         QTest::newRow("output status") << ".Actuator.SetpointsStatus" << QVariant(16);
         QTest::newRow("feedback status") << ".Actuator.FeedbacksStatus" << QVariant(16);
         QTest::newRow("rack shown lost") << ".Link.RackStatus" << QVariant(4);
+        QTest::newRow("slot count") << ".Info.NbrSlots" << QVariant(7);
+        QTest::newRow("system text") << ".Info.System" << QVariant(QStringLiteral("forged"));
+        QTest::newRow("module text") << ".Info.Modules" << QVariant(QStringLiteral("forged"));
     }
     void whatOnlyTheDriverStatesRefusesRequests()
     {
@@ -1149,6 +1152,80 @@ private slots:
         fixture.platform().unload(id);
         QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
         QCOMPARE(Simulator::digitalOutputs(other, 1), 0u);
+    }
+
+    // A switching write lost while the driver runs (a time-out, a dropped socket, a bad answer):
+    // the output is not left as the lost write found it. The rack gets the zone's state once it
+    // takes writes again, and the pulses after that keep their length.
+    void switchingWriteLostWhileRunning_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("time-out") << 2001;
+        QTest::newRow("socket dropped") << 2005;
+        QTest::newRow("bad answer") << 2004;
+    }
+    void switchingWriteLostWhileRunning()
+    {
+        QFETCH(int, code);
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        E4200Therm* d = start(name, settings(1, {50.0}, {1}));
+        runFor(d, 2300); // in the second pulse
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 1u);
+        Simulator::failNext(rackOne(), QStringLiteral("E42_DO_Writes"), code);
+        runFor(d, 400); // the switching off is lost
+        runFor(d, 5000);
+        const QList<double> lengths = pulseLengths(0);
+        QVERIFY(lengths.size() >= 5);
+        for (double length : lengths.mid(lengths.size() - 3))
+            QCOMPARE(length, 500.0);
+        const bool on = d->zone(0)->outputOn();
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), on ? 1u : 0u);
+        QCOMPARE(ints(Fixture::values(d, name + ".Link.RackStatus")).value(0).toInt(), 0);
+        Fixture::park(d);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+    }
+
+    // With the feedback plane each zone names its digital input beside its output. The input's
+    // status is reported apart from the output's: through a lost link and the rack's return both
+    // follow the rack, the zones switch again once it is back, and the table the installer gave
+    // is still the one the next run checks and uses.
+    void feedbackPlaneThroughALostLinkAndARestart()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        const QVariantList table{QStringLiteral("1:1:3"), QStringLiteral("1:2:5"), QStringLiteral("1:1:2"),
+                                 QStringLiteral("1:2:4")};
+        QList<Stored> s = settings(2, {50.0, 100.0}, {1, 2});
+        s << Stored{".System.NbrPlanes", 1, 1, {1}} << Stored{".Actuator.Addresses", 2, 2, table};
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, s, 0, &id);
+        QCOMPARE(d->planeCount(), 1);
+        QCOMPARE(toList(Fixture::values(d, name + ".Actuator.Addresses")), table);
+        runFor(d, 2500);
+        QCOMPARE(ints(Fixture::values(d, name + ".Actuator.SetpointsStatus")), (QVariantList{0, 0}));
+        QCOMPARE(ints(Fixture::values(d, name + ".Actuator.FeedbacksStatus")), (QVariantList{0, 0}));
+        QCOMPARE(pulseLengths(3), (QList<double>{500.0, 500.0}));
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 1u << 2);
+
+        Simulator::setOnline(rackOne(), false);
+        runFor(d, 2000);
+        const QVariantList away = ints(Fixture::values(d, name + ".Actuator.FeedbacksStatus"));
+        QVERIFY(away.value(0).toInt() != 0 && away.value(1).toInt() != 0);
+        QCOMPARE(away, ints(Fixture::values(d, name + ".Actuator.SetpointsStatus")));
+        Simulator::setDigitalOutputs(rackOne(), 1, 0);
+        Simulator::setOnline(rackOne(), true);
+        runFor(d, 3000);
+        QCOMPARE(ints(Fixture::values(d, name + ".Actuator.FeedbacksStatus")), (QVariantList{0, 0}));
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1) & (1u << 2), 1u << 2);
+        fixture.platform().unload(id);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+
+        E4200Therm* again = start(name, {}, 0, &id);
+        QCOMPARE(toList(Fixture::values(again, name + ".Actuator.Addresses")), table);
+        QCOMPARE(again->addressTable().value(1).toString(), QStringLiteral("1:2:5"));
+        runFor(again, 2500);
+        QCOMPARE(pulseLengths(3), (QList<double>{500.0, 500.0}));
+        QCOMPARE(ints(Fixture::values(again, name + ".Actuator.FeedbacksStatus")), (QVariantList{0, 0}));
+        fixture.platform().unload(id);
     }
 
     // Cycle time and phases changed between two runs, the setpoints kept: the next run lays the
