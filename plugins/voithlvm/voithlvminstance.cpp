@@ -39,6 +39,13 @@ const char* const PrefixSettingsName = "TarnPlugins";
 const char* const PrefixKey = "VoithLVM.Prefix";
 const char* const DefaultPrefixWord = "VoithLVM";
 
+// Whether a link-settings value can name a device server: a text (an empty one names none and
+// never connects, as does a value of no kind); a number or a switch is no address and port.
+bool namesADeviceServer(const QVariant& v)
+{
+    return v.isNull() || v.userType() == QMetaType::QString || v.userType() == QMetaType::QByteArray;
+}
+
 // Whether a requested value is exactly the int the link took from it.
 bool heldAsInt(const QVariant& requested, int inForce)
 {
@@ -95,8 +102,25 @@ void VoithLvmInstance::createLinkPublications()
     if (p) {
         TarnVArray now;
         p->RequestData(now, 0, 0);
-        linkSettings = now.isEmpty() ? QString() : now[0].toString();
-        p->UpdateChanges(now, 0, 0, QVariant(), 2);
+        const QVariant stored = now.value(0);
+        if (namesADeviceServer(stored)) {
+            linkSettings = stored.toString();
+        } else {
+            // A number or a switch read as text would be the address "5" or "true", looked up
+            // and connected to as a host name: the device server as delivered is taken instead.
+            linkSettings = v[0].toString();
+            lvmTrace("tarl::VoithLvmInstance::VoithLvmInstance")
+                << QStringLiteral("Voith LVM actuator: the stored link settings %1 name no device server, %2 taken")
+                       .arg(stored.toString(), linkSettings);
+        }
+        // Written over whatever stood there: Qt would call a switch equal to any text.
+        if (namesADeviceServer(stored))
+            p->UpdateChanges(now, 0, 0, QVariant(), 2);
+        else
+            p->Update(QVariant(linkSettings), 0, QStringLiteral("publisher"));
+        nextLinkSettings = linkSettings;
+        connect(p, &Publication::RequestedUpdateCompleted, this,
+                [this](TarnVArray values, int index, QVariant) { checkNextLinkSettings(values, index); });
     }
     lvmTrace("tarl::VoithLvmInstance::VoithLvmInstance")
         << QStringLiteral("Voith LVM actuator: link settings IP:port : %1").arg(linkSettings);
@@ -253,6 +277,28 @@ void VoithLvmInstance::checkNextLoadSetting(const QString& name, const TarnVArra
     // written back would be sent on to it, over the value the source holds.
     if (!linkedToASource(p))
         p->UpdateChanges(next, QVariant());
+}
+
+// The link settings are taken at the next load only. A request that names no device server (a
+// number, a switch) is refused now, with the text the next load is to take written back: stored,
+// it would be that load's host name.
+void VoithLvmInstance::checkNextLinkSettings(const TarnVArray& values, int index)
+{
+    if (index != 0 || values.size() != 1)
+        return;
+    BridgePublication* p = publication(QStringLiteral(".Link.Settings"));
+    if (!p)
+        return;
+    if (namesADeviceServer(values[0])) {
+        nextLinkSettings = values[0].toString();
+        return;
+    }
+    lvmTrace("tarl::VoithLvmInstance::checkNextLinkSettings")
+        << QStringLiteral("Voith LVM actuator: .Link.Settings %1 refused, %2 is taken at the next load")
+               .arg(values[0].toString(), nextLinkSettings);
+    // A setting linked to another plug-in's publication is left to that source.
+    if (!linkedToASource(p))
+        p->Update(QVariant(nextLinkSettings), 0, QStringLiteral("publisher"));
 }
 
 void VoithLvmInstance::createStatusPublications()

@@ -358,6 +358,7 @@ private:
     void createLinkPublications();
     void createStatusPublications();
     void checkNextLoadSetting(const QString& name, const TarnVArray& values, int index);
+    void checkNextLinkSettings(const TarnVArray& values, int index);
     void startLink();
     void simulatedSetpoints(TarnVArray& values) const;
     // The zone range [from, to) of a per-zone update, empty when the guard fails.
@@ -406,6 +407,8 @@ private:
     PluginInterface* plugin;
     QString prefix;
     QString linkSettings;
+    // The link settings the next load is to take (requested since this one).
+    QString nextLinkSettings;
     // The actuator system and zone count the next load is to take (requested since this one).
     int nextActuatorSystem = LVM47ModuleJet;
     int nextNbrZones = 10;

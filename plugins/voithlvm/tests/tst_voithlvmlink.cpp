@@ -81,6 +81,10 @@ private slots:
     void parseSettings();
     void connectsAndReconnects();
     void emptySettingsNeverConnect();
+    void storedSettingsThatAreNoText_data();
+    void storedSettingsThatAreNoText();
+    void settingsRequestedForTheNextLoad_data();
+    void settingsRequestedForTheNextLoad();
     void heartBeat();
     void linkStateIsTheLinksAlone_data();
     void linkStateIsTheLinksAlone();
@@ -203,6 +207,92 @@ void TestVoithLvmLink::emptySettingsNeverConnect()
     });
     QCOMPARE(tracesWith(QStringLiteral("connecting to")), QStringList());
     QCOMPARE(valuesOf(plugin, ".Link.Connected"), QStringLiteral("false"));
+    h.unload(id);
+}
+
+// What a link-settings publication holds now: its value as text and whether it is one.
+static QPair<QString, bool> heldSettings(VoithLvm* plugin)
+{
+    QPair<QString, bool> out;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        QVariant v;
+        lvm->publication(QStringLiteral(".Link.Settings"))->RequestData(v, 0);
+        out = qMakePair(v.toString(), v.userType() == QMetaType::QString);
+    });
+    return out;
+}
+
+void TestVoithLvmLink::storedSettingsThatAreNoText_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    // The decimal form of the loopback address: read as a host name it is 127.0.0.1.
+    QTest::newRow("a number") << QVariant(2130706433);
+    QTest::newRow("a fraction") << QVariant(2130706433.0);
+    QTest::newRow("a switch") << QVariant(true);
+}
+
+// The address and port are read at load only. A stored row that is no text (a number, a
+// switch) names no device server: read as text it would be looked up as the host "2130706433" or
+// "true". The server as delivered is taken, shown and stored as text instead.
+void TestVoithLvmLink::storedSettingsThatAreNoText()
+{
+    QFETCH(QVariant, stored);
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/n.voithlvm.db");
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("N"), db, {{{".Link.Settings", stored}}}, &id);
+    const QString delivered = QStringLiteral("127.0.0.1:7");
+    withInstance(plugin, [&](VoithLvmInstance* lvm) { QCOMPARE(lvm->linkSettingsText(), delivered); });
+    QCOMPARE(heldSettings(plugin), qMakePair(delivered, true));
+    // The row is mended: the next load reads the text.
+    h.unload(id);
+    plugin = loadLink(h, QStringLiteral("N"), db, &id);
+    withInstance(plugin, [&](VoithLvmInstance* lvm) { QCOMPARE(lvm->linkSettingsText(), delivered); });
+    QCOMPARE(heldSettings(plugin), qMakePair(delivered, true));
+    QVERIFY(tracesWith(QStringLiteral("name no device server")).size() >= 1);
+    h.unload(id);
+}
+
+void TestVoithLvmLink::settingsRequestedForTheNextLoad_data()
+{
+    QTest::addColumn<QVariant>("requested");
+    QTest::addColumn<QString>("nextLoad");
+    const QString inForce = QStringLiteral("127.0.0.1:1");
+    QTest::newRow("text taken") << QVariant(QStringLiteral("127.0.0.1:2")) << QStringLiteral("127.0.0.1:2");
+    QTest::newRow("empty text taken") << QVariant(QString(QLatin1String(""))) << QString();
+    // The decimal form of the loopback address (see above).
+    QTest::newRow("a number") << QVariant(2130706433) << inForce;
+    QTest::newRow("a switch") << QVariant(false) << inForce;
+}
+
+// A change of the link settings is taken at the next load. One that names no device server is
+// refused when it is made, and the text the next load takes is shown again: left standing, it
+// would be stored and looked up as a host name at that load.
+void TestVoithLvmLink::settingsRequestedForTheNextLoad()
+{
+    QFETCH(QVariant, requested);
+    QFETCH(QString, nextLoad);
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/r.voithlvm.db");
+    tarl::PLUGINID id = -1;
+    // Nothing listens on port 1: the link keeps trying, and the settings wait for the next load.
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("R"), db, {{{".Link.Settings", QStringLiteral("127.0.0.1:1")}}}, &id);
+    QVERIFY(h.requestUpdate(QStringLiteral("R.VoithLVM.Link.Settings"), TarnVArray{requested}, 0));
+    // A later request, carried out once the one above has been.
+    QVERIFY(h.requestUpdate(QStringLiteral("R.VoithLVM.Link.PollCycle"), TarnVArray{700}, 0));
+    int cycle = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (withInstance(plugin, [&](VoithLvmInstance* lvm) { cycle = lvm->pollCycle; }), cycle == 700), 30000);
+    // The link goes on with the settings it was loaded with.
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        QCOMPARE(lvm->linkSettingsText(), QStringLiteral("127.0.0.1:1"));
+    });
+    QCOMPARE(heldSettings(plugin), qMakePair(nextLoad, true));
+    h.unload(id);
+    plugin = loadLink(h, QStringLiteral("R"), db, &id);
+    withInstance(plugin, [&](VoithLvmInstance* lvm) { QCOMPARE(lvm->linkSettingsText(), nextLoad); });
+    QCOMPARE(heldSettings(plugin), qMakePair(nextLoad, true));
     h.unload(id);
 }
 

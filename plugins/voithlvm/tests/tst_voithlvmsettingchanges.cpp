@@ -1475,6 +1475,9 @@ void TestVoithLvmSettingChanges::linkedSettingWithoutItsSource_data()
     QTest::newRow("mode setting") << therm << absent << ".Setup.OperationMode" << QVariant(3) << "1";
     QTest::newRow("supply frequency") << therm << absent << ".Setup.SupplyFrequency" << QVariant(55) << "50";
     QTest::newRow("actuator system") << therm << absent << ".Setup.ActuatorSystem" << QVariant(16) << "10";
+    // A number is no address and port (the decimal form of the loopback address here).
+    QTest::newRow("link settings") << QVariantMap() << absent << ".Link.Settings" << QVariant(2130706433)
+                                   << "127.0.0.1:7";
     QTest::newRow("position slope reset") << QVariantMap() << absent << ".Setup.PositionSlope" << QVariant(0.0)
                                           << "100";
     QTest::newRow("per-zone setting") << QVariantMap() << absent << ".Set.LaggingMax" << QVariant(-2.0)
