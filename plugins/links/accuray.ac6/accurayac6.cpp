@@ -102,10 +102,12 @@ void AccurayAc6::keepAddressInForce()
     if (!linkSettings || linkSettings->RequestData(v, 0) <= 0)
         return;
     if (isAddressText(v)) {
+        addressText = v.toString();
+        haveAddressText = true;
         addressRefusedSaid = false;
         return;
     }
-    const QString inForce = addressTaken ? address : defaultAddress;
+    const QString inForce = addressToKeep();
     if (!addressRefusedSaid) {
         addressRefusedSaid = true;
         // In one call: an address may hold "%1".
@@ -115,6 +117,11 @@ void AccurayAc6::keepAddressInForce()
                         v.isValid() ? QStringLiteral("not a text") : QStringLiteral("empty"), inForce);
     }
     linkSettings->Update(QVariant(inForce), 0, QVariant(GetLocalPluginName()));
+}
+
+QString AccurayAc6::addressToKeep() const
+{
+    return haveAddressText ? addressText : addressTaken ? address : defaultAddress;
 }
 
 bool AccurayAc6::Load()
@@ -255,7 +262,7 @@ void AccurayAc6::slot_timeout()
     QVariant v;
     linkSettings->RequestData(v, 0);
     // What is no address leaves the one in force (see keepAddressInForce).
-    const QString text = isAddressText(v) ? v.toString() : addressTaken ? address : defaultAddress;
+    const QString text = isAddressText(v) ? v.toString() : addressToKeep();
     if (!addressTaken || text != address) {
         addressTaken = true;
         if (tcp->state() != QAbstractSocket::UnconnectedState)

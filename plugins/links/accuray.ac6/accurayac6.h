@@ -63,6 +63,11 @@ private:
     bool addressTaken = false;
     // The address ".Link.Settings" starts with when nothing is stored.
     QString defaultAddress;
+    // The last text ".Link.Settings" held: an address written and not yet taken at a tick is
+    // the one a refused value after it keeps.
+    QString addressText;
+    bool haveAddressText = false;
+    QString addressToKeep() const;
     // Whether a refused address has been said since the last one taken.
     bool addressRefusedSaid = false;
     QTimer* timer = nullptr;

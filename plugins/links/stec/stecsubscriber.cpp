@@ -44,6 +44,10 @@ StecSubscriber::StecSubscriber(PluginInterface* owner, gds_codex* codex, bool is
                                const QString& aliasName, qint32 first, qint32 second)
     : TQSubscriber(codex, name, first, second), alias(aliasName), plugin(owner), global(isGlobal)
 {
+    connect(this, &TQSubscriber::usi_SubscriberHasPublisher, this, [this](int yesNo) {
+        if (yesNo == 0)
+            publisherGone = true;
+    });
 }
 
 StecSubscriber::~StecSubscriber()
@@ -54,6 +58,21 @@ StecSubscriber::~StecSubscriber()
 
 void StecSubscriber::deliver(TarnVArray& values, int index)
 {
+    // A publisher that took the place of one gone (a process restarted with another profile)
+    // gives its own shape: the publication made from the data of the one before is made again
+    // from its first data, or all of its data would be refused while the old values stay on show.
+    if (publication && publisherGone && !values.isEmpty() && values.at(0).isValid() && index >= 0 &&
+        qint64(index) + values.size() <= SafeStorage::MaxElements) {
+        QString why;
+        const UserDataProperty property = publication->getDataProperty();
+        if (!RequestFitsPublication(values, index, property.columns, int(property.type), why)) {
+            stecTrace("tarl::StecSubscriber::deliver")
+                << QStringLiteral("%1 has a new publisher whose data do not fit %2 (%3): %2 is made again")
+                       .arg(name(), alias, why);
+            delete publication;
+            publication = nullptr;
+        }
+    }
     if (!publication) {
         if (values.isEmpty())
             return;
@@ -108,6 +127,7 @@ void StecSubscriber::deliver(TarnVArray& values, int index)
         return;
     }
     deliveryRefusedSaid = false;
+    publisherGone = false;
     publication->Update(values, index, QVariant(QStringLiteral("publisher")));
 }
 

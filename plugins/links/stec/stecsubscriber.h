@@ -31,6 +31,8 @@ private:
     PluginInterface* plugin;
     bool global;
     Publication* publication = nullptr;
+    // Set when the router's publisher went away: the next one may publish another shape.
+    bool publisherGone = false;
     bool aliasTakenSaid = false;
     bool nonFiniteSaid = false;
     bool outsideSaid = false;

@@ -72,6 +72,7 @@ private slots:
     void addressChange();
     void addressThatIsNoTextKept_data();
     void addressThatIsNoTextKept();
+    void addressChangedThenRefusedBeforeTheNextTick();
     void lineFaults();
     void messageCutByTheLine_data();
     void messageCutByTheLine();
@@ -1006,6 +1007,53 @@ QTEST_GUILESS_MAIN(TestAccurayAc6)
 // The converter goes away altogether (its port refuses) while the operator moves the caliper
 // profile to another access code; back on its port, the link is taken up again, the new code is
 // answered and the old one is unknown.
+// The operator moves the link to another converter, and before the next tick something writes a
+// value that is no address. The address written last is the one kept: it is taken at the tick,
+// stays stored, and is in force after a restart.
+void TestAccurayAc6::addressChangedThenRefusedBeforeTheNextTick()
+{
+    Ac6Converter second;
+    QVERIFY(second.listen());
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("ac6.db"));
+    const QString moved = QStringLiteral("127.0.0.1:%1").arg(second.port());
+    load(QStringLiteral("127.0.0.1:%1").arg(converter->port()), database);
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Settings")), TarnVArray{moved}, 0));
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Settings")), TarnVArray{5}, 0));
+    // Handled in order: once the time-out shows 600, both writes have been decided on.
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Timeout")), TarnVArray{600}, 0));
+    bool ok = false;
+    harness->waitForValue(
+        name(QStringLiteral(".Link.Timeout")), [](const TarnVArray& x, int) { return x.value(0).toInt() == 600; },
+        30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(tarl::test::observe(plugin, name(QStringLiteral(".Link.Settings"))).values.value(0), QVariant(moved));
+    QCOMPARE(loggedWith(name(QStringLiteral(".Link.Settings")) + QStringLiteral(" 5 refused (not a text); ") + moved +
+                        QStringLiteral(" kept"))
+                 .size(),
+             1);
+    QString inForce;
+    runIn(plugin, [&] {
+        plugin->slot_timeout();
+        inForce = plugin->linkAddress();
+    });
+    QCOMPARE(inForce, moved);
+    QTRY_VERIFY_WITH_TIMEOUT(second.hasLink(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 30000);
+    second.send(C::message(C::profile(0x1A, 0x21)));
+    QTRY_COMPARE_WITH_TIMEOUT(second.log, QStringList{QStringLiteral("ACK")}, 30000);
+    harness.reset();
+    plugin = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(!second.hasLink(), 30000);
+
+    harness.reset(new PlatformHarness);
+    load(QStringLiteral("127.0.0.1:%1").arg(converter->port()), database);
+    QCOMPARE(tarl::test::observe(plugin, name(QStringLiteral(".Link.Settings"))).values.value(0), QVariant(moved));
+    QTRY_VERIFY_WITH_TIMEOUT(second.hasLink(), 30000);
+    QCOMPARE(converter->connections(), 1);
+}
+
 void TestAccurayAc6::converterGoneAndBackWithCodeChanged()
 {
     load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));

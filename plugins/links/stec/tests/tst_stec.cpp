@@ -125,6 +125,8 @@ private slots:
     void firstDataPastElementZero();
     void linesNameTheNameAsItIs();
     void publisherGone();
+    void publisherBackWithAnotherShape_data();
+    void publisherBackWithAnotherShape();
     void lostConnection();
     void routerAwayAndBack();
     void routerBackWithAnotherShape();
@@ -804,6 +806,80 @@ void TestStec::publisherGone()
     QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 30000);
     QVERIFY(router->log.filter(QStringLiteral("? ")).isEmpty());
     QCOMPARE(lines.containing(refused).size(), 1);
+}
+
+// The router's publisher goes ('P') and another takes its place ('G', 'O') on the same connection,
+// as when the process behind it restarts with another profile. Its data are the publication's
+// from then on: one of the same shape goes on in the same publication, one of another shape
+// remakes it, and changes go to the router in the new shape.
+void TestStec::publisherBackWithAnotherShape_data()
+{
+    QTest::addColumn<bool>("ints");
+    QTest::addColumn<TarnVArray>("shown");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("samePublication");
+    QTest::addColumn<QString>("sent"); // the data message of a change of the last element
+    QTest::newRow("same shape") << false << TarnVArray{3.5, 4.5} << 2 << int(QVariant::Double) << true
+                                << "1 1 8 4";
+    QTest::newRow("more values of another kind")
+        << true << TarnVArray{5, 6, 7} << 3 << int(QVariant::Int) << false << "2 1 2 1";
+}
+
+void TestStec::publisherBackWithAnotherShape()
+{
+    QFETCH(bool, ints);
+    QFETCH(TarnVArray, shown);
+    QFETCH(int, columns);
+    QFETCH(int, type);
+    QFETCH(bool, samePublication);
+    QFETCH(QString, sent);
+    MessageCapture lines("tarn.stec");
+    const QString name = QStringLiteral("/pm1/bw");
+    router->addDoubles(name, {1.5, 2.5});
+    QVERIFY(writeRow(aliasFile(), name, QStringLiteral("PM1.BW"), 0));
+    load();
+    QVERIFY(harness->waitForPublication(QStringLiteral("PM1.BW")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")), (TarnVArray{1.5, 2.5}), 30000);
+    QPointer<Publication> first;
+    runIn(plugin, [&] { first = plugin->subscriptions().value(name)->localPublication(); });
+    const qint32 id = router->subscriptionOf(name);
+
+    router->sendMessage(QByteArray(1, 'P') + StecRouter::u32(quint32(id)));
+    if (ints)
+        router->addInts16(name, {5, 6, 7});
+    else
+        router->addDoubles(name, {3.5, 4.5});
+    router->sendMessage(QByteArray(1, 'G') + StecRouter::u32(quint32(id)) + StecRouter::u32(163) +
+                        StecRouter::pblId(name));
+    router->sendMessage(QByteArray(1, 'O') + StecRouter::u32(quint32(id)));
+    router->publish(name);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(QStringLiteral("PM1.BW")), shown, 30000);
+    QVERIFY(lines.containing(QStringLiteral("data of /pm1/bw not published")).isEmpty());
+    PLUGINID pid = 0;
+    TARNID tid = 0;
+    UserDataProperty property;
+    QVERIFY(plugin->getPublicationInfo(QStringLiteral("PM1.BW"), pid, tid, property));
+    QCOMPARE(int(property.columns), columns);
+    QCOMPARE(int(property.type), type);
+    bool same = false;
+    runIn(plugin, [&] { same = first && plugin->subscriptions().value(name)->localPublication() == first; });
+    QCOMPARE(same, samePublication);
+
+    // Data of yet another shape from the same publisher are refused again: only a new publisher
+    // gives the publication a new shape.
+    if (ints)
+        router->addInts16(name, {1, 2, 3, 4});
+    else
+        router->addDoubles(name, {1, 2, 3, 4});
+    router->publish(name);
+    QTRY_COMPARE_WITH_TIMEOUT(lines.containing(QStringLiteral("data of /pm1/bw not published")).size(), 1, 30000);
+    QCOMPARE(valuesOf(QStringLiteral("PM1.BW")), shown);
+
+    QVERIFY(harness->requestUpdate(QStringLiteral("PM1.BW"), TarnVArray{shown.last()}, columns - 1));
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 30000);
+    QCOMPARE(router->log.filter(QStringLiteral("D ")).first(), QStringLiteral("D %1 %2").arg(id).arg(sent));
+    QVERIFY(router->log.filter(QStringLiteral("? ")).isEmpty());
 }
 
 void TestStec::lostConnection()
