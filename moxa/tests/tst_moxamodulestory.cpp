@@ -137,6 +137,37 @@ private slots:
                 const bool d = digital.poll();
                 const bool a = analog.poll();
                 story << QStringLiteral("poll %1 %2").arg(d).arg(a);
+                // What a poll shows is the rack's output; with read-back, an output still to be
+                // written shows as it will be.
+                quint32 shownBits = 0;
+                int count = 0;
+                // Cached data is given only while the rack is linked (the analog poll may have lost it).
+                if (d && link.linkOK()) {
+                    QVERIFY(digital.dataDIO(shownBits, count, 0));
+                    const quint32 rackBits = Simulator::digitalOutputs(kRack, 1);
+                    for (int c = 0; c < kDigitalChannels; ++c) {
+                        const quint32 shown = (shownBits >> c) & 1u;
+                        const quint32 onRack = (rackBits >> c) & 1u;
+                        const quint32 asked = wanted.bit[c] ? *wanted.bit[c] : (initialBits >> c) & 1u;
+                        QVERIFY2(shown == onRack || (readBack && shown == asked),
+                                 qPrintable(QStringLiteral("DO channel %1 shows %2 after: ").arg(c).arg(shown) +
+                                            story.join(QStringLiteral("; "))));
+                    }
+                }
+                double shownValues[kAnalogChannels] = {};
+                count = 0;
+                if (a && link.linkOK()) {
+                    QVERIFY(analog.dataAIO(shownValues, count, 0));
+                    const QVector<double> rackValues = Simulator::analogOutputs(kRack, 2);
+                    for (int c = 0; c < kAnalogChannels; ++c) {
+                        const double asked = wanted.value[c] ? *wanted.value[c] : initialValues[c];
+                        QVERIFY2(shownValues[c] == rackValues[c] || (readBack && shownValues[c] == asked),
+                                 qPrintable(QStringLiteral("AO channel %1 shows %2 after: ")
+                                                .arg(c)
+                                                .arg(shownValues[c]) +
+                                            story.join(QStringLiteral("; "))));
+                    }
+                }
             }
             else if (action < 74) {
                 // One of the next calls fails: a time-out, or a socket that drops the link.
