@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <cmath>
 #include <optional>
 
 using namespace moxa;
@@ -45,13 +46,17 @@ private slots:
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<bool>("readBack");
         QTest::addColumn<bool>("firstReadFails");
+        QTest::addColumn<bool>("noNumberOnRack");
         for (quint32 seed : {1u, 7u, 42u}) {
             for (bool readBack : {false, true}) {
                 for (bool firstReadFails : {false, true})
                     QTest::addRow("seed %u%s%s", seed, readBack ? ", read-back" : "",
                                   firstReadFails ? ", first read failed" : "")
-                        << seed << readBack << firstReadFails;
+                        << seed << readBack << firstReadFails << false;
             }
+            // An analog output reads back as no number (a rack's fault value) until asked for.
+            QTest::addRow("seed %u, read-back, no number on the rack", seed) << seed << true << false << true;
+            QTest::addRow("seed %u, no number on the rack", seed) << seed << false << false << true;
         }
     }
 
@@ -60,10 +65,12 @@ private slots:
         QFETCH(quint32, seed);
         QFETCH(bool, readBack);
         QFETCH(bool, firstReadFails);
+        QFETCH(bool, noNumberOnRack);
         QRandomGenerator random(seed);
         Simulator::addRack(kRack, {0x2800, 0x4402});
         const quint32 initialBits = 0xA5;
-        const QVector<double> initialValues{4.5, 8.25, 12.0, 19.75};
+        const QVector<double> initialValues{4.5, 8.25, noNumberOnRack ? qQNaN() : 12.0, 19.75};
+        const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
         Simulator::setDigitalOutputs(kRack, 1, initialBits);
         Simulator::setAnalogOutputs(kRack, 2, initialValues);
         MoxaEthernet link(kRack, 5000, 502);
@@ -91,7 +98,7 @@ private slots:
             const QVector<double> values = Simulator::analogOutputs(kRack, 2);
             for (int c = 0; c < kAnalogChannels; ++c) {
                 const double expected = wanted.value[c] ? *wanted.value[c] : initialValues[c];
-                if ((analogFlushed || !wanted.value[c]) && values[c] != expected)
+                if ((analogFlushed || !wanted.value[c]) && !same(values[c], expected))
                     return QStringLiteral("AO channel %1 is %2, not %3").arg(c).arg(values[c]).arg(expected);
             }
             return QString();
@@ -161,7 +168,7 @@ private slots:
                     const QVector<double> rackValues = Simulator::analogOutputs(kRack, 2);
                     for (int c = 0; c < kAnalogChannels; ++c) {
                         const double asked = wanted.value[c] ? *wanted.value[c] : initialValues[c];
-                        QVERIFY2(shownValues[c] == rackValues[c] || (readBack && shownValues[c] == asked),
+                        QVERIFY2(same(shownValues[c], rackValues[c]) || (readBack && same(shownValues[c], asked)),
                                  qPrintable(QStringLiteral("AO channel %1 shows %2 after: ")
                                                 .arg(c)
                                                 .arg(shownValues[c]) +
