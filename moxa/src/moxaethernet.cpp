@@ -16,7 +16,7 @@ MoxaEthernet::MoxaEthernet(const QString& ipAddress, quint32 timeout, quint16 tc
     if (m_initialised)
         MOXA_TRACE("moxa::MoxaEthernet::MoxaEthernet",
                    QStringLiteral("initializing windows OS socket succeeded.."));
-    connect();
+    connectLink();
 }
 
 MoxaEthernet::~MoxaEthernet()
@@ -48,6 +48,16 @@ bool MoxaEthernet::connect()
 {
     if (linkOK())
         return false;
+    // An init that failed when the connection was made (the socket layer short of resources for
+    // a moment) is tried again: without it every connect of this connection would fail for its
+    // whole life, or hang on the init of another connection that may end first.
+    if (!m_initialised && !(m_initialised = checkError(MXEIO_Init(), QStringLiteral("MXEIO_Init"))))
+        return false;
+    return connectLink();
+}
+
+bool MoxaEthernet::connectLink()
+{
     // MXIO takes the address as Latin-1 C text. Cut at a NUL it would name a rack other than the
     // one given (one that the array may hold under its own address already); a character beyond
     // Latin-1 would reach it as "?". Neither is an address a rack answers to.

@@ -46,6 +46,9 @@ public:
     QReadWriteLock& lock() { return m_lock; }
 
 private:
+    // MXEIO_Connect with the address, port and time-out held.
+    bool connectLink();
+
     int m_linkHandle = -1;
     // MXEIO_Exit is owed only for an MXEIO_Init that succeeded: an unpaired exit would end the
     // socket layer that other connections of the process still use.

@@ -321,6 +321,39 @@ private slots:
         QCOMPARE(link.status(), MoxaStatus::StatusOK);
     }
 
+    // An MXEIO_Init that failed when the connection was made (the socket layer short of resources
+    // for a moment) does not leave it without link for its whole life: the next connect tries the
+    // init again, and the exit owed for it is made when the connection ends.
+    void failedInitTriedAgainAtTheNextConnect()
+    {
+        {
+            Simulator::failNext(QString(), QStringLiteral("MXEIO_Init"), 2002);
+            MoxaEthernet link(kRack, 5000, 502);
+            QVERIFY(!link.linkOK());
+            QCOMPARE(Simulator::initCount(), 0);
+            QVERIFY(link.connect());
+            QCOMPARE(link.status(), MoxaStatus::StatusOK);
+            QCOMPARE(Simulator::initCount(), 1);
+            quint16 w1 = 0;
+            quint16 w2 = 0;
+            QVERIFY(link.readStatus(w1, w2));
+            // Linked and initialised: a second connect makes no second init.
+            QVERIFY(!link.connect());
+            QCOMPARE(Simulator::initCount(), 1);
+        }
+        QCOMPARE(Simulator::initCount(), 0);
+        QCOMPARE(Simulator::openHandles(), 0);
+        {
+            // The init failing again: no link, and no exit owed.
+            Simulator::failNext(QString(), QStringLiteral("MXEIO_Init"), 2002, 2);
+            MoxaEthernet link(kRack, 5000, 502);
+            QVERIFY(!link.connect());
+            QVERIFY(!link.linkOK());
+            QCOMPARE(Simulator::initCount(), 0);
+        }
+        QCOMPARE(Simulator::initCount(), 0);
+    }
+
     void timeOutKeepsTheLinkUntilTheNextSuccess()
     {
         MoxaEthernet link(kRack, 5000, 502);

@@ -238,9 +238,14 @@ void Beckhoff::createPublications(const QString& instance)
             direction->Subscribe(QStringLiteral("NULL"));
         }
         UserDataProperty property(QString::fromLatin1(entry.description), entry.columns, 1, entry.type, true);
+        // The size is that of the publication's part of the I/O image, which the sensor and
+        // controller plug-ins read by index: a stored row of another size (a database of an older
+        // installation, a row edited by hand) keeps its description and flags but reshapes nothing.
+        const PA propertyAction =
+            entry.propertyAction == PA::PropertyRead ? PA::PropertyReadKeepSize : entry.propertyAction;
         publications[row] =
             new SQLPublication(this, QString::fromLatin1(entry.name), property, defaults, true, false,
-                               instance, entry.propertyAction, entry.valueAction);
+                               instance, propertyAction, entry.valueAction);
         // Every publication stands for a fixed part of the I/O image (one contact, one count, one
         // command, the seven values of the array): past its elements a request would grow it by as
         // many elements as the index asked for, shown by every window while the image never reads

@@ -98,6 +98,8 @@ private slots:
     void unloadLeavesTheClosedDriverAlone();
     void storedCommandsAtTheNextLoad_data();
     void storedCommandsAtTheNextLoad();
+    void storedSizeAtTheNextLoad_data();
+    void storedSizeAtTheNextLoad();
 
 private:
     void load(const QString& database = QString());
@@ -781,6 +783,62 @@ void TestBeckhoff::storedCommandsAtTheNextLoad()
     const QVariant now = value(command);
     QCOMPARE(now.userType(), held.userType());
     QCOMPARE(now, held);
+}
+
+// Every publication stands for a fixed part of the I/O image; a stored row of another size (a
+// database of an older installation, a row edited by hand) does not reshape it at the next load:
+// the ADC array still carries its seven values for the sensor plug-in, a contact or count still
+// one value, and what the poll publishes reaches them whole.
+void TestBeckhoff::storedSizeAtTheNextLoad_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<int>("storedColumns");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("ADC array stored with 3") << ".ScannerController.Beckhoff.values" << 3 << 7;
+    QTest::newRow("ADC array stored with 12") << ".ScannerController.Beckhoff.values" << 12 << 7;
+    QTest::newRow("tac count stored with 4") << ".ScanController.TacCount" << 4 << 1;
+    QTest::newRow("drive speed stored with 0") << ".ScanController.DriveSpeed" << 0 << 1;
+    QTest::newRow("drive power stored with 2") << ".ScanController.DrivePower" << 2 << 1;
+}
+
+void TestBeckhoff::storedSizeAtTheNextLoad()
+{
+    QFETCH(QString, relative);
+    QFETCH(int, storedColumns);
+    QFETCH(int, columns);
+    const QString database = harness->tempPath() + QStringLiteral("/size%1.db").arg(loads);
+    load(database);
+    const QString again = instance;
+    harness->unload(pluginId);
+    plugin = nullptr;
+    QString key = relative;
+    key.replace(QLatin1Char('.'), QLatin1Char('_'));
+    const QByteArray failed = tarl::test::runSqlite3(
+        database,
+        QStringLiteral("UPDATE TarnPublications SET columns = %1 WHERE rkey = '%2';").arg(storedColumns).arg(key));
+    QVERIFY2(failed.isEmpty(), failed.constData());
+
+    plugin = new Beckhoff;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnbeckhoff.so"));
+    pluginId = harness->registerPlugin(plugin, again, database);
+    runIn(plugin, [] {});
+    QCOMPARE(scannertest::propertyOf(plugin, name(relative)).columns, columns);
+    QCOMPARE(valuesOf(plugin, name(relative)).size(), columns);
+
+    // The stored speed and power stand as they were.
+    QCOMPARE(SimulatedUnit::sentImages().last().toHex(), QByteArray("00400000000000000000"));
+    constexpr quint16 shutterIn = 1u << 10;
+    feed(inputImage(16384, -32768, 0, 8192, shutterIn, 40));
+    const TarnVArray v = valuesOf(plugin, name(QStringLiteral(".ScannerController.Beckhoff.values")));
+    QCOMPARE(v.size(), 7);
+    QCOMPARE(v.at(0).toDouble(), 5.0);
+    QCOMPARE(v.at(1).toDouble(), -10.0);
+    QCOMPARE(v.at(3).toDouble(), 2.5);
+    QCOMPARE(v.at(4).toInt(), 40);
+    QCOMPARE(v.at(5).toLongLong(), 40);
+    QCOMPARE(v.at(6).toBool(), true);
+    QCOMPARE(valuesOf(plugin, name(QStringLiteral(".ScanController.TacCount"))).size(), 1);
+    QCOMPARE(value(QStringLiteral(".ScanController.TacCount")).toLongLong(), 40);
 }
 
 #include "tst_beckhoff.moc"
