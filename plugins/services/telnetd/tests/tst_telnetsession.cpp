@@ -185,6 +185,59 @@ private slots:
         QCOMPARE(int(listening), 4800);
     }
 
+    // A daemon on a stored port is unloaded while a client is in the middle of a line, and one
+    // made afresh serves the same port: the old client's publications and subscriptions went
+    // with it, and a client that connects again starts clean.
+    void restartOnTheStoredPortDuringASession()
+    {
+        const quint16 stored = freePort();
+        QVERIFY(stored != 0);
+        QSettings(h->tempPath() + "/TarnPlugins", QSettings::IniFormat).setValue("telnetd/port", stored);
+        const auto restore = qScopeGuard(
+            [&] { QSettings(h->tempPath() + "/TarnPlugins", QSettings::IniFormat).setValue("telnetd/port", "0"); });
+        const int subscriptionsBefore = GetLocalTarnSubscriptionNames().size();
+        auto* first = new TelnetD;
+        const PLUGINID firstId = h->registerPlugin(first, "tel restart");
+        quint16 listening = 0;
+        runIn(first, [&] { listening = first->listeningPort(); });
+        QCOMPARE(listening, stored);
+
+        Terminal t(stored);
+        QVERIFY(t.connected);
+        t.untilPrompt();
+        QCOMPARE(t.command("pb restart.Mine,int,1"), Prompt);
+        QCOMPARE(t.command("up restart.Mine 5"), Prompt);
+        t.send("sb fix.MachineSpeed");
+        QVERIFY(t.waitFor("fix.MachineSpeed[0] 100\r\n$ "));
+        QVERIFY(published("restart.Mine"));
+        QCOMPARE(GetLocalTarnSubscriptionNames().size(), subscriptionsBefore + 1);
+        t.socket.write("cp restart.Mi");
+        t.socket.flush();
+        h->unload(firstId);
+        QVERIFY(t.socket.state() == QAbstractSocket::UnconnectedState || t.socket.waitForDisconnected(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(!published("restart.Mine"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(GetLocalTarnSubscriptionNames().size(), subscriptionsBefore, 30000);
+
+        auto* second = new TelnetD;
+        const PLUGINID secondId = h->registerPlugin(second, "tel restart");
+        runIn(second, [&] { listening = second->listeningPort(); });
+        QCOMPARE(listening, stored);
+        Terminal u(stored);
+        QVERIFY(u.connected);
+        QCOMPARE(u.untilPrompt(), QByteArray("\n\n\n\r\n$ "));
+        QCOMPARE(u.command("ls restart.*"), Prompt);
+        QCOMPARE(u.command("pb restart.Mine,int,1"), Prompt);
+        QCOMPARE(u.command("ls restart.*"), "restart.Mine  [1][1] Publish From Telnet\r\n" + Prompt);
+        // No value written yet: what it holds is the text every publication holds until then.
+        QCOMPARE(u.command("rd restart.Mine"),
+                 "restart.Mine Name present only, for values please subscribe\r\n" + Prompt);
+        QCOMPARE(u.command("up restart.Mine 7"), Prompt);
+        QCOMPARE(u.commandUntil("rd restart.Mine", [](const QByteArray& r) { return r.contains(" 7"); }),
+                 "restart.Mine 7\r\n" + Prompt);
+        h->unload(secondId);
+        QTRY_VERIFY_WITH_TIMEOUT(!published("restart.Mine"), 30000);
+    }
+
     void startHelpAndUnknown()
     {
         Terminal t(port);
