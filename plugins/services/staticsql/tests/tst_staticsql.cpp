@@ -173,6 +173,45 @@ private slots:
         QCOMPARE(info("mill.Hneg").property.global, false);
     }
 
+    // The mode is a kept row like any other: changed by a client while the file is mounted, it is
+    // written back and rules the global flags from the next load on.
+    void globalModeChangedWhileMountedRulesTheNextLoad_data()
+    {
+        QTest::addColumn<QVariant>("change");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("every row global") << QVariant(2) << 2;
+        QTest::newRow("none global") << QVariant(-1) << -1;
+        QTest::newRow("beyond the modes") << QVariant(9) << 2;
+    }
+    void globalModeChangedWhileMountedRulesTheNextLoad()
+    {
+        QFETCH(QVariant, change);
+        QFETCH(int, mode);
+        fixture::makeDb(db, {{".Before", "", "", "int", "1", "1", "1", 1, 1},
+                             {".GlobalMode", "", "", "int", "1", "1", "1", 0, 1},
+                             {".Asked", "", "", "int", "1", "1", "1", 1, 1},
+                             {".Plain", "", "", "int", "1", "1", "1", 0, 1}});
+        StaticSql* s = mount();
+        QVERIFY(h->waitForPublication("mill.Plain"));
+        QCOMPARE(s->GlobalMode(), 1);
+        QCOMPARE(info("mill.Asked").property.global, true);
+        QCOMPARE(info("mill.Plain").property.global, false);
+        QVERIFY(h->requestUpdate("mill.GlobalMode", TarnVArray() << change, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf("mill.GlobalMode").value(0), change, 30000);
+        runIn(s, [s] { s->Unload(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!published("mill.Plain"), 30000);
+        QCOMPARE(fixture::select(db, "SELECT data FROM TarnPublications WHERE name = '.GlobalMode'"),
+                 QStringList{change.toString()});
+
+        StaticSql* again = mount("mill", db);
+        QVERIFY(h->waitForPublication("mill.Plain"));
+        QCOMPARE(again->GlobalMode(), mode);
+        // The rows before the mode's row keep the mode of a fresh plug-in object.
+        QCOMPARE(info("mill.Before").property.global, true);
+        QCOMPARE(info("mill.Asked").property.global, mode >= 1);
+        QCOMPARE(info("mill.Plain").property.global, mode >= 2);
+    }
+
     // A mode stored as a real is bounded as a number; NaN asks for no mode.
     void globalModeOfAStoredValue_data()
     {

@@ -185,6 +185,59 @@ private slots:
         QCOMPARE(int(listening), 4800);
     }
 
+    // A daemon on a stored port is unloaded while a client is in the middle of a line, and one
+    // made afresh serves the same port: the old client's publications and subscriptions went
+    // with it, and a client that connects again starts clean.
+    void restartOnTheStoredPortDuringASession()
+    {
+        const quint16 stored = freePort();
+        QVERIFY(stored != 0);
+        QSettings(h->tempPath() + "/TarnPlugins", QSettings::IniFormat).setValue("telnetd/port", stored);
+        const auto restore = qScopeGuard(
+            [&] { QSettings(h->tempPath() + "/TarnPlugins", QSettings::IniFormat).setValue("telnetd/port", "0"); });
+        const int subscriptionsBefore = GetLocalTarnSubscriptionNames().size();
+        auto* first = new TelnetD;
+        const PLUGINID firstId = h->registerPlugin(first, "tel restart");
+        quint16 listening = 0;
+        runIn(first, [&] { listening = first->listeningPort(); });
+        QCOMPARE(listening, stored);
+
+        Terminal t(stored);
+        QVERIFY(t.connected);
+        t.untilPrompt();
+        QCOMPARE(t.command("pb restart.Mine,int,1"), Prompt);
+        QCOMPARE(t.command("up restart.Mine 5"), Prompt);
+        t.send("sb fix.MachineSpeed");
+        QVERIFY(t.waitFor("fix.MachineSpeed[0] 100\r\n$ "));
+        QVERIFY(published("restart.Mine"));
+        QCOMPARE(GetLocalTarnSubscriptionNames().size(), subscriptionsBefore + 1);
+        t.socket.write("cp restart.Mi");
+        t.socket.flush();
+        h->unload(firstId);
+        QVERIFY(t.socket.state() == QAbstractSocket::UnconnectedState || t.socket.waitForDisconnected(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(!published("restart.Mine"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(GetLocalTarnSubscriptionNames().size(), subscriptionsBefore, 30000);
+
+        auto* second = new TelnetD;
+        const PLUGINID secondId = h->registerPlugin(second, "tel restart");
+        runIn(second, [&] { listening = second->listeningPort(); });
+        QCOMPARE(listening, stored);
+        Terminal u(stored);
+        QVERIFY(u.connected);
+        QCOMPARE(u.untilPrompt(), QByteArray("\n\n\n\r\n$ "));
+        QCOMPARE(u.command("ls restart.*"), Prompt);
+        QCOMPARE(u.command("pb restart.Mine,int,1"), Prompt);
+        QCOMPARE(u.command("ls restart.*"), "restart.Mine  [1][1] Publish From Telnet\r\n" + Prompt);
+        // No value written yet: what it holds is the text every publication holds until then.
+        QCOMPARE(u.command("rd restart.Mine"),
+                 "restart.Mine Name present only, for values please subscribe\r\n" + Prompt);
+        QCOMPARE(u.command("up restart.Mine 7"), Prompt);
+        QCOMPARE(u.commandUntil("rd restart.Mine", [](const QByteArray& r) { return r.contains(" 7"); }),
+                 "restart.Mine 7\r\n" + Prompt);
+        h->unload(secondId);
+        QTRY_VERIFY_WITH_TIMEOUT(!published("restart.Mine"), 30000);
+    }
+
     void startHelpAndUnknown()
     {
         Terminal t(port);
@@ -1148,6 +1201,70 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("line longer than 4096 bytes dropped from"));
         QCOMPARE(t.command(longest + " "), QByteArray("line longer than 4096 bytes refused\r\n") + Prompt);
         QCOMPARE(t.command("ls fix.MachineSpeed"), QByteArray("fix.MachineSpeed  [1][1] speed\r\n") + Prompt);
+    }
+
+    // A name one client publishes, another reads and writes through a kept subscription; the
+    // first client goes and a third publishes the name again, smaller and of another type. The
+    // reader's reads and writes follow what the publication of the moment holds.
+    void keptSubscriptionFollowsAClientPublicationMadeAgain()
+    {
+        const QByteArray name("shared.Kept");
+        Terminal owner(port), reader(port);
+        QVERIFY(owner.connected && reader.connected);
+        owner.untilPrompt();
+        reader.untilPrompt();
+        QCOMPARE(owner.command("pb " + name + ",double,3"), Prompt);
+        QCOMPARE(owner.command("up " + name + " 0 1 2 3"), Prompt);
+        const QByteArray all = name + " 1,2,3\r\n" + Prompt;
+        QCOMPARE(reader.commandUntil("rd " + name, [&](const QByteArray& r) { return r == all; }), all);
+        // Sized by the three values held from index 1 on: the 7 is dropped.
+        QCOMPARE(reader.command("wr " + name + " 1 5 6 7"), Prompt);
+        const auto holds = [&](const QVariantList& expected) {
+            return [expected](const TarnVArray& v, int) {
+                if (v.size() != expected.size())
+                    return false;
+                for (int i = 0; i < v.size(); ++i)
+                    if (v.at(i) != expected.at(i) || v.at(i).userType() != expected.at(i).userType())
+                        return false;
+                return true;
+            };
+        };
+        bool ok = false;
+        h->waitForValue(QString::fromUtf8(name), holds({1.0, 5.0, 6.0}), 30000, &ok);
+        QVERIFY(ok);
+        QCOMPARE(reader.command("rd " + name + " 1 5"), name + "[1] 5,6\r\n" + Prompt);
+
+        // The owner goes: nothing is read that no publication holds, nothing is written.
+        owner.send("exit");
+        QVERIFY(owner.socket.waitForDisconnected(30000) ||
+                owner.socket.state() == QAbstractSocket::UnconnectedState);
+        QTRY_VERIFY_WITH_TIMEOUT(!published(QString::fromUtf8(name)), 30000);
+        const QByteArray none = name + " \r\n" + Prompt;
+        QCOMPARE(reader.commandUntil("rd " + name, [&](const QByteArray& r) { return r == none; }), none);
+        QCOMPARE(reader.command("wr " + name + " 0 9"), Prompt);
+
+        // Published again by another client: two integers.
+        Terminal again(port);
+        QVERIFY(again.connected);
+        again.untilPrompt();
+        QCOMPARE(again.command("pb " + name + ",int,2"), Prompt);
+        QCOMPARE(again.command("up " + name + " 0 4 8"), Prompt);
+        const QByteArray two = name + " 4,8\r\n" + Prompt;
+        QCOMPARE(reader.commandUntil("rd " + name, [&](const QByteArray& r) { return r == two; }), two);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("wr of " + QString::fromUtf8(name) +
+                                                              " from .* refused: 2.5 is no int"));
+        QCOMPARE(reader.command("wr " + name + " 1 2.5"), "wr " + name + " refused: 2.5 is no int\r\n" + Prompt);
+        // Past the two values held nothing is written; within them the value arrives as an int.
+        QCOMPARE(reader.command("wr " + name + " 2 9"), Prompt);
+        QCOMPARE(reader.command("wr " + name + " 1 9 10"), Prompt);
+        h->waitForValue(QString::fromUtf8(name), holds({4, 9}), 30000, &ok);
+        QVERIFY(ok);
+        QCOMPARE(reader.commandUntil("rd " + name, [&](const QByteArray& r) { return r.contains(",9"); }),
+                 name + " 4,9\r\n" + Prompt);
+        again.send("exit");
+        QVERIFY(again.socket.waitForDisconnected(30000) ||
+                again.socket.state() == QAbstractSocket::UnconnectedState);
+        QTRY_VERIFY_WITH_TIMEOUT(!published(QString::fromUtf8(name)), 30000);
     }
 
     void longLineAndSlowReader()

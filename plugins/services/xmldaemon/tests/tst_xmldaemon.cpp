@@ -433,6 +433,40 @@ private slots:
         QCOMPARE(got, reply(0, {"33.5", "23.5"}) + reply(1, {}));
     }
 
+    // One client's requests arrive in pieces, cut anywhere (inside a line end, between the "." and
+    // its line end), while another client is served whole documents in between: each connection
+    // reads its own documents, and its first-root rule is its own.
+    void requestsInPiecesBesideAnotherClient()
+    {
+        Client whole(port);
+        Client pieces(port);
+        QVERIFY(whole.connected && pieces.connected);
+        // The first document of this connection has a root of another name: ignored, and the
+        // rule is not asked of its later documents.
+        QByteArray stream = "<other><folder><type><icl><subscription>fix.Never</subscription></icl></type>"
+                            "</folder></other>\n.\n";
+        QByteArray crlf = icl("scanner1.MachineSpeed") + poll("scanner1.MachineSpeed") +
+                          poll("scanner1.MachineSpeed", 1);
+        crlf.replace("\n", "\r\n");
+        stream += crlf;
+        // A line that begins with "." but holds more is no terminator, even after a CR.
+        stream += ".\rX\r\n" + poll("scanner1.MachineSpeed");
+        whole.send(icl("scanner1.MachineSpeed"));
+        for (int at = 0; at < stream.size(); at += 7) {
+            pieces.send(stream.mid(at, 7));
+            if (at % 140 == 0)
+                QCOMPARE(whole.askUntil(poll("scanner1.MachineSpeed"), reply(0, {"33.5", "23.5"})),
+                         reply(0, {"33.5", "23.5"}));
+        }
+        QCOMPARE(pieces.next(), reply(0, {"33.5", "23.5"}));
+        QCOMPARE(pieces.next(), reply(1, {}));
+        // The stray line made the last document no XML: nothing is answered for it.
+        pieces.send(poll("scanner1.MachineSpeed", 1));
+        QCOMPARE(pieces.next(), reply(1, {}));
+        QVERIFY(!pieces.buffer.contains("<folder>"));
+        QCOMPARE(whole.ask(poll("fix.Never")), reply(0, {"Not Setup in ICL"}));
+    }
+
     void firstRootRule()
     {
         Client c(port);
