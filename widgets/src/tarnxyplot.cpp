@@ -260,6 +260,10 @@ void TarnXYPlot::mousePressEvent(QMouseEvent* event)
         if (getTarnSubscription(0))
             initMouseScaling(this, event, xElementCount(), minimumX(), maximumX(), minimumY(), maximumY(), 0,
                              0);
+        else
+            // A press that cannot be recorded ends the drag of the press before: carried on, the
+            // moves of this one would be measured against that press and put back its limits.
+            initMouseScaling(nullptr, event, 0, 0, 0, 0, 0, 0, 0);
     }
     QwtPlot::mousePressEvent(event);
 }
