@@ -71,6 +71,11 @@ bool TarnXYPlot::gridYMinor() const
 
 void TarnXYPlot::showSlotStatusAndReplot(int slot, int publisherStatus)
 {
+    // The first publication joined (again, perhaps with other elements): an axis drag under
+    // way was pressed on the elements and limits of the one before, and ends here. Its next
+    // moves would put that range back.
+    if (slot == 0 && publisherStatus == 1)
+        initMouseScaling(nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0);
     noteSlotStatus(slot, publisherStatus);
     if (publisherStatus == 1 || publisherStatus == -1) {
         const int away = firstAwaySlot();

@@ -85,6 +85,8 @@ private slots:
     void namesInTheLegendAreText();
     void pressWhileUnboundDragsNothing_data();
     void pressWhileUnboundDragsNothing();
+    void publicationBackDuringAnAxisDrag_data();
+    void publicationBackDuringAnAxisDrag();
 
 private:
     QString publishProfile(const QVariantList& values);
@@ -1101,6 +1103,64 @@ void TestAnalogPlot::pressWhileUnboundDragsNothing()
     QCOMPARE(plot.minimumY(), 20.0);
     QCOMPARE(plot.maximumY(), 40.0);
     QVERIFY(saved.isEmpty());
+}
+
+void TestAnalogPlot::publicationBackDuringAnAxisDrag_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::newRow("move") << int(Qt::LeftButton);
+    QTest::newRow("zoom") << int(Qt::RightButton);
+}
+
+// The bottom axis held and dragged while the publication goes and comes back with fewer
+// elements: the press was measured on elements that are gone, so the drag ends there. Carried
+// on, the next move put back the old publication's range (and saved it as the view).
+void TestAnalogPlot::publicationBackDuringAnAxisDrag()
+{
+    QFETCH(int, button);
+    const Qt::MouseButton b = Qt::MouseButton(button);
+    TarnAnalogPlotWidget plot;
+    plot.resize(500, 400);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    QVariantList twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty.append(double(i));
+    const QString p = publishProfile(twenty);
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    plot.setMinMaxX(5.5, 14.5);
+    plot.replot();
+    QApplication::processEvents();
+
+    auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, pos, plot.mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : b, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&plot, &e);
+    };
+    const QRect r = plot.axisWidget(QwtPlot::xBottom)->geometry();
+    const QPoint press(r.left() + r.width() / 2, r.center().y());
+    const QPoint step(r.width() / 10, 0);
+    send(QEvent::MouseButtonPress, press, b);
+    send(QEvent::MouseMove, press + step, b);
+    QVERIFY(plot.minimumX() != 5.5 || plot.maximumX() != 14.5);
+
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("profile"), 4, 1, QVariant::Double),
+                     {1.0, 2.0, 3.0, 4.0});
+    QTRY_COMPARE_WITH_TIMEOUT(plot.maximumX(), 4.0, 30000);
+    QCOMPARE(plot.minimumX(), 1.0);
+    QSignalSpy saved(&plot, &TarnAnalogPlotWidget::savePropertiesSignal);
+    send(QEvent::MouseMove, press + step * 2, b);
+    send(QEvent::MouseMove, press - step, b);
+    send(QEvent::MouseButtonRelease, press - step, Qt::NoButton);
+    QCOMPARE(plot.minimumX(), 1.0);
+    QCOMPARE(plot.maximumX(), 4.0);
+    QVERIFY(saved.isEmpty());
+
+    // A new press drags over the elements that came back.
+    send(QEvent::MouseButtonPress, press, b);
+    QVERIFY(plot.xDragState().startPercent >= 0);
 }
 
 QTEST_MAIN(TestAnalogPlot)
