@@ -109,6 +109,7 @@ private slots:
     void viewSettingsSetPickerLimits();
     void valueLimitsSetOneByOneThroughNoWidth();
     void closedDuringAPickDrawsNoMore();
+    void publicationBackDuringAnAxisDrag();
 
 private:
     QString publish(const QVariantList& values, int columns, int rows);
@@ -1553,6 +1554,48 @@ void TestHistogram::closedDuringAPickDrawsNoMore()
     fixture->settle();
     QVERIFY(fixture->writes().isEmpty());
     QCOMPARE(fixture->stored(p).at(4).toDouble(), 40.0);
+}
+
+// The zone axis held and dragged while the zones' publication comes back with fewer zones:
+// the drag ends with the zones it was pressed on, and the axis keeps the zones that came back.
+void TestHistogram::publicationBackDuringAnAxisDrag()
+{
+    QVariantList twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty.append(double(i));
+    const QString p = publish(twenty, 20, 1);
+    TarnHistogramWidget w;
+    w.resize(500, 400);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.setNames(p);
+    fixture->bind(&w, &w, p);
+    w.setMinMaxX(5.5, 14.5);
+    w.replot();
+    QApplication::processEvents();
+
+    auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, pos, w.mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+        QApplication::sendEvent(&w, &e);
+    };
+    const QRect r = w.axisWidget(QwtPlot::xBottom)->geometry();
+    const QPoint press(r.left() + r.width() / 2, r.center().y());
+    const QPoint step(r.width() / 10, 0);
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton);
+    send(QEvent::MouseMove, press + step, Qt::LeftButton);
+    QVERIFY(w.minimumX() != 5.5);
+
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("zones"), 4, 1, QVariant::Double),
+                     {1.0, 2.0, 3.0, 4.0});
+    QTRY_COMPARE_WITH_TIMEOUT(w.maximumX(), 4.5, 30000);
+    send(QEvent::MouseMove, press + step * 2, Qt::LeftButton);
+    send(QEvent::MouseMove, press - step, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, press - step, Qt::NoButton);
+    QCOMPARE(w.minimumX(), 0.5);
+    QCOMPARE(w.maximumX(), 4.5);
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 2, 3, 4}));
 }
 
 QTEST_MAIN(TestHistogram)
