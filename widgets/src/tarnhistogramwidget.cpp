@@ -192,7 +192,9 @@ void TarnHistogramWidget::setPickerGrid(double step)
 
 TarnHistogram* TarnHistogramWidget::makeHistogram(int i)
 {
-    if (!histograms[i]) {
+    // A closed chart draws nothing more: a further series coming (back) after the close would
+    // otherwise be drawn alone on it.
+    if (!histograms[i] && !partsClosed) {
         histograms[i] =
             new TarnHistogram(QLatin1String(HistogramTitles[i]), barColors[i], modeFill, stateFill);
         histograms[i]->setFlags(&modeFlags, &stateFlags);
@@ -609,6 +611,7 @@ void TarnHistogramWidget::cancelPick()
 
 void TarnHistogramWidget::closeEvent(QCloseEvent* event)
 {
+    partsClosed = true;
     deleteParts();
     QwtPlot::closeEvent(event);
 }

@@ -168,6 +168,8 @@ private:
     // The first publication is there and its values are held: from its first update until it
     // goes away. Before and after, a picked value would go to no publication.
     bool publicationHeld = false;
+    // Closed: its bar items are gone, and no later update makes one again.
+    bool partsClosed = false;
     // How each series was last drawn, so that a picked bar redraws its row the same way.
     Drawn drawn[SeriesCount];
 };

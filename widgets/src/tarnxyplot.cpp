@@ -71,6 +71,11 @@ bool TarnXYPlot::gridYMinor() const
 
 void TarnXYPlot::showSlotStatusAndReplot(int slot, int publisherStatus)
 {
+    // The first publication joined (again, perhaps with other elements): an axis drag under
+    // way was pressed on the elements and limits of the one before, and ends here. Its next
+    // moves would put that range back.
+    if (slot == 0 && publisherStatus == 1)
+        initMouseScaling(nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0);
     noteSlotStatus(slot, publisherStatus);
     if (publisherStatus == 1 || publisherStatus == -1) {
         const int away = firstAwaySlot();
@@ -260,6 +265,10 @@ void TarnXYPlot::mousePressEvent(QMouseEvent* event)
         if (getTarnSubscription(0))
             initMouseScaling(this, event, xElementCount(), minimumX(), maximumX(), minimumY(), maximumY(), 0,
                              0);
+        else
+            // A press that cannot be recorded ends the drag of the press before: carried on, the
+            // moves of this one would be measured against that press and put back its limits.
+            initMouseScaling(nullptr, event, 0, 0, 0, 0, 0, 0, 0);
     }
     QwtPlot::mousePressEvent(event);
 }

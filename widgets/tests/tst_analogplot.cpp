@@ -83,6 +83,10 @@ private slots:
     void curveWithoutNumbersLeavesTheScale();
     void namesInTheLegendAreText_data();
     void namesInTheLegendAreText();
+    void pressWhileUnboundDragsNothing_data();
+    void pressWhileUnboundDragsNothing();
+    void publicationBackDuringAnAxisDrag_data();
+    void publicationBackDuringAnAxisDrag();
 
 private:
     QString publishProfile(const QVariantList& values);
@@ -1033,6 +1037,130 @@ void TestAnalogPlot::namesInTheLegendAreText()
             if (shown.pixelColor(x, y) == marker)
                 ++markerPixels;
     QCOMPARE(markerPixels, 0);
+}
+
+
+void TestAnalogPlot::pressWhileUnboundDragsNothing_data()
+{
+    QTest::addColumn<int>("axis");
+    QTest::addColumn<int>("button");
+    QTest::newRow("x axis, move") << int(QwtPlot::xBottom) << int(Qt::LeftButton);
+    QTest::newRow("x axis, zoom") << int(QwtPlot::xBottom) << int(Qt::RightButton);
+    QTest::newRow("y axis, move") << int(QwtPlot::yLeft) << int(Qt::LeftButton);
+    QTest::newRow("y axis, zoom") << int(QwtPlot::yLeft) << int(Qt::RightButton);
+}
+
+// An axis dragged while the plot was bound, the view then set anew (a form's limits, view
+// settings), and the publication unbound: a later press records nothing, and the drag it starts
+// moves nothing. Carried on from the old press, it put back the limits of that press, shifted.
+void TestAnalogPlot::pressWhileUnboundDragsNothing()
+{
+    QFETCH(int, axis);
+    QFETCH(int, button);
+    const Qt::MouseButton b = Qt::MouseButton(button);
+    TarnAnalogPlotWidget plot;
+    plot.resize(500, 400);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    QVariantList ten;
+    for (int i = 0; i < 10; ++i)
+        ten.append(double(i * 10));
+    const QString p = publishProfile(ten);
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    plot.setMinMaxX(2.5, 8.5);
+    plot.setMinMaxY(0.0, 100.0);
+    plot.replot();
+    QApplication::processEvents();
+
+    auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, pos, plot.mapToGlobal(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&plot, &e);
+    };
+    const QRect r = plot.axisWidget(axis)->geometry();
+    const bool onX = axis == QwtPlot::xBottom;
+    const QPoint press = onX ? QPoint(r.left() + r.width() * 45 / 100, r.center().y()) : r.center();
+    const QPoint step = onX ? QPoint(r.width() / 5, 0) : QPoint(0, -r.height() / 5);
+    send(QEvent::MouseButtonPress, press, b, b);
+    send(QEvent::MouseMove, press + step, Qt::NoButton, b);
+    QVERIFY(onX ? plot.minimumX() != 2.5 || plot.maximumX() != 8.5
+                : plot.minimumY() != 0.0 || plot.maximumY() != 100.0);
+    send(QEvent::MouseButtonRelease, press + step, b, Qt::NoButton);
+
+    plot.setMinMaxX(3.5, 5.5);
+    plot.setMinMaxY(20.0, 40.0);
+    plot.setTarnSubscription(nullptr, 0);
+    QVERIFY(!plot.getTarnSubscription(0));
+    QSignalSpy saved(&plot, &TarnAnalogPlotWidget::savePropertiesSignal);
+
+    const QPoint again = onX ? QPoint(r.left() + r.width() * 60 / 100, r.center().y()) : r.center() + QPoint(0, 10);
+    send(QEvent::MouseButtonPress, again, b, b);
+    send(QEvent::MouseMove, again - step, Qt::NoButton, b);
+    send(QEvent::MouseMove, again + step / 2, Qt::NoButton, b);
+    send(QEvent::MouseButtonRelease, again + step / 2, b, Qt::NoButton);
+    QCOMPARE(plot.minimumX(), 3.5);
+    QCOMPARE(plot.maximumX(), 5.5);
+    QCOMPARE(plot.minimumY(), 20.0);
+    QCOMPARE(plot.maximumY(), 40.0);
+    QVERIFY(saved.isEmpty());
+}
+
+void TestAnalogPlot::publicationBackDuringAnAxisDrag_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::newRow("move") << int(Qt::LeftButton);
+    QTest::newRow("zoom") << int(Qt::RightButton);
+}
+
+// The bottom axis held and dragged while the publication goes and comes back with fewer
+// elements: the press was measured on elements that are gone, so the drag ends there. Carried
+// on, the next move put back the old publication's range (and saved it as the view).
+void TestAnalogPlot::publicationBackDuringAnAxisDrag()
+{
+    QFETCH(int, button);
+    const Qt::MouseButton b = Qt::MouseButton(button);
+    TarnAnalogPlotWidget plot;
+    plot.resize(500, 400);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    QVariantList twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty.append(double(i));
+    const QString p = publishProfile(twenty);
+    plot.setNames(p);
+    fixture->bind(&plot, &plot, p);
+    plot.setMinMaxX(5.5, 14.5);
+    plot.replot();
+    QApplication::processEvents();
+
+    auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, pos, plot.mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : b, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&plot, &e);
+    };
+    const QRect r = plot.axisWidget(QwtPlot::xBottom)->geometry();
+    const QPoint press(r.left() + r.width() / 2, r.center().y());
+    const QPoint step(r.width() / 10, 0);
+    send(QEvent::MouseButtonPress, press, b);
+    send(QEvent::MouseMove, press + step, b);
+    QVERIFY(plot.minimumX() != 5.5 || plot.maximumX() != 14.5);
+
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("profile"), 4, 1, QVariant::Double),
+                     {1.0, 2.0, 3.0, 4.0});
+    QTRY_COMPARE_WITH_TIMEOUT(plot.maximumX(), 4.0, 30000);
+    QCOMPARE(plot.minimumX(), 1.0);
+    QSignalSpy saved(&plot, &TarnAnalogPlotWidget::savePropertiesSignal);
+    send(QEvent::MouseMove, press + step * 2, b);
+    send(QEvent::MouseMove, press - step, b);
+    send(QEvent::MouseButtonRelease, press - step, Qt::NoButton);
+    QCOMPARE(plot.minimumX(), 1.0);
+    QCOMPARE(plot.maximumX(), 4.0);
+    QVERIFY(saved.isEmpty());
+
+    // A new press drags over the elements that came back.
+    send(QEvent::MouseButtonPress, press, b);
+    QVERIFY(plot.xDragState().startPercent >= 0);
 }
 
 QTEST_MAIN(TestAnalogPlot)

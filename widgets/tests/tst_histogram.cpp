@@ -108,6 +108,8 @@ private slots:
     void trackerText();
     void viewSettingsSetPickerLimits();
     void valueLimitsSetOneByOneThroughNoWidth();
+    void closedDuringAPickDrawsNoMore();
+    void publicationBackDuringAnAxisDrag();
 
 private:
     QString publish(const QVariantList& values, int columns, int rows);
@@ -1507,6 +1509,93 @@ void TestHistogram::valueLimitsSetOneByOneThroughNoWidth()
     QCOMPARE(w.maximumY(), 200.0);
     QCOMPARE(w.pickerValueLimits().min, 95.0);
     QCOMPARE(w.pickerValueLimits().max, 205.0);
+}
+
+
+// The chart closed while the operator holds a bar: the pick ends unwritten, and nothing the
+// publications send later is drawn, neither the bars' own publication going and coming back
+// nor a second series coming back with bars of its own.
+void TestHistogram::closedDuringAPickDrawsNoMore()
+{
+    const QString p = publish(tens(), 10, 1);
+    const QString second = publish({1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0, 10.0}, 10, 1);
+    TarnHistogramWidget w;
+    w.setNames(p + QLatin1Char(';') + second);
+    fixture->bind(&w, &w, p, 0);
+    fixture->bind(&w, &w, second, 1);
+    w.setMinMaxY(0.0, 100.0);
+    w.setPickerActive(true);
+    QVERIFY(w.histogram(1));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    fixture->clearWrites();
+
+    pointer(w, "moved", 5.0, 40.3); // at the top of bar 4: the drag starts
+    pointer(w, "moved", 5.0, 70.0);
+    QCOMPARE(w.seriesValues(0)[4], 70.0);
+    QVERIFY(w.close());
+    QVERIFY(!w.barPicker());
+    QVERIFY(!w.histogram(0));
+    QVERIFY(!w.histogram(1));
+    QVERIFY(w.pickerActive());
+    QCOMPARE(w.seriesValues(0)[4], 40.0);
+
+    fixture->update(p, {33.0}, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(w.seriesValues(0)[2], 33.0, 30000);
+    fixture->withdraw(second);
+    fixture->publish(second, tarl::UserDataProperty(QStringLiteral("zones"), 10, 1, QVariant::Double),
+                     {11.0, 12.0, 13.0, 14.0, 15.0, 16.0, 17.0, 18.0, 19.0, 20.0});
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("zones"), 10, 1, QVariant::Double), tens());
+    QTRY_COMPARE_WITH_TIMEOUT(w.seriesValues(1).value(0), 11.0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.seriesValues(0).value(2), 20.0, 30000);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!w.histogram(i));
+    fixture->settle();
+    QVERIFY(fixture->writes().isEmpty());
+    QCOMPARE(fixture->stored(p).at(4).toDouble(), 40.0);
+}
+
+// The zone axis held and dragged while the zones' publication comes back with fewer zones:
+// the drag ends with the zones it was pressed on, and the axis keeps the zones that came back.
+void TestHistogram::publicationBackDuringAnAxisDrag()
+{
+    QVariantList twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty.append(double(i));
+    const QString p = publish(twenty, 20, 1);
+    TarnHistogramWidget w;
+    w.resize(500, 400);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.setNames(p);
+    fixture->bind(&w, &w, p);
+    w.setMinMaxX(5.5, 14.5);
+    w.replot();
+    QApplication::processEvents();
+
+    auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, pos, w.mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+        QApplication::sendEvent(&w, &e);
+    };
+    const QRect r = w.axisWidget(QwtPlot::xBottom)->geometry();
+    const QPoint press(r.left() + r.width() / 2, r.center().y());
+    const QPoint step(r.width() / 10, 0);
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton);
+    send(QEvent::MouseMove, press + step, Qt::LeftButton);
+    QVERIFY(w.minimumX() != 5.5);
+
+    fixture->withdraw(p);
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("zones"), 4, 1, QVariant::Double),
+                     {1.0, 2.0, 3.0, 4.0});
+    QTRY_COMPARE_WITH_TIMEOUT(w.maximumX(), 4.5, 30000);
+    send(QEvent::MouseMove, press + step * 2, Qt::LeftButton);
+    send(QEvent::MouseMove, press - step, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, press - step, Qt::NoButton);
+    QCOMPARE(w.minimumX(), 0.5);
+    QCOMPARE(w.maximumX(), 4.5);
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{1, 2, 3, 4}));
 }
 
 QTEST_MAIN(TestHistogram)
