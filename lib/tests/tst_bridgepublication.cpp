@@ -1386,6 +1386,46 @@ private slots:
         });
     }
 
+    // The source grows and publishes itself again under its own name (as a link does when its
+    // device reports more elements): the bridge hears it go and come back, takes what it holds
+    // then, and both directions go on as before.
+    void sourcePublishedAgainUnderItsName()
+    {
+        Fixture f;
+        f.installRow("PM1.Source", 3, 0);
+        f.startBridge();
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues(), doubles(range(3, 20)), 30000);
+        f.updateBridge(range(500, 1), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sourceCompleted.size(), 1, 30000);
+        runIn(f.src, [&] {
+            TarnVArray grown = range(40, 10);
+            f.source->Update(grown, 40, QStringLiteral("src"));
+            TarnVArray changed = range(700, 2);
+            f.source->Update(changed, 5, QStringLiteral("src"));
+            f.source->Rename(f.source->getName());
+        });
+        f.settle();
+        TarnVArray expected = range(3, 20);
+        expected[0] = 500.0;
+        expected[2] = 700.0;
+        expected[3] = 701.0;
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues(), doubles(expected), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(linkedToASource(f.bridge), 30000);
+
+        f.updateSource(range(800, 1), 12);
+        expected[9] = 800.0;
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues(), doubles(expected), 30000);
+        f.updateBridge(range(900, 1), 19);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sourceCompleted.size(), 2, 30000);
+        QCOMPARE(f.sourceCompleted[1].index, 22);
+        QCOMPARE(f.sourceCompleted[1].values, QList<double>{900});
+        f.settle();
+        expected[19] = 900.0;
+        QCOMPARE(f.bridgeValues(), doubles(expected));
+        QCOMPARE(f.sourceCompleted.size(), 2);
+        QCOMPARE(f.source->getCount(), 50);
+    }
+
     // The owner comes back with its bridge declared shorter or longer than the run before, its
     // description read from the row: the stored shape stays when it holds the given values, else
     // the given one is taken. The window of a link without a stored size follows the shape in
