@@ -34,6 +34,9 @@ public:
     void setIndex(int value) { index.set(value); }
     void setInitialType(QVariant::Type value) { initialType.set(value); }
     QVariant getUpdateSource() { return updateSource.get(); }
+    // Whether the update being delivered (or the next one) is the first since joining: the
+    // values a joining subscription is handed carry the publication's last updater as their tag.
+    bool firstUpdateAfterJoining() const { return firstUpdatePending.loadAcquire() != 0; }
     // The plug-in that published what this subscription received last (-1 before anything came).
     PLUGINID getPublisherId() const { return publisherId.loadAcquire(); }
 

@@ -160,6 +160,24 @@ public:
     }
 };
 
+// A source whose owner takes a requested change only up to a limit.
+class LimitingPublication : public Publication {
+public:
+    LimitingPublication(PluginInterface* owner, const QString& name, double limit)
+        : Publication(owner, name, UserDataProperty("s", 40, 1, QVariant::Double)), limit(limit)
+    {
+    }
+    bool UserRequestAutoUpdate(TarnVArray& values, int, QVariant) override
+    {
+        for (QVariant& v : values)
+            v = qMin(v.toDouble(), limit);
+        return true;
+    }
+
+private:
+    double limit;
+};
+
 // Bridges "r0.Bridge", "r1.Bridge", ... of three values each, in plug-ins of different files (so
 // each marks its traffic differently), each linked by its row to the next; the last one to the
 // first when the ring is closed, else to nothing.
@@ -1289,6 +1307,123 @@ private slots:
         TarnVArray held;
         f.source->RequestData(held, 7, 2);
         QCOMPARE(doubles(held), (QList<double>{777, 333}));
+    }
+
+    // The owner goes right after its own change reached the source: the source's last update is
+    // then tagged with the bridge's marker, and so are the values it hands over when the bridge
+    // joins it again. They are the source's, not the echo of anything the bridge forwarded in
+    // its new life: the bridge takes them, whether it kept no values of its own or the source
+    // took the change in other values than those asked (a limit of its owner).
+    void ownerBackAfterItsOwnChangeWasTheSourcesLast_data()
+    {
+        QTest::addColumn<bool>("autoTrack");
+        QTest::addColumn<bool>("sourceLimits");
+        QTest::newRow("not tracked") << false << false;
+        QTest::newRow("tracked, the source limits the change") << true << true;
+        QTest::newRow("not tracked, the source limits the change") << false << true;
+    }
+    void ownerBackAfterItsOwnChangeWasTheSourcesLast()
+    {
+        QFETCH(bool, autoTrack);
+        QFETCH(bool, sourceLimits);
+        Fixture f;
+        if (sourceLimits) {
+            runIn(f.src, [&] {
+                delete f.source;
+                f.source = new LimitingPublication(f.src, "PM1.Source", 500.0);
+                TarnVArray v = range(0, 40);
+                f.source->Update(v, 0, QStringLiteral("init"));
+            });
+            connect(f.source, &Publication::RequestedUpdateCompleted, &f,
+                    [&](const TarnVArray& v, int i, const QVariant& u) {
+                        f.sourceCompleted.append({i, doubles(v), u.toString()});
+                    });
+        }
+        f.installRow("PM1.Source", 5, 0);
+        auto create = [&] {
+            runIn(f.pm, [&] {
+                f.pm->CreateDatabaseFile(f.path);
+                TarnVArray values = range(100, 20);
+                f.bridge = new BridgePublication(f.pm, nullptr, ".Bridge",
+                                                 UserDataProperty("given", 20, 1, QVariant::Double), values, true,
+                                                 autoTrack, "PM1", TarnQSqlDatabase::PropertyRead,
+                                                 TarnQSqlDatabase::ValueRead);
+            });
+            f.settle();
+        };
+        f.h.registerPlugin(f.pm, "PM1", f.path);
+        create();
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues(), doubles(range(5, 20)), 30000);
+        f.updateBridge(range(555, 1), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sourceCompleted.size(), 1, 30000);
+        const double taken = sourceLimits ? 500.0 : 555.0;
+        QVariant held;
+        f.source->RequestData(held, 7);
+        QCOMPARE(held.toDouble(), taken);
+        QCOMPARE(f.source->RequestLastUpdater().toString(), f.pm->GetLocalPluginName() + "-bridge-update");
+        runIn(f.pm, [&] {
+            delete f.bridge;
+            f.bridge = nullptr;
+        });
+        f.settle();
+
+        create();
+        TarnVArray expected = range(5, 20);
+        expected[2] = taken;
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues(), doubles(expected), 30000);
+        // What it took is not sent back; a change made now still goes to the source.
+        f.updateBridge(range(300, 1), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sourceCompleted.size(), 2, 30000);
+        QCOMPARE(f.sourceCompleted[1].index, 9);
+        QCOMPARE(f.sourceCompleted[1].values, QList<double>{300});
+        f.settle();
+        QCOMPARE(f.sourceCompleted.size(), 2);
+        expected[4] = 300.0;
+        QCOMPARE(f.bridgeValues(), doubles(expected));
+        runIn(f.pm, [&] {
+            delete f.bridge;
+            f.bridge = nullptr;
+        });
+    }
+
+    // The source grows and publishes itself again under its own name (as a link does when its
+    // device reports more elements): the bridge hears it go and come back, takes what it holds
+    // then, and both directions go on as before.
+    void sourcePublishedAgainUnderItsName()
+    {
+        Fixture f;
+        f.installRow("PM1.Source", 3, 0);
+        f.startBridge();
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues(), doubles(range(3, 20)), 30000);
+        f.updateBridge(range(500, 1), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sourceCompleted.size(), 1, 30000);
+        runIn(f.src, [&] {
+            TarnVArray grown = range(40, 10);
+            f.source->Update(grown, 40, QStringLiteral("src"));
+            TarnVArray changed = range(700, 2);
+            f.source->Update(changed, 5, QStringLiteral("src"));
+            f.source->Rename(f.source->getName());
+        });
+        f.settle();
+        TarnVArray expected = range(3, 20);
+        expected[0] = 500.0;
+        expected[2] = 700.0;
+        expected[3] = 701.0;
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues(), doubles(expected), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(linkedToASource(f.bridge), 30000);
+
+        f.updateSource(range(800, 1), 12);
+        expected[9] = 800.0;
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues(), doubles(expected), 30000);
+        f.updateBridge(range(900, 1), 19);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sourceCompleted.size(), 2, 30000);
+        QCOMPARE(f.sourceCompleted[1].index, 22);
+        QCOMPARE(f.sourceCompleted[1].values, QList<double>{900});
+        f.settle();
+        expected[19] = 900.0;
+        QCOMPARE(f.bridgeValues(), doubles(expected));
+        QCOMPARE(f.sourceCompleted.size(), 2);
+        QCOMPARE(f.source->getCount(), 50);
     }
 
     // The owner comes back with its bridge declared shorter or longer than the run before, its

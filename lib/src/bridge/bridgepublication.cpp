@@ -243,8 +243,10 @@ void BridgePublication::pre_update(TarnVArray& values, int index, QVariant& user
             // The type the source's values came in; none yet while it has sent nothing.
             const int sourceType = int(subscription->getInitialType());
             if (finiteAcross(inside, sourceType, subscription->getName()) &&
-                takeInType(inside, sourceType, subscription->getName()))
+                takeInType(inside, sourceType, subscription->getName())) {
+                forwardedAny = true;
                 subscription->RequestUpdate(inside, start + index);
+            }
         }
     }
     PSAbstract::pre_update(values, index, userData);
@@ -261,7 +263,13 @@ void BridgePublication::postUpdate(TarnVArray& values, int index, QVariant userD
     // The echo of a change this bridge forwarded itself, or of one the partner copied from it.
     // Another instance of the plug-in marks its traffic alike: what it copied in from further on
     // is let through here, and the echo of a forwarded change stops below, as one held already.
-    if ((userData.toString() == updateMarker && !markerShared()) || partnerMarked(userData) || sourceIsOwn())
+    // The values handed over on joining, before this bridge forwarded anything, are no echo
+    // either, though they may carry its marker: the source's last change then came from a former
+    // bridge of the same row (its owner loaded again). They are the source's and are taken,
+    // unless held already.
+    const bool handedOver = subscription->firstUpdateAfterJoining() && !forwardedAny;
+    const bool echo = userData.toString() == updateMarker && !handedOver;
+    if ((echo && !markerShared()) || partnerMarked(userData) || sourceIsOwn())
         return;
     // The source has no values yet (the bridge joined before its first update): its text
     // stands for "nothing", and a tracked bridge would store it. Its first values follow.
