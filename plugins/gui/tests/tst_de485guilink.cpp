@@ -75,6 +75,7 @@ private slots:
     void adcReadingsFollowTheActuatorsWhileShownInVolts();
     void systemChosenInTheWindowShapesThePagesAtTheNextLoad_data();
     void systemChosenInTheWindowShapesThePagesAtTheNextLoad();
+    void dilutionCalibrationOfABankOverALinkRestart();
 
 private:
     desim::DeLineSimulator line;
@@ -564,6 +565,140 @@ void TestDe485GuiLink::systemChosenInTheWindowShapesThePagesAtTheNextLoad()
             lower->rowCount() == 4 && lower->columnCount() == 2,
             qPrintable(QStringLiteral("%1 x %2").arg(lower->rowCount()).arg(lower->columnCount())), 30000);
     }
+    w->close();
+    gui->platform().unload(link->GetLocalPluginId());
+}
+
+// A dilution system of two banks of four zones, its actuators D01 to D08 on the one line. From
+// the Dilution/Voltage page the operator calibrates one zone of the second bank, then every zone
+// of the first, then names a bank the system does not have: each command clears itself and both
+// fields return to "0", and only the zones named get the edge calibration. An edge typed into the
+// edges table is the actuators' to tell and goes back. The link then restarts on its stored
+// settings while the window stays open: a tick given while it is away starts nothing, and the
+// page comes back with its groups, its tables and a command that works.
+void TestDe485GuiLink::dilutionCalibrationOfABankOverALinkRestart()
+{
+    desim::DeLineSimulator dil;
+    QVERIFY(dil.listen());
+    QVariantList mapping;
+    for (int k = 1; k <= 8; ++k) {
+        const QString id = QStringLiteral("D%1").arg(k, 2, 10, QLatin1Char('0'));
+        desim::Actuator a;
+        a.lower = 10 + k;
+        a.upper = 80 + k;
+        dil.addActuator(id, a);
+        mapping << id + QStringLiteral(":1");
+    }
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("de485tcpip"));
+    const QString plain = QStringLiteral("dil");
+    const QString instance = plain + QStringLiteral(".DE485");
+    const QString database = QDir(gui->platform().tempPath()).filePath(plain + QStringLiteral(".de485tcpip.db"));
+    QVERIFY(tarl::test::replaceStoredSetting(database, QStringLiteral(".Link.Settings"),
+                                             {QStringLiteral("127.0.0.1:%1").arg(dil.port())}, QStringLiteral("QString")));
+    QVERIFY(tarl::test::replaceStoredSetting(database, QStringLiteral(".System.PollCycle"), {500}, QStringLiteral("int")));
+    QVERIFY(tarl::test::replaceStoredSetting(database, QStringLiteral(".System.Type"), {0}, QStringLiteral("int")));
+    QVERIFY(tarl::test::replaceStoredSetting(database, QStringLiteral(".NbrBanks"), {2}, QStringLiteral("int")));
+    QVERIFY(tarl::test::replaceStoredSetting(database, QStringLiteral(".NbrZones"), {4}, QStringLiteral("int")));
+    QVERIFY(tarl::test::replaceStoredSetting(database, QStringLiteral(".Actuator.Mapping"), mapping, QStringLiteral("QString")));
+    tarl::PluginInterface* link = gui->platform().loadPlugin(file, plain, database);
+    QVERIFY(link);
+    QWidget* w = gui->openWindow(QStringLiteral("de485gui"), instance);
+    QVERIFY(w);
+    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    auto* zone = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditDilutionZoneSelection"));
+    auto* bank = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditDilutionBankSelection"));
+    auto* box = w->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxStartAutomaticCalibration"));
+    auto* lower = w->findChild<QTableWidget*>(QStringLiteral("tarnTableDilutionActuatoLowerEdges"));
+    auto* upper = w->findChild<QTableWidget*>(QStringLiteral("tarnTableDilutionActuatorUpperEdges"));
+    QWidget* dilution = w->findChild<QWidget*>(QStringLiteral("tarnGroupBoxDilution"));
+    QWidget* bankField = w->findChild<QWidget*>(QStringLiteral("tarnGroupBoxDilutionBankSelection"));
+    QWidget* edges = w->findChild<QWidget*>(QStringLiteral("tarnGroupBoxDilutionActuatorEdges"));
+    QVERIFY(tabs && zone && bank && box && lower && upper && dilution && bankField && edges);
+    tabs->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("tabDilutionVoltage")));
+    const auto cell = [](QTableWidget* t, int row, int column) {
+        return t->item(row, column) ? t->item(row, column)->text() : QStringLiteral("-");
+    };
+    const auto pageReady = [&] {
+        for (QWidget* x : {static_cast<QWidget*>(zone), static_cast<QWidget*>(bank), static_cast<QWidget*>(box),
+                           static_cast<QWidget*>(lower), static_cast<QWidget*>(upper)})
+            QTRY_VERIFY2_WITH_TIMEOUT(!x->toolTip().startsWith("*** "), qPrintable(x->objectName()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dilution->isHidden() && !bankField->isHidden() && !edges->isHidden(), 30000);
+        // Zone 3 of bank 2 is D07: its edges stand in row 3, column 2.
+        QTRY_VERIFY2_WITH_TIMEOUT(lower->rowCount() == 4 && lower->columnCount() == 2 && cell(lower, 2, 1) == "17" &&
+                                      cell(upper, 2, 1) == "87",
+                                  qPrintable(QStringLiteral("%1 x %2 %3").arg(lower->rowCount())
+                                                 .arg(lower->columnCount()).arg(cell(lower, 2, 1))),
+                                  30000);
+        QCOMPARE(lower->horizontalHeaderItem(1)->text(), QStringLiteral("bank #2"));
+        QCOMPARE(lower->verticalHeaderItem(3)->text(), QStringLiteral("zone #4"));
+    };
+    const auto type = [&](QLineEdit* field, const QString& text) {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        field->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 30000);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    const auto calibrated = [&] {
+        QStringList ids;
+        for (const QString& r : dil.requestTexts())
+            if (r.endsWith(QLatin1String(":EDGE]")))
+                ids << r.mid(1, r.indexOf(QLatin1Char(':')) - 1);
+        return ids;
+    };
+    // One command: the selection typed, the box ticked; taken up, everything clears itself.
+    const auto calibrate = [&](const QString& zoneText, const QString& bankText) {
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked() && zone->text() == "0" && bank->text() == "0", 30000);
+        dil.clearLog();
+        type(zone, zoneText);
+        type(bank, bankText);
+        QCOMPARE(zone->text(), zoneText);
+        box->click();
+        QVERIFY(box->isChecked());
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(zone->text(), QStringLiteral("0"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(bank->text(), QStringLiteral("0"), 30000);
+    };
+    pageReady();
+
+    calibrate(QStringLiteral("3"), QStringLiteral("2"));
+    QTRY_COMPARE_WITH_TIMEOUT(calibrated(), QStringList{QStringLiteral("D07")}, 30000);
+
+    calibrate(QStringLiteral("999"), QStringLiteral("1"));
+    const QStringList firstBank{"D01", "D02", "D03", "D04"};
+    QTRY_COMPARE_WITH_TIMEOUT(calibrated(), firstBank, 30000);
+
+    // A bank the system does not have: nothing starts, all the same the command clears.
+    calibrate(QStringLiteral("1"), QStringLiteral("3"));
+    QTRY_VERIFY_WITH_TIMEOUT(dil.requestTexts().filter(QStringLiteral("[D08:STATUS]")).size() >= 2, 30000);
+    QCOMPARE(calibrated(), QStringList());
+
+    // The edges are what the actuators tell: an entry in the table goes back to theirs.
+    lower->setCurrentCell(2, 1);
+    lower->item(2, 1)->setText(QStringLiteral("55"));
+    QTRY_COMPARE_WITH_TIMEOUT(cell(lower, 2, 1), QStringLiteral("17"), 30000);
+
+    // The link restarts on its stored settings, the window open.
+    gui->platform().unload(link->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(box->toolTip().startsWith("*** ") && zone->toolTip().startsWith("*** "), 30000);
+    // The groups hold their visibility while the link is away.
+    QVERIFY(!dilution->isHidden() && !bankField->isHidden() && !edges->isHidden());
+    // A tick given while nobody publishes the command is no command.
+    box->click();
+    dil.clearLog();
+    link = gui->platform().loadPlugin(file, plain, database);
+    QVERIFY(link);
+    pageReady();
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(dil.requestTexts().filter(QStringLiteral("[D08:STATUS]")).size() >= 3, 30000);
+    QCOMPARE(calibrated(), QStringList());
+    QCOMPARE(zone->text(), QStringLiteral("0"));
+    QCOMPARE(bank->text(), QStringLiteral("0"));
+
+    calibrate(QStringLiteral("4"), QStringLiteral("2"));
+    QTRY_COMPARE_WITH_TIMEOUT(calibrated(), QStringList{QStringLiteral("D08")}, 30000);
     w->close();
     gui->platform().unload(link->GetLocalPluginId());
 }
