@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <tuple>
+
 namespace {
 
 // The settings the link publishes from its database when it loads.
@@ -76,8 +78,15 @@ private slots:
     void systemChosenInTheWindowShapesThePagesAtTheNextLoad_data();
     void systemChosenInTheWindowShapesThePagesAtTheNextLoad();
     void dilutionCalibrationOfABankOverALinkRestart();
+    void minimalProtocolChosenOnTheDilutionSystem();
 
 private:
+    // A dilution system of two banks of four zones, its actuators D01 to D08 (lower edge 10 + n,
+    // upper edge 80 + n) on one line, stored before the link's first load under this name; the
+    // link loaded, null when it could not be.
+    tarl::PluginInterface* loadDilutionSystem(desim::DeLineSimulator& dil, const QString& plain, QString& file,
+                                              QString& database);
+
     desim::DeLineSimulator line;
     tarl::test::GuiHarness* gui = nullptr;
     QWidget* window = nullptr;
@@ -569,6 +578,36 @@ void TestDe485GuiLink::systemChosenInTheWindowShapesThePagesAtTheNextLoad()
     gui->platform().unload(link->GetLocalPluginId());
 }
 
+tarl::PluginInterface* TestDe485GuiLink::loadDilutionSystem(desim::DeLineSimulator& dil, const QString& plain,
+                                                            QString& file, QString& database)
+{
+    if (!dil.listen())
+        return nullptr;
+    QVariantList mapping;
+    for (int k = 1; k <= 8; ++k) {
+        const QString id = QStringLiteral("D%1").arg(k, 2, 10, QLatin1Char('0'));
+        desim::Actuator a;
+        a.lower = 10 + k;
+        a.upper = 80 + k;
+        dil.addActuator(id, a);
+        mapping << id + QStringLiteral(":1");
+    }
+    file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("de485tcpip"));
+    database = QDir(gui->platform().tempPath()).filePath(plain + QStringLiteral(".de485tcpip.db"));
+    const QList<std::tuple<const char*, QVariantList, const char*>> stored{
+        {".Link.Settings", {QStringLiteral("127.0.0.1:%1").arg(dil.port())}, "QString"},
+        {".System.PollCycle", {500}, "int"},
+        {".System.Type", {0}, "int"},
+        {".NbrBanks", {2}, "int"},
+        {".NbrZones", {4}, "int"},
+        {".Actuator.Mapping", mapping, "QString"}};
+    for (const auto& s : stored)
+        if (!tarl::test::replaceStoredSetting(database, QLatin1String(std::get<0>(s)), std::get<1>(s),
+                                              QLatin1String(std::get<2>(s))))
+            return nullptr;
+    return gui->platform().loadPlugin(file, plain, database);
+}
+
 // A dilution system of two banks of four zones, its actuators D01 to D08 on the one line. From
 // the Dilution/Voltage page the operator calibrates one zone of the second bank, then every zone
 // of the first, then names a bank the system does not have: each command clears itself and both
@@ -579,28 +618,10 @@ void TestDe485GuiLink::systemChosenInTheWindowShapesThePagesAtTheNextLoad()
 void TestDe485GuiLink::dilutionCalibrationOfABankOverALinkRestart()
 {
     desim::DeLineSimulator dil;
-    QVERIFY(dil.listen());
-    QVariantList mapping;
-    for (int k = 1; k <= 8; ++k) {
-        const QString id = QStringLiteral("D%1").arg(k, 2, 10, QLatin1Char('0'));
-        desim::Actuator a;
-        a.lower = 10 + k;
-        a.upper = 80 + k;
-        dil.addActuator(id, a);
-        mapping << id + QStringLiteral(":1");
-    }
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("de485tcpip"));
     const QString plain = QStringLiteral("dil");
     const QString instance = plain + QStringLiteral(".DE485");
-    const QString database = QDir(gui->platform().tempPath()).filePath(plain + QStringLiteral(".de485tcpip.db"));
-    QVERIFY(tarl::test::replaceStoredSetting(database, QStringLiteral(".Link.Settings"),
-                                             {QStringLiteral("127.0.0.1:%1").arg(dil.port())}, QStringLiteral("QString")));
-    QVERIFY(tarl::test::replaceStoredSetting(database, QStringLiteral(".System.PollCycle"), {500}, QStringLiteral("int")));
-    QVERIFY(tarl::test::replaceStoredSetting(database, QStringLiteral(".System.Type"), {0}, QStringLiteral("int")));
-    QVERIFY(tarl::test::replaceStoredSetting(database, QStringLiteral(".NbrBanks"), {2}, QStringLiteral("int")));
-    QVERIFY(tarl::test::replaceStoredSetting(database, QStringLiteral(".NbrZones"), {4}, QStringLiteral("int")));
-    QVERIFY(tarl::test::replaceStoredSetting(database, QStringLiteral(".Actuator.Mapping"), mapping, QStringLiteral("QString")));
-    tarl::PluginInterface* link = gui->platform().loadPlugin(file, plain, database);
+    QString file, database;
+    tarl::PluginInterface* link = loadDilutionSystem(dil, plain, file, database);
     QVERIFY(link);
     QWidget* w = gui->openWindow(QStringLiteral("de485gui"), instance);
     QVERIFY(w);
@@ -699,6 +720,92 @@ void TestDe485GuiLink::dilutionCalibrationOfABankOverALinkRestart()
 
     calibrate(QStringLiteral("4"), QStringLiteral("2"));
     QTRY_COMPARE_WITH_TIMEOUT(calibrated(), QStringList{QStringLiteral("D08")}, 30000);
+    w->close();
+    gui->platform().unload(link->GetLocalPluginId());
+}
+
+// On the dilution system the operator ticks "minimal protocol only" on the General page: the edges
+// group goes at once; the link takes the setting at its next load and then reads no edges, while a
+// calibration still reaches its zone. Unticked, the group is back at once, and after the next load
+// the link reads the edges again and the tables show them.
+void TestDe485GuiLink::minimalProtocolChosenOnTheDilutionSystem()
+{
+    desim::DeLineSimulator dil;
+    const QString plain = QStringLiteral("minimal");
+    const QString instance = plain + QStringLiteral(".DE485");
+    QString file, database;
+    tarl::PluginInterface* link = loadDilutionSystem(dil, plain, file, database);
+    QVERIFY(link);
+    QWidget* w = gui->openWindow(QStringLiteral("de485gui"), instance);
+    QVERIFY(w);
+    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    auto* minimal = w->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxMinimalProtocolOnly"));
+    auto* zone = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditDilutionZoneSelection"));
+    auto* bank = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditDilutionBankSelection"));
+    auto* box = w->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxStartAutomaticCalibration"));
+    auto* lower = w->findChild<QTableWidget*>(QStringLiteral("tarnTableDilutionActuatoLowerEdges"));
+    QWidget* edges = w->findChild<QWidget*>(QStringLiteral("tarnGroupBoxDilutionActuatorEdges"));
+    QWidget* dilution = w->findChild<QWidget*>(QStringLiteral("tarnGroupBoxDilution"));
+    QVERIFY(tabs && minimal && zone && bank && box && lower && edges && dilution);
+    const auto cell = [&](int row, int column) {
+        return lower->item(row, column) ? lower->item(row, column)->text() : QStringLiteral("-");
+    };
+    const auto requested = [&](const QString& command) {
+        return dil.requestTexts().filter(QStringLiteral(":%1]").arg(command));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!minimal->toolTip().startsWith("*** ") && !box->toolTip().startsWith("*** "), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(cell(3, 1) == QLatin1String("18"), 30000);
+    QVERIFY(!minimal->isChecked());
+    QVERIFY(!edges->isHidden());
+
+    tabs->setCurrentIndex(0);
+    minimal->click();
+    QTRY_VERIFY_WITH_TIMEOUT(edges->isHidden(), 30000);
+    bool ok = false;
+    gui->platform().waitForValue(
+        instance + QStringLiteral(".MinimalProtocolOnly"),
+        [](const tarl::TarnVArray& v, int) { return v.value(0).toBool(); }, 30000, &ok);
+    QVERIFY(ok);
+
+    gui->platform().unload(link->GetLocalPluginId());
+    dil.clearLog();
+    link = gui->platform().loadPlugin(file, plain, database);
+    QVERIFY(link);
+    QTRY_VERIFY_WITH_TIMEOUT(!box->toolTip().startsWith("*** ") && !zone->toolTip().startsWith("*** ") &&
+                                 !bank->toolTip().startsWith("*** "),
+                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(minimal->isChecked() && edges->isHidden() && !dilution->isHidden(), 30000);
+    tabs->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("tabDilutionVoltage")));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    for (QLineEdit* field : {zone, bank}) {
+        field->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 30000);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("2"));
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    box->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked() && zone->text() == QLatin1String("0") && bank->text() == QLatin1String("0"),
+                             30000);
+    // Zone 2 of bank 2.
+    QTRY_COMPARE_WITH_TIMEOUT(requested(QStringLiteral("EDGE")), QStringList{QStringLiteral("[D06:EDGE]")}, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(requested(QStringLiteral("STATUS")).size() >= 24, 30000);
+    QCOMPARE(requested(QStringLiteral("GETLIMITS")), QStringList());
+    QCOMPARE(requested(QStringLiteral("VERSION")), QStringList());
+    QVERIFY(edges->isHidden());
+
+    tabs->setCurrentIndex(0);
+    minimal->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!edges->isHidden(), 30000);
+    gui->platform().unload(link->GetLocalPluginId());
+    dil.clearLog();
+    link = gui->platform().loadPlugin(file, plain, database);
+    QVERIFY(link);
+    QTRY_VERIFY_WITH_TIMEOUT(requested(QStringLiteral("GETLIMITS")).size() >= 8, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!lower->toolTip().startsWith("*** ") && cell(3, 1) == QLatin1String("18"), 30000);
+    QVERIFY(!minimal->isChecked());
+    QVERIFY(!edges->isHidden());
     w->close();
     gui->platform().unload(link->GetLocalPluginId());
 }
