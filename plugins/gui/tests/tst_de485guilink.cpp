@@ -79,6 +79,7 @@ private slots:
     void systemChosenInTheWindowShapesThePagesAtTheNextLoad();
     void dilutionCalibrationOfABankOverALinkRestart();
     void minimalProtocolChosenOnTheDilutionSystem();
+    void adcReadingsOfTwoBanksOverALinkRestart();
 
 private:
     // A dilution system of two banks of four zones, its actuators D01 to D08 (lower edge 10 + n,
@@ -806,6 +807,82 @@ void TestDe485GuiLink::minimalProtocolChosenOnTheDilutionSystem()
     QTRY_VERIFY_WITH_TIMEOUT(!lower->toolTip().startsWith("*** ") && cell(3, 1) == QLatin1String("18"), 30000);
     QVERIFY(!minimal->isChecked());
     QVERIFY(!edges->isHidden());
+    w->close();
+    gui->platform().unload(link->GetLocalPluginId());
+}
+
+// The ADC table of a dilution system of two banks, the display in volts ticked: a row per zone and
+// a column per bank, each reading in its own zone's cell; a reading that changes moves that cell
+// alone. The display in volts is stored: after a restart of the link the table, unconnected while
+// the link is away, resumes with the new readings.
+void TestDe485GuiLink::adcReadingsOfTwoBanksOverALinkRestart()
+{
+    desim::DeLineSimulator dil;
+    const QString plain = QStringLiteral("adc");
+    const QString instance = plain + QStringLiteral(".DE485");
+    QString file, database;
+    tarl::PluginInterface* link = loadDilutionSystem(dil, plain, file, database);
+    QVERIFY(link);
+    // Every zone its own reading: 400 counts a zone number.
+    for (int k = 1; k <= 8; ++k)
+        dil.actuator(QStringLiteral("D%1").arg(k, 2, 10, QLatin1Char('0')))->adcCounts = 400 * k;
+    QWidget* w = gui->openWindow(QStringLiteral("de485gui"), instance);
+    QVERIFY(w);
+    auto* volts = w->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxActuatorDisplayInVolts"));
+    auto* adc = w->findChild<QTableWidget*>(QStringLiteral("tarnTableDilutionActuatorADCVoltage"));
+    auto* feedbacks = w->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorFeedbackPositions"));
+    QVERIFY(volts && adc && feedbacks);
+    const auto value = [&](int row, int column) {
+        return adc->item(row, column) ? adc->item(row, column)->text().toDouble() : -1.0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!volts->toolTip().startsWith("*** ") && feedbacks->rowCount() == 4, 30000);
+    QVERIFY(!volts->isChecked());
+    // Zone z of bank b is the reading of D(4 (b - 1) + z): proportional to its number.
+    const auto eachInItsCell = [&]() {
+        if (adc->rowCount() != 4 || adc->columnCount() != 2)
+            return false;
+        const double unit = value(0, 0);
+        if (!(unit > 0))
+            return false;
+        for (int b = 0; b < 2; ++b)
+            for (int z = 0; z < 4; ++z) {
+                const int k = 4 * b + z + 1;
+                const int counts = dil.actuator(QStringLiteral("D%1").arg(k, 2, 10, QLatin1Char('0')))->adcCounts;
+                if (qAbs(value(z, b) - unit * counts / 400.0) > 0.01)
+                    return false;
+            }
+        return true;
+    };
+    const auto table = [&] {
+        QStringList t;
+        for (int r = 0; r < adc->rowCount(); ++r)
+            for (int c = 0; c < adc->columnCount(); ++c)
+                t << (adc->item(r, c) ? adc->item(r, c)->text() : QStringLiteral("-"));
+        return QStringLiteral("%1 x %2: ").arg(adc->rowCount()).arg(adc->columnCount()) + t.join(' ');
+    };
+    volts->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!adc->toolTip().startsWith("*** "), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(eachInItsCell(), qPrintable(table()), 30000);
+    QCOMPARE(adc->horizontalHeaderItem(1)->text(), QStringLiteral("bank #2"));
+    QCOMPARE(adc->verticalHeaderItem(3)->text(), QStringLiteral("zone #4"));
+
+    // Zone 3 of bank 2 reads as zone 1 of bank 1 from now on.
+    dil.actuator(QStringLiteral("D07"))->adcCounts = 400;
+    QTRY_VERIFY2_WITH_TIMEOUT(qAbs(value(2, 1) - value(0, 0)) < 0.01, qPrintable(table()), 30000);
+    QVERIFY2(eachInItsCell(), qPrintable(table()));
+
+    gui->platform().unload(link->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(adc->toolTip().startsWith("*** "), 30000);
+    dil.actuator(QStringLiteral("D02"))->adcCounts = 4000;
+    link = gui->platform().loadPlugin(file, plain, database);
+    QVERIFY(link);
+    QTRY_VERIFY_WITH_TIMEOUT(volts->isChecked() && !volts->toolTip().startsWith("*** "), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!adc->toolTip().startsWith("*** "), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(eachInItsCell() && qAbs(value(1, 0) - 10 * value(0, 0)) < 0.01, qPrintable(table()),
+                              30000);
+
+    volts->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!volts->isChecked(), 30000);
     w->close();
     gui->platform().unload(link->GetLocalPluginId());
 }
