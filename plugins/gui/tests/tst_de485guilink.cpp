@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <tuple>
+
 namespace {
 
 // The settings the link publishes from its database when it loads.
@@ -75,8 +77,17 @@ private slots:
     void adcReadingsFollowTheActuatorsWhileShownInVolts();
     void systemChosenInTheWindowShapesThePagesAtTheNextLoad_data();
     void systemChosenInTheWindowShapesThePagesAtTheNextLoad();
+    void dilutionCalibrationOfABankOverALinkRestart();
+    void minimalProtocolChosenOnTheDilutionSystem();
+    void adcReadingsOfTwoBanksOverALinkRestart();
 
 private:
+    // A dilution system of two banks of four zones, its actuators D01 to D08 (lower edge 10 + n,
+    // upper edge 80 + n) on one line, stored before the link's first load under this name; the
+    // link loaded, null when it could not be.
+    tarl::PluginInterface* loadDilutionSystem(desim::DeLineSimulator& dil, const QString& plain, QString& file,
+                                              QString& database);
+
     desim::DeLineSimulator line;
     tarl::test::GuiHarness* gui = nullptr;
     QWidget* window = nullptr;
@@ -564,6 +575,314 @@ void TestDe485GuiLink::systemChosenInTheWindowShapesThePagesAtTheNextLoad()
             lower->rowCount() == 4 && lower->columnCount() == 2,
             qPrintable(QStringLiteral("%1 x %2").arg(lower->rowCount()).arg(lower->columnCount())), 30000);
     }
+    w->close();
+    gui->platform().unload(link->GetLocalPluginId());
+}
+
+tarl::PluginInterface* TestDe485GuiLink::loadDilutionSystem(desim::DeLineSimulator& dil, const QString& plain,
+                                                            QString& file, QString& database)
+{
+    if (!dil.listen())
+        return nullptr;
+    QVariantList mapping;
+    for (int k = 1; k <= 8; ++k) {
+        const QString id = QStringLiteral("D%1").arg(k, 2, 10, QLatin1Char('0'));
+        desim::Actuator a;
+        a.lower = 10 + k;
+        a.upper = 80 + k;
+        dil.addActuator(id, a);
+        mapping << id + QStringLiteral(":1");
+    }
+    file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("de485tcpip"));
+    database = QDir(gui->platform().tempPath()).filePath(plain + QStringLiteral(".de485tcpip.db"));
+    const QList<std::tuple<const char*, QVariantList, const char*>> stored{
+        {".Link.Settings", {QStringLiteral("127.0.0.1:%1").arg(dil.port())}, "QString"},
+        {".System.PollCycle", {500}, "int"},
+        {".System.Type", {0}, "int"},
+        {".NbrBanks", {2}, "int"},
+        {".NbrZones", {4}, "int"},
+        {".Actuator.Mapping", mapping, "QString"}};
+    for (const auto& s : stored)
+        if (!tarl::test::replaceStoredSetting(database, QLatin1String(std::get<0>(s)), std::get<1>(s),
+                                              QLatin1String(std::get<2>(s))))
+            return nullptr;
+    return gui->platform().loadPlugin(file, plain, database);
+}
+
+// A dilution system of two banks of four zones, its actuators D01 to D08 on the one line. From
+// the Dilution/Voltage page the operator calibrates one zone of the second bank, then every zone
+// of the first, then names a bank the system does not have: each command clears itself and both
+// fields return to "0", and only the zones named get the edge calibration. An edge typed into the
+// edges table is the actuators' to tell and goes back. The link then restarts on its stored
+// settings while the window stays open: a tick given while it is away starts nothing, and the
+// page comes back with its groups, its tables and a command that works.
+void TestDe485GuiLink::dilutionCalibrationOfABankOverALinkRestart()
+{
+    desim::DeLineSimulator dil;
+    const QString plain = QStringLiteral("dil");
+    const QString instance = plain + QStringLiteral(".DE485");
+    QString file, database;
+    tarl::PluginInterface* link = loadDilutionSystem(dil, plain, file, database);
+    QVERIFY(link);
+    QWidget* w = gui->openWindow(QStringLiteral("de485gui"), instance);
+    QVERIFY(w);
+    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    auto* zone = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditDilutionZoneSelection"));
+    auto* bank = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditDilutionBankSelection"));
+    auto* box = w->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxStartAutomaticCalibration"));
+    auto* lower = w->findChild<QTableWidget*>(QStringLiteral("tarnTableDilutionActuatoLowerEdges"));
+    auto* upper = w->findChild<QTableWidget*>(QStringLiteral("tarnTableDilutionActuatorUpperEdges"));
+    QWidget* dilution = w->findChild<QWidget*>(QStringLiteral("tarnGroupBoxDilution"));
+    QWidget* bankField = w->findChild<QWidget*>(QStringLiteral("tarnGroupBoxDilutionBankSelection"));
+    QWidget* edges = w->findChild<QWidget*>(QStringLiteral("tarnGroupBoxDilutionActuatorEdges"));
+    QVERIFY(tabs && zone && bank && box && lower && upper && dilution && bankField && edges);
+    tabs->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("tabDilutionVoltage")));
+    const auto cell = [](QTableWidget* t, int row, int column) {
+        return t->item(row, column) ? t->item(row, column)->text() : QStringLiteral("-");
+    };
+    const auto pageReady = [&] {
+        for (QWidget* x : {static_cast<QWidget*>(zone), static_cast<QWidget*>(bank), static_cast<QWidget*>(box),
+                           static_cast<QWidget*>(lower), static_cast<QWidget*>(upper)})
+            QTRY_VERIFY2_WITH_TIMEOUT(!x->toolTip().startsWith("*** "), qPrintable(x->objectName()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dilution->isHidden() && !bankField->isHidden() && !edges->isHidden(), 30000);
+        // Zone 3 of bank 2 is D07: its edges stand in row 3, column 2.
+        QTRY_VERIFY2_WITH_TIMEOUT(lower->rowCount() == 4 && lower->columnCount() == 2 && cell(lower, 2, 1) == "17" &&
+                                      cell(upper, 2, 1) == "87",
+                                  qPrintable(QStringLiteral("%1 x %2 %3").arg(lower->rowCount())
+                                                 .arg(lower->columnCount()).arg(cell(lower, 2, 1))),
+                                  30000);
+        QCOMPARE(lower->horizontalHeaderItem(1)->text(), QStringLiteral("bank #2"));
+        QCOMPARE(lower->verticalHeaderItem(3)->text(), QStringLiteral("zone #4"));
+    };
+    const auto type = [&](QLineEdit* field, const QString& text) {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        field->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 30000);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    const auto calibrated = [&] {
+        QStringList ids;
+        for (const QString& r : dil.requestTexts())
+            if (r.endsWith(QLatin1String(":EDGE]")))
+                ids << r.mid(1, r.indexOf(QLatin1Char(':')) - 1);
+        return ids;
+    };
+    // One command: the selection typed, the box ticked; taken up, everything clears itself.
+    const auto calibrate = [&](const QString& zoneText, const QString& bankText) {
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked() && zone->text() == "0" && bank->text() == "0", 30000);
+        dil.clearLog();
+        type(zone, zoneText);
+        type(bank, bankText);
+        QCOMPARE(zone->text(), zoneText);
+        box->click();
+        QVERIFY(box->isChecked());
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(zone->text(), QStringLiteral("0"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(bank->text(), QStringLiteral("0"), 30000);
+    };
+    pageReady();
+
+    calibrate(QStringLiteral("3"), QStringLiteral("2"));
+    QTRY_COMPARE_WITH_TIMEOUT(calibrated(), QStringList{QStringLiteral("D07")}, 30000);
+
+    calibrate(QStringLiteral("999"), QStringLiteral("1"));
+    const QStringList firstBank{"D01", "D02", "D03", "D04"};
+    QTRY_COMPARE_WITH_TIMEOUT(calibrated(), firstBank, 30000);
+
+    // A bank the system does not have: nothing starts, all the same the command clears.
+    calibrate(QStringLiteral("1"), QStringLiteral("3"));
+    QTRY_VERIFY_WITH_TIMEOUT(dil.requestTexts().filter(QStringLiteral("[D08:STATUS]")).size() >= 2, 30000);
+    QCOMPARE(calibrated(), QStringList());
+
+    // The edges are what the actuators tell: an entry in the table goes back to theirs.
+    lower->setCurrentCell(2, 1);
+    lower->item(2, 1)->setText(QStringLiteral("55"));
+    QTRY_COMPARE_WITH_TIMEOUT(cell(lower, 2, 1), QStringLiteral("17"), 30000);
+
+    // The link restarts on its stored settings, the window open.
+    gui->platform().unload(link->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(box->toolTip().startsWith("*** ") && zone->toolTip().startsWith("*** "), 30000);
+    // The groups hold their visibility while the link is away.
+    QVERIFY(!dilution->isHidden() && !bankField->isHidden() && !edges->isHidden());
+    // A tick given while nobody publishes the command is no command.
+    box->click();
+    dil.clearLog();
+    link = gui->platform().loadPlugin(file, plain, database);
+    QVERIFY(link);
+    pageReady();
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(dil.requestTexts().filter(QStringLiteral("[D08:STATUS]")).size() >= 3, 30000);
+    QCOMPARE(calibrated(), QStringList());
+    QCOMPARE(zone->text(), QStringLiteral("0"));
+    QCOMPARE(bank->text(), QStringLiteral("0"));
+
+    calibrate(QStringLiteral("4"), QStringLiteral("2"));
+    QTRY_COMPARE_WITH_TIMEOUT(calibrated(), QStringList{QStringLiteral("D08")}, 30000);
+    w->close();
+    gui->platform().unload(link->GetLocalPluginId());
+}
+
+// On the dilution system the operator ticks "minimal protocol only" on the General page: the edges
+// group goes at once; the link takes the setting at its next load and then reads no edges, while a
+// calibration still reaches its zone. Unticked, the group is back at once, and after the next load
+// the link reads the edges again and the tables show them.
+void TestDe485GuiLink::minimalProtocolChosenOnTheDilutionSystem()
+{
+    desim::DeLineSimulator dil;
+    const QString plain = QStringLiteral("minimal");
+    const QString instance = plain + QStringLiteral(".DE485");
+    QString file, database;
+    tarl::PluginInterface* link = loadDilutionSystem(dil, plain, file, database);
+    QVERIFY(link);
+    QWidget* w = gui->openWindow(QStringLiteral("de485gui"), instance);
+    QVERIFY(w);
+    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    auto* minimal = w->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxMinimalProtocolOnly"));
+    auto* zone = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditDilutionZoneSelection"));
+    auto* bank = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditDilutionBankSelection"));
+    auto* box = w->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxStartAutomaticCalibration"));
+    auto* lower = w->findChild<QTableWidget*>(QStringLiteral("tarnTableDilutionActuatoLowerEdges"));
+    QWidget* edges = w->findChild<QWidget*>(QStringLiteral("tarnGroupBoxDilutionActuatorEdges"));
+    QWidget* dilution = w->findChild<QWidget*>(QStringLiteral("tarnGroupBoxDilution"));
+    QVERIFY(tabs && minimal && zone && bank && box && lower && edges && dilution);
+    const auto cell = [&](int row, int column) {
+        return lower->item(row, column) ? lower->item(row, column)->text() : QStringLiteral("-");
+    };
+    const auto requested = [&](const QString& command) {
+        return dil.requestTexts().filter(QStringLiteral(":%1]").arg(command));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!minimal->toolTip().startsWith("*** ") && !box->toolTip().startsWith("*** "), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(cell(3, 1) == QLatin1String("18"), 30000);
+    QVERIFY(!minimal->isChecked());
+    QVERIFY(!edges->isHidden());
+
+    tabs->setCurrentIndex(0);
+    minimal->click();
+    QTRY_VERIFY_WITH_TIMEOUT(edges->isHidden(), 30000);
+    bool ok = false;
+    gui->platform().waitForValue(
+        instance + QStringLiteral(".MinimalProtocolOnly"),
+        [](const tarl::TarnVArray& v, int) { return v.value(0).toBool(); }, 30000, &ok);
+    QVERIFY(ok);
+
+    gui->platform().unload(link->GetLocalPluginId());
+    dil.clearLog();
+    link = gui->platform().loadPlugin(file, plain, database);
+    QVERIFY(link);
+    QTRY_VERIFY_WITH_TIMEOUT(!box->toolTip().startsWith("*** ") && !zone->toolTip().startsWith("*** ") &&
+                                 !bank->toolTip().startsWith("*** "),
+                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(minimal->isChecked() && edges->isHidden() && !dilution->isHidden(), 30000);
+    tabs->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("tabDilutionVoltage")));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    for (QLineEdit* field : {zone, bank}) {
+        field->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 30000);
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("2"));
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    box->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked() && zone->text() == QLatin1String("0") && bank->text() == QLatin1String("0"),
+                             30000);
+    // Zone 2 of bank 2.
+    QTRY_COMPARE_WITH_TIMEOUT(requested(QStringLiteral("EDGE")), QStringList{QStringLiteral("[D06:EDGE]")}, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(requested(QStringLiteral("STATUS")).size() >= 24, 30000);
+    QCOMPARE(requested(QStringLiteral("GETLIMITS")), QStringList());
+    QCOMPARE(requested(QStringLiteral("VERSION")), QStringList());
+    QVERIFY(edges->isHidden());
+
+    tabs->setCurrentIndex(0);
+    minimal->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!edges->isHidden(), 30000);
+    gui->platform().unload(link->GetLocalPluginId());
+    dil.clearLog();
+    link = gui->platform().loadPlugin(file, plain, database);
+    QVERIFY(link);
+    QTRY_VERIFY_WITH_TIMEOUT(requested(QStringLiteral("GETLIMITS")).size() >= 8, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!lower->toolTip().startsWith("*** ") && cell(3, 1) == QLatin1String("18"), 30000);
+    QVERIFY(!minimal->isChecked());
+    QVERIFY(!edges->isHidden());
+    w->close();
+    gui->platform().unload(link->GetLocalPluginId());
+}
+
+// The ADC table of a dilution system of two banks, the display in volts ticked: a row per zone and
+// a column per bank, each reading in its own zone's cell; a reading that changes moves that cell
+// alone. The display in volts is stored: after a restart of the link the table, unconnected while
+// the link is away, resumes with the new readings.
+void TestDe485GuiLink::adcReadingsOfTwoBanksOverALinkRestart()
+{
+    desim::DeLineSimulator dil;
+    const QString plain = QStringLiteral("adc");
+    const QString instance = plain + QStringLiteral(".DE485");
+    QString file, database;
+    tarl::PluginInterface* link = loadDilutionSystem(dil, plain, file, database);
+    QVERIFY(link);
+    // Every zone its own reading: 400 counts a zone number.
+    for (int k = 1; k <= 8; ++k)
+        dil.actuator(QStringLiteral("D%1").arg(k, 2, 10, QLatin1Char('0')))->adcCounts = 400 * k;
+    QWidget* w = gui->openWindow(QStringLiteral("de485gui"), instance);
+    QVERIFY(w);
+    auto* volts = w->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxActuatorDisplayInVolts"));
+    auto* adc = w->findChild<QTableWidget*>(QStringLiteral("tarnTableDilutionActuatorADCVoltage"));
+    auto* feedbacks = w->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorFeedbackPositions"));
+    QVERIFY(volts && adc && feedbacks);
+    const auto value = [&](int row, int column) {
+        return adc->item(row, column) ? adc->item(row, column)->text().toDouble() : -1.0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!volts->toolTip().startsWith("*** ") && feedbacks->rowCount() == 4, 30000);
+    QVERIFY(!volts->isChecked());
+    // Zone z of bank b is the reading of D(4 (b - 1) + z): proportional to its number.
+    const auto eachInItsCell = [&]() {
+        if (adc->rowCount() != 4 || adc->columnCount() != 2)
+            return false;
+        const double unit = value(0, 0);
+        if (!(unit > 0))
+            return false;
+        for (int b = 0; b < 2; ++b)
+            for (int z = 0; z < 4; ++z) {
+                const int k = 4 * b + z + 1;
+                const int counts = dil.actuator(QStringLiteral("D%1").arg(k, 2, 10, QLatin1Char('0')))->adcCounts;
+                if (qAbs(value(z, b) - unit * counts / 400.0) > 0.01)
+                    return false;
+            }
+        return true;
+    };
+    const auto table = [&] {
+        QStringList t;
+        for (int r = 0; r < adc->rowCount(); ++r)
+            for (int c = 0; c < adc->columnCount(); ++c)
+                t << (adc->item(r, c) ? adc->item(r, c)->text() : QStringLiteral("-"));
+        return QStringLiteral("%1 x %2: ").arg(adc->rowCount()).arg(adc->columnCount()) + t.join(' ');
+    };
+    volts->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!adc->toolTip().startsWith("*** "), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(eachInItsCell(), qPrintable(table()), 30000);
+    QCOMPARE(adc->horizontalHeaderItem(1)->text(), QStringLiteral("bank #2"));
+    QCOMPARE(adc->verticalHeaderItem(3)->text(), QStringLiteral("zone #4"));
+
+    // Zone 3 of bank 2 reads as zone 1 of bank 1 from now on.
+    dil.actuator(QStringLiteral("D07"))->adcCounts = 400;
+    QTRY_VERIFY2_WITH_TIMEOUT(qAbs(value(2, 1) - value(0, 0)) < 0.01, qPrintable(table()), 30000);
+    QVERIFY2(eachInItsCell(), qPrintable(table()));
+
+    gui->platform().unload(link->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(adc->toolTip().startsWith("*** "), 30000);
+    dil.actuator(QStringLiteral("D02"))->adcCounts = 4000;
+    link = gui->platform().loadPlugin(file, plain, database);
+    QVERIFY(link);
+    QTRY_VERIFY_WITH_TIMEOUT(volts->isChecked() && !volts->toolTip().startsWith("*** "), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!adc->toolTip().startsWith("*** "), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(eachInItsCell() && qAbs(value(1, 0) - 10 * value(0, 0)) < 0.01, qPrintable(table()),
+                              30000);
+
+    volts->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!volts->isChecked(), 30000);
     w->close();
     gui->platform().unload(link->GetLocalPluginId());
 }

@@ -1,10 +1,13 @@
 // The block-building skeleton: loads under any instance name from its file, leaves one trace line at
 // load and one at unload, and makes no publication.
 
+#include "daemonprocess.h"
 #include "robber.h"
 #include "pluginregistry.h"
 #include "testsupport.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tarl;
@@ -97,6 +100,41 @@ private slots:
         h.unload(second->GetLocalPluginId());
         QCOMPARE(linesWith("tarl::Robber::Unload robber<blocks-a>"), 2);
         QCOMPARE(linesWith("tarl::Robber::Unload robber<blocks-b>"), 1);
+    }
+
+    // The daemon started twice on the same stored entries, ended with SIGTERM each time: every
+    // run loads both entries and unloads them at the end, each with its one line, and the
+    // settings folder holds no database for a plug-in that keeps nothing.
+    void daemonRestartedOnTheStoredEntries()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = QStringLiteral(TARN_ROBBER_PLUGIN);
+        {
+            QSettings s(dir.filePath(QStringLiteral("PlugPath")), QSettings::IniFormat);
+            s.beginWriteArray(QStringLiteral("DaemonPlugins"));
+            s.setArrayIndex(0);
+            s.setValue(QStringLiteral("plugin"), file + QStringLiteral("<blocks-a>"));
+            s.setArrayIndex(1);
+            s.setValue(QStringLiteral("plugin"), file + QStringLiteral("<blocks b:2>"));
+            s.endArray();
+        }
+        for (int run = 0; run < 2; ++run) {
+            test::DaemonProcess daemon(dir.path());
+            QVERIFY(daemon.start());
+            for (const char* name : {"blocks-a", "blocks b:2"})
+                QVERIFY2(daemon.waitFor(QStringLiteral("tarl::Robber::Load robber<%1>").arg(QLatin1String(name))) >= 0,
+                         name);
+            QVERIFY(daemon.stop());
+            const QString out = QString::fromUtf8(daemon.output());
+            for (const char* name : {"blocks-a", "blocks b:2"}) {
+                QCOMPARE(out.count(QStringLiteral("tarl::Robber::Load robber<%1>").arg(QLatin1String(name))), 1);
+                QCOMPARE(out.count(QStringLiteral("tarl::Robber::Unload robber<%1>").arg(QLatin1String(name))), 1);
+            }
+            QVERIFY2(!out.contains(QStringLiteral("did not stop")), qPrintable(out));
+            QVERIFY2(!out.contains(QStringLiteral("Destroyed while thread")), qPrintable(out));
+        }
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.db")}, QDir::Files), QStringList());
     }
 
     void helpPageIsAResource()
