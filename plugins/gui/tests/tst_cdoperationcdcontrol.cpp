@@ -25,6 +25,8 @@
 #include <QDoubleSpinBox>
 #include <QScopeGuard>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -93,6 +95,7 @@ private slots:
     void outsideWriteIntoAShownStatus_data();
     void outsideWriteIntoAShownStatus();
     void actuatorTypeStoredForTheNextRun();
+    void clearedTargetRowAmongEditedRows();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1564,6 +1567,127 @@ void TestCdOperationCdControl::actuatorTypeStoredForTheNextRun()
     QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("++-+"), 30000);
     QVERIFY(p.requestUpdate(instance + ".Machine.FlowRatio.CalcMode", TarnVArray{0}, 0));
     QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("+++-"), 30000);
+}
+
+// Rows 1 and 3 of the target profiles given a target each, row 3 chosen by another station and
+// cleared with the button: row 3 reads 0 on both pages while row 1 keeps its target, which is
+// spread onto the databoxes again once row 1 is selected; the next run starts on row 1 so.
+void TestCdOperationCdControl::clearedTargetRowAmongEditedRows()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdclearrow");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".MappedTargetProfile.Array"));
+    QVERIFY(p.waitForPublication(instance + ".CdControl.TargetProfile.Array"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxMappedTargetProfileIndex"));
+    auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedTargetProfileArray"));
+    auto* histogram = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedTargetProfileArray"));
+    auto* clear = window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonClearTargetProfile"));
+    auto* databoxes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableCdControlTargetProfileArray"));
+    QVERIFY(combo && t && histogram && clear && databoxes);
+    const int zones = 10;
+    const int zone = 4;
+    const auto cell = [&] {
+        return t->rowCount() == zones && t->item(zone, 0) ? t->item(zone, 0)->text() : QString();
+    };
+    // The largest databox target shown, or -1 while the table holds none.
+    const auto databoxPeak = [&] {
+        double peak = -1.0;
+        for (int r = 0; r < databoxes->rowCount(); ++r)
+            if (QTableWidgetItem* i = databoxes->item(r, 0); i && !i->text().isEmpty())
+                peak = std::max(peak, std::fabs(i->text().toDouble()));
+        return databoxes->rowCount() > 1 ? peak : -1.0;
+    };
+    bool ok = false;
+    const auto selectByAnotherStation = [&](int row) {
+        QVERIFY(p.requestUpdate(instance + ".MappedTargetProfile.Index", TarnVArray{row}, 0));
+        p.waitForValue(instance + ".MappedTargetProfile.Index",
+                       [row](const TarnVArray& v, int) { return v.value(0) == row; }, 30000, &ok);
+        QVERIFY(ok);
+        QTRY_COMPARE_WITH_TIMEOUT(histogram->shownRow(), row, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), row, 30000);
+    };
+    const auto enterTarget = [&](const QString& text) {
+        showPage(t);
+        QTRY_VERIFY_WITH_TIMEOUT(!cell().isEmpty(), 30000);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        t->setCurrentCell(zone, 0);
+        t->editItem(t->item(zone, 0));
+        QPointer<QLineEdit> editor;
+        QTRY_VERIFY_WITH_TIMEOUT((editor = t->findChild<QLineEdit*>()) != nullptr, 30000);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+    const auto targetIs = [&](int row, double value) {
+        p.waitForValue(
+            instance + ".MappedTargetProfile.Array",
+            [&](const TarnVArray& v, int index) {
+                const int at = row * zones + zone - index;
+                return at >= 0 && at < v.size() && v.at(at).toDouble() == value;
+            },
+            30000, &ok);
+        return ok;
+    };
+
+    QTRY_COMPARE_WITH_TIMEOUT(combo->count(), 6, 30000);
+    selectByAnotherStation(1);
+    enterTarget(QStringLiteral("2.5"));
+    QVERIFY(targetIs(1, 2.5));
+    QTRY_VERIFY_WITH_TIMEOUT(databoxPeak() > 0.5, 30000);
+    selectByAnotherStation(3);
+    QTRY_COMPARE_WITH_TIMEOUT(cell().toDouble(), 0.0, 30000);
+    enterTarget(QStringLiteral("-1.5"));
+    QVERIFY(targetIs(3, -1.5));
+    QTRY_COMPARE_WITH_TIMEOUT(cell().toDouble(), -1.5, 30000);
+
+    showPage(clear);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    QVERIFY(targetIs(3, 0.0));
+    QVERIFY(targetIs(1, 2.5));
+    showPage(t);
+    QTRY_COMPARE_WITH_TIMEOUT(cell().toDouble(), 0.0, 30000);
+    QVERIFY(!cell().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(databoxPeak(), 0.0, 30000);
+
+    // Row 1 chosen in this window again: its target is the one in force.
+    showPage(combo);
+    combo->setCurrentIndex(1);
+    QVERIFY(QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(int, 1)));
+    p.waitForValue(instance + ".MappedTargetProfile.Index", [](const TarnVArray& v, int) { return v.value(0) == 1; },
+                   30000, &ok);
+    QVERIFY(ok);
+    QTRY_COMPARE_WITH_TIMEOUT(histogram->shownRow(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(cell().toDouble(), 2.5, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(databoxPeak() > 0.5, 30000);
+    const double peak = databoxPeak();
+
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(t->toolTip().startsWith(QLatin1String("***")), 30000);
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!t->toolTip().startsWith(QLatin1String("***")) &&
+                                 !databoxes->toolTip().startsWith(QLatin1String("***")),
+                             30000);
+    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(cell().toDouble(), 2.5, 30000);
+    QVERIFY(targetIs(3, 0.0));
+    QTRY_COMPARE_WITH_TIMEOUT(databoxPeak(), peak, 30000);
 }
 
 QTEST_MAIN(TestCdOperationCdControl)
