@@ -96,6 +96,7 @@ private slots:
     void outsideWriteIntoAShownStatus();
     void actuatorTypeStoredForTheNextRun();
     void clearedTargetRowAmongEditedRows();
+    void sampledTargetRowThroughARestart();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1688,6 +1689,120 @@ void TestCdOperationCdControl::clearedTargetRowAmongEditedRows()
     QTRY_COMPARE_WITH_TIMEOUT(cell().toDouble(), 2.5, 30000);
     QVERIFY(targetIs(3, 0.0));
     QTRY_COMPARE_WITH_TIMEOUT(databoxPeak(), peak, 30000);
+}
+
+// A scanned profile sampled into row 2 of the target profiles, chosen in this window: row 2 holds
+// the mapped profile's deviations from its average, row 0 stays empty, and the table, the
+// histogram and the next run show row 2 so.
+void TestCdOperationCdControl::sampledTargetRowThroughARestart()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdsamplerow");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".MappedTargetProfile.Array"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxMappedTargetProfileIndex"));
+    auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedTargetProfileArray"));
+    auto* histogram = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedTargetProfileArray"));
+    auto* mapped = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedProfileArray"));
+    auto* sample = window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonSampleTargetProfile"));
+    QVERIFY(combo && t && histogram && mapped && sample);
+    const int zones = 10;
+    bool ok = false;
+
+    // Scans until the mapped profile is shown, then no more, so that it stands still.
+    QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.05}, 0));
+    auto stopScanning =
+        qScopeGuard([&] { p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0); });
+    const auto anyNonZero = [](const TarnHistogramWidget::Series& values) {
+        return std::any_of(values.begin(), values.end(), [](double v) { return v != 0.0; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(anyNonZero(mapped->seriesValues(0)), 30000);
+    QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0));
+    p.waitForValue(instance + ".Simulation.ScannerCycleTime", [](const TarnVArray& v, int) { return v.value(0) == 0.0; },
+                   30000, &ok);
+    QVERIFY(ok);
+    QVERIFY(std::isfinite(mapped->baseline()));
+
+    showPage(combo);
+    QTRY_COMPARE_WITH_TIMEOUT(combo->count(), 6, 30000);
+    combo->setCurrentIndex(2);
+    QVERIFY(QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(int, 2)));
+    p.waitForValue(instance + ".MappedTargetProfile.Index", [](const TarnVArray& v, int) { return v.value(0) == 2; },
+                   30000, &ok);
+    QVERIFY(ok);
+    QTRY_COMPARE_WITH_TIMEOUT(histogram->shownRow(), 2, 30000);
+    QTest::mouseClick(sample, Qt::LeftButton);
+    // Seen whole, or as the row published after the watch began.
+    TarnVArray table;
+    for (int i = 0; i < 6 * zones; ++i)
+        table.append(0.0);
+    p.waitForValue(
+        instance + ".MappedTargetProfile.Array",
+        [&](const TarnVArray& v, int index) {
+            for (int i = 0; i < v.size() && index + i < table.size(); ++i)
+                table[index + i] = v.at(i);
+            for (int z = 0; z < zones; ++z)
+                if (table.at(2 * zones + z).toDouble() != 0.0)
+                    return true;
+            return false;
+        },
+        30000, &ok);
+    QVERIFY2(ok, "nothing sampled into row 2");
+    QStringList sampled;
+    for (int z = 0; z < zones; ++z) {
+        QVERIFY(std::isfinite(table.at(2 * zones + z).toDouble()));
+        QCOMPARE(table.at(z).toDouble(), 0.0);
+        sampled << QString::number(table.at(2 * zones + z).toDouble());
+    }
+    const auto shownRow = [&] {
+        QStringList cells;
+        for (int z = 0; z < t->rowCount(); ++z)
+            cells << (t->item(z, 0) ? QString::number(t->item(z, 0)->text().toDouble()) : QStringLiteral("-"));
+        return cells;
+    };
+    const auto drawnRow = [&] {
+        // The series holds every row; the bars are those of the row shown.
+        QStringList bars;
+        const auto& values = histogram->seriesValues(0);
+        for (int z = 0; z < zones && histogram->shownRow() * zones + z < values.size(); ++z)
+            bars << QString::number(values.at(histogram->shownRow() * zones + z));
+        return bars;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(drawnRow(), sampled, 30000);
+    showPage(t);
+    QTRY_VERIFY_WITH_TIMEOUT(shownRow().size() == zones, 30000);
+    // The table shows what the control holds, to the digits it shows.
+    for (int z = 0; z < zones; ++z)
+        QTRY_VERIFY2_WITH_TIMEOUT(std::fabs(shownRow().at(z).toDouble() - sampled.at(z).toDouble()) < 1e-3,
+                                  qPrintable(QString::number(z)), 30000);
+    const QStringList beforeRestart = shownRow();
+
+    stopScanning.dismiss();
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(t->toolTip().startsWith(QLatin1String("***")), 30000);
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!t->toolTip().startsWith(QLatin1String("***")) &&
+                                 !histogram->toolTip().startsWith(QLatin1String("***")),
+                             30000);
+    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(histogram->shownRow(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(drawnRow(), sampled, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(shownRow(), beforeRestart, 30000);
 }
 
 QTEST_MAIN(TestCdOperationCdControl)
