@@ -525,6 +525,19 @@ void TestCdTuningSettingsRestart::gradeModelsChosenOnTheGradesPageThroughARestar
     QTRY_VERIFY_WITH_TIMEOUT(shownOnGradeTwo(), 30000);
     QVERIFY(waitFor(".Machine.WebLength", 0, 333.0));
 
+    // The web lengths of the three models selected and the one in force entered: the row between
+    // is interpolated, and the setting in force follows the entry.
+    showPage(models);
+    models->clearSelection();
+    models->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, 0), true);
+    models->setCurrentCell(2, 0, QItemSelectionModel::NoUpdate);
+    models->item(2, 0)->setText(QStringLiteral("420"));
+    QVERIFY(waitFor(".Grade.GeneralModel", 4, 420.0));
+    QVERIFY(waitFor(".Grade.GeneralModel", 2, (modelZeroLength.toDouble() + 420.0) / 2));
+    QVERIFY(waitFor(".Grade.GeneralModel", 0, modelZeroLength.toDouble()));
+    QVERIFY(waitFor(".Machine.WebLength", 0, 420.0));
+    QTRY_VERIFY_WITH_TIMEOUT(webLength->text().toDouble() == 420.0 && markedRows(models) == QList<int>{2}, 30000);
+
     // Grade 0 chosen by its code: its model 0 comes back into the settings.
     enter(window, code, gradeZeroCode);
     QVERIFY(waitFor(".Grade.CurrentIndex", 0, 0));
