@@ -20,6 +20,10 @@
 #include <QtTest>
 
 #include "tarnanalogplotwidget.h"
+#include <qwt_scale_div.h>
+
+#include <algorithm>
+#include <cmath>
 
 using tarl::TarnVArray;
 using tarl::test::BoundWidget;
@@ -68,6 +72,7 @@ private slots:
     void unusableCellShowsTheKeptValue_data();
     void unusableCellShowsTheKeptValue();
     void bendingPageFollowsARestartedCdControl();
+    void bendingPageFollowsTheSetpoints();
     void adaptionAndOptimisationFollowARestartedCdControl();
     void actuatorAndSimulationSettingsFollowARestartedCdControl();
     void refusedEntriesAreNotTakenAtTheNextStart();
@@ -915,6 +920,75 @@ void TestCdTuningCdControl::currentGradeBeyondFewerGradesAtTheNextStart()
     QTRY_COMPARE_WITH_TIMEOUT(spin->value(), double(grade), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(markedRows(codes), QList<int>{grade}, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(markedRows(general), QList<int>{grade}, 30000);
+}
+
+// The slice lip drawn from level setpoints (a flat lip, no bending) and then from one zone raised:
+// both plots keep a scale that shows the flat curves, and both curves follow the raised zone.
+void TestCdTuningCdControl::bendingPageFollowsTheSetpoints()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("bendsetpoints");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    const QString geometryName = instance + ".Actuator.SliceLip.Geometry";
+    const QString bendingName = instance + ".Actuator.SliceLip.Bending";
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    bool ok = false;
+    QVERIFY(p.waitForPublication(instance + ".CdControl.ActuatorType"));
+    QVERIFY(p.requestUpdate(instance + ".CdControl.ActuatorType", TarnVArray{4}, 0));
+    p.waitForValue(instance + ".CdControl.ActuatorType", [](const TarnVArray& v, int) { return v.value(0) == 4; },
+                   30000, &ok);
+    QVERIFY(ok);
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"))
+        ->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabBending")));
+    QWidget* box = window->findChild<QWidget*>(QStringLiteral("tarnGroupBoxSliceLipBending"));
+    auto* geometry = window->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlotSliceLipGeometry"));
+    auto* bending = window->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlotSliceLipBending"));
+    QVERIFY(box && geometry && bending);
+    const auto curveOf = [](const TarnAnalogPlotWidget* plot, const QString& name) {
+        QList<double> ys;
+        if (const auto* curve = plot->curve(name))
+            for (size_t i = 0; i < curve->dataSize(); ++i)
+                ys << curve->sample(i).y();
+        return ys;
+    };
+    const auto flat = [](const QList<double>& ys) {
+        return !ys.isEmpty() && std::all_of(ys.begin(), ys.end(), [&](double y) { return y == ys.first(); });
+    };
+    const auto scaleShown = [](const TarnAnalogPlotWidget* plot) {
+        const QwtScaleDiv y = plot->axisScaleDiv(QwtPlot::yLeft);
+        return std::isfinite(y.lowerBound()) && std::isfinite(y.upperBound()) && y.lowerBound() < y.upperBound();
+    };
+
+    TarnVArray level;
+    for (int z = 0; z < 10; ++z)
+        level << 50.0;
+    QVERIFY(p.requestUpdate(instance + ".Actuator.Setpoint.Array", level, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(curveOf(bending, bendingName).size() == 10 && flat(curveOf(bending, bendingName)) &&
+                                 curveOf(geometry, geometryName).size() == 110,
+                             30000);
+    QVERIFY(!box->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(scaleShown(bending) && scaleShown(geometry), 30000);
+    for (const QList<double>& ys : {curveOf(bending, bendingName), curveOf(geometry, geometryName)})
+        for (double y : ys)
+            QVERIFY(std::isfinite(y));
+
+    const QList<double> flatGeometry = curveOf(geometry, geometryName);
+    QVERIFY(p.requestUpdate(instance + ".Actuator.Setpoint.Array", TarnVArray{70.0}, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(!flat(curveOf(bending, bendingName)) && curveOf(geometry, geometryName) != flatGeometry,
+                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(scaleShown(bending) && scaleShown(geometry), 30000);
 }
 
 QTEST_MAIN(TestCdTuningCdControl)
