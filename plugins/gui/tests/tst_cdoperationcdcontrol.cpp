@@ -97,6 +97,7 @@ private slots:
     void actuatorTypeStoredForTheNextRun();
     void clearedTargetRowAmongEditedRows();
     void sampledTargetRowThroughARestart();
+    void twoWindowsOnOneControl();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1803,6 +1804,106 @@ void TestCdOperationCdControl::sampledTargetRowThroughARestart()
     QTRY_COMPARE_WITH_TIMEOUT(histogram->shownRow(), 2, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(drawnRow(), sampled, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(shownRow(), beforeRestart, 30000);
+}
+
+// Two operation windows on one CD control: a target row chosen in one shows in both, a target
+// entered in the other too. The first window closed, the second goes on following the control
+// and its name typed for the row selected by another station lands at that row.
+void TestCdOperationCdControl::twoWindowsOnOneControl()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdtwowindows");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".MappedTargetProfile.Texts"));
+    QPointer<QWidget> first = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QPointer<QWidget> second = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(first && second && first != second);
+    auto closeWindows = qScopeGuard([&] {
+        for (QWidget* window : {first.data(), second.data()})
+            if (window)
+                window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    const int zones = 10;
+    const int zone = 6;
+    const auto combo = [](QWidget* window) {
+        return window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxMappedTargetProfileIndex"));
+    };
+    const auto cell = [&](QWidget* window) {
+        auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedTargetProfileArray"));
+        return t->rowCount() == zones && t->item(zone, 0) ? t->item(zone, 0)->text() : QString();
+    };
+    const auto shownRow = [](QWidget* window) {
+        return window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedTargetProfileArray"))
+            ->shownRow();
+    };
+    for (QWidget* window : {first.data(), second.data()}) {
+        showPage(combo(window));
+        QTRY_COMPARE_WITH_TIMEOUT(combo(window)->count(), 6, 30000);
+    }
+    combo(first)->setCurrentIndex(3);
+    QVERIFY(QMetaObject::invokeMethod(combo(first), "activated", Qt::DirectConnection, Q_ARG(int, 3)));
+    for (QWidget* window : {first.data(), second.data()}) {
+        QTRY_COMPARE_WITH_TIMEOUT(combo(window)->currentIndex(), 3, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownRow(window), 3, 30000);
+    }
+
+    auto* t = second->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedTargetProfileArray"));
+    showPage(t);
+    QTRY_VERIFY_WITH_TIMEOUT(!cell(second).isEmpty(), 30000);
+    t->setCurrentCell(zone, 0);
+    t->item(zone, 0)->setText(QStringLiteral("0.8"));
+    bool ok = false;
+    p.waitForValue(
+        instance + ".MappedTargetProfile.Array",
+        [&](const TarnVArray& v, int index) {
+            const int at = 3 * zones + zone - index;
+            return at >= 0 && at < v.size() && v.at(at).toDouble() == 0.8;
+        },
+        30000, &ok);
+    QVERIFY(ok);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(first).toDouble(), 0.8, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(second).toDouble(), 0.8, 30000);
+
+    first->close();
+    GuiHarness::flushDeferredDeletes();
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 30000);
+    QVERIFY(second);
+    QVERIFY(p.requestUpdate(instance + ".MappedTargetProfile.Index", TarnVArray{4}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(combo(second)->currentIndex(), 4, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(shownRow(second), 4, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(second).toDouble(), 0.0, 30000);
+
+    QComboBox* box = combo(second);
+    showPage(box);
+    second->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(second));
+    box->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(box->hasFocus(), 30000);
+    box->lineEdit()->selectAll();
+    box->lineEdit()->insert(QStringLiteral("felt 4"));
+    second->findChild<QPushButton*>(QStringLiteral("tarnPushButtonSampleTargetProfile"))
+        ->setFocus(Qt::OtherFocusReason);
+    p.waitForValue(
+        instance + ".MappedTargetProfile.Texts",
+        [&](const TarnVArray& v, int index) { return 4 >= index && 4 - index < v.size() && v.at(4 - index) == "felt 4"; },
+        30000, &ok);
+    QVERIFY(ok);
+    // A fresh watch sees the whole array first: the name of row 3 is untouched.
+    const TarnVArray texts = p.waitForValue(
+        instance + ".MappedTargetProfile.Texts", [](const TarnVArray& v, int index) { return index == 0 && v.size() == 6; },
+        30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(texts.at(4).toString(), QStringLiteral("felt 4"));
+    QCOMPARE(texts.at(3).toString(), QStringLiteral("Target Profile #3"));
+    QTRY_COMPARE_WITH_TIMEOUT(box->itemText(4), QStringLiteral("felt 4"), 30000);
 }
 
 QTEST_MAIN(TestCdOperationCdControl)
