@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include "tarnanalogplotwidget.h"
+#include "tarnhistogramwidget.h"
 #include <qwt_scale_div.h>
 
 #include <algorithm>
@@ -73,6 +74,7 @@ private slots:
     void unusableCellShowsTheKeptValue();
     void bendingPageFollowsARestartedCdControl();
     void bendingPageFollowsTheSetpoints();
+    void scannerProfileOfTheSimulationCentresTheAxis();
     void adaptionAndOptimisationFollowARestartedCdControl();
     void actuatorAndSimulationSettingsFollowARestartedCdControl();
     void refusedEntriesAreNotTakenAtTheNextStart();
@@ -989,6 +991,71 @@ void TestCdTuningCdControl::bendingPageFollowsTheSetpoints()
     QTRY_VERIFY_WITH_TIMEOUT(!flat(curveOf(bending, bendingName)) && curveOf(geometry, geometryName) != flatGeometry,
                              30000);
     QTRY_VERIFY_WITH_TIMEOUT(scaleShown(bending) && scaleShown(geometry), 30000);
+}
+
+// The control's own simulation scanning with empty databoxes at both edges: the scanner page's
+// bar chart takes the average of the databoxes between the edges as the middle of its axis.
+void TestCdTuningCdControl::scannerProfileOfTheSimulationCentresTheAxis()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("scansim");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".Simulation.ScannerCycleTime"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* h = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramScannerProfileArray"));
+    QVERIFY(h);
+    QVERIFY(p.requestUpdate(instance + ".Simulation.EdgeDataboxes", TarnVArray{6}, 0));
+    bool ok = false;
+    p.waitForValue(instance + ".Simulation.EdgeDataboxes", [](const TarnVArray& v, int) { return v.value(0) == 6; },
+                   30000, &ok);
+    QVERIFY(ok);
+    QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.05}, 0));
+    auto stopScanning =
+        qScopeGuard([&] { p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0); });
+    const auto edgesEmpty = [&] {
+        const auto& v = h->seriesValues(0);
+        if (v.size() < 20)
+            return false;
+        for (int i : {0, 5, int(v.size()) - 1, int(v.size()) - 6})
+            if (v.at(i) != 0.0)
+                return false;
+        return v.at(v.size() / 2) != 0.0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(edgesEmpty(), 30000);
+    QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0));
+    p.waitForValue(instance + ".Simulation.ScannerCycleTime", [](const TarnVArray& v, int) { return v.value(0) == 0.0; },
+                   30000, &ok);
+    QVERIFY(ok);
+    // The middle of the axis is the average from the first to the last databox that holds a value.
+    const auto middle = [&] {
+        const auto& v = h->seriesValues(0);
+        int first = 0;
+        int last = int(v.size()) - 1;
+        while (first < last && std::fabs(v.at(first)) <= 1e-6)
+            ++first;
+        while (last > first && std::fabs(v.at(last)) <= 1e-6)
+            --last;
+        double sum = 0.0;
+        for (int i = first; i <= last; ++i)
+            sum += v.at(i);
+        return sum / (last - first + 1);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(std::fabs(h->axisScaleDiv(QwtPlot::yLeft).lowerBound() - (middle() - 5)) < 1e-6 &&
+                                 std::fabs(h->axisScaleDiv(QwtPlot::yLeft).upperBound() - (middle() + 5)) < 1e-6,
+                             30000);
+    QVERIFY(middle() > 1.0);
 }
 
 QTEST_MAIN(TestCdTuningCdControl)
