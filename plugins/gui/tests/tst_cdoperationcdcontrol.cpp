@@ -25,6 +25,8 @@
 #include <QDoubleSpinBox>
 #include <QScopeGuard>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -93,6 +95,9 @@ private slots:
     void outsideWriteIntoAShownStatus_data();
     void outsideWriteIntoAShownStatus();
     void actuatorTypeStoredForTheNextRun();
+    void clearedTargetRowAmongEditedRows();
+    void sampledTargetRowThroughARestart();
+    void twoWindowsOnOneControl();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1564,6 +1569,341 @@ void TestCdOperationCdControl::actuatorTypeStoredForTheNextRun()
     QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("++-+"), 30000);
     QVERIFY(p.requestUpdate(instance + ".Machine.FlowRatio.CalcMode", TarnVArray{0}, 0));
     QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("+++-"), 30000);
+}
+
+// Rows 1 and 3 of the target profiles given a target each, row 3 chosen by another station and
+// cleared with the button: row 3 reads 0 on both pages while row 1 keeps its target, which is
+// spread onto the databoxes again once row 1 is selected; the next run starts on row 1 so.
+void TestCdOperationCdControl::clearedTargetRowAmongEditedRows()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdclearrow");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".MappedTargetProfile.Array"));
+    QVERIFY(p.waitForPublication(instance + ".CdControl.TargetProfile.Array"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxMappedTargetProfileIndex"));
+    auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedTargetProfileArray"));
+    auto* histogram = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedTargetProfileArray"));
+    auto* clear = window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonClearTargetProfile"));
+    auto* databoxes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableCdControlTargetProfileArray"));
+    QVERIFY(combo && t && histogram && clear && databoxes);
+    const int zones = 10;
+    const int zone = 4;
+    const auto cell = [&] {
+        return t->rowCount() == zones && t->item(zone, 0) ? t->item(zone, 0)->text() : QString();
+    };
+    // The largest databox target shown, or -1 while the table holds none.
+    const auto databoxPeak = [&] {
+        double peak = -1.0;
+        for (int r = 0; r < databoxes->rowCount(); ++r)
+            if (QTableWidgetItem* i = databoxes->item(r, 0); i && !i->text().isEmpty())
+                peak = std::max(peak, std::fabs(i->text().toDouble()));
+        return databoxes->rowCount() > 1 ? peak : -1.0;
+    };
+    bool ok = false;
+    const auto selectByAnotherStation = [&](int row) {
+        QVERIFY(p.requestUpdate(instance + ".MappedTargetProfile.Index", TarnVArray{row}, 0));
+        p.waitForValue(instance + ".MappedTargetProfile.Index",
+                       [row](const TarnVArray& v, int) { return v.value(0) == row; }, 30000, &ok);
+        QVERIFY(ok);
+        QTRY_COMPARE_WITH_TIMEOUT(histogram->shownRow(), row, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), row, 30000);
+    };
+    const auto enterTarget = [&](const QString& text) {
+        showPage(t);
+        QTRY_VERIFY_WITH_TIMEOUT(!cell().isEmpty(), 30000);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        t->setCurrentCell(zone, 0);
+        t->editItem(t->item(zone, 0));
+        QPointer<QLineEdit> editor;
+        QTRY_VERIFY_WITH_TIMEOUT((editor = t->findChild<QLineEdit*>()) != nullptr, 30000);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+    const auto targetIs = [&](int row, double value) {
+        p.waitForValue(
+            instance + ".MappedTargetProfile.Array",
+            [&](const TarnVArray& v, int index) {
+                const int at = row * zones + zone - index;
+                return at >= 0 && at < v.size() && v.at(at).toDouble() == value;
+            },
+            30000, &ok);
+        return ok;
+    };
+
+    QTRY_COMPARE_WITH_TIMEOUT(combo->count(), 6, 30000);
+    selectByAnotherStation(1);
+    enterTarget(QStringLiteral("2.5"));
+    QVERIFY(targetIs(1, 2.5));
+    QTRY_VERIFY_WITH_TIMEOUT(databoxPeak() > 0.5, 30000);
+    selectByAnotherStation(3);
+    QTRY_COMPARE_WITH_TIMEOUT(cell().toDouble(), 0.0, 30000);
+    enterTarget(QStringLiteral("-1.5"));
+    QVERIFY(targetIs(3, -1.5));
+    QTRY_COMPARE_WITH_TIMEOUT(cell().toDouble(), -1.5, 30000);
+
+    showPage(clear);
+    QTest::mouseClick(clear, Qt::LeftButton);
+    QVERIFY(targetIs(3, 0.0));
+    QVERIFY(targetIs(1, 2.5));
+    showPage(t);
+    QTRY_COMPARE_WITH_TIMEOUT(cell().toDouble(), 0.0, 30000);
+    QVERIFY(!cell().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(databoxPeak(), 0.0, 30000);
+
+    // Row 1 chosen in this window again: its target is the one in force.
+    showPage(combo);
+    combo->setCurrentIndex(1);
+    QVERIFY(QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(int, 1)));
+    p.waitForValue(instance + ".MappedTargetProfile.Index", [](const TarnVArray& v, int) { return v.value(0) == 1; },
+                   30000, &ok);
+    QVERIFY(ok);
+    QTRY_COMPARE_WITH_TIMEOUT(histogram->shownRow(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(cell().toDouble(), 2.5, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(databoxPeak() > 0.5, 30000);
+    const double peak = databoxPeak();
+
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(t->toolTip().startsWith(QLatin1String("***")), 30000);
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!t->toolTip().startsWith(QLatin1String("***")) &&
+                                 !databoxes->toolTip().startsWith(QLatin1String("***")),
+                             30000);
+    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(cell().toDouble(), 2.5, 30000);
+    QVERIFY(targetIs(3, 0.0));
+    QTRY_COMPARE_WITH_TIMEOUT(databoxPeak(), peak, 30000);
+}
+
+// A scanned profile sampled into row 2 of the target profiles, chosen in this window: row 2 holds
+// the mapped profile's deviations from its average, row 0 stays empty, and the table, the
+// histogram and the next run show row 2 so.
+void TestCdOperationCdControl::sampledTargetRowThroughARestart()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdsamplerow");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".MappedTargetProfile.Array"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxMappedTargetProfileIndex"));
+    auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedTargetProfileArray"));
+    auto* histogram = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedTargetProfileArray"));
+    auto* mapped = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedProfileArray"));
+    auto* sample = window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonSampleTargetProfile"));
+    QVERIFY(combo && t && histogram && mapped && sample);
+    const int zones = 10;
+    bool ok = false;
+
+    // Scans until the mapped profile is shown, then no more, so that it stands still.
+    QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.05}, 0));
+    auto stopScanning =
+        qScopeGuard([&] { p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0); });
+    const auto anyNonZero = [](const TarnHistogramWidget::Series& values) {
+        return std::any_of(values.begin(), values.end(), [](double v) { return v != 0.0; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(anyNonZero(mapped->seriesValues(0)), 30000);
+    QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0));
+    p.waitForValue(instance + ".Simulation.ScannerCycleTime", [](const TarnVArray& v, int) { return v.value(0) == 0.0; },
+                   30000, &ok);
+    QVERIFY(ok);
+    QVERIFY(std::isfinite(mapped->baseline()));
+
+    showPage(combo);
+    QTRY_COMPARE_WITH_TIMEOUT(combo->count(), 6, 30000);
+    combo->setCurrentIndex(2);
+    QVERIFY(QMetaObject::invokeMethod(combo, "activated", Qt::DirectConnection, Q_ARG(int, 2)));
+    p.waitForValue(instance + ".MappedTargetProfile.Index", [](const TarnVArray& v, int) { return v.value(0) == 2; },
+                   30000, &ok);
+    QVERIFY(ok);
+    QTRY_COMPARE_WITH_TIMEOUT(histogram->shownRow(), 2, 30000);
+    QTest::mouseClick(sample, Qt::LeftButton);
+    // Seen whole, or as the row published after the watch began.
+    TarnVArray table;
+    for (int i = 0; i < 6 * zones; ++i)
+        table.append(0.0);
+    p.waitForValue(
+        instance + ".MappedTargetProfile.Array",
+        [&](const TarnVArray& v, int index) {
+            for (int i = 0; i < v.size() && index + i < table.size(); ++i)
+                table[index + i] = v.at(i);
+            for (int z = 0; z < zones; ++z)
+                if (table.at(2 * zones + z).toDouble() != 0.0)
+                    return true;
+            return false;
+        },
+        30000, &ok);
+    QVERIFY2(ok, "nothing sampled into row 2");
+    QStringList sampled;
+    for (int z = 0; z < zones; ++z) {
+        QVERIFY(std::isfinite(table.at(2 * zones + z).toDouble()));
+        QCOMPARE(table.at(z).toDouble(), 0.0);
+        sampled << QString::number(table.at(2 * zones + z).toDouble());
+    }
+    const auto shownRow = [&] {
+        QStringList cells;
+        for (int z = 0; z < t->rowCount(); ++z)
+            cells << (t->item(z, 0) ? QString::number(t->item(z, 0)->text().toDouble()) : QStringLiteral("-"));
+        return cells;
+    };
+    const auto drawnRow = [&] {
+        // The series holds every row; the bars are those of the row shown.
+        QStringList bars;
+        const auto& values = histogram->seriesValues(0);
+        for (int z = 0; z < zones && histogram->shownRow() * zones + z < values.size(); ++z)
+            bars << QString::number(values.at(histogram->shownRow() * zones + z));
+        return bars;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(drawnRow(), sampled, 30000);
+    showPage(t);
+    QTRY_VERIFY_WITH_TIMEOUT(shownRow().size() == zones, 30000);
+    // The table shows what the control holds, to the digits it shows.
+    for (int z = 0; z < zones; ++z)
+        QTRY_VERIFY2_WITH_TIMEOUT(std::fabs(shownRow().at(z).toDouble() - sampled.at(z).toDouble()) < 1e-3,
+                                  qPrintable(QString::number(z)), 30000);
+    const QStringList beforeRestart = shownRow();
+
+    stopScanning.dismiss();
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(t->toolTip().startsWith(QLatin1String("***")), 30000);
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!t->toolTip().startsWith(QLatin1String("***")) &&
+                                 !histogram->toolTip().startsWith(QLatin1String("***")),
+                             30000);
+    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(histogram->shownRow(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(drawnRow(), sampled, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(shownRow(), beforeRestart, 30000);
+}
+
+// Two operation windows on one CD control: a target row chosen in one shows in both, a target
+// entered in the other too. The first window closed, the second goes on following the control
+// and its name typed for the row selected by another station lands at that row.
+void TestCdOperationCdControl::twoWindowsOnOneControl()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdtwowindows");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".MappedTargetProfile.Texts"));
+    QPointer<QWidget> first = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QPointer<QWidget> second = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(first && second && first != second);
+    auto closeWindows = qScopeGuard([&] {
+        for (QWidget* window : {first.data(), second.data()})
+            if (window)
+                window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    const int zones = 10;
+    const int zone = 6;
+    const auto combo = [](QWidget* window) {
+        return window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxMappedTargetProfileIndex"));
+    };
+    const auto cell = [&](QWidget* window) {
+        auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedTargetProfileArray"));
+        return t->rowCount() == zones && t->item(zone, 0) ? t->item(zone, 0)->text() : QString();
+    };
+    const auto shownRow = [](QWidget* window) {
+        return window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedTargetProfileArray"))
+            ->shownRow();
+    };
+    for (QWidget* window : {first.data(), second.data()}) {
+        showPage(combo(window));
+        QTRY_COMPARE_WITH_TIMEOUT(combo(window)->count(), 6, 30000);
+    }
+    combo(first)->setCurrentIndex(3);
+    QVERIFY(QMetaObject::invokeMethod(combo(first), "activated", Qt::DirectConnection, Q_ARG(int, 3)));
+    for (QWidget* window : {first.data(), second.data()}) {
+        QTRY_COMPARE_WITH_TIMEOUT(combo(window)->currentIndex(), 3, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownRow(window), 3, 30000);
+    }
+
+    auto* t = second->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedTargetProfileArray"));
+    showPage(t);
+    QTRY_VERIFY_WITH_TIMEOUT(!cell(second).isEmpty(), 30000);
+    t->setCurrentCell(zone, 0);
+    t->item(zone, 0)->setText(QStringLiteral("0.8"));
+    bool ok = false;
+    p.waitForValue(
+        instance + ".MappedTargetProfile.Array",
+        [&](const TarnVArray& v, int index) {
+            const int at = 3 * zones + zone - index;
+            return at >= 0 && at < v.size() && v.at(at).toDouble() == 0.8;
+        },
+        30000, &ok);
+    QVERIFY(ok);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(first).toDouble(), 0.8, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(second).toDouble(), 0.8, 30000);
+
+    first->close();
+    GuiHarness::flushDeferredDeletes();
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 30000);
+    QVERIFY(second);
+    QVERIFY(p.requestUpdate(instance + ".MappedTargetProfile.Index", TarnVArray{4}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(combo(second)->currentIndex(), 4, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(shownRow(second), 4, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(second).toDouble(), 0.0, 30000);
+
+    QComboBox* box = combo(second);
+    showPage(box);
+    second->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(second));
+    box->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(box->hasFocus(), 30000);
+    box->lineEdit()->selectAll();
+    box->lineEdit()->insert(QStringLiteral("felt 4"));
+    second->findChild<QPushButton*>(QStringLiteral("tarnPushButtonSampleTargetProfile"))
+        ->setFocus(Qt::OtherFocusReason);
+    p.waitForValue(
+        instance + ".MappedTargetProfile.Texts",
+        [&](const TarnVArray& v, int index) { return 4 >= index && 4 - index < v.size() && v.at(4 - index) == "felt 4"; },
+        30000, &ok);
+    QVERIFY(ok);
+    // A fresh watch sees the whole array first: the name of row 3 is untouched.
+    const TarnVArray texts = p.waitForValue(
+        instance + ".MappedTargetProfile.Texts", [](const TarnVArray& v, int index) { return index == 0 && v.size() == 6; },
+        30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(texts.at(4).toString(), QStringLiteral("felt 4"));
+    QCOMPARE(texts.at(3).toString(), QStringLiteral("Target Profile #3"));
+    QTRY_COMPARE_WITH_TIMEOUT(box->itemText(4), QStringLiteral("felt 4"), 30000);
 }
 
 QTEST_MAIN(TestCdOperationCdControl)

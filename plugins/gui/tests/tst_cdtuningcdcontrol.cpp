@@ -20,6 +20,11 @@
 #include <QtTest>
 
 #include "tarnanalogplotwidget.h"
+#include "tarnhistogramwidget.h"
+#include <qwt_scale_div.h>
+
+#include <algorithm>
+#include <cmath>
 
 using tarl::TarnVArray;
 using tarl::test::BoundWidget;
@@ -68,6 +73,8 @@ private slots:
     void unusableCellShowsTheKeptValue_data();
     void unusableCellShowsTheKeptValue();
     void bendingPageFollowsARestartedCdControl();
+    void bendingPageFollowsTheSetpoints();
+    void scannerProfileOfTheSimulationCentresTheAxis();
     void adaptionAndOptimisationFollowARestartedCdControl();
     void actuatorAndSimulationSettingsFollowARestartedCdControl();
     void refusedEntriesAreNotTakenAtTheNextStart();
@@ -915,6 +922,140 @@ void TestCdTuningCdControl::currentGradeBeyondFewerGradesAtTheNextStart()
     QTRY_COMPARE_WITH_TIMEOUT(spin->value(), double(grade), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(markedRows(codes), QList<int>{grade}, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(markedRows(general), QList<int>{grade}, 30000);
+}
+
+// The slice lip drawn from level setpoints (a flat lip, no bending) and then from one zone raised:
+// both plots keep a scale that shows the flat curves, and both curves follow the raised zone.
+void TestCdTuningCdControl::bendingPageFollowsTheSetpoints()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("bendsetpoints");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    const QString geometryName = instance + ".Actuator.SliceLip.Geometry";
+    const QString bendingName = instance + ".Actuator.SliceLip.Bending";
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    bool ok = false;
+    QVERIFY(p.waitForPublication(instance + ".CdControl.ActuatorType"));
+    QVERIFY(p.requestUpdate(instance + ".CdControl.ActuatorType", TarnVArray{4}, 0));
+    p.waitForValue(instance + ".CdControl.ActuatorType", [](const TarnVArray& v, int) { return v.value(0) == 4; },
+                   30000, &ok);
+    QVERIFY(ok);
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"))
+        ->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabBending")));
+    QWidget* box = window->findChild<QWidget*>(QStringLiteral("tarnGroupBoxSliceLipBending"));
+    auto* geometry = window->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlotSliceLipGeometry"));
+    auto* bending = window->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlotSliceLipBending"));
+    QVERIFY(box && geometry && bending);
+    const auto curveOf = [](const TarnAnalogPlotWidget* plot, const QString& name) {
+        QList<double> ys;
+        if (const auto* curve = plot->curve(name))
+            for (size_t i = 0; i < curve->dataSize(); ++i)
+                ys << curve->sample(i).y();
+        return ys;
+    };
+    const auto flat = [](const QList<double>& ys) {
+        return !ys.isEmpty() && std::all_of(ys.begin(), ys.end(), [&](double y) { return y == ys.first(); });
+    };
+    const auto scaleShown = [](const TarnAnalogPlotWidget* plot) {
+        const QwtScaleDiv y = plot->axisScaleDiv(QwtPlot::yLeft);
+        return std::isfinite(y.lowerBound()) && std::isfinite(y.upperBound()) && y.lowerBound() < y.upperBound();
+    };
+
+    TarnVArray level;
+    for (int z = 0; z < 10; ++z)
+        level << 50.0;
+    QVERIFY(p.requestUpdate(instance + ".Actuator.Setpoint.Array", level, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(curveOf(bending, bendingName).size() == 10 && flat(curveOf(bending, bendingName)) &&
+                                 curveOf(geometry, geometryName).size() == 110,
+                             30000);
+    QVERIFY(!box->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(scaleShown(bending) && scaleShown(geometry), 30000);
+    for (const QList<double>& ys : {curveOf(bending, bendingName), curveOf(geometry, geometryName)})
+        for (double y : ys)
+            QVERIFY(std::isfinite(y));
+
+    const QList<double> flatGeometry = curveOf(geometry, geometryName);
+    QVERIFY(p.requestUpdate(instance + ".Actuator.Setpoint.Array", TarnVArray{70.0}, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(!flat(curveOf(bending, bendingName)) && curveOf(geometry, geometryName) != flatGeometry,
+                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(scaleShown(bending) && scaleShown(geometry), 30000);
+}
+
+// The control's own simulation scanning with empty databoxes at both edges: the scanner page's
+// bar chart takes the average of the databoxes between the edges as the middle of its axis.
+void TestCdTuningCdControl::scannerProfileOfTheSimulationCentresTheAxis()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("scansim");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".Simulation.ScannerCycleTime"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* h = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramScannerProfileArray"));
+    QVERIFY(h);
+    QVERIFY(p.requestUpdate(instance + ".Simulation.EdgeDataboxes", TarnVArray{6}, 0));
+    bool ok = false;
+    p.waitForValue(instance + ".Simulation.EdgeDataboxes", [](const TarnVArray& v, int) { return v.value(0) == 6; },
+                   30000, &ok);
+    QVERIFY(ok);
+    QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.05}, 0));
+    auto stopScanning =
+        qScopeGuard([&] { p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0); });
+    const auto edgesEmpty = [&] {
+        const auto& v = h->seriesValues(0);
+        if (v.size() < 20)
+            return false;
+        for (int i : {0, 5, int(v.size()) - 1, int(v.size()) - 6})
+            if (v.at(i) != 0.0)
+                return false;
+        return v.at(v.size() / 2) != 0.0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(edgesEmpty(), 30000);
+    QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0));
+    p.waitForValue(instance + ".Simulation.ScannerCycleTime", [](const TarnVArray& v, int) { return v.value(0) == 0.0; },
+                   30000, &ok);
+    QVERIFY(ok);
+    // The middle of the axis is the average from the first to the last databox that holds a value.
+    const auto middle = [&] {
+        const auto& v = h->seriesValues(0);
+        int first = 0;
+        int last = int(v.size()) - 1;
+        while (first < last && std::fabs(v.at(first)) <= 1e-6)
+            ++first;
+        while (last > first && std::fabs(v.at(last)) <= 1e-6)
+            --last;
+        double sum = 0.0;
+        for (int i = first; i <= last; ++i)
+            sum += v.at(i);
+        return sum / (last - first + 1);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(std::fabs(h->axisScaleDiv(QwtPlot::yLeft).lowerBound() - (middle() - 5)) < 1e-6 &&
+                                 std::fabs(h->axisScaleDiv(QwtPlot::yLeft).upperBound() - (middle() + 5)) < 1e-6,
+                             30000);
+    QVERIFY(middle() > 1.0);
 }
 
 QTEST_MAIN(TestCdTuningCdControl)

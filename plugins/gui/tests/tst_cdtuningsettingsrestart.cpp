@@ -42,6 +42,18 @@ bool served(const QWidget* w)
     return !w->toolTip().startsWith(QLatin1String("***"));
 }
 
+// Rows whose first cell carries the solid light blue of the current index.
+QList<int> markedRows(const QTableWidget* t)
+{
+    const QColor blue(192, 192, 255);
+    QList<int> rows;
+    for (int r = 0; r < t->rowCount(); ++r)
+        if (t->item(r, 0) && t->item(r, 0)->background().style() == Qt::SolidPattern &&
+            t->item(r, 0)->background().color() == blue)
+            rows << r;
+    return rows;
+}
+
 } // namespace
 
 class TestCdTuningSettingsRestart : public QObject {
@@ -53,6 +65,8 @@ private slots:
     void currentModelCopiesItsRowIntoTheFields();
     void pageSettingsKeptThroughARestart();
     void clearedTrendsStayClearedThroughARestart();
+    void gradeModelsChosenOnTheGradesPageThroughARestart();
+    void scannerSettingsThroughARestart();
 
 private:
     // Types into the field and commits it with Return, as the operator does.
@@ -396,6 +410,240 @@ void TestCdTuningSettingsRestart::clearedTrendsStayClearedThroughARestart()
                                             30000, &ok);
     QVERIFY(ok);
     QCOMPARE(coeff.at(0).toDouble(), 0.0);
+}
+
+// The grades page against the real control with three grades and three models of each kind: the
+// general model switched on, grade 2 given model 2 in the grade table and that model's web length
+// entered in the model table; grade 2 made current loads model 2 into the general settings and
+// moves the highlights. The next run starts there, and a grade code typed afterwards loads the
+// model of grade 0 again.
+void TestCdTuningSettingsRestart::gradeModelsChosenOnTheGradesPageThroughARestart()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("gradesreal");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = nullptr;
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    bool ok = false;
+    const auto storeForTheNextRun = [&](const char* relative, const TarnVArray& values) {
+        control = p.loadPlugin(file, instance, database);
+        QVERIFY(control);
+        QVERIFY(p.waitForPublication(instance + QLatin1String(relative)));
+        QVERIFY(p.requestUpdate(instance + QLatin1String(relative), values, 0));
+        p.waitForValue(
+            instance + QLatin1String(relative), [&](const TarnVArray& v, int at) { return at == 0 && v == values; },
+            30000, &ok);
+        QVERIFY2(ok, relative);
+        p.unload(control->GetLocalPluginId());
+        control = nullptr;
+    };
+    storeForTheNextRun(".NbrGradeEntries", TarnVArray{3});
+    storeForTheNextRun(".NbrGradeModels", TarnVArray{3, 3, 3});
+    if (QTest::currentTestFailed())
+        return;
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* enable = window->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxGradeEnableGeneralModel"));
+    auto* gradeIndex = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditCurrentGradeIndex_2"));
+    auto* generalIndex = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditGeneralModel"));
+    auto* code = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditCurrentGradeCode_2"));
+    auto* webLength = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditMachineWebLength"));
+    auto* gradeTable = window->findChild<QTableWidget*>(QStringLiteral("tarnTableGradeGeneralTable"));
+    auto* codeTable = window->findChild<QTableWidget*>(QStringLiteral("tarnTableGradeCodeTable"));
+    auto* models = window->findChild<QTableWidget*>(QStringLiteral("tarnTableGradeGeneralModel"));
+    QVERIFY(enable && gradeIndex && generalIndex && code && webLength && gradeTable && codeTable && models);
+    const QList<QWidget*> all{enable, gradeIndex, generalIndex, code, webLength, gradeTable, codeTable, models};
+    for (QWidget* w : all)
+        QTRY_VERIFY2_WITH_TIMEOUT(served(w), qPrintable(w->objectName()), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(gradeTable->rowCount() == 3 && gradeTable->item(2, 0) && models->rowCount() == 3 &&
+                                 models->item(2, 0) && codeTable->item(0, 0),
+                             30000);
+    QTRY_COMPARE_WITH_TIMEOUT(gradeIndex->text(), QStringLiteral("0"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!webLength->text().isEmpty(), 30000);
+    const QString modelZeroLength = webLength->text();
+    QVERIFY(modelZeroLength.toDouble() != 333.0);
+    const QString gradeZeroCode = codeTable->item(0, 0)->text();
+    QVERIFY(!gradeZeroCode.isEmpty());
+
+    const auto waitFor = [&](const char* relative, int element, const QVariant& value) {
+        p.waitForValue(
+            instance + QLatin1String(relative),
+            [&](const TarnVArray& v, int at) {
+                return element >= at && element - at < v.size() && v.at(element - at) == value;
+            },
+            30000, &ok);
+        return ok;
+    };
+    showPage(enable);
+    if (!enable->isChecked())
+        enable->click();
+    QVERIFY(waitFor(".Grade.EnableModels", 0, true));
+    showPage(gradeTable);
+    gradeTable->setCurrentCell(2, 0);
+    gradeTable->item(2, 0)->setText(QStringLiteral("2"));
+    QVERIFY(waitFor(".Grade.GeneralTable", 2, 2));
+    showPage(models);
+    models->setCurrentCell(2, 0);
+    models->item(2, 0)->setText(QStringLiteral("333"));
+    QVERIFY(waitFor(".Grade.GeneralModel", 4, 333.0));
+    // Model 2 is not in force yet: the settings keep model 0's row.
+    QCOMPARE(webLength->text(), modelZeroLength);
+
+    enter(window, gradeIndex, QStringLiteral("2"));
+    QVERIFY(waitFor(".Grade.CurrentIndex", 0, 2));
+    QVERIFY(waitFor(".Grade.GeneralIndex", 0, 2));
+    QVERIFY(waitFor(".Machine.WebLength", 0, 333.0));
+    const auto shownOnGradeTwo = [&] {
+        return gradeIndex->text() == QLatin1String("2") && generalIndex->text() == QLatin1String("2") &&
+               webLength->text().toDouble() == 333.0 && enable->isChecked() && markedRows(gradeTable) == QList<int>{2} &&
+               markedRows(codeTable) == QList<int>{2} && markedRows(models) == QList<int>{2} &&
+               gradeTable->item(2, 0) && gradeTable->item(2, 0)->text() == QLatin1String("2") && models->item(2, 0) &&
+               models->item(2, 0)->text().toDouble() == 333.0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shownOnGradeTwo(), 30000);
+
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    for (QWidget* w : all)
+        QTRY_VERIFY2_WITH_TIMEOUT(!served(w), qPrintable(w->objectName()), 30000);
+    QVERIFY(shownOnGradeTwo());
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    for (QWidget* w : all)
+        QTRY_VERIFY2_WITH_TIMEOUT(served(w), qPrintable(w->objectName()), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(shownOnGradeTwo(), 30000);
+    QVERIFY(waitFor(".Machine.WebLength", 0, 333.0));
+
+    // The web lengths of the three models selected and the one in force entered: the row between
+    // is interpolated, and the setting in force follows the entry.
+    showPage(models);
+    models->clearSelection();
+    models->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, 0), true);
+    models->setCurrentCell(2, 0, QItemSelectionModel::NoUpdate);
+    models->item(2, 0)->setText(QStringLiteral("420"));
+    QVERIFY(waitFor(".Grade.GeneralModel", 4, 420.0));
+    QVERIFY(waitFor(".Grade.GeneralModel", 2, (modelZeroLength.toDouble() + 420.0) / 2));
+    QVERIFY(waitFor(".Grade.GeneralModel", 0, modelZeroLength.toDouble()));
+    QVERIFY(waitFor(".Machine.WebLength", 0, 420.0));
+    QTRY_VERIFY_WITH_TIMEOUT(webLength->text().toDouble() == 420.0 && markedRows(models) == QList<int>{2}, 30000);
+
+    // Grade 0 chosen by its code: its model 0 comes back into the settings.
+    enter(window, code, gradeZeroCode);
+    QVERIFY(waitFor(".Grade.CurrentIndex", 0, 0));
+    QVERIFY(waitFor(".Grade.GeneralIndex", 0, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(webLength->text() == modelZeroLength && markedRows(models) == QList<int>{0} &&
+                                 markedRows(gradeTable) == QList<int>{0} && generalIndex->text() == QLatin1String("0"),
+                             30000);
+}
+
+// The scanner page against the real control: the mixing dragged with the slider (every position
+// taken on the way), the calculation mode, the orientation and a limit chosen; a mixing beyond
+// 100 typed in the field is not taken. The next run starts on the choices, and the page shows them.
+void TestCdTuningSettingsRestart::scannerSettingsThroughARestart()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("scannerreal");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* slider = window->findChild<QSlider*>(QStringLiteral("tarnSliderScannerProfileMixing"));
+    auto* mixing = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditScannerProfileMixing"));
+    auto* mode = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxScannerProfileMode"));
+    auto* reversed = window->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxScannerProfileReversed"));
+    auto* width = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditScannerProfileMinWidth"));
+    QVERIFY(slider && mixing && mode && reversed && width);
+    const QList<QWidget*> all{slider, mixing, mode, reversed, width};
+    for (QWidget* w : all)
+        QTRY_VERIFY2_WITH_TIMEOUT(served(w), qPrintable(w->objectName()), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(mode->currentIndex() >= 0 && !width->text().isEmpty(), 30000);
+
+    tarl::PLUGINID pid = -1;
+    tarl::TARNID eid = -1;
+    tarl::UserDataProperty property;
+    QVERIFY(control->getPublicationInfo(instance + ".Scanner.Profile.Mixing", pid, eid, property));
+    tarl::Publication* mixingPublication = control->getAndLockPublication(eid);
+    QVERIFY(mixingPublication);
+    QList<double> requested;
+    QObject context;
+    auto note = [&](const TarnVArray& values, int, const QVariant&) { requested.append(values.value(0).toDouble()); };
+    connect(mixingPublication, &tarl::Publication::RequestedUpdateCompleted, &context, note);
+    connect(mixingPublication, &tarl::Publication::RequestedUpdateRejected, &context, note);
+    mixingPublication->unlock();
+
+    bool ok = false;
+    const auto waitFor = [&](const char* relative, const QVariant& value) {
+        p.waitForValue(
+            instance + QLatin1String(relative), [&](const TarnVArray& v, int at) { return at == 0 && v.value(0) == value; },
+            30000, &ok);
+        return ok;
+    };
+    showPage(slider);
+    slider->setSliderDown(true);
+    slider->setSliderPosition(20);
+    slider->setSliderPosition(35);
+    slider->setSliderDown(false);
+    QVERIFY(waitFor(".Scanner.Profile.Mixing", 35.0));
+    QTRY_COMPARE_WITH_TIMEOUT(requested, (QList<double>{20.0, 35.0}), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mixing->text().toDouble(), 35.0, 30000);
+    const int pickedMode = mode->currentIndex() == 1 ? 0 : 1;
+    mode->setCurrentIndex(pickedMode);
+    QVERIFY(QMetaObject::invokeMethod(mode, "activated", Qt::DirectConnection, Q_ARG(int, pickedMode)));
+    QVERIFY(waitFor(".CdControl.Profile.Mode", pickedMode));
+    const bool isReversed = !reversed->isChecked();
+    reversed->click();
+    QVERIFY(waitFor(".Scanner.Profile.Reversed", isReversed));
+    enter(window, width, QStringLiteral("65"));
+    QVERIFY(waitFor(".Scanner.Profile.MinWidth", 65.0));
+    // Beyond 100: the control keeps mixing with 35, and the page shows what it keeps.
+    requested.clear();
+    enter(window, mixing, QStringLiteral("150"));
+    QTRY_COMPARE_WITH_TIMEOUT(requested, QList<double>{150.0}, 30000);
+    QVERIFY(waitFor(".Scanner.Profile.Mixing", 35.0));
+
+    const auto shownAsChosen = [&] {
+        return slider->value() == 35 && mixing->text().toDouble() == 35.0 && mode->currentIndex() == pickedMode &&
+               reversed->isChecked() == isReversed && width->text().toDouble() == 65.0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shownAsChosen(), 30000);
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    for (QWidget* w : all)
+        QTRY_VERIFY2_WITH_TIMEOUT(!served(w), qPrintable(w->objectName()), 30000);
+    QVERIFY(shownAsChosen());
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    for (QWidget* w : all)
+        QTRY_VERIFY2_WITH_TIMEOUT(served(w), qPrintable(w->objectName()), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(shownAsChosen(), 30000);
+    for (const auto& [relative, value] : std::initializer_list<std::pair<const char*, QVariant>>{
+             {".Scanner.Profile.Mixing", 35.0},
+             {".CdControl.Profile.Mode", pickedMode},
+             {".Scanner.Profile.Reversed", isReversed},
+             {".Scanner.Profile.MinWidth", 65.0}})
+        QVERIFY2(waitFor(relative, value), relative);
 }
 
 QTEST_MAIN(TestCdTuningSettingsRestart)
