@@ -101,6 +101,7 @@ private slots:
     void oneShotAskedAgainAfterACutGoesOut();
     void deviceGoneAndBack();
     void settingsOfASecondBoardOverARestart();
+    void scaleChangedBetweenCyclesAndOverARestart();
 
 private:
     void start(int zones, int group = 8, const QMap<QString, QVariant>& extra = {},
@@ -991,6 +992,60 @@ void TestTModBusCycle::settingsOfASecondBoardOverARestart()
     pollOnce();
     // The board reports the setpoint it was given: the new link takes it over unchanged.
     check(settings + QVector<Expect>{{2, 1, 8 + 1, 0}}, "after the restart");
+}
+
+// A negative slope with an offset, stored from an earlier run, scales what is read and what goes
+// out alike: the positions taken over go back as the registers read. A slope changed between two
+// cycles scales the setpoints held from the next cycle on (a negative register in two's
+// complement), and a restart on the new slope takes the board's registers over unchanged again.
+void TestTModBusCycle::scaleChangedBetweenCyclesAndOverARestart()
+{
+    start(8, 8, {{QStringLiteral(".Setup.PositionSlope"), -50.0}, {QStringLiteral(".Setup.PositionOffset"), 5.0}});
+    // The setpoint registers of the cycle's first write block; none when the cycle's requests
+    // were not board 1's six blocks.
+    const auto setpointRegisters = [this] {
+        const QVector<SteamBoxSim::Request> rs = sim->requests();
+        return heads(rs) == blocksOf(1, true) ? rs.at(0).values.mid(0, 8) : QVector<int>();
+    };
+    const auto expected = [](const std::function<int(int)>& f) {
+        QVector<int> out;
+        for (int z = 0; z < 8; ++z)
+            out << f(z);
+        return out;
+    };
+    // The boards stand at registers 1000 + 100 z: 1000 / -50 - 5 = -25 %.
+    pollOnce();
+    const TarnVArray act = values(QStringLiteral(".Act.Position"));
+    const TarnVArray set = values(QStringLiteral(".Set.Position"));
+    for (int z = 0; z < 8; ++z) {
+        QCOMPARE(act.value(z).toDouble(), -25.0 - 2 * z);
+        QCOMPARE(set.value(z).toDouble(), -25.0 - 2 * z);
+    }
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(setpointRegisters(), expected([](int z) { return 1000 + 100 * z; }));
+
+    request(QStringLiteral(".Setup.PositionSlope"), TarnVArray{25.0});
+    sim->clearRequests();
+    pollOnce();
+    // (-25 - 2 z + 5) * 25 = -500 - 50 z, in 16 bits.
+    QCOMPARE(setpointRegisters(), expected([](int z) { return 65536 - 500 - 50 * z; }));
+    // The board follows: its register read as signed gives the setpoint held.
+    QCOMPARE(values(QStringLiteral(".Act.Position")).value(7).toDouble(), -39.0);
+
+    unload();
+    QVERIFY(sim->waitForLine(QStringLiteral("DISCONNECTED"), 10000));
+    load();
+    QCOMPARE(value(QStringLiteral(".Setup.PositionSlope")).toDouble(), 25.0);
+    QCOMPARE(value(QStringLiteral(".Setup.PositionOffset")).toDouble(), 5.0);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), 30000);
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(heads(sim->requests()), blocksOf(1, false));
+    QCOMPARE(values(QStringLiteral(".Set.Position")).value(3).toDouble(), -31.0);
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(setpointRegisters(), expected([](int z) { return 65536 - 500 - 50 * z; }));
 }
 
 QTEST_MAIN(TestTModBusCycle)
