@@ -102,6 +102,7 @@ private slots:
     void deviceGoneAndBack();
     void settingsOfASecondBoardOverARestart();
     void scaleChangedBetweenCyclesAndOverARestart();
+    void simulatedRunEndedOnABoard();
 
 private:
     void start(int zones, int group = 8, const QMap<QString, QVariant>& extra = {},
@@ -1046,6 +1047,57 @@ void TestTModBusCycle::scaleChangedBetweenCyclesAndOverARestart()
     sim->clearRequests();
     pollOnce();
     QCOMPARE(setpointRegisters(), expected([](int z) { return 65536 - 500 - 50 * z; }));
+}
+
+// A run simulated from the load on setpoints stored earlier, switched to the boards: nothing of
+// the simulation goes out. The first cycle on the boards only reads and takes their positions
+// over, the next writes those back, and a setpoint asked for then goes out in the cycle after.
+void TestTModBusCycle::simulatedRunEndedOnABoard()
+{
+    QVERIFY(sim->startTcp(1));
+    QVariantList stored;
+    for (int z = 0; z < 8; ++z)
+        stored << 60.0 + z;
+    store({{QStringLiteral(".Link.Settings"), sim->linkText()},
+           {QStringLiteral(".Setup.SimulationMode"), true},
+           {QStringLiteral(".Link.PollCycle"), 30000},
+           {QStringLiteral(".Link.Timeout"), 60000}});
+    load();
+    request(QStringLiteral(".Set.Position"), TarnVArray(stored.begin(), stored.end()));
+    unload();
+    load();
+    QCOMPARE(values(QStringLiteral(".Set.Position")).value(5).toDouble(), 65.0);
+    pollOnce();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QVERIFY(!sim->lines().contains(QStringLiteral("CONNECTED")));
+
+    request(QStringLiteral(".Setup.SimulationMode"), TarnVArray{false});
+    reconnect();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QVERIFY(sim->waitForLine(QStringLiteral("CONNECTED")));
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(heads(sim->requests()), blocksOf(1, false));
+    for (int z = 0; z < 8; ++z) {
+        QCOMPARE(values(QStringLiteral(".Set.Position")).value(z).toDouble(), 10.0 + z);
+        QCOMPARE(values(QStringLiteral(".Act.Position")).value(z).toDouble(), 10.0 + z);
+    }
+
+    sim->clearRequests();
+    pollOnce();
+    QVector<SteamBoxSim::Request> rs = sim->requests();
+    QCOMPARE(heads(rs), blocksOf(1, true));
+    for (int z = 0; z < 8; ++z)
+        QCOMPARE(rs.at(0).values.at(z), 1000 + 100 * z);
+
+    request(QStringLiteral(".Set.Position"), TarnVArray{47.5}, 6);
+    sim->clearRequests();
+    pollOnce();
+    rs = sim->requests();
+    QCOMPARE(heads(rs), blocksOf(1, true));
+    for (int z = 0; z < 8; ++z)
+        QCOMPARE(rs.at(0).values.at(z), z == 6 ? 4750 : 1000 + 100 * z);
+    QCOMPARE(values(QStringLiteral(".Act.Position")).value(6).toDouble(), 47.5);
 }
 
 QTEST_MAIN(TestTModBusCycle)
