@@ -79,6 +79,8 @@ private slots:
     void notFiniteRequestRefused();
     void slavesAndEmptySlots_data();
     void slavesAndEmptySlots();
+    void groupsAtTheirEdges_data();
+    void groupsAtTheirEdges();
     void heartBeat();
     void faults_data();
     void faults();
@@ -360,6 +362,70 @@ void TestTModBusCycle::slavesAndEmptySlots()
     const TarnVArray act = values(QStringLiteral(".Act.Position"));
     QCOMPARE(act.size(), zones);
     QCOMPARE(act.last().toDouble(), 10.0 + zones - 1);
+}
+
+void TestTModBusCycle::groupsAtTheirEdges_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("group");
+    QTest::newRow("one zone on one board") << 1 << 1;
+    QTest::newRow("a board per zone") << 3 << 1;
+    QTest::newRow("the largest group one request carries") << 15 << 15;
+    QTest::newRow("the largest group, its last board half used") << 20 << 15;
+}
+
+// Boards of one zone and of the largest group: each block at its address and length, every zone
+// read at its place, taken over and written back, and a fault reset of the last zone sent once.
+void TestTModBusCycle::groupsAtTheirEdges()
+{
+    QFETCH(int, zones);
+    QFETCH(int, group);
+    start(zones, group);
+    const int slaves = (zones + group - 1) / group;
+    const auto blocks = [group](int slave, bool writes) {
+        const int g = group;
+        QStringList out;
+        if (writes)
+            out << QStringLiteral("%1 16 999 %2").arg(slave).arg(8 * g)
+                << QStringLiteral("%1 16 %2 %3").arg(slave).arg(999 + 8 * g).arg(7 * g + 1)
+                << QStringLiteral("%1 16 %2 %3").arg(slave).arg(1000 + 15 * g).arg(g + 2);
+        out << QStringLiteral("%1 3 1999 %2").arg(slave).arg(8 * g)
+            << QStringLiteral("%1 3 %2 %3").arg(slave).arg(1999 + 8 * g).arg(8 * g)
+            << QStringLiteral("%1 3 %2 %3").arg(slave).arg(1999 + 16 * g).arg(5 * g);
+        return out;
+    };
+    const auto cycle = [&](bool writes) {
+        QStringList out;
+        for (int s = 1; s <= slaves; ++s)
+            out << blocks(s, writes);
+        return out;
+    };
+
+    pollOnce();
+    QCOMPARE(heads(sim->requests()), cycle(false));
+    const TarnVArray act = values(QStringLiteral(".Act.Position"));
+    const TarnVArray temperature = values(QStringLiteral(".Act.Temperature"));
+    QCOMPARE(act.size(), zones);
+    for (int z = 0; z < zones; ++z) {
+        QCOMPARE(act.at(z).toDouble(), 10.0 + z);
+        QCOMPARE(temperature.value(z).toDouble(), 35.0 + z / 100.0);
+        QCOMPARE(values(QStringLiteral(".Set.Position")).value(z).toDouble(), 10.0 + z);
+    }
+
+    request(QStringLiteral(".Set.ResetFaults"), TarnVArray{1}, zones - 1);
+    for (int round = 0; round < 2; ++round) {
+        sim->clearRequests();
+        pollOnce();
+        const QVector<SteamBoxSim::Request> rs = sim->requests();
+        QCOMPARE(heads(rs), cycle(true));
+        for (int z = 0; z < slaves * group; ++z) {
+            const SteamBoxSim::Request& first = rs.at((z / group) * 6);
+            const int i = z % group;
+            QCOMPARE(first.values.at(i), z < zones ? 1000 + 100 * z : 0);
+            QCOMPARE(first.values.at(group + i), z == zones - 1 && round == 0 ? 1 : 0);
+        }
+        QCOMPARE(values(QStringLiteral(".Set.ResetFaults")).value(zones - 1).toInt(), 0);
+    }
 }
 
 void TestTModBusCycle::heartBeat()
