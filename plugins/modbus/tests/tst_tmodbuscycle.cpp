@@ -79,6 +79,8 @@ private slots:
     void notFiniteRequestRefused();
     void slavesAndEmptySlots_data();
     void slavesAndEmptySlots();
+    void groupsAtTheirEdges_data();
+    void groupsAtTheirEdges();
     void heartBeat();
     void faults_data();
     void faults();
@@ -101,6 +103,8 @@ private slots:
     void oneShotAskedAgainAfterACutGoesOut();
     void deviceGoneAndBack();
     void settingsOfASecondBoardOverARestart();
+    void scaleChangedBetweenCyclesAndOverARestart();
+    void simulatedRunEndedOnABoard();
 
 private:
     void start(int zones, int group = 8, const QMap<QString, QVariant>& extra = {},
@@ -358,6 +362,70 @@ void TestTModBusCycle::slavesAndEmptySlots()
     const TarnVArray act = values(QStringLiteral(".Act.Position"));
     QCOMPARE(act.size(), zones);
     QCOMPARE(act.last().toDouble(), 10.0 + zones - 1);
+}
+
+void TestTModBusCycle::groupsAtTheirEdges_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("group");
+    QTest::newRow("one zone on one board") << 1 << 1;
+    QTest::newRow("a board per zone") << 3 << 1;
+    QTest::newRow("the largest group one request carries") << 15 << 15;
+    QTest::newRow("the largest group, its last board half used") << 20 << 15;
+}
+
+// Boards of one zone and of the largest group: each block at its address and length, every zone
+// read at its place, taken over and written back, and a fault reset of the last zone sent once.
+void TestTModBusCycle::groupsAtTheirEdges()
+{
+    QFETCH(int, zones);
+    QFETCH(int, group);
+    start(zones, group);
+    const int slaves = (zones + group - 1) / group;
+    const auto blocks = [group](int slave, bool writes) {
+        const int g = group;
+        QStringList out;
+        if (writes)
+            out << QStringLiteral("%1 16 999 %2").arg(slave).arg(8 * g)
+                << QStringLiteral("%1 16 %2 %3").arg(slave).arg(999 + 8 * g).arg(7 * g + 1)
+                << QStringLiteral("%1 16 %2 %3").arg(slave).arg(1000 + 15 * g).arg(g + 2);
+        out << QStringLiteral("%1 3 1999 %2").arg(slave).arg(8 * g)
+            << QStringLiteral("%1 3 %2 %3").arg(slave).arg(1999 + 8 * g).arg(8 * g)
+            << QStringLiteral("%1 3 %2 %3").arg(slave).arg(1999 + 16 * g).arg(5 * g);
+        return out;
+    };
+    const auto cycle = [&](bool writes) {
+        QStringList out;
+        for (int s = 1; s <= slaves; ++s)
+            out << blocks(s, writes);
+        return out;
+    };
+
+    pollOnce();
+    QCOMPARE(heads(sim->requests()), cycle(false));
+    const TarnVArray act = values(QStringLiteral(".Act.Position"));
+    const TarnVArray temperature = values(QStringLiteral(".Act.Temperature"));
+    QCOMPARE(act.size(), zones);
+    for (int z = 0; z < zones; ++z) {
+        QCOMPARE(act.at(z).toDouble(), 10.0 + z);
+        QCOMPARE(temperature.value(z).toDouble(), 35.0 + z / 100.0);
+        QCOMPARE(values(QStringLiteral(".Set.Position")).value(z).toDouble(), 10.0 + z);
+    }
+
+    request(QStringLiteral(".Set.ResetFaults"), TarnVArray{1}, zones - 1);
+    for (int round = 0; round < 2; ++round) {
+        sim->clearRequests();
+        pollOnce();
+        const QVector<SteamBoxSim::Request> rs = sim->requests();
+        QCOMPARE(heads(rs), cycle(true));
+        for (int z = 0; z < slaves * group; ++z) {
+            const SteamBoxSim::Request& first = rs.at((z / group) * 6);
+            const int i = z % group;
+            QCOMPARE(first.values.at(i), z < zones ? 1000 + 100 * z : 0);
+            QCOMPARE(first.values.at(group + i), z == zones - 1 && round == 0 ? 1 : 0);
+        }
+        QCOMPARE(values(QStringLiteral(".Set.ResetFaults")).value(zones - 1).toInt(), 0);
+    }
 }
 
 void TestTModBusCycle::heartBeat()
@@ -991,6 +1059,111 @@ void TestTModBusCycle::settingsOfASecondBoardOverARestart()
     pollOnce();
     // The board reports the setpoint it was given: the new link takes it over unchanged.
     check(settings + QVector<Expect>{{2, 1, 8 + 1, 0}}, "after the restart");
+}
+
+// A negative slope with an offset, stored from an earlier run, scales what is read and what goes
+// out alike: the positions taken over go back as the registers read. A slope changed between two
+// cycles scales the setpoints held from the next cycle on (a negative register in two's
+// complement), and a restart on the new slope takes the board's registers over unchanged again.
+void TestTModBusCycle::scaleChangedBetweenCyclesAndOverARestart()
+{
+    start(8, 8, {{QStringLiteral(".Setup.PositionSlope"), -50.0}, {QStringLiteral(".Setup.PositionOffset"), 5.0}});
+    // The setpoint registers of the cycle's first write block; none when the cycle's requests
+    // were not board 1's six blocks.
+    const auto setpointRegisters = [this] {
+        const QVector<SteamBoxSim::Request> rs = sim->requests();
+        return heads(rs) == blocksOf(1, true) ? rs.at(0).values.mid(0, 8) : QVector<int>();
+    };
+    const auto expected = [](const std::function<int(int)>& f) {
+        QVector<int> out;
+        for (int z = 0; z < 8; ++z)
+            out << f(z);
+        return out;
+    };
+    // The boards stand at registers 1000 + 100 z: 1000 / -50 - 5 = -25 %.
+    pollOnce();
+    const TarnVArray act = values(QStringLiteral(".Act.Position"));
+    const TarnVArray set = values(QStringLiteral(".Set.Position"));
+    for (int z = 0; z < 8; ++z) {
+        QCOMPARE(act.value(z).toDouble(), -25.0 - 2 * z);
+        QCOMPARE(set.value(z).toDouble(), -25.0 - 2 * z);
+    }
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(setpointRegisters(), expected([](int z) { return 1000 + 100 * z; }));
+
+    request(QStringLiteral(".Setup.PositionSlope"), TarnVArray{25.0});
+    sim->clearRequests();
+    pollOnce();
+    // (-25 - 2 z + 5) * 25 = -500 - 50 z, in 16 bits.
+    QCOMPARE(setpointRegisters(), expected([](int z) { return 65536 - 500 - 50 * z; }));
+    // The board follows: its register read as signed gives the setpoint held.
+    QCOMPARE(values(QStringLiteral(".Act.Position")).value(7).toDouble(), -39.0);
+
+    unload();
+    QVERIFY(sim->waitForLine(QStringLiteral("DISCONNECTED"), 10000));
+    load();
+    QCOMPARE(value(QStringLiteral(".Setup.PositionSlope")).toDouble(), 25.0);
+    QCOMPARE(value(QStringLiteral(".Setup.PositionOffset")).toDouble(), 5.0);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), 30000);
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(heads(sim->requests()), blocksOf(1, false));
+    QCOMPARE(values(QStringLiteral(".Set.Position")).value(3).toDouble(), -31.0);
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(setpointRegisters(), expected([](int z) { return 65536 - 500 - 50 * z; }));
+}
+
+// A run simulated from the load on setpoints stored earlier, switched to the boards: nothing of
+// the simulation goes out. The first cycle on the boards only reads and takes their positions
+// over, the next writes those back, and a setpoint asked for then goes out in the cycle after.
+void TestTModBusCycle::simulatedRunEndedOnABoard()
+{
+    QVERIFY(sim->startTcp(1));
+    QVariantList stored;
+    for (int z = 0; z < 8; ++z)
+        stored << 60.0 + z;
+    store({{QStringLiteral(".Link.Settings"), sim->linkText()},
+           {QStringLiteral(".Setup.SimulationMode"), true},
+           {QStringLiteral(".Link.PollCycle"), 30000},
+           {QStringLiteral(".Link.Timeout"), 60000}});
+    load();
+    request(QStringLiteral(".Set.Position"), TarnVArray(stored.begin(), stored.end()));
+    unload();
+    load();
+    QCOMPARE(values(QStringLiteral(".Set.Position")).value(5).toDouble(), 65.0);
+    pollOnce();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QVERIFY(!sim->lines().contains(QStringLiteral("CONNECTED")));
+
+    request(QStringLiteral(".Setup.SimulationMode"), TarnVArray{false});
+    reconnect();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QVERIFY(sim->waitForLine(QStringLiteral("CONNECTED")));
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(heads(sim->requests()), blocksOf(1, false));
+    for (int z = 0; z < 8; ++z) {
+        QCOMPARE(values(QStringLiteral(".Set.Position")).value(z).toDouble(), 10.0 + z);
+        QCOMPARE(values(QStringLiteral(".Act.Position")).value(z).toDouble(), 10.0 + z);
+    }
+
+    sim->clearRequests();
+    pollOnce();
+    QVector<SteamBoxSim::Request> rs = sim->requests();
+    QCOMPARE(heads(rs), blocksOf(1, true));
+    for (int z = 0; z < 8; ++z)
+        QCOMPARE(rs.at(0).values.at(z), 1000 + 100 * z);
+
+    request(QStringLiteral(".Set.Position"), TarnVArray{47.5}, 6);
+    sim->clearRequests();
+    pollOnce();
+    rs = sim->requests();
+    QCOMPARE(heads(rs), blocksOf(1, true));
+    for (int z = 0; z < 8; ++z)
+        QCOMPARE(rs.at(0).values.at(z), z == 6 ? 4750 : 1000 + 100 * z);
+    QCOMPARE(values(QStringLiteral(".Act.Position")).value(6).toDouble(), 47.5);
 }
 
 QTEST_MAIN(TestTModBusCycle)
