@@ -121,9 +121,9 @@ private:
     quint64 updatesSeen = 0;
     // Set when the source announced that it went away, cleared by its next update.
     QAtomicInt sourceGone{0};
-    // Set while a change that the partner forwarded is stored: it is not sent back.
     // Whether a change of this bridge has gone to its source yet (see postUpdate).
     bool forwardedAny = false;
+    // Set while a change that the partner forwarded is stored: it is not sent back.
     bool fromPartner = false;
     bool copyingIn = false;
     bool fromSibling = false;
