@@ -62,6 +62,8 @@ private slots:
     void rawProfileSpanAfterAScanThatWasNoNumber();
     void rawProfileBeyondTheDataboxes();
     void impactInputs();
+    void zoneStatusStatedByTheControlAlone_data();
+    void zoneStatusStatedByTheControlAlone();
     void requestedArrayTakenInItsOwnType_data();
     void requestedArrayTakenInItsOwnType();
     void switchRequestedAsANumber_data();
@@ -756,6 +758,49 @@ void TestCdInputs::impactInputs()
     QCOMPARE(in()->ImpactZoneOpenCircuit.at(1), true);
     write(QStringLiteral(".Impact.ZoneOpenCircuit"), varray({false}), 1);
     QCOMPARE(in()->ImpactZoneOpenCircuit.at(1), false);
+}
+
+void TestCdInputs::zoneStatusStatedByTheControlAlone_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<QVariant>("written");
+
+    // Zone 4 has an open circuit, zone 6 is OK.
+    QTest::newRow("fault written away") << ".Actuator.ZoneStatus" << 3 << QVariant(0);
+    QTest::newRow("fault written in") << ".Actuator.ZoneStatus" << 5 << QVariant(2);
+    QTest::newRow("impact fault written away") << ".Impact.ZoneStatus" << 3 << QVariant(false);
+    QTest::newRow("impact fault written in") << ".Impact.ZoneStatus" << 5 << QVariant(true);
+}
+
+// The status words say what the control found out about each zone: a status written by a window
+// or a peer would show a failed zone as OK (or an OK one as failed) to the operator and the impact
+// system until the zone's status next changes, which with steady actuators may be never.
+void TestCdInputs::zoneStatusStatedByTheControlAlone()
+{
+    QFETCH(QString, name);
+    QFETCH(int, zone);
+    QFETCH(QVariant, written);
+    const QString status = QStringLiteral(".Actuator.ZoneStatus");
+    const QString impact = QStringLiteral(".Impact.ZoneStatus");
+    write(QStringLiteral(".Impact.ZoneOpenCircuit"), varray({true}), 3);
+    QCOMPARE(values(status).value(3).toInt(), 0x400);
+    QCOMPARE(values(impact).value(3).toBool(), true);
+
+    request(name, TarnVArray{written}, zone);
+    QCOMPARE(values(status).value(3).toInt(), 0x400);
+    QCOMPARE(values(impact).value(3).toBool(), true);
+    QCOMPARE(values(status).value(5).toInt(), 0);
+    QCOMPARE(values(impact).value(5).toBool(), false);
+    runIn(plugin, [&] {
+        QCOMPARE(in()->ActuatorZoneStatus.at(3), 0x400);
+        QCOMPARE(in()->ActuatorZoneStatus.at(5), 0);
+    });
+
+    // The next change of any zone's status still reaches both.
+    write(QStringLiteral(".Impact.ZoneOpenCircuit"), varray({false}), 3);
+    QCOMPARE(values(status).value(3).toInt(), 0);
+    QCOMPARE(values(impact).value(3).toBool(), false);
 }
 
 void TestCdInputs::requestedArrayTakenInItsOwnType_data()
