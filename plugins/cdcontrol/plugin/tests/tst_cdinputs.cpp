@@ -62,6 +62,7 @@ private slots:
     void rawProfileSpanAfterAScanThatWasNoNumber();
     void rawProfileBeyondTheDataboxes();
     void impactInputs();
+    void linkedZoneModesNotChangedByTheImpactSystem();
     void zoneStatusStatedByTheControlAlone_data();
     void zoneStatusStatedByTheControlAlone();
     void requestedArrayTakenInItsOwnType_data();
@@ -801,6 +802,53 @@ void TestCdInputs::zoneStatusStatedByTheControlAlone()
     write(QStringLiteral(".Impact.ZoneOpenCircuit"), varray({false}), 3);
     QCOMPARE(values(status).value(3).toInt(), 0);
     QCOMPARE(values(impact).value(3).toBool(), false);
+}
+
+// Zone modes an installer linked to a panel of the mill's system are the panel's. The impact
+// system asking for a zone in manual changes no mode behind the panel's back: the zone shown in
+// auto stays in auto, is not left alone by the control, and the impact flag shows the mode in force.
+void TestCdInputs::linkedZoneModesNotChangedByTheImpactSystem()
+{
+    const QString instance = QStringLiteral("linked_modes");
+    const QString name = QStringLiteral(".Actuator.ZoneMode");
+    const QString impact = QStringLiteral(".Impact.ZoneModes");
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    auto start = [&] { return startInstance(instance, database); };
+    harness->unload(start().second);
+    QVERIFY(tarl::test::linkRow(database, name, QStringLiteral("panel.Value")));
+    tarl::PLUGINID panelId = -1;
+    auto* panel = tarl::test::startLinkSource(*harness, QStringLiteral("panel"), int(QVariant::Int), QVariant(0),
+                                              &panelId);
+    const auto linked = start();
+    CdControlInstance* cd = linked.first->instance();
+    QVERIFY(cd);
+    CdControlPublication* impactFlags = nullptr;
+    for (CdControlPublication* p : cd->ownedPublications())
+        if (p->getName() == instance + impact)
+            impactFlags = p;
+    QVERIFY(impactFlags);
+    for (int zone : {0, 4}) {
+        const int before = observe(linked.first, instance + impact).values.size();
+        QVERIFY(before > zone);
+        QSignalSpy completed(impactFlags, &tarl::Publication::RequestedUpdateCompleted);
+        QVERIFY(harness->requestUpdate(instance + impact, TarnVArray{QVariant(true)}, zone));
+        QVERIFY(completed.wait(30000) || !completed.isEmpty());
+        runIn(linked.first, [] {});
+        QCOMPARE(observe(linked.first, instance + impact).values.value(zone).toBool(), false);
+        int inForce = -1;
+        double autoPercent = 0.0;
+        runIn(linked.first, [&] {
+            inForce = cd->ActuatorZoneMode.at(zone);
+            autoPercent = cd->CalculateAutoZonesPercent();
+            QCOMPARE(bool(cd->ImpactZoneModes.at(zone)), false);
+        });
+        QCOMPARE(inForce, observe(linked.first, instance + name).values.value(zone).toInt());
+        QCOMPARE(inForce, 0);
+        QCOMPARE(autoPercent, 100.0);
+    }
+    QCOMPARE(tarl::test::writtenIntoSource(linked.first, panel, QVariant(0)), QString());
+    harness->unload(linked.second);
+    harness->unload(panelId);
 }
 
 void TestCdInputs::requestedArrayTakenInItsOwnType_data()
