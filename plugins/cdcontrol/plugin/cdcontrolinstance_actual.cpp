@@ -209,6 +209,10 @@ void CdControlInstance::CreateActualDataPublications()
                "zone failure, bit2 = positioning error, bit3 = spare error, bit4/5 = upper/lower actuator "
                "limit, bit6/7 = upper/lower control limit, bit8/9 = upper/lower bend limit"),
             Storage::NotKept, Binding(), false);
+    // What the control found out about each zone (the driver's status, local mode, bending limits,
+    // impact circuits): one written by a window or peer would show a failed zone as OK, or the
+    // other way round, until that zone's status next changes.
+    pub.ActuatorZoneStatus->setStatedByTheControlOnly(true);
     // 34
     makeRow(pub.ActuatorZoneStatusReal, ".Actuator.ZoneStatusReal", NbrZones, 1, 0,
             tr("CD control actual data: values of real actuator zone status array, 0 = zone OK, bit1 = zone "
@@ -564,6 +568,7 @@ void CdControlInstance::CreateActualDataPublications()
             tr("CD control actual data: Impact zone status of all CD actuator zones across the web, 0 = "
                "false = OK, 1 = true = FAILED"),
             Storage::NotKept, Binding(), false);
+    pub.ImpactZoneStatus->setStatedByTheControlOnly(true);
     // 101
     makeRow(pub.ImpactZoneOpenCircuit, ".Impact.ZoneOpenCircuit", NbrZones, 1, false,
             tr("CD control actual data: Impact zone open circuit of all CD actuator zones across the web, 0 "

@@ -242,7 +242,21 @@ CD_ARRAY_HOOK(UpdateChangesActuatorSliceLipGeometry, DoubleArray, ActuatorSliceL
 CD_ARRAY_HOOK(UpdateChangesActuatorSliceLipBending, DoubleArray, ActuatorSliceLipBending, Silent)
 CD_ARRAY_HOOK(UpdateChangesActuatorZoneStatus, IntArray, ActuatorZoneStatus, Silent)
 CD_ARRAY_HOOK(UpdateChangesActuatorZoneInLocal, BoolArray, ActuatorZoneInLocal, Silent)
-CD_SETTING_ARRAY_HOOK(UpdateChangesActuatorZoneMode, IntArray, ActuatorZoneMode)
+// Zone modes that follow a source (a panel of the mill's system) are that source's: a mode the
+// impact system changed would go on to it, and left unpublished it would be in force unseen (a
+// zone shown in auto that the control no longer moves). The modes shown are taken back, and with
+// them the impact system's manual flags.
+int CdControlInstance::UpdateChangesActuatorZoneMode(const IntArray& values, int index, int count)
+{
+    if (pub.ActuatorZoneMode && pub.ActuatorZoneMode->followsASource()) {
+        TarnVArray shown;
+        if (pub.ActuatorZoneMode->RequestData(shown, 0, 0) > 0)
+            UpdateActuatorZoneMode(shown, 0, QVariant());
+        return 0;
+    }
+    return publishArrayHook(pub.ActuatorZoneMode, values, index, count,
+                            "cdcontrol::CdControlInstance::UpdateChangesActuatorZoneMode", Silent);
+}
 CD_ARRAY_HOOK(UpdateChangesActuatorStoredSetpointStats, DoubleArray, ActuatorStoredSetpointStats, Silent)
 // The simulated scans go into the raw profiles as a scanner's would. A raw profile linked to a real
 // scanner's publication is that scanner's measurement: a simulated scan written into it would go on

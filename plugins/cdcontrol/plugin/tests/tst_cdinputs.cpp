@@ -62,6 +62,9 @@ private slots:
     void rawProfileSpanAfterAScanThatWasNoNumber();
     void rawProfileBeyondTheDataboxes();
     void impactInputs();
+    void linkedZoneModesNotChangedByTheImpactSystem();
+    void zoneStatusStatedByTheControlAlone_data();
+    void zoneStatusStatedByTheControlAlone();
     void requestedArrayTakenInItsOwnType_data();
     void requestedArrayTakenInItsOwnType();
     void switchRequestedAsANumber_data();
@@ -756,6 +759,96 @@ void TestCdInputs::impactInputs()
     QCOMPARE(in()->ImpactZoneOpenCircuit.at(1), true);
     write(QStringLiteral(".Impact.ZoneOpenCircuit"), varray({false}), 1);
     QCOMPARE(in()->ImpactZoneOpenCircuit.at(1), false);
+}
+
+void TestCdInputs::zoneStatusStatedByTheControlAlone_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<QVariant>("written");
+
+    // Zone 4 has an open circuit, zone 6 is OK.
+    QTest::newRow("fault written away") << ".Actuator.ZoneStatus" << 3 << QVariant(0);
+    QTest::newRow("fault written in") << ".Actuator.ZoneStatus" << 5 << QVariant(2);
+    QTest::newRow("impact fault written away") << ".Impact.ZoneStatus" << 3 << QVariant(false);
+    QTest::newRow("impact fault written in") << ".Impact.ZoneStatus" << 5 << QVariant(true);
+}
+
+// The status words say what the control found out about each zone: a status written by a window
+// or a peer would show a failed zone as OK (or an OK one as failed) to the operator and the impact
+// system until the zone's status next changes, which with steady actuators may be never.
+void TestCdInputs::zoneStatusStatedByTheControlAlone()
+{
+    QFETCH(QString, name);
+    QFETCH(int, zone);
+    QFETCH(QVariant, written);
+    const QString status = QStringLiteral(".Actuator.ZoneStatus");
+    const QString impact = QStringLiteral(".Impact.ZoneStatus");
+    write(QStringLiteral(".Impact.ZoneOpenCircuit"), varray({true}), 3);
+    QCOMPARE(values(status).value(3).toInt(), 0x400);
+    QCOMPARE(values(impact).value(3).toBool(), true);
+
+    request(name, TarnVArray{written}, zone);
+    QCOMPARE(values(status).value(3).toInt(), 0x400);
+    QCOMPARE(values(impact).value(3).toBool(), true);
+    QCOMPARE(values(status).value(5).toInt(), 0);
+    QCOMPARE(values(impact).value(5).toBool(), false);
+    runIn(plugin, [&] {
+        QCOMPARE(in()->ActuatorZoneStatus.at(3), 0x400);
+        QCOMPARE(in()->ActuatorZoneStatus.at(5), 0);
+    });
+
+    // The next change of any zone's status still reaches both.
+    write(QStringLiteral(".Impact.ZoneOpenCircuit"), varray({false}), 3);
+    QCOMPARE(values(status).value(3).toInt(), 0);
+    QCOMPARE(values(impact).value(3).toBool(), false);
+}
+
+// Zone modes an installer linked to a panel of the mill's system are the panel's. The impact
+// system asking for a zone in manual changes no mode behind the panel's back: the zone shown in
+// auto stays in auto, is not left alone by the control, and the impact flag shows the mode in force.
+void TestCdInputs::linkedZoneModesNotChangedByTheImpactSystem()
+{
+    const QString instance = QStringLiteral("linked_modes");
+    const QString name = QStringLiteral(".Actuator.ZoneMode");
+    const QString impact = QStringLiteral(".Impact.ZoneModes");
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    auto start = [&] { return startInstance(instance, database); };
+    harness->unload(start().second);
+    QVERIFY(tarl::test::linkRow(database, name, QStringLiteral("panel.Value")));
+    tarl::PLUGINID panelId = -1;
+    auto* panel = tarl::test::startLinkSource(*harness, QStringLiteral("panel"), int(QVariant::Int), QVariant(0),
+                                              &panelId);
+    const auto linked = start();
+    CdControlInstance* cd = linked.first->instance();
+    QVERIFY(cd);
+    CdControlPublication* impactFlags = nullptr;
+    for (CdControlPublication* p : cd->ownedPublications())
+        if (p->getName() == instance + impact)
+            impactFlags = p;
+    QVERIFY(impactFlags);
+    for (int zone : {0, 4}) {
+        const int before = observe(linked.first, instance + impact).values.size();
+        QVERIFY(before > zone);
+        QSignalSpy completed(impactFlags, &tarl::Publication::RequestedUpdateCompleted);
+        QVERIFY(harness->requestUpdate(instance + impact, TarnVArray{QVariant(true)}, zone));
+        QVERIFY(completed.wait(30000) || !completed.isEmpty());
+        runIn(linked.first, [] {});
+        QCOMPARE(observe(linked.first, instance + impact).values.value(zone).toBool(), false);
+        int inForce = -1;
+        double autoPercent = 0.0;
+        runIn(linked.first, [&] {
+            inForce = cd->ActuatorZoneMode.at(zone);
+            autoPercent = cd->CalculateAutoZonesPercent();
+            QCOMPARE(bool(cd->ImpactZoneModes.at(zone)), false);
+        });
+        QCOMPARE(inForce, observe(linked.first, instance + name).values.value(zone).toInt());
+        QCOMPARE(inForce, 0);
+        QCOMPARE(autoPercent, 100.0);
+    }
+    QCOMPARE(tarl::test::writtenIntoSource(linked.first, panel, QVariant(0)), QString());
+    harness->unload(linked.second);
+    harness->unload(panelId);
 }
 
 void TestCdInputs::requestedArrayTakenInItsOwnType_data()
