@@ -83,6 +83,10 @@ bool VoithLvmInstance::CreateActualPublications(int zones)
         }
     }
     createActual(QStringLiteral(".Act.Position"), positions, act + QStringLiteral("position feedback [%]"));
+    FillZoneArray(shownPosition, n, 0.0);
+    for (int i = 0; i < n; ++i)
+        shownPosition[i] = positions[i].toDouble();
+    FillZoneArray(shownRawPosition, n, 0.0);
     // The zone status takes writes from outside (UpdateActStatus).
     if (BridgePublication* p = this->createActual(QStringLiteral(".Act.Status"), filled(n, int(ActuatorStatusOK)),
                                                   act + QStringLiteral("actuator status")))
@@ -278,6 +282,12 @@ void VoithLvmInstance::restateActual(const QString& name)
         publishArray(name, alarmData);
     else if (name == QLatin1String(".Act.NbrRetries"))
         publishArray(name, actNbrRetries);
+    // A Wyland position list is shown only once its check sum matched: what was read since
+    // stays unshown here too.
+    else if (IsWylandSystem() && name == QLatin1String(".Act.Position"))
+        publishArray(name, shownPosition);
+    else if (IsWylandSystem() && name == QLatin1String(".Act.RawPosition"))
+        publishArray(name, shownRawPosition);
     else
         publishActualArrays(name);
 }

@@ -206,6 +206,10 @@ public:
     // the zones it leaves out hold no position of an actuator to start a move from.
     ZoneArray<bool> positionListed;
     ZoneArray<bool> positionKnown;
+    // The positions as last published. Those read since and not confirmed by a check sum are
+    // not shown; a write from outside into the positions is undone with these.
+    ZoneArray<double> shownPosition;
+    ZoneArray<double> shownRawPosition;
     quint32 setpointChecksum = 0;
     quint32 feedbackChecksum = 0;
     int actNbrSlaves = 0;

@@ -64,10 +64,14 @@ void VoithLvmWyland::publishChanges(const QString& name)
         p->UpdateChanges(actStatus, 0, 0, none, 2, sameTypeAndValue);
     else if (name == QLatin1String(".Act.NbrRetries"))
         p->UpdateChanges(actNbrRetries, 0, 0, none, 2, sameTypeAndValue);
-    else if (name == QLatin1String(".Act.Position"))
+    else if (name == QLatin1String(".Act.Position")) {
         p->UpdateChanges(actPosition, 0, 0, none, 2, sameTypeAndValue);
-    else if (name == QLatin1String(".Act.RawPosition"))
+        shownPosition = actPosition;
+    }
+    else if (name == QLatin1String(".Act.RawPosition")) {
         p->UpdateChanges(actRawPosition, 0, 0, none, 2, sameTypeAndValue);
+        shownRawPosition = actRawPosition;
+    }
     else if (name == QLatin1String(".Act.Temperature"))
         p->UpdateChanges(actTemperature, 0, 0, none, 2, sameTypeAndValue);
     else if (name == QLatin1String(".AlarmData"))

@@ -120,6 +120,7 @@ private slots:
     void linkedActualDataStillPublished_data();
     void linkedActualDataStillPublished();
     void itemsFollowEachLoad();
+    void wylandPositionsWrittenBeforeAnyRead();
 };
 
 void TestVoithLvmPublications::systems_data()
@@ -876,6 +877,7 @@ void TestVoithLvmPublications::actualDataWrittenWhileNoCycleRuns_data()
     QTest::newRow("firmware version") << 3 << ".Act.VersionROM" << 0 << QVariant(QStringLiteral("9.99"));
     QTest::newRow("breaker tripped") << 9 << ".Act.BreakerTripped" << 0 << QVariant(true);
     QTest::newRow("master version") << 9 << ".Act.MasterVersion" << 0 << QVariant(QStringLiteral("9.99"));
+    QTest::newRow("Wyland position") << 14 << ".Act.Position" << 3 << QVariant(77.0);
     QTest::newRow("Wyland raw position") << 14 << ".Act.RawPosition" << 0 << QVariant(12.5);
     QTest::newRow("Wyland retries") << 14 << ".Act.NbrRetries" << 1 << QVariant(7);
     // Read from the master only every twelfth poll, and not at all while the link is down.
@@ -1063,6 +1065,32 @@ void TestVoithLvmPublications::linkedActualDataStillPublished()
     h.unload(machineId);
 }
 
+// A Wyland link restarted in simulation mode shows the stored setpoints as its positions before
+// it has read any. A value written into the positions then is undone with those, as it is later
+// with the positions last confirmed.
+void TestVoithLvmPublications::wylandPositionsWrittenBeforeAnyRead()
+{
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    const QVariantList stored{10.0, 20.0, 30.0, 40.0, 50.0, 60.0, 70.0, 80.0, 90.0, 100.0};
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("Y"), h.tempPath() + QStringLiteral("/y.voithlvm.db"),
+                                      {{{".Setup.ActuatorSystem", 14},
+                                        {".Setup.NbrZones", 10},
+                                        {".Link.Settings", QString()},
+                                        {".Setup.SimulationMode", true}},
+                                       {{".Set.Position", stored}}},
+                                      &id);
+    QCOMPARE(valuesOf(plugin, ".Act.Position"), QStringLiteral("10,20,30,40,50,60,70,80,90,100"));
+    QCOMPARE(valuesOf(plugin, ".Act.RawPosition"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"));
+
+    QVERIFY(h.requestUpdate(QStringLiteral("Y.VoithLVM.Act.Position"), TarnVArray{77.0, 78.0}, 3));
+    QVERIFY(h.requestUpdate(QStringLiteral("Y.VoithLVM.Act.RawPosition"), TarnVArray{12.5}, 9));
+    QVERIFY(settle(h, plugin, QStringLiteral("Y")));
+    QCOMPARE(valuesOf(plugin, ".Act.Position"), QStringLiteral("10,20,30,40,50,60,70,80,90,100"));
+    QCOMPARE(valuesOf(plugin, ".Act.RawPosition"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"));
+    h.unload(id);
+}
+
 QTEST_MAIN(TestVoithLvmPublications)
 // The list of setup items is stored like the settings it names: a load with fewer settings
 // than the last (another system, absolute measurement off) must not show the names the last
@@ -1105,3 +1133,4 @@ void TestVoithLvmPublications::itemsFollowEachLoad()
 }
 
 #include "tst_voithlvmpublications.moc"
+

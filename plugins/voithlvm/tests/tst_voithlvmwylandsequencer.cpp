@@ -121,6 +121,8 @@ private slots:
     void calibrationStateWrittenFromOutside_data();
     void calibrationStateWrittenFromOutside();
     void quietBetweenPollsLongerThanTheTimeout();
+    void unconfirmedPositionsStayUnshown_data();
+    void unconfirmedPositionsStayUnshown();
 
 private:
     TraceCapture* traces = nullptr;
@@ -737,6 +739,48 @@ void TestVoithLvmWylandSequencer::quietBetweenPollsLongerThanTheTimeout()
     master.script << wylandsim::WylandFault{wylandsim::WylandFault::NoReply, QString()};
     QTRY_VERIFY_WITH_TIMEOUT(!TraceCapture::with(QStringLiteral("receive timeout occurred")).isEmpty(), ReadyMs);
     QTRY_VERIFY_WITH_TIMEOUT((zoneValue(plugin, ".AlarmData", 0).toInt() & 0x10) != 0, ReadyMs);
+}
+
+void TestVoithLvmWylandSequencer::unconfirmedPositionsStayUnshown_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("position") << ".Act.Position" << "50" << "75";
+    QTest::newRow("raw position") << ".Act.RawPosition" << "2000" << "1000";
+}
+
+// Zone 2 has moved by hand to 75 % while every check sum the master sends is one too high: the
+// positions read stay unconfirmed, and unshown. A value written into the positions from outside
+// is undone with what the link showed, not with the positions nobody confirmed.
+void TestVoithLvmWylandSequencer::unconfirmedPositionsStayUnshown()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QFETCH(QString, read);
+    WylandMaster master(20);
+    QVERIFY(master.start());
+    PlatformHarness h;
+    VoithLvm* plugin = loadPolling(h, wylandTo(master.port()));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 2), QStringLiteral("50"), ReadyMs);
+    QCOMPARE(zoneValue(plugin, name, 2), shown);
+    for (int i = 0; i < 1000; ++i)
+        master.script << wylandsim::WylandFault{wylandsim::WylandFault::BadChecksum, QString()};
+    master.raw[2] = master.target[2] = 1000;
+    auto held = [&] {
+        double v = 0.0;
+        withInstance(plugin, [&](VoithLvmInstance* lvm) {
+            v = name == QLatin1String(".Act.Position") ? lvm->actPosition[2] : lvm->actRawPosition[2];
+        });
+        return QString::number(v);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(held(), read, ReadyMs);
+    QCOMPARE(zoneValue(plugin, name, 2), shown);
+
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM") + name, TarnVArray{12.0}, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(zoneValue(plugin, name, 2) != QLatin1String("12"), ReadyMs);
+    QCOMPARE(zoneValue(plugin, name, 2), shown);
+    QVERIFY(!master.script.isEmpty());
 }
 
 QTEST_MAIN(TestVoithLvmWylandSequencer)
