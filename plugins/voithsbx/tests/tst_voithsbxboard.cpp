@@ -48,6 +48,7 @@ private slots:
     void pollingPausedWhileTheBusRuns();
     void timeoutRightAfterTheLoad_data();
     void timeoutRightAfterTheLoad();
+    void moduleTableChangedWhileTheBusRuns();
 
 private:
     std::unique_ptr<BoardControl> board;
@@ -441,3 +442,42 @@ void TestVoithSbxBoard::timeoutRightAfterTheLoad()
 
 QTEST_GUILESS_MAIN(TestVoithSbxBoard)
 #include "tst_voithsbxboard.moc"
+
+// The module table changed while the bus runs: the running bus keeps the map it was started with,
+// and the converter's value stays where it was; the next start of the bus (after the bus stopped)
+// maps the modules by the new table, and the value goes to the analog output's new words.
+void TestVoithSbxBoard::moduleTableChangedWhileTheBusRuns()
+{
+    loadRunning({{QStringLiteral(".Link.Timeout"), 500}});
+    request(QStringLiteral(".Ibs.BusConfig.Ref"), TarnVArray{0, 1, 3, 1, 5, 1, 4, 1});
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{2});
+    const QVariantList before{0, 0, -1, 0, -1, 0, 3, 5, 0, 1, 0, 1, 5, 4, -1, 0, 1, 1, 4, 2, -1, 0, 2, 4};
+    QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Act")), 24), before, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
+    QVERIFY(imageReaches(2, 0xFFFF, 16384));
+
+    // Row 5 (the digital output module 0101) now has two output words, written as the table
+    // writes them.
+    request(QStringLiteral(".Ibs.ModuleList"), TarnVArray{QStringLiteral("2")}, 5 * 4 + 3);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Ibs.ModuleList")).value(5 * 4 + 3).toString(),
+                              QStringLiteral("2"), WaitMs);
+    // Nothing is mapped again while the bus runs.
+    QVERIFY((*board)("input 0 8000"));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Act.BeamRetracted")).toBool(), false, WaitMs);
+    QCOMPARE(firstOf(values(QStringLiteral(".Ibs.BusConfig.Act")), 24), before);
+    QVERIFY(imageReaches(2, 0xFFFF, 16384));
+
+    UpdateLog link;
+    record(VoithSbxInstance::LinkConnected, link);
+    QVERIFY((*board)("stop"));
+    QTRY_COMPARE_WITH_TIMEOUT(link.element(0), (QVariantList{false, true}), WaitMs);
+    const QVariantList after{0, 0, -1, 0, -1, 0, 3, 5, 0, 1, 0, 1, 5, 4, -1, 0, 1, 2, 4, 2, -1, 0, 3, 4};
+    QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Act")), 24), after, WaitMs);
+    // The analog module now begins at output word 3; the inputs still come from the module that
+    // has them.
+    QVERIFY(imageReaches(3, 0xFFFF, 16384));
+    QVERIFY(imageReaches(0, 1, 1));
+    QVERIFY(imageReaches(0, 1, 0));
+    QVERIFY((*board)("input 0 0000"));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Act.BeamRetracted")).toBool(), true, WaitMs);
+}
