@@ -49,6 +49,7 @@ private slots:
     void timeoutRightAfterTheLoad_data();
     void timeoutRightAfterTheLoad();
     void moduleTableChangedWhileTheBusRuns();
+    void pollingPausedDuringACommand();
 
 private:
     std::unique_ptr<BoardControl> board;
@@ -480,4 +481,34 @@ void TestVoithSbxBoard::moduleTableChangedWhileTheBusRuns()
     QVERIFY(imageReaches(0, 1, 0));
     QVERIFY((*board)("input 0 0000"));
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Act.BeamRetracted")).toBool(), true, WaitMs);
+}
+
+// Polling stopped while a bus command waits for its answer, and started again: the command is
+// carried on from where it stood and ends (here by its time-out, the answer was lost), the link
+// stays on its running bus, and the next command is taken and carried out.
+void TestVoithSbxBoard::pollingPausedDuringACommand()
+{
+    loadRunning({{QStringLiteral(".Link.Timeout"), 500}});
+    const TarnVArray reference = values(QStringLiteral(".Ibs.BusConfig.Ref"));
+    QVERIFY((*board)("withhold 830B"));
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{4});
+    QCOMPARE(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 4);
+    request(QStringLiteral(".Link.PollCycle"), TarnVArray{0});
+    QCOMPARE(value(QStringLiteral(".Link.PollCycle")).toInt(), 0);
+    QVERIFY((*board)("withhold none"));
+    request(QStringLiteral(".Link.PollCycle"), TarnVArray{20});
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
+    QCOMPARE(values(QStringLiteral(".Ibs.BusConfig.Ref")), reference);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
+
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{4});
+    QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Ref")), 8),
+                              (QVariantList{0, 1, 3, 1, 5, 1, 4, 1}), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{2});
+    QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Act")), 24).value(23).toInt(), 4,
+                              WaitMs);
+    QVERIFY(imageReaches(2, 0xFFFF, 16384));
+    QVERIFY(imageReaches(0, 1, 1));
+    QVERIFY(imageReaches(0, 1, 0));
 }
