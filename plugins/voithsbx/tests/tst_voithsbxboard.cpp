@@ -50,6 +50,7 @@ private slots:
     void timeoutRightAfterTheLoad();
     void moduleTableChangedWhileTheBusRuns();
     void pollingPausedDuringACommand();
+    void loadedWithPollingOff();
 
 private:
     std::unique_ptr<BoardControl> board;
@@ -511,4 +512,28 @@ void TestVoithSbxBoard::pollingPausedDuringACommand()
     QVERIFY(imageReaches(2, 0xFFFF, 16384));
     QVERIFY(imageReaches(0, 1, 1));
     QVERIFY(imageReaches(0, 1, 0));
+}
+
+// A link loaded on a stored poll cycle of 0 polls nothing: the first start of the bus is sent but
+// goes no further, and the link stays down. Polling switched on carries the start on, and the bus
+// runs with the modules mapped.
+void TestVoithSbxBoard::loadedWithPollingOff()
+{
+    store({{QStringLiteral(".Link.PollCycle"), 0},
+           {QStringLiteral(".Link.Timeout"), 500},
+           {QStringLiteral(".Set.Position"), 50.0},
+           {QStringLiteral(".Setup.IPConverterSettleDelay"), 5},
+           {QStringLiteral(".Setup.SteamValveSettleDelay"), 5}});
+    load();
+    request(QStringLiteral(".Ibs.BusConfig.Ref"), TarnVArray{0, 1, 3, 1, 5, 1, 4, 1});
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 2, WaitMs);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    QCOMPARE(value(QStringLiteral(".Link.PollCycle")).toInt(), 0);
+
+    request(QStringLiteral(".Link.PollCycle"), TarnVArray{20});
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Act")), 24).value(23).toInt(), 4,
+                              WaitMs);
+    QVERIFY(imageReaches(2, 0xFFFF, 16384));
 }
