@@ -48,6 +48,9 @@ private slots:
     void pollingPausedWhileTheBusRuns();
     void timeoutRightAfterTheLoad_data();
     void timeoutRightAfterTheLoad();
+    void moduleTableChangedWhileTheBusRuns();
+    void pollingPausedDuringACommand();
+    void loadedWithPollingOff();
 
 private:
     std::unique_ptr<BoardControl> board;
@@ -441,3 +444,96 @@ void TestVoithSbxBoard::timeoutRightAfterTheLoad()
 
 QTEST_GUILESS_MAIN(TestVoithSbxBoard)
 #include "tst_voithsbxboard.moc"
+
+// The module table changed while the bus runs: the running bus keeps the map it was started with,
+// and the converter's value stays where it was; the next start of the bus (after the bus stopped)
+// maps the modules by the new table, and the value goes to the analog output's new words.
+void TestVoithSbxBoard::moduleTableChangedWhileTheBusRuns()
+{
+    loadRunning({{QStringLiteral(".Link.Timeout"), 500}});
+    request(QStringLiteral(".Ibs.BusConfig.Ref"), TarnVArray{0, 1, 3, 1, 5, 1, 4, 1});
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{2});
+    const QVariantList before{0, 0, -1, 0, -1, 0, 3, 5, 0, 1, 0, 1, 5, 4, -1, 0, 1, 1, 4, 2, -1, 0, 2, 4};
+    QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Act")), 24), before, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
+    QVERIFY(imageReaches(2, 0xFFFF, 16384));
+
+    // Row 5 (the digital output module 0101) now has two output words, written as the table
+    // writes them.
+    request(QStringLiteral(".Ibs.ModuleList"), TarnVArray{QStringLiteral("2")}, 5 * 4 + 3);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Ibs.ModuleList")).value(5 * 4 + 3).toString(),
+                              QStringLiteral("2"), WaitMs);
+    // Nothing is mapped again while the bus runs.
+    QVERIFY((*board)("input 0 8000"));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Act.BeamRetracted")).toBool(), false, WaitMs);
+    QCOMPARE(firstOf(values(QStringLiteral(".Ibs.BusConfig.Act")), 24), before);
+    QVERIFY(imageReaches(2, 0xFFFF, 16384));
+
+    UpdateLog link;
+    record(VoithSbxInstance::LinkConnected, link);
+    QVERIFY((*board)("stop"));
+    QTRY_COMPARE_WITH_TIMEOUT(link.element(0), (QVariantList{false, true}), WaitMs);
+    const QVariantList after{0, 0, -1, 0, -1, 0, 3, 5, 0, 1, 0, 1, 5, 4, -1, 0, 1, 2, 4, 2, -1, 0, 3, 4};
+    QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Act")), 24), after, WaitMs);
+    // The analog module now begins at output word 3; the inputs still come from the module that
+    // has them.
+    QVERIFY(imageReaches(3, 0xFFFF, 16384));
+    QVERIFY(imageReaches(0, 1, 1));
+    QVERIFY(imageReaches(0, 1, 0));
+    QVERIFY((*board)("input 0 0000"));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Act.BeamRetracted")).toBool(), true, WaitMs);
+}
+
+// Polling stopped while a bus command waits for its answer, and started again: the command is
+// carried on from where it stood and ends (here by its time-out, the answer was lost), the link
+// stays on its running bus, and the next command is taken and carried out.
+void TestVoithSbxBoard::pollingPausedDuringACommand()
+{
+    loadRunning({{QStringLiteral(".Link.Timeout"), 500}});
+    const TarnVArray reference = values(QStringLiteral(".Ibs.BusConfig.Ref"));
+    QVERIFY((*board)("withhold 830B"));
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{4});
+    QCOMPARE(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 4);
+    request(QStringLiteral(".Link.PollCycle"), TarnVArray{0});
+    QCOMPARE(value(QStringLiteral(".Link.PollCycle")).toInt(), 0);
+    QVERIFY((*board)("withhold none"));
+    request(QStringLiteral(".Link.PollCycle"), TarnVArray{20});
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
+    QCOMPARE(values(QStringLiteral(".Ibs.BusConfig.Ref")), reference);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
+
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{4});
+    QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Ref")), 8),
+                              (QVariantList{0, 1, 3, 1, 5, 1, 4, 1}), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{2});
+    QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Act")), 24).value(23).toInt(), 4,
+                              WaitMs);
+    QVERIFY(imageReaches(2, 0xFFFF, 16384));
+    QVERIFY(imageReaches(0, 1, 1));
+    QVERIFY(imageReaches(0, 1, 0));
+}
+
+// A link loaded on a stored poll cycle of 0 polls nothing: the first start of the bus is sent but
+// goes no further, and the link stays down. Polling switched on carries the start on, and the bus
+// runs with the modules mapped.
+void TestVoithSbxBoard::loadedWithPollingOff()
+{
+    store({{QStringLiteral(".Link.PollCycle"), 0},
+           {QStringLiteral(".Link.Timeout"), 500},
+           {QStringLiteral(".Set.Position"), 50.0},
+           {QStringLiteral(".Setup.IPConverterSettleDelay"), 5},
+           {QStringLiteral(".Setup.SteamValveSettleDelay"), 5}});
+    load();
+    request(QStringLiteral(".Ibs.BusConfig.Ref"), TarnVArray{0, 1, 3, 1, 5, 1, 4, 1});
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 2, WaitMs);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    QCOMPARE(value(QStringLiteral(".Link.PollCycle")).toInt(), 0);
+
+    request(QStringLiteral(".Link.PollCycle"), TarnVArray{20});
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Act")), 24).value(23).toInt(), 4,
+                              WaitMs);
+    QVERIFY(imageReaches(2, 0xFFFF, 16384));
+}
