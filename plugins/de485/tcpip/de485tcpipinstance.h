@@ -176,6 +176,8 @@ private:
                         const tarl::UserDataProperty& property, TarnVArray& values,
                         Writers writers = Writers::Anyone);
     tarl::UserDataProperty perZone(const QString& text, QVariant::Type type) const;
+    // Answers a refused outside write with the values the publication holds where they differ.
+    void answerRefusedWrites(Publication* publication);
     // Fits the correlation curve to the calibration points and publishes its parameters.
     void FitCorrelationParameters();
     // Writes the calibration points in force back into their setting.

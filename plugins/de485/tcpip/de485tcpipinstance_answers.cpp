@@ -180,25 +180,8 @@ void DE485TcpIpInstance::createOrUpdate(Publication*& publication, const QString
     if (!publication->Publish(writers == Writers::Anyone, FullPublicationName(relativeName), property, values))
         return; // kept: later updates go to it as to a published one
     answerPublications.append(publication);
-    // A refused change leaves the store as it was, and so no update reaches the writer: a window
-    // field the operator typed into would go on showing their entry as what the link holds. The
-    // elements it named are published again where the entry differs from them.
-    if (writers == Writers::LinkAlone) {
-        // Guarded: a refusal that reached this thread queued may arrive after the unload deleted it.
-        const QPointer<Publication> own(publication);
-        connect(publication, &Publication::RequestedUpdateRejected, this,
-                [own](const TarnVArray& asked, int index, const QVariant&) {
-                    TarnVArray held;
-                    if (!own || index < 0 || asked.isEmpty() || own->RequestData(held, index, asked.size()) <= 0)
-                        return;
-                    for (int i = 0; i < held.size(); ++i) {
-                        if (asked.at(i) != held.at(i)) {
-                            own->Update(held, index, AutoPublisher);
-                            return;
-                        }
-                    }
-                });
-    }
+    if (writers == Writers::LinkAlone)
+        answerRefusedWrites(publication);
     if (verboseLevel >= 1)
         // One arg call throughout: a "%2" in the instance name or in a requested text must not
         // take the place of what follows it.
@@ -206,6 +189,27 @@ void DE485TcpIpInstance::createOrUpdate(Publication*& publication, const QString
                                   .arg(publication->getName(),
                                        QString::fromLatin1(
                                            tarl::Conversions::TarnVArray2Local8(values, 0, verboseLevel, 1, 3)));
+}
+
+void DE485TcpIpInstance::answerRefusedWrites(Publication* publication)
+{
+    // A refused change leaves the store as it was, and so no update reaches the writer: a window
+    // field the operator typed into would go on showing their entry as what the link holds. The
+    // elements it named are published again where the entry differs from them.
+    // Guarded: a refusal that reached this thread queued may arrive after the unload deleted it.
+    const QPointer<Publication> own(publication);
+    connect(publication, &Publication::RequestedUpdateRejected, this,
+            [own](const TarnVArray& asked, int index, const QVariant&) {
+                TarnVArray held;
+                if (!own || index < 0 || asked.isEmpty() || own->RequestData(held, index, asked.size()) <= 0)
+                    return;
+                for (int i = 0; i < held.size(); ++i) {
+                    if (asked.at(i) != held.at(i)) {
+                        own->Update(held, index, AutoPublisher);
+                        return;
+                    }
+                }
+            });
 }
 
 bool DE485TcpIpInstance::commandFlag(Publication* flag)

@@ -78,6 +78,8 @@ void DE485TcpIpInstance::publishScanner(Publication*& publication, const QString
     if (!publication->Publish(takesRequests, FullPublicationName(relativeName), property, values))
         return;
     answerPublications.append(publication);
+    if (!takesRequests)
+        answerRefusedWrites(publication);
     if (verboseLevel >= 1)
         deTrace(logHeader) << (single ? QStringLiteral("initial update of '%1': %2")
                                       : QStringLiteral("initial update of '%1' %2"))

@@ -426,6 +426,7 @@ void TestDe485Scanner::profilesAreTheBoardsAlone_data()
     QTest::newRow("profile, a text") << ".Scanner.Profile" << 0 << QVariantList{QStringLiteral("abc")};
     QTest::newRow("raw profile") << ".Scanner.RawProfile" << 9 << QVariantList{5000};
     QTest::newRow("raw average") << ".Scanner.RawAverage" << 0 << QVariantList{1};
+    QTest::newRow("correlation parameters") << ".Correlation.Parameters" << 1 << QVariantList{5.0};
 }
 
 // The profiles are what the board measured: a value written from outside would be read as measured
@@ -447,7 +448,30 @@ void TestDe485Scanner::profilesAreTheBoardsAlone()
     const TarnVArray measured = valuesOf(harness, full);
     QVERIFY(!measured.isEmpty());
 
+    // The writer, a window field for one, is answered with what the link holds: the refused entry
+    // must not stay on show as the link's.
+    tarl::Subscription watch(harness.probe(), full, 0, 0);
+    bool seen = false;
+    bool armed = false;
+    bool answered = false;
+    connect(&watch, &tarl::SubscriberAbstract::UserAllUpdatesSignal, this,
+            [&](const QString&, const TarnVArray& update, int at, const QVariant& source) {
+                seen = true;
+                if (!armed || source != QVariant(QStringLiteral("DE485TCP: auto publisher")) || at != index ||
+                    update.isEmpty())
+                    return;
+                for (int i = 0; i < update.size(); ++i) {
+                    if (update.at(i) != measured.value(index + i))
+                        return;
+                }
+                answered = true;
+            });
+    watch.Subscribe(QStringLiteral("watch"));
+    // The first delivery is the value held as the watch joins, no answer.
+    QTRY_VERIFY_WITH_TIMEOUT(seen, 30000);
+    armed = true;
     QVERIFY(requestAndSettle(harness, full, arrayOf(values), index));
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
     QCOMPARE(valuesOf(harness, full), measured);
 
     // The board's next frame is published as before.
