@@ -340,6 +340,45 @@ private slots:
         }
     }
 
+    // Two requesters between the same two cycles: outputs of one AO module apart from each other
+    // both go out with the channels between them as they were, the later of two words for one DO
+    // module replaces the earlier one, and every value shows once read back. A request in the
+    // cycle after changes only what it names.
+    void twoRequestersBetweenCycles()
+    {
+        Simulator::setDigitalOutputs(rackOne(), 1, 0xFA);
+        Simulator::setAnalogOutputs(rackOne(), 4, {4, 5, 6, 7});
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name);
+        cycle(d);
+        const QString ao = name + QStringLiteral(".rack1.slot4.AO4.double");
+        const QString word = name + QStringLiteral(".rack1.slot1.DO8.word");
+        QCOMPARE(doubles(Fixture::values(d, ao)), (QVariantList{4.0, 5.0, 6.0, 7.0}));
+        auto request = [d](int slot, const QVariantList& values, int index, const QString& who) {
+            tarl::test::runIn(d, [&] {
+                TarnVArray v = toArray(values);
+                QVERIFY(!d->slotPublication(0, slot)->UserRequestAutoUpdate(v, index, who));
+            });
+        };
+        request(4, {8.0}, 0, QStringLiteral("first"));
+        request(1, {0x0Fu}, 0, QStringLiteral("first"));
+        request(4, {9.5}, 3, QStringLiteral("second"));
+        request(1, {0x30u}, 0, QStringLiteral("second"));
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 4), (QVector<double>{4, 5, 6, 7}));
+        cycle(d);
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 4), (QVector<double>{8, 5, 6, 9.5}));
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0x30u);
+        QCOMPARE(doubles(Fixture::values(d, ao)), (QVariantList{8.0, 5.0, 6.0, 9.5}));
+        QCOMPARE(Fixture::values(d, word).value(0).toUInt(), 0x30u);
+
+        request(4, {12.0}, 1, QStringLiteral("first"));
+        cycle(d);
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 4), (QVector<double>{8, 12, 6, 9.5}));
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0x30u);
+        QCOMPARE(doubles(Fixture::values(d, ao)), (QVariantList{8.0, 12.0, 6.0, 9.5}));
+        park(d);
+    }
+
     // The slot publications outlive Unload (the platform keeps them until the plug-in goes): a
     // request that reaches one afterwards must not use the rack array Unload deleted. A plain run
     // may pass by luck on such a read; under valgrind it is an invalid read.
