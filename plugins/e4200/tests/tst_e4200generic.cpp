@@ -379,6 +379,61 @@ private slots:
         park(d);
     }
 
+    // Two racks, the second away for a while: the rack that answers still gets the outputs asked
+    // for it, though no slot value is published until both racks poll again; the output asked
+    // for the rack away waits through its disconnect and connect and goes out on its return,
+    // and then every value shows, read back.
+    void secondRackAwayWhileRequestsCome()
+    {
+        const QString rackTwo = QStringLiteral("192.168.127.101");
+        Simulator::addRack(rackTwo, {AO4, DI8});
+        Simulator::setAnalogOutputs(rackTwo, 1, {4, 4, 4, 4});
+        Simulator::setDigitalInputs(rackTwo, 2, 0x01);
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name, {{".System.NbrRacks", 1, 1, {2}},
+                                       {".Link.IpAddresses", 1, 2, {rackOne(), rackTwo}}});
+        cycle(d);
+        const QString aoOne = name + QStringLiteral(".rack1.slot4.AO4.double");
+        const QString aoTwo = name + QStringLiteral(".rack2.slot1.AO4.double");
+        const QString diTwo = name + QStringLiteral(".rack2.slot2.DI8.word");
+        const QString status = name + QStringLiteral(".Link.RackStatus");
+        QCOMPARE(doubles(Fixture::values(d, aoTwo)), filled(4, 4.0));
+        QCOMPARE(Fixture::values(d, diTwo).value(0).toUInt(), 0x01u);
+
+        Simulator::setOnline(rackTwo, false);
+        cycle(d); // its poll times out
+        tarl::test::runIn(d, [&] {
+            TarnVArray one{8.0};
+            d->slotPublication(0, 4)->UserRequestAutoUpdate(one, 0, QStringLiteral("op"));
+            TarnVArray two{10.0};
+            d->slotPublication(1, 1)->UserRequestAutoUpdate(two, 1, QStringLiteral("op"));
+        });
+        Simulator::setAnalogInputs(rackOne(), 3, {1, 2, 3, 4});
+        Simulator::setDigitalInputs(rackTwo, 2, 0x03);
+        cycle(d); // rack 2 is disconnected
+        cycle(d); // and cannot be connected
+        QCOMPARE(Fixture::values(d, status).value(3).toInt(), 4);
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 4), (QVector<double>{8, 4, 4, 4}));
+        QCOMPARE(Simulator::analogOutputs(rackTwo, 1), (QVector<double>{4, 4, 4, 4}));
+        QCOMPARE(doubles(Fixture::values(d, aoOne)).value(0).toDouble(), 4.0);
+        QCOMPARE(doubles(Fixture::values(d, name + QStringLiteral(".rack1.slot3.AI4.double"))).value(0).toDouble(),
+                 3.142);
+
+        Simulator::setOnline(rackTwo, true);
+        for (int i = 0; i < 4 && Fixture::values(d, diTwo).value(0).toUInt() != 0x03u; ++i)
+            cycle(d);
+        QCOMPARE(Simulator::analogOutputs(rackTwo, 1), (QVector<double>{4, 10, 4, 4}));
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 4), (QVector<double>{8, 4, 4, 4}));
+        QCOMPARE(Fixture::values(d, diTwo).value(0).toUInt(), 0x03u);
+        QCOMPARE(doubles(Fixture::values(d, aoTwo)), (QVariantList{4.0, 10.0, 4.0, 4.0}));
+        QCOMPARE(doubles(Fixture::values(d, aoOne)), (QVariantList{8.0, 4.0, 4.0, 4.0}));
+        QCOMPARE(doubles(Fixture::values(d, name + QStringLiteral(".rack1.slot3.AI4.double"))),
+                 (QVariantList{1.0, 2.0, 3.0, 4.0}));
+        cycle(d);
+        QCOMPARE(ints(Fixture::values(d, status)).value(3).toInt(), 0);
+        park(d);
+    }
+
     // The slot publications outlive Unload (the platform keeps them until the plug-in goes): a
     // request that reaches one afterwards must not use the rack array Unload deleted. A plain run
     // may pass by luck on such a read; under valgrind it is an invalid read.
