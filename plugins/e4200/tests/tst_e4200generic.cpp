@@ -434,6 +434,48 @@ private slots:
         park(d);
     }
 
+    // The rack count is cut from two to one between two runs and raised again: the first rack
+    // keeps its address and runs alone, and the second comes back with the address stored for it.
+    void rackCountCutAndRaisedAgain()
+    {
+        const QString rackTwo = QStringLiteral("192.168.127.101");
+        Simulator::addRack(rackTwo, {DI8});
+        Simulator::setDigitalInputs(rackTwo, 1, 0x42);
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        tarl::PLUGINID id = -1;
+        E4200Generic* d = start(name, {{".System.NbrRacks", 1, 1, {2}},
+                                       {".Link.IpAddresses", 1, 2, {rackOne(), rackTwo}}},
+                                &id);
+        cycle(d);
+        QCOMPARE(Fixture::values(d, name + ".rack2.slot1.DI8.word").value(0).toUInt(), 0x42u);
+        QVERIFY(fixture.platform().requestUpdate(name + ".System.NbrRacks", TarnVArray{1}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name + ".System.NbrRacks").value(0).toInt(), 1, 30000);
+        fixture.platform().unload(id);
+
+        TraceLog log;
+        E4200Generic* one = start(name, {}, &id);
+        QCOMPARE(Fixture::values(one, name + ".System.NbrRacks").value(0).toInt(), 1);
+        QVERIFY(log.contains(QStringLiteral("Rack #1: IP address: ") + rackOne()));
+        QVERIFY(!log.contains(QStringLiteral("communication to at least one rack failed")));
+        QCOMPARE(ints(Fixture::values(one, name + ".Link.RackStatus")).size(), 3);
+        Simulator::setDigitalInputs(rackOne(), 2, 0x18);
+        cycle(one);
+        QCOMPARE(Fixture::values(one, name + ".rack1.slot2.DI8.word").value(0).toUInt(), 0x18u);
+        QVERIFY(fixture.platform().requestUpdate(name + ".System.NbrRacks", TarnVArray{2}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(one, name + ".System.NbrRacks").value(0).toInt(), 2, 30000);
+        fixture.platform().unload(id);
+
+        log.clear();
+        E4200Generic* two = start(name, {}, &id);
+        QVERIFY(log.contains(QStringLiteral("Rack #2: IP address: ") + rackTwo));
+        QVERIFY(!log.contains(QStringLiteral("communication to at least one rack failed")));
+        Simulator::setDigitalInputs(rackTwo, 1, 0x24);
+        cycle(two);
+        QCOMPARE(Fixture::values(two, name + ".rack2.slot1.DI8.word").value(0).toUInt(), 0x24u);
+        QCOMPARE(Fixture::values(two, name + ".rack1.slot2.DI8.word").value(0).toUInt(), 0x18u);
+        park(two);
+    }
+
     // The slot publications outlive Unload (the platform keeps them until the plug-in goes): a
     // request that reaches one afterwards must not use the rack array Unload deleted. A plain run
     // may pass by luck on such a read; under valgrind it is an invalid read.
