@@ -96,6 +96,8 @@ private slots:
     void setpointWriteFailedIsWrittenAgain_data();
     void setpointWriteFailedIsWrittenAgain();
     void slowCycleThroughChangesWhileItRuns();
+    void pollCycleTimeChangedWhileSlowCycleRuns_data();
+    void pollCycleTimeChangedWhileSlowCycleRuns();
 };
 
 void TestE4200Aqua::steps_data()
@@ -792,6 +794,39 @@ void TestE4200Aqua::slowCycleThroughChangesWhileItRuns()
     QCOMPARE(doubles(read(again, ".Actuator.Setpoints")), (QVariantList{53.333, 20.0}));
     QCOMPARE(Fixture::values(again, slowName).value(0).toInt(), 40000);
     Fixture::park(again);
+}
+
+void TestE4200Aqua::pollCycleTimeChangedWhileSlowCycleRuns_data()
+{
+    QTest::addColumn<int>("pollCycle");
+    QTest::newRow("longer than before") << 25000;
+    QTest::newRow("shorter than before") << 10000;
+}
+
+// The poll cycle time changed during a pulse: the slow cycle goes on, its pauses lasting the new
+// poll cycle time, its pulses the slow cycle time, the walk with the next nozzle.
+void TestE4200Aqua::pollCycleTimeChangedWhileSlowCycleRuns()
+{
+    QFETCH(int, pollCycle);
+    E4200Aqua* d = loadTwoZonesInStep(QStringLiteral("slowpoll"));
+    slow(d);
+    slow(d);
+    QCOMPARE(outputs(), 0x11u);
+    const QString name = pub(d, ".System.PollCycleTime");
+    QVERIFY(fx->platform().requestUpdate(name, TarnVArray{pollCycle}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(log->contains(QStringLiteral("System: poll cycle time: %1 [ms]").arg(pollCycle)),
+                             30000);
+    Fixture::inThread(d, [] {});
+    QVERIFY(d->slowTimerActive());
+    QCOMPARE(d->slowTimerInterval(), 30000);
+    QStringList seen;
+    for (int i = 0; i < 3; ++i) {
+        slow(d);
+        seen << QStringLiteral("%1:%2").arg(outputs(), 2, 16, QLatin1Char('0')).arg(d->slowTimerInterval());
+    }
+    QCOMPARE(seen, (QStringList{QStringLiteral("00:%1").arg(pollCycle), "22:30000",
+                                QStringLiteral("00:%1").arg(pollCycle)}));
+    Fixture::park(d);
 }
 
 QTEST_GUILESS_MAIN(TestE4200Aqua)
