@@ -98,6 +98,7 @@ private slots:
     void unloadLeavesSettings();
     void setpointPendingAtUnload_data();
     void setpointPendingAtUnload();
+    void ioRunningOnlyAfterLoad();
 };
 
 void TestE4200AOAI::scale_data()
@@ -897,6 +898,45 @@ void TestE4200AOAI::setpointWriteTimedOutIsWrittenAgain()
         cycle(d);
     QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{12, 4, 4, 4}));
     Fixture::park(d);
+}
+
+// The rack's I/O does not run yet when the driver starts: the stored setpoints stay, a change
+// made meanwhile goes out, and once the I/O runs every output is written from the setpoints, so
+// that what the next start finds and takes over are the setpoints.
+void TestE4200AOAI::ioRunningOnlyAfterLoad()
+{
+    standardRack();
+    Simulator::setAnalogOutputs(rackOne(), 1, {12, 4, 4, 4});
+    Simulator::setStatusWords(rackOne(), 0, 0);
+    const QString instance = fx->nextInstance(QStringLiteral("notrunning"));
+    fx->store(
+        instance,
+        {{QStringLiteral(".Actuator.Setpoints"), 1, 8, {30.0, 20.0, 30.0, 40.0, 50.0, 60.0, 70.0, 80.0}}});
+    auto* d = new E4200AOAI;
+    d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+    const tarl::PLUGINID id = fx->platform().registerPlugin(d, instance, fx->databaseOf(instance));
+    Fixture::quiet(d);
+    QCOMPARE(read(d, ".Actuator.Setpoints").value(0).toDouble(), 30.0);
+    cycle(d);
+    cycle(d);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{12, 4, 4, 4}));
+
+    update(d, TarnVArray{75.0}, 1, 1);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{12, 16, 4, 4}));
+
+    Simulator::setStatusWords(rackOne(), 1, 0);
+    for (int i = 0; i < 3 && Simulator::analogOutputs(rackOne(), 1)[0] != 8.8; ++i)
+        cycle(d);
+    // 30 % is 8.8 mA, 40 % 10.4 mA.
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{8.8, 16, 8.8, 10.4}));
+    cycle(d);
+    QCOMPARE(doubles(read(d, ".Actuator.SetpointsRaw")).mid(0, 4), (QVariantList{8.8, 16.0, 8.8, 10.4}));
+    fx->platform().unload(id);
+
+    E4200AOAI* again = fx->load<E4200AOAI>(instance);
+    Fixture::quiet(again);
+    QCOMPARE(doubles(read(again, ".Actuator.Setpoints")).mid(0, 4), (QVariantList{30.0, 75.0, 30.0, 40.0}));
+    Fixture::park(again);
 }
 
 QTEST_GUILESS_MAIN(TestE4200AOAI)

@@ -95,6 +95,9 @@ private slots:
     void slowCyclePatternAtUnload();
     void setpointWriteFailedIsWrittenAgain_data();
     void setpointWriteFailedIsWrittenAgain();
+    void slowCycleThroughChangesWhileItRuns();
+    void pollCycleTimeChangedWhileSlowCycleRuns_data();
+    void pollCycleTimeChangedWhileSlowCycleRuns();
 };
 
 void TestE4200Aqua::steps_data()
@@ -724,6 +727,105 @@ void TestE4200Aqua::setpointWriteFailedIsWrittenAgain()
     cycle(d);
     QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")), (QVariantList{100.0, 20.0}));
     QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{0, 0}));
+    Fixture::park(d);
+}
+
+// One run of the slow cycle through what an operator and the plant do meanwhile: a setpoint
+// changed during a pulse, the rack away and back, the slow cycle time changed while it runs and
+// the driver unloaded in a pulse. The walk goes on with the next nozzle throughout, and what is
+// stored and found at the next start are the setpoints.
+void TestE4200Aqua::slowCycleThroughChangesWhileItRuns()
+{
+    Simulator::addRack(rackOne(), {DO8});
+    const QString instance = fx->nextInstance(QStringLiteral("slowstory"));
+    fx->store(instance, {{QStringLiteral(".System.SlowCycleOrBreakDelay"), 1, 1, {30000}},
+                         {QStringLiteral(".System.PollCycleTime"), 1, 1, {20000}},
+                         {QStringLiteral(".Actuator.Setpoints"), 1, 2, {100.0, 20.0}}});
+    // 100 % is step 15 (1111), 20 % step 3 (0011): the outputs as found match the setpoints.
+    Simulator::setDigitalOutputs(rackOne(), 1, 0x3F);
+    auto* d = new E4200Aqua;
+    d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+    const tarl::PLUGINID id = fx->platform().registerPlugin(d, instance, fx->databaseOf(instance));
+    cycle(d);
+    QCOMPARE(outputs(), 0x3Fu);
+    slow(d);
+    slow(d);
+    QCOMPARE(outputs(), 0x11u);
+
+    // 50 % is step 8 (1000): zone 1 shows it, zone 2 keeps the pulse.
+    QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"), TarnVArray{50.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(outputs(), 0x18u, 30000);
+
+    // Away and back: the rack gets the setpoints' patterns again (20 % is step 3, 0011).
+    Simulator::setOnline(rackOne(), false);
+    cycle(d);
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{4, 4}));
+    Simulator::setOnline(rackOne(), true);
+    for (int i = 0; i < 5 && read(d, ".Link.RackStatus")[0].toInt() != 0; ++i)
+        cycle(d);
+    QCOMPARE(read(d, ".Link.RackStatus")[0].toInt(), 0);
+    QCOMPARE(outputs(), 0x38u);
+    cycle(d);
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")), (QVariantList{53.333, 20.0}));
+
+    // A new slow cycle time restarts the timer with it: the next expiry is a pause, and the walk
+    // goes on with nozzle 2.
+    const QString slowName = pub(d, ".System.SlowCycleOrBreakDelay");
+    QVERIFY(fx->platform().requestUpdate(slowName, TarnVArray{40000}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, slowName).value(0).toInt(), 40000, 30000);
+    Fixture::inThread(d, [] {});
+    QVERIFY(d->slowTimerActive());
+    QCOMPARE(d->slowTimerInterval(), 40000);
+    QCOMPARE(outputs(), 0x38u);
+    QStringList seen;
+    for (int i = 0; i < 2; ++i) {
+        slow(d);
+        seen << QStringLiteral("%1:%2").arg(outputs(), 2, 16, QLatin1Char('0')).arg(d->slowTimerInterval());
+    }
+    QCOMPARE(seen, (QStringList{"00:20000", "22:40000"}));
+
+    // Unloaded in that pulse: the nozzles show the setpoints again, and the next start finds them.
+    fx->platform().unload(id);
+    QCOMPARE(outputs(), 0x38u);
+    QCOMPARE(Simulator::openHandles(), 0);
+    E4200Aqua* again = fx->load<E4200Aqua>(instance);
+    Fixture::quiet(again);
+    QCOMPARE(doubles(read(again, ".Actuator.Setpoints")), (QVariantList{53.333, 20.0}));
+    QCOMPARE(Fixture::values(again, slowName).value(0).toInt(), 40000);
+    Fixture::park(again);
+}
+
+void TestE4200Aqua::pollCycleTimeChangedWhileSlowCycleRuns_data()
+{
+    QTest::addColumn<int>("pollCycle");
+    QTest::newRow("longer than before") << 25000;
+    QTest::newRow("shorter than before") << 10000;
+}
+
+// The poll cycle time changed during a pulse: the slow cycle goes on, its pauses lasting the new
+// poll cycle time, its pulses the slow cycle time, the walk with the next nozzle.
+void TestE4200Aqua::pollCycleTimeChangedWhileSlowCycleRuns()
+{
+    QFETCH(int, pollCycle);
+    E4200Aqua* d = loadTwoZonesInStep(QStringLiteral("slowpoll"));
+    slow(d);
+    slow(d);
+    QCOMPARE(outputs(), 0x11u);
+    const QString name = pub(d, ".System.PollCycleTime");
+    QVERIFY(fx->platform().requestUpdate(name, TarnVArray{pollCycle}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(log->contains(QStringLiteral("System: poll cycle time: %1 [ms]").arg(pollCycle)),
+                             30000);
+    Fixture::inThread(d, [] {});
+    QVERIFY(d->slowTimerActive());
+    QCOMPARE(d->slowTimerInterval(), 30000);
+    QStringList seen;
+    for (int i = 0; i < 3; ++i) {
+        slow(d);
+        seen << QStringLiteral("%1:%2").arg(outputs(), 2, 16, QLatin1Char('0')).arg(d->slowTimerInterval());
+    }
+    QCOMPARE(seen, (QStringList{QStringLiteral("00:%1").arg(pollCycle), "22:30000",
+                                QStringLiteral("00:%1").arg(pollCycle)}));
     Fixture::park(d);
 }
 

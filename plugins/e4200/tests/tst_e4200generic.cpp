@@ -340,6 +340,142 @@ private slots:
         }
     }
 
+    // Two requesters between the same two cycles: outputs of one AO module apart from each other
+    // both go out with the channels between them as they were, the later of two words for one DO
+    // module replaces the earlier one, and every value shows once read back. A request in the
+    // cycle after changes only what it names.
+    void twoRequestersBetweenCycles()
+    {
+        Simulator::setDigitalOutputs(rackOne(), 1, 0xFA);
+        Simulator::setAnalogOutputs(rackOne(), 4, {4, 5, 6, 7});
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name);
+        cycle(d);
+        const QString ao = name + QStringLiteral(".rack1.slot4.AO4.double");
+        const QString word = name + QStringLiteral(".rack1.slot1.DO8.word");
+        QCOMPARE(doubles(Fixture::values(d, ao)), (QVariantList{4.0, 5.0, 6.0, 7.0}));
+        auto request = [d](int slot, const QVariantList& values, int index, const QString& who) {
+            tarl::test::runIn(d, [&] {
+                TarnVArray v = toArray(values);
+                QVERIFY(!d->slotPublication(0, slot)->UserRequestAutoUpdate(v, index, who));
+            });
+        };
+        request(4, {8.0}, 0, QStringLiteral("first"));
+        request(1, {0x0Fu}, 0, QStringLiteral("first"));
+        request(4, {9.5}, 3, QStringLiteral("second"));
+        request(1, {0x30u}, 0, QStringLiteral("second"));
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 4), (QVector<double>{4, 5, 6, 7}));
+        cycle(d);
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 4), (QVector<double>{8, 5, 6, 9.5}));
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0x30u);
+        QCOMPARE(doubles(Fixture::values(d, ao)), (QVariantList{8.0, 5.0, 6.0, 9.5}));
+        QCOMPARE(Fixture::values(d, word).value(0).toUInt(), 0x30u);
+
+        request(4, {12.0}, 1, QStringLiteral("first"));
+        cycle(d);
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 4), (QVector<double>{8, 12, 6, 9.5}));
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0x30u);
+        QCOMPARE(doubles(Fixture::values(d, ao)), (QVariantList{8.0, 12.0, 6.0, 9.5}));
+        park(d);
+    }
+
+    // Two racks, the second away for a while: the rack that answers still gets the outputs asked
+    // for it, though no slot value is published until both racks poll again; the output asked
+    // for the rack away waits through its disconnect and connect and goes out on its return,
+    // and then every value shows, read back.
+    void secondRackAwayWhileRequestsCome()
+    {
+        const QString rackTwo = QStringLiteral("192.168.127.101");
+        Simulator::addRack(rackTwo, {AO4, DI8});
+        Simulator::setAnalogOutputs(rackTwo, 1, {4, 4, 4, 4});
+        Simulator::setDigitalInputs(rackTwo, 2, 0x01);
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name, {{".System.NbrRacks", 1, 1, {2}},
+                                       {".Link.IpAddresses", 1, 2, {rackOne(), rackTwo}}});
+        cycle(d);
+        const QString aoOne = name + QStringLiteral(".rack1.slot4.AO4.double");
+        const QString aoTwo = name + QStringLiteral(".rack2.slot1.AO4.double");
+        const QString diTwo = name + QStringLiteral(".rack2.slot2.DI8.word");
+        const QString status = name + QStringLiteral(".Link.RackStatus");
+        QCOMPARE(doubles(Fixture::values(d, aoTwo)), filled(4, 4.0));
+        QCOMPARE(Fixture::values(d, diTwo).value(0).toUInt(), 0x01u);
+
+        Simulator::setOnline(rackTwo, false);
+        cycle(d); // its poll times out
+        tarl::test::runIn(d, [&] {
+            TarnVArray one{8.0};
+            d->slotPublication(0, 4)->UserRequestAutoUpdate(one, 0, QStringLiteral("op"));
+            TarnVArray two{10.0};
+            d->slotPublication(1, 1)->UserRequestAutoUpdate(two, 1, QStringLiteral("op"));
+        });
+        Simulator::setAnalogInputs(rackOne(), 3, {1, 2, 3, 4});
+        Simulator::setDigitalInputs(rackTwo, 2, 0x03);
+        cycle(d); // rack 2 is disconnected
+        cycle(d); // and cannot be connected
+        QCOMPARE(Fixture::values(d, status).value(3).toInt(), 4);
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 4), (QVector<double>{8, 4, 4, 4}));
+        QCOMPARE(Simulator::analogOutputs(rackTwo, 1), (QVector<double>{4, 4, 4, 4}));
+        QCOMPARE(doubles(Fixture::values(d, aoOne)).value(0).toDouble(), 4.0);
+        QCOMPARE(doubles(Fixture::values(d, name + QStringLiteral(".rack1.slot3.AI4.double"))).value(0).toDouble(),
+                 3.142);
+
+        Simulator::setOnline(rackTwo, true);
+        for (int i = 0; i < 4 && Fixture::values(d, diTwo).value(0).toUInt() != 0x03u; ++i)
+            cycle(d);
+        QCOMPARE(Simulator::analogOutputs(rackTwo, 1), (QVector<double>{4, 10, 4, 4}));
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 4), (QVector<double>{8, 4, 4, 4}));
+        QCOMPARE(Fixture::values(d, diTwo).value(0).toUInt(), 0x03u);
+        QCOMPARE(doubles(Fixture::values(d, aoTwo)), (QVariantList{4.0, 10.0, 4.0, 4.0}));
+        QCOMPARE(doubles(Fixture::values(d, aoOne)), (QVariantList{8.0, 4.0, 4.0, 4.0}));
+        QCOMPARE(doubles(Fixture::values(d, name + QStringLiteral(".rack1.slot3.AI4.double"))),
+                 (QVariantList{1.0, 2.0, 3.0, 4.0}));
+        cycle(d);
+        QCOMPARE(ints(Fixture::values(d, status)).value(3).toInt(), 0);
+        park(d);
+    }
+
+    // The rack count is cut from two to one between two runs and raised again: the first rack
+    // keeps its address and runs alone, and the second comes back with the address stored for it.
+    void rackCountCutAndRaisedAgain()
+    {
+        const QString rackTwo = QStringLiteral("192.168.127.101");
+        Simulator::addRack(rackTwo, {DI8});
+        Simulator::setDigitalInputs(rackTwo, 1, 0x42);
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        tarl::PLUGINID id = -1;
+        E4200Generic* d = start(name, {{".System.NbrRacks", 1, 1, {2}},
+                                       {".Link.IpAddresses", 1, 2, {rackOne(), rackTwo}}},
+                                &id);
+        cycle(d);
+        QCOMPARE(Fixture::values(d, name + ".rack2.slot1.DI8.word").value(0).toUInt(), 0x42u);
+        QVERIFY(fixture.platform().requestUpdate(name + ".System.NbrRacks", TarnVArray{1}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name + ".System.NbrRacks").value(0).toInt(), 1, 30000);
+        fixture.platform().unload(id);
+
+        TraceLog log;
+        E4200Generic* one = start(name, {}, &id);
+        QCOMPARE(Fixture::values(one, name + ".System.NbrRacks").value(0).toInt(), 1);
+        QVERIFY(log.contains(QStringLiteral("Rack #1: IP address: ") + rackOne()));
+        QVERIFY(!log.contains(QStringLiteral("communication to at least one rack failed")));
+        QCOMPARE(ints(Fixture::values(one, name + ".Link.RackStatus")).size(), 3);
+        Simulator::setDigitalInputs(rackOne(), 2, 0x18);
+        cycle(one);
+        QCOMPARE(Fixture::values(one, name + ".rack1.slot2.DI8.word").value(0).toUInt(), 0x18u);
+        QVERIFY(fixture.platform().requestUpdate(name + ".System.NbrRacks", TarnVArray{2}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(one, name + ".System.NbrRacks").value(0).toInt(), 2, 30000);
+        fixture.platform().unload(id);
+
+        log.clear();
+        E4200Generic* two = start(name, {}, &id);
+        QVERIFY(log.contains(QStringLiteral("Rack #2: IP address: ") + rackTwo));
+        QVERIFY(!log.contains(QStringLiteral("communication to at least one rack failed")));
+        Simulator::setDigitalInputs(rackTwo, 1, 0x24);
+        cycle(two);
+        QCOMPARE(Fixture::values(two, name + ".rack2.slot1.DI8.word").value(0).toUInt(), 0x24u);
+        QCOMPARE(Fixture::values(two, name + ".rack1.slot2.DI8.word").value(0).toUInt(), 0x18u);
+        park(two);
+    }
+
     // The slot publications outlive Unload (the platform keeps them until the plug-in goes): a
     // request that reaches one afterwards must not use the rack array Unload deleted. A plain run
     // may pass by luck on such a read; under valgrind it is an invalid read.
