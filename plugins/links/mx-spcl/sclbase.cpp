@@ -321,6 +321,9 @@ void SCLBASE::host_receive(const QByteArray& bytes)
     }
     mxTrace("tarl::SCLBASE::host_receive") << "incoming Measurex standard link message OK, replying <ACK>";
     put_char(mx::ACK);
+    // An ACK that ended the connection (a host that reads nothing) never reached the host.
+    if (tcp && tcp->state() != QAbstractSocket::ConnectedState)
+        return;
     QByteArray message = bytes.mid(1);
     upperCaseText(message, message.size() - 1);
     InComingSCLMessage(message);
