@@ -176,6 +176,7 @@ void SCLBASE::Run()
     timer->setInterval(mx::ReconnectMs);
     connect(timer, &QTimer::timeout, this, &SCLBASE::timeOut);
     tcp = new QTcpSocket(this);
+    tcp->setReadBufferSize(mx::MaxReadBytes);
     connect(tcp, &QTcpSocket::connected, this, &SCLBASE::connected);
     connect(tcp, &QTcpSocket::disconnected, this, &SCLBASE::disconnected);
     connect(tcp, &QTcpSocket::readyRead, this, &SCLBASE::readyRead);
@@ -201,6 +202,7 @@ void SCLBASE::connected()
     mxTrace("tarl::SCLBASE::connected") << "TCP link connected..";
     resetReceiver();
     forgetSentFrames();
+    unsentAtRead = 0;
     if (timer)
         timer->stop();
 }
@@ -218,10 +220,15 @@ void SCLBASE::readyRead()
 {
     if (!tcp)
         return;
-    const QByteArray bytes = tcp->readAll();
+    // The host is judged by what it left unread before this read, not by the answers to the
+    // read itself: those cannot have gone out yet.
+    unsentAtRead = tcp->bytesToWrite();
+    const QByteArray bytes = tcp->read(mx::MaxReadBytes);
     mxTrace("tarl::SCLBASE::readyRead") << QStringLiteral("TCP link %1 byte(s) available:").arg(bytes.size())
                                         << hexText(bytes);
+    reading = true;
     receiveBytes(bytes);
+    reading = false;
 }
 
 void SCLBASE::resetReceiver()
@@ -233,8 +240,13 @@ void SCLBASE::resetReceiver()
 
 void SCLBASE::receiveBytes(const QByteArray& bytes)
 {
-    for (char c : bytes)
+    for (char c : bytes) {
+        // Once the connection is ended here (a host that reads nothing), the rest of the read is
+        // neither acknowledged nor acted on: the host sends it again.
+        if (tcp && tcp->state() != QAbstractSocket::ConnectedState)
+            return;
         receiveByte(c);
+    }
 }
 
 void SCLBASE::receiveByte(char c)
@@ -309,6 +321,9 @@ void SCLBASE::host_receive(const QByteArray& bytes)
     }
     mxTrace("tarl::SCLBASE::host_receive") << "incoming Measurex standard link message OK, replying <ACK>";
     put_char(mx::ACK);
+    // An ACK that ended the connection (a host that reads nothing) never reached the host.
+    if (tcp && tcp->state() != QAbstractSocket::ConnectedState)
+        return;
     QByteArray message = bytes.mid(1);
     upperCaseText(message, message.size() - 1);
     InComingSCLMessage(message);
@@ -423,7 +438,7 @@ bool SCLBASE::writeRaw(const QByteArray& bytes)
         return false;
     // A host that sends and never reads would have every answer kept here, the longest replies
     // many times the size of the requests: the connection is ended and made again instead.
-    if (tcp->bytesToWrite() + bytes.size() > mx::MaxUnsentBytes) {
+    if ((reading ? unsentAtRead : tcp->bytesToWrite()) + bytes.size() > mx::MaxUnsentBytes) {
         mxWarning("tarl::SCLBASE::writeRaw")
             << QStringLiteral("the host has not read %1 bytes of answers, ending the connection")
                    .arg(tcp->bytesToWrite());

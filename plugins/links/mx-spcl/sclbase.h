@@ -62,6 +62,10 @@ constexpr int EchoWatchBytes = 256 * 1024;
 // Answers that may wait at this end for the host to read them. The longest reply is a few
 // kilobytes and the host reads each before it asks again: a megabyte unread means it reads nothing.
 constexpr qint64 MaxUnsentBytes = 1024 * 1024;
+// Bytes taken from the host in one read. The answers to one read are written before the event
+// loop can hand any of them on, and one request of 16 bytes may be answered with a kilobyte: so
+// bounded, a read of back-to-back requests cannot by itself pass the unsent limit above.
+constexpr qint64 MaxReadBytes = 8 * 1024;
 
 // A hexadecimal field of the message: A-F are 10-15, any other character its code minus '0';
 // positions past the end read as '0'.
@@ -169,6 +173,9 @@ private:
     bool ackBeforeFrame = false;
     bool frameAfterAck = false;
     int sentFrameBytes = 0;
+    // Answers still unsent when the current read began: what the host has left unread.
+    qint64 unsentAtRead = 0;
+    bool reading = false;
     QElapsedTimer lastEchoWarning;
     QElapsedTimer lastReconnectWarning;
     QElapsedTimer lastChecksumWarning;

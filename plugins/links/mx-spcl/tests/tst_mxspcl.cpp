@@ -69,6 +69,7 @@ private slots:
     void ignoredWrites_data();
     void ignoredWrites();
     void hostFaults();
+    void burstOfReadRequests();
     void loadTwice();
     void replyJustBeforeUnloadIsSent();
     void echoingLine_data();
@@ -656,6 +657,26 @@ void TestMxSpcl::hostFaults()
     QCOMPARE(host->connections(), 2);
     exchange(R::request(0, 1, 0, 0), true);
     QCOMPARE(host->frames().last(), QStringLiteral("FRAME 0000000010000"));
+}
+
+// A host that reads every answer sends a long run of read requests back to back: each is
+// acknowledged and answered, though the answers of one read run to far more than the requests.
+void TestMxSpcl::burstOfReadRequests()
+{
+    load();
+    TarnVArray held;
+    for (int i = 0; i < 256; ++i)
+        held.append(1.5);
+    store(&SPCLink::setpoints, held);
+    constexpr int requests = 1100; // some 1100 kB of answers
+    QByteArray burst;
+    for (int i = 0; i < requests; ++i)
+        burst += R::frame(R::request(0, 1, 6, 1, 0, 255));
+    host->sendRaw(burst);
+    QTRY_COMPARE_WITH_TIMEOUT(host->frames().size(), requests, 60000);
+    QCOMPARE(host->log.count(QStringLiteral("ACK")), requests);
+    QCOMPARE(host->connections(), 1);
+    QCOMPARE(host->frames().last(), QStringLiteral("FRAME 010006010") + QString(QStringLiteral("0096")).repeated(256));
 }
 
 void TestMxSpcl::loadTwice()

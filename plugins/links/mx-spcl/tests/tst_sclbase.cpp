@@ -133,6 +133,7 @@ private slots:
     void connectLineNamesTheAddress();
     void hostThatStopsReading_data();
     void hostThatStopsReading();
+    void nothingTakenAfterTheLinkEndsTheConnection();
     void echoedReplies_data();
     void echoedReplies();
 };
@@ -545,6 +546,62 @@ void TestSclBase::hostThatStopsReading()
     QByteArray fresh;
     QTRY_VERIFY_WITH_TIMEOUT((fresh += peers.at(1)->readAll()).size() >= 5, 30000);
     QCOMPARE(fresh, mx::frame("00"));
+}
+
+// A link whose status answer is long, and which notes for each request whether its connection
+// was still there when the request was acted on.
+class LongAnswerLink : public SCLBASE {
+public:
+    using SCLBASE::SCLBASE;
+    int actedOn = 0;
+    int actedOnWithoutConnection = 0;
+    void StatusRequest(int, int, int) override
+    {
+        note();
+        SlotWriteBytes(QByteArray(64 * 1024, 'A'));
+    }
+    void SupervisoryWrite(int, int, int, int) override { note(); }
+
+private:
+    void note()
+    {
+        ++actedOn;
+        if (!isOpen())
+            ++actedOnWithoutConnection;
+    }
+};
+
+// A host that stops reading: once the link ends the connection in the middle of a read, neither
+// that request nor those behind it are acted on. None of them was acknowledged, and the host
+// sends them again.
+void TestSclBase::nothingTakenAfterTheLinkEndsTheConnection()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    QList<QTcpSocket*> peers;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket* peer = server.nextPendingConnection();
+        peer->setReadBufferSize(1); // takes no more from the connection than this
+        peers << peer;
+    });
+    const int ended = traces->containing(QStringLiteral("has not read")).size();
+    LongAnswerLink link(nullptr, QString(), QStringList{QStringLiteral("127.0.0.1:%1").arg(server.serverPort())});
+    link.Run();
+    QTRY_COMPARE_WITH_TIMEOUT(peers.size(), 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!traces->containing(QStringLiteral("TCP link connected..")).isEmpty(), 30000);
+
+    // Each read holds a status request and two writes behind it; the answers pile up at the link
+    // (past the two ends' socket buffers, tens of MB on loopback) until it ends the connection.
+    const QByteArray burst = framed("0000000000000") + framed("0000020000000") + framed("0000020000001");
+    for (int i = 0; i < 4096 && traces->containing(QStringLiteral("has not read")).size() == ended; ++i) {
+        const int before = link.actedOn;
+        peers.first()->write(burst);
+        QTRY_VERIFY_WITH_TIMEOUT(link.actedOn > before ||
+                                     traces->containing(QStringLiteral("has not read")).size() > ended,
+                                 30000);
+    }
+    QVERIFY(traces->containing(QStringLiteral("has not read")).size() > ended);
+    QCOMPARE(link.actedOnWithoutConnection, 0);
 }
 
 void TestSclBase::echoedReplies_data()
