@@ -748,6 +748,45 @@ private slots:
         QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 2);
     }
 
+    // The plug-in unloaded while a write runs and later changes wait for it: the latest values
+    // still reach the server, whether the running write completed before the unload or not, and
+    // nothing is written after the plug-in has gone.
+    void changesWaitingForAWriteAreSentAtUnload()
+    {
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        const QString name = QStringLiteral("Bucket Brigade.Int4");
+        const PLUGINID id = h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("Random.Int1"));
+        QVERIFY(reconnectWith(h, {{QStringLiteral("opc1.Server1.OpcItemPatterns"), name}}));
+        QVERIFY(h.waitForPublication(name));
+        const auto good = [&] {
+            bool g = false;
+            runIn(client, [&] {
+                TOpcConnection* c = client->connections().value(1);
+                TOpcPublication* p = c->itemMaps() ? c->itemMaps()->selected().value(name) : nullptr;
+                g = p && p->lastQuality() >= opcda::OpcQualityGood;
+            });
+            return g;
+        };
+        QVERIFY(QTest::qWaitFor(good, 30000));
+        runIn(client, [&] {
+            TOpcPublication* p = client->connections().value(1)->itemMaps()->selected().value(name);
+            for (int v : {1, 2, 3}) {
+                TarnVArray values{v};
+                QVERIFY(!p->UserRequestAutoUpdate(values, 0, QVariant("test")));
+            }
+        });
+        h.unload(id);
+        opcda::SimItem item;
+        QVERIFY(opcda::SimRegistry::instance().item(Sim, name, item));
+        QCOMPARE(item.values.value(0).toInt(), 3);
+        const int writes = opcda::SimRegistry::instance().itemWrites(Sim, name);
+        QVERIFY2(writes >= 2 && writes <= 3, qPrintable(QString::number(writes)));
+        opcda::SimRegistry::instance().tick();
+        QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, name), writes);
+    }
+
     // Two connections to one server publish the same item names: the second one's items reach
     // nobody, and each says so.
     void itemNameTakenIsSaid()
