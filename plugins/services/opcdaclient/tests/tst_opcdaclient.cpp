@@ -748,6 +748,45 @@ private slots:
         QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, "Bucket Brigade.Int4"), 2);
     }
 
+    // The plug-in unloaded while a write runs and later changes wait for it: the latest values
+    // still reach the server, whether the running write completed before the unload or not, and
+    // nothing is written after the plug-in has gone.
+    void changesWaitingForAWriteAreSentAtUnload()
+    {
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        const QString name = QStringLiteral("Bucket Brigade.Int4");
+        const PLUGINID id = h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("Random.Int1"));
+        QVERIFY(reconnectWith(h, {{QStringLiteral("opc1.Server1.OpcItemPatterns"), name}}));
+        QVERIFY(h.waitForPublication(name));
+        const auto good = [&] {
+            bool g = false;
+            runIn(client, [&] {
+                TOpcConnection* c = client->connections().value(1);
+                TOpcPublication* p = c->itemMaps() ? c->itemMaps()->selected().value(name) : nullptr;
+                g = p && p->lastQuality() >= opcda::OpcQualityGood;
+            });
+            return g;
+        };
+        QVERIFY(QTest::qWaitFor(good, 30000));
+        runIn(client, [&] {
+            TOpcPublication* p = client->connections().value(1)->itemMaps()->selected().value(name);
+            for (int v : {1, 2, 3}) {
+                TarnVArray values{v};
+                QVERIFY(!p->UserRequestAutoUpdate(values, 0, QVariant("test")));
+            }
+        });
+        h.unload(id);
+        opcda::SimItem item;
+        QVERIFY(opcda::SimRegistry::instance().item(Sim, name, item));
+        QCOMPARE(item.values.value(0).toInt(), 3);
+        const int writes = opcda::SimRegistry::instance().itemWrites(Sim, name);
+        QVERIFY2(writes >= 2 && writes <= 3, qPrintable(QString::number(writes)));
+        opcda::SimRegistry::instance().tick();
+        QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, name), writes);
+    }
+
     // Two connections to one server publish the same item names: the second one's items reach
     // nobody, and each says so.
     void itemNameTakenIsSaid()
@@ -1754,6 +1793,63 @@ private slots:
             QCOMPARE(p->getDataProperty().columns, 12);
             QCOMPARE(p->getDataProperty().rows, 1);
         });
+    }
+
+    // A scalar item that grew to the server's array takes a write of one element as a write of
+    // the whole array, to the item it came from; connected again, it is made with the array's
+    // shape at once, and writes reach the server as before.
+    void grownItemWritesItsArrayOverAReconnection()
+    {
+        opcda::SimItem item;
+        item.id = QStringLiteral("Random.GrowingTag");
+        item.vt = VT_R8;
+        item.access = opcda::OpcReadable | opcda::OpcWritable;
+        item.values = TarnVArray{0.5};
+        opcda::SimRegistry::instance().addItem(Sim, item);
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication(item.id));
+        TarnVArray four{1.0, 2.0, 3.0, 4.0};
+        serverSets(item.id, four, VT_R8, true);
+        bool ok = false;
+        h.waitForValue(item.id, [](const TarnVArray& v, int) { return v.size() == 4; }, 30000, &ok);
+        QVERIFY(ok);
+        const auto serverHolds = [&](const TarnVArray& expected) {
+            opcda::SimItem held;
+            return opcda::SimRegistry::instance().item(Sim, item.id, held) && held.values == expected;
+        };
+        const auto writeLast = [&](double v) {
+            const auto good = [&] {
+                bool g = false;
+                runIn(client, [&] {
+                    TOpcConnection* c = client->connections().value(1);
+                    TOpcPublication* p = c->itemMaps() ? c->itemMaps()->selected().value(item.id) : nullptr;
+                    g = p && p->lastQuality() >= opcda::OpcQualityGood && p->getCount() == 4;
+                });
+                return g;
+            };
+            return QTest::qWaitFor(good, 30000) && h.requestUpdate(item.id, {v}, 3);
+        };
+        QVERIFY(writeLast(40.0));
+        QTRY_VERIFY_WITH_TIMEOUT(serverHolds({1.0, 2.0, 3.0, 40.0}), 30000);
+        h.waitForValue(item.id, [](const TarnVArray& v, int) { return v.size() == 4 && v.value(3) == QVariant(40.0); },
+                       30000, &ok);
+        QVERIFY(ok);
+        QVERIFY(reconnectWith(h, {}));
+        QVERIFY(h.waitForPublication(item.id));
+        runIn(client, [&] {
+            TOpcConnection* c = client->connections().value(1);
+            QVERIFY(c->isConnected());
+            auto* p = c->itemMaps()->selected().value(item.id);
+            QVERIFY(p);
+            QCOMPARE(p->getDataProperty().columns, 4);
+            TarnVArray values;
+            p->RequestData(values, 0, p->getCount());
+            QCOMPARE(values, (TarnVArray{1.0, 2.0, 3.0, 40.0}));
+        });
+        QVERIFY(writeLast(41.0));
+        QTRY_VERIFY_WITH_TIMEOUT(serverHolds({1.0, 2.0, 3.0, 41.0}), 30000);
     }
 
     // Only one value at index 0 switches the connection.
