@@ -14,9 +14,9 @@
 namespace tarl {
 namespace test {
 
-// Links the publication alias of the database at path to source; false when no single row
-// was changed.
-inline bool linkRow(const QString& path, const QString& alias, const QString& source)
+// Links the publication alias of the database at path to source, a window of count elements
+// from its first (0: all of them); false when no single row was changed.
+inline bool linkRow(const QString& path, const QString& alias, const QString& source, int count = 1)
 {
     bool linked = false;
     {
@@ -25,8 +25,9 @@ inline bool linkRow(const QString& path, const QString& alias, const QString& so
         if (db.open()) {
             QSqlQuery query(db);
             query.prepare(QStringLiteral(
-                "UPDATE TarnPublications SET subscriber = ?, subindex = 0, subcount = 1 WHERE alias = ?"));
+                "UPDATE TarnPublications SET subscriber = ?, subindex = 0, subcount = ? WHERE alias = ?"));
             query.addBindValue(source);
+            query.addBindValue(count);
             query.addBindValue(alias);
             linked = query.exec() && query.numRowsAffected() == 1;
         }

@@ -4,6 +4,7 @@
 
 #include "cdplugintestfixture.h"
 #include "fakepublisher.h"
+#include "linkedrow.h"
 #include "storedsetting.h"
 
 #include <QSqlDatabase>
@@ -176,20 +177,7 @@ void TestCdRestarts::linkedTargetLeftToItsSourceOverACountChange()
     unload();
 
     const QString source = QStringLiteral("mill_target");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("installer_target"));
-        db.setDatabaseName(database);
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        query.prepare(QStringLiteral(
-            "UPDATE TarnPublications SET subscriber = ?, subindex = 0, subcount = 0 WHERE alias = ?"));
-        query.addBindValue(source + QStringLiteral(".Value"));
-        query.addBindValue(QStringLiteral(".CdControl.TargetProfile.Array"));
-        QVERIFY(query.exec());
-        QCOMPARE(query.numRowsAffected(), 1);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("installer_target"));
+    QVERIFY(tarl::test::linkRow(database, QStringLiteral(".CdControl.TargetProfile.Array"), source + QStringLiteral(".Value"), 0));
     tarl::test::FakeEntry entry;
     entry.name = QStringLiteral(".Value");
     entry.type = QVariant::Double;
@@ -630,20 +618,7 @@ void TestCdRestarts::linkedTargetLeftToItsSourceWhileTheTableChanges()
         rows.append(QVariant(i >= 20 && i < 30 ? 1.0 + (i - 20) : 0.5));
     QCOMPARE(request(QStringLiteral(".MappedTargetProfile.Array"), rows), 1);
     unload();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("installer_run"));
-        db.setDatabaseName(database);
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        query.prepare(QStringLiteral(
-            "UPDATE TarnPublications SET subscriber = ?, subindex = 0, subcount = 0 WHERE alias = ?"));
-        query.addBindValue(source + QStringLiteral(".Value"));
-        query.addBindValue(QStringLiteral(".CdControl.TargetProfile.Array"));
-        QVERIFY(query.exec());
-        QCOMPARE(query.numRowsAffected(), 1);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("installer_run"));
+    QVERIFY(tarl::test::linkRow(database, QStringLiteral(".CdControl.TargetProfile.Array"), source + QStringLiteral(".Value"), 0));
     tarl::test::FakeEntry entry;
     entry.name = QStringLiteral(".Value");
     entry.type = QVariant::Double;

@@ -349,20 +349,7 @@ void TestCdSetpointStories::slowActuatorsWhileTheirDriverIsGoneAndBack()
     for (const auto& setting : settings)
         QCOMPARE(request(setting.first, TarnVArray{setting.second}), 1);
     unload();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("installer_driver"));
-        db.setDatabaseName(database);
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        query.prepare(QStringLiteral(
-            "UPDATE TarnPublications SET subscriber = ?, subindex = 0, subcount = 0 WHERE alias = ?"));
-        query.addBindValue(driverName + QStringLiteral(".Value"));
-        query.addBindValue(QStringLiteral(".Actuator.FeedbackReal.Array"));
-        QVERIFY(query.exec());
-        QCOMPARE(query.numRowsAffected(), 1);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("installer_driver"));
+    QVERIFY(tarl::test::linkRow(database, QStringLiteral(".Actuator.FeedbackReal.Array"), driverName + QStringLiteral(".Value"), 0));
 
     tarl::test::FakeEntry positions;
     positions.name = QStringLiteral(".Value");
