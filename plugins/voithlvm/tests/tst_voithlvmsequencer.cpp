@@ -1129,6 +1129,9 @@ void TestVoithLvmSequencer::reconnectedInTheMiddleOfAPoll()
     PlatformHarness& h = s.h;
     VoithLvm* plugin = s.plugin;
     withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->setReconnectPeriod(200); });
+    // A reconnection, the quiet second and the whole configuration again at the ring's own pace:
+    // on a machine busy with other tests this takes well beyond one actuator's move.
+    const int AgainMs = 3 * MoveMs;
     int dropped = -1;
     connect(&ring, &LvmRing::frameReceived, &ring, [&](const QString& line) {
         if (dropped < 0 && line.trimmed().startsWith(QStringLiteral("05 S"))) {
@@ -1136,20 +1139,20 @@ void TestVoithLvmSequencer::reconnectedInTheMiddleOfAPoll()
             QMetaObject::invokeMethod(&ring, [&] { ring.restart(); }, Qt::QueuedConnection);
         }
     });
-    QTRY_VERIFY_WITH_TIMEOUT(dropped >= 0, MoveMs);
-    QTRY_VERIFY_WITH_TIMEOUT(ring.connectionCount() >= 2, MoveMs);
+    QTRY_VERIFY_WITH_TIMEOUT(dropped >= 0, AgainMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ring.connectionCount() >= 2, AgainMs);
     // Configured again up to the last actuator's set-up, then polled.
-    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(dropped)).contains(QStringLiteral("0A S R")), MoveMs);
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(dropped)).contains(QStringLiteral("0A S R")), AgainMs);
     const QStringList again = trimmed(ring.frameLog.mid(dropped));
     QVERIFY(again.contains(QStringLiteral("FF X NULL")));
     QVERIFY(again.contains(QStringLiteral("FF C 000A")));
     const int before = ring.frameLog.size();
-    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("0A P ?")), MoveMs);
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("0A P ?")), AgainMs);
     QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Set.Position"), TarnVArray{60.0}, 2));
-    QTRY_COMPARE_WITH_TIMEOUT(ring.actuators()[2].target, 8000, MoveMs);
-    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 3), QStringLiteral("60"), MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ring.actuators()[2].target, 8000, AgainMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 3), QStringLiteral("60"), AgainMs);
     QVERIFY(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("03 A 001F40")));
-    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), AgainMs);
     QCOMPARE(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("60"));
 }
 
