@@ -151,6 +151,25 @@ void stopPlatformAtExit()
     StartTarnLock.unlock();
 }
 
+// The stop at exit, made before any static destructor runs. An exit handler runs only before
+// the destructors of the statics made before it was registered; the platform's threads go on
+// making statics of their own after the start (in Qt's libraries too: its list of database
+// connections is made by the first plug-in that opens one), and those would be destroyed
+// while the threads still use them. The objects of a thread's own storage are destroyed at
+// its exit before every static one, so on the process's main thread, which returns from main
+// into exit, the platform stops first; the exit handler stays for an exit from another thread.
+struct PlatformStopAtMainExit {
+    ~PlatformStopAtMainExit() { stopPlatformAtExit(); }
+};
+
+void stopPlatformBeforeStatics()
+{
+    if (static_cast<pid_t>(syscall(SYS_gettid)) != getpid())
+        return;
+    static thread_local PlatformStopAtMainExit stop;
+    static_cast<void>(stop);
+}
+
 } // namespace
 
 bool StartTarnThread(const char* settingsDirectory)
@@ -248,6 +267,7 @@ bool StartTarnThread(const char* settingsDirectory)
     // Registered only now, so that it runs before the static destructors of the plug-in
     // libraries loaded during the wait.
     std::atexit(stopPlatformAtExit);
+    stopPlatformBeforeStatics();
     if (!started)
         qCWarning(lcTarnEmbedding) << "StartTarnThread: the platform was not up after" << waitMs << "ms";
     return started;

@@ -4,6 +4,7 @@
 // stdout, one line each, for the test that runs it.
 //
 //   tarnembedhost <settings directory> [late-report | own-application] [direct-thread-start]
+//                 [announcements=<n>]
 //
 // late-report: after the start, report the platform up once more (as a worker whose report
 // came after the wait) and try a second start, which must still be refused.
@@ -11,6 +12,9 @@
 // the platform cannot have its own.
 // direct-thread-start: after the start, run the platform's thread function itself on main's
 // thread, as a host that makes its threads with newThread may; it must return at once.
+// announcements=<n>: before leaving main, wait (30 s at most) until the workers have passed
+// on n announcements of new publications; they come from the plug-in threads at their own
+// pace, and the exit would stop the platform before they arrive.
 
 #include "embedding/embeddingentry.h"
 #include "embedding/tarninterface.h"
@@ -20,7 +24,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -63,7 +69,19 @@ public:
                             const char*) override
     {
         report((status ? "host: new publication " : "host: publication gone ") + text(name));
+        if (status) {
+            std::lock_guard<std::mutex> lock(announcementLock);
+            ++announcements;
+            announced.notify_all();
+        }
         return true;
+    }
+
+    // True once count announcements have come, false at the time-out.
+    bool waitForAnnouncements(int count)
+    {
+        std::unique_lock<std::mutex> lock(announcementLock);
+        return announced.wait_for(lock, std::chrono::seconds(30), [&] { return announcements >= count; });
     }
 
     void UserUpdateWithName(LPCWSTR name, VARIANT*, LPCWSTR) override
@@ -72,6 +90,11 @@ public:
     }
 
     std::atomic<ShutdownFunction> shutdown{nullptr};
+
+private:
+    std::mutex announcementLock;
+    std::condition_variable announced;
+    int announcements = 0;
 };
 
 // Outlives main: the platform, stopped at exit, still calls it while it unloads.
@@ -93,8 +116,12 @@ int main(int argc, char** argv)
     const bool lateReport = argc > 2 && std::strcmp(argv[2], "late-report") == 0;
     const bool ownApplication = argc > 2 && std::strcmp(argv[2], "own-application") == 0;
     bool directThreadStart = false;
-    for (int i = 2; i < argc; ++i)
+    int awaitedAnnouncements = 0;
+    for (int i = 2; i < argc; ++i) {
         directThreadStart = directThreadStart || std::strcmp(argv[i], "direct-thread-start") == 0;
+        if (std::strncmp(argv[i], "announcements=", 14) == 0)
+            awaitedAnnouncements = std::atoi(argv[i] + 14);
+    }
     int applicationArgc = 1;
     std::unique_ptr<QCoreApplication> application;
     if (ownApplication)
@@ -119,6 +146,8 @@ int main(int argc, char** argv)
         TarnStarted();
         report("start after late report: " + yesNo(StartTarnThread(argv[1])));
     }
+    if (awaitedAnnouncements > 0 && !worker.waitForAnnouncements(awaitedAnnouncements))
+        report("announcements: too few");
     report("host: leaving main");
     return 0;
 }

@@ -8,7 +8,17 @@
 
 #include <cstdio>
 
+#include <atomic>
+
 namespace {
+
+// A static made after the start, as the libraries the plug-ins use make theirs on first use:
+// the platform must have stopped before it is destroyed.
+std::atomic<bool> lateStaticDestroyed{false};
+
+struct LateStatic {
+    ~LateStatic() { lateStaticDestroyed = true; }
+};
 
 // The host calls these from its own threads; the tests only need to see them arrive.
 void subscribe(LPCWSTR, int, int, VARTYPE) {}
@@ -16,6 +26,8 @@ void unsubscribe(LPCWSTR) {}
 void requestUpdate(LPCWSTR, VARIANT*) {}
 void shutdown()
 {
+    static LateStatic late;
+    static_cast<void>(late);
     std::printf("worker: shutdown received\n");
     std::fflush(stdout);
 }
@@ -42,6 +54,10 @@ bool EmbedTestWorker::Load()
 
 bool EmbedTestWorker::Unload()
 {
+    if (lateStaticDestroyed) {
+        std::printf("worker: unloaded after a static made after the start was destroyed\n");
+        std::fflush(stdout);
+    }
     if (TarnInterface* host = RequestTarnWorker())
         host->UnRegisterFunctions();
     return true;

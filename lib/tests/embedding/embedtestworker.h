@@ -4,7 +4,8 @@
 // Load it fetches the host's worker object, hands it its call-backs and, once Load is
 // done, reports the platform up with TarnStarted (twice in a row when its instance name ends
 // in "twice"); it announces every publication it learns
-// of, and takes its call-backs back in Unload. Without a host object it does not load.
+// of, and takes its call-backs back in Unload. Without a host object it does not load. Its
+// shutdown call-back makes a static, and Unload says so when that static is gone already.
 
 #include "plugininterface.h"
 

@@ -158,6 +158,10 @@ private slots:
         }
         writeSpecialPlugins(dir.path(), entries, size);
 
+        // Each worker announces the publisher's counter from its own thread, at its own pace.
+        const int workers = plugins.filter(QRegularExpression("^embedtestworker")).size();
+        if (served)
+            hostArguments << QStringLiteral("announcements=%1").arg(workers);
         const HostRun run = runHost(dir.path(), hostArguments);
         QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 0,
                  qPrintable(run.lines.join('\n') + '\n' + run.errors));
@@ -178,13 +182,15 @@ private slots:
             QCOMPARE(stored.value("DefaultPath/PlugPath").toString(), platformRan ? PluginDir : QString());
 
         if (served) {
-            const int workers = plugins.filter(QRegularExpression("^embedtestworker")).size();
             QCOMPARE(run.count("host: functions registered"), workers);
             QCOMPARE(run.count("host: new publication testpublisher.Counter"), workers);
             QCOMPARE(run.count("worker: shutdown received"), 1);
             // The exit stopped the platform: the worker unloaded after main had returned.
             QCOMPARE(run.count("host: functions unregistered"), workers);
             QVERIFY(run.indexOf("host: functions unregistered") > run.indexOf("host: leaving main"));
+            // The exit stopped the platform before any static was destroyed, also one made
+            // after the start.
+            QCOMPARE(run.count("worker: unloaded after a static made after the start was destroyed"), 0);
         }
         else {
             QCOMPARE(run.count("host: functions registered"), 0);
@@ -210,12 +216,15 @@ private slots:
             if (run == 1)
                 entries << entry("embedtestworker", "embedtestworker2");
             writeSpecialPlugins(dir.path(), entries, QString());
-            const HostRun host = runHost(dir.path(), QStringList());
+            // Each worker announces the publisher's counter from its own thread, at its own pace.
+            const HostRun host =
+                runHost(dir.path(), QStringList{QStringLiteral("announcements=%1").arg(run + 1)});
             QVERIFY2(host.exitStatus == QProcess::NormalExit && host.exitCode == 0,
                      qPrintable(host.lines.join('\n') + '\n' + host.errors));
             QCOMPARE(host.value("start"), QStringLiteral("true"));
             QVERIFY2(host.value("waited-ms").toInt() < 15000, qPrintable(host.value("waited-ms")));
             QCOMPARE(host.count("host: functions registered"), run + 1);
+            QCOMPARE(host.value("announcements"), QString());
             QCOMPARE(host.count("host: new publication testpublisher.Counter"), run + 1);
             QCOMPARE(host.count("host: functions unregistered"), run + 1);
             QVERIFY(QFile::exists(dir.path() + QStringLiteral("/testpublisher.db")));
