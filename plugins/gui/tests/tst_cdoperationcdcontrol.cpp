@@ -299,7 +299,8 @@ void TestCdOperationCdControl::eachPressOfEitherTurnupEndsOneReel()
     p.waitForValue(instance + ".Machine.ReelTurnup", [](const TarnVArray& v, int) { return v.value(0) == false; },
                    30000, &released);
     QVERIFY(released);
-    QVERIFY(!buttons[0]->isDown() && !buttons[1]->isDown());
+    // The window follows the release through its own subscriptions.
+    QTRY_VERIFY_WITH_TIMEOUT(!buttons[0]->isDown() && !buttons[1]->isDown(), 30000);
 }
 
 void TestCdOperationCdControl::unusableCellShowsTheKeptValue_data()
