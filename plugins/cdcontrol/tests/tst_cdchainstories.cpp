@@ -225,6 +225,8 @@ enum Story {
     ReinitialisedInAction, // the simulation initialised anew while a control action is on its way
     PlantShifted,          // the simulated sheet shifted by the offsets at an initialisation
     MappingWritten,        // a window writes a mapping one databox off the fitted one
+    ScannerReversed,       // the scanner is found to measure from the other side
+    EdgesFlattened,        // the simulated sheet gets flat edges of ten databoxes
 };
 
 } // namespace
@@ -239,6 +241,8 @@ void TestCdChainStories::modesAndPlantChangedWhileTheLoopRuns_data()
     QTest::newRow("simulation initialised during an action") << int(ReinitialisedInAction);
     QTest::newRow("simulated sheet shifted") << int(PlantShifted);
     QTest::newRow("mapping written one databox off") << int(MappingWritten);
+    QTest::newRow("scanner reversed") << int(ScannerReversed);
+    QTest::newRow("edges flattened") << int(EdgesFlattened);
 }
 
 void TestCdChainStories::modesAndPlantChangedWhileTheLoopRuns()
@@ -319,6 +323,12 @@ void TestCdChainStories::modesAndPlantChangedWhileTheLoopRuns()
                 e.SetCdControlMapping(mapping, 0);
                 break;
             }
+            case ScannerReversed:
+                e.ScannerProfileReversed = true;
+                break;
+            case EdgesFlattened:
+                e.SimulationEdgeDataboxes = 10;
+                break;
             case ReinitialisedInAction:
                 break;
             }
