@@ -305,7 +305,6 @@ void TestCdChainStories::modesAndPlantChangedWhileTheLoopRuns()
                 TarnVArray setpoints = repeated(zones, 0.0);
                 setpoints[zone] = impactSetpoint;
                 e.CheckImpactSetpoints(setpoints, 0);
-                held[zone] = impactSetpoint;
                 break;
             }
             case PlantShifted:
