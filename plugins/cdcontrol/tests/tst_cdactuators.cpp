@@ -53,6 +53,7 @@ private slots:
     void realZoneStatus();
     void realZoneStatusNotAWholeNumber_data();
     void realZoneStatusNotAWholeNumber();
+    void zoneStatusWhileTheActuatorLinkGoesAndComesBack();
     void impactZoneModes_data();
     void impactZoneModes();
     void impactFlagTexts_data();
@@ -292,6 +293,87 @@ void TestCdActuators::realZoneStatus()
     e.CheckActuatorZoneStatus(vArray({1}), -1);
     e.CheckActuatorZoneStatus(TarnVArray(), 0);
     QVERIFY(e.calls.isEmpty());
+}
+
+// The status word of one zone through a story in which every source has its say: the real
+// actuator status, the impact circuits, the zone's mode and the bending limits, while the real
+// actuator link goes (the zones are simulated, bit 0 follows the mode) and comes back. Every source
+// changes its own bits only, and each text is logged once, when its bit changes.
+void TestCdActuators::zoneStatusWhileTheActuatorLinkGoesAndComesBack()
+{
+    enum Action { RealStatus, OpenCircuit, LinkGone, LinkBack, ZoneMode, Bending, Cycle };
+    const struct {
+        Action action;
+        int value;
+        int status; // of the third zone afterwards
+        QString logs;
+    } steps[] = {
+        {RealStatus, 1, 0x001, "+++ actuator zone #3 in local mode +++"},
+        {OpenCircuit, 1, 0x401, "+++ actuator zone #3 open circuit triggered +++"},
+        {Bending, 1, 0x501, "+++ actuator zone #3 at upper bending limit +++"},
+        // Without a real status the zone's own mode (auto) decides bit 0.
+        {LinkGone, 0, 0x500, "+++ actuator zone #3 status OK +++"},
+        {Cycle, 0, 0x500, ""},
+        {ZoneMode, 3, 0x501, "+++ actuator zone #3 in local mode +++"},
+        // A real status from a link that is gone does not decide bit 0: the mode puts it back at
+        // once (each of the two steps logs its change, as the status check then the local check
+        // do in turn).
+        {RealStatus, 0, 0x501, "+++ actuator zone #3 status OK +++|+++ actuator zone #3 in local mode +++"},
+        {RealStatus, 2, 0x503, "+++ actuator zone #3 communication failure +++|+++ actuator zone #3 in local mode +++"},
+        {LinkBack, 0, 0x503, ""},
+        // Back, the real status decides bit 0 again, whatever the mode.
+        {RealStatus, 4, 0x504, "+++ actuator zone #3 status OK +++|+++ actuator zone #3 positioning failure +++"},
+        {Cycle, 0, 0x504, ""},
+        {ZoneMode, 0, 0x504, ""},
+        {OpenCircuit, 0, 0x104, "+++ actuator zone #3 open circuit OK again +++"},
+        {Bending, 0, 0x004, "+++ actuator zone #3 within bending limit +++"},
+        {RealStatus, 0, 0x000, ""},
+    };
+
+    RecordingCalculations e;
+    startEngine(e, 5);
+    e.ActuatorNoRealFeedbacks = false;
+    e.ActuatorBendingMaximum = 10.0;
+    for (const auto& step : steps) {
+        e.logLines.clear();
+        e.clearCalls();
+        switch (step.action) {
+        case RealStatus:
+            e.CheckActuatorZoneStatus(vArray({0, 0, step.value, 0, 0}), 0);
+            break;
+        case OpenCircuit:
+            e.CheckImpactZoneOpenCircuit(vArray({false, false, bool(step.value)}), 0);
+            break;
+        case LinkGone:
+            e.ActuatorNoRealFeedbacks = true;
+            e.CheckActuatorZoneInLocal();
+            break;
+        case LinkBack:
+            e.ActuatorNoRealFeedbacks = false;
+            e.CheckActuatorZoneInLocal();
+            break;
+        case ZoneMode:
+            e.ActuatorZoneMode[2] = step.value;
+            e.CheckActuatorZoneInLocal();
+            break;
+        case Bending:
+            e.SliceLipBendingCalculated(DoubleArray{0, 0, step.value ? 9.5 : 1.0, 0, 0}, 2);
+            break;
+        case Cycle:
+            e.CheckActuatorZoneInLocal();
+            break;
+        }
+        const QString where = QString("after action %1 with %2").arg(int(step.action)).arg(step.value);
+        QVERIFY2(e.ActuatorZoneStatus[2] == step.status,
+                 qPrintable(QString("%1: status 0x%2").arg(where).arg(e.ActuatorZoneStatus[2], 0, 16)));
+        QVERIFY2(e.logLines.join('|') == step.logs, qPrintable(where + ": " + e.logLines.join('|')));
+        // What the windows show is the word held.
+        QCOMPARE(publishedDoubles(e, "UpdateChangesActuatorZoneStatus").value(2), double(step.status));
+        QCOMPARE(publishedDoubles(e, "UpdateChangesImpactZoneStatus").value(2), double(step.status));
+        for (int zone : {0, 1, 3, 4})
+            QCOMPARE(e.ActuatorZoneStatus[zone], 0);
+        QCOMPARE(e.ActuatorZoneInLocal[2], e.ActuatorZoneMode[2] == 3);
+    }
 }
 
 void TestCdActuators::impactZoneModes_data()

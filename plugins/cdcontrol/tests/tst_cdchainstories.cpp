@@ -50,6 +50,8 @@ class TestCdChainStories : public QObject {
 private slots:
     void changedWhileTheLoopRuns_data();
     void changedWhileTheLoopRuns();
+    void modesAndPlantChangedWhileTheLoopRuns_data();
+    void modesAndPlantChangedWhileTheLoopRuns();
 };
 
 void TestCdChainStories::changedWhileTheLoopRuns_data()
@@ -204,6 +206,225 @@ void TestCdChainStories::changedWhileTheLoopRuns()
     }
     // Written back only once enabled, and then it moved them.
     QCOMPARE(moved, change == CorrelationEnabled);
+}
+
+namespace {
+
+TarnVArray repeated(int n, const QVariant& value)
+{
+    TarnVArray a;
+    for (int i = 0; i < n; ++i)
+        a.append(value);
+    return a;
+}
+
+enum Story {
+    GlobalManualAndBack,   // the whole system to manual, later back to auto
+    ZoneLocalAndBack,      // one zone put into local by its mode, later back to auto
+    ImpactManualAndBack,   // the impact system takes one zone to manual and sets it, later lets go
+    ReinitialisedInAction, // the simulation initialised anew while a control action is on its way
+    PlantShifted,          // the simulated sheet shifted by the offsets at an initialisation
+    MappingWritten,        // a window writes a mapping one databox off the fitted one
+    ScannerReversed,       // the scanner is found to measure from the other side
+    EdgesFlattened,        // the simulated sheet gets flat edges of ten databoxes
+};
+
+} // namespace
+
+void TestCdChainStories::modesAndPlantChangedWhileTheLoopRuns_data()
+{
+    QTest::addColumn<int>("story");
+
+    QTest::newRow("global manual and back") << int(GlobalManualAndBack);
+    QTest::newRow("zone local and back") << int(ZoneLocalAndBack);
+    QTest::newRow("impact manual and back") << int(ImpactManualAndBack);
+    QTest::newRow("simulation initialised during an action") << int(ReinitialisedInAction);
+    QTest::newRow("simulated sheet shifted") << int(PlantShifted);
+    QTest::newRow("mapping written one databox off") << int(MappingWritten);
+    QTest::newRow("scanner reversed") << int(ScannerReversed);
+    QTest::newRow("edges flattened") << int(EdgesFlattened);
+}
+
+void TestCdChainStories::modesAndPlantChangedWhileTheLoopRuns()
+{
+    QFETCH(int, story);
+    const int zones = 20;
+    const int databoxes = 200;
+    const int zone = 8; // the zone a story takes out of the control (0-based)
+    const double impactSetpoint = 300.0;
+
+    RecordingCalculations e;
+    e.VerboseLevel = 0;
+    e.start(zones, databoxes);
+    e.RecalculateModel(0);
+    e.BumpTestZoneLow = 5;
+    e.BumpTestZoneHigh = 16;
+    e.BumpTestDataboxLow = std::round(e.CdControlMapping[4]);
+    e.BumpTestDataboxHigh = std::round(e.CdControlMapping[15]);
+    e.RecalculateModel(0);
+    routeControlChain(e);
+    e.remainingDelayStarts = true;
+    e.ActuatorTimeConstant = 20.0;
+    e.SimulationRandomBump = 0.0;
+    e.AdaptiveGain = 50.0;
+
+    std::srand(77);
+    e.InitializeSimulation();
+    const auto disturb = [&e, zones] {
+        for (int k = 0; k < zones; ++k)
+            e.InitialFeedback[k] += 150.0 * std::sin(2 * M_PI * k / 7.0) + 60.0 * std::cos(2 * M_PI * k / 3.3);
+    };
+    disturb();
+
+    const int takeAt = 12;
+    const int giveBackAt = 28;
+    const int scans = 70;
+    QList<double> sigmas;
+    DoubleArray held;
+    DoubleArray written;
+    double standing = 0.0;
+    bool reinitialised = false;
+    for (int scan = 0; scan < scans; ++scan) {
+        if (scan == takeAt) {
+            held = e.ActuatorSetpointArray;
+            standing = e.ActuatorFeedbackArray[zone];
+            switch (Story(story)) {
+            case GlobalManualAndBack:
+                e.ActuatorGlobalMode = 2;
+                e.CheckActuatorGlobalMode();
+                e.CheckActuatorZoneInLocal();
+                break;
+            case ZoneLocalAndBack:
+                e.ActuatorZoneMode[zone] = 3;
+                e.CheckActuatorZoneInLocal();
+                break;
+            case ImpactManualAndBack: {
+                TarnVArray flags = repeated(zones, false);
+                flags[zone] = true;
+                e.CheckImpactZoneModes(flags, 0);
+                TarnVArray setpoints = repeated(zones, 0.0);
+                setpoints[zone] = impactSetpoint;
+                e.CheckImpactSetpoints(setpoints, 0);
+                break;
+            }
+            case PlantShifted:
+                e.SimulationLowerOffset = 2.0;
+                e.SimulationUpperOffset = 2.0;
+                e.InitializeSimulation();
+                disturb();
+                break;
+            case MappingWritten: {
+                TarnVArray mapping;
+                for (double centre : qAsConst(e.CdControlMapping)) {
+                    mapping.append(centre + 1.0);
+                    written.append(centre + 1.0);
+                }
+                e.SetCdControlMapping(mapping, 0);
+                break;
+            }
+            case ScannerReversed:
+                e.ScannerProfileReversed = true;
+                break;
+            case EdgesFlattened:
+                e.SimulationEdgeDataboxes = 10;
+                break;
+            case ReinitialisedInAction:
+                break;
+            }
+        }
+        if (scan == giveBackAt) {
+            switch (Story(story)) {
+            case GlobalManualAndBack:
+                e.ActuatorGlobalMode = 0;
+                e.CheckActuatorGlobalMode();
+                e.CheckActuatorZoneInLocal();
+                break;
+            case ZoneLocalAndBack:
+                e.ActuatorZoneMode[zone] = 0;
+                e.CheckActuatorZoneInLocal();
+                break;
+            case ImpactManualAndBack:
+                e.CheckImpactZoneModes(repeated(zones, false), 0);
+                break;
+            default:
+                break;
+            }
+        }
+        e.clearCalls();
+        e.CalculateScannerSimulation();
+        for (int cycle = 0; cycle < 6 || (e.ControlActionPending && !e.AllZonesPositioned() && cycle < 400); ++cycle) {
+            if (Story(story) == ReinitialisedInAction && scan >= takeAt && !reinitialised && e.ControlActionPending
+                && cycle == 1) {
+                // In the middle of the action: the plant is built anew around where the
+                // actuators are put, and disturbed again.
+                e.InitializeSimulation();
+                disturb();
+                reinitialised = true;
+            }
+            e.CalculateActuatorSystemCycle();
+        }
+        if (e.ControlActionPending)
+            e.MachineRemainingDelayExpired();
+
+        sigmas << twoSigma(e.MappedProfileAdjusted);
+        for (const DoubleArray* a : {&e.ActuatorSetpointArray, &e.ActuatorSetpointRealArray, &e.ActuatorFeedbackArray,
+                                     &e.FilteredProfileArray, &e.MappedProfileArray, &e.CdControlErrorProfileArray})
+            QVERIFY2(finiteArray(*a), qPrintable(QString("scan %1").arg(scan)));
+        for (int k = 0; k < zones; ++k) {
+            QVERIFY(e.ActuatorSetpointArray[k] >= e.CdControlPositionMinimum - 1e-9);
+            QVERIFY(e.ActuatorSetpointArray[k] <= e.CdControlPositionMaximum + 1e-9);
+        }
+
+        const bool taken = scan >= takeAt && scan < giveBackAt;
+        switch (Story(story)) {
+        case GlobalManualAndBack:
+            QCOMPARE(e.CalculateAutoZonesPercent(), taken ? 0.0 : 100.0);
+            if (taken) {
+                // No zone is moved by the control while the system is in manual.
+                QCOMPARE(e.ActuatorSetpointArray, held);
+                QVERIFY(e.AllZonesPositioned());
+            }
+            break;
+        case ZoneLocalAndBack:
+            QCOMPARE(e.ActuatorZoneInLocal[zone], taken);
+            QCOMPARE(bool(e.ActuatorZoneStatus[zone] & 1), taken);
+            QCOMPARE(e.CalculateAutoZonesPercent(), taken ? 95.0 : 100.0);
+            if (taken) {
+                // The control leaves the actuator where it stands; its setpoint follows it.
+                QCOMPARE(e.ActuatorFeedbackArray[zone], standing);
+                if (scan > takeAt + 4)
+                    QCOMPARE(e.ActuatorSetpointArray[zone], standing);
+            }
+            break;
+        case ImpactManualAndBack:
+            QCOMPARE(e.ActuatorZoneMode[zone], taken ? 2 : 0);
+            QCOMPARE(e.ImpactZoneModes[zone], taken);
+            if (taken)
+                QCOMPARE(e.ActuatorSetpointArray[zone], impactSetpoint);
+            break;
+        default:
+            break;
+        }
+    }
+
+    const QString log = e.logLines.join('\n');
+    QVERIFY2(!log.contains("***"), qPrintable(log));
+    if (story == ZoneLocalAndBack) {
+        QCOMPARE(log.count("+++ actuator zone #9 in local mode +++"), 1);
+        QCOMPARE(log.count("+++ actuator zone #9 status OK +++"), 1);
+    }
+    if (story == ReinitialisedInAction)
+        QVERIFY(reinitialised);
+    if (story == MappingWritten) // kept as written
+        QCOMPARE(e.CdControlMapping, written);
+    const double start = sigmas[takeAt + 1];
+    double end = 0.0;
+    for (int i = scans - 5; i < scans; ++i)
+        end += sigmas[i] / 5;
+    qInfo("2-sigma of the adjusted mapped profile: %.3f at the start, %.3f after the story, %.3f at the end",
+          sigmas.first(), start, end);
+    QVERIFY2(sigmas.first() > 1.0, qPrintable(QString::number(sigmas.first())));
+    QVERIFY2(end < 0.25 * sigmas.first(), qPrintable(QString("%1 -> %2").arg(sigmas.first()).arg(end)));
 }
 
 QTEST_GUILESS_MAIN(TestCdChainStories)

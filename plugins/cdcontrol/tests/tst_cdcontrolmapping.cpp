@@ -41,6 +41,8 @@ private slots:
     void fit_data();
     void fit();
     void fitWithEdgeZonesKeepsItsConditions();
+    void bumpTestGivenHighZoneFirst_data();
+    void bumpTestGivenHighZoneFirst();
     void unusableFitGivesTheDefaultMapping_data();
     void unusableFitGivesTheDefaultMapping();
     void defaultMapping_data();
@@ -188,6 +190,60 @@ void TestCdControlMapping::fitWithEdgeZonesKeepsItsConditions()
         QVERIFY(mapping[i] > mapping[i - 1]);
     // Edge zones are narrower: the step onto them is smaller than the steps in the middle.
     QVERIFY(mapping[1] - mapping[0] < mapping[8] - mapping[7]);
+}
+
+void TestCdControlMapping::bumpTestGivenHighZoneFirst_data()
+{
+    QTest::addColumn<int>("edgeZones");
+    QTest::addColumn<double>("edgePercent");
+    QTest::addColumn<double>("edgeShrinkage");
+
+    QTest::newRow("no edge zones") << 0 << 100.0 << 2.0;
+    QTest::newRow("two narrow edge zones per side") << 2 << 60.0 << 2.0;
+    QTest::newRow("no extra shrinkage at the edges") << 0 << 100.0 << 1.0;
+}
+
+// The same two bump-test points entered the other way round (the operator gives the high zone
+// first) describe the same sheet: the ratio, the fitted mapping and the simulated plant are those
+// of the points in order.
+void TestCdControlMapping::bumpTestGivenHighZoneFirst()
+{
+    QFETCH(int, edgeZones);
+    QFETCH(double, edgePercent);
+    QFETCH(double, edgeShrinkage);
+
+    const auto model = [&](RecordingCalculations& e, int zl, double dl, int zh, double dh) {
+        e.VerboseLevel = 0;
+        e.start(16, 800);
+        e.EdgeZoneNbrPerSide = edgeZones;
+        e.EdgeZoneWidthPercent = edgePercent;
+        e.ShrinkageEdges = edgeShrinkage;
+        e.DataboxPhysicalWidth = 1.5;
+        e.BumpTestZoneLow = zl;
+        e.BumpTestDataboxLow = dl;
+        e.BumpTestZoneHigh = zh;
+        e.BumpTestDataboxHigh = dh;
+        e.RecalculateModel(0);
+        e.CalculateSimulationMatrix();
+    };
+    RecordingCalculations inOrder;
+    model(inOrder, 4, 100.0, 13, 700.0);
+    RecordingCalculations swapped;
+    model(swapped, 13, 700.0, 4, 100.0);
+
+    QVERIFY(!swapped.logLines.join('\n').contains("***"));
+    QCOMPARE(swapped.DataboxesPerZone, inOrder.DataboxesPerZone);
+    QVERIFY(std::abs(swapped.CdControlMapping[3] - 100.0) < 1e-6);
+    QVERIFY(std::abs(swapped.CdControlMapping[12] - 700.0) < 1e-6);
+    for (int i = 0; i < 16; ++i)
+        QVERIFY2(std::abs(swapped.CdControlMapping[i] - inOrder.CdControlMapping[i]) < 1e-5,
+                 qPrintable(QString("zone %1: %2 against %3")
+                                .arg(i + 1)
+                                .arg(swapped.CdControlMapping[i])
+                                .arg(inOrder.CdControlMapping[i])));
+    for (unsigned i = 0; i < 800; i += 7)
+        for (unsigned j = 0; j < 16; ++j)
+            QVERIFY(std::abs(swapped.SimulationMatrix(i, j).real() - inOrder.SimulationMatrix(i, j).real()) < 1e-6);
 }
 
 void TestCdControlMapping::unusableFitGivesTheDefaultMapping_data()

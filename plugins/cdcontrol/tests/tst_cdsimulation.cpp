@@ -43,6 +43,7 @@ private slots:
     void undisturbedPlantIsFlat_data();
     void undisturbedPlantIsFlat();
     void plantAnswersTheActuators();
+    void plantTakesOverFromARealActuatorLink();
     void hugeProfileKeepsItsLevel();
     void edgeDataboxes_data();
     void edgeDataboxes();
@@ -253,6 +254,40 @@ void TestCdSimulation::plantAnswersTheActuators()
     e.ControlActionPending = false;
     e.CalculateScannerSimulation();
     QCOMPARE(publishedDoubles(e, "UpdateChangesScannerProfileRawArray"), QVector<double>(100, 45.0));
+}
+
+// A real actuator link at the initialisation, gone afterwards: the simulated sheet is undisturbed
+// where the real actuators stood, so the first simulated scans are flat and a zone moved from
+// there shows under its own databoxes. A second initialisation, now without the link, builds the
+// plant around the random positions it sets.
+void TestCdSimulation::plantTakesOverFromARealActuatorLink()
+{
+    RecordingCalculations e;
+    startSimulation(e, 10, 100);
+    quiet(e);
+    e.ScannerProfileReversed = false;
+    e.ActuatorNoRealFeedbacks = false;
+    for (int i = 0; i < 10; ++i)
+        e.ActuatorFeedbackRealArray[i] = 40.0 * i - 170.0;
+    e.InitializeSimulation();
+
+    e.ActuatorNoRealFeedbacks = true; // the link is gone
+    const QVector<double> flat(100, 45.0);
+    e.CalculateScannerSimulation();
+    QCOMPARE(publishedDoubles(e, "UpdateChangesScannerProfileRawArray"), flat);
+    e.ActuatorFeedbackArray[6] += 80.0;
+    e.CalculateScannerSimulation();
+    const QVector<double> p = publishedDoubles(e, "UpdateChangesScannerProfileRawArray");
+    const int peak = int(std::max_element(p.cbegin(), p.cend()) - p.cbegin());
+    QVERIFY2(std::fabs(peak + 1 - e.CdControlMapping[6]) <= 1.0, qPrintable(QString::number(peak)));
+    QVERIFY(p[peak] > 45.5);
+
+    std::srand(9);
+    e.InitializeSimulation();
+    QVERIFY(e.ActuatorFeedbackArray[0] != -170.0);
+    e.CalculateScannerSimulation();
+    QCOMPARE(publishedDoubles(e, "UpdateChangesScannerProfileRawArray"), flat);
+    QCOMPARE(publishedDoubles(e, "UpdateChangesScannerProfile2RawArray"), QVector<double>(100, 45.0 * 1.08));
 }
 
 void TestCdSimulation::hugeProfileKeepsItsLevel()
