@@ -131,6 +131,7 @@ private slots:
     void frontEndLoadedAgainWhileItsChoiceIsDown();
     void frontEndTableEditAfterAShapeChange_data();
     void frontEndTableEditAfterAShapeChange();
+    void twoDemonstrationWindowsOfOneInstance();
 
 private:
     GuiHarness* gui = nullptr;
@@ -769,6 +770,60 @@ void TestGuiStories::frontEndTableEditAfterAShapeChange()
     QTRY_COMPARE_WITH_TIMEOUT(valueText(fe), QStringLiteral("shape.M [%1..%1] <\"frontend::tarnTableValues\"> = -1").arg(element),
                               30000);
     gui->unloadFromManager(plugin);
+}
+
+// Two demonstration windows serve the same instance: an edit in either reaches the statistics
+// once and shows in both; the one closed first takes nothing of the other's, which goes on
+// showing and writing the statistics, also after they came back.
+void TestGuiStories::twoDemonstrationWindowsOfOneInstance()
+{
+    FakePublisher* fake = gui->startFakePublisher(
+        QStringLiteral("twin"), {FakeEntry{".MappedProfile.Stats", QVariant::Double, 1, 9, doubles({1, 2, 3, 4, 5, 6, 7, 8, 9})}});
+    const auto column = [](QTableWidget* t) {
+        QStringList out;
+        for (int r = 0; r < t->rowCount(); ++r)
+            out << (t->item(r, 0) ? t->item(r, 0)->text() : QString());
+        return out;
+    };
+    const auto editCell = [](QTableWidget* t, int row, const QString& text) {
+        t->setCurrentCell(row, 0);
+        t->clearSelection();
+        t->item(row, 0)->setSelected(true);
+        t->item(row, 0)->setText(text);
+    };
+    QList<PluginInterface*> plugins;
+    QList<QPointer<QTableWidget>> tables;
+    for (int i = 0; i < 2; ++i) {
+        PluginInterface* window = gui->loadWindowPlugin(QStringLiteral("genericgui"), QStringLiteral("twin"));
+        QVERIFY(window);
+        QWidget* w = gui->window(window);
+        QVERIFY(w && gui->waitBound(w));
+        plugins << window;
+        tables << w->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedProfileStats"));
+        QTRY_COMPARE_WITH_TIMEOUT(column(tables.last()).value(8), QStringLiteral("9"), 30000);
+    }
+    editCell(tables.at(0), 2, QStringLiteral("30"));
+    editCell(tables.at(1), 5, QStringLiteral("60"));
+    for (QTableWidget* t : qAsConst(tables))
+        QTRY_COMPARE_WITH_TIMEOUT(column(t), (QStringList{"1", "2", "30", "4", "5", "60", "7", "8", "9"}), 30000);
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 2);
+
+    gui->unloadFromManager(plugins.at(0));
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(tables.at(0).isNull());
+    fake->publishValues(".MappedProfile.Stats", {-4.0}, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(column(tables.at(1)).value(3), QStringLiteral("-4"), 30000);
+    fake->withdraw(".MappedProfile.Stats");
+    QTRY_VERIFY_WITH_TIMEOUT(tables.at(1)->toolTip().contains("down"), 30000);
+    fake->addEntry(FakeEntry{".MappedProfile.Stats", QVariant::Double, 1, 9, doubles({9, 8, 7, 6, 5, 4, 3, 2, 1})});
+    QTRY_COMPARE_WITH_TIMEOUT(column(tables.at(1)), (QStringList{"9", "8", "7", "6", "5", "4", "3", "2", "1"}), 30000);
+    editCell(tables.at(1), 0, QStringLiteral("0.5"));
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 3);
+    QCOMPARE(fake->requests().at(2).index, 0);
+    QCOMPARE(fake->stored(".MappedProfile.Stats").value(0), QVariant(0.5));
+    gui->unloadFromManager(plugins.at(1));
 }
 
 QTEST_MAIN(TestGuiStories)
